@@ -1,0 +1,198 @@
+#include "zu/core/logging/logging.h"
+
+#include "zu/core/backtrace.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include <cstring>
+
+#include <log4cxx/level.h>
+#include <log4cxx/logger.h>
+#include <log4cxx/logmanager.h>
+#include <log4cxx/propertyconfigurator.h>
+#include <log4cxx/spi/location/locationinfo.h>
+
+namespace Zu {
+namespace Core {
+namespace Logging {
+
+namespace {
+
+struct BackEnd
+{
+    QString configurationDir;
+    bool started = false;
+    int nextObserver = 1;
+    QMap<int, ApacheLogger::Observer> observers;
+};
+
+BackEnd& backEnd()
+{
+    static BackEnd instance;
+    return instance;
+}
+
+log4cxx::LevelPtr toLog4cxx(int level)
+{
+    switch (level) {
+    case Trace: return log4cxx::Level::getTrace();
+    case Debug: return log4cxx::Level::getDebug();
+    case Info: return log4cxx::Level::getInfo();
+    case Warning: return log4cxx::Level::getWarn();
+    case Error: return log4cxx::Level::getError();
+    default: return log4cxx::Level::getFatal();
+    }
+}
+
+const char* shortName(const char* file)
+{
+    const char* slash = std::strrchr(file, '/');
+    return slash ? slash + 1 : file;
+}
+
+void stopBackEnd()
+{
+    if (backEnd().started)
+        log4cxx::LogManager::resetConfiguration();
+    backEnd().started = false;
+}
+
+} // namespace
+
+QString ApacheLogger::configurationFileName()
+{
+    return QStringLiteral("log4cxx.properties");
+}
+
+bool ApacheLogger::CopyLogConfiguration(const QString& installDir, const QString& dataDir)
+{
+    const QString source = QDir(installDir).filePath(configurationFileName());
+    const QString target = QDir(dataDir).filePath(configurationFileName());
+    backEnd().configurationDir = dataDir;
+    if (!QFileInfo::exists(source))
+        return false;
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+        return false;
+    return QFile::copy(source, target);
+}
+
+void ApacheLogger::ReStart()
+{
+    stopBackEnd();
+    const QString dir = backEnd().configurationDir.isEmpty() ? QDir::currentPath() : backEnd().configurationDir;
+    const QString file = QDir(dir).filePath(configurationFileName());
+    if (!QFileInfo::exists(file))
+        return;
+    log4cxx::PropertyConfigurator::configure(log4cxx::File(QFile::encodeName(file).toStdString()));
+    backEnd().started = true;
+}
+
+void ApacheLogger::clearLogs(bool keepLogging)
+{
+    stopBackEnd();
+    QDirIterator it(QStringLiteral("logs"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::remove(it.next());
+    if (keepLogging)
+        ReStart();
+}
+
+bool ApacheLogger::isStarted()
+{
+    return backEnd().started;
+}
+
+void ApacheLogger::write(const char* file, int line, const char* function, int level, const char* logger,
+                         const QString& message)
+{
+    BackEnd& state = backEnd();
+    if (!state.observers.isEmpty()) {
+        const Record record{QString::fromUtf8(file), line, QString::fromUtf8(function), level,
+                            QString::fromLatin1(logger), message};
+        // Observers may remove themselves while being called.
+        const auto observers = state.observers;
+        for (const auto& observer : observers)
+            observer(record);
+    }
+    if (!state.started)
+        return;
+    const log4cxx::LoggerPtr target = log4cxx::Logger::getLogger(logger);
+    const log4cxx::LevelPtr log4cxxLevel = toLog4cxx(level);
+    if (target->isEnabledFor(log4cxxLevel))
+        target->forcedLog(log4cxxLevel, message.toStdString(),
+                          log4cxx::spi::LocationInfo(file, shortName(file), function, line));
+}
+
+int ApacheLogger::addObserver(Observer observer)
+{
+    const int handle = backEnd().nextObserver++;
+    backEnd().observers.insert(handle, std::move(observer));
+    return handle;
+}
+
+void ApacheLogger::removeObserver(int handle)
+{
+    backEnd().observers.remove(handle);
+}
+
+Logger::Logger(const char* file, int line, const char* function, int level, const char* logger)
+    : m_File(file)
+    , m_Line(line)
+    , m_Function(function)
+    , m_Level(level)
+    , m_Logger(logger)
+{
+    m_Stream.emplace(&m_Text);
+    m_Stream->nospace().noquote();
+}
+
+Logger::~Logger()
+{
+    m_Stream.reset();
+    ApacheLogger::write(m_File, m_Line, m_Function, m_Level, m_Logger, m_Text);
+}
+
+CTraceScope::CTraceScope(const char* file, int line, const char* function, const char* logger)
+    : m_File(file)
+    , m_Line(line)
+    , m_Function(function)
+    , m_Logger(logger)
+{
+    ApacheLogger::write(m_File, m_Line, m_Function, Trace, m_Logger, QStringLiteral("Enter"));
+}
+
+CTraceScope::~CTraceScope()
+{
+    ApacheLogger::write(m_File, m_Line, m_Function, Trace, m_Logger, QStringLiteral("Exit"));
+}
+
+void assertionFailed(const char* expression, const char* reason, const char* file, int line, const char* function)
+{
+    ApacheLogger::write(file, line, function, Error, "AppLogger",
+                        QStringLiteral("Assertion '%1' failed: %2").arg(QLatin1String(expression), QLatin1String(reason)));
+    do_backtrace();
+}
+
+void preconditionFailed(const char* expression, bool withValue, const char* file, int line, const char* function)
+{
+    ApacheLogger::write(file, line, function, Error, "AppLogger",
+                        QLatin1String(expression)
+                            + (withValue ? QLatin1String(" failed. Returning from failed assertion with return value")
+                                         : QLatin1String(" failed. Returning from failed assertion")));
+}
+
+bool checkConnection(bool connected, int argumentCount, const char* file, int line, const char* function)
+{
+    if (!connected)
+        ApacheLogger::write(file, line, function, Error, "AppLogger",
+                            QStringLiteral("___connect%1_check___ failed").arg(argumentCount));
+    return connected;
+}
+
+} // namespace Logging
+} // namespace Core
+} // namespace Zu

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QDebug>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace Zu {
+namespace Core {
+namespace Logging {
+
+enum Level { Trace = 0, Debug = 1, Info = 2, Warning = 3, Error = 4, Fatal = 5 };
+
+// One log record as the back end receives it.
+struct Record
+{
+    QString file;
+    int line = 0;
+    QString function;
+    int level = Info;
+    QString logger;
+    QString message;
+};
+
+// The base library's back end: routes records into log4cxx and manages its configuration.
+// Nothing is written to disk until ReStart() has configured the back end.
+class ApacheLogger
+{
+public:
+    // Name of the configuration file that the installation ships and the start-up copies.
+    static QString configurationFileName();
+
+    // Copies the configuration file from the installation directory into the data directory;
+    // later restarts read it from there. Returns false when the copy failed.
+    static bool CopyLogConfiguration(const QString& installDir, const QString& dataDir);
+    // (Re)reads the configuration and opens the log files; records before this go nowhere.
+    static void ReStart();
+    // Stops writing, removes the log files under "logs" of the data directory and starts
+    // again when keepLogging is set.
+    static void clearLogs(bool keepLogging);
+    static bool isStarted();
+
+    static void write(const char* file, int line, const char* function, int level,
+                      const char* logger, const QString& message);
+
+    // Extra receivers of every record, whatever the configuration says (diagnostics, tests).
+    using Observer = std::function<void(const Record&)>;
+    static int addObserver(Observer observer);
+    static void removeObserver(int handle);
+};
+
+// Builds one record from streamed values and writes it when it goes out of scope.
+class Logger
+{
+public:
+    Logger(const char* file, int line, const char* function, int level, const char* logger);
+    ~Logger();
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+    template <typename T>
+    Logger& operator<<(const T& value)
+    {
+        *m_Stream << value;
+        return *this;
+    }
+
+private:
+    const char* m_File;
+    int m_Line;
+    const char* m_Function;
+    int m_Level;
+    const char* m_Logger;
+    QString m_Text;
+    std::optional<QDebug> m_Stream;
+};
+
+// Traces entry into and exit from a scope at level 0.
+class CTraceScope
+{
+public:
+    CTraceScope(const char* file, int line, const char* function, const char* logger = "AppLogger");
+    ~CTraceScope();
+    CTraceScope(const CTraceScope&) = delete;
+    CTraceScope& operator=(const CTraceScope&) = delete;
+
+private:
+    const char* m_File;
+    int m_Line;
+    const char* m_Function;
+    const char* m_Logger;
+};
+
+// "Assertion '<expression>' failed: <reason>" at level 4, followed by a backtrace. Never stops.
+void assertionFailed(const char* expression, const char* reason, const char* file, int line,
+                     const char* function);
+
+// "<expression> failed. Returning from failed assertion[ with return value]" at level 4.
+void preconditionFailed(const char* expression, bool withValue, const char* file, int line,
+                        const char* function);
+
+// "___connect<N>_check___ failed" at level 4 when a signal connection could not be made.
+bool checkConnection(bool connected, int argumentCount, const char* file, int line,
+                     const char* function);
+
+template <typename... Args>
+QMetaObject::Connection checkedConnect(const char* file, int line, const char* function, Args&&... args)
+{
+    QMetaObject::Connection connection = QObject::connect(std::forward<Args>(args)...);
+    checkConnection(bool(connection), int(sizeof...(Args)), file, line, function);
+    return connection;
+}
+
+} // namespace Logging
+} // namespace Core
+} // namespace Zu
+
+#define ZU_LOG_NAMED(level, name) ::Zu::Core::Logging::Logger(__FILE__, __LINE__, Q_FUNC_INFO, (level), (name))
+#define ZU_LOG(level) ZU_LOG_NAMED(level, "AppLogger")
+#define ZU_LOG_TRACE ZU_LOG(::Zu::Core::Logging::Trace)
+#define ZU_LOG_DEBUG ZU_LOG(::Zu::Core::Logging::Debug)
+#define ZU_LOG_INFO ZU_LOG(::Zu::Core::Logging::Info)
+#define ZU_LOG_WARNING ZU_LOG(::Zu::Core::Logging::Warning)
+#define ZU_LOG_ERROR ZU_LOG(::Zu::Core::Logging::Error)
+#define ZU_LOG_FATAL ZU_LOG(::Zu::Core::Logging::Fatal)
+
+#define ZU_TRACE_SCOPE ::Zu::Core::Logging::CTraceScope zuTraceScope_(__FILE__, __LINE__, Q_FUNC_INFO)
+
+#define ZU_ASSERT(expression, reason)                                                              \
+    do {                                                                                           \
+        if (!(expression))                                                                         \
+            ::Zu::Core::Logging::assertionFailed(#expression, reason, __FILE__, __LINE__, Q_FUNC_INFO); \
+    } while (false)
+
+#define ZU_ASSERT_RETURN(expression)                                                               \
+    do {                                                                                           \
+        if (!(expression)) {                                                                       \
+            ::Zu::Core::Logging::preconditionFailed(#expression, false, __FILE__, __LINE__, Q_FUNC_INFO); \
+            return;                                                                                \
+        }                                                                                          \
+    } while (false)
+
+#define ZU_ASSERT_RETURN_VALUE(expression, value)                                                  \
+    do {                                                                                           \
+        if (!(expression)) {                                                                       \
+            ::Zu::Core::Logging::preconditionFailed(#expression, true, __FILE__, __LINE__, Q_FUNC_INFO); \
+            return (value);                                                                        \
+        }                                                                                          \
+    } while (false)
+
+// QObject::connect with the failure record; the tag counts connect's arguments.
+#define ZU_CONNECT(...) ::Zu::Core::Logging::checkedConnect(__FILE__, __LINE__, Q_FUNC_INFO, __VA_ARGS__)

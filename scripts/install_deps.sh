@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, testing and running the client needs.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 5.15
+  qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtdeclarative5-dev-tools
+  qtquickcontrols2-5-dev qttools5-dev qttools5-dev-tools qtmultimedia5-dev
+  qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev libqt5sql5-sqlite
+  qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
+  qml-module-qtquick-controls2 qml-module-qtqml-models2 qml-module-qtwebengine
+  qml-module-qtwebchannel qml-module-qtmultimedia qml-module-qtgraphicaleffects
+  # platform layer back ends
+  liblog4cxx-dev libgcrypt20-dev qtkeychain-qt5-dev libqxmpp-dev
+  # running and testing under a display server
+  xvfb xauth fonts-dejavu-core dbus-x11
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
