@@ -13,8 +13,13 @@ function(zarn_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set(platform "QT_QPA_PLATFORM=offscreen")
   endif()
-  set_tests_properties(${name} PROPERTIES
-    LABELS "${ARG_LABELS}"
-    TIMEOUT 300
-    ENVIRONMENT "${platform};QT_QUICK_BACKEND=software;ZARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(environment "${platform}" "QT_QUICK_BACKEND=software" "ZARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(ZARN_SANITIZE)
+    # The full unwinder is what lets the suppressions reach frames inside Qt's plugins.
+    list(APPEND environment
+      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0"
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300 ENVIRONMENT "${environment}")
 endfunction()

@@ -15,7 +15,7 @@ packages=(
   # platform layer back ends
   liblog4cxx-dev libgcrypt20-dev qtkeychain-qt5-dev libqxmpp-dev
   # running and testing under a display server
-  xvfb xauth fonts-dejavu-core dbus-x11
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core dbus-x11
 )
 
 missing=()

@@ -4,7 +4,7 @@
 
 LogCapture::LogCapture()
     : m_Handle(Zu::Core::Logging::ApacheLogger::addObserver(
-          [this](const Zu::Core::Logging::Record& record) { m_Records.append(record); }))
+        [this](const Zu::Core::Logging::Record& record) { m_Records.append(record); }))
 {
 }
 

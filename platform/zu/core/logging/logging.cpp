@@ -39,12 +39,18 @@ BackEnd& backEnd()
 log4cxx::LevelPtr toLog4cxx(int level)
 {
     switch (level) {
-    case Trace: return log4cxx::Level::getTrace();
-    case Debug: return log4cxx::Level::getDebug();
-    case Info: return log4cxx::Level::getInfo();
-    case Warning: return log4cxx::Level::getWarn();
-    case Error: return log4cxx::Level::getError();
-    default: return log4cxx::Level::getFatal();
+    case Trace:
+        return log4cxx::Level::getTrace();
+    case Debug:
+        return log4cxx::Level::getDebug();
+    case Info:
+        return log4cxx::Level::getInfo();
+    case Warning:
+        return log4cxx::Level::getWarn();
+    case Error:
+        return log4cxx::Level::getError();
+    default:
+        return log4cxx::Level::getFatal();
     }
 }
 
@@ -106,13 +112,13 @@ bool ApacheLogger::isStarted()
     return backEnd().started;
 }
 
-void ApacheLogger::write(const char* file, int line, const char* function, int level, const char* logger,
-                         const QString& message)
+void ApacheLogger::write(
+    const char* file, int line, const char* function, int level, const char* logger, const QString& message)
 {
     BackEnd& state = backEnd();
     if (!state.observers.isEmpty()) {
-        const Record record{QString::fromUtf8(file), line, QString::fromUtf8(function), level,
-                            QString::fromLatin1(logger), message};
+        const Record record {
+            QString::fromUtf8(file), line, QString::fromUtf8(function), level, QString::fromLatin1(logger), message};
         // Observers may remove themselves while being called.
         const auto observers = state.observers;
         for (const auto& observer : observers)
@@ -122,9 +128,10 @@ void ApacheLogger::write(const char* file, int line, const char* function, int l
         return;
     const log4cxx::LoggerPtr target = log4cxx::Logger::getLogger(logger);
     const log4cxx::LevelPtr log4cxxLevel = toLog4cxx(level);
+    // As a wide string: a narrow one is decoded with the locale's charset, which loses non-ASCII text under "C".
     if (target->isEnabledFor(log4cxxLevel))
-        target->forcedLog(log4cxxLevel, message.toStdString(),
-                          log4cxx::spi::LocationInfo(file, shortName(file), function, line));
+        target->forcedLog(
+            log4cxxLevel, message.toStdWString(), log4cxx::spi::LocationInfo(file, shortName(file), function, line));
 }
 
 int ApacheLogger::addObserver(Observer observer)
@@ -173,23 +180,23 @@ CTraceScope::~CTraceScope()
 void assertionFailed(const char* expression, const char* reason, const char* file, int line, const char* function)
 {
     ApacheLogger::write(file, line, function, Error, "AppLogger",
-                        QStringLiteral("Assertion '%1' failed: %2").arg(QLatin1String(expression), QLatin1String(reason)));
+        QStringLiteral("Assertion '%1' failed: %2").arg(QLatin1String(expression), QLatin1String(reason)));
     do_backtrace();
 }
 
 void preconditionFailed(const char* expression, bool withValue, const char* file, int line, const char* function)
 {
     ApacheLogger::write(file, line, function, Error, "AppLogger",
-                        QLatin1String(expression)
-                            + (withValue ? QLatin1String(" failed. Returning from failed assertion with return value")
-                                         : QLatin1String(" failed. Returning from failed assertion")));
+        QLatin1String(expression)
+            + (withValue ? QLatin1String(" failed. Returning from failed assertion with return value")
+                         : QLatin1String(" failed. Returning from failed assertion")));
 }
 
 bool checkConnection(bool connected, int argumentCount, const char* file, int line, const char* function)
 {
     if (!connected)
         ApacheLogger::write(file, line, function, Error, "AppLogger",
-                            QStringLiteral("___connect%1_check___ failed").arg(argumentCount));
+            QStringLiteral("___connect%1_check___ failed").arg(argumentCount));
     return connected;
 }
 

@@ -41,8 +41,8 @@ public:
     static void clearLogs(bool keepLogging);
     static bool isStarted();
 
-    static void write(const char* file, int line, const char* function, int level,
-                      const char* logger, const QString& message);
+    static void write(
+        const char* file, int line, const char* function, int level, const char* logger, const QString& message);
 
     // Extra receivers of every record, whatever the configuration says (diagnostics, tests).
     using Observer = std::function<void(const Record&)>;
@@ -59,8 +59,7 @@ public:
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
 
-    template <typename T>
-    Logger& operator<<(const T& value)
+    template <typename T> Logger& operator<<(const T& value)
     {
         *m_Stream << value;
         return *this;
@@ -93,16 +92,13 @@ private:
 };
 
 // "Assertion '<expression>' failed: <reason>" at level 4, followed by a backtrace. Never stops.
-void assertionFailed(const char* expression, const char* reason, const char* file, int line,
-                     const char* function);
+void assertionFailed(const char* expression, const char* reason, const char* file, int line, const char* function);
 
 // "<expression> failed. Returning from failed assertion[ with return value]" at level 4.
-void preconditionFailed(const char* expression, bool withValue, const char* file, int line,
-                        const char* function);
+void preconditionFailed(const char* expression, bool withValue, const char* file, int line, const char* function);
 
 // "___connect<N>_check___ failed" at level 4 when a signal connection could not be made.
-bool checkConnection(bool connected, int argumentCount, const char* file, int line,
-                     const char* function);
+bool checkConnection(bool connected, int argumentCount, const char* file, int line, const char* function);
 
 template <typename... Args>
 QMetaObject::Connection checkedConnect(const char* file, int line, const char* function, Args&&... args)
@@ -127,26 +123,26 @@ QMetaObject::Connection checkedConnect(const char* file, int line, const char* f
 
 #define ZU_TRACE_SCOPE ::Zu::Core::Logging::CTraceScope zuTraceScope_(__FILE__, __LINE__, Q_FUNC_INFO)
 
-#define ZU_ASSERT(expression, reason)                                                              \
-    do {                                                                                           \
-        if (!(expression))                                                                         \
-            ::Zu::Core::Logging::assertionFailed(#expression, reason, __FILE__, __LINE__, Q_FUNC_INFO); \
+#define ZU_ASSERT(expression, reason)                                                                                  \
+    do {                                                                                                               \
+        if (!(expression))                                                                                             \
+            ::Zu::Core::Logging::assertionFailed(#expression, reason, __FILE__, __LINE__, Q_FUNC_INFO);                \
     } while (false)
 
-#define ZU_ASSERT_RETURN(expression)                                                               \
-    do {                                                                                           \
-        if (!(expression)) {                                                                       \
-            ::Zu::Core::Logging::preconditionFailed(#expression, false, __FILE__, __LINE__, Q_FUNC_INFO); \
-            return;                                                                                \
-        }                                                                                          \
+#define ZU_ASSERT_RETURN(expression)                                                                                   \
+    do {                                                                                                               \
+        if (!(expression)) {                                                                                           \
+            ::Zu::Core::Logging::preconditionFailed(#expression, false, __FILE__, __LINE__, Q_FUNC_INFO);              \
+            return;                                                                                                    \
+        }                                                                                                              \
     } while (false)
 
-#define ZU_ASSERT_RETURN_VALUE(expression, value)                                                  \
-    do {                                                                                           \
-        if (!(expression)) {                                                                       \
-            ::Zu::Core::Logging::preconditionFailed(#expression, true, __FILE__, __LINE__, Q_FUNC_INFO); \
-            return (value);                                                                        \
-        }                                                                                          \
+#define ZU_ASSERT_RETURN_VALUE(expression, value)                                                                      \
+    do {                                                                                                               \
+        if (!(expression)) {                                                                                           \
+            ::Zu::Core::Logging::preconditionFailed(#expression, true, __FILE__, __LINE__, Q_FUNC_INFO);               \
+            return (value);                                                                                            \
+        }                                                                                                              \
     } while (false)
 
 // QObject::connect with the failure record; the tag counts connect's arguments.

@@ -1,0 +1,46 @@
+#include "vorn/actions/actions_provider_factory.h"
+
+#include "vorn/actions/action.h"
+#include "vorn/actions/provider.h"
+#include "vorn/sessions/session_manager_base.h"
+
+#include <QMetaEnum>
+
+namespace Vorn {
+namespace Actions {
+
+namespace {
+
+QList<int> everyNamedId()
+{
+    const QMetaEnum ids = QMetaEnum::fromType<Action::Id>();
+    QList<int> result;
+    for (int i = 0; i < ids.keyCount(); ++i)
+        if (ids.value(i) != Action::NoAction)
+            result.append(ids.value(i));
+    return result;
+}
+
+} // namespace
+
+// The contacts manager is for the contact sources; the providers of this layer do not read it.
+ActionsProviderFactory::ActionsProviderFactory(Sessions::SessionManagerBase* session,
+    const Utils::SharedPointer<Contacts::Contacts>& /*contacts*/, QObject* parent)
+    : QObject(parent)
+    , m_Session(session)
+    , m_Offered(everyNamedId())
+{
+}
+
+Sessions::SessionManagerBase* ActionsProviderFactory::getSession() const
+{
+    return m_Session;
+}
+
+Provider* ActionsProviderFactory::createActionsProvider(QObject* parent, bool /*flag*/) const
+{
+    return new Provider(m_Offered, parent);
+}
+
+} // namespace Actions
+} // namespace Vorn

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "vorn/utils/shared_pointer.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+namespace Vorn {
+namespace Contacts {
+class Contacts;
+}
+namespace Sessions {
+class SessionManagerBase;
+}
+
+namespace Actions {
+
+class Provider;
+
+// Hands out the actions providers of one signed-in session.
+//
+// The session's offer is the list of platform action ids it can carry out; a provider holds
+// actions only of ids offered when it was created. Every id of Action::Id is offered until the
+// session sets its own offer.
+class ActionsProviderFactory : public QObject
+{
+    Q_OBJECT
+public:
+    ActionsProviderFactory(Sessions::SessionManagerBase* session,
+        const Utils::SharedPointer<Contacts::Contacts>& contacts, QObject* parent);
+
+    Sessions::SessionManagerBase* getSession() const;
+
+    void setOfferedActions(const QList<int>& ids) { m_Offered = ids; }
+
+    // A new provider, child of parent. The flag is accepted for the callers; this layer gives it no
+    // meaning.
+    virtual Provider* createActionsProvider(QObject* parent, bool flag) const;
+
+private:
+    QPointer<Sessions::SessionManagerBase> m_Session;
+    QList<int> m_Offered;
+};
+
+} // namespace Actions
+} // namespace Vorn

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "vorn/actions/action_data.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+
+namespace Vorn {
+namespace Actions {
+
+class Action;
+class Source;
+
+// The platform actions that one caller may offer for one action source.
+//
+// It holds one Action per accepted id, in accepted order, that the source lists in getActions()
+// and the session offers (the ids its factory offered when it created this provider). The set is
+// worked out again by setAcceptedActions() and setActionSource(); without a source it is empty.
+//
+// A linked QAction is enabled exactly while the provider holds an action of the id it is linked to;
+// this is applied when it is linked and each time the set is worked out. Triggering it emits
+// actionTriggered() with that action's data and the source; when the provider holds no such action,
+// nothing is emitted. Receivers may delete the provider from inside the signal.
+class Provider : public QObject
+{
+    Q_OBJECT
+public:
+    // Made by ActionsProviderFactory::createActionsProvider.
+    Provider(const QList<int>& offeredIds, QObject* parent);
+
+    // The flag is accepted for the callers; this layer gives it no meaning.
+    void setAcceptedActions(const QList<int>& ids, bool flag);
+    void setActionSource(Source* source);
+    // The held action of that id, or null.
+    Action* getActionById(int id) const;
+
+    // The link stays while both live; linking the same pair twice adds nothing.
+    void linkQAction(QAction* action, int id);
+    // The QActions linked to an id, in the order they were linked.
+    QList<QAction*> getLinkedQActions(int id) const;
+
+signals:
+    void actionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::Source& source);
+
+private:
+    struct Link
+    {
+        QPointer<QAction> action;
+        int id;
+    };
+
+    void rebuildActions();
+    void applyEnabled(const Link& link) const;
+    void onLinkedTriggered(int id);
+
+    QList<int> m_Offered;
+    QList<int> m_Accepted;
+    QPointer<Source> m_Source;
+    QList<Action*> m_Actions;
+    QList<Link> m_Links;
+};
+
+} // namespace Actions
+} // namespace Vorn

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+namespace Vorn {
+namespace Utils {
+namespace Location {
+
+// Where the user is, as the platform determined it or the user typed it. A value type.
+// Emptiness and equality look only at the place itself: time zone, manual location, city,
+// country and state; the IP address it was determined for does not count.
+class Info
+{
+public:
+    QString getIpAddress() const { return m_IpAddress; }
+    QString getTimeZone() const { return m_TimeZone; }
+    QString getManualLocation() const { return m_ManualLocation; }
+    QString getCity() const { return m_City; }
+    QString getCountry() const { return m_Country; }
+    QString getState() const { return m_State; }
+
+    void setIpAddress(const QString& ipAddress) { m_IpAddress = ipAddress; }
+    void setTimeZone(const QString& timeZone) { m_TimeZone = timeZone; }
+    void setManualLocation(const QString& manualLocation) { m_ManualLocation = manualLocation; }
+    void setCity(const QString& city) { m_City = city; }
+    void setCountry(const QString& country) { m_Country = country; }
+    void setState(const QString& state) { m_State = state; }
+
+    void clear();
+    bool isEmpty() const;
+    bool operator==(const Info& other) const;
+    bool operator!=(const Info& other) const { return !(*this == other); }
+
+private:
+    // Kept for the platform, which fills them; the client only copies and clears them.
+    int m_Reserved1 = 0;
+    int m_Reserved2 = 0;
+    QString m_IpAddress;
+    QString m_TimeZone;
+    QString m_ManualLocation;
+    QString m_City;
+    QString m_Country;
+    QString m_State;
+    QString m_ReservedText;
+};
+
+} // namespace Location
+} // namespace Utils
+} // namespace Vorn

@@ -1,0 +1,327 @@
+#include "log_records.h"
+#include "zu/core/logging/logging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <clocale>
+
+using Zu::Core::Logging::ApacheLogger;
+
+namespace {
+
+class Sender : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void changed(int value);
+};
+
+class Receiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    int calls = 0;
+
+public slots:
+    void onChanged(int) { ++calls; }
+};
+
+int guardedReached = 0;
+
+void guarded(bool condition)
+{
+    ZU_ASSERT_RETURN(condition);
+    ++guardedReached;
+}
+
+int guardedValue(bool condition)
+{
+    ZU_ASSERT_RETURN_VALUE(condition, -1);
+    return 7;
+}
+
+int asserted(bool condition)
+{
+    ZU_ASSERT(condition, "Checked here");
+    return 7;
+}
+
+void tracedScope()
+{
+    ZU_TRACE_SCOPE;
+    ZU_LOG_INFO << "inside";
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestLogging : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recordFields_data();
+    void recordFields();
+    void streamsValues();
+    void checkedConnections_data();
+    void checkedConnections();
+    void traceScope();
+    void failedPreconditions_data();
+    void failedPreconditions();
+    void copyWithoutConfiguration();
+    void writesAndClearsLogFiles_data();
+    void writesAndClearsLogFiles();
+};
+
+void TestLogging::recordFields_data()
+{
+    QTest::addColumn<QString>("macro");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("logger");
+
+    QTest::newRow("trace") << "trace" << 0 << "AppLogger";
+    QTest::newRow("debug") << "debug" << 1 << "AppLogger";
+    QTest::newRow("info") << "info" << 2 << "AppLogger";
+    QTest::newRow("warning") << "warning" << 3 << "AppLogger";
+    QTest::newRow("error") << "error" << 4 << "AppLogger";
+    QTest::newRow("fatal") << "fatal" << 5 << "AppLogger";
+    QTest::newRow("named logger") << "named" << 3 << "QtLogger";
+}
+
+void TestLogging::recordFields()
+{
+    QFETCH(QString, macro);
+    QFETCH(int, level);
+    QFETCH(QString, logger);
+
+    LogCapture capture;
+    int line = 0;
+    // clang-format off
+    if (macro == QLatin1String("trace")) { line = __LINE__; ZU_LOG_TRACE << "value " << 42; }
+    else if (macro == QLatin1String("debug")) { line = __LINE__; ZU_LOG_DEBUG << "value " << 42; }
+    else if (macro == QLatin1String("info")) { line = __LINE__; ZU_LOG_INFO << "value " << 42; }
+    else if (macro == QLatin1String("warning")) { line = __LINE__; ZU_LOG_WARNING << "value " << 42; }
+    else if (macro == QLatin1String("error")) { line = __LINE__; ZU_LOG_ERROR << "value " << 42; }
+    else if (macro == QLatin1String("fatal")) { line = __LINE__; ZU_LOG_FATAL << "value " << 42; }
+    else { line = __LINE__; ZU_LOG_NAMED(3, "QtLogger") << "value " << 42; }
+    // clang-format on
+
+    QCOMPARE(capture.records().size(), 1);
+    const auto& record = capture.records().first();
+    QCOMPARE(record.file, QStringLiteral(__FILE__));
+    QCOMPARE(record.line, line);
+    QVERIFY2(record.function.contains(QLatin1String("TestLogging::recordFields")), qPrintable(record.function));
+    QCOMPARE(record.level, level);
+    QCOMPARE(record.logger, logger);
+    QCOMPARE(record.message, QStringLiteral("value 42"));
+}
+
+void TestLogging::streamsValues()
+{
+    LogCapture capture;
+    const QString text = QStringLiteral("\u00e9t\u00e9");
+    ZU_LOG_INFO << text << ' ' << QByteArray("raw") << ' ' << 2.5 << ' ' << true << ' ' << quint32(4000000000u);
+    // One record per statement, unquoted, without added spaces.
+    QCOMPARE(capture.messages(), QStringList {QStringLiteral("\u00e9t\u00e9 raw 2.5 true 4000000000")});
+}
+
+void TestLogging::checkedConnections_data()
+{
+    QTest::addColumn<int>("arguments");
+    QTest::addColumn<bool>("succeeds");
+
+    for (int arguments : {3, 4, 5}) {
+        QTest::addRow("%d arguments, connected", arguments) << arguments << true;
+        QTest::addRow("%d arguments, failed", arguments) << arguments << false;
+    }
+}
+
+void TestLogging::checkedConnections()
+{
+    QFETCH(int, arguments);
+    QFETCH(bool, succeeds);
+
+    Sender sender;
+    Sender* noSender = nullptr;
+    Receiver receiver;
+    int functorCalls = 0;
+    // A unique connection made twice fails the second time, without a warning.
+    if (arguments == 5 && !succeeds)
+        QObject::connect(&sender, &Sender::changed, &receiver, &Receiver::onChanged, Qt::UniqueConnection);
+    if (!succeeds && arguments != 5)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^QObject::connect")));
+
+    LogCapture capture;
+    QMetaObject::Connection connection;
+    if (arguments == 3)
+        connection
+            = ZU_CONNECT(succeeds ? &sender : noSender, &Sender::changed, [&functorCalls](int) { ++functorCalls; });
+    else if (arguments == 4)
+        connection = ZU_CONNECT(
+            &sender, succeeds ? SIGNAL(changed(int)) : SIGNAL(missing(int)), &receiver, SLOT(onChanged(int)));
+    else
+        connection = ZU_CONNECT(&sender, &Sender::changed, &receiver, &Receiver::onChanged, Qt::UniqueConnection);
+
+    QCOMPARE(bool(connection), succeeds);
+    if (succeeds) {
+        QCOMPARE(capture.records().size(), 0);
+        emit sender.changed(1);
+        QCOMPARE(functorCalls + receiver.calls, 1);
+        return;
+    }
+    QCOMPARE(capture.records().size(), 1);
+    const auto& record = capture.records().first();
+    QCOMPARE(record.message, QStringLiteral("___connect%1_check___ failed").arg(arguments));
+    QCOMPARE(record.level, 4);
+    QCOMPARE(record.logger, QStringLiteral("AppLogger"));
+    QCOMPARE(record.file, QStringLiteral(__FILE__));
+    QVERIFY(record.function.contains(QLatin1String("checkedConnections")));
+}
+
+void TestLogging::traceScope()
+{
+    LogCapture capture;
+    tracedScope();
+    QCOMPARE(recordTexts(capture), (QStringList {"0|Enter", "2|inside", "0|Exit"}));
+    for (const auto& record : capture.records()) {
+        QVERIFY2(record.function.contains(QLatin1String("tracedScope")), qPrintable(record.function));
+        QCOMPARE(record.logger, QStringLiteral("AppLogger"));
+    }
+}
+
+void TestLogging::failedPreconditions_data()
+{
+    QTest::addColumn<QString>("macro");
+    QTest::addColumn<bool>("condition");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("return, holds") << "return" << true << QStringList() << 1;
+    QTest::newRow("return, fails") << "return" << false
+                                   << QStringList {"4|condition failed. Returning from failed assertion"} << 0;
+    QTest::newRow("return value, holds") << "return value" << true << QStringList() << 7;
+    QTest::newRow("return value, fails")
+        << "return value" << false
+        << QStringList {"4|condition failed. Returning from failed assertion with return value"} << -1;
+    // A plain assertion reports and goes on.
+    QTest::newRow("assert, holds") << "assert" << true << QStringList() << 7;
+    QTest::newRow("assert, fails") << "assert" << false
+                                   << QStringList {"4|Assertion 'condition' failed: Checked here", "backtrace"} << 7;
+}
+
+void TestLogging::failedPreconditions()
+{
+    QFETCH(QString, macro);
+    QFETCH(bool, condition);
+    QFETCH(QStringList, expected);
+    QFETCH(int, result);
+
+    LogCapture capture;
+    int returned = 0;
+    if (macro == QLatin1String("return")) {
+        guardedReached = 0;
+        guarded(condition);
+        returned = guardedReached;
+    } else if (macro == QLatin1String("return value")) {
+        returned = guardedValue(condition);
+    } else {
+        returned = asserted(condition);
+    }
+    QCOMPARE(recordTexts(capture), expected);
+    QCOMPARE(returned, result);
+}
+
+void TestLogging::copyWithoutConfiguration()
+{
+    QTemporaryDir install;
+    QTemporaryDir data;
+    QVERIFY(!ApacheLogger::CopyLogConfiguration(install.path() + QLatin1Char('/'), data.path() + QLatin1Char('/')));
+    QVERIFY(!QFile::exists(QDir(data.path()).filePath(ApacheLogger::configurationFileName())));
+}
+
+void TestLogging::writesAndClearsLogFiles_data()
+{
+    QTest::addColumn<bool>("keepLogging");
+
+    QTest::newRow("stop logging") << false;
+    QTest::newRow("keep logging") << true;
+}
+
+void TestLogging::writesAndClearsLogFiles()
+{
+    QFETCH(bool, keepLogging);
+
+    QTemporaryDir temp;
+    QDir root(temp.path());
+    QVERIFY(root.mkpath(QStringLiteral("install")));
+    QVERIFY(root.mkpath(QStringLiteral("data/logs/older")));
+    const QString installDir = root.filePath(QStringLiteral("install"));
+    const QString dataDir = root.filePath(QStringLiteral("data"));
+    const QString logFile = root.filePath(QStringLiteral("data/logs/client.log"));
+    const QString olderFile = root.filePath(QStringLiteral("data/logs/older/client.1.log"));
+    QVERIFY(writeFile(olderFile, "rolled over\n"));
+
+    const QByteArray configuration = QStringLiteral("log4j.rootLogger=TRACE, file\n"
+                                                    "log4j.appender.file=org.apache.log4j.FileAppender\n"
+                                                    "log4j.appender.file.File=%1\n"
+                                                    "log4j.appender.file.Encoding=UTF-8\n"
+                                                    "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
+                                                    "log4j.appender.file.layout.ConversionPattern=%p %c %m%n\n")
+                                         .arg(logFile)
+                                         .toUtf8();
+    QVERIFY(writeFile(QDir(installDir).filePath(ApacheLogger::configurationFileName()), configuration));
+
+    QVERIFY(ApacheLogger::CopyLogConfiguration(installDir + QLatin1Char('/'), dataDir + QLatin1Char('/')));
+    QCOMPARE(readFile(QDir(dataDir).filePath(ApacheLogger::configurationFileName())), configuration);
+
+    // The back end must not depend on the locale for non-ASCII text: run it under the plainest one.
+    const QByteArray previousLocale = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    const auto restoreLocale = qScopeGuard([&previousLocale] { std::setlocale(LC_CTYPE, previousLocale.constData()); });
+
+    ApacheLogger::ReStart();
+    QVERIFY(ApacheLogger::isStarted());
+    ZU_LOG_WARNING << "first record";
+    ZU_LOG_NAMED(2, "QtLogger") << "from Qt";
+    // Names and texts of other people are not ASCII; the file is UTF-8 whatever the locale.
+    ZU_LOG_TRACE << QStringLiteral("caf\u00e9 \u96fb\u8a71");
+    QCOMPARE(QString::fromUtf8(readFile(logFile)),
+        QStringLiteral("WARN AppLogger first record\nINFO QtLogger from Qt\nTRACE AppLogger caf\u00e9 \u96fb\u8a71\n"));
+
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dataDir));
+    ApacheLogger::clearLogs(keepLogging);
+    QCOMPARE(ApacheLogger::isStarted(), keepLogging);
+    QVERIFY(!QFile::exists(olderFile));
+    // Restarting may open a fresh file at once; nothing old is left in it.
+    QCOMPARE(readFile(logFile), QByteArray());
+
+    ZU_LOG_WARNING << "after clearing";
+    QCOMPARE(readFile(logFile), keepLogging ? QByteArray("WARN AppLogger after clearing\n") : QByteArray());
+    QCOMPARE(QFile::exists(logFile), keepLogging);
+
+    ApacheLogger::clearLogs(false);
+    QVERIFY(QDir::setCurrent(previousDir));
+    QVERIFY(!ApacheLogger::isStarted());
+}
+
+QTEST_GUILESS_MAIN(TestLogging)
+#include "tst_logging.moc"

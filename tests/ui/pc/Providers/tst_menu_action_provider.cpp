@@ -1,0 +1,672 @@
+#include "Providers/factory.h"
+#include "Providers/menu_action_provider.h"
+#include "Providers/menu_action_provider_win.h"
+#include "support/log_capture.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/provider.h"
+#include "vorn/settings/settings.h"
+
+#include "support/marking_translator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPointer>
+#include <QShortcut>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+#include <memory>
+
+using Providers::MenuActionProvider;
+
+namespace {
+
+const QString AppName = QStringLiteral("Zarn Test");
+
+// Marks every text of one tr context, so a test sees which context a text was looked up in.
+int idOf(const MenuActionProvider& provider, const QAction* action)
+{
+    for (int id = 0; id <= MenuActionProvider::LastActionId; ++id)
+        if (provider.action(id) == action)
+            return id;
+    return -1;
+}
+
+// A menu as a list: menu action ids, "-" for separators, "[title]" for submenus.
+QStringList layoutOf(const QMenu* menu, const MenuActionProvider& provider)
+{
+    QStringList entries;
+    for (QAction* entry : menu->actions()) {
+        if (entry->isSeparator())
+            entries << QStringLiteral("-");
+        else if (entry->menu())
+            entries << QLatin1Char('[') + entry->menu()->title() + QLatin1Char(']');
+        else
+            entries << QString::number(idOf(provider, entry));
+    }
+    return entries;
+}
+
+QMenu* submenuOf(const QMenu* menu, const QString& title)
+{
+    for (QAction* entry : menu->actions())
+        if (entry->menu() && entry->menu()->title() == title)
+            return entry->menu();
+    return nullptr;
+}
+
+struct Trigger
+{
+    int id;
+    const Vorn::Actions::Source* source;
+};
+
+} // namespace
+
+class TestMenuActionProvider : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void createsWindowsFormWithApplicationParent();
+    void actionSetup_data();
+    void actionSetup();
+    void unknownIdsHaveNoAction();
+    void destructionDeletesActions();
+
+    void texts_data();
+    void texts();
+    void parkedCallTexts_data();
+    void parkedCallTexts();
+    void textsUseOwnTranslationContext();
+    void textAboveLastIdIsEmptyAndLogged_data();
+    void textAboveLastIdIsEmptyAndLogged();
+
+    void platformSource();
+    void providerLinks_data();
+    void providerLinks();
+    void providerReplacedAndDeleted();
+    void linkedActionsFollowSessionOffer();
+
+    void enableGuestActions_data();
+    void enableGuestActions();
+    void invitationReadyEnablesCopyLink();
+    void unansweredInvitationReleasedAfterTimeout();
+    void secondWaitFindsCopyLinkEnabled();
+    void releaseOfEnabledCopyLinkDoesNothing();
+
+    void helpShortcut();
+    void helpShortcutWithoutWidget();
+
+    void applicationMenu_data();
+    void applicationMenu();
+    void applicationMenuDeletesItselfWhenHidden();
+    void sortContactsMenuChecks_data();
+    void sortContactsMenuChecks();
+    void sortContactsMenuOwnMenu();
+    void addCallActionsMakesSubmenu();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_SettingsDir;
+    std::unique_ptr<QObject> m_Application;
+    MenuActionProvider* m_Provider = nullptr;
+};
+
+void TestMenuActionProvider::initTestCase()
+{
+    QCoreApplication::setApplicationName(AppName);
+}
+
+void TestMenuActionProvider::init()
+{
+    m_SettingsDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_SettingsDir->isValid());
+    Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
+    m_Application = std::make_unique<QObject>();
+    m_Provider = MenuActionProvider::create(m_Application.get());
+}
+
+void TestMenuActionProvider::cleanup()
+{
+    m_Application.reset();
+    m_Provider = nullptr;
+    m_SettingsDir.reset();
+}
+
+void TestMenuActionProvider::createsWindowsFormWithApplicationParent()
+{
+    QVERIFY(qobject_cast<Providers::MenuActionProviderWin*>(m_Provider));
+    QCOMPARE(m_Provider->parent(), m_Application.get());
+    QVERIFY(!m_Provider->availabilityHostMenu());
+}
+
+void TestMenuActionProvider::actionSetup_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<int>("context");
+    QTest::addColumn<bool>("checkable");
+
+    const int heuristic = QAction::TextHeuristicRole;
+    const int specific = QAction::ApplicationSpecificRole;
+    const int window = Qt::WindowShortcut;
+    const int application = Qt::ApplicationShortcut;
+    const QKeySequence none;
+
+    QTest::newRow("0 About") << 0 << int(QAction::AboutRole) << none << window << false;
+    QTest::newRow("1 Preferences") << 1 << int(QAction::PreferencesRole) << QKeySequence(QKeySequence::Preferences)
+                                   << application << false;
+    QTest::newRow("2 Queues") << 2 << specific << none << window << false;
+    QTest::newRow("3 Call Settings") << 3 << specific << none << window << false;
+    QTest::newRow("4 Open Application") << 4 << heuristic << none << window << false;
+    QTest::newRow("5 Add Contact") << 5 << heuristic << none << window << false;
+    QTest::newRow("6 With application") << 6 << heuristic << none << window << false;
+    QTest::newRow("7 With Phone") << 7 << heuristic << none << window << false;
+    QTest::newRow("8 Pull Call") << 8 << heuristic << none << window << false;
+    QTest::newRow("9 Sort by First Name") << 9 << heuristic << none << window << true;
+    QTest::newRow("10 Sort by Last Name") << 10 << heuristic << none << window << true;
+    QTest::newRow("11 Show Offline Contacts") << 11 << heuristic << none << window << true;
+    QTest::newRow("12 Show Profile Photos") << 12 << heuristic << none << window << true;
+    QTest::newRow("13 Show Status") << 13 << heuristic << none << window << true;
+    QTest::newRow("14 Sign Out") << 14 << heuristic << none << window << false;
+    QTest::newRow("15 Exit") << 15 << heuristic << QKeySequence(QKeySequence::Quit) << window << false;
+    QTest::newRow("16 Help") << 16 << heuristic << QKeySequence(QKeySequence::HelpContents) << application << false;
+    QTest::newRow("17 Update Emergency Address") << 17 << specific << none << window << false;
+    QTest::newRow("18 Always on Top") << 18 << specific << none << window << false;
+    QTest::newRow("19 Copy Guest Join Link") << 19 << heuristic << none << window << false;
+    QTest::newRow("20 Reset Guest Join Link") << 20 << heuristic << none << window << false;
+    QTest::newRow("21 Test Call") << 21 << heuristic << none << window << false;
+}
+
+void TestMenuActionProvider::actionSetup()
+{
+    QFETCH(int, id);
+    QFETCH(int, role);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(int, context);
+    QFETCH(bool, checkable);
+
+    QAction* action = m_Provider->action(id);
+    QVERIFY(action);
+    QCOMPARE(action->parent(), m_Provider);
+    QCOMPARE(int(action->menuRole()), role);
+    QCOMPARE(action->shortcut(), shortcut);
+    QCOMPARE(int(action->shortcutContext()), context);
+    QCOMPARE(action->isCheckable(), checkable);
+    QVERIFY(!action->isChecked());
+    QVERIFY(action->isVisible());
+    QVERIFY(action->isEnabled());
+    // Texts come only with the first retranslation.
+    QVERIFY(action->text().isEmpty());
+}
+
+void TestMenuActionProvider::unknownIdsHaveNoAction()
+{
+    QVERIFY(!m_Provider->action(-1));
+    QVERIFY(!m_Provider->action(MenuActionProvider::LastActionId + 1));
+    QCOMPARE(m_Provider->findChildren<QAction*>().size(), MenuActionProvider::LastActionId + 1);
+}
+
+void TestMenuActionProvider::destructionDeletesActions()
+{
+    QList<QPointer<QAction>> actions;
+    for (int id = 0; id <= MenuActionProvider::LastActionId; ++id)
+        actions << m_Provider->action(id);
+    delete m_Provider;
+    m_Provider = nullptr;
+    for (const auto& action : actions)
+        QVERIFY(action.isNull());
+}
+
+void TestMenuActionProvider::texts_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("0") << 0 << "About";
+    QTest::newRow("1") << 1 << "Preferences...";
+    QTest::newRow("2") << 2 << "Queues";
+    QTest::newRow("3") << 3 << "Call Settings...";
+    QTest::newRow("4") << 4 << "Open Application";
+    QTest::newRow("5") << 5 << "Add Contact";
+    QTest::newRow("6") << 6 << QStringLiteral("With ") + AppName;
+    QTest::newRow("7") << 7 << "With Phone";
+    QTest::newRow("8") << 8 << "Pull Call";
+    QTest::newRow("9") << 9 << "Sort by First Name";
+    QTest::newRow("10") << 10 << "Sort by Last Name";
+    QTest::newRow("11") << 11 << "Show Offline Contacts";
+    QTest::newRow("12") << 12 << "Show Profile Photos";
+    QTest::newRow("13") << 13 << "Show Status";
+    QTest::newRow("14") << 14 << "Sign Out";
+    QTest::newRow("15") << 15 << "Exit";
+    QTest::newRow("16") << 16 << "Help";
+    QTest::newRow("17") << 17 << "Update Emergency Address";
+    QTest::newRow("18") << 18 << "Always on Top";
+    QTest::newRow("19") << 19 << "Copy Guest Join Link";
+    QTest::newRow("20") << 20 << "Reset Guest Join Link";
+    QTest::newRow("21") << 21 << "Test Call";
+}
+
+void TestMenuActionProvider::texts()
+{
+    QFETCH(int, id);
+    QFETCH(QString, text);
+
+    LogCapture log;
+    QCOMPARE(m_Provider->getActionText(unsigned(id)), text);
+    m_Provider->retranslateActions();
+    QCOMPARE(m_Provider->action(id)->text(), text);
+    QVERIFY(log.messages(Zu::Core::Logging::Error).isEmpty());
+}
+
+void TestMenuActionProvider::parkedCallTexts_data()
+{
+    QTest::addColumn<bool>("visible6");
+    QTest::addColumn<bool>("visible7");
+    QTest::addColumn<QString>("text6");
+    QTest::addColumn<QString>("text7");
+
+    const QString retrieve = QStringLiteral("Retrieve Parked Call");
+    QTest::newRow("both visible") << true << true << QStringLiteral("With ") + AppName << "With Phone";
+    QTest::newRow("phone hidden") << true << false << retrieve << retrieve;
+    QTest::newRow("application hidden") << false << true << retrieve << retrieve;
+    QTest::newRow("both hidden") << false << false << retrieve << retrieve;
+}
+
+void TestMenuActionProvider::parkedCallTexts()
+{
+    QFETCH(bool, visible6);
+    QFETCH(bool, visible7);
+    QFETCH(QString, text6);
+    QFETCH(QString, text7);
+
+    m_Provider->retranslateActions();
+    m_Provider->setActionVisible(6, visible6);
+    m_Provider->setActionVisible(7, visible7);
+    QCOMPARE(m_Provider->action(6)->isVisible(), visible6);
+    QCOMPARE(m_Provider->action(7)->isVisible(), visible7);
+
+    QCOMPARE(m_Provider->getActionText(6), text6);
+    QCOMPARE(m_Provider->getActionText(7), text7);
+    m_Provider->retranslateActions();
+    QCOMPARE(m_Provider->action(6)->text(), text6);
+    QCOMPARE(m_Provider->action(7)->text(), text7);
+}
+
+void TestMenuActionProvider::textsUseOwnTranslationContext()
+{
+    MarkingTranslator base("Providers::MenuActionProvider");
+    MarkingTranslator win("Providers::MenuActionProviderWin");
+    QCoreApplication::installTranslator(&base);
+    QCoreApplication::installTranslator(&win);
+
+    m_Provider->retranslateActions();
+    QCOMPARE(m_Provider->action(14)->text(), QStringLiteral("<Sign Out>"));
+    QCOMPARE(m_Provider->action(6)->text(), QStringLiteral("<With %1>").replace("%1", AppName));
+
+    std::unique_ptr<QMenu> menu(m_Provider->applicationMenu(false));
+    QVERIFY(submenuOf(menu.get(), QStringLiteral("<Sort Contacts>")));
+    QVERIFY(submenuOf(menu.get(), QStringLiteral("<Retrieve Parked Call>")));
+
+    QCoreApplication::removeTranslator(&win);
+    QCoreApplication::removeTranslator(&base);
+    m_Provider->retranslateActions();
+    QCOMPARE(m_Provider->action(14)->text(), QStringLiteral("Sign Out"));
+}
+
+void TestMenuActionProvider::textAboveLastIdIsEmptyAndLogged_data()
+{
+    QTest::addColumn<unsigned>("id");
+    QTest::newRow("22") << 22u;
+    QTest::newRow("1000") << 1000u;
+}
+
+void TestMenuActionProvider::textAboveLastIdIsEmptyAndLogged()
+{
+    QFETCH(unsigned, id);
+    LogCapture log;
+    QVERIFY(m_Provider->getActionText(id).isEmpty());
+    QCOMPARE(log.messages(Zu::Core::Logging::Error), QStringList {QStringLiteral("no such action: %1").arg(id)});
+}
+
+void TestMenuActionProvider::platformSource()
+{
+    QCOMPARE(m_Provider->getSourceType(), 9);
+    QList<int> ids;
+    for (const auto& data : m_Provider->getActions())
+        ids << data.getId();
+    QCOMPARE(ids, (QList<int> {22, 23, 24, 17, 25, 32}));
+}
+
+void TestMenuActionProvider::providerLinks_data()
+{
+    QTest::addColumn<int>("menuId");
+    QTest::addColumn<int>("platformId");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("6 to 22") << 6 << 22 << true;
+    QTest::newRow("7 to 23") << 7 << 23 << true;
+    QTest::newRow("8 to 24") << 8 << 24 << true;
+    QTest::newRow("5 to 17") << 5 << 17 << true;
+    QTest::newRow("21 to 25") << 21 << 25 << true;
+    QTest::newRow("19 to 30") << 19 << 30 << false;
+    QTest::newRow("20 to 31") << 20 << 31 << false;
+    QTest::newRow("2 to 32") << 2 << 32 << true;
+}
+
+void TestMenuActionProvider::providerLinks()
+{
+    QFETCH(int, menuId);
+    QFETCH(int, platformId);
+    QFETCH(bool, accepted);
+
+    Providers::Factory factory(nullptr, {}, nullptr, nullptr);
+    m_Provider->setActionsProviderFactory(&factory);
+
+    const auto platform = m_Provider->findChildren<Vorn::Actions::Provider*>();
+    QCOMPARE(platform.size(), 1);
+    QCOMPARE(platform.first()->getLinkedQActions(platformId), QList<QAction*> {m_Provider->action(menuId)});
+    QCOMPARE(platform.first()->getActionById(platformId) != nullptr, accepted);
+
+    QList<Trigger> triggers;
+    connect(platform.first(), &Vorn::Actions::Provider::actionTriggered,
+        [&triggers](Vorn::Actions::ActionData& data, Vorn::Actions::Source& source) {
+            triggers.append({data.getId(), &source});
+        });
+
+    QAction* action = m_Provider->action(menuId);
+    QCOMPARE(action->isEnabled(), accepted);
+    // An action the provider does not accept reports nothing, even when its owner enables it.
+    action->setEnabled(true);
+    action->trigger();
+    if (accepted) {
+        QCOMPARE(triggers.size(), 1);
+        QCOMPARE(triggers.first().id, platformId);
+        QCOMPARE(triggers.first().source, m_Provider);
+    } else {
+        QVERIFY(triggers.isEmpty());
+    }
+}
+
+void TestMenuActionProvider::providerReplacedAndDeleted()
+{
+    Providers::Factory first(nullptr, {}, nullptr, nullptr);
+    Providers::Factory second(nullptr, {}, nullptr, nullptr);
+
+    m_Provider->setActionsProviderFactory(&first);
+    QPointer<Vorn::Actions::Provider> old = m_Provider->findChild<Vorn::Actions::Provider*>();
+    QVERIFY(old);
+    int oldTriggers = 0;
+    connect(old, &Vorn::Actions::Provider::actionTriggered, [&oldTriggers] { ++oldTriggers; });
+
+    m_Provider->setActionsProviderFactory(&second);
+    QVERIFY(old.isNull());
+    const auto current = m_Provider->findChildren<Vorn::Actions::Provider*>();
+    QCOMPARE(current.size(), 1);
+    QList<int> ids;
+    connect(current.first(), &Vorn::Actions::Provider::actionTriggered,
+        [&ids](Vorn::Actions::ActionData& data, Vorn::Actions::Source&) { ids << data.getId(); });
+
+    m_Provider->action(6)->trigger();
+    QCOMPARE(ids, QList<int> {22});
+    QCOMPARE(oldTriggers, 0);
+}
+
+void TestMenuActionProvider::linkedActionsFollowSessionOffer()
+{
+    Providers::Factory factory(nullptr, {}, nullptr, nullptr);
+    factory.setOfferedActions({Vorn::Actions::Action::AddContact, Vorn::Actions::Action::TestCall});
+    m_Provider->setActionsProviderFactory(&factory);
+
+    for (int id : {5, 21})
+        QVERIFY2(m_Provider->action(id)->isEnabled(), qPrintable(QString::number(id)));
+    for (int id : {2, 6, 7, 8})
+        QVERIFY2(!m_Provider->action(id)->isEnabled(), qPrintable(QString::number(id)));
+    // Actions that are not linked keep their state.
+    QVERIFY(m_Provider->action(0)->isEnabled());
+    QVERIFY(m_Provider->action(14)->isEnabled());
+}
+
+void TestMenuActionProvider::enableGuestActions_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("enable") << true;
+    QTest::newRow("disable") << false;
+}
+
+void TestMenuActionProvider::enableGuestActions()
+{
+    QFETCH(bool, enabled);
+    m_Provider->action(19)->setEnabled(!enabled);
+    m_Provider->action(20)->setEnabled(!enabled);
+    m_Provider->enableGuestActions(enabled);
+    QCOMPARE(m_Provider->action(19)->isEnabled(), enabled);
+    QCOMPARE(m_Provider->action(20)->isEnabled(), enabled);
+    QVERIFY(m_Provider->action(18)->isEnabled());
+}
+
+void TestMenuActionProvider::invitationReadyEnablesCopyLink()
+{
+    LogCapture log;
+    QAction* copyLink = m_Provider->action(19);
+    m_Provider->waitForInvitation(QStringLiteral("room"));
+    QVERIFY(!copyLink->isEnabled());
+    QVERIFY(m_Provider->action(20)->isEnabled());
+
+    m_Provider->invitationReady(QStringLiteral("room"), QStringLiteral("https://example.org/invite"));
+    QVERIFY(copyLink->isEnabled());
+    // The pending timer finds the action enabled and leaves no record.
+    QTest::qWait(3500);
+    QVERIFY(copyLink->isEnabled());
+    QVERIFY(log.messages(Zu::Core::Logging::Error).isEmpty());
+}
+
+void TestMenuActionProvider::unansweredInvitationReleasedAfterTimeout()
+{
+    LogCapture log;
+    QAction* copyLink = m_Provider->action(19);
+    QElapsedTimer clock;
+    clock.start();
+    m_Provider->waitForInvitation(QStringLiteral("room"));
+    QVERIFY(!copyLink->isEnabled());
+    QTest::qWait(1000);
+    QVERIFY(!copyLink->isEnabled());
+
+    QTRY_VERIFY_WITH_TIMEOUT(copyLink->isEnabled(), 5000);
+    // A coarse single-shot timer may fire up to 5% early.
+    QVERIFY2(clock.elapsed() >= 2850, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("Server did not reply. Enable.")), 1);
+}
+
+void TestMenuActionProvider::secondWaitFindsCopyLinkEnabled()
+{
+    LogCapture log;
+    QAction* copyLink = m_Provider->action(19);
+    m_Provider->waitForInvitation(QStringLiteral("room"));
+    QTest::qWait(200);
+    m_Provider->waitForInvitation(QStringLiteral("room"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(copyLink->isEnabled(), 5000);
+    QTest::qWait(700);
+    QVERIFY(copyLink->isEnabled());
+    QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("Server did not reply. Enable.")), 1);
+}
+
+void TestMenuActionProvider::releaseOfEnabledCopyLinkDoesNothing()
+{
+    LogCapture log;
+    m_Provider->releaseCopyInvitation();
+    QVERIFY(m_Provider->action(19)->isEnabled());
+    QVERIFY(log.messages(Zu::Core::Logging::Error).isEmpty());
+
+    m_Provider->action(19)->setEnabled(false);
+    m_Provider->releaseCopyInvitation();
+    QVERIFY(m_Provider->action(19)->isEnabled());
+    QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("Server did not reply. Enable.")), 1);
+}
+
+void TestMenuActionProvider::helpShortcut()
+{
+    QWidget window;
+    m_Provider->installHelpShortcut(&window);
+
+    const auto shortcuts = window.findChildren<QShortcut*>();
+    QCOMPARE(shortcuts.size(), 1);
+    QCOMPARE(shortcuts.first()->key(), QKeySequence(QKeySequence::HelpContents));
+    QCOMPARE(shortcuts.first()->context(), Qt::ApplicationShortcut);
+
+    int helpTriggers = 0;
+    connect(m_Provider->action(16), &QAction::triggered, [&helpTriggers] { ++helpTriggers; });
+
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const int key = QKeySequence(QKeySequence::HelpContents)[0];
+    QTest::keyClick(window.windowHandle(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+    QCOMPARE(helpTriggers, 1);
+}
+
+void TestMenuActionProvider::helpShortcutWithoutWidget()
+{
+    const int before = m_Provider->findChildren<QShortcut*>().size();
+    m_Provider->installHelpShortcut(nullptr);
+    QCOMPARE(m_Provider->findChildren<QShortcut*>().size(), before);
+    QCOMPARE(m_Application->findChildren<QShortcut*>().size(), 0);
+}
+
+void TestMenuActionProvider::applicationMenu_data()
+{
+    QTest::addColumn<bool>("visible6");
+    QTest::addColumn<bool>("visible7");
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QStringList>("retrieveSubmenu");
+
+    const QStringList tail = {"-", "[Sort Contacts]", "3", "1", "17", "-", "18", "-", "0", "16", "-", "14", "15"};
+    QTest::newRow("retrieval pair shown")
+        << true << true << (QStringList {"8", "[Retrieve Parked Call]"} + tail) << QStringList {"6", "7"};
+    QTest::newRow("phone retrieval hidden") << true << false << (QStringList {"8", "6", "7"} + tail) << QStringList();
+    QTest::newRow("application retrieval hidden")
+        << false << true << (QStringList {"8", "6", "7"} + tail) << QStringList();
+}
+
+void TestMenuActionProvider::applicationMenu()
+{
+    QFETCH(bool, visible6);
+    QFETCH(bool, visible7);
+    QFETCH(QStringList, layout);
+    QFETCH(QStringList, retrieveSubmenu);
+
+    m_Provider->setActionVisible(6, visible6);
+    m_Provider->setActionVisible(7, visible7);
+    std::unique_ptr<QMenu> menu(m_Provider->applicationMenu(false));
+    QVERIFY(menu);
+    QVERIFY(!menu->parent());
+    QCOMPARE(layoutOf(menu.get(), *m_Provider), layout);
+
+    QMenu* retrieve = submenuOf(menu.get(), QStringLiteral("Retrieve Parked Call"));
+    QCOMPARE(retrieve != nullptr, !retrieveSubmenu.isEmpty());
+    if (retrieve)
+        QCOMPARE(layoutOf(retrieve, *m_Provider), retrieveSubmenu);
+
+    QMenu* sort = submenuOf(menu.get(), QStringLiteral("Sort Contacts"));
+    QVERIFY(sort);
+    QCOMPARE(sort->parent(), menu.get());
+    QCOMPARE(layoutOf(sort, *m_Provider), (QStringList {"9", "10", "-", "11", "12", "13"}));
+}
+
+void TestMenuActionProvider::applicationMenuDeletesItselfWhenHidden()
+{
+    QPointer<QMenu> first = m_Provider->applicationMenu(false);
+    QPointer<QMenu> second = m_Provider->applicationMenu(false);
+    QVERIFY(first && second && first != second);
+
+    first->popup(QPoint(10, 10));
+    QTRY_VERIFY(first->isVisible());
+    first->hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+    // The shared actions outlive the menu.
+    QVERIFY(m_Provider->action(14));
+    QVERIFY(second);
+    delete second;
+}
+
+void TestMenuActionProvider::sortContactsMenuChecks_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QList<bool>>("checked"); // ids 9 to 13
+
+    QTest::newRow("nothing stored") << QVariantMap() << QList<bool> {false, true, true, true, false};
+    QTest::newRow("first name") << QVariantMap {{"contactlist/sort", "first name"}}
+                                << QList<bool> {true, false, true, true, false};
+    QTest::newRow("last name") << QVariantMap {{"contactlist/sort", "last name"}}
+                               << QList<bool> {false, true, true, true, false};
+    QTest::newRow("display options inverted") << QVariantMap {{"contactlist/showOfflineContacts", false},
+        {"contactlist/showProfilePhotos", false}, {"contactlist/showPresenceStatus", true}}
+                                              << QList<bool> {false, true, false, false, true};
+}
+
+void TestMenuActionProvider::sortContactsMenuChecks()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QList<bool>, checked);
+    {
+        Vorn::Settings settings(Vorn::Settings::User);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+    }
+    // Stale check marks must not survive.
+    for (int id = 9; id <= 13; ++id)
+        m_Provider->action(id)->setChecked(!checked.at(id - 9));
+
+    QMenu menu;
+    QCOMPARE(m_Provider->sortContactsMenu(&menu, nullptr), &menu);
+    QCOMPARE(layoutOf(&menu, *m_Provider), (QStringList {"9", "10", "-", "11", "12", "13"}));
+    for (int id = 9; id <= 13; ++id)
+        QVERIFY2(m_Provider->action(id)->isChecked() == checked.at(id - 9), qPrintable(QString::number(id)));
+}
+
+void TestMenuActionProvider::sortContactsMenuOwnMenu()
+{
+    m_Provider->retranslateActions();
+    QWidget parent;
+    QMenu* owned = m_Provider->sortContactsMenu(nullptr, &parent);
+    QVERIFY(owned);
+    QCOMPARE(owned->parent(), &parent);
+    QCOMPARE(owned->title(), QStringLiteral("Sort Contacts"));
+    QCOMPARE(owned->actions().size(), 6);
+
+    QPointer<QMenu> ownerless = m_Provider->sortContactsMenu(nullptr, nullptr);
+    QVERIFY(ownerless && !ownerless->parent());
+    QPointer<QMenu> kept = owned;
+    for (QMenu* menu : {owned, ownerless.data()}) {
+        menu->popup(QPoint(10, 10));
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(ownerless.isNull());
+    QVERIFY(!kept.isNull());
+}
+
+void TestMenuActionProvider::addCallActionsMakesSubmenu()
+{
+    QMenu menu;
+    m_Provider->addCallActions(&menu, nullptr);
+    QCOMPARE(layoutOf(&menu, *m_Provider), (QStringList {"8", "[Retrieve Parked Call]", "-"}));
+    QMenu* retrieve = submenuOf(&menu, QStringLiteral("Retrieve Parked Call"));
+    QCOMPARE(retrieve->parent(), &menu);
+    QCOMPARE(layoutOf(retrieve, *m_Provider), (QStringList {"6", "7"}));
+}
+
+QTEST_MAIN(TestMenuActionProvider)
+#include "tst_menu_action_provider.moc"

@@ -1,0 +1,31 @@
+#include "Providers/factory.h"
+
+#include "Utils/communications_window_manager.h"
+#include "vorn/actions/provider.h"
+#include "vorn/settings/settings.h"
+
+namespace Providers {
+
+Factory::Factory(Vorn::Sessions::SessionManagerBase* session,
+    Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> contacts, Utils::CommunicationsWindowManager* windowManager,
+    Vorn::Controllers::FtController* ftController)
+    : Vorn::Actions::ActionsProviderFactory(session, contacts, nullptr)
+    , m_Contacts(contacts)
+    , m_FtController(ftController)
+    , m_WindowManager(windowManager)
+{
+}
+
+Vorn::Actions::Provider* Factory::createActionsProvider(QObject* parent, bool flag) const
+{
+    return Vorn::Actions::ActionsProviderFactory::createActionsProvider(parent, flag);
+}
+
+bool Factory::isAlwaysOnTop() const
+{
+    if (Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("mainWindow/alwaysontop"), false).toBool())
+        return true;
+    return m_WindowManager && m_WindowManager->anyWindowAlwaysOnTop();
+}
+
+} // namespace Providers

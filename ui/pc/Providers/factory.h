@@ -1,0 +1,47 @@
+#pragma once
+
+#include "vorn/actions/actions_provider_factory.h"
+#include "vorn/utils/shared_pointer.h"
+
+#include <QPointer>
+
+namespace Vorn {
+namespace Contacts {
+class Contacts;
+}
+namespace Controllers {
+class FtController;
+}
+namespace Sessions {
+class SessionManagerBase;
+}
+} // namespace Vorn
+
+namespace Utils {
+class CommunicationsWindowManager;
+}
+
+namespace Providers {
+
+// The session's actions-provider factory: one per signed-in session, without a Qt parent.
+class Factory : public Vorn::Actions::ActionsProviderFactory
+{
+    Q_OBJECT
+public:
+    // ftController may be null.
+    Factory(Vorn::Sessions::SessionManagerBase* session, Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> contacts,
+        Utils::CommunicationsWindowManager* windowManager, Vorn::Controllers::FtController* ftController);
+
+    Vorn::Actions::Provider* createActionsProvider(QObject* parent, bool flag) const override;
+
+    // Whether new windows and message boxes should stay on top: the user's "mainWindow/alwaysontop",
+    // or else whether a communications window is pinned on top.
+    bool isAlwaysOnTop() const;
+
+private:
+    Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
+    Vorn::Controllers::FtController* m_FtController;
+    QPointer<Utils::CommunicationsWindowManager> m_WindowManager;
+};
+
+} // namespace Providers

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "vorn/actions/source.h"
+
+#include <QMap>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace Vorn {
+namespace Actions {
+class Provider;
+}
+} // namespace Vorn
+
+namespace Providers {
+
+class Factory;
+
+// The application-wide menu commands: one QAction for each menu action id 0 to 21, owned for the
+// whole run and shown by the tray, the login window and the main window's menus. Eight of them are
+// linked to platform actions of the signed-in session (source type 9).
+class MenuActionProvider : public Vorn::Actions::Source
+{
+    Q_OBJECT
+public:
+    enum { LastActionId = 21 };
+
+    // The one provider of the run, of the Windows form, child of application.
+    static MenuActionProvider* create(QObject* application);
+    ~MenuActionProvider() override;
+
+    // Null for an id that is not in the table.
+    QAction* action(int id) const;
+    // The untranslated source texts are in the tr context of this class; ids 6 and 7 read
+    // "With <application name>" and "With Phone" only while both are visible.
+    QString getActionText(unsigned id) const;
+    void setActionVisible(int id, bool visible);
+
+    // Replaces (and deletes) the platform provider by a new one of factory and links the menu
+    // actions to the platform actions; a null factory changes nothing.
+    void setActionsProviderFactory(Providers::Factory* factory);
+    // Gives widget an application-wide Help key that triggers action 16.
+    void installHelpShortcut(QWidget* widget);
+
+    // Fills menu (a new one titled "Sort Contacts" when null, deleted when hidden if it has no
+    // parent) with the sort and display options, checked from the user's settings.
+    QMenu* sortContactsMenu(QMenu* menu, QWidget* parent) const;
+    // Adds Pull Call and the parked-call retrieval, in retrieveParkedSubmenu when both retrieval
+    // actions are visible (one made inside menu when null), then a separator.
+    void addCallActions(QMenu* menu, QMenu* retrieveParkedSubmenu) const;
+
+    QList<Vorn::Actions::ActionData> getActions() const override;
+    int getSourceType() const override;
+
+    // A hook for the signed-in state; this form keeps nothing of it.
+    virtual void setSessionActive(bool active);
+    virtual void retranslateActions();
+    // A new menu without a parent that deletes itself when hidden.
+    virtual QMenu* applicationMenu(bool) = 0;
+    // No host menu for the availability menu here.
+    virtual QMenu* availabilityHostMenu();
+
+public slots:
+    void waitForInvitation(const QString& room);
+    void invitationReady(const QString& room, const QString& invitation);
+    void releaseCopyInvitation();
+    void enableGuestActions(bool enabled);
+
+protected:
+    explicit MenuActionProvider(QObject* application);
+
+private:
+    void setupAction(int id, QAction* action);
+    void removeAction(int id);
+    bool parkedCallPairShown() const;
+
+    QMap<int, QAction*> m_Actions;
+    QPointer<Vorn::Actions::Provider> m_Provider;
+    QList<int> m_AcceptedIds;
+};
+
+} // namespace Providers

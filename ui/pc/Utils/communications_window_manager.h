@@ -1,0 +1,49 @@
+#pragma once
+
+#include "vorn/utils/shared_pointer.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class NotificationManager;
+class QWidget;
+
+namespace Preferences {
+class Watcher;
+}
+namespace Vorn {
+namespace Contacts {
+class Contacts;
+}
+namespace Databases {
+class Comms;
+}
+} // namespace Vorn
+
+namespace Utils {
+
+// The per-session hub of the communications windows: one window per communication session.
+// Created by the application when a session opens, without a Qt parent.
+class CommunicationsWindowManager : public QObject
+{
+    Q_OBJECT
+public:
+    CommunicationsWindowManager(NotificationManager* notifications,
+        const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts, Preferences::Watcher* watcher,
+        Vorn::Databases::Comms* commsDb);
+
+    // Whether an open communications window is pinned on top (kept above other windows).
+    bool anyWindowAlwaysOnTop() const;
+
+signals:
+    void primarySortFieldChanged();
+
+private:
+    NotificationManager* m_Notifications;
+    Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
+    // Every open communications window, in creation order; a destroyed one reads as null.
+    QList<QPointer<QWidget>> m_Windows;
+};
+
+} // namespace Utils

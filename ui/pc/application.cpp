@@ -1,0 +1,137 @@
+#include "application.h"
+
+#include "Providers/default_call_action_provider.h"
+#include "Providers/factory.h"
+#include "Providers/menu_action_provider.h"
+#include "Utils/communications_window_manager.h"
+#include "Utils/zarn_url_handler.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "zu/core/logging/logging.h"
+
+#include <QEvent>
+
+namespace {
+
+const QLatin1String CalltoPrefix("--callto:");
+const QLatin1String ZarnPrefix("--zarn:");
+
+// Cuts a message at every "--"; text before the first "--" is a segment of its own.
+QStringList splitSegments(const QString& message)
+{
+    const QLatin1String separator("--");
+    QStringList segments;
+    int start = message.indexOf(separator);
+    if (start != 0)
+        segments.append(message.left(start));
+    while (start != -1) {
+        const int next = message.indexOf(separator, start + separator.size());
+        segments.append(message.mid(start, next == -1 ? -1 : next - start));
+        start = next;
+    }
+    return segments;
+}
+
+} // namespace
+
+const char* const Application::ApplicationId = "ZARN";
+const char* const Application::Version = "21.2.0.707";
+const char* const Application::ActivateMessage = "activate!";
+
+Application::Application(int& argc, char** argv)
+    : QtSingleApplication(QString::fromLatin1(ApplicationId), argc, argv)
+{
+    createMenuProviderAndActions();
+
+    // The first start compares its own command line case-sensitively; "--callto:" is accepted and ignored.
+    const QStringList arguments = QCoreApplication::arguments();
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(ZarnPrefix))
+            handleZarnLink(argument.mid(ZarnPrefix.size()).trimmed());
+    }
+
+    setApplicationVersion(QString::fromLatin1(Version));
+    qRegisterMetaType<Vorn::Sessions::SessionManagerBase*>();
+}
+
+Application::~Application()
+{
+    ZU_LOG_DEBUG << "Application destroyed";
+    for (const QPointer<QTranslator>& translator : qAsConst(m_Translators)) {
+        if (translator)
+            removeTranslator(translator);
+    }
+    delete m_Factory;
+    m_Factory = nullptr;
+    delete m_CommunicationsWindowManager;
+    m_CommunicationsWindowManager = nullptr;
+    delete m_DefaultCallActionProvider;
+    m_DefaultCallActionProvider = nullptr;
+    delete m_ZarnUrlHandler;
+    m_ZarnUrlHandler = nullptr;
+}
+
+QString Application::instanceMessage(int argc, char** argv)
+{
+    if (argc <= 1)
+        return QString::fromLatin1(ActivateMessage);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments.join(QLatin1Char(' '));
+}
+
+bool Application::initialize()
+{
+    setQuitOnLastWindowClosed(false);
+    ZU_CONNECT(this, &QtSingleApplication::messageReceived, this, &Application::onMessageReceived);
+    return true;
+}
+
+bool Application::isAlwaysOnTop() const
+{
+    return m_Factory && m_Factory->isAlwaysOnTop();
+}
+
+bool Application::event(QEvent* e)
+{
+    if (e->type() == QEvent::LanguageChange) {
+        if (m_MenuActionProvider)
+            m_MenuActionProvider->retranslateActions();
+        if (m_DefaultCallActionProvider)
+            m_DefaultCallActionProvider->retranslate();
+    }
+    return QtSingleApplication::event(e);
+}
+
+void Application::onMessageReceived(const QString& message)
+{
+    if (message.isEmpty())
+        return;
+    if (message.toLower().startsWith(QLatin1String(ActivateMessage)))
+        return; // raising the main or login window comes with those windows
+    const QStringList segments = splitSegments(message);
+    for (const QString& segment : segments) {
+        const QString lower = segment.toLower();
+        if (lower.startsWith(CalltoPrefix))
+            continue;
+        if (lower.startsWith(ZarnPrefix))
+            handleZarnLink(segment.mid(ZarnPrefix.size()).trimmed());
+    }
+}
+
+void Application::cbQuit()
+{
+    QCoreApplication::quit();
+}
+
+void Application::createMenuProviderAndActions()
+{
+    m_MenuActionProvider = Providers::MenuActionProvider::create(this);
+}
+
+void Application::handleZarnLink(const QString& payload)
+{
+    delete m_ZarnUrlHandler;
+    m_ZarnUrlHandler = new Utils::ZarnUrlHandler(payload);
+    m_ZarnUrlHandler->initialize(m_Session.data());
+}

@@ -1,0 +1,76 @@
+#include "constants.h"
+
+namespace Constants {
+
+namespace {
+
+QRegExp webAddressRegExp()
+{
+    // Guillemets and curly quotes never end a web address.
+    const QString pattern = QStringLiteral(
+        "\\b((?:(?:([a-z][\\w-]+:/{1,3})|www\\d{0,3}[.]|[a-z0-9.\\-]+[.][a-z]{2,4}/)(?:[^\\s()<>]+|\\(("
+        "[^\\s()<>]+|(\\([^\\s()<>]+\\)))*\\))+(?:\\(([^\\s()<>]+|(\\([^\\s()<>]+\\)))*\\)|\\}\\]|[^\\s`!()"
+        "\\[\\]{};:'\".,<>?%1%2%3%4%5%6])))")
+                                .arg(QChar(0x00AB))
+                                .arg(QChar(0x00BB))
+                                .arg(QChar(0x201C))
+                                .arg(QChar(0x201D))
+                                .arg(QChar(0x2018))
+                                .arg(QChar(0x2019));
+    return QRegExp(pattern, Qt::CaseSensitive);
+}
+
+} // namespace
+
+const QString SettingsDefaultCallAction = QStringLiteral("settings/defaultCallAction");
+const QString InstallerLanguageValue = QStringLiteral("Installer Language");
+const QString InstallerLanguageKey
+    = QStringLiteral("HKEY_CURRENT_USER\\Software\\") + QStringLiteral("Velmora\\Velmora ZUM!");
+const QString DefaultFontFamily = QStringLiteral("Arial");
+const QString DefaultFontFamilyKey = QStringLiteral("defaultFontFamily");
+const QString ZarnUrlPrefix = QStringLiteral("zarn:");
+
+const QString QmlLogMarker = QStringLiteral("5SKawX38bP");
+const QString QmlLogFile = QStringLiteral("File");
+const QString QmlLogFunction = QStringLiteral("Function");
+const QString QmlLogLevel = QStringLiteral("Level");
+const QString QmlLogLine = QStringLiteral("Line");
+const QString QmlLogMessage = QStringLiteral("Message");
+
+const QString HelpLoginWindow = QStringLiteral("loginWindow");
+const QString HelpLocationPublish = QStringLiteral("locationPublish");
+const QString HelpAddGroup = QStringLiteral("addGroup");
+
+const QString ControlCharactersPattern = QStringLiteral("[\\f|\\n|\\r|\\t|\\v]");
+const QString NoControlCharactersPattern = QStringLiteral("^[^\\f|\\n|\\r|\\t|\\v]+$");
+const QRegExp EmailAddressRegExp(
+    QStringLiteral("\\b([a-z0-9.\\-+_]+@[a-z0-9.\\-]+[.][a-z]{1,5}[^\\s/`!()\\[\\]{};:'\".,<>?])"),
+    Qt::CaseInsensitive);
+const QRegExp WebAddressRegExp = webAddressRegExp();
+
+const QString ChatDateRow = QStringLiteral("<div class='date'>%1</div>");
+const QString ChatLocalSenderRow
+    = QStringLiteral("<span class='local_sender'><span class='sender %1'>%2</span> %3</span>");
+const QString ChatRemoteSenderRow = QStringLiteral(
+    "<div class ='remote_sender_bg'><span class='remote_sender'><span class='sender %1'>%2</span> %3</span></div>");
+const QString ChatMessageBody = QStringLiteral("<div class='%1_content'>%2</div>");
+const QString ChatSystemMessage = QStringLiteral("<div class='system_msg'>%1</div>");
+const QString ChatFileTransfer = QStringLiteral("<div class='filetransfer' id='filetransfer-%1'>%2</div>");
+const QString ChatFileNameBlock
+    = QStringLiteral("<div class='filename'><span>%1</span><span>%2</span></div><div class='filedetails'>%3</div>");
+const QString ChatOfferButtons = QStringLiteral(
+    "<div class='ft_buttons'><span class='ft_button' onclick='window.qml.acceptClicked(\"%1\"); return "
+    "false;'>%2</span> | <span class='ft_button' onclick='window.qml.cancelClicked(\"%1\"); return "
+    "false;'>%3</span></div>");
+const QString ChatStatusWithCancel = QStringLiteral(
+    "%2 | <span class='ft_button' onclick='window.qml.cancelClicked(\"%1\"); return false;'>%3</span>");
+const QString ChatReceivedFile = QStringLiteral(
+    "<span class='ft_button' onclick='window.qml.openFileClicked(\"%1\"); return false;'>%2</span> | <span "
+    "class='ft_button' onclick='window.qml.showInFolderClicked(\"%1\"); return false;'>%3</span>");
+const QString ChatRefusedFileType = QStringLiteral(
+    "%1 <span class='ft_button' onclick='window.qml.showProhibitedExtensionsClicked(); return false;'>%2</span>");
+const QString ChatProgressBar = QStringLiteral(
+    "<img class='progressbar' id='progressbar-%1' src='qrc:/windows/CommunicationsWindow/Chat/progressbar_stroke.png' "
+    "style='background-position: %2px 0px;' />");
+
+} // namespace Constants
