@@ -16,6 +16,8 @@ packages=(
   liblog4cxx-dev libgcrypt20-dev qtkeychain-qt5-dev libqxmpp-dev
   # running and testing under a display server
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core dbus-x11
+  # Qt's own translations, copied beside the program's
+  qttranslations5-l10n
 )
 
 missing=()

@@ -4,11 +4,14 @@
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/qobject_language_change.h"
 #include "Utils/zarn_url_handler.h"
+#include "vorn/client.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
 #include <QEvent>
+#include <QMessageBox>
 
 namespace {
 
@@ -39,6 +42,11 @@ const char* const Application::ActivateMessage = "activate!";
 
 Application::Application(int& argc, char** argv)
     : QtSingleApplication(QString::fromLatin1(ApplicationId), argc, argv)
+    , m_CriticalBox([](const QString& title, const QString& text) {
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    })
 {
     createMenuProviderAndActions();
 
@@ -55,7 +63,7 @@ Application::Application(int& argc, char** argv)
 
 Application::~Application()
 {
-    ZU_LOG_DEBUG << "Application destroyed";
+    ZU_LOG_DEBUG << "Application destroyed, client " << (m_Client ? "exists" : "does not exist");
     for (const QPointer<QTranslator>& translator : qAsConst(m_Translators)) {
         if (translator)
             removeTranslator(translator);
@@ -64,6 +72,11 @@ Application::~Application()
     m_Factory = nullptr;
     delete m_CommunicationsWindowManager;
     m_CommunicationsWindowManager = nullptr;
+    const bool hadClient = m_Client != nullptr;
+    delete m_Client;
+    m_Client = nullptr;
+    if (hadClient)
+        Utils::QObjectLanguageChange::destroy();
     delete m_DefaultCallActionProvider;
     m_DefaultCallActionProvider = nullptr;
     delete m_ZarnUrlHandler;
@@ -80,11 +93,9 @@ QString Application::instanceMessage(int argc, char** argv)
     return arguments.join(QLatin1Char(' '));
 }
 
-bool Application::initialize()
+Vorn::Configuration::Config* Application::getConfig() const
 {
-    setQuitOnLastWindowClosed(false);
-    ZU_CONNECT(this, &QtSingleApplication::messageReceived, this, &Application::onMessageReceived);
-    return true;
+    return m_Client ? m_Client->getConfig() : nullptr;
 }
 
 bool Application::isAlwaysOnTop() const
@@ -127,6 +138,11 @@ void Application::cbQuit()
 void Application::createMenuProviderAndActions()
 {
     m_MenuActionProvider = Providers::MenuActionProvider::create(this);
+}
+
+QAction* Application::menuAction(int id) const
+{
+    return m_MenuActionProvider ? m_MenuActionProvider->action(id) : nullptr;
 }
 
 void Application::handleZarnLink(const QString& payload)

@@ -1,17 +1,30 @@
 #pragma once
 
 #include "qtsingleapplication/qt_single_application.h"
+#include "zu/crypto/blowfish.h"
 
 #include <QDir>
 #include <QMap>
 #include <QPointer>
 #include <QTranslator>
 
+#include <functional>
+
+class QAction;
+
 namespace Vorn {
+class Client;
+class ConfigContainer;
+namespace Configuration {
+class Config;
+}
 namespace Sessions {
 class SessionManagerBase;
 }
 } // namespace Vorn
+namespace Preferences {
+class Watcher;
+}
 namespace Providers {
 class DefaultCallActionProvider;
 class Factory;
@@ -31,6 +44,9 @@ public:
     static const char* const Version;
     static const char* const ActivateMessage;
 
+    // Shows a blocking critical box for a failed start-up step (title, text).
+    using CriticalBox = std::function<void(const QString&, const QString&)>;
+
     Application(int& argc, char** argv);
     ~Application() override;
 
@@ -38,12 +54,23 @@ public:
     // otherwise the arguments (never the program path) joined by single blanks.
     static QString instanceMessage(int argc, char** argv);
 
+    // Prepares everything that lives for the whole run; false after a failed fatal step.
     bool initialize();
 
+    Vorn::Configuration::Config* getConfig() const;
     Providers::MenuActionProvider* getMenuActionProvider() const { return m_MenuActionProvider; }
     bool isAlwaysOnTop() const;
+    Vorn::Client* client() const { return m_Client; }
+    Preferences::Watcher* preferencesWatcher() const { return m_PreferencesWatcher; }
+    const QMap<int, QPointer<QTranslator>>& translators() const { return m_Translators; }
     // The handler of the most recent room-join link, or null.
     Utils::ZarnUrlHandler* zarnUrlHandler() const { return m_ZarnUrlHandler; }
+
+    // Loads name + ".qm" from directory into the translator of a slot (0 "ui_", 1 "qt_",
+    // 2 "ui_custom_"), creating and installing it on first use.
+    void installTranslator(int slot, const QString& name, const QString& directory);
+
+    void setCriticalBox(CriticalBox box) { m_CriticalBox = std::move(box); }
 
     bool event(QEvent* e) override;
 
@@ -56,12 +83,40 @@ signals:
 public slots:
     void onMessageReceived(const QString& message);
     void cbQuit();
+    void enableBasicLogging(bool enable);
+    void enableAdvancedLogging(bool enable);
+    void openLogFolder();
+    void deleteLogFiles();
 
 private:
     void createMenuProviderAndActions();
     void handleZarnLink(const QString& payload);
 
+    // Start-up steps, in the order initialize() runs them.
+    void setupApplicationInfo();
+    void migrateDataDirectory(const QString& dataDir);
+    void setupLogDirectories(const QString& dataDir);
+    void initLogging();
+    void setupBreakpad();
+    void initializeCipher(const QString& settingsDir);
+    void seedUserSettings(const QString& dataDir);
+    void createConfigContainer(const QString& dataDir);
+    void log_SSL_TLS_SupportedCiphers();
+    bool createClient(const QString& dataDir);
+    bool loadTheme();
+    void connectClientSignals();
+    void chooseLanguage();
+    void registerAppUrlScheme(bool enable);
+    void publishClientPath();
+
+    bool fail(const QString& title, const QString& text);
+    QAction* menuAction(int id) const;
+
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
+    Vorn::Client* m_Client = nullptr;
+    Vorn::ConfigContainer* m_ConfigContainer = nullptr;
+    Zu::Crypto::Blowfish m_Cipher;
+    Preferences::Watcher* m_PreferencesWatcher = nullptr;
     QDir m_UserSettingsDir;
     QMap<int, QPointer<QTranslator>> m_Translators;
     Providers::MenuActionProvider* m_MenuActionProvider = nullptr;
@@ -69,4 +124,5 @@ private:
     Utils::CommunicationsWindowManager* m_CommunicationsWindowManager = nullptr;
     Providers::DefaultCallActionProvider* m_DefaultCallActionProvider = nullptr;
     Utils::ZarnUrlHandler* m_ZarnUrlHandler = nullptr;
+    CriticalBox m_CriticalBox;
 };

@@ -10,6 +10,38 @@ class SessionManagerBase : public QObject
 {
     Q_OBJECT
 public:
+    // Where a session is on its way in and out. Callers compare by number (13 signed in, 14 signing
+    // out) and log the keys; a session moves forward through 1 to 13 and may skip steps it does
+    // not need (no proxy, nothing to load).
+    enum State {
+        SignedOut = 0, // not started, or ended
+        DetectingProxy = 1, // finding out whether a proxy stands between us and the service
+        AuthenticatingProxy = 2, // the proxy asked for credentials
+        Connecting = 3, // opening the connection to the service
+        Authenticating = 4, // the service checks the user's credentials
+        LoadingConfiguration = 5, // reading the user's service configuration
+        StartingSubSessions = 6, // chat, presence and call sub-sessions start
+        LoadingContacts = 7, // the contact list arrives
+        ConnectionLost = 8, // the connection dropped; reconnection follows or the session ends
+        Failed = 9, // ended by an error; sessionError reports which
+        Reconnecting = 10, // connecting again after a drop
+        Registering = 11, // registering for calls
+        PublishingPresence = 12, // the user's own presence goes out
+        SignedIn = 13,
+        SigningOut = 14,
+    };
+    Q_ENUM(State)
+
+    // Why a session failed; the keys appear in the log.
+    enum Error {
+        NoError = 0,
+        NetworkUnreachable = 1, // no route to the service at all ("Connection Error")
+        AuthenticationFailed = 2, // the service refused the credentials ("Invalid User")
+        ServerConnectionFailed = 3, // the service was reached but the connection failed ("Connection Error")
+        ConfigurationError = 4, // anything else is reported as a configuration problem ("Login Failed")
+    };
+    Q_ENUM(Error)
+
     explicit SessionManagerBase(QObject* parent = nullptr)
         : QObject(parent)
     {

@@ -1,5 +1,7 @@
 #include "vorn/settings/settings.h"
 
+#include "vorn/utils/path.h"
+
 #include <QDir>
 #include <QHash>
 
@@ -28,7 +30,11 @@ void Settings::setPath(int storeType, const QString& directory)
 
 QString Settings::path(int storeType)
 {
-    return storePaths().value(storeType);
+    const QString path = storePaths().value(storeType);
+    // The data directory's stores are usable before start-up binds them explicitly.
+    if (path.isEmpty() && (storeType == Data || storeType == Proxy))
+        return Utils::Path::writableDataPath();
+    return path;
 }
 
 QString Settings::fileName()

@@ -89,6 +89,7 @@ private slots:
     void copyWithoutConfiguration();
     void writesAndClearsLogFiles_data();
     void writesAndClearsLogFiles();
+    void switchedOffWritesNoFile();
 };
 
 void TestLogging::recordFields_data()
@@ -321,6 +322,44 @@ void TestLogging::writesAndClearsLogFiles()
     ApacheLogger::clearLogs(false);
     QVERIFY(QDir::setCurrent(previousDir));
     QVERIFY(!ApacheLogger::isStarted());
+}
+
+void TestLogging::switchedOffWritesNoFile()
+{
+    QTemporaryDir temp;
+    const QString logFile = QDir(temp.path()).filePath(QStringLiteral("client.log"));
+    const QByteArray configuration = QStringLiteral("log4j.rootLogger=TRACE, file\n"
+                                                    "log4j.appender.file=org.apache.log4j.FileAppender\n"
+                                                    "log4j.appender.file.File=%1\n"
+                                                    "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
+                                                    "log4j.appender.file.layout.ConversionPattern=%m%n\n")
+                                         .arg(logFile)
+                                         .toUtf8();
+    QVERIFY(writeFile(QDir(temp.path()).filePath(ApacheLogger::configurationFileName()), configuration));
+    QVERIFY(ApacheLogger::CopyLogConfiguration(temp.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/')));
+    const auto restore = qScopeGuard([] {
+        ApacheLogger::setLoggingEnabled(false);
+        ApacheLogger::ReStart();
+        ApacheLogger::setLoggingEnabled(true);
+    });
+
+    ApacheLogger::setLoggingEnabled(false);
+    ApacheLogger::ReStart();
+    QVERIFY(!ApacheLogger::isStarted());
+    ZU_LOG_ERROR << "not written";
+    QVERIFY(!QFile::exists(logFile));
+
+    ApacheLogger::setLoggingEnabled(true);
+    ApacheLogger::ReStart();
+    QVERIFY(ApacheLogger::isStarted());
+    ZU_LOG_ERROR << "written";
+    QCOMPARE(readFile(logFile), QByteArray("written\n"));
+
+    // Switching off again closes the file: later records do not reach it.
+    ApacheLogger::setLoggingEnabled(false);
+    ApacheLogger::ReStart();
+    ZU_LOG_ERROR << "after switching off";
+    QCOMPARE(readFile(logFile), QByteArray("written\n"));
 }
 
 QTEST_GUILESS_MAIN(TestLogging)

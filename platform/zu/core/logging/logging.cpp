@@ -26,6 +26,7 @@ struct BackEnd
 {
     QString configurationDir;
     bool started = false;
+    bool enabled = true;
     int nextObserver = 1;
     QMap<int, ApacheLogger::Observer> observers;
 };
@@ -81,6 +82,9 @@ bool ApacheLogger::CopyLogConfiguration(const QString& installDir, const QString
     backEnd().configurationDir = dataDir;
     if (!QFileInfo::exists(source))
         return false;
+    // Running from the data directory itself: the configuration is already in place.
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return true;
     if (QFileInfo::exists(target) && !QFile::remove(target))
         return false;
     return QFile::copy(source, target);
@@ -89,6 +93,8 @@ bool ApacheLogger::CopyLogConfiguration(const QString& installDir, const QString
 void ApacheLogger::ReStart()
 {
     stopBackEnd();
+    if (!backEnd().enabled)
+        return;
     const QString dir = backEnd().configurationDir.isEmpty() ? QDir::currentPath() : backEnd().configurationDir;
     const QString file = QDir(dir).filePath(configurationFileName());
     if (!QFileInfo::exists(file))
@@ -105,6 +111,16 @@ void ApacheLogger::clearLogs(bool keepLogging)
         QFile::remove(it.next());
     if (keepLogging)
         ReStart();
+}
+
+void ApacheLogger::setLoggingEnabled(bool enabled)
+{
+    backEnd().enabled = enabled;
+}
+
+bool ApacheLogger::isLoggingEnabled()
+{
+    return backEnd().enabled;
 }
 
 bool ApacheLogger::isStarted()

@@ -34,8 +34,11 @@ public:
     // Copies the configuration file from the installation directory into the data directory;
     // later restarts read it from there. Returns false when the copy failed.
     static bool CopyLogConfiguration(const QString& installDir, const QString& dataDir);
-    // (Re)reads the configuration and opens the log files; records before this go nowhere.
+    // (Re)reads the configuration and opens the log files; records before this go nowhere. With
+    // logging switched off it only closes what is open, so no log file is written.
     static void ReStart();
+    static void setLoggingEnabled(bool enabled);
+    static bool isLoggingEnabled();
     // Stops writing, removes the log files under "logs" of the data directory and starts
     // again when keepLogging is set.
     static void clearLogs(bool keepLogging);

@@ -1,0 +1,135 @@
+#include "i18n.h"
+
+#include "support/temp_xdg_dirs.h"
+
+#include <QImageReader>
+#include <QResource>
+#include <QTranslator>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+// What the build lays out in the installation directory: the default theme and the translations.
+class TestBuiltResources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void themeHasDescription();
+    void languageFileListsEverySupportedCode();
+    void appIconHoldsSeveralSizes();
+    void qtCatalogueLoads_data();
+    void qtCatalogueLoads();
+    void germanTextsOfTheApplication_data();
+    void germanTextsOfTheApplication();
+
+private:
+    const QString m_Theme = QStringLiteral(ZARN_INSTALL_DIR "/themes/default");
+    const QString m_Translations = QStringLiteral(ZARN_INSTALL_DIR "/translations");
+};
+
+void TestBuiltResources::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QVERIFY(QResource::registerResource(m_Theme + QStringLiteral("/resources.rcc")));
+}
+
+void TestBuiltResources::themeHasDescription()
+{
+    QFile description(m_Theme + QStringLiteral("/description.xml"));
+    QVERIFY(description.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&description);
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(xml.name(), QLatin1String("theme"));
+    xml.skipCurrentElement();
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+}
+
+void TestBuiltResources::languageFileListsEverySupportedCode()
+{
+    I18N::loadLanguages();
+    const QMap<QString, QString> languages = I18N::languages();
+    QStringList supported = QStringLiteral("en,de,fr,it,es,es_419,ja,zh_CN,ko,fr_CA").split(QLatin1Char(','));
+    supported.sort();
+    QCOMPARE(languages.keys(), supported);
+
+    // Each code has a name and an installer id of its own, which the registry round trip shows.
+    TempXdgDirs dirs;
+    for (const QString& code : qAsConst(supported)) {
+        QVERIFY2(!languages.value(code).isEmpty(), qPrintable(code));
+        I18N::setInstallerLanguage(code);
+        QCOMPARE(I18N::getInstallerLanguage(), code);
+    }
+}
+
+void TestBuiltResources::appIconHoldsSeveralSizes()
+{
+    QImageReader reader(QStringLiteral(":/app_icon.ico"));
+    QCOMPARE(reader.format(), QByteArray("ico"));
+    QList<int> sizes;
+    do {
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(image.width(), image.height());
+        sizes.append(image.width());
+    } while (reader.jumpToNextImage());
+    QVERIFY(sizes.contains(16));
+    QVERIFY(sizes.contains(32));
+}
+
+void TestBuiltResources::qtCatalogueLoads_data()
+{
+    QTest::addColumn<QString>("code");
+    const QStringList supported = QStringLiteral("en,de,fr,it,es,es_419,ja,zh_CN,ko,fr_CA").split(QLatin1Char(','));
+    for (const QString& code : supported)
+        QTest::newRow(qPrintable(code)) << code;
+}
+
+void TestBuiltResources::qtCatalogueLoads()
+{
+    QFETCH(QString, code);
+    // A catalogue whose included module catalogues are missing does not load at all.
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral("qt_") + code, m_Translations));
+    if (!code.startsWith(QLatin1String("en")))
+        QVERIFY(!translator.isEmpty());
+}
+
+void TestBuiltResources::germanTextsOfTheApplication_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+
+    QTest::newRow("title") << "Application"
+                           << "Theme Loading Error";
+    QTest::newRow("text with arguments")
+        << "Application"
+        << "Default theme not found. Please reinstall the client.\n Looked in %1 and %2";
+    QTest::newRow("upper-case Error") << "Application"
+                                      << "Initialization Error";
+    QTest::newRow("lower-case error") << "Application"
+                                      << "Initialization error";
+    QTest::newRow("menu action") << "Providers::MenuActionProvider"
+                                 << "Sign Out";
+    QTest::newRow("menu action with argument") << "Providers::MenuActionProvider"
+                                               << "With %1";
+}
+
+void TestBuiltResources::germanTextsOfTheApplication()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral("ui_de"), m_Translations));
+    const QByteArray contextName = context.toUtf8();
+    const QByteArray sourceText = source.toUtf8();
+    const QString german = translator.translate(contextName.constData(), sourceText.constData());
+    QVERIFY(!german.isEmpty());
+    QVERIFY(german != source);
+    for (const QString& argument : {QStringLiteral("%1"), QStringLiteral("%2")})
+        QCOMPARE(german.contains(argument), source.contains(argument));
+}
+
+QTEST_GUILESS_MAIN(TestBuiltResources)
+#include "tst_built_resources.moc"

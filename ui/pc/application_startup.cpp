@@ -1,0 +1,237 @@
+#include "application.h"
+
+#include "Providers/menu_action_provider.h"
+#include "Utils/file_utils.h"
+#include "Utils/preferences_watcher.h"
+#include "Utils/theme.h"
+#include "i18n.h"
+#include "vorn/client.h"
+#include "vorn/configuration/config_container.h"
+#include "vorn/configuration/configuration_key.h"
+#include "vorn/settings/settings.h"
+#include "vorn/utils/path.h"
+#include "vorn/utils/system_info.h"
+#include "vorn/utils/user_agent.h"
+#include "zu/core/logging/logging.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QLocale>
+#include <QTextStream>
+
+namespace {
+
+const QLatin1String SettingsFileName("application_setting.ini");
+const QLatin1String SimplifiedSslHandling("settings/simplifiedSslHandling");
+
+QString withSlash(const QString& path)
+{
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+// The read-only installation defaults: "settings" beside the program, else beside its directory.
+QString settingsDirectory(const QString& installDir)
+{
+    const QString beside = installDir + QLatin1String("/settings/");
+    return QDir(beside).exists() ? beside : installDir + QLatin1String("/../settings/");
+}
+
+} // namespace
+
+bool Application::initialize()
+{
+    const QString installDir = QCoreApplication::applicationDirPath();
+
+    setupApplicationInfo();
+    const QString dataDir = Vorn::Utils::Path::writableDataPath();
+    migrateDataDirectory(dataDir);
+    setupLogDirectories(dataDir);
+    initLogging();
+    setupBreakpad();
+    setQuitOnLastWindowClosed(false);
+    const QString settingsDir = settingsDirectory(installDir);
+    initializeCipher(settingsDir);
+    publishClientPath();
+    seedUserSettings(dataDir);
+    Vorn::Settings::setPath(Vorn::Settings::Data, dataDir);
+    Vorn::Settings::setPath(Vorn::Settings::Proxy, dataDir);
+
+    if (!QDir(settingsDir).exists()) {
+        ZU_LOG_FATAL << "Couldn't find UI settings file";
+        return fail(tr("UI setting error"), tr("Couldn't find UI settings file"));
+    }
+    Vorn::Settings::setPath(Vorn::Settings::Installation, settingsDir);
+    Vorn::Settings::setPath(Vorn::Settings::Theme, QStringLiteral(":/"));
+
+    createConfigContainer(dataDir);
+    Vorn::Utils::SystemInfo::logSystemData();
+    log_SSL_TLS_SupportedCiphers();
+
+    if (!createClient(dataDir)) {
+        ZU_LOG_FATAL << "Initialization of the application failed!";
+        return fail(tr("Initialization Error"), tr("Initialization of the application failed!"));
+    }
+
+    m_PreferencesWatcher = Preferences::Watcher::create(this);
+
+    if (!loadTheme())
+        return false;
+
+    setWindowIcon(QIcon(QStringLiteral(":/app_icon.ico")));
+    // QML type registration joins here once the QML foundation exists.
+
+    connectClientSignals();
+    // The add-ins API controller, the login window (with its fatal check), the tray and the
+    // notification popups are created here once they exist.
+
+    chooseLanguage();
+    registerAppUrlScheme(true);
+    // The login window is shown here once it exists.
+
+    ZU_CONNECT(this, &QtSingleApplication::messageReceived, this, &Application::onMessageReceived);
+    ZU_LOG_INFO << "Application initialization is complete. User agent is: " << Vorn::Utils::userAgent();
+    return true;
+}
+
+bool Application::fail(const QString& title, const QString& text)
+{
+    const QString prefixed = applicationName() + QLatin1String(": ") + title;
+    if (m_CriticalBox)
+        m_CriticalBox(prefixed, text);
+    return false;
+}
+
+void Application::setupApplicationInfo()
+{
+    QFile file(QCoreApplication::applicationDirPath() + QLatin1String("/application_name.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug("Error opening application_name.txt: Using macros instead");
+        setOrganizationName(QStringLiteral("Velmora"));
+        setOrganizationDomain(QStringLiteral("velmora.example"));
+        setApplicationName(QStringLiteral("Velmora ZUM!"));
+        return;
+    }
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    const QString name = in.readLine().trimmed();
+    const QString organisation = in.readLine().trimmed();
+    const QString domain = in.readLine().trimmed();
+    setOrganizationName(organisation);
+    setOrganizationDomain(domain);
+    setApplicationName(name);
+}
+
+void Application::migrateDataDirectory(const QString& dataDir)
+{
+    QDir data(dataDir);
+    if (data.exists())
+        return;
+    QDir parent(data);
+    if (!parent.cdUp())
+        return;
+    const QString previous = Utils::File::findDirWithFile(
+        parent.absolutePath(), QStringLiteral("credentials.dat"), QStringList {data.dirName()});
+    if (previous.isEmpty() || !QDir().mkpath(dataDir))
+        return;
+    Utils::File::cpDir(previous, dataDir, QStringList {QStringLiteral(".txt")});
+}
+
+void Application::initializeCipher(const QString& settingsDir)
+{
+    // The key comes with the installation's settings and is never shown or logged. Without it
+    // the cipher stays unusable and no configuration deciphers.
+    QByteArray key = Vorn::Configuration::readConfigurationKey(settingsDir + SettingsFileName);
+    if (key.isEmpty()) {
+        ZU_LOG_ERROR << "Configuration key missing or malformed in the installation settings";
+        return;
+    }
+    m_Cipher.Initialize(Zu::Bytes::Copy(key.constData(), size_t(key.size())), Zu::Crypto::Blowfish::CBC);
+    key.fill('\0');
+}
+
+void Application::seedUserSettings(const QString& dataDir)
+{
+    const QString installationFile
+        = QCoreApplication::applicationDirPath() + QLatin1String("/settings/") + SettingsFileName;
+    const QString userFile = withSlash(dataDir) + SettingsFileName;
+    if (!QFileInfo::exists(installationFile))
+        return;
+    if (QFileInfo::exists(userFile)) {
+        QSettings installation(installationFile, QSettings::IniFormat);
+        QSettings user(userFile, QSettings::IniFormat);
+        if (!user.contains(SimplifiedSslHandling) && installation.value(SimplifiedSslHandling, false).toBool())
+            user.setValue(SimplifiedSslHandling, true);
+        return;
+    }
+    // The installation keeps its file: it is read-only here and still serves as store 2.
+    QDir().mkdir(dataDir);
+    if (QFile::copy(installationFile, userFile)) {
+        // The configuration key stays with the installation; the user's copy never holds it.
+        QSettings user(userFile, QSettings::IniFormat);
+        user.remove(QLatin1String(Vorn::Configuration::ConfigurationKeySetting));
+    }
+}
+
+void Application::createConfigContainer(const QString& dataDir)
+{
+    const QString installDir = QCoreApplication::applicationDirPath();
+    // The container reads the data directory, else the installation directory, else its parent.
+    m_ConfigContainer = new Vorn::ConfigContainer(m_Cipher, dataDir, installDir, this);
+}
+
+bool Application::createClient(const QString& dataDir)
+{
+    m_Client = new Vorn::Client(menuAction(14), menuAction(15), QCoreApplication::applicationDirPath());
+    ZU_CONNECT(this, SIGNAL(advancedLoggingEnabled(bool)), m_Client, SIGNAL(advancedLoggingEnabled(bool)));
+    ZU_CONNECT(this, SIGNAL(clearLogs()), m_Client, SIGNAL(clearLogs()));
+    return m_Client->Initialize(m_ConfigContainer, withSlash(dataDir) + QLatin1String("credentials.dat"), m_Cipher);
+}
+
+bool Application::loadTheme()
+{
+    QString lookedIn;
+    QString defaultName;
+    if (Utils::Theme::registerStartupTheme(&lookedIn, &defaultName))
+        return true;
+    // This box alone carries no application-name prefix.
+    if (m_CriticalBox)
+        m_CriticalBox(tr("Theme Loading Error"),
+            tr("Default theme not found. Please reinstall the client.\n Looked in %1 and %2")
+                .arg(lookedIn, defaultName));
+    return false;
+}
+
+void Application::connectClientSignals()
+{
+    ZU_CONNECT(m_Client, SIGNAL(quit()), this, SLOT(cbQuit()));
+    ZU_CONNECT(this, SIGNAL(disclaimerAccepted()), m_Client, SIGNAL(disclaimerAccepted()));
+    ZU_CONNECT(this, SIGNAL(disclaimerRejected()), m_Client, SIGNAL(disclaimerRejected()));
+    // Session open, close and error, new versions, the user settings directory and the service
+    // prompts are connected here with the session life and the prompts.
+}
+
+void Application::chooseLanguage()
+{
+    I18N::loadLanguages();
+    const QString language = I18N::chooseStartupLanguage(QLocale::system());
+    const QString directory = I18N::translationsDirectory(QCoreApplication::applicationDirPath());
+    installTranslator(0, QLatin1String("ui_") + language, directory);
+    installTranslator(1, QLatin1String("qt_") + language, directory);
+    installTranslator(2, QLatin1String("ui_custom_") + language, directory);
+}
+
+void Application::installTranslator(int slot, const QString& name, const QString& directory)
+{
+    QPointer<QTranslator>& translator = m_Translators[slot];
+    const bool fileExists = QFileInfo::exists(directory + QLatin1Char('/') + name + QLatin1String(".qm"));
+    if (slot == 2 && !fileExists && !translator) {
+        m_Translators.remove(slot);
+        return;
+    }
+    const bool created = !translator;
+    if (created)
+        translator = new QTranslator(this);
+    translator->load(name, directory);
+    if (created)
+        QCoreApplication::installTranslator(translator);
+}

@@ -1,0 +1,126 @@
+#include "i18n.h"
+
+#include "constants.h"
+#include "os/registry_store.h"
+#include "vorn/settings/settings.h"
+#include "zu/core/logging/logging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace {
+
+const QString SupportedLanguages = QStringLiteral("en,de,fr,it,es,es_419,ja,zh_CN,ko,fr_CA");
+const QString LanguageFile = QStringLiteral(":/languages.json");
+const QString ActiveLanguageKey = QStringLiteral("settings/language/active");
+const QString FallbackLanguage = QStringLiteral("en");
+
+QString registryPath()
+{
+    return Constants::InstallerLanguageKey;
+}
+
+// The first entry of the locale's user-interface languages, as a locale name ("fr_CA").
+QString uiLocaleName(const QLocale& locale)
+{
+    const QStringList uiLanguages = locale.uiLanguages();
+    return uiLanguages.isEmpty() ? locale.name() : QLocale(uiLanguages.first()).name();
+}
+
+} // namespace
+
+QMap<QString, QString>& I18N::names()
+{
+    static QMap<QString, QString> map;
+    return map;
+}
+
+QMap<QString, QString>& I18N::installerIds()
+{
+    static QMap<QString, QString> map;
+    return map;
+}
+
+void I18N::loadLanguages()
+{
+    const QStringList supported = SupportedLanguages.split(QLatin1Char(','));
+
+    QJsonObject languageFile;
+    QFile file(LanguageFile);
+    if (file.open(QIODevice::ReadOnly))
+        languageFile = QJsonDocument::fromJson(file.readAll()).object();
+
+    // QJsonObject iterates in key order, so the maps fill in code order.
+    for (auto it = languageFile.constBegin(); it != languageFile.constEnd(); ++it) {
+        if (!supported.contains(it.key()))
+            continue;
+        const QJsonArray entry = it.value().toArray();
+        names().insert(it.key(), entry.at(1).toVariant().toString());
+        installerIds().insert(it.key(), entry.at(0).toVariant().toString());
+    }
+}
+
+QMap<QString, QString> I18N::languages()
+{
+    return names();
+}
+
+QString I18N::getInstallerLanguage()
+{
+    const QString value = Os::RegistryStore().value(registryPath(), Constants::InstallerLanguageValue);
+    ZU_LOG_INFO << "Registry path for installer is: " << registryPath() << " code: " << value;
+    const QMap<QString, QString>& ids = installerIds();
+    for (auto it = ids.constBegin(); it != ids.constEnd(); ++it) {
+        if (it.value() == value)
+            return it.key();
+    }
+    return QString();
+}
+
+void I18N::setInstallerLanguage(const QString& code)
+{
+    const QString id = installerIds().value(code);
+    ZU_LOG_INFO << "Registry path for installer is: " << registryPath() << " lang: " << code << " code: " << id;
+    if (!id.isEmpty())
+        Os::RegistryStore().setValue(registryPath(), Constants::InstallerLanguageValue, id);
+}
+
+QString I18N::chooseStartupLanguage(const QLocale& systemLocale)
+{
+    const QString localeName = uiLocaleName(systemLocale);
+    ZU_LOG_INFO << "systemLocale: " << localeName;
+
+    Vorn::Settings settings(Vorn::Settings::Data);
+    const QVariant stored = settings.value(ActiveLanguageKey);
+    const QString installer = getInstallerLanguage();
+
+    QStringList candidates;
+    if (!installer.isEmpty())
+        candidates << installer;
+    candidates << stored.toString() << localeName << localeName.left(2);
+
+    QString language = FallbackLanguage;
+    for (const QString& candidate : qAsConst(candidates)) {
+        if (names().contains(candidate)) {
+            language = candidate;
+            break;
+        }
+    }
+    ZU_LOG_INFO << "language: " << language;
+
+    if (!stored.isValid() || stored.toString() != language)
+        settings.setValue(ActiveLanguageKey, language);
+    return language;
+}
+
+QString I18N::translationsDirectory(const QString& applicationDir)
+{
+    const QString besideProgram = applicationDir + QStringLiteral("/translations");
+    if (QDir(besideProgram).exists())
+        return besideProgram;
+    return applicationDir + QStringLiteral("/../translations");
+}
