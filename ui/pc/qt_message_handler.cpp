@@ -1,5 +1,6 @@
 #include "qt_message_handler.h"
 
+#include "libqml/items/qml_logger.h"
 #include "zu/core/logging/logging.h"
 
 #include <cstdlib>
@@ -22,7 +23,12 @@ int logLevelOfQtMessage(QtMsgType type)
 
 void qtMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    // QML records carry their own file, line and level; the QML logging bridge decodes them here.
+    // QML records carry their own file, line and level; the bridge writes those itself.
+    if (QML::Logger::logEncodedMessage(text, &context)) {
+        if (type == QtFatalMsg)
+            std::abort();
+        return;
+    }
     const int level = logLevelOfQtMessage(type);
     if (level >= 0)
         Zu::Core::Logging::ApacheLogger::write(context.file ? context.file : "", context.line,
