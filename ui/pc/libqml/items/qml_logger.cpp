@@ -21,7 +21,7 @@ QString markedJson(const QVariantMap& fields)
 Logger::Level toLevel(int value)
 {
     return value >= Logger::ETrace && value <= Logger::EUndefined ? static_cast<Logger::Level>(value)
-                                                                   : Logger::EUndefined;
+                                                                  : Logger::EUndefined;
 }
 
 } // namespace
