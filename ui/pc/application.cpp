@@ -6,12 +6,12 @@
 #include "Utils/communications_window_manager.h"
 #include "Utils/qobject_language_change.h"
 #include "Utils/zarn_url_handler.h"
+#include "notification_manager.h"
 #include "vorn/client.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
 #include <QEvent>
-#include <QMessageBox>
 
 namespace {
 
@@ -42,11 +42,6 @@ const char* const Application::ActivateMessage = "activate!";
 
 Application::Application(int& argc, char** argv)
     : QtSingleApplication(QString::fromLatin1(ApplicationId), argc, argv)
-    , m_CriticalBox([](const QString& title, const QString& text) {
-        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    })
 {
     createMenuProviderAndActions();
 
@@ -72,6 +67,8 @@ Application::~Application()
     m_Factory = nullptr;
     delete m_CommunicationsWindowManager;
     m_CommunicationsWindowManager = nullptr;
+    delete m_NotificationManager;
+    m_NotificationManager = nullptr;
     const bool hadClient = m_Client != nullptr;
     delete m_Client;
     m_Client = nullptr;

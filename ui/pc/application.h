@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utils/window_manager.h"
 #include "qtsingleapplication/qt_single_application.h"
 #include "zu/crypto/blowfish.h"
 
@@ -8,9 +9,8 @@
 #include <QPointer>
 #include <QTranslator>
 
-#include <functional>
-
 class QAction;
+class NotificationManager;
 
 namespace Vorn {
 class Client;
@@ -44,9 +44,6 @@ public:
     static const char* const Version;
     static const char* const ActivateMessage;
 
-    // Shows a blocking critical box for a failed start-up step (title, text).
-    using CriticalBox = std::function<void(const QString&, const QString&)>;
-
     Application(int& argc, char** argv);
     ~Application() override;
 
@@ -65,12 +62,12 @@ public:
     const QMap<int, QPointer<QTranslator>>& translators() const { return m_Translators; }
     // The handler of the most recent room-join link, or null.
     Utils::ZarnUrlHandler* zarnUrlHandler() const { return m_ZarnUrlHandler; }
+    // The window registry, for the whole run.
+    Utils::WindowManager& windowManager() { return m_WindowManager; }
 
     // Loads name + ".qm" from directory into the translator of a slot (0 "ui_", 1 "qt_",
     // 2 "ui_custom_"), creating and installing it on first use.
     void installTranslator(int slot, const QString& name, const QString& directory);
-
-    void setCriticalBox(CriticalBox box) { m_CriticalBox = std::move(box); }
 
     bool event(QEvent* e) override;
 
@@ -110,6 +107,8 @@ private:
     void publishClientPath();
 
     bool fail(const QString& title, const QString& text);
+    void showCritical(const QString& title, const QString& text);
+    void createNotificationManager();
     QAction* menuAction(int id) const;
 
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
@@ -124,5 +123,7 @@ private:
     Utils::CommunicationsWindowManager* m_CommunicationsWindowManager = nullptr;
     Providers::DefaultCallActionProvider* m_DefaultCallActionProvider = nullptr;
     Utils::ZarnUrlHandler* m_ZarnUrlHandler = nullptr;
-    CriticalBox m_CriticalBox;
+    NotificationManager* m_NotificationManager = nullptr;
+    // Last, so it goes before the translators, the cipher and the directory.
+    Utils::WindowManager m_WindowManager;
 };

@@ -1,10 +1,13 @@
 #include "application.h"
 
+#include "Dialogs/message_window.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/file_utils.h"
 #include "Utils/preferences_watcher.h"
 #include "Utils/theme.h"
+#include "Utils/window_manager.h"
 #include "i18n.h"
+#include "notification_manager.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/configuration/configuration_key.h"
@@ -14,6 +17,7 @@
 #include "vorn/utils/user_agent.h"
 #include "zu/core/logging/logging.h"
 
+#include <QAction>
 #include <QFile>
 #include <QIcon>
 #include <QLocale>
@@ -81,8 +85,9 @@ bool Application::initialize()
     // QML type registration joins here once the QML foundation exists.
 
     connectClientSignals();
-    // The add-ins API controller, the login window (with its fatal check), the tray and the
-    // notification popups are created here once they exist.
+    // The add-ins API controller, the login window (with its fatal check) and the tray are
+    // created here once they exist.
+    createNotificationManager();
 
     chooseLanguage();
     registerAppUrlScheme(true);
@@ -95,10 +100,13 @@ bool Application::initialize()
 
 bool Application::fail(const QString& title, const QString& text)
 {
-    const QString prefixed = applicationName() + QLatin1String(": ") + title;
-    if (m_CriticalBox)
-        m_CriticalBox(prefixed, text);
+    showCritical(applicationName() + QLatin1String(": ") + title, text);
     return false;
+}
+
+void Application::showCritical(const QString& title, const QString& text)
+{
+    Dialogs::MessageWindow::execCritical(title, text, isAlwaysOnTop(), QDialogButtonBox::Ok, nullptr);
 }
 
 void Application::setupApplicationInfo()
@@ -194,20 +202,32 @@ bool Application::loadTheme()
     if (Utils::Theme::registerStartupTheme(&lookedIn, &defaultName))
         return true;
     // This box alone carries no application-name prefix.
-    if (m_CriticalBox)
-        m_CriticalBox(tr("Theme Loading Error"),
-            tr("Default theme not found. Please reinstall the client.\n Looked in %1 and %2")
-                .arg(lookedIn, defaultName));
+    showCritical(tr("Theme Loading Error"),
+        tr("Default theme not found. Please reinstall the client.\n Looked in %1 and %2").arg(lookedIn, defaultName));
     return false;
 }
 
 void Application::connectClientSignals()
 {
+    ZU_CONNECT(m_Client, SIGNAL(sessionClosed(Vorn::Sessions::SessionManagerBase&)), &m_WindowManager,
+        SLOT(cbSessionClosed()));
+    for (int id : {14, 15})
+        ZU_CONNECT(menuAction(id), &QAction::triggered, &m_WindowManager, &Utils::WindowManager::cbSigningOut);
     ZU_CONNECT(m_Client, SIGNAL(quit()), this, SLOT(cbQuit()));
     ZU_CONNECT(this, SIGNAL(disclaimerAccepted()), m_Client, SIGNAL(disclaimerAccepted()));
     ZU_CONNECT(this, SIGNAL(disclaimerRejected()), m_Client, SIGNAL(disclaimerRejected()));
     // Session open, close and error, new versions, the user settings directory and the service
     // prompts are connected here with the session life and the prompts.
+}
+
+void Application::createNotificationManager()
+{
+    m_NotificationManager = new NotificationManager();
+    ZU_CONNECT(m_Client, SIGNAL(sessionClosed(Vorn::Sessions::SessionManagerBase&)), m_NotificationManager,
+        SLOT(removeNotifications()));
+    for (int id : {14, 15})
+        ZU_CONNECT(
+            menuAction(id), &QAction::triggered, m_NotificationManager, &NotificationManager::removeNotifications);
 }
 
 void Application::chooseLanguage()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "vorn/sessions/sub_session.h"
+
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 namespace Vorn {
 namespace Sessions {
@@ -46,6 +50,27 @@ public:
         : QObject(parent)
     {
     }
+
+    // Whether the connection to the service is up: false before the first connection and from a
+    // drop until reconnection succeeds.
+    bool isConnected() const { return m_Connected; }
+    // How the service reports its connection. Losing it starts reconnection and getting it back
+    // ends it; reconnectionStateChanged reports both, and nothing when the flag does not change.
+    void setConnected(bool connected);
+
+    // The sub-session of a type (SubSession::Type), or null when the session has none.
+    SubSession* getSubSession(int type) const;
+    // Takes the sub-session as a child and repeats its state changes as subSessionStateChanged.
+    void addSubSession(SubSession* subSession);
+
+signals:
+    void subSessionStateChanged(Vorn::Sessions::SessionManagerBase* manager,
+        const Vorn::Sessions::SubSession* subSession, Vorn::Sessions::SubSession::State state);
+    void reconnectionStateChanged(Vorn::Sessions::SessionManagerBase* manager, bool reconnecting);
+
+private:
+    bool m_Connected = false;
+    QList<QPointer<SubSession>> m_SubSessions;
 };
 
 } // namespace Sessions

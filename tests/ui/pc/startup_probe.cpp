@@ -1,5 +1,6 @@
 // Starts the application from wherever this program was placed, as if it were the client, and
 // reports on standard output what a user would have seen: the boxes and the outcome.
+#include "Dialogs/message_window_test_answer.h"
 #include "application.h"
 
 #include <QTextStream>
@@ -7,12 +8,15 @@
 int main(int argc, char** argv)
 {
     Application application(argc, argv);
-    QTextStream out(stdout);
-    application.setCriticalBox([&out](const QString& title, const QString& text) {
-        out << "BOX|" << title << '|' << QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n")) << '\n';
-        out.flush();
-    });
+    Dialogs::MessageWindowTestAnswer answer;
+    answer.press(QDialogButtonBox::Ok);
     const bool initialized = application.initialize();
+
+    QTextStream out(stdout);
+    for (const auto& box : answer.shown()) {
+        out << "BOX|" << box.title << '|' << QString(box.text).replace(QLatin1Char('\n'), QLatin1String("\\n")) << '|'
+            << box.icon << '|' << (box.textFormat == Qt::PlainText ? "plain" : "other") << '\n';
+    }
     out << "INITIALIZE|" << (initialized ? "true" : "false") << '\n';
     out << "TRANSLATED|" << QCoreApplication::translate("Application", "Initialization Error") << '\n';
     out.flush();

@@ -182,7 +182,8 @@ void TestStartup::fatalSteps()
     const Installation::Result result = installation.run();
     if (box.contains(QLatin1String("%1")))
         box = box.arg(QDir(installation.path(QStringLiteral("install"))).canonicalPath());
-    QCOMPARE(result.boxes, QStringList {box});
+    // One blocking critical box, its text shown as plain text.
+    QCOMPARE(result.boxes, QStringList {box + QLatin1String("|11|plain")});
     QVERIFY(!result.initialized);
     QCOMPARE(result.exitCode, 1);
 }

@@ -1,0 +1,36 @@
+#include "vorn/sessions/session_manager_base.h"
+
+#include "zu/core/logging/logging.h"
+
+namespace Vorn {
+namespace Sessions {
+
+void SessionManagerBase::setConnected(bool connected)
+{
+    if (connected == m_Connected)
+        return;
+    m_Connected = connected;
+    emit reconnectionStateChanged(this, !connected);
+}
+
+SubSession* SessionManagerBase::getSubSession(int type) const
+{
+    for (SubSession* subSession : m_SubSessions) {
+        if (subSession && subSession->getType() == type)
+            return subSession;
+    }
+    return nullptr;
+}
+
+void SessionManagerBase::addSubSession(SubSession* subSession)
+{
+    ZU_ASSERT_RETURN(subSession);
+    subSession->setParent(this);
+    m_SubSessions.append(subSession);
+    ZU_CONNECT(subSession, &SubSession::stateChanged, this, [this](const SubSession* changed, SubSession::State state) {
+        emit subSessionStateChanged(this, changed, state);
+    });
+}
+
+} // namespace Sessions
+} // namespace Vorn

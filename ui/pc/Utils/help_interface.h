@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QUrl;
+
+namespace Utils {
+
+// Base of every top-level window: carries the window's help topic and opens the help pages.
+class HelpInterface : public QWidget
+{
+    Q_OBJECT
+public:
+    // Hands a URL to the desktop; returns whether it was opened.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+
+    explicit HelpInterface(QWidget* parent = nullptr);
+    ~HelpInterface() override;
+
+    // The window's help topic; empty here.
+    virtual QString helpContext() const;
+
+    // Opens the configured help file for a topic in the desktop's browser. Nothing happens when no
+    // help file is configured or its scheme is not http, https or file.
+    static void showHelp(const QString& context);
+    // The active language ("settings/language/active", data store), empty when none is set.
+    static QString currentLanguage();
+    // The help address for a topic, empty when no help file is configured.
+    static QUrl helpUrl(const QString& context);
+
+    // Replaces how URLs are opened (tests); a null opener restores QDesktopServices.
+    static void setUrlOpener(UrlOpener opener);
+};
+
+} // namespace Utils

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Widgets/Notifications/base.h"
+
+class QLabel;
+class QPushButton;
+
+namespace Widgets {
+namespace Notifications {
+
+// A plain text notice with a close button; a click anywhere on it closes it as well.
+class Notification : public Base
+{
+    Q_OBJECT
+public:
+    explicit Notification(int timeoutMs);
+
+    virtual void setType(int type);
+    // The text is shown as plain text: notices may carry other people's names.
+    virtual void setText(const QString& text);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QPushButton* m_CloseButton;
+    QLabel* m_IconLabel;
+    QLabel* m_TextLabel;
+    int m_Type = 0;
+};
+
+} // namespace Notifications
+} // namespace Widgets
