@@ -116,7 +116,8 @@ void TestBlowfish::roundTrip()
     const QByteArray sealed = toArray(cipher.Encrypt(toBytes(plain)));
     // IV, then whole blocks holding the padded text.
     QCOMPARE(sealed.size(), 8 + pkcs7(plain).size());
-    if (!plain.isEmpty())
+    // Shorter texts turn up in random ciphertext by chance; the exact comparison below covers them.
+    if (plain.size() >= 8)
         QVERIFY(!sealed.contains(plain));
     QCOMPARE(rawCbc(false, key, sealed.left(8), sealed.mid(8)), pkcs7(plain));
 
