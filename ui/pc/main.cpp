@@ -1,4 +1,5 @@
 #include "application.h"
+#include "libqml/utils/style.h"
 
 int main(int argc, char** argv)
 {
@@ -10,6 +11,8 @@ int main(int argc, char** argv)
         application.sendMessage(Application::instanceMessage(argc, argv), 5000);
         return 0;
     }
+    // Shared by every QML view; it goes before the application object does.
+    QML::Style style;
     if (!application.initialize())
         return 1;
     return Application::exec();

@@ -1,0 +1,206 @@
+#include "libqml/utils/qml_helper.h"
+
+#include "Utils/string_helper.h"
+#include "constants.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace QML {
+
+namespace {
+
+const QString PresencePrefix = QStringLiteral("qrc:/presence/");
+const QString BlfPrefix = QStringLiteral("qrc:/windows/TeamTelephony/");
+
+// Other people's icons are "presence_<stem>_small.png" and "presence_<stem>_large.png".
+struct PresenceIcons
+{
+    int id;
+    const char* stem;
+    const char* own;
+};
+
+const PresenceIcons PresenceTable[] = {
+    {0, nullptr, "ownpresence_offline.png"},
+    {1, "pending", nullptr},
+    {2, "inactive", "ownpresence_offline.png"},
+    {3, "inactive", "ownpresence_offline.png"},
+    {4, "away", "ownpresence_away.png"},
+    {5, "away", "ownpresence_away.png"},
+    {6, "away", "ownpresence_away.png"},
+    {7, "present", "ownpresence_online.png"},
+    {8, "ondesk", "ownpresence_onlineondesk.png"},
+    {9, "onmobile", "ownpresence_onlineonmobile.png"},
+    {10, "present", "ownpresence_online.png"},
+    {11, "busy", "ownpresence_busy.png"},
+    {12, "inmeeting", "ownpresence_busyinmeeting.png"},
+    {13, "inmeeting", "ownpresence_busyinmeeting.png"},
+    {14, "incall", "ownpresence_busyincall.png"},
+    {15, "incall", "ownpresence_busyincall.png"},
+    {16, "busy", "ownpresence_busy.png"},
+    {17, "busy", "ownpresence_busy.png"},
+    // Others' 18 is looked up as 17, so it needs no icons of its own.
+    {18, nullptr, "ownpresence_busy.png"},
+    {19, "dnd", "ownpresence_busy.png"},
+};
+
+const int OthersBusyAlias = 18;
+const int OthersBusy = 17;
+
+} // namespace
+
+QmlHelper::QmlHelper(QObject* parent)
+    : QObject(parent)
+{
+    for (const PresenceIcons& row : PresenceTable) {
+        if (row.stem) {
+            const QString stem = PresencePrefix + QStringLiteral("presence_") + QLatin1String(row.stem);
+            m_SmallPresenceIcons.insert(row.id, stem + QStringLiteral("_small.png"));
+            m_LargePresenceIcons.insert(row.id, stem + QStringLiteral("_large.png"));
+        }
+        if (row.own)
+            m_OwnPresenceIcons.insert(row.id, PresencePrefix + QLatin1String(row.own));
+    }
+    m_BlfIcons.insert(1, BlfPrefix + QStringLiteral("blf_offline.png"));
+    m_BlfIcons.insert(2, BlfPrefix + QStringLiteral("blf_available.png"));
+    m_BlfIcons.insert(3, BlfPrefix + QStringLiteral("blf_ringing.png"));
+    m_BlfIcons.insert(4, BlfPrefix + QStringLiteral("blf_ringing.png"));
+    m_BlfIcons.insert(5, BlfPrefix + QStringLiteral("blf_incall.png"));
+}
+
+bool QmlHelper::checkResource(const QString& resource) const
+{
+    // "qrc:/x" minus "qrc" is the resource path ":/x".
+    if (resource.startsWith(QLatin1String("qrc:/")))
+        return QFile::exists(resource.mid(3));
+    return QFile::exists(resource);
+}
+
+QString QmlHelper::modifyStyle(const QString& text, const QString& search, const QString& style) const
+{
+    if (search.isEmpty())
+        return text.toHtmlEscaped();
+    int match = text.indexOf(search, 0, Qt::CaseInsensitive);
+    if (match < 0)
+        return text.toHtmlEscaped();
+
+    // Matching the raw text and escaping each piece keeps a search from matching inside an entity.
+    const QString span = QStringLiteral("<span style=\"%1\">%2</span>")
+                             .arg(style.toHtmlEscaped(), text.mid(match, search.size()).toHtmlEscaped());
+    QString result;
+    int from = 0;
+    while (match >= 0) {
+        result += text.mid(from, match - from).toHtmlEscaped() + span;
+        from = match + search.size();
+        match = text.indexOf(search, from, Qt::CaseInsensitive);
+    }
+    return result + text.mid(from).toHtmlEscaped();
+}
+
+QString QmlHelper::formatTime(const QDateTime& dateTime) const
+{
+    return Utils::StringHelper::formatTimeWithoutSeconds(dateTime.time());
+}
+
+QString QmlHelper::formatDateTime(const QDateTime& dateTime) const
+{
+    if (!dateTime.isValid())
+        return QString();
+    return tr("%1 %2", "Date and time")
+        .arg(QLocale::system().toString(dateTime.date(), QLocale::NarrowFormat),
+            Utils::StringHelper::formatTimeWithoutSeconds(dateTime.time()));
+}
+
+QString QmlHelper::formatHistoryEntryTime(const QDateTime& dateTime) const
+{
+    if (dateTime.date() == QDate::currentDate())
+        return tr("Today, %1").arg(Utils::StringHelper::formatTimeWithoutSeconds(dateTime.time()));
+    return QLocale::system().toString(dateTime, QLocale::NarrowFormat);
+}
+
+QString QmlHelper::formatSize(qlonglong size) const
+{
+    return Utils::StringHelper::formatSize(size);
+}
+
+QString QmlHelper::formatActiveCommsEntryTime(const QTime& time) const
+{
+    return formatHistoryEntryDuration(time);
+}
+
+QString QmlHelper::formatHistoryEntryDuration(const QTime& time) const
+{
+    if (!time.isValid())
+        return QString();
+    return formatDuration(time.hour(), time.minute(), time.second());
+}
+
+QString QmlHelper::formatHistoryEntryDurationinMsecs(qlonglong time) const
+{
+    // Counted here rather than through a QTime, which would wrap at a day.
+    if (time < 0)
+        return QString();
+    const qint64 seconds = time / 1000;
+    return formatDuration(seconds / 3600, int(seconds / 60 % 60), int(seconds % 60));
+}
+
+QString QmlHelper::stripWhiteSpaceChars(const QString& name) const
+{
+    static const QRegularExpression controlCharacters(Constants::ControlCharactersPattern);
+    return QString(name).replace(controlCharacters, QStringLiteral(" ")).trimmed();
+}
+
+QString QmlHelper::getPresenceIcon(int id, bool large, bool self) const
+{
+    if (self)
+        return m_OwnPresenceIcons.value(id);
+    if (id == OthersBusyAlias)
+        id = OthersBusy;
+    return large ? m_LargePresenceIcons.value(id) : m_SmallPresenceIcons.value(id);
+}
+
+QString QmlHelper::formatXmlToTree(const QString& xml) const
+{
+    QDomDocument document(QStringLiteral("data"));
+    document.setContent(xml);
+    return document.toString(4);
+}
+
+QString QmlHelper::getBlfIcon(int state) const
+{
+    return m_BlfIcons.value(state);
+}
+
+QColor QmlHelper::getSaturatedColor(const QColor& color, double saturationFactor) const
+{
+    if (!color.isValid())
+        return color;
+    int hue = 0;
+    int saturation = 0;
+    int value = 0;
+    int alpha = 0;
+    color.getHsv(&hue, &saturation, &value, &alpha);
+    // Bounded as a double first: a huge or negative factor must not overflow the conversion.
+    const double saturated = qBound(0.0, saturation * saturationFactor, 255.0);
+    return QColor::fromHsv(hue, int(saturated), value, alpha);
+}
+
+QString QmlHelper::getSharePanelTooltip(bool panelVisible, bool controlsPanel, bool viewing) const
+{
+    if (controlsPanel)
+        return panelVisible ? tr("Hide Share Panel") : tr("Show Share Panel");
+    return viewing ? tr("Share Active") : tr("Share is View-only");
+}
+
+QString QmlHelper::formatDuration(qint64 hours, int minutes, int seconds)
+{
+    const QLatin1Char zero('0');
+    if (hours == 0)
+        return QStringLiteral("%1:%2").arg(minutes, 2, 10, zero).arg(seconds, 2, 10, zero);
+    return QStringLiteral("%1:%2:%3").arg(hours, 2, 10, zero).arg(minutes, 2, 10, zero).arg(seconds, 2, 10, zero);
+}
+
+} // namespace QML
