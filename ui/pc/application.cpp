@@ -69,11 +69,10 @@ Application::~Application()
     m_CommunicationsWindowManager = nullptr;
     delete m_NotificationManager;
     m_NotificationManager = nullptr;
-    const bool hadClient = m_Client != nullptr;
     delete m_Client;
     m_Client = nullptr;
-    if (hadClient)
-        Utils::QObjectLanguageChange::destroy();
+    // Also without a client: its hidden widget must not outlive the application.
+    Utils::QObjectLanguageChange::destroy();
     delete m_DefaultCallActionProvider;
     m_DefaultCallActionProvider = nullptr;
     delete m_ZarnUrlHandler;
