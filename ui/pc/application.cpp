@@ -6,6 +6,7 @@
 #include "Utils/communications_window_manager.h"
 #include "Utils/qobject_language_change.h"
 #include "Utils/zarn_url_handler.h"
+#include "libqml/window/qml_engine.h"
 #include "notification_manager.h"
 #include "vorn/client.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -77,6 +78,8 @@ Application::~Application()
     m_DefaultCallActionProvider = nullptr;
     delete m_ZarnUrlHandler;
     m_ZarnUrlHandler = nullptr;
+    // Every window is gone by now; the views shared this one engine.
+    QML::Engine::destroy();
 }
 
 QString Application::instanceMessage(int argc, char** argv)

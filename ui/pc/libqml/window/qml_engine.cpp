@@ -1,0 +1,40 @@
+#include "libqml/window/qml_engine.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+
+#include <memory>
+
+namespace QML {
+
+namespace {
+
+std::unique_ptr<QQmlEngine>& storage()
+{
+    static std::unique_ptr<QQmlEngine> engine;
+    return engine;
+}
+
+} // namespace
+
+QQmlEngine* Engine::instance()
+{
+    std::unique_ptr<QQmlEngine>& engine = storage();
+    if (!engine) {
+        engine = std::make_unique<QQmlEngine>();
+        // Scenes and their modules are compiled into the program as resources.
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        qAddPostRoutine(&Engine::destroy);
+    }
+    return engine.get();
+}
+
+void Engine::destroy()
+{
+    if (!storage())
+        return;
+    qRemovePostRoutine(&Engine::destroy);
+    storage().reset();
+}
+
+} // namespace QML

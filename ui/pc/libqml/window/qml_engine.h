@@ -1,0 +1,23 @@
+#pragma once
+
+class QQmlEngine;
+
+namespace QML {
+
+// The one QQmlEngine every QML view of the program shares; a view per engine would cost memory and
+// start-up time for each window. Created on first use. The application calls destroy() from its
+// destructor, after its windows are gone and while the GUI application still exists; should it not,
+// a post routine of the application object destroys it as a last resort.
+class Engine
+{
+public:
+    // Never null while a QGuiApplication exists.
+    static QQmlEngine* instance();
+    // Views still open must not outlive this; the next instance() creates a new engine.
+    static void destroy();
+
+private:
+    Engine() = delete;
+};
+
+} // namespace QML
