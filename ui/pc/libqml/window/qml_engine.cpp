@@ -1,5 +1,7 @@
 #include "libqml/window/qml_engine.h"
 
+#include "libqml/qml_types.h"
+
 #include <QCoreApplication>
 #include <QQmlEngine>
 
@@ -21,6 +23,8 @@ QQmlEngine* Engine::instance()
 {
     std::unique_ptr<QQmlEngine>& engine = storage();
     if (!engine) {
+        // Every view's scene imports the program's modules.
+        registerQmlTypes();
         engine = std::make_unique<QQmlEngine>();
         // Scenes and their modules are compiled into the program as resources.
         engine->addImportPath(QStringLiteral("qrc:/"));

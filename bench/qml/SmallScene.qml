@@ -1,0 +1,67 @@
+import QtQuick 2.15
+import Zelvana 1.0 as Z
+
+// A typical small window: a header, a list of 50 rows and a footer.
+Rectangle {
+    width: 400
+    height: 300
+    color: "#f4f4f4"
+
+    Z.Logger {
+        id: logger
+    }
+
+    Rectangle {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 40
+        color: "#2f5f8f"
+
+        Text {
+            anchors.centerIn: parent
+            text: "Contacts"
+            color: "white"
+            font.pixelSize: 16
+            textFormat: Text.PlainText
+        }
+    }
+
+    ListView {
+        id: list
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: footer.top }
+        clip: true
+        model: 50
+        delegate: Rectangle {
+            width: ListView.view.width
+            height: 28
+            color: index % 2 ? "#ffffff" : "#eaeaea"
+
+            Rectangle {
+                id: badge
+                anchors { left: parent.left; leftMargin: 6; verticalCenter: parent.verticalCenter }
+                width: 16
+                height: 16
+                radius: 8
+                color: index % 3 ? "#4caf50" : "#9e9e9e"
+            }
+            Text {
+                anchors { left: badge.right; leftMargin: 8; verticalCenter: parent.verticalCenter }
+                text: "Contact " + (index + 1)
+                textFormat: Text.PlainText
+            }
+        }
+    }
+
+    Rectangle {
+        id: footer
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 24
+        color: "#dddddd"
+
+        Text {
+            anchors.centerIn: parent
+            text: list.count + " contacts"
+            textFormat: Text.PlainText
+        }
+    }
+}

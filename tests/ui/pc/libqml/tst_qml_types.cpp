@@ -1,0 +1,253 @@
+#include "Providers/config_xml.h"
+#include "libqml/items/qml_logger.h"
+#include "libqml/qml_types.h"
+#include "libqml/utils/qml_helper.h"
+#include "libqml/window/qml_engine.h"
+#include "libqml/window/qml_view.h"
+#include "vorn/actions/action.h"
+#include "vorn/configuration/config.h"
+#include "vorn/sessions/sub_session.h"
+
+#include <QMenu>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QStringListModel>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Registered by the test itself, to see whether anything was registered in between.
+class Probe : public QObject
+{
+    Q_OBJECT
+};
+
+const char* const SnippetUrl = "file:///snippet.qml";
+
+} // namespace
+
+// The modules as scenes see them: every snippet imports them the way the program's QML does.
+class TstQmlTypes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void declaresCreatableTypes_data();
+    void declaresCreatableTypes();
+    void usesHandedInObjects_data();
+    void usesHandedInObjects();
+    void readsEnumerations_data();
+    void readsEnumerations();
+    void refusesUncreatableTypes_data();
+    void refusesUncreatableTypes();
+    void secondCallRegistersNothing();
+
+private:
+    // The snippet's root object, created in a context holding the handed-in objects; null on errors.
+    std::unique_ptr<QObject> create(const QByteArray& qml, QList<QQmlError>* errors = nullptr);
+    void handIn(QObject* object, const QString& name);
+
+    std::unique_ptr<Vorn::Configuration::Config> m_Config;
+    std::unique_ptr<QQmlContext> m_Context;
+    QList<QObject*> m_HandedIn;
+};
+
+void TstQmlTypes::initTestCase()
+{
+    // Nothing in this process registers the modules but the shared engine.
+    QCOMPARE(qmlTypeId("Kalvos", 1, 0, "View"), -1);
+    QCOMPARE(qmlTypeId("Zelvana", 1, 0, "Logger"), -1);
+    QQmlEngine* engine = QML::Engine::instance();
+    QVERIFY(qmlTypeId("Kalvos", 1, 0, "View") >= 0);
+    QVERIFY(qmlTypeId("Zelvana", 1, 0, "Logger") >= 0);
+
+    m_Context = std::make_unique<QQmlContext>(engine->rootContext());
+    m_Config = std::make_unique<Vorn::Configuration::Config>(
+        QSTB(QStringLiteral("<configuration name=\"Test\"/>")), QString());
+    handIn(new QML::View, QStringLiteral("view"));
+    handIn(new Providers::ConfigXML(m_Config.get(), nullptr), QStringLiteral("config"));
+    handIn(new QStringListModel(QStringList {QStringLiteral("a")}), QStringLiteral("model"));
+    handIn(new QMenu, QStringLiteral("menu"));
+    handIn(new QML::QmlHelper, QStringLiteral("helper"));
+    handIn(new Vorn::Actions::Action(Vorn::Actions::ActionData(Vorn::Actions::Action::Chat), nullptr),
+        QStringLiteral("action"));
+    handIn(new Vorn::Sessions::SubSession(Vorn::Sessions::SubSession::XMPP, nullptr), QStringLiteral("subSession"));
+}
+
+void TstQmlTypes::cleanupTestCase()
+{
+    m_Context.reset();
+    qDeleteAll(m_HandedIn);
+    m_HandedIn.clear();
+    QML::Engine::destroy();
+}
+
+void TstQmlTypes::handIn(QObject* object, const QString& name)
+{
+    object->setObjectName(name + QStringLiteral(" handed in"));
+    m_Context->setContextProperty(name, object);
+    m_HandedIn.append(object);
+}
+
+std::unique_ptr<QObject> TstQmlTypes::create(const QByteArray& qml, QList<QQmlError>* errors)
+{
+    QQmlComponent component(QML::Engine::instance());
+    component.setData(qml, QUrl(QString::fromLatin1(SnippetUrl)));
+    std::unique_ptr<QObject> root(component.create(m_Context.get()));
+    if (errors)
+        *errors = component.errors();
+    else if (!root)
+        qWarning() << component.errors();
+    return root;
+}
+
+void TstQmlTypes::declaresCreatableTypes_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<QByteArray>("className");
+
+    QTest::newRow("Zelvana.Logger") << QByteArray("import QtQuick 2.15\nimport Zelvana 1.0\n"
+                                                  "Item { Logger { objectName: \"declared\" } }")
+                                    << QByteArray(QML::Logger::staticMetaObject.className());
+}
+
+void TstQmlTypes::declaresCreatableTypes()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(QByteArray, className);
+
+    const std::unique_ptr<QObject> root = create(qml);
+    QVERIFY(root);
+    QObject* declared = root->findChild<QObject*>(QStringLiteral("declared"));
+    QVERIFY(declared);
+    QVERIFY(declared->inherits(className.constData()));
+}
+
+void TstQmlTypes::usesHandedInObjects_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<QString>("handedIn");
+
+    // A property of the registered type holds the program's object; an unknown type fails to load,
+    // an object of another type leaves the property null.
+    const auto row = [](const char* module, const char* type, const char* name) {
+        const QByteArray qml = QByteArray("import QtQml 2.15\nimport ") + module + " 1.0 as M\nQtObject {\n"
+            + "    property M." + type + " typed: " + name + "\n"
+            + "    property var result: typed ? typed.objectName : \"\"\n}";
+        QTest::newRow(QByteArray(module).append('.').append(type).constData()) << qml << QString::fromLatin1(name);
+    };
+    row("Kalvos", "View", "view");
+    row("Kalvos", "ConfigXML", "config");
+    row("Kalvos", "QAbstractItemModel", "model");
+    row("Kalvos", "QMenu", "menu");
+    row("Kalvos", "QmlHelper", "helper");
+    row("Kalvos", "Action", "action");
+    row("Zelvana", "SubSession", "subSession");
+}
+
+void TstQmlTypes::usesHandedInObjects()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(QString, handedIn);
+
+    const std::unique_ptr<QObject> root = create(qml);
+    QVERIFY(root);
+    const QObject* expected = qvariant_cast<QObject*>(m_Context->contextProperty(handedIn));
+    QVERIFY(expected);
+    QCOMPARE(root->property("result").toString(), expected->objectName());
+}
+
+void TstQmlTypes::readsEnumerations_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<int>("expected");
+
+    const auto row = [](const char* module, const char* value, int expected) {
+        const QByteArray qml = QByteArray("import QtQml 2.15\nimport ") + module + " 1.0 as M\n"
+            + "QtObject { property var result: M." + value + " }";
+        QTest::newRow(value) << qml << expected;
+    };
+    row("Zelvana", "Logger.EWarning", QML::Logger::EWarning);
+    row("Kalvos", "ConfigXML.BlindCT", QML::ConfigXML::BlindCT);
+    row("Kalvos", "Action.Chat", Vorn::Actions::Action::Chat);
+    row("Kalvos", "Action.Queues", Vorn::Actions::Action::Queues);
+    row("Zelvana", "SubSession.IVQ", Vorn::Sessions::SubSession::IVQ);
+    row("Zelvana", "SubSession.Reconnecting", Vorn::Sessions::SubSession::Reconnecting);
+}
+
+void TstQmlTypes::readsEnumerations()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(int, expected);
+
+    const std::unique_ptr<QObject> root = create(qml);
+    QVERIFY(root);
+    const QVariant result = root->property("result");
+    QVERIFY2(result.isValid() && !result.isNull(), qml.constData());
+    QCOMPARE(result.toInt(), expected);
+}
+
+void TstQmlTypes::refusesUncreatableTypes_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<QString>("reason");
+
+    const auto row = [](const char* module, const char* type, const char* reason) {
+        const QByteArray qml = QByteArray("import QtQuick 2.15\nimport ") + module + " 1.0 as M\nM." + type + " {}";
+        QTest::newRow(QByteArray(module).append('.').append(type).constData()) << qml << QString::fromLatin1(reason);
+    };
+    row("Kalvos", "View", "View cannot be created from QML");
+    row("Kalvos", "ConfigXML", "ConfigXML cannot be created from QML");
+    row("Kalvos", "QAbstractItemModel", "QAbstractItemModel cannot be created from QML");
+    row("Kalvos", "QMenu", "QMenu cannot be created from QML");
+    row("Kalvos", "QmlHelper", "QmlHelper cannot be created from QML");
+    row("Kalvos", "Action", "Action cannot be created from QML");
+    row("Zelvana", "SubSession", "SubSession cannot be created from QML");
+}
+
+void TstQmlTypes::refusesUncreatableTypes()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(QString, reason);
+
+    QList<QQmlError> errors;
+    const std::unique_ptr<QObject> root = create(qml, &errors);
+    QVERIFY(!root);
+    QStringList descriptions;
+    for (const QQmlError& error : qAsConst(errors))
+        descriptions << error.description();
+    QVERIFY2(descriptions.contains(reason), qPrintable(descriptions.join(QLatin1Char('\n'))));
+}
+
+void TstQmlTypes::secondCallRegistersNothing()
+{
+    const QList<QPair<const char*, const char*>> types
+        = {{"Zelvana", "Logger"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"},
+            {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Zelvana", "SubSession"}};
+    QList<int> ids;
+    for (const auto& type : types)
+        ids << qmlTypeId(type.first, 1, 0, type.second);
+
+    // Type ids are handed out in sequence: any type registered in between would leave a gap.
+    const int before = qmlRegisterType<Probe>("TstQmlTypes", 1, 0, "ProbeBefore");
+    QML::registerQmlTypes();
+    const int after = qmlRegisterType<Probe>("TstQmlTypes", 1, 0, "ProbeAfter");
+    QCOMPARE(after, before + 1);
+
+    for (int i = 0; i < types.size(); ++i) {
+        QVERIFY(ids.at(i) >= 0);
+        QCOMPARE(qmlTypeId(types.at(i).first, 1, 0, types.at(i).second), ids.at(i));
+    }
+    QVERIFY(create("import Zelvana 1.0 as Z\nZ.Logger {}"));
+}
+
+QTEST_MAIN(TstQmlTypes)
+
+#include "tst_qml_types.moc"
