@@ -106,6 +106,8 @@ private:
     void registerAppUrlScheme(bool enable);
     void publishClientPath();
 
+    // The installation's settings file, seed of the user's copy.
+    static QString installationSettingsFile();
     bool fail(const QString& title, const QString& text);
     void showCritical(const QString& title, const QString& text);
     void createNotificationManager();

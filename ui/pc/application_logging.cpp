@@ -33,8 +33,7 @@ void Application::initLogging()
     // On a first start the user's settings are not seeded from the installation yet; the seed
     // already holds the value they will have.
     const QString userFile = Vorn::Settings::filePath(Vorn::Settings::Data);
-    const QString seedFile
-        = QCoreApplication::applicationDirPath() + QLatin1String("/settings/") + Vorn::Settings::fileName();
+    const QString seedFile = installationSettingsFile();
     const bool seeded = QFileInfo::exists(userFile) || !QFileInfo::exists(seedFile);
     const QSettings settings(seeded ? userFile : seedFile, QSettings::IniFormat);
     enableBasicLogging(settings.value(LoggingEnabled, false).toBool());

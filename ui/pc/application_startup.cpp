@@ -98,6 +98,11 @@ bool Application::initialize()
     return true;
 }
 
+QString Application::installationSettingsFile()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1String("/settings/") + SettingsFileName;
+}
+
 bool Application::fail(const QString& title, const QString& text)
 {
     showCritical(applicationName() + QLatin1String(": ") + title, text);
@@ -159,8 +164,7 @@ void Application::initializeCipher(const QString& settingsDir)
 
 void Application::seedUserSettings(const QString& dataDir)
 {
-    const QString installationFile
-        = QCoreApplication::applicationDirPath() + QLatin1String("/settings/") + SettingsFileName;
+    const QString installationFile = installationSettingsFile();
     const QString userFile = withSlash(dataDir) + SettingsFileName;
     if (!QFileInfo::exists(installationFile))
         return;

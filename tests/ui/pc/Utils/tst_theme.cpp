@@ -44,6 +44,9 @@ private:
     // Creates <root>/<name> with a description and, unless fixture is empty, "resources.rcc"
     // copied from the fixture ("one", "two", or "broken" for a file that is no resource file).
     void makeTheme(const QString& where, const QString& name, const QString& fixture);
+    // The stored active theme, the installation's default (each when valid) and the themes
+    // ("name:fixture") in the application directory's themes folder.
+    void arrangeThemes(const QVariant& storedActive, const QVariant& installationDefault, const QStringList& themes);
     static QString marker();
 
     std::unique_ptr<TempXdgDirs> m_Dirs;
@@ -82,6 +85,17 @@ QString TestTheme::root(const QString& where) const
     if (where == QLatin1String("parent"))
         return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../themes"));
     return Vorn::Utils::Path::writableDataPath() + QStringLiteral("/themes");
+}
+
+void TestTheme::arrangeThemes(
+    const QVariant& storedActive, const QVariant& installationDefault, const QStringList& themes)
+{
+    if (storedActive.isValid())
+        Theme::setActiveTheme(storedActive.toString());
+    if (installationDefault.isValid())
+        Vorn::Settings(Vorn::Settings::Installation).setValue(QStringLiteral("defaults/theme"), installationDefault);
+    for (const QString& theme : themes)
+        makeTheme(QStringLiteral("app"), theme.section(QLatin1Char(':'), 0, 0), theme.section(QLatin1Char(':'), 1));
 }
 
 void TestTheme::makeTheme(const QString& where, const QString& name, const QString& fixture)
@@ -288,12 +302,7 @@ void TestTheme::registerStartupTheme()
     QFETCH(QStringList, themes);
     QFETCH(QString, expectedMarker);
     QFETCH(QString, activeAfter);
-    if (storedActive.isValid())
-        Theme::setActiveTheme(storedActive.toString());
-    if (installationDefault.isValid())
-        Vorn::Settings(Vorn::Settings::Installation).setValue(QStringLiteral("defaults/theme"), installationDefault);
-    for (const QString& theme : themes)
-        makeTheme(QStringLiteral("app"), theme.section(QLatin1Char(':'), 0, 0), theme.section(QLatin1Char(':'), 1));
+    arrangeThemes(storedActive, installationDefault, themes);
 
     LogCapture log;
     QString lookedIn = QStringLiteral("untouched");
@@ -334,12 +343,7 @@ void TestTheme::registerStartupThemeFailure()
     QFETCH(QVariant, installationDefault);
     QFETCH(QStringList, themes);
     QFETCH(QString, defaultName);
-    if (storedActive.isValid())
-        Theme::setActiveTheme(storedActive.toString());
-    if (installationDefault.isValid())
-        Vorn::Settings(Vorn::Settings::Installation).setValue(QStringLiteral("defaults/theme"), installationDefault);
-    for (const QString& theme : themes)
-        makeTheme(QStringLiteral("app"), theme.section(QLatin1Char(':'), 0, 0), theme.section(QLatin1Char(':'), 1));
+    arrangeThemes(storedActive, installationDefault, themes);
 
     LogCapture log;
     QString lookedIn;
