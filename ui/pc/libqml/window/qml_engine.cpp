@@ -7,6 +7,11 @@
 
 #include <memory>
 
+static void initQmlResources()
+{
+    Q_INIT_RESOURCE(qml);
+}
+
 namespace QML {
 
 namespace {
@@ -25,6 +30,7 @@ QQmlEngine* Engine::instance()
     if (!engine) {
         // Every view's scene imports the program's modules.
         registerQmlTypes();
+        initQmlResources();
         engine = std::make_unique<QQmlEngine>();
         // Scenes and their modules are compiled into the program as resources.
         engine->addImportPath(QStringLiteral("qrc:/"));

@@ -1,0 +1,12 @@
+import QtQuick 2.15
+
+// The bar under an active button.
+Rectangle {
+    width: 18
+    height: 2
+    anchors.bottom: parent ? parent.bottom : undefined
+    anchors.bottomMargin: 1
+    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+    color: zarnStyle.colors.activeIndicator
+    visible: false
+}
