@@ -76,7 +76,7 @@ bool Client::Initialize(Vorn::ConfigContainer* container, const QString& credent
     const Zu::Crypto::Blowfish& cipher, std::unique_ptr<SecretStore> secretStore)
 {
     if (!container || !secretStore) {
-        ZU_LOG_ERROR << "Client: no configuration container";
+        ZU_LOG_ERROR << "Client: no configuration container or secret store";
         return false;
     }
     auto credentialsStore = std::make_unique<CredentialsStore>(credentialsFilePath, cipher, *secretStore);

@@ -56,8 +56,6 @@ public:
     bool isOpened() const { return m_Opened; }
     bool isSigningOut() const { return m_SigningOut; }
     bool isFinished() const { return m_Finished; }
-    QString userName() const { return m_User; }
-    QString loginAddress() const { return m_LoginAddress; }
 
 signals:
     // The service accepted the user; sent before the sub-sessions start.
