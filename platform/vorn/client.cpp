@@ -1,17 +1,28 @@
 #include "vorn/client.h"
 
+#include "vorn/configuration/config.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/credentials_store.h"
 #include "vorn/keychain_secret_store.h"
+#include "vorn/sim/service.h"
+#include "vorn/utils/credentials/credentials_manager.h"
 #include "zu/core/logging/logging.h"
 #include "zu/crypto/blowfish.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QUrl>
 
 namespace Vorn {
 
+using Sessions::SessionManager;
+using Sessions::SessionManagerBase;
+using Sessions::SubSession;
+
 namespace {
+
+const QLatin1String kDemoFixture("demo_service.json");
 
 // Types that travel in queued connections of the client's signals.
 void registerMetaTypes()
@@ -19,6 +30,16 @@ void registerMetaTypes()
     qRegisterMetaType<Vorn::Sessions::SessionManagerBase*>("Vorn::Sessions::SessionManagerBase*");
     qRegisterMetaType<Vorn::Sessions::SessionManagerBase::State>("Vorn::Sessions::SessionManagerBase::State");
     qRegisterMetaType<Vorn::Sessions::SessionManagerBase::Error>("Vorn::Sessions::SessionManagerBase::Error");
+    qRegisterMetaType<const Vorn::Configuration::Config*>("const Vorn::Configuration::Config*");
+}
+
+// The user name becomes one directory below the data directory: it must stay one.
+QString userDirectoryName(const QString& user)
+{
+    QString name = QString::fromLatin1(QUrl::toPercentEncoding(user, "@.+"));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QString::fromLatin1(QUrl::toPercentEncoding(user, "@+", ".")).prepend(QLatin1Char('_'));
+    return name;
 }
 
 } // namespace
@@ -28,28 +49,43 @@ Client::Client(QAction* signOutAction, QAction* exitAction, const QString& appli
     , m_SignOutAction(signOutAction)
     , m_ExitAction(exitAction)
     , m_ApplicationDirectory(applicationDirectory)
+    , m_CredentialsManager(new Utils::Credentials::CredentialsManager(this))
 {
     registerMetaTypes();
+    if (signOutAction)
+        ZU_CONNECT(signOutAction, &QAction::triggered, this, &Client::signout);
     if (exitAction)
         ZU_CONNECT(exitAction, &QAction::triggered, this, &Client::onExitTriggered);
 }
 
-Client::~Client() = default;
+Client::~Client()
+{
+    // Sessions refer to the manager and the service: they go first.
+    delete m_Session;
+    m_CredentialsManager->setStore(nullptr);
+}
 
 bool Client::Initialize(
     Vorn::ConfigContainer* container, const QString& credentialsFilePath, const Zu::Crypto::Blowfish& cipher)
 {
-    if (!container) {
-        ZU_LOG_ERROR << "Client: no configuration container";
+    return Initialize(container, credentialsFilePath, cipher,
+        std::make_unique<KeychainSecretStore>(QCoreApplication::applicationName()));
+}
+
+bool Client::Initialize(Vorn::ConfigContainer* container, const QString& credentialsFilePath,
+    const Zu::Crypto::Blowfish& cipher, std::unique_ptr<SecretStore> secretStore)
+{
+    if (!container || !secretStore) {
+        ZU_LOG_ERROR << "Client: no configuration container or secret store";
         return false;
     }
-    auto secretStore = std::make_unique<KeychainSecretStore>(QCoreApplication::applicationName());
     auto credentialsStore = std::make_unique<CredentialsStore>(credentialsFilePath, cipher, *secretStore);
     if (!credentialsStore->open()) {
         ZU_LOG_ERROR << "Client: cannot open the credentials file " << credentialsFilePath;
         return false;
     }
     m_ConfigContainer = container;
+    m_CredentialsManager->setStore(credentialsStore.get());
     // The old store refers to the old secret store: it goes first.
     m_CredentialsStore = std::move(credentialsStore);
     m_SecretStore = std::move(secretStore);
@@ -66,8 +102,160 @@ Vorn::ConfigContainer* Client::getConfigContainer() const
     return m_ConfigContainer;
 }
 
+Vorn::Utils::Credentials::UserCredentials Client::getUserCredentials() const
+{
+    return m_CredentialsManager->getCurrentUserCredentials();
+}
+
+void Client::setService(Vorn::Sim::Service* service)
+{
+    m_Service = service;
+}
+
+Vorn::Sim::Service* Client::service()
+{
+    if (m_Service)
+        return m_Service;
+    auto* demo = new Sim::Service(this);
+    const QString path = QDir(m_ApplicationDirectory).filePath(kDemoFixture);
+    QString error;
+    if (!demo->loadFile(path, &error))
+        ZU_LOG_ERROR << "Service fixture " << path << " not loaded: " << error;
+    m_Service = demo;
+    return demo;
+}
+
+void Client::signin(const Vorn::Utils::Credentials::UserCredentials& credentials,
+    const Vorn::Configuration::Config* config, const QString& loginAddress, bool storeCredentials)
+{
+    if (m_Session) {
+        ZU_LOG_WARNING << "Sign-in ignored: a session is running";
+        return;
+    }
+    m_QuitRequested = false;
+    m_StoreCredentials = storeCredentials;
+    m_CredentialsManager->setCurrentCredentials(credentials);
+    m_Session = new SessionManager(
+        service(), credentials, config, loginAddress, m_CredentialsManager, m_SessionOptions, this);
+    ZU_CONNECT(m_Session.data(), &SessionManagerBase::stateChange, this,
+        [this](SessionManagerBase* session, SessionManagerBase::State state) {
+            if (state == SessionManagerBase::SigningOut)
+                emit startingLogout();
+            emit sessionStateChange(session, state);
+        });
+    ZU_CONNECT(m_Session.data(), &SessionManager::authenticated, this, &Client::onAuthenticated);
+    ZU_CONNECT(m_Session.data(), &SessionManager::opened, this, &Client::onSessionOpened);
+    ZU_CONNECT(m_Session.data(), &SessionManager::failed, this, &Client::onSessionFailed);
+    ZU_CONNECT(m_Session.data(), &SessionManager::closed, this, &Client::onSessionClosed);
+    ZU_CONNECT(m_Session.data(), &SessionManagerBase::subSessionStateChanged, this,
+        [this](SessionManagerBase*, const SubSession* subSession, SubSession::State state) {
+            onSubSessionStateChanged(subSession, state);
+        });
+    m_Session->start();
+}
+
+void Client::onAuthenticated(const QString& user)
+{
+    // The application answers with the user's directory; it is created here.
+    QDir dir;
+    emit ensureUserSettingsDirExists(dir, userDirectoryName(user));
+    if (dir.path() != QLatin1String(".") && !QDir().mkpath(dir.absolutePath()))
+        ZU_LOG_WARNING << "Cannot create the user directory " << dir.absolutePath();
+}
+
+void Client::onSessionOpened()
+{
+    if (m_StoreCredentials && !m_CredentialsManager->save())
+        ZU_LOG_WARNING << "The credentials could not be stored";
+    emit sessionOpened(*m_Session);
+}
+
+void Client::onSessionFailed(SessionManagerBase::State state, SessionManagerBase::Error error)
+{
+    const bool opened = m_Session->isOpened();
+    if (!opened && m_StoreCredentials)
+        m_CredentialsManager->revert();
+    SessionManager* session = endSession();
+    emit sessionError(session, state, error);
+    if (opened)
+        emit sessionClosed(*session);
+    quitIfRequested();
+}
+
+void Client::onSessionClosed()
+{
+    const bool opened = m_Session->isOpened();
+    SessionManager* session = endSession();
+    if (opened)
+        emit sessionClosed(*session);
+    quitIfRequested();
+}
+
+void Client::onSubSessionStateChanged(const SubSession* subSession, SubSession::State state)
+{
+    if (subSession->getType() != SubSession::XMPP)
+        return;
+    const bool connected = state == SubSession::Connected;
+    if (connected == m_XmppConnected)
+        return;
+    m_XmppConnected = connected;
+    emit xmppConnectStateChanged(connected);
+}
+
+SessionManager* Client::endSession()
+{
+    // Detached before anyone hears of the end, so that a new sign-in may start from there; it
+    // lives until the event loop takes over again.
+    SessionManager* session = m_Session;
+    m_Session = nullptr;
+    session->disconnect(this);
+    session->deleteLater();
+    m_CredentialsManager->clearCurrentCredentials();
+    if (m_XmppConnected) {
+        m_XmppConnected = false;
+        emit xmppConnectStateChanged(false);
+    }
+    return session;
+}
+
+void Client::quitIfRequested()
+{
+    if (m_QuitRequested && !m_Session)
+        requestQuit();
+}
+
+void Client::signout()
+{
+    if (!m_Session || m_Session->isSigningOut() || m_Session->isFinished())
+        return;
+    m_Session->signOut();
+}
+
+void Client::maybeQuit()
+{
+    if (m_Session && m_Session->isOpened() && !m_Session->isSigningOut()) {
+        ZU_LOG_DEBUG << "Login window closed while signed in: not quitting";
+        return;
+    }
+    m_QuitRequested = true;
+    if (m_Session)
+        signout();
+    else
+        requestQuit();
+}
+
 void Client::onExitTriggered()
 {
+    m_QuitRequested = true;
+    if (m_Session)
+        signout();
+    else
+        requestQuit();
+}
+
+void Client::requestQuit()
+{
+    m_QuitRequested = false;
     // Queued, so that everything else the exit action does comes first.
     QMetaObject::invokeMethod(this, &Client::quit, Qt::QueuedConnection);
 }

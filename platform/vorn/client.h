@@ -1,6 +1,9 @@
 #pragma once
 
+#include "vorn/sessions/session_manager.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/sim/service.h"
+#include "vorn/utils/credentials/user_credentials.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,12 +29,27 @@ class SecretStore;
 namespace Configuration {
 class Config;
 }
+namespace Utils {
+namespace Credentials {
+class CredentialsManager;
+}
+} // namespace Utils
 
-// The platform client: created once by the application, initialised before anything else.
+// The platform client: created once by the application, initialised before anything else. It
+// runs one session at a time against the service (see Sessions::SessionManager for the states).
 //
-// The exit action: while no session is open, triggering it makes the client emit quit() from the
-// event loop, after the action's other receivers have run. Sessions do not exist in this layer
-// yet; the sign-out action is kept for them.
+// What it reports, always from the event loop:
+// - sessionStateChange for every state of the current session;
+// - sessionOpened when the session is signed in;
+// - sessionError(session, state it failed in, error) when signing in fails or a signed-in
+//   session ends by an error; a session that had opened then also gets sessionClosed, one that
+//   never opened gets nothing more;
+// - sessionClosed when an opened session has signed out, by the user or by the service (after
+//   the session's forceLogout() or ivqAuthorizationFailed());
+// - quit() after the exit action (or maybeQuit()), once the session, if any, has signed out.
+//
+// The sign-out action signs the current session out; a sign-in under way is abandoned. The exit action does the same
+// and then quits; without a session quit() follows at once, after the action's other receivers have run.
 //
 // Signal parameter types are written out in full: the application connects with SIGNAL(), which
 // matches the names as moc records them.
@@ -48,12 +66,46 @@ public:
     // into the credentials file when there is none. A later call replaces both.
     bool Initialize(
         Vorn::ConfigContainer* container, const QString& credentialsFilePath, const Zu::Crypto::Blowfish& cipher);
+    // The same with another secret store than the OS one (tests).
+    bool Initialize(Vorn::ConfigContainer* container, const QString& credentialsFilePath,
+        const Zu::Crypto::Blowfish& cipher, std::unique_ptr<SecretStore> secretStore);
 
     // The container's current configuration; null before Initialize or without one.
     Vorn::Configuration::Config* getConfig() const;
     Vorn::ConfigContainer* getConfigContainer() const;
+    // For the whole life of the client; reads the credentials file once Initialize succeeded.
+    Vorn::Utils::Credentials::CredentialsManager* getCredentialsManager() const { return m_CredentialsManager; }
+    // The credentials of the sign-in under way or of the signed-in user; empty otherwise.
+    Vorn::Utils::Credentials::UserCredentials getUserCredentials() const;
+    // From signin until the session has ended (null again while sessionClosed and sessionError
+    // are delivered); null otherwise.
+    Vorn::Sessions::SessionManagerBase* getCurrentSession() const { return m_Session; }
+
+    // The service sessions talk to; not owned. Without one, the first sign-in loads the demo
+    // fixture "demo_service.json" from the installation directory.
+    void setService(Vorn::Sim::Service* service);
+    Vorn::Sim::Service* getService() const { return m_Service; }
+    // For sessions started from now on.
+    void setSessionOptions(const Vorn::Sessions::SessionManager::Options& options) { m_SessionOptions = options; }
+
+public slots:
+    // Signs in with the login type's data of credentials (Credentials::IVQ). With
+    // storeCredentials the credentials manager saves its records once the service has accepted
+    // the user and drops its unsaved changes when signing in fails. Ignored while a session runs.
+    void signin(const Vorn::Utils::Credentials::UserCredentials& credentials, const Vorn::Configuration::Config* config,
+        const QString& loginAddress, bool storeCredentials);
+    void signout();
+    // The login window closed: quit unless a session is signed in (and not signing out); a
+    // sign-in under way is abandoned first.
+    void maybeQuit();
 
 signals:
+    void sessionStateChange(
+        Vorn::Sessions::SessionManagerBase* session, Vorn::Sessions::SessionManagerBase::State state);
+    // The current session begins signing out, whoever ended it; just before its state 14.
+    void startingLogout();
+    // The XMPP sub-session of the current session connected or lost its connection.
+    void xmppConnectStateChanged(bool connected);
     void sessionOpened(Vorn::Sessions::SessionManagerBase& session);
     void sessionClosed(Vorn::Sessions::SessionManagerBase& session);
     void sessionError(Vorn::Sessions::SessionManagerBase* session, Vorn::Sessions::SessionManagerBase::State state,
@@ -75,6 +127,17 @@ signals:
 
 private:
     void onExitTriggered();
+    void onAuthenticated(const QString& user);
+    void onSessionOpened();
+    void onSessionFailed(
+        Vorn::Sessions::SessionManagerBase::State state, Vorn::Sessions::SessionManagerBase::Error error);
+    void onSessionClosed();
+    void onSubSessionStateChanged(
+        const Vorn::Sessions::SubSession* subSession, Vorn::Sessions::SubSession::State state);
+    Vorn::Sessions::SessionManager* endSession();
+    void quitIfRequested();
+    void requestQuit();
+    Vorn::Sim::Service* service();
 
     QPointer<QAction> m_SignOutAction;
     QPointer<QAction> m_ExitAction;
@@ -82,6 +145,13 @@ private:
     QPointer<Vorn::ConfigContainer> m_ConfigContainer;
     std::unique_ptr<SecretStore> m_SecretStore;
     std::unique_ptr<CredentialsStore> m_CredentialsStore;
+    Vorn::Utils::Credentials::CredentialsManager* m_CredentialsManager = nullptr;
+    QPointer<Vorn::Sim::Service> m_Service;
+    Vorn::Sessions::SessionManager::Options m_SessionOptions;
+    QPointer<Vorn::Sessions::SessionManager> m_Session;
+    bool m_StoreCredentials = false;
+    bool m_QuitRequested = false;
+    bool m_XmppConnected = false;
 };
 
 } // namespace Vorn

@@ -132,13 +132,15 @@ QStringList CredentialsStore::userNames() const
     return names;
 }
 
-std::optional<Credentials> CredentialsStore::credentials(const QString& userName) const
+std::optional<Credentials> CredentialsStore::credentials(const QString& userName, bool withPassword) const
 {
     const int index = indexOf(userName);
     if (index == -1)
         return std::nullopt;
     const Entry& entry = m_Entries.at(index);
     Credentials credentials = entry.credentials;
+    if (!withPassword)
+        return credentials;
     if (entry.place == PasswordPlace::SecretStore)
         credentials.password = m_Secrets.read(userName).value_or(QString());
     else if (entry.place == PasswordPlace::Cipher)

@@ -36,8 +36,9 @@ public:
     // In the order they were first stored.
     QStringList userNames() const;
     // The password comes from wherever it was put; empty when it cannot be had back (the secret
-    // store is unreachable now, or the cipher's key has changed).
-    std::optional<Credentials> credentials(const QString& userName) const;
+    // store is unreachable now, or the cipher's key has changed). withPassword false leaves the
+    // secret store alone and the password empty.
+    std::optional<Credentials> credentials(const QString& userName, bool withPassword = true) const;
     // Adds or replaces the user's entry and writes the file. False when the file cannot be written
     // or the password could be kept neither in the secret store nor enciphered.
     bool store(const Credentials& credentials);

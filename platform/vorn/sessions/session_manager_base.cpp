@@ -5,6 +5,24 @@
 namespace Vorn {
 namespace Sessions {
 
+void SessionManagerBase::setState(State state)
+{
+    if (state == m_State)
+        return;
+    m_State = state;
+    emit stateChange(this, state);
+}
+
+QList<SubSession*> SessionManagerBase::subSessions() const
+{
+    QList<SubSession*> result;
+    for (SubSession* subSession : m_SubSessions) {
+        if (subSession)
+            result.append(subSession);
+    }
+    return result;
+}
+
 void SessionManagerBase::setConnected(bool connected)
 {
     if (connected == m_Connected)

@@ -1,15 +1,21 @@
 #pragma once
 
 #include "vorn/sessions/sub_session.h"
+#include "vorn/utils/credentials/credentials_manager.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
 namespace Vorn {
+namespace Configuration {
+class Config;
+}
+
 namespace Sessions {
 
-// A signed-in session of the platform: the owner of its sub-sessions and controllers.
+// A session of the platform, from sign-in to sign-out: the owner of its sub-sessions and
+// controllers. The client creates it; see Client for what it reports and when.
 class SessionManagerBase : public QObject
 {
     Q_OBJECT
@@ -51,6 +57,12 @@ public:
     {
     }
 
+    virtual State getState() const { return m_State; }
+    // The provider configuration the session signed in with; it outlives the session.
+    const Vorn::Configuration::Config* getConfig() const { return m_Config; }
+    // The client's credentials manager; null when the session was made without one.
+    Vorn::Utils::Credentials::CredentialsManager* getCredentialsManager() const { return m_CredentialsManager; }
+
     // Whether the connection to the service is up: false before the first connection and from a
     // drop until reconnection succeeds.
     bool isConnected() const { return m_Connected; }
@@ -64,11 +76,36 @@ public:
     void addSubSession(SubSession* subSession);
 
 signals:
+    // Every change of getState(), in order.
+    void stateChange(Vorn::Sessions::SessionManagerBase* session, Vorn::Sessions::SessionManagerBase::State state);
+    // The service ended the session: the user signed in from another client. The session
+    // signs out by itself next.
+    void forceLogout();
+    // The service ended the session because the user's credentials changed (or no longer
+    // pass when reconnecting). The session signs out by itself next.
+    void ivqAuthorizationFailed();
+    // The session is signed in again after a dropped connection.
+    void reconnectingFinished();
     void subSessionStateChanged(Vorn::Sessions::SessionManagerBase* manager,
         const Vorn::Sessions::SubSession* subSession, Vorn::Sessions::SubSession::State state);
     void reconnectionStateChanged(Vorn::Sessions::SessionManagerBase* manager, bool reconnecting);
 
+protected:
+    // stateChange only when the state really changes.
+    void setState(State state);
+    void setConfig(const Vorn::Configuration::Config* config) { m_Config = config; }
+    void setCredentialsManager(Vorn::Utils::Credentials::CredentialsManager* manager)
+    {
+        m_CredentialsManager = manager;
+    }
+    // Ends the connection flag without reporting reconnection: the session is going away.
+    void clearConnected() { m_Connected = false; }
+    QList<SubSession*> subSessions() const;
+
 private:
+    State m_State = SignedOut;
+    const Vorn::Configuration::Config* m_Config = nullptr;
+    QPointer<Vorn::Utils::Credentials::CredentialsManager> m_CredentialsManager;
     bool m_Connected = false;
     QList<QPointer<SubSession>> m_SubSessions;
 };

@@ -32,6 +32,10 @@ public:
     SubSession(Type type, QObject* parent);
 
     Type getType() const { return m_Type; }
+    // Whether the user's account and configuration use this protocol; a disabled sub-session
+    // never connects.
+    bool isEnabled() const { return m_Enabled; }
+    void setEnabled(bool enabled) { m_Enabled = enabled; }
     State getState() const { return m_State; }
     // How the service reports progress; stateChanged only when the state really changes.
     void setState(State state);
@@ -42,6 +46,7 @@ signals:
 private:
     const Type m_Type;
     State m_State = None;
+    bool m_Enabled = true;
 };
 
 } // namespace Sessions

@@ -1,6 +1,7 @@
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/configuration/config_container.h"
+#include "vorn/utils/credentials/credentials_manager.h"
 #include "zu/crypto/blowfish.h"
 
 #include "support/random_cipher.h"
@@ -89,6 +90,8 @@ private slots:
     void signOutActionDoesNotQuit();
     void signalSignatures_data();
     void signalSignatures();
+    void connectableByName_data();
+    void connectableByName();
     void sessionErrorQueuesByName();
     void sessionStatesAndErrorsHaveKeys_data();
     void sessionStatesAndErrorsHaveKeys();
@@ -221,6 +224,61 @@ void TestClient::signalSignatures_data()
     QTest::newRow("disclaimerRejected") << QByteArray("disclaimerRejected()");
     QTest::newRow("advancedLoggingEnabled") << QByteArray("advancedLoggingEnabled(bool)");
     QTest::newRow("clearLogs") << QByteArray("clearLogs()");
+    QTest::newRow("sessionStateChange") << QByteArray(
+        "sessionStateChange(Vorn::Sessions::SessionManagerBase*, Vorn::Sessions::SessionManagerBase::State)");
+    QTest::newRow("startingLogout") << QByteArray("startingLogout()");
+    QTest::newRow("xmppConnectStateChanged") << QByteArray("xmppConnectStateChanged(bool)");
+}
+
+void TestClient::connectableByName_data()
+{
+    QTest::addColumn<QByteArray>("className");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<int>("methodType");
+
+    // The names other objects connect to with SIGNAL() and SLOT().
+    const int slot = QMetaMethod::Slot;
+    const int signal = QMetaMethod::Signal;
+    QTest::newRow("client signin") << QByteArray("Vorn::Client")
+                                   << QByteArray("signin(const Vorn::Utils::Credentials::UserCredentials&, "
+                                                 "const Vorn::Configuration::Config*, const QString&, bool)")
+                                   << slot;
+    QTest::newRow("client signout") << QByteArray("Vorn::Client") << QByteArray("signout()") << slot;
+    QTest::newRow("client maybeQuit") << QByteArray("Vorn::Client") << QByteArray("maybeQuit()") << slot;
+    QTest::newRow("session stateChange")
+        << QByteArray("Vorn::Sessions::SessionManagerBase")
+        << QByteArray("stateChange(Vorn::Sessions::SessionManagerBase*, Vorn::Sessions::SessionManagerBase::State)")
+        << signal;
+    QTest::newRow("session forceLogout") << QByteArray("Vorn::Sessions::SessionManagerBase")
+                                         << QByteArray("forceLogout()") << signal;
+    QTest::newRow("session ivqAuthorizationFailed")
+        << QByteArray("Vorn::Sessions::SessionManagerBase") << QByteArray("ivqAuthorizationFailed()") << signal;
+    QTest::newRow("session reconnectingFinished")
+        << QByteArray("Vorn::Sessions::SessionManagerBase") << QByteArray("reconnectingFinished()") << signal;
+    QTest::newRow("credentials addCredentials")
+        << QByteArray("Vorn::Utils::Credentials::CredentialsManager")
+        << QByteArray("addCredentials(const Vorn::Utils::Credentials::UserCredentials&)") << slot;
+    QTest::newRow("credentials setConfiguration")
+        << QByteArray("Vorn::Utils::Credentials::CredentialsManager")
+        << QByteArray("setConfiguration(const Vorn::Configuration::Config*)") << slot;
+}
+
+void TestClient::connectableByName()
+{
+    QFETCH(QByteArray, className);
+    QFETCH(QByteArray, signature);
+    QFETCH(int, methodType);
+
+    const QMetaObject* meta = nullptr;
+    for (const QMetaObject* candidate : {&Client::staticMetaObject, &SessionManagerBase::staticMetaObject,
+             &Vorn::Utils::Credentials::CredentialsManager::staticMetaObject}) {
+        if (className == candidate->className())
+            meta = candidate;
+    }
+    QVERIFY(meta);
+    const int index = meta->indexOfMethod(QMetaObject::normalizedSignature(signature.constData()).constData());
+    QVERIFY2(index != -1, signature.constData());
+    QCOMPARE(int(meta->method(index).methodType()), methodType);
 }
 
 void TestClient::signalSignatures()

@@ -1,0 +1,252 @@
+#include "vorn/sessions/session_manager.h"
+
+#include "vorn/configuration/config.h"
+#include "vorn/sim/service.h"
+#include "zu/core/logging/logging.h"
+
+#include <QMetaEnum>
+
+namespace Vorn {
+namespace Sessions {
+
+namespace {
+
+const int kXmppConfigurationId = 361;
+
+const char* errorKey(SessionManagerBase::Error error)
+{
+    return QMetaEnum::fromType<SessionManagerBase::Error>().valueToKey(error);
+}
+
+} // namespace
+
+SessionManager::SessionManager(Vorn::Sim::Service* service,
+    const Vorn::Utils::Credentials::UserCredentials& credentials, const Vorn::Configuration::Config* config,
+    const QString& loginAddress, Vorn::Utils::Credentials::CredentialsManager* credentialsManager,
+    const Options& options, QObject* parent)
+    : SessionManagerBase(parent)
+    , m_Service(service)
+    , m_LoginAddress(loginAddress.trimmed())
+    , m_Options(options)
+{
+    const Utils::Credentials::Type loginType = Utils::Credentials::IVQ;
+    m_User = credentials.getCredentials(loginType).getUsername();
+    m_Password = credentials.getCredentials(loginType).getPassword();
+    setConfig(config);
+    setCredentialsManager(credentialsManager);
+    m_ReconnectTimer.setSingleShot(true);
+    ZU_CONNECT(&m_ReconnectTimer, &QTimer::timeout, this, &SessionManager::connectToService);
+}
+
+SessionManager::~SessionManager() = default;
+
+void SessionManager::start()
+{
+    ZU_LOG_INFO << "Signing in " << m_User;
+    setState(DetectingProxy);
+    QTimer::singleShot(0, this, [this] {
+        if (m_Finished || m_SigningOut)
+            return;
+        if (!getConfig()) {
+            ZU_LOG_WARNING << "Signing in without a provider configuration";
+            failWith(ConfigurationError);
+            return;
+        }
+        connectToService();
+    });
+}
+
+void SessionManager::connectToService()
+{
+    if (!m_Service) {
+        failWith(NetworkUnreachable);
+        return;
+    }
+    setState(m_Opened ? Reconnecting : Connecting);
+    m_Connection = m_Service->connectTo(m_LoginAddress, this);
+    ZU_CONNECT(m_Connection, &Sim::Connection::connected, this, &SessionManager::onConnected);
+    ZU_CONNECT(m_Connection, &Sim::Connection::signedIn, this, &SessionManager::onSignedIn);
+    ZU_CONNECT(m_Connection, &Sim::Connection::failed, this, &SessionManager::onFailed);
+    ZU_CONNECT(m_Connection, &Sim::Connection::dropped, this, &SessionManager::onDropped);
+    ZU_CONNECT(m_Connection, &Sim::Connection::closedByService, this, &SessionManager::onClosedByService);
+    ZU_CONNECT(m_Connection, &Sim::Connection::signedOut, this, &SessionManager::finish);
+}
+
+void SessionManager::onConnected()
+{
+    if (!m_Opened)
+        setState(Authenticating);
+    const QString configName = getConfig() ? getConfig()->getName() : QString();
+    m_Connection->signIn(m_User, m_Password, configName, m_Opened);
+}
+
+void SessionManager::onSignedIn(const Vorn::Sim::Account& account)
+{
+    if (m_Opened) {
+        ZU_LOG_INFO << "Reconnected";
+        m_ReconnectTries = 0;
+        setSubSessionsState(SubSession::Connected);
+        setConnected(true);
+        setState(SignedIn);
+        emit reconnectingFinished();
+        return;
+    }
+    setState(LoadingConfiguration);
+    emit authenticated(m_User);
+    createSubSessions(account);
+    setState(StartingSubSessions);
+    setSubSessionsState(SubSession::Connecting);
+    setSubSessionsState(SubSession::Connected);
+    setConnected(true);
+    setState(SignedIn);
+    m_Opened = true;
+    ZU_LOG_INFO << "Signed in " << m_User;
+    emit opened();
+}
+
+void SessionManager::onFailed(Error error)
+{
+    disposeConnection();
+    if (!m_Opened) {
+        failWith(error);
+        return;
+    }
+    if (error == AuthenticationFailed) {
+        ZU_LOG_WARNING << "Reconnection refused the credentials";
+        onClosedByService(Sim::Connection::CredentialsChanged);
+        return;
+    }
+    ++m_ReconnectTries;
+    ZU_LOG_WARNING << "Reconnection " << m_ReconnectTries << " failed: " << errorKey(error);
+    if (m_ReconnectTries >= m_Options.reconnectAttempts)
+        failWith(error);
+    else
+        m_ReconnectTimer.start(m_Options.reconnectDelay);
+}
+
+void SessionManager::onDropped()
+{
+    disposeConnection();
+    if (!m_Opened) {
+        failWith(ServerConnectionFailed);
+        return;
+    }
+    ZU_LOG_WARNING << "Connection lost, reconnecting";
+    setConnected(false);
+    setSubSessionsState(SubSession::Reconnecting);
+    setState(ConnectionLost);
+    setState(Reconnecting);
+    m_ReconnectTries = 0;
+    m_ReconnectTimer.start(m_Options.reconnectDelay);
+}
+
+void SessionManager::onClosedByService(Vorn::Sim::Connection::CloseReason reason)
+{
+    disposeConnection();
+    m_ReconnectTimer.stop();
+    if (reason == Sim::Connection::ForcedLogout) {
+        ZU_LOG_INFO << "Signed out by the service: signed in elsewhere";
+        emit forceLogout();
+    } else {
+        ZU_LOG_INFO << "Signed out by the service: credentials changed";
+        emit ivqAuthorizationFailed();
+    }
+    QTimer::singleShot(0, this, &SessionManager::endByService);
+}
+
+void SessionManager::endByService()
+{
+    if (m_Finished || m_SigningOut)
+        return;
+    m_SigningOut = true;
+    setState(SigningOut);
+    setSubSessionsState(SubSession::Disconnecting);
+    finish();
+}
+
+void SessionManager::signOut()
+{
+    if (m_Finished || m_SigningOut)
+        return;
+    ZU_LOG_INFO << "Signing out " << m_User;
+    m_SigningOut = true;
+    m_ReconnectTimer.stop();
+    setState(SigningOut);
+    setSubSessionsState(SubSession::Disconnecting);
+    if (m_Connection && m_Connection->phase() == Sim::Connection::SignedIn) {
+        m_Connection->signOut();
+        return;
+    }
+    // Nothing signed in to tell: a sign-in under way or a reconnection is abandoned.
+    disposeConnection();
+    QTimer::singleShot(0, this, &SessionManager::finish);
+}
+
+void SessionManager::createSubSessions(const Vorn::Sim::Account& account)
+{
+    const bool xmppConfigured = getConfig() && getConfig()->value(kXmppConfigurationId).toBool();
+    const struct
+    {
+        SubSession::Type type;
+        bool enabled;
+    } kinds[] = {
+        {SubSession::SIP, account.hasService(QStringLiteral("sip"))},
+        {SubSession::XMPP, account.hasService(QStringLiteral("xmpp")) && xmppConfigured},
+        {SubSession::IVQ, account.hasService(QStringLiteral("ivq"))},
+    };
+    for (const auto& kind : kinds) {
+        auto* subSession = new SubSession(kind.type, this);
+        subSession->setEnabled(kind.enabled);
+        addSubSession(subSession);
+        if (kind.enabled)
+            subSession->setState(SubSession::Initialized);
+    }
+}
+
+void SessionManager::setSubSessionsState(SubSession::State state)
+{
+    for (SubSession* subSession : subSessions()) {
+        if (subSession->isEnabled())
+            subSession->setState(state);
+    }
+}
+
+void SessionManager::failWith(Error error)
+{
+    if (m_Finished)
+        return;
+    const State failedIn = getState();
+    ZU_LOG_WARNING << "Session of " << m_User << " failed: " << errorKey(error);
+    m_Finished = true;
+    m_ReconnectTimer.stop();
+    disposeConnection();
+    setSubSessionsState(SubSession::None);
+    clearConnected();
+    setState(Failed);
+    emit failed(failedIn, error);
+}
+
+void SessionManager::finish()
+{
+    if (m_Finished)
+        return;
+    m_Finished = true;
+    disposeConnection();
+    setSubSessionsState(SubSession::None);
+    clearConnected();
+    setState(SignedOut);
+    ZU_LOG_INFO << "Signed out " << m_User;
+    emit closed();
+}
+
+void SessionManager::disposeConnection()
+{
+    if (!m_Connection)
+        return;
+    m_Connection->disconnect(this);
+    m_Connection->deleteLater();
+    m_Connection = nullptr;
+}
+
+} // namespace Sessions
+} // namespace Vorn

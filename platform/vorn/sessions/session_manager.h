@@ -1,0 +1,95 @@
+#pragma once
+
+#include "vorn/sessions/session_manager_base.h"
+#include "vorn/sim/connection.h"
+#include "vorn/utils/credentials/user_credentials.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace Vorn {
+namespace Sim {
+class Service;
+}
+
+namespace Sessions {
+
+// The session as it runs against the service, created by the client for one sign-in.
+//
+// Signing in goes 1 DetectingProxy (there is never a proxy to find), 3 Connecting,
+// 4 Authenticating, 5 LoadingConfiguration, 6 StartingSubSessions, 13 SignedIn, then opened().
+// A refusal goes to 9 Failed with failed(state it failed in, error).
+//
+// A dropped connection goes 8 ConnectionLost, 10 Reconnecting (reconnectionStateChanged true),
+// then tries again every reconnectDelay ms; success is 13 SignedIn with
+// reconnectionStateChanged(false) and reconnectingFinished(). After reconnectAttempts failed tries
+// the session fails with the last error (state 10). A reconnection refused for the credentials
+// ends it as the service's credentials change does.
+//
+// When the service ends it (forced logout, changed credentials) the session emits forceLogout()
+// or ivqAuthorizationFailed(), and at the next turn of the event loop signs out by itself.
+// Signing out goes 14 SigningOut, 0 SignedOut, then closed(); a sign-in still under way is
+// abandoned the same way.
+//
+// Sub-sessions: SIP, XMPP and IVQ, made when the service accepts the user; each is enabled when
+// the account has that service, XMPP also only with configuration id 361 true.
+class SessionManager : public SessionManagerBase
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        int reconnectDelay = 2000; // milliseconds between reconnection tries
+        int reconnectAttempts = 5;
+    };
+
+    SessionManager(Vorn::Sim::Service* service, const Vorn::Utils::Credentials::UserCredentials& credentials,
+        const Vorn::Configuration::Config* config, const QString& loginAddress,
+        Vorn::Utils::Credentials::CredentialsManager* credentialsManager, const Options& options, QObject* parent);
+    ~SessionManager() override;
+
+    // Starts signing in from the event loop.
+    void start();
+    void signOut();
+
+    // Between opened() and the end.
+    bool isOpened() const { return m_Opened; }
+    bool isSigningOut() const { return m_SigningOut; }
+    bool isFinished() const { return m_Finished; }
+
+signals:
+    // The service accepted the user; sent before the sub-sessions start.
+    void authenticated(const QString& user);
+    void opened();
+    void failed(Vorn::Sessions::SessionManagerBase::State state, Vorn::Sessions::SessionManagerBase::Error error);
+    void closed();
+
+private:
+    void connectToService();
+    void onConnected();
+    void onSignedIn(const Vorn::Sim::Account& account);
+    void onFailed(Vorn::Sessions::SessionManagerBase::Error error);
+    void onDropped();
+    void onClosedByService(Vorn::Sim::Connection::CloseReason reason);
+    void endByService();
+    void createSubSessions(const Vorn::Sim::Account& account);
+    void setSubSessionsState(SubSession::State state);
+    void failWith(Error error);
+    void finish();
+    void disposeConnection();
+
+    QPointer<Vorn::Sim::Service> m_Service;
+    QString m_User;
+    QString m_Password;
+    QString m_LoginAddress;
+    Options m_Options;
+    QPointer<Vorn::Sim::Connection> m_Connection;
+    QTimer m_ReconnectTimer;
+    int m_ReconnectTries = 0;
+    bool m_Opened = false;
+    bool m_SigningOut = false;
+    bool m_Finished = false;
+};
+
+} // namespace Sessions
+} // namespace Vorn

@@ -1,0 +1,51 @@
+#include "vorn/sim/connection.h"
+
+#include "vorn/sim/service.h"
+#include "zu/core/logging/logging.h"
+
+namespace Vorn {
+namespace Sim {
+
+Connection::Connection(Service* service, const QString& address, QObject* parent)
+    : QObject(parent)
+    , m_Service(service)
+    , m_Address(address)
+{
+}
+
+Connection::~Connection()
+{
+    if (m_Service)
+        m_Service->forget(this);
+}
+
+void Connection::signIn(const QString& user, const QString& password, const QString& configName, bool reconnection)
+{
+    ZU_ASSERT_RETURN(m_Phase == Open);
+    if (!m_Service) {
+        m_Phase = Closed;
+        QMetaObject::invokeMethod(
+            this, [this] { emit failed(Sessions::SessionManagerBase::NetworkUnreachable); }, Qt::QueuedConnection);
+        return;
+    }
+    SignInRequest request;
+    request.user = user;
+    request.password = password;
+    request.loginAddress = m_Address;
+    request.configName = configName;
+    request.reconnection = reconnection;
+    m_Service->handleSignIn(this, request);
+}
+
+void Connection::signOut()
+{
+    ZU_ASSERT_RETURN(m_Phase == SignedIn);
+    m_Phase = Closed;
+    if (m_Service)
+        m_Service->handleSignOut(this);
+    else
+        QMetaObject::invokeMethod(this, &Connection::signedOut, Qt::QueuedConnection);
+}
+
+} // namespace Sim
+} // namespace Vorn

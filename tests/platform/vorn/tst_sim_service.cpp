@@ -1,0 +1,377 @@
+#include "vorn/configuration/config.h"
+#include "vorn/sim/service.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+using Vorn::Sessions::SessionManagerBase;
+using Vorn::Sim::Connection;
+using Vorn::Sim::Service;
+
+namespace {
+
+// JSON written with single quotes, which the tests never need inside values.
+QByteArray json(const char* text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+const QByteArray kFixture = json("{'format': 1, 'accounts': ["
+                                 "  {'user': 'alice@example.net', 'password': 'alice-pw', 'displayName': 'Alice',"
+                                 "   'loginUrl': 'https://dm.example.net/', 'config': 'Provider A'},"
+                                 "  {'user': 'bob@example.net', 'password': 'bob-pw', 'services': ['xmpp']}"
+                                 "]}");
+
+// What a connection said, in order.
+struct ConnectionLog : QObject
+{
+    explicit ConnectionLog(Connection* connection)
+    {
+        connect(connection, &Connection::connected, this, [this] { events.append(QStringLiteral("connected")); });
+        connect(connection, &Connection::signedIn, this,
+            [this](const Vorn::Sim::Account& account) { events.append(QStringLiteral("signedIn ") + account.user); });
+        connect(connection, &Connection::failed, this,
+            [this](SessionManagerBase::Error error) { events.append(QStringLiteral("failed %1").arg(int(error))); });
+        connect(connection, &Connection::dropped, this, [this] { events.append(QStringLiteral("dropped")); });
+        connect(connection, &Connection::closedByService, this,
+            [this](Connection::CloseReason reason) { events.append(QStringLiteral("closed %1").arg(int(reason))); });
+        connect(connection, &Connection::signedOut, this, [this] { events.append(QStringLiteral("signedOut")); });
+    }
+    QStringList events;
+};
+
+} // namespace
+
+class TestSimService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadsFixture();
+    void refusesBrokenFixtures_data();
+    void refusesBrokenFixtures();
+    void signIn_data();
+    void signIn();
+    void unservedAddressIsUnreachable();
+    void answersLaterNeverInline();
+    void latencyDelaysAnswers();
+    void readsBackRequests();
+    void dropReachesOpenConnectionsOnly();
+    void forceLogoutClosesTheUsersConnections();
+    void changeCredentialsReplacesThePassword();
+    void signOutIsAnswered();
+    void demoFixtureSignsInWithDemoConfiguration();
+};
+
+void TestSimService::loadsFixture()
+{
+    Service service;
+    QString error;
+    QVERIFY2(service.loadJson(kFixture, &error), qPrintable(error));
+    QCOMPARE(service.accounts().size(), 2);
+    const auto alice = service.account(QStringLiteral("ALICE@example.net"));
+    QVERIFY(alice);
+    QCOMPARE(alice->displayName, QStringLiteral("Alice"));
+    QCOMPARE(alice->loginUrl, QStringLiteral("https://dm.example.net"));
+    QCOMPARE(alice->services, (QStringList {"sip", "xmpp", "ivq"}));
+    QCOMPARE(service.account(QStringLiteral("bob@example.net"))->services, QStringList {"xmpp"});
+    QVERIFY(!service.account(QStringLiteral("carol@example.net")));
+    QCOMPARE(service.latency(), 0);
+}
+
+void TestSimService::refusesBrokenFixtures_data()
+{
+    QTest::addColumn<QByteArray>("json");
+
+    QTest::newRow("not JSON") << QByteArray("{\"format\": 1, ");
+    QTest::newRow("not an object") << QByteArray("[1, 2]");
+    QTest::newRow("no format") << json("{'accounts': []}");
+    QTest::newRow("future format") << json("{'format': 2, 'accounts': []}");
+    QTest::newRow("account without user") << json("{'format': 1, 'accounts': [{'password': 'x'}]}");
+    QTest::newRow("account without password") << json("{'format': 1, 'accounts': [{'user': 'x'}]}");
+    QTest::newRow("number as login URL") << json(
+        "{'format': 1, 'accounts': [{'user': 'x', 'password': 'y', 'loginUrl': 5}]}");
+    QTest::newRow("services not a list") << json(
+        "{'format': 1, 'accounts': [{'user': 'x', 'password': 'y', 'services': 'sip'}]}");
+}
+
+void TestSimService::refusesBrokenFixtures()
+{
+    QFETCH(QByteArray, json);
+
+    Service service;
+    QVERIFY(service.loadJson(kFixture));
+    QString error;
+    QVERIFY(!service.loadJson(json, &error));
+    QVERIFY(!error.isEmpty());
+    // The accounts loaded before stay.
+    QCOMPARE(service.accounts().size(), 2);
+}
+
+void TestSimService::signIn_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<int>("failNext"); // SessionManagerBase::Error, 0 for none
+    QTest::addColumn<QStringList>("events");
+
+    const QString dm = QStringLiteral("https://dm.example.net");
+    const QString a = QStringLiteral("Provider A");
+    const QString alice = QStringLiteral("alice@example.net");
+    const QStringList in {"connected", "signedIn alice@example.net"};
+    const QStringList refused {"connected", "failed 2"};
+
+    QTest::newRow("accepted") << dm << alice << "alice-pw" << a << true << 0 << in;
+    QTest::newRow("user name in other case") << dm << "Alice@Example.net"
+                                             << "alice-pw" << a << true << 0 << in;
+    QTest::newRow("address with slash") << dm + "/" << alice << "alice-pw" << a << true << 0 << in;
+    QTest::newRow("installation's own address") << "" << alice << "alice-pw" << a << true << 0 << in;
+    QTest::newRow("any address for bob") << "https://other.example"
+                                         << "bob@example.net"
+                                         << "bob-pw"
+                                         << "Provider B" << true << 0
+                                         << QStringList {"connected", "signedIn bob@example.net"};
+    QTest::newRow("wrong password") << dm << alice << "ALICE-PW" << a << true << 0 << refused;
+    QTest::newRow("empty password") << dm << alice << "" << a << true << 0 << refused;
+    QTest::newRow("unknown user") << dm << "carol@example.net"
+                                  << "alice-pw" << a << true << 0 << refused;
+    QTest::newRow("account not at this address")
+        << "https://other.example" << alice << "alice-pw" << a << true << 0 << refused;
+    QTest::newRow("other configuration") << dm << alice << "alice-pw"
+                                         << "Provider B" << true << 0 << QStringList {"connected", "failed 4"};
+    QTest::newRow("unreachable") << dm << alice << "alice-pw" << a << false << 0 << QStringList {"failed 1"};
+    QTest::newRow("fail: network") << dm << alice << "alice-pw" << a << true << 1 << QStringList {"failed 1"};
+    QTest::newRow("fail: server connection") << dm << alice << "alice-pw" << a << true << 3 << QStringList {"failed 3"};
+    QTest::newRow("fail: authentication") << dm << alice << "alice-pw" << a << true << 2 << refused;
+    QTest::newRow("fail: configuration") << dm << alice << "alice-pw" << a << true << 4
+                                         << QStringList {"connected", "failed 4"};
+}
+
+void TestSimService::signIn()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, config);
+    QFETCH(bool, reachable);
+    QFETCH(int, failNext);
+    QFETCH(QStringList, events);
+
+    Service service;
+    QVERIFY(service.loadJson(kFixture));
+    service.setReachable(reachable);
+    if (failNext)
+        service.failNext(SessionManagerBase::Error(failNext));
+
+    QObject owner;
+    Connection* connection = service.connectTo(address, &owner);
+    ConnectionLog log(connection);
+    connect(connection, &Connection::connected, this, [&] { connection->signIn(user, password, config, false); });
+    QTRY_COMPARE(log.events.size(), events.size());
+    QTest::qWait(20);
+    QCOMPARE(log.events, events);
+    const bool signedIn = events.last().startsWith(QLatin1String("signedIn"));
+    QCOMPARE(connection->phase(), signedIn ? Connection::SignedIn : Connection::Closed);
+    QCOMPARE(service.signedInUsers().size(), signedIn ? 1 : 0);
+
+    // A failure asked for applies to one attempt only.
+    if (failNext) {
+        Connection* again = service.connectTo(QStringLiteral("https://dm.example.net"), &owner);
+        QSignalSpy connected(again, &Connection::connected);
+        QVERIFY(connected.wait(1000));
+    }
+}
+
+void TestSimService::unservedAddressIsUnreachable()
+{
+    Service service;
+    QVERIFY(
+        service.loadJson(json("{'format': 1, 'accounts': [{'user': 'a', 'password': 'b', 'loginUrl': 'https://x'}]}")));
+    QObject owner;
+    Connection* elsewhere = service.connectTo(QStringLiteral("https://y"), &owner);
+    Connection* there = service.connectTo(QStringLiteral("HTTPS://X/"), &owner);
+    Connection* preset = service.connectTo(QString(), &owner);
+    ConnectionLog elsewhereLog(elsewhere);
+    ConnectionLog thereLog(there);
+    ConnectionLog presetLog(preset);
+    QTRY_COMPARE(elsewhereLog.events, QStringList {"failed 1"});
+    QTRY_COMPARE(thereLog.events, QStringList {"connected"});
+    QTRY_COMPARE(presetLog.events, QStringList {"connected"});
+}
+
+void TestSimService::answersLaterNeverInline()
+{
+    Service service;
+    QVERIFY(service.loadJson(kFixture));
+    QObject owner;
+    Connection* connection = service.connectTo(QStringLiteral("https://dm.example.net"), &owner);
+    ConnectionLog log(connection);
+    QCOMPARE(connection->phase(), Connection::Connecting);
+    QVERIFY(log.events.isEmpty());
+    QTRY_COMPARE(log.events, QStringList {"connected"});
+    connection->signIn(
+        QStringLiteral("alice@example.net"), QStringLiteral("alice-pw"), QStringLiteral("Provider A"), false);
+    QCOMPARE(log.events.size(), 1);
+    QTRY_COMPARE(log.events.size(), 2);
+
+    // A connection deleted before its answer hears nothing, and the service forgets it.
+    Connection* gone = service.connectTo(QStringLiteral("https://dm.example.net"), &owner);
+    delete gone;
+    QTest::qWait(20);
+    QCOMPARE(service.signedInUsers(), QStringList {"alice@example.net"});
+}
+
+void TestSimService::latencyDelaysAnswers()
+{
+    Service service;
+    QVERIFY(service.loadJson(kFixture));
+    service.setLatency(150);
+    QObject owner;
+    QElapsedTimer timer;
+    timer.start();
+    Connection* connection = service.connectTo(QStringLiteral("https://dm.example.net"), &owner);
+    QSignalSpy connected(connection, &Connection::connected);
+    QTest::qWait(50);
+    QCOMPARE(connected.count(), 0);
+    QVERIFY(connected.wait(2000));
+    QVERIFY(timer.elapsed() >= 140);
+}
+
+void TestSimService::readsBackRequests()
+{
+    Service service;
+    QVERIFY(service.loadJson(kFixture));
+    QVERIFY(!service.lastSignIn());
+    QObject owner;
+    Connection* connection = service.connectTo(QStringLiteral(" https://dm.example.net "), &owner);
+    QSignalSpy connected(connection, &Connection::connected);
+    QVERIFY(connected.wait(1000));
+    connection->signIn(
+        QStringLiteral("alice@example.net"), QStringLiteral("typed"), QStringLiteral("Provider A"), true);
+
+    QCOMPARE(service.connectAddresses(), QStringList {" https://dm.example.net "});
+    QCOMPARE(service.signInRequests().size(), 1);
+    const auto request = service.lastSignIn();
+    QVERIFY(request);
+    QCOMPARE(request->user, QStringLiteral("alice@example.net"));
+    QCOMPARE(request->password, QStringLiteral("typed"));
+    QCOMPARE(request->configName, QStringLiteral("Provider A"));
+    QCOMPARE(request->loginAddress, QStringLiteral(" https://dm.example.net "));
+    QVERIFY(request->reconnection);
+    service.clearRequests();
+    QVERIFY(!service.lastSignIn());
+    QVERIFY(service.connectAddresses().isEmpty());
+}
+
+namespace {
+
+Connection* signedInConnection(Service& service, QObject* owner, const QString& user, const QString& password)
+{
+    Connection* connection = service.connectTo(QString(), owner);
+    QObject::connect(connection, &Connection::connected, owner,
+        [=] { connection->signIn(user, password, QStringLiteral("Provider A"), false); });
+    QSignalSpy signedIn(connection, &Connection::signedIn);
+    return signedIn.wait(1000) ? connection : nullptr;
+}
+
+} // namespace
+
+void TestSimService::dropReachesOpenConnectionsOnly()
+{
+    Service service;
+    QVERIFY(service.loadJson(kFixture));
+    QObject owner;
+    Connection* alice = signedInConnection(service, &owner, "alice@example.net", "alice-pw");
+    QVERIFY(alice);
+    Connection* connecting = service.connectTo(QString(), &owner);
+    ConnectionLog aliceLog(alice);
+    ConnectionLog connectingLog(connecting);
+
+    service.dropConnections();
+    QCOMPARE(alice->phase(), Connection::Closed);
+    QTRY_COMPARE(aliceLog.events, QStringList {"dropped"});
+    QTRY_COMPARE(connectingLog.events, QStringList {"connected"});
+    QVERIFY(service.signedInUsers().isEmpty());
+}
+
+void TestSimService::forceLogoutClosesTheUsersConnections()
+{
+    Service service;
+    QVERIFY(service.loadJson(kFixture));
+    QObject owner;
+    Connection* alice = signedInConnection(service, &owner, "alice@example.net", "alice-pw");
+    Connection* bob = signedInConnection(service, &owner, "bob@example.net", "bob-pw");
+    QVERIFY(alice && bob);
+    ConnectionLog aliceLog(alice);
+    ConnectionLog bobLog(bob);
+
+    service.forceLogout(QStringLiteral("Alice@example.net"));
+    QTRY_COMPARE(aliceLog.events, QStringList {"closed 0"});
+    QTest::qWait(20);
+    QVERIFY(bobLog.events.isEmpty());
+    QCOMPARE(service.signedInUsers(), QStringList {"bob@example.net"});
+}
+
+void TestSimService::changeCredentialsReplacesThePassword()
+{
+    Service service;
+    QVERIFY(service.loadJson(kFixture));
+    QObject owner;
+    Connection* alice = signedInConnection(service, &owner, "alice@example.net", "alice-pw");
+    QVERIFY(alice);
+    ConnectionLog log(alice);
+
+    QVERIFY(!service.changeCredentials(QStringLiteral("carol@example.net"), QStringLiteral("x")));
+    QVERIFY(service.changeCredentials(QStringLiteral("alice@example.net"), QStringLiteral("new-pw")));
+    QTRY_COMPARE(log.events, QStringList {"closed 1"});
+    QVERIFY(!signedInConnection(service, &owner, "alice@example.net", "alice-pw"));
+    QVERIFY(signedInConnection(service, &owner, "alice@example.net", "new-pw"));
+}
+
+void TestSimService::signOutIsAnswered()
+{
+    Service service;
+    QVERIFY(service.loadJson(kFixture));
+    QObject owner;
+    Connection* alice = signedInConnection(service, &owner, "alice@example.net", "alice-pw");
+    QVERIFY(alice);
+    QSignalSpy signedOut(alice, &Connection::signedOut);
+    alice->signOut();
+    QCOMPARE(service.signOutCount(), 1);
+    QVERIFY(service.signedInUsers().isEmpty());
+    QCOMPARE(signedOut.count(), 0);
+    QVERIFY(signedOut.wait(1000));
+}
+
+void TestSimService::demoFixtureSignsInWithDemoConfiguration()
+{
+    const QString source = qEnvironmentVariable("ZARN_SOURCE_DIR");
+    QFile configFile(source + QStringLiteral("/data/config/config_demo.xml"));
+    QVERIFY(configFile.open(QIODevice::ReadOnly));
+    const QByteArray xml = configFile.readAll();
+    const Vorn::Configuration::Config config(Zu::Bytes::Use(xml.constData(), size_t(xml.size())), QString());
+    QVERIFY(!config.getName().isEmpty());
+
+    Service service;
+    QString error;
+    QVERIFY2(service.loadFile(source + QStringLiteral("/data/demo_service.json"), &error), qPrintable(error));
+    QVERIFY(service.latency() > 0);
+    service.setLatency(0);
+    const auto demo = service.account(QStringLiteral("demo@zarn.example"));
+    QVERIFY(demo);
+    QCOMPARE(demo->config, config.getName());
+
+    QObject owner;
+    Connection* connection = service.connectTo(demo->loginUrl, &owner);
+    connect(connection, &Connection::connected, this,
+        [&] { connection->signIn(demo->user, demo->password, config.getName(), false); });
+    QSignalSpy signedIn(connection, &Connection::signedIn);
+    QVERIFY(signedIn.wait(1000));
+}
+
+QTEST_GUILESS_MAIN(TestSimService)
+#include "tst_sim_service.moc"
