@@ -4,6 +4,7 @@
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/help_interface.h"
 #include "Utils/qobject_language_change.h"
 #include "Utils/zarn_url_handler.h"
 #include "libqml/window/qml_engine.h"
@@ -12,6 +13,7 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
+#include <QAction>
 #include <QEvent>
 
 namespace {
@@ -64,6 +66,8 @@ Application::~Application()
         if (translator)
             removeTranslator(translator);
     }
+    // Its scene runs on the shared engine and reads the client's credentials.
+    delete m_LoginWindow.data();
     delete m_Factory;
     m_Factory = nullptr;
     delete m_CommunicationsWindowManager;
@@ -137,6 +141,17 @@ void Application::cbQuit()
 void Application::createMenuProviderAndActions()
 {
     m_MenuActionProvider = Providers::MenuActionProvider::create(this);
+    // The first receivers of these actions: the window registry, the notification popups and the
+    // login window hear of them afterwards.
+    ZU_CONNECT(menuAction(16), &QAction::triggered, this, &Application::cbActionHelp, Qt::QueuedConnection);
+    ZU_CONNECT(menuAction(14), &QAction::triggered, this, &Application::startingLogout);
+    ZU_CONNECT(menuAction(15), &QAction::triggered, this, &Application::startingLogout);
+}
+
+void Application::cbActionHelp()
+{
+    if (auto* window = qobject_cast<Utils::HelpInterface*>(QApplication::activeWindow()))
+        Utils::HelpInterface::showHelp(window->helpContext());
 }
 
 QAction* Application::menuAction(int id) const

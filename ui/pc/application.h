@@ -12,18 +12,20 @@
 class QAction;
 class NotificationManager;
 
+#include "vorn/sessions/session_manager_base.h"
+
 namespace Vorn {
 class Client;
 class ConfigContainer;
 namespace Configuration {
 class Config;
 }
-namespace Sessions {
-class SessionManagerBase;
-}
 } // namespace Vorn
 namespace Preferences {
 class Watcher;
+}
+namespace QML {
+class LoginWindow;
 }
 namespace Providers {
 class DefaultCallActionProvider;
@@ -64,6 +66,12 @@ public:
     Utils::ZarnUrlHandler* zarnUrlHandler() const { return m_ZarnUrlHandler; }
     // The window registry, for the whole run.
     Utils::WindowManager& windowManager() { return m_WindowManager; }
+    // While no session is signed in (and, until the main window exists, while one is).
+    QML::LoginWindow* loginWindow() const { return m_LoginWindow; }
+    Vorn::Sessions::SessionManagerBase* session() const { return m_Session; }
+    Providers::Factory* factory() const { return m_Factory; }
+    Utils::CommunicationsWindowManager* communicationsWindowManager() const { return m_CommunicationsWindowManager; }
+    Providers::DefaultCallActionProvider* defaultCallActionProvider() const { return m_DefaultCallActionProvider; }
 
     // Loads name + ".qm" from directory into the translator of a slot (0 "ui_", 1 "qt_",
     // 2 "ui_custom_"), creating and installing it on first use.
@@ -84,6 +92,20 @@ public slots:
     void enableAdvancedLogging(bool enable);
     void openLogFolder();
     void deleteLogFiles();
+    void cbActionHelp();
+
+    // Session life.
+    void signin(
+        const QString& user, const QString& password, const Vorn::Configuration::Config* config, QString ivqAddress);
+    void ensureUserSettingsDirExists(QDir& dir, const QString& user);
+    void cbSessionOpened(Vorn::Sessions::SessionManagerBase& session);
+    void cbSessionClosed(Vorn::Sessions::SessionManagerBase& session);
+    void cbSessionError(Vorn::Sessions::SessionManagerBase* session, Vorn::Sessions::SessionManagerBase::State state,
+        Vorn::Sessions::SessionManagerBase::Error error);
+    void showForcedLogoutDialog();
+    void showAuthorizationFailedDialog();
+    // Sign Out, Exit and the service's forced ends.
+    void startingLogout();
 
 private:
     void createMenuProviderAndActions();
@@ -106,6 +128,11 @@ private:
     void registerAppUrlScheme(bool enable);
     void publishClientPath();
 
+    QML::LoginWindow* createLoginWindow();
+    void showLoginWindow(bool autoSignin);
+    void attachPreferencesAction();
+    void updateMenuActionProvider();
+
     // The installation's settings file, seed of the user's copy.
     static QString installationSettingsFile();
     bool fail(const QString& title, const QString& text);
@@ -125,6 +152,7 @@ private:
     Utils::CommunicationsWindowManager* m_CommunicationsWindowManager = nullptr;
     Providers::DefaultCallActionProvider* m_DefaultCallActionProvider = nullptr;
     Utils::ZarnUrlHandler* m_ZarnUrlHandler = nullptr;
+    QPointer<QML::LoginWindow> m_LoginWindow;
     NotificationManager* m_NotificationManager = nullptr;
     // Last, so it goes before the translators, the cipher and the directory.
     Utils::WindowManager m_WindowManager;

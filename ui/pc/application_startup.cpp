@@ -85,13 +85,17 @@ bool Application::initialize()
     // QML type registration joins here once the QML foundation exists.
 
     connectClientSignals();
-    // The add-ins API controller, the login window (with its fatal check) and the tray are
-    // created here once they exist.
+    // The add-ins API controller is created here once it exists.
+    if (!createLoginWindow()) {
+        ZU_LOG_FATAL << "Unable to initialize login window!";
+        return fail(tr("Initialization error"), tr("Unable to initialize login window!"));
+    }
+    // The tray is created here once it exists.
     createNotificationManager();
 
     chooseLanguage();
     registerAppUrlScheme(true);
-    // The login window is shown here once it exists.
+    showLoginWindow(true);
 
     ZU_CONNECT(this, &QtSingleApplication::messageReceived, this, &Application::onMessageReceived);
     ZU_LOG_INFO << "Application initialization is complete. User agent is: " << Vorn::Utils::userAgent();
@@ -213,15 +217,27 @@ bool Application::loadTheme()
 
 void Application::connectClientSignals()
 {
+    ZU_CONNECT(m_Client, SIGNAL(sessionClosed(Vorn::Sessions::SessionManagerBase&)), this,
+        SLOT(cbSessionClosed(Vorn::Sessions::SessionManagerBase&)));
     ZU_CONNECT(m_Client, SIGNAL(sessionClosed(Vorn::Sessions::SessionManagerBase&)), &m_WindowManager,
         SLOT(cbSessionClosed()));
     for (int id : {14, 15})
         ZU_CONNECT(menuAction(id), &QAction::triggered, &m_WindowManager, &Utils::WindowManager::cbSigningOut);
     ZU_CONNECT(m_Client, SIGNAL(quit()), this, SLOT(cbQuit()));
+    ZU_CONNECT(m_Client, SIGNAL(sessionOpened(Vorn::Sessions::SessionManagerBase&)), this,
+        SLOT(cbSessionOpened(Vorn::Sessions::SessionManagerBase&)));
+    ZU_CONNECT(m_Client,
+        SIGNAL(sessionError(Vorn::Sessions::SessionManagerBase*, Vorn::Sessions::SessionManagerBase::State,
+            Vorn::Sessions::SessionManagerBase::Error)),
+        this,
+        SLOT(cbSessionError(Vorn::Sessions::SessionManagerBase*, Vorn::Sessions::SessionManagerBase::State,
+            Vorn::Sessions::SessionManagerBase::Error)));
+    // Direct: the directory comes back through the reference.
+    ZU_CONNECT(m_Client, SIGNAL(ensureUserSettingsDirExists(QDir&, const QString&)), this,
+        SLOT(ensureUserSettingsDirExists(QDir&, const QString&)), Qt::DirectConnection);
     ZU_CONNECT(this, SIGNAL(disclaimerAccepted()), m_Client, SIGNAL(disclaimerAccepted()));
     ZU_CONNECT(this, SIGNAL(disclaimerRejected()), m_Client, SIGNAL(disclaimerRejected()));
-    // Session open, close and error, new versions, the user settings directory and the service
-    // prompts are connected here with the session life and the prompts.
+    // New versions and the service prompts are connected here with the prompts.
 }
 
 void Application::createNotificationManager()

@@ -1,0 +1,253 @@
+#include "application.h"
+
+#include "Dialogs/message_window.h"
+#include "Providers/default_call_action_provider.h"
+#include "Providers/factory.h"
+#include "Providers/menu_action_provider.h"
+#include "Utils/communications_window_manager.h"
+#include "Utils/zarn_url_handler.h"
+#include "libqml/components/login_window.h"
+#include "vorn/client.h"
+#include "vorn/configuration/config.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "vorn/settings/settings.h"
+#include "vorn/utils/credentials/credentials_manager.h"
+#include "vorn/utils/path.h"
+#include "zu/core/logging/logging.h"
+
+#include <QAction>
+#include <QMetaEnum>
+
+namespace {
+
+using Vorn::Sessions::SessionManagerBase;
+using Vorn::Utils::Credentials::CredentialsData;
+using Vorn::Utils::Credentials::CredentialsManager;
+using Vorn::Utils::Credentials::UserCredentials;
+
+bool configFlag(const SessionManagerBase& session, int id)
+{
+    const Vorn::Configuration::Config* config = session.getConfig();
+    return config && config->value(id).toBool();
+}
+
+QString enumKey(const char* enumName, int value)
+{
+    const QMetaObject& meta = SessionManagerBase::staticMetaObject;
+    const QMetaEnum metaEnum = meta.enumerator(meta.indexOfEnumerator(enumName));
+    return QString::fromLatin1(metaEnum.valueToKey(value));
+}
+
+} // namespace
+
+void Application::signin(
+    const QString& user, const QString& password, const Vorn::Configuration::Config* config, QString ivqAddress)
+{
+    ZU_TRACE_SCOPE;
+    CredentialsManager* manager = m_Client->getCredentialsManager();
+    const Vorn::Utils::Credentials::Type type = manager->loginType();
+
+    const bool hasDomain = user.contains(QLatin1Char('@'));
+    QString fullName = user;
+    if (hasDomain) {
+        const QStringList parts = user.split(QLatin1Char('@'));
+        fullName = parts.at(1).isEmpty() ? parts.at(0) : parts.at(0) + QLatin1Char('@') + parts.at(1);
+    }
+    CredentialsManager::toFullUri(fullName);
+
+    UserCredentials userCredentials;
+    CredentialsData data;
+    if (manager->getCredentials(type, fullName, userCredentials))
+        data = userCredentials.getCredentials(type);
+    else
+        data.setUsername(fullName);
+    data.setDefaultDomain(!hasDomain);
+    data.setPassword(password);
+    data.setDmUrl(ivqAddress);
+    userCredentials.setCredentials(type, data);
+    manager->addCredentials(userCredentials);
+    manager->getCredentials(type, fullName, userCredentials);
+    data = userCredentials.getCredentials(type);
+
+    manager->setConfiguration(config);
+    manager->setSavePassword(m_LoginWindow && m_LoginWindow->rememberPasswordChecked());
+    manager->setLoginUsername(fullName);
+
+    Vorn::Settings settings(Vorn::Settings::Data);
+    settings.setValue(QStringLiteral("login/username"), data.getUsername());
+    settings.setValue(QStringLiteral("login/displayname"), data.getDisplayname());
+    if (config)
+        settings.setValue(QStringLiteral("login/config"), config->getName());
+
+    m_Client->signin(userCredentials, config, ivqAddress, true);
+}
+
+void Application::ensureUserSettingsDirExists(QDir& dir, const QString& user)
+{
+    m_UserSettingsDir = QDir(Vorn::Utils::Path::writableDataPath() + QLatin1Char('/') + user);
+    dir = m_UserSettingsDir;
+    Vorn::Settings::setPath(Vorn::Settings::User, m_UserSettingsDir.path());
+}
+
+void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
+{
+    ZU_TRACE_SCOPE;
+    // Queued, so that the boxes open after sign-out has begun.
+    ZU_CONNECT(&session, &SessionManagerBase::forceLogout, this, &Application::showForcedLogoutDialog,
+        Qt::QueuedConnection);
+    ZU_CONNECT(&session, &SessionManagerBase::forceLogout, this, &Application::startingLogout);
+    ZU_CONNECT(&session, &SessionManagerBase::ivqAuthorizationFailed, this,
+        &Application::showAuthorizationFailedDialog, Qt::QueuedConnection);
+    ZU_CONNECT(&session, &SessionManagerBase::ivqAuthorizationFailed, this, &Application::startingLogout);
+
+    // Call-settings-only mode (configuration id 0) opens the call-settings window alone; it comes
+    // with that window.
+    m_Session = &session;
+    // The emergency-address verification, the media-engine configurator, the communications
+    // history database and the smileys are built here once the session offers them.
+
+    m_CommunicationsWindowManager
+        = new Utils::CommunicationsWindowManager(m_NotificationManager, {}, m_PreferencesWatcher, nullptr);
+    m_Factory = new Providers::Factory(&session, {}, m_CommunicationsWindowManager, nullptr);
+    updateMenuActionProvider();
+
+    // The main window with its connections is built here; until it exists the login window stays
+    // up while signed in, and its Cancel signs out.
+
+    if (m_ZarnUrlHandler)
+        m_ZarnUrlHandler->initialize(&session);
+
+    if (configFlag(session, 5)) {
+        delete m_DefaultCallActionProvider;
+        m_DefaultCallActionProvider = new Providers::DefaultCallActionProvider(this);
+        m_DefaultCallActionProvider->initialize(m_Factory);
+    }
+}
+
+void Application::updateMenuActionProvider()
+{
+    m_MenuActionProvider->applySessionConfiguration(m_Session.data());
+    m_MenuActionProvider->applyContactListConfiguration(m_Session.data());
+    m_MenuActionProvider->setSessionActive(true);
+    m_MenuActionProvider->setActionsProviderFactory(m_Factory);
+}
+
+void Application::cbSessionClosed(Vorn::Sessions::SessionManagerBase& /*session*/)
+{
+    ZU_LOG_INFO << "Session closed";
+    delete m_ZarnUrlHandler;
+    m_ZarnUrlHandler = nullptr;
+    delete m_Factory;
+    m_Factory = nullptr;
+    delete m_CommunicationsWindowManager;
+    m_CommunicationsWindowManager = nullptr;
+    m_Session = nullptr;
+    if (m_LoginWindow) {
+        attachPreferencesAction();
+        m_MenuActionProvider->installHelpShortcut(m_LoginWindow);
+    } else {
+        createLoginWindow();
+        showLoginWindow(false);
+    }
+    delete m_DefaultCallActionProvider;
+    m_DefaultCallActionProvider = nullptr;
+}
+
+void Application::cbSessionError(Vorn::Sessions::SessionManagerBase* session,
+    Vorn::Sessions::SessionManagerBase::State state, Vorn::Sessions::SessionManagerBase::Error error)
+{
+    if (m_Session && session != m_Session)
+        return;
+    ZU_LOG_ERROR << "Session error. State=" << enumKey("State", state) << ", Error=" << enumKey("Error", error);
+
+    const bool onTop = isAlwaysOnTop();
+    switch (error) {
+    case SessionManagerBase::NetworkUnreachable:
+        Dialogs::MessageWindow::showWarning(tr("Connection Error"),
+            tr("Client is unable to connect to the server. Check your internet connection. If the problem persists "
+               "please contact your service provider."),
+            onTop, QDialogButtonBox::Ok);
+        break;
+    case SessionManagerBase::AuthenticationFailed:
+        Dialogs::MessageWindow::showCritical(
+            tr("Invalid User"), tr("Authentication failed"), onTop, QDialogButtonBox::Ok);
+        break;
+    case SessionManagerBase::ServerConnectionFailed:
+        Dialogs::MessageWindow::showWarning(tr("Connection Error"),
+            tr("Connection to server failed. Try again later. If the problem persists please contact your service "
+               "provider."),
+            onTop, QDialogButtonBox::Ok);
+        break;
+    default:
+        Dialogs::MessageWindow::showWarning(tr("Login Failed"),
+            tr("Configuration error, please contact your service provider."), onTop, QDialogButtonBox::Ok);
+        break;
+    }
+}
+
+void Application::showForcedLogoutDialog()
+{
+    Dialogs::MessageWindow::execInformation(tr("Forced Logout"),
+        tr("You have been signed out due to signing in from another %1 client.").arg(applicationName()),
+        isAlwaysOnTop(), QDialogButtonBox::Ok, nullptr, false, false);
+}
+
+void Application::showAuthorizationFailedDialog()
+{
+    Dialogs::MessageWindow::execInformation(tr("Credentials Changed"),
+        tr("Your credentials have been changed and the client was forced to sign out. Please add your new "
+           "credentials and sign in again."),
+        isAlwaysOnTop(), QDialogButtonBox::Ok, nullptr, false, false);
+}
+
+void Application::startingLogout()
+{
+    // The tray's sub-menus are cleared and the main window deleted here once they exist.
+    if (!m_LoginWindow)
+        createLoginWindow();
+    if (!m_LoginWindow)
+        return;
+    if (sender() && sender() == menuAction(15))
+        m_LoginWindow->cbActionQuit();
+    else
+        m_LoginWindow->cbActionSignout();
+}
+
+QML::LoginWindow* Application::createLoginWindow()
+{
+    auto* window = new QML::LoginWindow(m_Client->getConfigContainer(), m_Client->getCredentialsManager(), nullptr);
+    if (!window->activate()) {
+        delete window;
+        return nullptr;
+    }
+    m_LoginWindow = window;
+    ZU_CONNECT(window, &QML::LoginWindow::signin4, this, &Application::signin);
+    ZU_CONNECT(window, &QML::LoginWindow::signoutClicked, menuAction(14), &QAction::trigger);
+    ZU_CONNECT(menuAction(15), &QAction::triggered, window, &QML::LoginWindow::cbActionQuit);
+    ZU_CONNECT(window, &QML::LoginWindow::windowClosed, m_Client, &Vorn::Client::maybeQuit);
+    ZU_CONNECT(menuAction(14), &QAction::triggered, window, &QML::LoginWindow::cbActionSignout);
+    ZU_CONNECT(m_Client, &Vorn::Client::sessionClosed, window, &QML::LoginWindow::cbSessionClosed);
+    ZU_CONNECT(m_Client, &Vorn::Client::sessionError, window, &QML::LoginWindow::cbSessionClosed);
+    ZU_CONNECT(m_Client, &Vorn::Client::sessionStateChange, window, &QML::LoginWindow::sessionStateChange);
+    ZU_CONNECT(window, &QML::LoginWindow::showHelpClicked, this, &Application::cbActionHelp);
+    if (m_PreferencesWatcher)
+        ZU_CONNECT(m_PreferencesWatcher, SIGNAL(preferencesChanged()), window, SLOT(preferencesChanged()));
+    return window;
+}
+
+void Application::showLoginWindow(bool autoSignin)
+{
+    if (!m_LoginWindow) {
+        ZU_LOG_ERROR << "m_LoginWindow is null";
+        return;
+    }
+    attachPreferencesAction();
+    m_LoginWindow->showWindow(autoSignin, false);
+    m_MenuActionProvider->installHelpShortcut(m_LoginWindow);
+}
+
+void Application::attachPreferencesAction()
+{
+    if (m_LoginWindow && menuAction(1))
+        m_LoginWindow->setPreferencesAction(menuAction(1));
+}
