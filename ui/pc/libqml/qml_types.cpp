@@ -1,5 +1,6 @@
 #include "libqml/qml_types.h"
 
+#include "libqml/components/login_window.h"
 #include "libqml/items/qml_logger.h"
 #include "libqml/utils/config_xml.h"
 #include "libqml/utils/qml_helper.h"
@@ -48,6 +49,7 @@ void registerQmlTypes()
     uncreatable<QMenu>(Kalvos, "QMenu", "QMenu cannot be created from QML");
     uncreatable<QmlHelper>(Kalvos, "QmlHelper", "QmlHelper cannot be created from QML");
     uncreatable<Vorn::Actions::Action>(Kalvos, "Action", "Action cannot be created from QML");
+    uncreatable<LoginWindow>(Kalvos, "LoginWindow", "LoginWindow cannot be created from QML");
     uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");
 }
 
