@@ -7,6 +7,7 @@
 #include "Utils/help_interface.h"
 #include "Utils/qobject_language_change.h"
 #include "Utils/zarn_url_handler.h"
+#include "libqml/components/login_window.h"
 #include "libqml/window/qml_engine.h"
 #include "notification_manager.h"
 #include "vorn/client.h"

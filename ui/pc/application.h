@@ -67,7 +67,7 @@ public:
     // The window registry, for the whole run.
     Utils::WindowManager& windowManager() { return m_WindowManager; }
     // While no session is signed in (and, until the main window exists, while one is).
-    QML::LoginWindow* loginWindow() const { return m_LoginWindow; }
+    QML::LoginWindow* loginWindow() const;
     Vorn::Sessions::SessionManagerBase* session() const { return m_Session; }
     Providers::Factory* factory() const { return m_Factory; }
     Utils::CommunicationsWindowManager* communicationsWindowManager() const { return m_CommunicationsWindowManager; }

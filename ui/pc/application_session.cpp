@@ -5,6 +5,7 @@
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/preferences_watcher.h"
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/login_window.h"
 #include "vorn/client.h"
@@ -39,6 +40,11 @@ QString enumKey(const char* enumName, int value)
 }
 
 } // namespace
+
+QML::LoginWindow* Application::loginWindow() const
+{
+    return m_LoginWindow;
+}
 
 void Application::signin(
     const QString& user, const QString& password, const Vorn::Configuration::Config* config, QString ivqAddress)
@@ -93,11 +99,11 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
 {
     ZU_TRACE_SCOPE;
     // Queued, so that the boxes open after sign-out has begun.
-    ZU_CONNECT(&session, &SessionManagerBase::forceLogout, this, &Application::showForcedLogoutDialog,
-        Qt::QueuedConnection);
+    ZU_CONNECT(
+        &session, &SessionManagerBase::forceLogout, this, &Application::showForcedLogoutDialog, Qt::QueuedConnection);
     ZU_CONNECT(&session, &SessionManagerBase::forceLogout, this, &Application::startingLogout);
-    ZU_CONNECT(&session, &SessionManagerBase::ivqAuthorizationFailed, this,
-        &Application::showAuthorizationFailedDialog, Qt::QueuedConnection);
+    ZU_CONNECT(&session, &SessionManagerBase::ivqAuthorizationFailed, this, &Application::showAuthorizationFailedDialog,
+        Qt::QueuedConnection);
     ZU_CONNECT(&session, &SessionManagerBase::ivqAuthorizationFailed, this, &Application::startingLogout);
 
     // Call-settings-only mode (configuration id 0) opens the call-settings window alone; it comes
@@ -221,7 +227,10 @@ QML::LoginWindow* Application::createLoginWindow()
         return nullptr;
     }
     m_LoginWindow = window;
-    ZU_CONNECT(window, &QML::LoginWindow::signin4, this, &Application::signin);
+    ZU_CONNECT(window,
+        qOverload<const QString&, const QString&, const Vorn::Configuration::Config*, const QString&>(
+            &QML::LoginWindow::signin),
+        this, &Application::signin);
     ZU_CONNECT(window, &QML::LoginWindow::signoutClicked, menuAction(14), &QAction::trigger);
     ZU_CONNECT(menuAction(15), &QAction::triggered, window, &QML::LoginWindow::cbActionQuit);
     ZU_CONNECT(window, &QML::LoginWindow::windowClosed, m_Client, &Vorn::Client::maybeQuit);
@@ -231,7 +240,8 @@ QML::LoginWindow* Application::createLoginWindow()
     ZU_CONNECT(m_Client, &Vorn::Client::sessionStateChange, window, &QML::LoginWindow::sessionStateChange);
     ZU_CONNECT(window, &QML::LoginWindow::showHelpClicked, this, &Application::cbActionHelp);
     if (m_PreferencesWatcher)
-        ZU_CONNECT(m_PreferencesWatcher, SIGNAL(preferencesChanged()), window, SLOT(preferencesChanged()));
+        ZU_CONNECT(m_PreferencesWatcher, &Preferences::Watcher::preferencesChanged, window,
+            &QML::LoginWindow::preferencesChanged);
     return window;
 }
 

@@ -1,0 +1,280 @@
+// The whole session life in the program's own application object: start-up, sign-in against the
+// simulated service, the session's objects, sign-out, errors, forced ends and exit. The test runs
+// from the built installation directory, so start-up finds what the program finds.
+#include "Dialogs/message_window_test_answer.h"
+#include "Providers/default_call_action_provider.h"
+#include "Providers/menu_action_provider.h"
+#include "application.h"
+#include "libqml/components/login_window.h"
+#include "vorn/client.h"
+#include "vorn/settings/settings.h"
+#include "vorn/sim/service.h"
+
+#include <QAction>
+#include <QFile>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+using Error = Vorn::Sessions::SessionManagerBase::Error;
+
+const QString User = QStringLiteral("ann@example.org");
+const QString Password = QStringLiteral("pw1");
+
+const QByteArray Fixture = R"({
+  "format": 1,
+  "accounts": [
+    {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example"}
+  ]
+})";
+
+Application* app()
+{
+    return qobject_cast<Application*>(qApp);
+}
+
+QString formState()
+{
+    QQuickItem* root = app()->loginWindow()->view()->rootObject();
+    return root ? root->property("state").toString() : QString();
+}
+
+} // namespace
+
+class TestSessionCycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void signInBuildsTheSessionAndSignOutTearsItDown();
+    void signingInAgainAfterSignOut();
+    void sessionErrorsAreReported_data();
+    void sessionErrorsAreReported();
+    void errorOfAnotherSessionIsIgnored();
+    void forcedEndsAreAnnouncedAndSignOut_data();
+    void forcedEndsAreAnnouncedAndSignOut();
+    void exitSignsOutAndQuits();
+
+private:
+    void signIn(const QString& password = Password);
+    void waitSignedOut();
+
+    Vorn::Sim::Service m_Service;
+};
+
+void TestSessionCycle::initTestCase()
+{
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    QVERIFY(app()->initialize());
+    QVERIFY(noBoxes.shown().isEmpty());
+    QVERIFY(app()->loginWindow());
+    QVERIFY(app()->loginWindow()->isVisible());
+    QCOMPARE(formState(), QStringLiteral("signin"));
+
+    QVERIFY(m_Service.loadJson(Fixture));
+    app()->client()->setService(&m_Service);
+}
+
+void TestSessionCycle::cleanup()
+{
+    if (app()->session()) {
+        app()->getMenuActionProvider()->action(14)->trigger();
+        waitSignedOut();
+    }
+    m_Service.clearRequests();
+}
+
+void TestSessionCycle::signIn(const QString& password)
+{
+    QML::LoginWindow* window = app()->loginWindow();
+    QVERIFY(window);
+    window->setUsername(User);
+    window->setPassword(password);
+    window->onSigninClicked();
+}
+
+void TestSessionCycle::waitSignedOut()
+{
+    QTRY_VERIFY(!app()->session());
+    QTRY_VERIFY(!app()->client()->getCurrentSession());
+}
+
+void TestSessionCycle::signInBuildsTheSessionAndSignOutTearsItDown()
+{
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    signIn();
+    QTRY_VERIFY(app()->session());
+
+    QVERIFY(app()->factory());
+    QVERIFY(app()->communicationsWindowManager());
+    QCOMPARE(m_Service.signedInUsers(), QStringList {User});
+    QCOMPARE(m_Service.lastSignIn()->user, User);
+    QCOMPARE(app()->loginWindow()->loginState(), int(QML::LoginWindow::SignedIn));
+
+    Vorn::Settings data(Vorn::Settings::Data);
+    QCOMPARE(data.value(QStringLiteral("login/username")).toString(), User);
+    QCOMPARE(data.value(QStringLiteral("login/config")).toString(), QStringLiteral("Zarn Demo"));
+    // The signed-in user's settings live in a directory of their own.
+    QVERIFY(Vorn::Settings::path(Vorn::Settings::User).startsWith(Vorn::Settings::path(Vorn::Settings::Data)));
+    QVERIFY(Vorn::Settings::path(Vorn::Settings::User).contains(QStringLiteral("ann")));
+    // The menu follows the session: sorting is offered once signed in.
+    QVERIFY(app()->getMenuActionProvider()->action(9)->isVisible());
+
+    QPointer<QObject> factory = reinterpret_cast<QObject*>(app()->factory());
+    app()->getMenuActionProvider()->action(14)->trigger();
+    waitSignedOut();
+    QVERIFY(!factory);
+    QVERIFY(!app()->communicationsWindowManager());
+    QVERIFY(!app()->defaultCallActionProvider());
+    QVERIFY(app()->loginWindow());
+    QTRY_COMPARE(formState(), QStringLiteral("signin"));
+    QCOMPARE(app()->loginWindow()->loginState(), int(QML::LoginWindow::None));
+    QCOMPARE(m_Service.signOutCount(), 1);
+    QVERIFY(noBoxes.shown().isEmpty());
+}
+
+void TestSessionCycle::signingInAgainAfterSignOut()
+{
+    for (int round = 0; round < 2; ++round) {
+        signIn();
+        QTRY_VERIFY(app()->session());
+        app()->getMenuActionProvider()->action(14)->trigger();
+        waitSignedOut();
+    }
+    QCOMPARE(m_Service.signInRequests().size(), 2);
+}
+
+void TestSessionCycle::sessionErrorsAreReported_data()
+{
+    QTest::addColumn<int>("failure"); // 0: a wrong password
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("icon");
+
+    const int warning = QStyle::SP_MessageBoxWarning;
+    QTest::newRow("wrong password") << 0 << "Invalid User"
+                                    << "Authentication failed" << int(QStyle::SP_MessageBoxCritical);
+    QTest::newRow("no network") << int(Error::NetworkUnreachable) << "Connection Error"
+                                << "Client is unable to connect to the server. Check your internet connection. If the "
+                                   "problem persists please contact your service provider."
+                                << warning;
+    QTest::newRow("server connection") << int(Error::ServerConnectionFailed) << "Connection Error"
+                                       << "Connection to server failed. Try again later. If the problem persists "
+                                          "please contact your service provider."
+                                       << warning;
+    QTest::newRow("configuration") << int(Error::ConfigurationError) << "Login Failed"
+                                   << "Configuration error, please contact your service provider." << warning;
+}
+
+void TestSessionCycle::sessionErrorsAreReported()
+{
+    QFETCH(int, failure);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(int, icon);
+
+    Dialogs::MessageWindowTestAnswer answer;
+    answer.press(QDialogButtonBox::Ok);
+    if (failure != 0)
+        m_Service.failNext(Error(failure));
+    signIn(failure == 0 ? QStringLiteral("wrong") : Password);
+
+    QTRY_COMPARE(answer.shown().size(), 1);
+    QCOMPARE(answer.shown().at(0).title, title);
+    QCOMPARE(answer.shown().at(0).text, text);
+    QCOMPARE(answer.shown().at(0).textFormat, Qt::PlainText);
+    QCOMPARE(answer.shown().at(0).icon, icon);
+    QVERIFY(!app()->session());
+    QVERIFY(!app()->factory());
+    // Back at the sign-in form, ready for another try.
+    QTRY_COMPARE(formState(), QStringLiteral("signin"));
+    QTRY_VERIFY(answer.shown().at(0).answered);
+}
+
+void TestSessionCycle::errorOfAnotherSessionIsIgnored()
+{
+    signIn();
+    QTRY_VERIFY(app()->session());
+    Dialogs::MessageWindowTestAnswer answer;
+    Vorn::Sessions::SessionManagerBase other;
+    app()->cbSessionError(&other, Vorn::Sessions::SessionManagerBase::Failed, Error::AuthenticationFailed);
+    QTest::qWait(50);
+    QVERIFY(answer.shown().isEmpty());
+    QVERIFY(app()->session());
+}
+
+void TestSessionCycle::forcedEndsAreAnnouncedAndSignOut_data()
+{
+    QTest::addColumn<bool>("credentialsChanged");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("signed in elsewhere") << false << "Forced Logout"
+                                         << "You have been signed out due to signing in from another %1 client.";
+    QTest::newRow("credentials changed") << true << "Credentials Changed"
+                                         << "Your credentials have been changed and the client was forced to sign "
+                                            "out. Please add your new credentials and sign in again.";
+}
+
+void TestSessionCycle::forcedEndsAreAnnouncedAndSignOut()
+{
+    QFETCH(bool, credentialsChanged);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    if (text.contains(QLatin1String("%1")))
+        text = text.arg(QCoreApplication::applicationName());
+
+    signIn();
+    QTRY_VERIFY(app()->session());
+    Dialogs::MessageWindowTestAnswer answer;
+    answer.press(QDialogButtonBox::Ok);
+    if (credentialsChanged)
+        QVERIFY(m_Service.changeCredentials(User, Password));
+    else
+        m_Service.forceLogout(User);
+
+    QTRY_COMPARE(answer.shown().size(), 1);
+    QCOMPARE(answer.shown().at(0).title, title);
+    QCOMPARE(answer.shown().at(0).text, text);
+    QCOMPARE(answer.shown().at(0).icon, int(QStyle::SP_MessageBoxInformation));
+    waitSignedOut();
+    QVERIFY(app()->loginWindow());
+    QTRY_COMPARE(formState(), QStringLiteral("signin"));
+}
+
+void TestSessionCycle::exitSignsOutAndQuits()
+{
+    signIn();
+    QTRY_VERIFY(app()->session());
+    QSignalSpy quit(app()->client(), SIGNAL(quit()));
+    app()->getMenuActionProvider()->action(15)->trigger();
+    QTRY_COMPARE(quit.count(), 1);
+    QVERIFY(!app()->session());
+    QCOMPARE(m_Service.signOutCount(), 1);
+    // After Exit the form shows the signing-out state and a closed session does not bring it back.
+    QCOMPARE(formState(), QStringLiteral("signingout"));
+}
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"})
+        qputenv(name, QFile::encodeName(home.path() + QLatin1Char('/') + QLatin1String(name)));
+    QDir().mkpath(home.path() + QLatin1String("/XDG_RUNTIME_DIR"));
+    QFile::setPermissions(
+        home.path() + QLatin1String("/XDG_RUNTIME_DIR"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    int appArgc = 1;
+    char program[] = "zarn";
+    char* appArgv[] = {program, nullptr};
+    Application application(appArgc, appArgv);
+    TestSessionCycle test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_session_cycle.moc"
