@@ -1,4 +1,6 @@
 import QtQuick 2.15
+// After QtQuick, whose Binding lacks restoreMode.
+import QtQml 2.15
 
 // What ScrollBar and HScrollBar share: a bar along one side of flickableArea whose slider shows
 // the visible part of the content. Clicking the bar jumps there; dragging the slider scrolls.
@@ -150,6 +152,8 @@ Item {
             id: sliderArea
             anchors.fill: parent
             drag.target: slider
+            // The slider keeps under the mouse from the press on.
+            drag.smoothed: false
             drag.axis: bar.vertical ? Drag.YAxis : Drag.XAxis
             drag.minimumY: 0
             drag.maximumY: bar.vertical ? bar.sliderRange : 0
