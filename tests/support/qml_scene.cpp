@@ -121,12 +121,33 @@ QQuickItem* QmlScene::root() const
     return view()->rootObject();
 }
 
+namespace {
+
+// Items a Repeater or a view made have no QObject parent in the scene, only a parent item.
+QObject* findInItems(QQuickItem* item, const QString& objectName)
+{
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children) {
+        if (child->objectName() == objectName)
+            return child;
+        if (QObject* found = child->findChild<QObject*>(objectName))
+            return found;
+        if (QObject* found = findInItems(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QObject* QmlScene::object(const QString& objectName) const
 {
     QQuickItem* top = root();
     if (!top || objectName.isEmpty() || top->objectName() == objectName)
         return top;
-    return top->findChild<QObject*>(objectName);
+    if (QObject* found = top->findChild<QObject*>(objectName))
+        return found;
+    return findInItems(top, objectName);
 }
 
 QQuickItem* QmlScene::item(const QString& objectName) const

@@ -40,7 +40,8 @@ public:
     QML::Window* window() const { return m_Window.data(); }
     QML::View* view() const;
     QQuickItem* root() const;
-    // The item or object of the scene with this objectName, or the root for an empty name.
+    // The item or object of the scene with this objectName, or the root for an empty name; items
+    // made by a Repeater or a view count too.
     QQuickItem* item(const QString& objectName) const;
     QObject* object(const QString& objectName) const;
     QVariant property(const QString& objectName, const char* name) const;
