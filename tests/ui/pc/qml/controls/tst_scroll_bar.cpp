@@ -69,6 +69,7 @@ void TstScrollBar::visibleWhenContentOverflows_data()
     QTest::addColumn<QByteArray>("properties");
     QTest::addColumn<bool>("visible");
 
+    QTest::newRow("no content") << 0 << QByteArray() << false;
     QTest::newRow("shorter content") << 50 << QByteArray() << false;
     QTest::newRow("content just fits") << 100 << QByteArray() << false;
     QTest::newRow("taller content") << 101 << QByteArray() << true;

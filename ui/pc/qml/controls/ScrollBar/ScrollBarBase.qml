@@ -15,7 +15,9 @@ Item {
     readonly property real ratio: {
         if (!flickableArea)
             return 1
-        return vertical ? flickableArea.height / flickableArea.contentHeight : flickableArea.visibleArea.widthRatio
+        if (!vertical)
+            return flickableArea.visibleArea.widthRatio
+        return flickableArea.contentHeight > 0 ? flickableArea.height / flickableArea.contentHeight : 1
     }
     readonly property real barLength: vertical ? height : width
     readonly property real contentLength: flickableArea ? (vertical ? flickableArea.contentHeight : flickableArea.contentWidth) : 0
@@ -116,7 +118,6 @@ Item {
 
         x: bar.vertical ? bar.width - width - 5 : 0
         y: bar.vertical ? 0 : bar.height - height - 5
-
         width: bar.vertical ? 4 : bar.sliderLength
         height: bar.vertical ? bar.sliderLength : 4
         radius: 3
