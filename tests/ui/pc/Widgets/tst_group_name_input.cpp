@@ -55,6 +55,7 @@ void TstGroupNameInput::openedTextIsSelectedAndAcceptedTrimmed()
     QSignalSpy accepted(input.data(), QOverload<const QString&>::of(&InputWidget::accepted));
     input->show();
     QVERIFY(QTest::qWaitForWindowExposed(input.data()));
+    QCOMPARE(input->focusWidget(), input->nameEdit());
     QCOMPARE(input->nameEdit()->selectedText(), QStringLiteral("  Friends "));
     QVERIFY(okButton(input)->isEnabled());
 
