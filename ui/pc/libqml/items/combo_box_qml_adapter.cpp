@@ -42,7 +42,7 @@ QComboBoxQmlAdapter::QComboBoxQmlAdapter(QQuickItem* parent, const QString& comb
     m_Combo->setObjectName(comboName);
     construct(true);
     m_Combo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // Not virtual yet while constructing: subclasses with more to style call it again.
+    // Only this class's part can run now; a subclass adds its own in its constructor.
     QComboBoxQmlAdapter::loadCss();
 }
 
@@ -63,6 +63,11 @@ void QComboBoxQmlAdapter::construct(bool editable)
     ZU_CONNECT(m_Combo, &ComboBox::keyBacktab, this, &QComboBoxQmlAdapter::keyBacktab);
     connectLineEdit();
     ZU_CONNECT(this, &QQuickItem::focusChanged, this, &QComboBoxQmlAdapter::onItemFocusChanged);
+    // Focus given before the scene was shown arrives as active focus once the view has the keyboard.
+    ZU_CONNECT(this, &QQuickItem::activeFocusChanged, this, [this](bool active) {
+        if (active)
+            onItemFocusChanged(true);
+    });
 
     setAcceptedMouseButtons(Qt::LeftButton);
     setActiveFocusOnTab(true);

@@ -67,6 +67,7 @@ private slots:
     void tabKeysAreReportedAndKeepFocus_data();
     void tabKeysAreReportedAndKeepFocus();
     void focusFollowsComboAndScene();
+    void comboDeclaredWithFocusGetsTheKeyboard();
     void loginCompleterMatchesCase();
     void selectedColorAndSeparator();
     void noContextMenu();
@@ -485,6 +486,19 @@ void TstQmlComboBoxes::focusFollowsComboAndScene()
     adapter("filter")->combo()->setFocus(Qt::OtherFocusReason);
     QCOMPARE(login->hasFocus(), false);
     QCOMPARE(adapter("filter")->hasFocus(), true);
+}
+
+void TstQmlComboBoxes::comboDeclaredWithFocusGetsTheKeyboard()
+{
+    m_Scene.reset(new QmlScene);
+    QVERIFY2(m_Scene->loadText("import QtQuick 2.15\nimport Kalvos 1.0 as K\n"
+                               "Item { width: 300; height: 100\n"
+                               "  K.LoginComboBox { objectName: \"login\"; width: 150; height: 24; focus: true } }\n"),
+        qPrintable(m_Scene->errors()));
+    QVERIFY(QTest::qWaitForWindowActive(m_Scene->window()));
+    QTRY_VERIFY(combo("login")->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("anna"));
+    QCOMPARE(adapter("login")->text(), QStringLiteral("anna"));
 }
 
 void TstQmlComboBoxes::loginCompleterMatchesCase()
