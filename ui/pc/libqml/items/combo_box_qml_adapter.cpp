@@ -46,7 +46,16 @@ QComboBoxQmlAdapter::QComboBoxQmlAdapter(QQuickItem* parent, const QString& comb
     QComboBoxQmlAdapter::loadCss();
 }
 
-QComboBoxQmlAdapter::~QComboBoxQmlAdapter() = default;
+QComboBoxQmlAdapter::~QComboBoxQmlAdapter()
+{
+    // The bases still move the focus after this part is gone: the item's focus passes on and
+    // the hidden combo loses it, and neither may reach the handlers here.
+    disconnect(this, &QQuickItem::focusChanged, this, nullptr);
+    disconnect(this, &QQuickItem::activeFocusChanged, this, nullptr);
+    disconnect(m_Combo, nullptr, this, nullptr);
+    if (QLineEdit* edit = m_Combo->lineEdit())
+        disconnect(edit, nullptr, this, nullptr);
+}
 
 void QComboBoxQmlAdapter::construct(bool editable)
 {

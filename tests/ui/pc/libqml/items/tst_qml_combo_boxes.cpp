@@ -161,6 +161,9 @@ void TstQmlComboBoxes::comboFollowsTheItem()
 void TstQmlComboBoxes::comboIsDeletedWithTheItem()
 {
     QPointer<QML::ComboBox> plain = combo("plain");
+    // Hiding a focused combo moves its focus, which it must no longer report to the item.
+    plain->setFocus(Qt::OtherFocusReason);
+    QVERIFY(plain->hasFocus());
     delete adapter("plain");
     QVERIFY(plain);
     QVERIFY(!plain->isVisible());
