@@ -17,7 +17,8 @@ const QByteArray Scene = "import QtQuick 2.15\n"
                          "import Kalvos 1.0 as K\n"
                          "Item { width: 300; height: 200\n"
                          "  property string lastTriggered\n"
-                         "  K.Menu { objectName: \"menu\"; menu: testMenu\n"
+                         "  function popupAt(x, y) { menuItem.showPopup(Qt.point(x, y)); return true }\n"
+                         "  K.Menu { id: menuItem; objectName: \"menu\"; menu: testMenu\n"
                          "    onTriggered: parent.lastTriggered = action.text }\n"
                          "  K.SecurityClassificationMenu { objectName: \"security\"; menu: securityMenu }\n"
                          "}\n";
@@ -284,7 +285,7 @@ void TstQmlMenu::showPopupRebuildsAndPopsUpAtTheScenePoint()
     m_Model->appendRow(new QStandardItem(QStringLiteral("two")));
     QCOMPARE(m_Menu->actions().size(), 1);
 
-    QVERIFY(QMetaObject::invokeMethod(menu, "showPopup", Q_ARG(QPoint, QPoint(20, 30))));
+    QVERIFY(m_Scene->call(QString(), "popupAt", {20, 30}).toBool());
     QVERIFY(m_Menu->isVisible());
     QCOMPARE(m_Menu->actions().size(), 2);
     QCOMPARE(m_Menu->pos(), m_Scene->view()->mapToGlobal(QPoint(20, 30)));
