@@ -1,6 +1,8 @@
 #include "libqml/qml_types.h"
 
 #include "libqml/items/qml_logger.h"
+#include "libqml/items/webview/qdeclarative_web_view2.h"
+#include "libqml/items/webview/qdeclarative_web_view_attached.h"
 #include "libqml/utils/config_xml.h"
 #include "libqml/utils/qml_helper.h"
 #include "libqml/window/qml_view.h"
@@ -40,6 +42,7 @@ void registerQmlTypes()
 
     // Types QML may declare.
     creatable<Logger>(Zelvana, "Logger");
+    creatable<QDeclarativeWebView2>(Kalvos, "WebView2"); // with its attached windowObjectName
 
     // Types whose objects the program hands to QML; QML uses their properties, methods and enums.
     uncreatable<View>(Kalvos, "View", "View cannot be created from QML");

@@ -1,0 +1,66 @@
+import QtQuick 2.15
+import QtWebChannel 1.15
+import QtWebEngine 1.10
+
+// The engine behind the program's web view item (WebView2). It only relays: the item's page object
+// decides every navigation and new window and says when the window objects are published.
+WebEngineView {
+    id: view
+
+    // The item's QDeclarativeWebPage; set before the view completes.
+    property QtObject page
+    readonly property alias channel: channel
+
+    anchors.fill: parent
+    settings.pluginsEnabled: false
+    settings.javascriptCanOpenWindows: false
+    webChannel: page && page.channelPublished ? channel : null
+    userScripts: page && page.channelPublished ? [channelScript] : []
+
+    WebChannel {
+        id: channel
+    }
+
+    WebEngineScript {
+        id: channelScript
+        name: "windowObjects"
+        sourceCode: view.page ? view.page.channelScript : ""
+        injectionPoint: WebEngineScript.DocumentCreation
+        worldId: WebEngineScript.MainWorld
+    }
+
+    onNavigationRequested: {
+        var accepted = page.acceptNavigation(request.url, request.navigationType, request.isMainFrame);
+        request.action = accepted ? WebEngineNavigationRequest.AcceptRequest : WebEngineNavigationRequest.IgnoreRequest;
+    }
+    // Never opened here: the item hands the address on.
+    onNewViewRequested: page.onNewViewRequested(request.requestedUrl)
+    onUrlChanged: page.onUrlCommitted(url)
+    onLoadingChanged: page.onLoadingChanged(loadRequest.status, loadRequest.errorCode)
+    onLoadProgressChanged: page.onLoadProgress(loadProgress)
+    onJavaScriptDialogRequested: {
+        request.accepted = true;
+        if (request.type === JavaScriptDialogRequest.DialogTypeAlert) {
+            page.onAlert(request.message);
+            request.dialogAccept();
+        } else {
+            request.dialogReject();
+        }
+    }
+    onFileDialogRequested: {
+        request.accepted = true;
+        request.dialogReject();
+    }
+    onContextMenuRequested: request.accepted = true
+
+    // The wheel belongs to the QML around the item; clicks pass through to the page.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: {
+            var vertical = wheel.angleDelta.y !== 0;
+            view.page.onWheel(vertical ? wheel.angleDelta.y : wheel.angleDelta.x, vertical ? Qt.Vertical : Qt.Horizontal);
+            wheel.accepted = true;
+        }
+    }
+}
