@@ -4,6 +4,7 @@
 #include "support/qml_scene.h"
 #include "support/temp_xdg_dirs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -89,6 +90,7 @@ private slots:
 
     void idleViewStartsNoEngine();
     void htmlAndUrlProperties();
+    void declaredHtmlLoadsOnCompletion();
     void localPageCallsPublishedObject();
     void windowObjectsOnlyForLocalContent_data();
     void windowObjectsOnlyForLocalContent();
@@ -98,6 +100,8 @@ private slots:
     void httpErrors();
     void sameUrlLoadsAgainOnlyAfterFailure();
     void pushesArgumentsAsData();
+    void wheelGoesToTheScene();
+    void copiesThroughItsActions();
 
 private:
     QDeclarativeWebView2* web() const;
@@ -211,19 +215,32 @@ void TestWebView::htmlAndUrlProperties()
     QCOMPARE(urlChanged.count(), 1);
 }
 
+void TestWebView::declaredHtmlLoadsOnCompletion()
+{
+    QmlScene scene;
+    QVERIFY(scene.loadText("import QtQuick 2.15\nimport Kalvos 1.0\n"
+                           "WebView2 { width: 100; height: 100; html: '<title>declared</title>' }"));
+    auto* view = qobject_cast<QDeclarativeWebView2*>(scene.root());
+    QVERIFY(view);
+    QVERIFY(view->engineView());
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("declared"), LoadTimeout);
+}
+
 void TestWebView::localPageCallsPublishedObject()
 {
-    // The page finds window.qml once the channel is up, and also loads the program's scripts.
-    QVERIFY(
-        loadHtml(QStringLiteral("<html><head><script src='qrc:/web_view_test/probe.js'></script></head><body><script>"
-                                "var timer = setInterval(function() {"
-                                " if (!window.qml) return;"
-                                " clearInterval(timer);"
-                                " window.qml.ping('hello ' + (window.probeScriptLoaded === true));"
-                                "}, 20);</script></body></html>")));
+    // The page finds window.qml once the channel is up, loads the program's own scripts, and sees no
+    // other channel object: the object without a windowObjectName stays unpublished.
+    QVERIFY(loadHtml(
+        QStringLiteral("<html><head><script src='qrc:/web_view_test/probe.js'></script></head><body><script>"
+                       "var timer = setInterval(function() {"
+                       " if (!window.qml) return;"
+                       " clearInterval(timer);"
+                       " var published = Object.keys(window).filter(function(key) {"
+                       "  return window[key] && window[key].__id__ !== undefined; });"
+                       " window.qml.ping('hello ' + (window.probeScriptLoaded === true) + ' ' + published.join(','));"
+                       "}, 20);</script></body></html>")));
     QTRY_COMPARE_WITH_TIMEOUT(
-        m_Scene->property("bridge", "received").toString(), QStringLiteral("hello true"), LoadTimeout);
-    QVERIFY(m_Scene->property("unnamed", "received").toString().isEmpty());
+        m_Scene->property("bridge", "received").toString(), QStringLiteral("hello true qml"), LoadTimeout);
 }
 
 void TestWebView::windowObjectsOnlyForLocalContent_data()
@@ -429,6 +446,39 @@ void TestWebView::pushesArgumentsAsData()
     QVERIFY(web()->invokeJavaScript(QStringLiteral("show"), {hostile, 2}));
     QVERIFY(waitForTitle(QStringLiteral("2:") + hostile));
     QVERIFY(!web()->invokeJavaScript(QStringLiteral("show(1);alert"), {}));
+}
+
+void TestWebView::wheelGoesToTheScene()
+{
+    QVERIFY(loadHtml(QStringLiteral("<html><body style='margin:0'><div style='height:5000px'>tall</div>"
+                                    "</body></html>")));
+    QSignalSpy wheels(web(), &QDeclarativeWebView2::wheel);
+    const QPoint at = m_Scene->viewPos(web());
+    QWheelEvent event(at, m_Scene->view()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_Scene->view(), &event);
+    QCOMPARE(wheels.count(), 1);
+    QCOMPARE(wheels.first().at(0).toInt(), 120);
+    QCOMPARE(wheels.first().at(1).toInt(), int(Qt::Vertical));
+    // The page itself did not move, also a few frames later.
+    web()->evaluateJavaScript(QStringLiteral("requestAnimationFrame(function() { requestAnimationFrame(function() {"
+                                             " document.title = 'at ' + window.scrollY; }); });"));
+    QVERIFY(waitForTitle(QStringLiteral("at 0")));
+}
+
+void TestWebView::copiesThroughItsActions()
+{
+    // The page tells what its copy event would put on the clipboard.
+    QVERIFY(loadHtml(QStringLiteral("<html><head><title>text</title></head><body>copy me<script>"
+                                    "document.addEventListener('copy', function() {"
+                                    " document.title = 'copied ' + window.getSelection().toString(); });"
+                                    "</script></body></html>")));
+    QVERIFY(waitForTitle(QStringLiteral("text")));
+    // As after the right click that opens the page's menu, the page has the focus.
+    m_Scene->click(QStringLiteral("web"));
+    web()->selectAllAction()->trigger();
+    web()->copyAction()->trigger();
+    QVERIFY(waitForTitle(QStringLiteral("copied copy me")));
 }
 
 int main(int argc, char** argv)

@@ -148,6 +148,11 @@ void QDeclarativeWebPage::onAlert(const QString& message)
     emit alert(message);
 }
 
+void QDeclarativeWebPage::onContextMenu(bool canCopy, bool canSelectAll)
+{
+    emit contextMenuRequested(canCopy, canSelectAll);
+}
+
 void QDeclarativeWebPage::setChannelPublished(bool published)
 {
     if (published == m_ChannelPublished)

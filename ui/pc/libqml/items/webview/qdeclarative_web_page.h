@@ -50,6 +50,7 @@ public:
     Q_INVOKABLE void onLoadProgress(int percent);
     Q_INVOKABLE void onWheel(int delta, int orientation);
     Q_INVOKABLE void onAlert(const QString& message);
+    Q_INVOKABLE void onContextMenu(bool canCopy, bool canSelectAll);
 
 signals:
     void channelPublishedChanged();
@@ -61,6 +62,7 @@ signals:
     void loadFinished(bool ok, int httpStatus);
     void wheel(int delta, int orientation);
     void alert(const QString& message);
+    void contextMenuRequested(bool canCopy, bool canSelectAll);
 
 private:
     void setChannelPublished(bool published);

@@ -5,6 +5,7 @@
 #include "libqml/items/webview/web_link_policy.h"
 #include "zu/core/logging/logging.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -48,6 +49,8 @@ QDeclarativeWebView2::QDeclarativeWebView2(QQuickItem* parent)
     connect(m_Page, &QDeclarativeWebPage::wheel, this, &QDeclarativeWebView2::wheel);
     connect(m_Page, &QDeclarativeWebPage::alert, this, &QDeclarativeWebView2::alert);
     connect(m_Page, &QDeclarativeWebPage::zarnLinkClicked, this, &QDeclarativeWebView2::zarnLinkClicked);
+    connect(m_Page, &QDeclarativeWebPage::contextMenuRequested, this, &QDeclarativeWebView2::showPageMenu);
+    createActions();
 }
 
 QDeclarativeWebView2::~QDeclarativeWebView2() = default;
@@ -341,6 +344,35 @@ void QDeclarativeWebView2::createWindow(const QUrl& url)
     item->setParent(m_NewWindowParent);
     item->setParentItem(m_NewWindowParent);
     webView->setUrl(url);
+}
+
+void QDeclarativeWebView2::showPageMenu(bool canCopy, bool canSelectAll)
+{
+    if (!canCopy && !canSelectAll)
+        return;
+    auto* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (canCopy)
+        menu->addAction(m_Actions[Copy]);
+    if (canSelectAll)
+        menu->addAction(m_Actions[SelectAll]);
+    menu->popup(QCursor::pos());
+}
+
+void QDeclarativeWebView2::createActions()
+{
+    const char* const names[ActionCount] = {"Reload", "Back", "Forward", "Stop", "Copy", "SelectAll"};
+    const char* const texts[ActionCount] = {QT_TR_NOOP("Reload"), QT_TR_NOOP("Back"), QT_TR_NOOP("Forward"),
+        QT_TR_NOOP("Stop"), QT_TR_NOOP("Copy"), QT_TR_NOOP("Select All")};
+    for (int id = 0; id < ActionCount; ++id) {
+        auto* action = new QAction(tr(texts[id]), this);
+        const QString name = QString::fromLatin1(names[id]);
+        connect(action, &QAction::triggered, this, [this, name] {
+            if (m_View)
+                QMetaObject::invokeMethod(m_View, "trigger", Q_ARG(QVariant, name));
+        });
+        m_Actions[id] = action;
+    }
 }
 
 void QDeclarativeWebView2::onPressTimeout()

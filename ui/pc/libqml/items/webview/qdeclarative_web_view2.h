@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVariant>
 
+class QAction;
 class QDeclarativeWebPage;
 class QDeclarativeWebViewAttached;
 class QQmlComponent;
@@ -30,6 +31,12 @@ class QDeclarativeWebView2 : public QQuickItem
     Q_PROPERTY(QUrl url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QAction* reload READ reloadAction CONSTANT)
+    Q_PROPERTY(QAction* back READ backAction CONSTANT)
+    Q_PROPERTY(QAction* forward READ forwardAction CONSTANT)
+    Q_PROPERTY(QAction* stop READ stopAction CONSTANT)
+    Q_PROPERTY(QAction* copy READ copyAction CONSTANT)
+    Q_PROPERTY(QAction* selectAll READ selectAllAction CONSTANT)
     Q_PROPERTY(QQmlListProperty<QObject> javaScriptWindowObjects READ javaScriptWindowObjects CONSTANT)
     Q_PROPERTY(QQmlComponent* newWindowComponent READ newWindowComponent WRITE setNewWindowComponent NOTIFY
             newWindowComponentChanged)
@@ -60,6 +67,12 @@ public:
     void setUrl(const QUrl& url);
     double progress() const { return m_Progress; }
     Status status() const { return m_Status; }
+    QAction* reloadAction() const { return m_Actions[Reload]; }
+    QAction* backAction() const { return m_Actions[Back]; }
+    QAction* forwardAction() const { return m_Actions[Forward]; }
+    QAction* stopAction() const { return m_Actions[Stop]; }
+    QAction* copyAction() const { return m_Actions[Copy]; }
+    QAction* selectAllAction() const { return m_Actions[SelectAll]; }
     QQmlListProperty<QObject> javaScriptWindowObjects();
     QQmlComponent* newWindowComponent() const { return m_NewWindowComponent; }
     void setNewWindowComponent(QQmlComponent* component);
@@ -129,9 +142,14 @@ private slots:
     void onContentsSizeChanged();
     void createWindow(const QUrl& url);
     void onPressTimeout();
+    void showPageMenu(bool canCopy, bool canSelectAll);
 
 private:
     enum class Pending { None, Url, Html };
+    // The engine's actions, by their names in WebEngineView.
+    enum ActionId { Reload, Back, Forward, Stop, Copy, SelectAll, ActionCount };
+
+    void createActions();
 
     bool ensureView();
     void loadUrl(const QUrl& url);
@@ -145,6 +163,7 @@ private:
     static void clearWindowObjects(QQmlListProperty<QObject>* list);
 
     QDeclarativeWebPage* m_Page;
+    QAction* m_Actions[ActionCount] = {};
     QQuickItem* m_View = nullptr;
     QUrl m_Url;
     QString m_Html;

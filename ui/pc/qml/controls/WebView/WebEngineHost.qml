@@ -51,11 +51,22 @@ WebEngineView {
         request.accepted = true;
         request.dialogReject();
     }
-    onContextMenuRequested: request.accepted = true
+    // The page's own menu offers copying and selecting only.
+    onContextMenuRequested: {
+        request.accepted = true;
+        page.onContextMenu((request.editFlags & ContextMenuRequest.CanCopy) !== 0, (request.editFlags & ContextMenuRequest.CanSelectAll) !== 0);
+    }
+
+    // Runs one of the engine's actions by name ("Copy", "SelectAll", ...).
+    function trigger(name) {
+        triggerWebAction(WebEngineView[name]);
+    }
 
     // The wheel belongs to the QML around the item; clicks pass through to the page.
     MouseArea {
         anchors.fill: parent
+        // Above the engine's own item, which it adds once the page renders.
+        z: 1
         acceptedButtons: Qt.NoButton
         onWheel: {
             var vertical = wheel.angleDelta.y !== 0;
