@@ -96,6 +96,8 @@ private slots:
     void windowObjectsOnlyForLocalContent();
     void linkClicks_data();
     void linkClicks();
+    void linkNavigatesInViewWhenNotDelegating();
+    void newWindowOpensInTheGivenComponent();
     void httpErrors_data();
     void httpErrors();
     void sameUrlLoadsAgainOnlyAfterFailure();
@@ -377,6 +379,52 @@ void TestWebView::linkClicks()
         program.isEmpty() ? QStringList() : QStringList {program});
     // The view stays on its page.
     QVERIFY(web()->url().isEmpty());
+}
+
+void TestWebView::linkNavigatesInViewWhenNotDelegating()
+{
+    const QUrl target(m_Server->url(QStringLiteral("/ok")));
+    web()->setDontDelegate(true);
+    QVERIFY(web()->dontDelegate());
+    QVERIFY(loadHtml(linkPage(target.toString(), QString())));
+    QVERIFY(waitForTitle(QStringLiteral("ready")));
+    QSignalSpy urlChanged(web(), &QDeclarativeWebView2::urlChanged);
+    QSignalSpy finished(web(), &QDeclarativeWebView2::loadFinished);
+    m_Scene->click(QStringLiteral("web"));
+    QVERIFY(finished.wait(LoadTimeout));
+    QVERIFY(waitForTitle(QStringLiteral("OK page")));
+    QCOMPARE(web()->url(), target);
+    QCOMPARE(urlChanged.count(), 1);
+    QCOMPARE(web()->status(), QDeclarativeWebView2::Ready);
+    QVERIFY(m_Opener.opened.isEmpty());
+}
+
+void TestWebView::newWindowOpensInTheGivenComponent()
+{
+    QmlScene scene;
+    QVERIFY(scene.loadText("import QtQuick 2.15\nimport Kalvos 1.0\n"
+                           "Item {\n"
+                           "  width: 400; height: 300\n"
+                           "  Item { id: windows; objectName: 'windows' }\n"
+                           "  Component { id: popup; Item { WebView2 { objectName: 'popup'; dontDelegate: true } } }\n"
+                           "  WebView2 { objectName: 'web'; anchors.fill: parent; dontDelegate: true;\n"
+                           "    newWindowComponent: popup; newWindowParent: windows }\n"
+                           "}\n"));
+    auto* view = qobject_cast<QDeclarativeWebView2*>(scene.item(QStringLiteral("web")));
+    QVERIFY(view);
+    QSignalSpy finished(view, &QDeclarativeWebView2::loadFinished);
+    const QUrl target(m_Server->url(QStringLiteral("/ok")));
+    view->setHtml(linkPage(target.toString(), QStringLiteral("_blank")));
+    QVERIFY(finished.wait(LoadTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("ready"), LoadTimeout);
+    scene.click(QStringLiteral("web"));
+    QTRY_VERIFY_WITH_TIMEOUT(scene.item(QStringLiteral("popup")), LoadTimeout);
+    auto* popup = qobject_cast<QDeclarativeWebView2*>(scene.item(QStringLiteral("popup")));
+    QVERIFY(popup);
+    QCOMPARE(popup->url(), target);
+    QVERIFY(scene.item(QStringLiteral("windows"))->isAncestorOf(popup));
+    QTRY_COMPARE_WITH_TIMEOUT(popup->title(), QStringLiteral("OK page"), LoadTimeout);
+    QVERIFY(m_Opener.opened.isEmpty());
 }
 
 void TestWebView::httpErrors_data()

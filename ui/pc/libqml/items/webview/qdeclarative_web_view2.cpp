@@ -403,6 +403,8 @@ bool QDeclarativeWebView2::ensureView()
     }
     m_View->setParent(this);
     m_View->setParentItem(this);
+    // The context lives as long as the view it serves.
+    context->setParent(m_View);
     m_View->setProperty("page", QVariant::fromValue<QObject*>(m_Page));
     m_View->setProperty("zoomFactor", m_ContentsScale);
     m_View->setProperty("backgroundColor", m_BackgroundColor);
