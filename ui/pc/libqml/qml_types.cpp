@@ -43,6 +43,7 @@ void registerQmlTypes()
     // Types QML may declare.
     creatable<Logger>(Zelvana, "Logger");
     creatable<QDeclarativeWebView2>(Kalvos, "WebView2"); // with its attached windowObjectName
+    qmlRegisterAnonymousType<QDeclarativeWebSettings>(Kalvos, 1); // WebView2.settings, for grouped properties
 
     // Types whose objects the program hands to QML; QML uses their properties, methods and enums.
     uncreatable<View>(Kalvos, "View", "View cannot be created from QML");

@@ -92,6 +92,7 @@ private slots:
     void htmlAndUrlProperties();
     void declaredHtmlLoadsOnCompletion();
     void localPageCallsPublishedObject();
+    void settingsReachThePage();
     void windowObjectsOnlyForLocalContent_data();
     void windowObjectsOnlyForLocalContent();
     void linkClicks_data();
@@ -226,6 +227,27 @@ void TestWebView::declaredHtmlLoadsOnCompletion()
     QVERIFY(view);
     QVERIFY(view->engineView());
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("declared"), LoadTimeout);
+}
+
+void TestWebView::settingsReachThePage()
+{
+    QmlScene scene;
+    QVERIFY(scene.loadText("import QtQuick 2.15\nimport Kalvos 1.0\n"
+                           "WebView2 { width: 100; height: 100; settings.javascriptEnabled: false;"
+                           " settings.pluginsEnabled: true }"));
+    auto* view = qobject_cast<QDeclarativeWebView2*>(scene.root());
+    QVERIFY(view);
+    QCOMPARE(view->property("settings").value<QObject*>()->property("pluginsEnabled").toBool(), false);
+    QSignalSpy titles(view, &QDeclarativeWebView2::titleChanged);
+    view->setHtml(QStringLiteral("<html><head><title>static</title></head><body>"
+                                 "<script>document.title = 'script ran';</script></body></html>"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("static"), LoadTimeout);
+    // Titles arrive in order: once the next page's has come, the first page's script would have shown.
+    view->setHtml(QStringLiteral("<title>next</title>"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("next"), LoadTimeout);
+    for (const QList<QVariant>& title : qAsConst(titles))
+        QVERIFY(title.first().toString() != QLatin1String("script ran"));
+    QVERIFY(view->engineView()->property("settings").value<QObject*>()->property("pluginsEnabled") == false);
 }
 
 void TestWebView::localPageCallsPublishedObject()

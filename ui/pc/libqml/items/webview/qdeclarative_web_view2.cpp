@@ -1,6 +1,7 @@
 #include "libqml/items/webview/qdeclarative_web_view2.h"
 
 #include "libqml/items/webview/qdeclarative_web_page.h"
+#include "libqml/items/webview/qdeclarative_web_settings.h"
 #include "libqml/items/webview/qdeclarative_web_view_attached.h"
 #include "libqml/items/webview/web_link_policy.h"
 #include "zu/core/logging/logging.h"
@@ -33,6 +34,7 @@ QUrl htmlBaseUrl()
 QDeclarativeWebView2::QDeclarativeWebView2(QQuickItem* parent)
     : QQuickItem(parent)
     , m_Page(new QDeclarativeWebPage(this))
+    , m_Settings(new QDeclarativeWebSettings(this))
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setFlag(ItemIsFocusScope, true);
@@ -408,6 +410,7 @@ bool QDeclarativeWebView2::ensureView()
     m_View->setProperty("page", QVariant::fromValue<QObject*>(m_Page));
     m_View->setProperty("zoomFactor", m_ContentsScale);
     m_View->setProperty("backgroundColor", m_BackgroundColor);
+    m_Settings->apply(m_View->property("settings").value<QObject*>());
     component.completeCreate();
 
     connect(m_View, SIGNAL(urlChanged()), this, SLOT(pageUrlChanged()));

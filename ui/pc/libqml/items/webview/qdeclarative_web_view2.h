@@ -1,5 +1,8 @@
 #pragma once
 
+#include "libqml/items/webview/qdeclarative_web_settings.h"
+
+#include <QAction>
 #include <QColor>
 #include <QJSValue>
 #include <QList>
@@ -11,7 +14,6 @@
 #include <QUrl>
 #include <QVariant>
 
-class QAction;
 class QDeclarativeWebPage;
 class QDeclarativeWebViewAttached;
 class QQmlComponent;
@@ -37,6 +39,7 @@ class QDeclarativeWebView2 : public QQuickItem
     Q_PROPERTY(QAction* stop READ stopAction CONSTANT)
     Q_PROPERTY(QAction* copy READ copyAction CONSTANT)
     Q_PROPERTY(QAction* selectAll READ selectAllAction CONSTANT)
+    Q_PROPERTY(QDeclarativeWebSettings* settings READ settings CONSTANT)
     Q_PROPERTY(QQmlListProperty<QObject> javaScriptWindowObjects READ javaScriptWindowObjects CONSTANT)
     Q_PROPERTY(QQmlComponent* newWindowComponent READ newWindowComponent WRITE setNewWindowComponent NOTIFY
             newWindowComponentChanged)
@@ -73,6 +76,7 @@ public:
     QAction* stopAction() const { return m_Actions[Stop]; }
     QAction* copyAction() const { return m_Actions[Copy]; }
     QAction* selectAllAction() const { return m_Actions[SelectAll]; }
+    QDeclarativeWebSettings* settings() const { return m_Settings; }
     QQmlListProperty<QObject> javaScriptWindowObjects();
     QQmlComponent* newWindowComponent() const { return m_NewWindowComponent; }
     void setNewWindowComponent(QQmlComponent* component);
@@ -163,6 +167,7 @@ private:
     static void clearWindowObjects(QQmlListProperty<QObject>* list);
 
     QDeclarativeWebPage* m_Page;
+    QDeclarativeWebSettings* m_Settings;
     QAction* m_Actions[ActionCount] = {};
     QQuickItem* m_View = nullptr;
     QUrl m_Url;

@@ -12,8 +12,8 @@ WebEngineView {
     readonly property alias channel: channel
 
     anchors.fill: parent
+    // The item's settings apply on top; plug-ins stay off there too.
     settings.pluginsEnabled: false
-    settings.javascriptCanOpenWindows: false
     webChannel: page && page.channelPublished ? channel : null
     userScripts: page && page.channelPublished ? [channelScript] : []
 
