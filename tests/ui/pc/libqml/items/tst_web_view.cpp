@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -104,6 +105,8 @@ private slots:
     void sameUrlLoadsAgainOnlyAfterFailure();
     void pushesArgumentsAsData();
     void wheelGoesToTheScene();
+    void pressGrab_data();
+    void pressGrab();
     void copiesThroughItsActions();
 
 private:
@@ -534,6 +537,46 @@ void TestWebView::wheelGoesToTheScene()
     web()->evaluateJavaScript(QStringLiteral("requestAnimationFrame(function() { requestAnimationFrame(function() {"
                                              " document.title = 'at ' + window.scrollY; }); });"));
     QVERIFY(waitForTitle(QStringLiteral("at 0")));
+}
+
+void TestWebView::pressGrab_data()
+{
+    QTest::addColumn<int>("grabTime");
+    QTest::addColumn<bool>("moveAway");
+    QTest::addColumn<bool>("keptAtOnce");
+    QTest::addColumn<bool>("keptLater");
+    QTest::newRow("no delay") << 0 << false << true << true;
+    QTest::newRow("held still") << 400 << false << false << true;
+    QTest::newRow("dragged") << 400 << true << false << false;
+}
+
+void TestWebView::pressGrab()
+{
+    QFETCH(int, grabTime);
+    QFETCH(bool, moveAway);
+    QFETCH(bool, keptAtOnce);
+    QFETCH(bool, keptLater);
+
+    web()->setPressGrabTime(grabTime);
+    QVERIFY(loadHtml(linkPage(QStringLiteral("#"), QString()).replace(QLatin1String("<a "), QLatin1String("<p "))));
+    QVERIFY(waitForTitle(QStringLiteral("ready")));
+    QSignalSpy pressed(web(), &QDeclarativeWebView2::mousePressed);
+    QSignalSpy released(web(), &QDeclarativeWebView2::mouseReleased);
+    m_Scene->press(QStringLiteral("web"));
+    QCOMPARE(pressed.count(), 1);
+    QQuickItem* grabber = m_Scene->view()->quickWindow()->mouseGrabberItem();
+    QVERIFY(grabber && web()->isAncestorOf(grabber));
+    QCOMPARE(grabber->keepMouseGrab(), keptAtOnce);
+    if (moveAway) {
+        const QPoint start = m_Scene->viewPos(web());
+        m_Scene->moveMouseTo(start + QPoint(0, 40), Qt::LeftButton);
+        // Past the delay the grab is still not kept.
+        QTest::qWait(2 * grabTime);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(grabber->keepMouseGrab(), keptLater, 5000);
+    m_Scene->release(QStringLiteral("web"));
+    QCOMPARE(released.count(), 1);
+    QCOMPARE(grabber->keepMouseGrab(), false);
 }
 
 void TestWebView::copiesThroughItsActions()
