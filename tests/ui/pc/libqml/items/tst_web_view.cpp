@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QMimeData>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
@@ -108,6 +109,7 @@ private slots:
     void pressGrab_data();
     void pressGrab();
     void copiesThroughItsActions();
+    void takesNoDrops();
 
 private:
     QDeclarativeWebView2* web() const;
@@ -592,6 +594,36 @@ void TestWebView::copiesThroughItsActions()
     web()->selectAllAction()->trigger();
     web()->copyAction()->trigger();
     QVERIFY(waitForTitle(QStringLiteral("copied copy me")));
+}
+
+void TestWebView::takesNoDrops()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("dropped.html")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<html><head><title>dropped</title></head><body>" + ProbePage + "</body></html>");
+    file.close();
+    QVERIFY(
+        loadHtml(QStringLiteral("<html><head><title>target</title></head><body style='height:300px'></body></html>")));
+    QVERIFY(waitForTitle(QStringLiteral("target")));
+
+    QSignalSpy started(web(), &QDeclarativeWebView2::loadStarted);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file.fileName())});
+    const QPoint at = m_Scene->viewPos(web());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_Scene->view(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_Scene->view(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_Scene->view(), &drop);
+    QVERIFY(!drop.isAccepted() || drop.dropAction() == Qt::IgnoreAction);
+    // A load the drop started would come before the page answers the next script.
+    QSignalSpy answered(web(), &QDeclarativeWebView2::titleChanged);
+    web()->evaluateJavaScript(QStringLiteral("document.title = 'after drop';"));
+    QVERIFY(answered.wait(LoadTimeout));
+    QCOMPARE(started.count(), 0);
+    QVERIFY(web()->url().isEmpty());
 }
 
 int main(int argc, char** argv)

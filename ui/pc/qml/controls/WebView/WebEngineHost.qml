@@ -62,6 +62,13 @@ WebEngineView {
         triggerWebAction(WebEngineView[name]);
     }
 
+    // The view takes no drops, neither files nor text: what the user drags stays with the scene.
+    DropArea {
+        anchors.fill: parent
+        z: 1
+        onDropped: drop.accepted = false
+    }
+
     // The wheel belongs to the QML around the item; clicks pass through to the page.
     MouseArea {
         anchors.fill: parent
