@@ -14,10 +14,20 @@ function(zarn_add_test name)
     set(platform "QT_QPA_PLATFORM=offscreen")
   endif()
   set(environment "${platform}" "QT_QUICK_BACKEND=software" "ZARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if("gl" IN_LIST ARG_LABELS)
+    # Web views: tests run as root, where the web engine's sandbox cannot start.
+    list(APPEND environment "QTWEBENGINE_DISABLE_SANDBOX=1")
+  endif()
   if(ZARN_SANITIZE)
-    # The full unwinder is what lets the suppressions reach frames inside Qt's plugins.
+    # The full unwinder is what lets the suppressions reach frames inside Qt's offscreen plugin. Tests
+    # under a display do not load that plugin, and there the web engine's countless allocations
+    # would make the full unwinder take minutes; the fast one reaches the engine's library frames.
+    set(fast_unwind 0)
+    if("gl" IN_LIST ARG_LABELS)
+      set(fast_unwind 1)
+    endif()
     list(APPEND environment
-      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0"
+      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=${fast_unwind}:detect_stack_use_after_return=0"
       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()

@@ -11,6 +11,8 @@
 #include "libqml/items/qml_pixmap.h"
 #include "libqml/items/qml_security_class_menu.h"
 #include "libqml/items/qml_tool_tip.h"
+#include "libqml/items/webview/qdeclarative_web_view2.h"
+#include "libqml/items/webview/qdeclarative_web_view_attached.h"
 #include "libqml/utils/config_xml.h"
 #include "libqml/utils/qml_helper.h"
 #include "libqml/window/qml_view.h"
@@ -59,6 +61,8 @@ void registerQmlTypes()
     creatable<QFilterComboBoxQmlAdapter>(Kalvos, "FilterComboBox");
     creatable<QNumberSelectorComboBoxQmlAdapter>(Kalvos, "NumberSelectorComboBox");
     creatable<QCommWinNumberSelectorComboBoxQmlAdapter>(Kalvos, "CommWinNumberSelectorComboBox");
+    creatable<QDeclarativeWebView2>(Kalvos, "WebView2"); // with its attached windowObjectName
+    qmlRegisterAnonymousType<QDeclarativeWebSettings>(Kalvos, 1); // WebView2.settings, for grouped properties
     creatable<QmlClipboardAdapter>(Kalvos, "QmlClipboardAdapter");
 
     // Types whose objects the program hands to QML; QML uses their properties, methods and enums.
