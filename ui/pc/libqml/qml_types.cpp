@@ -1,5 +1,10 @@
 #include "libqml/qml_types.h"
 
+#include "libqml/items/centered_flow.h"
+#include "libqml/items/declarative_drag_area.h"
+#include "libqml/items/declarative_drag_drop_event.h"
+#include "libqml/items/declarative_drop_area.h"
+#include "libqml/items/declarative_mime_data.h"
 #include "libqml/items/qml_logger.h"
 #include "libqml/utils/config_xml.h"
 #include "libqml/utils/qml_helper.h"
@@ -40,12 +45,17 @@ void registerQmlTypes()
 
     // Types QML may declare.
     creatable<Logger>(Zelvana, "Logger");
+    creatable<DeclarativeDropArea>(Kalvos, "DropArea");
+    creatable<DeclarativeDragArea>(Kalvos, "DragArea");
+    creatable<CenteredFlow>(Kalvos, "CenteredFlow");
 
     // Types whose objects the program hands to QML; QML uses their properties, methods and enums.
     uncreatable<View>(Kalvos, "View", "View cannot be created from QML");
     uncreatable<ConfigXML>(Kalvos, "ConfigXML", "ConfigXML cannot be created from QML");
     uncreatable<QAbstractItemModel>(Kalvos, "QAbstractItemModel", "QAbstractItemModel cannot be created from QML");
     uncreatable<QMenu>(Kalvos, "QMenu", "QMenu cannot be created from QML");
+    uncreatable<DeclarativeMimeData>(Kalvos, "MimeData", "MimeData cannot be created from QML.");
+    uncreatable<DeclarativeDragDropEvent>(Kalvos, "DragDropEvent", "DragDropEvent cannot be created from QML.");
     uncreatable<QmlHelper>(Kalvos, "QmlHelper", "QmlHelper cannot be created from QML");
     uncreatable<Vorn::Actions::Action>(Kalvos, "Action", "Action cannot be created from QML");
     uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");
