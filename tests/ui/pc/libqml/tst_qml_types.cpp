@@ -1,4 +1,8 @@
 #include "Providers/config_xml.h"
+#include "libqml/items/centered_flow.h"
+#include "libqml/items/declarative_drag_area.h"
+#include "libqml/items/declarative_drop_area.h"
+#include "libqml/items/declarative_mime_data.h"
 #include "libqml/items/qml_logger.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/qml_helper.h"
@@ -48,6 +52,7 @@ private slots:
     void refusesUncreatableTypes_data();
     void refusesUncreatableTypes();
     void secondCallRegistersNothing();
+    void registersInTableOrder();
 
 private:
     // The snippet's root object, created in a context holding the handed-in objects; null on errors.
@@ -79,6 +84,7 @@ void TstQmlTypes::initTestCase()
     handIn(new Vorn::Actions::Action(Vorn::Actions::ActionData(Vorn::Actions::Action::Chat), nullptr),
         QStringLiteral("action"));
     handIn(new Vorn::Sessions::SubSession(Vorn::Sessions::SubSession::XMPP, nullptr), QStringLiteral("subSession"));
+    handIn(new DeclarativeMimeData, QStringLiteral("mimeData"));
 }
 
 void TstQmlTypes::cleanupTestCase()
@@ -116,6 +122,15 @@ void TstQmlTypes::declaresCreatableTypes_data()
     QTest::newRow("Zelvana.Logger") << QByteArray("import QtQuick 2.15\nimport Zelvana 1.0\n"
                                                   "Item { Logger { objectName: \"declared\" } }")
                                     << QByteArray(QML::Logger::staticMetaObject.className());
+    // DropArea is also a QtQuick name: the program's QML reaches ours through the qualifier.
+    const auto kalvos = [](const char* type, const char* className) {
+        const QByteArray qml = QByteArray("import QtQuick 2.15\nimport Kalvos 1.0 as K\nItem { K.") + type
+            + " { objectName: \"declared\" } }";
+        QTest::newRow(QByteArray("Kalvos.").append(type).constData()) << qml << QByteArray(className);
+    };
+    kalvos("DropArea", DeclarativeDropArea::staticMetaObject.className());
+    kalvos("DragArea", DeclarativeDragArea::staticMetaObject.className());
+    kalvos("CenteredFlow", CenteredFlow::staticMetaObject.className());
 }
 
 void TstQmlTypes::declaresCreatableTypes()
@@ -150,6 +165,7 @@ void TstQmlTypes::usesHandedInObjects_data()
     row("Kalvos", "QmlHelper", "helper");
     row("Kalvos", "Action", "action");
     row("Zelvana", "SubSession", "subSession");
+    row("Kalvos", "MimeData", "mimeData");
 }
 
 void TstQmlTypes::usesHandedInObjects()
@@ -210,6 +226,8 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "QmlHelper", "QmlHelper cannot be created from QML");
     row("Kalvos", "Action", "Action cannot be created from QML");
     row("Zelvana", "SubSession", "SubSession cannot be created from QML");
+    row("Kalvos", "MimeData", "MimeData cannot be created from QML.");
+    row("Kalvos", "DragDropEvent", "DragDropEvent cannot be created from QML.");
 }
 
 void TstQmlTypes::refusesUncreatableTypes()
@@ -228,9 +246,10 @@ void TstQmlTypes::refusesUncreatableTypes()
 
 void TstQmlTypes::secondCallRegistersNothing()
 {
-    const QList<QPair<const char*, const char*>> types
-        = {{"Zelvana", "Logger"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"},
-            {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Zelvana", "SubSession"}};
+    const QList<QPair<const char*, const char*>> types = {{"Zelvana", "Logger"}, {"Kalvos", "View"},
+        {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"},
+        {"Kalvos", "Action"}, {"Zelvana", "SubSession"}, {"Kalvos", "DropArea"}, {"Kalvos", "DragArea"},
+        {"Kalvos", "CenteredFlow"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"}};
     QList<int> ids;
     for (const auto& type : types)
         ids << qmlTypeId(type.first, 1, 0, type.second);
@@ -246,6 +265,21 @@ void TstQmlTypes::secondCallRegistersNothing()
         QCOMPARE(qmlTypeId(types.at(i).first, 1, 0, types.at(i).second), ids.at(i));
     }
     QVERIFY(create("import Zelvana 1.0 as Z\nZ.Logger {}"));
+}
+
+void TstQmlTypes::registersInTableOrder()
+{
+    // Creatable types first, then the uncreatable ones, each group in the order of the type table.
+    const QList<QPair<const char*, const char*>> order = {{"Zelvana", "Logger"}, {"Kalvos", "DropArea"},
+        {"Kalvos", "DragArea"}, {"Kalvos", "CenteredFlow"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"},
+        {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"},
+        {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Zelvana", "SubSession"}};
+    int previous = -1;
+    for (const auto& type : order) {
+        const int id = qmlTypeId(type.first, 1, 0, type.second);
+        QVERIFY2(id > previous, type.second);
+        previous = id;
+    }
 }
 
 QTEST_MAIN(TstQmlTypes)
