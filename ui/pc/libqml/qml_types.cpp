@@ -6,6 +6,11 @@
 #include "libqml/items/login_combo_box_qml_adapter.h"
 #include "libqml/items/number_selector_combo_box_qml_adapter.h"
 #include "libqml/items/qml_clipboard_adapter.h"
+#include "libqml/items/centered_flow.h"
+#include "libqml/items/declarative_drag_area.h"
+#include "libqml/items/declarative_drag_drop_event.h"
+#include "libqml/items/declarative_drop_area.h"
+#include "libqml/items/declarative_mime_data.h"
 #include "libqml/items/qml_logger.h"
 #include "libqml/items/qml_menu.h"
 #include "libqml/items/qml_pixmap.h"
@@ -56,6 +61,8 @@ void registerQmlTypes()
     creatable<QmlPixmap>(Kalvos, "Pixmap");
     creatable<QmlToolTip>(Zelvana, "ToolTip");
     creatable<Logger>(Zelvana, "Logger");
+    creatable<DeclarativeDropArea>(Kalvos, "DropArea");
+    creatable<DeclarativeDragArea>(Kalvos, "DragArea");
     creatable<QComboBoxQmlAdapter>(Kalvos, "ComboBox");
     creatable<QLoginComboBoxQmlAdapter>(Kalvos, "LoginComboBox");
     creatable<QFilterComboBoxQmlAdapter>(Kalvos, "FilterComboBox");
@@ -63,6 +70,7 @@ void registerQmlTypes()
     creatable<QCommWinNumberSelectorComboBoxQmlAdapter>(Kalvos, "CommWinNumberSelectorComboBox");
     creatable<QDeclarativeWebView2>(Kalvos, "WebView2"); // with its attached windowObjectName
     qmlRegisterAnonymousType<QDeclarativeWebSettings>(Kalvos, 1); // WebView2.settings, for grouped properties
+    creatable<CenteredFlow>(Kalvos, "CenteredFlow");
     creatable<QmlClipboardAdapter>(Kalvos, "QmlClipboardAdapter");
 
     // Types whose objects the program hands to QML; QML uses their properties, methods and enums.
@@ -70,6 +78,8 @@ void registerQmlTypes()
     uncreatable<ConfigXML>(Kalvos, "ConfigXML", "ConfigXML cannot be created from QML");
     uncreatable<QAbstractItemModel>(Kalvos, "QAbstractItemModel", "QAbstractItemModel cannot be created from QML");
     uncreatable<QMenu>(Kalvos, "QMenu", "QMenu cannot be created from QML");
+    uncreatable<DeclarativeMimeData>(Kalvos, "MimeData", "MimeData cannot be created from QML.");
+    uncreatable<DeclarativeDragDropEvent>(Kalvos, "DragDropEvent", "DragDropEvent cannot be created from QML.");
     uncreatable<QmlHelper>(Kalvos, "QmlHelper", "QmlHelper cannot be created from QML");
     uncreatable<Vorn::Actions::Action>(Kalvos, "Action", "Action cannot be created from QML");
     uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");

@@ -1,6 +1,10 @@
 #include "Providers/config_xml.h"
+#include "libqml/items/centered_flow.h"
 #include "libqml/items/combo_box_qml_adapter.h"
 #include "libqml/items/comm_win_number_selector_combo_box_qml_adapter.h"
+#include "libqml/items/declarative_drag_area.h"
+#include "libqml/items/declarative_drop_area.h"
+#include "libqml/items/declarative_mime_data.h"
 #include "libqml/items/filter_combo_box_qml_adapter.h"
 #include "libqml/items/login_combo_box_qml_adapter.h"
 #include "libqml/items/number_selector_combo_box_qml_adapter.h"
@@ -58,7 +62,7 @@ private slots:
     void refusesUncreatableTypes_data();
     void refusesUncreatableTypes();
     void secondCallRegistersNothing();
-    void creatableTypesInTheirOrder();
+    void registersInTableOrder();
 
 private:
     // The snippet's root object, created in a context holding the handed-in objects; null on errors.
@@ -90,6 +94,7 @@ void TstQmlTypes::initTestCase()
     handIn(new Vorn::Actions::Action(Vorn::Actions::ActionData(Vorn::Actions::Action::Chat), nullptr),
         QStringLiteral("action"));
     handIn(new Vorn::Sessions::SubSession(Vorn::Sessions::SubSession::XMPP, nullptr), QStringLiteral("subSession"));
+    handIn(new DeclarativeMimeData, QStringLiteral("mimeData"));
 }
 
 void TstQmlTypes::cleanupTestCase()
@@ -145,6 +150,15 @@ void TstQmlTypes::declaresCreatableTypes_data()
     row("Kalvos", "NumberSelectorComboBox", QML::QNumberSelectorComboBoxQmlAdapter::staticMetaObject);
     row("Kalvos", "CommWinNumberSelectorComboBox", QML::QCommWinNumberSelectorComboBoxQmlAdapter::staticMetaObject);
     row("Kalvos", "QmlClipboardAdapter", QmlClipboardAdapter::staticMetaObject);
+    // DropArea is also a QtQuick name: the program's QML reaches ours through the qualifier.
+    const auto kalvos = [](const char* type, const char* className) {
+        const QByteArray qml = QByteArray("import QtQuick 2.15\nimport Kalvos 1.0 as K\nItem { K.") + type
+            + " { objectName: \"declared\" } }";
+        QTest::newRow(QByteArray("Kalvos.").append(type).constData()) << qml << QByteArray(className);
+    };
+    kalvos("DropArea", DeclarativeDropArea::staticMetaObject.className());
+    kalvos("DragArea", DeclarativeDragArea::staticMetaObject.className());
+    kalvos("CenteredFlow", CenteredFlow::staticMetaObject.className());
 }
 
 void TstQmlTypes::declaresCreatableTypes()
@@ -179,6 +193,7 @@ void TstQmlTypes::usesHandedInObjects_data()
     row("Kalvos", "QmlHelper", "helper");
     row("Kalvos", "Action", "action");
     row("Zelvana", "SubSession", "subSession");
+    row("Kalvos", "MimeData", "mimeData");
 }
 
 void TstQmlTypes::usesHandedInObjects()
@@ -239,6 +254,8 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "QmlHelper", "QmlHelper cannot be created from QML");
     row("Kalvos", "Action", "Action cannot be created from QML");
     row("Zelvana", "SubSession", "SubSession cannot be created from QML");
+    row("Kalvos", "MimeData", "MimeData cannot be created from QML.");
+    row("Kalvos", "DragDropEvent", "DragDropEvent cannot be created from QML.");
 }
 
 void TstQmlTypes::refusesUncreatableTypes()
@@ -257,10 +274,11 @@ void TstQmlTypes::refusesUncreatableTypes()
 
 void TstQmlTypes::secondCallRegistersNothing()
 {
-    const QList<QPair<const char*, const char*>> types
-        = {{"Kalvos", "Menu"}, {"Zelvana", "ToolTip"}, {"Kalvos", "ComboBox"}, {"Kalvos", "QmlClipboardAdapter"},
-            {"Zelvana", "Logger"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"},
-            {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Zelvana", "SubSession"}};
+    const QList<QPair<const char*, const char*>> types = {{"Kalvos", "Menu"}, {"Zelvana", "ToolTip"},
+        {"Kalvos", "ComboBox"}, {"Kalvos", "QmlClipboardAdapter"}, {"Zelvana", "Logger"}, {"Kalvos", "View"},
+        {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"},
+        {"Kalvos", "Action"}, {"Zelvana", "SubSession"}, {"Kalvos", "DropArea"}, {"Kalvos", "DragArea"},
+        {"Kalvos", "CenteredFlow"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"}};
     QList<int> ids;
     for (const auto& type : types)
         ids << qmlTypeId(type.first, 1, 0, type.second);
@@ -278,13 +296,17 @@ void TstQmlTypes::secondCallRegistersNothing()
     QVERIFY(create("import Zelvana 1.0 as Z\nZ.Logger {}"));
 }
 
-void TstQmlTypes::creatableTypesInTheirOrder()
+void TstQmlTypes::registersInTableOrder()
 {
-    // Registration hands out type ids in sequence.
+    // Registration hands out type ids in sequence: creatable types first, then the uncreatable
+    // ones, each group in the order of the type table.
     const QList<QPair<const char*, const char*>> order = {{"Kalvos", "SecurityClassificationMenu"}, {"Kalvos", "Menu"},
-        {"Kalvos", "Pixmap"}, {"Zelvana", "ToolTip"}, {"Zelvana", "Logger"}, {"Kalvos", "ComboBox"},
-        {"Kalvos", "LoginComboBox"}, {"Kalvos", "FilterComboBox"}, {"Kalvos", "NumberSelectorComboBox"},
-        {"Kalvos", "CommWinNumberSelectorComboBox"}, {"Kalvos", "QmlClipboardAdapter"}, {"Kalvos", "View"}};
+        {"Kalvos", "Pixmap"}, {"Zelvana", "ToolTip"}, {"Zelvana", "Logger"}, {"Kalvos", "DropArea"},
+        {"Kalvos", "DragArea"}, {"Kalvos", "ComboBox"}, {"Kalvos", "LoginComboBox"}, {"Kalvos", "FilterComboBox"},
+        {"Kalvos", "NumberSelectorComboBox"}, {"Kalvos", "CommWinNumberSelectorComboBox"}, {"Kalvos", "WebView2"},
+        {"Kalvos", "CenteredFlow"}, {"Kalvos", "QmlClipboardAdapter"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"},
+        {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"},
+        {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Zelvana", "SubSession"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);
