@@ -5,6 +5,8 @@
 #include "vorn/actions/provider.h"
 #include "vorn/actions/source.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QQuickItem>
 #include <QResource>
 #include <QSignalSpy>
@@ -85,6 +87,8 @@ private slots:
     void hoverShowsTheActionsText_data();
     void hoverShowsTheActionsText();
     void newActionsReplaceTheButtons();
+    void droppedContactsTriggerTheAction_data();
+    void droppedContactsTriggerTheAction();
 
 private:
     bool load(QmlScene& scene);
@@ -273,6 +277,45 @@ void TstCommunicationButtons::newActionsReplaceTheButtons()
         [&triggered](Vorn::Actions::ActionData& data, Vorn::Actions::Source&) { triggered << data.getId(); });
     scene.click(buttonName(Action::Chat));
     QCOMPARE(triggered, QList<int> {Action::Chat});
+}
+
+void TstCommunicationButtons::droppedContactsTriggerTheAction_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("triggers");
+    QTest::newRow("contacts") << "application/zarn.contact" << true << true;
+    QTest::newRow("active communications") << "application/zarn.activecomm.contact" << true << false;
+    QTest::newRow("files") << "text/uri-list" << true << false;
+    QTest::newRow("contacts on a disabled action") << "application/zarn.contact" << false << false;
+}
+
+void TstCommunicationButtons::droppedContactsTriggerTheAction()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, enabled);
+    QFETCH(bool, triggers);
+
+    QmlScene scene;
+    QVERIFY2(load(scene), qPrintable(scene.errors()));
+    QList<int> triggered;
+    connect(m_Provider.get(), &Vorn::Actions::Provider::actionTriggered, this,
+        [&triggered](Vorn::Actions::ActionData& data, Vorn::Actions::Source&) { triggered << data.getId(); });
+    QQuickItem* chat = scene.item(buttonName(Action::Chat));
+    QVERIFY(chat);
+    if (!enabled)
+        chat->property("action").value<Vorn::Actions::Action*>()->setEnabled(false);
+
+    QMimeData data;
+    data.setData(type, "3,5");
+    const QPoint pos = scene.viewPos(chat);
+    QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(scene.view(), &enter);
+    QDropEvent drop(pos, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(scene.view(), &drop);
+
+    QCOMPARE(triggered, triggers ? QList<int> {Action::Chat} : QList<int> {});
+    QCOMPARE(drop.isAccepted(), triggers);
 }
 
 QTEST_MAIN(TstCommunicationButtons)

@@ -52,6 +52,14 @@ Row {
             }
             onEntered: buttons.showTooltip(qmlHelper.getTooltip(action.id, rootWindow.actionsProvider || null))
             onExited: buttons.hideTooltip()
+
+            // Contacts dropped on a button get its communication.
+            K.DropArea {
+                anchors.fill: parent
+                mimeTypes: ["application/zarn.contact"]
+                enabled: parent.enabled
+                onDrop: action.trigger()
+            }
         }
     }
 }
