@@ -19,6 +19,8 @@ private slots:
     void themeHasDescription();
     void languageFileListsEverySupportedCode();
     void appIconHoldsSeveralSizes();
+    void controlImages_data();
+    void controlImages();
     void qtCatalogueLoads_data();
     void qtCatalogueLoads();
     void germanTextsOfTheApplication_data();
@@ -61,6 +63,42 @@ void TestBuiltResources::languageFileListsEverySupportedCode()
         I18N::setInstallerLanguage(code);
         QCOMPARE(I18N::getInstallerLanguage(), code);
     }
+}
+
+void TestBuiltResources::controlImages_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("unchecked") << ":/controls/CheckBox/checkbox_0.png" << QSize(14, 14);
+    QTest::newRow("checked") << ":/controls/CheckBox/checkbox_1.png" << QSize(14, 14);
+    QTest::newRow("volume") << ":/components/VolumeSlider/volume_normal.png" << QSize(16, 16);
+    QTest::newRow("muted") << ":/components/VolumeSlider/volume_muted.png" << QSize(16, 16);
+    for (const char* button : {"call", "ivq_call", "videocall", "chat", "webcollab"}) {
+        for (const char* state : {"normal", "hover", "active", "active_hover"}) {
+            const QString path = QStringLiteral(":/windows/MainWindow/%1_%2.png").arg(button, state);
+            QTest::newRow(qPrintable(path)) << path << QSize(35, 35);
+        }
+    }
+}
+
+// The images the shared controls name come with the default theme.
+void TestBuiltResources::controlImages()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage image = reader.read();
+    QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(image.size(), size);
+    // Something is drawn, and the background stays clear for the button's own colours.
+    QVERIFY(image.pixelColor(0, 0).alpha() == 0 || path.contains(QLatin1String("CheckBox")));
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; ++y)
+        for (int x = 0; x < image.width() && !drawn; ++x)
+            drawn = image.pixelColor(x, y).alpha() > 0;
+    QVERIFY(drawn);
 }
 
 void TestBuiltResources::appIconHoldsSeveralSizes()

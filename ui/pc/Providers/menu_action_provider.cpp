@@ -3,6 +3,8 @@
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider_win.h"
 #include "vorn/actions/provider.h"
+#include "vorn/configuration/config.h"
+#include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
 #include "zu/core/logging/logging.h"
 
@@ -157,6 +159,35 @@ void MenuActionProvider::setActionVisible(int id, bool visible)
 {
     if (QAction* menuAction = action(id))
         menuAction->setVisible(visible);
+}
+
+void MenuActionProvider::applySessionConfiguration(Vorn::Sessions::SessionManagerBase* session)
+{
+    const Vorn::Configuration::Config* config = session ? session->getConfig() : nullptr;
+    const auto flag = [config](int id) { return config && config->value(id).toBool(); };
+    setActionVisible(3, false);
+    const bool calls = flag(85);
+    const bool remote = flag(80);
+    setActionVisible(6, calls && remote);
+    setActionVisible(7, flag(388) && remote);
+    setActionVisible(8, calls && flag(79));
+    setActionVisible(21, calls && flag(71));
+    setActionVisible(2, flag(427));
+    setActionVisible(19, false);
+    setActionVisible(20, false);
+    setActionVisible(17, flag(419));
+    retranslateActions();
+}
+
+void MenuActionProvider::applyContactListConfiguration(Vorn::Sessions::SessionManagerBase* session)
+{
+    const Vorn::Configuration::Config* config = session ? session->getConfig() : nullptr;
+    const bool xmpp = config && config->value(361).toBool();
+    for (int id : {11, 12, 13})
+        setActionVisible(id, xmpp);
+    setActionVisible(9, true);
+    setActionVisible(10, true);
+    retranslateActions();
 }
 
 void MenuActionProvider::retranslateActions()

@@ -13,6 +13,9 @@ namespace Vorn {
 namespace Actions {
 class Provider;
 }
+namespace Sessions {
+class SessionManagerBase;
+}
 } // namespace Vorn
 
 namespace Providers {
@@ -39,6 +42,12 @@ public:
     QString getActionText(unsigned id) const;
     void setActionVisible(int id, bool visible);
 
+    // Shows the session-dependent commands by the session's configuration. The supplementary
+    // services and the guest link handler are not part of a session yet, so Call Settings and the
+    // guest link commands stay hidden.
+    void applySessionConfiguration(Vorn::Sessions::SessionManagerBase* session);
+    // The display options only with chat and presence over XMPP (id 361); sorting always.
+    void applyContactListConfiguration(Vorn::Sessions::SessionManagerBase* session);
     // Replaces (and deletes) the platform provider by a new one of factory and links the menu
     // actions to the platform actions; a null factory changes nothing.
     void setActionsProviderFactory(Providers::Factory* factory);

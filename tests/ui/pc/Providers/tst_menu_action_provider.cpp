@@ -4,6 +4,8 @@
 #include "support/log_capture.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
+#include "vorn/configuration/config.h"
+#include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
 
 #include "support/marking_translator.h"
@@ -94,6 +96,8 @@ private slots:
     void providerLinks();
     void providerReplacedAndDeleted();
     void linkedActionsFollowSessionOffer();
+    void sessionConfigurationShowsActions_data();
+    void sessionConfigurationShowsActions();
 
     void enableGuestActions_data();
     void enableGuestActions();
@@ -433,6 +437,67 @@ void TestMenuActionProvider::linkedActionsFollowSessionOffer()
     // Actions that are not linked keep their state.
     QVERIFY(m_Provider->action(0)->isEnabled());
     QVERIFY(m_Provider->action(14)->isEnabled());
+}
+
+namespace {
+
+// A session that only carries a configuration.
+class ConfiguredSession : public Vorn::Sessions::SessionManagerBase
+{
+public:
+    explicit ConfiguredSession(const QString& values)
+        : m_Xml(QStringLiteral("<configuration name=\"t\">%1</configuration>").arg(values).toUtf8())
+        , m_Config(Zu::Bytes::Copy(m_Xml.constData(), size_t(m_Xml.size())), QString())
+    {
+        setConfig(&m_Config);
+    }
+
+private:
+    QByteArray m_Xml;
+    Vorn::Configuration::Config m_Config;
+};
+
+QString configValues(const QList<int>& trueIds)
+{
+    QString values;
+    for (int id : trueIds)
+        values += QStringLiteral("<value id=\"%1\">true</value>").arg(id);
+    return values;
+}
+
+} // namespace
+
+void TestMenuActionProvider::sessionConfigurationShowsActions_data()
+{
+    QTest::addColumn<QList<int>>("trueIds");
+    QTest::addColumn<QList<int>>("visible"); // of the ids 2, 3, 6, 7, 8, 9..13, 17, 19, 20, 21
+
+    QTest::newRow("nothing configured") << QList<int> {} << QList<int> {9, 10};
+    QTest::newRow("calls without remote control") << QList<int> {85} << QList<int> {9, 10};
+    QTest::newRow("calls with remote control") << QList<int> {85, 80} << QList<int> {6, 9, 10};
+    QTest::newRow("phone with remote control") << QList<int> {388, 80} << QList<int> {7, 9, 10};
+    QTest::newRow("pull and test call") << QList<int> {85, 79, 71} << QList<int> {8, 9, 10, 21};
+    QTest::newRow("queues and emergency address") << QList<int> {427, 419} << QList<int> {2, 9, 10, 17};
+    QTest::newRow("chat and presence over XMPP") << QList<int> {361} << QList<int> {9, 10, 11, 12, 13};
+}
+
+void TestMenuActionProvider::sessionConfigurationShowsActions()
+{
+    QFETCH(QList<int>, trueIds);
+    QFETCH(QList<int>, visible);
+    ConfiguredSession session(configValues(trueIds));
+    m_Provider->applySessionConfiguration(&session);
+    m_Provider->applyContactListConfiguration(&session);
+
+    QList<int> shown;
+    for (int id : {2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 17, 19, 20, 21}) {
+        if (m_Provider->action(id)->isVisible())
+            shown << id;
+    }
+    QCOMPARE(shown, visible);
+    // The texts follow the new visibility: one of the pair alone carries no "With".
+    if (visible.contains(6) && !visible.contains(7))
+        QVERIFY(!m_Provider->action(6)->text().startsWith(QLatin1String("With")));
 }
 
 void TestMenuActionProvider::enableGuestActions_data()

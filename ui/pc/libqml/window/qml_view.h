@@ -93,7 +93,7 @@ signals:
     void preferredMinSizeChanged();
     void preferredMaxSizeChanged();
     void keyEscapePressed();
-    // Ctrl+Shift with C and S held together: whoever owns the style editor opens it.
+    // Ctrl+Shift with C and S held together; opens the style editor.
     void styleKeyChordPressed();
 
 protected:
