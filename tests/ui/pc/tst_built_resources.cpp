@@ -1,8 +1,11 @@
 #include "i18n.h"
+#include "libqml/utils/style.h"
+#include "vorn/settings/settings.h"
 
 #include "support/temp_xdg_dirs.h"
 
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QResource>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -21,6 +24,8 @@ private slots:
     void appIconHoldsSeveralSizes();
     void controlImages_data();
     void controlImages();
+    void comboStyleSheetsUseThePalette_data();
+    void comboStyleSheetsUseThePalette();
     void qtCatalogueLoads_data();
     void qtCatalogueLoads();
     void germanTextsOfTheApplication_data();
@@ -116,6 +121,31 @@ void TestBuiltResources::appIconHoldsSeveralSizes()
     QVERIFY(sizes.contains(32));
 }
 
+void TestBuiltResources::comboStyleSheetsUseThePalette_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const char* key : {"qml/combo/css", "qml/login_combo/css", "qml/filter_combo/css", "qml/number_combo/css",
+             "qml/comm_win_number_combo/css"})
+        QTest::newRow(key) << QString::fromLatin1(key);
+}
+
+void TestBuiltResources::comboStyleSheetsUseThePalette()
+{
+    QFETCH(QString, key);
+    // A misspelt colour name would turn into red on screen.
+    QString css = Vorn::Settings(Vorn::Settings::Theme).value(key).toString();
+    QVERIFY(css.contains(QLatin1Char('{')));
+    const QML::Style style;
+    static const QRegularExpression placeholder(QStringLiteral("%%colors:([^%]*)%%"));
+    QRegularExpressionMatchIterator it = placeholder.globalMatch(css);
+    while (it.hasNext()) {
+        const QString name = it.next().captured(1);
+        QVERIFY2(style.colors().contains(name), qPrintable(name));
+    }
+    QVERIFY(style.replaceCssWithStyle(css));
+    QVERIFY2(!css.contains(QLatin1String("%%")), qPrintable(css));
+}
+
 void TestBuiltResources::qtCatalogueLoads_data()
 {
     QTest::addColumn<QString>("code");
@@ -152,6 +182,8 @@ void TestBuiltResources::germanTextsOfTheApplication_data()
                                  << "Sign Out";
     QTest::newRow("menu action with argument") << "Providers::MenuActionProvider"
                                                << "With %1";
+    QTest::newRow("security classification mark") << "QML::QmlSecurityClassMenu"
+                                                  << "(Current Call)";
 }
 
 void TestBuiltResources::germanTextsOfTheApplication()

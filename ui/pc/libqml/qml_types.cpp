@@ -1,7 +1,17 @@
 #include "libqml/qml_types.h"
 
 #include "libqml/components/login_window.h"
+#include "libqml/items/combo_box_qml_adapter.h"
+#include "libqml/items/comm_win_number_selector_combo_box_qml_adapter.h"
+#include "libqml/items/filter_combo_box_qml_adapter.h"
+#include "libqml/items/login_combo_box_qml_adapter.h"
+#include "libqml/items/number_selector_combo_box_qml_adapter.h"
+#include "libqml/items/qml_clipboard_adapter.h"
 #include "libqml/items/qml_logger.h"
+#include "libqml/items/qml_menu.h"
+#include "libqml/items/qml_pixmap.h"
+#include "libqml/items/qml_security_class_menu.h"
+#include "libqml/items/qml_tool_tip.h"
 #include "libqml/utils/config_xml.h"
 #include "libqml/utils/qml_helper.h"
 #include "libqml/window/qml_view.h"
@@ -40,7 +50,17 @@ void registerQmlTypes()
     registered = true;
 
     // Types QML may declare.
+    creatable<QmlSecurityClassMenu>(Kalvos, "SecurityClassificationMenu");
+    creatable<QmlMenu>(Kalvos, "Menu");
+    creatable<QmlPixmap>(Kalvos, "Pixmap");
+    creatable<QmlToolTip>(Zelvana, "ToolTip");
     creatable<Logger>(Zelvana, "Logger");
+    creatable<QComboBoxQmlAdapter>(Kalvos, "ComboBox");
+    creatable<QLoginComboBoxQmlAdapter>(Kalvos, "LoginComboBox");
+    creatable<QFilterComboBoxQmlAdapter>(Kalvos, "FilterComboBox");
+    creatable<QNumberSelectorComboBoxQmlAdapter>(Kalvos, "NumberSelectorComboBox");
+    creatable<QCommWinNumberSelectorComboBoxQmlAdapter>(Kalvos, "CommWinNumberSelectorComboBox");
+    creatable<QmlClipboardAdapter>(Kalvos, "QmlClipboardAdapter");
 
     // Types whose objects the program hands to QML; QML uses their properties, methods and enums.
     uncreatable<View>(Kalvos, "View", "View cannot be created from QML");

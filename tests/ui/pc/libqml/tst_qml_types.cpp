@@ -1,5 +1,15 @@
 #include "Providers/config_xml.h"
+#include "libqml/items/combo_box_qml_adapter.h"
+#include "libqml/items/comm_win_number_selector_combo_box_qml_adapter.h"
+#include "libqml/items/filter_combo_box_qml_adapter.h"
+#include "libqml/items/login_combo_box_qml_adapter.h"
+#include "libqml/items/number_selector_combo_box_qml_adapter.h"
+#include "libqml/items/qml_clipboard_adapter.h"
 #include "libqml/items/qml_logger.h"
+#include "libqml/items/qml_menu.h"
+#include "libqml/items/qml_pixmap.h"
+#include "libqml/items/qml_security_class_menu.h"
+#include "libqml/items/qml_tool_tip.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/qml_helper.h"
 #include "libqml/window/qml_engine.h"
@@ -48,6 +58,7 @@ private slots:
     void refusesUncreatableTypes_data();
     void refusesUncreatableTypes();
     void secondCallRegistersNothing();
+    void creatableTypesInTheirOrder();
 
 private:
     // The snippet's root object, created in a context holding the handed-in objects; null on errors.
@@ -116,6 +127,24 @@ void TstQmlTypes::declaresCreatableTypes_data()
     QTest::newRow("Zelvana.Logger") << QByteArray("import QtQuick 2.15\nimport Zelvana 1.0\n"
                                                   "Item { Logger { objectName: \"declared\" } }")
                                     << QByteArray(QML::Logger::staticMetaObject.className());
+
+    // Qualified, as the program's QML imports them beside QtQuick's own Menu and ToolTip.
+    const auto row = [](const char* module, const char* type, const QMetaObject& metaObject) {
+        const QByteArray qml = QByteArray("import QtQuick 2.15\nimport ") + module + " 1.0 as M\nItem { M." + type
+            + " { objectName: \"declared\" } }";
+        QTest::newRow(QByteArray(module).append('.').append(type).constData())
+            << qml << QByteArray(metaObject.className());
+    };
+    row("Kalvos", "SecurityClassificationMenu", QML::QmlSecurityClassMenu::staticMetaObject);
+    row("Kalvos", "Menu", QML::QmlMenu::staticMetaObject);
+    row("Kalvos", "Pixmap", QML::QmlPixmap::staticMetaObject);
+    row("Zelvana", "ToolTip", QML::QmlToolTip::staticMetaObject);
+    row("Kalvos", "ComboBox", QML::QComboBoxQmlAdapter::staticMetaObject);
+    row("Kalvos", "LoginComboBox", QML::QLoginComboBoxQmlAdapter::staticMetaObject);
+    row("Kalvos", "FilterComboBox", QML::QFilterComboBoxQmlAdapter::staticMetaObject);
+    row("Kalvos", "NumberSelectorComboBox", QML::QNumberSelectorComboBoxQmlAdapter::staticMetaObject);
+    row("Kalvos", "CommWinNumberSelectorComboBox", QML::QCommWinNumberSelectorComboBoxQmlAdapter::staticMetaObject);
+    row("Kalvos", "QmlClipboardAdapter", QmlClipboardAdapter::staticMetaObject);
 }
 
 void TstQmlTypes::declaresCreatableTypes()
@@ -229,7 +258,8 @@ void TstQmlTypes::refusesUncreatableTypes()
 void TstQmlTypes::secondCallRegistersNothing()
 {
     const QList<QPair<const char*, const char*>> types
-        = {{"Zelvana", "Logger"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"},
+        = {{"Kalvos", "Menu"}, {"Zelvana", "ToolTip"}, {"Kalvos", "ComboBox"}, {"Kalvos", "QmlClipboardAdapter"},
+            {"Zelvana", "Logger"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"},
             {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Zelvana", "SubSession"}};
     QList<int> ids;
     for (const auto& type : types)
@@ -246,6 +276,21 @@ void TstQmlTypes::secondCallRegistersNothing()
         QCOMPARE(qmlTypeId(types.at(i).first, 1, 0, types.at(i).second), ids.at(i));
     }
     QVERIFY(create("import Zelvana 1.0 as Z\nZ.Logger {}"));
+}
+
+void TstQmlTypes::creatableTypesInTheirOrder()
+{
+    // Registration hands out type ids in sequence.
+    const QList<QPair<const char*, const char*>> order = {{"Kalvos", "SecurityClassificationMenu"}, {"Kalvos", "Menu"},
+        {"Kalvos", "Pixmap"}, {"Zelvana", "ToolTip"}, {"Zelvana", "Logger"}, {"Kalvos", "ComboBox"},
+        {"Kalvos", "LoginComboBox"}, {"Kalvos", "FilterComboBox"}, {"Kalvos", "NumberSelectorComboBox"},
+        {"Kalvos", "CommWinNumberSelectorComboBox"}, {"Kalvos", "QmlClipboardAdapter"}, {"Kalvos", "View"}};
+    int previous = -1;
+    for (const auto& type : order) {
+        const int id = qmlTypeId(type.first, 1, 0, type.second);
+        QVERIFY2(id > previous, type.second);
+        previous = id;
+    }
 }
 
 QTEST_MAIN(TstQmlTypes)

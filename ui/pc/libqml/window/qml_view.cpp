@@ -71,7 +71,7 @@ bool View::loadSource(const QUrl& url)
 
 void View::setPopupFlags(PopupFlags flags)
 {
-    Qt::WindowFlags windowFlags = Qt::Window;
+    Qt::WindowFlags windowFlags = flags.testFlag(ToolTip) ? Qt::ToolTip : Qt::Window;
     if (flags.testFlag(Frameless))
         windowFlags |= Qt::FramelessWindowHint;
     if (flags.testFlag(StayOnTop))
