@@ -1,6 +1,7 @@
 #include "Utils/text_field_actions_handler.h"
 #include "libqml/components/login_window.h"
 #include "libqml/qml_types.h"
+#include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
 #include "login_fixture.h"
 
@@ -154,6 +155,9 @@ private slots:
     void checkboxRules();
     void links();
     void passwordNeverReachesTheClipboard();
+
+private:
+    QML::Style m_Style;
 };
 
 void TestLoginWindowForm::initTestCase()
@@ -525,6 +529,9 @@ void TestLoginWindowForm::links()
         QStringLiteral("defaults/forgot_password_url"), QStringLiteral("https://help.example.com/forgot"));
     Form form(fixture);
     QVERIFY(form.loaded());
+    QCOMPARE(form.property("urlShadow", "visible").toBool(), true);
+    form.window()->setIvqAddress(Url);
+    QCOMPARE(form.property("urlShadow", "visible").toBool(), false);
     QAction preferences(QStringLiteral("Preferences"));
     QSignalSpy preferencesTriggered(&preferences, &QAction::triggered);
     QCOMPARE(form.property("preferencesLink", "visible").toBool(), false);

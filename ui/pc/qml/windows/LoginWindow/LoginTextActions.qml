@@ -1,4 +1,4 @@
-import QtQml 2.15
+import QtQuick 2.15
 
 // Cut, Copy, Paste and Select All from the text-field menu, applied to the focused field. The
 // password field takes only Paste and Select All: its text never leaves it.

@@ -127,7 +127,7 @@ Rectangle {
     }
 
     LoginTextActions {
-        urlField: urlField
+        urlField: logindialog.urlField
         userCombo: userBox.userCombo
         passwordField: userBox.passwordField
     }
