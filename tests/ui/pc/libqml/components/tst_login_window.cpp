@@ -1,8 +1,11 @@
+#include "Utils/text_field_actions_handler.h"
 #include "libqml/components/login_window.h"
 #include "login_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QUrlQuery>
@@ -66,6 +69,9 @@ private slots:
     void forgotPasswordPage_data();
     void forgotPasswordPage();
     void closeTellsTheApplication();
+    void frameIconMenu();
+    void textFieldMenu_data();
+    void textFieldMenu();
 };
 
 void TestLoginWindow::windowTraits()
@@ -565,6 +571,89 @@ void TestLoginWindow::closeTellsTheApplication()
     QVERIFY(window->close());
     QCOMPARE(closed.count(), 1);
     QTRY_VERIFY(guard.isNull());
+}
+
+namespace {
+
+// The menu the window popped up last (menus have no parent).
+QMenu* poppedMenu()
+{
+    QMenu* found = nullptr;
+    const QList<QWidget*> widgets = QApplication::topLevelWidgets();
+    for (QWidget* widget : widgets) {
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
+            found = menu;
+    }
+    return found;
+}
+
+QStringList actionTexts(const QMenu* menu)
+{
+    QStringList texts;
+    const QList<QAction*> actions = menu->actions();
+    for (const QAction* action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+} // namespace
+
+void TestLoginWindow::frameIconMenu()
+{
+    LoginFixture fixture;
+    LoginWindow* window = fixture.createWindow();
+    window->show();
+    QAction preferences(QStringLiteral("Preferences"));
+    window->setPreferencesAction(&preferences);
+
+    emit window->windowFrameIconClicked();
+    QPointer<QMenu> menu = poppedMenu();
+    QVERIFY(menu);
+    QCOMPARE(actionTexts(menu), (QStringList {"Preferences", "-", "Close"}));
+
+    // Signing in closes it, and the next one offers no Preferences.
+    window->setUsername(QStringLiteral("alice"));
+    window->setPassword(QStringLiteral("pw"));
+    window->proceedSignin();
+    QVERIFY(!menu || !menu->isVisible());
+    window->openLoginWindowMenu();
+    menu = poppedMenu();
+    QVERIFY(menu);
+    QCOMPARE(actionTexts(menu), QStringList {"Close"});
+
+    QSignalSpy closed(window, &LoginWindow::windowClosed);
+    menu->actions().constFirst()->trigger();
+    QCOMPARE(closed.count(), 1);
+    QTRY_VERIFY(!fixture.window());
+}
+
+void TestLoginWindow::textFieldMenu_data()
+{
+    QTest::addColumn<bool>("passwordField");
+    QTest::addColumn<bool>("copyEnabled");
+
+    QTest::newRow("text field") << false << true;
+    QTest::newRow("password field") << true << false;
+}
+
+void TestLoginWindow::textFieldMenu()
+{
+    QFETCH(bool, passwordField);
+    QFETCH(bool, copyEnabled);
+
+    LoginFixture fixture;
+    LoginWindow* window = fixture.createWindow();
+    window->show();
+    auto* handler = window->findChild<Utils::TextFieldActionsHandler*>();
+    QVERIFY(handler);
+    handler->setSelectedText(QStringLiteral("selected"));
+    window->openTextFieldMenu(passwordField);
+    QMenu* menu = poppedMenu();
+    QVERIFY(menu);
+    QVERIFY(actionTexts(menu).size() >= 4);
+    QAction* copy = menu->actions().at(1);
+    QCOMPARE(copy->isEnabled(), copyEnabled);
+    menu->hide();
 }
 
 QTEST_MAIN(TestLoginWindow)
