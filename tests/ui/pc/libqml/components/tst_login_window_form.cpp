@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QResource>
@@ -155,6 +156,8 @@ private slots:
     void checkboxRules();
     void links();
     void passwordNeverReachesTheClipboard();
+    void rightClickOpensTheTextMenu_data();
+    void rightClickOpensTheTextMenu();
 
 private:
     QML::Style m_Style;
@@ -579,6 +582,51 @@ void TestLoginWindowForm::passwordNeverReachesTheClipboard()
     QCOMPARE(handler->selectedText(), Url);
     emit handler->copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), Url);
+}
+
+void TestLoginWindowForm::rightClickOpensTheTextMenu_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("URL field") << "urlField" << QStringList {"Cut", "Copy", "Paste", "-", "Select All"};
+    // A selected password offers nothing to take out of the field.
+    QTest::newRow("password field") << "passwordField" << QStringList {"Paste", "-", "Select All"};
+}
+
+void TestLoginWindowForm::rightClickOpensTheTextMenu()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, entries);
+
+    LoginFixture fixture;
+    Form form(fixture);
+    QVERIFY(form.loaded());
+    QGuiApplication::clipboard()->setText(QStringLiteral("to paste"));
+    form.window()->setIvqAddress(Url);
+    form.focus(field);
+    form.key(Qt::Key_End);
+    form.type(QStringLiteral("abc"));
+    QMetaObject::invokeMethod(form.item(field), "select", Q_ARG(int, 1), Q_ARG(int, 3));
+    QCOMPARE(form.property(field, "selectionStart").toInt(), 1);
+
+    form.click(field, Qt::RightButton);
+    QMenu* menu = nullptr;
+    const QList<QWidget*> widgets = QApplication::topLevelWidgets();
+    for (QWidget* widget : widgets) {
+        if (auto* candidate = qobject_cast<QMenu*>(widget); candidate && candidate->isVisible())
+            menu = candidate;
+    }
+    QVERIFY(menu);
+    QStringList texts;
+    const QList<QAction*> actions = menu->actions();
+    for (const QAction* action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(texts, entries);
+    // The selection outlives the menu.
+    QCOMPARE(form.property(field, "selectionStart").toInt(), 1);
+    QCOMPARE(form.property(field, "selectionEnd").toInt(), 3);
+    menu->hide();
 }
 
 QTEST_MAIN(TestLoginWindowForm)
