@@ -1,5 +1,6 @@
 #include "libqml/qml_types.h"
 
+#include "libqml/components/login_window.h"
 #include "libqml/items/combo_box_qml_adapter.h"
 #include "libqml/items/comm_win_number_selector_combo_box_qml_adapter.h"
 #include "libqml/items/filter_combo_box_qml_adapter.h"
@@ -82,6 +83,7 @@ void registerQmlTypes()
     uncreatable<DeclarativeDragDropEvent>(Kalvos, "DragDropEvent", "DragDropEvent cannot be created from QML.");
     uncreatable<QmlHelper>(Kalvos, "QmlHelper", "QmlHelper cannot be created from QML");
     uncreatable<Vorn::Actions::Action>(Kalvos, "Action", "Action cannot be created from QML");
+    uncreatable<LoginWindow>(Kalvos, "LoginWindow", "LoginWindow cannot be created from QML");
     uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");
 }
 

@@ -1,4 +1,5 @@
 #include "Providers/config_xml.h"
+#include "libqml/components/login_window.h"
 #include "libqml/items/centered_flow.h"
 #include "libqml/items/combo_box_qml_adapter.h"
 #include "libqml/items/comm_win_number_selector_combo_box_qml_adapter.h"
@@ -93,6 +94,7 @@ void TstQmlTypes::initTestCase()
     handIn(new QML::QmlHelper, QStringLiteral("helper"));
     handIn(new Vorn::Actions::Action(Vorn::Actions::ActionData(Vorn::Actions::Action::Chat), nullptr),
         QStringLiteral("action"));
+    handIn(new QML::LoginWindow(nullptr, nullptr), QStringLiteral("loginWindow"));
     handIn(new Vorn::Sessions::SubSession(Vorn::Sessions::SubSession::XMPP, nullptr), QStringLiteral("subSession"));
     handIn(new DeclarativeMimeData, QStringLiteral("mimeData"));
 }
@@ -192,6 +194,7 @@ void TstQmlTypes::usesHandedInObjects_data()
     row("Kalvos", "QMenu", "menu");
     row("Kalvos", "QmlHelper", "helper");
     row("Kalvos", "Action", "action");
+    row("Kalvos", "LoginWindow", "loginWindow");
     row("Zelvana", "SubSession", "subSession");
     row("Kalvos", "MimeData", "mimeData");
 }
@@ -222,6 +225,8 @@ void TstQmlTypes::readsEnumerations_data()
     row("Kalvos", "ConfigXML.BlindCT", QML::ConfigXML::BlindCT);
     row("Kalvos", "Action.Chat", Vorn::Actions::Action::Chat);
     row("Kalvos", "Action.Queues", Vorn::Actions::Action::Queues);
+    row("Kalvos", "LoginWindow.DetectingProxy", QML::LoginWindow::DetectingProxy);
+    row("Kalvos", "LoginWindow.SigningOut", QML::LoginWindow::SigningOut);
     row("Zelvana", "SubSession.IVQ", Vorn::Sessions::SubSession::IVQ);
     row("Zelvana", "SubSession.Reconnecting", Vorn::Sessions::SubSession::Reconnecting);
 }
@@ -253,6 +258,7 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "QMenu", "QMenu cannot be created from QML");
     row("Kalvos", "QmlHelper", "QmlHelper cannot be created from QML");
     row("Kalvos", "Action", "Action cannot be created from QML");
+    row("Kalvos", "LoginWindow", "LoginWindow cannot be created from QML");
     row("Zelvana", "SubSession", "SubSession cannot be created from QML");
     row("Kalvos", "MimeData", "MimeData cannot be created from QML.");
     row("Kalvos", "DragDropEvent", "DragDropEvent cannot be created from QML.");
@@ -277,8 +283,8 @@ void TstQmlTypes::secondCallRegistersNothing()
     const QList<QPair<const char*, const char*>> types = {{"Kalvos", "Menu"}, {"Zelvana", "ToolTip"},
         {"Kalvos", "ComboBox"}, {"Kalvos", "QmlClipboardAdapter"}, {"Zelvana", "Logger"}, {"Kalvos", "View"},
         {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"},
-        {"Kalvos", "Action"}, {"Zelvana", "SubSession"}, {"Kalvos", "DropArea"}, {"Kalvos", "DragArea"},
-        {"Kalvos", "CenteredFlow"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"}};
+        {"Kalvos", "Action"}, {"Kalvos", "LoginWindow"}, {"Zelvana", "SubSession"}, {"Kalvos", "DropArea"},
+        {"Kalvos", "DragArea"}, {"Kalvos", "CenteredFlow"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"}};
     QList<int> ids;
     for (const auto& type : types)
         ids << qmlTypeId(type.first, 1, 0, type.second);
@@ -306,7 +312,7 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "NumberSelectorComboBox"}, {"Kalvos", "CommWinNumberSelectorComboBox"}, {"Kalvos", "WebView2"},
         {"Kalvos", "CenteredFlow"}, {"Kalvos", "QmlClipboardAdapter"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"},
         {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"},
-        {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Zelvana", "SubSession"}};
+        {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Kalvos", "LoginWindow"}, {"Zelvana", "SubSession"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

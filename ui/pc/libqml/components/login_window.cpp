@@ -1,0 +1,555 @@
+#include "libqml/components/login_window.h"
+
+#include "Utils/text_field_actions_handler.h"
+#include "application.h"
+#include "libqml/window/qml_view.h"
+#include "vorn/configuration/config_container.h"
+#include "vorn/settings/settings.h"
+#include "vorn/utils/credentials/credentials_manager.h"
+#include "zu/core/logging/logging.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMenu>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QStringListModel>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace QML {
+
+namespace {
+
+const QString DisplaynameKey = QStringLiteral("login/displayname");
+const QString AutologinKey = QStringLiteral("login/autologin");
+const QString SavePasswordKey = QStringLiteral("login/savepassword");
+const QString ConfigKey = QStringLiteral("login/config");
+const QString DmConfigFileKey = QStringLiteral("defaults/dm_config_file");
+const QString DmUrlKey = QStringLiteral("dm/url");
+const QString HelpFileKey = QStringLiteral("defaults/help_file");
+const QString ForgotPasswordUrlKey = QStringLiteral("defaults/forgot_password_url");
+const QString ActiveLanguageKey = QStringLiteral("settings/language/active");
+const QString FormUrl = QStringLiteral("qrc:/windows/LoginWindow/LoginWindow.qml");
+
+QVariant dataValue(const QString& key, const QVariant& fallback = QVariant())
+{
+    return Vorn::Settings(Vorn::Settings::Data).value(key, fallback);
+}
+
+QVariant installationValue(const QString& key, const QVariant& fallback = QVariant())
+{
+    return Vorn::Settings(Vorn::Settings::Installation).value(key, fallback);
+}
+
+bool savePasswordSetting()
+{
+    return dataValue(SavePasswordKey).toBool();
+}
+
+// The installation's preset login URL: Base64, possibly in double quotes.
+QString presetLoginUrl()
+{
+    QByteArray raw = installationValue(DmUrlKey, QString()).toByteArray();
+    if (raw.startsWith('"'))
+        raw = raw.mid(1, raw.size() - 2);
+    return QString::fromUtf8(QByteArray::fromBase64(raw));
+}
+
+int loginStateOf(Vorn::Sessions::SessionManagerBase::State state)
+{
+    using State = Vorn::Sessions::SessionManagerBase;
+    switch (state) {
+    case State::DetectingProxy:
+    case State::AuthenticatingProxy:
+        return LoginWindow::DetectingProxy;
+    case State::Connecting:
+    case State::Authenticating:
+    case State::LoadingConfiguration:
+    case State::StartingSubSessions:
+    case State::LoadingContacts:
+    case State::Reconnecting:
+    case State::Registering:
+    case State::PublishingPresence:
+        return LoginWindow::SigningIn;
+    case State::SignedIn:
+        return LoginWindow::SignedIn;
+    case State::SigningOut:
+        return LoginWindow::SigningOut;
+    default:
+        return LoginWindow::None;
+    }
+}
+
+} // namespace
+
+LoginWindow::LoginWindow(Vorn::ConfigContainer* configContainer,
+    Vorn::Utils::Credentials::CredentialsManager* credentialsManager, QWidget* parent)
+    : Window(false, parent)
+    , m_CredentialsManager(credentialsManager)
+    , m_ConfigContainer(configContainer)
+{
+    setTitle(QCoreApplication::applicationName());
+    setFrameIconMenuEnabled(true);
+    setResizable(false);
+    m_UsernamesModel = new QStringListModel(this);
+    m_ConfigsModel = new QStringListModel(this);
+    ZU_CONNECT(this, &Window::windowFrameIconClicked, this, &LoginWindow::openLoginWindowMenu);
+    if (m_CredentialsManager)
+        ZU_CONNECT(this, &LoginWindow::setCredentialsConfig, m_CredentialsManager,
+            &Vorn::Utils::Credentials::CredentialsManager::setConfiguration);
+    m_TextFieldActionsHandler = new Utils::TextFieldActionsHandler(this);
+}
+
+LoginWindow::~LoginWindow()
+{
+    if (m_FrameMenu)
+        delete m_FrameMenu.data();
+}
+
+bool LoginWindow::activate()
+{
+    ZU_LOG(2) << "Loading QML";
+    QQmlContext* context = view()->viewContext();
+    context->setContextProperty(QStringLiteral("rootItem"), this);
+    context->setContextProperty(QStringLiteral("usernamesFilterModel"), m_UsernamesModel);
+    context->setContextProperty(QStringLiteral("configsFilterModel"), m_ConfigsModel);
+    context->setContextProperty(QStringLiteral("textFieldActionsHandler"), m_TextFieldActionsHandler);
+    if (!loadQML(FormUrl))
+        return false;
+
+    ZU_LOG(2) << "Connecting QML signals";
+    QQuickItem* root = view()->rootObject();
+    ZU_CONNECT(root, SIGNAL(signinClicked()), this, SLOT(onSigninClicked()));
+    ZU_CONNECT(root, SIGNAL(cancelSigninClicked()), this, SIGNAL(signoutClicked()));
+    ZU_CONNECT(root, SIGNAL(showHelpClicked()), this, SLOT(onShowHelpClicked()));
+    ZU_CONNECT(root, SIGNAL(showPwHelpClicked()), this, SLOT(onShowPwHelpClicked()));
+
+    showUsernamePlaceholder();
+    refreshUsernames();
+    loadSettings(false);
+    setResizable(false);
+    return true;
+}
+
+void LoginWindow::showUsernamePlaceholder()
+{
+    // The account combo is a widget over the scene, so its placeholder is the line edit's own.
+    const QList<QComboBox*> combos = view()->findChildren<QComboBox*>();
+    for (QComboBox* combo : combos) {
+        if (combo->isEditable() && combo->lineEdit())
+            combo->lineEdit()->setPlaceholderText(tr("Enter your username"));
+    }
+}
+
+void LoginWindow::setUsername(const QString& username)
+{
+    const QString trimmed = username.trimmed();
+    if (trimmed == m_Username)
+        return;
+    m_Username = trimmed;
+    if (savePasswordSetting())
+        setPassword(storedPassword(m_Username));
+    emit usernameChanged();
+}
+
+void LoginWindow::setPassword(const QString& password)
+{
+    if (password == m_Password)
+        return;
+    m_Password = password;
+    emit passwordChanged();
+}
+
+void LoginWindow::setAutologinChecked(bool checked)
+{
+    if (checked == m_AutologinChecked)
+        return;
+    m_AutologinChecked = checked;
+    emit autologinChanged();
+}
+
+void LoginWindow::setRememberPasswordChecked(bool checked)
+{
+    if (checked == m_RememberPasswordChecked)
+        return;
+    m_RememberPasswordChecked = checked;
+    emit rememberPasswordChanged();
+}
+
+void LoginWindow::setConfigName(const QString& name)
+{
+    if (name == m_ConfigName || name.isEmpty())
+        return;
+    m_ConfigName = name;
+    const Vorn::Configuration::Config* config = nullptr;
+    if (m_ConfigContainer) {
+        m_ConfigContainer->setCurrentConfig(name);
+        config = m_ConfigContainer->currentConfig();
+    }
+    emit setCredentialsConfig(config);
+    emit configNameChanged();
+    emit showHelpLinkChanged();
+    emit showPwHelpLinkChanged();
+}
+
+void LoginWindow::setConfigIdx(int index)
+{
+    if (index == m_ConfigIdx)
+        return;
+    m_ConfigIdx = index;
+    emit configIdxChanged();
+    emit showHelpLinkChanged();
+    emit showPwHelpLinkChanged();
+}
+
+void LoginWindow::setShowIvqField(bool show)
+{
+    if (show == m_ShowIvqField)
+        return;
+    m_ShowIvqField = show;
+    emit showIvqFieldChanged();
+}
+
+void LoginWindow::setIvqAddress(const QString& address)
+{
+    const QString trimmed = address.trimmed();
+    if (trimmed == m_IvqAddress)
+        return;
+    // A password the store filled in for the old address must not stay for the new one.
+    const bool passwordFromStore = !m_Password.isEmpty() && m_Password == storedPassword(m_Username);
+    m_IvqAddress = trimmed;
+    updateUsernamesModel();
+    if (m_IvqAddress == m_SignedInAddress) {
+        setUsername(m_SignedInUsername);
+        setPassword(m_SignedInPassword);
+    } else if (!m_SignedInAddress.isEmpty()) {
+        setUsername(QString());
+        setPassword(QString());
+    } else if (passwordFromStore) {
+        setPassword(storedPassword(m_Username));
+    }
+    emit ivqAddressChanged();
+}
+
+QString LoginWindow::versionInfo() const
+{
+    return tr("Version: %1").arg(QString::fromLatin1(Application::Version));
+}
+
+bool LoginWindow::showHelpLink() const
+{
+    return !installationValue(HelpFileKey).toString().isEmpty();
+}
+
+bool LoginWindow::showPreferencesLink() const
+{
+    return !m_PreferencesAction.isNull();
+}
+
+bool LoginWindow::showPwHelpLink() const
+{
+    const QString url = installationValue(ForgotPasswordUrlKey).toString().trimmed();
+    ZU_LOG(2) << "Pwd help link: " << url;
+    return !url.isEmpty();
+}
+
+int LoginWindow::configsNum() const
+{
+    return m_ConfigsModel->rowCount();
+}
+
+void LoginWindow::triggerPreferencesAction()
+{
+    if (m_PreferencesAction)
+        m_PreferencesAction->trigger();
+}
+
+void LoginWindow::setPreferencesAction(QAction* action)
+{
+    m_PreferencesAction = action;
+    emit showPreferencesLinkChanged();
+}
+
+void LoginWindow::showWindow(bool autoSignin, bool noRaise)
+{
+    m_SigninFormIdle = true;
+    refreshUsernames();
+    showNormal();
+    if (!noRaise)
+        raise();
+    if (autoSignin && m_AutologinChecked && !m_Password.isEmpty()) {
+        ZU_LOG(2) << "Signing in automatically";
+        onSigninClicked();
+    }
+}
+
+bool LoginWindow::canClose()
+{
+    emit windowClosed();
+    return true;
+}
+
+QSize LoginWindow::minimumWindowSize() const
+{
+    return QSize(285, 425);
+}
+
+QSize LoginWindow::maximumWindowSize() const
+{
+    return minimumWindowSize();
+}
+
+QString LoginWindow::helpContext() const
+{
+    return QStringLiteral("loginWindow");
+}
+
+void LoginWindow::sessionStateChange(
+    Vorn::Sessions::SessionManagerBase* session, Vorn::Sessions::SessionManagerBase::State state)
+{
+    Q_UNUSED(session)
+    setLoginState(loginStateOf(state));
+}
+
+void LoginWindow::onSigninClicked()
+{
+    ZU_LOG(2) << "Sign in requested";
+    Vorn::Settings settings(Vorn::Settings::Data);
+    settings.setValue(AutologinKey, m_AutologinChecked);
+    settings.setValue(SavePasswordKey, m_RememberPasswordChecked);
+    if (!m_IvqAddress.isEmpty())
+        settings.setValue(DmConfigFileKey, m_IvqAddress);
+    settings.sync();
+    proceedSignin();
+}
+
+void LoginWindow::onShowHelpClicked()
+{
+    emit showHelpClicked();
+}
+
+void LoginWindow::onShowPwHelpClicked()
+{
+    const QString address = installationValue(ForgotPasswordUrlKey).toString().trimmed();
+    if (address.isEmpty())
+        return;
+    QUrl url(address, QUrl::TolerantMode);
+    // The address comes from the installation's settings: only web pages are opened.
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        ZU_LOG(3) << "Pw help link not opened: unsupported address";
+        return;
+    }
+    const QString language = dataValue(ActiveLanguageKey).toString();
+    if (!language.isEmpty()) {
+        QUrlQuery query(url);
+        query.addQueryItem(QStringLiteral("lang"), language);
+        url.setQuery(query);
+    }
+    ZU_LOG(2) << "Opening pw help link: " << url.toString();
+    QDesktopServices::openUrl(url);
+}
+
+void LoginWindow::cbSessionClosed()
+{
+    if (m_Quitting)
+        return;
+    emit showSignin();
+    loadSettings(true);
+    showWindow(false, true);
+}
+
+void LoginWindow::cbActionSignout()
+{
+    refreshUsernames();
+    show();
+}
+
+void LoginWindow::cbActionQuit()
+{
+    m_Quitting = true;
+    emit showSigningout();
+    refreshUsernames();
+    show();
+}
+
+void LoginWindow::preferencesChanged()
+{
+    loadSettings(false);
+}
+
+void LoginWindow::proceedSignin()
+{
+    ZU_LOG(2) << "Proceeding with sign-in";
+    if (!m_IvqAddress.isEmpty()) {
+        m_SignedInAddress = m_IvqAddress;
+        m_SignedInUsername = m_Username;
+        m_SignedInPassword = m_Password;
+    }
+    m_SigninFormIdle = false;
+    if (m_FrameMenu)
+        m_FrameMenu->hide();
+    emit showSigningin();
+    const Vorn::Configuration::Config* config = m_ConfigContainer ? m_ConfigContainer->currentConfig() : nullptr;
+    emit signin(m_Username, m_Password, config, m_IvqAddress);
+}
+
+void LoginWindow::openLoginWindowMenu()
+{
+    if (m_FrameMenu)
+        m_FrameMenu->hide();
+    QMenu* menu = new QMenu();
+    m_FrameMenu = menu;
+    menu->setWindowOpacity(0.9);
+    if (m_SigninFormIdle && m_PreferencesAction) {
+        menu->addAction(m_PreferencesAction.data());
+        menu->addSeparator();
+    }
+    QAction* close = menu->addAction(tr("Close"));
+    ZU_CONNECT(close, &QAction::triggered, this, &QWidget::close);
+    openMenu(menu);
+}
+
+void LoginWindow::openTextFieldMenu(bool passwordField)
+{
+    QMenu* menu = new QMenu();
+    menu->addActions(m_TextFieldActionsHandler->createActions(menu, passwordField));
+    openMenu(menu);
+}
+
+void LoginWindow::changeEvent(QEvent* event)
+{
+    Window::changeEvent(event);
+}
+
+QStringList LoginWindow::rememberedUsernames()
+{
+    m_UrlsByName.clear();
+    QStringList names;
+    if (!m_CredentialsManager)
+        return names;
+    const auto type = m_CredentialsManager->loginType();
+    const QList<Vorn::Utils::Credentials::UserCredentials> records = m_CredentialsManager->getCredentials(type);
+    for (const auto& record : records) {
+        const Vorn::Utils::Credentials::CredentialsData data = record.getCredentials(type);
+        const QString name = data.getDisplayname();
+        names.append(name);
+        if (!m_UrlsByName.contains(name))
+            m_UrlsByName.insert(name, data.getDmUrl());
+    }
+    names.removeDuplicates();
+    names.sort(Qt::CaseSensitive);
+    return names;
+}
+
+QStringList LoginWindow::namesForCurrentAddress()
+{
+    QStringList names;
+    const QStringList remembered = rememberedUsernames();
+    for (const QString& name : remembered) {
+        const QString url = m_UrlsByName.value(name);
+        if (url.isEmpty() || url == m_IvqAddress)
+            names.append(name);
+    }
+    return names;
+}
+
+void LoginWindow::updateUsernamesModel()
+{
+    // A reset makes the combo pick a row; only a real change of the names is worth that.
+    const QStringList names = namesForCurrentAddress();
+    if (m_UsernamesModel->stringList() != names)
+        m_UsernamesModel->setStringList(names);
+}
+
+QString LoginWindow::storedPassword(const QString& name) const
+{
+    return storedPasswordFor(name, m_IvqAddress);
+}
+
+QString LoginWindow::storedPasswordFor(const QString& name, const QString& address) const
+{
+    if (name.isEmpty() || !m_CredentialsManager)
+        return QString();
+    QString user = name;
+    Vorn::Utils::Credentials::CredentialsManager::toFullUri(user);
+    const auto type = m_CredentialsManager->loginType();
+    Vorn::Utils::Credentials::UserCredentials record;
+    if (!m_CredentialsManager->getCredentials(type, user, record))
+        return QString();
+    const Vorn::Utils::Credentials::CredentialsData data = record.getCredentials(type);
+    if (data.getDmUrl().isEmpty() || data.getDmUrl() == address)
+        return data.getPassword();
+    return QString();
+}
+
+void LoginWindow::refreshUsernames()
+{
+    updateUsernamesModel();
+    setUsername(dataValue(DisplaynameKey).toString());
+    setRememberPasswordChecked(savePasswordSetting());
+}
+
+void LoginWindow::loadSettings(bool forceConfig)
+{
+    rememberedUsernames();
+    setUsername(dataValue(DisplaynameKey).toString());
+
+    const QString preset = presetLoginUrl();
+    const QString lastAddress = dataValue(DmConfigFileKey, QString()).toString().trimmed();
+    // The password is looked up for the address the form ends up with, not the one it had before.
+    const QString address = preset.isEmpty() ? lastAddress : m_IvqAddress;
+    const QString password = storedPasswordFor(m_Username, address);
+
+    setAutologinChecked(dataValue(AutologinKey).toBool());
+    const bool remember = password.isEmpty() ? false : savePasswordSetting();
+    setRememberPasswordChecked(remember);
+    setPassword(remember ? password : QString());
+
+    if (!preset.isEmpty()) {
+        setShowIvqField(false);
+    } else {
+        setShowIvqField(true);
+        m_SignedInAddress = lastAddress;
+        m_SignedInUsername = m_Username;
+        m_SignedInPassword = m_Password;
+        setIvqAddress(lastAddress);
+        emit ivqAddressChangedExternally();
+    }
+    selectConfig(forceConfig);
+}
+
+void LoginWindow::selectConfig(bool force)
+{
+    if (!m_ConfigContainer)
+        return;
+    const QStringList names = m_ConfigContainer->configNames();
+    if (force || names.isEmpty())
+        setConfigIdx(-1);
+    if (names.size() <= 1)
+        return;
+    const QString last = dataValue(ConfigKey).toString();
+    for (int i = 0; i < names.size(); ++i) {
+        if (!names.at(i).isEmpty() && names.at(i) == last) {
+            setConfigIdx(i);
+            m_ConfigContainer->setCurrentConfig(names.at(i));
+            return;
+        }
+    }
+    setConfigIdx(0);
+    m_ConfigContainer->setCurrentConfig(names.first());
+}
+
+void LoginWindow::setLoginState(int state)
+{
+    if (state == m_LoginState)
+        return;
+    m_LoginState = state;
+    emit loginStateChanged();
+}
+
+} // namespace QML

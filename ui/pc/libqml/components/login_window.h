@@ -1,0 +1,181 @@
+#pragma once
+
+#include "libqml/window/qml_window.h"
+#include "vorn/configuration/config.h"
+#include "vorn/sessions/session_manager_base.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QMenu;
+class QStringListModel;
+
+namespace Utils {
+class TextFieldActionsHandler;
+}
+
+namespace Vorn {
+class ConfigContainer;
+namespace Utils {
+namespace Credentials {
+class CredentialsManager;
+}
+} // namespace Utils
+} // namespace Vorn
+
+namespace QML {
+
+// The sign-in window. Keeps its form in step with the settings and the credentials store, and emits
+// signin() for the application to carry out; it signs in by itself only through auto sign-in when shown.
+class LoginWindow : public Window
+{
+    Q_OBJECT
+    Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY usernameChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
+    Q_PROPERTY(bool autologinChecked READ autologinChecked WRITE setAutologinChecked NOTIFY autologinChanged)
+    Q_PROPERTY(bool rememberPasswordChecked READ rememberPasswordChecked WRITE setRememberPasswordChecked NOTIFY
+            rememberPasswordChanged)
+    Q_PROPERTY(QString configName READ configName WRITE setConfigName NOTIFY configNameChanged)
+    Q_PROPERTY(int configIdx READ configIdx WRITE setConfigIdx NOTIFY configIdxChanged)
+    Q_PROPERTY(bool showIvqField READ showIvqField WRITE setShowIvqField NOTIFY showIvqFieldChanged)
+    Q_PROPERTY(QString ivqAddress READ ivqAddress WRITE setIvqAddress NOTIFY ivqAddressChanged)
+    Q_PROPERTY(QString versionInfo READ versionInfo CONSTANT)
+    Q_PROPERTY(bool showHelpLink READ showHelpLink NOTIFY showHelpLinkChanged)
+    Q_PROPERTY(bool showPreferencesLink READ showPreferencesLink NOTIFY showPreferencesLinkChanged)
+    Q_PROPERTY(bool showPwHelpLink READ showPwHelpLink NOTIFY showPwHelpLinkChanged)
+    Q_PROPERTY(int loginState READ loginState NOTIFY loginStateChanged)
+
+public:
+    enum LoginState {
+        None = 0,
+        DetectingProxy = 1,
+        SigningIn = 2,
+        SignedIn = 3,
+        SigningOut = 4,
+    };
+    Q_ENUM(LoginState)
+
+    LoginWindow(Vorn::ConfigContainer* configContainer,
+        Vorn::Utils::Credentials::CredentialsManager* credentialsManager, QWidget* parent = nullptr);
+    ~LoginWindow() override;
+
+    // Loads the form and the settings; false when the form does not load.
+    bool activate();
+
+    QString username() const { return m_Username; }
+    void setUsername(const QString& username);
+    QString password() const { return m_Password; }
+    void setPassword(const QString& password);
+    bool autologinChecked() const { return m_AutologinChecked; }
+    void setAutologinChecked(bool checked);
+    bool rememberPasswordChecked() const { return m_RememberPasswordChecked; }
+    void setRememberPasswordChecked(bool checked);
+    QString configName() const { return m_ConfigName; }
+    void setConfigName(const QString& name);
+    int configIdx() const { return m_ConfigIdx; }
+    void setConfigIdx(int index);
+    bool showIvqField() const { return m_ShowIvqField; }
+    void setShowIvqField(bool show);
+    QString ivqAddress() const { return m_IvqAddress; }
+    void setIvqAddress(const QString& address);
+    QString versionInfo() const;
+    bool showHelpLink() const;
+    bool showPreferencesLink() const;
+    bool showPwHelpLink() const;
+    int loginState() const { return m_LoginState; }
+
+    Q_INVOKABLE int configsNum() const;
+    Q_INVOKABLE void triggerPreferencesAction();
+
+    void setPreferencesAction(QAction* action);
+    // autoSignin: sign in at once when "Sign in automatically" is on and a password is filled in.
+    void showWindow(bool autoSignin, bool noRaise);
+
+    bool canClose() override;
+    QSize minimumWindowSize() const override;
+    QSize maximumWindowSize() const override;
+    QString helpContext() const override;
+
+signals:
+    void signin(const QString& username, const QString& password, const Vorn::Configuration::Config* config,
+        const QString& ivqAddress);
+    void signin(const QString& username, const QString& password, const Vorn::Configuration::Config* config);
+    void signoutClicked();
+    void windowClosed();
+    void showSignin();
+    void showSigningin();
+    void showSigningout();
+    void configsModelChanged();
+    void setCredentialsConfig(const Vorn::Configuration::Config* config);
+    void usernameChanged();
+    void passwordChanged();
+    void autologinChanged();
+    void rememberPasswordChanged();
+    void configNameChanged();
+    void configIdxChanged();
+    void showIvqFieldChanged();
+    void ivqAddressChanged();
+    void ivqAddressChangedExternally();
+    void showHelpLinkChanged();
+    void showPreferencesLinkChanged();
+    void showPwHelpLinkChanged();
+    void loginStateChanged();
+    void showHelpClicked();
+
+public slots:
+    void sessionStateChange(
+        Vorn::Sessions::SessionManagerBase* session, Vorn::Sessions::SessionManagerBase::State state);
+    void onSigninClicked();
+    void onShowHelpClicked();
+    void onShowPwHelpClicked();
+    void cbSessionClosed();
+    void cbActionSignout();
+    void cbActionQuit();
+    void preferencesChanged();
+    void proceedSignin();
+    void openLoginWindowMenu();
+    void openTextFieldMenu(bool passwordField);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void showUsernamePlaceholder();
+    QStringList rememberedUsernames();
+    QStringList namesForCurrentAddress();
+    void updateUsernamesModel();
+    QString storedPassword(const QString& name) const;
+    QString storedPasswordFor(const QString& name, const QString& address) const;
+    void refreshUsernames();
+    void loadSettings(bool forceConfig);
+    void selectConfig(bool force);
+    void setLoginState(int state);
+
+    QString m_Username;
+    QString m_Password;
+    bool m_AutologinChecked = false;
+    bool m_RememberPasswordChecked = false;
+    QString m_ConfigName;
+    int m_ConfigIdx = -1;
+    bool m_ShowIvqField = false;
+    bool m_Quitting = false;
+    QString m_IvqAddress;
+    QString m_SignedInAddress;
+    QString m_SignedInUsername;
+    QString m_SignedInPassword;
+    QStringListModel* m_UsernamesModel = nullptr;
+    QStringListModel* m_ConfigsModel = nullptr;
+    QMap<QString, QString> m_UrlsByName;
+    Vorn::Utils::Credentials::CredentialsManager* m_CredentialsManager = nullptr;
+    Vorn::ConfigContainer* m_ConfigContainer = nullptr;
+    QPointer<QAction> m_PreferencesAction;
+    bool m_SigninFormIdle = true;
+    QPointer<QMenu> m_FrameMenu;
+    Utils::TextFieldActionsHandler* m_TextFieldActionsHandler = nullptr;
+    int m_LoginState = None;
+};
+
+} // namespace QML
