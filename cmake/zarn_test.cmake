@@ -1,6 +1,7 @@
 # zarn_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>] [LABELS <labels...>])
 # One Qt Test executable per area, run by ctest on the offscreen platform. A test labelled "gl"
-# needs a real GL surface and runs under a private Xvfb display instead.
+# needs a real GL surface and runs under a private Xvfb display instead; one labelled "web" also
+# runs the web engine.
 function(zarn_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -14,10 +15,20 @@ function(zarn_add_test name)
     set(platform "QT_QPA_PLATFORM=offscreen")
   endif()
   set(environment "${platform}" "QT_QUICK_BACKEND=software" "ZARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if("web" IN_LIST ARG_LABELS)
+    # Tests run as root, where the web engine's sandbox cannot start.
+    list(APPEND environment "QTWEBENGINE_DISABLE_SANDBOX=1")
+  endif()
   if(ZARN_SANITIZE)
-    # The full unwinder is what lets the suppressions reach frames inside Qt's plugins.
+    # The full unwinder is what lets the suppressions reach frames inside Qt's plugins and Mesa's
+    # driver. The web engine's countless allocations would make it take minutes; for those tests
+    # the fast one, which still reaches the engine's library frames, does.
+    set(fast_unwind 0)
+    if("web" IN_LIST ARG_LABELS)
+      set(fast_unwind 1)
+    endif()
     list(APPEND environment
-      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0"
+      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=${fast_unwind}:detect_stack_use_after_return=0"
       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
+# Cache entries keyed by paths inside the checkout, so that another clone reuses them.
+export CCACHE_BASEDIR="$PWD"
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON
 cmake --build "$build"

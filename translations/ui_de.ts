@@ -200,4 +200,13 @@
         <translation>Kontakte sortieren</translation>
     </message>
 </context>
+<context>
+    <name>QML::QmlSecurityClassMenu</name>
+    <message>
+        <location filename="../ui/pc/libqml/items/qml_security_class_menu.cpp" line="8"/>
+        <location filename="../ui/pc/libqml/items/qml_security_class_menu.cpp" line="21"/>
+        <source>(Current Call)</source>
+        <translation>(Aktueller Anruf)</translation>
+    </message>
+</context>
 </TS>

@@ -199,4 +199,13 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>QML::QmlSecurityClassMenu</name>
+    <message>
+        <location filename="../ui/pc/libqml/items/qml_security_class_menu.cpp" line="8"/>
+        <location filename="../ui/pc/libqml/items/qml_security_class_menu.cpp" line="21"/>
+        <source>(Current Call)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -1,7 +1,10 @@
 import QtQuick 2.15
 import Zelvana 1.0 as Z
+import controls.Badge 1.0
+import controls.Button 1.0
+import controls.EditBox 1.0
 
-// A typical small window: a header, a list of 50 rows and a footer.
+// A typical small window: a search field, a list of 50 rows with the shared controls and a footer.
 Rectangle {
     width: 400
     height: 300
@@ -17,12 +20,9 @@ Rectangle {
         height: 40
         color: "#2f5f8f"
 
-        Text {
-            anchors.centerIn: parent
-            text: "Contacts"
-            color: "white"
-            font.pixelSize: 16
-            textFormat: Text.PlainText
+        BackgroundTextInput {
+            anchors { fill: parent; margins: 8 }
+            emptyText: "Search"
         }
     }
 
@@ -49,6 +49,18 @@ Rectangle {
                 text: "Contact " + (index + 1)
                 textFormat: Text.PlainText
             }
+            Badge {
+                anchors { right: call.left; rightMargin: 6; verticalCenter: parent.verticalCenter }
+                badgeText: String(index % 7)
+                visible: index % 7 > 0
+            }
+            Button {
+                id: call
+                anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
+                width: 22
+                height: 22
+                image_base: "qrc:/windows/MainWindow/call"
+            }
         }
     }
 
@@ -58,10 +70,9 @@ Rectangle {
         height: 24
         color: "#dddddd"
 
-        Text {
+        TextButton {
             anchors.centerIn: parent
-            text: list.count + " contacts"
-            textFormat: Text.PlainText
+            label.text: list.count + " contacts"
         }
     }
 }

@@ -2,12 +2,14 @@
 
 #include "libqml/window/qml_view.h"
 
+#include <QAnimationDriver>
 #include <QFile>
 #include <QMouseEvent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickItem>
+#include <QVariantAnimation>
 #include <QtTest>
 
 namespace {
@@ -18,7 +20,45 @@ public:
     using QML::Window::loadQML;
 };
 
+const int FrameMs = 16;
+
 } // namespace
+
+// Qt Quick's animations, and the QML Timers built on them, read the time from the installed
+// animation driver; this one tells the time the test has advanced to. While only timers wait, Qt
+// would stop the driver and wait on a wall-clock timer instead, so an endless animation of its own
+// keeps the driver running and every timer on this clock.
+class ManualAnimationDriver : public QAnimationDriver
+{
+public:
+    ManualAnimationDriver()
+    {
+        install();
+        m_KeepRunning.setStartValue(0.0);
+        m_KeepRunning.setEndValue(1.0);
+        m_KeepRunning.setDuration(1000);
+        m_KeepRunning.setLoopCount(-1);
+        m_KeepRunning.start();
+        // Whatever time passed since Qt's last tick goes to that animation alone.
+        advance();
+    }
+    ~ManualAnimationDriver() override
+    {
+        m_KeepRunning.stop();
+        uninstall();
+    }
+    qint64 elapsed() const override { return m_Elapsed; }
+
+    void step(int ms)
+    {
+        m_Elapsed += ms;
+        advance();
+    }
+
+private:
+    qint64 m_Elapsed = 0;
+    QVariantAnimation m_KeepRunning;
+};
 
 QmlScene::QmlScene()
     : m_Window(new HostWindow)
@@ -81,12 +121,33 @@ QQuickItem* QmlScene::root() const
     return view()->rootObject();
 }
 
+namespace {
+
+// Items a Repeater or a view made have no QObject parent in the scene, only a parent item.
+QObject* findInItems(QQuickItem* item, const QString& objectName)
+{
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children) {
+        if (child->objectName() == objectName)
+            return child;
+        if (QObject* found = child->findChild<QObject*>(objectName))
+            return found;
+        if (QObject* found = findInItems(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QObject* QmlScene::object(const QString& objectName) const
 {
     QQuickItem* top = root();
     if (!top || objectName.isEmpty() || top->objectName() == objectName)
         return top;
-    return top->findChild<QObject*>(objectName);
+    if (QObject* found = top->findChild<QObject*>(objectName))
+        return found;
+    return findInItems(top, objectName);
 }
 
 QQuickItem* QmlScene::item(const QString& objectName) const
@@ -224,4 +285,25 @@ void QmlScene::focus(const QString& objectName)
 {
     if (QQuickItem* target = item(objectName))
         target->forceActiveFocus();
+}
+
+void QmlScene::useManualClock()
+{
+    if (m_Clock)
+        return;
+    m_Clock = std::make_unique<ManualAnimationDriver>();
+}
+
+void QmlScene::advance(int ms)
+{
+    if (!m_Clock) {
+        QTest::qWait(ms);
+        return;
+    }
+    while (ms > 0) {
+        const int step = qMin(ms, FrameMs);
+        m_Clock->step(step);
+        ms -= step;
+        QCoreApplication::processEvents();
+    }
 }

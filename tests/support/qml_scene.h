@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <memory>
+
 class QQuickItem;
+class ManualAnimationDriver;
 
 // Hosts one QML scene in a real QML::Window (so it sees rootWindow, rootView, qmlHelper and
 // zarnStyle) for a test, and drives it with mouse and key events as a user would.
@@ -37,7 +40,8 @@ public:
     QML::Window* window() const { return m_Window.data(); }
     QML::View* view() const;
     QQuickItem* root() const;
-    // The item or object of the scene with this objectName, or the root for an empty name.
+    // The item or object of the scene with this objectName, or the root for an empty name; items
+    // made by a Repeater or a view count too.
     QQuickItem* item(const QString& objectName) const;
     QObject* object(const QString& objectName) const;
     QVariant property(const QString& objectName, const char* name) const;
@@ -60,6 +64,14 @@ public:
     // Gives the item active focus.
     void focus(const QString& objectName);
 
+    // Animations and QML Timers then run on a clock that only advance() moves, so a test can stop
+    // before or after a delay whatever the machine's speed. Call it before load(); it lasts while
+    // the scene lives. An animation starts on the next frame, so leave a frame or two of margin.
+    void useManualClock();
+    // Moves that clock on by ms, frame by frame, delivering what falls due on the way. Without the
+    // manual clock it waits ms of real time.
+    void advance(int ms);
+
 private:
     void sendMouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
         Qt::KeyboardModifiers modifiers);
@@ -67,4 +79,5 @@ private:
     QPointer<QML::Window> m_Window;
     QTemporaryDir m_Dir;
     QPoint m_MousePos;
+    std::unique_ptr<ManualAnimationDriver> m_Clock;
 };

@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QTranslator>
 
+#include <functional>
+
 class QAction;
+class QDrag;
 class NotificationManager;
 
 #include "vorn/sessions/session_manager_base.h"
@@ -79,6 +82,11 @@ public:
 
     bool event(QEvent* e) override;
 
+    // Runs a prepared drag with the actions it may end in; tests replace the native drag loop with
+    // it, and a null runner restores QDrag::exec.
+    using DragRunner = std::function<Qt::DropAction(QDrag* drag, Qt::DropActions actions)>;
+    static void setDragRunner(DragRunner runner);
+
 signals:
     void advancedLoggingEnabled(bool enable);
     void clearLogs();
@@ -106,6 +114,9 @@ public slots:
     void showAuthorizationFailedDialog();
     // Sign Out, Exit and the service's forced ends.
     void startingLogout();
+    // A drag asked for by QML (queued, after the mouse event): a move of data under mimeType, also
+    // as UTF-8 text, showing pixmap when it is not null. Nothing happens without type or data.
+    void startDrag(const QString& mimeType, const QByteArray& data, const QPixmap& pixmap);
 
 private:
     void createMenuProviderAndActions();

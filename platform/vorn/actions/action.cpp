@@ -9,5 +9,19 @@ Action::Action(const ActionData& data, QObject* parent)
 {
 }
 
+void Action::setEnabled(bool enabled)
+{
+    if (enabled == m_Enabled)
+        return;
+    m_Enabled = enabled;
+    emit enabledChanged();
+}
+
+void Action::trigger()
+{
+    if (m_Enabled)
+        emit triggered();
+}
+
 } // namespace Actions
 } // namespace Vorn

@@ -8,9 +8,15 @@ namespace Vorn {
 namespace Actions {
 
 // One platform action that a provider holds for its current source.
+//
+// An action is enabled until the platform disables it. trigger() does nothing while it is disabled;
+// otherwise it emits triggered(), which the provider holding it turns into its actionTriggered().
 class Action : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(int id READ getId CONSTANT)
+    Q_PROPERTY(bool enabled READ isEnabled NOTIFY enabledChanged)
+
 public:
     // The platform action ids the program names; 0 means no action.
     enum Id {
@@ -45,6 +51,9 @@ public:
         CopyGuestJoinLink = 30,
         ResetGuestJoinLink = 31,
         Queues = 32,
+        // The names QML uses for two of the ids above; declared last so that an id's name stays the first.
+        IvqCall = CallFromPhone,
+        Webcollab = ShareDesktop,
     };
     Q_ENUM(Id)
 
@@ -52,9 +61,19 @@ public:
 
     int getId() const { return m_Data.getId(); }
     const ActionData& getActionData() const { return m_Data; }
+    bool isEnabled() const { return m_Enabled; }
+    void setEnabled(bool enabled);
+
+public slots:
+    void trigger();
+
+signals:
+    void enabledChanged();
+    void triggered();
 
 private:
     ActionData m_Data;
+    bool m_Enabled = true;
 };
 
 } // namespace Actions

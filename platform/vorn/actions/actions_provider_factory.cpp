@@ -16,7 +16,7 @@ QList<int> everyNamedId()
     const QMetaEnum ids = QMetaEnum::fromType<Action::Id>();
     QList<int> result;
     for (int i = 0; i < ids.keyCount(); ++i)
-        if (ids.value(i) != Action::NoAction)
+        if (ids.value(i) != Action::NoAction && !result.contains(ids.value(i)))
             result.append(ids.value(i));
     return result;
 }

@@ -11,7 +11,7 @@ namespace Vorn {
 namespace Actions {
 
 Provider::Provider(const QList<int>& offeredIds, QObject* parent)
-    : QObject(parent)
+    : QAbstractListModel(parent)
     , m_Offered(offeredIds)
 {
 }
@@ -46,7 +46,7 @@ void Provider::linkQAction(QAction* action, int id)
         if (link.action == action && link.id == id)
             return;
     m_Links.append({action, id});
-    connect(action, &QAction::triggered, this, [this, id] { onLinkedTriggered(id); });
+    connect(action, &QAction::triggered, this, [this, id] { onTriggered(id); });
     applyEnabled(m_Links.last());
 }
 
@@ -59,22 +59,51 @@ QList<QAction*> Provider::getLinkedQActions(int id) const
     return result;
 }
 
+int Provider::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_Actions.size();
+}
+
+QVariant Provider::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || role != ActionRole)
+        return QVariant();
+    return QVariant::fromValue<QObject*>(m_Actions.at(index.row()));
+}
+
+QHash<int, QByteArray> Provider::roleNames() const
+{
+    return {{ActionRole, "action"}};
+}
+
 void Provider::rebuildActions()
 {
-    qDeleteAll(m_Actions);
-    m_Actions.clear();
+    QList<Action*> actions;
     if (m_Source) {
         const QList<ActionData> listed = m_Source->getActions();
         for (int id : qAsConst(m_Accepted)) {
-            if (!m_Offered.contains(id) || getActionById(id))
+            const bool held
+                = std::any_of(actions.cbegin(), actions.cend(), [id](Action* a) { return a->getId() == id; });
+            if (!m_Offered.contains(id) || held)
                 continue;
             for (const ActionData& data : listed) {
                 if (data.getId() == id) {
-                    m_Actions.append(new Action(data, this));
+                    Action* action = new Action(data, this);
+                    connect(action, &Action::triggered, this, [this, id] { onTriggered(id); });
+                    connect(action, &Action::enabledChanged, this, [this, id] { applyEnabled(id); });
+                    actions.append(action);
                     break;
                 }
             }
         }
+    }
+    beginResetModel();
+    const QList<Action*> old = m_Actions;
+    m_Actions = actions;
+    endResetModel();
+    for (Action* action : old) {
+        action->disconnect(this);
+        action->deleteLater();
     }
     for (const Link& link : qAsConst(m_Links))
         applyEnabled(link);
@@ -82,14 +111,23 @@ void Provider::rebuildActions()
 
 void Provider::applyEnabled(const Link& link) const
 {
-    if (link.action)
-        link.action->setEnabled(getActionById(link.id) != nullptr);
+    if (!link.action)
+        return;
+    const Action* action = getActionById(link.id);
+    link.action->setEnabled(action && action->isEnabled());
 }
 
-void Provider::onLinkedTriggered(int id)
+void Provider::applyEnabled(int id) const
+{
+    for (const Link& link : m_Links)
+        if (link.id == id)
+            applyEnabled(link);
+}
+
+void Provider::onTriggered(int id)
 {
     Action* action = getActionById(id);
-    if (!action || !m_Source)
+    if (!action || !action->isEnabled() || !m_Source)
         return;
     // A copy, because a receiver may delete this provider and its actions.
     ActionData data = action->getActionData();

@@ -2,8 +2,8 @@
 
 #include "vorn/actions/action_data.h"
 
+#include <QAbstractListModel>
 #include <QList>
-#include <QObject>
 #include <QPointer>
 
 class QAction;
@@ -19,15 +19,24 @@ class Source;
 // It holds one Action per accepted id, in accepted order, that the source lists in getActions()
 // and the session offers (the ids its factory offered when it created this provider). The set is
 // worked out again by setAcceptedActions() and setActionSource(); without a source it is empty.
+// As a list model it has one row per held action, whose ActionRole ("action") is the Action; the
+// model is reset whenever the set is worked out again, and the old actions are deleted later, so
+// that views let go of them first.
 //
-// A linked QAction is enabled exactly while the provider holds an action of the id it is linked to;
-// this is applied when it is linked and each time the set is worked out. Triggering it emits
-// actionTriggered() with that action's data and the source; when the provider holds no such action,
-// nothing is emitted. Receivers may delete the provider from inside the signal.
-class Provider : public QObject
+// A linked QAction is enabled exactly while the provider holds an enabled action of the id it is
+// linked to; this is applied when it is linked, each time the set is worked out and when the
+// action's enabled state changes. Triggering it, or triggering the held action itself, emits
+// actionTriggered() with that action's data and the source; when the provider holds no such
+// action or it is disabled, nothing is emitted. Receivers may delete the provider from inside the
+// signal.
+class Provider : public QAbstractListModel
 {
     Q_OBJECT
 public:
+    enum Roles {
+        ActionRole = 346,
+    };
+
     // Made by ActionsProviderFactory::createActionsProvider.
     Provider(const QList<int>& offeredIds, QObject* parent);
 
@@ -42,6 +51,10 @@ public:
     // The QActions linked to an id, in the order they were linked.
     QList<QAction*> getLinkedQActions(int id) const;
 
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
 signals:
     void actionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::Source& source);
 
@@ -54,7 +67,8 @@ private:
 
     void rebuildActions();
     void applyEnabled(const Link& link) const;
-    void onLinkedTriggered(int id);
+    void applyEnabled(int id) const;
+    void onTriggered(int id);
 
     QList<int> m_Offered;
     QList<int> m_Accepted;

@@ -1,8 +1,11 @@
 #include "i18n.h"
+#include "libqml/utils/style.h"
+#include "vorn/settings/settings.h"
 
 #include "support/temp_xdg_dirs.h"
 
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QResource>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -19,6 +22,10 @@ private slots:
     void themeHasDescription();
     void languageFileListsEverySupportedCode();
     void appIconHoldsSeveralSizes();
+    void controlImages_data();
+    void controlImages();
+    void comboStyleSheetsUseThePalette_data();
+    void comboStyleSheetsUseThePalette();
     void qtCatalogueLoads_data();
     void qtCatalogueLoads();
     void germanTextsOfTheApplication_data();
@@ -63,6 +70,42 @@ void TestBuiltResources::languageFileListsEverySupportedCode()
     }
 }
 
+void TestBuiltResources::controlImages_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("unchecked") << ":/controls/CheckBox/checkbox_0.png" << QSize(14, 14);
+    QTest::newRow("checked") << ":/controls/CheckBox/checkbox_1.png" << QSize(14, 14);
+    QTest::newRow("volume") << ":/components/VolumeSlider/volume_normal.png" << QSize(16, 16);
+    QTest::newRow("muted") << ":/components/VolumeSlider/volume_muted.png" << QSize(16, 16);
+    for (const char* button : {"call", "ivq_call", "videocall", "chat", "webcollab"}) {
+        for (const char* state : {"normal", "hover", "active", "active_hover"}) {
+            const QString path = QStringLiteral(":/windows/MainWindow/%1_%2.png").arg(button, state);
+            QTest::newRow(qPrintable(path)) << path << QSize(35, 35);
+        }
+    }
+}
+
+// The images the shared controls name come with the default theme.
+void TestBuiltResources::controlImages()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage image = reader.read();
+    QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(image.size(), size);
+    // Something is drawn, and the background stays clear for the button's own colours.
+    QVERIFY(image.pixelColor(0, 0).alpha() == 0 || path.contains(QLatin1String("CheckBox")));
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; ++y)
+        for (int x = 0; x < image.width() && !drawn; ++x)
+            drawn = image.pixelColor(x, y).alpha() > 0;
+    QVERIFY(drawn);
+}
+
 void TestBuiltResources::appIconHoldsSeveralSizes()
 {
     QImageReader reader(QStringLiteral(":/app_icon.ico"));
@@ -76,6 +119,31 @@ void TestBuiltResources::appIconHoldsSeveralSizes()
     } while (reader.jumpToNextImage());
     QVERIFY(sizes.contains(16));
     QVERIFY(sizes.contains(32));
+}
+
+void TestBuiltResources::comboStyleSheetsUseThePalette_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const char* key : {"qml/combo/css", "qml/login_combo/css", "qml/filter_combo/css", "qml/number_combo/css",
+             "qml/comm_win_number_combo/css"})
+        QTest::newRow(key) << QString::fromLatin1(key);
+}
+
+void TestBuiltResources::comboStyleSheetsUseThePalette()
+{
+    QFETCH(QString, key);
+    // A misspelt colour name would turn into red on screen.
+    QString css = Vorn::Settings(Vorn::Settings::Theme).value(key).toString();
+    QVERIFY(css.contains(QLatin1Char('{')));
+    const QML::Style style;
+    static const QRegularExpression placeholder(QStringLiteral("%%colors:([^%]*)%%"));
+    QRegularExpressionMatchIterator it = placeholder.globalMatch(css);
+    while (it.hasNext()) {
+        const QString name = it.next().captured(1);
+        QVERIFY2(style.colors().contains(name), qPrintable(name));
+    }
+    QVERIFY(style.replaceCssWithStyle(css));
+    QVERIFY2(!css.contains(QLatin1String("%%")), qPrintable(css));
 }
 
 void TestBuiltResources::qtCatalogueLoads_data()
@@ -114,6 +182,8 @@ void TestBuiltResources::germanTextsOfTheApplication_data()
                                  << "Sign Out";
     QTest::newRow("menu action with argument") << "Providers::MenuActionProvider"
                                                << "With %1";
+    QTest::newRow("security classification mark") << "QML::QmlSecurityClassMenu"
+                                                  << "(Current Call)";
 }
 
 void TestBuiltResources::germanTextsOfTheApplication()

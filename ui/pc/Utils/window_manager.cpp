@@ -23,17 +23,6 @@ QString windowKind(const QWidget* widget)
     return QString::fromLatin1(widget->metaObject()->className()).remove(QmlPrefix);
 }
 
-// The application's main window is the one top-level widget of the main window class.
-QWidget* mainWindow()
-{
-    const QWidgetList widgets = QApplication::topLevelWidgets();
-    for (QWidget* widget : widgets) {
-        if (widget && widget->inherits(MainWindowClass))
-            return widget;
-    }
-    return nullptr;
-}
-
 // Index in QGuiApplication::screens() of the screen showing most of the widget, -1 when none.
 int screenNumber(const QWidget* widget)
 {
@@ -87,6 +76,16 @@ void WindowManager::cbSessionClosed()
 void WindowManager::cbSigningOut()
 {
     emit closeWindows();
+}
+
+QWidget* WindowManager::mainWindow()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget* widget : widgets) {
+        if (widget && widget->inherits(MainWindowClass))
+            return widget;
+    }
+    return nullptr;
 }
 
 WindowManager* WindowManager::instance()
@@ -180,7 +179,7 @@ QList<QPoint> windowPositions(QWidget* window, int screen, QSize* margins)
     const QString kind = windowKind(window);
     if (kind.isEmpty())
         return positions;
-    const QWidget* main = mainWindow();
+    const QWidget* main = WindowManager::mainWindow();
     const QWidgetList widgets = QApplication::topLevelWidgets();
     for (QWidget* widget : widgets) {
         if (!widget || !widget->isWindow() || widget == window || widget == main || screenNumber(widget) != screen)

@@ -31,6 +31,9 @@ public:
     static void activateWindow(QWidget* widget);
     static void forceRaiseAllWindowsInFront(QWidget* window);
 
+    // The application's main window (the one top-level widget of its class), null when there is none.
+    static QWidget* mainWindow();
+
     // The registry of the running Application, null when there is none (tests without one).
     static WindowManager* instance();
 

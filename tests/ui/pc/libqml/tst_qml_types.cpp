@@ -1,5 +1,20 @@
 #include "Providers/config_xml.h"
+#include "libqml/components/login_window.h"
+#include "libqml/items/centered_flow.h"
+#include "libqml/items/combo_box_qml_adapter.h"
+#include "libqml/items/comm_win_number_selector_combo_box_qml_adapter.h"
+#include "libqml/items/declarative_drag_area.h"
+#include "libqml/items/declarative_drop_area.h"
+#include "libqml/items/declarative_mime_data.h"
+#include "libqml/items/filter_combo_box_qml_adapter.h"
+#include "libqml/items/login_combo_box_qml_adapter.h"
+#include "libqml/items/number_selector_combo_box_qml_adapter.h"
+#include "libqml/items/qml_clipboard_adapter.h"
 #include "libqml/items/qml_logger.h"
+#include "libqml/items/qml_menu.h"
+#include "libqml/items/qml_pixmap.h"
+#include "libqml/items/qml_security_class_menu.h"
+#include "libqml/items/qml_tool_tip.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/qml_helper.h"
 #include "libqml/window/qml_engine.h"
@@ -48,6 +63,7 @@ private slots:
     void refusesUncreatableTypes_data();
     void refusesUncreatableTypes();
     void secondCallRegistersNothing();
+    void registersInTableOrder();
 
 private:
     // The snippet's root object, created in a context holding the handed-in objects; null on errors.
@@ -78,7 +94,9 @@ void TstQmlTypes::initTestCase()
     handIn(new QML::QmlHelper, QStringLiteral("helper"));
     handIn(new Vorn::Actions::Action(Vorn::Actions::ActionData(Vorn::Actions::Action::Chat), nullptr),
         QStringLiteral("action"));
+    handIn(new QML::LoginWindow(nullptr, nullptr), QStringLiteral("loginWindow"));
     handIn(new Vorn::Sessions::SubSession(Vorn::Sessions::SubSession::XMPP, nullptr), QStringLiteral("subSession"));
+    handIn(new DeclarativeMimeData, QStringLiteral("mimeData"));
 }
 
 void TstQmlTypes::cleanupTestCase()
@@ -116,6 +134,33 @@ void TstQmlTypes::declaresCreatableTypes_data()
     QTest::newRow("Zelvana.Logger") << QByteArray("import QtQuick 2.15\nimport Zelvana 1.0\n"
                                                   "Item { Logger { objectName: \"declared\" } }")
                                     << QByteArray(QML::Logger::staticMetaObject.className());
+
+    // Qualified, as the program's QML imports them beside QtQuick's own Menu and ToolTip.
+    const auto row = [](const char* module, const char* type, const QMetaObject& metaObject) {
+        const QByteArray qml = QByteArray("import QtQuick 2.15\nimport ") + module + " 1.0 as M\nItem { M." + type
+            + " { objectName: \"declared\" } }";
+        QTest::newRow(QByteArray(module).append('.').append(type).constData())
+            << qml << QByteArray(metaObject.className());
+    };
+    row("Kalvos", "SecurityClassificationMenu", QML::QmlSecurityClassMenu::staticMetaObject);
+    row("Kalvos", "Menu", QML::QmlMenu::staticMetaObject);
+    row("Kalvos", "Pixmap", QML::QmlPixmap::staticMetaObject);
+    row("Zelvana", "ToolTip", QML::QmlToolTip::staticMetaObject);
+    row("Kalvos", "ComboBox", QML::QComboBoxQmlAdapter::staticMetaObject);
+    row("Kalvos", "LoginComboBox", QML::QLoginComboBoxQmlAdapter::staticMetaObject);
+    row("Kalvos", "FilterComboBox", QML::QFilterComboBoxQmlAdapter::staticMetaObject);
+    row("Kalvos", "NumberSelectorComboBox", QML::QNumberSelectorComboBoxQmlAdapter::staticMetaObject);
+    row("Kalvos", "CommWinNumberSelectorComboBox", QML::QCommWinNumberSelectorComboBoxQmlAdapter::staticMetaObject);
+    row("Kalvos", "QmlClipboardAdapter", QmlClipboardAdapter::staticMetaObject);
+    // DropArea is also a QtQuick name: the program's QML reaches ours through the qualifier.
+    const auto kalvos = [](const char* type, const char* className) {
+        const QByteArray qml = QByteArray("import QtQuick 2.15\nimport Kalvos 1.0 as K\nItem { K.") + type
+            + " { objectName: \"declared\" } }";
+        QTest::newRow(QByteArray("Kalvos.").append(type).constData()) << qml << QByteArray(className);
+    };
+    kalvos("DropArea", DeclarativeDropArea::staticMetaObject.className());
+    kalvos("DragArea", DeclarativeDragArea::staticMetaObject.className());
+    kalvos("CenteredFlow", CenteredFlow::staticMetaObject.className());
 }
 
 void TstQmlTypes::declaresCreatableTypes()
@@ -149,7 +194,9 @@ void TstQmlTypes::usesHandedInObjects_data()
     row("Kalvos", "QMenu", "menu");
     row("Kalvos", "QmlHelper", "helper");
     row("Kalvos", "Action", "action");
+    row("Kalvos", "LoginWindow", "loginWindow");
     row("Zelvana", "SubSession", "subSession");
+    row("Kalvos", "MimeData", "mimeData");
 }
 
 void TstQmlTypes::usesHandedInObjects()
@@ -178,6 +225,8 @@ void TstQmlTypes::readsEnumerations_data()
     row("Kalvos", "ConfigXML.BlindCT", QML::ConfigXML::BlindCT);
     row("Kalvos", "Action.Chat", Vorn::Actions::Action::Chat);
     row("Kalvos", "Action.Queues", Vorn::Actions::Action::Queues);
+    row("Kalvos", "LoginWindow.DetectingProxy", QML::LoginWindow::DetectingProxy);
+    row("Kalvos", "LoginWindow.SigningOut", QML::LoginWindow::SigningOut);
     row("Zelvana", "SubSession.IVQ", Vorn::Sessions::SubSession::IVQ);
     row("Zelvana", "SubSession.Reconnecting", Vorn::Sessions::SubSession::Reconnecting);
 }
@@ -209,7 +258,10 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "QMenu", "QMenu cannot be created from QML");
     row("Kalvos", "QmlHelper", "QmlHelper cannot be created from QML");
     row("Kalvos", "Action", "Action cannot be created from QML");
+    row("Kalvos", "LoginWindow", "LoginWindow cannot be created from QML");
     row("Zelvana", "SubSession", "SubSession cannot be created from QML");
+    row("Kalvos", "MimeData", "MimeData cannot be created from QML.");
+    row("Kalvos", "DragDropEvent", "DragDropEvent cannot be created from QML.");
 }
 
 void TstQmlTypes::refusesUncreatableTypes()
@@ -228,9 +280,11 @@ void TstQmlTypes::refusesUncreatableTypes()
 
 void TstQmlTypes::secondCallRegistersNothing()
 {
-    const QList<QPair<const char*, const char*>> types
-        = {{"Zelvana", "Logger"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"},
-            {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Zelvana", "SubSession"}};
+    const QList<QPair<const char*, const char*>> types = {{"Kalvos", "Menu"}, {"Zelvana", "ToolTip"},
+        {"Kalvos", "ComboBox"}, {"Kalvos", "QmlClipboardAdapter"}, {"Zelvana", "Logger"}, {"Kalvos", "View"},
+        {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"},
+        {"Kalvos", "Action"}, {"Kalvos", "LoginWindow"}, {"Zelvana", "SubSession"}, {"Kalvos", "DropArea"},
+        {"Kalvos", "DragArea"}, {"Kalvos", "CenteredFlow"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"}};
     QList<int> ids;
     for (const auto& type : types)
         ids << qmlTypeId(type.first, 1, 0, type.second);
@@ -246,6 +300,25 @@ void TstQmlTypes::secondCallRegistersNothing()
         QCOMPARE(qmlTypeId(types.at(i).first, 1, 0, types.at(i).second), ids.at(i));
     }
     QVERIFY(create("import Zelvana 1.0 as Z\nZ.Logger {}"));
+}
+
+void TstQmlTypes::registersInTableOrder()
+{
+    // Registration hands out type ids in sequence: creatable types first, then the uncreatable
+    // ones, each group in the order of the type table.
+    const QList<QPair<const char*, const char*>> order = {{"Kalvos", "SecurityClassificationMenu"}, {"Kalvos", "Menu"},
+        {"Kalvos", "Pixmap"}, {"Zelvana", "ToolTip"}, {"Zelvana", "Logger"}, {"Kalvos", "DropArea"},
+        {"Kalvos", "DragArea"}, {"Kalvos", "ComboBox"}, {"Kalvos", "LoginComboBox"}, {"Kalvos", "FilterComboBox"},
+        {"Kalvos", "NumberSelectorComboBox"}, {"Kalvos", "CommWinNumberSelectorComboBox"}, {"Kalvos", "WebView2"},
+        {"Kalvos", "CenteredFlow"}, {"Kalvos", "QmlClipboardAdapter"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"},
+        {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"},
+        {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Kalvos", "LoginWindow"}, {"Zelvana", "SubSession"}};
+    int previous = -1;
+    for (const auto& type : order) {
+        const int id = qmlTypeId(type.first, 1, 0, type.second);
+        QVERIFY2(id > previous, type.second);
+        previous = id;
+    }
 }
 
 QTEST_MAIN(TstQmlTypes)

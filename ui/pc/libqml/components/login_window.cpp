@@ -9,8 +9,10 @@
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QMenu>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -126,10 +128,21 @@ bool LoginWindow::activate()
     ZU_CONNECT(root, SIGNAL(showHelpClicked()), this, SLOT(onShowHelpClicked()));
     ZU_CONNECT(root, SIGNAL(showPwHelpClicked()), this, SLOT(onShowPwHelpClicked()));
 
+    showUsernamePlaceholder();
     refreshUsernames();
     loadSettings(false);
     setResizable(false);
     return true;
+}
+
+void LoginWindow::showUsernamePlaceholder()
+{
+    // The account combo is a widget over the scene, so its placeholder is the line edit's own.
+    const QList<QComboBox*> combos = view()->findChildren<QComboBox*>();
+    for (QComboBox* combo : combos) {
+        if (combo->isEditable() && combo->lineEdit())
+            combo->lineEdit()->setPlaceholderText(tr("Enter your username"));
+    }
 }
 
 void LoginWindow::setUsername(const QString& username)
@@ -209,7 +222,7 @@ void LoginWindow::setIvqAddress(const QString& address)
     // A password the store filled in for the old address must not stay for the new one.
     const bool passwordFromStore = !m_Password.isEmpty() && m_Password == storedPassword(m_Username);
     m_IvqAddress = trimmed;
-    m_UsernamesModel->setStringList(namesForCurrentAddress());
+    updateUsernamesModel();
     if (m_IvqAddress == m_SignedInAddress) {
         setUsername(m_SignedInUsername);
         setPassword(m_SignedInPassword);
@@ -445,6 +458,14 @@ QStringList LoginWindow::namesForCurrentAddress()
     return names;
 }
 
+void LoginWindow::updateUsernamesModel()
+{
+    // A reset makes the combo pick a row; only a real change of the names is worth that.
+    const QStringList names = namesForCurrentAddress();
+    if (m_UsernamesModel->stringList() != names)
+        m_UsernamesModel->setStringList(names);
+}
+
 QString LoginWindow::storedPassword(const QString& name) const
 {
     return storedPasswordFor(name, m_IvqAddress);
@@ -468,7 +489,7 @@ QString LoginWindow::storedPasswordFor(const QString& name, const QString& addre
 
 void LoginWindow::refreshUsernames()
 {
-    m_UsernamesModel->setStringList(namesForCurrentAddress());
+    updateUsernamesModel();
     setUsername(dataValue(DisplaynameKey).toString());
     setRememberPasswordChecked(savePasswordSetting());
 }

@@ -143,8 +143,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void showUsernamePlaceholder();
     QStringList rememberedUsernames();
     QStringList namesForCurrentAddress();
+    void updateUsernamesModel();
     QString storedPassword(const QString& name) const;
     QString storedPasswordFor(const QString& name, const QString& address) const;
     void refreshUsernames();

@@ -1,7 +1,9 @@
 #include "libqml/utils/qml_helper.h"
 
+#include "Utils/actions_helper.h"
 #include "Utils/string_helper.h"
 #include "constants.h"
+#include "vorn/actions/provider.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -160,6 +162,11 @@ QString QmlHelper::getPresenceIcon(int id, bool large, bool self) const
     if (id == OthersBusyAlias)
         id = OthersBusy;
     return large ? m_LargePresenceIcons.value(id) : m_SmallPresenceIcons.value(id);
+}
+
+QString QmlHelper::getTooltip(int actionId, QObject* prov) const
+{
+    return Utils::ActionsHelper::getActionText(actionId, qobject_cast<Vorn::Actions::Provider*>(prov), false);
 }
 
 QString QmlHelper::formatXmlToTree(const QString& xml) const

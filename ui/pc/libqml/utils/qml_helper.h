@@ -40,6 +40,9 @@ public:
     Q_INVOKABLE QString stripWhiteSpaceChars(const QString& name) const;
     // Empty for an id without icon. Id 18 shows as 17 for other people.
     Q_INVOKABLE QString getPresenceIcon(int id, bool large, bool self = false) const;
+    // The text of a platform action in its current state, for the tool tip of its button; prov is
+    // the actions provider holding it, or null.
+    Q_INVOKABLE QString getTooltip(int actionId, QObject* prov) const;
     // Re-indented with four spaces for the debug console; parse errors are ignored.
     Q_INVOKABLE QString formatXmlToTree(const QString& xml) const;
     // Empty for a state without icon.

@@ -2,6 +2,7 @@
 
 #include "libqml/utils/qml_helper.h"
 #include "libqml/utils/style.h"
+#include "libqml/utils/style_view.h"
 #include "libqml/window/event_name.h"
 #include "libqml/window/qml_engine.h"
 #include "os/window_activation.h"
@@ -34,6 +35,7 @@ View::View(QWidget* parent)
     setMouseTracking(true);
     ZU_CONNECT(m_IdleTimer, &QTimer::timeout, this, &View::timeout);
     ZU_CONNECT(m_IdleOnMoveTimer, &QTimer::timeout, this, &View::idleOnMoveTimeout);
+    ZU_CONNECT(this, &View::styleKeyChordPressed, this, [] { StyleView::open(); });
 
     m_Context->setContextProperty(QStringLiteral("rootView"), this);
     m_Context->setContextProperty(QStringLiteral("zarnStyle"), m_Style);
@@ -69,7 +71,7 @@ bool View::loadSource(const QUrl& url)
 
 void View::setPopupFlags(PopupFlags flags)
 {
-    Qt::WindowFlags windowFlags = Qt::Window;
+    Qt::WindowFlags windowFlags = flags.testFlag(ToolTip) ? Qt::ToolTip : Qt::Window;
     if (flags.testFlag(Frameless))
         windowFlags |= Qt::FramelessWindowHint;
     if (flags.testFlag(StayOnTop))

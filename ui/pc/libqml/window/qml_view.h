@@ -41,6 +41,7 @@ public:
         Frameless = 0x1,
         Transparent = 0x2,
         StayOnTop = 0x4,
+        ToolTip = 0x8, // a tool-tip window rather than a plain one
     };
     Q_DECLARE_FLAGS(PopupFlags, PopupFlag)
 
@@ -93,7 +94,7 @@ signals:
     void preferredMinSizeChanged();
     void preferredMaxSizeChanged();
     void keyEscapePressed();
-    // Ctrl+Shift with C and S held together: whoever owns the style editor opens it.
+    // Ctrl+Shift with C and S held together; opens the style editor.
     void styleKeyChordPressed();
 
 protected:

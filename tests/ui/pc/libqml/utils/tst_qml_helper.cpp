@@ -1,6 +1,9 @@
 #include "libqml/utils/qml_helper.h"
 
 #include "support/marking_translator.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/actions_provider_factory.h"
+#include "vorn/actions/provider.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -55,6 +58,8 @@ private slots:
 
     void getSharePanelTooltip_data();
     void getSharePanelTooltip();
+    void getTooltip_data();
+    void getTooltip();
 
     void textsAreTranslatedInTheirContext_data();
     void textsAreTranslatedInTheirContext();
@@ -469,6 +474,44 @@ void TestQmlHelper::getSharePanelTooltip()
     QCOMPARE(m_Helper.getSharePanelTooltip(panelVisible, controlsPanel, viewing), tooltip);
 }
 
+void TestQmlHelper::getTooltip_data()
+{
+    QTest::addColumn<int>("actionId");
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("tooltip");
+
+    using Vorn::Actions::Action;
+    QTest::newRow("call, no provider") << int(Action::Call) << "none"
+                                       << "Call";
+    QTest::newRow("call, a provider") << int(Action::Call) << "provider"
+                                      << "Call";
+    QTest::newRow("call, not a provider") << int(Action::Call) << "other"
+                                          << "Call";
+    QTest::newRow("desk phone") << int(Action::IvqCall) << "provider"
+                                << "Call from Phone";
+    QTest::newRow("video, never the add-mode text") << int(Action::VideoCall) << "provider"
+                                                    << "Video Call";
+    QTest::newRow("share") << int(Action::Webcollab) << "none"
+                           << "Share Desktop";
+    QTest::newRow("no text") << int(Action::Queues) << "provider" << QString();
+}
+
+void TestQmlHelper::getTooltip()
+{
+    QFETCH(int, actionId);
+    QFETCH(QString, provider);
+    QFETCH(QString, tooltip);
+
+    Vorn::Actions::ActionsProviderFactory factory(nullptr, {}, nullptr);
+    QObject owner;
+    QObject* prov = nullptr;
+    if (provider == QLatin1String("provider"))
+        prov = factory.createActionsProvider(&owner, true);
+    else if (provider == QLatin1String("other"))
+        prov = &owner;
+    QCOMPARE(m_Helper.getTooltip(actionId, prov), tooltip);
+}
+
 void TestQmlHelper::textsAreTranslatedInTheirContext_data()
 {
     QTest::addColumn<QString>("text");
@@ -526,6 +569,7 @@ void TestQmlHelper::callableFromQml_data()
                                                           "<span style=\"color:red\">Ann</span>abel"));
     QTest::newRow("size") << "qmlHelper.formatSize(1536)" << QVariant(QStringLiteral("1.5 KB"));
     QTest::newRow("resource") << "qmlHelper.checkResource('qrc:/qml_helper/marker.txt')" << QVariant(true);
+    QTest::newRow("tool tip") << "qmlHelper.getTooltip(3, null)" << QVariant(QStringLiteral("Chat"));
 }
 
 void TestQmlHelper::callableFromQml()

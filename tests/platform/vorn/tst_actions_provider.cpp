@@ -1,0 +1,221 @@
+#include "vorn/actions/action.h"
+#include "vorn/actions/actions_provider_factory.h"
+#include "vorn/actions/provider.h"
+#include "vorn/actions/source.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QMetaEnum>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::Actions::Action;
+using Vorn::Actions::ActionData;
+using Vorn::Actions::Provider;
+
+namespace {
+
+class ListedSource : public Vorn::Actions::Source
+{
+public:
+    explicit ListedSource(const QList<int>& ids)
+        : m_Ids(ids)
+    {
+    }
+    QList<ActionData> getActions() const override
+    {
+        QList<ActionData> actions;
+        for (int id : m_Ids)
+            actions << ActionData(id);
+        return actions;
+    }
+    int getSourceType() const override { return 0; }
+
+private:
+    QList<int> m_Ids;
+};
+
+QList<int> rowIds(const Provider& provider)
+{
+    QList<int> ids;
+    for (int row = 0; row < provider.rowCount(); ++row) {
+        const QVariant value = provider.data(provider.index(row), Provider::ActionRole);
+        Action* action = qobject_cast<Action*>(value.value<QObject*>());
+        ids << (action ? action->getId() : -1);
+    }
+    return ids;
+}
+
+} // namespace
+
+class TestActionsProvider : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void rowsAreTheHeldActionsInAcceptedOrder_data();
+    void rowsAreTheHeldActionsInAcceptedOrder();
+    void replacedActionsOutliveTheReset();
+    void disabledActionTriggersNothing();
+    void linkedQActionFollowsEnabledState();
+    void qmlNamesOfTwoIds();
+
+private:
+    std::unique_ptr<Vorn::Actions::ActionsProviderFactory> m_Factory;
+    std::unique_ptr<Provider> m_Provider;
+    std::unique_ptr<QAbstractItemModelTester> m_Tester;
+};
+
+void TestActionsProvider::init()
+{
+    m_Factory = std::make_unique<Vorn::Actions::ActionsProviderFactory>(
+        nullptr, Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr);
+    m_Tester.reset();
+    m_Provider.reset(m_Factory->createActionsProvider(nullptr, true));
+    m_Tester = std::make_unique<QAbstractItemModelTester>(
+        m_Provider.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void TestActionsProvider::rowsAreTheHeldActionsInAcceptedOrder_data()
+{
+    QTest::addColumn<QList<int>>("offered");
+    QTest::addColumn<QList<int>>("listed");
+    QTest::addColumn<QList<int>>("accepted");
+    QTest::addColumn<QList<int>>("rows");
+
+    const QList<int> all = {Action::Chat, Action::Call, Action::CallFromPhone, Action::VideoCall, Action::ShareDesktop};
+    QTest::newRow("accepted order, not the source's")
+        << all << all << QList<int> {Action::VideoCall, Action::Chat, Action::Call}
+        << QList<int> {Action::VideoCall, Action::Chat, Action::Call};
+    QTest::newRow("only what the source lists")
+        << all << QList<int> {Action::Call} << QList<int> {Action::Chat, Action::Call} << QList<int> {Action::Call};
+    QTest::newRow("only what the session offers")
+        << QList<int> {Action::Chat} << all << QList<int> {Action::Chat, Action::Call} << QList<int> {Action::Chat};
+    QTest::newRow("an id accepted twice is held once")
+        << all << all << QList<int> {Action::Call, Action::Call} << QList<int> {Action::Call};
+    QTest::newRow("nothing accepted") << all << all << QList<int>() << QList<int>();
+}
+
+void TestActionsProvider::rowsAreTheHeldActionsInAcceptedOrder()
+{
+    QFETCH(QList<int>, offered);
+    QFETCH(QList<int>, listed);
+    QFETCH(QList<int>, accepted);
+    QFETCH(QList<int>, rows);
+
+    m_Factory->setOfferedActions(offered);
+    m_Tester.reset();
+    m_Provider.reset(m_Factory->createActionsProvider(nullptr, false));
+    m_Tester = std::make_unique<QAbstractItemModelTester>(
+        m_Provider.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(m_Provider->roleNames().value(Provider::ActionRole), QByteArray("action"));
+    QCOMPARE(int(Provider::ActionRole), 346);
+
+    ListedSource source(listed);
+    QSignalSpy resets(m_Provider.get(), &QAbstractItemModel::modelReset);
+    m_Provider->setAcceptedActions(accepted, true);
+    QCOMPARE(m_Provider->rowCount(), 0); // no source yet
+    m_Provider->setActionSource(&source);
+    QCOMPARE(rowIds(*m_Provider), rows);
+    QCOMPARE(resets.count(), 2);
+    for (int id : rows)
+        QCOMPARE(m_Provider->getActionById(id)->getId(), id);
+    QVERIFY(!m_Provider->data(m_Provider->index(0), Qt::DisplayRole).isValid());
+}
+
+void TestActionsProvider::replacedActionsOutliveTheReset()
+{
+    ListedSource source({Action::Call, Action::Chat});
+    m_Provider->setAcceptedActions({Action::Call}, true);
+    m_Provider->setActionSource(&source);
+    QPointer<Action> old = m_Provider->getActionById(Action::Call);
+    QVERIFY(old);
+
+    // A view still bound to the old row reads it until the reset has reached it.
+    m_Provider->setAcceptedActions({Action::Chat, Action::Call}, true);
+    QVERIFY(old);
+    QVERIFY(m_Provider->getActionById(Action::Call) != old.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!old);
+
+    // The old action is cut off from the provider at once.
+    QSignalSpy triggered(m_Provider.get(), &Provider::actionTriggered);
+    QPointer<Action> replaced = m_Provider->getActionById(Action::Chat);
+    m_Provider->setAcceptedActions({Action::Call}, true);
+    replaced->trigger();
+    QCOMPARE(triggered.count(), 0);
+}
+
+void TestActionsProvider::disabledActionTriggersNothing()
+{
+    ListedSource source({Action::Call});
+    m_Provider->setAcceptedActions({Action::Call}, true);
+    m_Provider->setActionSource(&source);
+    Action* call = m_Provider->getActionById(Action::Call);
+    QVERIFY(call->isEnabled());
+
+    ActionData seen;
+    Vorn::Actions::Source* seenSource = nullptr;
+    connect(m_Provider.get(), &Provider::actionTriggered, this, [&](ActionData& data, Vorn::Actions::Source& from) {
+        seen = data;
+        seenSource = &from;
+    });
+    QSignalSpy changed(call, &Action::enabledChanged);
+    call->setEnabled(false);
+    call->setEnabled(false);
+    QCOMPARE(changed.count(), 1);
+    call->trigger();
+    QCOMPARE(seenSource, nullptr);
+
+    call->setEnabled(true);
+    call->trigger();
+    QCOMPARE(seen.getId(), int(Action::Call));
+    QCOMPARE(seenSource, &source);
+}
+
+void TestActionsProvider::linkedQActionFollowsEnabledState()
+{
+    ListedSource source({Action::VideoCall});
+    m_Provider->setAcceptedActions({Action::VideoCall}, true);
+    m_Provider->setActionSource(&source);
+    QAction video;
+    m_Provider->linkQAction(&video, Action::VideoCall);
+    QVERIFY(video.isEnabled());
+
+    QSignalSpy triggered(m_Provider.get(), &Provider::actionTriggered);
+    m_Provider->getActionById(Action::VideoCall)->setEnabled(false);
+    QVERIFY(!video.isEnabled());
+    // Even when the QAction is forced on, a disabled platform action is not carried out.
+    video.setEnabled(true);
+    video.trigger();
+    QCOMPARE(triggered.count(), 0);
+
+    m_Provider->getActionById(Action::VideoCall)->setEnabled(true);
+    QVERIFY(video.isEnabled());
+    video.trigger();
+    QCOMPARE(triggered.count(), 1);
+}
+
+void TestActionsProvider::qmlNamesOfTwoIds()
+{
+    const QMetaEnum ids = QMetaEnum::fromType<Action::Id>();
+    QCOMPARE(ids.keyToValue("IvqCall"), int(Action::CallFromPhone));
+    QCOMPARE(ids.keyToValue("Webcollab"), int(Action::ShareDesktop));
+    // Logs and settings keep naming the ids as before.
+    QCOMPARE(QByteArray(ids.valueToKey(Action::CallFromPhone)), QByteArray("CallFromPhone"));
+    QCOMPARE(QByteArray(ids.valueToKey(Action::ShareDesktop)), QByteArray("ShareDesktop"));
+
+    // Accepted under both names, the id is held once.
+    ListedSource source({Action::CallFromPhone});
+    m_Provider->setAcceptedActions({Action::IvqCall, Action::CallFromPhone}, true);
+    m_Provider->setActionSource(&source);
+    QCOMPARE(rowIds(*m_Provider), QList<int> {Action::CallFromPhone});
+}
+
+QTEST_MAIN(TestActionsProvider)
+#include "tst_actions_provider.moc"

@@ -1,0 +1,294 @@
+#include "Dialogs/file_dialog.h"
+#include "Dialogs/file_dialog_test_answer.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+
+using Dialogs::FileDialog;
+using Dialogs::FileDialogTestAnswer;
+
+Q_DECLARE_METATYPE(QFileDialog::AcceptMode)
+Q_DECLARE_METATYPE(QFileDialog::FileMode)
+
+class TstFileDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void modes_data();
+    void modes();
+    void choiceIsReportedOnceAndLater_data();
+    void choiceIsReportedOnceAndLater();
+    void cancelReportsNothing();
+    void saveOverExistingFileAsks_data();
+    void saveOverExistingFileAsks();
+    void openRefusesMissingFile();
+
+    // Going away while the dialog is open.
+    void destroyedWhileOpenClosesTheDialog();
+    void destroyedAfterChoiceReportsNothing();
+    void ownerDestroyedWhileOpen();
+    void withoutOwner();
+    void secondOpenIsIgnored();
+
+private:
+    QString makeFile(const QString& name);
+
+    std::unique_ptr<QTemporaryDir> m_Dir;
+    std::unique_ptr<QWidget> m_Owner;
+};
+
+void TstFileDialog::init()
+{
+    m_Dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_Dir->isValid());
+    m_Owner = std::make_unique<QWidget>();
+}
+
+void TstFileDialog::cleanup()
+{
+    m_Owner.reset();
+    // The dialogs delete themselves later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_Dir.reset();
+}
+
+QString TstFileDialog::makeFile(const QString& name)
+{
+    const QString path = m_Dir->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("x") != 1)
+        return QString();
+    return path;
+}
+
+void TstFileDialog::modes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QFileDialog::AcceptMode>("acceptMode");
+    QTest::addColumn<QFileDialog::FileMode>("fileMode");
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<bool>("usesNameAndDirectory");
+
+    const QStringList any {QStringLiteral("All Files (*)")};
+    const QStringList csv {QStringLiteral("*.csv")};
+    QTest::newRow("0 open any") << 0 << QFileDialog::AcceptOpen << QFileDialog::ExistingFile << any << false;
+    QTest::newRow("1 open image") << 1 << QFileDialog::AcceptOpen << QFileDialog::ExistingFile
+                                  << QStringList {QStringLiteral("*.png *.jpg *.gif")} << false;
+    QTest::newRow("2 open csv") << 2 << QFileDialog::AcceptOpen << QFileDialog::ExistingFile << csv << false;
+    QTest::newRow("3 save any") << 3 << QFileDialog::AcceptSave << QFileDialog::AnyFile << any << true;
+    QTest::newRow("4 save csv") << 4 << QFileDialog::AcceptSave << QFileDialog::AnyFile << csv << true;
+    QTest::newRow("unknown opens") << 7 << QFileDialog::AcceptOpen << QFileDialog::ExistingFile << any << false;
+}
+
+void TstFileDialog::modes()
+{
+    QFETCH(int, mode);
+    QFETCH(QFileDialog::AcceptMode, acceptMode);
+    QFETCH(QFileDialog::FileMode, fileMode);
+    QFETCH(QStringList, filters);
+    QFETCH(bool, usesNameAndDirectory);
+
+    FileDialogTestAnswer answer;
+    answer.cancel();
+    auto* fileDialog = new FileDialog(m_Owner.get(), mode, QStringLiteral("notes.csv"));
+    fileDialog->setInitialDirectory(m_Dir->path());
+    QVERIFY(!fileDialog->dialog());
+    fileDialog->open();
+    QVERIFY(fileDialog->dialog());
+    QVERIFY(fileDialog->dialog()->isVisible());
+
+    QCOMPARE(answer.shown().size(), 1);
+    const FileDialogTestAnswer::Shown shown = answer.shown().at(0);
+    QCOMPARE(shown.mode, mode);
+    QCOMPARE(shown.acceptMode, acceptMode);
+    QCOMPARE(shown.fileMode, fileMode);
+    QCOMPARE(shown.nameFilters, filters);
+    QCOMPARE(shown.confirmsOverwrite, true);
+    QCOMPARE(shown.parent, m_Owner.get());
+    QCOMPARE(shown.modality, Qt::WindowModal);
+    const QString expectedDirectory = QFileInfo(m_Dir->path()).canonicalFilePath();
+    QCOMPARE(QFileInfo(shown.directory).canonicalFilePath() == expectedDirectory, usesNameAndDirectory);
+    const QString offeredName = shown.selectedFiles.isEmpty() ? QString() : shown.selectedFiles.at(0);
+    QCOMPARE(QFileInfo(offeredName).fileName() == QLatin1String("notes.csv"), usesNameAndDirectory);
+    if (usesNameAndDirectory)
+        QCOMPARE(QFileInfo(QFileInfo(offeredName).path()).canonicalFilePath(), expectedDirectory);
+}
+
+void TstFileDialog::choiceIsReportedOnceAndLater_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("open any") << 0 << true;
+    QTest::newRow("open image") << 1 << true;
+    QTest::newRow("open csv") << 2 << true;
+    QTest::newRow("save any") << 3 << false;
+    QTest::newRow("save csv") << 4 << false;
+}
+
+void TstFileDialog::choiceIsReportedOnceAndLater()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, existing);
+
+    const QString path
+        = existing ? makeFile(QStringLiteral("picture.png")) : m_Dir->filePath(QStringLiteral("out.csv"));
+    QVERIFY(!path.isEmpty());
+    auto* fileDialog = new FileDialog(m_Owner.get(), mode, QStringLiteral("out.csv"));
+    QSignalSpy selected(fileDialog, &FileDialog::fileSelected);
+    fileDialog->open();
+    QPointer<QFileDialog> dialog = fileDialog->dialog();
+    QVERIFY(dialog);
+
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog.data())->accept();
+    // Never from inside the dialog's own accept.
+    QCOMPARE(selected.count(), 0);
+    QTRY_COMPARE(selected.count(), 1);
+    const QFileInfo reported(selected.at(0).at(0).toString());
+    QCOMPARE(reported.fileName(), QFileInfo(path).fileName());
+    QCOMPARE(QFileInfo(reported.path()).canonicalFilePath(), QFileInfo(m_Dir->path()).canonicalFilePath());
+    QTRY_VERIFY(!dialog);
+    QVERIFY(!fileDialog->dialog());
+    QTest::qWait(20);
+    QCOMPARE(selected.count(), 1);
+}
+
+void TstFileDialog::cancelReportsNothing()
+{
+    FileDialogTestAnswer answer;
+    answer.cancel();
+    auto* fileDialog = new FileDialog(m_Owner.get(), FileDialog::OpenCsv, QString());
+    QSignalSpy selected(fileDialog, &FileDialog::fileSelected);
+    fileDialog->open();
+    QPointer<QFileDialog> dialog = fileDialog->dialog();
+    QTRY_VERIFY(answer.shown().at(0).answered);
+    QTRY_VERIFY(!dialog);
+    QTest::qWait(20);
+    QCOMPARE(selected.count(), 0);
+}
+
+void TstFileDialog::saveOverExistingFileAsks_data()
+{
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<int>("reports");
+    QTest::newRow("replace") << int(QMessageBox::Yes) << 1;
+    QTest::newRow("keep") << int(QMessageBox::No) << 0;
+}
+
+void TstFileDialog::saveOverExistingFileAsks()
+{
+    QFETCH(int, reply);
+    QFETCH(int, reports);
+
+    const QString path = makeFile(QStringLiteral("colors.csv"));
+    FileDialogTestAnswer answer;
+    answer.choose(path, QMessageBox::StandardButton(reply));
+    auto* fileDialog = new FileDialog(m_Owner.get(), FileDialog::SaveCsv, QStringLiteral("colors.csv"));
+    QSignalSpy selected(fileDialog, &FileDialog::fileSelected);
+    fileDialog->open();
+    QTRY_VERIFY(answer.shown().at(0).answered);
+    QVERIFY(answer.shown().at(0).overwriteAsked);
+    QTest::qWait(20);
+    QCOMPARE(selected.count(), reports);
+    // Kept: the dialog waits for another name.
+    QCOMPARE(bool(fileDialog->dialog()), reports == 0);
+}
+
+void TstFileDialog::openRefusesMissingFile()
+{
+    FileDialogTestAnswer answer;
+    answer.choose(m_Dir->filePath(QStringLiteral("missing.csv")));
+    auto* fileDialog = new FileDialog(m_Owner.get(), FileDialog::OpenCsv, QString());
+    QSignalSpy selected(fileDialog, &FileDialog::fileSelected);
+    fileDialog->open();
+    QTRY_VERIFY(!fileDialog->dialog());
+    QCOMPARE(answer.shown().at(0).answered, false);
+    QTest::qWait(20);
+    QCOMPARE(selected.count(), 0);
+}
+
+void TstFileDialog::destroyedWhileOpenClosesTheDialog()
+{
+    auto* fileDialog = new FileDialog(m_Owner.get(), FileDialog::OpenImage, QString());
+    fileDialog->open();
+    QPointer<QFileDialog> dialog = fileDialog->dialog();
+    QVERIFY(dialog && dialog->isVisible());
+    delete fileDialog;
+    QVERIFY(!dialog);
+    QVERIFY(m_Owner->findChildren<QFileDialog*>().isEmpty());
+}
+
+void TstFileDialog::destroyedAfterChoiceReportsNothing()
+{
+    const QString path = makeFile(QStringLiteral("avatar.png"));
+    auto* fileDialog = new FileDialog(m_Owner.get(), FileDialog::OpenImage, QString());
+    int reports = 0;
+    QObject receiver;
+    connect(fileDialog, &FileDialog::fileSelected, &receiver, [&reports] { ++reports; });
+    fileDialog->open();
+    QPointer<QFileDialog> dialog = fileDialog->dialog();
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog.data())->accept();
+    // The choice is on its way when the object goes.
+    delete fileDialog;
+    QTest::qWait(20);
+    QCOMPARE(reports, 0);
+    QTRY_VERIFY(!dialog);
+}
+
+void TstFileDialog::ownerDestroyedWhileOpen()
+{
+    auto* fileDialog = new FileDialog(m_Owner.get(), FileDialog::SaveAnyFile, QStringLiteral("a.txt"));
+    QPointer<FileDialog> guard(fileDialog);
+    int reports = 0;
+    QObject receiver;
+    connect(fileDialog, &FileDialog::fileSelected, &receiver, [&reports] { ++reports; });
+    fileDialog->open();
+    QPointer<QFileDialog> dialog = fileDialog->dialog();
+    dialog->selectFile(m_Dir->filePath(QStringLiteral("a.txt")));
+    static_cast<QDialog*>(dialog.data())->accept();
+    m_Owner.reset();
+    QVERIFY(!dialog);
+    QTRY_VERIFY(!guard);
+    QTest::qWait(20);
+    QCOMPARE(reports, 0);
+}
+
+void TstFileDialog::withoutOwner()
+{
+    FileDialogTestAnswer answer;
+    auto fileDialog = std::make_unique<FileDialog>(nullptr, FileDialog::OpenAnyFile, QString());
+    fileDialog->open();
+    QCOMPARE(answer.shown().at(0).parent, nullptr);
+    QCOMPARE(answer.shown().at(0).modality, Qt::NonModal);
+    QPointer<QFileDialog> dialog = fileDialog->dialog();
+    fileDialog.reset();
+    QVERIFY(!dialog);
+}
+
+void TstFileDialog::secondOpenIsIgnored()
+{
+    FileDialogTestAnswer answer;
+    auto* fileDialog = new FileDialog(m_Owner.get(), FileDialog::OpenCsv, QString());
+    fileDialog->open();
+    QFileDialog* first = fileDialog->dialog();
+    fileDialog->open();
+    QCOMPARE(fileDialog->dialog(), first);
+    QCOMPARE(answer.shown().size(), 1);
+    QCOMPARE(m_Owner->findChildren<QFileDialog*>().size(), 1);
+}
+
+QTEST_MAIN(TstFileDialog)
+#include "tst_file_dialog.moc"

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "libqml/components/login_window.h"
+#include "support/random_cipher.h"
+#include "support/temp_xdg_dirs.h"
+#include "vorn/configuration/config_container.h"
+#include "vorn/settings/settings.h"
+#include "vorn/utils/credentials/credentials_manager.h"
+#include "zu/bytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// What one signin() carried.
+struct SigninCall
+{
+    QString username;
+    QString password;
+    const Vorn::Configuration::Config* config;
+    QString address;
+};
+
+// Settings in private directories, remembered accounts in memory, provider configurations on disk,
+// and a login window over them.
+class LoginFixture
+{
+public:
+    LoginFixture()
+        : m_Cipher(randomCipher())
+    {
+        Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg.path(QStringLiteral("data")));
+        Vorn::Settings::setPath(Vorn::Settings::Installation, m_Xdg.path(QStringLiteral("installation")));
+        QDir(m_Xdg.root()).mkpath(QStringLiteral("installation"));
+        QDir(m_Xdg.root()).mkpath(QStringLiteral("configs"));
+    }
+
+    ~LoginFixture() { delete m_Window.data(); }
+
+    static void setData(const QString& key, const QVariant& value)
+    {
+        Vorn::Settings(Vorn::Settings::Data).setValue(key, value);
+    }
+    static void setInstallation(const QString& key, const QVariant& value)
+    {
+        Vorn::Settings(Vorn::Settings::Installation).setValue(key, value);
+    }
+    static QVariant data(const QString& key) { return Vorn::Settings(Vorn::Settings::Data).value(key); }
+
+    // A remembered account: its name, the login URL it was stored with and its password.
+    void remember(
+        const QString& name, const QString& dmUrl, const QString& password, const QString& displayname = QString())
+    {
+        Vorn::Utils::Credentials::CredentialsData data;
+        data.setUsername(name);
+        data.setDisplayname(displayname);
+        data.setDmUrl(dmUrl);
+        data.setPassword(password);
+        Vorn::Utils::Credentials::UserCredentials record;
+        record.setCredentials(credentials.loginType(), data);
+        credentials.addCredentials(record);
+    }
+
+    // Provider configurations with these names, in this order.
+    void addConfigs(const QStringList& names)
+    {
+        const QString directory = m_Xdg.path(QStringLiteral("configs"));
+        for (int i = 0; i < names.size(); ++i) {
+            const QString xml = QStringLiteral("<configuration name=\"%1\"/>").arg(names.at(i));
+            const Zu::Bytes sealed = m_Cipher.Encrypt(QSTB(xml));
+            QFile file(QStringLiteral("%1/config%2.xml").arg(directory).arg(i, 2, 10, QLatin1Char('0')));
+            if (!file.open(QIODevice::WriteOnly) || file.write(sealed.data(), qint64(sealed.size())) < 0)
+                qFatal("cannot write a configuration");
+        }
+    }
+
+    QML::LoginWindow* createWindow()
+    {
+        container = std::make_unique<Vorn::ConfigContainer>(
+            m_Cipher, m_Xdg.path(QStringLiteral("configs")), m_Xdg.path(QStringLiteral("none")));
+        m_Window = new QML::LoginWindow(container.get(), &credentials);
+        QObject::connect(m_Window.data(),
+            qOverload<const QString&, const QString&, const Vorn::Configuration::Config*, const QString&>(
+                &QML::LoginWindow::signin),
+            [this](const QString& username, const QString& password, const Vorn::Configuration::Config* config,
+                const QString& address) {
+                signins.append({username, password, config, address});
+            });
+        return m_Window.data();
+    }
+
+    QML::LoginWindow* window() const { return m_Window.data(); }
+    QString currentConfigName() const
+    {
+        return container->currentConfig() ? container->currentConfig()->getName() : QString();
+    }
+
+    Vorn::Utils::Credentials::CredentialsManager credentials;
+    QList<SigninCall> signins;
+    std::unique_ptr<Vorn::ConfigContainer> container;
+
+private:
+    TempXdgDirs m_Xdg;
+    Zu::Crypto::Blowfish m_Cipher;
+    QPointer<QML::LoginWindow> m_Window;
+};

@@ -1,0 +1,210 @@
+// Draws the default theme's images of the shared QML controls (check box, volume, the main
+// window's communication buttons) and writes them with a resource list naming them.
+// Usage: control_art_tool <output directory>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QColor Frame(0x8a, 0x8a, 0x8a);
+const QColor Mark(0xf7, 0x8f, 0x1e);
+const QColor Glyph(0x5c, 0x5c, 0x5c);
+
+using Drawing = std::function<void(QPainter&)>;
+
+QImage draw(int width, int height, const Drawing& drawing)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawing(painter);
+    return image;
+}
+
+void checkBox(QPainter& painter, bool checked)
+{
+    painter.setPen(QPen(Frame, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 13, 13), 2, 2);
+    if (!checked)
+        return;
+    painter.setPen(QPen(Mark, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF({QPointF(3.5, 7.5), QPointF(6, 10), QPointF(10.5, 4)}));
+}
+
+void speaker(QPainter& painter, bool muted)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Glyph);
+    painter.drawPolygon(
+        QPolygonF({QPointF(1, 6), QPointF(4, 6), QPointF(8, 2), QPointF(8, 14), QPointF(4, 10), QPointF(1, 10)}));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Glyph, 1.4, Qt::SolidLine, Qt::RoundCap));
+    if (muted) {
+        painter.drawLine(QPointF(10.5, 5.5), QPointF(15, 10.5));
+        painter.drawLine(QPointF(15, 5.5), QPointF(10.5, 10.5));
+        return;
+    }
+    painter.drawArc(QRectF(6, 5, 6, 6), -60 * 16, 120 * 16);
+    painter.drawArc(QRectF(5, 2, 10, 12), -60 * 16, 120 * 16);
+}
+
+// The communication glyphs, drawn in a 20 x 20 box.
+void handset(QPainter& painter)
+{
+    QPainterPath path;
+    path.moveTo(3, 3);
+    path.cubicTo(1, 10, 10, 19, 17, 17);
+    painter.setPen(QPen(painter.brush().color(), 4, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+void deskPhone(QPainter& painter)
+{
+    const QColor color = painter.brush().color();
+    painter.setPen(QPen(color, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(2, 2, 16, 10), 20 * 16, 140 * 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(QRectF(4, 9, 12, 9), 2, 2);
+}
+
+void camera(QPainter& painter)
+{
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(1, 5, 12, 10), 2, 2);
+    painter.drawPolygon(QPolygonF({QPointF(14, 10), QPointF(19, 6), QPointF(19, 14)}));
+}
+
+void bubble(QPainter& painter)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(1, 2, 18, 12), 4, 4);
+    QPainterPath tail;
+    tail.moveTo(5, 13);
+    tail.lineTo(4, 19);
+    tail.lineTo(11, 13);
+    tail.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(path.united(tail));
+}
+
+void screen(QPainter& painter)
+{
+    const QColor color = painter.brush().color();
+    painter.setPen(QPen(color, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(2, 2, 16, 11), 1.5, 1.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRect(QRectF(8, 13, 4, 3));
+    painter.drawRect(QRectF(5, 16, 10, 2));
+}
+
+class Writer
+{
+public:
+    explicit Writer(const QString& directory)
+        : m_Directory(directory)
+    {
+    }
+
+    bool write(const QString& name, const QImage& image)
+    {
+        const QString path = m_Directory.filePath(name);
+        if (!QDir().mkpath(QFileInfo(path).path()) || !image.save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return false;
+        }
+        m_Names << name;
+        return true;
+    }
+
+    bool writeList(const QString& name) const
+    {
+        QFile file(m_Directory.filePath(name));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            return false;
+        QTextStream out(&file);
+        out << "<RCC>\n  <qresource prefix=\"/\">\n";
+        for (const QString& entry : m_Names)
+            out << "    <file>" << entry << "</file>\n";
+        out << "  </qresource>\n</RCC>\n";
+        return out.status() == QTextStream::Ok;
+    }
+
+private:
+    QDir m_Directory;
+    QStringList m_Names;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output directory>\n", argv[0]);
+        return 2;
+    }
+    Writer writer(QString::fromLocal8Bit(argv[1]));
+    bool ok = writer.write(QStringLiteral("controls/CheckBox/checkbox_0.png"),
+                  draw(14, 14, [](QPainter& p) { checkBox(p, false); }))
+        && writer.write(
+            QStringLiteral("controls/CheckBox/checkbox_1.png"), draw(14, 14, [](QPainter& p) { checkBox(p, true); }))
+        && writer.write(QStringLiteral("components/VolumeSlider/volume_normal.png"),
+            draw(16, 16, [](QPainter& p) { speaker(p, false); }))
+        && writer.write(QStringLiteral("components/VolumeSlider/volume_muted.png"),
+            draw(16, 16, [](QPainter& p) { speaker(p, true); }));
+
+    // One glyph per button; the states differ in colour only.
+    const struct
+    {
+        const char* name;
+        void (*glyph)(QPainter&);
+    } buttons[] = {
+        {"call", handset},
+        {"ivq_call", deskPhone},
+        {"videocall", camera},
+        {"chat", bubble},
+        {"webcollab", screen},
+    };
+    const struct
+    {
+        const char* suffix;
+        QColor color;
+    } states[] = {
+        {"normal", Glyph},
+        {"hover", QColor(0x2e, 0x2e, 0x2e)},
+        {"active", Qt::white},
+        {"active_hover", QColor(0xff, 0xe2, 0xc2)},
+    };
+    for (const auto& button : buttons) {
+        for (const auto& state : states) {
+            const QString name = QStringLiteral("windows/MainWindow/%1_%2.png")
+                                     .arg(QLatin1String(button.name), QLatin1String(state.suffix));
+            const QImage image = draw(35, 35, [&](QPainter& p) {
+                p.translate(7.5, 7.5);
+                p.setBrush(state.color);
+                button.glyph(p);
+            });
+            ok = ok && writer.write(name, image);
+        }
+    }
+    if (!ok || !writer.writeList(QStringLiteral("control_art.qrc"))) {
+        std::fprintf(stderr, "drawing the control images failed\n");
+        return 1;
+    }
+    return 0;
+}

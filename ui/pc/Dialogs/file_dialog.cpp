@@ -1,0 +1,98 @@
+#include "Dialogs/file_dialog.h"
+
+#include "Dialogs/file_dialog_test_answer.h"
+#include "zu/core/logging/logging.h"
+
+#include <QFileDialog>
+
+namespace Dialogs {
+
+FileDialog::FileDialog(QWidget* owner, int mode, const QString& defaultName)
+    : m_Owner(owner)
+    , m_Mode(mode)
+    , m_DefaultName(defaultName)
+{
+    if (owner)
+        ZU_CONNECT(owner, &QObject::destroyed, this, &FileDialog::onOwnerDestroyed);
+}
+
+FileDialog::~FileDialog()
+{
+    // The dialog is the owner's child; it would outlive us and could still be accepted.
+    delete m_Dialog.data();
+}
+
+void FileDialog::setInitialDirectory(const QString& directory)
+{
+    m_InitialDirectory = directory;
+}
+
+QFileDialog* FileDialog::dialog() const
+{
+    return m_Dialog.data();
+}
+
+bool FileDialog::isSaveMode(int mode)
+{
+    return mode == SaveAnyFile || mode == SaveCsv;
+}
+
+QString FileDialog::nameFilter(int mode)
+{
+    switch (mode) {
+    case OpenImage:
+        return QStringLiteral("*.png *.jpg *.gif");
+    case OpenCsv:
+    case SaveCsv:
+        return QStringLiteral("*.csv");
+    default:
+        return QString();
+    }
+}
+
+void FileDialog::open()
+{
+    if (m_Opened) {
+        ZU_LOG_WARNING << "file dialog already opened, mode " << m_Mode;
+        return;
+    }
+    m_Opened = true;
+
+    auto* dialog = new QFileDialog(m_Owner.data());
+    m_Dialog = dialog;
+    const QString filter = nameFilter(m_Mode);
+    if (!filter.isEmpty())
+        dialog->setNameFilter(filter);
+    if (isSaveMode(m_Mode)) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        if (!m_InitialDirectory.isEmpty())
+            dialog->setDirectory(m_InitialDirectory);
+        dialog->selectFile(m_DefaultName);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    }
+    // Queued, as a report from another thread would be: the caller never hears of the choice
+    // inside the dialog's own accept, and not at all once this object is gone.
+    ZU_CONNECT(dialog, &QFileDialog::fileSelected, this, &FileDialog::onFileChosen, Qt::QueuedConnection);
+    ZU_CONNECT(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    dialog->setWindowModality(m_Owner ? Qt::WindowModal : Qt::NonModal);
+    dialog->show();
+    FileDialogTestAnswer::dialogShown(this, dialog);
+}
+
+void FileDialog::onFileChosen(const QString& path)
+{
+    // A choice still on its way when the owner went belongs to nobody.
+    if (!m_OwnerGone)
+        emit fileSelected(path);
+}
+
+void FileDialog::onOwnerDestroyed()
+{
+    m_OwnerGone = true;
+    deleteLater();
+}
+
+} // namespace Dialogs

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace Dialogs {
+
+// Asks for a file to open or a name to save under without blocking the caller: open() shows the
+// desktop's file dialog and returns at once; the chosen path arrives later through fileSelected(),
+// queued to the next event-loop turn. A cancel reports nothing. The object goes away with its
+// owner; destroying it closes a dialog that is still open, and nothing is reported afterwards.
+class FileDialog : public QObject
+{
+    Q_OBJECT
+public:
+    enum Mode {
+        OpenAnyFile = 0,
+        OpenImage = 1,
+        OpenCsv = 2,
+        SaveAnyFile = 3,
+        SaveCsv = 4,
+    };
+
+    // A mode outside the table opens any existing file.
+    FileDialog(QWidget* owner, int mode, const QString& defaultName);
+    ~FileDialog() override;
+
+    // Where the save dialog starts; empty leaves the choice to the desktop.
+    void setInitialDirectory(const QString& directory);
+    // Shows the dialog, modal to the owner's window. Once per object.
+    void open();
+
+    QWidget* owner() const { return m_Owner.data(); }
+    int mode() const { return m_Mode; }
+    QString defaultName() const { return m_DefaultName; }
+    QString initialDirectory() const { return m_InitialDirectory; }
+    // The dialog while it is shown; null before open() and once it has closed.
+    QFileDialog* dialog() const;
+
+    static bool isSaveMode(int mode);
+    // The name filter of a mode; empty for none.
+    static QString nameFilter(int mode);
+
+signals:
+    void fileSelected(const QString& path);
+
+private:
+    void onFileChosen(const QString& path);
+    void onOwnerDestroyed();
+
+    QPointer<QWidget> m_Owner;
+    int m_Mode;
+    QString m_DefaultName;
+    QString m_InitialDirectory;
+    QPointer<QFileDialog> m_Dialog;
+    bool m_Opened = false;
+    bool m_OwnerGone = false;
+};
+
+} // namespace Dialogs

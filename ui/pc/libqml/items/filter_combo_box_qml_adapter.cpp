@@ -1,0 +1,12 @@
+#include "libqml/items/filter_combo_box_qml_adapter.h"
+
+namespace QML {
+
+QFilterComboBoxQmlAdapter::QFilterComboBoxQmlAdapter(QQuickItem* parent)
+    : QComboBoxQmlAdapter(parent, QStringLiteral("filterCombo"), QStringLiteral("qml/filter_combo/css"))
+{
+}
+
+QFilterComboBoxQmlAdapter::~QFilterComboBoxQmlAdapter() = default;
+
+} // namespace QML

@@ -1,0 +1,12 @@
+#include "libqml/items/number_selector_combo_box_qml_adapter.h"
+
+namespace QML {
+
+QNumberSelectorComboBoxQmlAdapter::QNumberSelectorComboBoxQmlAdapter(QQuickItem* parent)
+    : QComboBoxQmlAdapter(parent, QStringLiteral("numberSelectorCombo"), QStringLiteral("qml/number_combo/css"))
+{
+}
+
+QNumberSelectorComboBoxQmlAdapter::~QNumberSelectorComboBoxQmlAdapter() = default;
+
+} // namespace QML

@@ -1,0 +1,72 @@
+import QtQuick 2.15
+
+// A button with a centred, wrapping text; it follows the same activable and enabled rules as Button.
+Rectangle {
+    id: button
+
+    property alias label: labelText
+    property color hoverColor: zarnStyle.colors.hoverButton
+    property real disabledOpacity: 0.4
+    property bool buttonControlsActive: true
+    property bool activable: false
+    property bool active: false
+    property bool clickedActive: false
+    // Its own, so that a disabled button still reports the mouse entering and leaving (tool tips).
+    property bool enabled: true
+
+    readonly property bool hovered: enabled && mouseArea.containsMouse
+    readonly property bool pressedDown: enabled && mouseArea.pressed
+
+    signal clicked(var mouse)
+    signal doubleClicked(var mouse)
+    signal pressAndHold(var mouse)
+    signal entered
+    signal exited
+    signal positionChanged
+
+    // Popup views have no window object of their own; their view measures the same way.
+    implicitWidth: (typeof rootWindow !== "undefined" ? rootWindow : rootView).calcTextWidth(labelText.text, labelText.font) + 20
+    implicitHeight: labelText.height + 10
+    color: zarnStyle.colors.defaultButton
+    opacity: enabled ? 1.0 : disabledOpacity
+
+    Rectangle {
+        objectName: "hoverCover"
+        anchors.fill: parent
+        color: button.hoverColor
+        radius: button.radius
+        visible: button.hovered || button.pressedDown || button.active || button.clickedActive
+    }
+
+    Text {
+        id: labelText
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 5
+        anchors.rightMargin: 5
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        font.pixelSize: 11
+        font.family: zarnStyle.fontFamily
+        color: "white"
+    }
+
+    ButtonMouseArea {
+        id: mouseArea
+        hoverEnabled: true
+
+        onButtonClicked: button.clicked(mouse)
+        onDoubleClicked: {
+            if (button.enabled)
+                button.doubleClicked(mouse)
+        }
+        onPressAndHold: {
+            if (button.enabled)
+                button.pressAndHold(mouse)
+        }
+        onEntered: button.entered()
+        onExited: button.exited()
+        onPositionChanged: button.positionChanged()
+    }
+}

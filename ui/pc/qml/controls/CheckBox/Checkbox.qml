@@ -1,0 +1,61 @@
+import QtQuick 2.15
+
+// A check box: its image and a text beside it. A click or the space key toggles it while enabled.
+Item {
+    id: checkbox
+
+    property bool checked: false
+    property alias label: labelText.text
+    property alias fontSize: labelText.font.pixelSize
+    property string imgSourse: "qrc:/controls/CheckBox/checkbox_0.png"
+    property string imgSourseChecked: "qrc:/controls/CheckBox/checkbox_1.png"
+    property bool textWrapping: false
+    // 0 leaves a disabled check box as it is.
+    property real disabledOpacity: 0
+
+    signal clicked
+
+    function toggle() {
+        checked = !checked
+        clicked()
+    }
+
+    implicitWidth: image.width + labelText.implicitWidth + 2
+    implicitHeight: Math.max(image.height, labelText.height)
+    opacity: !enabled && disabledOpacity > 0 ? disabledOpacity : 1.0
+
+    Keys.onSpacePressed: toggle()
+
+    Image {
+        id: image
+        objectName: "checkImage"
+
+        readonly property string path: checkbox.checked ? checkbox.imgSourseChecked : checkbox.imgSourse
+        readonly property string shownPath: qmlHelper.checkResource(path) ? path : ""
+
+        anchors.verticalCenter: parent.verticalCenter
+        source: shownPath
+        visible: shownPath !== ""
+        width: visible ? implicitWidth : 0
+    }
+
+    Text {
+        id: labelText
+        anchors.left: image.right
+        anchors.leftMargin: 2
+        anchors.verticalCenter: parent.verticalCenter
+        width: checkbox.textWrapping ? checkbox.width - image.width - 2 : implicitWidth
+        wrapMode: checkbox.textWrapping ? Text.WordWrap : Text.NoWrap
+        font.pixelSize: 12
+        font.family: zarnStyle.fontFamily
+        color: zarnStyle.colors.blackText
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: {
+            checkbox.forceActiveFocus()
+            checkbox.toggle()
+        }
+    }
+}

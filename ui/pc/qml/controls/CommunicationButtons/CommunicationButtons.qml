@@ -1,0 +1,65 @@
+import QtQuick 2.15
+import Kalvos 1.0 as K
+import controls.Button 1.0
+
+// A button for each communication action of an actions provider (rows with the role "action");
+// actions without a button of their own take no room.
+Row {
+    id: buttons
+
+    property alias model: repeater.model
+    property int buttonWidth: 35
+    property int buttonHeight: 35
+
+    signal showTooltip(string text)
+    signal hideTooltip
+
+    function imageBase(id) {
+        switch (id) {
+        case K.Action.Call:
+            return "qrc:/windows/MainWindow/call"
+        case K.Action.IvqCall:
+            return "qrc:/windows/MainWindow/ivq_call"
+        case K.Action.VideoCall:
+            return "qrc:/windows/MainWindow/videocall"
+        case K.Action.Chat:
+            return "qrc:/windows/MainWindow/chat"
+        case K.Action.Webcollab:
+            return "qrc:/windows/MainWindow/webcollab"
+        }
+        return ""
+    }
+
+    Repeater {
+        id: repeater
+
+        delegate: Button {
+            readonly property var action: model.action
+
+            objectName: action ? "action" + action.id : ""
+            width: buttons.buttonWidth
+            height: buttons.buttonHeight
+            image_base: action ? buttons.imageBase(action.id) : ""
+            visible: image_base !== ""
+            enabled: action ? action.enabled : false
+            activeColor: zarnStyle.colors.bottomBarActiveButtonBackground
+            hoverColor: zarnStyle.colors.bottomBarHoverButtonBackground
+            useHoverBackground: true
+
+            onClicked: {
+                buttons.hideTooltip()
+                action.trigger()
+            }
+            onEntered: buttons.showTooltip(qmlHelper.getTooltip(action.id, rootWindow.actionsProvider || null))
+            onExited: buttons.hideTooltip()
+
+            // Contacts dropped on a button get its communication.
+            K.DropArea {
+                anchors.fill: parent
+                mimeTypes: ["application/zarn.contact"]
+                enabled: parent.enabled
+                onDrop: action.trigger()
+            }
+        }
+    }
+}

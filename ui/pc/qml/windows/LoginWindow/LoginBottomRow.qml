@@ -1,0 +1,50 @@
+import QtQuick 2.15
+
+// The version and the Help and Preferences links above the bottom logo.
+Flow {
+    id: row
+
+    property string versionInfo
+    property bool showHelpLink: false
+    property bool showPreferencesLink: false
+
+    signal helpClicked
+    signal preferencesClicked
+
+    Text {
+        objectName: "versionInfo"
+        text: row.versionInfo
+        textFormat: Text.PlainText
+        font.pixelSize: 11
+        font.family: zarnStyle.fontFamily
+        color: zarnStyle.colors.loginMediumText
+    }
+
+    Bullet {
+        visible: row.showHelpLink
+    }
+    LoginLink {
+        objectName: "helpLink"
+        visible: row.showHelpLink
+        text: qsTr("Help") + rootWindow.languageChangeProperty
+        onClicked: row.helpClicked()
+    }
+
+    Bullet {
+        visible: row.showPreferencesLink
+    }
+    LoginLink {
+        objectName: "preferencesLink"
+        visible: row.showPreferencesLink
+        text: qsTr("Preferences") + rootWindow.languageChangeProperty
+        onClicked: row.preferencesClicked()
+    }
+
+    component Bullet: Text {
+        width: 10
+        horizontalAlignment: Text.AlignHCenter
+        text: "\u25aa"
+        font.pixelSize: 11
+        color: zarnStyle.colors.loginMediumText
+    }
+}
