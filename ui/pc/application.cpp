@@ -67,14 +67,14 @@ Application::~Application()
         if (translator)
             removeTranslator(translator);
     }
-    // Its scene runs on the shared engine and reads the client's credentials.
-    delete m_LoginWindow.data();
     delete m_Factory;
     m_Factory = nullptr;
     delete m_CommunicationsWindowManager;
     m_CommunicationsWindowManager = nullptr;
     delete m_NotificationManager;
     m_NotificationManager = nullptr;
+    // Before the client: its form reads the client's credentials.
+    delete m_LoginWindow.data();
     delete m_Client;
     m_Client = nullptr;
     // Also without a client: its hidden widget must not outlive the application.
@@ -122,8 +122,12 @@ void Application::onMessageReceived(const QString& message)
 {
     if (message.isEmpty())
         return;
-    if (message.toLower().startsWith(QLatin1String(ActivateMessage)))
-        return; // raising the main or login window comes with those windows
+    if (message.toLower().startsWith(QLatin1String(ActivateMessage))) {
+        // The main window comes first once it exists.
+        if (m_LoginWindow)
+            m_LoginWindow->showAndActivate();
+        return;
+    }
     const QStringList segments = splitSegments(message);
     for (const QString& segment : segments) {
         const QString lower = segment.toLower();

@@ -60,6 +60,7 @@ private slots:
     void errorOfAnotherSessionIsIgnored();
     void forcedEndsAreAnnouncedAndSignOut_data();
     void forcedEndsAreAnnouncedAndSignOut();
+    void activateMessageRaisesTheLoginWindow();
     void exitSignsOutAndQuits();
 
 private:
@@ -246,6 +247,13 @@ void TestSessionCycle::forcedEndsAreAnnouncedAndSignOut()
     waitSignedOut();
     QVERIFY(app()->loginWindow());
     QTRY_COMPARE(formState(), QStringLiteral("signin"));
+}
+
+void TestSessionCycle::activateMessageRaisesTheLoginWindow()
+{
+    app()->loginWindow()->hide();
+    app()->onMessageReceived(QStringLiteral("ACTIVATE!"));
+    QVERIFY(app()->loginWindow()->isVisible());
 }
 
 void TestSessionCycle::exitSignsOutAndQuits()
