@@ -80,6 +80,8 @@ public:
     // From signin until the session has ended (null again while sessionClosed and sessionError
     // are delivered); null otherwise.
     Vorn::Sessions::SessionManagerBase* getCurrentSession() const { return m_Session; }
+    // Whether the current session's XMPP sub-session is connected (xmppConnectStateChanged).
+    bool isXmppConnected() const { return m_XmppConnected; }
 
     // The service sessions talk to; not owned. Without one, the first sign-in loads the demo
     // fixture "demo_service.json" from the installation directory.

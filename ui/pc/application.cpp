@@ -8,6 +8,7 @@
 #include "Utils/qobject_language_change.h"
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/login_window.h"
+#include "libqml/components/main_window.h"
 #include "libqml/window/qml_engine.h"
 #include "notification_manager.h"
 #include "vorn/client.h"
@@ -67,6 +68,8 @@ Application::~Application()
         if (translator)
             removeTranslator(translator);
     }
+    // Before the factory and the shared engine it leaves its badge provider on.
+    delete m_MainWindow.data();
     delete m_Factory;
     m_Factory = nullptr;
     delete m_CommunicationsWindowManager;
@@ -123,8 +126,9 @@ void Application::onMessageReceived(const QString& message)
     if (message.isEmpty())
         return;
     if (message.toLower().startsWith(QLatin1String(ActivateMessage))) {
-        // The main window comes first once it exists.
-        if (m_LoginWindow)
+        if (m_MainWindow)
+            m_MainWindow->showAndActivate();
+        else if (m_LoginWindow)
             m_LoginWindow->showAndActivate();
         return;
     }

@@ -29,7 +29,8 @@ class Watcher;
 }
 namespace QML {
 class LoginWindow;
-}
+class MainWindow;
+} // namespace QML
 namespace Providers {
 class DefaultCallActionProvider;
 class Factory;
@@ -69,8 +70,10 @@ public:
     Utils::ZarnUrlHandler* zarnUrlHandler() const { return m_ZarnUrlHandler; }
     // The window registry, for the whole run.
     Utils::WindowManager& windowManager() { return m_WindowManager; }
-    // While no session is signed in (and, until the main window exists, while one is).
+    // While no session is signed in.
     QML::LoginWindow* loginWindow() const;
+    // While a session is signed in.
+    QML::MainWindow* mainWindow() const;
     Vorn::Sessions::SessionManagerBase* session() const { return m_Session; }
     Providers::Factory* factory() const { return m_Factory; }
     Utils::CommunicationsWindowManager* communicationsWindowManager() const { return m_CommunicationsWindowManager; }
@@ -143,6 +146,7 @@ private:
     void showLoginWindow(bool autoSignin);
     void attachPreferencesAction();
     void updateMenuActionProvider();
+    void createMainWindow(Vorn::Sessions::SessionManagerBase& session);
 
     // The installation's settings file, seed of the user's copy.
     static QString installationSettingsFile();
@@ -164,6 +168,7 @@ private:
     Providers::DefaultCallActionProvider* m_DefaultCallActionProvider = nullptr;
     Utils::ZarnUrlHandler* m_ZarnUrlHandler = nullptr;
     QPointer<QML::LoginWindow> m_LoginWindow;
+    QPointer<QML::MainWindow> m_MainWindow;
     NotificationManager* m_NotificationManager = nullptr;
     // Last, so it goes before the translators, the cipher and the directory.
     Utils::WindowManager m_WindowManager;

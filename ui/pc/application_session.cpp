@@ -8,6 +8,7 @@
 #include "Utils/preferences_watcher.h"
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/login_window.h"
+#include "libqml/components/main_window.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -44,6 +45,11 @@ QString enumKey(const char* enumName, int value)
 QML::LoginWindow* Application::loginWindow() const
 {
     return m_LoginWindow;
+}
+
+QML::MainWindow* Application::mainWindow() const
+{
+    return m_MainWindow;
 }
 
 void Application::signin(
@@ -117,8 +123,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     m_Factory = new Providers::Factory(&session, {}, m_CommunicationsWindowManager, nullptr);
     updateMenuActionProvider();
 
-    // The main window with its connections is built here; until it exists the login window stays
-    // up while signed in, and its Cancel signs out.
+    createMainWindow(session);
 
     if (m_ZarnUrlHandler)
         m_ZarnUrlHandler->initialize(&session);
@@ -128,6 +133,30 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
         m_DefaultCallActionProvider = new Providers::DefaultCallActionProvider(this);
         m_DefaultCallActionProvider->initialize(m_Factory);
     }
+}
+
+void Application::createMainWindow(Vorn::Sessions::SessionManagerBase& session)
+{
+    auto* window = new QML::MainWindow(
+        m_Client, m_Factory, m_MenuActionProvider, nullptr, m_CommunicationsWindowManager, isAlwaysOnTop(), nullptr);
+    m_MainWindow = window;
+    m_MenuActionProvider->installHelpShortcut(window);
+
+    // Links clicked in the window run only on a ready My Room controller, which comes with My Room.
+    if (QAction* openApplication = menuAction(4))
+        ZU_CONNECT(openApplication, &QAction::triggered, window, &QML::MainWindow::showAndActivate);
+    // The preferences notification, the session debug window, the contact groups, the busy-lamp
+    // window, My Room and the message-waiting source reach the window once they exist.
+
+    window->activate();
+
+    ZU_CONNECT(m_Client, &Vorn::Client::sessionClosed, window, &QML::MainWindow::cbSessionClosed);
+    delete m_LoginWindow.data();
+
+    if (configFlag(session, 4))
+        window->showMinimized();
+    else
+        window->show();
 }
 
 void Application::updateMenuActionProvider()
@@ -208,7 +237,8 @@ void Application::showAuthorizationFailedDialog()
 
 void Application::startingLogout()
 {
-    // The tray's sub-menus are cleared and the main window deleted here once they exist.
+    // The tray's sub-menus are cleared here once they exist.
+    delete m_MainWindow.data();
     if (!m_LoginWindow)
         createLoginWindow();
     if (!m_LoginWindow)

@@ -6,6 +6,7 @@
 #include "Providers/menu_action_provider.h"
 #include "application.h"
 #include "libqml/components/login_window.h"
+#include "libqml/components/main_window.h"
 #include "vorn/client.h"
 #include "vorn/settings/settings.h"
 #include "vorn/sim/service.h"
@@ -61,6 +62,8 @@ private slots:
     void forcedEndsAreAnnouncedAndSignOut_data();
     void forcedEndsAreAnnouncedAndSignOut();
     void activateMessageRaisesTheLoginWindow();
+    void activateMessageRaisesTheMainWindowWhenSignedIn();
+    void sessionEndedByTheServiceDeletesTheMainWindow();
     void exitSignsOutAndQuits();
 
 private:
@@ -117,7 +120,14 @@ void TestSessionCycle::signInBuildsTheSessionAndSignOutTearsItDown()
     QVERIFY(app()->communicationsWindowManager());
     QCOMPARE(m_Service.signedInUsers(), QStringList {User});
     QCOMPARE(m_Service.lastSignIn()->user, User);
-    QCOMPARE(app()->loginWindow()->loginState(), int(QML::LoginWindow::SignedIn));
+    // The main window takes over from the login window.
+    QPointer<QML::MainWindow> mainWindow = app()->mainWindow();
+    QVERIFY(mainWindow);
+    QVERIFY(mainWindow->isVisible());
+    QVERIFY(!mainWindow->isMinimized());
+    QVERIFY(mainWindow->view()->rootObject());
+    QCOMPARE(mainWindow->currentView(), QStringLiteral("contactsView"));
+    QVERIFY(!app()->loginWindow());
 
     Vorn::Settings data(Vorn::Settings::Data);
     QCOMPARE(data.value(QStringLiteral("login/username")).toString(), User);
@@ -130,6 +140,9 @@ void TestSessionCycle::signInBuildsTheSessionAndSignOutTearsItDown()
 
     QPointer<QObject> factory = reinterpret_cast<QObject*>(app()->factory());
     app()->getMenuActionProvider()->action(14)->trigger();
+    // Sign Out takes the main window down at once and hands over to a new login window.
+    QVERIFY(!mainWindow);
+    QVERIFY(app()->loginWindow());
     waitSignedOut();
     QVERIFY(!factory);
     QVERIFY(!app()->communicationsWindowManager());
@@ -146,6 +159,7 @@ void TestSessionCycle::signingInAgainAfterSignOut()
     for (int round = 0; round < 2; ++round) {
         signIn();
         QTRY_VERIFY(app()->session());
+        QVERIFY(app()->mainWindow());
         app()->getMenuActionProvider()->action(14)->trigger();
         waitSignedOut();
     }
@@ -256,12 +270,41 @@ void TestSessionCycle::activateMessageRaisesTheLoginWindow()
     QVERIFY(app()->loginWindow()->isVisible());
 }
 
+void TestSessionCycle::activateMessageRaisesTheMainWindowWhenSignedIn()
+{
+    signIn();
+    QTRY_VERIFY(app()->mainWindow());
+    // A user's close only hides it.
+    QVERIFY(!app()->mainWindow()->close());
+    QVERIFY(app()->mainWindow());
+    QVERIFY(!app()->mainWindow()->isVisible());
+    app()->onMessageReceived(QStringLiteral("activate!"));
+    QVERIFY(app()->mainWindow()->isVisible());
+}
+
+void TestSessionCycle::sessionEndedByTheServiceDeletesTheMainWindow()
+{
+    Dialogs::MessageWindowTestAnswer answer;
+    answer.press(QDialogButtonBox::Ok);
+    signIn();
+    QTRY_VERIFY(app()->mainWindow());
+    QPointer<QML::MainWindow> mainWindow = app()->mainWindow();
+    m_Service.forceLogout(User);
+    waitSignedOut();
+    QVERIFY(!mainWindow);
+    QVERIFY(app()->loginWindow());
+}
+
 void TestSessionCycle::exitSignsOutAndQuits()
 {
     signIn();
     QTRY_VERIFY(app()->session());
     QSignalSpy quit(app()->client(), SIGNAL(quit()));
+    QPointer<QML::MainWindow> mainWindow = app()->mainWindow();
+    QVERIFY(mainWindow);
     app()->getMenuActionProvider()->action(15)->trigger();
+    QVERIFY(!mainWindow);
+    QVERIFY(app()->loginWindow());
     QTRY_COMPARE(quit.count(), 1);
     QVERIFY(!app()->session());
     QCOMPARE(m_Service.signOutCount(), 1);

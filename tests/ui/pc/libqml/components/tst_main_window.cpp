@@ -1,0 +1,447 @@
+// The main window as the application builds it for a session: what the configuration switches on
+// and off, its scene and context, the badge images on the shared engine, geometry in the shared
+// data store, size limits, closing and the end with the session.
+#include "Providers/factory.h"
+#include "Providers/menu_action_provider.h"
+#include "Utils/badge_handler.h"
+#include "Utils/communications_window_manager.h"
+#include "libqml/components/main_window.h"
+#include "libqml/utils/style.h"
+#include "libqml/window/qml_engine.h"
+#include "support/log_capture.h"
+#include "support/temp_xdg_dirs.h"
+#include "vorn/actions/provider.h"
+#include "vorn/client.h"
+#include "vorn/configuration/config.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "vorn/settings/settings.h"
+#include "zu/bytes.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
+#include <QQuickItem>
+#include <QScreen>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using ConfigValues = QMap<int, QString>;
+
+// A session that only carries a configuration.
+class ConfiguredSession : public Vorn::Sessions::SessionManagerBase
+{
+public:
+    explicit ConfiguredSession(const QString& values)
+        : m_Xml(QStringLiteral("<configuration name=\"t\">%1</configuration>").arg(values).toUtf8())
+        , m_Config(Zu::Bytes::Copy(m_Xml.constData(), size_t(m_Xml.size())), QString())
+    {
+        setConfig(&m_Config);
+    }
+
+private:
+    QByteArray m_Xml;
+    Vorn::Configuration::Config m_Config;
+};
+
+QString configValues(const QMap<int, QString>& values)
+{
+    QString xml;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        xml += QStringLiteral("<value id=\"%1\">%2</value>").arg(it.key()).arg(it.value().toHtmlEscaped());
+    return xml;
+}
+
+QMap<int, QString> trueIds(const QList<int>& ids)
+{
+    QMap<int, QString> values;
+    for (int id : ids)
+        values.insert(id, QStringLiteral("true"));
+    return values;
+}
+
+QStringList shortcutKeys(const QWidget* window)
+{
+    QStringList keys;
+    for (const QShortcut* shortcut : window->findChildren<QShortcut*>()) {
+        if (shortcut->context() == Qt::ApplicationShortcut)
+            keys << shortcut->key().toString();
+    }
+    keys.sort();
+    return keys;
+}
+
+} // namespace
+
+// Everything a main window needs from a signed-in session, built from configuration values.
+class SessionFixture
+{
+public:
+    explicit SessionFixture(const QMap<int, QString>& values)
+        : session(configValues(values))
+        , client(nullptr, nullptr, QString())
+        , windowManager(nullptr, {}, nullptr, nullptr)
+        , factory(&session, {}, &windowManager, nullptr)
+        , menuActions(Providers::MenuActionProvider::create(&application))
+    {
+    }
+
+    QML::MainWindow* create(bool alwaysOnTop = false)
+    {
+        return new QML::MainWindow(&client, &factory, menuActions, nullptr, &windowManager, alwaysOnTop);
+    }
+
+    QObject application;
+    ConfiguredSession session;
+    Vorn::Client client;
+    Utils::CommunicationsWindowManager windowManager;
+    Providers::Factory factory;
+    Providers::MenuActionProvider* menuActions;
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void configurationSwitchesParts_data();
+    void configurationSwitchesParts();
+    void testCallNumber_data();
+    void testCallNumber();
+    void activateLoadsTheSceneAndFollowsThePane();
+    void contextPropertiesArePresent();
+    void badgeImagesLiveOnTheSharedEngineWhileTheWindowDoes();
+    void geometryIsRestoredFromTheSharedStore();
+    void geometryAndOwnPresenceAreStoredOnDestruction();
+    void minimumSizeFollowsTheConfiguration_data();
+    void minimumSizeFollowsTheConfiguration();
+    void maximumSize();
+    void closingHidesTheWindow();
+    void sessionClosedDeletesTheWindow();
+    void displayOptionsAreStored();
+
+private:
+    QML::Style m_Style;
+    std::unique_ptr<TempXdgDirs> m_Xdg;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
+}
+
+void TestMainWindow::init()
+{
+    m_Xdg = std::make_unique<TempXdgDirs>();
+    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
+    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+}
+
+void TestMainWindow::cleanup()
+{
+    m_Xdg.reset();
+}
+
+void TestMainWindow::configurationSwitchesParts_data()
+{
+    QTest::addColumn<ConfigValues>("values");
+    QTest::addColumn<bool>("storedExpanded");
+    QTest::addColumn<QStringList>("shortcuts");
+    QTest::addColumn<bool>("ownPresenceExpanded");
+    QTest::addColumn<bool>("displayActionsConnected");
+    QTest::addColumn<bool>("testCall");
+
+    const QStringList both = {QStringLiteral("Ctrl+Shift+N"), QStringLiteral("Ctrl+Shift+X")};
+    const QStringList debugOnly = {QStringLiteral("Ctrl+Shift+N")};
+    QTest::newRow("nothing configured") << QMap<int, QString>() << true << debugOnly << false << false << false;
+    QTest::newRow("chat and presence") << trueIds({361}) << true << both << true << true << false;
+    QTest::newRow("chat and presence, panel stored closed")
+        << trueIds({361}) << false << both << false << true << false;
+    QMap<int, QString> testCall = trueIds({361});
+    testCall.insert(72, QStringLiteral("en=+15550100"));
+    QTest::newRow("test call number") << testCall << false << both << false << true << true;
+    QMap<int, QString> emptyTestCall;
+    emptyTestCall.insert(72, QStringLiteral("en=;de="));
+    QTest::newRow("test call without a number") << emptyTestCall << false << debugOnly << false << false << false;
+}
+
+void TestMainWindow::configurationSwitchesParts()
+{
+    QFETCH(ConfigValues, values);
+    QFETCH(bool, storedExpanded);
+    QFETCH(QStringList, shortcuts);
+    QFETCH(bool, ownPresenceExpanded);
+    QFETCH(bool, displayActionsConnected);
+    QFETCH(bool, testCall);
+
+    Vorn::Settings(Vorn::Settings::User).setValue(QStringLiteral("mainWindow/ownPresenceExpanded"), storedExpanded);
+    Vorn::Settings(Vorn::Settings::User).setValue(QStringLiteral("contactlist/showOfflineContacts"), true);
+    SessionFixture fixture(values);
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+
+    QCOMPARE(shortcutKeys(window.get()), shortcuts);
+    QCOMPARE(window->ownPresenceExpanded(), ownPresenceExpanded);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Zarn"));
+    QVERIFY(window->frameIconMenuEnabled());
+    QCOMPARE(window->testCallProvider() != nullptr, testCall);
+
+    // The main actions provider takes the contact commands only.
+    QVERIFY(window->actionsProvider());
+    QCOMPARE(window->actionsProvider()->parent(), window.get());
+    QVERIFY(!window->webButtonHandler());
+    QVERIFY(!window->webButtonUiHelper());
+    QVERIFY(!window->executivesModel());
+
+    // Show Offline Contacts and Show Status only with chat and presence.
+    QVERIFY(window->showOfflineContacts());
+    QSignalSpy offline(window.get(), &QML::MainWindow::showOfflineContactsChanged);
+    fixture.menuActions->action(11)->setCheckable(true);
+    fixture.menuActions->action(11)->setChecked(true);
+    fixture.menuActions->action(11)->trigger();
+    QCOMPARE(offline.count(), displayActionsConnected ? 1 : 0);
+    QCOMPARE(window->showOfflineContacts(), !displayActionsConnected);
+    QSignalSpy status(window.get(), &QML::MainWindow::showStatusChanged);
+    fixture.menuActions->action(13)->setCheckable(true);
+    fixture.menuActions->action(13)->trigger();
+    QCOMPARE(status.count(), displayActionsConnected ? 1 : 0);
+}
+
+void TestMainWindow::testCallNumber_data()
+{
+    QTest::addColumn<QString>("pairs");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("number");
+
+    QTest::newRow("none") << ""
+                          << "en"
+                          << "";
+    QTest::newRow("active language, third") << "en=;de=+49301;fr=+33102"
+                                            << "fr"
+                                            << "+33102";
+    QTest::newRow("no pair for the language: first number") << "en=;de=+49301;fr=+33102"
+                                                            << "it"
+                                                            << "+49301";
+    QTest::newRow("empty numbers only") << "en=;de="
+                                        << "en"
+                                        << "";
+    QTest::newRow("language with an empty number is skipped") << "fr=;de=+49301;fr=+33102"
+                                                              << "fr"
+                                                              << "+33102";
+}
+
+void TestMainWindow::testCallNumber()
+{
+    QFETCH(QString, pairs);
+    QFETCH(QString, language);
+    QFETCH(QString, number);
+    QCOMPARE(QML::MainWindow::testCallNumber(pairs, language), number);
+}
+
+void TestMainWindow::activateLoadsTheSceneAndFollowsThePane()
+{
+    SessionFixture fixture({});
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QVERIFY(window->currentView().isEmpty());
+    QVERIFY(window->activate());
+    QVERIFY(!window->isVisible());
+
+    QQuickItem* root = window->view()->rootObject();
+    QVERIFY(root);
+    QQuickItem* activeView = root->findChild<QQuickItem*>(QStringLiteral("activeView"));
+    QVERIFY(activeView);
+    QCOMPARE(window->currentView(), QStringLiteral("contactsView"));
+    QCOMPARE(window->helpContext(), QStringLiteral("contactsView"));
+
+    activeView->setState(QStringLiteral("historyView"));
+    QCOMPARE(window->currentView(), QStringLiteral("historyView"));
+    QCOMPARE(window->helpContext(), QStringLiteral("historyView"));
+
+    // The scene reads the window's state through rootWindow.
+    QVERIFY(root->findChild<QQuickItem*>(QStringLiteral("paneArea")));
+    window->setOwnPresenceExpanded(true);
+    QCOMPARE(root->findChild<QQuickItem*>(QStringLiteral("ownPresenceArea"))->height(), 96.0);
+}
+
+void TestMainWindow::contextPropertiesArePresent()
+{
+    SessionFixture fixture({});
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QVERIFY(window->activate());
+    QQmlContext* context = window->view()->viewContext();
+
+    for (const char* name : {"activeModel", "activeSelectionHandler", "contactModel", "selectionHandler",
+             "actionsProvider", "timelineSelectionHandler", "timelineModel", "proxyTimelineModel", "badgeHandler",
+             "errorInfoModel", "chatRoomsFilter", "menuHandler", "favoriteModel", "profilePictureHelper",
+             "mediaVolumeHelper", "guestHelper", "activeCommsDragDropHandler", "presenceHelper", "focusHelper"})
+        QVERIFY2(context->contextProperty(QString::fromLatin1(name)).isValid(), name);
+
+    QCOMPARE(context->contextProperty(QStringLiteral("actionsProvider")).value<QObject*>(),
+        static_cast<QObject*>(window->actionsProvider()));
+    QCOMPARE(context->contextProperty(QStringLiteral("badgeHandler")).value<QObject*>(),
+        static_cast<QObject*>(window->badgeHandler()));
+    QVERIFY(context->contextProperty(QStringLiteral("focusHelper")).value<QObject*>());
+    // Another view of the shared engine does not see them.
+    QVERIFY(!QML::Engine::instance()->rootContext()->contextProperty(QStringLiteral("badgeHandler")).isValid());
+}
+
+void TestMainWindow::badgeImagesLiveOnTheSharedEngineWhileTheWindowDoes()
+{
+    QQmlEngine* engine = QML::Engine::instance();
+    for (int round = 0; round < 2; ++round) {
+        SessionFixture fixture({});
+        auto* window = fixture.create();
+        QVERIFY(window->activate());
+        auto* images = dynamic_cast<QQuickImageProvider*>(engine->imageProvider(QStringLiteral("badge")));
+        QVERIFY(images);
+
+        QSize size;
+        const QPixmap badge = images->requestPixmap(QStringLiteral("infoBadge"), &size, QSize(18, 18));
+        QCOMPARE(size, QSize(18, 18));
+        const QImage image = badge.toImage();
+        QVERIFY(qAlpha(image.pixel(9, 12)) > 0); // inside the triangle
+        QCOMPARE(qAlpha(image.pixel(1, 1)), 0); // outside it
+        QVERIFY(images->requestPixmap(QStringLiteral("infoBadge"), &size, QSize(-1, 18)).isNull());
+
+        // The window owns its handler, the engine the provider: each goes once.
+        QPointer<Utils::BadgeHandler> handler = window->badgeHandler();
+        delete window;
+        QVERIFY(!handler);
+        QVERIFY(!engine->imageProvider(QStringLiteral("badge")));
+    }
+}
+
+void TestMainWindow::geometryIsRestoredFromTheSharedStore()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    Vorn::Settings data(Vorn::Settings::Data);
+    const QRect stored(available.left() + 40, available.top() + 30, 320, 480);
+    data.setValue(QStringLiteral("mainwindowpos/x"), stored.x());
+    data.setValue(QStringLiteral("mainwindowpos/y"), stored.y());
+    data.setValue(QStringLiteral("mainwindowsize/w"), stored.width());
+    data.setValue(QStringLiteral("mainwindowsize/h"), stored.height());
+    // The user's own store is not where the window looks.
+    Vorn::Settings(Vorn::Settings::User).setValue(QStringLiteral("mainwindowpos/x"), 5);
+
+    SessionFixture fixture({});
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QVERIFY(window->activate());
+    QCOMPARE(window->pos(), stored.topLeft());
+    QCOMPARE(window->size(), stored.size());
+}
+
+void TestMainWindow::geometryAndOwnPresenceAreStoredOnDestruction()
+{
+    {
+        SessionFixture fixture(trueIds({361}));
+        std::unique_ptr<QML::MainWindow> window(fixture.create());
+        QVERIFY(window->activate());
+        window->move(60, 70);
+        window->resize(300, 500);
+        window->setOwnPresenceExpanded(true);
+    }
+    const Vorn::Settings data(Vorn::Settings::Data);
+    QCOMPARE(data.value(QStringLiteral("mainwindowpos/x")).toInt(), 60);
+    QCOMPARE(data.value(QStringLiteral("mainwindowpos/y")).toInt(), 70);
+    QCOMPARE(data.value(QStringLiteral("mainwindowsize/w")).toInt(), 300);
+    QCOMPARE(data.value(QStringLiteral("mainwindowsize/h")).toInt(), 500);
+    const Vorn::Settings user(Vorn::Settings::User);
+    QCOMPARE(user.value(QStringLiteral("mainWindow/ownPresenceExpanded")).toBool(), true);
+    QVERIFY(!user.value(QStringLiteral("mainwindowpos/x")).isValid());
+    QVERIFY(!data.value(QStringLiteral("mainWindow/ownPresenceExpanded")).isValid());
+}
+
+void TestMainWindow::minimumSizeFollowsTheConfiguration_data()
+{
+    QTest::addColumn<ConfigValues>("values");
+    QTest::addColumn<QSize>("minimum");
+
+    QTest::newRow("plain") << QMap<int, QString>() << QSize(245, 425);
+    QMap<int, QString> banner;
+    banner.insert(392, QStringLiteral("true"));
+    banner.insert(394, QStringLiteral("60"));
+    QTest::newRow("banner") << banner << QSize(245, 485);
+    QMap<int, QString> bannerOff;
+    bannerOff.insert(394, QStringLiteral("60"));
+    QTest::newRow("banner height without the banner") << bannerOff << QSize(245, 425);
+    // Without the theme's icons their widths add nothing.
+    QTest::newRow("call icons, no theme") << trueIds({156, 157, 158}) << QSize(245, 425);
+}
+
+void TestMainWindow::minimumSizeFollowsTheConfiguration()
+{
+    QFETCH(ConfigValues, values);
+    QFETCH(QSize, minimum);
+    SessionFixture fixture(values);
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QCOMPARE(window->minimumWindowSize(), minimum);
+    QVERIFY(window->activate());
+    QCOMPARE(window->minimumSize(), minimum);
+    window->resize(10, 10);
+    QCOMPARE(window->size(), minimum);
+}
+
+void TestMainWindow::maximumSize()
+{
+    SessionFixture fixture({});
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    QCOMPARE(window->maximumWindowSize(), QSize(400, screenHeight));
+    QVERIFY(window->activate());
+    window->resize(900, 500);
+    QCOMPARE(window->width(), 400);
+}
+
+void TestMainWindow::closingHidesTheWindow()
+{
+    SessionFixture fixture({});
+    QPointer<QML::MainWindow> window = fixture.create();
+    QVERIFY(window->activate());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(!window->close());
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window);
+    delete window.data();
+}
+
+void TestMainWindow::sessionClosedDeletesTheWindow()
+{
+    SessionFixture fixture({});
+    QPointer<QML::MainWindow> window = fixture.create();
+    QVERIFY(window->activate());
+    LogCapture log;
+    window->cbSessionClosed();
+    QVERIFY(!window);
+    QVERIFY(log.messages(Zu::Core::Logging::Info).size() >= 1);
+}
+
+void TestMainWindow::displayOptionsAreStored()
+{
+    SessionFixture fixture(trueIds({361}));
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    window->showStatusTriggered(true);
+    window->showOfflineContactsTriggered(false);
+    const Vorn::Settings user(Vorn::Settings::User);
+    QCOMPARE(user.value(QStringLiteral("contactlist/showPresenceStatus")).toBool(), true);
+    QCOMPARE(user.value(QStringLiteral("contactlist/showOfflineContacts")).toBool(), false);
+
+    // A new window starts from what was stored.
+    std::unique_ptr<QML::MainWindow> again(fixture.create());
+    QVERIFY(again->showStatus());
+    QVERIFY(!again->showOfflineContacts());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "libqml/window/qml_window.h"
+
+#include <QPointer>
+#include <QString>
+
+class FocusHelper;
+class QAbstractItemModel;
+class QShortcut;
+
+namespace Providers {
+class Factory;
+class MenuActionProvider;
+} // namespace Providers
+namespace Utils {
+class BadgeHandler;
+class BadgeImageProvider;
+class CommunicationsWindowManager;
+} // namespace Utils
+namespace Vorn {
+class Client;
+namespace Actions {
+class Provider;
+}
+namespace Configuration {
+class Config;
+}
+namespace Databases {
+class Comms;
+}
+namespace Sessions {
+class SessionManagerBase;
+}
+} // namespace Vorn
+
+namespace QML {
+
+// The window a signed-in user works in. The application builds one per session, activate()s it and
+// shows it; a user's close only hides it, and it deletes itself when the session closes. The panes
+// are QML ("qrc:/windows/MainWindow/MainWindow.qml"); this class hands them their models and helpers
+// as context properties and answers the properties below.
+class MainWindow : public Window
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject* ownContact READ ownContact CONSTANT)
+    Q_PROPERTY(int timelinefilterflag READ getTimelineFilterFlag NOTIFY timelineFilterFlagChanged)
+    Q_PROPERTY(bool myRoomReady READ isMyRoomReady NOTIFY myRoomReadyChanged)
+    Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
+    Q_PROPERTY(bool hasMyRoom READ hasMyRoom CONSTANT)
+    Q_PROPERTY(bool xmppConnected READ xmppConnected NOTIFY xmppConnectStateChanged)
+    Q_PROPERTY(bool xmppError READ xmppError NOTIFY xmppConnectStateChanged)
+    Q_PROPERTY(bool rosterReceived READ rosterReceived NOTIFY xmppRosterReceivedChanged)
+    Q_PROPERTY(bool offlineMode READ offlineMode NOTIFY offlineModeChanged)
+    Q_PROPERTY(bool showOfflineContacts READ showOfflineContacts NOTIFY showOfflineContactsChanged)
+    Q_PROPERTY(bool showStatus READ showStatus NOTIFY showStatusChanged)
+    Q_PROPERTY(bool hasGroups READ hasGroups NOTIFY hasGroupsChanged)
+    Q_PROPERTY(QString lastDialedNumber READ lastDialedNumber CONSTANT)
+    Q_PROPERTY(QObject* executiveCallContact READ executiveCallContact NOTIFY executiveCallContactChanged)
+    Q_PROPERTY(int onlineContactsCount READ onlineContactsCount NOTIFY onlineContactsCountChanged)
+    Q_PROPERTY(QAbstractItemModel* activeCommsModel READ activeCommsModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* activeCommsFilter READ activeCommsFilter CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* leftpaneButtonsSorted READ leftpaneButtonsSorted CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* leftpaneButtonsModel READ leftpaneButtonsModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* timelinetabsSorted READ timelinetabsSorted CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* timelinetabsModel READ timelinetabsModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* executivesModel READ executivesModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* dialpadButtonsModel READ dialpadButtonsModel CONSTANT)
+    Q_PROPERTY(QObject* callSettingsToolbarHelper READ callSettingsToolbarHelper CONSTANT)
+    Q_PROPERTY(QObject* webButtonHandler READ webButtonHandler CONSTANT)
+    Q_PROPERTY(QObject* webButtonUiHelper READ webButtonUiHelper CONSTANT)
+    Q_PROPERTY(QObject* commsSessionUiHelper READ commsSessionUiHelper CONSTANT)
+    Q_PROPERTY(QObject* configXml READ configXml CONSTANT)
+    Q_PROPERTY(bool ownPresenceExpanded READ ownPresenceExpanded WRITE setOwnPresenceExpanded NOTIFY
+            ownPresenceExpandedChanged)
+
+public:
+    MainWindow(Vorn::Client* client, Providers::Factory* factory, Providers::MenuActionProvider* menuActions,
+        Vorn::Databases::Comms* commsDatabase, Utils::CommunicationsWindowManager* windowManager, bool alwaysOnTop,
+        QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Sets the scene's context, loads it and restores the stored geometry; false when the scene
+    // did not load.
+    bool activate();
+
+    QObject* ownContact() const;
+    bool isMyRoomReady() const { return m_MyRoomReady; }
+    bool searching() const;
+    bool hasMyRoom() const;
+    bool xmppConnected() const;
+    bool xmppError() const;
+    bool rosterReceived() const;
+    bool offlineMode() const { return m_OfflineMode; }
+    bool showOfflineContacts() const { return m_ShowOfflineContacts; }
+    bool showStatus() const { return m_ShowStatus; }
+    bool hasGroups() const;
+    QString lastDialedNumber() const;
+    QObject* executiveCallContact() const;
+    int onlineContactsCount() const;
+    QAbstractItemModel* activeCommsModel() const;
+    QAbstractItemModel* activeCommsFilter() const;
+    QAbstractItemModel* leftpaneButtonsSorted() const;
+    QAbstractItemModel* leftpaneButtonsModel() const;
+    QAbstractItemModel* timelinetabsSorted() const;
+    QAbstractItemModel* timelinetabsModel() const;
+    QAbstractItemModel* executivesModel() const { return m_ExecutivesModel; }
+    QAbstractItemModel* dialpadButtonsModel() const;
+    QObject* callSettingsToolbarHelper() const;
+    QObject* webButtonHandler() const;
+    QObject* webButtonUiHelper() const;
+    QObject* commsSessionUiHelper() const;
+    QObject* configXml() const;
+    bool ownPresenceExpanded() const { return m_OwnPresenceExpanded; }
+    void setOwnPresenceExpanded(bool expanded);
+
+    // The pane shown ("contactsView", "historyView", ...), also the help topic.
+    QString currentView() const { return m_CurrentView; }
+    Vorn::Actions::Provider* actionsProvider() const { return m_ActionsProvider; }
+    Vorn::Actions::Provider* testCallProvider() const { return m_TestCallProvider; }
+    Utils::BadgeHandler* badgeHandler() const { return m_BadgeHandler; }
+
+    // Configuration id 72: (language, number) pairs; the number for the active language, else the
+    // first number given, else empty.
+    static QString testCallNumber(const QVariant& pairs, const QString& activeLanguage);
+
+    bool canClose() override;
+    QSize minimumWindowSize() const override;
+    QSize maximumWindowSize() const override;
+    QString helpContext() const override;
+
+public slots:
+    void cbSessionClosed();
+    int getTimelineFilterFlag() const { return m_HistoryFilterType; }
+    void onXmppConnectStateChanged(bool connected);
+    void activeViewChanged(const QString& view);
+    void showOfflineContactsTriggered(bool checked);
+    void showStatusTriggered(bool checked);
+
+signals:
+    void zarnLinkClicked(const QString& link);
+    void timelineFilterFlagChanged();
+    void myRoomReadyChanged();
+    void searchingChanged();
+    void startMyRoom(const QString& s = QString());
+    void fetchCallLogs();
+    void xmppConnectStateChanged();
+    void xmppRosterReceivedChanged();
+    void offlineModeChanged();
+    void showOfflineContactsChanged();
+    void showStatusChanged();
+    void hasGroupsChanged();
+    void onlineContactsCountChanged();
+    void dialpadText(const QString& text);
+    void checkVoiceMails();
+    void primarySortFieldChanged();
+    void selectActiveSession();
+    void showSessionDebugWindow();
+    void executiveCallContactChanged();
+    void ownPresenceExpandedChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    const Vorn::Configuration::Config* configuration() const;
+    bool configFlag(int id) const;
+    bool isPinnedToTaskbar() const;
+
+    void createShortcuts();
+    void restoreSettings();
+    void connectRelays();
+    void createTestCallSource();
+    void createActionSources();
+    void createActionsProvider();
+    void createBadgeHandler();
+    void connectMenuActions();
+    void setContextProperties();
+    void connectActiveView();
+    void restoreGeometry();
+    void storeSettings();
+
+    QString m_CurrentView;
+    Providers::Factory* m_Factory;
+    Providers::MenuActionProvider* m_MenuActions;
+    Utils::CommunicationsWindowManager* m_WindowManager;
+    Vorn::Actions::Provider* m_ActionsProvider = nullptr;
+    Vorn::Actions::Provider* m_TestCallProvider = nullptr;
+    Vorn::Client* m_Client;
+    QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
+    QString m_SearchText;
+    bool m_MyRoomReady = false;
+    bool m_OfflineMode = false;
+    bool m_ShowOfflineContacts = true;
+    bool m_ShowStatus = false;
+    QAbstractItemModel* m_ExecutivesModel = nullptr;
+    int m_HistoryFilterType = 0;
+    Utils::BadgeHandler* m_BadgeHandler = nullptr;
+    // Owned by the shared engine once added; removed from it when the window goes.
+    Utils::BadgeImageProvider* m_BadgeImages = nullptr;
+    bool m_OwnPresenceExpanded = false;
+    QShortcut* m_XmppConsoleShortcut = nullptr;
+    QShortcut* m_SessionDebugShortcut = nullptr;
+    FocusHelper* m_FocusHelper = nullptr;
+};
+
+} // namespace QML
