@@ -6,6 +6,11 @@
 #include "libqml/window/qml_view.h"
 #include "vorn/actions/action.h"
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/models/groups.h"
+#include "vorn/models/timeline_entry.h"
+#include "vorn/models/timeline_filter.h"
+#include "vorn/presence/presence_data.h"
 #include "vorn/sessions/sub_session.h"
 
 #include <QMenu>
@@ -79,6 +84,13 @@ void TstQmlTypes::initTestCase()
     handIn(new Vorn::Actions::Action(Vorn::Actions::ActionData(Vorn::Actions::Action::Chat), nullptr),
         QStringLiteral("action"));
     handIn(new Vorn::Sessions::SubSession(Vorn::Sessions::SubSession::XMPP, nullptr), QStringLiteral("subSession"));
+    auto* contacts = new Vorn::Contacts::Contacts;
+    handIn(contacts, QStringLiteral("contacts"));
+    handIn(new Vorn::Presence::PresenceData, QStringLiteral("presence"));
+    handIn(new Vorn::Models::Groups(contacts, 1, nullptr), QStringLiteral("groups"));
+    handIn(new Vorn::Models::TimelineEntry(Vorn::History::Record(), nullptr, nullptr), QStringLiteral("entry"));
+    handIn(new Vorn::Models::TimelineFilter, QStringLiteral("timelineFilter"));
+    handIn(contacts->createContact(-1), QStringLiteral("contact"));
 }
 
 void TstQmlTypes::cleanupTestCase()
@@ -149,6 +161,11 @@ void TstQmlTypes::usesHandedInObjects_data()
     row("Kalvos", "QMenu", "menu");
     row("Kalvos", "QmlHelper", "helper");
     row("Kalvos", "Action", "action");
+    row("Kalvos", "Presence", "presence");
+    row("Kalvos", "GroupsModel", "groups");
+    row("Kalvos", "TimelineEntry", "entry");
+    row("Kalvos", "TimelineFilter", "timelineFilter");
+    row("Zelvana", "Contact", "contact");
     row("Zelvana", "SubSession", "subSession");
 }
 
@@ -178,6 +195,11 @@ void TstQmlTypes::readsEnumerations_data()
     row("Kalvos", "ConfigXML.BlindCT", QML::ConfigXML::BlindCT);
     row("Kalvos", "Action.Chat", Vorn::Actions::Action::Chat);
     row("Kalvos", "Action.Queues", Vorn::Actions::Action::Queues);
+    row("Kalvos", "GroupsModel.TypeGroup", Vorn::Models::Groups::TypeGroup);
+    row("Kalvos", "GroupsModel.TypeContact", Vorn::Models::Groups::TypeContact);
+    row("Kalvos", "TimelineFilter.Call", Vorn::Models::TimelineFilter::Call);
+    row("Kalvos", "TimelineEntry.VoiceMail", Vorn::Models::TimelineEntry::VoiceMail);
+    row("Kalvos", "TimelineEntry.Video", Vorn::Models::TimelineEntry::Video);
     row("Zelvana", "SubSession.IVQ", Vorn::Sessions::SubSession::IVQ);
     row("Zelvana", "SubSession.Reconnecting", Vorn::Sessions::SubSession::Reconnecting);
 }
@@ -209,6 +231,11 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "QMenu", "QMenu cannot be created from QML");
     row("Kalvos", "QmlHelper", "QmlHelper cannot be created from QML");
     row("Kalvos", "Action", "Action cannot be created from QML");
+    row("Kalvos", "Presence", "Presence cannot be created from QML");
+    row("Kalvos", "GroupsModel", "GroupsModel cannot be created from QML");
+    row("Kalvos", "TimelineEntry", "TimelineEntry cannot be created from QML");
+    row("Kalvos", "TimelineFilter", "TimelineFilter cannot be created from QML");
+    row("Zelvana", "Contact", "Contact cannot be created from QML");
     row("Zelvana", "SubSession", "SubSession cannot be created from QML");
 }
 
@@ -228,9 +255,10 @@ void TstQmlTypes::refusesUncreatableTypes()
 
 void TstQmlTypes::secondCallRegistersNothing()
 {
-    const QList<QPair<const char*, const char*>> types
-        = {{"Zelvana", "Logger"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"},
-            {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Zelvana", "SubSession"}};
+    const QList<QPair<const char*, const char*>> types = {{"Zelvana", "Logger"}, {"Kalvos", "View"},
+        {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"},
+        {"Kalvos", "Action"}, {"Kalvos", "Presence"}, {"Kalvos", "GroupsModel"}, {"Kalvos", "TimelineEntry"},
+        {"Kalvos", "TimelineFilter"}, {"Zelvana", "Contact"}, {"Zelvana", "SubSession"}};
     QList<int> ids;
     for (const auto& type : types)
         ids << qmlTypeId(type.first, 1, 0, type.second);
