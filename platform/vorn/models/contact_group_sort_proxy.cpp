@@ -43,7 +43,8 @@ void ContactGroupSortProxy::setSearchText(const QString& text)
     if (text == m_SearchText)
         return;
     m_SearchText = text;
-    invalidateFilter();
+    // One change of the whole list, as SearchFilter does.
+    invalidate();
 }
 
 bool ContactGroupSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
@@ -56,9 +57,11 @@ bool ContactGroupSortProxy::lessThan(const QModelIndex& left, const QModelIndex&
     const Contacts::IContact* rightContact = contactOf(right);
     if (!leftContact || !rightContact)
         return !leftContact && rightContact;
-    const int bySortField = sortName(left).compare(sortName(right), Qt::CaseInsensitive);
-    if (bySortField != 0)
-        return bySortField < 0;
+    for (int part = 0; part < 2; ++part) {
+        const int bySortField = sortName(leftContact, part).compare(sortName(rightContact, part), Qt::CaseInsensitive);
+        if (bySortField != 0)
+            return bySortField < 0;
+    }
     const int byName = leftContact->getUiName().compare(rightContact->getUiName(), Qt::CaseInsensitive);
     if (byName != 0)
         return byName < 0;
@@ -74,15 +77,15 @@ bool ContactGroupSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex& s
     return !contact || !ContactMatch::hit(contact, m_SearchText, filterCaseSensitivity()).isNull();
 }
 
-// First and last name in the chosen order; the name to show when the contact has neither.
-QString ContactGroupSortProxy::sortName(const QModelIndex& index) const
+// Part 0 is the primary sort field, part 1 the other name; a contact with neither sorts by the
+// name shown.
+QString ContactGroupSortProxy::sortName(const Contacts::IContact* contact, int part) const
 {
-    const Contacts::IContact* contact = contactOf(index);
     const QString first = contact->getPropertyValue(Contacts::Properties::FirstName).toString();
     const QString last = contact->getPropertyValue(Contacts::Properties::LastName).toString();
     if (first.isEmpty() && last.isEmpty())
-        return contact->getUiName();
-    return m_SortField == LastName ? last + QLatin1Char(' ') + first : first + QLatin1Char(' ') + last;
+        return part == 0 ? contact->getUiName() : QString();
+    return (m_SortField == LastName) == (part == 0) ? last : first;
 }
 
 } // namespace Models

@@ -3,6 +3,10 @@
 #include <QSortFilterProxyModel>
 
 namespace Vorn {
+namespace Contacts {
+class IContact;
+}
+
 namespace Models {
 
 // Sorts a list of group headers and contacts (the roles of ContactRows): by group ("groupOrder"),
@@ -38,7 +42,7 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    QString sortName(const QModelIndex& index) const;
+    QString sortName(const Vorn::Contacts::IContact* contact, int part) const;
 
     SortField m_SortField = FirstName;
     QString m_SearchText;

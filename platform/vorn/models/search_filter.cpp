@@ -28,10 +28,9 @@ void SearchFilter::setSearchText(const QString& text)
     if (text == m_SearchText)
         return;
     m_SearchText = text;
-    invalidateFilter();
-    // What the text found changes in the rows that stay as well.
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {SearchHitRole});
+    // One change of the whole list rather than a removal or insertion per stretch of rows: a new
+    // text changes many scattered rows, and what it found in the rows that stay.
+    invalidate();
 }
 
 QVariant SearchFilter::data(const QModelIndex& index, int role) const

@@ -136,15 +136,17 @@ void TestContactSearch::searchHitString()
     SearchFilter filter(m_Contacts->getModel(3), true);
     filter.setFilterCaseSensitivity(Qt::CaseInsensitive);
     QSignalSpy changed(&filter, &QAbstractItemModel::dataChanged);
+    QSignalSpy relaid(&filter, &QAbstractItemModel::layoutChanged);
     filter.setSearchText(QStringLiteral("+49"));
     QCOMPARE(rowsOf(&filter), (QStringList {"Ada Lovelace", "Cleo"}));
     QCOMPARE(filter.index(0, 0).data(SearchHitRole).toString(), QStringLiteral("+49 (30) 1234-5"));
     QCOMPARE(filter.index(1, 0).data(SearchHitRole).toString(), QStringLiteral("+49 30 555"));
     QCOMPARE(filter.roleNames().value(SearchHitRole), QByteArray("searchHitString"));
-    // The rows that stay find something else with a new text.
+    // The rows that stay find something else with a new text: views are told.
     changed.clear();
+    relaid.clear();
     filter.setSearchText(QStringLiteral("+49 3"));
-    QVERIFY(changed.count() > 0);
+    QVERIFY(changed.count() + relaid.count() > 0);
     QCOMPARE(rowsOf(&filter), QStringList {"Cleo"});
     QCOMPARE(filter.index(0, 0).data(SearchHitRole).toString(), QStringLiteral("+49 30 555"));
     filter.setSearchText(QStringLiteral("cle"));
