@@ -77,7 +77,7 @@ bool ContactGroupSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex& s
     return !contact || !ContactMatch::hit(contact, m_SearchText, filterCaseSensitivity()).isNull();
 }
 
-// Part 0 is the primary sort field, part 1 the other name; a contact with neither sorts by the
+// Name 0 is the primary sort field, name 1 the other one; a contact with neither sorts by the
 // name shown.
 QString ContactGroupSortProxy::sortName(const Contacts::IContact* contact, int part) const
 {
