@@ -11,6 +11,7 @@
 #include "libqml/components/main_window.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/contacts.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
 #include "vorn/utils/credentials/credentials_manager.h"
@@ -118,9 +119,9 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     // The emergency-address verification, the media-engine configurator, the communications
     // history database and the smileys are built here once the session offers them.
 
-    m_CommunicationsWindowManager
-        = new Utils::CommunicationsWindowManager(m_NotificationManager, {}, m_PreferencesWatcher, nullptr);
-    m_Factory = new Providers::Factory(&session, {}, m_CommunicationsWindowManager, nullptr);
+    m_CommunicationsWindowManager = new Utils::CommunicationsWindowManager(
+        m_NotificationManager, session.contactsManager(), m_PreferencesWatcher, nullptr);
+    m_Factory = new Providers::Factory(&session, session.contactsManager(), m_CommunicationsWindowManager, nullptr);
     updateMenuActionProvider();
 
     createMainWindow(session);
@@ -145,8 +146,12 @@ void Application::createMainWindow(Vorn::Sessions::SessionManagerBase& session)
     // Links clicked in the window run only on a ready My Room controller, which comes with My Room.
     if (QAction* openApplication = menuAction(4))
         ZU_CONNECT(openApplication, &QAction::triggered, window, &QML::MainWindow::showAndActivate);
-    // The preferences notification, the session debug window, the contact groups, the busy-lamp
-    // window, My Room and the message-waiting source reach the window once they exist.
+    if (Vorn::Contacts::Contacts* contacts = session.contactsManager().data()) {
+        ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupAdded, window, &QML::MainWindow::hasGroupsChanged);
+        ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupRemoved, window, &QML::MainWindow::hasGroupsChanged);
+    }
+    // The preferences notification, the session debug window, the busy-lamp window, My Room and the
+    // message-waiting source reach the window once they exist.
 
     window->activate();
 

@@ -127,6 +127,7 @@ void TestSessionCycle::signInBuildsTheSessionAndSignOutTearsItDown()
     QVERIFY(!mainWindow->isMinimized());
     QVERIFY(mainWindow->view()->rootObject());
     QCOMPARE(mainWindow->currentView(), QStringLiteral("contactsView"));
+    QVERIFY(mainWindow->ownContact());
     QVERIFY(!app()->loginWindow());
 
     Vorn::Settings data(Vorn::Settings::Data);

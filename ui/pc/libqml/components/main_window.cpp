@@ -10,6 +10,16 @@
 #include "vorn/actions/provider.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/properties.h"
+#include "vorn/models/active_comms_filter.h"
+#include "vorn/models/active_comms_model.h"
+#include "vorn/models/contact_group_sort_proxy.h"
+#include "vorn/models/groups.h"
+#include "vorn/models/search_filter.h"
+#include "vorn/models/search_groups.h"
+#include "vorn/models/selection_handler.h"
+#include "vorn/models/timeline.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
 #include "zu/core/logging/logging.h"
@@ -21,6 +31,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -46,6 +57,19 @@ const QString ActiveLanguageKey = QStringLiteral("settings/language/active");
 // Accepted by the main actions provider: Chat, Call, Call from Phone, Video Call, View Profile,
 // Edit Profile.
 const QList<int> MainActionIds = {3, 4, 5, 6, 15, 16};
+
+// Contacts manager models: the user's contacts, the online ones, the favourites, the executives;
+// groups model 1 is the user's list by groups.
+constexpr int OwnContactsModel = 3;
+constexpr int OnlineContactsModel = 17;
+constexpr int FavouritesModel = 4099;
+constexpr int ExecutivesModel = 0x8000;
+constexpr int ContactListGroups = 1;
+
+// SelectionHandler item types.
+constexpr int ContactItems = 1;
+constexpr int ActiveItems = 2;
+constexpr int HistoryItems = 4;
 
 constexpr int MinimumWidth = 245;
 constexpr int MinimumHeight = 425;
@@ -79,16 +103,18 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     // The call-settings toolbar helper and the web buttons (configuration id 411) come with the
     // call settings and the web links.
 
-    // Active communications: the model, its filter and selection come with the panes.
+    createActiveComms();
     connectRelays();
-
-    // Own contacts, search groups and the grouped contact list come with the contacts manager.
-
+    createContactModels();
     createTestCallSource();
     createActionSources();
 
-    // The directory search, the hover card, the history and its tabs come with their panes.
+    // The directory search (its enterprise source, the directory groups and proxy) and the hover
+    // card come with the directory and the hover card.
+    createHistory();
     showOfflineContactsTriggered(Vorn::Settings(Vorn::Settings::User).value(ShowOfflineContactsKey, true).toBool());
+    createHistorySelection();
+    m_FavouritesModel = contactsModel(FavouritesModel);
 
     createBadgeHandler();
     // The error banner and the left-pane buttons come with their panes; the directory is restored
@@ -97,8 +123,13 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     connectMenuActions();
     if (m_MenuActions && m_MenuActions->action(18))
         m_MenuActions->action(18)->setChecked(alwaysOnTop);
-    // The menu handler, the executives model (configuration id 426) and the background activation
-    // (configuration id 81) come with the menus and the communications-session controller.
+    // The menu handler comes with the menus.
+    if (configFlag(426)) {
+        ZU_LOG_INFO << "Creating executives model";
+        m_ExecutivesModel = contactsModel(ExecutivesModel);
+    }
+    // The background activation (configuration id 81) and drops on a communication come with the
+    // communications-session controller.
 
     // The dial pad's buttons come with the dial pad.
 }
@@ -106,6 +137,8 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
 MainWindow::~MainWindow()
 {
     storeSettings();
+    delete m_DialledNumberContact;
+    delete m_TestCallContact;
     // The shared engine outlives this window: take the forwarder out of it (it deletes it).
     QQmlEngine* engine = view() ? view()->engine() : nullptr;
     if (engine && m_BadgeImages && engine->imageProvider(BadgeProviderId) == m_BadgeImages)
@@ -115,6 +148,28 @@ MainWindow::~MainWindow()
 const Vorn::Configuration::Config* MainWindow::configuration() const
 {
     return m_Session ? m_Session->getConfig() : nullptr;
+}
+
+Vorn::Contacts::Contacts* MainWindow::contacts() const
+{
+    return m_Session ? m_Session->contactsManager().data() : nullptr;
+}
+
+QAbstractItemModel* MainWindow::contactsModel(int flags) const
+{
+    Vorn::Contacts::Contacts* manager = contacts();
+    return manager ? manager->getModel(flags) : nullptr;
+}
+
+Vorn::Contacts::IContact* MainWindow::createTemporaryContact(const QString& number) const
+{
+    Vorn::Contacts::Contacts* manager = contacts();
+    if (!manager)
+        return nullptr;
+    Vorn::Contacts::IContact* contact = manager->createContact(-1);
+    contact->setTemporary(true);
+    contact->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, number);
+    return contact;
 }
 
 bool MainWindow::configFlag(int id) const
@@ -154,6 +209,66 @@ void MainWindow::connectRelays()
         ZU_CONNECT(m_Client, &Vorn::Client::xmppConnectStateChanged, this, &MainWindow::onXmppConnectStateChanged);
 }
 
+void MainWindow::createActiveComms()
+{
+    // The communications-session controller fills the model once it exists.
+    m_ActiveCommsModel = new Vorn::Models::ActiveCommsModel(this);
+    m_ActiveCommsFilter = new Vorn::Models::ActiveCommsFilter(this);
+    m_ActiveCommsFilter->setSourceModel(m_ActiveCommsModel);
+    m_ActiveCommsFilter->sort(0, Qt::AscendingOrder);
+    m_ActiveCommsOpen = m_ActiveCommsFilter->getOpen();
+    m_ActiveListModel = new Vorn::Models::SelectionHandler(m_ActiveCommsFilter, ActiveItems, this);
+    m_ActiveListModel->setSelectionModel(new QItemSelectionModel(m_ActiveListModel, m_ActiveListModel));
+    // Its selection handler and the selection of a session come with the active-communications pane.
+}
+
+void MainWindow::createContactModels()
+{
+    Vorn::Contacts::Contacts* manager = contacts();
+    const Vorn::Configuration::Config* config = configuration();
+    m_OwnContactsFilter = new Vorn::Models::SearchFilter(contactsModel(OwnContactsModel), true, this);
+    m_OwnContactsFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_OwnSearchGroups = new Vorn::Models::SearchGroups(config, this);
+    m_OwnContactsGroup = m_OwnSearchGroups->addSearchModel(m_OwnContactsFilter);
+    if (m_OwnContactsGroup)
+        m_OwnContactsGroup->setName(tr("Own Contacts"));
+
+    m_OwnSearchProxy = new Vorn::Models::ContactGroupSortProxy(this);
+    m_OwnSearchProxy->setSourceModel(m_OwnSearchGroups);
+    m_OwnSearchProxy->sort(0, Qt::AscendingOrder);
+    m_ContactsProxy = new Vorn::Models::ContactGroupSortProxy(this);
+    m_ContactsProxy->setSourceModel(manager ? manager->getGroupsModel(ContactListGroups) : nullptr);
+    m_ContactsProxy->sort(0, Qt::AscendingOrder);
+
+    if (QAbstractItemModel* online = contactsModel(OnlineContactsModel)) {
+        ZU_CONNECT(online, &QAbstractItemModel::rowsInserted, this, &MainWindow::onlineContactsCountChanged);
+        ZU_CONNECT(online, &QAbstractItemModel::rowsRemoved, this, &MainWindow::onlineContactsCountChanged);
+    }
+
+    m_ContactListModel = new Vorn::Models::SelectionHandler(m_ContactsProxy, ContactItems, this);
+    m_ContactListModel->setSelectionModel(new QItemSelectionModel(m_ContactListModel, m_ContactListModel));
+    // Its selection handler comes with the contact list pane.
+}
+
+void MainWindow::createHistory()
+{
+    Vorn::Contacts::Contacts* manager = contacts();
+    m_Timeline = new Vorn::Models::Timeline(Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(manager),
+        m_Session ? m_Session->historyRecords() : QList<Vorn::History::Record>(), this);
+    ZU_CONNECT(this, &MainWindow::fetchCallLogs, m_Timeline, &Vorn::Models::Timeline::fetchCallLogs);
+    // The media volume, the call controller and the voice-mail failure boxes come with calls and
+    // voice mail; the history tabs with the left pane.
+    m_HistoryFilter = new Vorn::Models::TimelineFilter(this);
+    m_HistoryFilter->setSourceModel(m_Timeline);
+    m_HistoryFilter->resetFilter(m_HistoryFilterType);
+}
+
+void MainWindow::createHistorySelection()
+{
+    m_HistoryListModel = new Vorn::Models::SelectionHandler(m_HistoryFilter, HistoryItems, this);
+    m_HistoryListModel->setSelectionModel(new QItemSelectionModel(m_HistoryListModel, m_HistoryListModel));
+}
+
 QString MainWindow::testCallNumber(const QVariant& pairs, const QString& activeLanguage)
 {
     // "language=number" pairs joined by ";".
@@ -182,8 +297,9 @@ void MainWindow::createTestCallSource()
         Vorn::Settings(Vorn::Settings::Data).value(ActiveLanguageKey, QStringLiteral("en")).toString());
     if (number.isEmpty())
         return;
-    // Its temporary contact, the action source, comes with the contacts manager.
+    m_TestCallContact = createTemporaryContact(number);
     m_TestCallProvider = m_Factory->createActionsProvider(this, true);
+    m_TestCallProvider->setActionSource(m_TestCallContact);
 }
 
 void MainWindow::createActionSources()
@@ -198,11 +314,13 @@ void MainWindow::createActionsProvider()
         return;
     m_ActionsProvider = m_Factory->createActionsProvider(this, true);
     m_ActionsProvider->setAcceptedActions(MainActionIds, true);
+    m_DialledNumberContact = createTemporaryContact(QString());
 }
 
 void MainWindow::createBadgeHandler()
 {
-    m_BadgeHandler = new Utils::BadgeHandler(nullptr, nullptr, this);
+    // The session has no message-waiting source yet.
+    m_BadgeHandler = new Utils::BadgeHandler(m_Timeline, nullptr, this);
 }
 
 void MainWindow::connectMenuActions()
@@ -231,12 +349,16 @@ void MainWindow::setContextProperties()
     QQmlContext* context = view() ? view()->viewContext() : nullptr;
     if (!context)
         return;
-    // Models and helpers of the panes not built yet are null until they are.
-    for (const char* name :
-        {"activeModel", "activeSelectionHandler", "contactModel", "selectionHandler", "timelineSelectionHandler",
-            "timelineModel", "proxyTimelineModel", "errorInfoModel", "chatRoomsFilter", "menuHandler", "favoriteModel",
-            "profilePictureHelper", "mediaVolumeHelper", "guestHelper", "activeCommsDragDropHandler", "presenceHelper"})
+    // Helpers of the panes not built yet are null until they are.
+    for (const char* name : {"activeSelectionHandler", "selectionHandler", "timelineSelectionHandler", "errorInfoModel",
+             "chatRoomsFilter", "menuHandler", "profilePictureHelper", "mediaVolumeHelper", "guestHelper",
+             "activeCommsDragDropHandler", "presenceHelper"})
         context->setContextProperty(QString::fromLatin1(name), static_cast<QObject*>(nullptr));
+    context->setContextProperty(QStringLiteral("activeModel"), m_ActiveListModel);
+    context->setContextProperty(QStringLiteral("contactModel"), m_ContactListModel);
+    context->setContextProperty(QStringLiteral("timelineModel"), m_Timeline);
+    context->setContextProperty(QStringLiteral("proxyTimelineModel"), m_HistoryListModel);
+    context->setContextProperty(QStringLiteral("favoriteModel"), m_FavouritesModel);
     context->setContextProperty(QStringLiteral("actionsProvider"), m_ActionsProvider);
     context->setContextProperty(QStringLiteral("badgeHandler"), m_BadgeHandler);
     if (!m_FocusHelper)
@@ -306,6 +428,10 @@ void MainWindow::activeViewChanged(const QString& view)
 
 void MainWindow::showOfflineContactsTriggered(bool checked)
 {
+    if (m_ContactListModel && m_ContactListModel->selectionModel())
+        m_ContactListModel->selectionModel()->clearSelection();
+    if (Vorn::Contacts::Contacts* manager = contacts())
+        manager->getGroupsModel(ContactListGroups)->setFilter(checked ? 0 : 16);
     Vorn::Settings(Vorn::Settings::User).setValue(ShowOfflineContactsKey, checked);
     m_ShowOfflineContacts = checked;
     emit showOfflineContactsChanged();
@@ -328,12 +454,14 @@ void MainWindow::setOwnPresenceExpanded(bool expanded)
 
 QObject* MainWindow::ownContact() const
 {
-    return nullptr;
+    Vorn::Contacts::Contacts* manager = contacts();
+    return manager ? manager->getOwnContact() : nullptr;
 }
 
 bool MainWindow::searching() const
 {
-    return false;
+    const QAbstractItemModel* source = m_ContactListModel ? m_ContactListModel->sourceModel() : nullptr;
+    return source && (source == m_DirectoryGroups || source == m_OwnSearchProxy);
 }
 
 bool MainWindow::hasMyRoom() const
@@ -361,12 +489,14 @@ bool MainWindow::rosterReceived() const
         return false;
     if (!configFlag(361) || m_OfflineMode)
         return true;
-    return xmppConnected();
+    // The roster is the contact list, which the session has once the service accepted the user.
+    return xmppConnected() && contacts();
 }
 
 bool MainWindow::hasGroups() const
 {
-    return false;
+    Vorn::Contacts::Contacts* manager = contacts();
+    return manager && manager->getGroups().size() > 1;
 }
 
 QString MainWindow::lastDialedNumber() const
@@ -382,17 +512,18 @@ QObject* MainWindow::executiveCallContact() const
 
 int MainWindow::onlineContactsCount() const
 {
-    return 0;
+    const QAbstractItemModel* online = contactsModel(OnlineContactsModel);
+    return online ? online->rowCount() : 0;
 }
 
 QAbstractItemModel* MainWindow::activeCommsModel() const
 {
-    return nullptr;
+    return m_ActiveCommsModel;
 }
 
 QAbstractItemModel* MainWindow::activeCommsFilter() const
 {
-    return nullptr;
+    return m_ActiveCommsFilter;
 }
 
 QAbstractItemModel* MainWindow::leftpaneButtonsSorted() const
@@ -511,7 +642,14 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 
 void MainWindow::changeEvent(QEvent* event)
 {
-    // The own-contacts and directory group names and the hover card come with their panes.
+    if (event->type() == QEvent::LanguageChange) {
+        if (m_OwnContactsGroup)
+            m_OwnContactsGroup->setName(tr("Own Contacts"));
+        if (m_DirectoryGroup)
+            m_DirectoryGroup->setName(tr("Directory"));
+        // The directory searches retranslate with the search manager.
+    }
+    // Leaving the window hides the hover card, which comes with the contact list.
     Window::changeEvent(event);
 }
 

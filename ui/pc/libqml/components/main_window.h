@@ -1,6 +1,8 @@
 #pragma once
 
 #include "libqml/window/qml_window.h"
+#include "vorn/contacts/igroup.h"
+#include "vorn/models/timeline_filter.h"
 
 #include <QPointer>
 #include <QString>
@@ -26,6 +28,19 @@ class Provider;
 namespace Configuration {
 class Config;
 }
+namespace Contacts {
+class Contacts;
+class IContact;
+} // namespace Contacts
+namespace Models {
+class ActiveCommsFilter;
+class ActiveCommsModel;
+class ContactGroupSortProxy;
+class SearchFilter;
+class SearchGroups;
+class SelectionHandler;
+class Timeline;
+} // namespace Models
 namespace Databases {
 class Comms;
 }
@@ -44,7 +59,8 @@ class MainWindow : public Window
 {
     Q_OBJECT
     Q_PROPERTY(QObject* ownContact READ ownContact CONSTANT)
-    Q_PROPERTY(int timelinefilterflag READ getTimelineFilterFlag NOTIFY timelineFilterFlagChanged)
+    Q_PROPERTY(
+        Vorn::Models::TimelineFilter::Type timelinefilterflag READ timelineFilterFlag NOTIFY timelineFilterFlagChanged)
     Q_PROPERTY(bool myRoomReady READ isMyRoomReady NOTIFY myRoomReadyChanged)
     Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
     Q_PROPERTY(bool hasMyRoom READ hasMyRoom CONSTANT)
@@ -119,6 +135,18 @@ public:
     Vorn::Actions::Provider* actionsProvider() const { return m_ActionsProvider; }
     Vorn::Actions::Provider* testCallProvider() const { return m_TestCallProvider; }
     Utils::BadgeHandler* badgeHandler() const { return m_BadgeHandler; }
+    Vorn::Models::SelectionHandler* contactListModel() const { return m_ContactListModel; }
+    Vorn::Models::SelectionHandler* activeListModel() const { return m_ActiveListModel; }
+    Vorn::Models::SelectionHandler* historyListModel() const { return m_HistoryListModel; }
+    Vorn::Models::Timeline* timeline() const { return m_Timeline; }
+    QAbstractItemModel* favouritesModel() const { return m_FavouritesModel; }
+    Vorn::Contacts::IContact* testCallContact() const { return m_TestCallContact; }
+    Vorn::Contacts::IContact* dialledNumberContact() const { return m_DialledNumberContact; }
+    Vorn::Contacts::IGroup* ownContactsGroup() const { return m_OwnContactsGroup.data(); }
+    Vorn::Models::TimelineFilter::Type timelineFilterFlag() const
+    {
+        return Vorn::Models::TimelineFilter::Type(m_HistoryFilterType);
+    }
 
     // Configuration id 72: (language, number) pairs; the number for the active language, else the
     // first number given, else empty.
@@ -165,6 +193,13 @@ protected:
 
 private:
     const Vorn::Configuration::Config* configuration() const;
+    Vorn::Contacts::Contacts* contacts() const;
+    QAbstractItemModel* contactsModel(int flags) const;
+    Vorn::Contacts::IContact* createTemporaryContact(const QString& number) const;
+    void createActiveComms();
+    void createContactModels();
+    void createHistory();
+    void createHistorySelection();
     bool configFlag(int id) const;
     bool isPinnedToTaskbar() const;
 
@@ -194,12 +229,32 @@ private:
     bool m_OfflineMode = false;
     bool m_ShowOfflineContacts = true;
     bool m_ShowStatus = false;
+    Vorn::Models::ContactGroupSortProxy* m_ContactsProxy = nullptr;
+    Vorn::Models::SearchGroups* m_OwnSearchGroups = nullptr;
+    Vorn::Models::SearchGroups* m_DirectoryGroups = nullptr;
+    Vorn::Models::SearchFilter* m_OwnContactsFilter = nullptr;
+    Vorn::Models::ContactGroupSortProxy* m_OwnSearchProxy = nullptr;
+    Vorn::Models::ContactGroupSortProxy* m_DirectoryProxy = nullptr;
+    Vorn::Models::SelectionHandler* m_ContactListModel = nullptr;
+    Vorn::Models::ActiveCommsModel* m_ActiveCommsModel = nullptr;
+    Vorn::Models::ActiveCommsFilter* m_ActiveCommsFilter = nullptr;
+    Vorn::Models::SelectionHandler* m_ActiveListModel = nullptr;
+    Vorn::Models::SelectionHandler* m_HistoryListModel = nullptr;
+    Vorn::Models::Timeline* m_Timeline = nullptr;
+    Vorn::Models::TimelineFilter* m_HistoryFilter = nullptr;
     QAbstractItemModel* m_ExecutivesModel = nullptr;
     int m_HistoryFilterType = 0;
     Utils::BadgeHandler* m_BadgeHandler = nullptr;
     // Owned by the shared engine once added; removed from it when the window goes.
     Utils::BadgeImageProvider* m_BadgeImages = nullptr;
+    QAbstractItemModel* m_FavouritesModel = nullptr;
+    Vorn::Contacts::GroupPtr m_OwnContactsGroup;
+    Vorn::Contacts::GroupPtr m_DirectoryGroup;
+    // Owned: temporary contacts have no parent.
+    Vorn::Contacts::IContact* m_DialledNumberContact = nullptr;
+    Vorn::Contacts::IContact* m_TestCallContact = nullptr;
     bool m_OwnPresenceExpanded = false;
+    bool m_ActiveCommsOpen = false;
     QShortcut* m_XmppConsoleShortcut = nullptr;
     QShortcut* m_SessionDebugShortcut = nullptr;
     FocusHelper* m_FocusHelper = nullptr;

@@ -8,11 +8,16 @@
 #include "libqml/components/main_window.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_engine.h"
+#include "platform/vorn/contact_records.h"
 #include "support/log_capture.h"
 #include "support/temp_xdg_dirs.h"
 #include "vorn/actions/provider.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/models/groups.h"
+#include "vorn/models/selection_handler.h"
+#include "vorn/models/timeline.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
 #include "zu/bytes.h"
@@ -43,6 +48,16 @@ public:
         , m_Config(Zu::Bytes::Copy(m_Xml.constData(), size_t(m_Xml.size())), QString())
     {
         setConfig(&m_Config);
+    }
+
+    // The six contacts of the model tests in the groups "Team" and "Family".
+    Vorn::Contacts::Contacts* loadContacts()
+    {
+        auto* contacts = new Vorn::Contacts::Contacts(this);
+        contacts->load(
+            ContactRecords::own(), ContactRecords::six(), {QStringLiteral("Team"), QStringLiteral("Family")});
+        setContactsManager(contacts);
+        return contacts;
     }
 
 private:
@@ -129,6 +144,8 @@ private slots:
     void closingHidesTheWindow();
     void sessionClosedDeletesTheWindow();
     void displayOptionsAreStored();
+    void modelsComeFromTheSessionsContacts();
+    void withoutContactsTheModelsAreEmpty();
 
 private:
     QML::Style m_Style;
@@ -441,6 +458,78 @@ void TestMainWindow::displayOptionsAreStored()
     std::unique_ptr<QML::MainWindow> again(fixture.create());
     QVERIFY(again->showStatus());
     QVERIFY(!again->showOfflineContacts());
+}
+
+void TestMainWindow::modelsComeFromTheSessionsContacts()
+{
+    ConfigValues values = trueIds({361, 426});
+    values.insert(72, QStringLiteral("de=+49301;en=+15550100"));
+    SessionFixture fixture(values);
+    Vorn::Contacts::Contacts* contacts = fixture.session.loadContacts();
+    QPointer<QML::MainWindow> window = fixture.create();
+
+    QCOMPARE(window->ownContact(), static_cast<QObject*>(contacts->getOwnContact()));
+    QVERIFY(window->hasGroups());
+    QVERIFY(!window->searching());
+    QCOMPARE(window->onlineContactsCount(), 3); // Ada, Cleo, Emil
+    QSignalSpy online(window.data(), &QML::MainWindow::onlineContactsCountChanged);
+    contacts->updateContact(
+        ContactRecords::make(2, "Bert", "Zander", "bert@example.net", "+1 555 0100", {QStringLiteral("Team")}, 10));
+    QVERIFY(online.count() >= 1);
+    QCOMPARE(window->onlineContactsCount(), 4);
+
+    // The contact list shows the user's list by groups; favourites and executives by their models.
+    QVERIFY(window->contactListModel()->rowCount() > 6);
+    QCOMPARE(window->favouritesModel()->rowCount(), 2);
+    QVERIFY(window->executivesModel());
+    QCOMPARE(window->executivesModel()->rowCount(), 1);
+    QCOMPARE(window->historyListModel()->rowCount(), 0);
+
+    // The temporary contacts the actions act on; the test call by the active language, "en".
+    QPointer<Vorn::Contacts::IContact> testCall = window->testCallContact();
+    QPointer<Vorn::Contacts::IContact> dialled = window->dialledNumberContact();
+    QVERIFY(testCall && dialled);
+    QVERIFY(testCall->isTemporary() && dialled->isTemporary());
+    QCOMPARE(testCall->getPropertyValue(20).toString(), QStringLiteral("+15550100"));
+    QVERIFY(!dialled->getPropertyValue(20).isValid());
+    QVERIFY(!contacts->getContact(testCall->getId()));
+
+    // Hiding offline contacts filters the grouped list.
+    window->showOfflineContactsTriggered(false);
+    QCOMPARE(contacts->getGroupsModel(1)->getFilter(), 16);
+    window->showOfflineContactsTriggered(true);
+    QCOMPARE(contacts->getGroupsModel(1)->getFilter(), 0);
+
+    QVERIFY(window->activate());
+    QQmlContext* context = window->view()->viewContext();
+    QCOMPARE(context->contextProperty(QStringLiteral("contactModel")).value<QObject*>(),
+        static_cast<QObject*>(window->contactListModel()));
+    QCOMPARE(context->contextProperty(QStringLiteral("activeModel")).value<QObject*>(),
+        static_cast<QObject*>(window->activeListModel()));
+    QCOMPARE(context->contextProperty(QStringLiteral("timelineModel")).value<QObject*>(),
+        static_cast<QObject*>(window->timeline()));
+    QCOMPARE(context->contextProperty(QStringLiteral("proxyTimelineModel")).value<QObject*>(),
+        static_cast<QObject*>(window->historyListModel()));
+    QCOMPARE(context->contextProperty(QStringLiteral("favoriteModel")).value<QObject*>(),
+        static_cast<QObject*>(window->favouritesModel()));
+
+    // The window owns its temporary contacts.
+    delete window.data();
+    QVERIFY(!testCall);
+    QVERIFY(!dialled);
+}
+
+void TestMainWindow::withoutContactsTheModelsAreEmpty()
+{
+    SessionFixture fixture(trueIds({361, 426}));
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QVERIFY(!window->ownContact());
+    QVERIFY(!window->hasGroups());
+    QCOMPARE(window->onlineContactsCount(), 0);
+    QCOMPARE(window->contactListModel()->rowCount(), 0);
+    QVERIFY(!window->executivesModel());
+    QVERIFY(!window->dialledNumberContact());
+    QVERIFY(window->activate());
 }
 
 QTEST_MAIN(TestMainWindow)
