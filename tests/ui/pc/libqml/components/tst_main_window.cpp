@@ -50,6 +50,15 @@ public:
         setConfig(&m_Config);
     }
 
+    // An XMPP sub-session in that state, enabled or not.
+    void addXmpp(Vorn::Sessions::SubSession::State state, bool enabled)
+    {
+        auto* xmpp = new Vorn::Sessions::SubSession(Vorn::Sessions::SubSession::XMPP, this);
+        xmpp->setEnabled(enabled);
+        xmpp->setState(state);
+        addSubSession(xmpp);
+    }
+
     // The six contacts of the model tests in the groups "Team" and "Family".
     Vorn::Contacts::Contacts* loadContacts()
     {
@@ -146,6 +155,10 @@ private slots:
     void displayOptionsAreStored();
     void modelsComeFromTheSessionsContacts();
     void withoutContactsTheModelsAreEmpty();
+    void xmppStateOfTheSession_data();
+    void xmppStateOfTheSession();
+    void sessionDebugShortcut();
+    void badgeCountAddsVoiceMessages();
 
 private:
     QML::Style m_Style;
@@ -530,6 +543,73 @@ void TestMainWindow::withoutContactsTheModelsAreEmpty()
     QVERIFY(!window->executivesModel());
     QVERIFY(!window->dialledNumberContact());
     QVERIFY(window->activate());
+}
+
+void TestMainWindow::xmppStateOfTheSession_data()
+{
+    QTest::addColumn<bool>("xmppConfigured"); // configuration id 361
+    QTest::addColumn<int>("xmpp"); // -1: no XMPP sub-session, else its state
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("xmppError");
+    QTest::addColumn<bool>("rosterReceived");
+
+    using State = Vorn::Sessions::SubSession;
+    QTest::newRow("without XMPP") << false << -1 << true << false << true;
+    QTest::newRow("configured, no sub-session") << true << -1 << true << true << false;
+    QTest::newRow("configured, connecting") << true << int(State::Connecting) << true << true << false;
+    QTest::newRow("configured, disabled") << true << int(State::None) << false << true << false;
+    QTest::newRow("configured, connected") << true << int(State::Connected) << true << false << false;
+}
+
+void TestMainWindow::xmppStateOfTheSession()
+{
+    QFETCH(bool, xmppConfigured);
+    QFETCH(int, xmpp);
+    QFETCH(bool, enabled);
+    QFETCH(bool, xmppError);
+    QFETCH(bool, rosterReceived);
+
+    SessionFixture fixture(xmppConfigured ? trueIds({361}) : ConfigValues());
+    if (xmpp >= 0)
+        fixture.session.addXmpp(Vorn::Sessions::SubSession::State(xmpp), enabled);
+    fixture.session.loadContacts();
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QCOMPARE(window->xmppError(), xmppError);
+    // The client reports no XMPP connection here, so only a session without XMPP has its roster.
+    QVERIFY(!window->xmppConnected());
+    QCOMPARE(window->rosterReceived(), rosterReceived);
+
+    QSignalSpy changed(window.get(), &QML::MainWindow::xmppConnectStateChanged);
+    emit fixture.client.xmppConnectStateChanged(true);
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestMainWindow::sessionDebugShortcut()
+{
+    SessionFixture fixture({});
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QShortcut* debug = nullptr;
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence(QStringLiteral("Ctrl+Shift+N")))
+            debug = shortcut;
+    }
+    QVERIFY(debug);
+    QSignalSpy requested(window.get(), &QML::MainWindow::showSessionDebugWindow);
+    emit debug->activated();
+    QCOMPARE(requested.count(), 1);
+}
+
+void TestMainWindow::badgeCountAddsVoiceMessages()
+{
+    SessionFixture fixture({});
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    Utils::BadgeHandler* badge = window->badgeHandler();
+    QCOMPARE(badge->badgeCount(), 0);
+    QSignalSpy changed(badge, &Utils::BadgeHandler::badgeCountChanged);
+    badge->onMessages(2, 1);
+    QCOMPARE(badge->badgeCount(), 2);
+    badge->onMessages(2, 5);
+    QCOMPARE(changed.count(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)
