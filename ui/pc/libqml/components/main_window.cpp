@@ -183,10 +183,8 @@ void MainWindow::createShortcuts()
     if (configFlag(361)) {
         m_XmppConsoleShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), this);
         m_XmppConsoleShortcut->setContext(Qt::ApplicationShortcut);
-        // Opens the XMPP debug console, which comes with the window's commands.
-        if (configFlag(15)) {
-            // The XMPP sub-session's presence rules come with the presence rules window.
-        }
+        // It opens the XMPP debug console, which comes with the window's commands; with id 15 the
+        // XMPP sub-session's presence rules come with the presence rules window.
     }
     m_SessionDebugShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);
     m_SessionDebugShortcut->setContext(Qt::ApplicationShortcut);
@@ -464,12 +462,6 @@ bool MainWindow::searching() const
     return source && (source == m_DirectoryGroups || source == m_OwnSearchProxy);
 }
 
-bool MainWindow::hasMyRoom() const
-{
-    // No session here offers a My Room controller yet.
-    return false;
-}
-
 bool MainWindow::xmppConnected() const
 {
     return m_Client && m_Client->isXmppConnected();
@@ -499,17 +491,6 @@ bool MainWindow::hasGroups() const
     return manager && manager->getGroups().size() > 1;
 }
 
-QString MainWindow::lastDialedNumber() const
-{
-    // Without a communications-session controller there is no dialled number.
-    return QString();
-}
-
-QObject* MainWindow::executiveCallContact() const
-{
-    return nullptr;
-}
-
 int MainWindow::onlineContactsCount() const
 {
     const QAbstractItemModel* online = contactsModel(OnlineContactsModel);
@@ -524,56 +505,6 @@ QAbstractItemModel* MainWindow::activeCommsModel() const
 QAbstractItemModel* MainWindow::activeCommsFilter() const
 {
     return m_ActiveCommsFilter;
-}
-
-QAbstractItemModel* MainWindow::leftpaneButtonsSorted() const
-{
-    return nullptr;
-}
-
-QAbstractItemModel* MainWindow::leftpaneButtonsModel() const
-{
-    return nullptr;
-}
-
-QAbstractItemModel* MainWindow::timelinetabsSorted() const
-{
-    return nullptr;
-}
-
-QAbstractItemModel* MainWindow::timelinetabsModel() const
-{
-    return nullptr;
-}
-
-QAbstractItemModel* MainWindow::dialpadButtonsModel() const
-{
-    return nullptr;
-}
-
-QObject* MainWindow::callSettingsToolbarHelper() const
-{
-    return nullptr;
-}
-
-QObject* MainWindow::webButtonHandler() const
-{
-    return nullptr;
-}
-
-QObject* MainWindow::webButtonUiHelper() const
-{
-    return nullptr;
-}
-
-QObject* MainWindow::commsSessionUiHelper() const
-{
-    return nullptr;
-}
-
-QObject* MainWindow::configXml() const
-{
-    return nullptr;
 }
 
 bool MainWindow::isPinnedToTaskbar() const

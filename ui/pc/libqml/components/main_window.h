@@ -100,10 +100,13 @@ public:
     // did not load.
     bool activate();
 
+    // The session offers no My Room, communications-session controller or executive handler yet,
+    // and the left pane, history tabs, dial pad, call settings, web buttons and the QML
+    // configuration snapshot come with their own parts: until then these read as none.
     QObject* ownContact() const;
     bool isMyRoomReady() const { return m_MyRoomReady; }
     bool searching() const;
-    bool hasMyRoom() const;
+    bool hasMyRoom() const { return false; }
     bool xmppConnected() const;
     bool xmppError() const;
     bool rosterReceived() const;
@@ -111,22 +114,22 @@ public:
     bool showOfflineContacts() const { return m_ShowOfflineContacts; }
     bool showStatus() const { return m_ShowStatus; }
     bool hasGroups() const;
-    QString lastDialedNumber() const;
-    QObject* executiveCallContact() const;
+    QString lastDialedNumber() const { return QString(); }
+    QObject* executiveCallContact() const { return nullptr; }
     int onlineContactsCount() const;
     QAbstractItemModel* activeCommsModel() const;
     QAbstractItemModel* activeCommsFilter() const;
-    QAbstractItemModel* leftpaneButtonsSorted() const;
-    QAbstractItemModel* leftpaneButtonsModel() const;
-    QAbstractItemModel* timelinetabsSorted() const;
-    QAbstractItemModel* timelinetabsModel() const;
+    QAbstractItemModel* leftpaneButtonsSorted() const { return nullptr; }
+    QAbstractItemModel* leftpaneButtonsModel() const { return nullptr; }
+    QAbstractItemModel* timelinetabsSorted() const { return nullptr; }
+    QAbstractItemModel* timelinetabsModel() const { return nullptr; }
     QAbstractItemModel* executivesModel() const { return m_ExecutivesModel; }
-    QAbstractItemModel* dialpadButtonsModel() const;
-    QObject* callSettingsToolbarHelper() const;
-    QObject* webButtonHandler() const;
-    QObject* webButtonUiHelper() const;
-    QObject* commsSessionUiHelper() const;
-    QObject* configXml() const;
+    QAbstractItemModel* dialpadButtonsModel() const { return nullptr; }
+    QObject* callSettingsToolbarHelper() const { return nullptr; }
+    QObject* webButtonHandler() const { return nullptr; }
+    QObject* webButtonUiHelper() const { return nullptr; }
+    QObject* commsSessionUiHelper() const { return nullptr; }
+    QObject* configXml() const { return nullptr; }
     bool ownPresenceExpanded() const { return m_OwnPresenceExpanded; }
     void setOwnPresenceExpanded(bool expanded);
 

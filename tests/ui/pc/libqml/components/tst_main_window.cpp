@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickImageProvider>
 #include <QQuickItem>
 #include <QScreen>
@@ -296,10 +297,18 @@ void TestMainWindow::activateLoadsTheSceneAndFollowsThePane()
     QCOMPARE(window->currentView(), QStringLiteral("historyView"));
     QCOMPARE(window->helpContext(), QStringLiteral("historyView"));
 
-    // The scene reads the window's state through rootWindow.
-    QVERIFY(root->findChild<QQuickItem*>(QStringLiteral("paneArea")));
+    // The panes go into the central area; the scene reads the window through rootWindow.
+    QQuickItem* paneArea = root->findChild<QQuickItem*>(QStringLiteral("paneArea"));
+    QVERIFY(paneArea);
+    QCOMPARE(paneArea->parentItem(), activeView);
+    QVERIFY(root->findChild<QQuickItem*>(QStringLiteral("ownPresenceArea")));
+    QQmlExpression expanded(window->view()->viewContext(), root, QStringLiteral("rootWindow.ownPresenceExpanded"));
+    QCOMPARE(expanded.evaluate().toBool(), false);
+    QSignalSpy changed(window.get(), &QML::MainWindow::ownPresenceExpandedChanged);
     window->setOwnPresenceExpanded(true);
-    QCOMPARE(root->findChild<QQuickItem*>(QStringLiteral("ownPresenceArea"))->height(), 96.0);
+    window->setOwnPresenceExpanded(true);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(expanded.evaluate().toBool(), true);
 }
 
 void TestMainWindow::contextPropertiesArePresent()

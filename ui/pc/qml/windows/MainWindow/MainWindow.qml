@@ -1,14 +1,16 @@
 import QtQuick 2.15
 import Zelvana 1.0 as Z
 
-// The frame of the main window. The window (rootWindow) answers the session's state; the panes
-// are loaded into the pane area, one at a time, by the "activeView" item's state.
+// The frame of the main window. The window (rootWindow) answers the session's state; the central
+// area, "activeView", shows one pane at a time by its state. The own-presence panel and the panes
+// are loaded into the two slots below.
 Rectangle {
     id: mainwindow
 
     // Set by the window from the message-waiting source.
     property int voiceMailMessagesCount: 0
-    // The component shown in the pane area; empty until the panes exist.
+    // What the slots show; empty until those parts exist.
+    property url ownPresenceSource: ""
     property url paneSource: ""
 
     implicitWidth: 300
@@ -16,15 +18,25 @@ Rectangle {
     color: zarnStyle && zarnStyle.colors["lightBackground"] !== undefined ? zarnStyle.colors["lightBackground"]
                                                                             : "white"
 
-    // The window was resized: nothing of the frame may stay open over the old geometry.
+    // The window was resized: the tool tip would stay behind at the old place.
     function windowResized() {
         toolTip.hideToolTip()
+    }
+
+    Loader {
+        id: ownPresenceArea
+        objectName: "ownPresenceArea"
+
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: item ? item.implicitHeight : 0
+        source: mainwindow.ownPresenceSource
     }
 
     Item {
         id: activeView
         objectName: "activeView"
 
+        anchors { left: parent.left; right: parent.right; top: ownPresenceArea.bottom; bottom: parent.bottom }
         state: "contactsView"
         states: [
             State { name: "contactsView" },
@@ -33,25 +45,17 @@ Rectangle {
             State { name: "historyView" },
             State { name: "dialpadView" }
         ]
+
+        Loader {
+            id: paneArea
+            objectName: "paneArea"
+
+            anchors.fill: parent
+            source: mainwindow.paneSource
+        }
     }
 
-    Item {
-        id: ownPresenceArea
-        objectName: "ownPresenceArea"
-
-        anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: rootWindow.ownPresenceExpanded ? 96 : 48
-    }
-
-    Loader {
-        id: paneArea
-        objectName: "paneArea"
-
-        anchors { left: parent.left; right: parent.right; top: ownPresenceArea.bottom; bottom: parent.bottom }
-        source: mainwindow.paneSource
-    }
-
-    // The scene's one tool tip; panes show theirs through it.
+    // The scene's one tool tip.
     Z.ToolTip {
         id: toolTip
         objectName: "toolTip"
