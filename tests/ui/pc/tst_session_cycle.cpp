@@ -8,6 +8,7 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "vorn/client.h"
+#include "vorn/contacts/contacts.h"
 #include "vorn/settings/settings.h"
 #include "vorn/sim/service.h"
 
@@ -128,6 +129,10 @@ void TestSessionCycle::signInBuildsTheSessionAndSignOutTearsItDown()
     QVERIFY(mainWindow->view()->rootObject());
     QCOMPARE(mainWindow->currentView(), QStringLiteral("contactsView"));
     QVERIFY(mainWindow->ownContact());
+    // Group changes of the session's contacts reach the window.
+    QSignalSpy groups(mainWindow.data(), &QML::MainWindow::hasGroupsChanged);
+    app()->session()->contactsManager()->addGroup(QStringLiteral("Team"));
+    QCOMPARE(groups.count(), 1);
     QVERIFY(!app()->loginWindow());
 
     Vorn::Settings data(Vorn::Settings::Data);

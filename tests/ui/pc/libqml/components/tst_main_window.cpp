@@ -6,6 +6,7 @@
 #include "Utils/badge_handler.h"
 #include "Utils/communications_window_manager.h"
 #include "libqml/components/main_window.h"
+#include "libqml/items/qml_tool_tip.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_engine.h"
 #include "platform/vorn/contact_records.h"
@@ -32,6 +33,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -160,6 +162,7 @@ private slots:
     void xmppStateOfTheSession();
     void sessionDebugShortcut();
     void badgeCountAddsVoiceMessages();
+    void resizingHidesTheToolTip();
 
 private:
     QML::Style m_Style;
@@ -619,6 +622,21 @@ void TestMainWindow::badgeCountAddsVoiceMessages()
     QCOMPARE(badge->badgeCount(), 2);
     badge->onMessages(2, 5);
     QCOMPARE(changed.count(), 1);
+}
+
+void TestMainWindow::resizingHidesTheToolTip()
+{
+    SessionFixture fixture({});
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QVERIFY(window->activate());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* toolTip = window->view()->rootObject()->findChild<QML::QmlToolTip*>(QStringLiteral("toolTip"));
+    QVERIFY(toolTip);
+    toolTip->showToolTip(QStringLiteral("tip"), 5000);
+    QVERIFY(toolTip->showTimer()->isActive());
+    window->resize(window->width() + 20, window->height() + 20);
+    QVERIFY(!toolTip->showTimer()->isActive());
 }
 
 QTEST_MAIN(TestMainWindow)
