@@ -243,7 +243,13 @@ void Application::showAuthorizationFailedDialog()
 void Application::startingLogout()
 {
     // The tray's sub-menus are cleared here once they exist.
-    delete m_MainWindow.data();
+    if (QML::MainWindow* window = m_MainWindow) {
+        // Sign Out can come from the window's own scene or menus, which are still handling the
+        // click: the window goes once they have returned.
+        m_MainWindow = nullptr;
+        window->hide();
+        window->deleteLater();
+    }
     if (!m_LoginWindow)
         createLoginWindow();
     if (!m_LoginWindow)

@@ -7,6 +7,7 @@
 #include "application.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "libqml/window/qml_view.h"
 #include "vorn/client.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/settings/settings.h"
@@ -14,6 +15,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
+#include <QQmlComponent>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QStyle>
@@ -65,6 +69,8 @@ private slots:
     void activateMessageRaisesTheLoginWindow();
     void activateMessageRaisesTheMainWindowWhenSignedIn();
     void sessionEndedByTheServiceDeletesTheMainWindow();
+    void signOutFromAMenuOfTheMainWindow();
+    void signOutFromTheMainWindowsScene();
     void exitSignsOutAndQuits();
 
 private:
@@ -146,9 +152,12 @@ void TestSessionCycle::signInBuildsTheSessionAndSignOutTearsItDown()
 
     QPointer<QObject> factory = reinterpret_cast<QObject*>(app()->factory());
     app()->getMenuActionProvider()->action(14)->trigger();
-    // Sign Out takes the main window down at once and hands over to a new login window.
-    QVERIFY(!mainWindow);
+    // Sign Out takes the main window down at once and hands over to a new login window; the
+    // window object goes once the event loop runs.
+    QVERIFY(!app()->mainWindow());
+    QVERIFY(!mainWindow->isVisible());
     QVERIFY(app()->loginWindow());
+    QTRY_VERIFY(!mainWindow);
     waitSignedOut();
     QVERIFY(!factory);
     QVERIFY(!app()->communicationsWindowManager());
@@ -301,6 +310,46 @@ void TestSessionCycle::sessionEndedByTheServiceDeletesTheMainWindow()
     QVERIFY(app()->loginWindow());
 }
 
+void TestSessionCycle::signOutFromAMenuOfTheMainWindow()
+{
+    signIn();
+    QTRY_VERIFY(app()->mainWindow());
+    // A menu the window owns, chosen with the mouse: the menu is still handling the click when
+    // Sign Out tears the window down.
+    auto* menu = new QMenu(app()->mainWindow());
+    QAction* signOut = menu->addAction(QStringLiteral("Sign Out"));
+    connect(signOut, &QAction::triggered, app()->getMenuActionProvider()->action(14), &QAction::trigger);
+    menu->popup(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QPointer<QMenu> guard(menu);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(signOut).center());
+    waitSignedOut();
+    QTRY_VERIFY(!guard);
+    QVERIFY(!app()->mainWindow());
+    QVERIFY(app()->loginWindow());
+}
+
+void TestSessionCycle::signOutFromTheMainWindowsScene()
+{
+    signIn();
+    QTRY_VERIFY(app()->mainWindow());
+    QML::View* view = app()->mainWindow()->view();
+    // A control of the window's own scene whose click signs out: the scene is still in its click
+    // handler when Sign Out tears the window down.
+    view->viewContext()->setContextProperty(QStringLiteral("testSignOut"), app()->getMenuActionProvider()->action(14));
+    QQmlComponent component(view->engine());
+    component.setData(
+        "import QtQuick 2.15\nMouseArea { anchors.fill: parent; z: 1000; onClicked: testSignOut.trigger() }", QUrl());
+    auto* area = qobject_cast<QQuickItem*>(component.create(view->viewContext()));
+    QVERIFY2(area, qPrintable(component.errorString()));
+    area->setParent(view->rootObject());
+    area->setParentItem(view->rootObject());
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    waitSignedOut();
+    QTRY_VERIFY(!app()->mainWindow());
+    QVERIFY(app()->loginWindow());
+}
+
 void TestSessionCycle::exitSignsOutAndQuits()
 {
     signIn();
@@ -309,8 +358,9 @@ void TestSessionCycle::exitSignsOutAndQuits()
     QPointer<QML::MainWindow> mainWindow = app()->mainWindow();
     QVERIFY(mainWindow);
     app()->getMenuActionProvider()->action(15)->trigger();
-    QVERIFY(!mainWindow);
+    QVERIFY(!app()->mainWindow());
     QVERIFY(app()->loginWindow());
+    QTRY_VERIFY(!mainWindow);
     QTRY_COMPARE(quit.count(), 1);
     QVERIFY(!app()->session());
     QCOMPARE(m_Service.signOutCount(), 1);
