@@ -1,6 +1,7 @@
 #include "vorn/sessions/session_manager.h"
 
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/contacts.h"
 #include "vorn/sim/service.h"
 #include "zu/core/logging/logging.h"
 
@@ -70,6 +71,19 @@ void SessionManager::connectToService()
     ZU_CONNECT(m_Connection, &Sim::Connection::dropped, this, &SessionManager::onDropped);
     ZU_CONNECT(m_Connection, &Sim::Connection::closedByService, this, &SessionManager::onClosedByService);
     ZU_CONNECT(m_Connection, &Sim::Connection::signedOut, this, &SessionManager::finish);
+    ZU_CONNECT(m_Connection, &Sim::Connection::contactUpdated, this, [this](const Contacts::ContactRecord& contact) {
+        if (Contacts::Contacts* contacts = contactsManager().data())
+            contacts->updateContact(contact);
+    });
+    ZU_CONNECT(m_Connection, &Sim::Connection::contactRemoved, this, [this](int id) {
+        if (Contacts::Contacts* contacts = contactsManager().data())
+            contacts->removeContact(id);
+    });
+    ZU_CONNECT(m_Connection, &Sim::Connection::groupAdded, this, [this](const QString& name) {
+        if (Contacts::Contacts* contacts = contactsManager().data())
+            contacts->addGroup(name);
+    });
+    ZU_CONNECT(m_Connection, &Sim::Connection::groupRemoved, this, &SessionManager::onGroupRemoved);
 }
 
 void SessionManager::onConnected()
@@ -85,6 +99,7 @@ void SessionManager::onSignedIn(const Vorn::Sim::Account& account)
     if (m_Opened) {
         ZU_LOG_INFO << "Reconnected";
         m_ReconnectTries = 0;
+        loadContacts(account);
         setSubSessionsState(SubSession::Connected);
         setConnected(true);
         setState(SignedIn);
@@ -93,6 +108,7 @@ void SessionManager::onSignedIn(const Vorn::Sim::Account& account)
     }
     setState(LoadingConfiguration);
     emit authenticated(m_User);
+    loadContacts(account);
     createSubSessions(account);
     setState(StartingSubSessions);
     setSubSessionsState(SubSession::Connecting);
@@ -180,6 +196,41 @@ void SessionManager::signOut()
     // Nothing signed in to tell: a sign-in under way or a reconnection is abandoned.
     disposeConnection();
     QTimer::singleShot(0, this, &SessionManager::finish);
+}
+
+// The first time the whole list; after a reconnection only what changed meanwhile, so that the
+// contacts the program holds stay the same objects.
+void SessionManager::loadContacts(const Vorn::Sim::Account& account)
+{
+    Contacts::Contacts* contacts = contactsManager().data();
+    if (!contacts) {
+        contacts = new Contacts::Contacts(this);
+        contacts->load(account.ownContact(), account.contacts, account.groups);
+        setContactsManager(contacts);
+        setHistoryRecords(account.history);
+        return;
+    }
+    for (const QString& name : account.groups)
+        contacts->addGroup(name);
+    const QList<Contacts::IContact*> held = contacts->getContacts();
+    for (Contacts::IContact* contact : held) {
+        if (account.contactIndex(contact->getId()) == -1)
+            contacts->removeContact(contact->getId());
+    }
+    for (const Contacts::ContactRecord& record : account.contacts)
+        contacts->updateContact(record);
+    for (Contacts::IGroup* group : contacts->getGroups()) {
+        if (!group->isSpecial() && !account.groups.contains(group->getName()))
+            contacts->removeGroup(group->getId());
+    }
+}
+
+void SessionManager::onGroupRemoved(const QString& name)
+{
+    Contacts::Contacts* contacts = contactsManager().data();
+    Contacts::IGroup* group = contacts ? contacts->getGroupByName(name) : nullptr;
+    if (group)
+        contacts->removeGroup(group->getId());
 }
 
 void SessionManager::createSubSessions(const Vorn::Sim::Account& account)

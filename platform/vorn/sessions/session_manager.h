@@ -31,6 +31,10 @@ namespace Sessions {
 // Signing out goes 14 SigningOut, 0 SignedOut, then closed(); a sign-in still under way is
 // abandoned the same way.
 //
+// The contacts manager and the history are made from the account's data when the service accepts
+// the user, before opened(); the list follows the service's changes from then on and is brought
+// up to date after a reconnection.
+//
 // Sub-sessions: SIP, XMPP and IVQ, made when the service accepts the user; each is enabled when
 // the account has that service, XMPP also only with configuration id 361 true.
 class SessionManager : public SessionManagerBase
@@ -73,6 +77,8 @@ private:
     void onClosedByService(Vorn::Sim::Connection::CloseReason reason);
     void endByService();
     void createSubSessions(const Vorn::Sim::Account& account);
+    void loadContacts(const Vorn::Sim::Account& account);
+    void onGroupRemoved(const QString& name);
     void setSubSessionsState(SubSession::State state);
     void failWith(Error error);
     void finish();

@@ -1,5 +1,7 @@
 #include "vorn/sessions/session_manager_base.h"
 
+#include "vorn/contacts/contacts.h"
+
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -11,6 +13,16 @@ void SessionManagerBase::setState(State state)
         return;
     m_State = state;
     emit stateChange(this, state);
+}
+
+Utils::SharedPointer<Contacts::Contacts> SessionManagerBase::contactsManager() const
+{
+    return Utils::SharedPointer<Contacts::Contacts>(m_Contacts.data());
+}
+
+void SessionManagerBase::setContactsManager(Contacts::Contacts* contacts)
+{
+    m_Contacts = contacts;
 }
 
 QList<SubSession*> SessionManagerBase::subSessions() const

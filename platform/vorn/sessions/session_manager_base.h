@@ -1,7 +1,9 @@
 #pragma once
 
+#include "vorn/history/record.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/utils/credentials/credentials_manager.h"
+#include "vorn/utils/shared_pointer.h"
 
 #include <QList>
 #include <QObject>
@@ -10,6 +12,9 @@
 namespace Vorn {
 namespace Configuration {
 class Config;
+}
+namespace Contacts {
+class Contacts;
 }
 
 namespace Sessions {
@@ -70,6 +75,12 @@ public:
     // ends it; reconnectionStateChanged reports both, and nothing when the flag does not change.
     void setConnected(bool connected);
 
+    // The user's contacts; null until the service has accepted the user, and once the session
+    // is gone.
+    Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> contactsManager() const;
+    // The user's history as the service gave it at sign-in (chats, call logs, voice mail).
+    const QList<Vorn::History::Record>& historyRecords() const { return m_History; }
+
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
     // Takes the sub-session as a child and repeats its state changes as subSessionStateChanged.
@@ -98,6 +109,8 @@ protected:
     {
         m_CredentialsManager = manager;
     }
+    void setContactsManager(Vorn::Contacts::Contacts* contacts);
+    void setHistoryRecords(const QList<Vorn::History::Record>& records) { m_History = records; }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected() { m_Connected = false; }
     QList<SubSession*> subSessions() const;
@@ -108,6 +121,8 @@ private:
     QPointer<Vorn::Utils::Credentials::CredentialsManager> m_CredentialsManager;
     bool m_Connected = false;
     QList<QPointer<SubSession>> m_SubSessions;
+    QPointer<Vorn::Contacts::Contacts> m_Contacts;
+    QList<Vorn::History::Record> m_History;
 };
 
 } // namespace Sessions

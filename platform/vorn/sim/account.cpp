@@ -1,5 +1,8 @@
 #include "vorn/sim/account.h"
 
+#include "vorn/contacts/properties.h"
+#include "vorn/sim/fixture_records.h"
+
 #include <QJsonArray>
 
 namespace Vorn {
@@ -52,6 +55,36 @@ std::optional<Account> Account::fromJson(const QJsonObject& object, QString* err
     } else {
         return fail(QStringLiteral("account %1: \"services\" is not a list").arg(account.user));
     }
+
+    const QJsonValue presence = object.value(QLatin1String("presence"));
+    if (!presence.isUndefined())
+        account.presenceState = presenceStateFromJson(presence);
+    if (account.presenceState < 0)
+        return fail(QStringLiteral("account %1: unknown \"presence\"").arg(account.user));
+    account.statusText = object.value(QLatin1String("status")).toString();
+    for (const char* member : {"groups", "contacts", "history"}) {
+        const QJsonValue value = object.value(QLatin1String(member));
+        if (!value.isUndefined() && !value.isArray())
+            return fail(QStringLiteral("account %1: \"%2\" is not a list").arg(account.user, QLatin1String(member)));
+    }
+    for (const QJsonValue& group : object.value(QLatin1String("groups")).toArray())
+        account.groups.append(group.toString());
+    int nextId = 1;
+    for (const QJsonValue& value : object.value(QLatin1String("contacts")).toArray()) {
+        std::optional<Contacts::ContactRecord> contact = contactFromJson(value.toObject(), nextId, error);
+        if (!contact)
+            return std::nullopt;
+        if (account.contactIndex(contact->id) != -1)
+            return fail(QStringLiteral("account %1: two contacts with the id %2").arg(account.user).arg(contact->id));
+        nextId = qMax(nextId, contact->id + 1);
+        account.contacts.append(*contact);
+    }
+    for (const QJsonValue& value : object.value(QLatin1String("history")).toArray()) {
+        std::optional<History::Record> record = historyFromJson(value.toObject(), error);
+        if (!record)
+            return std::nullopt;
+        account.history.append(*record);
+    }
     return account;
 }
 
@@ -59,6 +92,25 @@ bool Account::isServedAt(const QString& address) const
 {
     const QString wanted = normalisedAddress(address);
     return loginUrl.isEmpty() || wanted.isEmpty() || wanted.compare(loginUrl, Qt::CaseInsensitive) == 0;
+}
+
+Contacts::ContactRecord Account::ownContact() const
+{
+    Contacts::ContactRecord own;
+    own.properties.insert(Contacts::Properties::DisplayName, displayName);
+    own.properties.insert(Contacts::Properties::ImAddress, user);
+    own.presenceState = presenceState;
+    own.statusText = statusText;
+    return own;
+}
+
+int Account::contactIndex(int id) const
+{
+    for (int i = 0; i < contacts.size(); ++i) {
+        if (contacts.at(i).id == id)
+            return i;
+    }
+    return -1;
 }
 
 bool Account::isUser(const QString& name) const

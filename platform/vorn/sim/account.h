@@ -1,6 +1,10 @@
 #pragma once
 
+#include "vorn/contacts/contact_record.h"
+#include "vorn/history/record.h"
+
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +22,11 @@ struct Account
     QString loginUrl; // the login address that serves the account; empty: any
     QString config; // the provider configuration it must sign in with; empty: any
     QStringList services; // of "sip", "xmpp", "ivq"
+    int presenceState = 10; // the user's own presence at sign-in (available)
+    QString statusText;
+    QStringList groups; // the user's contact groups, in order
+    QList<Vorn::Contacts::ContactRecord> contacts;
+    QList<Vorn::History::Record> history;
 
     // Null, with the reason in error, when a required member is missing or has the wrong type.
     static std::optional<Account> fromJson(const QJsonObject& object, QString* error);
@@ -27,6 +36,10 @@ struct Account
     bool hasService(const QString& service) const { return services.contains(service); }
     // User names compare without regard to case.
     bool isUser(const QString& name) const;
+    // The user's own contact: id 0, the display name, the user name as IM address.
+    Vorn::Contacts::ContactRecord ownContact() const;
+    // The index in contacts of the contact with that id; -1 when there is none.
+    int contactIndex(int id) const;
 };
 
 } // namespace Sim

@@ -54,6 +54,11 @@ signals:
     void dropped();
     void closedByService(Vorn::Sim::Connection::CloseReason reason);
     void signedOut();
+    // The signed-in user's list changed on the service.
+    void contactUpdated(const Vorn::Contacts::ContactRecord& contact);
+    void contactRemoved(int id);
+    void groupAdded(const QString& name);
+    void groupRemoved(const QString& name);
 
 private:
     friend class Service;

@@ -196,6 +196,99 @@ void Service::closeSignedIn(const QString& user, Connection::CloseReason reason)
     }
 }
 
+void Service::tellSignedIn(const QString& user, const std::function<void(Connection*)>& event)
+{
+    for (const QPointer<Connection>& connection : qAsConst(m_Connections)) {
+        if (!connection || connection->phase() != Connection::SignedIn || !account(user)
+            || !account(user)->isUser(connection->user()))
+            continue;
+        Connection* told = connection;
+        deliver(told, [told, event] {
+            if (told->m_Phase == Connection::SignedIn)
+                event(told);
+        });
+    }
+}
+
+bool Service::setPresence(const QString& user, int contactId, int state, const QString& statusText)
+{
+    const int index = indexOf(user);
+    const int contact = index == -1 ? -1 : m_Accounts.at(index).contactIndex(contactId);
+    if (contact == -1)
+        return false;
+    Contacts::ContactRecord& record = m_Accounts[index].contacts[contact];
+    record.presenceState = state;
+    record.statusText = statusText;
+    return updateContact(user, record);
+}
+
+int Service::addContact(const QString& user, Contacts::ContactRecord contact)
+{
+    const int index = indexOf(user);
+    if (index == -1)
+        return -1;
+    Account& account = m_Accounts[index];
+    if (contact.id == 0) {
+        contact.id = 1;
+        for (const Contacts::ContactRecord& other : qAsConst(account.contacts))
+            contact.id = qMax(contact.id, other.id + 1);
+    } else if (contact.id < 0 || account.contactIndex(contact.id) != -1) {
+        return -1;
+    }
+    account.contacts.append(contact);
+    for (const QString& group : qAsConst(contact.groups)) {
+        if (!account.groups.contains(group))
+            account.groups.append(group);
+    }
+    tellSignedIn(user, [contact](Connection* connection) { emit connection->contactUpdated(contact); });
+    return contact.id;
+}
+
+bool Service::updateContact(const QString& user, const Contacts::ContactRecord& contact)
+{
+    const int index = indexOf(user);
+    const int position = index == -1 ? -1 : m_Accounts.at(index).contactIndex(contact.id);
+    if (position == -1)
+        return false;
+    m_Accounts[index].contacts[position] = contact;
+    tellSignedIn(user, [contact](Connection* connection) { emit connection->contactUpdated(contact); });
+    return true;
+}
+
+bool Service::removeContact(const QString& user, int contactId)
+{
+    const int index = indexOf(user);
+    const int position = index == -1 ? -1 : m_Accounts.at(index).contactIndex(contactId);
+    if (position == -1)
+        return false;
+    m_Accounts[index].contacts.removeAt(position);
+    tellSignedIn(user, [contactId](Connection* connection) { emit connection->contactRemoved(contactId); });
+    return true;
+}
+
+bool Service::addGroup(const QString& user, const QString& name)
+{
+    const int index = indexOf(user);
+    if (index == -1 || name.isEmpty() || m_Accounts.at(index).groups.contains(name))
+        return false;
+    m_Accounts[index].groups.append(name);
+    tellSignedIn(user, [name](Connection* connection) { emit connection->groupAdded(name); });
+    return true;
+}
+
+bool Service::removeGroup(const QString& user, const QString& name)
+{
+    const int index = indexOf(user);
+    if (index == -1 || !m_Accounts[index].groups.removeOne(name))
+        return false;
+    tellSignedIn(user, [name](Connection* connection) { emit connection->groupRemoved(name); });
+    for (Contacts::ContactRecord& contact : m_Accounts[index].contacts) {
+        if (contact.groups.removeAll(name) > 0)
+            updateContact(user, contact);
+    }
+    return true;
+}
+
 void Service::forceLogout(const QString& user)
 {
     closeSignedIn(user, Connection::ForcedLogout);

@@ -31,10 +31,45 @@ namespace Sim {
 //         "displayName": "Dana Demo",      optional
 //         "loginUrl": "https://...",       optional: the login address serving it; "" any
 //         "config": "Zarn Demo",           optional: provider configuration it signs in with; "" any
-//         "services": ["sip", "xmpp", "ivq"]  optional, default all three
+//         "services": ["sip", "xmpp", "ivq"], optional, default all three
+//         "presence": "available",         optional: the user's own presence at sign-in (below)
+//         "status": "In the office",       optional: the user's own status text
+//         "groups": ["Team", "Family"],    optional: the user's contact groups, in order
+//         "contacts": [                    optional: the user's contact list, in order
+//           {
+//             "id": 7,                     optional: above 0, unique; default one more than the last
+//             "name": "Ada Lovelace",      optional texts: display name, first and last name,
+//             "firstName": "Ada",            IM address, e-mail, job title and department
+//             "lastName": "Lovelace",
+//             "im": "ada@zarn.example",
+//             "email": "ada@zarn.example", "title": "...", "department": "...",
+//             "numbers": {"work": "+49 30 1234", "mobile": "...", "home": "...", "extension": "1234"},
+//             "groups": ["Team"],          optional: names; a group not listed above is added
+//             "favourite": true,           optional, default false
+//             "executive": false,          optional, default false: the user may call on its behalf
+//             "presence": "busy",          optional, default "offline"
+//             "status": "In a meeting",    optional status text
+//             "location": "Berlin"         optional
+//           }
+//         ],
+//         "history": [                     optional: chats, call logs and voice mail, in order
+//           {
+//             "type": "call",              required: "chat", "call" or "voicemail"
+//             "address": "+49 30 1234",    the other party's IM address or number
+//             "name": "Ada Lovelace",      optional
+//             "time": "2026-12-01T09:30:00Z",  required, ISO 8601
+//             "incoming": true,            optional, default true
+//             "missed": false,             optional, default false
+//             "unread": false,             optional, default as "missed"
+//             "video": false,              optional
+//             "duration": 95               optional, seconds
+//           }
+//         ]
 //       }
 //     ]
 //   }
+// Presence states by name: "unknown", "pending", "offline", "away", "available", "busy",
+// "meeting", "call", "mobile", "deskphone", or a number (see Presence::PresenceData).
 // Members it does not know are ignored, so that a fixture can carry notes ("about").
 //
 // How it answers:
@@ -78,6 +113,18 @@ public:
     // False for an unknown user.
     bool changeCredentials(const QString& user, const QString& newPassword);
 
+    // Changes to a user's contact list. The user's signed-in connections hear of each one after
+    // the latency (Connection::contactUpdated, contactRemoved, groupAdded, groupRemoved). False
+    // (or -1) for an unknown user, contact or group.
+    bool setPresence(const QString& user, int contactId, int state, const QString& statusText = QString());
+    // A record with id 0 gets the next free id; the id given, or -1 when that id is taken.
+    int addContact(const QString& user, Vorn::Contacts::ContactRecord contact);
+    bool updateContact(const QString& user, const Vorn::Contacts::ContactRecord& contact);
+    bool removeContact(const QString& user, int contactId);
+    bool addGroup(const QString& user, const QString& name);
+    // Its contacts stay in the list, outside the group.
+    bool removeGroup(const QString& user, const QString& name);
+
     // What clients asked, oldest first.
     const QList<SignInRequest>& signInRequests() const { return m_SignInRequests; }
     std::optional<SignInRequest> lastSignIn() const;
@@ -96,6 +143,8 @@ private:
     // Runs what a connection hears after the latency, unless the connection is gone by then.
     void deliver(Connection* connection, std::function<void()> event);
     void closeSignedIn(const QString& user, Connection::CloseReason reason);
+    // Runs the event on each of the user's signed-in connections after the latency.
+    void tellSignedIn(const QString& user, const std::function<void(Connection*)>& event);
     bool isServed(const QString& address) const;
     int indexOf(const QString& user) const;
 

@@ -23,6 +23,11 @@
 #include "libqml/utils/qml_helper.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/actions/action.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/models/groups.h"
+#include "vorn/models/timeline_entry.h"
+#include "vorn/models/timeline_filter.h"
+#include "vorn/presence/presence_data.h"
 #include "vorn/sessions/sub_session.h"
 
 #include <QAbstractItemModel>
@@ -83,7 +88,12 @@ void registerQmlTypes()
     uncreatable<DeclarativeDragDropEvent>(Kalvos, "DragDropEvent", "DragDropEvent cannot be created from QML.");
     uncreatable<QmlHelper>(Kalvos, "QmlHelper", "QmlHelper cannot be created from QML");
     uncreatable<Vorn::Actions::Action>(Kalvos, "Action", "Action cannot be created from QML");
+    uncreatable<Vorn::Presence::PresenceData>(Kalvos, "Presence", "Presence cannot be created from QML");
+    uncreatable<Vorn::Models::Groups>(Kalvos, "GroupsModel", "GroupsModel cannot be created from QML");
     uncreatable<LoginWindow>(Kalvos, "LoginWindow", "LoginWindow cannot be created from QML");
+    uncreatable<Vorn::Models::TimelineEntry>(Kalvos, "TimelineEntry", "TimelineEntry cannot be created from QML");
+    uncreatable<Vorn::Models::TimelineFilter>(Kalvos, "TimelineFilter", "TimelineFilter cannot be created from QML");
+    uncreatable<Vorn::Contacts::IContact>(Zelvana, "Contact", "Contact cannot be created from QML");
     uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");
 }
 

@@ -21,6 +21,11 @@
 #include "libqml/window/qml_view.h"
 #include "vorn/actions/action.h"
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/models/groups.h"
+#include "vorn/models/timeline_entry.h"
+#include "vorn/models/timeline_filter.h"
+#include "vorn/presence/presence_data.h"
 #include "vorn/sessions/sub_session.h"
 
 #include <QMenu>
@@ -97,6 +102,13 @@ void TstQmlTypes::initTestCase()
     handIn(new QML::LoginWindow(nullptr, nullptr), QStringLiteral("loginWindow"));
     handIn(new Vorn::Sessions::SubSession(Vorn::Sessions::SubSession::XMPP, nullptr), QStringLiteral("subSession"));
     handIn(new DeclarativeMimeData, QStringLiteral("mimeData"));
+    auto* contacts = new Vorn::Contacts::Contacts;
+    handIn(contacts, QStringLiteral("contacts"));
+    handIn(new Vorn::Presence::PresenceData, QStringLiteral("presence"));
+    handIn(new Vorn::Models::Groups(contacts, 1, nullptr), QStringLiteral("groups"));
+    handIn(new Vorn::Models::TimelineEntry(Vorn::History::Record(), nullptr, nullptr), QStringLiteral("entry"));
+    handIn(new Vorn::Models::TimelineFilter, QStringLiteral("timelineFilter"));
+    handIn(contacts->createContact(-1), QStringLiteral("contact"));
 }
 
 void TstQmlTypes::cleanupTestCase()
@@ -195,6 +207,11 @@ void TstQmlTypes::usesHandedInObjects_data()
     row("Kalvos", "QmlHelper", "helper");
     row("Kalvos", "Action", "action");
     row("Kalvos", "LoginWindow", "loginWindow");
+    row("Kalvos", "Presence", "presence");
+    row("Kalvos", "GroupsModel", "groups");
+    row("Kalvos", "TimelineEntry", "entry");
+    row("Kalvos", "TimelineFilter", "timelineFilter");
+    row("Zelvana", "Contact", "contact");
     row("Zelvana", "SubSession", "subSession");
     row("Kalvos", "MimeData", "mimeData");
 }
@@ -227,6 +244,11 @@ void TstQmlTypes::readsEnumerations_data()
     row("Kalvos", "Action.Queues", Vorn::Actions::Action::Queues);
     row("Kalvos", "LoginWindow.DetectingProxy", QML::LoginWindow::DetectingProxy);
     row("Kalvos", "LoginWindow.SigningOut", QML::LoginWindow::SigningOut);
+    row("Kalvos", "GroupsModel.TypeGroup", Vorn::Models::Groups::TypeGroup);
+    row("Kalvos", "GroupsModel.TypeContact", Vorn::Models::Groups::TypeContact);
+    row("Kalvos", "TimelineFilter.Call", Vorn::Models::TimelineFilter::Call);
+    row("Kalvos", "TimelineEntry.VoiceMail", Vorn::Models::TimelineEntry::VoiceMail);
+    row("Kalvos", "TimelineEntry.Video", Vorn::Models::TimelineEntry::Video);
     row("Zelvana", "SubSession.IVQ", Vorn::Sessions::SubSession::IVQ);
     row("Zelvana", "SubSession.Reconnecting", Vorn::Sessions::SubSession::Reconnecting);
 }
@@ -259,6 +281,11 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "QmlHelper", "QmlHelper cannot be created from QML");
     row("Kalvos", "Action", "Action cannot be created from QML");
     row("Kalvos", "LoginWindow", "LoginWindow cannot be created from QML");
+    row("Kalvos", "Presence", "Presence cannot be created from QML");
+    row("Kalvos", "GroupsModel", "GroupsModel cannot be created from QML");
+    row("Kalvos", "TimelineEntry", "TimelineEntry cannot be created from QML");
+    row("Kalvos", "TimelineFilter", "TimelineFilter cannot be created from QML");
+    row("Zelvana", "Contact", "Contact cannot be created from QML");
     row("Zelvana", "SubSession", "SubSession cannot be created from QML");
     row("Kalvos", "MimeData", "MimeData cannot be created from QML.");
     row("Kalvos", "DragDropEvent", "DragDropEvent cannot be created from QML.");
@@ -280,11 +307,13 @@ void TstQmlTypes::refusesUncreatableTypes()
 
 void TstQmlTypes::secondCallRegistersNothing()
 {
-    const QList<QPair<const char*, const char*>> types = {{"Kalvos", "Menu"}, {"Zelvana", "ToolTip"},
-        {"Kalvos", "ComboBox"}, {"Kalvos", "QmlClipboardAdapter"}, {"Zelvana", "Logger"}, {"Kalvos", "View"},
-        {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"},
-        {"Kalvos", "Action"}, {"Kalvos", "LoginWindow"}, {"Zelvana", "SubSession"}, {"Kalvos", "DropArea"},
-        {"Kalvos", "DragArea"}, {"Kalvos", "CenteredFlow"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"}};
+    const QList<QPair<const char*, const char*>> types
+        = {{"Kalvos", "Menu"}, {"Zelvana", "ToolTip"}, {"Kalvos", "ComboBox"}, {"Kalvos", "QmlClipboardAdapter"},
+            {"Zelvana", "Logger"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"},
+            {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Kalvos", "Presence"},
+            {"Kalvos", "GroupsModel"}, {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"},
+            {"Kalvos", "TimelineFilter"}, {"Zelvana", "Contact"}, {"Zelvana", "SubSession"}, {"Kalvos", "DropArea"},
+            {"Kalvos", "DragArea"}, {"Kalvos", "CenteredFlow"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"}};
     QList<int> ids;
     for (const auto& type : types)
         ids << qmlTypeId(type.first, 1, 0, type.second);
@@ -312,7 +341,9 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "NumberSelectorComboBox"}, {"Kalvos", "CommWinNumberSelectorComboBox"}, {"Kalvos", "WebView2"},
         {"Kalvos", "CenteredFlow"}, {"Kalvos", "QmlClipboardAdapter"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"},
         {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"},
-        {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Kalvos", "LoginWindow"}, {"Zelvana", "SubSession"}};
+        {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Kalvos", "Presence"}, {"Kalvos", "GroupsModel"},
+        {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineFilter"}, {"Zelvana", "Contact"},
+        {"Zelvana", "SubSession"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

@@ -1,7 +1,7 @@
 #include "libqml/items/qml_menu.h"
 
 #include "libqml/items/hosting_view.h"
-#include "vorn/contacts/i_contact.h"
+#include "vorn/contacts/icontact.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAbstractItemModel>

@@ -3,7 +3,8 @@
 #include "libqml/utils/style.h"
 #include "support/marking_translator.h"
 #include "support/qml_scene.h"
-#include "vorn/contacts/i_contact.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/contacts/properties.h"
 
 #include <QAction>
 #include <QMenu>
@@ -106,7 +107,8 @@ void TstQmlMenu::fill(const QList<Row>& rows)
         auto* item = new QStandardItem(row.text);
         item->setData(row.checked, QML::QmlMenu::CheckedRole);
         if (row.contactId >= 0) {
-            m_Contacts << new Vorn::Contacts::IContact(row.contactId, row.uiName);
+            m_Contacts << new Vorn::Contacts::IContact(row.contactId);
+            m_Contacts.last()->setPropertyValue(Vorn::Contacts::Properties::DisplayName, row.uiName);
             item->setData(QVariant::fromValue<QObject*>(m_Contacts.last()), QML::QmlMenu::ContactRole);
         }
         m_Model->appendRow(item);

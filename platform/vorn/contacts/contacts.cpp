@@ -1,0 +1,304 @@
+#include "vorn/contacts/contacts.h"
+
+#include "vorn/contacts/properties.h"
+#include "vorn/models/contacts_model.h"
+#include "vorn/models/groups.h"
+
+namespace Vorn {
+namespace Contacts {
+
+namespace {
+
+// "+49 (30) 1234-5" and "+493012345" name the same number.
+QString dialString(const QString& number)
+{
+    QString result;
+    for (const QChar c : number) {
+        if (c.isDigit() || (c == QLatin1Char('+') && result.isEmpty()))
+            result.append(c);
+    }
+    return result;
+}
+
+} // namespace
+
+Contacts::Contacts(QObject* parent)
+    : QObject(parent)
+{
+    m_Favourites = makeGroup(IGroup::FavouritesId, QStringLiteral("Favorites"));
+    m_Ungrouped = makeGroup(IGroup::AllContactsId, QStringLiteral("All Contacts"));
+    m_Own = new IContact(0, this);
+}
+
+// The models go before the contacts they point at.
+Contacts::~Contacts()
+{
+    for (const auto& model : qAsConst(m_Models))
+        delete model;
+    for (const auto& model : qAsConst(m_GroupsModels))
+        delete model;
+}
+
+void Contacts::load(const ContactRecord& own, const QList<ContactRecord>& contacts, const QStringList& groupNames)
+{
+    m_Loading = true;
+    for (IGroup* group : qAsConst(m_Groups))
+        group->deleteLater();
+    m_Groups.clear();
+    for (IContact* contact : qAsConst(m_Contacts))
+        contact->deleteLater();
+    m_Contacts.clear();
+    m_ById.clear();
+    for (const QString& name : groupNames)
+        addGroup(name);
+    m_Own->setProperties(own.properties);
+    if (m_Own->getPresence())
+        m_Own->getPresence()->update(own.presenceState, own.statusText, own.location, own.locationDate);
+    for (const ContactRecord& record : contacts)
+        makeStoredContact(record);
+    m_Loading = false;
+    updateGroupCounts();
+    emit listChanged();
+}
+
+IContact* Contacts::getContact(int id) const
+{
+    return id == 0 ? m_Own : m_ById.value(id);
+}
+
+IContact* Contacts::getContactByJid(const QString& jid) const
+{
+    if (jid.trimmed().isEmpty())
+        return nullptr;
+    for (IContact* contact : m_Contacts) {
+        if (contact->getJid().compare(jid.trimmed(), Qt::CaseInsensitive) == 0)
+            return contact;
+    }
+    return nullptr;
+}
+
+IContact* Contacts::getContactByAddress(const QString& address) const
+{
+    if (IContact* contact = getContactByJid(address))
+        return contact;
+    const QString wanted = dialString(address);
+    if (wanted.isEmpty())
+        return nullptr;
+    for (IContact* contact : m_Contacts) {
+        for (int key : Properties::phoneKeys()) {
+            if (dialString(contact->getPropertyValue(key).toString()) == wanted)
+                return contact;
+        }
+    }
+    return nullptr;
+}
+
+IContact* Contacts::createContact(int id)
+{
+    auto* contact = new IContact(id == -1 ? m_NextTemporaryId-- : id);
+    contact->setTemporary(true);
+    return contact;
+}
+
+IGroup* Contacts::getGroup(int id) const
+{
+    if (id == IGroup::FavouritesId)
+        return m_Favourites;
+    if (id == IGroup::AllContactsId)
+        return m_Ungrouped;
+    for (IGroup* group : m_Groups) {
+        if (group->getId() == id)
+            return group;
+    }
+    return nullptr;
+}
+
+IGroup* Contacts::getGroupByName(const QString& name) const
+{
+    for (IGroup* group : m_Groups) {
+        if (group->getName() == name)
+            return group;
+    }
+    return nullptr;
+}
+
+QList<IGroup*> Contacts::getGroups() const
+{
+    return QList<IGroup*> {m_Favourites} + m_Groups;
+}
+
+bool Contacts::isInGroup(const IContact* contact, const IGroup* group) const
+{
+    if (group == m_Favourites)
+        return contact->isFavourite();
+    if (group == m_Ungrouped) {
+        for (int id : contact->getGroupIds()) {
+            if (getGroup(id))
+                return false;
+        }
+        return true;
+    }
+    return contact->isInGroup(group->getId());
+}
+
+QAbstractItemModel* Contacts::getModel(int flags)
+{
+    QPointer<Models::ContactsModel>& model = m_Models[flags];
+    if (!model)
+        model = new Models::ContactsModel(this, flags, this);
+    return model;
+}
+
+Models::Groups* Contacts::getGroupsModel(int flags)
+{
+    QPointer<Models::Groups>& model = m_GroupsModels[flags];
+    if (!model)
+        model = new Models::Groups(this, flags, this);
+    return model;
+}
+
+bool Contacts::accepts(const IContact* contact, int flags) const
+{
+    if (!contact || contact->isTemporary() || !m_ById.contains(contact->getId()))
+        return false;
+    if ((flags & OnlineOnly) && !contact->isOnline())
+        return false;
+    if ((flags & ReachableOnly) && contact->getJid().isEmpty() && contact->getCallableNumber().isEmpty())
+        return false;
+    if ((flags & FavouritesOnly) && !contact->isFavourite())
+        return false;
+    if ((flags & ExecutivesOnly) && !contact->isExecutive())
+        return false;
+    return true;
+}
+
+void Contacts::updateContact(const ContactRecord& record)
+{
+    if (record.id == 0) {
+        apply(m_Own, record);
+        return;
+    }
+    if (IContact* contact = m_ById.value(record.id)) {
+        apply(contact, record);
+        return;
+    }
+    IContact* contact = makeStoredContact(record);
+    updateGroupCounts();
+    emit contactAdded(contact);
+    emit contact->contactAdded();
+    emit listChanged();
+}
+
+bool Contacts::removeContact(int id)
+{
+    IContact* contact = m_ById.take(id);
+    if (!contact)
+        return false;
+    m_Contacts.removeOne(contact);
+    disconnect(contact, nullptr, this, nullptr);
+    updateGroupCounts();
+    emit contactRemoved(contact);
+    emit listChanged();
+    contact->deleteLater();
+    return true;
+}
+
+IGroup* Contacts::addGroup(const QString& name)
+{
+    if (IGroup* group = getGroupByName(name))
+        return group;
+    IGroup* group = makeGroup(m_NextGroupId++, name);
+    m_Groups.append(group);
+    if (m_Loading)
+        return group;
+    updateGroupCounts();
+    emit groupAdded(group);
+    emit listChanged();
+    return group;
+}
+
+bool Contacts::removeGroup(int id)
+{
+    IGroup* group = getGroup(id);
+    if (!group || group->isSpecial())
+        return false;
+    m_Groups.removeOne(group);
+    disconnect(group, nullptr, this, nullptr);
+    updateGroupCounts();
+    emit groupRemoved(group);
+    emit listChanged();
+    group->deleteLater();
+    return true;
+}
+
+IContact* Contacts::makeStoredContact(const ContactRecord& record)
+{
+    auto* contact = new IContact(record.id, this);
+    m_Contacts.append(contact);
+    m_ById.insert(record.id, contact);
+    apply(contact, record);
+    watch(contact);
+    return contact;
+}
+
+void Contacts::apply(IContact* contact, const ContactRecord& record)
+{
+    contact->setProperties(record.properties);
+    if (contact->getPresence())
+        contact->getPresence()->update(record.presenceState, record.statusText, record.location, record.locationDate);
+    if (contact == m_Own)
+        return;
+    QSet<int> groupIds;
+    for (const QString& name : record.groups)
+        groupIds.insert(addGroup(name)->getId());
+    contact->setListState(record.favourite, record.executive, groupIds);
+}
+
+void Contacts::watch(IContact* contact)
+{
+    connect(contact, &IContact::propertiesChanged, this, &Contacts::onContactChanged);
+    connect(contact, &IContact::listStateChanged, this, &Contacts::onContactChanged);
+    connect(contact, &IContact::jidChanged, this, [this, contact] { watchPresence(contact); });
+    watchPresence(contact);
+}
+
+// The presence object comes with an IM address; a new one is watched from then on.
+void Contacts::watchPresence(IContact* contact)
+{
+    if (Presence::PresenceData* presence = contact->getPresence())
+        connect(presence, &Presence::PresenceData::presenceStateChanged, this, &Contacts::onContactChanged,
+            Qt::UniqueConnection);
+}
+
+void Contacts::onContactChanged()
+{
+    IContact* contact = qobject_cast<IContact*>(sender());
+    if (!contact)
+        contact = qobject_cast<IContact*>(sender()->parent());
+    if (m_Loading || !contact || m_ById.value(contact->getId()) != contact)
+        return;
+    updateGroupCounts();
+    emit contactChanged(contact);
+}
+
+IGroup* Contacts::makeGroup(int id, const QString& name)
+{
+    auto* group = new IGroup(id, name, this);
+    connect(group, &IGroup::openChanged, this, &Contacts::listChanged);
+    return group;
+}
+
+void Contacts::updateGroupCounts()
+{
+    if (m_Loading)
+        return;
+    for (IGroup* group : QList<IGroup*> {m_Favourites, m_Ungrouped} + m_Groups) {
+        int count = 0;
+        for (const IContact* contact : qAsConst(m_Contacts))
+            count += isInGroup(contact, group) ? 1 : 0;
+        group->setContactCount(count);
+    }
+}
+
+} // namespace Contacts
+} // namespace Vorn

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "vorn/contacts/contact_record.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/contacts/igroup.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QAbstractItemModel;
+
+namespace Vorn {
+namespace Models {
+class ContactsModel;
+class Groups;
+} // namespace Models
+
+namespace Contacts {
+
+// The contacts manager of a session: the user's own contact (id 0), the user's list of contacts
+// and groups as the service reports them, temporary contacts on request, and list models of them.
+//
+// Models are made once per filter and live as long as the manager. A filter is a set of bits:
+//   0x0001 the user's contacts (every model lists only these; the own contact is in none)
+//   0x0010 only contacts that are online
+//   0x0100 only contacts that can be reached: a telephone number or an IM address
+//   0x1000 only favourites
+//   0x8000 only executives (contacts the user may call on behalf of)
+// Other bits are accepted and ignored. The numbers callers use: 3 own contacts, 17 online,
+// 257 reachable, 4099 favourites, 0x8000 executives.
+//
+// The groups: the favourites group (IGroup::FavouritesId) first, then the user's groups in the
+// order the service lists them. Contacts that are in none of the user's groups are shown under
+// the group IGroup::AllContactsId, which getGroups() does not list.
+class Contacts : public QObject
+{
+    Q_OBJECT
+public:
+    enum ModelFlag {
+        ListContacts = 0x0001,
+        OnlineOnly = 0x0010,
+        ReachableOnly = 0x0100,
+        FavouritesOnly = 0x1000,
+        ExecutivesOnly = 0x8000,
+    };
+    Q_ENUM(ModelFlag)
+
+    explicit Contacts(QObject* parent = nullptr);
+    ~Contacts() override;
+
+    // Replaces the own contact, the list and the groups, as one change.
+    void load(const ContactRecord& own, const QList<ContactRecord>& contacts, const QStringList& groupNames);
+
+    // The stored contact of that id (0 the own contact), or null.
+    IContact* getContact(int id) const;
+    // The stored contact with that IM address (case is ignored), or null.
+    IContact* getContactByJid(const QString& jid) const;
+    // The stored contact with that IM address or telephone number (numbers compare by their
+    // digits and a leading "+"), or null.
+    IContact* getContactByAddress(const QString& address) const;
+    IContact* getOwnContact() const { return m_Own; }
+    // The stored contacts in list order, without the own contact.
+    const QList<IContact*>& getContacts() const { return m_Contacts; }
+
+    // A new empty temporary contact that the caller owns; -1 gives it a new id (ids of temporary
+    // contacts are negative, so they never name a stored contact).
+    IContact* createContact(int id);
+
+    IGroup* getGroup(int id) const;
+    IGroup* getGroupByName(const QString& name) const;
+    QList<IGroup*> getGroups() const;
+    IGroup* getFavouritesGroup() const { return m_Favourites; }
+    IGroup* getUngroupedGroup() const { return m_Ungrouped; }
+    // The contacts a group row lists: the favourites, the members of a user's group, or the
+    // contacts in none of the user's groups.
+    bool isInGroup(const IContact* contact, const IGroup* group) const;
+
+    // The list model of the contacts that pass the filter (see above); owned by the manager.
+    QAbstractItemModel* getModel(int flags);
+    // The list grouped by groups (Models::Groups); owned by the manager.
+    Vorn::Models::Groups* getGroupsModel(int flags);
+    bool accepts(const IContact* contact, int flags) const;
+
+    // The service's changes to the list. updateContact adds a contact of an unknown id.
+    void updateContact(const ContactRecord& record);
+    bool removeContact(int id);
+    // The user's group of that name, made when there is none.
+    IGroup* addGroup(const QString& name);
+    // Its members stay in the list; false for an unknown or special group.
+    bool removeGroup(int id);
+
+signals:
+    void contactAdded(Vorn::Contacts::IContact* contact);
+    // The contact has left the list; it is deleted at the next turn of the event loop.
+    void contactRemoved(Vorn::Contacts::IContact* contact);
+    // Something a list shows of the contact changed: name, properties, presence, groups, favourite.
+    void contactChanged(Vorn::Contacts::IContact* contact);
+    void groupAdded(Vorn::Contacts::IGroup* group);
+    void groupRemoved(Vorn::Contacts::IGroup* group);
+    // Which contacts or groups a list shows may have changed (also a group opened or closed).
+    void listChanged();
+
+private:
+    IContact* makeStoredContact(const ContactRecord& record);
+    void apply(IContact* contact, const ContactRecord& record);
+    void watch(IContact* contact);
+    void watchPresence(IContact* contact);
+    void onContactChanged();
+    IGroup* makeGroup(int id, const QString& name);
+    void updateGroupCounts();
+
+    IContact* m_Own = nullptr;
+    QList<IContact*> m_Contacts;
+    QHash<int, IContact*> m_ById;
+    IGroup* m_Favourites = nullptr;
+    IGroup* m_Ungrouped = nullptr;
+    QList<IGroup*> m_Groups; // the user's groups
+    int m_NextGroupId = 1;
+    int m_NextTemporaryId = -2;
+    QHash<int, QPointer<Vorn::Models::ContactsModel>> m_Models;
+    QHash<int, QPointer<Vorn::Models::Groups>> m_GroupsModels;
+    bool m_Loading = false;
+};
+
+using ContactPtr = Vorn::Utils::SharedPointer<IContact>;
+
+} // namespace Contacts
+} // namespace Vorn

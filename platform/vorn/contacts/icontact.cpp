@@ -1,0 +1,128 @@
+#include "vorn/contacts/icontact.h"
+
+#include "vorn/actions/action.h"
+#include "vorn/contacts/properties.h"
+
+namespace Vorn {
+namespace Contacts {
+
+IContact::IContact(int id, QObject* parent)
+    : Actions::Source(parent)
+    , m_Id(id)
+{
+}
+
+QString IContact::getName() const
+{
+    return m_Properties.value(Properties::DisplayName).toString();
+}
+
+QString IContact::getUiName() const
+{
+    const QString name = getName().trimmed();
+    if (!name.isEmpty())
+        return name;
+    const QString fullName = QStringLiteral("%1 %2")
+                                 .arg(m_Properties.value(Properties::FirstName).toString(),
+                                     m_Properties.value(Properties::LastName).toString())
+                                 .trimmed();
+    if (!fullName.isEmpty())
+        return fullName;
+    if (!getJid().isEmpty())
+        return getJid();
+    return getCallableNumber();
+}
+
+QString IContact::getJid() const
+{
+    return m_Properties.value(Properties::ImAddress).toString();
+}
+
+void IContact::setJid(const QString& jid)
+{
+    setPropertyValue(Properties::ImAddress, jid);
+}
+
+void IContact::setPropertyValue(int key, const QVariant& value)
+{
+    QMap<int, QVariant> properties = m_Properties;
+    if (value.isNull() || (value.canConvert<QString>() && value.toString().isEmpty()))
+        properties.remove(key);
+    else
+        properties.insert(key, value);
+    setProperties(properties);
+}
+
+void IContact::setProperties(const QMap<int, QVariant>& properties)
+{
+    if (properties == m_Properties)
+        return;
+    const QString oldName = getUiName();
+    const QString oldJid = getJid();
+    m_Properties = properties;
+    if (getJid() != oldJid) {
+        updatePresenceObject();
+        emit jidChanged();
+    }
+    if (getUiName() != oldName)
+        emit nameChanged();
+    emit propertiesChanged();
+}
+
+QString IContact::getCallableNumber() const
+{
+    for (int key : Properties::phoneKeys()) {
+        const QString number = m_Properties.value(key).toString();
+        if (!number.isEmpty())
+            return number;
+    }
+    return QString();
+}
+
+void IContact::setTemporary(bool temporary)
+{
+    if (temporary == m_Temporary)
+        return;
+    m_Temporary = temporary;
+    emit temporaryChanged();
+}
+
+void IContact::setListState(bool favourite, bool executive, const QSet<int>& groupIds)
+{
+    if (favourite == m_Favourite && executive == m_Executive && groupIds == m_GroupIds)
+        return;
+    m_Favourite = favourite;
+    m_Executive = executive;
+    m_GroupIds = groupIds;
+    emit listStateChanged();
+}
+
+QList<Actions::ActionData> IContact::getActions() const
+{
+    QList<Actions::ActionData> actions;
+    const bool hasJid = !getJid().isEmpty();
+    const bool hasNumber = !getCallableNumber().isEmpty();
+    if (hasJid)
+        actions.append(Actions::ActionData(Actions::Action::Chat));
+    if (hasJid || hasNumber) {
+        actions.append(Actions::ActionData(Actions::Action::Call));
+        actions.append(Actions::ActionData(Actions::Action::CallFromPhone));
+        actions.append(Actions::ActionData(Actions::Action::VideoCall));
+    }
+    actions.append(Actions::ActionData(Actions::Action::ViewProfile));
+    if (!m_Temporary)
+        actions.append(Actions::ActionData(Actions::Action::EditProfile));
+    return actions;
+}
+
+void IContact::updatePresenceObject()
+{
+    if (getJid().isEmpty()) {
+        delete m_Presence;
+    } else if (!m_Presence) {
+        m_Presence = new Presence::PresenceData(this);
+    }
+}
+
+} // namespace Contacts
+} // namespace Vorn

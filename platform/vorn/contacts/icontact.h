@@ -1,0 +1,95 @@
+#pragma once
+
+#include "vorn/actions/source.h"
+#include "vorn/presence/presence_data.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QVariant>
+
+namespace Vorn {
+namespace Contacts {
+
+// A contact: its properties (Properties::Key), its presence and where it sits in the user's list.
+//
+// A contact is stored (in the user's list, owned by the contacts manager) or temporary (a new
+// contact, a dialled number, an unknown caller: owned by whoever asked for it). It is an action
+// source: it offers the actions its data allows (getActions()).
+class IContact : public Vorn::Actions::Source
+{
+    Q_OBJECT
+    Q_PROPERTY(int id READ getId CONSTANT)
+    Q_PROPERTY(QString name READ getName NOTIFY nameChanged)
+    Q_PROPERTY(QString uiName READ getUiName NOTIFY nameChanged)
+    Q_PROPERTY(QString jid READ getJid NOTIFY jidChanged)
+    Q_PROPERTY(Vorn::Presence::PresenceData* presence READ getPresence NOTIFY jidChanged)
+    Q_PROPERTY(bool isTemporary READ isTemporary NOTIFY temporaryChanged)
+    Q_PROPERTY(bool isFavourite READ isFavourite NOTIFY listStateChanged)
+    Q_PROPERTY(bool isExecutive READ isExecutive NOTIFY listStateChanged)
+
+public:
+    // The source type of contacts (see Actions::Source).
+    static const int kSourceType = 1;
+
+    explicit IContact(int id, QObject* parent = nullptr);
+
+    int getId() const { return m_Id; }
+    // The display name as the list keeps it (empty when it has none).
+    QString getName() const;
+    // The name to show: the display name, else first and last name, else the IM address, else
+    // the first telephone number.
+    QString getUiName() const;
+    QString getJid() const;
+    void setJid(const QString& jid);
+
+    QVariant getPropertyValue(int key) const { return m_Properties.value(key); }
+    const QMap<int, QVariant>& getProperties() const { return m_Properties; }
+    // An empty or null value removes the key.
+    void setPropertyValue(int key, const QVariant& value);
+    // Replaces every property.
+    void setProperties(const QMap<int, QVariant>& properties);
+    // The first telephone number it has (see Properties::phoneKeys()).
+    QString getCallableNumber() const;
+
+    bool isTemporary() const { return m_Temporary; }
+    void setTemporary(bool temporary);
+
+    // Null while the contact has no IM address: presence comes with one.
+    Vorn::Presence::PresenceData* getPresence() const { return m_Presence; }
+    bool isOnline() const { return m_Presence && m_Presence->isOnline(); }
+
+    // Its place in the user's list, kept by the contacts manager.
+    bool isFavourite() const { return m_Favourite; }
+    bool isExecutive() const { return m_Executive; }
+    const QSet<int>& getGroupIds() const { return m_GroupIds; }
+    bool isInGroup(int groupId) const { return m_GroupIds.contains(groupId); }
+    void setListState(bool favourite, bool executive, const QSet<int>& groupIds);
+
+    // Chat with an IM address; the call actions with a number or an IM address; the profile always.
+    QList<Vorn::Actions::ActionData> getActions() const override;
+    int getSourceType() const override { return kSourceType; }
+
+signals:
+    void nameChanged();
+    void jidChanged();
+    void temporaryChanged();
+    void propertiesChanged();
+    void listStateChanged();
+    // The contact was just added to the user's list.
+    void contactAdded();
+
+private:
+    void updatePresenceObject();
+
+    int m_Id;
+    QMap<int, QVariant> m_Properties;
+    bool m_Temporary = false;
+    bool m_Favourite = false;
+    bool m_Executive = false;
+    QSet<int> m_GroupIds;
+    QPointer<Vorn::Presence::PresenceData> m_Presence;
+};
+
+} // namespace Contacts
+} // namespace Vorn

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+namespace Vorn {
+namespace Contacts {
+
+// The keys of a contact's properties. Callers pass them as numbers, QML by name.
+class Properties
+{
+    Q_GADGET
+public:
+    enum Key {
+        DisplayName = 1,
+        Uri = 2,
+        GroupId = 4,
+        FirstName = 5,
+        LastName = 7,
+        Email = 9,
+        Title = 10,
+        Location = 11,
+        Department = 12,
+        WorkPhone = 20, // the number that calls to the contact use
+        MobilePhone = 21,
+        PersonalPhone = 22,
+        Extension = 23,
+        ImAddress = 34, // the contact's XMPP address (jid)
+    };
+    Q_ENUM(Key)
+
+    // The keys that hold telephone numbers, the number calls use first.
+    static QList<int> phoneKeys() { return {WorkPhone, MobilePhone, PersonalPhone, Extension}; }
+};
+
+} // namespace Contacts
+} // namespace Vorn

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace Vorn {
+namespace History {
+
+// One entry of the user's communications history as the service keeps it: a chat, a call log or
+// a voice mail.
+struct Record
+{
+    enum Type {
+        Chat = 0,
+        Call = 1,
+        VoiceMail = 2,
+    };
+
+    Type type = Chat;
+    QString address; // the other party's IM address or number
+    QString name; // the other party's name as the service knows it; may be empty
+    QDateTime time;
+    bool incoming = true;
+    bool missed = false; // a call that nobody answered
+    bool unread = false; // not yet seen: a new chat, a missed call, a new voice mail
+    bool video = false;
+    int duration = 0; // seconds
+};
+
+} // namespace History
+} // namespace Vorn

@@ -1,0 +1,64 @@
+#include "vorn/models/active_comms_model.h"
+
+#include "vorn/models/roles.h"
+
+namespace Vorn {
+namespace Models {
+
+ActiveCommsModel::ActiveCommsModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void ActiveCommsModel::addSession(QObject* session)
+{
+    if (!session || m_Sessions.contains(session))
+        return;
+    beginInsertRows(QModelIndex(), m_Sessions.size(), m_Sessions.size());
+    m_Sessions.append(session);
+    endInsertRows();
+    connect(session, &QObject::destroyed, this, [this, session] { removeSession(session); });
+    emit countChanged();
+}
+
+void ActiveCommsModel::removeSession(QObject* session)
+{
+    const int row = m_Sessions.indexOf(session);
+    if (row == -1)
+        return;
+    disconnect(session, nullptr, this, nullptr);
+    beginRemoveRows(QModelIndex(), row, row);
+    m_Sessions.removeAt(row);
+    endRemoveRows();
+    emit countChanged();
+}
+
+int ActiveCommsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_Sessions.size();
+}
+
+QVariant ActiveCommsModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    QObject* session = m_Sessions.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return session->objectName();
+    case ItemKindRole:
+        return ActiveCommunicationItem;
+    case ActiveSessionObjectRole:
+        return QVariant::fromValue(session);
+    default:
+        return QVariant();
+    }
+}
+
+QHash<int, QByteArray> ActiveCommsModel::roleNames() const
+{
+    return {{Qt::DisplayRole, "display"}, {ItemKindRole, "itemType"}, {ActiveSessionObjectRole, "session"}};
+}
+
+} // namespace Models
+} // namespace Vorn

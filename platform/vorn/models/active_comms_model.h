@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+
+namespace Vorn {
+namespace Models {
+
+// The communications under way (calls, chats, conferences), one row each in the order they began:
+// "itemType" ActiveCommunicationItem, "session" the communication session object, "display" its
+// object name. The communications-session controller adds and removes them; a session that is
+// destroyed leaves by itself.
+class ActiveCommsModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    explicit ActiveCommsModel(QObject* parent = nullptr);
+
+    void addSession(QObject* session);
+    void removeSession(QObject* session);
+    const QList<QObject*>& sessions() const { return m_Sessions; }
+
+    int count() const { return m_Sessions.size(); }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void countChanged();
+    // Asks the active list to select the session that needs the user (a connected call first).
+    void selectActiveSession();
+
+private:
+    QList<QObject*> m_Sessions;
+};
+
+} // namespace Models
+} // namespace Vorn

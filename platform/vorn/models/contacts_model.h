@@ -1,0 +1,33 @@
+#pragma once
+
+#include "vorn/models/contact_rows.h"
+
+#include <QPointer>
+
+namespace Vorn {
+namespace Contacts {
+class Contacts;
+}
+
+namespace Models {
+
+// The contacts of the user's list that pass a filter of the contacts manager (see
+// Contacts::Contacts), one row each, in list order; made by Contacts::getModel.
+class ContactsModel : public ContactRows
+{
+    Q_OBJECT
+public:
+    ContactsModel(Vorn::Contacts::Contacts* contacts, int flags, QObject* parent);
+
+    int flags() const { return m_Flags; }
+
+private:
+    void refresh();
+    void onContactChanged(Vorn::Contacts::IContact* contact);
+
+    QPointer<Vorn::Contacts::Contacts> m_Contacts;
+    int m_Flags;
+};
+
+} // namespace Models
+} // namespace Vorn

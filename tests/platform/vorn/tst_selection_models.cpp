@@ -1,0 +1,166 @@
+#include "contact_records.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/models/active_comms_filter.h"
+#include "vorn/models/active_comms_model.h"
+#include "vorn/models/contact_group_sort_proxy.h"
+#include "vorn/models/groups.h"
+#include "vorn/models/roles.h"
+#include "vorn/models/search_filter.h"
+#include "vorn/models/selection_handler.h"
+
+#include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+#include <QtTest>
+
+using Vorn::Contacts::Contacts;
+using namespace Vorn::Models;
+
+class TestSelectionModels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void onlyRowsOfTheItemTypeAreSelectable();
+    void selectionReadsAsRole();
+    void switchingTheSource();
+    void activeCommunications();
+    void activeCommsFilterOpensAndCloses();
+
+private:
+    Contacts* m_Contacts = nullptr;
+};
+
+void TestSelectionModels::init()
+{
+    m_Contacts = new Contacts;
+    m_Contacts->load(ContactRecords::own(), ContactRecords::six(), {QStringLiteral("Team"), QStringLiteral("Family")});
+}
+
+void TestSelectionModels::cleanup()
+{
+    delete m_Contacts;
+    m_Contacts = nullptr;
+}
+
+void TestSelectionModels::onlyRowsOfTheItemTypeAreSelectable()
+{
+    SelectionHandler list(m_Contacts->getGroupsModel(1), ContactItem);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(list.itemType(), 1);
+    QVERIFY(!(list.flags(list.index(0, 0)) & Qt::ItemIsSelectable)); // the favourites header
+    QVERIFY(list.flags(list.index(1, 0)) & Qt::ItemIsSelectable);
+    QVERIFY(list.flags(list.index(1, 0)) & Qt::ItemIsEnabled);
+
+    SelectionHandler history(m_Contacts->getModel(3), TimelineItem);
+    QVERIFY(!(history.flags(history.index(0, 0)) & Qt::ItemIsSelectable));
+}
+
+void TestSelectionModels::selectionReadsAsRole()
+{
+    SelectionHandler list(m_Contacts->getGroupsModel(1), ContactItem);
+    QItemSelectionModel selection(&list);
+    list.setSelectionModel(&selection);
+    QCOMPARE(list.selectionModel(), &selection);
+    QCOMPARE(list.roleNames().value(IsSelectedRole), QByteArray("isSelected"));
+    QCOMPARE(list.roleNames().value(ItemKindRole), QByteArray("itemType"));
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+
+    selection.select(list.index(2, 0), QItemSelectionModel::ClearAndSelect);
+    QVERIFY(list.index(2, 0).data(IsSelectedRole).toBool());
+    QVERIFY(!list.index(1, 0).data(IsSelectedRole).toBool());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+    QCOMPARE(changed.first().at(2).value<QVector<int>>(), QVector<int> {IsSelectedRole});
+
+    // Moving the selection tells both rows.
+    changed.clear();
+    selection.select(list.index(4, 0), QItemSelectionModel::ClearAndSelect);
+    QList<int> rows;
+    for (const QList<QVariant>& signal : changed)
+        rows.append(signal.at(0).toModelIndex().row());
+    std::sort(rows.begin(), rows.end());
+    QCOMPARE(rows, (QList<int> {2, 4}));
+    QVERIFY(!list.index(2, 0).data(IsSelectedRole).toBool());
+}
+
+void TestSelectionModels::switchingTheSource()
+{
+    SearchFilter search(m_Contacts->getModel(3), true);
+    ContactGroupSortProxy grouped;
+    grouped.setSourceModel(m_Contacts->getGroupsModel(1));
+    SelectionHandler list(&grouped, ContactItem);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy hasItems(&list, &SelectionHandler::hasItemsChanged);
+    QSignalSpy count(&list, &SelectionHandler::countChanged);
+    QVERIFY(list.hasItems());
+    QCOMPARE(list.property("count").toInt(), 13);
+
+    list.setSourceModel(&search);
+    QVERIFY(!list.hasItems());
+    QCOMPARE(hasItems.count(), 1);
+    QCOMPARE(list.property("hasItems").toBool(), false);
+
+    search.setSearchText(QStringLiteral("Ada"));
+    QVERIFY(list.hasItems());
+    QCOMPARE(hasItems.count(), 2);
+    QCOMPARE(list.count(), 1);
+    QVERIFY(count.count() >= 2);
+    search.setSearchText(QStringLiteral("Adam"));
+    QCOMPARE(hasItems.count(), 3);
+}
+
+void TestSelectionModels::activeCommunications()
+{
+    ActiveCommsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto* call = new QObject;
+    call->setObjectName(QStringLiteral("call"));
+    QObject chat;
+    model.addSession(call);
+    model.addSession(&chat);
+    model.addSession(&chat);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.index(0, 0).data(ItemKindRole).toInt(), int(ActiveCommunicationItem));
+    QCOMPARE(model.index(0, 0).data(ActiveSessionObjectRole).value<QObject*>(), call);
+    QCOMPARE(model.roleNames().value(348), QByteArray("session"));
+    // A session that ends leaves the list.
+    delete call;
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.index(0, 0).data(ActiveSessionObjectRole).value<QObject*>(), &chat);
+    model.removeSession(&chat);
+    QCOMPARE(model.count(), 0);
+}
+
+void TestSelectionModels::activeCommsFilterOpensAndCloses()
+{
+    ActiveCommsModel model;
+    ActiveCommsFilter filter;
+    filter.setSourceModel(&model);
+    filter.sort(0);
+    SelectionHandler list(&filter, ActiveCommunicationItem);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QObject first;
+    QObject second;
+    model.addSession(&first);
+    model.addSession(&second);
+    QVERIFY(filter.getOpen());
+    QCOMPARE(list.index(1, 0).data(ActiveSessionObjectRole).value<QObject*>(), &second);
+    QVERIFY(list.flags(list.index(0, 0)) & Qt::ItemIsSelectable);
+
+    QSignalSpy open(&filter, &ActiveCommsFilter::openChanged);
+    filter.setOpen(false);
+    filter.setOpen(false);
+    QCOMPARE(open.count(), 1);
+    QCOMPARE(list.rowCount(), 0);
+    QObject third;
+    model.addSession(&third);
+    QCOMPARE(list.rowCount(), 0);
+    filter.setProperty("open", true);
+    QCOMPARE(list.rowCount(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestSelectionModels)
+#include "tst_selection_models.moc"

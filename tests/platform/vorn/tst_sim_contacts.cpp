@@ -1,0 +1,329 @@
+#include "vorn/configuration/config.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/properties.h"
+#include "vorn/models/groups.h"
+#include "vorn/models/roles.h"
+#include "vorn/sessions/session_manager.h"
+#include "vorn/sim/service.h"
+#include "vorn/utils/credentials/user_credentials.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::Contacts::ContactRecord;
+using Vorn::Contacts::Contacts;
+using Vorn::Contacts::IContact;
+using Vorn::Contacts::Properties;
+using Vorn::Sessions::SessionManager;
+using Vorn::Sim::Service;
+namespace Credentials = Vorn::Utils::Credentials;
+
+namespace {
+
+// JSON written with single quotes, which the tests never need inside values.
+QByteArray json(const char* text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+const QByteArray kFixture = json(
+    "{'format': 1, 'accounts': [{'user': 'alice@example.net', 'password': 'pw', 'displayName': 'Alice A',"
+    "  'presence': 'busy', 'status': 'Writing',"
+    "  'groups': ['Team', 'Family'],"
+    "  'contacts': ["
+    "    {'name': 'Ada Lovelace', 'im': 'ada@example.net', 'numbers': {'work': '+49 (30) 1234', 'mobile': '0170 1'},"
+    "     'groups': ['Team'], 'favourite': true, 'presence': 'available', 'status': 'Here', 'location': 'Berlin'},"
+    "    {'id': 10, 'firstName': 'Bert', 'lastName': 'Zander', 'im': 'bert@example.net', 'groups': ['Band']},"
+    "    {'name': 'Cleo', 'numbers': {'extension': '1234'}, 'executive': true, 'presence': 12}"
+    "  ],"
+    "  'history': ["
+    "    {'type': 'call', 'address': '+49 30 1234', 'time': '2026-12-01T09:30:00Z', 'missed': true},"
+    "    {'type': 'chat', 'address': 'bert@example.net', 'name': 'Bert', 'time': '2026-12-02T10:00:00Z',"
+    "     'incoming': false, 'duration': 5}"
+    "  ]}]}");
+
+std::unique_ptr<Vorn::Configuration::Config> makeConfig()
+{
+    const QByteArray xml("<configuration name=\"A\"><value id=\"361\">true</value></configuration>");
+    return std::make_unique<Vorn::Configuration::Config>(
+        Zu::Bytes::Use(xml.constData(), size_t(xml.size())), QString());
+}
+
+Credentials::UserCredentials credentials()
+{
+    Credentials::CredentialsData data;
+    data.setUsername(QStringLiteral("alice@example.net"));
+    data.setPassword(QStringLiteral("pw"));
+    Credentials::UserCredentials result;
+    result.setCredentials(Credentials::IVQ, data);
+    return result;
+}
+
+QStringList names(const QAbstractItemModel* model)
+{
+    QStringList result;
+    for (int row = 0; row < model->rowCount(); ++row)
+        result.append(model->index(row, 0).data().toString());
+    return result;
+}
+
+} // namespace
+
+class TestSimContacts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void loadsContactsAndHistory();
+    void refusesBrokenContacts_data();
+    void refusesBrokenContacts();
+    void demoFixtureLoads();
+    void sessionOpensWithTheList();
+    void presenceChangeReachesTheList();
+    void listChangesReachTheSession();
+    void changesForUnknownUsersOrContacts();
+    void reconnectionCatchesUp();
+    void contactsManagerEndsWithTheSession();
+
+private:
+    void signIn();
+
+    std::unique_ptr<Service> m_Service;
+    std::unique_ptr<Vorn::Configuration::Config> m_Config;
+    std::unique_ptr<SessionManager> m_Session;
+};
+
+void TestSimContacts::init()
+{
+    m_Service = std::make_unique<Service>();
+    QString error;
+    QVERIFY2(m_Service->loadJson(kFixture, &error), qPrintable(error));
+    m_Config = makeConfig();
+}
+
+void TestSimContacts::cleanup()
+{
+    m_Session.reset();
+    m_Service.reset();
+}
+
+void TestSimContacts::signIn()
+{
+    SessionManager::Options options;
+    options.reconnectDelay = 10;
+    m_Session = std::make_unique<SessionManager>(
+        m_Service.get(), credentials(), m_Config.get(), QString(), nullptr, options, nullptr);
+    QSignalSpy opened(m_Session.get(), &SessionManager::opened);
+    m_Session->start();
+    QVERIFY(opened.wait());
+}
+
+void TestSimContacts::loadsContactsAndHistory()
+{
+    const Vorn::Sim::Account account = *m_Service->account(QStringLiteral("alice@example.net"));
+    QCOMPARE(account.groups, (QStringList {"Team", "Family"}));
+    QCOMPARE(account.presenceState, 11);
+    QCOMPARE(account.contacts.size(), 3);
+    const ContactRecord ada = account.contacts.at(0);
+    QCOMPARE(ada.id, 1);
+    QCOMPARE(ada.properties.value(Properties::DisplayName).toString(), QStringLiteral("Ada Lovelace"));
+    QCOMPARE(ada.properties.value(Properties::WorkPhone).toString(), QStringLiteral("+49 (30) 1234"));
+    QCOMPARE(ada.properties.value(Properties::MobilePhone).toString(), QStringLiteral("0170 1"));
+    QCOMPARE(ada.imAddress(), QStringLiteral("ada@example.net"));
+    QVERIFY(ada.favourite);
+    QCOMPARE(ada.presenceState, 10);
+    QCOMPARE(ada.statusText, QStringLiteral("Here"));
+    QCOMPARE(ada.location, QStringLiteral("Berlin"));
+    QCOMPARE(account.contacts.at(1).id, 10);
+    QCOMPARE(account.contacts.at(1).presenceState, 2); // offline unless said otherwise
+    QCOMPARE(account.contacts.at(2).id, 11);
+    QVERIFY(account.contacts.at(2).executive);
+    QCOMPARE(account.contacts.at(2).presenceState, 12);
+    QCOMPARE(account.history.size(), 2);
+    QCOMPARE(account.history.at(0).type, Vorn::History::Record::Call);
+    QVERIFY(account.history.at(0).missed);
+    QVERIFY(account.history.at(0).unread);
+    QCOMPARE(account.history.at(1).time, QDateTime(QDate(2026, 12, 2), QTime(10, 0), Qt::UTC));
+    QVERIFY(!account.history.at(1).incoming);
+    QCOMPARE(account.history.at(1).duration, 5);
+}
+
+void TestSimContacts::refusesBrokenContacts_data()
+{
+    QTest::addColumn<QByteArray>("account");
+    QTest::newRow("contacts not a list") << json("'contacts': {}");
+    QTest::newRow("numbers not an object") << json("'contacts': [{'name': 'A', 'numbers': ['1']}]");
+    QTest::newRow("name not a text") << json("'contacts': [{'name': 5}]");
+    QTest::newRow("unknown presence") << json("'contacts': [{'name': 'A', 'presence': 'sleepy'}]");
+    QTest::newRow("two contacts of one id") << json("'contacts': [{'id': 3}, {'id': 3}]");
+    QTest::newRow("id below 1") << json("'contacts': [{'id': 0}]");
+    QTest::newRow("history of unknown type") << json("'history': [{'type': 'fax', 'time': '2026-12-01T09:30:00Z'}]");
+    QTest::newRow("history without time") << json("'history': [{'type': 'chat'}]");
+    QTest::newRow("unknown own presence") << json("'presence': 'sleepy'");
+}
+
+void TestSimContacts::refusesBrokenContacts()
+{
+    QFETCH(QByteArray, account);
+    const QByteArray fixture
+        = "{\"format\": 1, \"accounts\": [{\"user\": \"x@example.net\", \"password\": \"p\", " + account + "}]}";
+    QString error;
+    QVERIFY(!m_Service->loadJson(fixture, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(m_Service->accounts().size(), 1);
+    QCOMPARE(m_Service->accounts().first().user, QStringLiteral("alice@example.net"));
+}
+
+void TestSimContacts::demoFixtureLoads()
+{
+    Service service;
+    QString error;
+    QVERIFY2(service.loadFile(qEnvironmentVariable("ZARN_SOURCE_DIR") + "/data/demo_service.json", &error),
+        qPrintable(error));
+    const Vorn::Sim::Account demo = service.accounts().first();
+    QVERIFY(demo.contacts.size() >= 20);
+    QVERIFY(demo.groups.size() >= 4);
+    Contacts contacts;
+    contacts.load(demo.ownContact(), demo.contacts, demo.groups);
+    QVERIFY(contacts.getModel(4099)->rowCount() > 0);
+    QVERIFY(contacts.getModel(17)->rowCount() > 0);
+    QVERIFY(contacts.getModel(17)->rowCount() < demo.contacts.size());
+    QVERIFY(!demo.history.isEmpty());
+}
+
+void TestSimContacts::sessionOpensWithTheList()
+{
+    SessionManager::Options options;
+    SessionManager session(m_Service.get(), credentials(), m_Config.get(), QString(), nullptr, options, nullptr);
+    QVERIFY(session.contactsManager().isNull());
+    bool hadContactsWhenOpened = false;
+    connect(&session, &SessionManager::opened, this, [&] {
+        hadContactsWhenOpened = session.contactsManager() && session.contactsManager()->getContacts().size() == 3;
+    });
+    QSignalSpy opened(&session, &SessionManager::opened);
+    session.start();
+    QVERIFY(opened.wait());
+    QVERIFY(hadContactsWhenOpened);
+
+    Contacts* contacts = session.contactsManager().data();
+    IContact* own = contacts->getOwnContact();
+    QCOMPARE(own, contacts->getContact(0));
+    QCOMPARE(own->getUiName(), QStringLiteral("Alice A"));
+    QCOMPARE(own->getJid(), QStringLiteral("alice@example.net"));
+    QCOMPARE(own->getPresence()->getInternalPresence(), 11);
+    QCOMPARE(own->getPresence()->getStatusText(), QStringLiteral("Writing"));
+    QCOMPARE(contacts->getContactByJid(QStringLiteral("bert@example.net"))->getId(), 10);
+    // "Band" is only named by Bert: it is added after the listed groups.
+    QStringList groupNames;
+    for (const auto* group : contacts->getGroups())
+        groupNames.append(group->getName());
+    QCOMPARE(groupNames, (QStringList {"Favorites", "Team", "Family", "Band"}));
+    QCOMPARE(contacts->getModel(0x8000)->rowCount(), 1);
+    QCOMPARE(session.historyRecords().size(), 2);
+}
+
+void TestSimContacts::presenceChangeReachesTheList()
+{
+    signIn();
+    Contacts* contacts = m_Session->contactsManager().data();
+    QAbstractItemModel* all = contacts->getModel(3);
+    QAbstractItemModel* online = contacts->getModel(17);
+    QAbstractItemModelTester tester(online, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy changed(all, &QAbstractItemModel::dataChanged);
+    QCOMPARE(names(online), QStringList {"Ada Lovelace"}); // Cleo has no IM address: no presence
+
+    QVERIFY(m_Service->setPresence(QStringLiteral("alice@example.net"), 10, 14, QStringLiteral("On the phone")));
+    QTRY_COMPARE(names(online), (QStringList {"Ada Lovelace", "Bert Zander"}));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+    IContact* bert = contacts->getContact(10);
+    QCOMPARE(bert->getPresence()->getInternalPresence(), 14);
+    QCOMPARE(bert->getPresence()->getStatusText(), QStringLiteral("On the phone"));
+
+    QVERIFY(m_Service->setPresence(QStringLiteral("alice@example.net"), 1, 2));
+    QTRY_COMPARE(names(online), QStringList {"Bert Zander"});
+}
+
+void TestSimContacts::listChangesReachTheSession()
+{
+    signIn();
+    Contacts* contacts = m_Session->contactsManager().data();
+    Vorn::Models::Groups* groups = contacts->getGroupsModel(1);
+    QAbstractItemModelTester tester(groups, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy groupAdded(contacts, &Contacts::groupAdded);
+    QSignalSpy groupRemoved(contacts, &Contacts::groupRemoved);
+
+    ContactRecord dora;
+    dora.properties.insert(Properties::DisplayName, QStringLiteral("Dora"));
+    dora.groups = QStringList {QStringLiteral("Family")};
+    const int id = m_Service->addContact(QStringLiteral("alice@example.net"), dora);
+    QCOMPARE(id, 12);
+    QTRY_VERIFY(contacts->getContact(id));
+    QVERIFY(contacts->getContact(id)->isInGroup(contacts->getGroupByName("Family")->getId()));
+    ContactRecord taken = dora;
+    taken.id = id;
+    QCOMPARE(m_Service->addContact(QStringLiteral("alice@example.net"), taken), -1);
+
+    QVERIFY(m_Service->addGroup(QStringLiteral("alice@example.net"), QStringLiteral("Friends")));
+    QVERIFY(!m_Service->addGroup(QStringLiteral("alice@example.net"), QStringLiteral("Friends")));
+    QTRY_COMPARE(groupAdded.count(), 1);
+    QVERIFY(contacts->getGroupByName("Friends"));
+
+    QVERIFY(m_Service->removeGroup(QStringLiteral("alice@example.net"), QStringLiteral("Team")));
+    QTRY_COMPARE(groupRemoved.count(), 1);
+    QCOMPARE(contacts->getGroupByName("Team"), nullptr);
+    QVERIFY(m_Service->account("alice@example.net")->contacts.first().groups.isEmpty());
+
+    Vorn::Contacts::ContactPtr ada(contacts->getContact(1));
+    QVERIFY(m_Service->removeContact(QStringLiteral("alice@example.net"), 1));
+    QTRY_VERIFY(!ada);
+    QCOMPARE(contacts->getContact(1), nullptr);
+}
+
+void TestSimContacts::changesForUnknownUsersOrContacts()
+{
+    QVERIFY(!m_Service->setPresence(QStringLiteral("nobody@example.net"), 1, 10));
+    QVERIFY(!m_Service->setPresence(QStringLiteral("alice@example.net"), 99, 10));
+    QCOMPARE(m_Service->addContact(QStringLiteral("nobody@example.net"), ContactRecord()), -1);
+    QVERIFY(!m_Service->removeContact(QStringLiteral("alice@example.net"), 99));
+    QVERIFY(!m_Service->addGroup(QStringLiteral("nobody@example.net"), QStringLiteral("G")));
+    QVERIFY(!m_Service->removeGroup(QStringLiteral("alice@example.net"), QStringLiteral("Nope")));
+}
+
+// Changes made while the connection was down arrive with the reconnection; the contacts stay the
+// same objects.
+void TestSimContacts::reconnectionCatchesUp()
+{
+    signIn();
+    Contacts* contacts = m_Session->contactsManager().data();
+    IContact* ada = contacts->getContact(1);
+    QSignalSpy reconnected(m_Session.get(), &SessionManager::reconnectingFinished);
+    m_Service->dropConnections();
+    QTRY_VERIFY(!m_Session->isConnected());
+    QVERIFY(m_Service->setPresence(QStringLiteral("alice@example.net"), 1, 11, QStringLiteral("Busy now")));
+    QVERIFY(m_Service->removeContact(QStringLiteral("alice@example.net"), 11));
+    QVERIFY(m_Service->removeGroup(QStringLiteral("alice@example.net"), QStringLiteral("Family")));
+    QVERIFY(reconnected.wait());
+    QCOMPARE(contacts->getContact(1), ada);
+    QCOMPARE(ada->getPresence()->getInternalPresence(), 11);
+    QCOMPARE(contacts->getContact(11), nullptr);
+    QCOMPARE(contacts->getGroupByName("Family"), nullptr);
+}
+
+void TestSimContacts::contactsManagerEndsWithTheSession()
+{
+    signIn();
+    const Vorn::Utils::SharedPointer<Contacts> contacts = m_Session->contactsManager();
+    QVERIFY(contacts);
+    m_Session.reset();
+    QVERIFY(!contacts);
+}
+
+QTEST_GUILESS_MAIN(TestSimContacts)
+#include "tst_sim_contacts.moc"
