@@ -32,10 +32,7 @@ public slots:
 
 protected:
     int objectRole() const override { return kActiveSessionObjectRole; }
-    bool isSelectable(const QModelIndex& index) const override
-    {
-        return hasKind(index, ActiveCommunicationKind);
-    }
+    bool isSelectable(const QModelIndex& index) const override { return hasKind(index, ActiveCommunicationKind); }
 
 private:
     static Vorn::Contacts::IContact* contactOf(const QObject* session);

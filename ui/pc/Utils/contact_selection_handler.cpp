@@ -4,8 +4,8 @@
 
 namespace Utils {
 
-ContactSelectionHandler::ContactSelectionHandler(QAbstractItemModel* model, QItemSelectionModel* selectionModel,
-    Vorn::Contacts::Contacts* contacts, QObject* parent)
+ContactSelectionHandler::ContactSelectionHandler(
+    QAbstractItemModel* model, QItemSelectionModel* selectionModel, Vorn::Contacts::Contacts* contacts, QObject* parent)
     : SelectionHandlerBase(model, selectionModel, parent)
     , m_Contacts(contacts)
 {

@@ -13,16 +13,16 @@ const int kShiftBit = 0x02000000;
 const int kCtrlBit = 0x04000000;
 } // namespace
 
-SelectionHandlerBase::SelectionHandlerBase(QAbstractItemModel* model, QItemSelectionModel* selectionModel,
-    QObject* parent)
+SelectionHandlerBase::SelectionHandlerBase(
+    QAbstractItemModel* model, QItemSelectionModel* selectionModel, QObject* parent)
     : QObject(parent)
     , m_Model(model)
     , m_SelectionModel(selectionModel)
 {
     if (model && selectionModel) {
         // Rows going away would leave stale ranges behind.
-        ZU_CONNECT(model, SIGNAL(rowsAboutToBeRemoved(const QModelIndex&, int, int)), selectionModel,
-            SLOT(clearSelection()));
+        ZU_CONNECT(
+            model, SIGNAL(rowsAboutToBeRemoved(const QModelIndex&, int, int)), selectionModel, SLOT(clearSelection()));
         ZU_CONNECT(selectionModel, SIGNAL(currentChanged(const QModelIndex&, const QModelIndex&)), this,
             SIGNAL(currentIndexChanged()));
     }
@@ -42,8 +42,7 @@ void SelectionHandlerBase::select(int index, int modifiers)
         const QModelIndex anchor = current.isValid() ? current : m_Model->index(0, 0);
         const bool anchorFirst = !clicked.isValid() || anchor.row() <= clicked.row();
         const QItemSelection range(anchorFirst ? anchor : clicked, anchorFirst ? clicked : anchor);
-        m_SelectionModel->select(range,
-            ctrl ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
+        m_SelectionModel->select(range, ctrl ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
         // A range of several rows keeps its anchor, so the next Shift-click ranges from it again.
         if (m_SelectionModel->selectedIndexes().size() == 1)
             m_SelectionModel->setCurrentIndex(clicked, QItemSelectionModel::NoUpdate);

@@ -342,8 +342,8 @@ void TestSelectionHandlers::contactSelectionCarriesStoredIds()
 
     handler.select(4, kShift);
     QCOMPARE(handler.selectionAsString(), QStringLiteral("12,15,15"));
-    QCOMPARE(handler.selectionAsRemovableContacts(),
-        (QList<IContact*> {contacts.getContact(12), contacts.getContact(15)}));
+    QCOMPARE(
+        handler.selectionAsRemovableContacts(), (QList<IContact*> {contacts.getContact(12), contacts.getContact(15)}));
 }
 
 void TestSelectionHandlers::contactSelectionWithoutManager()
