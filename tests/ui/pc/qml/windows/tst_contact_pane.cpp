@@ -117,7 +117,7 @@ signals:
     void searchingChanged();
 };
 
-class TestMainWindowPanes : public QObject
+class TestContactPane : public QObject
 {
     Q_OBJECT
 
@@ -132,6 +132,8 @@ private slots:
     void mouseSelectionTravelsAsIds();
     void keyboardSelectionTravelsAsIds();
     void defaultActionGetsTheTypedAddress();
+    void panesShowWhatTheyNeed_data();
+    void panesShowWhatTheyNeed();
 
 private:
     bool loadScene();
@@ -152,7 +154,7 @@ private:
     std::unique_ptr<QmlScene> m_Scene;
 };
 
-void TestMainWindowPanes::init()
+void TestContactPane::init()
 {
     m_Service = std::make_unique<Vorn::Sim::Service>();
     QString error;
@@ -213,7 +215,7 @@ void TestMainWindowPanes::init()
     QVERIFY2(loadScene(), qPrintable(m_Scene->errors()));
 }
 
-void TestMainWindowPanes::cleanup()
+void TestContactPane::cleanup()
 {
     m_Scene.reset();
     m_Window.reset();
@@ -221,13 +223,12 @@ void TestMainWindowPanes::cleanup()
     m_Service.reset();
 }
 
-bool TestMainWindowPanes::loadScene()
+bool TestContactPane::loadScene()
 {
     return m_Scene->loadText("import QtQuick 2.15\n"
                              "import windows.MainWindow 1.0\n"
                              "Item { width: 300; height: 500\n"
-                             "  SearchBar { objectName: \"searchBar\"; x: 5; y: 5; width: 290; height: 24 }\n"
-                             "  ContactListContainer { objectName: \"pane\"; y: 34; width: 300; height: 466 }\n"
+                             "  ContactsPane { objectName: \"pane\"; anchors.fill: parent }\n"
                              "}\n");
 }
 
@@ -252,7 +253,7 @@ static QQuickItem* childNamed(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
-QStringList TestMainWindowPanes::shownNames() const
+QStringList TestContactPane::shownNames() const
 {
     auto* list = qobject_cast<QQuickItem*>(m_Scene->object(QStringLiteral("contactList")));
     QMap<qreal, QString> byPosition;
@@ -268,12 +269,12 @@ QStringList TestMainWindowPanes::shownNames() const
     return byPosition.values();
 }
 
-QQuickItem* TestMainWindowPanes::row(int contactId) const
+QQuickItem* TestContactPane::row(int contactId) const
 {
     return m_Scene->item(QStringLiteral("contact_%1").arg(contactId));
 }
 
-void TestMainWindowPanes::listsTheServiceContacts()
+void TestContactPane::listsTheServiceContacts()
 {
     QCOMPARE(shownNames(), (QStringList {"Ada Lovelace", "Bert Zander", "Cleo [QA] Young", "Dirk Xu", "Emil Weber"}));
     QCOMPARE(m_Scene->property("contactListNote", "visible").toBool(), false);
@@ -295,7 +296,7 @@ void TestMainWindowPanes::listsTheServiceContacts()
         QStringLiteral("Gone fishing"));
 }
 
-void TestMainWindowPanes::presenceChangeReachesTheRow()
+void TestContactPane::presenceChangeReachesTheRow()
 {
     QQuickItem* bert = row(2);
     QVERIFY(bert);
@@ -309,7 +310,7 @@ void TestMainWindowPanes::presenceChangeReachesTheRow()
     QCOMPARE(status->property("textFormat").toInt(), int(Qt::PlainText));
 }
 
-void TestMainWindowPanes::searchTakesTheTextAsTyped_data()
+void TestContactPane::searchTakesTheTextAsTyped_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
@@ -322,7 +323,7 @@ void TestMainWindowPanes::searchTakesTheTextAsTyped_data()
     QTest::newRow("backslash matches nothing") << "\\d" << QStringList {};
 }
 
-void TestMainWindowPanes::searchTakesTheTextAsTyped()
+void TestContactPane::searchTakesTheTextAsTyped()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, names);
@@ -337,7 +338,7 @@ void TestMainWindowPanes::searchTakesTheTextAsTyped()
     QTRY_COMPARE(shownNames(), names);
 }
 
-void TestMainWindowPanes::clearingTheSearchRestoresTheList()
+void TestContactPane::clearingTheSearchRestoresTheList()
 {
     m_Scene->focus(QStringLiteral("searchInput"));
     m_Scene->type(QStringLiteral("bert"));
@@ -350,7 +351,7 @@ void TestMainWindowPanes::clearingTheSearchRestoresTheList()
     QTRY_COMPARE(shownNames().size(), 5);
 }
 
-void TestMainWindowPanes::mouseSelectionTravelsAsIds()
+void TestContactPane::mouseSelectionTravelsAsIds()
 {
     m_Scene->click(QStringLiteral("contact_1"));
     QCOMPARE(selectionIds(), QStringLiteral("1"));
@@ -373,7 +374,7 @@ void TestMainWindowPanes::mouseSelectionTravelsAsIds()
     QVERIFY(m_PaneWindow->panes->contactSources().isEmpty());
 }
 
-void TestMainWindowPanes::keyboardSelectionTravelsAsIds()
+void TestContactPane::keyboardSelectionTravelsAsIds()
 {
     // From the search field, Down (on release) steps into the list: the first contact, past the
     // headers.
@@ -405,7 +406,7 @@ void TestMainWindowPanes::keyboardSelectionTravelsAsIds()
     QCOMPARE(qobject_cast<IContact*>(m_PaneWindow->defaultActionSources.first())->getId(), 1);
 }
 
-void TestMainWindowPanes::defaultActionGetsTheTypedAddress()
+void TestContactPane::defaultActionGetsTheTypedAddress()
 {
     m_Scene->click(QStringLiteral("contact_1"));
     m_Scene->focus(QStringLiteral("searchInput")); // clears the selection
@@ -429,5 +430,42 @@ void TestMainWindowPanes::defaultActionGetsTheTypedAddress()
     QVERIFY(!m_PaneWindow->panes->contactSources().contains(m_Dialled));
 }
 
-QTEST_MAIN(TestMainWindowPanes)
-#include "tst_main_window_panes.moc"
+void TestContactPane::panesShowWhatTheyNeed_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<bool>("searchShown");
+    QTest::addColumn<bool>("listShown");
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<int>("defaultActions");
+    QTest::newRow("contacts") << "contactsView" << true << true << "Search and Dial" << 1;
+    QTest::newRow("directory") << "directoryView" << true << true << "Search and Dial" << 1;
+    QTest::newRow("rooms: Enter calls nobody") << "roomsView" << true << false << "Search Rooms" << 0;
+    QTest::newRow("history") << "historyView" << false << false << QString() << 0;
+    QTest::newRow("dial pad") << "dialpadView" << false << false << QString() << 0;
+}
+
+void TestContactPane::panesShowWhatTheyNeed()
+{
+    QFETCH(QString, view);
+    QFETCH(bool, searchShown);
+    QFETCH(bool, listShown);
+    QFETCH(QString, placeholder);
+    QFETCH(int, defaultActions);
+
+    QVERIFY(m_Scene->setProperty(QStringLiteral("pane"), "viewState", view));
+    QCOMPARE(m_Scene->item(QStringLiteral("searchStrip"))->isVisible(), searchShown);
+    QCOMPARE(m_Scene->item(QStringLiteral("contactListContainer"))->isVisible(), listShown);
+    if (!searchShown)
+        return;
+    QCOMPARE(m_Scene->property(QStringLiteral("placeholder"), "text").toString(), placeholder);
+    m_Scene->focus(QStringLiteral("searchInput"));
+    m_Scene->type(QStringLiteral("12"));
+    m_Scene->key(Qt::Key_Return);
+    QCOMPARE(m_PaneWindow->defaultActions, defaultActions);
+    // The clear mark empties the field.
+    m_Scene->click(QStringLiteral("searchClear"));
+    QCOMPARE(m_Scene->property(QStringLiteral("searchInput"), "text").toString(), QString());
+}
+
+QTEST_MAIN(TestContactPane)
+#include "tst_contact_pane.moc"
