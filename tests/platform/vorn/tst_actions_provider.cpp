@@ -1,3 +1,4 @@
+#include "support/listed_source.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/actions_provider_factory.h"
 #include "vorn/actions/provider.h"
@@ -17,26 +18,6 @@ using Vorn::Actions::ActionData;
 using Vorn::Actions::Provider;
 
 namespace {
-
-class ListedSource : public Vorn::Actions::Source
-{
-public:
-    explicit ListedSource(const QList<int>& ids)
-        : m_Ids(ids)
-    {
-    }
-    QList<ActionData> getActions() const override
-    {
-        QList<ActionData> actions;
-        for (int id : m_Ids)
-            actions << ActionData(id);
-        return actions;
-    }
-    int getSourceType() const override { return 0; }
-
-private:
-    QList<int> m_Ids;
-};
 
 QList<int> rowIds(const Provider& provider)
 {

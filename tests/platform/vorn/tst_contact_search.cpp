@@ -1,4 +1,5 @@
 #include "contact_records.h"
+#include "support/model_rows.h"
 #include "support/temp_xdg_dirs.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/contact_group_sort_proxy.h"
@@ -19,17 +20,6 @@ using Vorn::Contacts::Properties;
 using namespace Vorn::Models;
 
 namespace {
-
-QStringList rowsOf(const QAbstractItemModel* model)
-{
-    QStringList rows;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        const bool header = index.data(ItemKindRole).toInt() == HeaderItem;
-        rows.append(header ? QLatin1Char('[') + index.data().toString() + QLatin1Char(']') : index.data().toString());
-    }
-    return rows;
-}
 
 ContactRecord named(int id, const QString& name, const QString& email = QString(), const QString& work = QString())
 {

@@ -1,4 +1,5 @@
 #include "contact_records.h"
+#include "support/model_rows.h"
 #include "vorn/actions/action.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/groups.h"
@@ -14,18 +15,6 @@ using Vorn::Contacts::IGroup;
 using namespace Vorn::Models;
 
 namespace {
-
-// The rows as text: "[group]" for a header, the contact's name otherwise.
-QStringList rowsOf(const QAbstractItemModel* model)
-{
-    QStringList rows;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        const bool header = index.data(ItemKindRole).toInt() == HeaderItem;
-        rows.append(header ? QLatin1Char('[') + index.data().toString() + QLatin1Char(']') : index.data().toString());
-    }
-    return rows;
-}
 
 ContactRecords::ContactRecord withPresence(ContactRecords::ContactRecord record, int state, const QString& status)
 {

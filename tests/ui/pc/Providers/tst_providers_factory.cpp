@@ -1,5 +1,6 @@
 #include "Providers/factory.h"
 #include "Utils/communications_window_manager.h"
+#include "support/listed_source.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/actions/source.h"
@@ -17,27 +18,6 @@
 using Vorn::Actions::Action;
 
 namespace {
-
-// A source that lists a fixed set of actions.
-class ListedSource : public Vorn::Actions::Source
-{
-public:
-    explicit ListedSource(const QList<int>& ids)
-        : m_Ids(ids)
-    {
-    }
-    QList<Vorn::Actions::ActionData> getActions() const override
-    {
-        QList<Vorn::Actions::ActionData> actions;
-        for (int id : m_Ids)
-            actions << Vorn::Actions::ActionData(id);
-        return actions;
-    }
-    int getSourceType() const override { return 0; }
-
-private:
-    QList<int> m_Ids;
-};
 
 QList<int> heldIds(const Vorn::Actions::Provider& provider, const QList<int>& candidates)
 {

@@ -1,4 +1,5 @@
 #include "libqml/utils/style.h"
+#include "support/listed_source.h"
 #include "support/qml_scene.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/actions_provider_factory.h"
@@ -17,26 +18,6 @@
 using Vorn::Actions::Action;
 
 namespace {
-
-class ListedSource : public Vorn::Actions::Source
-{
-public:
-    explicit ListedSource(const QList<int>& ids)
-        : m_Ids(ids)
-    {
-    }
-    QList<Vorn::Actions::ActionData> getActions() const override
-    {
-        QList<Vorn::Actions::ActionData> actions;
-        for (int id : m_Ids)
-            actions << Vorn::Actions::ActionData(id);
-        return actions;
-    }
-    int getSourceType() const override { return 0; }
-
-private:
-    QList<int> m_Ids;
-};
 
 // Collects the warnings written while it lives.
 class WarningCapture
