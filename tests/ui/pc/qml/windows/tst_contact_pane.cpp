@@ -1,0 +1,471 @@
+#include "Utils/active_selection_handler.h"
+#include "Utils/contact_selection_handler.h"
+#include "libqml/components/main_window_panes.h"
+#include "libqml/utils/style.h"
+#include "support/qml_scene.h"
+#include "vorn/configuration/config.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/models/active_comms_model.h"
+#include "vorn/models/contact_group_sort_proxy.h"
+#include "vorn/models/groups.h"
+#include "vorn/models/search_filter.h"
+#include "vorn/models/search_groups.h"
+#include "vorn/models/selection_handler.h"
+#include "vorn/sessions/session_manager.h"
+#include "vorn/sim/service.h"
+#include "vorn/utils/credentials/user_credentials.h"
+
+#include <QItemSelectionModel>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::Contacts::IContact;
+namespace Credentials = Vorn::Utils::Credentials;
+
+namespace {
+
+QByteArray json(const char* text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+// Rows of the grouped list: Favorites (empty, hidden), Team: Ada 1, Bert 2; Family: Cleo 3,
+// Dirk 4; no group: Emil 5.
+const QByteArray kFixture = json(
+    "{'format': 1, 'accounts': [{'user': 'dana@example.net', 'password': 'pw', 'displayName': 'Dana',"
+    "  'groups': ['Team', 'Family'],"
+    "  'contacts': ["
+    "    {'id': 1, 'firstName': 'Ada', 'lastName': 'Lovelace', 'im': 'ada@example.net',"
+    "     'numbers': {'work': '+49 (30) 1234-5'}, 'groups': ['Team'], 'presence': 'available', 'location': 'Berlin'},"
+    "    {'id': 2, 'firstName': 'Bert', 'lastName': 'Zander', 'im': 'bert@example.net',"
+    "     'numbers': {'work': '+1 555 0100'}, 'groups': ['Team'], 'status': 'Gone\\r\\nfishing'},"
+    "    {'id': 3, 'name': 'Cleo [QA] Young', 'im': 'cleo@example.net', 'groups': ['Family'], 'presence': 'busy'},"
+    "    {'id': 4, 'firstName': 'Dirk', 'lastName': 'Xu', 'numbers': {'work': '+49 (30) 9876'}, 'groups': ['Family']},"
+    "    {'id': 5, 'firstName': 'Emil', 'lastName': 'Weber', 'im': 'emil.w@example.net', 'presence': 'away'}"
+    "  ]}]}");
+
+std::unique_ptr<Vorn::Configuration::Config> makeConfig()
+{
+    const QByteArray xml("<configuration name=\"A\"><value id=\"361\">true</value></configuration>");
+    return std::make_unique<Vorn::Configuration::Config>(
+        Zu::Bytes::Use(xml.constData(), size_t(xml.size())), QString());
+}
+
+Credentials::UserCredentials credentials()
+{
+    Credentials::CredentialsData data;
+    data.setUsername(QStringLiteral("dana@example.net"));
+    data.setPassword(QStringLiteral("pw"));
+    Credentials::UserCredentials result;
+    result.setCredentials(Credentials::IVQ, data);
+    return result;
+}
+
+} // namespace
+
+// The main window as the panes' QML sees it (rootWindow): its pane slots go to the real
+// MainWindowPanes, the rest is recorded.
+class PaneWindow : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchingChanged)
+    Q_PROPERTY(bool hasGroups MEMBER hasGroups CONSTANT)
+    Q_PROPERTY(bool rosterReceived MEMBER rosterReceived CONSTANT)
+    Q_PROPERTY(bool xmppError MEMBER xmppError CONSTANT)
+    Q_PROPERTY(bool showOfflineContacts MEMBER showOfflineContacts CONSTANT)
+    Q_PROPERTY(bool showStatus MEMBER showStatus CONSTANT)
+    Q_PROPERTY(QObject* configXml READ configXml CONSTANT)
+
+public:
+    QML::MainWindowPanes* panes = nullptr;
+    bool hasGroups = true;
+    bool rosterReceived = true;
+    bool xmppError = false;
+    bool showOfflineContacts = true;
+    bool showStatus = false;
+    int defaultActions = 0;
+    QList<Vorn::Actions::Source*> defaultActionSources;
+
+    bool searching() const { return panes && panes->isSearching(); }
+    QString searchText() const { return panes ? panes->searchText() : QString(); }
+    QObject* configXml() const { return nullptr; }
+
+    Q_INVOKABLE void searchTextChanged(const QString& text, bool clearSelection = true)
+    {
+        panes->searchTextChanged(text, clearSelection);
+        emit searchingChanged();
+    }
+    Q_INVOKABLE void moveSelection(bool up, bool contact = true, bool timeline = false)
+    {
+        panes->moveSelection(up, contact, timeline);
+    }
+    Q_INVOKABLE void triggerDefaultAction()
+    {
+        ++defaultActions;
+        defaultActionSources = panes->contactSources();
+    }
+    Q_INVOKABLE void triggerDeleteAction(int) { }
+    Q_INVOKABLE void showContactMouseOver(const QVariant&) { }
+    Q_INVOKABLE void hideContactMouseOver() { }
+    Q_INVOKABLE void setItemCursor(QObject*, int) { }
+
+signals:
+    void searchingChanged();
+};
+
+class TestContactPane : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void listsTheServiceContacts();
+    void presenceChangeReachesTheRow();
+    void searchTakesTheTextAsTyped_data();
+    void searchTakesTheTextAsTyped();
+    void clearingTheSearchRestoresTheList();
+    void mouseSelectionTravelsAsIds();
+    void keyboardSelectionTravelsAsIds();
+    void defaultActionGetsTheTypedAddress();
+    void panesShowWhatTheyNeed_data();
+    void panesShowWhatTheyNeed();
+
+private:
+    bool loadScene();
+    // The contacts' names in the rows the pane shows, top to bottom.
+    QStringList shownNames() const;
+    QQuickItem* row(int contactId) const;
+    QString selectionIds() const { return m_ContactSelection->selectionAsString(); }
+
+    QML::Style m_Style;
+    std::unique_ptr<Vorn::Sim::Service> m_Service;
+    std::unique_ptr<Vorn::Configuration::Config> m_Config;
+    std::unique_ptr<Vorn::Sessions::SessionManager> m_Session;
+    std::unique_ptr<QObject> m_Window; // owns the models, as the main window does
+    Vorn::Models::SelectionHandler* m_ContactList = nullptr;
+    Utils::ContactSelectionHandler* m_ContactSelection = nullptr;
+    IContact* m_Dialled = nullptr;
+    PaneWindow* m_PaneWindow = nullptr;
+    std::unique_ptr<QmlScene> m_Scene;
+};
+
+void TestContactPane::init()
+{
+    m_Service = std::make_unique<Vorn::Sim::Service>();
+    QString error;
+    QVERIFY2(m_Service->loadJson(kFixture, &error), qPrintable(error));
+    m_Config = makeConfig();
+    Vorn::Sessions::SessionManager::Options options;
+    m_Session = std::make_unique<Vorn::Sessions::SessionManager>(
+        m_Service.get(), credentials(), m_Config.get(), QString(), nullptr, options, nullptr);
+    QSignalSpy opened(m_Session.get(), &Vorn::Sessions::SessionManager::opened);
+    m_Session->start();
+    QVERIFY(opened.wait());
+    Vorn::Contacts::Contacts* contacts = m_Session->contactsManager().data();
+    QVERIFY(contacts);
+
+    // The models as the main window builds them.
+    m_Window = std::make_unique<QObject>();
+    QObject* window = m_Window.get();
+    auto* ownContactsFilter = new Vorn::Models::SearchFilter(contacts->getModel(3), true, window);
+    ownContactsFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    auto* ownSearchGroups = new Vorn::Models::SearchGroups(m_Config.get(), window);
+    ownSearchGroups->addSearchModel(ownContactsFilter)->setName(QStringLiteral("Own Contacts"));
+    auto* ownSearchProxy = new Vorn::Models::ContactGroupSortProxy(window);
+    ownSearchProxy->setSourceModel(ownSearchGroups);
+    ownSearchProxy->sort(0);
+    auto* contactsProxy = new Vorn::Models::ContactGroupSortProxy(window);
+    contactsProxy->setSourceModel(contacts->getGroupsModel(1));
+    contactsProxy->sort(0);
+    m_ContactList = new Vorn::Models::SelectionHandler(contactsProxy, 1, window);
+    auto* contactSelectionModel = new QItemSelectionModel(m_ContactList, window);
+    m_ContactSelection = new Utils::ContactSelectionHandler(m_ContactList, contactSelectionModel, contacts, window);
+    m_ContactList->setSelectionModel(contactSelectionModel);
+    auto* activeList = new Vorn::Models::SelectionHandler(new Vorn::Models::ActiveCommsModel(window), 2, window);
+    auto* activeSelectionModel = new QItemSelectionModel(activeList, window);
+    auto* activeSelection = new Utils::ActiveSelectionHandler(activeList, activeSelectionModel, window);
+    m_Dialled = contacts->createContact(-1);
+    m_Dialled->setParent(window);
+
+    QML::MainWindowPanes::Models models;
+    models.contactListModel = m_ContactList;
+    models.contactsProxy = contactsProxy;
+    models.ownSearchProxy = ownSearchProxy;
+    models.ownContactsFilter = ownContactsFilter;
+    models.contactSelection = m_ContactSelection;
+    models.activeSelection = activeSelection;
+    models.dialledNumberContact = m_Dialled;
+    m_PaneWindow = new PaneWindow;
+    m_PaneWindow->setParent(window);
+    m_PaneWindow->panes = new QML::MainWindowPanes(models, window);
+    connect(contactSelectionModel, &QItemSelectionModel::selectionChanged, m_PaneWindow->panes,
+        &QML::MainWindowPanes::contactSelectionChanged);
+
+    m_Scene = std::make_unique<QmlScene>();
+    m_Scene->setContextProperty(QStringLiteral("rootWindow"), m_PaneWindow);
+    m_Scene->setContextProperty(QStringLiteral("contactModel"), m_ContactList);
+    m_Scene->setContextProperty(QStringLiteral("selectionHandler"), m_ContactSelection);
+    m_Scene->setContextProperty(QStringLiteral("activeSelectionHandler"), activeSelection);
+    m_Scene->setContextProperty(QStringLiteral("favoriteModel"), contacts->getModel(4099));
+    QVERIFY2(loadScene(), qPrintable(m_Scene->errors()));
+}
+
+void TestContactPane::cleanup()
+{
+    m_Scene.reset();
+    m_Window.reset();
+    m_Session.reset();
+    m_Service.reset();
+}
+
+bool TestContactPane::loadScene()
+{
+    return m_Scene->loadText("import QtQuick 2.15\n"
+                             "import windows.MainWindow 1.0\n"
+                             "Item { width: 300; height: 500\n"
+                             "  ContactsPane { objectName: \"pane\"; anchors.fill: parent }\n"
+                             "}\n");
+}
+
+// Every item under item, through the visual tree (delegates and what loaders made).
+static void collectItems(QQuickItem* item, QList<QQuickItem*>* into)
+{
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children) {
+        into->append(child);
+        collectItems(child, into);
+    }
+}
+
+static QQuickItem* childNamed(QQuickItem* item, const QString& name)
+{
+    QList<QQuickItem*> items;
+    collectItems(item, &items);
+    for (QQuickItem* child : items) {
+        if (child->objectName() == name)
+            return child;
+    }
+    return nullptr;
+}
+
+QStringList TestContactPane::shownNames() const
+{
+    auto* list = qobject_cast<QQuickItem*>(m_Scene->object(QStringLiteral("contactList")));
+    QMap<qreal, QString> byPosition;
+    QList<QQuickItem*> items;
+    collectItems(list, &items);
+    for (QQuickItem* item : items) {
+        if (!item->objectName().startsWith(QLatin1String("contact_")) || !item->isVisible())
+            continue;
+        const QPointF pos = item->mapToItem(list, QPointF(0, 0));
+        if (pos.y() + item->height() > 0 && pos.y() < list->height())
+            byPosition.insert(pos.y(), item->property("uiName").toString());
+    }
+    return byPosition.values();
+}
+
+QQuickItem* TestContactPane::row(int contactId) const
+{
+    return m_Scene->item(QStringLiteral("contact_%1").arg(contactId));
+}
+
+void TestContactPane::listsTheServiceContacts()
+{
+    QCOMPARE(shownNames(), (QStringList {"Ada Lovelace", "Bert Zander", "Cleo [QA] Young", "Dirk Xu", "Emil Weber"}));
+    QCOMPARE(m_Scene->property("contactListNote", "visible").toBool(), false);
+    // The empty favourites group shows no header; the user's groups do, with their counts.
+    QStringList titles;
+    QList<QQuickItem*> items;
+    collectItems(m_Scene->root(), &items);
+    for (QQuickItem* title : items) {
+        if (title->objectName() == QLatin1String("groupTitle") && title->isVisible())
+            titles.append(title->property("text").toString());
+    }
+    QVERIFY2(titles.contains(QStringLiteral("Team (2)")), qPrintable(titles.join('|')));
+    QVERIFY(titles.contains(QStringLiteral("Family (2)")));
+    QVERIFY(!titles.join('|').contains(QStringLiteral("(0)")));
+    // Presence: Ada's location; Bert's status text on one line.
+    QCOMPARE(
+        childNamed(row(1), QStringLiteral("contactLocation"))->property("text").toString(), QStringLiteral("Berlin"));
+    QCOMPARE(childNamed(row(2), QStringLiteral("contactStatus"))->property("text").toString(),
+        QStringLiteral("Gone fishing"));
+}
+
+void TestContactPane::presenceChangeReachesTheRow()
+{
+    QQuickItem* bert = row(2);
+    QVERIFY(bert);
+    QObject* presence = bert->property("presence").value<QObject*>();
+    QVERIFY(presence);
+    QVERIFY(presence->property("internalPresence").toInt() < 4);
+    QVERIFY(m_Service->setPresence(QStringLiteral("dana@example.net"), 2, 11, QStringLiteral("In a <b>meeting</b>")));
+    QTRY_COMPARE(row(2)->property("presence").value<QObject*>()->property("internalPresence").toInt(), 11);
+    QQuickItem* status = childNamed(row(2), QStringLiteral("contactStatus"));
+    QTRY_COMPARE(status->property("text").toString(), QStringLiteral("In a <b>meeting</b>"));
+    QCOMPARE(status->property("textFormat").toInt(), int(Qt::PlainText));
+}
+
+void TestContactPane::searchTakesTheTextAsTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("name, any case") << "ADA" << QStringList {"Ada Lovelace"};
+    QTest::newRow("number with brackets and plus") << "+49 (30)" << QStringList {"Ada Lovelace", "Dirk Xu"};
+    QTest::newRow("brackets of a name") << "[QA]" << QStringList {"Cleo [QA] Young"};
+    QTest::newRow("dot is a dot") << "l.w" << QStringList {"Emil Weber"};
+    QTest::newRow("lone bracket") << "(" << QStringList {"Ada Lovelace", "Dirk Xu"};
+    QTest::newRow("star matches nothing") << "a*" << QStringList {};
+    QTest::newRow("backslash matches nothing") << "\\d" << QStringList {};
+}
+
+void TestContactPane::searchTakesTheTextAsTyped()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+
+    QSignalSpy searching(m_PaneWindow->panes, &QML::MainWindowPanes::searchingChanged);
+    m_Scene->focus(QStringLiteral("searchInput"));
+    m_Scene->type(text);
+    QCOMPARE(m_Scene->property("searchInput", "text").toString(), text);
+    QCOMPARE(m_PaneWindow->panes->searchText(), text);
+    QVERIFY(m_PaneWindow->searching());
+    QCOMPARE(searching.count(), 1); // switched once, on the first letter
+    QTRY_COMPARE(shownNames(), names);
+}
+
+void TestContactPane::clearingTheSearchRestoresTheList()
+{
+    m_Scene->focus(QStringLiteral("searchInput"));
+    m_Scene->type(QStringLiteral("bert"));
+    QTRY_COMPARE(shownNames(), QStringList {"Bert Zander"});
+    QSignalSpy searching(m_PaneWindow->panes, &QML::MainWindowPanes::searchingChanged);
+    m_Scene->key(Qt::Key_Escape);
+    QCOMPARE(m_Scene->property("searchInput", "text").toString(), QString());
+    QCOMPARE(searching.count(), 1);
+    QVERIFY(!m_PaneWindow->searching());
+    QTRY_COMPARE(shownNames().size(), 5);
+}
+
+void TestContactPane::mouseSelectionTravelsAsIds()
+{
+    m_Scene->click(QStringLiteral("contact_1"));
+    QCOMPARE(selectionIds(), QStringLiteral("1"));
+    QCOMPARE(row(1)->property("isSelected").toBool(), true);
+    m_Scene->click(QStringLiteral("contact_4"), Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(selectionIds(), QStringLiteral("1,4"));
+    // A Shift range from Dirk back to Bert covers the Family header, which never counts.
+    m_Scene->click(QStringLiteral("contact_2"), Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(selectionIds(), QStringLiteral("2,3,4"));
+    QCOMPARE(row(1)->property("isSelected").toBool(), false);
+    // A plain click leaves one contact; the sources follow the selection.
+    m_Scene->click(QStringLiteral("contact_5"));
+    QCOMPARE(selectionIds(), QStringLiteral("5"));
+    const QList<Vorn::Actions::Source*> sources = m_PaneWindow->panes->contactSources();
+    QCOMPARE(sources.size(), 1);
+    QCOMPARE(qobject_cast<IContact*>(sources.first())->getId(), 5);
+    // Ctrl-click on the selected row deselects it.
+    m_Scene->click(QStringLiteral("contact_5"), Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(selectionIds(), QString());
+    QVERIFY(m_PaneWindow->panes->contactSources().isEmpty());
+}
+
+void TestContactPane::keyboardSelectionTravelsAsIds()
+{
+    // From the search field, Down (on release) steps into the list: the first contact, past the
+    // headers.
+    m_Scene->focus(QStringLiteral("searchInput"));
+    m_Scene->key(Qt::Key_Down);
+    QCOMPARE(selectionIds(), QStringLiteral("1"));
+    m_Scene->key(Qt::Key_Tab);
+    QCOMPARE(selectionIds(), QStringLiteral("2"));
+    // In the list, the view's own arrow keys step over the Family header.
+    m_Scene->focus(QStringLiteral("contactList"));
+    m_Scene->key(Qt::Key_Down);
+    QCOMPARE(selectionIds(), QStringLiteral("3"));
+    QCOMPARE(m_Scene->property("contactList", "currentIndex").toInt(), m_ContactSelection->currentIndex());
+    m_Scene->key(Qt::Key_Up);
+    QCOMPARE(selectionIds(), QStringLiteral("2"));
+    m_Scene->key(Qt::Key_Up);
+    m_Scene->key(Qt::Key_Up); // past the first contact: nothing changes
+    QCOMPARE(selectionIds(), QStringLiteral("1"));
+    QCOMPARE(m_Scene->property("contactList", "currentIndex").toInt(), m_ContactSelection->currentIndex());
+    // Tab steps once per key in the list too.
+    m_Scene->key(Qt::Key_Tab);
+    QCOMPARE(selectionIds(), QStringLiteral("2"));
+    m_Scene->key(Qt::Key_Backtab);
+    QCOMPARE(selectionIds(), QStringLiteral("1"));
+    // Enter runs the default action on the selection.
+    m_Scene->key(Qt::Key_Return);
+    QCOMPARE(m_PaneWindow->defaultActions, 1);
+    QCOMPARE(m_PaneWindow->defaultActionSources.size(), 1);
+    QCOMPARE(qobject_cast<IContact*>(m_PaneWindow->defaultActionSources.first())->getId(), 1);
+}
+
+void TestContactPane::defaultActionGetsTheTypedAddress()
+{
+    m_Scene->click(QStringLiteral("contact_1"));
+    m_Scene->focus(QStringLiteral("searchInput")); // clears the selection
+    QCOMPARE(selectionIds(), QString());
+    m_Scene->type(QStringLiteral("+49 (30) 555-1"));
+    m_Scene->key(Qt::Key_Enter);
+    QCOMPARE(m_PaneWindow->defaultActions, 1);
+    QCOMPARE(m_PaneWindow->defaultActionSources, QList<Vorn::Actions::Source*> {m_Dialled});
+    QCOMPARE(m_Dialled->getPropertyValue(QML::MainWindowPanes::kDialledAddressProperty).toString(),
+        QStringLiteral("+49305551"));
+    // An address that is no number is dialled as typed.
+    m_Scene->key(Qt::Key_Escape);
+    m_Scene->type(QStringLiteral(" sip:ada@example.net "));
+    QCOMPARE(m_Dialled->getPropertyValue(QML::MainWindowPanes::kDialledAddressProperty).toString(),
+        QStringLiteral("sip:ada@example.net"));
+    m_Scene->key(Qt::Key_Escape);
+    QVERIFY(m_PaneWindow->panes->contactSources().contains(m_Dialled));
+    // Selecting a contact takes the dialled number out of the sources.
+    m_Scene->click(QStringLiteral("contact_1"));
+    QCOMPARE(m_PaneWindow->panes->contactSources().size(), 1);
+    QVERIFY(!m_PaneWindow->panes->contactSources().contains(m_Dialled));
+}
+
+void TestContactPane::panesShowWhatTheyNeed_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<bool>("searchShown");
+    QTest::addColumn<bool>("listShown");
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<int>("defaultActions");
+    QTest::newRow("contacts") << "contactsView" << true << true << "Search and Dial" << 1;
+    QTest::newRow("directory") << "directoryView" << true << true << "Search and Dial" << 1;
+    QTest::newRow("rooms: Enter calls nobody") << "roomsView" << true << false << "Search Rooms" << 0;
+    QTest::newRow("history") << "historyView" << false << false << QString() << 0;
+    QTest::newRow("dial pad") << "dialpadView" << false << false << QString() << 0;
+}
+
+void TestContactPane::panesShowWhatTheyNeed()
+{
+    QFETCH(QString, view);
+    QFETCH(bool, searchShown);
+    QFETCH(bool, listShown);
+    QFETCH(QString, placeholder);
+    QFETCH(int, defaultActions);
+
+    QVERIFY(m_Scene->setProperty(QStringLiteral("pane"), "viewState", view));
+    QCOMPARE(m_Scene->item(QStringLiteral("searchStrip"))->isVisible(), searchShown);
+    QCOMPARE(m_Scene->item(QStringLiteral("contactListContainer"))->isVisible(), listShown);
+    if (!searchShown)
+        return;
+    QCOMPARE(m_Scene->property(QStringLiteral("placeholder"), "text").toString(), placeholder);
+    m_Scene->focus(QStringLiteral("searchInput"));
+    m_Scene->type(QStringLiteral("12"));
+    m_Scene->key(Qt::Key_Return);
+    QCOMPARE(m_PaneWindow->defaultActions, defaultActions);
+    // The clear mark empties the field.
+    m_Scene->click(QStringLiteral("searchClear"));
+    QCOMPARE(m_Scene->property(QStringLiteral("searchInput"), "text").toString(), QString());
+}
+
+QTEST_MAIN(TestContactPane)
+#include "tst_contact_pane.moc"

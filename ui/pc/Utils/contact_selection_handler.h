@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Utils/selection_handler_base.h"
+
+#include "vorn/utils/shared_pointer.h"
+
+namespace Vorn {
+namespace Contacts {
+class Contacts;
+class IContact;
+} // namespace Contacts
+} // namespace Vorn
+
+namespace Utils {
+
+// The selection of the contact list and the directory results (rows of kind 1).
+class ContactSelectionHandler : public SelectionHandlerBase
+{
+    Q_OBJECT
+public:
+    ContactSelectionHandler(QAbstractItemModel* model, QItemSelectionModel* selectionModel,
+        Vorn::Contacts::Contacts* contacts, QObject* parent);
+
+    // The ids of the user's contacts behind the selected rows: a directory result or another
+    // temporary contact counts as the stored contact with its address, and is left out without one.
+    QString selectionAsString() const override;
+    // The selected contacts that are stored in the user's list, each once: what Delete removes.
+    QList<Vorn::Contacts::IContact*> selectionAsRemovableContacts() const;
+
+protected:
+    int objectRole() const override { return kContactObjectRole; }
+    bool isSelectable(const QModelIndex& index) const override { return hasKind(index, ContactKind); }
+
+private:
+    Vorn::Contacts::IContact* storedContact(Vorn::Contacts::IContact* contact) const;
+
+    Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
+};
+
+} // namespace Utils

@@ -1,0 +1,258 @@
+#include "libqml/components/main_window_panes.h"
+
+#include "Utils/active_selection_handler.h"
+#include "Utils/contact_selection_handler.h"
+#include "Utils/timeline_selection_handler.h"
+#include "vorn/actions/source.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/models/contact_group_sort_proxy.h"
+#include "vorn/models/search_filter.h"
+#include "vorn/models/selection_handler.h"
+#include "zu/core/logging/logging.h"
+
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
+
+namespace QML {
+
+namespace {
+const QString kContactsView = QStringLiteral("contactsView");
+const QString kDirectoryView = QStringLiteral("directoryView");
+const QString kRoomsView = QStringLiteral("roomsView");
+const QString kHistoryView = QStringLiteral("historyView");
+const QString kDialpadView = QStringLiteral("dialpadView");
+} // namespace
+
+MainWindowPanes::MainWindowPanes(const Models& models, QObject* parent)
+    : QObject(parent)
+    , m_Models(models)
+{
+}
+
+bool MainWindowPanes::isSearching() const
+{
+    const QAbstractItemModel* shown = m_Models.contactListModel ? m_Models.contactListModel->sourceModel() : nullptr;
+    return shown
+        && (shown == m_Models.ownSearchProxy.data()
+            || (m_Models.directoryGroups && shown == m_Models.directoryGroups.data()));
+}
+
+QList<Vorn::Actions::Source*> MainWindowPanes::contactSources() const
+{
+    QList<Vorn::Actions::Source*> sources;
+    for (const auto& source : m_ContactSources) {
+        if (source)
+            sources.append(source.data());
+    }
+    return sources;
+}
+
+QList<Vorn::Actions::Source*> MainWindowPanes::activeSources() const
+{
+    QList<Vorn::Actions::Source*> sources;
+    for (const auto& source : m_ActiveSources) {
+        if (source)
+            sources.append(source.data());
+    }
+    return sources;
+}
+
+QString MainWindowPanes::callableAddress(const QString& text)
+{
+    static const QRegularExpression phoneLike(QStringLiteral("^\\+?[0-9()\\-./ ]*[0-9][0-9()\\-./ ]*$"));
+    const QString trimmed = text.trimmed();
+    if (!phoneLike.match(trimmed).hasMatch())
+        return trimmed;
+    QString digits;
+    if (trimmed.startsWith(QLatin1Char('+')))
+        digits.append(QLatin1Char('+'));
+    for (const QChar c : trimmed) {
+        if (c.isDigit())
+            digits.append(c);
+    }
+    return digits;
+}
+
+void MainWindowPanes::searchTextChanged(const QString& text, bool clearSelection)
+{
+    m_SearchText = text;
+    emit searchTextUpdated();
+    emit hideContactMouseOver();
+
+    if (m_CurrentView == kRoomsView) {
+        if (m_Models.chatRoomsFilter)
+            m_Models.chatRoomsFilter->setFilterFixedString(text);
+        return;
+    }
+    if (clearSelection)
+        clearSelectionOf(m_Models.contactSelection);
+
+    if (m_Models.dialledNumberContact) {
+        m_Models.dialledNumberContact->setPropertyValue(kDialledAddressProperty, callableAddress(text));
+        addSources(&m_ContactSources, {m_Models.dialledNumberContact.data()});
+        emit contactSourcesChanged();
+    }
+
+    // Typed text is looked for as it stands: "+49 (30)" or "a.b*" are no patterns.
+    if (m_Models.ownContactsFilter)
+        m_Models.ownContactsFilter->setSearchText(text);
+    if (m_Models.directoryProxy)
+        m_Models.directoryProxy->setSearchText(text);
+
+    QAbstractItemModel* source = chooseContactListSource();
+    if (m_Models.contactListModel && source && m_Models.contactListModel->sourceModel() != source) {
+        m_Models.contactListModel->setSourceModel(source);
+        emit searchingChanged();
+    }
+}
+
+QAbstractItemModel* MainWindowPanes::chooseContactListSource() const
+{
+    const bool directoryShown = m_CurrentView == kDirectoryView && m_Models.directoryGroups;
+    if (m_SearchText.isEmpty() && !directoryShown)
+        return m_Models.contactsProxy;
+    if (m_CurrentView == kContactsView)
+        return m_Models.ownSearchProxy;
+    if (directoryShown)
+        return m_Models.directoryGroups;
+    ZU_LOG_ERROR << "Activeview error: " << m_CurrentView;
+    return m_Models.ownSearchProxy;
+}
+
+void MainWindowPanes::setCurrentView(const QString& view)
+{
+    clearSelectionOf(m_Models.contactSelection);
+    clearSelectionOf(m_Models.timelineSelection);
+    resetContactSources();
+    m_CurrentView = view;
+    emit currentViewChanged();
+
+    if (view == kDialpadView || view == kHistoryView)
+        return;
+    if (view == kContactsView) {
+        if (m_Models.ownSearchProxy)
+            m_Models.ownSearchProxy->updatePrimarySortField();
+        if (m_Models.contactsProxy)
+            m_Models.contactsProxy->updatePrimarySortField();
+    } else if (view == kDirectoryView && m_Models.directoryProxy) {
+        m_Models.directoryProxy->updatePrimarySortField();
+    }
+    searchTextChanged(m_SearchText, false);
+}
+
+void MainWindowPanes::moveSelection(bool up, bool contact, bool timeline)
+{
+    Utils::SelectionHandlerBase* handler = nullptr;
+    if (contact)
+        handler = m_Models.contactSelection;
+    else if (timeline)
+        handler = m_Models.timelineSelection;
+    else
+        handler = m_Models.activeSelection;
+    if (handler)
+        handler->moveSelection(up);
+}
+
+void MainWindowPanes::contactSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    SourceList added, removed;
+    collectSources(selected, Utils::SelectionHandlerBase::kContactObjectRole, &added);
+    collectSources(deselected, Utils::SelectionHandlerBase::kContactObjectRole, &removed);
+    if (!m_Models.contactSelection || m_Models.contactSelection->selection().isEmpty()) {
+        resetContactSources();
+        return;
+    }
+    // Ctrl-clicks build a selection across the lists; a plain click starts over.
+    if (!(m_Models.contactSelection->lastModifiers() & Qt::ControlModifier)) {
+        clearSelectionOf(m_Models.activeSelection);
+        resetActiveSources();
+    }
+    if (m_Models.dialledNumberContact)
+        removeSources(&m_ContactSources, {m_Models.dialledNumberContact.data()});
+    removeSources(&m_ContactSources, removed);
+    addSources(&m_ContactSources, added);
+    emit contactSourcesChanged();
+}
+
+void MainWindowPanes::activeSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    SourceList added, removed;
+    collectSources(selected, Utils::SelectionHandlerBase::kActiveSessionObjectRole, &added);
+    collectSources(deselected, Utils::SelectionHandlerBase::kActiveSessionObjectRole, &removed);
+    if (!m_Models.activeSelection || m_Models.activeSelection->selection().isEmpty()) {
+        resetActiveSources();
+        return;
+    }
+    if (!(m_Models.activeSelection->lastModifiers() & Qt::ControlModifier)) {
+        clearSelectionOf(m_Models.contactSelection);
+        resetContactSources();
+    }
+    clearSelectionOf(m_Models.timelineSelection);
+    removeSources(&m_ActiveSources, removed);
+    addSources(&m_ActiveSources, added);
+    emit activeSourcesChanged();
+}
+
+void MainWindowPanes::timelineSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    SourceList added, removed;
+    collectSources(selected, Utils::SelectionHandlerBase::kTimelineEntryObjectRole, &added);
+    collectSources(deselected, Utils::SelectionHandlerBase::kTimelineEntryObjectRole, &removed);
+    if (!m_Models.timelineSelection || m_Models.timelineSelection->selection().isEmpty()) {
+        resetContactSources();
+        return;
+    }
+    clearSelectionOf(m_Models.activeSelection);
+    resetActiveSources();
+    removeSources(&m_ContactSources, removed);
+    addSources(&m_ContactSources, added);
+    emit contactSourcesChanged();
+}
+
+void MainWindowPanes::roomsSelectionChanged(int)
+{
+    clearSelectionOf(m_Models.activeSelection);
+}
+
+void MainWindowPanes::collectSources(const QItemSelection& selection, int role, SourceList* into)
+{
+    const QModelIndexList indexes = selection.indexes();
+    for (const QModelIndex& index : indexes) {
+        if (auto* source = qobject_cast<Vorn::Actions::Source*>(index.data(role).value<QObject*>()))
+            into->append(source);
+    }
+}
+
+void MainWindowPanes::addSources(SourceList* list, const SourceList& sources)
+{
+    for (const auto& source : sources) {
+        if (source && !list->contains(source))
+            list->append(source);
+    }
+}
+
+void MainWindowPanes::removeSources(SourceList* list, const SourceList& sources)
+{
+    for (const auto& source : sources)
+        list->removeAll(source);
+}
+
+void MainWindowPanes::clearSelectionOf(Utils::SelectionHandlerBase* handler)
+{
+    if (handler)
+        handler->clearSelection();
+}
+
+void MainWindowPanes::resetContactSources()
+{
+    m_ContactSources.clear();
+    emit contactSourcesChanged();
+}
+
+void MainWindowPanes::resetActiveSources()
+{
+    m_ActiveSources.clear();
+    emit activeSourcesChanged();
+}
+
+} // namespace QML

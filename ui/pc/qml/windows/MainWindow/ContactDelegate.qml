@@ -1,0 +1,225 @@
+import QtQuick 2.15
+
+// One contact row of the contact list: name, presence and, with presence on, a second line with
+// the location and its time or the status text. Clicks select through selectionHandler.
+Item {
+    id: contactDelegate
+    objectName: contact ? "contact_" + contact.id : ""
+
+    readonly property var contact: model.contact
+    readonly property var presence: contact ? contact.presence : null
+    readonly property string jid: contact ? contact.jid : ""
+    readonly property bool isSelected: model.isSelected === true
+    readonly property bool presenceEnabled: !rootWindow.configXml || rootWindow.configXml.presenceEnabled
+    readonly property bool hovered: rowMouse.containsMouse
+    readonly property string uiName: contact && contact.uiName.length > 0 ? contact.uiName : qsTr("Unknown")
+    readonly property string hit: model.searchHitString ? model.searchHitString : ""
+    readonly property bool showHit: rootWindow.searching && hit.length > 0 && hit !== uiName
+    property bool justAdded: false
+    property ListView listView: null
+
+    signal selected()
+
+    width: listView ? listView.width : 200
+    height: presenceEnabled ? 35 : 28
+    ListView.delayRemove: listView ? listView.moving : false
+
+    function selectRow(modifiers) {
+        selectionHandler.select(index, modifiers)
+        contactDelegate.selected()
+    }
+    function stopHover() {
+        hoverTimer.stop()
+        rootWindow.hideContactMouseOver()
+    }
+
+    Rectangle {
+        id: background
+        anchors.fill: parent
+        color: {
+            var active = zarnStyle.colors.lightActiveBackground
+            if (contactDelegate.justAdded)
+                return zarnStyle.colors.activeBackground
+            if (contactDelegate.isSelected && contactDelegate.hovered)
+                return qmlHelper.getSaturatedColor(active, 2.0)
+            if (contactDelegate.isSelected || contactDelegate.hovered)
+                return active
+            return zarnStyle.colors.whiteBackground
+        }
+        Behavior on color { ColorAnimation { duration: 300 } }
+    }
+
+    Timer {
+        id: addedTimer
+        interval: 1700 // 300 to fade in, 1400 shown
+        onTriggered: contactDelegate.justAdded = false
+    }
+    Connections {
+        target: contactDelegate.contact
+        function onContactAdded() {
+            contactDelegate.justAdded = true
+            addedTimer.restart()
+        }
+    }
+
+    Timer {
+        id: hoverTimer
+        interval: 200
+        onTriggered: {
+            if (rowMouse.containsMouse)
+                rootWindow.showContactMouseOver(contactDelegate.contact)
+        }
+    }
+
+    MouseArea {
+        id: rowMouse
+        objectName: "contactRowMouse"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        property bool pressSelected: false
+
+        onEntered: hoverTimer.restart()
+        onExited: contactDelegate.stopHover()
+        onPressed: {
+            contactDelegate.stopHover()
+            pressSelected = false
+            if (mouse.button === Qt.LeftButton && !contactDelegate.isSelected) {
+                contactDelegate.selectRow(mouse.modifiers)
+                pressSelected = true
+            }
+        }
+        onClicked: {
+            if (mouse.button === Qt.RightButton) {
+                if (!contactDelegate.isSelected)
+                    contactDelegate.selectRow(mouse.modifiers)
+                if (typeof menuHandler !== "undefined" && menuHandler)
+                    menuHandler.showPopupMenu()
+                return
+            }
+            if (listView)
+                listView.forceActiveFocus()
+            if (!pressSelected)
+                contactDelegate.selectRow(mouse.modifiers)
+        }
+        onDoubleClicked: {
+            if (mouse.button === Qt.LeftButton)
+                rootWindow.triggerDefaultAction()
+        }
+    }
+
+    Image {
+        id: presenceIcon
+        anchors.left: parent.left
+        anchors.leftMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        width: 18
+        height: 17
+        visible: contactDelegate.presence !== null
+        source: visible ? qmlHelper.getPresenceIcon(contactDelegate.presence.internalPresence, false) : ""
+    }
+
+    Text {
+        id: nameText
+        objectName: "contactName"
+        anchors.left: presenceIcon.visible ? presenceIcon.right : parent.left
+        anchors.leftMargin: 6
+        y: contactDelegate.presenceEnabled ? 3 : (parent.height - height) / 2
+        width: Math.min(implicitWidth + 1, contactDelegate.width - x - 6)
+        elide: Text.ElideRight
+        font.pixelSize: 12
+        font.family: zarnStyle.fontFamily
+        color: contactDelegate.justAdded || contactDelegate.isSelected ? zarnStyle.colors.alternativeWhiteText
+                                                                         : zarnStyle.colors.blackText
+        // Names are other people's data: plain text, or escaped HTML around the search hit.
+        textFormat: contactDelegate.showHit && !contactDelegate.isSelected ? Text.StyledText : Text.PlainText
+        text: {
+            if (contactDelegate.justAdded)
+                return qsTr("Contact Added")
+            if (!contactDelegate.showHit)
+                return contactDelegate.uiName
+            var hitText = contactDelegate.uiName + " (" + contactDelegate.hit + ")"
+            if (contactDelegate.isSelected)
+                return hitText
+            var style = "color:" + zarnStyle.colors.whiteText + ";background-color:" + zarnStyle.colors.activeBackground
+            return qmlHelper.modifyStyle(hitText, rootWindow.searchText, style)
+        }
+    }
+
+    Text {
+        id: availability
+        objectName: "contactAvailability"
+        anchors.left: nameText.right
+        anchors.leftMargin: 5
+        anchors.right: parent.right
+        anchors.rightMargin: 6
+        anchors.baseline: nameText.baseline
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
+        visible: rootWindow.showStatus && !rootWindow.searching && contactDelegate.presence !== null
+                 && typeof presenceHelper !== "undefined" && presenceHelper !== null
+        text: visible ? qsTr("(%1)").arg(presenceHelper.availabilityText(contactDelegate.presence.internalPresence)) : ""
+        font.pixelSize: 11
+        font.family: zarnStyle.fontFamily
+        color: zarnStyle.colors.mediumText
+    }
+
+    Item {
+        id: secondLine
+        visible: contactDelegate.presenceEnabled
+        anchors.left: nameText.left
+        anchors.right: parent.right
+        anchors.rightMargin: 6
+        anchors.top: nameText.bottom
+        height: 13
+
+        readonly property color lineColor: contactDelegate.isSelected ? zarnStyle.colors.listSecondLineActiveText
+                                                                      : zarnStyle.colors.listSecondLineText
+        readonly property string location: contactDelegate.presence ? contactDelegate.presence.location : ""
+        readonly property string time: contactDelegate.presence ? qmlHelper.formatTime(contactDelegate.presence.date) : ""
+        readonly property bool showLocation: location.length > 0 || time.length > 0
+
+        Text {
+            id: locationText
+            objectName: "contactLocation"
+            visible: secondLine.showLocation
+            width: Math.min(implicitWidth + 1, secondLine.width - timeText.implicitWidth - 3)
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            text: secondLine.location
+            font.pixelSize: 9
+            font.family: zarnStyle.fontFamily
+            color: secondLine.lineColor
+        }
+        Text {
+            id: timeText
+            visible: secondLine.showLocation
+            anchors.left: locationText.right
+            anchors.leftMargin: 3
+            textFormat: Text.PlainText
+            text: secondLine.time
+            font.pixelSize: 9
+            font.family: zarnStyle.fontFamily
+            color: secondLine.lineColor
+        }
+        Text {
+            objectName: "contactStatus"
+            visible: !secondLine.showLocation
+            width: secondLine.width
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            text: contactDelegate.presence ? contactDelegate.presence.statusText.replace(/\r?\n/g, " ") : ""
+            font.pixelSize: 9
+            font.family: zarnStyle.fontFamily
+            color: secondLine.lineColor
+        }
+    }
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        visible: listView ? index < listView.count - 1 : true
+        color: zarnStyle.colors.contactListDivider
+    }
+}

@@ -1,0 +1,110 @@
+import QtQuick 2.15
+
+// A group header in the contact list: opens and closes the group; while a search is typed, says
+// whether the group is still searching or found nothing.
+Item {
+    id: groupDelegate
+
+    readonly property var group: model.group
+    readonly property bool isFavourites: group ? group.id === 16777204 : false
+    readonly property int contactCount: group ? group.contactCount : 0
+    readonly property bool searchTyped: rootWindow.searching
+    readonly property bool hidden: isFavourites && contactCount === 0
+                                   && (typeof favoriteModel === "undefined" || !favoriteModel
+                                       || favoriteModel.count === 0)
+    property ListView listView: null
+
+    signal selected()
+
+    width: listView ? listView.width : 200
+    height: hidden ? 0 : bar.height + (noMatches.visible ? noMatches.height : 0)
+    visible: !hidden
+
+    Rectangle {
+        id: bar
+        objectName: "groupBar"
+        width: parent.width
+        height: 21
+        color: zarnStyle.colors.mediumBackground
+
+        Rectangle { width: parent.width; height: 1; anchors.top: parent.top; color: zarnStyle.colors.darkDivider }
+        Rectangle { width: parent.width; height: 1; anchors.bottom: parent.bottom; color: zarnStyle.colors.darkDivider }
+
+        Text {
+            id: arrow
+            anchors.left: parent.left
+            anchors.leftMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            text: group && group.open ? "\u25BC" : "\u25BA"
+            font.pixelSize: 9
+            color: zarnStyle.colors.darkText
+        }
+        Text {
+            id: title
+            objectName: "groupTitle"
+            anchors.left: arrow.right
+            anchors.leftMargin: 5
+            anchors.right: star.left
+            anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
+            text: qsTr("%1 (%2)").arg(group ? group.name : "").arg(groupDelegate.contactCount)
+            font.pixelSize: 11
+            font.family: zarnStyle.fontFamily
+            color: zarnStyle.colors.darkText
+            style: Text.Raised
+            styleColor: zarnStyle.colors.darkTextShadow
+            elide: Text.ElideRight
+        }
+        Text {
+            id: star
+            anchors.right: busy.left
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            visible: groupDelegate.isFavourites
+            text: visible ? "\u2605" : ""
+            font.pixelSize: 11
+            color: zarnStyle.colors.darkText
+        }
+        Text {
+            id: busy
+            anchors.right: parent.right
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\u2026"
+            font.pixelSize: 11
+            color: zarnStyle.colors.darkText
+            opacity: group && group.searching ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 250 } }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            onClicked: {
+                if (!group)
+                    return
+                if (mouse.button === Qt.RightButton) {
+                    if (typeof menuHandler !== "undefined" && menuHandler)
+                        menuHandler.popupGroupMenu(group)
+                } else {
+                    group.open = !group.open
+                }
+            }
+        }
+    }
+
+    Text {
+        id: noMatches
+        objectName: "groupNoMatches"
+        anchors.top: bar.bottom
+        width: parent.width
+        height: 27
+        visible: groupDelegate.searchTyped && groupDelegate.contactCount === 0 && !groupDelegate.hidden
+        verticalAlignment: Text.AlignVCenter
+        leftPadding: 10
+        text: group && group.searching ? qsTr("Searching...") : qsTr("No matches found")
+        font.pixelSize: 11
+        font.family: zarnStyle.fontFamily
+        color: zarnStyle.colors.mediumText
+    }
+}

@@ -1,0 +1,133 @@
+import QtQuick 2.15
+import controls.EditBox 1.0
+
+// The search field over the contact list: every edit reaches the main window, which filters the
+// lists with the text as typed; Enter runs the default action on the selection or the typed address.
+FocusScope {
+    id: searchBar
+
+    property alias searchText: input.text
+    property alias containsMouse: hover.containsMouse
+    // The state of the main window's pane area ("contactsView", "roomsView", ...).
+    property string viewState: "contactsView"
+    readonly property var actionsHandler: typeof menuHandler !== "undefined" && menuHandler
+                                          ? menuHandler.textfieldActionsHandler : null
+
+    signal showTooltip(string text)
+    signal hideTooltip()
+
+    function clearSelections() {
+        if (typeof selectionHandler !== "undefined" && selectionHandler)
+            selectionHandler.clearSelection()
+        if (typeof activeSelectionHandler !== "undefined" && activeSelectionHandler)
+            activeSelectionHandler.clearSelection()
+    }
+
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        radius: 7
+        color: zarnStyle.colors.whiteBackground
+        border.color: zarnStyle.colors.mediumDivider
+        border.width: 1
+    }
+
+    MouseArea {
+        id: hover
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.RightButton
+        onClicked: {
+            var cursor = input.cursorPosition
+            var start = input.selectionStart
+            var end = input.selectionEnd
+            searchBar.clearSelections()
+            if (typeof menuHandler !== "undefined" && menuHandler)
+                menuHandler.openSearchFieldMenu()
+            input.cursorPosition = cursor
+            input.select(start, end)
+        }
+    }
+
+    BackgroundTextInput {
+        id: input
+        objectName: "searchInput"
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.right: closeButton.left
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        focus: true
+        clip: true
+        maximumLength: 50
+        property int stepKey: 0
+        font.pixelSize: 12
+        emptyTextFontSize: 12
+        color: zarnStyle.colors.inputFieldText
+        emptyText: searchBar.viewState === "roomsView" ? qsTr("Search Rooms") : qsTr("Search and Dial")
+
+        onActiveFocusChanged: {
+            if (activeFocus)
+                searchBar.clearSelections()
+        }
+        onSelectedTextChanged: {
+            if (searchBar.actionsHandler)
+                searchBar.actionsHandler.selectedText = selectedText
+        }
+        onTextChanged: rootWindow.searchTextChanged(text)
+
+        Keys.onPressed: {
+            if (event.key === Qt.Key_Escape) {
+                text = ""
+                event.accepted = true
+            } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                       && searchBar.viewState !== "roomsView") {
+                rootWindow.triggerDefaultAction()
+                event.accepted = true
+            } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab
+                       || event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+                // Stepping happens on release; keep the focus here meanwhile.
+                input.stepKey = event.key
+                event.accepted = true
+            }
+        }
+        Keys.onReleased: {
+            // The view can hand a Tab release over twice; step once per press.
+            if (event.key !== input.stepKey)
+                return
+            input.stepKey = 0
+            rootWindow.moveSelection(event.key === Qt.Key_Backtab || event.key === Qt.Key_Up)
+            event.accepted = true
+        }
+    }
+
+    // The field's own edit menu entries act here while the field has the focus.
+    Connections {
+        target: searchBar.actionsHandler
+        enabled: input.activeFocus
+        function onCopy() { input.copy() }
+        function onCut() { input.cut() }
+        function onPaste() { input.paste() }
+        function onSelectAll() { input.selectAll() }
+    }
+
+    Text {
+        id: closeButton
+        objectName: "searchClear"
+        anchors.right: parent.right
+        anchors.rightMargin: 7
+        anchors.verticalCenter: parent.verticalCenter
+        text: "\u2715"
+        font.pixelSize: 11
+        font.family: zarnStyle.fontFamily
+        color: zarnStyle.colors.mediumText
+        opacity: input.text.length > 0 ? 1.0 : 0.3
+
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -3
+            enabled: input.text.length > 0
+            onClicked: input.text = ""
+        }
+    }
+}
