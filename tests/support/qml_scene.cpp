@@ -65,9 +65,16 @@ QmlScene::QmlScene()
 {
 }
 
+QmlScene::QmlScene(QML::Window* shown)
+    : m_Window(shown)
+    , m_Owned(false)
+{
+}
+
 QmlScene::~QmlScene()
 {
-    delete m_Window.data();
+    if (m_Owned)
+        delete m_Window.data();
 }
 
 void QmlScene::setContextProperty(const QString& name, const QVariant& value)

@@ -22,6 +22,9 @@ class QmlScene
 {
 public:
     QmlScene();
+    // Drives a window that is shown already, such as one the application made; it stays the
+    // window owner's.
+    explicit QmlScene(QML::Window* shown);
     ~QmlScene();
     QmlScene(const QmlScene&) = delete;
     QmlScene& operator=(const QmlScene&) = delete;
@@ -77,6 +80,7 @@ private:
         Qt::KeyboardModifiers modifiers);
 
     QPointer<QML::Window> m_Window;
+    bool m_Owned = true;
     QTemporaryDir m_Dir;
     QPoint m_MousePos;
     std::unique_ptr<ManualAnimationDriver> m_Clock;

@@ -24,8 +24,34 @@ void Provider::setAcceptedActions(const QList<int>& ids, bool /*flag*/)
 
 void Provider::setActionSource(Source* source)
 {
+    if (m_Source)
+        m_Source->disconnect(this);
     m_Source = source;
+    if (source) {
+        connect(source, &Source::actionsChanged, this, [this] { rebuildActions(true); });
+        connect(source, &QObject::destroyed, this, [this] { rebuildActions(); });
+    }
     rebuildActions();
+}
+
+Source* Provider::getActionSource() const
+{
+    return m_Source;
+}
+
+QVariant Provider::getActionAsVariant(int id) const
+{
+    Action* action = getActionById(id);
+    return action ? QVariant::fromValue<QObject*>(action) : QVariant();
+}
+
+bool Provider::triggerDefaultAction()
+{
+    Action* action = getActionById(m_DefaultAction);
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
 }
 
 Action* Provider::getActionById(int id) const
@@ -76,7 +102,7 @@ QHash<int, QByteArray> Provider::roleNames() const
     return {{ActionRole, "action"}};
 }
 
-void Provider::rebuildActions()
+void Provider::rebuildActions(bool keepSameSet)
 {
     QList<Action*> actions;
     if (m_Source) {
@@ -88,14 +114,27 @@ void Provider::rebuildActions()
                 continue;
             for (const ActionData& data : listed) {
                 if (data.getId() == id) {
-                    Action* action = new Action(data, this);
-                    connect(action, &Action::triggered, this, [this, id] { onTriggered(id); });
-                    connect(action, &Action::enabledChanged, this, [this, id] { applyEnabled(id); });
-                    actions.append(action);
+                    actions.append(new Action(data, this));
                     break;
                 }
             }
         }
+    }
+    // The source changed but offers the same ids: keep the held actions, so that views and
+    // triggers keep theirs (a dialled number changes its contact on every key).
+    const bool same = keepSameSet && actions.size() == m_Actions.size()
+        && std::equal(actions.cbegin(), actions.cend(), m_Actions.cbegin(),
+            [](const Action* a, const Action* b) { return a->getId() == b->getId(); });
+    if (same) {
+        qDeleteAll(actions);
+        for (const Link& link : qAsConst(m_Links))
+            applyEnabled(link);
+        return;
+    }
+    for (Action* action : qAsConst(actions)) {
+        const int id = action->getId();
+        connect(action, &Action::triggered, this, [this, id] { onTriggered(id); });
+        connect(action, &Action::enabledChanged, this, [this, id] { applyEnabled(id); });
     }
     beginResetModel();
     const QList<Action*> old = m_Actions;

@@ -29,6 +29,10 @@ class Source;
 // actionTriggered() with that action's data and the source; when the provider holds no such
 // action or it is disabled, nothing is emitted. Receivers may delete the provider from inside the
 // signal.
+//
+// The set is also worked out when the source announces actionsChanged(); then the held actions
+// (and the model) stay as they are while the ids stay the same. The default action (Call unless
+// set otherwise) is what a double click or Enter triggers.
 class Provider : public QAbstractListModel
 {
     Q_OBJECT
@@ -43,8 +47,16 @@ public:
     // The flag is accepted for the callers; this layer gives it no meaning.
     void setAcceptedActions(const QList<int>& ids, bool flag);
     void setActionSource(Source* source);
+    Source* getActionSource() const;
     // The held action of that id, or null.
     Action* getActionById(int id) const;
+    // The same for QML: the Action, or undefined.
+    Q_INVOKABLE QVariant getActionAsVariant(int id) const;
+
+    void setDefaultAction(int id) { m_DefaultAction = id; }
+    int getDefaultAction() const { return m_DefaultAction; }
+    // Triggers the held default action; false when it is not held or disabled.
+    Q_INVOKABLE bool triggerDefaultAction();
 
     // The link stays while both live; linking the same pair twice adds nothing.
     void linkQAction(QAction* action, int id);
@@ -65,7 +77,7 @@ private:
         int id;
     };
 
-    void rebuildActions();
+    void rebuildActions(bool keepSameSet = false);
     void applyEnabled(const Link& link) const;
     void applyEnabled(int id) const;
     void onTriggered(int id);
@@ -73,6 +85,7 @@ private:
     QList<int> m_Offered;
     QList<int> m_Accepted;
     QPointer<Source> m_Source;
+    int m_DefaultAction = 4; // Call
     QList<Action*> m_Actions;
     QList<Link> m_Links;
 };

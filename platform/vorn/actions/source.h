@@ -17,6 +17,10 @@ public:
 
     virtual QList<ActionData> getActions() const = 0;
     virtual int getSourceType() const = 0;
+
+signals:
+    // What getActions() lists may have changed; providers holding this source work their set out again.
+    void actionsChanged();
 };
 
 } // namespace Actions

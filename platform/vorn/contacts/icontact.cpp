@@ -67,6 +67,7 @@ void IContact::setProperties(const QMap<int, QVariant>& properties)
     if (getUiName() != oldName)
         emit nameChanged();
     emit propertiesChanged();
+    emit actionsChanged();
 }
 
 QString IContact::getCallableNumber() const
@@ -85,6 +86,7 @@ void IContact::setTemporary(bool temporary)
         return;
     m_Temporary = temporary;
     emit temporaryChanged();
+    emit actionsChanged();
 }
 
 void IContact::setListState(bool favourite, bool executive, const QSet<int>& groupIds)

@@ -5,6 +5,7 @@
 #include "Providers/default_call_action_provider.h"
 #include "Providers/menu_action_provider.h"
 #include "application.h"
+#include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/window/qml_view.h"
@@ -370,18 +371,7 @@ void TestSessionCycle::exitSignsOutAndQuits()
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"})
-        qputenv(name, QFile::encodeName(home.path() + QLatin1Char('/') + QLatin1String(name)));
-    QDir().mkpath(home.path() + QLatin1String("/XDG_RUNTIME_DIR"));
-    QFile::setPermissions(
-        home.path() + QLatin1String("/XDG_RUNTIME_DIR"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    int appArgc = 1;
-    char program[] = "zarn";
-    char* appArgv[] = {program, nullptr};
-    Application application(appArgc, appArgv);
-    TestSessionCycle test;
-    return QTest::qExec(&test, argc, argv);
+    return runInIsolatedHome<TestSessionCycle>(argc, argv);
 }
 
 #include "tst_session_cycle.moc"

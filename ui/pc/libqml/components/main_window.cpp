@@ -2,11 +2,16 @@
 
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
+#include "Utils/active_selection_handler.h"
 #include "Utils/badge_handler.h"
 #include "Utils/badge_image_provider.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/contact_selection_handler.h"
+#include "Utils/timeline_selection_handler.h"
 #include "Utils/window_manager.h"
+#include "libqml/components/main_window_panes.h"
 #include "libqml/items/focus_helper.h"
+#include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
@@ -26,6 +31,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -53,6 +59,8 @@ const QString OwnPresenceExpandedKey = QStringLiteral("mainWindow/ownPresenceExp
 const QString ShowPresenceStatusKey = QStringLiteral("contactlist/showPresenceStatus");
 const QString ShowOfflineContactsKey = QStringLiteral("contactlist/showOfflineContacts");
 const QString ActiveLanguageKey = QStringLiteral("settings/language/active");
+const QString DialpadView = QStringLiteral("dialpadView");
+const QString HistoryView = QStringLiteral("historyView");
 
 // Accepted by the main actions provider: Chat, Call, Call from Phone, Video Call, View Profile,
 // Edit Profile.
@@ -70,6 +78,9 @@ constexpr int ContactListGroups = 1;
 constexpr int ContactItems = 1;
 constexpr int ActiveItems = 2;
 constexpr int HistoryItems = 4;
+
+// The history filter that shows the calls.
+constexpr int CallsFilter = 1;
 
 constexpr int MinimumWidth = 245;
 constexpr int MinimumHeight = 425;
@@ -115,6 +126,7 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     showOfflineContactsTriggered(Vorn::Settings(Vorn::Settings::User).value(ShowOfflineContactsKey, true).toBool());
     createHistorySelection();
     m_FavouritesModel = contactsModel(FavouritesModel);
+    createPanes();
 
     createBadgeHandler();
     // The error banner and the left-pane buttons come with their panes; the directory is restored
@@ -216,8 +228,10 @@ void MainWindow::createActiveComms()
     m_ActiveCommsFilter->sort(0, Qt::AscendingOrder);
     m_ActiveCommsOpen = m_ActiveCommsFilter->getOpen();
     m_ActiveListModel = new Vorn::Models::SelectionHandler(m_ActiveCommsFilter, ActiveItems, this);
-    m_ActiveListModel->setSelectionModel(new QItemSelectionModel(m_ActiveListModel, m_ActiveListModel));
-    // Its selection handler and the selection of a session come with the active-communications pane.
+    auto* selection = new QItemSelectionModel(m_ActiveListModel, m_ActiveListModel);
+    m_ActiveSelection = new Utils::ActiveSelectionHandler(m_ActiveListModel, selection, this);
+    ZU_CONNECT(selection, &QItemSelectionModel::selectionChanged, this, &MainWindow::activeSelectionChanged);
+    m_ActiveListModel->setSelectionModel(selection);
 }
 
 void MainWindow::createContactModels()
@@ -244,8 +258,10 @@ void MainWindow::createContactModels()
     }
 
     m_ContactListModel = new Vorn::Models::SelectionHandler(m_ContactsProxy, ContactItems, this);
-    m_ContactListModel->setSelectionModel(new QItemSelectionModel(m_ContactListModel, m_ContactListModel));
-    // Its selection handler comes with the contact list pane.
+    auto* selection = new QItemSelectionModel(m_ContactListModel, m_ContactListModel);
+    m_ContactSelection = new Utils::ContactSelectionHandler(m_ContactListModel, selection, manager, this);
+    ZU_CONNECT(selection, &QItemSelectionModel::selectionChanged, this, &MainWindow::contactSelectionChanged);
+    m_ContactListModel->setSelectionModel(selection);
 }
 
 void MainWindow::createHistory()
@@ -264,7 +280,10 @@ void MainWindow::createHistory()
 void MainWindow::createHistorySelection()
 {
     m_HistoryListModel = new Vorn::Models::SelectionHandler(m_HistoryFilter, HistoryItems, this);
-    m_HistoryListModel->setSelectionModel(new QItemSelectionModel(m_HistoryListModel, m_HistoryListModel));
+    auto* selection = new QItemSelectionModel(m_HistoryListModel, m_HistoryListModel);
+    m_TimelineSelection = new Utils::TimelineSelectionHandler(m_HistoryListModel, selection, this);
+    ZU_CONNECT(selection, &QItemSelectionModel::selectionChanged, this, &MainWindow::timelineSelectionChanged);
+    m_HistoryListModel->setSelectionModel(selection);
 }
 
 QString MainWindow::testCallNumber(const QVariant& pairs, const QString& activeLanguage)
@@ -302,17 +321,46 @@ void MainWindow::createTestCallSource()
 
 void MainWindow::createActionSources()
 {
-    // The active-communications and contact source composites come with the selections.
+    Vorn::Contacts::Contacts* manager = contacts();
+    const Vorn::Contacts::IContact* own = manager ? manager->getOwnContact() : nullptr;
+    m_ActiveSources = new Vorn::Actions::ActiveCommsSourceComposite(
+        configuration(), own ? own->getUiName() : QString(), this);
+    m_ContactSources = new Vorn::Actions::ContactSourceComposite(configuration(), this);
     createActionsProvider();
 }
 
 void MainWindow::createActionsProvider()
 {
-    if (!m_Factory)
-        return;
-    m_ActionsProvider = m_Factory->createActionsProvider(this, true);
-    m_ActionsProvider->setAcceptedActions(MainActionIds, true);
+    if (m_Factory) {
+        m_ActionsProvider = m_Factory->createActionsProvider(this, true);
+        m_ActionsProvider->setAcceptedActions(MainActionIds, true);
+        m_ActionsProvider->setActionSource(m_ContactSources);
+        // What a triggered action starts belongs to the communications-session controller, which
+        // receives the factory's own connection to the provider.
+    }
     m_DialledNumberContact = createTemporaryContact(QString());
+}
+
+void MainWindow::createPanes()
+{
+    MainWindowPanes::Models models;
+    models.contactListModel = m_ContactListModel;
+    models.contactsProxy = m_ContactsProxy;
+    models.ownSearchProxy = m_OwnSearchProxy;
+    models.ownContactsFilter = m_OwnContactsFilter;
+    models.directoryProxy = m_DirectoryProxy;
+    models.directoryGroups = m_DirectoryGroups;
+    models.contactSelection = m_ContactSelection;
+    models.activeSelection = m_ActiveSelection;
+    models.timelineSelection = m_TimelineSelection;
+    models.dialledNumberContact = m_DialledNumberContact;
+    m_Panes = new MainWindowPanes(models, this);
+    ZU_CONNECT(m_Panes, &MainWindowPanes::searchingChanged, this, &MainWindow::searchingChanged);
+    ZU_CONNECT(m_Panes, &MainWindowPanes::hideContactMouseOver, this, &MainWindow::hideContactMouseOver);
+    ZU_CONNECT(m_Panes, &MainWindowPanes::contactSourcesChanged, this,
+        [this] { m_ContactSources->setSources(m_Panes->contactSources()); });
+    ZU_CONNECT(m_Panes, &MainWindowPanes::activeSourcesChanged, this,
+        [this] { m_ActiveSources->setSources(m_Panes->activeSources()); });
 }
 
 void MainWindow::createBadgeHandler()
@@ -348,12 +396,14 @@ void MainWindow::setContextProperties()
     if (!context)
         return;
     // Helpers of the panes not built yet are null until they are.
-    for (const char* name : {"activeSelectionHandler", "selectionHandler", "timelineSelectionHandler", "errorInfoModel",
-             "chatRoomsFilter", "menuHandler", "profilePictureHelper", "mediaVolumeHelper", "guestHelper",
-             "activeCommsDragDropHandler", "presenceHelper"})
+    for (const char* name : {"errorInfoModel", "chatRoomsFilter", "menuHandler", "profilePictureHelper",
+             "mediaVolumeHelper", "guestHelper", "activeCommsDragDropHandler", "presenceHelper"})
         context->setContextProperty(QString::fromLatin1(name), static_cast<QObject*>(nullptr));
     context->setContextProperty(QStringLiteral("activeModel"), m_ActiveListModel);
+    context->setContextProperty(QStringLiteral("activeSelectionHandler"), m_ActiveSelection);
     context->setContextProperty(QStringLiteral("contactModel"), m_ContactListModel);
+    context->setContextProperty(QStringLiteral("selectionHandler"), m_ContactSelection);
+    context->setContextProperty(QStringLiteral("timelineSelectionHandler"), m_TimelineSelection);
     context->setContextProperty(QStringLiteral("timelineModel"), m_Timeline);
     context->setContextProperty(QStringLiteral("proxyTimelineModel"), m_HistoryListModel);
     context->setContextProperty(QStringLiteral("favoriteModel"), m_FavouritesModel);
@@ -422,6 +472,99 @@ void MainWindow::onXmppConnectStateChanged(bool /*connected*/)
 void MainWindow::activeViewChanged(const QString& view)
 {
     m_CurrentView = view;
+    if (m_Panes)
+        m_Panes->setCurrentView(view);
+    // The dial pad gets the room of the active communications; its number comes with the dial pad.
+    m_ActiveCommsFilter->setOpen(view == DialpadView ? false : m_ActiveCommsOpen);
+    if (view != HistoryView && m_HistoryFilterType == CallsFilter && m_Timeline) {
+        m_Timeline->setLastCallLogsVisitedTime(QDateTime::currentDateTime());
+        m_Timeline->clearMissedCalls();
+    }
+    emit selectActiveSession();
+}
+
+void MainWindow::setActiveView(const QString& view)
+{
+    QQuickItem* root = view.isEmpty() || !this->view() ? nullptr : this->view()->rootObject();
+    if (QQuickItem* activeView = root ? root->findChild<QQuickItem*>(QStringLiteral("activeView")) : nullptr)
+        activeView->setState(view);
+}
+
+void MainWindow::showContactList()
+{
+    setActiveView(QStringLiteral("contactsView"));
+}
+
+void MainWindow::showRoomsList()
+{
+    setActiveView(QStringLiteral("roomsView"));
+}
+
+void MainWindow::setDefaultAction(int actionId)
+{
+    if (m_ActionsProvider)
+        m_ActionsProvider->setDefaultAction(actionId);
+}
+
+void MainWindow::clearSearchField()
+{
+    QQuickItem* root = view() ? view()->rootObject() : nullptr;
+    if (root)
+        QMetaObject::invokeMethod(root, "clearSearchField");
+}
+
+void MainWindow::searchTextChanged(const QString& text, bool clearSelection)
+{
+    if (m_Panes)
+        m_Panes->searchTextChanged(text, clearSelection);
+}
+
+void MainWindow::moveSelection(bool up, bool contact, bool timeline)
+{
+    if (m_Panes)
+        m_Panes->moveSelection(up, contact, timeline);
+}
+
+void MainWindow::triggerDefaultAction()
+{
+    if (m_ActionsProvider)
+        m_ActionsProvider->triggerDefaultAction();
+}
+
+void MainWindow::triggerDeleteAction(int /*keyCode*/)
+{
+    // Delete removes the selected contacts: that command comes with the contact menu.
+}
+
+void MainWindow::showContactMouseOver(const QVariant& /*contact*/)
+{
+    // The hover card comes with the contact card.
+}
+
+void MainWindow::hideContactMouseOver() { }
+
+void MainWindow::contactSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (m_Panes)
+        m_Panes->contactSelectionChanged(selected, deselected);
+}
+
+void MainWindow::activeSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (m_Panes)
+        m_Panes->activeSelectionChanged(selected, deselected);
+}
+
+void MainWindow::timelineSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (m_Panes)
+        m_Panes->timelineSelectionChanged(selected, deselected);
+}
+
+void MainWindow::roomsSelectionChanged(int selectedIndex)
+{
+    if (m_Panes)
+        m_Panes->roomsSelectionChanged(selectedIndex);
 }
 
 void MainWindow::showOfflineContactsTriggered(bool checked)
@@ -458,8 +601,12 @@ QObject* MainWindow::ownContact() const
 
 bool MainWindow::searching() const
 {
-    const QAbstractItemModel* source = m_ContactListModel ? m_ContactListModel->sourceModel() : nullptr;
-    return source && (source == m_DirectoryGroups || source == m_OwnSearchProxy);
+    return m_Panes && m_Panes->isSearching();
+}
+
+QString MainWindow::searchText() const
+{
+    return m_Panes ? m_Panes->searchText() : QString();
 }
 
 bool MainWindow::xmppConnected() const

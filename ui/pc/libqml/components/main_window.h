@@ -4,6 +4,7 @@
 #include "vorn/contacts/igroup.h"
 #include "vorn/models/timeline_filter.h"
 
+#include <QItemSelection>
 #include <QPointer>
 #include <QString>
 
@@ -16,15 +17,20 @@ class Factory;
 class MenuActionProvider;
 } // namespace Providers
 namespace Utils {
+class ActiveSelectionHandler;
 class BadgeHandler;
 class BadgeImageProvider;
 class CommunicationsWindowManager;
+class ContactSelectionHandler;
+class TimelineSelectionHandler;
 } // namespace Utils
 namespace Vorn {
 class Client;
 namespace Actions {
+class ActiveCommsSourceComposite;
+class ContactSourceComposite;
 class Provider;
-}
+} // namespace Actions
 namespace Configuration {
 class Config;
 }
@@ -51,6 +57,8 @@ class SessionManagerBase;
 
 namespace QML {
 
+class MainWindowPanes;
+
 // The window a signed-in user works in. The application builds one per session, activate()s it and
 // shows it; a user's close only hides it, and it deletes itself when the session closes. The panes
 // are QML ("qrc:/windows/MainWindow/MainWindow.qml"); this class hands them their models and helpers
@@ -63,6 +71,8 @@ class MainWindow : public Window
         Vorn::Models::TimelineFilter::Type timelinefilterflag READ timelineFilterFlag NOTIFY timelineFilterFlagChanged)
     Q_PROPERTY(bool myRoomReady READ isMyRoomReady NOTIFY myRoomReadyChanged)
     Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
+    // What the search field holds, for the rows that mark it in their names.
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchingChanged)
     Q_PROPERTY(bool hasMyRoom READ hasMyRoom CONSTANT)
     Q_PROPERTY(bool xmppConnected READ xmppConnected NOTIFY xmppConnectStateChanged)
     Q_PROPERTY(bool xmppError READ xmppError NOTIFY xmppConnectStateChanged)
@@ -106,6 +116,7 @@ public:
     QObject* ownContact() const;
     bool isMyRoomReady() const { return m_MyRoomReady; }
     bool searching() const;
+    QString searchText() const;
     bool hasMyRoom() const { return false; }
     bool xmppConnected() const;
     bool xmppError() const;
@@ -139,6 +150,12 @@ public:
     Vorn::Actions::Provider* testCallProvider() const { return m_TestCallProvider; }
     Utils::BadgeHandler* badgeHandler() const { return m_BadgeHandler; }
     Vorn::Models::SelectionHandler* contactListModel() const { return m_ContactListModel; }
+    Utils::ContactSelectionHandler* contactSelectionHandler() const { return m_ContactSelection; }
+    Utils::ActiveSelectionHandler* activeSelectionHandler() const { return m_ActiveSelection; }
+    Utils::TimelineSelectionHandler* timelineSelectionHandler() const { return m_TimelineSelection; }
+    Vorn::Actions::ContactSourceComposite* contactSources() const { return m_ContactSources; }
+    Vorn::Actions::ActiveCommsSourceComposite* activeSources() const { return m_ActiveSources; }
+    MainWindowPanes* panes() const { return m_Panes; }
     Vorn::Models::SelectionHandler* activeListModel() const { return m_ActiveListModel; }
     Vorn::Models::SelectionHandler* historyListModel() const { return m_HistoryListModel; }
     Vorn::Models::Timeline* timeline() const { return m_Timeline; }
@@ -160,11 +177,30 @@ public:
     QSize maximumWindowSize() const override;
     QString helpContext() const override;
 
+    // The search field, the lists and the panes call these.
+    Q_INVOKABLE void searchTextChanged(const QString& text, bool clearSelection = true);
+    Q_INVOKABLE void moveSelection(bool up, bool contact = true, bool timeline = false);
+    Q_INVOKABLE void triggerDefaultAction();
+    Q_INVOKABLE void triggerDeleteAction(int keyCode);
+    Q_INVOKABLE void showContactMouseOver(const QVariant& contact);
+    Q_INVOKABLE void hideContactMouseOver();
+
 public slots:
     void cbSessionClosed();
     int getTimelineFilterFlag() const { return m_HistoryFilterType; }
     void onXmppConnectStateChanged(bool connected);
     void activeViewChanged(const QString& view);
+    // Sets the pane shown; nothing without the scene.
+    void setActiveView(const QString& view);
+    void showContactList();
+    void showRoomsList();
+    void setActiveCommExpanded(bool state) { m_ActiveCommsOpen = state; }
+    void setDefaultAction(int actionId);
+    void clearSearchField();
+    void contactSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void activeSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void timelineSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void roomsSelectionChanged(int selectedIndex);
     void showOfflineContactsTriggered(bool checked);
     void showStatusTriggered(bool checked);
 
@@ -212,6 +248,7 @@ private:
     void createTestCallSource();
     void createActionSources();
     void createActionsProvider();
+    void createPanes();
     void createBadgeHandler();
     void connectMenuActions();
     void setContextProperties();
@@ -227,7 +264,6 @@ private:
     Vorn::Actions::Provider* m_TestCallProvider = nullptr;
     Vorn::Client* m_Client;
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
-    QString m_SearchText;
     bool m_MyRoomReady = false;
     bool m_OfflineMode = false;
     bool m_ShowOfflineContacts = true;
@@ -239,6 +275,12 @@ private:
     Vorn::Models::ContactGroupSortProxy* m_OwnSearchProxy = nullptr;
     Vorn::Models::ContactGroupSortProxy* m_DirectoryProxy = nullptr;
     Vorn::Models::SelectionHandler* m_ContactListModel = nullptr;
+    Utils::ContactSelectionHandler* m_ContactSelection = nullptr;
+    Utils::ActiveSelectionHandler* m_ActiveSelection = nullptr;
+    Utils::TimelineSelectionHandler* m_TimelineSelection = nullptr;
+    Vorn::Actions::ContactSourceComposite* m_ContactSources = nullptr;
+    Vorn::Actions::ActiveCommsSourceComposite* m_ActiveSources = nullptr;
+    MainWindowPanes* m_Panes = nullptr;
     Vorn::Models::ActiveCommsModel* m_ActiveCommsModel = nullptr;
     Vorn::Models::ActiveCommsFilter* m_ActiveCommsFilter = nullptr;
     Vorn::Models::SelectionHandler* m_ActiveListModel = nullptr;

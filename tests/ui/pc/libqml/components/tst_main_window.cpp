@@ -299,11 +299,17 @@ void TestMainWindow::activateLoadsTheSceneAndFollowsThePane()
     activeView->setState(QStringLiteral("historyView"));
     QCOMPARE(window->currentView(), QStringLiteral("historyView"));
     QCOMPARE(window->helpContext(), QStringLiteral("historyView"));
+    window->showContactList();
+    QCOMPARE(activeView->state(), QStringLiteral("contactsView"));
+    QCOMPARE(window->currentView(), QStringLiteral("contactsView"));
 
-    // The panes go into the central area; the scene reads the window through rootWindow.
-    QQuickItem* paneArea = root->findChild<QQuickItem*>(QStringLiteral("paneArea"));
-    QVERIFY(paneArea);
-    QCOMPARE(paneArea->parentItem(), activeView);
+    // The contact pane fills the central area and follows its state; the scene reads the window
+    // through rootWindow.
+    QQuickItem* pane = root->findChild<QQuickItem*>(QStringLiteral("contactsPane"));
+    QVERIFY(pane);
+    QCOMPARE(pane->parentItem(), activeView);
+    window->showRoomsList();
+    QCOMPARE(pane->property("viewState").toString(), QStringLiteral("roomsView"));
     QVERIFY(root->findChild<QQuickItem*>(QStringLiteral("ownPresenceArea")));
     QQmlExpression expanded(window->view()->viewContext(), root, QStringLiteral("rootWindow.ownPresenceExpanded"));
     QCOMPARE(expanded.evaluate().toBool(), false);

@@ -110,6 +110,7 @@ Item {
 
     Image {
         id: presenceIcon
+        objectName: "presenceIcon"
         anchors.left: parent.left
         anchors.leftMargin: 6
         anchors.verticalCenter: parent.verticalCenter

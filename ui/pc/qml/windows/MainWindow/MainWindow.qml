@@ -1,23 +1,29 @@
 import QtQuick 2.15
 import Zelvana 1.0 as Z
+import controls.CommunicationButtons 1.0
 
 // The frame of the main window. The window (rootWindow) answers the session's state; the central
-// area, "activeView", shows one pane at a time by its state. The own-presence panel and the panes
-// are loaded into the two slots below.
+// area, "activeView", shows one pane at a time by its state. The own-presence panel is loaded into
+// the slot at the top; the search strip and the contact list are the contact pane; the bottom bar
+// holds the communication buttons of the main actions provider.
 Rectangle {
     id: mainwindow
 
     // Set by the window from the message-waiting source.
     property int voiceMailMessagesCount: 0
-    // What the slots show; empty until those parts exist.
+    // What the own-presence slot shows; empty until that part exists.
     property url ownPresenceSource: ""
-    property url paneSource: ""
 
     implicitWidth: 300
     implicitHeight: 600
-    color: zarnStyle && zarnStyle.colors["lightBackground"] !== undefined ? zarnStyle.colors["lightBackground"]
-                                                                            : "white"
+    color: zarnStyle.colors.whiteBackground
 
+    function clearSearchField() {
+        contactsPane.clearSearchField()
+    }
+    function focusSearchField() {
+        contactsPane.focusSearchField()
+    }
     // The window was resized: the tool tip would stay behind at the old place.
     function windowResized() {
         toolTip.hideToolTip()
@@ -36,7 +42,7 @@ Rectangle {
         id: activeView
         objectName: "activeView"
 
-        anchors { left: parent.left; right: parent.right; top: ownPresenceArea.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: ownPresenceArea.bottom; bottom: bottomBar.top }
         state: "contactsView"
         states: [
             State { name: "contactsView" },
@@ -45,13 +51,36 @@ Rectangle {
             State { name: "historyView" },
             State { name: "dialpadView" }
         ]
+        onStateChanged: console.log("State changed: " + state)
 
-        Loader {
-            id: paneArea
-            objectName: "paneArea"
+        ContactsPane {
+            id: contactsPane
+            objectName: "contactsPane"
 
             anchors.fill: parent
-            source: mainwindow.paneSource
+            viewState: activeView.state
+            onShowTooltip: toolTip.showToolTip(text)
+            onHideTooltip: toolTip.hideToolTip()
+        }
+    }
+
+    Rectangle {
+        id: bottomBar
+        objectName: "bottomBar"
+
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 35
+        color: zarnStyle.colors.bottomBarBackground
+
+        CommunicationButtons {
+            id: communicationButtons
+            objectName: "communicationButtons"
+
+            anchors { left: parent.left; top: parent.top }
+            visible: activeView.state !== "dialpadView"
+            model: actionsProvider
+            onShowTooltip: toolTip.showToolTip(text)
+            onHideTooltip: toolTip.hideToolTip()
         }
     }
 

@@ -1,0 +1,277 @@
+// The main window as a user meets it: signed in to the simulated service in the program's own
+// application object, it lists the account's contacts, follows presence changes the service
+// sends, filters as the user types, and sends the default action and the bottom bar's buttons to
+// what is selected or typed.
+#include "Dialogs/message_window_test_answer.h"
+#include "Providers/menu_action_provider.h"
+#include "application.h"
+#include "isolated_application_main.h"
+#include "libqml/components/login_window.h"
+#include "libqml/components/main_window.h"
+#include "support/qml_scene.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/contact_source_composite.h"
+#include "vorn/actions/provider.h"
+#include "vorn/client.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/sim/service.h"
+
+#include <QAction>
+#include <QQuickItem>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Vorn::Actions::Action;
+
+const QString User = QStringLiteral("ann@example.org");
+
+// Team: Ada 1, Bert 2; Family: Cleo 3; no group: Dirk 4, who has neither a number nor an IM
+// address, so only his profile can be shown.
+const QByteArray Fixture = R"({
+  "format": 1,
+  "accounts": [
+    {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example",
+     "groups": ["Team", "Family"],
+     "contacts": [
+       {"id": 1, "firstName": "Ada", "lastName": "Lovelace", "im": "ada@example.org",
+        "numbers": {"work": "+49 (30) 5550-101"}, "groups": ["Team"], "presence": "available",
+        "location": "Berlin"},
+       {"id": 2, "firstName": "Bert", "lastName": "Zander", "im": "bert@example.org",
+        "numbers": {"work": "+1 555 0102"}, "groups": ["Team"], "presence": "away", "status": "Back at 2"},
+       {"id": 3, "firstName": "Cleo", "lastName": "Young", "numbers": {"work": "+49 (30) 777"},
+        "groups": ["Family"]},
+       {"id": 4, "firstName": "Dirk", "lastName": "Xu"}
+     ]}
+  ]
+})";
+
+Application* app()
+{
+    return qobject_cast<Application*>(qApp);
+}
+
+// Items a list made have no QObject parent in the scene: walk the visual tree.
+void collectItems(QQuickItem* item, QList<QQuickItem*>* into)
+{
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children) {
+        into->append(child);
+        collectItems(child, into);
+    }
+}
+
+QQuickItem* childNamed(QQuickItem* item, const QString& name)
+{
+    QList<QQuickItem*> items;
+    if (item)
+        collectItems(item, &items);
+    for (QQuickItem* child : items) {
+        if (child->objectName() == name)
+            return child;
+    }
+    return nullptr;
+}
+
+// What the main actions provider reported as triggered.
+struct Triggered
+{
+    int id = 0;
+    QList<Vorn::Actions::Source*> sources;
+};
+
+} // namespace
+
+class TestMainWindowScene : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void listsTheServiceContactsAndFollowsPresence();
+    void typedTextFiltersAndEnterActsOnTheTypedAddress_data();
+    void typedTextFiltersAndEnterActsOnTheTypedAddress();
+    void selectionDrivesTheButtonsAndTheDefaultAction();
+
+private:
+    QQuickItem* row(int contactId) const { return m_Scene->item(QStringLiteral("contact_%1").arg(contactId)); }
+    QStringList shownNames() const;
+    QList<int> buttonIds() const;
+
+    Vorn::Sim::Service m_Service;
+    QPointer<QML::MainWindow> m_Window;
+    std::unique_ptr<QmlScene> m_Scene;
+    QList<Triggered> m_Triggered;
+};
+
+void TestMainWindowScene::initTestCase()
+{
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    QVERIFY(app()->initialize());
+    QVERIFY(m_Service.loadJson(Fixture));
+    app()->client()->setService(&m_Service);
+}
+
+void TestMainWindowScene::init()
+{
+    QML::LoginWindow* login = app()->loginWindow();
+    QVERIFY(login);
+    login->setUsername(User);
+    login->setPassword(QStringLiteral("pw1"));
+    login->onSigninClicked();
+    QTRY_VERIFY(app()->mainWindow());
+    m_Window = app()->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_Window.data()));
+    m_Scene = std::make_unique<QmlScene>(m_Window.data());
+    QTRY_VERIFY(row(4));
+
+    m_Triggered.clear();
+    connect(m_Window->actionsProvider(), &Vorn::Actions::Provider::actionTriggered, this,
+        [this](Vorn::Actions::ActionData& data, Vorn::Actions::Source& source) {
+            auto* composite = qobject_cast<Vorn::Actions::ContactSourceComposite*>(&source);
+            m_Triggered.append({data.getId(), composite ? composite->getSources() : QList<Vorn::Actions::Source*>()});
+        });
+}
+
+void TestMainWindowScene::cleanup()
+{
+    m_Scene.reset();
+    if (app()->session()) {
+        app()->getMenuActionProvider()->action(14)->trigger();
+        QTRY_VERIFY(!app()->session());
+        QTRY_VERIFY(!app()->client()->getCurrentSession());
+    }
+    QTRY_VERIFY(!m_Window);
+}
+
+QStringList TestMainWindowScene::shownNames() const
+{
+    QQuickItem* list = m_Scene->item(QStringLiteral("contactList"));
+    QMap<qreal, QString> byPosition;
+    QList<QQuickItem*> items;
+    collectItems(list, &items);
+    for (QQuickItem* item : items) {
+        if (!item->objectName().startsWith(QLatin1String("contact_")) || !item->isVisible())
+            continue;
+        const QPointF pos = item->mapToItem(list, QPointF(0, 0));
+        if (pos.y() + item->height() > 0 && pos.y() < list->height())
+            byPosition.insert(pos.y(), item->property("uiName").toString());
+    }
+    return byPosition.values();
+}
+
+// The bottom bar's buttons, by action id, as shown.
+QList<int> TestMainWindowScene::buttonIds() const
+{
+    QList<int> ids;
+    QList<QQuickItem*> items;
+    collectItems(m_Scene->item(QStringLiteral("communicationButtons")), &items);
+    for (QQuickItem* item : items) {
+        if (item->objectName().startsWith(QLatin1String("action")) && item->isVisible())
+            ids << item->objectName().mid(6).toInt();
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void TestMainWindowScene::listsTheServiceContactsAndFollowsPresence()
+{
+    QCOMPARE(m_Window->currentView(), QStringLiteral("contactsView"));
+    QCOMPARE(shownNames(), (QStringList {"Ada Lovelace", "Bert Zander", "Cleo Young", "Dirk Xu"}));
+    QCOMPARE(childNamed(row(1), QStringLiteral("contactLocation"))->property("text").toString(),
+        QStringLiteral("Berlin"));
+    QCOMPARE(childNamed(row(1), QStringLiteral("presenceIcon"))->property("source").toUrl(),
+        QUrl(QStringLiteral("qrc:/presence/presence_present_small.png")));
+
+    // The service says Bert is in a meeting: his row shows it, the status as plain text.
+    QVERIFY(m_Service.setPresence(User, 2, 12, QStringLiteral("Planning <b>Q3</b>")));
+    QQuickItem* bert = row(2);
+    QTRY_COMPARE(childNamed(bert, QStringLiteral("presenceIcon"))->property("source").toUrl(),
+        QUrl(QStringLiteral("qrc:/presence/presence_inmeeting_small.png")));
+    QQuickItem* status = childNamed(bert, QStringLiteral("contactStatus"));
+    QTRY_COMPARE(status->property("text").toString(), QStringLiteral("Planning <b>Q3</b>"));
+    QCOMPARE(status->property("textFormat").toInt(), int(Qt::PlainText));
+}
+
+void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheTypedAddress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("dialled");
+    QTest::newRow("a number with brackets") << "+49 (30)" << QStringList {"Ada Lovelace", "Cleo Young"} << "+4930";
+    QTest::newRow("a name") << "zand" << QStringList {"Bert Zander"} << "zand";
+    QTest::newRow("nobody") << "sip:eve@example.org" << QStringList {} << "sip:eve@example.org";
+}
+
+void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheTypedAddress()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QFETCH(QString, dialled);
+
+    m_Scene->focus(QStringLiteral("searchInput"));
+    m_Scene->type(text);
+    QVERIFY(m_Window->searching());
+    QTRY_COMPARE(shownNames(), names);
+
+    // Enter calls what was typed, in the form a call dials.
+    m_Scene->key(Qt::Key_Return);
+    QCOMPARE(m_Triggered.size(), 1);
+    QCOMPARE(m_Triggered.first().id, int(Action::Call));
+    Vorn::Contacts::IContact* target = m_Window->dialledNumberContact();
+    QCOMPARE(m_Triggered.first().sources, QList<Vorn::Actions::Source*> {target});
+    QCOMPARE(target->getPropertyValue(20).toString(), dialled);
+
+    // Escape empties the field and brings the whole list back.
+    m_Scene->key(Qt::Key_Escape);
+    QVERIFY(!m_Window->searching());
+    QTRY_COMPARE(shownNames().size(), 4);
+}
+
+void TestMainWindowScene::selectionDrivesTheButtonsAndTheDefaultAction()
+{
+    // Nothing selected, nothing typed: no communication to start.
+    QCOMPARE(buttonIds(), QList<int>());
+    m_Scene->key(Qt::Key_Return);
+    QVERIFY(m_Triggered.isEmpty());
+
+    m_Scene->click(QStringLiteral("contact_1"));
+    QCOMPARE(buttonIds(), (QList<int> {Action::Chat, Action::Call, Action::CallFromPhone, Action::VideoCall}));
+    // With Cleo, who has no IM address, the chat goes: the buttons are what all selected allow.
+    m_Scene->click(QStringLiteral("contact_3"), Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(buttonIds(), (QList<int> {Action::Call, Action::CallFromPhone, Action::VideoCall}));
+
+    m_Scene->key(Qt::Key_Return);
+    QCOMPARE(m_Triggered.size(), 1);
+    QCOMPARE(m_Triggered.last().id, int(Action::Call));
+    QCOMPARE(m_Triggered.last().sources.size(), 2);
+
+    // The chosen default call type is what Enter starts.
+    m_Window->setDefaultAction(Action::VideoCall);
+    m_Scene->key(Qt::Key_Return);
+    QCOMPARE(m_Triggered.size(), 2);
+    QCOMPARE(m_Triggered.last().id, int(Action::VideoCall));
+
+    // A button acts on the selection too.
+    m_Scene->click(QStringLiteral("action") + QString::number(Action::CallFromPhone));
+    QCOMPARE(m_Triggered.size(), 3);
+    QCOMPARE(m_Triggered.last().id, int(Action::CallFromPhone));
+
+    // Dirk offers no call: the buttons go and Enter starts nothing.
+    m_Scene->click(QStringLiteral("contact_4"));
+    QCOMPARE(buttonIds(), QList<int>());
+    m_Scene->doubleClick(QStringLiteral("contact_4"));
+    QCOMPARE(m_Triggered.size(), 3);
+}
+
+int main(int argc, char** argv)
+{
+    return runInIsolatedHome<TestMainWindowScene>(argc, argv);
+}
+
+#include "tst_main_window_scene.moc"
