@@ -1,5 +1,6 @@
 // Draws the default theme's images of the shared QML controls (check box, volume, the main
-// window's communication buttons) and writes them with a resource list naming them.
+// window's communication buttons) and the presence icons, and writes them with a resource list
+// naming them.
 // Usage: control_art_tool <output directory>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -113,6 +115,103 @@ void screen(QPainter& painter)
     painter.drawRect(QRectF(5, 16, 10, 2));
 }
 
+// Glyphs shown inside a presence dot, also drawn in a 20 x 20 box.
+void mobilePhone(QPainter& painter)
+{
+    QPainterPath body;
+    body.addRoundedRect(QRectF(5, 1, 10, 18), 2, 2);
+    QPainterPath display;
+    display.addRect(QRectF(7, 4, 6, 10));
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(body.subtracted(display));
+}
+
+void calendar(QPainter& painter)
+{
+    const QColor color = painter.brush().color();
+    painter.setPen(QPen(color, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(3, 5, 14, 13));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRect(QRectF(2, 4, 16, 5));
+    painter.drawRect(QRectF(6, 11, 3, 3));
+    painter.drawRect(QRectF(11, 11, 3, 3));
+    // The rings that hold the sheets.
+    painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(6.5, 1.5), QPointF(6.5, 5));
+    painter.drawLine(QPointF(13.5, 1.5), QPointF(13.5, 5));
+}
+
+void bar(QPainter& painter)
+{
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(1, 7.5, 18, 5), 1, 1);
+}
+
+// A presence state: a dot in its colour with an optional glyph, or a grey ring when the state is
+// not known yet.
+struct Presence
+{
+    const char* stem;
+    QColor color;
+    void (*glyph)(QPainter&);
+    bool hollow;
+};
+
+const QColor Available(0x3c, 0xaa, 0x46);
+const QColor Busy(0xd7, 0x33, 0x38);
+
+const Presence presences[] = {
+    {"pending", Frame, nullptr, true},
+    {"inactive", QColor(0xa3, 0xa3, 0xa3), nullptr, false},
+    {"away", QColor(0xf5, 0xa6, 0x23), nullptr, false},
+    {"present", Available, nullptr, false},
+    {"ondesk", Available, deskPhone, false},
+    {"onmobile", Available, mobilePhone, false},
+    {"busy", Busy, nullptr, false},
+    {"inmeeting", Busy, calendar, false},
+    {"incall", Busy, handset, false},
+    {"dnd", Busy, bar, false},
+};
+
+const Presence& presence(const char* stem)
+{
+    for (const Presence& entry : presences) {
+        if (qstrcmp(entry.stem, stem) == 0)
+            return entry;
+    }
+    std::fprintf(stderr, "no presence state %s\n", stem);
+    std::abort();
+}
+
+// The largest dot that fits the image, centred; the glyph takes the middle of the dot.
+void presenceDot(QPainter& painter, const QSize& size, const Presence& state)
+{
+    const qreal diameter = qMin(size.width(), size.height()) - 1;
+    QRectF dot(0, 0, diameter, diameter);
+    dot.moveCenter(QRectF(QPointF(0, 0), size).center());
+    if (state.hollow) {
+        const qreal width = diameter / 7;
+        painter.setPen(QPen(state.color, width));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(dot.adjusted(width / 2, width / 2, -width / 2, -width / 2));
+        return;
+    }
+    // A darker rim keeps the dot's edge clear on light backgrounds.
+    painter.setPen(QPen(state.color.darker(125), 1));
+    painter.setBrush(state.color);
+    painter.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
+    if (!state.glyph)
+        return;
+    const qreal scale = diameter * 0.65 / 20;
+    painter.translate(dot.center());
+    painter.scale(scale, scale);
+    painter.translate(-10, -10);
+    painter.setBrush(Qt::white);
+    state.glyph(painter);
+}
+
 class Writer
 {
 public:
@@ -149,6 +248,53 @@ private:
     QDir m_Directory;
     QStringList m_Names;
 };
+
+bool writePresenceIcons(Writer& writer)
+{
+    // Other people's presence: small in lists, large on cards.
+    const struct
+    {
+        const char* suffix;
+        QSize size;
+    } sizes[] = {
+        {"small", QSize(18, 17)},
+        {"large", QSize(30, 28)},
+    };
+    bool ok = true;
+    for (const Presence& state : presences) {
+        for (const auto& variant : sizes) {
+            const QString name = QStringLiteral("presence/presence_%1_%2.png")
+                                     .arg(QLatin1String(state.stem), QLatin1String(variant.suffix));
+            ok = ok && writer.write(name, draw(variant.size.width(), variant.size.height(), [&](QPainter& p) {
+                presenceDot(p, variant.size, state);
+            }));
+        }
+    }
+
+    // The user's own presence, shown at the top of the main window's 33 pixel wide left pane.
+    const QSize ownSize(32, 30);
+    const struct
+    {
+        const char* name;
+        const char* stem;
+    } own[] = {
+        {"offline", "inactive"},
+        {"away", "away"},
+        {"online", "present"},
+        {"onlineondesk", "ondesk"},
+        {"onlineonmobile", "onmobile"},
+        {"busy", "busy"},
+        {"busyinmeeting", "inmeeting"},
+        {"busyincall", "incall"},
+    };
+    for (const auto& entry : own) {
+        const Presence& state = presence(entry.stem);
+        ok = ok
+            && writer.write(QStringLiteral("presence/ownpresence_%1.png").arg(QLatin1String(entry.name)),
+                draw(ownSize.width(), ownSize.height(), [&](QPainter& p) { presenceDot(p, ownSize, state); }));
+    }
+    return ok;
+}
 
 } // namespace
 
@@ -202,6 +348,7 @@ int main(int argc, char** argv)
             ok = ok && writer.write(name, image);
         }
     }
+    ok = ok && writePresenceIcons(writer);
     if (!ok || !writer.writeList(QStringLiteral("control_art.qrc"))) {
         std::fprintf(stderr, "drawing the control images failed\n");
         return 1;

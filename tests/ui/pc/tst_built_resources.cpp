@@ -1,4 +1,5 @@
 #include "i18n.h"
+#include "libqml/utils/qml_helper.h"
 #include "libqml/utils/style.h"
 #include "vorn/settings/settings.h"
 
@@ -10,6 +11,10 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <iterator>
+
+using QML::QmlHelper;
 
 // What the build lays out in the installation directory: the default theme and the translations.
 class TestBuiltResources : public QObject
@@ -24,6 +29,9 @@ private slots:
     void appIconHoldsSeveralSizes();
     void controlImages_data();
     void controlImages();
+    void presenceIconColors_data();
+    void presenceIconColors();
+    void presenceStatesLookApart();
     void comboStyleSheetsUseThePalette_data();
     void comboStyleSheetsUseThePalette();
     void qtCatalogueLoads_data();
@@ -32,9 +40,47 @@ private slots:
     void germanTextsOfTheApplication();
 
 private:
+    struct PresenceIconKind
+    {
+        const char* name;
+        bool large;
+        bool self;
+        QSize size;
+    };
+    static const PresenceIconKind PresenceIconKinds[3];
+    static const int PresenceIds = 20;
+    struct PresenceIcon
+    {
+        int id;
+        const PresenceIconKind* kind;
+        QString resource;
+    };
+    // Every icon the QML helper names for the presence ids; "qrc:/x" is the resource ":/x".
+    static QVector<PresenceIcon> presenceIcons();
+
     const QString m_Theme = QStringLiteral(ZARN_INSTALL_DIR "/themes/default");
     const QString m_Translations = QStringLiteral(ZARN_INSTALL_DIR "/translations");
 };
+
+const TestBuiltResources::PresenceIconKind TestBuiltResources::PresenceIconKinds[3] = {
+    {"small", false, false, QSize(18, 17)},
+    {"large", true, false, QSize(30, 28)},
+    {"own", false, true, QSize(32, 30)},
+};
+
+QVector<TestBuiltResources::PresenceIcon> TestBuiltResources::presenceIcons()
+{
+    const QmlHelper helper;
+    QVector<PresenceIcon> icons;
+    for (int id = 0; id < PresenceIds; ++id) {
+        for (const PresenceIconKind& kind : PresenceIconKinds) {
+            const QString icon = helper.getPresenceIcon(id, kind.large, kind.self);
+            if (!icon.isEmpty())
+                icons.append({id, &kind, icon.mid(3)});
+        }
+    }
+    return icons;
+}
 
 void TestBuiltResources::initTestCase()
 {
@@ -85,9 +131,13 @@ void TestBuiltResources::controlImages_data()
             QTest::newRow(qPrintable(path)) << path << QSize(35, 35);
         }
     }
+    for (const PresenceIcon& icon : presenceIcons()) {
+        const QString row = QStringLiteral("presence %1 %2").arg(icon.id).arg(QLatin1String(icon.kind->name));
+        QTest::newRow(qPrintable(row)) << icon.resource << icon.kind->size;
+    }
 }
 
-// The images the shared controls name come with the default theme.
+// The images the shared controls and the QML helper name come with the default theme.
 void TestBuiltResources::controlImages()
 {
     QFETCH(QString, path);
@@ -104,6 +154,75 @@ void TestBuiltResources::controlImages()
         for (int x = 0; x < image.width() && !drawn; ++x)
             drawn = image.pixelColor(x, y).alpha() > 0;
     QVERIFY(drawn);
+}
+
+void TestBuiltResources::presenceIconColors_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("color");
+
+    // The conventional colour of each presence id.
+    const char* const colors[PresenceIds] = {"grey", "grey", "grey", "grey", "amber", "amber", "amber", "green",
+        "green", "green", "green", "red", "red", "red", "red", "red", "red", "red", "red", "red"};
+    for (const PresenceIcon& icon : presenceIcons()) {
+        const QString row = QStringLiteral("%1 %2").arg(icon.id).arg(QLatin1String(icon.kind->name));
+        QTest::newRow(qPrintable(row)) << icon.resource << QString::fromLatin1(colors[icon.id]);
+    }
+}
+
+// A contact list tells states apart by colour first.
+void TestBuiltResources::presenceIconColors()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, color);
+    const QImage image(path);
+    QVERIFY(!image.isNull());
+    // The mean of the solid pixels that are not part of a white glyph.
+    qreal red = 0, green = 0, blue = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() < 250 || (pixel.hsvSaturationF() < 0.1 && pixel.valueF() > 0.9))
+                continue;
+            red += pixel.redF();
+            green += pixel.greenF();
+            blue += pixel.blueF();
+            ++count;
+        }
+    }
+    QVERIFY(count > 0);
+    const QColor mean = QColor::fromRgbF(red / count, green / count, blue / count);
+    const int hue = mean.hsvHue();
+    QString seen = QStringLiteral("other");
+    if (mean.hsvSaturationF() < 0.15)
+        seen = QStringLiteral("grey");
+    else if (hue >= 90 && hue <= 150)
+        seen = QStringLiteral("green");
+    else if (hue >= 25 && hue <= 55)
+        seen = QStringLiteral("amber");
+    else if (hue <= 15 || hue >= 345)
+        seen = QStringLiteral("red");
+    QVERIFY2(seen == color, qPrintable(QStringLiteral("%1 is %2").arg(path, mean.name())));
+}
+
+// States that share a colour differ in their glyph: no two icon files of a size are the same image.
+void TestBuiltResources::presenceStatesLookApart()
+{
+    const QVector<PresenceIcon> icons = presenceIcons();
+    for (const PresenceIconKind& kind : PresenceIconKinds) {
+        QMap<QString, QImage> images;
+        for (const PresenceIcon& icon : icons) {
+            if (icon.kind == &kind)
+                images.insert(icon.resource, QImage(icon.resource));
+        }
+        QVERIFY(images.size() > 1);
+        for (auto a = images.cbegin(); a != images.cend(); ++a) {
+            QVERIFY2(!a.value().isNull(), qPrintable(a.key()));
+            for (auto b = std::next(a); b != images.cend(); ++b)
+                QVERIFY2(a.value() != b.value(), qPrintable(a.key() + QStringLiteral(" looks like ") + b.key()));
+        }
+    }
 }
 
 void TestBuiltResources::appIconHoldsSeveralSizes()
