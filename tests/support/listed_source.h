@@ -2,7 +2,7 @@
 
 #include "vorn/actions/source.h"
 
-// An action source that offers a fixed list of platform actions.
+// An action source that offers a given list of platform actions.
 class ListedSource : public Vorn::Actions::Source
 {
 public:
@@ -18,6 +18,13 @@ public:
         return actions;
     }
     int getSourceType() const override { return 0; }
+
+    // Offers another list from now on and says so.
+    void setIds(const QList<int>& ids)
+    {
+        m_Ids = ids;
+        emit actionsChanged();
+    }
 
 private:
     QList<int> m_Ids;

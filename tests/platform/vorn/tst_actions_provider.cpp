@@ -1,6 +1,7 @@
 #include "support/listed_source.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/actions_provider_factory.h"
+#include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
 #include "vorn/actions/source.h"
 
@@ -45,6 +46,12 @@ private slots:
     void disabledActionTriggersNothing();
     void linkedQActionFollowsEnabledState();
     void qmlNamesOfTwoIds();
+    void compositeOffersWhatEveryMemberOffers_data();
+    void compositeOffersWhatEveryMemberOffers();
+    void compositeFollowsItsMembers();
+    void providerFollowsItsSource();
+    void defaultAction_data();
+    void defaultAction();
 
 private:
     std::unique_ptr<Vorn::Actions::ActionsProviderFactory> m_Factory;
@@ -198,5 +205,152 @@ void TestActionsProvider::qmlNamesOfTwoIds()
     QCOMPARE(rowIds(*m_Provider), QList<int> {Action::CallFromPhone});
 }
 
+void TestActionsProvider::compositeOffersWhatEveryMemberOffers_data()
+{
+    QTest::addColumn<QList<QList<int>>>("members");
+    QTest::addColumn<QList<int>>("actions");
+
+    const QList<int> person = {Action::Chat, Action::Call, Action::VideoCall, Action::ViewProfile};
+    QTest::newRow("no member") << QList<QList<int>>() << QList<int>();
+    QTest::newRow("one member, its own order") << QList<QList<int>> {person} << person;
+    QTest::newRow("the first member's order")
+        << QList<QList<int>> {person, {Action::ViewProfile, Action::Call, Action::Chat}}
+        << QList<int> {Action::Chat, Action::Call, Action::ViewProfile};
+    QTest::newRow("one member without chat") << QList<QList<int>> {person, {Action::Call, Action::ViewProfile}, person}
+                                             << QList<int> {Action::Call, Action::ViewProfile};
+    QTest::newRow("nothing in common") << QList<QList<int>> {{Action::Chat}, {Action::Call}} << QList<int>();
+}
+
+void TestActionsProvider::compositeOffersWhatEveryMemberOffers()
+{
+    QFETCH(QList<QList<int>>, members);
+    QFETCH(QList<int>, actions);
+
+    std::vector<std::unique_ptr<ListedSource>> sources;
+    Vorn::Actions::ContactSourceComposite composite(nullptr, nullptr);
+    for (const QList<int>& ids : members) {
+        sources.push_back(std::make_unique<ListedSource>(ids));
+        composite.addSource(sources.back().get());
+    }
+    QList<int> ids;
+    for (const ActionData& data : composite.getActions())
+        ids << data.getId();
+    QCOMPARE(ids, actions);
+    QCOMPARE(composite.getSourceType(), 5);
+}
+
+void TestActionsProvider::compositeFollowsItsMembers()
+{
+    Vorn::Actions::ContactSourceComposite composite(nullptr, nullptr);
+    QSignalSpy sources(&composite, &Vorn::Actions::SourceComposite::sourcesChanged);
+    QSignalSpy actions(&composite, &Vorn::Actions::Source::actionsChanged);
+    ListedSource ada({Action::Chat, Action::Call});
+    auto bert = std::make_unique<ListedSource>(QList<int> {Action::Call});
+
+    composite.addSource(&ada);
+    composite.addSource(&ada); // held once
+    composite.addSource(bert.get());
+    QCOMPARE(composite.getSources(), (QList<Vorn::Actions::Source*> {&ada, bert.get()}));
+    QCOMPARE(sources.count(), 2);
+    QCOMPARE(composite.getActions(), QList<ActionData> {ActionData(Action::Call)});
+
+    // A member's own change is passed on.
+    actions.clear();
+    bert->setIds({Action::Chat, Action::Call});
+    QCOMPARE(actions.count(), 1);
+    QCOMPARE(composite.getActions().size(), 2);
+
+    // A deleted member leaves, and says so.
+    sources.clear();
+    bert.reset();
+    QCOMPARE(sources.count(), 1);
+    QCOMPARE(composite.getSources(), QList<Vorn::Actions::Source*> {&ada});
+
+    // Setting the same members again changes nothing; a removed member is no longer heard.
+    sources.clear();
+    composite.setSources({&ada});
+    QCOMPARE(sources.count(), 0);
+    composite.removeSource(&ada);
+    QVERIFY(composite.isEmpty());
+    actions.clear();
+    ada.setIds({});
+    QCOMPARE(actions.count(), 0);
+}
+
+void TestActionsProvider::providerFollowsItsSource()
+{
+    ListedSource source({Action::Call});
+    Vorn::Actions::ContactSourceComposite composite(nullptr, nullptr);
+    m_Provider->setAcceptedActions({Action::Chat, Action::Call}, true);
+    m_Provider->setActionSource(&composite);
+    QCOMPARE(m_Provider->getActionSource(), &composite);
+    QCOMPARE(m_Provider->rowCount(), 0);
+
+    composite.addSource(&source);
+    QCOMPARE(rowIds(*m_Provider), QList<int> {Action::Call});
+    QPointer<Action> call = m_Provider->getActionById(Action::Call);
+
+    // A change that offers the same actions keeps them: a view and a trigger keep theirs.
+    QSignalSpy resets(m_Provider.get(), &QAbstractItemModel::modelReset);
+    source.setIds({Action::Call, Action::VideoCall});
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(m_Provider->getActionById(Action::Call), call.data());
+
+    source.setIds({Action::Chat, Action::Call});
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(rowIds(*m_Provider), (QList<int> {Action::Chat, Action::Call}));
+
+    // The source goes: so do the actions.
+    {
+        ListedSource brief({Action::Chat});
+        m_Provider->setActionSource(&brief);
+        QCOMPARE(rowIds(*m_Provider), QList<int> {Action::Chat});
+    }
+    QCOMPARE(m_Provider->getActionSource(), nullptr);
+    QCOMPARE(m_Provider->rowCount(), 0);
+}
+
+void TestActionsProvider::defaultAction_data()
+{
+    QTest::addColumn<int>("defaultAction"); // 0: as the provider starts
+    QTest::addColumn<QList<int>>("listed");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("triggered"); // 0: nothing
+
+    const QList<int> calls = {Action::Call, Action::CallFromPhone, Action::VideoCall};
+    QTest::newRow("a call by default") << 0 << calls << true << int(Action::Call);
+    QTest::newRow("the chosen call type") << int(Action::VideoCall) << calls << true << int(Action::VideoCall);
+    QTest::newRow("not offered by the source") << int(Action::Chat) << calls << true << 0;
+    QTest::newRow("disabled") << 0 << calls << false << 0;
+    QTest::newRow("nothing offered") << 0 << QList<int>() << true << 0;
+}
+
+void TestActionsProvider::defaultAction()
+{
+    QFETCH(int, defaultAction);
+    QFETCH(QList<int>, listed);
+    QFETCH(bool, enabled);
+    QFETCH(int, triggered);
+
+    ListedSource source(listed);
+    m_Provider->setAcceptedActions({Action::Chat, Action::Call, Action::CallFromPhone, Action::VideoCall}, true);
+    m_Provider->setActionSource(&source);
+    if (defaultAction)
+        m_Provider->setDefaultAction(defaultAction);
+    if (Action* action = m_Provider->getActionById(m_Provider->getDefaultAction()))
+        action->setEnabled(enabled);
+
+    QList<int> seen;
+    connect(m_Provider.get(), &Provider::actionTriggered, this,
+        [&seen](ActionData& data, Vorn::Actions::Source&) { seen << data.getId(); });
+    QCOMPARE(m_Provider->triggerDefaultAction(), triggered != 0);
+    QCOMPARE(seen, triggered ? QList<int> {triggered} : QList<int>());
+    // QML reaches the same actions by id.
+    QCOMPARE(m_Provider->getActionAsVariant(Action::Call).value<QObject*>(),
+        static_cast<QObject*>(m_Provider->getActionById(Action::Call)));
+    QVERIFY(!m_Provider->getActionAsVariant(Action::ShareDesktop).isValid());
+}
+
 QTEST_MAIN(TestActionsProvider)
 #include "tst_actions_provider.moc"
+
