@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application.h"
+#include "libqml/utils/style.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,8 @@ template <typename Test> int runInIsolatedHome(int argc, char** argv)
     char program[] = "zarn";
     char* appArgv[] = {program, nullptr};
     Application application(appArgc, appArgv);
+    // As the program has it: one palette for every QML view.
+    QML::Style style;
     Test test;
     return QTest::qExec(&test, argc, argv);
 }

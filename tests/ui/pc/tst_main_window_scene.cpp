@@ -218,6 +218,13 @@ void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheTypedAddress()
     m_Scene->type(text);
     QVERIFY(m_Window->searching());
     QTRY_COMPARE(shownNames(), names);
+    // A row found by its number shows that number with the typed part marked.
+    if (names.contains(QStringLiteral("Ada Lovelace"))) {
+        QQuickItem* name = childNamed(row(1), QStringLiteral("contactName"));
+        QCOMPARE(name->property("textFormat").toInt(), int(Qt::RichText));
+        QVERIFY2(name->property("text").toString().contains(QStringLiteral("\">+49 (30)</span> 5550-101)")),
+            qPrintable(name->property("text").toString()));
+    }
 
     // Enter calls what was typed, in the form a call dials.
     m_Scene->key(Qt::Key_Return);

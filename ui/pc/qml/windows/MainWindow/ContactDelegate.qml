@@ -132,8 +132,10 @@ Item {
         font.family: zarnStyle.fontFamily
         color: contactDelegate.justAdded || contactDelegate.isSelected ? zarnStyle.colors.alternativeWhiteText
                                                                          : zarnStyle.colors.blackText
-        // Names are other people's data: plain text, or escaped HTML around the search hit.
-        textFormat: contactDelegate.showHit && !contactDelegate.isSelected ? Text.StyledText : Text.PlainText
+        // Names are other people's data: plain text, or escaped HTML around the search hit. The
+        // mark needs a background colour, which only rich text draws; rich text does not elide.
+        textFormat: contactDelegate.showHit && !contactDelegate.isSelected ? Text.RichText : Text.PlainText
+        clip: textFormat === Text.RichText
         text: {
             if (contactDelegate.justAdded)
                 return qsTr("Contact Added")
