@@ -1,6 +1,7 @@
 #include "libqml/window/qml_engine.h"
 
 #include "libqml/qml_types.h"
+#include "libqml/window/idle_incubator.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -34,6 +35,8 @@ QQmlEngine* Engine::instance()
         engine = std::make_unique<QQmlEngine>();
         // Scenes and their modules are compiled into the program as resources.
         engine->addImportPath(QStringLiteral("qrc:/"));
+        // The engine does not own its controller; as its child it goes with it.
+        engine->setIncubationController(new IdleIncubator(engine.get()));
         qAddPostRoutine(&Engine::destroy);
     }
     return engine.get();
