@@ -9,6 +9,7 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "support/qml_scene.h"
+#include "support/scene_items.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
@@ -51,28 +52,6 @@ const QByteArray Fixture = R"({
 Application* app()
 {
     return qobject_cast<Application*>(qApp);
-}
-
-// Items a list made have no QObject parent in the scene: walk the visual tree.
-void collectItems(QQuickItem* item, QList<QQuickItem*>* into)
-{
-    const QList<QQuickItem*> children = item->childItems();
-    for (QQuickItem* child : children) {
-        into->append(child);
-        collectItems(child, into);
-    }
-}
-
-QQuickItem* childNamed(QQuickItem* item, const QString& name)
-{
-    QList<QQuickItem*> items;
-    if (item)
-        collectItems(item, &items);
-    for (QQuickItem* child : items) {
-        if (child->objectName() == name)
-            return child;
-    }
-    return nullptr;
 }
 
 // What the main actions provider reported as triggered.
@@ -151,18 +130,7 @@ void TestMainWindowScene::cleanup()
 
 QStringList TestMainWindowScene::shownNames() const
 {
-    QQuickItem* list = m_Scene->item(QStringLiteral("contactList"));
-    QMap<qreal, QString> byPosition;
-    QList<QQuickItem*> items;
-    collectItems(list, &items);
-    for (QQuickItem* item : items) {
-        if (!item->objectName().startsWith(QLatin1String("contact_")) || !item->isVisible())
-            continue;
-        const QPointF pos = item->mapToItem(list, QPointF(0, 0));
-        if (pos.y() + item->height() > 0 && pos.y() < list->height())
-            byPosition.insert(pos.y(), item->property("uiName").toString());
-    }
-    return byPosition.values();
+    return SceneItems::shownContactNames(m_Scene->item(QStringLiteral("contactList")));
 }
 
 // The bottom bar's buttons, by action id, as shown.
@@ -170,7 +138,7 @@ QList<int> TestMainWindowScene::buttonIds() const
 {
     QList<int> ids;
     QList<QQuickItem*> items;
-    collectItems(m_Scene->item(QStringLiteral("communicationButtons")), &items);
+    SceneItems::collect(m_Scene->item(QStringLiteral("communicationButtons")), &items);
     for (QQuickItem* item : items) {
         if (item->objectName().startsWith(QLatin1String("action")) && item->isVisible())
             ids << item->objectName().mid(6).toInt();
@@ -183,17 +151,17 @@ void TestMainWindowScene::listsTheServiceContactsAndFollowsPresence()
 {
     QCOMPARE(m_Window->currentView(), QStringLiteral("contactsView"));
     QCOMPARE(shownNames(), (QStringList {"Ada Lovelace", "Bert Zander", "Cleo Young", "Dirk Xu"}));
-    QCOMPARE(childNamed(row(1), QStringLiteral("contactLocation"))->property("text").toString(),
+    QCOMPARE(SceneItems::named(row(1), QStringLiteral("contactLocation"))->property("text").toString(),
         QStringLiteral("Berlin"));
-    QCOMPARE(childNamed(row(1), QStringLiteral("presenceIcon"))->property("source").toUrl(),
+    QCOMPARE(SceneItems::named(row(1), QStringLiteral("presenceIcon"))->property("source").toUrl(),
         QUrl(QStringLiteral("qrc:/presence/presence_present_small.png")));
 
     // The service says Bert is in a meeting: his row shows it, the status as plain text.
     QVERIFY(m_Service.setPresence(User, 2, 12, QStringLiteral("Planning <b>Q3</b>")));
     QQuickItem* bert = row(2);
-    QTRY_COMPARE(childNamed(bert, QStringLiteral("presenceIcon"))->property("source").toUrl(),
+    QTRY_COMPARE(SceneItems::named(bert, QStringLiteral("presenceIcon"))->property("source").toUrl(),
         QUrl(QStringLiteral("qrc:/presence/presence_inmeeting_small.png")));
-    QQuickItem* status = childNamed(bert, QStringLiteral("contactStatus"));
+    QQuickItem* status = SceneItems::named(bert, QStringLiteral("contactStatus"));
     QTRY_COMPARE(status->property("text").toString(), QStringLiteral("Planning <b>Q3</b>"));
     QCOMPARE(status->property("textFormat").toInt(), int(Qt::PlainText));
 }
@@ -220,7 +188,7 @@ void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheTypedAddress()
     QTRY_COMPARE(shownNames(), names);
     // A row found by its number shows that number with the typed part marked.
     if (names.contains(QStringLiteral("Ada Lovelace"))) {
-        QQuickItem* name = childNamed(row(1), QStringLiteral("contactName"));
+        QQuickItem* name = SceneItems::named(row(1), QStringLiteral("contactName"));
         QCOMPARE(name->property("textFormat").toInt(), int(Qt::RichText));
         QVERIFY2(name->property("text").toString().contains(QStringLiteral("\">+49 (30)</span> 5550-101)")),
             qPrintable(name->property("text").toString()));

@@ -3,6 +3,7 @@
 #include "libqml/components/main_window_panes.h"
 #include "libqml/utils/style.h"
 #include "support/qml_scene.h"
+#include "support/scene_items.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/active_comms_model.h"
@@ -232,41 +233,9 @@ bool TestContactPane::loadScene()
                              "}\n");
 }
 
-// Every item under item, through the visual tree (delegates and what loaders made).
-static void collectItems(QQuickItem* item, QList<QQuickItem*>* into)
-{
-    const QList<QQuickItem*> children = item->childItems();
-    for (QQuickItem* child : children) {
-        into->append(child);
-        collectItems(child, into);
-    }
-}
-
-static QQuickItem* childNamed(QQuickItem* item, const QString& name)
-{
-    QList<QQuickItem*> items;
-    collectItems(item, &items);
-    for (QQuickItem* child : items) {
-        if (child->objectName() == name)
-            return child;
-    }
-    return nullptr;
-}
-
 QStringList TestContactPane::shownNames() const
 {
-    auto* list = qobject_cast<QQuickItem*>(m_Scene->object(QStringLiteral("contactList")));
-    QMap<qreal, QString> byPosition;
-    QList<QQuickItem*> items;
-    collectItems(list, &items);
-    for (QQuickItem* item : items) {
-        if (!item->objectName().startsWith(QLatin1String("contact_")) || !item->isVisible())
-            continue;
-        const QPointF pos = item->mapToItem(list, QPointF(0, 0));
-        if (pos.y() + item->height() > 0 && pos.y() < list->height())
-            byPosition.insert(pos.y(), item->property("uiName").toString());
-    }
-    return byPosition.values();
+    return SceneItems::shownContactNames(m_Scene->item(QStringLiteral("contactList")));
 }
 
 QQuickItem* TestContactPane::row(int contactId) const
@@ -281,7 +250,7 @@ void TestContactPane::listsTheServiceContacts()
     // The empty favourites group shows no header; the user's groups do, with their counts.
     QStringList titles;
     QList<QQuickItem*> items;
-    collectItems(m_Scene->root(), &items);
+    SceneItems::collect(m_Scene->root(), &items);
     for (QQuickItem* title : items) {
         if (title->objectName() == QLatin1String("groupTitle") && title->isVisible())
             titles.append(title->property("text").toString());
@@ -291,8 +260,8 @@ void TestContactPane::listsTheServiceContacts()
     QVERIFY(!titles.join('|').contains(QStringLiteral("(0)")));
     // Presence: Ada's location; Bert's status text on one line.
     QCOMPARE(
-        childNamed(row(1), QStringLiteral("contactLocation"))->property("text").toString(), QStringLiteral("Berlin"));
-    QCOMPARE(childNamed(row(2), QStringLiteral("contactStatus"))->property("text").toString(),
+        SceneItems::named(row(1), QStringLiteral("contactLocation"))->property("text").toString(), QStringLiteral("Berlin"));
+    QCOMPARE(SceneItems::named(row(2), QStringLiteral("contactStatus"))->property("text").toString(),
         QStringLiteral("Gone fishing"));
 }
 
@@ -305,7 +274,7 @@ void TestContactPane::presenceChangeReachesTheRow()
     QVERIFY(presence->property("internalPresence").toInt() < 4);
     QVERIFY(m_Service->setPresence(QStringLiteral("dana@example.net"), 2, 11, QStringLiteral("In a <b>meeting</b>")));
     QTRY_COMPARE(row(2)->property("presence").value<QObject*>()->property("internalPresence").toInt(), 11);
-    QQuickItem* status = childNamed(row(2), QStringLiteral("contactStatus"));
+    QQuickItem* status = SceneItems::named(row(2), QStringLiteral("contactStatus"));
     QTRY_COMPARE(status->property("text").toString(), QStringLiteral("In a <b>meeting</b>"));
     QCOMPARE(status->property("textFormat").toInt(), int(Qt::PlainText));
 }
