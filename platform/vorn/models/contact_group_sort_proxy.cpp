@@ -57,14 +57,16 @@ bool ContactGroupSortProxy::lessThan(const QModelIndex& left, const QModelIndex&
     const Contacts::IContact* rightContact = contactOf(right);
     if (!leftContact || !rightContact)
         return !leftContact && rightContact;
-    for (int part = 0; part < 2; ++part) {
-        const int bySortField = sortName(leftContact, part).compare(sortName(rightContact, part), Qt::CaseInsensitive);
-        if (bySortField != 0)
-            return bySortField < 0;
-    }
-    const int byName = leftContact->getUiName().compare(rightContact->getUiName(), Qt::CaseInsensitive);
-    if (byName != 0)
-        return byName < 0;
+    // Each contact's names are read once per comparison: a sort makes many of them.
+    const SortNames leftNames = sortNames(leftContact);
+    const SortNames rightNames = sortNames(rightContact);
+    int order = leftNames.primary.compare(rightNames.primary, Qt::CaseInsensitive);
+    if (order == 0)
+        order = leftNames.secondary.compare(rightNames.secondary, Qt::CaseInsensitive);
+    if (order == 0)
+        order = leftContact->getUiName().compare(rightContact->getUiName(), Qt::CaseInsensitive);
+    if (order != 0)
+        return order < 0;
     return leftContact->getId() < rightContact->getId();
 }
 
@@ -77,15 +79,17 @@ bool ContactGroupSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex& s
     return !contact || !ContactMatch::hit(contact, m_SearchText, filterCaseSensitivity()).isNull();
 }
 
-// Name 0 is the primary sort field, name 1 the other one; a contact with neither sorts by the
-// name shown.
-QString ContactGroupSortProxy::sortName(const Contacts::IContact* contact, int part) const
+// The primary sort field's name, then the other one; a contact with neither sorts by the name
+// shown.
+ContactGroupSortProxy::SortNames ContactGroupSortProxy::sortNames(const Contacts::IContact* contact) const
 {
-    const QString first = contact->getPropertyValue(Contacts::Properties::FirstName).toString();
-    const QString last = contact->getPropertyValue(Contacts::Properties::LastName).toString();
+    QString first = contact->getPropertyValue(Contacts::Properties::FirstName).toString();
+    QString last = contact->getPropertyValue(Contacts::Properties::LastName).toString();
     if (first.isEmpty() && last.isEmpty())
-        return part == 0 ? contact->getUiName() : QString();
-    return (m_SortField == LastName) == (part == 0) ? last : first;
+        return {contact->getUiName(), QString()};
+    if (m_SortField == LastName)
+        return {std::move(last), std::move(first)};
+    return {std::move(first), std::move(last)};
 }
 
 } // namespace Models

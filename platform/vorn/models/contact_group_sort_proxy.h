@@ -42,7 +42,12 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    QString sortName(const Vorn::Contacts::IContact* contact, int part) const;
+    struct SortNames
+    {
+        QString primary;
+        QString secondary;
+    };
+    SortNames sortNames(const Vorn::Contacts::IContact* contact) const;
 
     SortField m_SortField = FirstName;
     QString m_SearchText;
