@@ -272,9 +272,35 @@ void MainWindow::createHistory()
     ZU_CONNECT(this, &MainWindow::fetchCallLogs, m_Timeline, &Vorn::Models::Timeline::fetchCallLogs);
     // The media volume, the call controller and the voice-mail failure boxes come with calls and
     // voice mail; the history tabs with the left pane.
-    m_HistoryFilter = new Vorn::Models::TimelineFilter(this);
+    applyTimelineFilter(m_HistoryFilterType);
+}
+
+void MainWindow::applyTimelineFilter(int type)
+{
+    if (!m_HistoryFilter)
+        m_HistoryFilter = new Vorn::Models::TimelineFilter(this);
+    m_HistoryFilter->resetFilter(type);
     m_HistoryFilter->setSourceModel(m_Timeline);
-    m_HistoryFilter->resetFilter(m_HistoryFilterType);
+}
+
+void MainWindow::setTimelineFilter(int type)
+{
+    if (type == CallsFilter)
+        emit fetchCallLogs();
+    else if (m_HistoryFilterType == CallsFilter)
+        markCallLogsVisited();
+    m_HistoryFilterType = type;
+    emit timelineFilterFlagChanged();
+    applyTimelineFilter(type);
+    // The tab is stored by its name, which the history tabs know; they come with the left pane.
+}
+
+void MainWindow::markCallLogsVisited()
+{
+    if (!m_Timeline)
+        return;
+    m_Timeline->setLastCallLogsVisitedTime(QDateTime::currentDateTime());
+    m_Timeline->clearMissedCalls();
 }
 
 void MainWindow::createHistorySelection()
@@ -357,6 +383,7 @@ void MainWindow::createPanes()
     m_Panes = new MainWindowPanes(models, this);
     ZU_CONNECT(m_Panes, &MainWindowPanes::searchingChanged, this, &MainWindow::searchingChanged);
     ZU_CONNECT(m_Panes, &MainWindowPanes::hideContactMouseOver, this, &MainWindow::hideContactMouseOver);
+    ZU_CONNECT(m_Panes, &MainWindowPanes::dialpadTextRestored, this, &MainWindow::dialpadText);
     ZU_CONNECT(m_Panes, &MainWindowPanes::contactSourcesChanged, this,
         [this] { m_ContactSources->setSources(m_Panes->contactSources()); });
     ZU_CONNECT(m_Panes, &MainWindowPanes::activeSourcesChanged, this,
@@ -474,12 +501,10 @@ void MainWindow::activeViewChanged(const QString& view)
     m_CurrentView = view;
     if (m_Panes)
         m_Panes->setCurrentView(view);
-    // The dial pad gets the room of the active communications; its number comes with the dial pad.
+    // The dial pad takes the room of the active communications.
     m_ActiveCommsFilter->setOpen(view == DialpadView ? false : m_ActiveCommsOpen);
-    if (view != HistoryView && m_HistoryFilterType == CallsFilter && m_Timeline) {
-        m_Timeline->setLastCallLogsVisitedTime(QDateTime::currentDateTime());
-        m_Timeline->clearMissedCalls();
-    }
+    if (view != HistoryView && m_HistoryFilterType == CallsFilter)
+        markCallLogsVisited();
     emit selectActiveSession();
 }
 
@@ -517,6 +542,12 @@ void MainWindow::searchTextChanged(const QString& text, bool clearSelection)
 {
     if (m_Panes)
         m_Panes->searchTextChanged(text, clearSelection);
+}
+
+void MainWindow::dialpadTextChanged(const QString& text)
+{
+    if (m_Panes)
+        m_Panes->dialpadTextChanged(text);
 }
 
 void MainWindow::moveSelection(bool up, bool contact, bool timeline)

@@ -179,6 +179,7 @@ public:
 
     // The search field, the lists and the panes call these.
     Q_INVOKABLE void searchTextChanged(const QString& text, bool clearSelection = true);
+    Q_INVOKABLE void dialpadTextChanged(const QString& text);
     Q_INVOKABLE void moveSelection(bool up, bool contact = true, bool timeline = false);
     Q_INVOKABLE void triggerDefaultAction();
     Q_INVOKABLE void triggerDeleteAction(int keyCode);
@@ -188,6 +189,8 @@ public:
 public slots:
     void cbSessionClosed();
     int getTimelineFilterFlag() const { return m_HistoryFilterType; }
+    // The history shows entries of that type (a Vorn::Models::TimelineFilter::Type).
+    void setTimelineFilter(int type);
     void onXmppConnectStateChanged(bool connected);
     void activeViewChanged(const QString& view);
     // Sets the pane shown; nothing without the scene.
@@ -239,6 +242,8 @@ private:
     void createContactModels();
     void createHistory();
     void createHistorySelection();
+    void applyTimelineFilter(int type);
+    void markCallLogsVisited();
     bool configFlag(int id) const;
     bool isPinnedToTaskbar() const;
 

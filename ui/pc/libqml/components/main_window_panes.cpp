@@ -8,9 +8,9 @@
 #include "vorn/models/contact_group_sort_proxy.h"
 #include "vorn/models/search_filter.h"
 #include "vorn/models/selection_handler.h"
+#include "vorn/utils/phone_number_parser.h"
 #include "zu/core/logging/logging.h"
 
-#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
 namespace QML {
@@ -57,22 +57,6 @@ QList<Vorn::Actions::Source*> MainWindowPanes::activeSources() const
     return sources;
 }
 
-QString MainWindowPanes::callableAddress(const QString& text)
-{
-    static const QRegularExpression phoneLike(QStringLiteral("^\\+?[0-9()\\-./ ]*[0-9][0-9()\\-./ ]*$"));
-    const QString trimmed = text.trimmed();
-    if (!phoneLike.match(trimmed).hasMatch())
-        return trimmed;
-    QString digits;
-    if (trimmed.startsWith(QLatin1Char('+')))
-        digits.append(QLatin1Char('+'));
-    for (const QChar c : trimmed) {
-        if (c.isDigit())
-            digits.append(c);
-    }
-    return digits;
-}
-
 void MainWindowPanes::searchTextChanged(const QString& text, bool clearSelection)
 {
     m_SearchText = text;
@@ -88,7 +72,8 @@ void MainWindowPanes::searchTextChanged(const QString& text, bool clearSelection
         clearSelectionOf(m_Models.contactSelection);
 
     if (m_Models.dialledNumberContact) {
-        m_Models.dialledNumberContact->setPropertyValue(kDialledAddressProperty, callableAddress(text));
+        m_Models.dialledNumberContact->setPropertyValue(
+            kDialledAddressProperty, Vorn::Utils::PhoneNumberParser::getCallableAddress(text));
         addSources(&m_ContactSources, {m_Models.dialledNumberContact.data()});
         emit contactSourcesChanged();
     }
@@ -103,6 +88,20 @@ void MainWindowPanes::searchTextChanged(const QString& text, bool clearSelection
     if (m_Models.contactListModel && source && m_Models.contactListModel->sourceModel() != source) {
         m_Models.contactListModel->setSourceModel(source);
         emit searchingChanged();
+    }
+}
+
+void MainWindowPanes::dialpadTextChanged(const QString& text)
+{
+    m_DialpadText = text;
+    if (!m_Models.dialledNumberContact)
+        return;
+    const QString number = Vorn::Utils::PhoneNumberParser::normalizePhoneNumber(text);
+    m_Models.dialledNumberContact->setPropertyValue(kDialledAddressProperty,
+        Vorn::Utils::PhoneNumberParser::isValidPhoneNumber(number) ? number : QString());
+    if (!text.isEmpty()) {
+        addSources(&m_ContactSources, {m_Models.dialledNumberContact.data()});
+        emit contactSourcesChanged();
     }
 }
 
@@ -127,7 +126,12 @@ void MainWindowPanes::setCurrentView(const QString& view)
     m_CurrentView = view;
     emit currentViewChanged();
 
-    if (view == kDialpadView || view == kHistoryView)
+    if (view == kDialpadView) {
+        dialpadTextChanged(m_DialpadText);
+        emit dialpadTextRestored(m_DialpadText);
+        return;
+    }
+    if (view == kHistoryView)
         return;
     if (view == kContactsView) {
         if (m_Models.ownSearchProxy)

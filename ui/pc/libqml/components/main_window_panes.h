@@ -77,15 +77,16 @@ public:
     QList<Vorn::Actions::Source*> contactSources() const;
     QList<Vorn::Actions::Source*> activeSources() const;
 
-    // The callable form of typed text: a telephone number as its digits (with a leading "+"),
-    // anything else trimmed.
-    static QString callableAddress(const QString& text);
+    // The dial pad's text as last edited.
+    QString dialpadText() const { return m_DialpadText; }
 
 public slots:
     // Every edit of the search field.
     void searchTextChanged(const QString& text, bool clearSelection = true);
+    // Every edit of the dial pad outside a call: a valid number is what the default call dials.
+    void dialpadTextChanged(const QString& text);
     // The pane now shown ("contactsView", "directoryView", "roomsView", ...): the selections are
-    // cleared and the search applies to the new pane.
+    // cleared and the search applies to the new pane; the dial pad gets its last number back.
     void setCurrentView(const QString& view);
     // A keyboard step in the contact list, else the history, else the active communications.
     void moveSelection(bool up, bool contact = true, bool timeline = false);
@@ -104,6 +105,8 @@ signals:
     void activeSourcesChanged();
     // The hover card should go (the search text changed).
     void hideContactMouseOver();
+    // The dial pad is shown again and should show this text.
+    void dialpadTextRestored(const QString& text);
 
 private:
     using SourceList = QList<QPointer<Vorn::Actions::Source>>;
@@ -118,6 +121,7 @@ private:
 
     Models m_Models;
     QString m_SearchText;
+    QString m_DialpadText;
     QString m_CurrentView = QStringLiteral("contactsView");
     SourceList m_ContactSources;
     SourceList m_ActiveSources;

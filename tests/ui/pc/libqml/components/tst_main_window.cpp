@@ -19,6 +19,7 @@
 #include "vorn/models/groups.h"
 #include "vorn/models/selection_handler.h"
 #include "vorn/models/timeline.h"
+#include "vorn/models/timeline_filter.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
 #include "zu/bytes.h"
@@ -163,6 +164,7 @@ private slots:
     void sessionDebugShortcut();
     void badgeCountAddsVoiceMessages();
     void resizingHidesTheToolTip();
+    void historyFilterAndVisitedCallLogs();
 
 private:
     QML::Style m_Style;
@@ -643,6 +645,42 @@ void TestMainWindow::resizingHidesTheToolTip()
     QVERIFY(toolTip->showTimer()->isActive());
     window->resize(window->width() + 20, window->height() + 20);
     QVERIFY(!toolTip->showTimer()->isActive());
+}
+
+void TestMainWindow::historyFilterAndVisitedCallLogs()
+{
+    SessionFixture fixture(trueIds({361}));
+    fixture.session.loadContacts();
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    auto* filter = qobject_cast<Vorn::Models::TimelineFilter*>(window->historyListModel()->sourceModel());
+    QVERIFY(filter);
+    QSignalSpy fetch(window.get(), &QML::MainWindow::fetchCallLogs);
+    QSignalSpy flag(window.get(), &QML::MainWindow::timelineFilterFlagChanged);
+
+    // The calls tab fetches the call logs and shows the calls.
+    window->setTimelineFilter(Vorn::Models::TimelineFilter::Call);
+    QCOMPARE(fetch.count(), 1);
+    QCOMPARE(flag.count(), 1);
+    QCOMPARE(window->getTimelineFilterFlag(), int(Vorn::Models::TimelineFilter::Call));
+    QCOMPARE(filter->filterType(), int(Vorn::Models::TimelineFilter::Call));
+    QVERIFY(!window->timeline()->lastCallLogsVisitedTime().isValid());
+
+    // Looking at the history keeps the calls unvisited; any other pane marks them visited.
+    window->activeViewChanged(QStringLiteral("historyView"));
+    QVERIFY(!window->timeline()->lastCallLogsVisitedTime().isValid());
+    window->activeViewChanged(QStringLiteral("contactsView"));
+    const QDateTime visited = window->timeline()->lastCallLogsVisitedTime();
+    QVERIFY(visited.isValid());
+
+    // Leaving the calls tab for another one marks them too; another tab fetches nothing.
+    window->timeline()->setLastCallLogsVisitedTime(QDateTime());
+    window->setTimelineFilter(Vorn::Models::TimelineFilter::VoiceMail);
+    QCOMPARE(fetch.count(), 1);
+    QVERIFY(window->timeline()->lastCallLogsVisitedTime().isValid());
+    QCOMPARE(filter->filterType(), int(Vorn::Models::TimelineFilter::VoiceMail));
+    window->timeline()->setLastCallLogsVisitedTime(QDateTime());
+    window->setTimelineFilter(Vorn::Models::TimelineFilter::Chat);
+    QVERIFY(!window->timeline()->lastCallLogsVisitedTime().isValid());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -58,6 +58,9 @@ private slots:
     void ctrlKeepsTheOtherListsSelection();
     void activeSelectionTakesOverUnlessCtrl();
     void historySelectionFeedsTheContactSources();
+    void dialpadNumbers_data();
+    void dialpadNumbers();
+    void dialpadGetsItsNumberBack();
 
 private:
     std::unique_ptr<QObject> m_Window;
@@ -231,6 +234,46 @@ void TestMainWindowPanes::historySelectionFeedsTheContactSources()
     QCOMPARE(m_Panes->contactSources(), QList<Vorn::Actions::Source*> {m_Entries[1]});
     m_Models.timelineSelection->clearSelection();
     QVERIFY(m_Panes->contactSources().isEmpty());
+}
+
+void TestMainWindowPanes::dialpadNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("dialled");
+    QTest::addColumn<bool>("isSource");
+    QTest::newRow("a number") << "+49 (30) 555" << "+4930555" << true;
+    QTest::newRow("no number: nothing to dial, still the source") << "ada" << "" << true;
+    QTest::newRow("emptied") << "" << "" << false;
+}
+
+void TestMainWindowPanes::dialpadNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, dialled);
+    QFETCH(bool, isSource);
+
+    m_Panes->setCurrentView(QStringLiteral("dialpadView"));
+    m_Models.dialledNumberContact->setPropertyValue(20, QStringLiteral("stale"));
+    m_Panes->dialpadTextChanged(text);
+    QCOMPARE(m_Models.dialledNumberContact->getPropertyValue(20).toString(), dialled);
+    QCOMPARE(m_Panes->contactSources().contains(m_Models.dialledNumberContact.data()), isSource);
+    QCOMPARE(m_Panes->dialpadText(), text);
+}
+
+void TestMainWindowPanes::dialpadGetsItsNumberBack()
+{
+    m_Panes->setCurrentView(QStringLiteral("dialpadView"));
+    m_Panes->dialpadTextChanged(QStringLiteral("101"));
+    // Elsewhere the dialled number is what the search field holds: nothing.
+    m_Panes->setCurrentView(QStringLiteral("contactsView"));
+    QCOMPARE(m_Models.dialledNumberContact->getPropertyValue(20).toString(), QString());
+
+    QSignalSpy restored(m_Panes, &QML::MainWindowPanes::dialpadTextRestored);
+    m_Panes->setCurrentView(QStringLiteral("dialpadView"));
+    QCOMPARE(restored.count(), 1);
+    QCOMPARE(restored.first().first().toString(), QStringLiteral("101"));
+    QCOMPARE(m_Panes->contactSources(), QList<Vorn::Actions::Source*> {m_Models.dialledNumberContact.data()});
+    QCOMPARE(m_Models.dialledNumberContact->getPropertyValue(20).toString(), QStringLiteral("101"));
 }
 
 QTEST_MAIN(TestMainWindowPanes)

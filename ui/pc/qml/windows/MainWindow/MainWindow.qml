@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0
 import Zelvana 1.0 as Z
 import controls.CommunicationButtons 1.0
 
@@ -51,7 +52,13 @@ Rectangle {
             State { name: "historyView" },
             State { name: "dialpadView" }
         ]
-        onStateChanged: console.log("State changed: " + state)
+        onStateChanged: {
+            console.log("State changed: " + state)
+            if (state === "historyView" && rootWindow.timelinefilterflag === TimelineFilter.Call)
+                rootWindow.fetchCallLogs()
+            else if (state === "roomsView" && chatRoomsFilter)
+                chatRoomsFilter.clearAndFetchRooms()
+        }
 
         ContactsPane {
             id: contactsPane
