@@ -132,6 +132,9 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     if (configFlag(session, 5)) {
         delete m_DefaultCallActionProvider;
         m_DefaultCallActionProvider = new Providers::DefaultCallActionProvider(this);
+        if (m_MainWindow)
+            ZU_CONNECT(m_DefaultCallActionProvider, &Providers::DefaultCallActionProvider::defaultCallActionChanged,
+                m_MainWindow.data(), &QML::MainWindow::setDefaultAction);
         m_DefaultCallActionProvider->initialize(m_Factory);
     }
 }

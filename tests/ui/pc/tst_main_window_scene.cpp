@@ -3,6 +3,7 @@
 // sends, filters as the user types, and sends the default action and the bottom bar's buttons to
 // what is selected or typed.
 #include "Dialogs/message_window_test_answer.h"
+#include "Providers/default_call_action_provider.h"
 #include "Providers/menu_action_provider.h"
 #include "application.h"
 #include "isolated_application_main.h"
@@ -18,6 +19,7 @@
 #include "vorn/sim/service.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -226,8 +228,17 @@ void TestMainWindowScene::selectionDrivesTheButtonsAndTheDefaultAction()
     QCOMPARE(m_Triggered.last().id, int(Action::Call));
     QCOMPARE(m_Triggered.last().sources.size(), 2);
 
-    // The chosen default call type is what Enter starts.
-    m_Window->setDefaultAction(Action::VideoCall);
+    // The call type chosen in the Default Call Type menu is what Enter starts.
+    QVERIFY(app()->defaultCallActionProvider());
+    QMenu* callTypes = app()->defaultCallActionProvider()->menu();
+    QVERIFY(callTypes);
+    QAction* video = nullptr;
+    for (QAction* action : callTypes->actions()) {
+        if (action->text() == QLatin1String("Video Call"))
+            video = action;
+    }
+    QVERIFY(video);
+    video->trigger();
     m_Scene->key(Qt::Key_Return);
     QCOMPARE(m_Triggered.size(), 2);
     QCOMPARE(m_Triggered.last().id, int(Action::VideoCall));

@@ -525,10 +525,10 @@ void MainWindow::showRoomsList()
     setActiveView(QStringLiteral("roomsView"));
 }
 
-void MainWindow::setDefaultAction(int actionId)
+void MainWindow::setDefaultAction(Vorn::Actions::Action::Id defaultAction)
 {
     if (m_ActionsProvider)
-        m_ActionsProvider->setDefaultAction(actionId);
+        m_ActionsProvider->setDefaultAction(defaultAction);
 }
 
 void MainWindow::clearSearchField()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libqml/window/qml_window.h"
+#include "vorn/actions/action.h"
 #include "vorn/contacts/igroup.h"
 #include "vorn/models/timeline_filter.h"
 
@@ -198,7 +199,8 @@ public slots:
     void showContactList();
     void showRoomsList();
     void setActiveCommExpanded(bool state) { m_ActiveCommsOpen = state; }
-    void setDefaultAction(int actionId);
+    // The action a double click or Enter starts on the selection (the default call type).
+    void setDefaultAction(Vorn::Actions::Action::Id defaultAction);
     void clearSearchField();
     void contactSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void activeSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
