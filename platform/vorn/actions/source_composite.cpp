@@ -26,8 +26,7 @@ void SourceComposite::addSource(Source* source, bool notify)
         return;
     m_Sources.append(source);
     connect(source, &Source::actionsChanged, this, &SourceComposite::onMemberActionsChanged);
-    // The pointer drops out by itself; the set of actions changes with it.
-    connect(source, &QObject::destroyed, this, &SourceComposite::announce);
+    connect(source, &QObject::destroyed, this, &SourceComposite::onMemberDestroyed);
     if (notify)
         announce();
 }
@@ -46,7 +45,8 @@ void SourceComposite::setSources(const QList<Source*>& sources)
     if (getSources() == sources)
         return;
     for (Source* source : getSources())
-        removeSource(source, false);
+        source->disconnect(this);
+    m_Sources.clear();
     for (Source* source : sources)
         addSource(source, false);
     announce();
@@ -75,6 +75,13 @@ QList<ActionData> SourceComposite::getActions() const
 void SourceComposite::onMemberActionsChanged()
 {
     emit actionsChanged();
+}
+
+void SourceComposite::onMemberDestroyed()
+{
+    // Its guard is null by now; the set of actions changes with it.
+    m_Sources.removeAll(QPointer<Source>());
+    announce();
 }
 
 void SourceComposite::announce()

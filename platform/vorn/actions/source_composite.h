@@ -33,6 +33,7 @@ signals:
 
 private:
     void onMemberActionsChanged();
+    void onMemberDestroyed();
     void announce();
 
     QList<QPointer<Source>> m_Sources;
