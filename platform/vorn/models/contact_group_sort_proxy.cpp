@@ -29,6 +29,7 @@ void ContactGroupSortProxy::setPrimarySortField(SortField field)
     if (field == m_SortField)
         return;
     m_SortField = field;
+    forgetSortKeys();
     invalidate();
 }
 
@@ -49,25 +50,20 @@ void ContactGroupSortProxy::setSearchText(const QString& text)
 
 bool ContactGroupSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const int leftGroup = left.data(GroupOrderRole).toInt();
-    const int rightGroup = right.data(GroupOrderRole).toInt();
-    if (leftGroup != rightGroup)
-        return leftGroup < rightGroup;
-    const Contacts::IContact* leftContact = contactOf(left);
-    const Contacts::IContact* rightContact = contactOf(right);
-    if (!leftContact || !rightContact)
-        return !leftContact && rightContact;
-    // Each contact's names are read once per comparison: a sort makes many of them.
-    const SortNames leftNames = sortNames(leftContact);
-    const SortNames rightNames = sortNames(rightContact);
-    int order = leftNames.primary.compare(rightNames.primary, Qt::CaseInsensitive);
+    const SortKey& leftKey = sortKey(left);
+    const SortKey& rightKey = sortKey(right);
+    if (leftKey.group != rightKey.group)
+        return leftKey.group < rightKey.group;
+    if (!leftKey.contact || !rightKey.contact)
+        return !leftKey.contact && rightKey.contact;
+    int order = leftKey.primary.compare(rightKey.primary, Qt::CaseInsensitive);
     if (order == 0)
-        order = leftNames.secondary.compare(rightNames.secondary, Qt::CaseInsensitive);
+        order = leftKey.secondary.compare(rightKey.secondary, Qt::CaseInsensitive);
     if (order == 0)
-        order = leftContact->getUiName().compare(rightContact->getUiName(), Qt::CaseInsensitive);
+        order = leftKey.contact->getUiName().compare(rightKey.contact->getUiName(), Qt::CaseInsensitive);
     if (order != 0)
         return order < 0;
-    return leftContact->getId() < rightContact->getId();
+    return leftKey.contact->getId() < rightKey.contact->getId();
 }
 
 bool ContactGroupSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
@@ -79,17 +75,64 @@ bool ContactGroupSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex& s
     return !contact || !ContactMatch::hit(contact, m_SearchText, filterCaseSensitivity()).isNull();
 }
 
-// The primary sort field's name, then the other one; a contact with neither sorts by the name
-// shown.
-ContactGroupSortProxy::SortNames ContactGroupSortProxy::sortNames(const Contacts::IContact* contact) const
+void ContactGroupSortProxy::setSourceModel(QAbstractItemModel* model)
 {
-    QString first = contact->getPropertyValue(Contacts::Properties::FirstName).toString();
-    QString last = contact->getPropertyValue(Contacts::Properties::LastName).toString();
-    if (first.isEmpty() && last.isEmpty())
-        return {contact->getUiName(), QString()};
-    if (m_SortField == LastName)
-        return {std::move(last), std::move(first)};
-    return {std::move(first), std::move(last)};
+    for (const QMetaObject::Connection& connection : qAsConst(m_SourceConnections))
+        disconnect(connection);
+    m_SourceConnections.clear();
+    forgetSortKeys();
+    // Connected before the base class connects, so that any change of the source makes the keys
+    // be read again before the base class sorts.
+    if (model) {
+        const auto forget = [this] { forgetSortKeys(); };
+        m_SourceConnections = {
+            connect(model, &QAbstractItemModel::modelAboutToBeReset, this, forget),
+            connect(model, &QAbstractItemModel::modelReset, this, forget),
+            connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, forget),
+            connect(model, &QAbstractItemModel::layoutChanged, this, forget),
+            connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, forget),
+            connect(model, &QAbstractItemModel::rowsInserted, this, forget),
+            connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget),
+            connect(model, &QAbstractItemModel::rowsRemoved, this, forget),
+            connect(model, &QAbstractItemModel::rowsMoved, this, forget),
+            connect(model, &QAbstractItemModel::dataChanged, this, forget),
+        };
+    }
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
+void ContactGroupSortProxy::forgetSortKeys()
+{
+    m_SortKeys.clear();
+}
+
+// The group, then the primary sort field's name and the other one; a contact with neither name
+// sorts by the name shown.
+const ContactGroupSortProxy::SortKey& ContactGroupSortProxy::sortKey(const QModelIndex& sourceIndex) const
+{
+    const int row = sourceIndex.row();
+    if (row >= m_SortKeys.size())
+        m_SortKeys.resize(sourceModel() ? qMax(row + 1, sourceModel()->rowCount()) : row + 1);
+    SortKey& key = m_SortKeys[row];
+    if (key.known)
+        return key;
+    key.known = true;
+    key.group = sourceIndex.data(GroupOrderRole).toInt();
+    key.contact = contactOf(sourceIndex);
+    if (!key.contact)
+        return key;
+    QString first = key.contact->getPropertyValue(Contacts::Properties::FirstName).toString();
+    QString last = key.contact->getPropertyValue(Contacts::Properties::LastName).toString();
+    if (first.isEmpty() && last.isEmpty()) {
+        key.primary = key.contact->getUiName();
+    } else if (m_SortField == LastName) {
+        key.primary = std::move(last);
+        key.secondary = std::move(first);
+    } else {
+        key.primary = std::move(first);
+        key.secondary = std::move(last);
+    }
+    return key;
 }
 
 } // namespace Models

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSortFilterProxyModel>
+#include <QVector>
 
 namespace Vorn {
 namespace Contacts {
@@ -37,17 +38,27 @@ public:
     // The search field's text is taken as typed here as well, never as a pattern.
     void setFilterRegExp(const QString& text) { setSearchText(text); }
 
+    void setSourceModel(QAbstractItemModel* model) override;
+
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    struct SortNames
+    // What a row sorts by, read once per row while the source stays as it is.
+    struct SortKey
     {
+        bool known = false;
+        int group = 0;
+        const Vorn::Contacts::IContact* contact = nullptr;
         QString primary;
         QString secondary;
     };
-    SortNames sortNames(const Vorn::Contacts::IContact* contact) const;
+    const SortKey& sortKey(const QModelIndex& sourceIndex) const;
+    void forgetSortKeys();
+
+    mutable QVector<SortKey> m_SortKeys; // by source row
+    QList<QMetaObject::Connection> m_SourceConnections;
 
     SortField m_SortField = FirstName;
     QString m_SearchText;
