@@ -232,6 +232,10 @@ void MainWindow::createActiveComms()
     m_ActiveSelection = new Utils::ActiveSelectionHandler(m_ActiveListModel, selection, this);
     ZU_CONNECT(selection, &QItemSelectionModel::selectionChanged, this, &MainWindow::activeSelectionChanged);
     m_ActiveListModel->setSelectionModel(selection);
+    ZU_CONNECT(m_ActiveCommsModel, &Vorn::Models::ActiveCommsModel::selectActiveSession, m_ActiveSelection,
+        &Utils::ActiveSelectionHandler::activeSelectionSessionLookup);
+    ZU_CONNECT(this, &MainWindow::selectActiveSession, m_ActiveSelection,
+        &Utils::ActiveSelectionHandler::activeSelectionSessionLookup);
 }
 
 void MainWindow::createContactModels()

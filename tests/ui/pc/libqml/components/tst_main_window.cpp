@@ -3,6 +3,7 @@
 // data store, size limits, closing and the end with the session.
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
+#include "Utils/active_selection_handler.h"
 #include "Utils/badge_handler.h"
 #include "Utils/communications_window_manager.h"
 #include "libqml/components/main_window.h"
@@ -16,6 +17,7 @@
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/models/active_comms_model.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/selection_handler.h"
 #include "vorn/models/timeline.h"
@@ -165,6 +167,7 @@ private slots:
     void badgeCountAddsVoiceMessages();
     void resizingHidesTheToolTip();
     void historyFilterAndVisitedCallLogs();
+    void connectedCallIsSelectedOnPaneChange();
 
 private:
     QML::Style m_Style;
@@ -681,6 +684,28 @@ void TestMainWindow::historyFilterAndVisitedCallLogs()
     window->timeline()->setLastCallLogsVisitedTime(QDateTime());
     window->setTimelineFilter(Vorn::Models::TimelineFilter::Chat);
     QVERIFY(!window->timeline()->lastCallLogsVisitedTime().isValid());
+}
+
+void TestMainWindow::connectedCallIsSelectedOnPaneChange()
+{
+    SessionFixture fixture(trueIds({361}));
+    fixture.session.loadContacts();
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    auto* active = qobject_cast<Vorn::Models::ActiveCommsModel*>(window->activeCommsModel());
+    QVERIFY(active);
+    QObject call;
+    call.setProperty("callActive", true);
+    call.setProperty("callState", 3);
+    active->addSession(&call);
+    window->setActiveCommExpanded(true);
+    QVERIFY(window->activeSelectionHandler()->selection().isEmpty());
+
+    // Any pane change looks for the call that needs the user; so does the model when asked.
+    window->activeViewChanged(QStringLiteral("historyView"));
+    QCOMPARE(window->activeSelectionHandler()->selection().size(), 1);
+    window->activeSelectionHandler()->clearSelection();
+    emit active->selectActiveSession();
+    QCOMPARE(window->activeSelectionHandler()->selection().size(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)
