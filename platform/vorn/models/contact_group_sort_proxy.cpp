@@ -36,7 +36,7 @@ void ContactGroupSortProxy::setPrimarySortField(SortField field)
 void ContactGroupSortProxy::updatePrimarySortField()
 {
     const QString value = Settings(Settings::User).value(QStringLiteral("contactlist/sort")).toString();
-    setPrimarySortField(value == QLatin1String("last name") ? LastName : FirstName);
+    setPrimarySortField(value == QLatin1String("first name") ? FirstName : LastName);
 }
 
 void ContactGroupSortProxy::setSearchText(const QString& text)

@@ -30,7 +30,8 @@ public:
 
     SortField primarySortField() const { return m_SortField; }
     void setPrimarySortField(SortField field);
-    // Reads the user's choice again: "contactlist/sort" (store 0), "last name" or "first name".
+    // Reads the user's choice again: "contactlist/sort" (store 0) "first name" sorts by first name,
+    // anything else (or nothing stored) by last name.
     void updatePrimarySortField();
 
     QString searchText() const { return m_SearchText; }

@@ -183,15 +183,18 @@ void TestContactSearch::sortFollowsTheUsersChoice()
     QTemporaryDir userDir;
     Vorn::Settings::setPath(Vorn::Settings::User, userDir.path());
     ContactGroupSortProxy proxy;
-    proxy.setPrimarySortField(ContactGroupSortProxy::LastName);
-    proxy.updatePrimarySortField();
-    QCOMPARE(proxy.primarySortField(), ContactGroupSortProxy::FirstName);
-    Vorn::Settings(Vorn::Settings::User).setValue(QStringLiteral("contactlist/sort"), QStringLiteral("last name"));
+    // Nothing stored sorts by last name, as the menu shows it.
     proxy.updatePrimarySortField();
     QCOMPARE(proxy.primarySortField(), ContactGroupSortProxy::LastName);
     Vorn::Settings(Vorn::Settings::User).setValue(QStringLiteral("contactlist/sort"), QStringLiteral("first name"));
     proxy.updatePrimarySortField();
     QCOMPARE(proxy.primarySortField(), ContactGroupSortProxy::FirstName);
+    Vorn::Settings(Vorn::Settings::User).setValue(QStringLiteral("contactlist/sort"), QStringLiteral("last name"));
+    proxy.updatePrimarySortField();
+    QCOMPARE(proxy.primarySortField(), ContactGroupSortProxy::LastName);
+    Vorn::Settings(Vorn::Settings::User).setValue(QStringLiteral("contactlist/sort"), QStringLiteral("First Name"));
+    proxy.updatePrimarySortField();
+    QCOMPARE(proxy.primarySortField(), ContactGroupSortProxy::LastName);
 }
 
 void TestContactSearch::sortProxyKeepsGroupsTogether()

@@ -59,6 +59,10 @@ const QString OwnPresenceExpandedKey = QStringLiteral("mainWindow/ownPresenceExp
 const QString ShowPresenceStatusKey = QStringLiteral("contactlist/showPresenceStatus");
 const QString ShowOfflineContactsKey = QStringLiteral("contactlist/showOfflineContacts");
 const QString ActiveLanguageKey = QStringLiteral("settings/language/active");
+const QString AlwaysOnTopKey = QStringLiteral("mainWindow/alwaysontop");
+const QString SortKey = QStringLiteral("contactlist/sort");
+const QString ContactsView = QStringLiteral("contactsView");
+const QString DirectoryView = QStringLiteral("directoryView");
 const QString DialpadView = QStringLiteral("dialpadView");
 const QString HistoryView = QStringLiteral("historyView");
 
@@ -249,10 +253,13 @@ void MainWindow::createContactModels()
     if (m_OwnContactsGroup)
         m_OwnContactsGroup->setName(tr("Own Contacts"));
 
+    // The lists start in the order the user chose, before their first sort.
     m_OwnSearchProxy = new Vorn::Models::ContactGroupSortProxy(this);
+    m_OwnSearchProxy->updatePrimarySortField();
     m_OwnSearchProxy->setSourceModel(m_OwnSearchGroups);
     m_OwnSearchProxy->sort(0, Qt::AscendingOrder);
     m_ContactsProxy = new Vorn::Models::ContactGroupSortProxy(this);
+    m_ContactsProxy->updatePrimarySortField();
     m_ContactsProxy->setSourceModel(manager ? manager->getGroupsModel(ContactListGroups) : nullptr);
     m_ContactsProxy->sort(0, Qt::AscendingOrder);
 
@@ -404,6 +411,12 @@ void MainWindow::connectMenuActions()
 {
     if (!m_MenuActions)
         return;
+    if (QAction* action = m_MenuActions->action(18))
+        ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::alwaysOnTopTriggered);
+    if (QAction* action = m_MenuActions->action(9))
+        ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::contactSortByFirstNameTriggered);
+    if (QAction* action = m_MenuActions->action(10))
+        ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::contactSortByLastNameTriggered);
     if (configFlag(361)) {
         if (QAction* action = m_MenuActions->action(11))
             ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::showOfflineContactsTriggered);
@@ -611,6 +624,46 @@ void MainWindow::showOfflineContactsTriggered(bool checked)
     Vorn::Settings(Vorn::Settings::User).setValue(ShowOfflineContactsKey, checked);
     m_ShowOfflineContacts = checked;
     emit showOfflineContactsChanged();
+}
+
+void MainWindow::alwaysOnTopTriggered()
+{
+    Vorn::Settings user(Vorn::Settings::User);
+    const bool onTop = !user.value(AlwaysOnTopKey, false).toBool();
+    setAlwaysOnTop(onTop);
+    user.setValue(AlwaysOnTopKey, onTop);
+    if (QAction* action = m_MenuActions ? m_MenuActions->action(18) : nullptr)
+        action->setChecked(onTop);
+}
+
+void MainWindow::contactSortByFirstNameTriggered()
+{
+    setPrimarySortField(true);
+}
+
+void MainWindow::contactSortByLastNameTriggered()
+{
+    setPrimarySortField(false);
+}
+
+void MainWindow::setPrimarySortField(bool byFirstName)
+{
+    Vorn::Settings(Vorn::Settings::User)
+        .setValue(SortKey, byFirstName ? QStringLiteral("first name") : QStringLiteral("last name"));
+    if (m_CurrentView == ContactsView) {
+        m_OwnSearchProxy->updatePrimarySortField();
+        m_ContactsProxy->updatePrimarySortField();
+    } else if (m_CurrentView == DirectoryView && m_DirectoryProxy) {
+        m_DirectoryProxy->updatePrimarySortField();
+    }
+    if (m_MenuActions) {
+        if (QAction* action = m_MenuActions->action(9))
+            action->setChecked(byFirstName);
+        if (QAction* action = m_MenuActions->action(10))
+            action->setChecked(!byFirstName);
+    }
+    // The busy-lamp window and the executive selector follow with their own parts.
+    emit primarySortFieldChanged();
 }
 
 void MainWindow::showStatusTriggered(bool checked)

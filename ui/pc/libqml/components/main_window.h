@@ -208,6 +208,9 @@ public slots:
     void roomsSelectionChanged(int selectedIndex);
     void showOfflineContactsTriggered(bool checked);
     void showStatusTriggered(bool checked);
+    void alwaysOnTopTriggered();
+    void contactSortByFirstNameTriggered();
+    void contactSortByLastNameTriggered();
 
 signals:
     void zarnLinkClicked(const QString& link);
@@ -245,6 +248,7 @@ private:
     void createHistory();
     void createHistorySelection();
     void applyTimelineFilter(int type);
+    void setPrimarySortField(bool byFirstName);
     void markCallLogsVisited();
     bool configFlag(int id) const;
     bool isPinnedToTaskbar() const;

@@ -17,8 +17,10 @@
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
 #include "vorn/models/active_comms_model.h"
 #include "vorn/models/groups.h"
+#include "vorn/models/roles.h"
 #include "vorn/models/selection_handler.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_filter.h"
@@ -168,6 +170,8 @@ private slots:
     void resizingHidesTheToolTip();
     void historyFilterAndVisitedCallLogs();
     void connectedCallIsSelectedOnPaneChange();
+    void sortCommandsReorderTheLists();
+    void alwaysOnTopCommandToggles();
 
 private:
     QML::Style m_Style;
@@ -706,6 +710,64 @@ void TestMainWindow::connectedCallIsSelectedOnPaneChange()
     window->activeSelectionHandler()->clearSelection();
     emit active->selectActiveSession();
     QCOMPARE(window->activeSelectionHandler()->selection().size(), 1);
+}
+
+// The contacts' names in the grouped list, headers left out.
+static QStringList contactNames(const QAbstractItemModel* model)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (auto* contact = qobject_cast<Vorn::Contacts::IContact*>(
+                index.data(Vorn::Models::ContactObjectRole).value<QObject*>()))
+            names << contact->getUiName();
+    }
+    return names;
+}
+
+void TestMainWindow::sortCommandsReorderTheLists()
+{
+    SessionFixture fixture(trueIds({361}));
+    fixture.session.loadContacts();
+    QAction* byFirst = fixture.menuActions->action(9);
+    QAction* byLast = fixture.menuActions->action(10);
+    QVERIFY(byFirst && byLast);
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QVERIFY(window->activate());
+    // Nothing stored: by last name from the start. Team holds Ada Lovelace, Emil Weber and Bert Zander.
+    const QStringList team = contactNames(window->contactListModel()).mid(2, 3);
+    QCOMPARE(team, (QStringList {"Ada Lovelace", "Emil Weber", "Bert Zander"}));
+
+    QSignalSpy changed(window.get(), &QML::MainWindow::primarySortFieldChanged);
+    byFirst->trigger();
+    QCOMPARE(Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("contactlist/sort")).toString(),
+        QStringLiteral("first name"));
+    QCOMPARE(contactNames(window->contactListModel()).mid(2, 3),
+        (QStringList {"Ada Lovelace", "Bert Zander", "Emil Weber"}));
+    QVERIFY(byFirst->isChecked() && !byLast->isChecked());
+    QCOMPARE(changed.count(), 1);
+
+    // Outside the contact pane the choice is stored and announced; the list follows on return.
+    window->setActiveView(QStringLiteral("historyView"));
+    byLast->trigger();
+    QVERIFY(!byFirst->isChecked() && byLast->isChecked());
+    QCOMPARE(changed.count(), 2);
+    window->showContactList();
+    QCOMPARE(contactNames(window->contactListModel()).mid(2, 3), team);
+}
+
+void TestMainWindow::alwaysOnTopCommandToggles()
+{
+    SessionFixture fixture({});
+    QAction* onTop = fixture.menuActions->action(18);
+    QVERIFY(onTop);
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    for (const bool expected : {true, false}) {
+        onTop->trigger();
+        QCOMPARE(Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("mainWindow/alwaysontop")).toBool(),
+            expected);
+        QCOMPARE(bool(window->windowFlags() & Qt::WindowStaysOnTopHint), expected);
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
