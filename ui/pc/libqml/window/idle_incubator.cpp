@@ -20,6 +20,7 @@ void IdleIncubator::incubatingObjectCountChanged(int count)
 
 void IdleIncubator::onIdle()
 {
+    ++m_Slices;
     incubateFor(SliceMs);
     if (incubatingObjectCount() == 0)
         m_Idle.stop();

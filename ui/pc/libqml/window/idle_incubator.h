@@ -17,6 +17,9 @@ public:
 
     explicit IdleIncubator(QObject* parent = nullptr);
 
+    // How many slices it has run, for a look at how the work was spread.
+    int slicesRun() const { return m_Slices; }
+
 protected:
     void incubatingObjectCountChanged(int count) override;
 
@@ -24,6 +27,7 @@ private:
     void onIdle();
 
     QTimer m_Idle;
+    int m_Slices = 0;
 };
 
 } // namespace QML

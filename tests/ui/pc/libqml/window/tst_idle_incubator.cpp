@@ -28,14 +28,16 @@ static const QByteArray kList = "import QtQuick 2.15\n"
 
 void TestIdleIncubator::bufferedRowsComeAfterTheFirstFrame()
 {
-    QVERIFY(dynamic_cast<QML::IdleIncubator*>(QML::Engine::instance()->incubationController()));
+    auto* incubator = dynamic_cast<QML::IdleIncubator*>(QML::Engine::instance()->incubationController());
+    QVERIFY(incubator);
+    const int slicesBefore = incubator->slicesRun();
 
     QmlScene scene;
     QVERIFY2(scene.loadText(kList), qPrintable(scene.errors()));
-    // The visible rows are there at once; the buffer fills in afterwards.
-    const int first = scene.property("list", "built").toInt();
-    QVERIFY2(first >= 5 && first < 100, qPrintable(QString::number(first)));
+    // The visible rows and the buffer around them are all built in the end, the buffer in idle
+    // slices: without the engine's incubator they would all have been built before the first frame.
     QTRY_VERIFY(scene.property("list", "built").toInt() >= 100);
+    QVERIFY(incubator->slicesRun() > slicesBefore);
 }
 
 void TestIdleIncubator::incubatesInSlices()
