@@ -128,6 +128,7 @@ void Service::handleConnect(Connection* connection)
         connection->m_Phase = Connection::Open;
         emit connection->connected();
     });
+    emit connectAttempted(connection->address());
 }
 
 void Service::handleSignIn(Connection* connection, const SignInRequest& request)

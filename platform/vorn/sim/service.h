@@ -134,6 +134,11 @@ public:
     QStringList signedInUsers() const;
     void clearRequests();
 
+signals:
+    // A client tried to connect; whether it gets through was decided already, so a test can
+    // change the service's state for the next try.
+    void connectAttempted(const QString& address);
+
 private:
     friend class Connection;
     void handleConnect(Connection* connection);

@@ -459,15 +459,19 @@ void TestSessionLifecycle::dropAndReconnect()
                 xmppStates.append(state);
         });
 
-    // The first try finds the service still away, the second gets through.
+    // The first try finds the service still away, the second gets through: the service is back
+    // as soon as the first try has been turned down, however fast the tries follow each other.
     fixture.service.setReachable(false);
+    fixture.service.clearRequests();
+    QMetaObject::Connection back = connect(&fixture.service, &Vorn::Sim::Service::connectAttempted, this,
+        [&fixture, &back] {
+            fixture.service.setReachable(true);
+            disconnect(back);
+        });
     fixture.service.dropConnections();
     QVERIFY(log.waitFor(QStringLiteral("10")));
-    QVERIFY(!session->isConnected());
-    fixture.service.clearRequests();
-    QTRY_COMPARE(fixture.service.connectAddresses().size(), 1);
-    fixture.service.setReachable(true);
     QVERIFY(log.waitFor(QStringLiteral("reconnectingFinished")));
+    QCOMPARE(fixture.service.connectAddresses().size(), 2);
     QCOMPARE(log.since(QStringLiteral("reconnecting 1")),
         (QStringList {"reconnecting 1", "8", "10", "reconnecting 0", "13", "reconnectingFinished"}));
     QVERIFY(session->isConnected());
