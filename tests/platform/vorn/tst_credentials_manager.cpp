@@ -3,6 +3,7 @@
 #include "vorn/utils/credentials/credentials_manager.h"
 
 #include "support/random_cipher.h"
+#include "support/sim_fixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,17 +27,6 @@ public:
     }
     int reads = 0;
 };
-
-UserCredentials record(const QString& user, const QString& password, const QString& dmUrl)
-{
-    CredentialsData data;
-    data.setUsername(user);
-    data.setPassword(password);
-    data.setDmUrl(dmUrl);
-    UserCredentials credentials;
-    credentials.setCredentials(Credentials::IVQ, data);
-    return credentials;
-}
 
 QByteArray fileContent(const QString& path)
 {
@@ -136,9 +126,9 @@ void TestCredentialsManager::addAndFind()
     CredentialsManager& manager = fixture.manager;
     QCOMPARE(manager.loginType(), Credentials::IVQ);
 
-    manager.addCredentials(record("alice@example.net", "pw-a", "https://a.example"));
-    manager.addCredentials(record("bob@example.net", "pw-b", ""));
-    manager.addCredentials(record("alice@EXAMPLE.net", "pw-a2", "https://a.example"));
+    manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-a", "https://a.example"));
+    manager.addCredentials(SimFixtures::credentials("bob@example.net", "pw-b", ""));
+    manager.addCredentials(SimFixtures::credentials("alice@EXAMPLE.net", "pw-a2", "https://a.example"));
 
     UserCredentials found;
     QVERIFY(manager.getCredentials(Credentials::IVQ, QStringLiteral(" alice@Example.net"), found));
@@ -151,7 +141,7 @@ void TestCredentialsManager::addAndFind()
 void TestCredentialsManager::listHoldsNoPasswords()
 {
     ManagerFixture fixture;
-    fixture.manager.addCredentials(record("alice@example.net", "pw-a", "https://a.example"));
+    fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-a", "https://a.example"));
     const QList<UserCredentials> list = fixture.manager.getCredentials(Credentials::IVQ);
     QCOMPARE(list.size(), 1);
     const CredentialsData data = list.first().getCredentials(Credentials::IVQ);
@@ -166,7 +156,7 @@ void TestCredentialsManager::savedPasswordGoesOnlyToTheSecretStore()
     const QString password = QStringLiteral("Secr3t-%1").arg(QRandomGenerator::global()->generate());
     fixture.manager.setLoginUsername(QStringLiteral("alice@example.net"));
     fixture.manager.setSavePassword(true);
-    fixture.manager.addCredentials(record("alice@example.net", password, "https://a.example"));
+    fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", password, "https://a.example"));
     QVERIFY(fixture.secrets.secrets().isEmpty());
     QVERIFY(fixture.manager.save());
 
@@ -187,8 +177,8 @@ void TestCredentialsManager::savedPasswordGoesOnlyToTheSecretStore()
 void TestCredentialsManager::passwordReadOnlyWhenAskedFor()
 {
     ManagerFixture fixture;
-    fixture.manager.addCredentials(record("alice@example.net", "pw-a", ""));
-    fixture.manager.addCredentials(record("bob@example.net", "pw-b", ""));
+    fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-a", ""));
+    fixture.manager.addCredentials(SimFixtures::credentials("bob@example.net", "pw-b", ""));
     QVERIFY(fixture.manager.save());
     fixture.secrets.reads = 0;
 
@@ -208,13 +198,13 @@ void TestCredentialsManager::loginUserPasswordKeptOnlyWhenAskedTo()
     ManagerFixture fixture;
     fixture.manager.setLoginUsername(QStringLiteral("alice@example.net"));
     fixture.manager.setSavePassword(true);
-    fixture.manager.addCredentials(record("alice@example.net", "pw-a", ""));
+    fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-a", ""));
     QVERIFY(fixture.manager.save());
     QVERIFY(fixture.secrets.secrets().contains(QStringLiteral("alice@example.net")));
 
     // The user no longer wants it kept: the earlier secret goes too, in memory and outside.
     fixture.manager.setSavePassword(false);
-    fixture.manager.addCredentials(record("alice@example.net", "pw-a", ""));
+    fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-a", ""));
     QVERIFY(fixture.manager.save());
     QVERIFY(!fixture.secrets.secrets().contains(QStringLiteral("alice@example.net")));
     UserCredentials found;
@@ -230,13 +220,13 @@ void TestCredentialsManager::passwordBelongsToItsLoginAddress()
     ManagerFixture fixture;
     fixture.manager.setLoginUsername(QStringLiteral("alice@example.net"));
     fixture.manager.setSavePassword(true);
-    fixture.manager.addCredentials(record("alice@example.net", "pw-at-a", "https://a.example"));
+    fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-at-a", "https://a.example"));
     QVERIFY(fixture.manager.save());
 
     // Signing in at another address without keeping the password: the one for A is not left
     // behind to be offered at B.
     fixture.manager.setSavePassword(false);
-    fixture.manager.addCredentials(record("alice@example.net", "pw-at-b", "https://b.example"));
+    fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-at-b", "https://b.example"));
     QVERIFY(fixture.manager.save());
     fixture.reopen();
     UserCredentials found;
@@ -247,7 +237,7 @@ void TestCredentialsManager::passwordBelongsToItsLoginAddress()
 
     // Kept at B: stored with B's address, so it is given back only together with it.
     fixture.manager.setSavePassword(true);
-    fixture.manager.addCredentials(record("alice@example.net", "pw-at-b", "https://b.example"));
+    fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-at-b", "https://b.example"));
     QVERIFY(fixture.manager.save());
     fixture.reopen();
     QVERIFY(fixture.manager.getCredentials(Credentials::IVQ, QStringLiteral("alice@example.net"), found));
@@ -260,11 +250,11 @@ void TestCredentialsManager::revertDropsUnsavedChanges()
     ManagerFixture fixture;
     fixture.manager.setSavePassword(true);
     fixture.manager.setLoginUsername(QStringLiteral("alice@example.net"));
-    fixture.manager.addCredentials(record("alice@example.net", "right", "https://a.example"));
+    fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "right", "https://a.example"));
     QVERIFY(fixture.manager.save());
 
-    fixture.manager.addCredentials(record("alice@example.net", "typo", "https://a.example"));
-    fixture.manager.addCredentials(record("mallory@example.net", "x", "https://a.example"));
+    fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "typo", "https://a.example"));
+    fixture.manager.addCredentials(SimFixtures::credentials("mallory@example.net", "x", "https://a.example"));
     fixture.manager.revert();
     UserCredentials found;
     QVERIFY(fixture.manager.getCredentials(Credentials::IVQ, QStringLiteral("alice@example.net"), found));
@@ -281,7 +271,7 @@ void TestCredentialsManager::refusesRecordsWithoutLoginUser()
     data.setUsername(QStringLiteral("sip-user"));
     sipOnly.setCredentials(Credentials::SIP, data);
     fixture.manager.addCredentials(sipOnly);
-    fixture.manager.addCredentials(record("   ", "pw", ""));
+    fixture.manager.addCredentials(SimFixtures::credentials("   ", "pw", ""));
     QVERIFY(fixture.manager.getCredentials(Credentials::SIP).isEmpty());
     QVERIFY(fixture.manager.getCredentials(Credentials::IVQ).isEmpty());
 }
@@ -289,7 +279,7 @@ void TestCredentialsManager::refusesRecordsWithoutLoginUser()
 void TestCredentialsManager::otherTypesStayInMemory()
 {
     ManagerFixture fixture;
-    UserCredentials credentials = record("alice@example.net", "pw", "");
+    UserCredentials credentials = SimFixtures::credentials("alice@example.net", "pw", "");
     CredentialsData ldap;
     ldap.setUsername(QStringLiteral("cn=alice"));
     ldap.setPassword(QStringLiteral("ldap-pw"));

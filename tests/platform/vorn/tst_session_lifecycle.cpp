@@ -8,6 +8,7 @@
 #include "vorn/utils/credentials/credentials_manager.h"
 
 #include "support/random_cipher.h"
+#include "support/sim_fixtures.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,43 +20,17 @@
 using Vorn::Client;
 using Vorn::Sessions::SessionManagerBase;
 using Vorn::Sessions::SubSession;
-using Vorn::Utils::Credentials::CredentialsData;
 using Vorn::Utils::Credentials::UserCredentials;
 namespace Credentials = Vorn::Utils::Credentials;
 
 namespace {
 
-// JSON written with single quotes, which the tests never need inside values.
-QByteArray json(const char* text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
-
-const QByteArray kFixture = json("{'format': 1, 'accounts': ["
-                                 "  {'user': 'alice@example.net', 'password': 'alice-secret-1',"
-                                 "   'loginUrl': 'https://dm.example.net', 'config': 'Provider A'},"
-                                 "  {'user': 'bob@example.net', 'password': 'bob-secret-2', 'services': ['sip', 'ivq']}"
-                                 "]}");
-
-std::unique_ptr<Vorn::Configuration::Config> makeConfig(const QString& name, bool xmpp = true)
-{
-    const QByteArray xml = QStringLiteral("<configuration name=\"%1\"><value id=\"361\">%2</value></configuration>")
-                               .arg(name, xmpp ? QStringLiteral("true") : QStringLiteral("false"))
-                               .toUtf8();
-    return std::make_unique<Vorn::Configuration::Config>(
-        Zu::Bytes::Use(xml.constData(), size_t(xml.size())), QString());
-}
-
-UserCredentials credentialsOf(const QString& user, const QString& password, const QString& dmUrl = QString())
-{
-    CredentialsData data;
-    data.setUsername(user);
-    data.setPassword(password);
-    data.setDmUrl(dmUrl);
-    UserCredentials credentials;
-    credentials.setCredentials(Credentials::IVQ, data);
-    return credentials;
-}
+const QByteArray kFixture
+    = SimFixtures::json("{'format': 1, 'accounts': ["
+                        "  {'user': 'alice@example.net', 'password': 'alice-secret-1',"
+                        "   'loginUrl': 'https://dm.example.net', 'config': 'Provider A'},"
+                        "  {'user': 'bob@example.net', 'password': 'bob-secret-2', 'services': ['sip', 'ivq']}"
+                        "]}");
 
 // Everything the client said, in order, as one line each.
 class ClientLog : public QObject
@@ -132,7 +107,7 @@ public:
     LifecycleFixture()
         : cipher(randomCipher())
         , container(cipher, dir.filePath(QStringLiteral("none")), dir.filePath(QStringLiteral("none")))
-        , configA(makeConfig(QStringLiteral("Provider A")))
+        , configA(SimFixtures::config(QStringLiteral("Provider A")))
         , client(&signOut, &exit, dir.path())
     {
         QVERIFY(service.loadJson(kFixture));
@@ -150,7 +125,7 @@ public:
 
     void signin(const QString& user, const QString& password, bool store = true)
     {
-        client.signin(credentialsOf(user, password, QStringLiteral("https://dm.example.net")), configA.get(),
+        client.signin(SimFixtures::credentials(user, password, QStringLiteral("https://dm.example.net")), configA.get(),
             QStringLiteral("https://dm.example.net"), store);
     }
 
@@ -256,8 +231,8 @@ void TestSessionLifecycle::signin()
     if (failNext)
         fixture.service.failNext(SessionManagerBase::Error(failNext));
     fixture.service.setReachable(reachable);
-    const auto configuration = makeConfig(config);
-    fixture.client.signin(credentialsOf(user, password, address), configuration.get(), address, true);
+    const auto configuration = SimFixtures::config(config);
+    fixture.client.signin(SimFixtures::credentials(user, password, address), configuration.get(), address, true);
     // Nothing happens inside the call but the first state.
     QCOMPARE(log.lines, QStringList {"1"});
     QVERIFY(log.waitFor(expected.last()));
@@ -281,7 +256,8 @@ void TestSessionLifecycle::signinWithoutConfiguration()
 {
     LifecycleFixture fixture;
     ClientLog log(fixture.client);
-    fixture.client.signin(credentialsOf(QStringLiteral("alice@example.net"), QStringLiteral("alice-secret-1")), nullptr,
+    fixture.client.signin(
+        SimFixtures::credentials(QStringLiteral("alice@example.net"), QStringLiteral("alice-secret-1")), nullptr,
         QStringLiteral("https://dm.example.net"), true);
     QVERIFY(log.waitFor(QStringLiteral("error 1 4")));
     QCOMPARE(log.lines, (QStringList {"1", "9", "error 1 4"}));
@@ -394,8 +370,9 @@ void TestSessionLifecycle::subSessions()
     LifecycleFixture fixture;
     ClientLog log(fixture.client);
     QSignalSpy xmppConnected(&fixture.client, &Client::xmppConnectStateChanged);
-    const auto config = makeConfig(QStringLiteral("Provider A"), xmppConfigured);
-    fixture.client.signin(credentialsOf(user, user.startsWith(QLatin1Char('a')) ? "alice-secret-1" : "bob-secret-2"),
+    const auto config = SimFixtures::config(QStringLiteral("Provider A"), xmppConfigured);
+    fixture.client.signin(
+        SimFixtures::credentials(user, user.startsWith(QLatin1Char('a')) ? "alice-secret-1" : "bob-secret-2"),
         config.get(), QString(), false);
     QVERIFY(log.waitFor(QStringLiteral("opened")));
 
@@ -435,7 +412,8 @@ void TestSessionLifecycle::userDirectory()
     QFETCH(QString, directory);
 
     LifecycleFixture fixture;
-    const QString account = QString::fromUtf8(json("{'format': 1, 'accounts': [{'user': '%1', 'password': 'p'}]}"));
+    const QString account
+        = QString::fromUtf8(SimFixtures::json("{'format': 1, 'accounts': [{'user': '%1', 'password': 'p'}]}"));
     QVERIFY(fixture.service.loadJson(account.arg(user).toUtf8()));
     ClientLog log(fixture.client);
     fixture.signin(user, QStringLiteral("p"));
@@ -463,11 +441,11 @@ void TestSessionLifecycle::dropAndReconnect()
     // as soon as the first try has been turned down, however fast the tries follow each other.
     fixture.service.setReachable(false);
     fixture.service.clearRequests();
-    QMetaObject::Connection back = connect(&fixture.service, &Vorn::Sim::Service::connectAttempted, this,
-        [&fixture, &back] {
-            fixture.service.setReachable(true);
-            disconnect(back);
-        });
+    QMetaObject::Connection back
+        = connect(&fixture.service, &Vorn::Sim::Service::connectAttempted, this, [&fixture, &back] {
+              fixture.service.setReachable(true);
+              disconnect(back);
+          });
     fixture.service.dropConnections();
     QVERIFY(log.waitFor(QStringLiteral("10")));
     QVERIFY(log.waitFor(QStringLiteral("reconnectingFinished")));
@@ -657,7 +635,7 @@ void TestSessionLifecycle::storesCredentialsOnlyAfterAcceptance()
     manager->setLoginUsername(QStringLiteral("alice@example.net"));
 
     // Refused: what the sign-in added is dropped again, nothing reaches the stores.
-    manager->addCredentials(credentialsOf(QStringLiteral("alice@example.net"), QStringLiteral("typo")));
+    manager->addCredentials(SimFixtures::credentials(QStringLiteral("alice@example.net"), QStringLiteral("typo")));
     fixture.signin(QStringLiteral("alice@example.net"), QStringLiteral("typo"));
     QVERIFY(log.waitFor(QStringLiteral("error 4 2")));
     UserCredentials found;
@@ -665,8 +643,8 @@ void TestSessionLifecycle::storesCredentialsOnlyAfterAcceptance()
     QVERIFY(fixture.secrets->secrets().isEmpty());
 
     // Accepted: saved, the password in the secret store only.
-    manager->addCredentials(credentialsOf(QStringLiteral("alice@example.net"), QStringLiteral("alice-secret-1"),
-        QStringLiteral("https://dm.example.net")));
+    manager->addCredentials(SimFixtures::credentials(QStringLiteral("alice@example.net"),
+        QStringLiteral("alice-secret-1"), QStringLiteral("https://dm.example.net")));
     fixture.signin(QStringLiteral("alice@example.net"), QStringLiteral("alice-secret-1"));
     QVERIFY(log.waitFor(QStringLiteral("opened")));
     QCOMPARE(fixture.secrets->secrets().value(QStringLiteral("alice@example.net")), QStringLiteral("alice-secret-1"));
@@ -684,8 +662,8 @@ void TestSessionLifecycle::keepsNoPasswordUnlessAsked()
     auto* manager = fixture.client.getCredentialsManager();
     manager->setSavePassword(false);
     manager->setLoginUsername(QStringLiteral("alice@example.net"));
-    manager->addCredentials(credentialsOf(QStringLiteral("alice@example.net"), QStringLiteral("alice-secret-1"),
-        QStringLiteral("https://dm.example.net")));
+    manager->addCredentials(SimFixtures::credentials(QStringLiteral("alice@example.net"),
+        QStringLiteral("alice-secret-1"), QStringLiteral("https://dm.example.net")));
     QVERIFY(fixture.signInAlice(log));
     QVERIFY(fixture.secrets->secrets().isEmpty());
     // The session still has it, for the services that need it while signed in.
@@ -732,7 +710,7 @@ void TestSessionLifecycle::demoFixtureFromInstallation()
     QAction exit;
     Client client(&signOut, &exit, installation.path());
     ClientLog log(client);
-    client.signin(credentialsOf(QStringLiteral("demo@zarn.example"), QStringLiteral("demo")), &demoConfig,
+    client.signin(SimFixtures::credentials(QStringLiteral("demo@zarn.example"), QStringLiteral("demo")), &demoConfig,
         QStringLiteral("https://demo.zarn.example/dm"), false);
     QVERIFY(log.waitFor(QStringLiteral("opened")));
     QVERIFY(client.getService());
@@ -742,7 +720,7 @@ void TestSessionLifecycle::demoFixtureFromInstallation()
     QTemporaryDir empty;
     Client lonely(&signOut, &exit, empty.path());
     ClientLog lonelyLog(lonely);
-    lonely.signin(credentialsOf(QStringLiteral("demo@zarn.example"), QStringLiteral("demo")), &demoConfig,
+    lonely.signin(SimFixtures::credentials(QStringLiteral("demo@zarn.example"), QStringLiteral("demo")), &demoConfig,
         QStringLiteral("https://demo.zarn.example/dm"), false);
     QVERIFY(lonelyLog.waitFor(QStringLiteral("error 3 1")));
 }

@@ -1,3 +1,4 @@
+#include "support/sim_fixtures.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
@@ -20,17 +21,10 @@ using Vorn::Contacts::IContact;
 using Vorn::Contacts::Properties;
 using Vorn::Sessions::SessionManager;
 using Vorn::Sim::Service;
-namespace Credentials = Vorn::Utils::Credentials;
 
 namespace {
 
-// JSON written with single quotes, which the tests never need inside values.
-QByteArray json(const char* text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
-
-const QByteArray kFixture = json(
+const QByteArray kFixture = SimFixtures::json(
     "{'format': 1, 'accounts': [{'user': 'alice@example.net', 'password': 'pw', 'displayName': 'Alice A',"
     "  'presence': 'busy', 'status': 'Writing',"
     "  'groups': ['Team', 'Family'],"
@@ -45,23 +39,6 @@ const QByteArray kFixture = json(
     "    {'type': 'chat', 'address': 'bert@example.net', 'name': 'Bert', 'time': '2026-12-02T10:00:00Z',"
     "     'incoming': false, 'duration': 5}"
     "  ]}]}");
-
-std::unique_ptr<Vorn::Configuration::Config> makeConfig()
-{
-    const QByteArray xml("<configuration name=\"A\"><value id=\"361\">true</value></configuration>");
-    return std::make_unique<Vorn::Configuration::Config>(
-        Zu::Bytes::Use(xml.constData(), size_t(xml.size())), QString());
-}
-
-Credentials::UserCredentials credentials()
-{
-    Credentials::CredentialsData data;
-    data.setUsername(QStringLiteral("alice@example.net"));
-    data.setPassword(QStringLiteral("pw"));
-    Credentials::UserCredentials result;
-    result.setCredentials(Credentials::IVQ, data);
-    return result;
-}
 
 QStringList names(const QAbstractItemModel* model)
 {
@@ -104,7 +81,7 @@ void TestSimContacts::init()
     m_Service = std::make_unique<Service>();
     QString error;
     QVERIFY2(m_Service->loadJson(kFixture, &error), qPrintable(error));
-    m_Config = makeConfig();
+    m_Config = SimFixtures::config(QStringLiteral("A"));
 }
 
 void TestSimContacts::cleanup()
@@ -117,8 +94,9 @@ void TestSimContacts::signIn()
 {
     SessionManager::Options options;
     options.reconnectDelay = 10;
-    m_Session = std::make_unique<SessionManager>(
-        m_Service.get(), credentials(), m_Config.get(), QString(), nullptr, options, nullptr);
+    m_Session = std::make_unique<SessionManager>(m_Service.get(),
+        SimFixtures::credentials(QStringLiteral("alice@example.net"), QStringLiteral("pw")), m_Config.get(), QString(),
+        nullptr, options, nullptr);
     QSignalSpy opened(m_Session.get(), &SessionManager::opened);
     m_Session->start();
     QVERIFY(opened.wait());
@@ -157,15 +135,16 @@ void TestSimContacts::loadsContactsAndHistory()
 void TestSimContacts::refusesBrokenContacts_data()
 {
     QTest::addColumn<QByteArray>("account");
-    QTest::newRow("contacts not a list") << json("'contacts': {}");
-    QTest::newRow("numbers not an object") << json("'contacts': [{'name': 'A', 'numbers': ['1']}]");
-    QTest::newRow("name not a text") << json("'contacts': [{'name': 5}]");
-    QTest::newRow("unknown presence") << json("'contacts': [{'name': 'A', 'presence': 'sleepy'}]");
-    QTest::newRow("two contacts of one id") << json("'contacts': [{'id': 3}, {'id': 3}]");
-    QTest::newRow("id below 1") << json("'contacts': [{'id': 0}]");
-    QTest::newRow("history of unknown type") << json("'history': [{'type': 'fax', 'time': '2026-12-01T09:30:00Z'}]");
-    QTest::newRow("history without time") << json("'history': [{'type': 'chat'}]");
-    QTest::newRow("unknown own presence") << json("'presence': 'sleepy'");
+    QTest::newRow("contacts not a list") << SimFixtures::json("'contacts': {}");
+    QTest::newRow("numbers not an object") << SimFixtures::json("'contacts': [{'name': 'A', 'numbers': ['1']}]");
+    QTest::newRow("name not a text") << SimFixtures::json("'contacts': [{'name': 5}]");
+    QTest::newRow("unknown presence") << SimFixtures::json("'contacts': [{'name': 'A', 'presence': 'sleepy'}]");
+    QTest::newRow("two contacts of one id") << SimFixtures::json("'contacts': [{'id': 3}, {'id': 3}]");
+    QTest::newRow("id below 1") << SimFixtures::json("'contacts': [{'id': 0}]");
+    QTest::newRow("history of unknown type")
+        << SimFixtures::json("'history': [{'type': 'fax', 'time': '2026-12-01T09:30:00Z'}]");
+    QTest::newRow("history without time") << SimFixtures::json("'history': [{'type': 'chat'}]");
+    QTest::newRow("unknown own presence") << SimFixtures::json("'presence': 'sleepy'");
 }
 
 void TestSimContacts::refusesBrokenContacts()
@@ -200,7 +179,9 @@ void TestSimContacts::demoFixtureLoads()
 void TestSimContacts::sessionOpensWithTheList()
 {
     SessionManager::Options options;
-    SessionManager session(m_Service.get(), credentials(), m_Config.get(), QString(), nullptr, options, nullptr);
+    SessionManager session(m_Service.get(),
+        SimFixtures::credentials(QStringLiteral("alice@example.net"), QStringLiteral("pw")), m_Config.get(), QString(),
+        nullptr, options, nullptr);
     QVERIFY(session.contactsManager().isNull());
     bool hadContactsWhenOpened = false;
     connect(&session, &SessionManager::opened, this, [&] {

@@ -1,3 +1,4 @@
+#include "support/sim_fixtures.h"
 #include "vorn/configuration/config.h"
 #include "vorn/sim/service.h"
 
@@ -11,17 +12,12 @@ using Vorn::Sim::Service;
 
 namespace {
 
-// JSON written with single quotes, which the tests never need inside values.
-QByteArray json(const char* text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
-
-const QByteArray kFixture = json("{'format': 1, 'accounts': ["
-                                 "  {'user': 'alice@example.net', 'password': 'alice-pw', 'displayName': 'Alice',"
-                                 "   'loginUrl': 'https://dm.example.net/', 'config': 'Provider A'},"
-                                 "  {'user': 'bob@example.net', 'password': 'bob-pw', 'services': ['xmpp']}"
-                                 "]}");
+const QByteArray kFixture
+    = SimFixtures::json("{'format': 1, 'accounts': ["
+                        "  {'user': 'alice@example.net', 'password': 'alice-pw', 'displayName': 'Alice',"
+                        "   'loginUrl': 'https://dm.example.net/', 'config': 'Provider A'},"
+                        "  {'user': 'bob@example.net', 'password': 'bob-pw', 'services': ['xmpp']}"
+                        "]}");
 
 // What a connection said, in order.
 struct ConnectionLog : QObject
@@ -86,13 +82,13 @@ void TestSimService::refusesBrokenFixtures_data()
 
     QTest::newRow("not JSON") << QByteArray("{\"format\": 1, ");
     QTest::newRow("not an object") << QByteArray("[1, 2]");
-    QTest::newRow("no format") << json("{'accounts': []}");
-    QTest::newRow("future format") << json("{'format': 2, 'accounts': []}");
-    QTest::newRow("account without user") << json("{'format': 1, 'accounts': [{'password': 'x'}]}");
-    QTest::newRow("account without password") << json("{'format': 1, 'accounts': [{'user': 'x'}]}");
-    QTest::newRow("number as login URL") << json(
+    QTest::newRow("no format") << SimFixtures::json("{'accounts': []}");
+    QTest::newRow("future format") << SimFixtures::json("{'format': 2, 'accounts': []}");
+    QTest::newRow("account without user") << SimFixtures::json("{'format': 1, 'accounts': [{'password': 'x'}]}");
+    QTest::newRow("account without password") << SimFixtures::json("{'format': 1, 'accounts': [{'user': 'x'}]}");
+    QTest::newRow("number as login URL") << SimFixtures::json(
         "{'format': 1, 'accounts': [{'user': 'x', 'password': 'y', 'loginUrl': 5}]}");
-    QTest::newRow("services not a list") << json(
+    QTest::newRow("services not a list") << SimFixtures::json(
         "{'format': 1, 'accounts': [{'user': 'x', 'password': 'y', 'services': 'sip'}]}");
 }
 
@@ -189,8 +185,8 @@ void TestSimService::signIn()
 void TestSimService::unservedAddressIsUnreachable()
 {
     Service service;
-    QVERIFY(
-        service.loadJson(json("{'format': 1, 'accounts': [{'user': 'a', 'password': 'b', 'loginUrl': 'https://x'}]}")));
+    QVERIFY(service.loadJson(
+        SimFixtures::json("{'format': 1, 'accounts': [{'user': 'a', 'password': 'b', 'loginUrl': 'https://x'}]}")));
     QObject owner;
     Connection* elsewhere = service.connectTo(QStringLiteral("https://y"), &owner);
     Connection* there = service.connectTo(QStringLiteral("HTTPS://X/"), &owner);

@@ -1,10 +1,10 @@
 #include "Utils/text_field_actions_handler.h"
 #include "libqml/components/login_window.h"
 #include "login_fixture.h"
+#include "support/desktop_url_capture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStringListModel>
@@ -19,16 +19,6 @@ namespace {
 const QString A = QStringLiteral("https://a.example.com/dm");
 const QString B = QStringLiteral("https://b.example.com/dm");
 const QString C = QStringLiteral("https://c.example.com/dm");
-
-// Receives the pages the window opens.
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 QStringList names(LoginWindow* window)
 {
@@ -550,15 +540,11 @@ void TestLoginWindow::forgotPasswordPage()
     LoginFixture::setInstallation(QStringLiteral("defaults/forgot_password_url"), configured);
     LoginFixture::setData(QStringLiteral("settings/language/active"), language);
     LoginWindow* window = fixture.createWindow();
-    UrlSink sink;
-    for (const char* scheme : {"http", "https", "file", "javascript"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &sink, "open");
+    DesktopUrlCapture desktop({"http", "https", "file", "javascript"});
 
     QCOMPARE(window->showPwHelpLink(), expectedLink);
     window->onShowPwHelpClicked();
-    for (const char* scheme : {"http", "https", "file", "javascript"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    QCOMPARE(sink.opened, expectedUrl.isEmpty() ? QList<QUrl>() : QList<QUrl> {QUrl(expectedUrl)});
+    QCOMPARE(desktop.opened, expectedUrl.isEmpty() ? QList<QUrl>() : QList<QUrl> {QUrl(expectedUrl)});
 }
 
 void TestLoginWindow::closeTellsTheApplication()

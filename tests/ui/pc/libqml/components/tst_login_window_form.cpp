@@ -4,12 +4,12 @@
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
 #include "login_fixture.h"
+#include "support/desktop_url_capture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -26,16 +26,6 @@ namespace {
 const QString Url = QStringLiteral("https://dm.example.com/");
 const QString PasswordPlaceholder = QStringLiteral("Enter your password");
 const QString UsernamePlaceholder = QStringLiteral("Enter your username");
-
-// Receives the pages the form opens.
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 // The login window with its form loaded and shown, driven as a user would: keys go to whatever
 // has the keyboard (the scene or the account combo over it), clicks to the items' centres.
@@ -549,11 +539,9 @@ void TestLoginWindowForm::links()
     form.click(QStringLiteral("preferencesLink"));
     QCOMPARE(preferencesTriggered.count(), 1);
 
-    UrlSink sink;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "open");
+    DesktopUrlCapture desktop({"https"});
     form.click(QStringLiteral("forgotPasswordLink"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QCOMPARE(sink.opened, QList<QUrl> {QUrl(QStringLiteral("https://help.example.com/forgot"))});
+    QCOMPARE(desktop.opened, QList<QUrl> {QUrl(QStringLiteral("https://help.example.com/forgot"))});
 }
 
 void TestLoginWindowForm::passwordNeverReachesTheClipboard()

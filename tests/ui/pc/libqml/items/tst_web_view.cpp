@@ -1,17 +1,19 @@
 #include "libqml/items/webview/qdeclarative_web_view2.h"
 #include "loopback_http_server.h"
+#include "support/desktop_url_capture.h"
 #include "support/log_capture.h"
 #include "support/qml_scene.h"
 #include "support/temp_xdg_dirs.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QMimeData>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -55,18 +57,7 @@ const QByteArray ProbePage = "<html><head><title>loading</title></head><body><sc
                              "document.title = 'qt:' + typeof qt;"
                              "</script></body></html>";
 
-// Where a URL handed to the desktop ends up in the test.
-class DesktopOpener : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
-const char* const CapturedSchemes[] = {"http", "https", "mailto", "file", "ftp", "javascript", "zarn", "callto"};
+const QStringList CapturedSchemes = {"http", "https", "mailto", "file", "ftp", "javascript", "zarn", "callto"};
 
 QString linkPage(const QString& href, const QString& target)
 {
@@ -118,7 +109,7 @@ private:
 
     TempXdgDirs* m_Dirs = nullptr;
     LoopbackHttpServer* m_Server = nullptr;
-    DesktopOpener m_Opener;
+    std::unique_ptr<DesktopUrlCapture> m_Opener;
     QmlScene* m_Scene = nullptr;
 };
 
@@ -132,13 +123,12 @@ void TestWebView::initTestCase()
     m_Server->route("/missing", 404, "<html><head><title>Not here</title></head><body>404</body></html>");
     m_Server->route("/broken", 500, "<html><head><title>Broken</title></head><body>500</body></html>");
     m_Server->route("/probe", 200, ProbePage);
-    for (const char* scheme : CapturedSchemes)
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_Opener, "open");
+    m_Opener = std::make_unique<DesktopUrlCapture>(CapturedSchemes);
 }
 
 void TestWebView::init()
 {
-    m_Opener.opened.clear();
+    m_Opener->opened.clear();
     m_Scene = new QmlScene;
     QVERIFY2(m_Scene->loadText(Scene), qPrintable(m_Scene->errors()));
     QVERIFY(web());
@@ -152,8 +142,7 @@ void TestWebView::cleanup()
 
 void TestWebView::cleanupTestCase()
 {
-    for (const char* scheme : CapturedSchemes)
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    m_Opener.reset();
     delete m_Dirs;
 }
 
@@ -388,7 +377,7 @@ void TestWebView::linkClicks()
     m_Scene->click(QStringLiteral("web"));
 
     if (!desktop.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(m_Opener.opened.size(), 1, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_Opener->opened.size(), 1, LoadTimeout);
     if (!program.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(m_Scene->property(QString(), "zarnLinks").toStringList().size(), 1, LoadTimeout);
     if (refused) {
@@ -401,7 +390,7 @@ void TestWebView::linkClicks()
     web()->evaluateJavaScript(QStringLiteral("document.title = 'after click';"));
     QVERIFY(answered.wait(LoadTimeout));
 
-    QCOMPARE(m_Opener.opened, desktop.isEmpty() ? QList<QUrl>() : QList<QUrl> {QUrl(desktop)});
+    QCOMPARE(m_Opener->opened, desktop.isEmpty() ? QList<QUrl>() : QList<QUrl> {QUrl(desktop)});
     QCOMPARE(m_Scene->property(QString(), "zarnLinks").toStringList(),
         program.isEmpty() ? QStringList() : QStringList {program});
     // The view stays on its page.
@@ -423,7 +412,7 @@ void TestWebView::linkNavigatesInViewWhenNotDelegating()
     QCOMPARE(web()->url(), target);
     QCOMPARE(urlChanged.count(), 1);
     QCOMPARE(web()->status(), QDeclarativeWebView2::Ready);
-    QVERIFY(m_Opener.opened.isEmpty());
+    QVERIFY(m_Opener->opened.isEmpty());
 }
 
 void TestWebView::newWindowOpensInTheGivenComponent()
@@ -451,7 +440,7 @@ void TestWebView::newWindowOpensInTheGivenComponent()
     QCOMPARE(popup->url(), target);
     QVERIFY(scene.item(QStringLiteral("windows"))->isAncestorOf(popup));
     QTRY_COMPARE_WITH_TIMEOUT(popup->title(), QStringLiteral("OK page"), LoadTimeout);
-    QVERIFY(m_Opener.opened.isEmpty());
+    QVERIFY(m_Opener->opened.isEmpty());
 }
 
 void TestWebView::httpErrors_data()

@@ -4,6 +4,7 @@
 #include "libqml/utils/style.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
+#include "support/sim_fixtures.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/active_comms_model.h"
@@ -24,18 +25,12 @@
 #include <memory>
 
 using Vorn::Contacts::IContact;
-namespace Credentials = Vorn::Utils::Credentials;
 
 namespace {
 
-QByteArray json(const char* text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
-
 // Rows of the grouped list: Favorites (empty, hidden), Team: Ada 1, Bert 2; Family: Cleo 3,
 // Dirk 4; no group: Emil 5.
-const QByteArray kFixture = json(
+const QByteArray kFixture = SimFixtures::json(
     "{'format': 1, 'accounts': [{'user': 'dana@example.net', 'password': 'pw', 'displayName': 'Dana',"
     "  'groups': ['Team', 'Family'],"
     "  'contacts': ["
@@ -47,23 +42,6 @@ const QByteArray kFixture = json(
     "    {'id': 4, 'firstName': 'Dirk', 'lastName': 'Xu', 'numbers': {'work': '+49 (30) 9876'}, 'groups': ['Family']},"
     "    {'id': 5, 'firstName': 'Emil', 'lastName': 'Weber', 'im': 'emil.w@example.net', 'presence': 'away'}"
     "  ]}]}");
-
-std::unique_ptr<Vorn::Configuration::Config> makeConfig()
-{
-    const QByteArray xml("<configuration name=\"A\"><value id=\"361\">true</value></configuration>");
-    return std::make_unique<Vorn::Configuration::Config>(
-        Zu::Bytes::Use(xml.constData(), size_t(xml.size())), QString());
-}
-
-Credentials::UserCredentials credentials()
-{
-    Credentials::CredentialsData data;
-    data.setUsername(QStringLiteral("dana@example.net"));
-    data.setPassword(QStringLiteral("pw"));
-    Credentials::UserCredentials result;
-    result.setCredentials(Credentials::IVQ, data);
-    return result;
-}
 
 } // namespace
 
@@ -160,10 +138,11 @@ void TestContactPane::init()
     m_Service = std::make_unique<Vorn::Sim::Service>();
     QString error;
     QVERIFY2(m_Service->loadJson(kFixture, &error), qPrintable(error));
-    m_Config = makeConfig();
+    m_Config = SimFixtures::config(QStringLiteral("A"));
     Vorn::Sessions::SessionManager::Options options;
-    m_Session = std::make_unique<Vorn::Sessions::SessionManager>(
-        m_Service.get(), credentials(), m_Config.get(), QString(), nullptr, options, nullptr);
+    m_Session = std::make_unique<Vorn::Sessions::SessionManager>(m_Service.get(),
+        SimFixtures::credentials(QStringLiteral("dana@example.net"), QStringLiteral("pw")), m_Config.get(), QString(),
+        nullptr, options, nullptr);
     QSignalSpy opened(m_Session.get(), &Vorn::Sessions::SessionManager::opened);
     m_Session->start();
     QVERIFY(opened.wait());
@@ -259,8 +238,8 @@ void TestContactPane::listsTheServiceContacts()
     QVERIFY(titles.contains(QStringLiteral("Family (2)")));
     QVERIFY(!titles.join('|').contains(QStringLiteral("(0)")));
     // Presence: Ada's location; Bert's status text on one line.
-    QCOMPARE(
-        SceneItems::named(row(1), QStringLiteral("contactLocation"))->property("text").toString(), QStringLiteral("Berlin"));
+    QCOMPARE(SceneItems::named(row(1), QStringLiteral("contactLocation"))->property("text").toString(),
+        QStringLiteral("Berlin"));
     QCOMPARE(SceneItems::named(row(2), QStringLiteral("contactStatus"))->property("text").toString(),
         QStringLiteral("Gone fishing"));
 }

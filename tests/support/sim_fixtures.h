@@ -1,0 +1,44 @@
+#pragma once
+
+#include "vorn/configuration/config.h"
+#include "vorn/utils/credentials/user_credentials.h"
+#include "zu/bytes.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// What tests of the simulated service write again and again.
+namespace SimFixtures {
+
+// JSON written with single quotes, which the tests never need inside values.
+inline QByteArray json(const char* text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+// A provider configuration of that name, with XMPP (id 361) on or off.
+inline std::unique_ptr<Vorn::Configuration::Config> config(const QString& name, bool xmpp = true)
+{
+    const QByteArray xml = QStringLiteral("<configuration name=\"%1\"><value id=\"361\">%2</value></configuration>")
+                               .arg(name, xmpp ? QStringLiteral("true") : QStringLiteral("false"))
+                               .toUtf8();
+    return std::make_unique<Vorn::Configuration::Config>(
+        Zu::Bytes::Use(xml.constData(), size_t(xml.size())), QString());
+}
+
+// A user's sign-in credentials.
+inline Vorn::Utils::Credentials::UserCredentials credentials(
+    const QString& user, const QString& password, const QString& dmUrl = QString())
+{
+    Vorn::Utils::Credentials::CredentialsData data;
+    data.setUsername(user);
+    data.setPassword(password);
+    data.setDmUrl(dmUrl);
+    Vorn::Utils::Credentials::UserCredentials result;
+    result.setCredentials(Vorn::Utils::Credentials::IVQ, data);
+    return result;
+}
+
+} // namespace SimFixtures
