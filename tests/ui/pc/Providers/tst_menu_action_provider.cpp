@@ -8,6 +8,7 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
 
+#include "support/configured_session.h"
 #include "support/marking_translator.h"
 
 #include <QAction>
@@ -440,22 +441,6 @@ void TestMenuActionProvider::linkedActionsFollowSessionOffer()
 }
 
 namespace {
-
-// A session that only carries a configuration.
-class ConfiguredSession : public Vorn::Sessions::SessionManagerBase
-{
-public:
-    explicit ConfiguredSession(const QString& values)
-        : m_Xml(QStringLiteral("<configuration name=\"t\">%1</configuration>").arg(values).toUtf8())
-        , m_Config(Zu::Bytes::Copy(m_Xml.constData(), size_t(m_Xml.size())), QString())
-    {
-        setConfig(&m_Config);
-    }
-
-private:
-    QByteArray m_Xml;
-    Vorn::Configuration::Config m_Config;
-};
 
 QString configValues(const QList<int>& trueIds)
 {

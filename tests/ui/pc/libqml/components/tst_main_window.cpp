@@ -11,6 +11,7 @@
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_engine.h"
 #include "platform/vorn/contact_records.h"
+#include "support/configured_session.h"
 #include "support/log_capture.h"
 #include "support/temp_xdg_dirs.h"
 #include "vorn/actions/provider.h"
@@ -47,16 +48,11 @@ namespace {
 
 using ConfigValues = QMap<int, QString>;
 
-// A session that only carries a configuration.
-class ConfiguredSession : public Vorn::Sessions::SessionManagerBase
+// A configured session that can also hold an XMPP sub-session and the model tests' contacts.
+class MainWindowSession : public ConfiguredSession
 {
 public:
-    explicit ConfiguredSession(const QString& values)
-        : m_Xml(QStringLiteral("<configuration name=\"t\">%1</configuration>").arg(values).toUtf8())
-        , m_Config(Zu::Bytes::Copy(m_Xml.constData(), size_t(m_Xml.size())), QString())
-    {
-        setConfig(&m_Config);
-    }
+    using ConfiguredSession::ConfiguredSession;
 
     // An XMPP sub-session in that state, enabled or not.
     void addXmpp(Vorn::Sessions::SubSession::State state, bool enabled)
@@ -76,10 +72,6 @@ public:
         setContactsManager(contacts);
         return contacts;
     }
-
-private:
-    QByteArray m_Xml;
-    Vorn::Configuration::Config m_Config;
 };
 
 QString configValues(const QMap<int, QString>& values)
@@ -130,7 +122,7 @@ public:
     }
 
     QObject application;
-    ConfiguredSession session;
+    MainWindowSession session;
     Vorn::Client client;
     Utils::CommunicationsWindowManager windowManager;
     Providers::Factory factory;
@@ -718,8 +710,8 @@ static QStringList contactNames(const QAbstractItemModel* model)
     QStringList names;
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row, 0);
-        if (auto* contact = qobject_cast<Vorn::Contacts::IContact*>(
-                index.data(Vorn::Models::ContactObjectRole).value<QObject*>()))
+        if (auto* contact
+            = qobject_cast<Vorn::Contacts::IContact*>(index.data(Vorn::Models::ContactObjectRole).value<QObject*>()))
             names << contact->getUiName();
     }
     return names;
@@ -764,8 +756,8 @@ void TestMainWindow::alwaysOnTopCommandToggles()
     std::unique_ptr<QML::MainWindow> window(fixture.create());
     for (const bool expected : {true, false}) {
         onTop->trigger();
-        QCOMPARE(Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("mainWindow/alwaysontop")).toBool(),
-            expected);
+        QCOMPARE(
+            Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("mainWindow/alwaysontop")).toBool(), expected);
         QCOMPARE(bool(window->windowFlags() & Qt::WindowStaysOnTopHint), expected);
     }
 }
