@@ -360,8 +360,8 @@ void MainWindow::createActionSources()
 {
     Vorn::Contacts::Contacts* manager = contacts();
     const Vorn::Contacts::IContact* own = manager ? manager->getOwnContact() : nullptr;
-    m_ActiveSources = new Vorn::Actions::ActiveCommsSourceComposite(
-        configuration(), own ? own->getUiName() : QString(), this);
+    m_ActiveSources
+        = new Vorn::Actions::ActiveCommsSourceComposite(configuration(), own ? own->getUiName() : QString(), this);
     m_ContactSources = new Vorn::Actions::ContactSourceComposite(configuration(), this);
     createActionsProvider();
 }
@@ -391,14 +391,12 @@ void MainWindow::createPanes()
     models.activeSelection = m_ActiveSelection;
     models.timelineSelection = m_TimelineSelection;
     models.dialledNumberContact = m_DialledNumberContact;
+    models.contactSources = m_ContactSources;
+    models.activeSources = m_ActiveSources;
     m_Panes = new MainWindowPanes(models, this);
     ZU_CONNECT(m_Panes, &MainWindowPanes::searchingChanged, this, &MainWindow::searchingChanged);
     ZU_CONNECT(m_Panes, &MainWindowPanes::hideContactMouseOver, this, &MainWindow::hideContactMouseOver);
     ZU_CONNECT(m_Panes, &MainWindowPanes::dialpadTextRestored, this, &MainWindow::dialpadText);
-    ZU_CONNECT(m_Panes, &MainWindowPanes::contactSourcesChanged, this,
-        [this] { m_ContactSources->setSources(m_Panes->contactSources()); });
-    ZU_CONNECT(m_Panes, &MainWindowPanes::activeSourcesChanged, this,
-        [this] { m_ActiveSources->setSources(m_Panes->activeSources()); });
 }
 
 void MainWindow::createBadgeHandler()

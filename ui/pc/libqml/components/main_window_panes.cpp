@@ -3,7 +3,7 @@
 #include "Utils/active_selection_handler.h"
 #include "Utils/contact_selection_handler.h"
 #include "Utils/timeline_selection_handler.h"
-#include "vorn/actions/source.h"
+#include "vorn/actions/contact_source_composite.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/models/contact_group_sort_proxy.h"
 #include "vorn/models/search_filter.h"
@@ -26,6 +26,10 @@ const QString kDialpadView = QStringLiteral("dialpadView");
 MainWindowPanes::MainWindowPanes(const Models& models, QObject* parent)
     : QObject(parent)
     , m_Models(models)
+    , m_ContactSources(models.contactSources ? models.contactSources.data()
+                                             : new Vorn::Actions::ContactSourceComposite(nullptr, this))
+    , m_ActiveSources(models.activeSources ? models.activeSources.data()
+                                           : new Vorn::Actions::ActiveCommsSourceComposite(nullptr, QString(), this))
 {
 }
 
@@ -39,22 +43,12 @@ bool MainWindowPanes::isSearching() const
 
 QList<Vorn::Actions::Source*> MainWindowPanes::contactSources() const
 {
-    QList<Vorn::Actions::Source*> sources;
-    for (const auto& source : m_ContactSources) {
-        if (source)
-            sources.append(source.data());
-    }
-    return sources;
+    return m_ContactSources ? m_ContactSources->getSources() : QList<Vorn::Actions::Source*>();
 }
 
 QList<Vorn::Actions::Source*> MainWindowPanes::activeSources() const
 {
-    QList<Vorn::Actions::Source*> sources;
-    for (const auto& source : m_ActiveSources) {
-        if (source)
-            sources.append(source.data());
-    }
-    return sources;
+    return m_ActiveSources ? m_ActiveSources->getSources() : QList<Vorn::Actions::Source*>();
 }
 
 void MainWindowPanes::searchTextChanged(const QString& text, bool clearSelection)
@@ -74,8 +68,7 @@ void MainWindowPanes::searchTextChanged(const QString& text, bool clearSelection
     if (m_Models.dialledNumberContact) {
         m_Models.dialledNumberContact->setPropertyValue(
             kDialledAddressProperty, Vorn::Utils::PhoneNumberParser::getCallableAddress(text));
-        addSources(&m_ContactSources, {m_Models.dialledNumberContact.data()});
-        emit contactSourcesChanged();
+        changeSources(m_ContactSources, {}, {m_Models.dialledNumberContact.data()});
     }
 
     // Typed text is looked for as it stands: "+49 (30)" or "a.b*" are no patterns.
@@ -97,11 +90,10 @@ void MainWindowPanes::dialpadTextChanged(const QString& text)
     if (!m_Models.dialledNumberContact)
         return;
     const QString number = Vorn::Utils::PhoneNumberParser::normalizePhoneNumber(text);
-    m_Models.dialledNumberContact->setPropertyValue(kDialledAddressProperty,
-        Vorn::Utils::PhoneNumberParser::isValidPhoneNumber(number) ? number : QString());
+    m_Models.dialledNumberContact->setPropertyValue(
+        kDialledAddressProperty, Vorn::Utils::PhoneNumberParser::isValidPhoneNumber(number) ? number : QString());
     if (!text.isEmpty()) {
-        addSources(&m_ContactSources, {m_Models.dialledNumberContact.data()});
-        emit contactSourcesChanged();
+        changeSources(m_ContactSources, {}, {m_Models.dialledNumberContact.data()});
     }
 }
 
@@ -159,9 +151,8 @@ void MainWindowPanes::moveSelection(bool up, bool contact, bool timeline)
 
 void MainWindowPanes::contactSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    SourceList added, removed;
-    collectSources(selected, Utils::SelectionHandlerBase::kContactObjectRole, &added);
-    collectSources(deselected, Utils::SelectionHandlerBase::kContactObjectRole, &removed);
+    const SourceList added = collectSources(selected, Utils::SelectionHandlerBase::kContactObjectRole);
+    SourceList removed = collectSources(deselected, Utils::SelectionHandlerBase::kContactObjectRole);
     if (!m_Models.contactSelection || m_Models.contactSelection->selection().isEmpty()) {
         resetContactSources();
         return;
@@ -172,17 +163,14 @@ void MainWindowPanes::contactSelectionChanged(const QItemSelection& selected, co
         resetActiveSources();
     }
     if (m_Models.dialledNumberContact)
-        removeSources(&m_ContactSources, {m_Models.dialledNumberContact.data()});
-    removeSources(&m_ContactSources, removed);
-    addSources(&m_ContactSources, added);
-    emit contactSourcesChanged();
+        removed.append(m_Models.dialledNumberContact.data());
+    changeSources(m_ContactSources, removed, added);
 }
 
 void MainWindowPanes::activeSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    SourceList added, removed;
-    collectSources(selected, Utils::SelectionHandlerBase::kActiveSessionObjectRole, &added);
-    collectSources(deselected, Utils::SelectionHandlerBase::kActiveSessionObjectRole, &removed);
+    const SourceList added = collectSources(selected, Utils::SelectionHandlerBase::kActiveSessionObjectRole);
+    const SourceList removed = collectSources(deselected, Utils::SelectionHandlerBase::kActiveSessionObjectRole);
     if (!m_Models.activeSelection || m_Models.activeSelection->selection().isEmpty()) {
         resetActiveSources();
         return;
@@ -192,25 +180,20 @@ void MainWindowPanes::activeSelectionChanged(const QItemSelection& selected, con
         resetContactSources();
     }
     clearSelectionOf(m_Models.timelineSelection);
-    removeSources(&m_ActiveSources, removed);
-    addSources(&m_ActiveSources, added);
-    emit activeSourcesChanged();
+    changeSources(m_ActiveSources, removed, added);
 }
 
 void MainWindowPanes::timelineSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    SourceList added, removed;
-    collectSources(selected, Utils::SelectionHandlerBase::kTimelineEntryObjectRole, &added);
-    collectSources(deselected, Utils::SelectionHandlerBase::kTimelineEntryObjectRole, &removed);
+    const SourceList added = collectSources(selected, Utils::SelectionHandlerBase::kTimelineEntryObjectRole);
+    const SourceList removed = collectSources(deselected, Utils::SelectionHandlerBase::kTimelineEntryObjectRole);
     if (!m_Models.timelineSelection || m_Models.timelineSelection->selection().isEmpty()) {
         resetContactSources();
         return;
     }
     clearSelectionOf(m_Models.activeSelection);
     resetActiveSources();
-    removeSources(&m_ContactSources, removed);
-    addSources(&m_ContactSources, added);
-    emit contactSourcesChanged();
+    changeSources(m_ContactSources, removed, added);
 }
 
 void MainWindowPanes::roomsSelectionChanged(int)
@@ -218,27 +201,30 @@ void MainWindowPanes::roomsSelectionChanged(int)
     clearSelectionOf(m_Models.activeSelection);
 }
 
-void MainWindowPanes::collectSources(const QItemSelection& selection, int role, SourceList* into)
+MainWindowPanes::SourceList MainWindowPanes::collectSources(const QItemSelection& selection, int role)
 {
+    SourceList sources;
     const QModelIndexList indexes = selection.indexes();
     for (const QModelIndex& index : indexes) {
         if (auto* source = qobject_cast<Vorn::Actions::Source*>(index.data(role).value<QObject*>()))
-            into->append(source);
+            sources.append(source);
     }
+    return sources;
 }
 
-void MainWindowPanes::addSources(SourceList* list, const SourceList& sources)
+void MainWindowPanes::changeSources(
+    Vorn::Actions::SourceComposite* composite, const SourceList& removed, const SourceList& added)
 {
-    for (const auto& source : sources) {
-        if (source && !list->contains(source))
-            list->append(source);
+    if (!composite)
+        return;
+    SourceList sources = composite->getSources();
+    for (Vorn::Actions::Source* source : removed)
+        sources.removeAll(source);
+    for (Vorn::Actions::Source* source : added) {
+        if (!sources.contains(source))
+            sources.append(source);
     }
-}
-
-void MainWindowPanes::removeSources(SourceList* list, const SourceList& sources)
-{
-    for (const auto& source : sources)
-        list->removeAll(source);
+    composite->setSources(sources);
 }
 
 void MainWindowPanes::clearSelectionOf(Utils::SelectionHandlerBase* handler)
@@ -249,14 +235,14 @@ void MainWindowPanes::clearSelectionOf(Utils::SelectionHandlerBase* handler)
 
 void MainWindowPanes::resetContactSources()
 {
-    m_ContactSources.clear();
-    emit contactSourcesChanged();
+    if (m_ContactSources)
+        m_ContactSources->clearSources();
 }
 
 void MainWindowPanes::resetActiveSources()
 {
-    m_ActiveSources.clear();
-    emit activeSourcesChanged();
+    if (m_ActiveSources)
+        m_ActiveSources->clearSources();
 }
 
 } // namespace QML

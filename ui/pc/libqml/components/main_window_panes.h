@@ -19,7 +19,8 @@ class TimelineSelectionHandler;
 namespace Vorn {
 namespace Actions {
 class Source;
-}
+class SourceComposite;
+} // namespace Actions
 namespace Contacts {
 class IContact;
 }
@@ -61,6 +62,9 @@ public:
         QPointer<Utils::ActiveSelectionHandler> activeSelection;
         QPointer<Utils::TimelineSelectionHandler> timelineSelection; // optional
         QPointer<Vorn::Contacts::IContact> dialledNumberContact; // optional
+        // Where the sources go; without them the panes keep their own.
+        QPointer<Vorn::Actions::SourceComposite> contactSources;
+        QPointer<Vorn::Actions::SourceComposite> activeSources;
     };
 
     // The property of the dialled-number contact that holds what a call to it dials.
@@ -100,20 +104,18 @@ signals:
     void searchingChanged();
     void searchTextUpdated();
     void currentViewChanged();
-    // The sources changed; the main window hands them to its actions provider and menu handler.
-    void contactSourcesChanged();
-    void activeSourcesChanged();
     // The hover card should go (the search text changed).
     void hideContactMouseOver();
     // The dial pad is shown again and should show this text.
     void dialpadTextRestored(const QString& text);
 
 private:
-    using SourceList = QList<QPointer<Vorn::Actions::Source>>;
+    using SourceList = QList<Vorn::Actions::Source*>;
 
-    static void collectSources(const QItemSelection& selection, int role, SourceList* into);
-    static void addSources(SourceList* list, const SourceList& sources);
-    static void removeSources(SourceList* list, const SourceList& sources);
+    static SourceList collectSources(const QItemSelection& selection, int role);
+    // Takes removed out of the composite and adds what added holds that it does not, as one change.
+    static void changeSources(
+        Vorn::Actions::SourceComposite* composite, const SourceList& removed, const SourceList& added);
     static void clearSelectionOf(Utils::SelectionHandlerBase* handler);
     void resetContactSources();
     void resetActiveSources();
@@ -123,8 +125,9 @@ private:
     QString m_SearchText;
     QString m_DialpadText;
     QString m_CurrentView = QStringLiteral("contactsView");
-    SourceList m_ContactSources;
-    SourceList m_ActiveSources;
+    // Guarded: the main window's composites may go before the panes do.
+    QPointer<Vorn::Actions::SourceComposite> m_ContactSources;
+    QPointer<Vorn::Actions::SourceComposite> m_ActiveSources;
 };
 
 } // namespace QML

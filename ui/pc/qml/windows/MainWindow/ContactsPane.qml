@@ -18,9 +18,6 @@ Item {
     function clearSearchField() {
         searchBar.searchText = ""
     }
-    function focusSearchField() {
-        searchBar.forceActiveFocus()
-    }
 
     Rectangle {
         id: searchStrip

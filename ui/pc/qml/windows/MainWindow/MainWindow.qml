@@ -22,9 +22,6 @@ Rectangle {
     function clearSearchField() {
         contactsPane.clearSearchField()
     }
-    function focusSearchField() {
-        contactsPane.focusSearchField()
-    }
     // The window was resized: the tool tip would stay behind at the old place.
     function windowResized() {
         toolTip.hideToolTip()
