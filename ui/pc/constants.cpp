@@ -1,5 +1,7 @@
 #include "constants.h"
 
+#include "vorn/settings/settings_catalogue.h"
+
 namespace Constants {
 
 namespace {
@@ -22,7 +24,7 @@ QRegExp webAddressRegExp()
 
 } // namespace
 
-const QString SettingsDefaultCallAction = QStringLiteral("settings/defaultCallAction");
+const QString SettingsDefaultCallAction = QLatin1String(Vorn::SettingsCatalogue::DefaultCallAction.name);
 const QString InstallerLanguageValue = QStringLiteral("Installer Language");
 const QString InstallerLanguageKey
     = QStringLiteral("HKEY_CURRENT_USER\\Software\\") + QStringLiteral("Velmora\\Velmora ZUM!");

@@ -2,7 +2,7 @@
 
 #include "constants.h"
 #include "os/registry_store.h"
-#include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDir>
@@ -16,7 +16,6 @@ namespace {
 
 const QString SupportedLanguages = QStringLiteral("en,de,fr,it,es,es_419,ja,zh_CN,ko,fr_CA");
 const QString LanguageFile = QStringLiteral(":/languages.json");
-const QString ActiveLanguageKey = QStringLiteral("settings/language/active");
 const QString FallbackLanguage = QStringLiteral("en");
 
 QString registryPath()
@@ -94,14 +93,13 @@ QString I18N::chooseStartupLanguage(const QLocale& systemLocale)
     const QString localeName = uiLocaleName(systemLocale);
     ZU_LOG_INFO << "systemLocale: " << localeName;
 
-    Vorn::Settings settings(Vorn::Settings::Data);
-    const QVariant stored = settings.value(ActiveLanguageKey);
+    const QString stored = Vorn::readSetting(Vorn::SettingsCatalogue::ActiveLanguage);
     const QString installer = getInstallerLanguage();
 
     QStringList candidates;
     if (!installer.isEmpty())
         candidates << installer;
-    candidates << stored.toString() << localeName << localeName.left(2);
+    candidates << stored << localeName << localeName.left(2);
 
     QString language = FallbackLanguage;
     for (const QString& candidate : qAsConst(candidates)) {
@@ -112,8 +110,9 @@ QString I18N::chooseStartupLanguage(const QLocale& systemLocale)
     }
     ZU_LOG_INFO << "language: " << language;
 
-    if (!stored.isValid() || stored.toString() != language)
-        settings.setValue(ActiveLanguageKey, language);
+    // The chosen language is never empty, so a missing key is rewritten too.
+    if (stored != language)
+        Vorn::writeSetting(Vorn::SettingsCatalogue::ActiveLanguage, language);
     return language;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/configuration/config_id.h"
 #include "zu/bytes.h"
 
 #include <QHash>
@@ -35,12 +36,23 @@ public:
     // The text of the id as a QString variant; an invalid QVariant (false, "", 0) for an id the
     // configuration does not set.
     QVariant value(int id) const;
+    QVariant value(Id id) const { return value(int(id)); }
+    // The named ids, converted: an id the configuration does not set reads false, "" or 0.
+    bool flag(Id id) const { return value(id).toBool(); }
+    QString text(Id id) const { return value(id).toString(); }
+    int number(Id id) const { return value(id).toInt(); }
 
 private:
     QString m_Name;
     QString m_Path;
     QHash<int, QString> m_Values;
 };
+
+// A flag of a configuration that may be missing (no session, no configuration): false then.
+inline bool flag(const Config* config, Id id)
+{
+    return config && config->flag(id);
+}
 
 } // namespace Configuration
 } // namespace Vorn

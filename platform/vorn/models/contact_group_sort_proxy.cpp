@@ -4,7 +4,7 @@
 #include "vorn/contacts/properties.h"
 #include "vorn/models/contact_match.h"
 #include "vorn/models/roles.h"
-#include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 
 namespace Vorn {
 namespace Models {
@@ -35,7 +35,7 @@ void ContactGroupSortProxy::setPrimarySortField(SortField field)
 
 void ContactGroupSortProxy::updatePrimarySortField()
 {
-    const QString value = Settings(Settings::User).value(QStringLiteral("contactlist/sort")).toString();
+    const QString value = readSetting(SettingsCatalogue::ContactListSort);
     setPrimarySortField(value == QLatin1String("first name") ? FirstName : LastName);
 }
 

@@ -12,8 +12,6 @@ namespace Sessions {
 
 namespace {
 
-const int kXmppConfigurationId = 361;
-
 const char* errorKey(SessionManagerBase::Error error)
 {
     return QMetaEnum::fromType<SessionManagerBase::Error>().valueToKey(error);
@@ -235,7 +233,7 @@ void SessionManager::onGroupRemoved(const QString& name)
 
 void SessionManager::createSubSessions(const Vorn::Sim::Account& account)
 {
-    const bool xmppConfigured = getConfig() && getConfig()->value(kXmppConfigurationId).toBool();
+    const bool xmppConfigured = Configuration::flag(getConfig(), Configuration::Id::XmppChatAndPresence);
     const struct
     {
         SubSession::Type type;

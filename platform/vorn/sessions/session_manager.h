@@ -36,7 +36,7 @@ namespace Sessions {
 // up to date after a reconnection.
 //
 // Sub-sessions: SIP, XMPP and IVQ, made when the service accepts the user; each is enabled when
-// the account has that service, XMPP also only with configuration id 361 true.
+// the account has that service, XMPP also only with the configuration's XMPP chat and presence flag.
 class SessionManager : public SessionManagerBase
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include <memory>
 
 using Vorn::Configuration::Config;
+using Vorn::Configuration::Id;
 
 namespace {
 
@@ -82,6 +83,14 @@ void TestConfig::values()
     QCOMPARE(value.toString(), text);
     QCOMPARE(value.toBool(), asBool);
     QCOMPARE(value.toInt(), asInt);
+
+    // The named reads convert the same text.
+    const Id named = Id(id);
+    QCOMPARE(config->value(named), value);
+    QCOMPARE(config->flag(named), asBool);
+    QCOMPARE(config->text(named), text);
+    QCOMPARE(config->number(named), asInt);
+    QCOMPARE(Vorn::Configuration::flag(config.get(), named), asBool);
 }
 
 void TestConfig::unknownIdIsInvalid()
@@ -93,7 +102,12 @@ void TestConfig::unknownIdIsInvalid()
         QCOMPARE(value.toBool(), false);
         QCOMPARE(value.toString(), QString());
         QCOMPARE(value.toInt(), 0);
+        QCOMPARE(config->flag(Id(id)), false);
+        QCOMPARE(config->text(Id(id)), QString());
+        QCOMPARE(config->number(Id(id)), 0);
     }
+    // No configuration at all reads every flag as false.
+    QCOMPARE(Vorn::Configuration::flag(nullptr, Id::AudioCalls), false);
 }
 
 void TestConfig::invalidConfigurations_data()

@@ -25,20 +25,21 @@ ConfigXML::ConfigXML(Vorn::Configuration::Config* config, QObject* parent)
 {
     if (!config)
         return;
-    m_PlayingFileIntoCall = config->value(86).toBool();
-    m_CallTransferType = callTransferTypeFromText(config->value(75).toString());
-    m_OfflineMsgIndicatorEnabled = config->value(132).toBool();
-    m_ConferenceBridgeAutoDetect = config->value(68).toBool();
-    m_RoomsUseQDM = config->value(61).toBool();
-    m_ConferenceModeratorControls = config->value(70).toBool();
-    m_PresenceEnabled = config->value(6).toBool();
-    m_LocationEnabled = config->value(395).toBool();
-    m_ProjectRoomsEnabled = config->value(63).toBool();
-    m_VoiceMailEnabled = !config->value(128).toString().isEmpty();
-    m_VisualVoiceMailEnabled = config->value(126).toBool();
-    m_BannerEnabled = config->value(392).toBool();
-    m_BannerUrl = config->value(393).toString();
-    m_BannerHeight = config->value(394).toInt();
+    using Vorn::Configuration::Id;
+    m_PlayingFileIntoCall = config->flag(Id::PlayingFileIntoCall);
+    m_CallTransferType = callTransferTypeFromText(config->text(Id::CallTransferType));
+    m_OfflineMsgIndicatorEnabled = config->flag(Id::OfflineMessageIndicator);
+    m_ConferenceBridgeAutoDetect = config->flag(Id::ConferenceBridgeAutoDetect);
+    m_RoomsUseQDM = config->flag(Id::RoomsUseConferenceBridge);
+    m_ConferenceModeratorControls = config->flag(Id::ConferenceModeratorControls);
+    m_PresenceEnabled = config->flag(Id::Presence);
+    m_LocationEnabled = config->flag(Id::Location);
+    m_ProjectRoomsEnabled = config->flag(Id::ProjectRooms);
+    m_VoiceMailEnabled = !config->text(Id::VoiceMailNumber).isEmpty();
+    m_VisualVoiceMailEnabled = config->flag(Id::VisualVoiceMail);
+    m_BannerEnabled = config->flag(Id::Banner);
+    m_BannerUrl = config->text(Id::BannerUrl);
+    m_BannerHeight = config->number(Id::BannerHeight);
 }
 
 } // namespace Providers

@@ -2,7 +2,7 @@
 
 #include "Providers/factory.h"
 #include "vorn/actions/provider.h"
-#include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
@@ -12,7 +12,6 @@ namespace Providers {
 
 namespace {
 
-const char* const DefaultCallActionKey = "settings/defaultCallAction";
 const int NoIndex = 3;
 
 int indexOf(int id)
@@ -99,9 +98,7 @@ void DefaultCallActionProvider::initialize(Providers::Factory* factory)
     }
     ZU_LOG_TRACE << "Acceptable actions count: " << available.size();
 
-    const int stored = Vorn::Settings(Vorn::Settings::User)
-                           .value(QLatin1String(DefaultCallActionKey), int(Vorn::Actions::Action::Call))
-                           .toInt();
+    const int stored = Vorn::readSetting(Vorn::SettingsCatalogue::DefaultCallAction);
     if (available.contains(stored))
         m_Current = stored;
     else
@@ -185,7 +182,7 @@ void DefaultCallActionProvider::setSelectedAction()
         return;
     if (QAction* current = m_Actions.value(indexOf(m_Current), nullptr))
         current->setChecked(true);
-    Vorn::Settings(Vorn::Settings::User).setValue(QLatin1String(DefaultCallActionKey), m_Current);
+    Vorn::writeSetting(Vorn::SettingsCatalogue::DefaultCallAction, m_Current);
 }
 
 } // namespace Providers

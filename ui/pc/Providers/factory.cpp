@@ -2,7 +2,7 @@
 
 #include "Utils/communications_window_manager.h"
 #include "vorn/actions/provider.h"
-#include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 
 namespace Providers {
 
@@ -23,7 +23,7 @@ Vorn::Actions::Provider* Factory::createActionsProvider(QObject* parent, bool fl
 
 bool Factory::isAlwaysOnTop() const
 {
-    if (Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("mainWindow/alwaysontop"), false).toBool())
+    if (Vorn::readSetting(Vorn::SettingsCatalogue::AlwaysOnTop))
         return true;
     return m_WindowManager && m_WindowManager->anyWindowAlwaysOnTop();
 }

@@ -5,7 +5,7 @@
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
 #include "vorn/sessions/session_manager_base.h"
-#include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
@@ -22,7 +22,9 @@ const int InvitationReplyTimeoutMs = 3000;
 
 // Menu action id and the platform action id it is linked to, in linking order.
 const QList<QPair<int, int>> PlatformLinks
-    = {{6, 22}, {7, 23}, {8, 24}, {5, 17}, {21, 25}, {19, 30}, {20, 31}, {2, 32}};
+    = {{MenuActionId::RetrieveParkedWithApplication, 22}, {MenuActionId::RetrieveParkedWithPhone, 23},
+        {MenuActionId::PullCall, 24}, {MenuActionId::AddContact, 17}, {MenuActionId::TestCall, 25},
+        {MenuActionId::CopyGuestJoinLink, 30}, {MenuActionId::ResetGuestJoinLink, 31}, {MenuActionId::Queues, 32}};
 
 } // namespace
 
@@ -49,31 +51,31 @@ MenuActionProvider::~MenuActionProvider()
 void MenuActionProvider::setupAction(int id, QAction* action)
 {
     switch (id) {
-    case 0:
+    case MenuActionId::About:
         action->setMenuRole(QAction::AboutRole);
         break;
-    case 1:
+    case MenuActionId::Preferences:
         action->setShortcut(QKeySequence(QKeySequence::Preferences));
         action->setShortcutContext(Qt::ApplicationShortcut);
         action->setMenuRole(QAction::PreferencesRole);
         break;
-    case 2:
-    case 3:
-    case 17:
-    case 18:
+    case MenuActionId::Queues:
+    case MenuActionId::CallSettings:
+    case MenuActionId::UpdateEmergencyAddress:
+    case MenuActionId::AlwaysOnTop:
         action->setMenuRole(QAction::ApplicationSpecificRole);
         break;
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
+    case MenuActionId::SortByFirstName:
+    case MenuActionId::SortByLastName:
+    case MenuActionId::ShowOfflineContacts:
+    case MenuActionId::ShowProfilePhotos:
+    case MenuActionId::ShowStatus:
         action->setCheckable(true);
         break;
-    case 15:
+    case MenuActionId::Exit:
         action->setShortcut(QKeySequence(QKeySequence::Quit));
         break;
-    case 16:
+    case MenuActionId::Help:
         action->setShortcut(QKeySequence(QKeySequence::HelpContents));
         action->setShortcutContext(Qt::ApplicationShortcut);
         break;
@@ -96,58 +98,58 @@ QAction* MenuActionProvider::action(int id) const
 
 bool MenuActionProvider::parkedCallPairShown() const
 {
-    QAction* withApplication = action(6);
-    QAction* withPhone = action(7);
+    QAction* withApplication = action(MenuActionId::RetrieveParkedWithApplication);
+    QAction* withPhone = action(MenuActionId::RetrieveParkedWithPhone);
     return withApplication && withPhone && withApplication->isVisible() && withPhone->isVisible();
 }
 
 QString MenuActionProvider::getActionText(unsigned id) const
 {
     switch (id) {
-    case 0:
+    case MenuActionId::About:
         return tr("About");
-    case 1:
+    case MenuActionId::Preferences:
         return tr("Preferences...");
-    case 2:
+    case MenuActionId::Queues:
         return tr("Queues");
-    case 3:
+    case MenuActionId::CallSettings:
         return tr("Call Settings...");
-    case 4:
+    case MenuActionId::OpenApplication:
         return tr("Open Application");
-    case 5:
+    case MenuActionId::AddContact:
         return tr("Add Contact");
-    case 6:
+    case MenuActionId::RetrieveParkedWithApplication:
         return parkedCallPairShown() ? tr("With %1").arg(QCoreApplication::applicationName())
                                      : tr("Retrieve Parked Call");
-    case 7:
+    case MenuActionId::RetrieveParkedWithPhone:
         return parkedCallPairShown() ? tr("With Phone") : tr("Retrieve Parked Call");
-    case 8:
+    case MenuActionId::PullCall:
         return tr("Pull Call");
-    case 9:
+    case MenuActionId::SortByFirstName:
         return tr("Sort by First Name");
-    case 10:
+    case MenuActionId::SortByLastName:
         return tr("Sort by Last Name");
-    case 11:
+    case MenuActionId::ShowOfflineContacts:
         return tr("Show Offline Contacts");
-    case 12:
+    case MenuActionId::ShowProfilePhotos:
         return tr("Show Profile Photos");
-    case 13:
+    case MenuActionId::ShowStatus:
         return tr("Show Status");
-    case 14:
+    case MenuActionId::SignOut:
         return tr("Sign Out");
-    case 15:
+    case MenuActionId::Exit:
         return tr("Exit");
-    case 16:
+    case MenuActionId::Help:
         return tr("Help");
-    case 17:
+    case MenuActionId::UpdateEmergencyAddress:
         return tr("Update Emergency Address");
-    case 18:
+    case MenuActionId::AlwaysOnTop:
         return tr("Always on Top");
-    case 19:
+    case MenuActionId::CopyGuestJoinLink:
         return tr("Copy Guest Join Link");
-    case 20:
+    case MenuActionId::ResetGuestJoinLink:
         return tr("Reset Guest Join Link");
-    case 21:
+    case MenuActionId::TestCall:
         return tr("Test Call");
     default:
         ZU_LOG_ERROR << "no such action: " << id;
@@ -164,29 +166,30 @@ void MenuActionProvider::setActionVisible(int id, bool visible)
 void MenuActionProvider::applySessionConfiguration(Vorn::Sessions::SessionManagerBase* session)
 {
     const Vorn::Configuration::Config* config = session ? session->getConfig() : nullptr;
-    const auto flag = [config](int id) { return config && config->value(id).toBool(); };
-    setActionVisible(3, false);
-    const bool calls = flag(85);
-    const bool remote = flag(80);
-    setActionVisible(6, calls && remote);
-    setActionVisible(7, flag(388) && remote);
-    setActionVisible(8, calls && flag(79));
-    setActionVisible(21, calls && flag(71));
-    setActionVisible(2, flag(427));
-    setActionVisible(19, false);
-    setActionVisible(20, false);
-    setActionVisible(17, flag(419));
+    using Vorn::Configuration::Id;
+    const auto flag = [config](Id id) { return Vorn::Configuration::flag(config, id); };
+    setActionVisible(MenuActionId::CallSettings, false);
+    const bool calls = flag(Id::AudioCalls);
+    const bool remote = flag(Id::ParkedCallRetrieval);
+    setActionVisible(MenuActionId::RetrieveParkedWithApplication, calls && remote);
+    setActionVisible(MenuActionId::RetrieveParkedWithPhone, flag(Id::CallFromPhone) && remote);
+    setActionVisible(MenuActionId::PullCall, calls && flag(Id::CallPull));
+    setActionVisible(MenuActionId::TestCall, calls && flag(Id::TestCall));
+    setActionVisible(MenuActionId::Queues, flag(Id::CallCentreQueues));
+    setActionVisible(MenuActionId::CopyGuestJoinLink, false);
+    setActionVisible(MenuActionId::ResetGuestJoinLink, false);
+    setActionVisible(MenuActionId::UpdateEmergencyAddress, flag(Id::EmergencyAddressUpdate));
     retranslateActions();
 }
 
 void MenuActionProvider::applyContactListConfiguration(Vorn::Sessions::SessionManagerBase* session)
 {
     const Vorn::Configuration::Config* config = session ? session->getConfig() : nullptr;
-    const bool xmpp = config && config->value(361).toBool();
-    for (int id : {11, 12, 13})
+    const bool xmpp = Vorn::Configuration::flag(config, Vorn::Configuration::Id::XmppChatAndPresence);
+    for (int id : {MenuActionId::ShowOfflineContacts, MenuActionId::ShowProfilePhotos, MenuActionId::ShowStatus})
         setActionVisible(id, xmpp);
-    setActionVisible(9, true);
-    setActionVisible(10, true);
+    setActionVisible(MenuActionId::SortByFirstName, true);
+    setActionVisible(MenuActionId::SortByLastName, true);
     retranslateActions();
 }
 
@@ -211,7 +214,7 @@ void MenuActionProvider::setActionsProviderFactory(Providers::Factory* factory)
 
 void MenuActionProvider::installHelpShortcut(QWidget* widget)
 {
-    QAction* help = action(16);
+    QAction* help = action(MenuActionId::Help);
     if (!widget || !help)
         return;
     auto* shortcut = new QShortcut(QKeySequence(QKeySequence::HelpContents), widget);
@@ -226,38 +229,37 @@ QMenu* MenuActionProvider::sortContactsMenu(QMenu* menu, QWidget* parent) const
         if (!parent)
             ZU_CONNECT(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     }
-    Vorn::Settings settings(Vorn::Settings::User);
-    const bool byFirstName
-        = settings.value(QStringLiteral("contactlist/sort")).toString() == QLatin1String("first name");
+    using Vorn::SettingsCatalogue;
+    const bool byFirstName = Vorn::readSetting(SettingsCatalogue::ContactListSort) == QLatin1String("first name");
     const auto addChecked = [this, menu](int id, bool checked) {
         if (QAction* menuAction = action(id)) {
             menuAction->setChecked(checked);
             menu->addAction(menuAction);
         }
     };
-    addChecked(9, byFirstName);
-    addChecked(10, !byFirstName);
+    addChecked(MenuActionId::SortByFirstName, byFirstName);
+    addChecked(MenuActionId::SortByLastName, !byFirstName);
     menu->addSeparator();
-    addChecked(11, settings.value(QStringLiteral("contactlist/showOfflineContacts"), true).toBool());
-    addChecked(12, settings.value(QStringLiteral("contactlist/showProfilePhotos"), true).toBool());
-    addChecked(13, settings.value(QStringLiteral("contactlist/showPresenceStatus"), false).toBool());
+    addChecked(MenuActionId::ShowOfflineContacts, Vorn::readSetting(SettingsCatalogue::ShowOfflineContacts));
+    addChecked(MenuActionId::ShowProfilePhotos, Vorn::readSetting(SettingsCatalogue::ShowProfilePhotos));
+    addChecked(MenuActionId::ShowStatus, Vorn::readSetting(SettingsCatalogue::ShowPresenceStatus));
     return menu;
 }
 
 void MenuActionProvider::addCallActions(QMenu* menu, QMenu* retrieveParkedSubmenu) const
 {
     ZU_ASSERT_RETURN(menu);
-    if (QAction* pullCall = action(8))
+    if (QAction* pullCall = action(MenuActionId::PullCall))
         menu->addAction(pullCall);
     if (parkedCallPairShown()) {
         if (retrieveParkedSubmenu)
             menu->addMenu(retrieveParkedSubmenu);
         else
             retrieveParkedSubmenu = menu->addMenu(tr("Retrieve Parked Call"));
-        retrieveParkedSubmenu->addAction(action(6));
-        retrieveParkedSubmenu->addAction(action(7));
+        retrieveParkedSubmenu->addAction(action(MenuActionId::RetrieveParkedWithApplication));
+        retrieveParkedSubmenu->addAction(action(MenuActionId::RetrieveParkedWithPhone));
     } else {
-        for (int id : {6, 7})
+        for (int id : {MenuActionId::RetrieveParkedWithApplication, MenuActionId::RetrieveParkedWithPhone})
             if (QAction* retrieve = action(id))
                 menu->addAction(retrieve);
     }
@@ -286,7 +288,7 @@ QMenu* MenuActionProvider::availabilityHostMenu()
 
 void MenuActionProvider::waitForInvitation(const QString& /*room*/)
 {
-    QAction* copyLink = action(19);
+    QAction* copyLink = action(MenuActionId::CopyGuestJoinLink);
     if (!copyLink)
         return;
     copyLink->setEnabled(false);
@@ -296,13 +298,13 @@ void MenuActionProvider::waitForInvitation(const QString& /*room*/)
 // The invitation itself is copied by the platform's My Room and guest objects.
 void MenuActionProvider::invitationReady(const QString& /*room*/, const QString& /*invitation*/)
 {
-    if (QAction* copyLink = action(19))
+    if (QAction* copyLink = action(MenuActionId::CopyGuestJoinLink))
         copyLink->setEnabled(true);
 }
 
 void MenuActionProvider::releaseCopyInvitation()
 {
-    QAction* copyLink = action(19);
+    QAction* copyLink = action(MenuActionId::CopyGuestJoinLink);
     if (!copyLink || copyLink->isEnabled())
         return;
     ZU_LOG_ERROR << "Server did not reply. Enable.";
@@ -311,7 +313,7 @@ void MenuActionProvider::releaseCopyInvitation()
 
 void MenuActionProvider::enableGuestActions(bool enabled)
 {
-    for (int id : {19, 20})
+    for (int id : {MenuActionId::CopyGuestJoinLink, MenuActionId::ResetGuestJoinLink})
         if (QAction* guestAction = action(id))
             guestAction->setEnabled(enabled);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Providers/menu_action_id.h"
 #include "vorn/actions/source.h"
 
 #include <QMap>
@@ -22,14 +23,14 @@ namespace Providers {
 
 class Factory;
 
-// The application-wide menu commands: one QAction for each menu action id 0 to 21, owned for the
+// The application-wide menu commands: one QAction for each MenuActionId, owned for the
 // whole run and shown by the tray, the login window and the main window's menus. Eight of them are
 // linked to platform actions of the signed-in session (source type 9).
 class MenuActionProvider : public Vorn::Actions::Source
 {
     Q_OBJECT
 public:
-    enum { LastActionId = 21 };
+    enum { LastActionId = MenuActionId::Last };
 
     // The one provider of the run, of the Windows form, child of application.
     static MenuActionProvider* create(QObject* application);
@@ -37,7 +38,7 @@ public:
 
     // Null for an id that is not in the table.
     QAction* action(int id) const;
-    // The untranslated source texts are in the tr context of this class; ids 6 and 7 read
+    // The untranslated source texts are in the tr context of this class; the two parked-call retrievals read
     // "With <application name>" and "With Phone" only while both are visible.
     QString getActionText(unsigned id) const;
     void setActionVisible(int id, bool visible);
@@ -46,12 +47,12 @@ public:
     // services and the guest link handler are not part of a session yet, so Call Settings and the
     // guest link commands stay hidden.
     void applySessionConfiguration(Vorn::Sessions::SessionManagerBase* session);
-    // The display options only with chat and presence over XMPP (id 361); sorting always.
+    // The display options only with chat and presence over XMPP; sorting always.
     void applyContactListConfiguration(Vorn::Sessions::SessionManagerBase* session);
     // Replaces (and deletes) the platform provider by a new one of factory and links the menu
     // actions to the platform actions; a null factory changes nothing.
     void setActionsProviderFactory(Providers::Factory* factory);
-    // Gives widget an application-wide Help key that triggers action 16.
+    // Gives widget an application-wide Help key that triggers the Help action.
     void installHelpShortcut(QWidget* widget);
 
     // Fills menu (a new one titled "Sort Contacts" when null, deleted when hidden if it has no

@@ -27,19 +27,19 @@ QMenu* MenuActionProviderWin::applicationMenu(bool)
         if (QAction* menuAction = action(id))
             menu->addAction(menuAction);
     };
-    addIfPresent(3);
-    addIfPresent(1);
-    addIfPresent(17);
-    if (action(18)) {
+    addIfPresent(MenuActionId::CallSettings);
+    addIfPresent(MenuActionId::Preferences);
+    addIfPresent(MenuActionId::UpdateEmergencyAddress);
+    if (action(MenuActionId::AlwaysOnTop)) {
         menu->addSeparator();
-        addIfPresent(18);
+        addIfPresent(MenuActionId::AlwaysOnTop);
     }
     menu->addSeparator();
-    addIfPresent(0);
-    addIfPresent(16);
+    addIfPresent(MenuActionId::About);
+    addIfPresent(MenuActionId::Help);
     menu->addSeparator();
-    addIfPresent(14);
-    addIfPresent(15);
+    addIfPresent(MenuActionId::SignOut);
+    addIfPresent(MenuActionId::Exit);
 
     // Every opening builds its own menu.
     ZU_CONNECT(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);

@@ -1,6 +1,6 @@
 #include "help_interface.h"
 
-#include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDesktopServices>
@@ -11,8 +11,6 @@ namespace Utils {
 
 namespace {
 
-const QString HelpFileKey = QStringLiteral("defaults/help_file");
-const QString ActiveLanguageKey = QStringLiteral("settings/language/active");
 const QString ContextItem = QStringLiteral("context");
 const QString LanguageItem = QStringLiteral("lang");
 
@@ -46,12 +44,12 @@ QString HelpInterface::helpContext() const
 
 QString HelpInterface::currentLanguage()
 {
-    return Vorn::Settings(Vorn::Settings::Data).value(ActiveLanguageKey).toString();
+    return Vorn::readSetting(Vorn::SettingsCatalogue::ActiveLanguage);
 }
 
 QUrl HelpInterface::helpUrl(const QString& context)
 {
-    const QString helpFile = Vorn::Settings(Vorn::Settings::Installation).value(HelpFileKey).toString();
+    const QString helpFile = Vorn::readSetting(Vorn::SettingsCatalogue::HelpFile);
     QUrl url(helpFile, QUrl::TolerantMode);
     if (url.isEmpty())
         return QUrl();

@@ -1,6 +1,6 @@
 #include "Utils/theme.h"
 
-#include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "vorn/utils/path.h"
 #include "zu/core/logging/logging.h"
 
@@ -14,9 +14,6 @@ namespace Utils {
 
 namespace {
 
-const QString ActiveThemeKey = QStringLiteral("settings/themes/active");
-const QString DefaultThemeKey = QStringLiteral("defaults/theme");
-const QString BuiltInDefaultTheme = QStringLiteral("default");
 const QString ResourceFileName = QStringLiteral("resources.rcc");
 
 QString withSubDirectory(const QString& directory, const QString& subDirectory)
@@ -28,17 +25,17 @@ QString withSubDirectory(const QString& directory, const QString& subDirectory)
 
 QString Theme::activeTheme()
 {
-    return Vorn::Settings(Vorn::Settings::Data).value(ActiveThemeKey, defaultTheme()).toString();
+    return Vorn::readSetting(Vorn::SettingsCatalogue::ActiveTheme, defaultTheme());
 }
 
 QString Theme::defaultTheme()
 {
-    return Vorn::Settings(Vorn::Settings::Installation).value(DefaultThemeKey, BuiltInDefaultTheme).toString();
+    return Vorn::readSetting(Vorn::SettingsCatalogue::DefaultTheme);
 }
 
 void Theme::setActiveTheme(const QString& name)
 {
-    Vorn::Settings(Vorn::Settings::Data).setValue(ActiveThemeKey, name);
+    Vorn::writeSetting(Vorn::SettingsCatalogue::ActiveTheme, name);
 }
 
 QString Theme::themeNameFromPath(const QString& text)

@@ -1,6 +1,6 @@
 #include "Widgets/cutting_label.h"
 
-#include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,8 +9,6 @@
 namespace Widgets {
 
 namespace {
-
-const char MaxToolTipLengthKey[] = "widgets/cuttingLabel/maxTooltipTextLength";
 
 // Breaks every line wider than maxWidth into chunks of equal character count. A last chunk
 // shorter than the others stays with the one before when that one leaves room for it.
@@ -54,7 +52,7 @@ QString withoutUnfinishedTag(const QString& text)
 
 CuttingLabel::CuttingLabel(const QString& text, QWidget* parent, Qt::WindowFlags flags)
     : QLabel(parent, flags)
-    , m_MaxToolTipLength(Vorn::Settings(Vorn::Settings::Installation).value(MaxToolTipLengthKey, 0).toInt())
+    , m_MaxToolTipLength(Vorn::readSetting(Vorn::SettingsCatalogue::MaxToolTipLength))
 {
     setTextFormat(Qt::PlainText);
     setMinimumSize(40, 20);

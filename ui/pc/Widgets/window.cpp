@@ -3,7 +3,7 @@
 #include "Utils/window_manager.h"
 #include "application.h"
 #include "os/window_activation.h"
-#include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,11 +16,7 @@ namespace Widgets {
 
 namespace {
 
-const QString AlwaysOnTopKey = QStringLiteral("mainWindow/alwaysontop");
-const QString LogoXKey = QStringLiteral("window/logo_x");
-const QString LogoYKey = QStringLiteral("window/logo_y");
 const char* const StatusLabelName = "mainWindowStatusLabel";
-constexpr int DefaultLogoOffset = 5;
 
 void setFlag(QWidget* widget, Qt::WindowFlags flags, bool on)
 {
@@ -35,7 +31,7 @@ Window::Window(QWidget* parent, bool alwaysOnTop, bool registerWithWindowManager
     setAttribute(Qt::WA_DeleteOnClose);
 
     if (!alwaysOnTop)
-        alwaysOnTop = Vorn::Settings(Vorn::Settings::User).value(AlwaysOnTopKey, false).toBool();
+        alwaysOnTop = Vorn::readSetting(Vorn::SettingsCatalogue::AlwaysOnTop);
     // A communications window pinned on top pins new windows too; the application knows of it.
     if (!alwaysOnTop) {
         auto* application = qobject_cast<Application*>(qApp);
@@ -152,9 +148,8 @@ void Window::setHeaderIcon(const QString& path)
     m_LogoLabel->setEnabled(true);
     m_LogoLabel->setFocusPolicy(Qt::NoFocus);
     m_LogoLabel->resize(m_LogoPixmap.size());
-    Vorn::Settings theme(Vorn::Settings::Theme);
     m_LogoLabel->move(
-        theme.value(LogoXKey, DefaultLogoOffset).toInt(), theme.value(LogoYKey, DefaultLogoOffset).toInt());
+        Vorn::readSetting(Vorn::SettingsCatalogue::LogoX), Vorn::readSetting(Vorn::SettingsCatalogue::LogoY));
 }
 
 void Window::showHeaderIcon(bool b)

@@ -4,7 +4,7 @@
 #include "application.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/configuration/config_container.h"
-#include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "vorn/utils/credentials/credentials_manager.h"
 #include "zu/core/logging/logging.h"
 
@@ -24,36 +24,20 @@ namespace QML {
 
 namespace {
 
-const QString DisplaynameKey = QStringLiteral("login/displayname");
-const QString AutologinKey = QStringLiteral("login/autologin");
-const QString SavePasswordKey = QStringLiteral("login/savepassword");
-const QString ConfigKey = QStringLiteral("login/config");
-const QString DmConfigFileKey = QStringLiteral("defaults/dm_config_file");
-const QString DmUrlKey = QStringLiteral("dm/url");
-const QString HelpFileKey = QStringLiteral("defaults/help_file");
-const QString ForgotPasswordUrlKey = QStringLiteral("defaults/forgot_password_url");
-const QString ActiveLanguageKey = QStringLiteral("settings/language/active");
 const QString FormUrl = QStringLiteral("qrc:/windows/LoginWindow/LoginWindow.qml");
 
-QVariant dataValue(const QString& key, const QVariant& fallback = QVariant())
-{
-    return Vorn::Settings(Vorn::Settings::Data).value(key, fallback);
-}
-
-QVariant installationValue(const QString& key, const QVariant& fallback = QVariant())
-{
-    return Vorn::Settings(Vorn::Settings::Installation).value(key, fallback);
-}
+using Vorn::readSetting;
+using Vorn::SettingsCatalogue;
 
 bool savePasswordSetting()
 {
-    return dataValue(SavePasswordKey).toBool();
+    return readSetting(SettingsCatalogue::SavePassword);
 }
 
 // The installation's preset login URL: Base64, possibly in double quotes.
 QString presetLoginUrl()
 {
-    QByteArray raw = installationValue(DmUrlKey, QString()).toByteArray();
+    QByteArray raw = readSetting(SettingsCatalogue::PresetLoginAddress).toUtf8();
     if (raw.startsWith('"'))
         raw = raw.mid(1, raw.size() - 2);
     return QString::fromUtf8(QByteArray::fromBase64(raw));
@@ -242,7 +226,7 @@ QString LoginWindow::versionInfo() const
 
 bool LoginWindow::showHelpLink() const
 {
-    return !installationValue(HelpFileKey).toString().isEmpty();
+    return !readSetting(SettingsCatalogue::HelpFile).isEmpty();
 }
 
 bool LoginWindow::showPreferencesLink() const
@@ -252,7 +236,7 @@ bool LoginWindow::showPreferencesLink() const
 
 bool LoginWindow::showPwHelpLink() const
 {
-    const QString url = installationValue(ForgotPasswordUrlKey).toString().trimmed();
+    const QString url = readSetting(SettingsCatalogue::ForgotPasswordUrl).trimmed();
     ZU_LOG(2) << "Pwd help link: " << url;
     return !url.isEmpty();
 }
@@ -318,12 +302,10 @@ void LoginWindow::sessionStateChange(
 void LoginWindow::onSigninClicked()
 {
     ZU_LOG(2) << "Sign in requested";
-    Vorn::Settings settings(Vorn::Settings::Data);
-    settings.setValue(AutologinKey, m_AutologinChecked);
-    settings.setValue(SavePasswordKey, m_RememberPasswordChecked);
+    Vorn::writeSetting(SettingsCatalogue::AutoLogin, m_AutologinChecked);
+    Vorn::writeSetting(SettingsCatalogue::SavePassword, m_RememberPasswordChecked);
     if (!m_IvqAddress.isEmpty())
-        settings.setValue(DmConfigFileKey, m_IvqAddress);
-    settings.sync();
+        Vorn::writeSetting(SettingsCatalogue::LastLoginAddress, m_IvqAddress);
     proceedSignin();
 }
 
@@ -334,7 +316,7 @@ void LoginWindow::onShowHelpClicked()
 
 void LoginWindow::onShowPwHelpClicked()
 {
-    const QString address = installationValue(ForgotPasswordUrlKey).toString().trimmed();
+    const QString address = readSetting(SettingsCatalogue::ForgotPasswordUrl).trimmed();
     if (address.isEmpty())
         return;
     QUrl url(address, QUrl::TolerantMode);
@@ -344,7 +326,7 @@ void LoginWindow::onShowPwHelpClicked()
         ZU_LOG(3) << "Pw help link not opened: unsupported address";
         return;
     }
-    const QString language = dataValue(ActiveLanguageKey).toString();
+    const QString language = readSetting(SettingsCatalogue::ActiveLanguage);
     if (!language.isEmpty()) {
         QUrlQuery query(url);
         query.addQueryItem(QStringLiteral("lang"), language);
@@ -490,22 +472,22 @@ QString LoginWindow::storedPasswordFor(const QString& name, const QString& addre
 void LoginWindow::refreshUsernames()
 {
     updateUsernamesModel();
-    setUsername(dataValue(DisplaynameKey).toString());
+    setUsername(readSetting(SettingsCatalogue::LoginDisplayName));
     setRememberPasswordChecked(savePasswordSetting());
 }
 
 void LoginWindow::loadSettings(bool forceConfig)
 {
     rememberedUsernames();
-    setUsername(dataValue(DisplaynameKey).toString());
+    setUsername(readSetting(SettingsCatalogue::LoginDisplayName));
 
     const QString preset = presetLoginUrl();
-    const QString lastAddress = dataValue(DmConfigFileKey, QString()).toString().trimmed();
+    const QString lastAddress = readSetting(SettingsCatalogue::LastLoginAddress).trimmed();
     // The password is looked up for the address the form ends up with, not the one it had before.
     const QString address = preset.isEmpty() ? lastAddress : m_IvqAddress;
     const QString password = storedPasswordFor(m_Username, address);
 
-    setAutologinChecked(dataValue(AutologinKey).toBool());
+    setAutologinChecked(readSetting(SettingsCatalogue::AutoLogin));
     const bool remember = password.isEmpty() ? false : savePasswordSetting();
     setRememberPasswordChecked(remember);
     setPassword(remember ? password : QString());
@@ -532,7 +514,7 @@ void LoginWindow::selectConfig(bool force)
         setConfigIdx(-1);
     if (names.size() <= 1)
         return;
-    const QString last = dataValue(ConfigKey).toString();
+    const QString last = readSetting(SettingsCatalogue::LoginConfiguration);
     for (int i = 0; i < names.size(); ++i) {
         if (!names.at(i).isEmpty() && names.at(i) == last) {
             setConfigIdx(i);

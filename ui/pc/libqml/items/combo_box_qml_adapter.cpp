@@ -2,7 +2,6 @@
 
 #include "libqml/items/combo_box.h"
 #include "libqml/utils/style.h"
-#include "vorn/settings/settings.h"
 #include "zu/core/logging/logging.h"
 
 #include <QApplication>
@@ -14,12 +13,10 @@ namespace QML {
 
 namespace {
 
-const char* const BaseStyleKey = "qml/combo/css";
-
 // A style text of the theme with the palette's placeholders filled in.
-QString themeCss(const QString& key)
+QString themeCss(const Vorn::TextSetting& key)
 {
-    QString css = Vorn::Settings(Vorn::Settings::Theme).value(key, QString()).toString();
+    QString css = Vorn::readSetting(key);
     if (const Style* style = Style::instance())
         style->replaceCssWithStyle(css);
     return css;
@@ -34,10 +31,11 @@ QComboBoxQmlAdapter::QComboBoxQmlAdapter(QQuickItem* parent)
     construct(false);
 }
 
-QComboBoxQmlAdapter::QComboBoxQmlAdapter(QQuickItem* parent, const QString& comboName, const QString& styleKey)
+QComboBoxQmlAdapter::QComboBoxQmlAdapter(
+    QQuickItem* parent, const QString& comboName, const Vorn::TextSetting& styleKey)
     : WidgetItem(parent)
     , m_Combo(new ComboBox)
-    , m_StyleKey(styleKey)
+    , m_StyleKey(&styleKey)
 {
     m_Combo->setObjectName(comboName);
     construct(true);
@@ -265,11 +263,11 @@ bool QComboBoxQmlAdapter::comboHasKeyboard() const
 
 void QComboBoxQmlAdapter::loadCss()
 {
-    m_Css = themeCss(QString::fromLatin1(BaseStyleKey));
+    m_Css = themeCss(Vorn::SettingsCatalogue::ComboCss);
     // The plain combo keeps the application's look.
-    if (m_StyleKey.isEmpty())
+    if (!m_StyleKey)
         return;
-    m_Combo->setStyleSheet(m_Css + themeCss(m_StyleKey));
+    m_Combo->setStyleSheet(m_Css + themeCss(*m_StyleKey));
     updateImplicitSize();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libqml/items/widget_item.h"
+#include "vorn/settings/settings_catalogue.h"
 
 #include <QColor>
 #include <QString>
@@ -80,8 +81,8 @@ signals:
 
 protected:
     // For the themed variants: editable, fixed size, the combo's object name and the theme key of
-    // the style text that follows the base text.
-    QComboBoxQmlAdapter(QQuickItem* parent, const QString& comboName, const QString& styleKey);
+    // the style text that follows the base text (a catalogue entry, which outlives every combo).
+    QComboBoxQmlAdapter(QQuickItem* parent, const QString& comboName, const Vorn::TextSetting& styleKey);
 
 private:
     void construct(bool editable);
@@ -91,7 +92,7 @@ private:
     bool hasOwnModel() const;
 
     ComboBox* m_Combo;
-    QString m_StyleKey;
+    const Vorn::TextSetting* m_StyleKey = nullptr;
     QString m_Css;
 };
 

@@ -8,7 +8,7 @@ namespace QML {
 
 QCommWinNumberSelectorComboBoxQmlAdapter::QCommWinNumberSelectorComboBoxQmlAdapter(QQuickItem* parent)
     : QComboBoxQmlAdapter(
-        parent, QStringLiteral("commWindowNumberSelectorCombo"), QStringLiteral("qml/comm_win_number_combo/css"))
+        parent, QStringLiteral("commWindowNumberSelectorCombo"), Vorn::SettingsCatalogue::CommWindowNumberComboCss)
 {
     // The base constructor has loaded the style sheet already.
     renewListView();

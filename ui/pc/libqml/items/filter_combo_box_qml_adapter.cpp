@@ -3,7 +3,7 @@
 namespace QML {
 
 QFilterComboBoxQmlAdapter::QFilterComboBoxQmlAdapter(QQuickItem* parent)
-    : QComboBoxQmlAdapter(parent, QStringLiteral("filterCombo"), QStringLiteral("qml/filter_combo/css"))
+    : QComboBoxQmlAdapter(parent, QStringLiteral("filterCombo"), Vorn::SettingsCatalogue::FilterComboCss)
 {
 }
 

@@ -7,7 +7,7 @@
 namespace QML {
 
 QLoginComboBoxQmlAdapter::QLoginComboBoxQmlAdapter(QQuickItem* parent)
-    : QComboBoxQmlAdapter(parent, QStringLiteral("userNameCombo"), QStringLiteral("qml/login_combo/css"))
+    : QComboBoxQmlAdapter(parent, QStringLiteral("userNameCombo"), Vorn::SettingsCatalogue::LoginComboCss)
 {
     // User names differ by case.
     if (QCompleter* completer = combo()->completer())

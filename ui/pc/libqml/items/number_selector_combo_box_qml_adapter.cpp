@@ -3,7 +3,7 @@
 namespace QML {
 
 QNumberSelectorComboBoxQmlAdapter::QNumberSelectorComboBoxQmlAdapter(QQuickItem* parent)
-    : QComboBoxQmlAdapter(parent, QStringLiteral("numberSelectorCombo"), QStringLiteral("qml/number_combo/css"))
+    : QComboBoxQmlAdapter(parent, QStringLiteral("numberSelectorCombo"), Vorn::SettingsCatalogue::NumberComboCss)
 {
 }
 

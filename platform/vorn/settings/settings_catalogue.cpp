@@ -1,0 +1,70 @@
+#include "vorn/settings/settings_catalogue.h"
+
+namespace Vorn {
+
+namespace {
+
+QVariant defaultVariant(const BoolSetting& key)
+{
+    return key.defaultValue;
+}
+
+QVariant defaultVariant(const IntSetting& key)
+{
+    return key.defaultValue;
+}
+
+QVariant defaultVariant(const TextSetting& key)
+{
+    return key.defaultValue ? QVariant(defaultOf(key)) : QVariant();
+}
+
+template <typename T> SettingsCatalogue::Entry entry(const SettingKey<T>& key)
+{
+    return {key.key(), key.store, defaultVariant(key)};
+}
+
+} // namespace
+
+QList<SettingsCatalogue::Entry> SettingsCatalogue::entries()
+{
+    using C = SettingsCatalogue;
+    return {
+        entry(C::ContactListSort),
+        entry(C::ShowOfflineContacts),
+        entry(C::ShowProfilePhotos),
+        entry(C::ShowPresenceStatus),
+        entry(C::AlwaysOnTop),
+        entry(C::OwnPresenceExpanded),
+        entry(C::DefaultCallAction),
+        entry(C::ActiveLanguage),
+        entry(C::ActiveTheme),
+        entry(C::LoginUsername),
+        entry(C::LoginDisplayName),
+        entry(C::LoginConfiguration),
+        entry(C::AutoLogin),
+        entry(C::SavePassword),
+        entry(C::LastLoginAddress),
+        entry(C::LoggingEnabled),
+        entry(C::XmppLoggingEnabled),
+        entry(C::SimplifiedSslHandling),
+        entry(C::MainWindowX),
+        entry(C::MainWindowY),
+        entry(C::MainWindowWidth),
+        entry(C::MainWindowHeight),
+        entry(C::DefaultTheme),
+        entry(C::HelpFile),
+        entry(C::ForgotPasswordUrl),
+        entry(C::PresetLoginAddress),
+        entry(C::MaxToolTipLength),
+        entry(C::LogoX),
+        entry(C::LogoY),
+        entry(C::ComboCss),
+        entry(C::LoginComboCss),
+        entry(C::FilterComboCss),
+        entry(C::NumberComboCss),
+        entry(C::CommWindowNumberComboCss),
+    };
+}
+
+} // namespace Vorn

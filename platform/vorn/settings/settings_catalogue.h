@@ -1,0 +1,127 @@
+#pragma once
+
+#include "vorn/settings/settings.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <type_traits>
+
+namespace Vorn {
+
+// One catalogued settings key: its name as stored, its store and what it reads while nothing is
+// stored. T is the value's type: bool, int or QString. A text default is a C string, null for
+// "no default" (it reads as an empty text).
+template <typename T> struct SettingKey
+{
+    using Value = T;
+    using Default = std::conditional_t<std::is_same<T, QString>::value, const char*, T>;
+
+    const char* name;
+    Settings::StoreType store;
+    Default defaultValue;
+
+    QString key() const { return QLatin1String(name); }
+};
+
+using BoolSetting = SettingKey<bool>;
+using IntSetting = SettingKey<int>;
+using TextSetting = SettingKey<QString>;
+
+// Every settings key the program reads or writes, each once with its store and default.
+struct SettingsCatalogue
+{
+    // The signed-in user's own settings.
+    static constexpr TextSetting ContactListSort {"contactlist/sort", Settings::User, nullptr}; // "first name" or not
+    static constexpr BoolSetting ShowOfflineContacts {"contactlist/showOfflineContacts", Settings::User, true};
+    static constexpr BoolSetting ShowProfilePhotos {"contactlist/showProfilePhotos", Settings::User, true};
+    static constexpr BoolSetting ShowPresenceStatus {"contactlist/showPresenceStatus", Settings::User, false};
+    static constexpr BoolSetting AlwaysOnTop {"mainWindow/alwaysontop", Settings::User, false};
+    static constexpr BoolSetting OwnPresenceExpanded {"mainWindow/ownPresenceExpanded", Settings::User, false};
+    // The platform action id of the default call type; 4 is Call.
+    static constexpr IntSetting DefaultCallAction {"settings/defaultCallAction", Settings::User, 4};
+
+    // The data directory's settings, shared by every user of it.
+    // A language code; some readers fall back to "en", the start-up chooses one itself.
+    static constexpr TextSetting ActiveLanguage {"settings/language/active", Settings::Data, nullptr};
+    // A theme name or a path into a theme; its readers fall back to the installation's default.
+    static constexpr TextSetting ActiveTheme {"settings/themes/active", Settings::Data, nullptr};
+    static constexpr TextSetting LoginUsername {"login/username", Settings::Data, ""};
+    static constexpr TextSetting LoginDisplayName {"login/displayname", Settings::Data, nullptr};
+    static constexpr TextSetting LoginConfiguration {"login/config", Settings::Data, nullptr};
+    static constexpr BoolSetting AutoLogin {"login/autologin", Settings::Data, false};
+    static constexpr BoolSetting SavePassword {"login/savepassword", Settings::Data, false};
+    // The login address the user typed last.
+    static constexpr TextSetting LastLoginAddress {"defaults/dm_config_file", Settings::Data, ""};
+    static constexpr BoolSetting LoggingEnabled {"settings/loggingenabled", Settings::Data, false};
+    static constexpr BoolSetting XmppLoggingEnabled {"settings/xmpploggingenabled", Settings::Data, false};
+    static constexpr BoolSetting SimplifiedSslHandling {"settings/simplifiedSslHandling", Settings::Data, false};
+    static constexpr IntSetting MainWindowX {"mainwindowpos/x", Settings::Data, 0};
+    static constexpr IntSetting MainWindowY {"mainwindowpos/y", Settings::Data, 0};
+    static constexpr IntSetting MainWindowWidth {"mainwindowsize/w", Settings::Data, 0};
+    static constexpr IntSetting MainWindowHeight {"mainwindowsize/h", Settings::Data, 0};
+
+    // The installation's read-only settings.
+    static constexpr TextSetting DefaultTheme {"defaults/theme", Settings::Installation, "default"};
+    static constexpr TextSetting HelpFile {"defaults/help_file", Settings::Installation, nullptr};
+    static constexpr TextSetting ForgotPasswordUrl {"defaults/forgot_password_url", Settings::Installation, nullptr};
+    // A login address preset by the installation, Base64, maybe quoted.
+    static constexpr TextSetting PresetLoginAddress {"dm/url", Settings::Installation, ""};
+    // Characters; 0 or less: no limit.
+    static constexpr IntSetting MaxToolTipLength {
+        "widgets/cuttingLabel/maxTooltipTextLength", Settings::Installation, 0};
+
+    // The active theme's values.
+    static constexpr IntSetting LogoX {"window/logo_x", Settings::Theme, 5};
+    static constexpr IntSetting LogoY {"window/logo_y", Settings::Theme, 5};
+    static constexpr TextSetting ComboCss {"qml/combo/css", Settings::Theme, ""};
+    static constexpr TextSetting LoginComboCss {"qml/login_combo/css", Settings::Theme, ""};
+    static constexpr TextSetting FilterComboCss {"qml/filter_combo/css", Settings::Theme, ""};
+    static constexpr TextSetting NumberComboCss {"qml/number_combo/css", Settings::Theme, ""};
+    static constexpr TextSetting CommWindowNumberComboCss {"qml/comm_win_number_combo/css", Settings::Theme, ""};
+
+    // One line of the catalogue, whatever its type; the default is invalid for "no default".
+    struct Entry
+    {
+        QString name;
+        Settings::StoreType store;
+        QVariant defaultValue;
+    };
+    // Every key above, in the order above.
+    static QList<Entry> entries();
+};
+
+inline bool defaultOf(const BoolSetting& key)
+{
+    return key.defaultValue;
+}
+
+inline int defaultOf(const IntSetting& key)
+{
+    return key.defaultValue;
+}
+
+inline QString defaultOf(const TextSetting& key)
+{
+    return QString::fromLatin1(key.defaultValue);
+}
+
+// The stored value of a catalogued key, or its default. A reader whose own default differs from
+// the catalogue's passes it as fallback.
+template <typename T> T readSetting(const SettingKey<T>& key, const typename SettingKey<T>::Value& fallback)
+{
+    return Settings(key.store).value(key.key(), fallback).template value<T>();
+}
+
+template <typename T> T readSetting(const SettingKey<T>& key)
+{
+    return readSetting(key, defaultOf(key));
+}
+
+template <typename T> void writeSetting(const SettingKey<T>& key, const typename SettingKey<T>::Value& value)
+{
+    Settings(key.store).setValue(key.key(), value);
+}
+
+} // namespace Vorn
