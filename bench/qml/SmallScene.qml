@@ -22,6 +22,7 @@ Rectangle {
 
         BackgroundTextInput {
             anchors { fill: parent; margins: 8 }
+            hostWindow: rootWindow
             emptyText: "Search"
         }
     }
@@ -60,6 +61,7 @@ Rectangle {
                 width: 22
                 height: 22
                 image_base: "qrc:/windows/MainWindow/call"
+                helper: qmlHelper
             }
         }
     }

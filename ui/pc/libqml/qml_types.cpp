@@ -1,17 +1,17 @@
 #include "libqml/qml_types.h"
 
 #include "libqml/components/login_window.h"
+#include "libqml/items/centered_flow.h"
 #include "libqml/items/combo_box_qml_adapter.h"
 #include "libqml/items/comm_win_number_selector_combo_box_qml_adapter.h"
-#include "libqml/items/filter_combo_box_qml_adapter.h"
-#include "libqml/items/login_combo_box_qml_adapter.h"
-#include "libqml/items/number_selector_combo_box_qml_adapter.h"
-#include "libqml/items/qml_clipboard_adapter.h"
-#include "libqml/items/centered_flow.h"
 #include "libqml/items/declarative_drag_area.h"
 #include "libqml/items/declarative_drag_drop_event.h"
 #include "libqml/items/declarative_drop_area.h"
 #include "libqml/items/declarative_mime_data.h"
+#include "libqml/items/filter_combo_box_qml_adapter.h"
+#include "libqml/items/login_combo_box_qml_adapter.h"
+#include "libqml/items/number_selector_combo_box_qml_adapter.h"
+#include "libqml/items/qml_clipboard_adapter.h"
 #include "libqml/items/qml_logger.h"
 #include "libqml/items/qml_menu.h"
 #include "libqml/items/qml_pixmap.h"
@@ -21,6 +21,7 @@
 #include "libqml/items/webview/qdeclarative_web_view_attached.h"
 #include "libqml/utils/config_xml.h"
 #include "libqml/utils/qml_helper.h"
+#include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/actions/action.h"
 #include "vorn/contacts/icontact.h"
@@ -95,6 +96,15 @@ void registerQmlTypes()
     uncreatable<Vorn::Models::TimelineFilter>(Kalvos, "TimelineFilter", "TimelineFilter cannot be created from QML");
     uncreatable<Vorn::Contacts::IContact>(Zelvana, "Contact", "Contact cannot be created from QML");
     uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");
+
+    // The one palette, for components; a root file also has it as "zarnStyle". The engine asks
+    // once and keeps the answer, so the style must exist before the first scene.
+    qmlRegisterSingletonType<Style>(Kalvos, 1, 0, "Style", [](QQmlEngine*, QJSEngine*) -> QObject* {
+        Style* style = Style::instance();
+        if (style)
+            QQmlEngine::setObjectOwnership(style, QQmlEngine::CppOwnership);
+        return style;
+    });
 }
 
 } // namespace QML

@@ -17,6 +17,7 @@
 #include "libqml/items/qml_tool_tip.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/qml_helper.h"
+#include "libqml/utils/style.h"
 #include "libqml/window/qml_engine.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/actions/action.h"
@@ -67,6 +68,7 @@ private slots:
     void readsEnumerations();
     void refusesUncreatableTypes_data();
     void refusesUncreatableTypes();
+    void givesComponentsThePalette();
     void secondCallRegistersNothing();
     void registersInTableOrder();
 
@@ -75,6 +77,8 @@ private:
     std::unique_ptr<QObject> create(const QByteArray& qml, QList<QQmlError>* errors = nullptr);
     void handIn(QObject* object, const QString& name);
 
+    // Made before the engine, as the program makes it.
+    QML::Style m_Style;
     std::unique_ptr<Vorn::Configuration::Config> m_Config;
     std::unique_ptr<QQmlContext> m_Context;
     QList<QObject*> m_HandedIn;
@@ -303,6 +307,22 @@ void TstQmlTypes::refusesUncreatableTypes()
     for (const QQmlError& error : qAsConst(errors))
         descriptions << error.description();
     QVERIFY2(descriptions.contains(reason), qPrintable(descriptions.join(QLatin1Char('\n'))));
+}
+
+void TstQmlTypes::givesComponentsThePalette()
+{
+    // The singleton is the one palette, and bindings follow its changes.
+    const std::unique_ptr<QObject> root = create("import QtQml 2.15\nimport Kalvos 1.0 as K\n"
+                                                 "QtObject {\n"
+                                                 "    property QtObject style: K.Style\n"
+                                                 "    property var text: K.Style.colors.blackText\n}");
+    QVERIFY(root);
+    QCOMPARE(root->property("style").value<QObject*>(), &m_Style);
+    m_Style.setColor(QStringLiteral("blackText"), QStringLiteral("#123456"));
+    QCOMPARE(root->property("text").toString(), QStringLiteral("#123456"));
+    m_Style.setDefaults();
+    // The engine leaves it to its owner.
+    QCOMPARE(QQmlEngine::objectOwnership(&m_Style), QQmlEngine::CppOwnership);
 }
 
 void TstQmlTypes::secondCallRegistersNothing()

@@ -10,9 +10,10 @@
 
 namespace QML {
 
-// The one palette of the program: colour names to colour values plus a font family. QML reads it as
-// "zarnStyle"; widget code fills style sheets from its placeholders. main() creates it before the
-// application starts; everything else reaches it through instance().
+// The one palette of the program: colour names to colour values plus a font family. A QML root file
+// reads it as "zarnStyle", a component as the singleton Style of Kalvos; widget code fills style
+// sheets from its placeholders. main() creates it before the application starts; everything else
+// reaches it through instance().
 class Style : public QObject
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // The speaker volume: a mute toggle and a short slider over volumeHelper (systemVolume,
 // systemMute, setSystemVolume, setSystemMute). A new volume is applied 150 ms after the last
@@ -10,6 +11,8 @@ Item {
     readonly property int volume: volumeHelper ? volumeHelper.systemVolume : 0
     readonly property bool muted: volumeHelper ? volumeHelper.systemMute : false
     property int sliderWidth: 30
+    // What tells whether an image exists (the view's QmlHelper); without it no image shows.
+    property K.QmlHelper helper: null
 
     signal showTooltip(string text)
     signal hideTooltip
@@ -42,7 +45,7 @@ Item {
             readonly property string path: slider.muted || slider.volume === 0
                                             ? "qrc:/components/VolumeSlider/volume_muted.png"
                                             : "qrc:/components/VolumeSlider/volume_normal.png"
-            readonly property string shownPath: qmlHelper.checkResource(path) ? path : ""
+            readonly property string shownPath: slider.helper !== null && slider.helper.checkResource(path) ? path : ""
 
             anchors.verticalCenter: parent.verticalCenter
             source: shownPath
@@ -75,14 +78,14 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: slider.sliderWidth
                 height: 5
-                color: zarnStyle.colors.darkBackground
+                color: K.Style.colors.darkBackground
             }
             Rectangle {
                 objectName: "filled"
                 anchors.verticalCenter: parent.verticalCenter
                 width: slider.volume / 100 * slider.sliderWidth
                 height: 5
-                color: zarnStyle.colors.activeBackground
+                color: K.Style.colors.activeBackground
             }
             Rectangle {
                 objectName: "handle"
@@ -90,7 +93,7 @@ Item {
                 width: 3
                 height: 9
                 radius: 1.5
-                color: zarnStyle.colors.darkBackground
+                color: K.Style.colors.darkBackground
             }
 
             Timer {

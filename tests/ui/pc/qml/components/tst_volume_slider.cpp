@@ -88,7 +88,8 @@ bool TstVolumeSlider::load(QmlScene& scene, VolumeHelper& helper)
     return scene.loadText("import QtQuick 2.15\n"
                           "import components 1.0\n"
                           "Item { width: 200; height: 60\n"
-                          "  VolumeSlider { objectName: \"slider\"; x: 20; y: 20; volumeHelper: testVolumeHelper }\n"
+                          "  VolumeSlider { objectName: \"slider\"; x: 20; y: 20; volumeHelper: testVolumeHelper\n"
+                          "    helper: qmlHelper }\n"
                           "}\n");
 }
 

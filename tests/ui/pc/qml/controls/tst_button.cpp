@@ -49,6 +49,7 @@ private slots:
     void imageFollowsState();
     void hoverAndActiveImagesFadeIn();
     void imagesTakeTheButtonOrTheirOwnSize();
+    void imagesWaitForTheHelper();
     void backgroundFollowsState_data();
     void backgroundFollowsState();
     void clickTogglesActivable_data();
@@ -90,7 +91,7 @@ bool TstButton::loadButton(QmlScene& scene, const QString& images, const QByteAr
                           "Item { width: 200; height: 100\n"
                           "  Item { objectName: \"away\"; x: 150; y: 70; width: 20; height: 20 }\n"
                           "  Button { objectName: \"button\"; x: 10; y: 10; width: 40; height: 30\n"
-                          "    image_base: \""
+                          "    helper: qmlHelper; image_base: \""
         + images.toUtf8() + "\"\n" + properties + "\n  }\n}\n");
 }
 
@@ -205,6 +206,22 @@ void TstButton::imagesTakeTheButtonOrTheirOwnSize()
     scene.setProperty(QStringLiteral("button"), "sourceWidth", 16);
     scene.setProperty(QStringLiteral("button"), "sourceHeight", 16);
     QCOMPARE(QSizeF(normal->width(), normal->height()), QSizeF(16, 16));
+}
+
+void TstButton::imagesWaitForTheHelper()
+{
+    QmlScene scene;
+    QVERIFY2(scene.loadText("import QtQuick 2.15\n"
+                            "import controls.Button 1.0\n"
+                            "Item { width: 200; height: 100; property bool handIn: false\n"
+                            "  Button { objectName: \"button\"; width: 40; height: 30\n"
+                            "    image_base: \""
+                 + Full.toUtf8() + "\"; helper: parent.handIn ? qmlHelper : null }\n}\n"),
+        qPrintable(scene.errors()));
+    // Nothing tells the button that its images exist.
+    QCOMPARE(shownImage(scene), QString());
+    QVERIFY(scene.setProperty(QString(), "handIn", true));
+    QCOMPARE(shownImage(scene), QStringLiteral("full_normal.png"));
 }
 
 void TstButton::backgroundFollowsState_data()

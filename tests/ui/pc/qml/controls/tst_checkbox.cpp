@@ -37,7 +37,7 @@ bool TstCheckbox::load(QmlScene& scene, const QByteArray& properties)
     return scene.loadText("import QtQuick 2.15\n"
                           "import controls.CheckBox 1.0\n"
                           "Item { width: 300; height: 60\n"
-                          "  Checkbox { objectName: \"box\"; x: 10; y: 10; label: \"Remember me\"\n"
+                          "  Checkbox { objectName: \"box\"; x: 10; y: 10; label: \"Remember me\"; helper: qmlHelper\n"
         + properties + "\n  }\n}\n");
 }
 

@@ -112,7 +112,7 @@ bool TstCommunicationButtons::load(QmlScene& scene)
     return scene.loadText("import QtQuick 2.15\n"
                           "import controls.CommunicationButtons 1.0\n"
                           "Item { width: 300; height: 60\n"
-                          "  CommunicationButtons { objectName: \"buttons\"; model: testProvider }\n"
+                          "  CommunicationButtons { objectName: \"buttons\"; model: testProvider; helper: qmlHelper }\n"
                           "}\n");
 }
 

@@ -14,6 +14,7 @@ private slots:
     void placeholderShowsWhileEmpty_data();
     void placeholderShowsWhileEmpty();
     void inputFunctions();
+    void inputShowsAnIBeam_data();
     void inputShowsAnIBeam();
     void editCutsToMaxMessageLength_data();
     void editCutsToMaxMessageLength();
@@ -124,11 +125,23 @@ void TstEditBox::inputFunctions()
     QCOMPARE(scene.call(input, "getText").toString(), QStringLiteral("carol"));
 }
 
+void TstEditBox::inputShowsAnIBeam_data()
+{
+    QTest::addColumn<QByteArray>("properties");
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("in a window") << QByteArray("hostWindow: rootWindow") << int(Qt::IBeamCursor);
+    // As in a popup, which has no window to ask.
+    QTest::newRow("without a window") << QByteArray() << int(Qt::ArrowCursor);
+}
+
 void TstEditBox::inputShowsAnIBeam()
 {
+    QFETCH(QByteArray, properties);
+    QFETCH(int, cursor);
+
     QmlScene scene;
-    QVERIFY2(load(scene, "BackgroundTextInput", QByteArray()), qPrintable(scene.errors()));
-    QCOMPARE(scene.item(QStringLiteral("input"))->cursor().shape(), Qt::IBeamCursor);
+    QVERIFY2(load(scene, "BackgroundTextInput", properties), qPrintable(scene.errors()));
+    QCOMPARE(int(scene.item(QStringLiteral("input"))->cursor().shape()), cursor);
 }
 
 void TstEditBox::editCutsToMaxMessageLength_data()

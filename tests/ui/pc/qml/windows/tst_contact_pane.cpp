@@ -45,7 +45,7 @@ const QByteArray kFixture = SimFixtures::json(
 
 } // namespace
 
-// The main window as the panes' QML sees it (rootWindow): its pane slots go to the real
+// The main window as the panes' QML sees it (mainWindow): its pane slots go to the real
 // MainWindowPanes, the rest is recorded.
 class PaneWindow : public QObject
 {
@@ -187,11 +187,12 @@ void TestContactPane::init()
         &QML::MainWindowPanes::contactSelectionChanged);
 
     m_Scene = std::make_unique<QmlScene>();
-    m_Scene->setContextProperty(QStringLiteral("rootWindow"), m_PaneWindow);
-    m_Scene->setContextProperty(QStringLiteral("contactModel"), m_ContactList);
-    m_Scene->setContextProperty(QStringLiteral("selectionHandler"), m_ContactSelection);
-    m_Scene->setContextProperty(QStringLiteral("activeSelectionHandler"), activeSelection);
-    m_Scene->setContextProperty(QStringLiteral("favoriteModel"), contacts->getModel(4099));
+    // The pane takes them from its user, here the test's scene.
+    m_Scene->setContextProperty(QStringLiteral("testWindow"), m_PaneWindow);
+    m_Scene->setContextProperty(QStringLiteral("testContacts"), m_ContactList);
+    m_Scene->setContextProperty(QStringLiteral("testSelection"), m_ContactSelection);
+    m_Scene->setContextProperty(QStringLiteral("testActiveSelection"), activeSelection);
+    m_Scene->setContextProperty(QStringLiteral("testFavourites"), contacts->getModel(4099));
     QVERIFY2(loadScene(), qPrintable(m_Scene->errors()));
 }
 
@@ -205,11 +206,14 @@ void TestContactPane::cleanup()
 
 bool TestContactPane::loadScene()
 {
-    return m_Scene->loadText("import QtQuick 2.15\n"
-                             "import windows.MainWindow 1.0\n"
-                             "Item { width: 300; height: 500\n"
-                             "  ContactsPane { objectName: \"pane\"; anchors.fill: parent }\n"
-                             "}\n");
+    return m_Scene->loadText(
+        "import QtQuick 2.15\n"
+        "import windows.MainWindow 1.0\n"
+        "Item { width: 300; height: 500\n"
+        "  ContactsPane { objectName: \"pane\"; anchors.fill: parent\n"
+        "    mainWindow: testWindow; contacts: testContacts; contactSelection: testSelection\n"
+        "    activeSelection: testActiveSelection; favourites: testFavourites; helper: qmlHelper }\n"
+        "}\n");
 }
 
 QStringList TestContactPane::shownNames() const

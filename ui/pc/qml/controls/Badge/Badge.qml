@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // The unread-count badge: a rounded rectangle, or with drawFromImage the main window's badge image.
 Item {
@@ -29,9 +30,9 @@ Item {
         anchors.fill: parent
         visible: !badge.drawFromImage
         radius: 0.4 * width
-        color: badge.hasBorder ? zarnStyle.colors.infoBadge : zarnStyle.colors.infoBadgeActive
+        color: badge.hasBorder ? K.Style.colors.infoBadge : K.Style.colors.infoBadgeActive
         border.width: badge.hasBorder ? 1 : 0
-        border.color: zarnStyle.colors.infoBadgeActive
+        border.color: K.Style.colors.infoBadgeActive
     }
 
     Image {
@@ -46,9 +47,9 @@ Item {
         anchors.centerIn: parent
         text: badge.badgeText
         textFormat: Text.PlainText
-        font.family: zarnStyle.fontFamily
+        font.family: K.Style.fontFamily
         font.pixelSize: badge.drawFromImage ? 16 : 10
         font.bold: badge.drawFromImage
-        color: badge.hasBorder ? zarnStyle.colors.infoBadgeText : zarnStyle.colors.infoBadgeActiveText
+        color: badge.hasBorder ? K.Style.colors.infoBadgeText : K.Style.colors.infoBadgeActiveText
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 import controls.Indicators 1.0
 
 // An image button. Its images are image_base + "_normal", "_hover", "_active" and "_active_hover"
@@ -7,10 +8,12 @@ Rectangle {
     id: button
 
     property string image_base: ""
+    // What tells whether an image exists (the view's QmlHelper); without it no image shows.
+    property K.QmlHelper helper: null
     property string extension: "png"
-    property color activeColor: zarnStyle.colors.activeBackground
-    property color hoverColor: zarnStyle.colors.hoverBackground
-    property color borderColor: zarnStyle.colors.blackText
+    property color activeColor: K.Style.colors.activeBackground
+    property color hoverColor: K.Style.colors.hoverBackground
+    property color borderColor: K.Style.colors.blackText
     property real activeOpacity: 1.0
     property real hoverOpacity: 1.0
     property real disabledOpacity: 0.4
@@ -60,7 +63,7 @@ Rectangle {
     }
 
     function existing(path) {
-        return image_base !== "" && qmlHelper.checkResource(path) ? path : ""
+        return image_base !== "" && helper !== null && helper.checkResource(path) ? path : ""
     }
 
     // Where the click came from, for the log: the first parent and the top-most ancestor.
@@ -161,8 +164,8 @@ Rectangle {
         Text {
             id: labelText
             anchors.centerIn: parent
-            font.family: zarnStyle.fontFamily
-            color: zarnStyle.colors.blackText
+            font.family: K.Style.fontFamily
+            color: K.Style.colors.blackText
         }
     }
 

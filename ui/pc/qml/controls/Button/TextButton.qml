@@ -1,11 +1,12 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // A button with a centred, wrapping text; it follows the same activable and enabled rules as Button.
 Rectangle {
     id: button
 
     property alias label: labelText
-    property color hoverColor: zarnStyle.colors.hoverButton
+    property color hoverColor: K.Style.colors.hoverButton
     property real disabledOpacity: 0.4
     property bool buttonControlsActive: true
     property bool activable: false
@@ -24,10 +25,10 @@ Rectangle {
     signal exited
     signal positionChanged
 
-    // Popup views have no window object of their own; their view measures the same way.
-    implicitWidth: (typeof rootWindow !== "undefined" ? rootWindow : rootView).calcTextWidth(labelText.text, labelText.font) + 20
+    // The text's whole width on one line, in whole pixels as the windows measure it.
+    implicitWidth: Math.round(metrics.advanceWidth) + 20
     implicitHeight: labelText.height + 10
-    color: zarnStyle.colors.defaultButton
+    color: K.Style.colors.defaultButton
     opacity: enabled ? 1.0 : disabledOpacity
 
     Rectangle {
@@ -36,6 +37,12 @@ Rectangle {
         color: button.hoverColor
         radius: button.radius
         visible: button.hovered || button.pressedDown || button.active || button.clickedActive
+    }
+
+    TextMetrics {
+        id: metrics
+        text: labelText.text
+        font: labelText.font
     }
 
     Text {
@@ -48,7 +55,7 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         font.pixelSize: 11
-        font.family: zarnStyle.fontFamily
+        font.family: K.Style.fontFamily
         color: "white"
     }
 

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // A check box: its image and a text beside it. A click or the space key toggles it while enabled.
 Item {
@@ -9,6 +10,8 @@ Item {
     property alias fontSize: labelText.font.pixelSize
     property string imgSourse: "qrc:/controls/CheckBox/checkbox_0.png"
     property string imgSourseChecked: "qrc:/controls/CheckBox/checkbox_1.png"
+    // What tells whether an image exists (the view's QmlHelper); without it no image shows.
+    property K.QmlHelper helper: null
     property bool textWrapping: false
     // 0 leaves a disabled check box as it is.
     property real disabledOpacity: 0
@@ -31,7 +34,7 @@ Item {
         objectName: "checkImage"
 
         readonly property string path: checkbox.checked ? checkbox.imgSourseChecked : checkbox.imgSourse
-        readonly property string shownPath: qmlHelper.checkResource(path) ? path : ""
+        readonly property string shownPath: checkbox.helper !== null && checkbox.helper.checkResource(path) ? path : ""
 
         anchors.verticalCenter: parent.verticalCenter
         source: shownPath
@@ -47,8 +50,8 @@ Item {
         width: checkbox.textWrapping ? checkbox.width - image.width - 2 : implicitWidth
         wrapMode: checkbox.textWrapping ? Text.WordWrap : Text.NoWrap
         font.pixelSize: 12
-        font.family: zarnStyle.fontFamily
-        color: zarnStyle.colors.blackText
+        font.family: K.Style.fontFamily
+        color: K.Style.colors.blackText
     }
 
     MouseArea {

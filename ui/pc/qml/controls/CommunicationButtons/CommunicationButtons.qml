@@ -8,6 +8,10 @@ Row {
     id: buttons
 
     property alias model: repeater.model
+    // The view's QmlHelper: the buttons' images and tool tips; without it neither shows.
+    property K.QmlHelper helper: null
+    // The provider whose state the tool tips tell, or null.
+    property QtObject provider: null
     property int buttonWidth: 35
     property int buttonHeight: 35
 
@@ -40,17 +44,21 @@ Row {
             width: buttons.buttonWidth
             height: buttons.buttonHeight
             image_base: action ? buttons.imageBase(action.id) : ""
+            helper: buttons.helper
             visible: image_base !== ""
             enabled: action ? action.enabled : false
-            activeColor: zarnStyle.colors.bottomBarActiveButtonBackground
-            hoverColor: zarnStyle.colors.bottomBarHoverButtonBackground
+            activeColor: K.Style.colors.bottomBarActiveButtonBackground
+            hoverColor: K.Style.colors.bottomBarHoverButtonBackground
             useHoverBackground: true
 
             onClicked: {
                 buttons.hideTooltip()
                 action.trigger()
             }
-            onEntered: buttons.showTooltip(qmlHelper.getTooltip(action.id, rootWindow.actionsProvider || null))
+            onEntered: {
+                if (buttons.helper)
+                    buttons.showTooltip(buttons.helper.getTooltip(action.id, buttons.provider))
+            }
             onExited: buttons.hideTooltip()
 
             // Contacts dropped on a button get its communication.

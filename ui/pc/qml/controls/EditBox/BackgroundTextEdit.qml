@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // A plain-text, wrapping editor that shows emptyText while it is empty and, with maxMessageLength
 // above 0, keeps its text to that many characters.
@@ -6,12 +7,12 @@ TextEdit {
     id: edit
 
     property alias emptyText: placeholder.text
-    property color emptyTextColor: zarnStyle.colors.inputFieldPlaceholder
+    property color emptyTextColor: K.Style.colors.inputFieldPlaceholder
     property bool emptyTextItalic: true
     property int emptyTextFontSize: fontSize
     property bool emptyTextUsesActiveFocus: true
     property int fontSize: 12
-    property string fontFamily: zarnStyle.fontFamily
+    property string fontFamily: K.Style.fontFamily
     property int maxMessageLength: 0
 
     // The text cut to the limit; the cursor goes back one character, or to the end when it was
@@ -32,9 +33,9 @@ TextEdit {
     wrapMode: TextEdit.Wrap
     font.pixelSize: fontSize
     font.family: fontFamily
-    color: zarnStyle.colors.inputFieldText
-    selectedTextColor: zarnStyle.colors.whiteText
-    selectionColor: zarnStyle.colors.activeBackground
+    color: K.Style.colors.inputFieldText
+    selectedTextColor: K.Style.colors.whiteText
+    selectionColor: K.Style.colors.activeBackground
 
     onTextChanged: enforceMaxLength()
 

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // A one-line input that shows emptyText while it is empty.
 TextInput {
@@ -6,12 +7,14 @@ TextInput {
 
     property alias editText: input.text
     property alias emptyText: placeholder.text
-    property color emptyTextColor: zarnStyle.colors.inputFieldPlaceholder
+    property color emptyTextColor: K.Style.colors.inputFieldPlaceholder
     property int emptyTextFontSize: 14
     property bool font_italic: false
     property bool font_bold: false
     readonly property real optimalWidth: placeholder.paintedWidth
     property bool emptyTextUsesActiveFocus: false
+    // The window that gives the field its I-beam cursor; a popup has none.
+    property QtObject hostWindow: null
 
     function setText(s) {
         text = s
@@ -30,17 +33,17 @@ TextInput {
     }
 
     font.pixelSize: 14
-    font.family: zarnStyle.fontFamily
+    font.family: K.Style.fontFamily
     font.italic: font_italic
     font.bold: font_bold
-    color: zarnStyle.colors.inputFieldText
+    color: K.Style.colors.inputFieldText
     selectByMouse: true
-    selectedTextColor: zarnStyle.colors.whiteText
-    selectionColor: zarnStyle.colors.activeBackground
+    selectedTextColor: K.Style.colors.whiteText
+    selectionColor: K.Style.colors.activeBackground
 
     Component.onCompleted: {
-        if (typeof rootWindow !== "undefined" && rootWindow)
-            rootWindow.setItemCursor(input, Qt.IBeamCursor)
+        if (hostWindow)
+            hostWindow.setItemCursor(input, Qt.IBeamCursor)
     }
 
     Placeholder {

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // The text an empty field shows in its place; it fades out once the field has text.
 Text {
@@ -9,7 +10,7 @@ Text {
     anchors.left: parent.left
     anchors.top: parent.top
     textFormat: Text.PlainText
-    font.family: zarnStyle.fontFamily
+    font.family: K.Style.fontFamily
 
     states: State {
         name: "hasText"

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // The bar under an active button.
 Rectangle {
@@ -7,6 +8,6 @@ Rectangle {
     anchors.bottom: parent ? parent.bottom : undefined
     anchors.bottomMargin: 1
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-    color: zarnStyle.colors.activeIndicator
+    color: K.Style.colors.activeIndicator
     visible: false
 }

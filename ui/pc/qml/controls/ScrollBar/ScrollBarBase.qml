@@ -1,6 +1,7 @@
 import QtQuick 2.15
 // After QtQuick, whose Binding lacks restoreMode.
 import QtQml 2.15
+import Kalvos 1.0 as K
 
 // What ScrollBar and HScrollBar share: a bar along one side of flickableArea whose slider shows
 // the visible part of the content. Clicking the bar jumps there; dragging the slider scrolls.
@@ -121,7 +122,7 @@ Item {
         width: bar.vertical ? 4 : bar.sliderLength
         height: bar.vertical ? bar.sliderLength : 4
         radius: 3
-        color: zarnStyle.colors.sliderColor
+        color: K.Style.colors.sliderColor
         opacity: 0
 
         states: State {

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // The version and the Help and Preferences links above the bottom logo.
 Flow {
@@ -7,6 +8,8 @@ Flow {
     property string versionInfo
     property bool showHelpLink: false
     property bool showPreferencesLink: false
+    // The window's, so that the texts follow a language change.
+    property string languageChangeProperty
 
     signal helpClicked
     signal preferencesClicked
@@ -16,8 +19,8 @@ Flow {
         text: row.versionInfo
         textFormat: Text.PlainText
         font.pixelSize: 11
-        font.family: zarnStyle.fontFamily
-        color: zarnStyle.colors.loginMediumText
+        font.family: K.Style.fontFamily
+        color: K.Style.colors.loginMediumText
     }
 
     Bullet {
@@ -26,7 +29,7 @@ Flow {
     LoginLink {
         objectName: "helpLink"
         visible: row.showHelpLink
-        text: qsTr("Help") + rootWindow.languageChangeProperty
+        text: qsTr("Help") + row.languageChangeProperty
         onClicked: row.helpClicked()
     }
 
@@ -36,7 +39,7 @@ Flow {
     LoginLink {
         objectName: "preferencesLink"
         visible: row.showPreferencesLink
-        text: qsTr("Preferences") + rootWindow.languageChangeProperty
+        text: qsTr("Preferences") + row.languageChangeProperty
         onClicked: row.preferencesClicked()
     }
 
@@ -45,6 +48,6 @@ Flow {
         horizontalAlignment: Text.AlignHCenter
         text: "\u25aa"
         font.pixelSize: 11
-        color: zarnStyle.colors.loginMediumText
+        color: K.Style.colors.loginMediumText
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // An underlined link text of the login form.
 Text {
@@ -7,16 +8,16 @@ Text {
     signal clicked
 
     font.pixelSize: 11
-    font.family: zarnStyle.fontFamily
+    font.family: K.Style.fontFamily
     font.underline: true
     textFormat: Text.PlainText
-    color: mouseArea.containsMouse ? zarnStyle.colors.loginHighlightText : zarnStyle.colors.loginDarkText
+    color: mouseArea.containsMouse ? K.Style.colors.loginHighlightText : K.Style.colors.loginDarkText
 
     MouseArea {
         id: mouseArea
         anchors.fill: parent
         hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
         onClicked: link.clicked()
-        Component.onCompleted: rootWindow.setItemCursor(mouseArea, Qt.PointingHandCursor)
     }
 }

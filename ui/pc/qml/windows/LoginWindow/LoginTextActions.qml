@@ -3,11 +3,13 @@ import QtQuick 2.15
 // Cut, Copy, Paste and Select All from the text-field menu, applied to the focused field. The
 // password field takes only Paste and Select All: its text never leaves it.
 Connections {
+    // The window's text-field actions handler.
+    property QtObject actionsHandler
     property Item urlField
     property Item userCombo
     property Item passwordField
 
-    target: textFieldActionsHandler
+    target: actionsHandler
 
     function onCopy() {
         if (urlField.focus)

@@ -9,6 +9,12 @@ LoginFieldFrame {
 
     property alias userCombo: combo
     property alias passwordField: password
+    // The window: the username, the password and the language change.
+    property K.LoginWindow loginWindow
+    // The window's text-field actions handler, told what a field has selected.
+    property QtObject actionsHandler
+    // The accounts the combo offers.
+    property K.QAbstractItemModel usernames
     property bool inputEnabled: true
     property bool __updatingNames: false
 
@@ -26,8 +32,8 @@ LoginFieldFrame {
     function showNames() {
         // Refilling the combo must not choose an account for the user.
         __updatingNames = true
-        combo.setItems(namesOf(usernamesFilterModel))
-        combo.text = rootItem.username
+        combo.setItems(namesOf(usernames))
+        combo.text = box.loginWindow.username
         __updatingNames = false
     }
 
@@ -35,23 +41,23 @@ LoginFieldFrame {
 
     Component.onCompleted: {
         showNames()
-        password.text = rootItem.password
+        password.text = box.loginWindow.password
     }
 
     Connections {
-        target: rootItem
+        target: box.loginWindow
         function onUsernameChanged() {
-            if (combo.text.trim() !== rootItem.username)
-                combo.text = rootItem.username
+            if (combo.text.trim() !== box.loginWindow.username)
+                combo.text = box.loginWindow.username
         }
         function onPasswordChanged() {
-            if (password.text !== rootItem.password)
-                password.text = rootItem.password
+            if (password.text !== box.loginWindow.password)
+                password.text = box.loginWindow.password
         }
     }
 
     Connections {
-        target: usernamesFilterModel
+        target: box.usernames
         function onModelReset() {
             box.showNames()
         }
@@ -67,17 +73,17 @@ LoginFieldFrame {
         enabled: box.inputEnabled
         onTextChanged: {
             if (!box.__updatingNames)
-                rootItem.username = text
+                box.loginWindow.username = text
         }
         onFocusChanged: {
             if (focus) {
                 box.focused(combo)
-                textFieldActionsHandler.selectedText = selectedText
+                box.actionsHandler.selectedText = selectedText
             }
         }
         onSelectedTextChanged: {
             if (focus)
-                textFieldActionsHandler.selectedText = selectedText
+                box.actionsHandler.selectedText = selectedText
         }
         onKeyTab: box.tabPressed(1)
         onKeyBacktab: box.tabPressed(-1)
@@ -88,12 +94,13 @@ LoginFieldFrame {
         y: 30
         width: box.width
         height: 1
-        color: zarnStyle.colors.loginDivider
+        color: K.Style.colors.loginDivider
     }
 
     BackgroundTextInput {
         id: password
         objectName: "passwordField"
+        hostWindow: box.loginWindow
         x: 10
         y: 39
         width: box.width - 20
@@ -104,15 +111,15 @@ LoginFieldFrame {
         passwordCharacter: "*"
         font.pixelSize: 12
         emptyTextFontSize: 12
-        emptyText: qsTr("Enter your password") + rootWindow.languageChangeProperty
+        emptyText: qsTr("Enter your password") + box.loginWindow.languageChangeProperty
         // The placeholder gives way while the field is focused.
         emptyTextUsesActiveFocus: true
-        onTextChanged: rootItem.password = text
+        onTextChanged: box.loginWindow.password = text
         onActiveFocusChanged: {
             if (activeFocus) {
                 box.focused(password)
                 // Nothing of a password may be copied.
-                textFieldActionsHandler.selectedText = ""
+                box.actionsHandler.selectedText = ""
             }
         }
 

@@ -7,6 +7,8 @@ Item {
 
     property bool running: false
     property int loginState: K.LoginWindow.None
+    // The window's, so that the text follows a language change.
+    property string languageChangeProperty
 
     function progressText(state) {
         switch (state) {
@@ -35,8 +37,8 @@ Item {
         y: 220
         anchors.horizontalCenter: parent.horizontalCenter
         font.pixelSize: 12
-        font.family: zarnStyle.fontFamily
-        color: zarnStyle.colors.loginMediumText
-        text: area.progressText(area.loginState) + rootWindow.languageChangeProperty
+        font.family: K.Style.fontFamily
+        color: K.Style.colors.loginMediumText
+        text: area.progressText(area.loginState) + area.languageChangeProperty
     }
 }

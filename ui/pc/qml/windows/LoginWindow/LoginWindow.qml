@@ -127,6 +127,7 @@ Rectangle {
     }
 
     LoginTextActions {
+        actionsHandler: textFieldActionsHandler
         urlField: logindialog.urlField
         userCombo: userBox.userCombo
         passwordField: userBox.passwordField
@@ -148,6 +149,8 @@ Rectangle {
         anchors.leftMargin: 15
         anchors.rightMargin: 15
         visible: logindialog.__on_ivq_visibility && opacity > 0
+        loginWindow: rootItem
+        actionsHandler: textFieldActionsHandler
         onFocused: logindialog.noteFocus(urlField)
         onMenuRequested: rootWindow.openTextFieldMenu(false)
     }
@@ -163,6 +166,9 @@ Rectangle {
         anchors.rightMargin: 15
         visible: opacity > 0
         inputEnabled: !urlBox.visible || urlField.text !== ""
+        loginWindow: rootItem
+        actionsHandler: textFieldActionsHandler
+        usernames: usernamesFilterModel
         onPasswordMenuRequested: rootWindow.openTextFieldMenu(true)
 
         onFocused: logindialog.noteFocus(item)
@@ -183,6 +189,7 @@ Rectangle {
     LoginCheckbox {
         id: rememberBox
         objectName: "rememberBox"
+        helper: qmlHelper
         anchors.top: userBox.bottom
         anchors.topMargin: logindialog.__pwLinkHeight + 12
         label: qsTr("Remember password") + rootWindow.languageChangeProperty
@@ -195,6 +202,7 @@ Rectangle {
     LoginCheckbox {
         id: autologinBox
         objectName: "autologinBox"
+        helper: qmlHelper
         anchors.top: rememberBox.bottom
         anchors.topMargin: 10
         label: qsTr("Sign in automatically") + rootWindow.languageChangeProperty
@@ -270,6 +278,7 @@ Rectangle {
         anchors.fill: parent
         running: logindialog.__signingin_visibility
         loginState: rootItem.loginState
+        languageChangeProperty: rootWindow.languageChangeProperty
     }
 
     LoginBottomRow {
@@ -282,6 +291,7 @@ Rectangle {
         versionInfo: rootItem.versionInfo
         showHelpLink: rootItem.showHelpLink
         showPreferencesLink: rootItem.showPreferencesLink
+        languageChangeProperty: rootWindow.languageChangeProperty
         onHelpClicked: logindialog.showHelpClicked()
         onPreferencesClicked: rootItem.triggerPreferencesAction()
     }

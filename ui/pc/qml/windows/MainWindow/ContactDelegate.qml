@@ -1,7 +1,8 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // One contact row of the contact list: name, presence and, with presence on, a second line with
-// the location and its time or the status text. Clicks select through selectionHandler.
+// the location and its time or the status text. Clicks select through contactSelection.
 Item {
     id: contactDelegate
     objectName: contact ? "contact_" + contact.id : ""
@@ -10,13 +11,20 @@ Item {
     readonly property var presence: contact ? contact.presence : null
     readonly property string jid: contact ? contact.jid : ""
     readonly property bool isSelected: model.isSelected === true
-    readonly property bool presenceEnabled: !rootWindow.configXml || rootWindow.configXml.presenceEnabled
+    readonly property bool presenceEnabled: !mainWindow.configXml || mainWindow.configXml.presenceEnabled
     readonly property bool hovered: rowMouse.containsMouse
     readonly property string uiName: contact && contact.uiName.length > 0 ? contact.uiName : qsTr("Unknown")
     readonly property string hit: model.searchHitString ? model.searchHitString : ""
-    readonly property bool showHit: rootWindow.searching && hit.length > 0 && hit !== uiName
+    readonly property bool showHit: mainWindow.searching && hit.length > 0 && hit !== uiName
     property bool justAdded: false
     property ListView listView: null
+    // The main window: its presence setting, the search, the default action and the hover card.
+    required property QtObject mainWindow
+    required property QtObject contactSelection
+    required property K.QmlHelper helper
+    // Each may be missing while the part that hands it out is not built.
+    property QtObject menus: null
+    property QtObject presenceTexts: null
 
     signal selected()
 
@@ -25,26 +33,26 @@ Item {
     ListView.delayRemove: listView ? listView.moving : false
 
     function selectRow(modifiers) {
-        selectionHandler.select(index, modifiers)
+        contactSelection.select(index, modifiers)
         contactDelegate.selected()
     }
     function stopHover() {
         hoverTimer.stop()
-        rootWindow.hideContactMouseOver()
+        contactDelegate.mainWindow.hideContactMouseOver()
     }
 
     Rectangle {
         id: background
         anchors.fill: parent
         color: {
-            var active = zarnStyle.colors.lightActiveBackground
+            var active = K.Style.colors.lightActiveBackground
             if (contactDelegate.justAdded)
-                return zarnStyle.colors.activeBackground
+                return K.Style.colors.activeBackground
             if (contactDelegate.isSelected && contactDelegate.hovered)
-                return qmlHelper.getSaturatedColor(active, 2.0)
+                return contactDelegate.helper.getSaturatedColor(active, 2.0)
             if (contactDelegate.isSelected || contactDelegate.hovered)
                 return active
-            return zarnStyle.colors.whiteBackground
+            return K.Style.colors.whiteBackground
         }
         Behavior on color { ColorAnimation { duration: 300 } }
     }
@@ -67,7 +75,7 @@ Item {
         interval: 200
         onTriggered: {
             if (rowMouse.containsMouse)
-                rootWindow.showContactMouseOver(contactDelegate.contact)
+                contactDelegate.mainWindow.showContactMouseOver(contactDelegate.contact)
         }
     }
 
@@ -93,8 +101,8 @@ Item {
             if (mouse.button === Qt.RightButton) {
                 if (!contactDelegate.isSelected)
                     contactDelegate.selectRow(mouse.modifiers)
-                if (typeof menuHandler !== "undefined" && menuHandler)
-                    menuHandler.showPopupMenu()
+                if (contactDelegate.menus)
+                    contactDelegate.menus.showPopupMenu()
                 return
             }
             if (listView)
@@ -104,7 +112,7 @@ Item {
         }
         onDoubleClicked: {
             if (mouse.button === Qt.LeftButton)
-                rootWindow.triggerDefaultAction()
+                contactDelegate.mainWindow.triggerDefaultAction()
         }
     }
 
@@ -117,7 +125,8 @@ Item {
         width: 18
         height: 17
         visible: contactDelegate.presence !== null
-        source: visible ? qmlHelper.getPresenceIcon(contactDelegate.presence.internalPresence, false) : ""
+        source: visible ? contactDelegate.helper.getPresenceIcon(contactDelegate.presence.internalPresence, false)
+                        : ""
     }
 
     Text {
@@ -129,9 +138,9 @@ Item {
         width: Math.min(implicitWidth + 1, contactDelegate.width - x - 6)
         elide: Text.ElideRight
         font.pixelSize: 12
-        font.family: zarnStyle.fontFamily
-        color: contactDelegate.justAdded || contactDelegate.isSelected ? zarnStyle.colors.alternativeWhiteText
-                                                                         : zarnStyle.colors.blackText
+        font.family: K.Style.fontFamily
+        color: contactDelegate.justAdded || contactDelegate.isSelected ? K.Style.colors.alternativeWhiteText
+                                                                         : K.Style.colors.blackText
         // Names are other people's data: plain text, or escaped HTML around the search hit. The
         // mark needs a background colour, which only rich text draws; rich text does not elide.
         textFormat: contactDelegate.showHit && !contactDelegate.isSelected ? Text.RichText : Text.PlainText
@@ -144,8 +153,8 @@ Item {
             var hitText = contactDelegate.uiName + " (" + contactDelegate.hit + ")"
             if (contactDelegate.isSelected)
                 return hitText
-            var style = "color:" + zarnStyle.colors.whiteText + ";background-color:" + zarnStyle.colors.activeBackground
-            return qmlHelper.modifyStyle(hitText, rootWindow.searchText, style)
+            var style = "color:" + K.Style.colors.whiteText + ";background-color:" + K.Style.colors.activeBackground
+            return contactDelegate.helper.modifyStyle(hitText, contactDelegate.mainWindow.searchText, style)
         }
     }
 
@@ -159,12 +168,14 @@ Item {
         anchors.baseline: nameText.baseline
         elide: Text.ElideRight
         textFormat: Text.PlainText
-        visible: rootWindow.showStatus && !rootWindow.searching && contactDelegate.presence !== null
-                 && typeof presenceHelper !== "undefined" && presenceHelper !== null
-        text: visible ? qsTr("(%1)").arg(presenceHelper.availabilityText(contactDelegate.presence.internalPresence)) : ""
+        visible: contactDelegate.mainWindow.showStatus && !contactDelegate.mainWindow.searching
+                 && contactDelegate.presence !== null && contactDelegate.presenceTexts !== null
+        text: visible ? qsTr("(%1)").arg(contactDelegate.presenceTexts.availabilityText(
+                                             contactDelegate.presence.internalPresence))
+                      : ""
         font.pixelSize: 11
-        font.family: zarnStyle.fontFamily
-        color: zarnStyle.colors.mediumText
+        font.family: K.Style.fontFamily
+        color: K.Style.colors.mediumText
     }
 
     Item {
@@ -176,10 +187,11 @@ Item {
         anchors.top: nameText.bottom
         height: 13
 
-        readonly property color lineColor: contactDelegate.isSelected ? zarnStyle.colors.listSecondLineActiveText
-                                                                      : zarnStyle.colors.listSecondLineText
+        readonly property color lineColor: contactDelegate.isSelected ? K.Style.colors.listSecondLineActiveText
+                                                                      : K.Style.colors.listSecondLineText
         readonly property string location: contactDelegate.presence ? contactDelegate.presence.location : ""
-        readonly property string time: contactDelegate.presence ? qmlHelper.formatTime(contactDelegate.presence.date) : ""
+        readonly property string time: contactDelegate.presence
+                                       ? contactDelegate.helper.formatTime(contactDelegate.presence.date) : ""
         readonly property bool showLocation: location.length > 0 || time.length > 0
 
         Text {
@@ -191,7 +203,7 @@ Item {
             textFormat: Text.PlainText
             text: secondLine.location
             font.pixelSize: 9
-            font.family: zarnStyle.fontFamily
+            font.family: K.Style.fontFamily
             color: secondLine.lineColor
         }
         Text {
@@ -202,7 +214,7 @@ Item {
             textFormat: Text.PlainText
             text: secondLine.time
             font.pixelSize: 9
-            font.family: zarnStyle.fontFamily
+            font.family: K.Style.fontFamily
             color: secondLine.lineColor
         }
         Text {
@@ -213,7 +225,7 @@ Item {
             textFormat: Text.PlainText
             text: contactDelegate.presence ? contactDelegate.presence.statusText.replace(/\r?\n/g, " ") : ""
             font.pixelSize: 9
-            font.family: zarnStyle.fontFamily
+            font.family: K.Style.fontFamily
             color: secondLine.lineColor
         }
     }
@@ -223,6 +235,6 @@ Item {
         width: parent.width
         height: 1
         visible: listView ? index < listView.count - 1 : true
-        color: zarnStyle.colors.contactListDivider
+        color: K.Style.colors.contactListDivider
     }
 }

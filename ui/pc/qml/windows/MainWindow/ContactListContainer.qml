@@ -1,16 +1,26 @@
 import QtQuick 2.15
 import Kalvos 1.0
+import Kalvos 1.0 as K
 import controls.ScrollBar 1.0
 
 // The contact pane: the contact list (or the search results or the directory, whichever
-// contactModel shows), a note while it is empty, and its scroll bar. The list's current row and
-// selectionHandler's stay the same both ways.
+// contacts shows), a note while it is empty, and its scroll bar. The list's current row and
+// contactSelection's stay the same both ways.
 Rectangle {
     id: container
 
     property alias listView: contactList
+    // The main window: the list's state texts, the default and delete actions, the hover card.
+    required property QtObject mainWindow
+    required property QtObject contacts
+    required property QtObject contactSelection
+    required property K.QmlHelper helper
+    // Each may be missing while the part that hands it out is not built.
+    property QtObject favourites: null
+    property QtObject menus: null
+    property QtObject presenceTexts: null
 
-    color: zarnStyle.colors.whiteBackground
+    color: K.Style.colors.whiteBackground
 
     Text {
         id: emptyNote
@@ -18,19 +28,19 @@ Rectangle {
         y: 2
         anchors.horizontalCenter: parent.horizontalCenter
         width: container.width - 20
-        visible: !contactModel.hasItems && !rootWindow.searching && !rootWindow.hasGroups
-                 && (typeof favoriteModel === "undefined" || !favoriteModel || favoriteModel.count === 0)
+        visible: !container.contacts.hasItems && !container.mainWindow.searching && !container.mainWindow.hasGroups
+                 && (!container.favourites || container.favourites.count === 0)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         font.pixelSize: 11
-        font.family: zarnStyle.fontFamily
-        color: zarnStyle.colors.blackText
+        font.family: K.Style.fontFamily
+        color: K.Style.colors.blackText
         text: {
-            if (rootWindow.xmppError)
+            if (container.mainWindow.xmppError)
                 return qsTr("Contacts are not able to be shown due to a connection error. Please try again later.")
-            if (!rootWindow.rosterReceived)
+            if (!container.mainWindow.rosterReceived)
                 return qsTr("Retrieving...")
-            if (!rootWindow.showOfflineContacts)
+            if (!container.mainWindow.showOfflineContacts)
                 return qsTr("None of your contacts are online. Check \"Show Offline Contacts\" in the contact menu to see all of your contacts.")
             return qsTr("Your contacts list is empty. To add contacts, search or add from the menu.")
         }
@@ -49,16 +59,36 @@ Rectangle {
         focus: true
         currentIndex: -1
         highlightFollowsCurrentItem: false
-        cacheBuffer: (typeof favoriteModel !== "undefined" && favoriteModel ? favoriteModel.count : 0) * 50
-        model: contactModel
+        cacheBuffer: (container.favourites ? container.favourites.count : 0) * 50
+        model: container.contacts
 
         delegate: Loader {
             id: rowLoader
-            // Group headers and contacts, as the model's itemType tells them apart. Loaded by URL
-            // so that the row sees the delegate's model and index.
+            // Group headers and contacts, as the model's itemType tells them apart. The rows are
+            // made here, in the delegate, so that they see its model and index.
             readonly property bool isGroup: model.itemType === GroupsModel.TypeGroup
-            source: isGroup ? "GroupDelegate.qml" : "ContactDelegate.qml"
-            onLoaded: item.listView = contactList
+            sourceComponent: isGroup ? groupRow : contactRow
+
+            Component {
+                id: groupRow
+                GroupDelegate {
+                    listView: contactList
+                    mainWindow: container.mainWindow
+                    favourites: container.favourites
+                    menus: container.menus
+                }
+            }
+            Component {
+                id: contactRow
+                ContactDelegate {
+                    listView: contactList
+                    mainWindow: container.mainWindow
+                    contactSelection: container.contactSelection
+                    menus: container.menus
+                    presenceTexts: container.presenceTexts
+                    helper: container.helper
+                }
+            }
             Connections {
                 target: rowLoader.item
                 function onSelected() { contactList.forceActiveFocus() }
@@ -68,20 +98,21 @@ Rectangle {
         // Arrow keys move the list's current index; the handler then selects that row or steps on
         // to the next selectable one and answers with its own current index.
         onCurrentIndexChanged: {
-            if (selectionHandler.currentIndex === currentIndex)
+            const selection = container.contactSelection
+            if (selection.currentIndex === currentIndex)
                 return
-            selectionHandler.currentIndex = currentIndex
+            selection.currentIndex = currentIndex
             // At the ends the handler stays where it was; so does the list.
-            if (selectionHandler.currentIndex !== currentIndex)
-                currentIndex = selectionHandler.currentIndex
+            if (selection.currentIndex !== currentIndex)
+                currentIndex = selection.currentIndex
         }
-        onMovementStarted: rootWindow.hideContactMouseOver()
+        onMovementStarted: container.mainWindow.hideContactMouseOver()
 
         Connections {
-            target: selectionHandler
+            target: container.contactSelection
             function onCurrentIndexChanged() {
-                if (contactList.currentIndex !== selectionHandler.currentIndex)
-                    contactList.currentIndex = selectionHandler.currentIndex
+                if (contactList.currentIndex !== container.contactSelection.currentIndex)
+                    contactList.currentIndex = container.contactSelection.currentIndex
             }
         }
 
@@ -93,10 +124,10 @@ Rectangle {
             if (event.key !== pressed)
                 return
             if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
-                rootWindow.moveSelection(event.key === Qt.Key_Backtab)
+                container.mainWindow.moveSelection(event.key === Qt.Key_Backtab)
                 event.accepted = true
             } else if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) {
-                rootWindow.triggerDeleteAction(event.key)
+                container.mainWindow.triggerDeleteAction(event.key)
                 event.accepted = true
             }
         }
@@ -105,7 +136,7 @@ Rectangle {
             if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
                 event.accepted = true
             else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                rootWindow.triggerDefaultAction()
+                container.mainWindow.triggerDefaultAction()
                 event.accepted = true
             }
         }

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // The search strip and the contact list, as the main window's pane area shows them. viewState
 // follows the pane area's state ("contactsView", "directoryView", "roomsView", ...): the search
@@ -10,7 +11,16 @@ Item {
     property alias searchText: searchBar.searchText
     readonly property bool searchVisible: viewState !== "dialpadView" && viewState !== "historyView"
                                           && viewState !== "webButtonView"
-    readonly property bool hasMenuHandler: typeof menuHandler !== "undefined" && menuHandler !== null
+    // What the search strip and the list work with: the main window, the contact list's model and
+    // selection. The rest may be missing while the parts that hand them out are not built.
+    required property QtObject mainWindow
+    required property QtObject contacts
+    required property QtObject contactSelection
+    required property K.QmlHelper helper
+    property QtObject activeSelection: null
+    property QtObject favourites: null
+    property QtObject menus: null
+    property QtObject presenceTexts: null
 
     signal showTooltip(string text)
     signal hideTooltip()
@@ -25,7 +35,7 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: contactsPane.searchVisible ? 34 : 0
         visible: contactsPane.searchVisible
-        color: zarnStyle.colors.lightBackground
+        color: K.Style.colors.lightBackground
 
         SearchBar {
             id: searchBar
@@ -37,6 +47,10 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             height: 24
             viewState: contactsPane.viewState
+            mainWindow: contactsPane.mainWindow
+            contactSelection: contactsPane.contactSelection
+            activeSelection: contactsPane.activeSelection
+            menus: contactsPane.menus
         }
 
         Rectangle {
@@ -50,15 +64,15 @@ Item {
             radius: 3
             visible: contactsPane.viewState === "contactsView" || contactsPane.viewState === "roomsView"
                      || contactsPane.viewState === "directoryView"
-            readonly property bool active: contactsPane.hasMenuHandler && menuHandler.addMenuVisible
-            color: active || addMouse.containsMouse ? zarnStyle.colors.lightActiveBackground : "transparent"
+            readonly property bool active: contactsPane.menus !== null && contactsPane.menus.addMenuVisible
+            color: active || addMouse.containsMouse ? K.Style.colors.lightActiveBackground : "transparent"
 
             Text {
                 anchors.centerIn: parent
                 text: "+"
                 font.pixelSize: 18
-                font.family: zarnStyle.fontFamily
-                color: zarnStyle.colors.darkText
+                font.family: K.Style.fontFamily
+                color: K.Style.colors.darkText
             }
             MouseArea {
                 id: addMouse
@@ -68,8 +82,8 @@ Item {
                 onExited: contactsPane.hideTooltip()
                 onClicked: {
                     contactsPane.hideTooltip()
-                    if (contactsPane.hasMenuHandler)
-                        menuHandler.showAddMenu()
+                    if (contactsPane.menus)
+                        contactsPane.menus.showAddMenu()
                 }
             }
         }
@@ -80,5 +94,12 @@ Item {
         objectName: "contactListContainer"
         anchors { left: parent.left; right: parent.right; top: searchStrip.bottom; bottom: parent.bottom }
         visible: contactsPane.viewState === "contactsView" || contactsPane.viewState === "directoryView"
+        mainWindow: contactsPane.mainWindow
+        contacts: contactsPane.contacts
+        contactSelection: contactsPane.contactSelection
+        favourites: contactsPane.favourites
+        menus: contactsPane.menus
+        presenceTexts: contactsPane.presenceTexts
+        helper: contactsPane.helper
     }
 }

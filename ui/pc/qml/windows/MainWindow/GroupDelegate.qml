@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // A group header in the contact list: opens and closes the group; while a search is typed, says
 // whether the group is still searching or found nothing.
@@ -8,11 +9,14 @@ Item {
     readonly property var group: model.group
     readonly property bool isFavourites: group ? group.id === 16777204 : false
     readonly property int contactCount: group ? group.contactCount : 0
-    readonly property bool searchTyped: rootWindow.searching
-    readonly property bool hidden: isFavourites && contactCount === 0
-                                   && (typeof favoriteModel === "undefined" || !favoriteModel
-                                       || favoriteModel.count === 0)
+    readonly property bool searchTyped: mainWindow.searching
+    readonly property bool hidden: isFavourites && contactCount === 0 && (!favourites || favourites.count === 0)
     property ListView listView: null
+    // The main window tells whether a search is typed.
+    required property QtObject mainWindow
+    // Each may be missing while the part that hands it out is not built.
+    property QtObject favourites: null
+    property QtObject menus: null
 
     signal selected()
 
@@ -25,10 +29,10 @@ Item {
         objectName: "groupBar"
         width: parent.width
         height: 21
-        color: zarnStyle.colors.mediumBackground
+        color: K.Style.colors.mediumBackground
 
-        Rectangle { width: parent.width; height: 1; anchors.top: parent.top; color: zarnStyle.colors.darkDivider }
-        Rectangle { width: parent.width; height: 1; anchors.bottom: parent.bottom; color: zarnStyle.colors.darkDivider }
+        Rectangle { width: parent.width; height: 1; anchors.top: parent.top; color: K.Style.colors.darkDivider }
+        Rectangle { width: parent.width; height: 1; anchors.bottom: parent.bottom; color: K.Style.colors.darkDivider }
 
         Text {
             id: arrow
@@ -37,7 +41,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: group && group.open ? "\u25BC" : "\u25BA"
             font.pixelSize: 9
-            color: zarnStyle.colors.darkText
+            color: K.Style.colors.darkText
         }
         Text {
             id: title
@@ -49,10 +53,10 @@ Item {
             textFormat: Text.PlainText
             text: qsTr("%1 (%2)").arg(group ? group.name : "").arg(groupDelegate.contactCount)
             font.pixelSize: 11
-            font.family: zarnStyle.fontFamily
-            color: zarnStyle.colors.darkText
+            font.family: K.Style.fontFamily
+            color: K.Style.colors.darkText
             style: Text.Raised
-            styleColor: zarnStyle.colors.darkTextShadow
+            styleColor: K.Style.colors.darkTextShadow
             elide: Text.ElideRight
         }
         Text {
@@ -63,7 +67,7 @@ Item {
             visible: groupDelegate.isFavourites
             text: visible ? "\u2605" : ""
             font.pixelSize: 11
-            color: zarnStyle.colors.darkText
+            color: K.Style.colors.darkText
         }
         Text {
             id: busy
@@ -72,7 +76,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: "\u2026"
             font.pixelSize: 11
-            color: zarnStyle.colors.darkText
+            color: K.Style.colors.darkText
             opacity: group && group.searching ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 250 } }
         }
@@ -84,8 +88,8 @@ Item {
                 if (!group)
                     return
                 if (mouse.button === Qt.RightButton) {
-                    if (typeof menuHandler !== "undefined" && menuHandler)
-                        menuHandler.popupGroupMenu(group)
+                    if (groupDelegate.menus)
+                        groupDelegate.menus.popupGroupMenu(group)
                 } else {
                     group.open = !group.open
                 }
@@ -104,7 +108,7 @@ Item {
         leftPadding: 10
         text: group && group.searching ? qsTr("Searching...") : qsTr("No matches found")
         font.pixelSize: 11
-        font.family: zarnStyle.fontFamily
-        color: zarnStyle.colors.mediumText
+        font.family: K.Style.fontFamily
+        color: K.Style.colors.mediumText
     }
 }

@@ -63,6 +63,14 @@ Rectangle {
 
             anchors.fill: parent
             viewState: activeView.state
+            mainWindow: rootWindow
+            contacts: contactModel
+            contactSelection: selectionHandler
+            activeSelection: activeSelectionHandler
+            favourites: favoriteModel
+            menus: menuHandler
+            presenceTexts: presenceHelper
+            helper: qmlHelper
             onShowTooltip: toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
         }
@@ -83,6 +91,8 @@ Rectangle {
             anchors { left: parent.left; top: parent.top }
             visible: activeView.state !== "dialpadView"
             model: actionsProvider
+            provider: rootWindow.actionsProvider || null
+            helper: qmlHelper
             onShowTooltip: toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
         }

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 import controls.EditBox 1.0
 
 // The search field over the contact list: every edit reaches the main window, which filters the
@@ -10,25 +11,30 @@ FocusScope {
     property alias containsMouse: hover.containsMouse
     // The state of the main window's pane area ("contactsView", "roomsView", ...).
     property string viewState: "contactsView"
-    readonly property var actionsHandler: typeof menuHandler !== "undefined" && menuHandler
-                                          ? menuHandler.textfieldActionsHandler : null
+    // The main window: it takes the text, the default action and the selection steps.
+    required property QtObject mainWindow
+    // The selections a focused field clears, and the menus; each may be missing.
+    property QtObject contactSelection: null
+    property QtObject activeSelection: null
+    property QtObject menus: null
+    readonly property var actionsHandler: menus ? menus.textfieldActionsHandler : null
 
     signal showTooltip(string text)
     signal hideTooltip()
 
     function clearSelections() {
-        if (typeof selectionHandler !== "undefined" && selectionHandler)
-            selectionHandler.clearSelection()
-        if (typeof activeSelectionHandler !== "undefined" && activeSelectionHandler)
-            activeSelectionHandler.clearSelection()
+        if (contactSelection)
+            contactSelection.clearSelection()
+        if (activeSelection)
+            activeSelection.clearSelection()
     }
 
     Rectangle {
         id: frame
         anchors.fill: parent
         radius: 7
-        color: zarnStyle.colors.whiteBackground
-        border.color: zarnStyle.colors.mediumDivider
+        color: K.Style.colors.whiteBackground
+        border.color: K.Style.colors.mediumDivider
         border.width: 1
     }
 
@@ -42,8 +48,8 @@ FocusScope {
             var start = input.selectionStart
             var end = input.selectionEnd
             searchBar.clearSelections()
-            if (typeof menuHandler !== "undefined" && menuHandler)
-                menuHandler.openSearchFieldMenu()
+            if (searchBar.menus)
+                searchBar.menus.openSearchFieldMenu()
             input.cursorPosition = cursor
             input.select(start, end)
         }
@@ -52,6 +58,7 @@ FocusScope {
     BackgroundTextInput {
         id: input
         objectName: "searchInput"
+        hostWindow: searchBar.mainWindow
         anchors.left: parent.left
         anchors.leftMargin: 8
         anchors.right: closeButton.left
@@ -63,7 +70,7 @@ FocusScope {
         property int stepKey: 0
         font.pixelSize: 12
         emptyTextFontSize: 12
-        color: zarnStyle.colors.inputFieldText
+        color: K.Style.colors.inputFieldText
         emptyText: searchBar.viewState === "roomsView" ? qsTr("Search Rooms") : qsTr("Search and Dial")
 
         onActiveFocusChanged: {
@@ -74,7 +81,7 @@ FocusScope {
             if (searchBar.actionsHandler)
                 searchBar.actionsHandler.selectedText = selectedText
         }
-        onTextChanged: rootWindow.searchTextChanged(text)
+        onTextChanged: searchBar.mainWindow.searchTextChanged(text)
 
         Keys.onPressed: {
             if (event.key === Qt.Key_Escape) {
@@ -82,7 +89,7 @@ FocusScope {
                 event.accepted = true
             } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                        && searchBar.viewState !== "roomsView") {
-                rootWindow.triggerDefaultAction()
+                searchBar.mainWindow.triggerDefaultAction()
                 event.accepted = true
             } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab
                        || event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
@@ -96,7 +103,7 @@ FocusScope {
             if (event.key !== input.stepKey)
                 return
             input.stepKey = 0
-            rootWindow.moveSelection(event.key === Qt.Key_Backtab || event.key === Qt.Key_Up)
+            searchBar.mainWindow.moveSelection(event.key === Qt.Key_Backtab || event.key === Qt.Key_Up)
             event.accepted = true
         }
     }
@@ -119,8 +126,8 @@ FocusScope {
         anchors.verticalCenter: parent.verticalCenter
         text: "\u2715"
         font.pixelSize: 11
-        font.family: zarnStyle.fontFamily
-        color: zarnStyle.colors.mediumText
+        font.family: K.Style.fontFamily
+        color: K.Style.colors.mediumText
         opacity: input.text.length > 0 ? 1.0 : 0.3
 
         MouseArea {

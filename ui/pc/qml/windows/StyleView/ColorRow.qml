@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
 // One palette entry of the editor: its name, a swatch and its editable value.
 FocusScope {
@@ -18,7 +19,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: row.current ? zarnStyle.colors.activeBackground : "transparent"
+        color: row.current ? K.Style.colors.activeBackground : "transparent"
     }
 
     MouseArea {
