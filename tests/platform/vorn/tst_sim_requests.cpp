@@ -94,9 +94,10 @@ void TestSimRequests::signIn()
 
 void TestSimRequests::send(Request::Kind kind, const QVariantMap& payload, QObject* context, Outcome* outcome)
 {
-    m_Session->getRequestChannel()->send(
+    // Every result of these kinds is a number: the typed form.
+    m_Session->getRequestChannel()->send<int>(
         kind, payload, context,
-        [outcome](const QVariant& result) {
+        [outcome](const int& result) {
             outcome->answered = true;
             outcome->result = result;
         },
