@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorn/configuration/config.h"
+#include "vorn/sim/service.h"
 #include "vorn/utils/credentials/user_credentials.h"
 #include "zu/bytes.h"
 
@@ -39,6 +40,18 @@ inline Vorn::Utils::Credentials::UserCredentials credentials(
     Vorn::Utils::Credentials::UserCredentials result;
     result.setCredentials(Vorn::Utils::Credentials::IVQ, data);
     return result;
+}
+
+// Whether any request of the service's log carries the text in its payload (a password must not).
+inline bool logMentions(const Vorn::Sim::Service& service, const QString& text)
+{
+    for (const Vorn::Sim::Request& request : service.requestLog()) {
+        for (const QVariant& value : request.payload) {
+            if (value.toString().contains(text))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace SimFixtures

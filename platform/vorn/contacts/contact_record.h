@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,3 +28,5 @@ struct ContactRecord
 
 } // namespace Contacts
 } // namespace Vorn
+
+Q_DECLARE_METATYPE(Vorn::Contacts::ContactRecord)

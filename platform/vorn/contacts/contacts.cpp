@@ -3,6 +3,9 @@
 #include "vorn/contacts/properties.h"
 #include "vorn/models/contacts_model.h"
 #include "vorn/models/groups.h"
+#include "vorn/sessions/request_channel.h"
+
+#include <QTimer>
 
 namespace Vorn {
 namespace Contacts {
@@ -170,6 +173,39 @@ bool Contacts::accepts(const IContact* contact, int flags) const
     if ((flags & ExecutivesOnly) && !contact->isExecutive())
         return false;
     return true;
+}
+
+void Contacts::setRequestChannel(Sessions::RequestChannel* channel)
+{
+    m_Requests = channel;
+}
+
+void Contacts::requestAddContact(const ContactRecord& record)
+{
+    ask(Sim::Request::AddContact, {{QStringLiteral("record"), QVariant::fromValue(record)}}, 0);
+}
+
+void Contacts::requestRemoveContact(int id)
+{
+    ask(Sim::Request::RemoveContact, {{QStringLiteral("id"), id}}, id);
+}
+
+void Contacts::requestSetFavourite(int id, bool favourite)
+{
+    ask(Sim::Request::SetFavourite, {{QStringLiteral("id"), id}, {QStringLiteral("favourite"), favourite}}, id);
+}
+
+void Contacts::ask(Sim::Request::Kind kind, const QVariantMap& payload, int contactId)
+{
+    const auto onError
+        = [this, kind, contactId](const Sim::RequestError& error) { emit requestFailed(kind, contactId, error); };
+    if (!m_Requests) {
+        QTimer::singleShot(0, this,
+            [onError] { onError(Sim::RequestError(Sim::RequestError::Unavailable, QStringLiteral("no session"))); });
+        return;
+    }
+    // The change itself arrives as the service's report; the answer adds nothing.
+    m_Requests->send(kind, payload, this, nullptr, onError);
 }
 
 void Contacts::updateContact(const ContactRecord& record)

@@ -3,6 +3,8 @@
 #include "vorn/contacts/contact_record.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/igroup.h"
+#include "vorn/sessions/request_channel.h"
+#include "vorn/sim/request.h"
 
 #include <QHash>
 #include <QList>
@@ -83,6 +85,16 @@ public:
     Vorn::Models::Groups* getGroupsModel(int flags);
     bool accepts(const IContact* contact, int flags) const;
 
+    // The user's changes to the list go to the service as requests; the list changes only when
+    // the service reports the change (below), so that a reconnection never undoes it. A refusal
+    // leaves the list as it was and comes as requestFailed. Without a request channel (the
+    // session's) every request is refused.
+    void setRequestChannel(Vorn::Sessions::RequestChannel* channel);
+    // The record's id is ignored: the service gives the new contact its id.
+    void requestAddContact(const ContactRecord& record);
+    Q_INVOKABLE void requestRemoveContact(int id);
+    Q_INVOKABLE void requestSetFavourite(int id, bool favourite);
+
     // The service's changes to the list. updateContact adds a contact of an unknown id.
     void updateContact(const ContactRecord& record);
     bool removeContact(int id);
@@ -101,8 +113,11 @@ signals:
     void groupRemoved(Vorn::Contacts::IGroup* group);
     // Which contacts or groups a list shows may have changed (also a group opened or closed).
     void listChanged();
+    // The service refused a request of the user; contactId is 0 for an added contact.
+    void requestFailed(Vorn::Sim::Request::Kind kind, int contactId, const Vorn::Sim::RequestError& error);
 
 private:
+    void ask(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, int contactId);
     IContact* makeStoredContact(const ContactRecord& record);
     void apply(IContact* contact, const ContactRecord& record);
     void watch(IContact* contact);
@@ -122,6 +137,7 @@ private:
     QHash<int, QPointer<Vorn::Models::ContactsModel>> m_Models;
     QHash<int, QPointer<Vorn::Models::Groups>> m_GroupsModels;
     bool m_Loading = false;
+    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
 };
 
 using ContactPtr = Vorn::Utils::SharedPointer<IContact>;

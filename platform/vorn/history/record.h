@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 
 namespace Vorn {
@@ -29,3 +30,5 @@ struct Record
 
 } // namespace History
 } // namespace Vorn
+
+Q_DECLARE_METATYPE(Vorn::History::Record)

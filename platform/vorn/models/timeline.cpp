@@ -66,6 +66,14 @@ QHash<int, QByteArray> Timeline::roleNames() const
         {ContactObjectRole, "contact"}, {IsMyRoomRole, "isMyRoom"}, {IsAdHocRoomRole, "isAdHocRoom"}};
 }
 
+void Timeline::addRecord(const History::Record& record)
+{
+    if (record.type == History::Record::Call && !m_CallLogsFetched)
+        m_CallLogs.append(record);
+    else
+        append({record});
+}
+
 void Timeline::fetchCallLogs()
 {
     if (m_CallLogsFetched)

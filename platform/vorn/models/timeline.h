@@ -15,7 +15,8 @@ class TimelineEntry;
 
 // The user's communications history, one TimelineEntry per row in the order the service lists
 // them. Chats and voice mail are there from the start; call logs arrive on the first
-// fetchCallLogs(). Each entry is linked to the stored contact of its address, when there is one.
+// fetchCallLogs(). Entries the service adds later (addRecord) come at the end, call logs only once
+// fetched. Each entry is linked to the stored contact of its address, when there is one.
 //
 // Roles: "itemType" (TimelineItem), "timeline_entry", "timeline_itemtype", "timeline_itemsubtype",
 // "timestamp", "display" (the address), "username", "contact" (undefined without one),
@@ -39,6 +40,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 public slots:
+    // A new entry of the session's history.
+    void addRecord(const Vorn::History::Record& record);
     void fetchCallLogs();
     void setLastCallLogsVisitedTime(const QDateTime& time);
     // Mark entries as seen: all of them, the chats, the calls, the voice mail.

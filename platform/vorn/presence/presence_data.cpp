@@ -19,5 +19,10 @@ void PresenceData::update(int state, const QString& statusText, const QString& l
     emit presenceStateChanged();
 }
 
+void PresenceData::publishInternalPresence(int state, bool automatic)
+{
+    emit publishRequested(state, automatic);
+}
+
 } // namespace Presence
 } // namespace Vorn

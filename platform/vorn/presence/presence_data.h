@@ -47,8 +47,14 @@ public:
     // What the service reports; presenceStateChanged() only when something changed.
     void update(int state, const QString& statusText, const QString& location, const QDateTime& date);
 
+    // Asks the service to publish this state as the user's own (automatic: chosen by the program,
+    // not by the user). Only the own contact's presence is heard (Presence::PresenceEndpoint);
+    // the state changes when the service reports it back.
+    Q_INVOKABLE void publishInternalPresence(int state, bool automatic);
+
 signals:
     void presenceStateChanged();
+    void publishRequested(int state, bool automatic);
 
 private:
     int m_State = Unknown;

@@ -2,6 +2,9 @@
 
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/contacts_endpoint.h"
+#include "vorn/presence/presence_endpoint.h"
+#include "vorn/sessions/request_channel.h"
 #include "vorn/sim/service.h"
 #include "zu/core/logging/logging.h"
 
@@ -33,6 +36,8 @@ SessionManager::SessionManager(Vorn::Sim::Service* service,
     m_Password = credentials.getCredentials(loginType).getPassword();
     setConfig(config);
     setCredentialsManager(credentialsManager);
+    m_Requests = new RequestChannel(this);
+    setRequestChannel(m_Requests);
     m_ReconnectTimer.setSingleShot(true);
     ZU_CONNECT(&m_ReconnectTimer, &QTimer::timeout, this, &SessionManager::connectToService);
 }
@@ -69,19 +74,9 @@ void SessionManager::connectToService()
     ZU_CONNECT(m_Connection, &Sim::Connection::dropped, this, &SessionManager::onDropped);
     ZU_CONNECT(m_Connection, &Sim::Connection::closedByService, this, &SessionManager::onClosedByService);
     ZU_CONNECT(m_Connection, &Sim::Connection::signedOut, this, &SessionManager::finish);
-    ZU_CONNECT(m_Connection, &Sim::Connection::contactUpdated, this, [this](const Contacts::ContactRecord& contact) {
-        if (Contacts::Contacts* contacts = contactsManager().data())
-            contacts->updateContact(contact);
-    });
-    ZU_CONNECT(m_Connection, &Sim::Connection::contactRemoved, this, [this](int id) {
-        if (Contacts::Contacts* contacts = contactsManager().data())
-            contacts->removeContact(id);
-    });
-    ZU_CONNECT(m_Connection, &Sim::Connection::groupAdded, this, [this](const QString& name) {
-        if (Contacts::Contacts* contacts = contactsManager().data())
-            contacts->addGroup(name);
-    });
-    ZU_CONNECT(m_Connection, &Sim::Connection::groupRemoved, this, &SessionManager::onGroupRemoved);
+    ZU_CONNECT(m_Connection, &Sim::Connection::subSessionChanged, this, &SessionManager::onSubSessionChanged);
+    ZU_CONNECT(m_Connection, &Sim::Connection::historyAdded, this, &SessionManager::appendHistoryRecord);
+    ZU_CONNECT(m_Connection, &Sim::Connection::messageWaitingChanged, this, &SessionManager::setMessageWaitingCount);
 }
 
 void SessionManager::onConnected()
@@ -92,13 +87,15 @@ void SessionManager::onConnected()
     m_Connection->signIn(m_User, m_Password, configName, m_Opened);
 }
 
-void SessionManager::onSignedIn(const Vorn::Sim::Account& account)
+void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
 {
+    m_Requests->attach(m_Connection);
     if (m_Opened) {
         ZU_LOG_INFO << "Reconnected";
         m_ReconnectTries = 0;
-        loadContacts(account);
-        setSubSessionsState(SubSession::Connected);
+        attachEndpoints();
+        load(result);
+        connectSubSessions(result.subSessionsDown);
         setConnected(true);
         setState(SignedIn);
         emit reconnectingFinished();
@@ -106,11 +103,13 @@ void SessionManager::onSignedIn(const Vorn::Sim::Account& account)
     }
     setState(LoadingConfiguration);
     emit authenticated(m_User);
-    loadContacts(account);
-    createSubSessions(account);
+    createEndpoints();
+    attachEndpoints();
+    load(result);
+    createSubSessions(result);
     setState(StartingSubSessions);
     setSubSessionsState(SubSession::Connecting);
-    setSubSessionsState(SubSession::Connected);
+    connectSubSessions(result.subSessionsDown);
     setConnected(true);
     setState(SignedIn);
     m_Opened = true;
@@ -196,42 +195,35 @@ void SessionManager::signOut()
     QTimer::singleShot(0, this, &SessionManager::finish);
 }
 
-// The first time the whole list; after a reconnection only what changed meanwhile, so that the
-// contacts the program holds stay the same objects.
-void SessionManager::loadContacts(const Vorn::Sim::Account& account)
+void SessionManager::createEndpoints()
 {
-    Contacts::Contacts* contacts = contactsManager().data();
-    if (!contacts) {
-        contacts = new Contacts::Contacts(this);
-        contacts->load(account.ownContact(), account.contacts, account.groups);
-        setContactsManager(contacts);
-        setHistoryRecords(account.history);
-        return;
-    }
-    for (const QString& name : account.groups)
-        contacts->addGroup(name);
-    const QList<Contacts::IContact*> held = contacts->getContacts();
-    for (Contacts::IContact* contact : held) {
-        if (account.contactIndex(contact->getId()) == -1)
-            contacts->removeContact(contact->getId());
-    }
-    for (const Contacts::ContactRecord& record : account.contacts)
-        contacts->updateContact(record);
-    for (Contacts::IGroup* group : contacts->getGroups()) {
-        if (!group->isSpecial() && !account.groups.contains(group->getName()))
-            contacts->removeGroup(group->getId());
-    }
+    auto* contacts = new Contacts::Contacts(this);
+    contacts->setRequestChannel(m_Requests);
+    setContactsManager(contacts);
+    m_ContactsEndpoint = new Contacts::ContactsEndpoint(contacts, this);
+    m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
 }
 
-void SessionManager::onGroupRemoved(const QString& name)
+void SessionManager::attachEndpoints()
 {
-    Contacts::Contacts* contacts = contactsManager().data();
-    Contacts::IGroup* group = contacts ? contacts->getGroupByName(name) : nullptr;
-    if (group)
-        contacts->removeGroup(group->getId());
+    m_ContactsEndpoint->attach(m_Connection);
+    m_PresenceEndpoint->attach(m_Connection);
 }
 
-void SessionManager::createSubSessions(const Vorn::Sim::Account& account)
+// The history only grows on the service: what came meanwhile is at its end.
+void SessionManager::load(const Vorn::Sim::SignInResult& result)
+{
+    m_ContactsEndpoint->load(result);
+    if (!m_Opened) {
+        setHistoryRecords(result.history);
+    } else {
+        for (const History::Record& record : result.history.mid(historyRecords().size()))
+            appendHistoryRecord(record);
+    }
+    setMessageWaitingCount(result.messageWaiting);
+}
+
+void SessionManager::createSubSessions(const Vorn::Sim::SignInResult& account)
 {
     const bool xmppConfigured = Configuration::flag(getConfig(), Configuration::Id::XmppChatAndPresence);
     const struct
@@ -258,6 +250,23 @@ void SessionManager::setSubSessionsState(SubSession::State state)
         if (subSession->isEnabled())
             subSession->setState(state);
     }
+}
+
+void SessionManager::connectSubSessions(const QList<int>& down)
+{
+    for (SubSession* subSession : subSessions()) {
+        if (subSession->isEnabled() && !down.contains(subSession->getType()))
+            subSession->setState(SubSession::Connected);
+    }
+}
+
+void SessionManager::onSubSessionChanged(int type, bool up)
+{
+    SubSession* subSession = getSubSession(type);
+    if (!subSession || !subSession->isEnabled())
+        return;
+    ZU_LOG_INFO << "Sub-session " << type << (up ? " up" : " down");
+    subSession->setState(up ? SubSession::Connected : SubSession::Reconnecting);
 }
 
 void SessionManager::failWith(Error error)
@@ -290,6 +299,7 @@ void SessionManager::finish()
 
 void SessionManager::disposeConnection()
 {
+    m_Requests->attach(nullptr);
     if (!m_Connection)
         return;
     m_Connection->disconnect(this);

@@ -2,12 +2,19 @@
 
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/connection.h"
+#include "vorn/sim/sign_in_result.h"
 #include "vorn/utils/credentials/user_credentials.h"
 
 #include <QPointer>
 #include <QTimer>
 
 namespace Vorn {
+namespace Contacts {
+class ContactsEndpoint;
+}
+namespace Presence {
+class PresenceEndpoint;
+}
 namespace Sim {
 class Service;
 }
@@ -31,12 +38,16 @@ namespace Sessions {
 // Signing out goes 14 SigningOut, 0 SignedOut, then closed(); a sign-in still under way is
 // abandoned the same way.
 //
-// The contacts manager and the history are made from the account's data when the service accepts
-// the user, before opened(); the list follows the service's changes from then on and is brought
-// up to date after a reconnection.
+// The contacts manager, the history and the message-waiting count are made from the sign-in result
+// when the service accepts the user, before opened(); they follow the service's changes from then
+// on (through the domains' endpoints) and are brought up to date after a reconnection. Requests go
+// through the session's RequestChannel, over the connection signed in at the time.
 //
 // Sub-sessions: SIP, XMPP and IVQ, made when the service accepts the user; each is enabled when
-// the account has that service, XMPP also only with the configuration's XMPP chat and presence flag.
+// the account has that service, XMPP also only with the configuration's XMPP chat and presence flag. An enabled one
+// goes Initialized, Connecting, Connected; a drop takes it to Reconnecting. The service may take
+// one down on its own (Connection::subSessionChanged): it goes to Reconnecting while the others
+// stay, and back to Connected when the service brings it up.
 class SessionManager : public SessionManagerBase
 {
     Q_OBJECT
@@ -71,15 +82,19 @@ signals:
 private:
     void connectToService();
     void onConnected();
-    void onSignedIn(const Vorn::Sim::Account& account);
+    void onSignedIn(const Vorn::Sim::SignInResult& result);
     void onFailed(Vorn::Sessions::SessionManagerBase::Error error);
     void onDropped();
     void onClosedByService(Vorn::Sim::Connection::CloseReason reason);
     void endByService();
-    void createSubSessions(const Vorn::Sim::Account& account);
-    void loadContacts(const Vorn::Sim::Account& account);
-    void onGroupRemoved(const QString& name);
+    void createSubSessions(const Vorn::Sim::SignInResult& result);
+    void createEndpoints();
+    void attachEndpoints();
+    void load(const Vorn::Sim::SignInResult& result);
     void setSubSessionsState(SubSession::State state);
+    // Connected, but for those the service has down.
+    void connectSubSessions(const QList<int>& down);
+    void onSubSessionChanged(int type, bool up);
     void failWith(Error error);
     void finish();
     void disposeConnection();
@@ -90,6 +105,9 @@ private:
     QString m_LoginAddress;
     Options m_Options;
     QPointer<Vorn::Sim::Connection> m_Connection;
+    RequestChannel* m_Requests = nullptr;
+    Vorn::Contacts::ContactsEndpoint* m_ContactsEndpoint = nullptr;
+    Vorn::Presence::PresenceEndpoint* m_PresenceEndpoint = nullptr;
     QTimer m_ReconnectTimer;
     int m_ReconnectTries = 0;
     bool m_Opened = false;

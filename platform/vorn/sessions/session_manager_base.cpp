@@ -1,6 +1,7 @@
 #include "vorn/sessions/session_manager_base.h"
 
 #include "vorn/contacts/contacts.h"
+#include "vorn/sessions/request_channel.h"
 
 #include "zu/core/logging/logging.h"
 
@@ -23,6 +24,20 @@ Utils::SharedPointer<Contacts::Contacts> SessionManagerBase::contactsManager() c
 void SessionManagerBase::setContactsManager(Contacts::Contacts* contacts)
 {
     m_Contacts = contacts;
+}
+
+void SessionManagerBase::appendHistoryRecord(const History::Record& record)
+{
+    m_History.append(record);
+    emit historyRecordAdded(record);
+}
+
+void SessionManagerBase::setMessageWaitingCount(int count)
+{
+    if (count == m_MessageWaiting)
+        return;
+    m_MessageWaiting = count;
+    emit messageWaitingCountChanged(count);
 }
 
 QList<SubSession*> SessionManagerBase::subSessions() const

@@ -19,6 +19,8 @@ class Contacts;
 
 namespace Sessions {
 
+class RequestChannel;
+
 // A session of the platform, from sign-in to sign-out: the owner of its sub-sessions and
 // controllers. The client creates it; see Client for what it reports and when.
 class SessionManagerBase : public QObject
@@ -78,8 +80,13 @@ public:
     // The user's contacts; null until the service has accepted the user, and once the session
     // is gone.
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> contactsManager() const;
-    // The user's history as the service gave it at sign-in (chats, call logs, voice mail).
+    // The user's history (chats, call logs, voice mail): what the service gave at sign-in, then
+    // each entry it adds (historyRecordAdded), oldest first.
     const QList<Vorn::History::Record>& historyRecords() const { return m_History; }
+    // Voice messages waiting on the service; 0 until signed in.
+    int messageWaitingCount() const { return m_MessageWaiting; }
+    // How the session asks the service (see RequestChannel); null when it cannot.
+    RequestChannel* getRequestChannel() const { return m_Requests; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -100,6 +107,9 @@ signals:
     void subSessionStateChanged(Vorn::Sessions::SessionManagerBase* manager,
         const Vorn::Sessions::SubSession* subSession, Vorn::Sessions::SubSession::State state);
     void reconnectionStateChanged(Vorn::Sessions::SessionManagerBase* manager, bool reconnecting);
+    // A new entry at the end of historyRecords().
+    void historyRecordAdded(const Vorn::History::Record& record);
+    void messageWaitingCountChanged(int count);
 
 protected:
     // stateChange only when the state really changes.
@@ -111,6 +121,9 @@ protected:
     }
     void setContactsManager(Vorn::Contacts::Contacts* contacts);
     void setHistoryRecords(const QList<Vorn::History::Record>& records) { m_History = records; }
+    void appendHistoryRecord(const Vorn::History::Record& record);
+    void setMessageWaitingCount(int count);
+    void setRequestChannel(RequestChannel* requests) { m_Requests = requests; }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected() { m_Connected = false; }
     QList<SubSession*> subSessions() const;
@@ -123,6 +136,8 @@ private:
     QList<QPointer<SubSession>> m_SubSessions;
     QPointer<Vorn::Contacts::Contacts> m_Contacts;
     QList<Vorn::History::Record> m_History;
+    int m_MessageWaiting = 0;
+    RequestChannel* m_Requests = nullptr; // a child of the session
 };
 
 } // namespace Sessions

@@ -1,7 +1,6 @@
 #include "vorn/sim/account.h"
 
 #include "vorn/contacts/properties.h"
-#include "vorn/sim/fixture_records.h"
 
 #include <QJsonArray>
 
@@ -56,35 +55,6 @@ std::optional<Account> Account::fromJson(const QJsonObject& object, QString* err
         return fail(QStringLiteral("account %1: \"services\" is not a list").arg(account.user));
     }
 
-    const QJsonValue presence = object.value(QLatin1String("presence"));
-    if (!presence.isUndefined())
-        account.presenceState = presenceStateFromJson(presence);
-    if (account.presenceState < 0)
-        return fail(QStringLiteral("account %1: unknown \"presence\"").arg(account.user));
-    account.statusText = object.value(QLatin1String("status")).toString();
-    for (const char* member : {"groups", "contacts", "history"}) {
-        const QJsonValue value = object.value(QLatin1String(member));
-        if (!value.isUndefined() && !value.isArray())
-            return fail(QStringLiteral("account %1: \"%2\" is not a list").arg(account.user, QLatin1String(member)));
-    }
-    for (const QJsonValue& group : object.value(QLatin1String("groups")).toArray())
-        account.groups.append(group.toString());
-    int nextId = 1;
-    for (const QJsonValue& value : object.value(QLatin1String("contacts")).toArray()) {
-        std::optional<Contacts::ContactRecord> contact = contactFromJson(value.toObject(), nextId, error);
-        if (!contact)
-            return std::nullopt;
-        if (account.contactIndex(contact->id) != -1)
-            return fail(QStringLiteral("account %1: two contacts with the id %2").arg(account.user).arg(contact->id));
-        nextId = qMax(nextId, contact->id + 1);
-        account.contacts.append(*contact);
-    }
-    for (const QJsonValue& value : object.value(QLatin1String("history")).toArray()) {
-        std::optional<History::Record> record = historyFromJson(value.toObject(), error);
-        if (!record)
-            return std::nullopt;
-        account.history.append(*record);
-    }
     return account;
 }
 

@@ -13,7 +13,9 @@
 namespace Vorn {
 namespace Sim {
 
-// One user account of the simulated service, as its fixture file gives it (see Service).
+// One user account of the simulated service. fromJson reads the session's members of a fixture
+// account (user, password, displayName, loginUrl, config, services); Service::account() adds what
+// the other domains hold of the user (the view below), so that a test reads it in one place.
 struct Account
 {
     QString user; // the full user name the client signs in with
@@ -22,11 +24,14 @@ struct Account
     QString loginUrl; // the login address that serves the account; empty: any
     QString config; // the provider configuration it must sign in with; empty: any
     QStringList services; // of "sip", "xmpp", "ivq"
-    int presenceState = 10; // the user's own presence at sign-in (available)
+
+    // The view of the other domains, filled by Service::account().
+    int presenceState = 10; // the user's own presence (available)
     QString statusText;
     QStringList groups; // the user's contact groups, in order
     QList<Vorn::Contacts::ContactRecord> contacts;
     QList<Vorn::History::Record> history;
+    int messageWaiting = 0;
 
     // Null, with the reason in error, when a required member is missing or has the wrong type.
     static std::optional<Account> fromJson(const QJsonObject& object, QString* error);

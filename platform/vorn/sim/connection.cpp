@@ -28,13 +28,9 @@ void Connection::signIn(const QString& user, const QString& password, const QStr
             this, [this] { emit failed(Sessions::SessionManagerBase::NetworkUnreachable); }, Qt::QueuedConnection);
         return;
     }
-    SignInRequest request;
-    request.user = user;
-    request.password = password;
-    request.loginAddress = m_Address;
-    request.configName = configName;
-    request.reconnection = reconnection;
-    m_Service->handleSignIn(this, request);
+    const QVariantMap payload {{QStringLiteral("user"), user}, {QStringLiteral("loginAddress"), m_Address},
+        {QStringLiteral("configName"), configName}, {QStringLiteral("reconnection"), reconnection}};
+    m_Service->receive(this, Request::SignIn, payload, password);
 }
 
 void Connection::signOut()
@@ -42,9 +38,14 @@ void Connection::signOut()
     ZU_ASSERT_RETURN(m_Phase == SignedIn);
     m_Phase = Closed;
     if (m_Service)
-        m_Service->handleSignOut(this);
+        m_Service->receive(this, Request::SignOut, QVariantMap(), QString());
     else
         QMetaObject::invokeMethod(this, &Connection::signedOut, Qt::QueuedConnection);
+}
+
+int Connection::send(Request::Kind kind, const QVariantMap& payload)
+{
+    return m_Service ? m_Service->receive(this, kind, payload, QString()) : 0;
 }
 
 } // namespace Sim

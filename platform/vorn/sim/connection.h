@@ -1,7 +1,10 @@
 #pragma once
 
+#include "vorn/contacts/contact_record.h"
+#include "vorn/history/record.h"
 #include "vorn/sessions/session_manager_base.h"
-#include "vorn/sim/account.h"
+#include "vorn/sim/request.h"
+#include "vorn/sim/sign_in_result.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +16,7 @@ class Service;
 
 // One client's connection to the simulated service. Made by Service::connectTo; every answer
 // arrives later, from the event loop, as a signal. The owner deletes it; the service then
-// forgets it.
+// forgets it, and nothing meant for it arrives any more.
 class Connection : public QObject
 {
     Q_OBJECT
@@ -40,25 +43,40 @@ public:
     // The account signed in on this connection; empty before.
     QString user() const { return m_User; }
 
-    // Answered with signedIn or failed. Only in phase Open.
+    // A SignIn request, answered with signedIn or failed. Only in phase Open. The password goes
+    // to the service beside the request, so that it never enters the request log.
     void signIn(const QString& user, const QString& password, const QString& configName, bool reconnection);
-    // Answered with signedOut. Only in phase SignedIn.
+    // A SignOut request, answered with signedOut. Only in phase SignedIn.
     void signOut();
+    // A request of the signed-in user, answered with answered() or refused() carrying the id it
+    // returns. 0 when the service is gone: no answer follows.
+    int send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload);
 
 signals:
     void connected();
-    void signedIn(const Vorn::Sim::Account& account);
+    void signedIn(const Vorn::Sim::SignInResult& result);
     // Connecting or signing in failed; the connection is closed.
     void failed(Vorn::Sessions::SessionManagerBase::Error error);
     // The network went away under an open connection.
     void dropped();
     void closedByService(Vorn::Sim::Connection::CloseReason reason);
     void signedOut();
-    // The signed-in user's list changed on the service.
+    // The answers to send().
+    void answered(int requestId, const QVariant& result);
+    void refused(int requestId, const Vorn::Sim::RequestError& error);
+
+    // Session domain: a sub-session (Sessions::SubSession::Type) went down or came up.
+    void subSessionChanged(int type, bool up);
+    // Contacts domain: the signed-in user's list changed on the service.
     void contactUpdated(const Vorn::Contacts::ContactRecord& contact);
     void contactRemoved(int id);
     void groupAdded(const QString& name);
     void groupRemoved(const QString& name);
+    // Presence domain: a contact's presence changed; id 0 is the user's own.
+    void presenceChanged(int contactId, int state, const QString& statusText);
+    // History domain.
+    void historyAdded(const Vorn::History::Record& record);
+    void messageWaitingChanged(int count);
 
 private:
     friend class Service;

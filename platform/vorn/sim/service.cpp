@@ -1,5 +1,6 @@
 #include "vorn/sim/service.h"
 
+#include "vorn/sim/sign_in_result.h"
 #include "zu/core/logging/logging.h"
 
 #include <QFile>
@@ -18,9 +19,31 @@ const int kFormat = 1;
 
 } // namespace
 
+Service::Domains::Domains(Service& service)
+    : sessions(std::make_unique<SessionDomain>(service))
+    , contacts(std::make_unique<ContactsDomain>(service))
+    , presence(std::make_unique<PresenceDomain>(service))
+    , history(std::make_unique<HistoryDomain>(service))
+{
+}
+
+// In the order they fill a sign-in result: the session first, presence after contacts.
+QList<Domain*> Service::Domains::all() const
+{
+    return {sessions.get(), contacts.get(), presence.get(), history.get()};
+}
+
 Service::Service(QObject* parent)
     : QObject(parent)
+    , m_Domains(*this)
 {
+    qRegisterMetaType<Vorn::Sim::Request>("Vorn::Sim::Request");
+    qRegisterMetaType<Vorn::Sessions::SessionManagerBase::Error>("Vorn::Sessions::SessionManagerBase::Error");
+    qRegisterMetaType<Vorn::Sim::Request::Kind>("Vorn::Sim::Request::Kind");
+    qRegisterMetaType<Vorn::Sim::RequestError>("Vorn::Sim::RequestError");
+    qRegisterMetaType<Vorn::Sim::SignInResult>("Vorn::Sim::SignInResult");
+    qRegisterMetaType<Vorn::Contacts::ContactRecord>("Vorn::Contacts::ContactRecord");
+    qRegisterMetaType<Vorn::History::Record>("Vorn::History::Record");
 }
 
 Service::~Service()
@@ -58,41 +81,49 @@ bool Service::loadJson(const QByteArray& json, QString* error)
             *error = QStringLiteral("unknown fixture format");
         return false;
     }
-    QVector<Account> accounts;
+    // Read into new domains, so that a broken fixture changes nothing.
+    Domains loaded(*this);
     for (const QJsonValue& value : root.value(QLatin1String("accounts")).toArray()) {
-        std::optional<Account> account = Account::fromJson(value.toObject(), error);
+        const QJsonObject object = value.toObject();
+        std::optional<Account> account = Account::fromJson(object, error);
         if (!account)
             return false;
-        accounts.append(*account);
+        loaded.sessions->addAccount(*account);
+        for (Domain* domain : loaded.all()) {
+            if (!domain->readAccount(account->user, object, error))
+                return false;
+        }
     }
-    m_Accounts = accounts;
+    std::swap(m_Domains, loaded);
     if (root.contains(QLatin1String("latencyMs")))
         setLatency(root.value(QLatin1String("latencyMs")).toInt());
     return true;
 }
 
-int Service::indexOf(const QString& user) const
+QVector<Account> Service::accounts() const
 {
-    for (int i = 0; i < m_Accounts.size(); ++i) {
-        if (m_Accounts.at(i).isUser(user))
-            return i;
-    }
-    return -1;
+    QVector<Account> result;
+    for (const Account& account : sessions().accounts())
+        result.append(*this->account(account.user));
+    return result;
 }
 
 std::optional<Account> Service::account(const QString& user) const
 {
-    const int index = indexOf(user);
-    return index == -1 ? std::nullopt : std::optional<Account>(m_Accounts.at(index));
-}
-
-bool Service::isServed(const QString& address) const
-{
-    for (const Account& account : m_Accounts) {
-        if (account.isServedAt(address))
-            return true;
-    }
-    return false;
+    const Account* found = sessions().find(user);
+    if (!found)
+        return std::nullopt;
+    Account account = *found;
+    const ContactsDomain::UserContacts list = contacts().of(user);
+    account.groups = list.groups;
+    account.contacts = list.contacts;
+    const PresenceDomain::Own own = presence().own(user);
+    account.presenceState = own.state;
+    account.statusText = own.statusText;
+    const HistoryDomain::UserHistory history = this->history().of(user);
+    account.history = history.records;
+    account.messageWaiting = history.messageWaiting;
+    return account;
 }
 
 Connection* Service::connectTo(const QString& address, QObject* parent)
@@ -112,11 +143,10 @@ void Service::handleConnect(Connection* connection)
 {
     m_ConnectAddresses.append(connection->address());
     SessionManagerBase::Error error = SessionManagerBase::NoError;
-    if (m_PendingFailure == SessionManagerBase::NetworkUnreachable
-        || m_PendingFailure == SessionManagerBase::ServerConnectionFailed) {
-        error = m_PendingFailure;
-        m_PendingFailure = SessionManagerBase::NoError;
-    } else if (!m_Reachable || !isServed(connection->address())) {
+    if (m_PendingConnectFailure != SessionManagerBase::NoError) {
+        error = m_PendingConnectFailure;
+        m_PendingConnectFailure = SessionManagerBase::NoError;
+    } else if (!m_Reachable || !sessions().isServed(connection->address())) {
         error = SessionManagerBase::NetworkUnreachable;
     }
     deliver(connection, [connection, error] {
@@ -131,42 +161,137 @@ void Service::handleConnect(Connection* connection)
     emit connectAttempted(connection->address());
 }
 
-void Service::handleSignIn(Connection* connection, const SignInRequest& request)
+void Service::failNext(SessionManagerBase::Error error)
 {
-    m_SignInRequests.append(request);
-    SessionManagerBase::Error error = SessionManagerBase::NoError;
-    const int index = indexOf(request.user);
-    if (m_PendingFailure != SessionManagerBase::NoError) {
-        error = m_PendingFailure;
-        m_PendingFailure = SessionManagerBase::NoError;
-    } else if (index == -1 || m_Accounts.at(index).password != request.password
-        || !m_Accounts.at(index).isServedAt(connection->address())) {
-        error = SessionManagerBase::AuthenticationFailed;
-    } else if (!m_Accounts.at(index).config.isEmpty() && m_Accounts.at(index).config != request.configName) {
-        error = SessionManagerBase::ConfigurationError;
+    if (error == SessionManagerBase::NetworkUnreachable || error == SessionManagerBase::ServerConnectionFailed)
+        m_PendingConnectFailure = error;
+    else if (error != SessionManagerBase::NoError)
+        failNext(Request::SignIn, RequestError(RequestError::Code(error)));
+}
+
+void Service::failNext(Request::Kind kind, const RequestError& error)
+{
+    m_Failures.insert(kind, error);
+}
+
+void Service::hold(Request::Kind kind)
+{
+    m_Held.insert(kind);
+}
+
+void Service::release(Request::Kind kind)
+{
+    m_Held.remove(kind);
+    QList<HeldRequest> released;
+    for (auto it = m_HeldRequests.begin(); it != m_HeldRequests.end();) {
+        if (it->request.kind == kind) {
+            released.append(*it);
+            it = m_HeldRequests.erase(it);
+        } else {
+            ++it;
+        }
     }
-    if (error != SessionManagerBase::NoError) {
-        deliver(connection, [connection, error] {
-            connection->m_Phase = Connection::Closed;
-            emit connection->failed(error);
+    for (const HeldRequest& held : qAsConst(released)) {
+        // Its client went away meanwhile: there is nobody to answer.
+        if (held.connection)
+            handle(held.connection, held.request, held.secret);
+    }
+}
+
+int Service::heldCount(Request::Kind kind) const
+{
+    return int(std::count_if(m_HeldRequests.begin(), m_HeldRequests.end(),
+        [kind](const HeldRequest& held) { return held.request.kind == kind; }));
+}
+
+QList<Request> Service::requests(Request::Kind kind) const
+{
+    QList<Request> result;
+    for (const Request& request : m_RequestLog) {
+        if (request.kind == kind)
+            result.append(request);
+    }
+    return result;
+}
+
+int Service::receive(Connection* connection, Request::Kind kind, const QVariantMap& payload, const QString& secret)
+{
+    Request request;
+    request.kind = kind;
+    request.id = ++m_LastRequestId;
+    request.payload = payload;
+    m_RequestLog.append(request);
+    emit requestReceived(request);
+    if (kind == Request::SignOut) {
+        // Always granted: the client has closed its side already.
+        deliver(connection, [connection] { emit connection->signedOut(); });
+    } else if (m_Held.contains(kind)) {
+        m_HeldRequests.append(HeldRequest {connection, request, secret});
+    } else {
+        handle(connection, request, secret);
+    }
+    return request.id;
+}
+
+void Service::handle(Connection* connection, const Request& request, const QString& secret)
+{
+    Domain::Answer answer;
+    if (m_Failures.contains(request.kind)) {
+        answer.error = m_Failures.take(request.kind);
+    } else if (request.kind == Request::SignIn) {
+        answer = answerSignIn(connection, request, secret);
+    } else if (connection->phase() != Connection::SignedIn) {
+        answer.error = RequestError(RequestError::Unavailable, QStringLiteral("not signed in"));
+    } else {
+        Domain* domain = nullptr;
+        for (Domain* candidate : m_Domains.all()) {
+            if (candidate->kinds().contains(request.kind))
+                domain = candidate;
+        }
+        answer = domain ? domain->handle(connection->user(), request)
+                        : Domain::Answer {QVariant(), RequestError(RequestError::Refused, QStringLiteral("unknown"))};
+    }
+    deliverAnswer(connection, request, answer);
+}
+
+Domain::Answer Service::answerSignIn(Connection* connection, const Request& request, const QString& secret) const
+{
+    const RequestError refusal = sessions().checkSignIn(request, secret, connection->address());
+    if (refusal.isError())
+        return {QVariant(), refusal};
+    const QString user = sessions().accountUser(request.payload.value(QStringLiteral("user")).toString());
+    SignInResult result;
+    for (Domain* domain : m_Domains.all())
+        domain->fillSignIn(user, result);
+    return {QVariant::fromValue(result), RequestError()};
+}
+
+void Service::deliverAnswer(Connection* connection, const Request& request, const Domain::Answer& answer)
+{
+    if (request.kind == Request::SignIn) {
+        deliver(connection, [connection, answer] {
+            if (answer.error.isError()) {
+                connection->m_Phase = Connection::Closed;
+                emit connection->failed(SessionManagerBase::Error(answer.error.code));
+                return;
+            }
+            // The network may have gone in the meantime.
+            if (connection->m_Phase != Connection::Open)
+                return;
+            const SignInResult result = answer.result.value<SignInResult>();
+            connection->m_Phase = Connection::SignedIn;
+            connection->m_User = result.user;
+            emit connection->signedIn(result);
         });
         return;
     }
-    const Account account = m_Accounts.at(index);
-    deliver(connection, [connection, account] {
-        // The network may have gone in the meantime.
-        if (connection->m_Phase != Connection::Open)
-            return;
-        connection->m_Phase = Connection::SignedIn;
-        connection->m_User = account.user;
-        emit connection->signedIn(account);
+    const int id = request.id;
+    deliver(connection, [connection, id, answer] {
+        if (answer.error.isError())
+            emit connection->refused(id, answer.error);
+        else
+            emit connection->answered(id, answer.result);
     });
-}
-
-void Service::handleSignOut(Connection* connection)
-{
-    ++m_SignOutCount;
-    deliver(connection, [connection] { emit connection->signedOut(); });
 }
 
 void Service::forget(Connection* connection)
@@ -185,11 +310,22 @@ void Service::dropConnections()
     }
 }
 
+void Service::forceLogout(const QString& user)
+{
+    closeSignedIn(user, Connection::ForcedLogout);
+}
+
+bool Service::changeCredentials(const QString& user, const QString& newPassword)
+{
+    return sessions().changeCredentials(user, newPassword);
+}
+
 void Service::closeSignedIn(const QString& user, Connection::CloseReason reason)
 {
+    const Account* account = sessions().find(user);
     for (const QPointer<Connection>& connection : qAsConst(m_Connections)) {
-        if (!connection || connection->phase() != Connection::SignedIn || !account(user)
-            || !account(user)->isUser(connection->user()))
+        if (!connection || connection->phase() != Connection::SignedIn || !account
+            || !account->isUser(connection->user()))
             continue;
         Connection* closed = connection;
         closed->m_Phase = Connection::Closed;
@@ -199,9 +335,10 @@ void Service::closeSignedIn(const QString& user, Connection::CloseReason reason)
 
 void Service::tellSignedIn(const QString& user, const std::function<void(Connection*)>& event)
 {
+    const Account* account = sessions().find(user);
     for (const QPointer<Connection>& connection : qAsConst(m_Connections)) {
-        if (!connection || connection->phase() != Connection::SignedIn || !account(user)
-            || !account(user)->isUser(connection->user()))
+        if (!connection || connection->phase() != Connection::SignedIn || !account
+            || !account->isUser(connection->user()))
             continue;
         Connection* told = connection;
         deliver(told, [told, event] {
@@ -211,103 +348,24 @@ void Service::tellSignedIn(const QString& user, const std::function<void(Connect
     }
 }
 
-bool Service::setPresence(const QString& user, int contactId, int state, const QString& statusText)
+QList<SignInRequest> Service::signInRequests() const
 {
-    const int index = indexOf(user);
-    const int contact = index == -1 ? -1 : m_Accounts.at(index).contactIndex(contactId);
-    if (contact == -1)
-        return false;
-    Contacts::ContactRecord& record = m_Accounts[index].contacts[contact];
-    record.presenceState = state;
-    record.statusText = statusText;
-    return updateContact(user, record);
-}
-
-int Service::addContact(const QString& user, Contacts::ContactRecord contact)
-{
-    const int index = indexOf(user);
-    if (index == -1)
-        return -1;
-    Account& account = m_Accounts[index];
-    if (contact.id == 0) {
-        contact.id = 1;
-        for (const Contacts::ContactRecord& other : qAsConst(account.contacts))
-            contact.id = qMax(contact.id, other.id + 1);
-    } else if (contact.id < 0 || account.contactIndex(contact.id) != -1) {
-        return -1;
+    QList<SignInRequest> result;
+    for (const Request& request : requests(Request::SignIn)) {
+        SignInRequest signIn;
+        signIn.user = request.payload.value(QStringLiteral("user")).toString();
+        signIn.loginAddress = request.payload.value(QStringLiteral("loginAddress")).toString();
+        signIn.configName = request.payload.value(QStringLiteral("configName")).toString();
+        signIn.reconnection = request.payload.value(QStringLiteral("reconnection")).toBool();
+        result.append(signIn);
     }
-    account.contacts.append(contact);
-    for (const QString& group : qAsConst(contact.groups)) {
-        if (!account.groups.contains(group))
-            account.groups.append(group);
-    }
-    tellSignedIn(user, [contact](Connection* connection) { emit connection->contactUpdated(contact); });
-    return contact.id;
-}
-
-bool Service::updateContact(const QString& user, const Contacts::ContactRecord& contact)
-{
-    const int index = indexOf(user);
-    const int position = index == -1 ? -1 : m_Accounts.at(index).contactIndex(contact.id);
-    if (position == -1)
-        return false;
-    m_Accounts[index].contacts[position] = contact;
-    tellSignedIn(user, [contact](Connection* connection) { emit connection->contactUpdated(contact); });
-    return true;
-}
-
-bool Service::removeContact(const QString& user, int contactId)
-{
-    const int index = indexOf(user);
-    const int position = index == -1 ? -1 : m_Accounts.at(index).contactIndex(contactId);
-    if (position == -1)
-        return false;
-    m_Accounts[index].contacts.removeAt(position);
-    tellSignedIn(user, [contactId](Connection* connection) { emit connection->contactRemoved(contactId); });
-    return true;
-}
-
-bool Service::addGroup(const QString& user, const QString& name)
-{
-    const int index = indexOf(user);
-    if (index == -1 || name.isEmpty() || m_Accounts.at(index).groups.contains(name))
-        return false;
-    m_Accounts[index].groups.append(name);
-    tellSignedIn(user, [name](Connection* connection) { emit connection->groupAdded(name); });
-    return true;
-}
-
-bool Service::removeGroup(const QString& user, const QString& name)
-{
-    const int index = indexOf(user);
-    if (index == -1 || !m_Accounts[index].groups.removeOne(name))
-        return false;
-    tellSignedIn(user, [name](Connection* connection) { emit connection->groupRemoved(name); });
-    for (Contacts::ContactRecord& contact : m_Accounts[index].contacts) {
-        if (contact.groups.removeAll(name) > 0)
-            updateContact(user, contact);
-    }
-    return true;
-}
-
-void Service::forceLogout(const QString& user)
-{
-    closeSignedIn(user, Connection::ForcedLogout);
-}
-
-bool Service::changeCredentials(const QString& user, const QString& newPassword)
-{
-    const int index = indexOf(user);
-    if (index == -1)
-        return false;
-    m_Accounts[index].password = newPassword;
-    closeSignedIn(user, Connection::CredentialsChanged);
-    return true;
+    return result;
 }
 
 std::optional<SignInRequest> Service::lastSignIn() const
 {
-    return m_SignInRequests.isEmpty() ? std::nullopt : std::optional<SignInRequest>(m_SignInRequests.last());
+    const QList<SignInRequest> all = signInRequests();
+    return all.isEmpty() ? std::nullopt : std::optional<SignInRequest>(all.last());
 }
 
 QStringList Service::signedInUsers() const
@@ -322,9 +380,8 @@ QStringList Service::signedInUsers() const
 
 void Service::clearRequests()
 {
-    m_SignInRequests.clear();
+    m_RequestLog.clear();
     m_ConnectAddresses.clear();
-    m_SignOutCount = 0;
 }
 
 } // namespace Sim

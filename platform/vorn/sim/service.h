@@ -3,22 +3,39 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/account.h"
 #include "vorn/sim/connection.h"
+#include "vorn/sim/contacts_domain.h"
+#include "vorn/sim/history_domain.h"
+#include "vorn/sim/presence_domain.h"
+#include "vorn/sim/request.h"
+#include "vorn/sim/session_domain.h"
 #include "vorn/sim/sign_in_request.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace Vorn {
 namespace Sim {
 
 // The simulated service: one in-process server on the GUI thread that the platform's sessions
-// talk to through Connections. It answers after latency() milliseconds through the event loop
-// (0 still answers later, never from inside the call), in the order it was asked.
+// talk to through Connections. It is a facade over its domains (sessions(), contacts(),
+// presence(), history(); see Domain for adding one), and keeps what is common to them: the
+// connections, the request path and its test controls.
+//
+// The request path: a client sends a request (Request: kind, payload, id) on its connection; the
+// service logs it (requestLog(), never a password), lets the domain of its kind handle it, and
+// the answer - a result or a RequestError - reaches the connection after latency() milliseconds
+// through the event loop (0 still answers later, never from inside the call), in the order asked.
+// A test can make the next request of a kind fail (failNext) or hold the requests of a kind
+// until it releases them (hold, release); a held request is handled when released, and its
+// answer is dropped when its connection is gone by then.
 //
 // Its data comes from a JSON fixture file:
 //   {
@@ -34,6 +51,7 @@ namespace Sim {
 //         "services": ["sip", "xmpp", "ivq"], optional, default all three
 //         "presence": "available",         optional: the user's own presence at sign-in (below)
 //         "status": "In the office",       optional: the user's own status text
+//         "messageWaiting": 2,             optional: voice messages not yet heard, default 0
 //         "groups": ["Team", "Family"],    optional: the user's contact groups, in order
 //         "contacts": [                    optional: the user's contact list, in order
 //           {
@@ -72,12 +90,13 @@ namespace Sim {
 // "meeting", "call", "mobile", "deskphone", or a number (see Presence::PresenceData).
 // Members it does not know are ignored, so that a fixture can carry notes ("about").
 //
+// Each domain reads its own members of an account (see its header); the service checks the format.
+//
 // How it answers:
 // - Connecting fails with NetworkUnreachable while the service is unreachable or when no
 //   account is served at the address; an empty address (preset by the installation) is served.
-// - Signing in fails with AuthenticationFailed for an unknown user, a wrong password or an
-//   account not served at the connection's address (one answer for all three, as a real server
-//   gives), and with ConfigurationError when the account needs another configuration.
+// - Signing in: see SessionDomain. The sign-in result (SignInResult) gathers every domain's part.
+// - Requests other than SignIn from a connection that is not signed in are refused (Unavailable).
 // - failNext() makes the next attempt fail on purpose: NetworkUnreachable and
 //   ServerConnectionFailed at connecting, the other errors at signing in.
 class Service : public QObject
@@ -94,73 +113,124 @@ public:
     int latency() const { return m_Latency; }
     void setLatency(int milliseconds) { m_Latency = qMax(0, milliseconds); }
 
-    const QVector<Account>& accounts() const { return m_Accounts; }
+    // What every domain holds of the users, in fixture order (see Account).
+    QVector<Account> accounts() const;
     std::optional<Account> account(const QString& user) const;
 
     // A new connection to the service at the login address, answered with connected() or
     // failed(). The caller owns it (parent).
     Connection* connectTo(const QString& address, QObject* parent);
 
-    // Test controls.
+    // The domains, each with its own test controls.
+    SessionDomain& sessions() const { return *m_Domains.sessions; }
+    ContactsDomain& contacts() const { return *m_Domains.contacts; }
+    PresenceDomain& presence() const { return *m_Domains.presence; }
+    HistoryDomain& history() const { return *m_Domains.history; }
+
+    // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
     bool isReachable() const { return m_Reachable; }
-    void failNext(Vorn::Sessions::SessionManagerBase::Error error) { m_PendingFailure = error; }
+    // The next attempt fails on purpose: NetworkUnreachable and ServerConnectionFailed at
+    // connecting, the other errors at signing in (failNext(Request::SignIn, ...)).
+    void failNext(Vorn::Sessions::SessionManagerBase::Error error);
     // Every open connection reports dropped().
     void dropConnections();
     // The user's signed-in connections are closed: signed in elsewhere.
     void forceLogout(const QString& user);
-    // A new password for the user; its signed-in connections are closed (CredentialsChanged).
-    // False for an unknown user.
+    // See SessionDomain::changeCredentials.
     bool changeCredentials(const QString& user, const QString& newPassword);
 
-    // Changes to a user's contact list. The user's signed-in connections hear of each one after
-    // the latency (Connection::contactUpdated, contactRemoved, groupAdded, groupRemoved). False
-    // (or -1) for an unknown user, contact or group.
-    bool setPresence(const QString& user, int contactId, int state, const QString& statusText = QString());
-    // A record with id 0 gets the next free id; the id given, or -1 when that id is taken.
-    int addContact(const QString& user, Vorn::Contacts::ContactRecord contact);
-    bool updateContact(const QString& user, const Vorn::Contacts::ContactRecord& contact);
-    bool removeContact(const QString& user, int contactId);
-    bool addGroup(const QString& user, const QString& name);
-    // Its contacts stay in the list, outside the group.
-    bool removeGroup(const QString& user, const QString& name);
+    // Test controls of the request path.
+    // The next request of the kind is refused with the error, instead of being handled.
+    void failNext(Vorn::Sim::Request::Kind kind, const Vorn::Sim::RequestError& error);
+    // Requests of the kind wait, unanswered, until release(kind) handles them in order.
+    void hold(Vorn::Sim::Request::Kind kind);
+    void release(Vorn::Sim::Request::Kind kind);
+    int heldCount(Vorn::Sim::Request::Kind kind) const;
+    // What clients asked, oldest first; passwords never enter it.
+    const QList<Request>& requestLog() const { return m_RequestLog; }
+    QList<Request> requests(Vorn::Sim::Request::Kind kind) const;
 
-    // What clients asked, oldest first.
-    const QList<SignInRequest>& signInRequests() const { return m_SignInRequests; }
+    // Changes to a user's contact list (see ContactsDomain and PresenceDomain).
+    bool setPresence(const QString& user, int contactId, int state, const QString& statusText = QString())
+    {
+        return presence().setPresence(user, contactId, state, statusText);
+    }
+    int addContact(const QString& user, const Vorn::Contacts::ContactRecord& contact)
+    {
+        return contacts().addContact(user, contact);
+    }
+    bool updateContact(const QString& user, const Vorn::Contacts::ContactRecord& contact)
+    {
+        return contacts().updateContact(user, contact);
+    }
+    bool removeContact(const QString& user, int contactId) { return contacts().removeContact(user, contactId); }
+    bool addGroup(const QString& user, const QString& name) { return contacts().addGroup(user, name); }
+    bool removeGroup(const QString& user, const QString& name) { return contacts().removeGroup(user, name); }
+
+    // The sign-ins of the request log.
+    QList<SignInRequest> signInRequests() const;
     std::optional<SignInRequest> lastSignIn() const;
     const QStringList& connectAddresses() const { return m_ConnectAddresses; }
-    int signOutCount() const { return m_SignOutCount; }
+    int signOutCount() const { return requests(Request::SignOut).size(); }
     // Users with a signed-in connection now.
     QStringList signedInUsers() const;
+    // Forgets the request log and the connect addresses.
     void clearRequests();
+
+    // For the domains: each of the user's signed-in connections hears the event after the
+    // latency, unless it is closed or gone by then.
+    void tellSignedIn(const QString& user, const std::function<void(Connection*)>& event);
+    // The user's signed-in connections are closed for that reason.
+    void closeSignedIn(const QString& user, Connection::CloseReason reason);
 
 signals:
     // A client tried to connect; whether it gets through was decided already, so a test can
     // change the service's state for the next try.
     void connectAttempted(const QString& address);
+    // A request arrived and is in the log.
+    void requestReceived(const Vorn::Sim::Request& request);
 
 private:
     friend class Connection;
+
+    struct Domains
+    {
+        explicit Domains(Service& service);
+        QList<Domain*> all() const;
+        std::unique_ptr<SessionDomain> sessions;
+        std::unique_ptr<ContactsDomain> contacts;
+        std::unique_ptr<PresenceDomain> presence;
+        std::unique_ptr<HistoryDomain> history;
+    };
+    struct HeldRequest
+    {
+        QPointer<Connection> connection;
+        Request request;
+        QString secret;
+    };
+
     void handleConnect(Connection* connection);
-    void handleSignIn(Connection* connection, const SignInRequest& request);
-    void handleSignOut(Connection* connection);
+    // Logs the request and handles it, now or when released; its id.
+    int receive(Connection* connection, Request::Kind kind, const QVariantMap& payload, const QString& secret);
+    void handle(Connection* connection, const Request& request, const QString& secret);
+    Domain::Answer answerSignIn(Connection* connection, const Request& request, const QString& secret) const;
+    void deliverAnswer(Connection* connection, const Request& request, const Domain::Answer& answer);
     void forget(Connection* connection);
     // Runs what a connection hears after the latency, unless the connection is gone by then.
     void deliver(Connection* connection, std::function<void()> event);
-    void closeSignedIn(const QString& user, Connection::CloseReason reason);
-    // Runs the event on each of the user's signed-in connections after the latency.
-    void tellSignedIn(const QString& user, const std::function<void(Connection*)>& event);
-    bool isServed(const QString& address) const;
-    int indexOf(const QString& user) const;
 
-    QVector<Account> m_Accounts;
+    Domains m_Domains;
     QList<QPointer<Connection>> m_Connections;
     int m_Latency = 0;
     bool m_Reachable = true;
-    Vorn::Sessions::SessionManagerBase::Error m_PendingFailure = Vorn::Sessions::SessionManagerBase::NoError;
-    QList<SignInRequest> m_SignInRequests;
+    Vorn::Sessions::SessionManagerBase::Error m_PendingConnectFailure = Vorn::Sessions::SessionManagerBase::NoError;
+    QHash<int, RequestError> m_Failures; // by Request::Kind
+    QSet<int> m_Held; // Request::Kind
+    QList<HeldRequest> m_HeldRequests;
+    QList<Request> m_RequestLog;
+    int m_LastRequestId = 0;
     QStringList m_ConnectAddresses;
-    int m_SignOutCount = 0;
 };
 
 } // namespace Sim

@@ -5,11 +5,10 @@
 namespace Vorn {
 namespace Sim {
 
-// What a client sent when it signed in, as the service received it.
+// A sign-in as the service's request log holds it: never the password.
 struct SignInRequest
 {
     QString user;
-    QString password;
     QString loginAddress;
     QString configName;
     bool reconnection = false; // signing in again after a dropped connection

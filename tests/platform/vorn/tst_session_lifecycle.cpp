@@ -161,6 +161,9 @@ private slots:
     void sessionAccessors();
     void subSessions_data();
     void subSessions();
+    void subSessionDrivenApart_data();
+    void subSessionDrivenApart();
+    void subSessionDownAtSignInAndAcrossReconnection();
     void userDirectory_data();
     void userDirectory();
     void dropAndReconnect();
@@ -246,7 +249,7 @@ void TestSessionLifecycle::signin()
         const auto request = fixture.service.lastSignIn();
         QVERIFY(request);
         QCOMPARE(request->user, user);
-        QCOMPARE(request->password, password);
+        QVERIFY(!SimFixtures::logMentions(fixture.service, password));
         QCOMPARE(request->configName, config);
         QVERIFY(!request->reconnection);
     }
@@ -393,6 +396,73 @@ void TestSessionLifecycle::subSessions()
         QCOMPARE(xmppConnected.last().at(0).toBool(), false);
 }
 
+void TestSessionLifecycle::subSessionDrivenApart_data()
+{
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("chat down, calls stay") << int(SubSession::XMPP);
+    QTest::newRow("calls down, chat stays") << int(SubSession::SIP);
+    QTest::newRow("service interface down") << int(SubSession::IVQ);
+}
+
+void TestSessionLifecycle::subSessionDrivenApart()
+{
+    QFETCH(int, type);
+
+    LifecycleFixture fixture;
+    ClientLog log(fixture.client);
+    QVERIFY(fixture.signInAlice(log));
+    SessionManagerBase* session = fixture.client.getCurrentSession();
+    QSignalSpy xmppConnected(&fixture.client, &Client::xmppConnectStateChanged);
+    const auto states = [session] {
+        QList<int> result;
+        for (int kind : {SubSession::SIP, SubSession::XMPP, SubSession::IVQ})
+            result.append(session->getSubSession(kind)->getState());
+        return result;
+    };
+    QList<int> down {SubSession::Connected, SubSession::Connected, SubSession::Connected};
+    down[type] = SubSession::Reconnecting;
+
+    QVERIFY(fixture.service.sessions().setSubSessionUp(QStringLiteral("Alice@example.net"), type, false));
+    QVERIFY(!fixture.service.sessions().isSubSessionUp(QStringLiteral("alice@example.net"), type));
+    QTRY_COMPARE(states(), down);
+    QCOMPARE(xmppConnected.count(), type == SubSession::XMPP ? 1 : 0);
+    QCOMPARE(fixture.client.isXmppConnected(), type != SubSession::XMPP);
+    // The session itself stays signed in and connected.
+    QCOMPARE(session->getState(), SessionManagerBase::SignedIn);
+    QVERIFY(session->isConnected());
+
+    QVERIFY(fixture.service.sessions().setSubSessionUp(QStringLiteral("alice@example.net"), type, true));
+    QTRY_COMPARE(states(), (QList<int> {SubSession::Connected, SubSession::Connected, SubSession::Connected}));
+    QCOMPARE(xmppConnected.count(), type == SubSession::XMPP ? 2 : 0);
+    QVERIFY(fixture.client.isXmppConnected());
+
+    QVERIFY(!fixture.service.sessions().setSubSessionUp(QStringLiteral("carol@example.net"), type, false));
+    QVERIFY(!fixture.service.sessions().setSubSessionUp(QStringLiteral("alice@example.net"), 3, false));
+}
+
+void TestSessionLifecycle::subSessionDownAtSignInAndAcrossReconnection()
+{
+    LifecycleFixture fixture;
+    ClientLog log(fixture.client);
+    QSignalSpy xmppConnected(&fixture.client, &Client::xmppConnectStateChanged);
+    QVERIFY(fixture.service.sessions().setSubSessionUp(QStringLiteral("alice@example.net"), SubSession::XMPP, false));
+    QVERIFY(fixture.signInAlice(log));
+    SessionManagerBase* session = fixture.client.getCurrentSession();
+    QCOMPARE(session->getSubSession(SubSession::SIP)->getState(), SubSession::Connected);
+    QCOMPARE(session->getSubSession(SubSession::XMPP)->getState(), SubSession::Connecting);
+    QCOMPARE(xmppConnected.count(), 0);
+
+    // Still down after a reconnection; up again once the service brings it.
+    fixture.service.dropConnections();
+    QVERIFY(log.waitFor(QStringLiteral("reconnectingFinished")));
+    QCOMPARE(session->getSubSession(SubSession::SIP)->getState(), SubSession::Connected);
+    QCOMPARE(session->getSubSession(SubSession::XMPP)->getState(), SubSession::Reconnecting);
+    QVERIFY(fixture.service.sessions().setSubSessionUp(QStringLiteral("alice@example.net"), SubSession::XMPP, true));
+    QTRY_COMPARE(session->getSubSession(SubSession::XMPP)->getState(), SubSession::Connected);
+    QCOMPARE(xmppConnected.count(), 1);
+}
+
 void TestSessionLifecycle::userDirectory_data()
 {
     QTest::addColumn<QString>("user");
@@ -455,8 +525,9 @@ void TestSessionLifecycle::dropAndReconnect()
     QVERIFY(session->isConnected());
     QCOMPARE(xmppStates, (QList<int> {SubSession::Reconnecting, SubSession::Connected}));
     QCOMPARE(fixture.client.getCurrentSession(), session);
+    // Signed in again with the password the user gave, which the log never holds.
     QVERIFY(fixture.service.lastSignIn()->reconnection);
-    QCOMPARE(fixture.service.lastSignIn()->password, QStringLiteral("alice-secret-1"));
+    QVERIFY(!SimFixtures::logMentions(fixture.service, QStringLiteral("alice-secret-1")));
     QCOMPARE(log.lines.count(QStringLiteral("opened")), 1);
     QVERIFY(!log.lines.contains(QStringLiteral("closed")));
 }

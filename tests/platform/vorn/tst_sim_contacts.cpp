@@ -67,6 +67,13 @@ private slots:
     void changesForUnknownUsersOrContacts();
     void reconnectionCatchesUp();
     void contactsManagerEndsWithTheSession();
+    void userRequestsChangeTheListThroughTheService_data();
+    void userRequestsChangeTheListThroughTheService();
+    void refusedRequestLeavesTheList_data();
+    void refusedRequestLeavesTheList();
+    void contactRemovedByTheUserStaysRemovedAcrossReconnection();
+    void ownPresencePublishedAndChangedElsewhere();
+    void refusedPublishKeepsTheOwnPresence();
 
 private:
     void signIn();
@@ -174,6 +181,7 @@ void TestSimContacts::demoFixtureLoads()
     QVERIFY(contacts.getModel(17)->rowCount() > 0);
     QVERIFY(contacts.getModel(17)->rowCount() < demo.contacts.size());
     QVERIFY(!demo.history.isEmpty());
+    QVERIFY(demo.messageWaiting > 0);
 }
 
 void TestSimContacts::sessionOpensWithTheList()
@@ -304,6 +312,193 @@ void TestSimContacts::contactsManagerEndsWithTheSession()
     QVERIFY(contacts);
     m_Session.reset();
     QVERIFY(!contacts);
+}
+
+namespace {
+
+// The contacts' ids and favourite marks as the list holds them, e.g. "1*", "10", "11".
+QStringList listState(const Contacts* contacts)
+{
+    QStringList state;
+    for (const IContact* contact : contacts->getContacts())
+        state.append(QString::number(contact->getId()) + (contact->isFavourite() ? "*" : ""));
+    return state;
+}
+
+} // namespace
+
+void TestSimContacts::userRequestsChangeTheListThroughTheService_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("add") << "add" << QStringList {"1*", "10", "11", "12"};
+    QTest::newRow("remove") << "remove" << QStringList {"1*", "11"};
+    QTest::newRow("favourite") << "favourite" << QStringList {"1*", "10*", "11"};
+    QTest::newRow("no longer favourite") << "unfavourite" << QStringList {"1", "10", "11"};
+}
+
+void TestSimContacts::userRequestsChangeTheListThroughTheService()
+{
+    QFETCH(QString, operation);
+    QFETCH(QStringList, expected);
+
+    signIn();
+    m_Service->setLatency(20);
+    Contacts* contacts = m_Session->contactsManager().data();
+    QSignalSpy failed(contacts, &Contacts::requestFailed);
+    if (operation == "add") {
+        ContactRecord dora;
+        dora.id = 99; // the service chooses
+        dora.properties.insert(Properties::DisplayName, QStringLiteral("Dora"));
+        contacts->requestAddContact(dora);
+    } else if (operation == "remove") {
+        contacts->requestRemoveContact(10);
+    } else {
+        contacts->requestSetFavourite(operation == "favourite" ? 10 : 1, operation == "favourite");
+    }
+    // Asked, not done: the list waits for the service.
+    QCOMPARE(listState(contacts), (QStringList {"1*", "10", "11"}));
+    QTRY_COMPARE(listState(contacts), expected);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(m_Service->requestLog().last().kind,
+        operation == "add"
+            ? Vorn::Sim::Request::AddContact
+            : (operation == "remove" ? Vorn::Sim::Request::RemoveContact : Vorn::Sim::Request::SetFavourite));
+    // The service holds the same list.
+    QStringList held;
+    for (const ContactRecord& record : m_Service->contacts().of(QStringLiteral("alice@example.net")).contacts)
+        held.append(QString::number(record.id) + (record.favourite ? "*" : ""));
+    QCOMPARE(held, expected);
+    if (operation == "add")
+        QCOMPARE(contacts->getContact(12)->getUiName(), QStringLiteral("Dora"));
+}
+
+void TestSimContacts::refusedRequestLeavesTheList_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("contactId");
+    QTest::addColumn<bool>("failOnPurpose"); // else the service finds nothing to change
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("remove, refused") << "remove" << 10 << true << int(Vorn::Sim::RequestError::Refused);
+    QTest::newRow("remove an unknown contact") << "remove" << 77 << false << int(Vorn::Sim::RequestError::NotFound);
+    QTest::newRow("favourite, refused") << "favourite" << 10 << true << int(Vorn::Sim::RequestError::Refused);
+    QTest::newRow("favourite of an unknown contact")
+        << "favourite" << 77 << false << int(Vorn::Sim::RequestError::NotFound);
+    QTest::newRow("add, refused") << "add" << 0 << true << int(Vorn::Sim::RequestError::Refused);
+}
+
+void TestSimContacts::refusedRequestLeavesTheList()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, contactId);
+    QFETCH(bool, failOnPurpose);
+    QFETCH(int, error);
+
+    signIn();
+    Contacts* contacts = m_Session->contactsManager().data();
+    QSignalSpy failed(contacts, &Contacts::requestFailed);
+    QSignalSpy changed(contacts, &Contacts::listChanged);
+    const Vorn::Sim::Request::Kind kind = operation == "add"
+        ? Vorn::Sim::Request::AddContact
+        : (operation == "remove" ? Vorn::Sim::Request::RemoveContact : Vorn::Sim::Request::SetFavourite);
+    if (failOnPurpose)
+        m_Service->failNext(kind, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
+    if (operation == "add")
+        contacts->requestAddContact(ContactRecord());
+    else if (operation == "remove")
+        contacts->requestRemoveContact(contactId);
+    else
+        contacts->requestSetFavourite(contactId, true);
+
+    QVERIFY(failed.wait());
+    QCOMPARE(failed.first().at(0).value<Vorn::Sim::Request::Kind>(), kind);
+    QCOMPARE(failed.first().at(1).toInt(), contactId);
+    QCOMPARE(int(failed.first().at(2).value<Vorn::Sim::RequestError>().code), error);
+    QTest::qWait(20);
+    QCOMPARE(listState(contacts), (QStringList {"1*", "10", "11"}));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(m_Service->contacts().of(QStringLiteral("alice@example.net")).contacts.size(), 3);
+}
+
+void TestSimContacts::contactRemovedByTheUserStaysRemovedAcrossReconnection()
+{
+    signIn();
+    Contacts* contacts = m_Session->contactsManager().data();
+    contacts->requestRemoveContact(10);
+    QTRY_COMPARE(contacts->getContact(10), nullptr);
+
+    QSignalSpy reconnected(m_Session.get(), &SessionManager::reconnectingFinished);
+    QSignalSpy added(contacts, &Contacts::contactAdded);
+    m_Service->dropConnections();
+    QTRY_VERIFY(!m_Session->isConnected());
+    QVERIFY(reconnected.wait());
+    QTest::qWait(20);
+    QCOMPARE(contacts->getContact(10), nullptr);
+    QCOMPARE(listState(contacts), (QStringList {"1*", "11"}));
+    QCOMPARE(added.count(), 0);
+
+    // A removal asked for while the connection is down is refused, not lost or replayed.
+    m_Service->dropConnections();
+    QTRY_VERIFY(!m_Session->isConnected());
+    QSignalSpy failed(contacts, &Contacts::requestFailed);
+    contacts->requestRemoveContact(11);
+    QVERIFY(failed.wait());
+    QCOMPARE(failed.first().at(2).value<Vorn::Sim::RequestError>().code, Vorn::Sim::RequestError::Unavailable);
+    QVERIFY(reconnected.wait());
+    QVERIFY(contacts->getContact(11));
+}
+
+void TestSimContacts::ownPresencePublishedAndChangedElsewhere()
+{
+    signIn();
+    m_Service->setLatency(20);
+    Vorn::Presence::PresenceData* own = m_Session->contactsManager()->getOwnContact()->getPresence();
+    QSignalSpy changed(own, &Vorn::Presence::PresenceData::presenceStateChanged);
+
+    own->publishInternalPresence(12, false);
+    QCOMPARE(own->getInternalPresence(), 11); // the service has not said so yet
+    QTRY_COMPARE(own->getInternalPresence(), 12);
+    QCOMPARE(own->getStatusText(), QStringLiteral("Writing"));
+    QCOMPARE(m_Service->presence().own(QStringLiteral("alice@example.net")).state, 12);
+    const Vorn::Sim::Request published = m_Service->requestLog().last();
+    QCOMPARE(published.kind, Vorn::Sim::Request::PublishPresence);
+    QCOMPARE(published.payload.value("state").toInt(), 12);
+    QCOMPARE(published.payload.value("automatic").toBool(), false);
+
+    // Another client (or the calendar) changes it: the own contact follows the same way.
+    QVERIFY(m_Service->presence().setOwnPresence(QStringLiteral("alice@example.net"), 4, QStringLiteral("Lunch")));
+    QTRY_COMPARE(own->getInternalPresence(), 4);
+    QCOMPARE(own->getStatusText(), QStringLiteral("Lunch"));
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(!m_Service->presence().setOwnPresence(QStringLiteral("nobody@example.net"), 4, QString()));
+    QVERIFY(!m_Service->presence().setOwnPresence(QStringLiteral("alice@example.net"), 21, QString()));
+
+    // A contact's presence object asks nothing of the service.
+    const int logged = m_Service->requestLog().size();
+    m_Session->contactsManager()->getContact(1)->getPresence()->publishInternalPresence(14, false);
+    QTest::qWait(50);
+    QCOMPARE(m_Service->requestLog().size(), logged);
+
+    // Changed while the connection was down: the reconnection brings it.
+    QSignalSpy reconnected(m_Session.get(), &SessionManager::reconnectingFinished);
+    m_Service->dropConnections();
+    QTRY_VERIFY(!m_Session->isConnected());
+    QVERIFY(m_Service->presence().setOwnPresence(QStringLiteral("alice@example.net"), 14, QString()));
+    QVERIFY(reconnected.wait());
+    QCOMPARE(own->getInternalPresence(), 14);
+}
+
+void TestSimContacts::refusedPublishKeepsTheOwnPresence()
+{
+    signIn();
+    Vorn::Presence::PresenceData* own = m_Session->contactsManager()->getOwnContact()->getPresence();
+    m_Service->failNext(Vorn::Sim::Request::PublishPresence, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
+    own->publishInternalPresence(12, false);
+    QTest::qWait(50);
+    QCOMPARE(own->getInternalPresence(), 11);
+    QCOMPARE(m_Service->presence().own(QStringLiteral("alice@example.net")).state, 11);
 }
 
 QTEST_GUILESS_MAIN(TestSimContacts)

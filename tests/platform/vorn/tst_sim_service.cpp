@@ -25,8 +25,9 @@ struct ConnectionLog : QObject
     explicit ConnectionLog(Connection* connection)
     {
         connect(connection, &Connection::connected, this, [this] { events.append(QStringLiteral("connected")); });
-        connect(connection, &Connection::signedIn, this,
-            [this](const Vorn::Sim::Account& account) { events.append(QStringLiteral("signedIn ") + account.user); });
+        connect(connection, &Connection::signedIn, this, [this](const Vorn::Sim::SignInResult& result) {
+            events.append(QStringLiteral("signedIn ") + result.user);
+        });
         connect(connection, &Connection::failed, this,
             [this](SessionManagerBase::Error error) { events.append(QStringLiteral("failed %1").arg(int(error))); });
         connect(connection, &Connection::dropped, this, [this] { events.append(QStringLiteral("dropped")); });
@@ -254,7 +255,11 @@ void TestSimService::readsBackRequests()
     const auto request = service.lastSignIn();
     QVERIFY(request);
     QCOMPARE(request->user, QStringLiteral("alice@example.net"));
-    QCOMPARE(request->password, QStringLiteral("typed"));
+    // The password reached the service (it was checked and refused) but not its log.
+    QSignalSpy failed(connection, &Connection::failed);
+    QVERIFY(failed.wait(1000));
+    QCOMPARE(failed.first().at(0).value<SessionManagerBase::Error>(), SessionManagerBase::AuthenticationFailed);
+    QVERIFY(!SimFixtures::logMentions(service, QStringLiteral("typed")));
     QCOMPARE(request->configName, QStringLiteral("Provider A"));
     QCOMPARE(request->loginAddress, QStringLiteral(" https://dm.example.net "));
     QVERIFY(request->reconnection);

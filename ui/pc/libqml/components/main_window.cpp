@@ -281,6 +281,10 @@ void MainWindow::createHistory()
     m_Timeline = new Vorn::Models::Timeline(Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(manager),
         m_Session ? m_Session->historyRecords() : QList<Vorn::History::Record>(), this);
     ZU_CONNECT(this, &MainWindow::fetchCallLogs, m_Timeline, &Vorn::Models::Timeline::fetchCallLogs);
+    if (m_Session) {
+        ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordAdded, m_Timeline,
+            &Vorn::Models::Timeline::addRecord);
+    }
     // The media volume, the call controller and the voice-mail failure boxes come with calls and
     // voice mail; the history tabs with the left pane.
     applyTimelineFilter(m_HistoryFilterType);

@@ -1,0 +1,82 @@
+#include "vorn/sessions/request_channel.h"
+
+#include "vorn/sim/connection.h"
+#include "zu/core/logging/logging.h"
+
+#include <QTimer>
+
+namespace Vorn {
+namespace Sessions {
+
+using Sim::RequestError;
+
+RequestChannel::RequestChannel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+RequestChannel::~RequestChannel() = default;
+
+void RequestChannel::attach(Sim::Connection* connection)
+{
+    if (m_Connection == connection)
+        return;
+    if (m_Connection)
+        m_Connection->disconnect(this);
+    refuseAllPending();
+    m_Connection = connection;
+    if (!connection)
+        return;
+    ZU_CONNECT(connection, &Sim::Connection::answered, this, &RequestChannel::onAnswered);
+    ZU_CONNECT(connection, &Sim::Connection::refused, this, &RequestChannel::onRefused);
+    // A connection that closes answers nothing more.
+    for (auto closing : {&Sim::Connection::dropped, &Sim::Connection::signedOut})
+        ZU_CONNECT(connection, closing, this, &RequestChannel::refuseAllPending);
+    ZU_CONNECT(connection, &Sim::Connection::closedByService, this, &RequestChannel::refuseAllPending);
+}
+
+void RequestChannel::send(
+    Sim::Request::Kind kind, const QVariantMap& payload, QObject* context, ResultHandler onResult, ErrorHandler onError)
+{
+    const Pending pending {context, std::move(onResult), std::move(onError)};
+    const int id
+        = m_Connection && m_Connection->phase() == Sim::Connection::SignedIn ? m_Connection->send(kind, payload) : 0;
+    if (id == 0) {
+        ZU_LOG_WARNING << "Request " << Sim::Request::kindName(kind) << " not sent: not connected";
+        refuseLater(pending, RequestError(RequestError::Unavailable, QStringLiteral("not connected")));
+        return;
+    }
+    m_Pending.insert(id, pending);
+}
+
+void RequestChannel::onAnswered(int requestId, const QVariant& result)
+{
+    const Pending pending = m_Pending.take(requestId);
+    if (pending.context && pending.onResult)
+        pending.onResult(result);
+}
+
+void RequestChannel::onRefused(int requestId, const RequestError& error)
+{
+    const Pending pending = m_Pending.take(requestId);
+    if (pending.context && pending.onError)
+        pending.onError(error);
+}
+
+void RequestChannel::refuseLater(const Pending& pending, const RequestError& error)
+{
+    if (!pending.context || !pending.onError)
+        return;
+    const ErrorHandler onError = pending.onError;
+    QTimer::singleShot(0, pending.context, [onError, error] { onError(error); });
+}
+
+void RequestChannel::refuseAllPending()
+{
+    const QMap<int, Pending> pending = std::exchange(m_Pending, {});
+    for (const Pending& request : pending)
+        refuseLater(request, RequestError(RequestError::Unavailable, QStringLiteral("connection closed")));
+}
+
+} // namespace Sessions
+} // namespace Vorn

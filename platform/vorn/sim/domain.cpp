@@ -1,0 +1,24 @@
+#include "vorn/sim/domain.h"
+
+#include "vorn/sim/service.h"
+
+namespace Vorn {
+namespace Sim {
+
+Domain::Answer Domain::handle(const QString&, const Request& request)
+{
+    return {QVariant(), RequestError(RequestError::Refused, Request::kindName(request.kind) + " not served")};
+}
+
+QString Domain::accountUser(const QString& user) const
+{
+    return m_Service.sessions().accountUser(user);
+}
+
+void Domain::tell(const QString& user, const std::function<void(Connection*)>& event) const
+{
+    m_Service.tellSignedIn(user, event);
+}
+
+} // namespace Sim
+} // namespace Vorn

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "vorn/sim/request.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QVariant>
+
+#include <functional>
+
+namespace Vorn {
+namespace Sim {
+
+class Connection;
+class Service;
+struct SignInResult;
+
+// One feature of the simulated service (presence, contacts, history, ...), behind the Service
+// facade. A domain keeps its users' data, reads its members of each fixture account, answers its
+// request kinds, adds its part to the sign-in result, tells the user's signed-in connections of
+// changes, and offers tests its own controls.
+//
+// Adding a domain:
+// 1. a Domain subclass here in sim/, with its fixture members documented in its header;
+// 2. its request kinds in Request::Kind, answered by handle();
+// 3. its events as Connection signals, sent with tell();
+// 4. a member and an accessor in Service, and its entry in Service::domains();
+// 5. on the client side an endpoint that sends its requests through the session's
+//    Sessions::RequestChannel and applies its events (see Contacts::ContactsEndpoint).
+class Domain
+{
+public:
+    // A request's answer: a result, or an error when error.isError().
+    struct Answer
+    {
+        QVariant result;
+        RequestError error;
+    };
+
+    explicit Domain(Service& service)
+        : m_Service(service)
+    {
+    }
+    virtual ~Domain() = default;
+    Domain(const Domain&) = delete;
+    Domain& operator=(const Domain&) = delete;
+
+    // The request kinds the domain answers.
+    virtual QList<Request::Kind> kinds() const { return {}; }
+    // Reads the domain's members of one fixture account of that user; false with the reason in
+    // error when one is broken.
+    virtual bool readAccount(const QString& user, const QJsonObject& account, QString* error) = 0;
+    // Answers a request of the signed-in user, when the facade lets it through.
+    virtual Answer handle(const QString& user, const Request& request);
+    // Adds the domain's part of the user's sign-in result.
+    virtual void fillSignIn(const QString& user, SignInResult& result) const = 0;
+
+protected:
+    Service& service() const { return m_Service; }
+    // The user name as the fixture spells it; empty for an unknown user.
+    QString accountUser(const QString& user) const;
+    // Each of the user's signed-in connections hears the event after the latency.
+    void tell(const QString& user, const std::function<void(Connection*)>& event) const;
+
+private:
+    Service& m_Service;
+};
+
+} // namespace Sim
+} // namespace Vorn

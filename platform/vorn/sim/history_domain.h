@@ -1,0 +1,48 @@
+#pragma once
+
+#include "vorn/history/record.h"
+#include "vorn/sim/domain.h"
+
+#include <QHash>
+#include <QList>
+
+namespace Vorn {
+namespace Sim {
+
+// The history and voice-mail domain: each user's chats, call logs and voice mail, oldest first,
+// and the number of voice messages waiting.
+//
+// Fixture members of an account:
+//   "history": [{...}]                  the entries, in order (see Service)
+//   "messageWaiting": 2                 voice messages not yet heard; default 0
+//
+// The history only grows: a test adds entries (addRecord) and changes the message-waiting count,
+// and the user's signed-in connections hear each change (Connection::historyAdded,
+// messageWaitingChanged). A client that was away catches up from the sign-in result.
+class HistoryDomain : public Domain
+{
+public:
+    struct UserHistory
+    {
+        QList<Vorn::History::Record> records;
+        int messageWaiting = 0;
+    };
+
+    explicit HistoryDomain(Service& service);
+
+    bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;
+    void fillSignIn(const QString& user, SignInResult& result) const override;
+
+    // Empty for an unknown user.
+    UserHistory of(const QString& user) const { return m_Users.value(accountUser(user)); }
+
+    // Test controls; false for an unknown user or a count below 0.
+    bool addRecord(const QString& user, const Vorn::History::Record& record);
+    bool setMessageWaiting(const QString& user, int count);
+
+private:
+    QHash<QString, UserHistory> m_Users; // by account user
+};
+
+} // namespace Sim
+} // namespace Vorn

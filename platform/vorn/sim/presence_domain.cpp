@@ -1,0 +1,89 @@
+#include "vorn/sim/presence_domain.h"
+
+#include "vorn/sim/contacts_domain.h"
+#include "vorn/sim/fixture_records.h"
+#include "vorn/sim/service.h"
+#include "vorn/sim/sign_in_result.h"
+
+namespace Vorn {
+namespace Sim {
+
+namespace {
+
+bool isState(int state)
+{
+    return state >= 0 && state <= 20;
+}
+
+} // namespace
+
+PresenceDomain::PresenceDomain(Service& service)
+    : Domain(service)
+{
+}
+
+QList<Request::Kind> PresenceDomain::kinds() const
+{
+    return {Request::PublishPresence};
+}
+
+bool PresenceDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
+{
+    Own own;
+    const QJsonValue presence = account.value(QLatin1String("presence"));
+    if (!presence.isUndefined())
+        own.state = presenceStateFromJson(presence);
+    if (own.state < 0) {
+        if (error)
+            *error = QStringLiteral("account %1: unknown \"presence\"").arg(user);
+        return false;
+    }
+    own.statusText = account.value(QLatin1String("status")).toString();
+    m_Own.insert(user, own);
+    return true;
+}
+
+Domain::Answer PresenceDomain::handle(const QString& user, const Request& request)
+{
+    if (request.kind != Request::PublishPresence)
+        return Domain::handle(user, request);
+    const int state = request.payload.value(QStringLiteral("state"), -1).toInt();
+    if (!setOwnPresence(user, state, own(user).statusText))
+        return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no such presence state"))};
+    return {state, RequestError()};
+}
+
+void PresenceDomain::fillSignIn(const QString& user, SignInResult& result) const
+{
+    const Own mine = own(user);
+    result.own.presenceState = mine.state;
+    result.own.statusText = mine.statusText;
+}
+
+bool PresenceDomain::setPresence(const QString& user, int contactId, int state, const QString& statusText)
+{
+    if (contactId == 0)
+        return setOwnPresence(user, state, statusText);
+    Contacts::ContactRecord* record = service().contacts().find(user, contactId);
+    if (!record || !isState(state))
+        return false;
+    record->presenceState = state;
+    record->statusText = statusText;
+    tell(accountUser(user), [contactId, state, statusText](Connection* connection) {
+        emit connection->presenceChanged(contactId, state, statusText);
+    });
+    return true;
+}
+
+bool PresenceDomain::setOwnPresence(const QString& user, int state, const QString& statusText)
+{
+    const QString name = accountUser(user);
+    if (name.isEmpty() || !isState(state))
+        return false;
+    m_Own[name] = Own {state, statusText};
+    tell(name, [state, statusText](Connection* connection) { emit connection->presenceChanged(0, state, statusText); });
+    return true;
+}
+
+} // namespace Sim
+} // namespace Vorn

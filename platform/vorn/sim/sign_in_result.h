@@ -1,0 +1,37 @@
+#pragma once
+
+#include "vorn/contacts/contact_record.h"
+#include "vorn/history/record.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+namespace Vorn {
+namespace Sim {
+
+// What a client receives when the service accepts the user: everything it needs to start the
+// session, gathered from every domain. It never holds the password.
+struct SignInResult
+{
+    // session
+    QString user; // the user name as the service spells it
+    QString displayName;
+    QStringList services; // of "sip", "xmpp", "ivq"
+    QList<int> subSessionsDown; // Sessions::SubSession::Type values the service has down now
+    // contacts and presence
+    Vorn::Contacts::ContactRecord own; // id 0, with the user's own presence
+    QList<Vorn::Contacts::ContactRecord> contacts;
+    QStringList groups;
+    // history
+    QList<Vorn::History::Record> history;
+    int messageWaiting = 0; // voice messages not yet heard
+
+    bool hasService(const QString& service) const { return services.contains(service); }
+};
+
+} // namespace Sim
+} // namespace Vorn
+
+Q_DECLARE_METATYPE(Vorn::Sim::SignInResult)

@@ -1,0 +1,317 @@
+// The request path: what a session asks of the simulated service, how the answer comes back, and
+// what the service's test controls (request log, failNext, hold) do to it.
+#include "support/sim_fixtures.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/properties.h"
+#include "vorn/sessions/request_channel.h"
+#include "vorn/sessions/session_manager.h"
+#include "vorn/sim/service.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::Sessions::RequestChannel;
+using Vorn::Sessions::SessionManager;
+using Vorn::Sim::Request;
+using Vorn::Sim::RequestError;
+using Vorn::Sim::Service;
+
+namespace {
+
+const QString Alice = QStringLiteral("alice@example.net");
+
+const QByteArray kFixture = SimFixtures::json(
+    "{'format': 1, 'accounts': [{'user': 'alice@example.net', 'password': 'alice-secret', 'displayName': 'Alice',"
+    "  'presence': 'busy', 'status': 'Writing',"
+    "  'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net'}, {'id': 2, 'name': 'Bert'}]}]}");
+
+// What came back for one request.
+struct Outcome
+{
+    bool answered = false;
+    bool refused = false;
+    QVariant result;
+    RequestError error;
+};
+
+} // namespace
+
+class TestSimRequests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void answers_data();
+    void answers();
+    void failNextRefusesOneRequest_data();
+    void failNextRefusesOneRequest();
+    void heldAnswersWaitForRelease();
+    void heldAnswerAfterTheSessionEndedReachesNothing();
+    void answerAfterTheCallerIsGoneReachesNothing();
+    void pendingRequestIsRefusedWhenTheConnectionDrops();
+    void requestWithoutConnectionIsRefused();
+    void requestLogKeepsOrderAndNoSecrets();
+
+private:
+    void signIn();
+    // Sends on the session's channel; the outcome fills in when the answer comes.
+    void send(Request::Kind kind, const QVariantMap& payload, QObject* context, Outcome* outcome);
+
+    std::unique_ptr<Service> m_Service;
+    std::unique_ptr<Vorn::Configuration::Config> m_Config;
+    std::unique_ptr<SessionManager> m_Session;
+};
+
+void TestSimRequests::init()
+{
+    m_Service = std::make_unique<Service>();
+    QString error;
+    QVERIFY2(m_Service->loadJson(kFixture, &error), qPrintable(error));
+    m_Config = SimFixtures::config(QStringLiteral("A"));
+}
+
+void TestSimRequests::cleanup()
+{
+    m_Session.reset();
+    m_Service.reset();
+}
+
+void TestSimRequests::signIn()
+{
+    SessionManager::Options options;
+    options.reconnectDelay = 10;
+    m_Session = std::make_unique<SessionManager>(m_Service.get(),
+        SimFixtures::credentials(Alice, QStringLiteral("alice-secret")), m_Config.get(), QString(), nullptr, options,
+        nullptr);
+    QSignalSpy opened(m_Session.get(), &SessionManager::opened);
+    m_Session->start();
+    QVERIFY(opened.wait());
+}
+
+void TestSimRequests::send(Request::Kind kind, const QVariantMap& payload, QObject* context, Outcome* outcome)
+{
+    // Every result of these kinds is a number: the typed form.
+    m_Session->getRequestChannel()->send<int>(
+        kind, payload, context,
+        [outcome](const int& result) {
+            outcome->answered = true;
+            outcome->result = result;
+        },
+        [outcome](const RequestError& error) {
+            outcome->refused = true;
+            outcome->error = error;
+        });
+}
+
+void TestSimRequests::answers_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariantMap>("payload");
+    QTest::addColumn<QVariant>("result"); // null when refused
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("publish presence") << int(Request::PublishPresence) << QVariantMap {{"state", 12}} << QVariant(12)
+                                      << int(RequestError::NoError);
+    QTest::newRow("publish an unknown state")
+        << int(Request::PublishPresence) << QVariantMap {{"state", 99}} << QVariant() << int(RequestError::Refused);
+    QTest::newRow("remove a contact") << int(Request::RemoveContact) << QVariantMap {{"id", 2}} << QVariant(2)
+                                      << int(RequestError::NoError);
+    QTest::newRow("remove an unknown contact")
+        << int(Request::RemoveContact) << QVariantMap {{"id", 7}} << QVariant() << int(RequestError::NotFound);
+    QTest::newRow("favourite") << int(Request::SetFavourite) << QVariantMap {{"id", 1}, {"favourite", true}}
+                               << QVariant(1) << int(RequestError::NoError);
+    QTest::newRow("favourite of an unknown contact")
+        << int(Request::SetFavourite) << QVariantMap {{"id", 9}, {"favourite", true}} << QVariant()
+        << int(RequestError::NotFound);
+}
+
+void TestSimRequests::answers()
+{
+    QFETCH(int, kind);
+    QFETCH(QVariantMap, payload);
+    QFETCH(QVariant, result);
+    QFETCH(int, error);
+
+    signIn();
+    Outcome outcome;
+    send(Request::Kind(kind), payload, this, &outcome);
+    // Never from inside the call.
+    QVERIFY(!outcome.answered && !outcome.refused);
+    QTRY_VERIFY(outcome.answered || outcome.refused);
+    QTest::qWait(10);
+    QCOMPARE(outcome.answered, !result.isNull());
+    QCOMPARE(outcome.refused, result.isNull());
+    QCOMPARE(outcome.result.toInt(), result.toInt());
+    QCOMPARE(int(outcome.error.code), error);
+    QCOMPARE(m_Session->getRequestChannel()->pendingCount(), 0);
+}
+
+void TestSimRequests::failNextRefusesOneRequest_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariantMap>("payload");
+
+    QTest::newRow("publish presence") << int(Request::PublishPresence) << QVariantMap {{"state", 12}};
+    QTest::newRow("remove a contact") << int(Request::RemoveContact) << QVariantMap {{"id", 2}};
+}
+
+void TestSimRequests::failNextRefusesOneRequest()
+{
+    QFETCH(int, kind);
+    QFETCH(QVariantMap, payload);
+
+    signIn();
+    // Another kind is not touched.
+    m_Service->failNext(Request::SetFavourite, RequestError(RequestError::Refused));
+    m_Service->failNext(Request::Kind(kind), RequestError(RequestError::Unavailable, QStringLiteral("maintenance")));
+    Outcome failed;
+    send(Request::Kind(kind), payload, this, &failed);
+    QTRY_VERIFY(failed.refused);
+    QCOMPARE(failed.error, RequestError(RequestError::Unavailable, QStringLiteral("maintenance")));
+    // Refused before it was handled: the service changed nothing.
+    QCOMPARE(m_Service->presence().own(Alice).state, 11);
+    QCOMPARE(m_Service->contacts().of(Alice).contacts.size(), 2);
+
+    Outcome next;
+    send(Request::Kind(kind), payload, this, &next);
+    QTRY_VERIFY(next.answered);
+    QVERIFY(!next.refused);
+}
+
+void TestSimRequests::heldAnswersWaitForRelease()
+{
+    signIn();
+    m_Service->hold(Request::PublishPresence);
+    Outcome first;
+    Outcome second;
+    Outcome other;
+    send(Request::PublishPresence, {{"state", 12}}, this, &first);
+    send(Request::PublishPresence, {{"state", 14}}, this, &second);
+    send(Request::SetFavourite, {{"id", 1}, {"favourite", true}}, this, &other);
+    QTRY_VERIFY(other.answered);
+    QTest::qWait(20);
+    QVERIFY(!first.answered && !second.answered);
+    QCOMPARE(m_Service->heldCount(Request::PublishPresence), 2);
+    // Held requests are not handled yet.
+    QCOMPARE(m_Service->presence().own(Alice).state, 11);
+
+    m_Service->release(Request::PublishPresence);
+    QCOMPARE(m_Service->heldCount(Request::PublishPresence), 0);
+    QTRY_VERIFY(second.answered);
+    QVERIFY(first.answered);
+    QCOMPARE(first.result.toInt(), 12);
+    QCOMPARE(m_Service->presence().own(Alice).state, 14);
+    QTRY_COMPARE(m_Session->contactsManager()->getOwnContact()->getPresence()->getInternalPresence(), 14);
+}
+
+// The session - its channel, contacts and connection - is deleted while the service holds the
+// answer; releasing it afterwards must not touch any of them (the sanitizers watch).
+void TestSimRequests::heldAnswerAfterTheSessionEndedReachesNothing()
+{
+    signIn();
+    m_Service->hold(Request::RemoveContact);
+    auto outcome = std::make_shared<Outcome>();
+    Vorn::Contacts::Contacts* contacts = m_Session->contactsManager().data();
+    m_Session->getRequestChannel()->send(
+        Request::RemoveContact, {{"id", 1}}, contacts, [outcome](const QVariant&) { outcome->answered = true; },
+        [outcome](const RequestError&) { outcome->refused = true; });
+    QCOMPARE(m_Service->heldCount(Request::RemoveContact), 1);
+
+    m_Session.reset();
+    m_Service->release(Request::RemoveContact);
+    QTest::qWait(30);
+    QVERIFY(!outcome->answered);
+    QVERIFY(!outcome->refused);
+    // Nobody was left to ask: the service did not handle it either.
+    QCOMPARE(m_Service->contacts().of(Alice).contacts.size(), 2);
+}
+
+void TestSimRequests::answerAfterTheCallerIsGoneReachesNothing()
+{
+    signIn();
+    m_Service->setLatency(20);
+    auto caller = std::make_unique<QObject>();
+    Outcome outcome;
+    send(Request::PublishPresence, {{"state", 12}}, caller.get(), &outcome);
+    caller.reset();
+    QTest::qWait(60);
+    QVERIFY(!outcome.answered && !outcome.refused);
+    QCOMPARE(m_Session->getRequestChannel()->pendingCount(), 0);
+    // The service did what was asked: only the answer had nobody to reach.
+    QCOMPARE(m_Service->presence().own(Alice).state, 12);
+}
+
+void TestSimRequests::pendingRequestIsRefusedWhenTheConnectionDrops()
+{
+    signIn();
+    m_Service->hold(Request::PublishPresence);
+    Outcome outcome;
+    send(Request::PublishPresence, {{"state", 12}}, this, &outcome);
+    QSignalSpy reconnected(m_Session.get(), &SessionManager::reconnectingFinished);
+    m_Service->dropConnections();
+    QTRY_VERIFY(outcome.refused);
+    QCOMPARE(outcome.error.code, RequestError::Unavailable);
+    QVERIFY(reconnected.wait());
+    // The old connection is gone: releasing it answers nobody twice.
+    m_Service->release(Request::PublishPresence);
+    QTest::qWait(20);
+    QVERIFY(!outcome.answered);
+
+    // On the new connection requests are answered again.
+    Outcome again;
+    send(Request::PublishPresence, {{"state", 4}}, this, &again);
+    QTRY_VERIFY(again.answered);
+}
+
+void TestSimRequests::requestWithoutConnectionIsRefused()
+{
+    RequestChannel channel;
+    Outcome outcome;
+    channel.send(
+        Request::PublishPresence, {{"state", 12}}, this, [&outcome](const QVariant&) { outcome.answered = true; },
+        [&outcome](const RequestError& error) {
+            outcome.refused = true;
+            outcome.error = error;
+        });
+    QVERIFY(!outcome.refused);
+    QTRY_VERIFY(outcome.refused);
+    QCOMPARE(outcome.error.code, RequestError::Unavailable);
+    QVERIFY(m_Service->requestLog().isEmpty());
+}
+
+void TestSimRequests::requestLogKeepsOrderAndNoSecrets()
+{
+    signIn();
+    Outcome published;
+    Outcome removed;
+    send(Request::PublishPresence, {{"state", 12}, {"automatic", false}}, this, &published);
+    send(Request::RemoveContact, {{"id", 2}}, this, &removed);
+    QTRY_VERIFY(removed.answered);
+    m_Session->signOut();
+    QTRY_VERIFY(m_Session->isFinished());
+
+    const QList<Request> log = m_Service->requestLog();
+    QList<Request::Kind> kinds;
+    for (const Request& request : log)
+        kinds.append(request.kind);
+    QCOMPARE(kinds,
+        (QList<Request::Kind> {Request::SignIn, Request::PublishPresence, Request::RemoveContact, Request::SignOut}));
+    for (int i = 1; i < log.size(); ++i)
+        QVERIFY(log.at(i).id > log.at(i - 1).id);
+    QCOMPARE(log.at(0).payload.value("user").toString(), Alice);
+    QCOMPARE(log.at(1).payload, (QVariantMap {{"state", 12}, {"automatic", false}}));
+    QCOMPARE(log.at(2).payload, (QVariantMap {{"id", 2}}));
+    QVERIFY(!SimFixtures::logMentions(*m_Service, QStringLiteral("alice-secret")));
+    QCOMPARE(m_Service->requests(Request::RemoveContact).size(), 1);
+    QCOMPARE(m_Service->signOutCount(), 1);
+
+    m_Service->clearRequests();
+    QVERIFY(m_Service->requestLog().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSimRequests)
+#include "tst_sim_requests.moc"

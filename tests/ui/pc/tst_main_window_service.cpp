@@ -1,0 +1,138 @@
+// The main window over a live service: what the user publishes as presence goes to the service
+// and comes back to the own contact, and entries the service adds reach the history the window
+// shows.
+#include "Dialogs/message_window_test_answer.h"
+#include "application.h"
+#include "isolated_application_main.h"
+#include "libqml/components/login_window.h"
+#include "libqml/components/main_window.h"
+#include "vorn/client.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/models/timeline.h"
+#include "vorn/models/timeline_entry.h"
+#include "vorn/sim/service.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString User = QStringLiteral("ann@example.org");
+
+const QByteArray Fixture = R"({
+  "format": 1,
+  "accounts": [
+    {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example", "presence": "available",
+     "contacts": [{"id": 1, "firstName": "Ada", "lastName": "Lovelace", "im": "ada@example.org",
+                   "numbers": {"work": "+49 30 555"}}],
+     "history": [{"type": "chat", "address": "ada@example.org", "time": "2026-12-01T09:30:00Z"}]}
+  ]
+})";
+
+Application* app()
+{
+    return qobject_cast<Application*>(qApp);
+}
+
+} // namespace
+
+class TestMainWindowService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void publishedPresenceComesBackToTheOwnContact();
+    void historyFollowsTheService_data();
+    void historyFollowsTheService();
+
+private:
+    Vorn::Sim::Service m_Service;
+    QPointer<QML::MainWindow> m_Window;
+};
+
+void TestMainWindowService::initTestCase()
+{
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    QVERIFY(app()->initialize());
+    QVERIFY(m_Service.loadJson(Fixture));
+    app()->client()->setService(&m_Service);
+}
+
+void TestMainWindowService::init()
+{
+    QML::LoginWindow* login = app()->loginWindow();
+    QVERIFY(login);
+    login->setUsername(User);
+    login->setPassword(QStringLiteral("pw1"));
+    login->onSigninClicked();
+    QTRY_VERIFY(app()->mainWindow());
+    m_Window = app()->mainWindow();
+}
+
+void TestMainWindowService::cleanup()
+{
+    if (app()->session()) {
+        app()->client()->signout();
+        QTRY_VERIFY(!app()->session());
+        QTRY_VERIFY(!app()->client()->getCurrentSession());
+    }
+    QTRY_VERIFY(!m_Window);
+}
+
+void TestMainWindowService::publishedPresenceComesBackToTheOwnContact()
+{
+    auto* own = qobject_cast<Vorn::Contacts::IContact*>(m_Window->ownContact());
+    QVERIFY(own);
+    Vorn::Presence::PresenceData* presence = own->getPresence();
+    QVERIFY(presence);
+    QCOMPARE(presence->getInternalPresence(), 10);
+
+    // As the availability menu calls it.
+    QVERIFY(QMetaObject::invokeMethod(presence, "publishInternalPresence", Q_ARG(int, 12), Q_ARG(bool, false)));
+    QTRY_COMPARE(m_Service.presence().own(User).state, 12);
+    QTRY_COMPARE(presence->getInternalPresence(), 12);
+    QCOMPARE(m_Service.requestLog().last().kind, Vorn::Sim::Request::PublishPresence);
+
+    // Changed from elsewhere: the window's own contact follows.
+    QVERIFY(m_Service.presence().setOwnPresence(User, 4, QStringLiteral("Out for lunch")));
+    QTRY_COMPARE(presence->getInternalPresence(), 4);
+    QCOMPARE(presence->getStatusText(), QStringLiteral("Out for lunch"));
+}
+
+void TestMainWindowService::historyFollowsTheService_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("voice mail") << int(Vorn::History::Record::VoiceMail);
+    QTest::newRow("call log") << int(Vorn::History::Record::Call);
+}
+
+void TestMainWindowService::historyFollowsTheService()
+{
+    QFETCH(int, type);
+
+    Vorn::Models::Timeline* timeline = m_Window->timeline();
+    QVERIFY(timeline);
+    timeline->fetchCallLogs();
+    const int before = timeline->rowCount();
+    Vorn::History::Record record;
+    record.type = Vorn::History::Record::Type(type);
+    record.address = QStringLiteral("+49 30 555");
+    record.time = QDateTime::currentDateTimeUtc();
+    record.unread = true;
+    QVERIFY(m_Service.history().addRecord(User, record));
+    QTRY_COMPARE(timeline->rowCount(), before + 1);
+    Vorn::Models::TimelineEntry* entry = timeline->entryAt(before);
+    QCOMPARE(entry->getItemType(), type);
+    QVERIFY(entry->getContact());
+    QCOMPARE(entry->getContact()->getUiName(), QStringLiteral("Ada Lovelace"));
+}
+
+int main(int argc, char** argv)
+{
+    return runInIsolatedHome<TestMainWindowService>(argc, argv);
+}
+
+#include "tst_main_window_service.moc"
