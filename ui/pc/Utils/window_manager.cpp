@@ -53,10 +53,6 @@ int primaryScreenNumber()
     return QGuiApplication::screens().indexOf(QGuiApplication::primaryScreen());
 }
 
-} // namespace
-
-namespace {
-
 WindowManager* current = nullptr;
 
 } // namespace
