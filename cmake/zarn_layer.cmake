@@ -47,3 +47,13 @@ function(zarn_layer_sources target)
     target_sources(${target} PRIVATE ${link})
   endforeach()
 endfunction()
+
+# zarn_layer_qml(<target> <qrc>): a layer's QML files (scenes, controls, scripts), compiled ahead of
+# time into its library. The layer's QML registration initialises them, since nothing else
+# references a static library's resources.
+function(zarn_layer_qml target qrc)
+  qtquick_compiler_add_resources(resources ${qrc})
+  add_library(${target}_qml OBJECT ${resources})
+  target_link_libraries(${target}_qml PRIVATE Qt5::Core Qt5::Qml)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:${target}_qml>)
+endfunction()

@@ -10,7 +10,7 @@
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/sub_session.h"
 
-// The scenes live in this layer's library; nothing else references a static library's resources.
+// The windows' scenes live in this layer's library; nothing else references a static library's resources.
 static void initQmlResources()
 {
     Q_INIT_RESOURCE(qml);

@@ -26,6 +26,12 @@
 #include <QAbstractItemModel>
 #include <QMenu>
 
+// The controls live in this layer's library; nothing else references a static library's resources.
+static void initQmlResources()
+{
+    Q_INIT_RESOURCE(foundation);
+}
+
 namespace QML {
 
 void registerFoundationTypes()
@@ -35,6 +41,7 @@ void registerFoundationTypes()
     if (registered)
         return;
     registered = true;
+    initQmlResources();
 
     using namespace Registration;
 

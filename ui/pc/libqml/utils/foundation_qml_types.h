@@ -3,7 +3,8 @@
 namespace QML {
 
 // Makes the UI foundation's types (the items, the view, the helper) known to QML under "Kalvos" 1.0
-// and "Zelvana" 1.0. Calls after the first do nothing.
+// and "Zelvana" 1.0, and its QML controls and components reachable under "qrc:/". Calls after the
+// first do nothing.
 void registerFoundationTypes();
 
 } // namespace QML
