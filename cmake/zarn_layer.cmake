@@ -4,8 +4,10 @@
 #   zarn_zu             platform/zu                      base library
 #   zarn_os             platform/os, qtsingleapplication  desktop integration; uses zu
 #   zarn_vorn           platform/vorn                    client platform and its simulated service; uses zu
-#   zarn_ui_foundation  ui/pc: libqml window, items and utils, Widgets, Dialogs, general Utils
-#   zarn_ui_components  ui/pc: libqml components, Providers, window helpers in Utils, the QML scenes
+#   zarn_ui_foundation  ui/pc: libqml window, items and utils, Widgets, Dialogs, general Utils,
+#                       constants, QML controls and components (qml/foundation.qrc)
+#   zarn_ui_components  ui/pc: libqml components, Providers, window helpers in Utils, the windows'
+#                       QML scenes (qml/qml.qrc)
 #   zarn_core           ui/pc: the application (every layer below)
 #
 # A layer's files are compiled through a directory of symbolic links in the build tree,
