@@ -1,6 +1,7 @@
 // Time to the first frame of a small QML window, for the first window and for the ones after it, which
 // reuse the shared engine and its compiled scene; plus the process's peak memory.
 
+#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_engine.h"
 #include "libqml/window/qml_view.h"
@@ -113,8 +114,10 @@ long peakRssKb()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // The palette every scene reads, as the program makes it before its first window.
+    // The palette every scene reads and the program's QML types, as the program makes them before its
+    // first window.
     QML::Style style;
+    QML::registerQmlTypes();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Time to first frame of QML windows on the shared engine."));
     parser.addHelpOption();

@@ -1,5 +1,6 @@
 #include "support/qml_scene.h"
 
+#include "libqml/qml_types.h"
 #include "libqml/window/qml_view.h"
 
 #include <QAnimationDriver>
@@ -63,6 +64,8 @@ private:
 QmlScene::QmlScene()
     : m_Window(new HostWindow)
 {
+    // As the application does before its first scene.
+    QML::registerQmlTypes();
 }
 
 QmlScene::QmlScene(QML::Window* shown)

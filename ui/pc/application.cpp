@@ -9,6 +9,7 @@
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "libqml/qml_types.h"
 #include "libqml/window/qml_engine.h"
 #include "notification_manager.h"
 #include "vorn/client.h"
@@ -42,7 +43,7 @@ QStringList splitSegments(const QString& message)
 } // namespace
 
 const char* const Application::ApplicationId = "ZARN";
-const char* const Application::Version = "21.2.0.707";
+const char* const Application::Version = ZARN_VERSION;
 const char* const Application::ActivateMessage = "activate!";
 
 Application::Application(int& argc, char** argv)
@@ -59,6 +60,12 @@ Application::Application(int& argc, char** argv)
 
     setApplicationVersion(QString::fromLatin1(Version));
     qRegisterMetaType<Vorn::Sessions::SessionManagerBase*>();
+    // Before the first scene: every scene imports the program's modules.
+    QML::registerQmlTypes();
+
+    // Windows reach the registry, and whether they start on top, without knowing the application.
+    m_WindowManager.setAlwaysOnTopQuery([this] { return isAlwaysOnTop(); });
+    Utils::WindowManager::setInstance(&m_WindowManager);
 }
 
 Application::~Application()

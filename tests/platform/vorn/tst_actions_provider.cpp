@@ -353,4 +353,3 @@ void TestActionsProvider::defaultAction()
 
 QTEST_MAIN(TestActionsProvider)
 #include "tst_actions_provider.moc"
-

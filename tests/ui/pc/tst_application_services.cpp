@@ -71,7 +71,8 @@ void TestApplicationServices::translatorSlots_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("created");
     QTest::addColumn<QString>("translated"); // what "Initialization Error" reads afterwards
-    QTest::newRow("custom slot without a file creates nothing") << 2 << "ui_custom_de" << false << "Initialization Error";
+    QTest::newRow("custom slot without a file creates nothing")
+        << 2 << "ui_custom_de" << false << "Initialization Error";
     QTest::newRow("ui slot without a file still creates one") << 0 << "ui_fr" << true << "Initialization Error";
     QTest::newRow("qt slot without a file still creates one") << 1 << "qt_xx" << true << "Initialization Error";
     QTest::newRow("custom slot with a file") << 2 << "ui_custom_de" << true << "Initialisierungsfehler";
@@ -112,7 +113,8 @@ void TestApplicationServices::reloadingReachesWidgetsAndObjects()
     m_Application->installTranslator(0, QStringLiteral("ui_en"), QStringLiteral(ZARN_INSTALL_DIR "/translations"));
     QTRY_VERIFY(widget.changes > 0);
     QTRY_VERIFY(object.changes > 0);
-    QCOMPARE(QCoreApplication::translate("Application", "Initialization Error"), QStringLiteral("Initialization Error"));
+    QCOMPARE(
+        QCoreApplication::translate("Application", "Initialization Error"), QStringLiteral("Initialization Error"));
 }
 
 void TestApplicationServices::deleteLogFiles_data()

@@ -1,7 +1,6 @@
 #include "window_manager.h"
 
 #include "Utils/window_placement.h"
-#include "application.h"
 #include "os/window_activation.h"
 #include "zu/core/logging/logging.h"
 
@@ -54,11 +53,17 @@ int primaryScreenNumber()
     return QGuiApplication::screens().indexOf(QGuiApplication::primaryScreen());
 }
 
+WindowManager* current = nullptr;
+
 } // namespace
 
 WindowManager::WindowManager() = default;
 
-WindowManager::~WindowManager() = default;
+WindowManager::~WindowManager()
+{
+    if (current == this)
+        current = nullptr;
+}
 
 void WindowManager::registerWindow(QWidget* window)
 {
@@ -90,8 +95,22 @@ QWidget* WindowManager::mainWindow()
 
 WindowManager* WindowManager::instance()
 {
-    auto* application = qobject_cast<Application*>(qApp);
-    return application ? &application->windowManager() : nullptr;
+    return current;
+}
+
+void WindowManager::setInstance(WindowManager* registry)
+{
+    current = registry;
+}
+
+void WindowManager::setAlwaysOnTopQuery(std::function<bool()> query)
+{
+    m_AlwaysOnTopQuery = std::move(query);
+}
+
+bool WindowManager::isAlwaysOnTop() const
+{
+    return m_AlwaysOnTopQuery && m_AlwaysOnTopQuery();
 }
 
 QRect WindowManager::availableGeometry(int* screenNumberOut)

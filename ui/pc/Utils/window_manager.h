@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
+
 class QWidget;
 
 namespace Utils {
@@ -34,8 +36,15 @@ public:
     // The application's main window (the one top-level widget of its class), null when there is none.
     static QWidget* mainWindow();
 
-    // The registry of the running Application, null when there is none (tests without one).
+    // The registry of the running application, null when there is none (tests without one). The
+    // application sets it for its run, so that windows reach it without knowing the application.
     static WindowManager* instance();
+    static void setInstance(WindowManager* registry);
+
+    // Whether a new window starts on top of others: the application knows of windows pinned on top
+    // and answers through the query; false without one.
+    void setAlwaysOnTopQuery(std::function<bool()> query);
+    bool isAlwaysOnTop() const;
 
 signals:
     void closeWindows();
@@ -44,6 +53,9 @@ signals:
 public slots:
     void cbSessionClosed();
     void cbSigningOut();
+
+private:
+    std::function<bool()> m_AlwaysOnTopQuery;
 };
 
 // Positions of the other top-level windows of the same class as window on a screen; margins

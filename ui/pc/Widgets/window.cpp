@@ -1,7 +1,6 @@
 #include "window.h"
 
 #include "Utils/window_manager.h"
-#include "application.h"
 #include "os/window_activation.h"
 #include "vorn/settings/settings_catalogue.h"
 
@@ -32,20 +31,17 @@ Window::Window(QWidget* parent, bool alwaysOnTop, bool registerWithWindowManager
 
     if (!alwaysOnTop)
         alwaysOnTop = Vorn::readSetting(Vorn::SettingsCatalogue::AlwaysOnTop);
-    // A communications window pinned on top pins new windows too; the application knows of it.
-    if (!alwaysOnTop) {
-        auto* application = qobject_cast<Application*>(qApp);
-        alwaysOnTop = application && application->isAlwaysOnTop();
-    }
+    // A communications window pinned on top pins new windows too; the registry asks the application.
+    Utils::WindowManager* registry = Utils::WindowManager::instance();
+    if (!alwaysOnTop)
+        alwaysOnTop = registry && registry->isAlwaysOnTop();
     if (alwaysOnTop)
         setStaysOnTop(true);
 
     setWindowIcon(QApplication::windowIcon());
 
-    if (registerWithWindowManager) {
-        if (Utils::WindowManager* registry = Utils::WindowManager::instance())
-            registry->registerWindow(this);
-    }
+    if (registerWithWindowManager && registry)
+        registry->registerWindow(this);
 
     setWindowTitle(tr("Give Me a Name"));
     setMaximumSize(Utils::WindowManager::availableGeometry().size());

@@ -83,6 +83,8 @@ private slots:
     void childWidgetIsNotRegistered();
     void deletedWindowLeavesNoConnection();
     void noApplicationMeansNoInstance();
+    void instanceIsTheRegistrySetWhileItLives();
+    void alwaysOnTopFollowsTheQuery();
 
     void availableGeometryFallsBackToPrimary();
     void centerWindowMovesToCentredSpot();
@@ -245,6 +247,32 @@ void TestWindowManager::noApplicationMeansNoInstance()
 {
     // Only a QApplication runs here; windows then have no registry to reach.
     QCOMPARE(WindowManager::instance(), nullptr);
+}
+
+void TestWindowManager::instanceIsTheRegistrySetWhileItLives()
+{
+    auto registry = std::make_unique<WindowManager>();
+    WindowManager other;
+    WindowManager::setInstance(registry.get());
+    QCOMPARE(WindowManager::instance(), registry.get());
+    registry.reset();
+    // A registry that goes leaves no dangling instance behind.
+    QCOMPARE(WindowManager::instance(), nullptr);
+    WindowManager::setInstance(&other);
+    QCOMPARE(WindowManager::instance(), &other);
+    WindowManager::setInstance(nullptr);
+    QCOMPARE(WindowManager::instance(), nullptr);
+}
+
+void TestWindowManager::alwaysOnTopFollowsTheQuery()
+{
+    WindowManager registry;
+    QVERIFY(!registry.isAlwaysOnTop());
+    bool pinned = true;
+    registry.setAlwaysOnTopQuery([&pinned] { return pinned; });
+    QVERIFY(registry.isAlwaysOnTop());
+    pinned = false;
+    QVERIFY(!registry.isAlwaysOnTop());
 }
 
 void TestWindowManager::availableGeometryFallsBackToPrimary()

@@ -127,6 +127,8 @@ void TestWindow::init()
 
 void TestWindow::cleanup()
 {
+    // The application's own answer, should a test have pinned windows through the registry.
+    application()->windowManager().setAlwaysOnTopQuery([] { return application()->isAlwaysOnTop(); });
     runDeferredDeletes();
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
 }
@@ -169,21 +171,26 @@ void TestWindow::stayOnTop_data()
 {
     QTest::addColumn<bool>("requested");
     QTest::addColumn<QVariant>("setting");
+    QTest::addColumn<bool>("pinned");
     QTest::addColumn<bool>("onTop");
 
-    QTest::newRow("neither") << false << QVariant() << false;
-    QTest::newRow("setting off") << false << QVariant(false) << false;
-    QTest::newRow("setting on overrides false") << false << QVariant(true) << true;
-    QTest::newRow("creator asks") << true << QVariant(false) << true;
-    QTest::newRow("both") << true << QVariant(true) << true;
+    QTest::newRow("neither") << false << QVariant() << false << false;
+    QTest::newRow("setting off") << false << QVariant(false) << false << false;
+    QTest::newRow("setting on overrides false") << false << QVariant(true) << false << true;
+    QTest::newRow("creator asks") << true << QVariant(false) << false << true;
+    QTest::newRow("both") << true << QVariant(true) << false << true;
+    // A window pinned on top elsewhere, as the application answers through the registry.
+    QTest::newRow("another window pinned") << false << QVariant(false) << true << true;
 }
 
 void TestWindow::stayOnTop()
 {
     QFETCH(bool, requested);
     QFETCH(QVariant, setting);
+    QFETCH(bool, pinned);
     QFETCH(bool, onTop);
 
+    application()->windowManager().setAlwaysOnTopQuery([pinned] { return pinned; });
     if (setting.isValid())
         Vorn::Settings(Vorn::Settings::User).setValue(QStringLiteral("mainWindow/alwaysontop"), setting);
     Window window(nullptr, requested, false);

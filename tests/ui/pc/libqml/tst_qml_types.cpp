@@ -1,4 +1,5 @@
 #include "Providers/config_xml.h"
+#include "libqml/components/component_qml_types.h"
 #include "libqml/components/login_window.h"
 #include "libqml/items/centered_flow.h"
 #include "libqml/items/combo_box_qml_adapter.h"
@@ -16,6 +17,7 @@
 #include "libqml/items/qml_security_class_menu.h"
 #include "libqml/items/qml_tool_tip.h"
 #include "libqml/qml_types.h"
+#include "libqml/utils/foundation_qml_types.h"
 #include "libqml/utils/qml_helper.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_engine.h"
@@ -86,12 +88,25 @@ private:
 
 void TstQmlTypes::initTestCase()
 {
-    // Nothing in this process registers the modules but the shared engine.
+    // The shared engine registers nothing: the application does, layer by layer.
     QCOMPARE(qmlTypeId("Kalvos", 1, 0, "View"), -1);
     QCOMPARE(qmlTypeId("Zelvana", 1, 0, "Logger"), -1);
     QQmlEngine* engine = QML::Engine::instance();
+    QCOMPARE(qmlTypeId("Kalvos", 1, 0, "View"), -1);
+    QCOMPARE(qmlTypeId("Zelvana", 1, 0, "Logger"), -1);
+
+    // The foundation's routine knows nothing of the windows.
+    QML::registerFoundationTypes();
     QVERIFY(qmlTypeId("Kalvos", 1, 0, "View") >= 0);
     QVERIFY(qmlTypeId("Zelvana", 1, 0, "Logger") >= 0);
+    QCOMPARE(qmlTypeId("Kalvos", 1, 0, "LoginWindow"), -1);
+    QCOMPARE(qmlTypeId("Kalvos", 1, 0, "Action"), -1);
+    QCOMPARE(qmlTypeId("Zelvana", 1, 0, "Contact"), -1);
+
+    // The application's registration adds the components' types.
+    QML::registerQmlTypes();
+    QVERIFY(qmlTypeId("Kalvos", 1, 0, "LoginWindow") >= 0);
+    QVERIFY(qmlTypeId("Zelvana", 1, 0, "Contact") >= 0);
 
     m_Context = std::make_unique<QQmlContext>(engine->rootContext());
     m_Config = std::make_unique<Vorn::Configuration::Config>(
@@ -341,6 +356,8 @@ void TstQmlTypes::secondCallRegistersNothing()
     // Type ids are handed out in sequence: any type registered in between would leave a gap.
     const int before = qmlRegisterType<Probe>("TstQmlTypes", 1, 0, "ProbeBefore");
     QML::registerQmlTypes();
+    QML::registerFoundationTypes();
+    QML::registerComponentTypes();
     const int after = qmlRegisterType<Probe>("TstQmlTypes", 1, 0, "ProbeAfter");
     QCOMPARE(after, before + 1);
 
@@ -353,8 +370,8 @@ void TstQmlTypes::secondCallRegistersNothing()
 
 void TstQmlTypes::registersInTableOrder()
 {
-    // Registration hands out type ids in sequence: creatable types first, then the uncreatable
-    // ones, each group in the order of the type table.
+    // Registration hands out type ids in sequence: the foundation's types, creatable first, then its
+    // uncreatable ones, then the components' types, each group in the order of its layer's table.
     const QList<QPair<const char*, const char*>> order = {{"Kalvos", "SecurityClassificationMenu"}, {"Kalvos", "Menu"},
         {"Kalvos", "Pixmap"}, {"Zelvana", "ToolTip"}, {"Zelvana", "Logger"}, {"Kalvos", "DropArea"},
         {"Kalvos", "DragArea"}, {"Kalvos", "ComboBox"}, {"Kalvos", "LoginComboBox"}, {"Kalvos", "FilterComboBox"},

@@ -1,7 +1,6 @@
 #include "libqml/components/login_window.h"
 
 #include "Utils/text_field_actions_handler.h"
-#include "application.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -221,7 +220,7 @@ void LoginWindow::setIvqAddress(const QString& address)
 
 QString LoginWindow::versionInfo() const
 {
-    return tr("Version: %1").arg(QString::fromLatin1(Application::Version));
+    return tr("Version: %1").arg(QStringLiteral(ZARN_VERSION));
 }
 
 bool LoginWindow::showHelpLink() const

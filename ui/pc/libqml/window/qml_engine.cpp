@@ -1,17 +1,11 @@
 #include "libqml/window/qml_engine.h"
 
-#include "libqml/qml_types.h"
 #include "libqml/window/idle_incubator.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
 
 #include <memory>
-
-static void initQmlResources()
-{
-    Q_INIT_RESOURCE(qml);
-}
 
 namespace QML {
 
@@ -29,11 +23,9 @@ QQmlEngine* Engine::instance()
 {
     std::unique_ptr<QQmlEngine>& engine = storage();
     if (!engine) {
-        // Every view's scene imports the program's modules.
-        registerQmlTypes();
-        initQmlResources();
         engine = std::make_unique<QQmlEngine>();
-        // Scenes and their modules are compiled into the program as resources.
+        // Scenes and their modules are compiled into the program as resources; the application
+        // registers them, with the program's types, before the first scene.
         engine->addImportPath(QStringLiteral("qrc:/"));
         // The engine does not own its controller; as its child it goes with it.
         engine->setIncubationController(new IdleIncubator(engine.get()));

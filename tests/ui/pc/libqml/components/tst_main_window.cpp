@@ -8,6 +8,7 @@
 #include "Utils/communications_window_manager.h"
 #include "libqml/components/main_window.h"
 #include "libqml/items/qml_tool_tip.h"
+#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_engine.h"
 #include "platform/vorn/contact_records.h"
@@ -173,6 +174,8 @@ private:
 void TestMainWindow::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
+    // As the application does before its first scene.
+    QML::registerQmlTypes();
 }
 
 void TestMainWindow::init()

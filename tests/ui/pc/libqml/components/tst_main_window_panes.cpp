@@ -241,9 +241,12 @@ void TestMainWindowPanes::dialpadNumbers_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("dialled");
     QTest::addColumn<bool>("isSource");
-    QTest::newRow("a number") << "+49 (30) 555" << "+4930555" << true;
-    QTest::newRow("no number: nothing to dial, still the source") << "ada" << "" << true;
-    QTest::newRow("emptied") << "" << "" << false;
+    QTest::newRow("a number") << "+49 (30) 555"
+                              << "+4930555" << true;
+    QTest::newRow("no number: nothing to dial, still the source") << "ada"
+                                                                  << "" << true;
+    QTest::newRow("emptied") << ""
+                             << "" << false;
 }
 
 void TestMainWindowPanes::dialpadNumbers()

@@ -18,13 +18,14 @@ private slots:
 };
 
 // 200 rows of 20 px in a 100 px list that keeps 2,000 px of rows around it.
-static const QByteArray kList = "import QtQuick 2.15\n"
-                                "ListView {\n"
-                                "  objectName: \"list\"; width: 100; height: 100; cacheBuffer: 2000\n"
-                                "  property int built: 0\n"
-                                "  model: 200\n"
-                                "  delegate: Rectangle { width: 100; height: 20; Component.onCompleted: ListView.view.built++ }\n"
-                                "}\n";
+static const QByteArray kList
+    = "import QtQuick 2.15\n"
+      "ListView {\n"
+      "  objectName: \"list\"; width: 100; height: 100; cacheBuffer: 2000\n"
+      "  property int built: 0\n"
+      "  model: 200\n"
+      "  delegate: Rectangle { width: 100; height: 20; Component.onCompleted: ListView.view.built++ }\n"
+      "}\n";
 
 void TestIdleIncubator::bufferedRowsComeAfterTheFirstFrame()
 {

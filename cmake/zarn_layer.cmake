@@ -1,0 +1,61 @@
+# The program's layers, from the bottom up. Each is a static library that may include and link only
+# the layers below it:
+#
+#   zarn_zu             platform/zu                      base library
+#   zarn_os             platform/os, qtsingleapplication  desktop integration; uses zu
+#   zarn_vorn           platform/vorn                    client platform and its simulated service; uses zu
+#   zarn_ui_foundation  ui/pc: libqml window, items and utils, Widgets, Dialogs, general Utils,
+#                       constants, QML controls and components (qml/foundation.qrc)
+#   zarn_ui_components  ui/pc: libqml components, Providers, window helpers in Utils, the windows'
+#                       QML scenes (qml/qml.qrc)
+#   zarn_core           ui/pc: the application (every layer below)
+#
+# A layer's files are compiled through a directory of symbolic links in the build tree,
+# ${ZARN_LAYER_DIR}/<layer>, holding that layer's files only at their usual relative paths
+# ("zu/bytes.h", "Utils/string_helper.h"). That directory is the layer's include root, exported to the
+# layers above; the source directories are on no include path. So a header of a higher layer is
+# found neither through an include path nor beside the including file, even where two layers share
+# a source directory (ui/pc/Utils).
+set(ZARN_LAYER_DIR ${CMAKE_BINARY_DIR}/layers)
+
+# zarn_add_layer(<target>): the library and its include root, emptied so that a file taken out of a
+# list does not stay reachable.
+function(zarn_add_layer target)
+  set(root ${ZARN_LAYER_DIR}/${target})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  add_library(${target} STATIC)
+  target_include_directories(${target} PUBLIC ${root})
+  # Logs and debuggers name the file in the source tree, not its link.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -ffile-prefix-map=${root}/=${ZARN_INCLUDE_BASE}/)
+  # With a base directory, ccache hands the compiler the file behind the link, whose source directory
+  # may hold a higher layer's files; here it caches by the link's own path.
+  if(CCACHE_PROGRAM)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "env;CCACHE_BASEDIR=;${CCACHE_PROGRAM}")
+  endif()
+endfunction()
+
+# zarn_layer_sources(<target> <files...>): files of the current source directory, given relative to
+# it, join the layer at their path relative to ${ZARN_INCLUDE_BASE}, the directory include lines
+# start from.
+function(zarn_layer_sources target)
+  set(root ${ZARN_LAYER_DIR}/${target})
+  foreach(file IN LISTS ARGN)
+    file(RELATIVE_PATH relative ${ZARN_INCLUDE_BASE} ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    set(link ${root}/${relative})
+    get_filename_component(directory ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${directory})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${file} ${link} SYMBOLIC)
+    target_sources(${target} PRIVATE ${link})
+  endforeach()
+endfunction()
+
+# zarn_layer_qml(<target> <qrc>): a layer's QML files (scenes, controls, scripts), compiled ahead of
+# time into its library. The layer's QML registration initialises them, since nothing else
+# references a static library's resources.
+function(zarn_layer_qml target qrc)
+  qtquick_compiler_add_resources(resources ${qrc})
+  add_library(${target}_qml OBJECT ${resources})
+  target_link_libraries(${target}_qml PRIVATE Qt5::Core Qt5::Qml)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:${target}_qml>)
+endfunction()

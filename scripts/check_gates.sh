@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The checks that need no build: C++ formatting and QML lint. Fails on any deviation, naming it.
+# The build itself then treats compiler warnings as errors (ZARN_WERROR, set by run_tests.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Tracked files and new ones not yet committed, never what is ignored (build trees). A listing that
+# fails or finds nothing stops the check rather than passing it.
+files() {
+    local listed
+    listed=$(git ls-files --cached --others --exclude-standard -- "$@")
+    [ -n "$listed" ] || { echo "check_gates: no files match $*" >&2; exit 1; }
+    echo "$listed"
+}
+cpp_files=$(files '*.cpp' '*.h')
+qml_files=$(files '*.qml' '*.js')
+
+# One version, since another formats differently.
+clang_format=clang-format-14
+status=0
+
+echo "-- clang-format: C++ files"
+if ! xargs "$clang_format" --dry-run --Werror <<<"$cpp_files"; then
+    echo "clang-format: the files above deviate; apply it with: $clang_format -i FILE" >&2
+    status=1
+fi
+
+# File by file, so that one broken file does not hide the others. qmllint prints nothing and succeeds
+# on a clean file; any output is a warning or an error.
+echo "-- qmllint: QML and JavaScript files"
+while IFS= read -r file; do
+    if ! lint=$(/usr/lib/qt5/bin/qmllint "$file" 2>&1) || [ -n "$lint" ]; then
+        echo "${lint:-$file: qmllint failed}" >&2
+        status=1
+    fi
+done <<<"$qml_files"
+
+[ $status -eq 0 ] && echo "-- gates passed"
+exit $status

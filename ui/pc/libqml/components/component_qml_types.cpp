@@ -1,0 +1,43 @@
+#include "libqml/components/component_qml_types.h"
+
+#include "libqml/components/login_window.h"
+#include "libqml/utils/qml_type_registration.h"
+#include "vorn/actions/action.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/models/groups.h"
+#include "vorn/models/timeline_entry.h"
+#include "vorn/models/timeline_filter.h"
+#include "vorn/presence/presence_data.h"
+#include "vorn/sessions/sub_session.h"
+
+// The windows' scenes live in this layer's library; nothing else references a static library's resources.
+static void initQmlResources()
+{
+    Q_INIT_RESOURCE(qml);
+}
+
+namespace QML {
+
+void registerComponentTypes()
+{
+    // A second registration would give every type a new id and shadow the first.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    initQmlResources();
+
+    using namespace Registration;
+
+    // Uncreatable.
+    uncreatable<Vorn::Actions::Action>(Kalvos, "Action", "Action cannot be created from QML");
+    uncreatable<Vorn::Presence::PresenceData>(Kalvos, "Presence", "Presence cannot be created from QML");
+    uncreatable<Vorn::Models::Groups>(Kalvos, "GroupsModel", "GroupsModel cannot be created from QML");
+    uncreatable<LoginWindow>(Kalvos, "LoginWindow", "LoginWindow cannot be created from QML");
+    uncreatable<Vorn::Models::TimelineEntry>(Kalvos, "TimelineEntry", "TimelineEntry cannot be created from QML");
+    uncreatable<Vorn::Models::TimelineFilter>(Kalvos, "TimelineFilter", "TimelineFilter cannot be created from QML");
+    uncreatable<Vorn::Contacts::IContact>(Zelvana, "Contact", "Contact cannot be created from QML");
+    uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");
+}
+
+} // namespace QML
