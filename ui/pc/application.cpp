@@ -11,6 +11,7 @@
 #include "libqml/components/main_window.h"
 #include "libqml/window/qml_engine.h"
 #include "notification_manager.h"
+#include "session_scope.h"
 #include "vorn/client.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
@@ -47,6 +48,8 @@ const char* const Application::ActivateMessage = "activate!";
 
 Application::Application(int& argc, char** argv)
     : QtSingleApplication(QString::fromLatin1(ApplicationId), argc, argv)
+    , m_SharedEngine(&QML::Engine::destroy)
+    , m_LanguageChangeRelay(&Utils::QObjectLanguageChange::destroy)
 {
     createMenuProviderAndActions();
 
@@ -61,6 +64,7 @@ Application::Application(int& argc, char** argv)
     qRegisterMetaType<Vorn::Sessions::SessionManagerBase*>();
 }
 
+// The members end after this, in the reverse of their declaration.
 Application::~Application()
 {
     ZU_LOG_DEBUG << "Application destroyed, client " << (m_Client ? "exists" : "does not exist");
@@ -68,26 +72,6 @@ Application::~Application()
         if (translator)
             removeTranslator(translator);
     }
-    // Before the factory and the shared engine it leaves its badge provider on.
-    delete m_MainWindow.data();
-    delete m_Factory;
-    m_Factory = nullptr;
-    delete m_CommunicationsWindowManager;
-    m_CommunicationsWindowManager = nullptr;
-    delete m_NotificationManager;
-    m_NotificationManager = nullptr;
-    // Before the client: its form reads the client's credentials.
-    delete m_LoginWindow.data();
-    delete m_Client;
-    m_Client = nullptr;
-    // Also without a client: its hidden widget must not outlive the application.
-    Utils::QObjectLanguageChange::destroy();
-    delete m_DefaultCallActionProvider;
-    m_DefaultCallActionProvider = nullptr;
-    delete m_ZarnUrlHandler;
-    m_ZarnUrlHandler = nullptr;
-    // Every window is gone by now; the views shared this one engine.
-    QML::Engine::destroy();
 }
 
 QString Application::instanceMessage(int argc, char** argv)
@@ -107,7 +91,16 @@ Vorn::Configuration::Config* Application::getConfig() const
 
 bool Application::isAlwaysOnTop() const
 {
-    return m_Factory && m_Factory->isAlwaysOnTop();
+    const Providers::Factory* sessionFactory = factory();
+    return sessionFactory && sessionFactory->isAlwaysOnTop();
+}
+
+Utils::ZarnUrlHandler* Application::zarnUrlHandler() const
+{
+    // Between the session's start and its set-up step the earlier handler still waits here.
+    if (m_SessionScope && m_SessionScope->zarnUrlHandler())
+        return m_SessionScope->zarnUrlHandler();
+    return m_ZarnUrlHandler.get();
 }
 
 bool Application::event(QEvent* e)
@@ -115,8 +108,8 @@ bool Application::event(QEvent* e)
     if (e->type() == QEvent::LanguageChange) {
         if (m_MenuActionProvider)
             m_MenuActionProvider->retranslateActions();
-        if (m_DefaultCallActionProvider)
-            m_DefaultCallActionProvider->retranslate();
+        if (Providers::DefaultCallActionProvider* defaultCallAction = defaultCallActionProvider())
+            defaultCallAction->retranslate();
     }
     return QtSingleApplication::event(e);
 }
@@ -126,8 +119,8 @@ void Application::onMessageReceived(const QString& message)
     if (message.isEmpty())
         return;
     if (message.toLower().startsWith(QLatin1String(ActivateMessage))) {
-        if (m_MainWindow)
-            m_MainWindow->showAndActivate();
+        if (QML::MainWindow* window = mainWindow())
+            window->showAndActivate();
         else if (m_LoginWindow)
             m_LoginWindow->showAndActivate();
         return;
@@ -170,7 +163,11 @@ QAction* Application::menuAction(int id) const
 
 void Application::handleZarnLink(const QString& payload)
 {
-    delete m_ZarnUrlHandler;
-    m_ZarnUrlHandler = new Utils::ZarnUrlHandler(payload);
-    m_ZarnUrlHandler->initialize(m_Session.data());
+    auto handler = std::make_unique<Utils::ZarnUrlHandler>(payload);
+    if (m_SessionScope) {
+        m_SessionScope->setZarnUrlHandler(std::move(handler));
+        return;
+    }
+    // No session yet: it waits for the next one, and a later link replaces it.
+    m_ZarnUrlHandler = std::move(handler);
 }
