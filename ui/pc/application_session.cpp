@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QMetaEnum>
+#include <QTimer>
 
 namespace {
 
@@ -34,6 +35,33 @@ bool configFlag(const SessionManagerBase& session, int id)
 {
     const Vorn::Configuration::Config* config = session.getConfig();
     return config && config->value(id).toBool();
+}
+
+// The box that names a session's failure.
+void showSessionErrorBox(SessionManagerBase::Error error, bool onTop)
+{
+    switch (error) {
+    case SessionManagerBase::NetworkUnreachable:
+        Dialogs::MessageWindow::showWarning(Application::tr("Connection Error"),
+            Application::tr("Client is unable to connect to the server. Check your internet connection. If the "
+                            "problem persists please contact your service provider."),
+            onTop, QDialogButtonBox::Ok);
+        break;
+    case SessionManagerBase::AuthenticationFailed:
+        Dialogs::MessageWindow::showCritical(
+            Application::tr("Invalid User"), Application::tr("Authentication failed"), onTop, QDialogButtonBox::Ok);
+        break;
+    case SessionManagerBase::ServerConnectionFailed:
+        Dialogs::MessageWindow::showWarning(Application::tr("Connection Error"),
+            Application::tr("Connection to server failed. Try again later. If the problem persists please contact "
+                            "your service provider."),
+            onTop, QDialogButtonBox::Ok);
+        break;
+    default:
+        Dialogs::MessageWindow::showWarning(Application::tr("Login Failed"),
+            Application::tr("Configuration error, please contact your service provider."), onTop, QDialogButtonBox::Ok);
+        break;
+    }
 }
 
 QString enumKey(const char* enumName, int value)
@@ -185,28 +213,13 @@ void Application::cbSessionError(Vorn::Sessions::SessionManagerBase* session,
     ZU_LOG_ERROR << "Session error. State=" << enumKey("State", state) << ", Error=" << enumKey("Error", error);
 
     const bool onTop = isAlwaysOnTop();
-    switch (error) {
-    case SessionManagerBase::NetworkUnreachable:
-        Dialogs::MessageWindow::showWarning(tr("Connection Error"),
-            tr("Client is unable to connect to the server. Check your internet connection. If the problem persists "
-               "please contact your service provider."),
-            onTop, QDialogButtonBox::Ok);
-        break;
-    case SessionManagerBase::AuthenticationFailed:
-        Dialogs::MessageWindow::showCritical(
-            tr("Invalid User"), tr("Authentication failed"), onTop, QDialogButtonBox::Ok);
-        break;
-    case SessionManagerBase::ServerConnectionFailed:
-        Dialogs::MessageWindow::showWarning(tr("Connection Error"),
-            tr("Connection to server failed. Try again later. If the problem persists please contact your service "
-               "provider."),
-            onTop, QDialogButtonBox::Ok);
-        break;
-    default:
-        Dialogs::MessageWindow::showWarning(tr("Login Failed"),
-            tr("Configuration error, please contact your service provider."), onTop, QDialogButtonBox::Ok);
-        break;
+    if (!current) {
+        showSessionErrorBox(error, onTop);
+        return;
     }
+    // An open session closes right after its error, and the window registry's sweep of the
+    // session's windows would take a box shown now along: it opens on the next turn.
+    QTimer::singleShot(0, this, [error, onTop] { showSessionErrorBox(error, onTop); });
 }
 
 void Application::showForcedLogoutDialog()

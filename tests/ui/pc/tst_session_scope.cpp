@@ -102,8 +102,8 @@ private slots:
 private:
     void addEnds();
     void signIn();
-    // Ends the session the given way and waits until it is gone; queues Ok for the boxes that
-    // end announces.
+    // Ends the session the given way and waits until it is gone and the boxes that the end
+    // announces were shown and answered with Ok.
     void endSession(End end, Dialogs::MessageWindowTestAnswer& answer);
     // The titles of the boxes that the end announces.
     static QStringList announcements(End end);
@@ -169,7 +169,9 @@ QStringList TestSessionScope::announcements(End end)
 
 void TestSessionScope::endSession(End end, Dialogs::MessageWindowTestAnswer& answer)
 {
-    for (int i = 0; i < announcements(end).size(); ++i)
+    const int shownBefore = answer.shown().size();
+    const QStringList titles = announcements(end);
+    for (int i = 0; i < titles.size(); ++i)
         answer.press(QDialogButtonBox::Ok);
     switch (end) {
     case End::SignOut:
@@ -185,6 +187,12 @@ void TestSessionScope::endSession(End end, Dialogs::MessageWindowTestAnswer& ans
     }
     QTRY_VERIFY(!app()->session());
     QTRY_VERIFY(!app()->client()->getCurrentSession());
+    // The user can read and answer what the end announces; no box is left for later.
+    QTRY_COMPARE(answer.shown().size(), shownBefore + titles.size());
+    for (int i = 0; i < titles.size(); ++i) {
+        QCOMPARE(answer.shown().at(shownBefore + i).title, titles.at(i));
+        QTRY_VERIFY(answer.shown().at(shownBefore + i).answered);
+    }
 }
 
 void TestSessionScope::verifySignedOut()
@@ -230,9 +238,7 @@ void TestSessionScope::endingTheSessionDeletesItsObjectsNewestFirst()
     endSession(end, answer);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     verifySignedOut();
-    QTRY_COMPARE(answer.shown().size(), announcements(end).size());
-    for (int i = 0; i < answer.shown().size(); ++i)
-        QCOMPARE(answer.shown().at(i).title, announcements(end).at(i));
+    QCOMPARE(answer.shown().size(), announcements(end).size());
 
     const QStringList order = log.order();
     QCOMPARE(order.size(), 5);
@@ -391,7 +397,7 @@ void TestSessionScope::sessionEndsWhileAQuestionIsOpen()
     QCOMPARE(clicked, QDialogButtonBox::NoButton);
     QVERIFY(!mainWindow);
     verifySignedOut();
-    QTRY_COMPARE(answer.shown().size(), 1 + announcements(end).size());
+    QCOMPARE(answer.shown().size(), 1 + announcements(end).size());
 }
 
 int main(int argc, char** argv)
