@@ -12,6 +12,7 @@
 #include "libqml/qml_types.h"
 #include "libqml/window/qml_engine.h"
 #include "notification_manager.h"
+#include "session_scope.h"
 #include "vorn/client.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
@@ -48,6 +49,8 @@ const char* const Application::ActivateMessage = "activate!";
 
 Application::Application(int& argc, char** argv)
     : QtSingleApplication(QString::fromLatin1(ApplicationId), argc, argv)
+    , m_SharedEngine(&QML::Engine::destroy)
+    , m_LanguageChangeRelay(&Utils::QObjectLanguageChange::destroy)
 {
     createMenuProviderAndActions();
 
@@ -68,6 +71,7 @@ Application::Application(int& argc, char** argv)
     Utils::WindowManager::setInstance(&m_WindowManager);
 }
 
+// The members end after this, in the reverse of their declaration.
 Application::~Application()
 {
     ZU_LOG_DEBUG << "Application destroyed, client " << (m_Client ? "exists" : "does not exist");
@@ -75,26 +79,6 @@ Application::~Application()
         if (translator)
             removeTranslator(translator);
     }
-    // Before the factory and the shared engine it leaves its badge provider on.
-    delete m_MainWindow.data();
-    delete m_Factory;
-    m_Factory = nullptr;
-    delete m_CommunicationsWindowManager;
-    m_CommunicationsWindowManager = nullptr;
-    delete m_NotificationManager;
-    m_NotificationManager = nullptr;
-    // Before the client: its form reads the client's credentials.
-    delete m_LoginWindow.data();
-    delete m_Client;
-    m_Client = nullptr;
-    // Also without a client: its hidden widget must not outlive the application.
-    Utils::QObjectLanguageChange::destroy();
-    delete m_DefaultCallActionProvider;
-    m_DefaultCallActionProvider = nullptr;
-    delete m_ZarnUrlHandler;
-    m_ZarnUrlHandler = nullptr;
-    // Every window is gone by now; the views shared this one engine.
-    QML::Engine::destroy();
 }
 
 QString Application::instanceMessage(int argc, char** argv)
@@ -114,7 +98,16 @@ Vorn::Configuration::Config* Application::getConfig() const
 
 bool Application::isAlwaysOnTop() const
 {
-    return m_Factory && m_Factory->isAlwaysOnTop();
+    const Providers::Factory* sessionFactory = factory();
+    return sessionFactory && sessionFactory->isAlwaysOnTop();
+}
+
+Utils::ZarnUrlHandler* Application::zarnUrlHandler() const
+{
+    // Between the session's start and its set-up step the earlier handler still waits here.
+    if (m_SessionScope && m_SessionScope->zarnUrlHandler())
+        return m_SessionScope->zarnUrlHandler();
+    return m_ZarnUrlHandler.get();
 }
 
 bool Application::event(QEvent* e)
@@ -122,8 +115,8 @@ bool Application::event(QEvent* e)
     if (e->type() == QEvent::LanguageChange) {
         if (m_MenuActionProvider)
             m_MenuActionProvider->retranslateActions();
-        if (m_DefaultCallActionProvider)
-            m_DefaultCallActionProvider->retranslate();
+        if (Providers::DefaultCallActionProvider* defaultCallAction = defaultCallActionProvider())
+            defaultCallAction->retranslate();
     }
     return QtSingleApplication::event(e);
 }
@@ -133,8 +126,8 @@ void Application::onMessageReceived(const QString& message)
     if (message.isEmpty())
         return;
     if (message.toLower().startsWith(QLatin1String(ActivateMessage))) {
-        if (m_MainWindow)
-            m_MainWindow->showAndActivate();
+        if (QML::MainWindow* window = mainWindow())
+            window->showAndActivate();
         else if (m_LoginWindow)
             m_LoginWindow->showAndActivate();
         return;
@@ -177,7 +170,11 @@ QAction* Application::menuAction(int id) const
 
 void Application::handleZarnLink(const QString& payload)
 {
-    delete m_ZarnUrlHandler;
-    m_ZarnUrlHandler = new Utils::ZarnUrlHandler(payload);
-    m_ZarnUrlHandler->initialize(m_Session.data());
+    auto handler = std::make_unique<Utils::ZarnUrlHandler>(payload);
+    if (m_SessionScope) {
+        m_SessionScope->setZarnUrlHandler(std::move(handler));
+        return;
+    }
+    // No session yet: it waits for the next one, and a later link replaces it.
+    m_ZarnUrlHandler = std::move(handler);
 }

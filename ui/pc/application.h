@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Utils/owned_window.h"
+#include "Utils/release_guard.h"
 #include "Utils/window_manager.h"
 #include "qtsingleapplication/qt_single_application.h"
 #include "zu/crypto/blowfish.h"
@@ -10,10 +12,12 @@
 #include <QTranslator>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QDrag;
 class NotificationManager;
+class SessionScope;
 
 #include "vorn/sessions/session_manager_base.h"
 
@@ -41,7 +45,8 @@ class CommunicationsWindowManager;
 class ZarnUrlHandler;
 } // namespace Utils
 
-// The one application object: owns what lives for the whole run and the signed-in session's objects.
+// The one application object: owns what lives for the whole run; the signed-in session's objects
+// live in its session scope, which ending the session deletes.
 class Application : public QtSingleApplication
 {
     Q_OBJECT
@@ -63,21 +68,22 @@ public:
     Vorn::Configuration::Config* getConfig() const;
     Providers::MenuActionProvider* getMenuActionProvider() const { return m_MenuActionProvider; }
     bool isAlwaysOnTop() const;
-    Vorn::Client* client() const { return m_Client; }
+    Vorn::Client* client() const { return m_Client.get(); }
     Preferences::Watcher* preferencesWatcher() const { return m_PreferencesWatcher; }
     const QMap<int, QPointer<QTranslator>>& translators() const { return m_Translators; }
     // The handler of the most recent room-join link, or null.
-    Utils::ZarnUrlHandler* zarnUrlHandler() const { return m_ZarnUrlHandler; }
+    Utils::ZarnUrlHandler* zarnUrlHandler() const;
     // The window registry, for the whole run.
     Utils::WindowManager& windowManager() { return m_WindowManager; }
     // While no session is signed in.
     QML::LoginWindow* loginWindow() const;
-    // While a session is signed in.
+    // What lives for the signed-in session, null without one; the accessors below read it.
+    SessionScope* sessionScope() const { return m_SessionScope.get(); }
     QML::MainWindow* mainWindow() const;
-    Vorn::Sessions::SessionManagerBase* session() const { return m_Session; }
-    Providers::Factory* factory() const { return m_Factory; }
-    Utils::CommunicationsWindowManager* communicationsWindowManager() const { return m_CommunicationsWindowManager; }
-    Providers::DefaultCallActionProvider* defaultCallActionProvider() const { return m_DefaultCallActionProvider; }
+    Vorn::Sessions::SessionManagerBase* session() const;
+    Providers::Factory* factory() const;
+    Utils::CommunicationsWindowManager* communicationsWindowManager() const;
+    Providers::DefaultCallActionProvider* defaultCallActionProvider() const;
 
     // Loads name + ".qm" from directory into the translator of a slot (0 "ui_", 1 "qt_",
     // 2 "ui_custom_"), creating and installing it on first use.
@@ -146,7 +152,6 @@ private:
     void showLoginWindow(bool autoSignin);
     void attachPreferencesAction();
     void updateMenuActionProvider();
-    void createMainWindow(Vorn::Sessions::SessionManagerBase& session);
 
     // The installation's settings file, seed of the user's copy.
     static QString installationSettingsFile();
@@ -155,21 +160,26 @@ private:
     void createNotificationManager();
     QAction* menuAction(int id) const;
 
-    QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
-    Vorn::Client* m_Client = nullptr;
-    Vorn::ConfigContainer* m_ConfigContainer = nullptr;
+    // C++ destroys the members bottom-up: each one may still use those declared above it while it
+    // goes, so the session's objects end first and the shared QML engine last.
+    // Every view was built on the shared engine: it ends after the last window.
+    Utils::ReleaseGuard m_SharedEngine;
     Zu::Crypto::Blowfish m_Cipher;
-    Preferences::Watcher* m_PreferencesWatcher = nullptr;
     QDir m_UserSettingsDir;
+    // Children of the application, which deletes them after its members.
     QMap<int, QPointer<QTranslator>> m_Translators;
     Providers::MenuActionProvider* m_MenuActionProvider = nullptr;
-    Providers::Factory* m_Factory = nullptr;
-    Utils::CommunicationsWindowManager* m_CommunicationsWindowManager = nullptr;
-    Providers::DefaultCallActionProvider* m_DefaultCallActionProvider = nullptr;
-    Utils::ZarnUrlHandler* m_ZarnUrlHandler = nullptr;
-    QPointer<QML::LoginWindow> m_LoginWindow;
-    QPointer<QML::MainWindow> m_MainWindow;
-    NotificationManager* m_NotificationManager = nullptr;
-    // Last, so it goes before the translators, the cipher and the directory.
+    Vorn::ConfigContainer* m_ConfigContainer = nullptr;
+    Preferences::Watcher* m_PreferencesWatcher = nullptr;
+    // Its hidden widget must not outlive the application, also without a client.
+    Utils::ReleaseGuard m_LanguageChangeRelay;
+    std::unique_ptr<Vorn::Client> m_Client;
     Utils::WindowManager m_WindowManager;
+    std::unique_ptr<NotificationManager> m_NotificationManager;
+    // Its form reads the client's credentials: goes before the client.
+    Utils::OwnedWindow<QML::LoginWindow> m_LoginWindow;
+    // A room-join link that came before the session; the session's scope takes it over.
+    std::unique_ptr<Utils::ZarnUrlHandler> m_ZarnUrlHandler;
+    // Uses the client, the notification manager, the watcher and the menu actions: goes first.
+    std::unique_ptr<SessionScope> m_SessionScope;
 };

@@ -9,6 +9,8 @@
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "notification_manager.h"
+#include "session_scope.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
@@ -20,6 +22,7 @@
 
 #include <QAction>
 #include <QMetaEnum>
+#include <QTimer>
 
 namespace {
 
@@ -34,6 +37,33 @@ bool configFlag(const SessionManagerBase& session, int id)
     return config && config->value(id).toBool();
 }
 
+// The box that names a session's failure.
+void showSessionErrorBox(SessionManagerBase::Error error, bool onTop)
+{
+    switch (error) {
+    case SessionManagerBase::NetworkUnreachable:
+        Dialogs::MessageWindow::showWarning(Application::tr("Connection Error"),
+            Application::tr("Client is unable to connect to the server. Check your internet connection. If the "
+                            "problem persists please contact your service provider."),
+            onTop, QDialogButtonBox::Ok);
+        break;
+    case SessionManagerBase::AuthenticationFailed:
+        Dialogs::MessageWindow::showCritical(
+            Application::tr("Invalid User"), Application::tr("Authentication failed"), onTop, QDialogButtonBox::Ok);
+        break;
+    case SessionManagerBase::ServerConnectionFailed:
+        Dialogs::MessageWindow::showWarning(Application::tr("Connection Error"),
+            Application::tr("Connection to server failed. Try again later. If the problem persists please contact "
+                            "your service provider."),
+            onTop, QDialogButtonBox::Ok);
+        break;
+    default:
+        Dialogs::MessageWindow::showWarning(Application::tr("Login Failed"),
+            Application::tr("Configuration error, please contact your service provider."), onTop, QDialogButtonBox::Ok);
+        break;
+    }
+}
+
 QString enumKey(const char* enumName, int value)
 {
     const QMetaObject& meta = SessionManagerBase::staticMetaObject;
@@ -45,12 +75,32 @@ QString enumKey(const char* enumName, int value)
 
 QML::LoginWindow* Application::loginWindow() const
 {
-    return m_LoginWindow;
+    return m_LoginWindow.get();
 }
 
 QML::MainWindow* Application::mainWindow() const
 {
-    return m_MainWindow;
+    return m_SessionScope ? m_SessionScope->mainWindow() : nullptr;
+}
+
+Vorn::Sessions::SessionManagerBase* Application::session() const
+{
+    return m_SessionScope ? m_SessionScope->session() : nullptr;
+}
+
+Providers::Factory* Application::factory() const
+{
+    return m_SessionScope ? m_SessionScope->factory() : nullptr;
+}
+
+Utils::CommunicationsWindowManager* Application::communicationsWindowManager() const
+{
+    return m_SessionScope ? m_SessionScope->communicationsWindowManager() : nullptr;
+}
+
+Providers::DefaultCallActionProvider* Application::defaultCallActionProvider() const
+{
+    return m_SessionScope ? m_SessionScope->defaultCallActionProvider() : nullptr;
 }
 
 void Application::signin(
@@ -115,117 +165,61 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
 
     // Call-settings-only mode (configuration id 0) opens the call-settings window alone; it comes
     // with that window.
-    m_Session = &session;
-    // The emergency-address verification, the media-engine configurator, the communications
-    // history database and the smileys are built here once the session offers them.
-
-    m_CommunicationsWindowManager = new Utils::CommunicationsWindowManager(
-        m_NotificationManager, session.contactsManager(), m_PreferencesWatcher, nullptr);
-    m_Factory = new Providers::Factory(&session, session.contactsManager(), m_CommunicationsWindowManager, nullptr);
+    // The session's objects, built in the set-up's order into the scope that ending the session
+    // deletes. The emergency-address verification, the media-engine configurator, the
+    // communications history database and the smileys join here once the session offers them.
+    m_SessionScope = std::make_unique<SessionScope>(session);
+    m_SessionScope->createCommunicationsWindowManager(m_NotificationManager.get(), m_PreferencesWatcher);
+    m_SessionScope->createFactory();
     updateMenuActionProvider();
-
-    createMainWindow(session);
-
+    m_SessionScope->createMainWindow(m_Client.get(), m_MenuActionProvider, isAlwaysOnTop());
+    m_LoginWindow.reset();
+    m_SessionScope->showMainWindow(configFlag(session, 4));
     if (m_ZarnUrlHandler)
-        m_ZarnUrlHandler->initialize(&session);
-
-    if (configFlag(session, 5)) {
-        delete m_DefaultCallActionProvider;
-        m_DefaultCallActionProvider = new Providers::DefaultCallActionProvider(this);
-        if (m_MainWindow)
-            ZU_CONNECT(m_DefaultCallActionProvider, &Providers::DefaultCallActionProvider::defaultCallActionChanged,
-                m_MainWindow.data(), &QML::MainWindow::setDefaultAction);
-        m_DefaultCallActionProvider->initialize(m_Factory);
-    }
-}
-
-void Application::createMainWindow(Vorn::Sessions::SessionManagerBase& session)
-{
-    auto* window = new QML::MainWindow(
-        m_Client, m_Factory, m_MenuActionProvider, nullptr, m_CommunicationsWindowManager, isAlwaysOnTop(), nullptr);
-    m_MainWindow = window;
-    m_MenuActionProvider->installHelpShortcut(window);
-
-    // Links clicked in the window run only on a ready My Room controller, which comes with My Room.
-    if (QAction* openApplication = menuAction(4))
-        ZU_CONNECT(openApplication, &QAction::triggered, window, &QML::MainWindow::showAndActivate);
-    if (Vorn::Contacts::Contacts* contacts = session.contactsManager().data()) {
-        ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupAdded, window, &QML::MainWindow::hasGroupsChanged);
-        ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupRemoved, window, &QML::MainWindow::hasGroupsChanged);
-    }
-    // The preferences notification, the session debug window, the busy-lamp window, My Room and the
-    // message-waiting source reach the window once they exist.
-
-    window->activate();
-
-    ZU_CONNECT(m_Client, &Vorn::Client::sessionClosed, window, &QML::MainWindow::cbSessionClosed);
-    delete m_LoginWindow.data();
-
-    if (configFlag(session, 4))
-        window->showMinimized();
-    else
-        window->show();
+        m_SessionScope->setZarnUrlHandler(std::move(m_ZarnUrlHandler));
+    if (configFlag(session, 5))
+        m_SessionScope->createDefaultCallActionProvider();
 }
 
 void Application::updateMenuActionProvider()
 {
-    m_MenuActionProvider->applySessionConfiguration(m_Session.data());
-    m_MenuActionProvider->applyContactListConfiguration(m_Session.data());
+    m_MenuActionProvider->applySessionConfiguration(session());
+    m_MenuActionProvider->applyContactListConfiguration(session());
     m_MenuActionProvider->setSessionActive(true);
-    m_MenuActionProvider->setActionsProviderFactory(m_Factory);
+    m_MenuActionProvider->setActionsProviderFactory(factory());
 }
 
 void Application::cbSessionClosed(Vorn::Sessions::SessionManagerBase& /*session*/)
 {
     ZU_LOG_INFO << "Session closed";
-    delete m_ZarnUrlHandler;
-    m_ZarnUrlHandler = nullptr;
-    delete m_Factory;
-    m_Factory = nullptr;
-    delete m_CommunicationsWindowManager;
-    m_CommunicationsWindowManager = nullptr;
-    m_Session = nullptr;
+    // The session's objects go newest first: the main window before the factory and the
+    // communications-window manager it points at. The accessors read null while they go.
+    m_SessionScope.reset();
     if (m_LoginWindow) {
         attachPreferencesAction();
-        m_MenuActionProvider->installHelpShortcut(m_LoginWindow);
+        m_MenuActionProvider->installHelpShortcut(m_LoginWindow.get());
     } else {
         createLoginWindow();
         showLoginWindow(false);
     }
-    delete m_DefaultCallActionProvider;
-    m_DefaultCallActionProvider = nullptr;
 }
 
 void Application::cbSessionError(Vorn::Sessions::SessionManagerBase* session,
     Vorn::Sessions::SessionManagerBase::State state, Vorn::Sessions::SessionManagerBase::Error error)
 {
-    if (m_Session && session != m_Session)
+    const SessionManagerBase* current = this->session();
+    if (current && session != current)
         return;
     ZU_LOG_ERROR << "Session error. State=" << enumKey("State", state) << ", Error=" << enumKey("Error", error);
 
     const bool onTop = isAlwaysOnTop();
-    switch (error) {
-    case SessionManagerBase::NetworkUnreachable:
-        Dialogs::MessageWindow::showWarning(tr("Connection Error"),
-            tr("Client is unable to connect to the server. Check your internet connection. If the problem persists "
-               "please contact your service provider."),
-            onTop, QDialogButtonBox::Ok);
-        break;
-    case SessionManagerBase::AuthenticationFailed:
-        Dialogs::MessageWindow::showCritical(
-            tr("Invalid User"), tr("Authentication failed"), onTop, QDialogButtonBox::Ok);
-        break;
-    case SessionManagerBase::ServerConnectionFailed:
-        Dialogs::MessageWindow::showWarning(tr("Connection Error"),
-            tr("Connection to server failed. Try again later. If the problem persists please contact your service "
-               "provider."),
-            onTop, QDialogButtonBox::Ok);
-        break;
-    default:
-        Dialogs::MessageWindow::showWarning(tr("Login Failed"),
-            tr("Configuration error, please contact your service provider."), onTop, QDialogButtonBox::Ok);
-        break;
+    if (!current) {
+        showSessionErrorBox(error, onTop);
+        return;
     }
+    // An open session closes right after its error, and the window registry's sweep of the
+    // session's windows would take a box shown now along: it opens on the next turn.
+    QTimer::singleShot(0, this, [error, onTop] { showSessionErrorBox(error, onTop); });
 }
 
 void Application::showForcedLogoutDialog()
@@ -246,13 +240,10 @@ void Application::showAuthorizationFailedDialog()
 void Application::startingLogout()
 {
     // The tray's sub-menus are cleared here once they exist.
-    if (QML::MainWindow* window = m_MainWindow) {
-        // Sign Out can come from the window's own scene or menus, which are still handling the
-        // click: the window goes once they have returned.
-        m_MainWindow = nullptr;
-        window->hide();
-        window->deleteLater();
-    }
+    // Sign Out can come from the window's own scene or menus, which are still handling the
+    // click: the window goes once they have returned.
+    if (m_SessionScope)
+        m_SessionScope->dismissMainWindow();
     if (!m_LoginWindow)
         createLoginWindow();
     if (!m_LoginWindow)
@@ -270,18 +261,18 @@ QML::LoginWindow* Application::createLoginWindow()
         delete window;
         return nullptr;
     }
-    m_LoginWindow = window;
+    m_LoginWindow.reset(window);
     ZU_CONNECT(window,
         qOverload<const QString&, const QString&, const Vorn::Configuration::Config*, const QString&>(
             &QML::LoginWindow::signin),
         this, &Application::signin);
     ZU_CONNECT(window, &QML::LoginWindow::signoutClicked, menuAction(14), &QAction::trigger);
     ZU_CONNECT(menuAction(15), &QAction::triggered, window, &QML::LoginWindow::cbActionQuit);
-    ZU_CONNECT(window, &QML::LoginWindow::windowClosed, m_Client, &Vorn::Client::maybeQuit);
+    ZU_CONNECT(window, &QML::LoginWindow::windowClosed, m_Client.get(), &Vorn::Client::maybeQuit);
     ZU_CONNECT(menuAction(14), &QAction::triggered, window, &QML::LoginWindow::cbActionSignout);
-    ZU_CONNECT(m_Client, &Vorn::Client::sessionClosed, window, &QML::LoginWindow::cbSessionClosed);
-    ZU_CONNECT(m_Client, &Vorn::Client::sessionError, window, &QML::LoginWindow::cbSessionClosed);
-    ZU_CONNECT(m_Client, &Vorn::Client::sessionStateChange, window, &QML::LoginWindow::sessionStateChange);
+    ZU_CONNECT(m_Client.get(), &Vorn::Client::sessionClosed, window, &QML::LoginWindow::cbSessionClosed);
+    ZU_CONNECT(m_Client.get(), &Vorn::Client::sessionError, window, &QML::LoginWindow::cbSessionClosed);
+    ZU_CONNECT(m_Client.get(), &Vorn::Client::sessionStateChange, window, &QML::LoginWindow::sessionStateChange);
     ZU_CONNECT(window, &QML::LoginWindow::showHelpClicked, this, &Application::cbActionHelp);
     if (m_PreferencesWatcher)
         ZU_CONNECT(m_PreferencesWatcher, &Preferences::Watcher::preferencesChanged, window,
@@ -297,7 +288,7 @@ void Application::showLoginWindow(bool autoSignin)
     }
     attachPreferencesAction();
     m_LoginWindow->showWindow(autoSignin, false);
-    m_MenuActionProvider->installHelpShortcut(m_LoginWindow);
+    m_MenuActionProvider->installHelpShortcut(m_LoginWindow.get());
 }
 
 void Application::attachPreferencesAction()

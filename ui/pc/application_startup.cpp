@@ -197,9 +197,9 @@ void Application::createConfigContainer(const QString& dataDir)
 
 bool Application::createClient(const QString& dataDir)
 {
-    m_Client = new Vorn::Client(menuAction(14), menuAction(15), QCoreApplication::applicationDirPath());
-    ZU_CONNECT(this, SIGNAL(advancedLoggingEnabled(bool)), m_Client, SIGNAL(advancedLoggingEnabled(bool)));
-    ZU_CONNECT(this, SIGNAL(clearLogs()), m_Client, SIGNAL(clearLogs()));
+    m_Client = std::make_unique<Vorn::Client>(menuAction(14), menuAction(15), QCoreApplication::applicationDirPath());
+    ZU_CONNECT(this, SIGNAL(advancedLoggingEnabled(bool)), m_Client.get(), SIGNAL(advancedLoggingEnabled(bool)));
+    ZU_CONNECT(this, SIGNAL(clearLogs()), m_Client.get(), SIGNAL(clearLogs()));
     return m_Client->Initialize(m_ConfigContainer, withSlash(dataDir) + QLatin1String("credentials.dat"), m_Cipher);
 }
 
@@ -217,37 +217,37 @@ bool Application::loadTheme()
 
 void Application::connectClientSignals()
 {
-    ZU_CONNECT(m_Client, SIGNAL(sessionClosed(Vorn::Sessions::SessionManagerBase&)), this,
+    ZU_CONNECT(m_Client.get(), SIGNAL(sessionClosed(Vorn::Sessions::SessionManagerBase&)), this,
         SLOT(cbSessionClosed(Vorn::Sessions::SessionManagerBase&)));
-    ZU_CONNECT(m_Client, SIGNAL(sessionClosed(Vorn::Sessions::SessionManagerBase&)), &m_WindowManager,
+    ZU_CONNECT(m_Client.get(), SIGNAL(sessionClosed(Vorn::Sessions::SessionManagerBase&)), &m_WindowManager,
         SLOT(cbSessionClosed()));
     for (int id : {14, 15})
         ZU_CONNECT(menuAction(id), &QAction::triggered, &m_WindowManager, &Utils::WindowManager::cbSigningOut);
-    ZU_CONNECT(m_Client, SIGNAL(quit()), this, SLOT(cbQuit()));
-    ZU_CONNECT(m_Client, SIGNAL(sessionOpened(Vorn::Sessions::SessionManagerBase&)), this,
+    ZU_CONNECT(m_Client.get(), SIGNAL(quit()), this, SLOT(cbQuit()));
+    ZU_CONNECT(m_Client.get(), SIGNAL(sessionOpened(Vorn::Sessions::SessionManagerBase&)), this,
         SLOT(cbSessionOpened(Vorn::Sessions::SessionManagerBase&)));
-    ZU_CONNECT(m_Client,
+    ZU_CONNECT(m_Client.get(),
         SIGNAL(sessionError(Vorn::Sessions::SessionManagerBase*, Vorn::Sessions::SessionManagerBase::State,
             Vorn::Sessions::SessionManagerBase::Error)),
         this,
         SLOT(cbSessionError(Vorn::Sessions::SessionManagerBase*, Vorn::Sessions::SessionManagerBase::State,
             Vorn::Sessions::SessionManagerBase::Error)));
     // Direct: the directory comes back through the reference.
-    ZU_CONNECT(m_Client, SIGNAL(ensureUserSettingsDirExists(QDir&, const QString&)), this,
+    ZU_CONNECT(m_Client.get(), SIGNAL(ensureUserSettingsDirExists(QDir&, const QString&)), this,
         SLOT(ensureUserSettingsDirExists(QDir&, const QString&)), Qt::DirectConnection);
-    ZU_CONNECT(this, SIGNAL(disclaimerAccepted()), m_Client, SIGNAL(disclaimerAccepted()));
-    ZU_CONNECT(this, SIGNAL(disclaimerRejected()), m_Client, SIGNAL(disclaimerRejected()));
+    ZU_CONNECT(this, SIGNAL(disclaimerAccepted()), m_Client.get(), SIGNAL(disclaimerAccepted()));
+    ZU_CONNECT(this, SIGNAL(disclaimerRejected()), m_Client.get(), SIGNAL(disclaimerRejected()));
     // New versions and the service prompts are connected here with the prompts.
 }
 
 void Application::createNotificationManager()
 {
-    m_NotificationManager = new NotificationManager();
-    ZU_CONNECT(m_Client, SIGNAL(sessionClosed(Vorn::Sessions::SessionManagerBase&)), m_NotificationManager,
+    m_NotificationManager = std::make_unique<NotificationManager>();
+    ZU_CONNECT(m_Client.get(), SIGNAL(sessionClosed(Vorn::Sessions::SessionManagerBase&)), m_NotificationManager.get(),
         SLOT(removeNotifications()));
     for (int id : {14, 15})
-        ZU_CONNECT(
-            menuAction(id), &QAction::triggered, m_NotificationManager, &NotificationManager::removeNotifications);
+        ZU_CONNECT(menuAction(id), &QAction::triggered, m_NotificationManager.get(),
+            &NotificationManager::removeNotifications);
 }
 
 void Application::chooseLanguage()

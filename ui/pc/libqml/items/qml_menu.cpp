@@ -17,17 +17,38 @@ QmlMenu::QmlMenu(QQuickItem* parent)
 {
 }
 
-QmlMenu::~QmlMenu() = default;
+QmlMenu::~QmlMenu()
+{
+    // Its entries speak for this item, whose scene may be ending with its session.
+    closePopup();
+}
+
+void QmlMenu::closePopup()
+{
+    if (m_PoppedUp && m_PoppedUp->isVisible())
+        m_PoppedUp->hide();
+    m_PoppedUp = nullptr;
+}
+
+void QmlMenu::onModelDestroyed()
+{
+    // The entries name rows that are gone.
+    if (m_Menu && m_Ready)
+        m_Menu->clear();
+    closePopup();
+}
 
 void QmlMenu::setModel(QAbstractItemModel* model)
 {
     if (model == m_Model)
         return;
     disconnect(m_ModelConnection);
+    disconnect(m_ModelDestroyedConnection);
     m_Model = model;
     emit modelChanged();
     if (model) {
         m_ModelConnection = ZU_CONNECT(model, &QAbstractItemModel::dataChanged, this, &QmlMenu::dataChanged);
+        m_ModelDestroyedConnection = ZU_CONNECT(model, &QObject::destroyed, this, &QmlMenu::onModelDestroyed);
         m_Ready = true;
     }
     dataChanged();
@@ -56,6 +77,7 @@ void QmlMenu::showPopup(const QPoint& pos)
     if (!m_Menu)
         return;
     dataChanged();
+    m_PoppedUp = m_Menu;
     m_Menu->popup(globalPos);
 }
 

@@ -14,7 +14,8 @@ namespace QML {
 
 // Fills a popup menu from the rows of a model and pops it up. The menu and the model are the
 // program's: the item fills the menu anew before every popup and whenever the model's data changes,
-// so the entries can be read without showing it. Registered as "Menu"; QML imports the module with
+// so the entries can be read without showing it. A menu it popped up closes when the item goes, and
+// loses its entries and closes when the model goes. Registered as "Menu"; QML imports the module with
 // a qualifier, since QtQuick's controls have a Menu of their own.
 class QmlMenu : public QQuickItem
 {
@@ -57,10 +58,15 @@ protected:
 
 private:
     void addEntry(const QModelIndex& index);
+    void onModelDestroyed();
+    void closePopup();
 
     QPointer<QMenu> m_Menu;
     QPointer<QAbstractItemModel> m_Model;
     QMetaObject::Connection m_ModelConnection;
+    QMetaObject::Connection m_ModelDestroyedConnection;
+    // The menu as last popped up by this item.
+    QPointer<QMenu> m_PoppedUp;
     QMetaObject::Connection m_MenuConnection;
     QString m_Suffix;
     QString m_InCallClass;

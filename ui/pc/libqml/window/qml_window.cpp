@@ -41,6 +41,14 @@ Window::Window(bool alwaysOnTop, QWidget* parent)
 
 Window::~Window()
 {
+    // Menus the window popped up offer its entries: they must not stay open without it. Their
+    // own click handling may be running, hence deleteLater().
+    for (const QPointer<QMenu>& menu : qAsConst(m_OpenMenus)) {
+        if (menu) {
+            menu->hide();
+            menu->deleteLater();
+        }
+    }
     // The scene goes first: once QWidget's destructor starts, QML sees rootWindow as null.
     delete m_View.data();
 }
@@ -165,6 +173,8 @@ void Window::openMenu(QMenu* menu)
         return;
     }
     ZU_CONNECT(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    m_OpenMenus.removeAll(nullptr);
+    m_OpenMenus.append(menu);
     menu->popup(QCursor::pos());
 }
 

@@ -4,6 +4,7 @@
 #include "libqml/window/qml_view.h"
 
 #include <QFont>
+#include <QList>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
@@ -67,6 +68,8 @@ public:
 public slots:
     void setMinMaxSizes(bool forceComponentMinMaxSize = false);
     int calcTextWidth(const QString& text, const QFont& font);
+    // Pops the menu up at the cursor and takes it: it is deleted once hidden, and closed with the
+    // window should the window go first.
     void openMenu(QMenu* menu);
     bool event(QEvent* event) override;
     void setAlwaysOnTop(bool onTop = true);
@@ -98,6 +101,8 @@ private:
     void watchScreen(QScreen* screen);
 
     QPointer<View> m_View;
+    // Menus popped up by openMenu(); a hidden one reads as null soon after.
+    QList<QPointer<QMenu>> m_OpenMenus;
     bool m_Resizable = true;
     QVariant m_AspectRatio;
     bool m_WantsFullscreen = false;

@@ -63,6 +63,8 @@ private slots:
     void securityMenuMarksTheCurrentClassification();
     void securityMarkFollowsTheLanguage();
     void showPopupRebuildsAndPopsUpAtTheScenePoint();
+    void poppedUpMenuClosesWhenItsSourceGoes_data();
+    void poppedUpMenuClosesWhenItsSourceGoes();
 
 private:
     void fill(const QList<Row>& rows);
@@ -297,6 +299,38 @@ void TstQmlMenu::showPopupRebuildsAndPopsUpAtTheScenePoint()
     menu->setMenu(nullptr);
     menu->showPopup(QPoint(20, 30));
     QVERIFY(!m_Menu->isVisible());
+}
+
+void TstQmlMenu::poppedUpMenuClosesWhenItsSourceGoes_data()
+{
+    QTest::addColumn<bool>("itemGoes"); // else the model goes
+    QTest::newRow("the item goes") << true;
+    QTest::newRow("the model goes") << false;
+}
+
+void TstQmlMenu::poppedUpMenuClosesWhenItsSourceGoes()
+{
+    QFETCH(bool, itemGoes);
+    QVERIFY(QTest::qWaitForWindowActive(m_Scene->window()));
+    QPointer<QML::QmlMenu> menu = item("menu");
+    fill({{QStringLiteral("one"), false, -1, QString()}, {QStringLiteral("two"), true, -1, QString()}});
+    menu->setModel(m_Model.data());
+    QVERIFY(m_Scene->call(QString(), "popupAt", {20, 30}).toBool());
+    QVERIFY(m_Menu->isVisible());
+    QSignalSpy triggered(menu.data(), &QML::QmlMenu::triggered);
+
+    // Its window stays: nothing else closes the popup.
+    if (itemGoes) {
+        delete menu.data();
+    } else {
+        m_Model.reset();
+        // The rows are gone: so are their entries.
+        QVERIFY(m_Menu->actions().isEmpty());
+    }
+    QVERIFY(!m_Menu->isVisible());
+    for (QAction* action : m_Menu->actions())
+        action->trigger();
+    QCOMPARE(triggered.count(), 0);
 }
 
 QTEST_MAIN(TstQmlMenu)

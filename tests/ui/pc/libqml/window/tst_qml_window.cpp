@@ -410,6 +410,19 @@ void TstQmlWindow::openMenu()
     menu->hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(menu.isNull());
+
+    // A menu still open when its window goes closes and goes too, with no other window around
+    // to close it.
+    auto* going = new TestWindow;
+    QPointer<QMenu> left = new QMenu;
+    left->addAction(QStringLiteral("Item"));
+    going->openMenu(left);
+    QVERIFY(left->isVisible());
+    delete going;
+    QVERIFY(left);
+    QVERIFY(!left->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(left.isNull());
 }
 
 void TstQmlWindow::utilities()

@@ -1,0 +1,100 @@
+#include "session_scope.h"
+
+#include "Providers/default_call_action_provider.h"
+#include "Providers/factory.h"
+#include "Providers/menu_action_provider.h"
+#include "Utils/communications_window_manager.h"
+#include "Utils/zarn_url_handler.h"
+#include "libqml/components/main_window.h"
+#include "vorn/client.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "zu/core/logging/logging.h"
+
+#include <QAction>
+
+SessionScope::SessionScope(Vorn::Sessions::SessionManagerBase& session)
+    : m_Session(&session)
+{
+}
+
+SessionScope::~SessionScope()
+{
+    ZU_LOG_DEBUG << "Session scope ends";
+}
+
+Vorn::Sessions::SessionManagerBase* SessionScope::session() const
+{
+    return m_Session.data();
+}
+
+void SessionScope::createCommunicationsWindowManager(NotificationManager* notifications, Preferences::Watcher* watcher)
+{
+    ZU_ASSERT_RETURN(m_Session && !m_CommunicationsWindows);
+    m_CommunicationsWindows = std::make_unique<Utils::CommunicationsWindowManager>(
+        notifications, m_Session->contactsManager(), watcher, nullptr);
+}
+
+void SessionScope::createFactory()
+{
+    ZU_ASSERT_RETURN(m_Session && m_CommunicationsWindows && !m_Factory);
+    m_Factory = std::make_unique<Providers::Factory>(
+        m_Session.data(), m_Session->contactsManager(), m_CommunicationsWindows.get(), nullptr);
+}
+
+void SessionScope::createMainWindow(Vorn::Client* client, Providers::MenuActionProvider* menuActions, bool alwaysOnTop)
+{
+    ZU_ASSERT_RETURN(m_Session && m_Factory && menuActions && !m_MainWindow);
+    auto* window = new QML::MainWindow(
+        client, m_Factory.get(), menuActions, nullptr, m_CommunicationsWindows.get(), alwaysOnTop, nullptr);
+    m_MainWindow.reset(window);
+    menuActions->installHelpShortcut(window);
+
+    // Links clicked in the window run only on a ready My Room controller, which comes with My Room.
+    if (QAction* openApplication = menuActions->action(4))
+        ZU_CONNECT(openApplication, &QAction::triggered, window, &QML::MainWindow::showAndActivate);
+    if (Vorn::Contacts::Contacts* contacts = m_Session->contactsManager().data()) {
+        ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupAdded, window, &QML::MainWindow::hasGroupsChanged);
+        ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupRemoved, window, &QML::MainWindow::hasGroupsChanged);
+    }
+    // The preferences notification, the session debug window, the busy-lamp window, My Room and the
+    // message-waiting source reach the window once they exist.
+
+    window->activate();
+    // The application's own handler of the same signal deletes this scope first, and the window
+    // with it; this stays for a window that outlives it.
+    if (client)
+        ZU_CONNECT(client, &Vorn::Client::sessionClosed, window, &QML::MainWindow::cbSessionClosed);
+}
+
+void SessionScope::showMainWindow(bool minimized)
+{
+    QML::MainWindow* window = m_MainWindow.get();
+    ZU_ASSERT_RETURN(window);
+    if (minimized)
+        window->showMinimized();
+    else
+        window->show();
+}
+
+void SessionScope::setZarnUrlHandler(std::unique_ptr<Utils::ZarnUrlHandler> handler)
+{
+    m_ZarnUrlHandler = std::move(handler);
+    if (m_ZarnUrlHandler)
+        m_ZarnUrlHandler->initialize(m_Session.data());
+}
+
+void SessionScope::createDefaultCallActionProvider()
+{
+    ZU_ASSERT_RETURN(m_Factory);
+    m_DefaultCallAction = std::make_unique<Providers::DefaultCallActionProvider>(nullptr);
+    if (QML::MainWindow* window = m_MainWindow.get())
+        ZU_CONNECT(m_DefaultCallAction.get(), &Providers::DefaultCallActionProvider::defaultCallActionChanged, window,
+            &QML::MainWindow::setDefaultAction);
+    m_DefaultCallAction->initialize(m_Factory.get());
+}
+
+void SessionScope::dismissMainWindow()
+{
+    m_MainWindow.dismiss();
+}

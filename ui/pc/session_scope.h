@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Utils/owned_window.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class NotificationManager;
+
+namespace Preferences {
+class Watcher;
+}
+namespace Providers {
+class DefaultCallActionProvider;
+class Factory;
+class MenuActionProvider;
+} // namespace Providers
+namespace QML {
+class MainWindow;
+}
+namespace Utils {
+class CommunicationsWindowManager;
+class ZarnUrlHandler;
+} // namespace Utils
+namespace Vorn {
+class Client;
+namespace Sessions {
+class SessionManagerBase;
+}
+} // namespace Vorn
+
+// Owns everything that lives for one signed-in session. The application builds the session's
+// objects through the create calls below, in the order of the session's set-up, and deletes the
+// scope when the session ends; the objects then go newest first, so each one may rely on those
+// built before it for its whole life. A new per-session object gets a member after the last one
+// and a create call at its set-up step.
+class SessionScope : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SessionScope(Vorn::Sessions::SessionManagerBase& session);
+    ~SessionScope() override;
+
+    // Null once the platform has deleted the session.
+    Vorn::Sessions::SessionManagerBase* session() const;
+    Utils::CommunicationsWindowManager* communicationsWindowManager() const { return m_CommunicationsWindows.get(); }
+    Providers::Factory* factory() const { return m_Factory.get(); }
+    // Null once the window is gone or dismissed.
+    QML::MainWindow* mainWindow() const { return m_MainWindow.get(); }
+    Utils::ZarnUrlHandler* zarnUrlHandler() const { return m_ZarnUrlHandler.get(); }
+    Providers::DefaultCallActionProvider* defaultCallActionProvider() const { return m_DefaultCallAction.get(); }
+
+    // The set-up steps, in the order the application calls them; each builds on the earlier ones.
+    void createCommunicationsWindowManager(NotificationManager* notifications, Preferences::Watcher* watcher);
+    void createFactory();
+    // Builds, wires and activates the window; showMainWindow() shows it once the login window is gone.
+    void createMainWindow(Vorn::Client* client, Providers::MenuActionProvider* menuActions, bool alwaysOnTop);
+    void showMainWindow(bool minimized);
+    // Takes over a room-join link's handler, replacing the one held, and starts it on the session.
+    void setZarnUrlHandler(std::unique_ptr<Utils::ZarnUrlHandler> handler);
+    void createDefaultCallActionProvider();
+
+    // Sign Out and Exit take the main window away at once; it is deleted once the event loop runs.
+    void dismissMainWindow();
+
+private:
+    // In creation order: C++ destroys them bottom-up, the reverse.
+    QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
+    std::unique_ptr<Utils::CommunicationsWindowManager> m_CommunicationsWindows;
+    std::unique_ptr<Providers::Factory> m_Factory;
+    // Points at the factory and the communications-window manager: goes before them.
+    Utils::OwnedWindow<QML::MainWindow> m_MainWindow;
+    std::unique_ptr<Utils::ZarnUrlHandler> m_ZarnUrlHandler;
+    std::unique_ptr<Providers::DefaultCallActionProvider> m_DefaultCallAction;
+};
