@@ -287,7 +287,12 @@ void TestMainWindow::activateLoadsTheSceneAndFollowsThePane()
     SessionFixture fixture({});
     std::unique_ptr<QML::MainWindow> window(fixture.create());
     QVERIFY(window->currentView().isEmpty());
+    // Without the scene no pane is shown.
+    window->setActiveView(QStringLiteral("historyView"));
+    QVERIFY(window->currentView().isEmpty());
+    QSignalSpy viewChanged(window.get(), &QML::MainWindow::currentViewChanged);
     QVERIFY(window->activate());
+    QCOMPARE(viewChanged.count(), 1);
     QVERIFY(!window->isVisible());
 
     QQuickItem* root = window->view()->rootObject();
@@ -301,6 +306,22 @@ void TestMainWindow::activateLoadsTheSceneAndFollowsThePane()
     QCOMPARE(window->currentView(), QStringLiteral("historyView"));
     QCOMPARE(window->helpContext(), QStringLiteral("historyView"));
     window->showContactList();
+    QCOMPARE(activeView->state(), QStringLiteral("contactsView"));
+    QCOMPARE(window->currentView(), QStringLiteral("contactsView"));
+    QCOMPARE(viewChanged.count(), 3); // once per pane, none for the scene following
+    QCOMPARE(window->paneRouter()->currentView(), QStringLiteral("contactsView"));
+
+    // A pane the scene chooses itself (ending the binding) reaches the window and the panes; the
+    // window's choice still reaches the scene afterwards.
+    QQmlExpression choose(qmlContext(activeView), activeView, QStringLiteral("state = \"dialpadView\""));
+    choose.evaluate();
+    QVERIFY(!choose.hasError());
+    QCOMPARE(window->currentView(), QStringLiteral("dialpadView"));
+    QCOMPARE(window->paneRouter()->currentPane(), QML::Panes::Pane::DialpadView);
+    window->showContactList();
+    QCOMPARE(activeView->state(), QStringLiteral("contactsView"));
+    // A name the scene does not know changes nothing.
+    window->setActiveView(QStringLiteral("chatView"));
     QCOMPARE(activeView->state(), QStringLiteral("contactsView"));
     QCOMPARE(window->currentView(), QStringLiteral("contactsView"));
 
