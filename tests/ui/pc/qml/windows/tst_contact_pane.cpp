@@ -1,11 +1,14 @@
 #include "libqml/components/panes/pane_router.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "libqml/utils/style.h"
+#include "support/model_tester.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/models/contact_group_sort_proxy.h"
+#include "vorn/models/search_filter.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sim/service.h"
 #include "vorn/utils/credentials/user_credentials.h"
@@ -153,6 +156,8 @@ void TestContactPane::init()
     m_ContactList = contactsPane->contactModel();
     m_ContactSelection = contactsPane->selectionHandler();
     m_Dialled = dialpad->dialledNumberContact();
+    watchModels({m_ContactList, contactsPane->contactsProxy(), contactsPane->ownSearchProxy(),
+        contactsPane->ownContactsFilter(), activeComms->activeModel()});
 
     m_PaneWindow = new PaneWindow;
     m_PaneWindow->setParent(window);

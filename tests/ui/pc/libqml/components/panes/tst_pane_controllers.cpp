@@ -7,6 +7,7 @@
 #include "libqml/components/panes/rooms_pane.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "platform/vorn/contact_records.h"
+#include "support/model_tester.h"
 #include "support/temp_xdg_dirs.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/contact_group_sort_proxy.h"
@@ -15,7 +16,6 @@
 #include "vorn/models/timeline_entry.h"
 #include "vorn/settings/settings.h"
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QtTest>
@@ -25,13 +25,6 @@
 using namespace QML::Panes;
 
 namespace {
-using Tester = QAbstractItemModelTester;
-
-std::unique_ptr<Tester> tester(QAbstractItemModel* model)
-{
-    return std::make_unique<Tester>(model, Tester::FailureReportingMode::QtTest);
-}
-
 Vorn::History::Record history(Vorn::History::Record::Type type, const QString& address, int minutesAgo)
 {
     Vorn::History::Record record;
@@ -142,8 +135,7 @@ void TestPaneControllers::unknownNamesAreNoPane()
 void TestPaneControllers::contactsPaneListsAndSearches()
 {
     ContactsPane pane(m_Contacts.get(), nullptr, m_Window.get());
-    auto listTester = tester(pane.contactModel());
-    auto searchTester = tester(pane.ownSearchProxy());
+    watchModels({pane.contactModel(), pane.contactsProxy(), pane.ownSearchProxy(), pane.ownContactsFilter()});
     QCOMPARE(pane.contactModel()->sourceModel(), pane.contactsProxy());
     QVERIFY(!pane.isSearching());
     QCOMPARE(pane.favouritesModel()->rowCount(), 2);
@@ -175,7 +167,7 @@ void TestPaneControllers::contactsPaneListsAndSearches()
 void TestPaneControllers::contactsPaneFollowsPresenceAndOfflineChoice()
 {
     ContactsPane pane(m_Contacts.get(), nullptr, m_Window.get());
-    auto listTester = tester(pane.contactModel());
+    watchModels({pane.contactModel(), pane.contactsProxy(), pane.ownSearchProxy(), pane.ownContactsFilter()});
     QCOMPARE(pane.onlineContactsCount(), 3); // Ada, Cleo, Emil
     QSignalSpy online(&pane, &ContactsPane::onlineContactsCountChanged);
     m_Contacts->updateContact(
@@ -198,7 +190,7 @@ void TestPaneControllers::contactsPaneFollowsPresenceAndOfflineChoice()
 void TestPaneControllers::contactsPaneWithoutContacts()
 {
     ContactsPane pane(nullptr, nullptr, m_Window.get());
-    auto listTester = tester(pane.contactModel());
+    watchModels({pane.contactModel(), pane.contactsProxy(), pane.ownSearchProxy(), pane.ownContactsFilter()});
     QCOMPARE(pane.contactModel()->rowCount(), 0);
     QCOMPARE(pane.onlineContactsCount(), 0);
     QVERIFY(!pane.favouritesModel());
@@ -212,8 +204,7 @@ void TestPaneControllers::directoryPaneGroupsAndFilters()
 {
     DirectoryPane pane(m_Contacts->getModel(3), nullptr, m_Window.get());
     QVERIFY(pane.isAvailable());
-    auto groupsTester = tester(pane.directoryGroups());
-    auto proxyTester = tester(pane.directoryProxy());
+    watchModels({pane.directoryGroups(), pane.directoryProxy()});
     QCOMPARE(pane.directoryGroup()->getName(), QStringLiteral("Directory"));
     QVERIFY(pane.directoryGroup()->isSearching());
     QCOMPARE(contactNames(pane.directoryGroups()).size(), 6);
@@ -236,8 +227,7 @@ void TestPaneControllers::directoryPaneWithoutDirectory()
 void TestPaneControllers::activeCommsPaneSelectsTheWaitingCall()
 {
     ActiveCommsPane pane(m_Window.get());
-    auto listTester = tester(pane.activeModel());
-    auto filterTester = tester(pane.activeCommsFilter());
+    watchModels({pane.activeModel(), pane.activeCommsFilter(), pane.activeCommsModel()});
     pane.setExpanded(true);
     pane.followPane(Pane::DialpadView);
     QVERIFY(!pane.activeCommsFilter()->getOpen());
@@ -291,8 +281,7 @@ void TestPaneControllers::historyPaneFilters()
     // The window fetches when asked; so does the test.
     QSignalSpy fetch(&pane, &HistoryPane::fetchCallLogs);
     connect(&pane, &HistoryPane::fetchCallLogs, pane.timeline(), &Vorn::Models::Timeline::fetchCallLogs);
-    auto listTester = tester(pane.historyListModel());
-    auto timelineTester = tester(pane.timeline());
+    watchModels({pane.historyListModel(), pane.historyFilter(), pane.timeline()});
     QCOMPARE(pane.filterType(), Vorn::Models::TimelineFilter::Chat);
     QCOMPARE(pane.historyListModel()->sourceModel(), pane.historyFilter());
 

@@ -1,4 +1,5 @@
 #include "libqml/components/panes/pane_router.h"
+#include "support/model_tester.h"
 #include "support/temp_xdg_dirs.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
@@ -108,6 +109,9 @@ void TestPaneRouter::build(bool withDirectory)
     connect(m_Panes.history->selectionModel(), &QItemSelectionModel::selectionChanged, m_Panes.sources,
         &SelectionSources::timelineSelectionChanged);
     m_Router = new PaneRouter(m_Panes, window);
+    watchModels({m_Panes.contacts->contactModel(), m_Panes.contacts->contactsProxy(),
+        m_Panes.contacts->ownSearchProxy(), m_Panes.directory->directoryGroups(), m_Panes.directory->directoryProxy(),
+        m_Panes.activeComms->activeModel(), m_Panes.history->historyListModel(), m_Panes.history->timeline(), m_Rooms});
 }
 
 void TestPaneRouter::cleanup()

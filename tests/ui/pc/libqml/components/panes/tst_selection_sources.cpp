@@ -1,5 +1,6 @@
 #include "libqml/components/panes/contacts_pane.h"
 #include "libqml/components/panes/selection_sources.h"
+#include "support/model_tester.h"
 #include "support/temp_xdg_dirs.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
@@ -76,6 +77,7 @@ void TestSelectionSources::init()
     QObject* window = m_Window.get();
 
     auto* contacts = new QML::Panes::ContactsPane(m_Contacts.get(), nullptr, window);
+    watchModels({contacts->contactModel()});
 
     // Two active communications; their objects only need to be action sources.
     auto* active = new QStandardItemModel(window);
