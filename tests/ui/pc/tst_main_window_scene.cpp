@@ -200,7 +200,7 @@ void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheTypedAddress()
     m_Scene->key(Qt::Key_Return);
     QCOMPARE(m_Triggered.size(), 1);
     QCOMPARE(m_Triggered.first().id, int(Action::Call));
-    Vorn::Contacts::IContact* target = m_Window->dialledNumberContact();
+    Vorn::Contacts::IContact* target = m_Window->dialpadPane()->dialledNumberContact();
     QCOMPARE(m_Triggered.first().sources, QList<Vorn::Actions::Source*> {target});
     QCOMPARE(target->getPropertyValue(20).toString(), dialled);
 

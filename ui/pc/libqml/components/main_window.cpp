@@ -2,29 +2,16 @@
 
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/active_selection_handler.h"
 #include "Utils/badge_handler.h"
 #include "Utils/badge_image_provider.h"
 #include "Utils/communications_window_manager.h"
-#include "Utils/contact_selection_handler.h"
-#include "Utils/timeline_selection_handler.h"
 #include "Utils/window_manager.h"
-#include "libqml/components/main_window_panes.h"
+#include "libqml/components/panes/temporary_contact.h"
 #include "libqml/items/focus_helper.h"
-#include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/contacts/properties.h"
-#include "vorn/models/active_comms_filter.h"
-#include "vorn/models/active_comms_model.h"
-#include "vorn/models/contact_group_sort_proxy.h"
-#include "vorn/models/groups.h"
-#include "vorn/models/search_filter.h"
-#include "vorn/models/search_groups.h"
-#include "vorn/models/selection_handler.h"
-#include "vorn/models/timeline.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
 #include "zu/core/logging/logging.h"
@@ -61,30 +48,13 @@ const QString ShowOfflineContactsKey = QStringLiteral("contactlist/showOfflineCo
 const QString ActiveLanguageKey = QStringLiteral("settings/language/active");
 const QString AlwaysOnTopKey = QStringLiteral("mainWindow/alwaysontop");
 const QString SortKey = QStringLiteral("contactlist/sort");
-const QString ContactsView = QStringLiteral("contactsView");
-const QString DirectoryView = QStringLiteral("directoryView");
-const QString DialpadView = QStringLiteral("dialpadView");
-const QString HistoryView = QStringLiteral("historyView");
 
 // Accepted by the main actions provider: Chat, Call, Call from Phone, Video Call, View Profile,
 // Edit Profile.
 const QList<int> MainActionIds = {3, 4, 5, 6, 15, 16};
 
-// Contacts manager models: the user's contacts, the online ones, the favourites, the executives;
-// groups model 1 is the user's list by groups.
-constexpr int OwnContactsModel = 3;
-constexpr int OnlineContactsModel = 17;
-constexpr int FavouritesModel = 4099;
+// Contacts manager model of the executives.
 constexpr int ExecutivesModel = 0x8000;
-constexpr int ContactListGroups = 1;
-
-// SelectionHandler item types.
-constexpr int ContactItems = 1;
-constexpr int ActiveItems = 2;
-constexpr int HistoryItems = 4;
-
-// The history filter that shows the calls.
-constexpr int CallsFilter = 1;
 
 constexpr int MinimumWidth = 245;
 constexpr int MinimumHeight = 425;
@@ -120,21 +90,18 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
 
     createActiveComms();
     connectRelays();
-    createContactModels();
+    createContacts();
     createTestCallSource();
     createActionSources();
-
-    // The directory search (its enterprise source, the directory groups and proxy) and the hover
-    // card come with the directory and the hover card.
+    createDirectory();
+    // The hover card comes with the contact card.
     createHistory();
     showOfflineContactsTriggered(Vorn::Settings(Vorn::Settings::User).value(ShowOfflineContactsKey, true).toBool());
-    createHistorySelection();
-    m_FavouritesModel = contactsModel(FavouritesModel);
-    createPanes();
 
     createBadgeHandler();
     // The error banner and the left-pane buttons come with their panes; the directory is restored
     // as the last view only where the directory groups exist.
+    createRoomsAndRouter();
 
     connectMenuActions();
     if (m_MenuActions && m_MenuActions->action(18))
@@ -153,7 +120,6 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
 MainWindow::~MainWindow()
 {
     storeSettings();
-    delete m_DialledNumberContact;
     delete m_TestCallContact;
     // The shared engine outlives this window: take the forwarder out of it (it deletes it).
     QQmlEngine* engine = view() ? view()->engine() : nullptr;
@@ -175,17 +141,6 @@ QAbstractItemModel* MainWindow::contactsModel(int flags) const
 {
     Vorn::Contacts::Contacts* manager = contacts();
     return manager ? manager->getModel(flags) : nullptr;
-}
-
-Vorn::Contacts::IContact* MainWindow::createTemporaryContact(const QString& number) const
-{
-    Vorn::Contacts::Contacts* manager = contacts();
-    if (!manager)
-        return nullptr;
-    Vorn::Contacts::IContact* contact = manager->createContact(-1);
-    contact->setTemporary(true);
-    contact->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, number);
-    return contact;
 }
 
 bool MainWindow::configFlag(int id) const
@@ -225,106 +180,61 @@ void MainWindow::connectRelays()
 
 void MainWindow::createActiveComms()
 {
-    // The communications-session controller fills the model once it exists.
-    m_ActiveCommsModel = new Vorn::Models::ActiveCommsModel(this);
-    m_ActiveCommsFilter = new Vorn::Models::ActiveCommsFilter(this);
-    m_ActiveCommsFilter->setSourceModel(m_ActiveCommsModel);
-    m_ActiveCommsFilter->sort(0, Qt::AscendingOrder);
-    m_ActiveCommsOpen = m_ActiveCommsFilter->getOpen();
-    m_ActiveListModel = new Vorn::Models::SelectionHandler(m_ActiveCommsFilter, ActiveItems, this);
-    auto* selection = new QItemSelectionModel(m_ActiveListModel, m_ActiveListModel);
-    m_ActiveSelection = new Utils::ActiveSelectionHandler(m_ActiveListModel, selection, this);
-    ZU_CONNECT(selection, &QItemSelectionModel::selectionChanged, this, &MainWindow::activeSelectionChanged);
-    m_ActiveListModel->setSelectionModel(selection);
-    ZU_CONNECT(m_ActiveCommsModel, &Vorn::Models::ActiveCommsModel::selectActiveSession, m_ActiveSelection,
-        &Utils::ActiveSelectionHandler::activeSelectionSessionLookup);
-    ZU_CONNECT(this, &MainWindow::selectActiveSession, m_ActiveSelection,
-        &Utils::ActiveSelectionHandler::activeSelectionSessionLookup);
+    m_ActiveComms = new Panes::ActiveCommsPane(this);
+    ZU_CONNECT(m_ActiveComms->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &MainWindow::activeSelectionChanged);
+    ZU_CONNECT(this, &MainWindow::selectActiveSession, m_ActiveComms, &Panes::ActiveCommsPane::selectActiveSession);
 }
 
-void MainWindow::createContactModels()
+void MainWindow::createContacts()
 {
-    Vorn::Contacts::Contacts* manager = contacts();
-    const Vorn::Configuration::Config* config = configuration();
-    m_OwnContactsFilter = new Vorn::Models::SearchFilter(contactsModel(OwnContactsModel), true, this);
-    m_OwnContactsFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    m_OwnSearchGroups = new Vorn::Models::SearchGroups(config, this);
-    m_OwnContactsGroup = m_OwnSearchGroups->addSearchModel(m_OwnContactsFilter);
-    if (m_OwnContactsGroup)
-        m_OwnContactsGroup->setName(tr("Own Contacts"));
+    m_Contacts = new Panes::ContactsPane(contacts(), configuration(), this);
+    ZU_CONNECT(
+        m_Contacts, &Panes::ContactsPane::onlineContactsCountChanged, this, &MainWindow::onlineContactsCountChanged);
+    ZU_CONNECT(m_Contacts->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &MainWindow::contactSelectionChanged);
+}
 
-    // The lists start in the order the user chose, before their first sort.
-    m_OwnSearchProxy = new Vorn::Models::ContactGroupSortProxy(this);
-    m_OwnSearchProxy->updatePrimarySortField();
-    m_OwnSearchProxy->setSourceModel(m_OwnSearchGroups);
-    m_OwnSearchProxy->sort(0, Qt::AscendingOrder);
-    m_ContactsProxy = new Vorn::Models::ContactGroupSortProxy(this);
-    m_ContactsProxy->updatePrimarySortField();
-    m_ContactsProxy->setSourceModel(manager ? manager->getGroupsModel(ContactListGroups) : nullptr);
-    m_ContactsProxy->sort(0, Qt::AscendingOrder);
-
-    if (QAbstractItemModel* online = contactsModel(OnlineContactsModel)) {
-        ZU_CONNECT(online, &QAbstractItemModel::rowsInserted, this, &MainWindow::onlineContactsCountChanged);
-        ZU_CONNECT(online, &QAbstractItemModel::rowsRemoved, this, &MainWindow::onlineContactsCountChanged);
-    }
-
-    m_ContactListModel = new Vorn::Models::SelectionHandler(m_ContactsProxy, ContactItems, this);
-    auto* selection = new QItemSelectionModel(m_ContactListModel, m_ContactListModel);
-    m_ContactSelection = new Utils::ContactSelectionHandler(m_ContactListModel, selection, manager, this);
-    ZU_CONNECT(selection, &QItemSelectionModel::selectionChanged, this, &MainWindow::contactSelectionChanged);
-    m_ContactListModel->setSelectionModel(selection);
+void MainWindow::createDirectory()
+{
+    // The directory's entries come with the directory search; until then the pane has none.
+    m_Directory = new Panes::DirectoryPane(nullptr, configuration(), this);
 }
 
 void MainWindow::createHistory()
 {
-    Vorn::Contacts::Contacts* manager = contacts();
-    m_Timeline = new Vorn::Models::Timeline(Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(manager),
+    m_History = new Panes::HistoryPane(Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(contacts()),
         m_Session ? m_Session->historyRecords() : QList<Vorn::History::Record>(), this);
-    ZU_CONNECT(this, &MainWindow::fetchCallLogs, m_Timeline, &Vorn::Models::Timeline::fetchCallLogs);
+    ZU_CONNECT(this, &MainWindow::fetchCallLogs, m_History->timeline(), &Vorn::Models::Timeline::fetchCallLogs);
+    ZU_CONNECT(m_History, &Panes::HistoryPane::fetchCallLogs, this, &MainWindow::fetchCallLogs);
+    ZU_CONNECT(m_History, &Panes::HistoryPane::filterTypeChanged, this, &MainWindow::timelineFilterFlagChanged);
+    ZU_CONNECT(m_History->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &MainWindow::timelineSelectionChanged);
     if (m_Session) {
-        ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordAdded, m_Timeline,
+        ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordAdded, m_History->timeline(),
             &Vorn::Models::Timeline::addRecord);
     }
     // The media volume, the call controller and the voice-mail failure boxes come with calls and
     // voice mail; the history tabs with the left pane.
-    applyTimelineFilter(m_HistoryFilterType);
-}
-
-void MainWindow::applyTimelineFilter(int type)
-{
-    if (!m_HistoryFilter)
-        m_HistoryFilter = new Vorn::Models::TimelineFilter(this);
-    m_HistoryFilter->resetFilter(type);
-    m_HistoryFilter->setSourceModel(m_Timeline);
 }
 
 void MainWindow::setTimelineFilter(int type)
 {
-    if (type == CallsFilter)
-        emit fetchCallLogs();
-    else if (m_HistoryFilterType == CallsFilter)
-        markCallLogsVisited();
-    m_HistoryFilterType = type;
-    emit timelineFilterFlagChanged();
-    applyTimelineFilter(type);
-    // The tab is stored by its name, which the history tabs know; they come with the left pane.
+    m_History->setTimelineFilter(type);
 }
 
-void MainWindow::markCallLogsVisited()
+void MainWindow::createRoomsAndRouter()
 {
-    if (!m_Timeline)
-        return;
-    m_Timeline->setLastCallLogsVisitedTime(QDateTime::currentDateTime());
-    m_Timeline->clearMissedCalls();
-}
-
-void MainWindow::createHistorySelection()
-{
-    m_HistoryListModel = new Vorn::Models::SelectionHandler(m_HistoryFilter, HistoryItems, this);
-    auto* selection = new QItemSelectionModel(m_HistoryListModel, m_HistoryListModel);
-    m_TimelineSelection = new Utils::TimelineSelectionHandler(m_HistoryListModel, selection, this);
-    ZU_CONNECT(selection, &QItemSelectionModel::selectionChanged, this, &MainWindow::timelineSelectionChanged);
-    m_HistoryListModel->setSelectionModel(selection);
+    // The rooms filter is the XMPP chat controller's, which comes with chat rooms.
+    m_Rooms = new Panes::RoomsPane(nullptr, this);
+    m_Sources->setLists({m_Contacts->selectionHandler(), m_ActiveComms->activeSelectionHandler(),
+        m_History->timelineSelectionHandler(), m_Dialpad->dialledNumberContact()});
+    m_Router = new Panes::PaneRouter(
+        {m_Contacts, m_Directory, m_Rooms, m_Dialpad, m_ActiveComms, m_History, m_Sources}, this);
+    ZU_CONNECT(m_Router, &Panes::PaneRouter::searchingChanged, this, &MainWindow::searchingChanged);
+    ZU_CONNECT(m_Router, &Panes::PaneRouter::hideContactMouseOver, this, &MainWindow::hideContactMouseOver);
+    ZU_CONNECT(m_Router, &Panes::PaneRouter::dialpadTextRestored, this, &MainWindow::dialpadText);
+    ZU_CONNECT(m_Router, &Panes::PaneRouter::selectActiveSession, this, &MainWindow::selectActiveSession);
 }
 
 QString MainWindow::testCallNumber(const QVariant& pairs, const QString& activeLanguage)
@@ -355,7 +265,7 @@ void MainWindow::createTestCallSource()
         Vorn::Settings(Vorn::Settings::Data).value(ActiveLanguageKey, QStringLiteral("en")).toString());
     if (number.isEmpty())
         return;
-    m_TestCallContact = createTemporaryContact(number);
+    m_TestCallContact = Panes::createTemporaryContact(contacts(), number);
     m_TestCallProvider = m_Factory->createActionsProvider(this, true);
     m_TestCallProvider->setActionSource(m_TestCallContact);
 }
@@ -364,9 +274,7 @@ void MainWindow::createActionSources()
 {
     Vorn::Contacts::Contacts* manager = contacts();
     const Vorn::Contacts::IContact* own = manager ? manager->getOwnContact() : nullptr;
-    m_ActiveSources
-        = new Vorn::Actions::ActiveCommsSourceComposite(configuration(), own ? own->getUiName() : QString(), this);
-    m_ContactSources = new Vorn::Actions::ContactSourceComposite(configuration(), this);
+    m_Sources = new Panes::SelectionSources(configuration(), own ? own->getUiName() : QString(), this);
     createActionsProvider();
 }
 
@@ -375,38 +283,17 @@ void MainWindow::createActionsProvider()
     if (m_Factory) {
         m_ActionsProvider = m_Factory->createActionsProvider(this, true);
         m_ActionsProvider->setAcceptedActions(MainActionIds, true);
-        m_ActionsProvider->setActionSource(m_ContactSources);
+        m_ActionsProvider->setActionSource(m_Sources->contactSources());
         // What a triggered action starts belongs to the communications-session controller, which
         // receives the factory's own connection to the provider.
     }
-    m_DialledNumberContact = createTemporaryContact(QString());
-}
-
-void MainWindow::createPanes()
-{
-    MainWindowPanes::Models models;
-    models.contactListModel = m_ContactListModel;
-    models.contactsProxy = m_ContactsProxy;
-    models.ownSearchProxy = m_OwnSearchProxy;
-    models.ownContactsFilter = m_OwnContactsFilter;
-    models.directoryProxy = m_DirectoryProxy;
-    models.directoryGroups = m_DirectoryGroups;
-    models.contactSelection = m_ContactSelection;
-    models.activeSelection = m_ActiveSelection;
-    models.timelineSelection = m_TimelineSelection;
-    models.dialledNumberContact = m_DialledNumberContact;
-    models.contactSources = m_ContactSources;
-    models.activeSources = m_ActiveSources;
-    m_Panes = new MainWindowPanes(models, this);
-    ZU_CONNECT(m_Panes, &MainWindowPanes::searchingChanged, this, &MainWindow::searchingChanged);
-    ZU_CONNECT(m_Panes, &MainWindowPanes::hideContactMouseOver, this, &MainWindow::hideContactMouseOver);
-    ZU_CONNECT(m_Panes, &MainWindowPanes::dialpadTextRestored, this, &MainWindow::dialpadText);
+    m_Dialpad = new Panes::DialpadPane(contacts(), this);
 }
 
 void MainWindow::createBadgeHandler()
 {
     // The session has no message-waiting source yet.
-    m_BadgeHandler = new Utils::BadgeHandler(m_Timeline, nullptr, this);
+    m_BadgeHandler = new Utils::BadgeHandler(m_History->timeline(), nullptr, this);
 }
 
 void MainWindow::connectMenuActions()
@@ -431,7 +318,7 @@ bool MainWindow::activate()
 {
     setContextProperties();
     const bool loaded = loadQML(SceneUrl);
-    connectActiveView();
+    showFirstPane();
     restoreGeometry();
     return loaded;
 }
@@ -442,17 +329,18 @@ void MainWindow::setContextProperties()
     if (!context)
         return;
     // Helpers of the panes not built yet are null until they are.
-    for (const char* name : {"errorInfoModel", "chatRoomsFilter", "menuHandler", "profilePictureHelper",
-             "mediaVolumeHelper", "guestHelper", "activeCommsDragDropHandler", "presenceHelper"})
+    for (const char* name : {"errorInfoModel", "menuHandler", "profilePictureHelper", "mediaVolumeHelper",
+             "guestHelper", "activeCommsDragDropHandler", "presenceHelper"})
         context->setContextProperty(QString::fromLatin1(name), static_cast<QObject*>(nullptr));
-    context->setContextProperty(QStringLiteral("activeModel"), m_ActiveListModel);
-    context->setContextProperty(QStringLiteral("activeSelectionHandler"), m_ActiveSelection);
-    context->setContextProperty(QStringLiteral("contactModel"), m_ContactListModel);
-    context->setContextProperty(QStringLiteral("selectionHandler"), m_ContactSelection);
-    context->setContextProperty(QStringLiteral("timelineSelectionHandler"), m_TimelineSelection);
-    context->setContextProperty(QStringLiteral("timelineModel"), m_Timeline);
-    context->setContextProperty(QStringLiteral("proxyTimelineModel"), m_HistoryListModel);
-    context->setContextProperty(QStringLiteral("favoriteModel"), m_FavouritesModel);
+    context->setContextProperty(QStringLiteral("chatRoomsFilter"), m_Rooms->chatRoomsFilter());
+    context->setContextProperty(QStringLiteral("activeModel"), m_ActiveComms->activeModel());
+    context->setContextProperty(QStringLiteral("activeSelectionHandler"), m_ActiveComms->activeSelectionHandler());
+    context->setContextProperty(QStringLiteral("contactModel"), m_Contacts->contactModel());
+    context->setContextProperty(QStringLiteral("selectionHandler"), m_Contacts->selectionHandler());
+    context->setContextProperty(QStringLiteral("timelineSelectionHandler"), m_History->timelineSelectionHandler());
+    context->setContextProperty(QStringLiteral("timelineModel"), m_History->timeline());
+    context->setContextProperty(QStringLiteral("proxyTimelineModel"), m_History->historyListModel());
+    context->setContextProperty(QStringLiteral("favoriteModel"), m_Contacts->favouritesModel());
     context->setContextProperty(QStringLiteral("actionsProvider"), m_ActionsProvider);
     context->setContextProperty(QStringLiteral("badgeHandler"), m_BadgeHandler);
     if (!m_FocusHelper)
@@ -468,14 +356,14 @@ void MainWindow::setContextProperties()
     }
 }
 
-void MainWindow::connectActiveView()
+void MainWindow::showFirstPane()
 {
-    QQuickItem* root = view() ? view()->rootObject() : nullptr;
-    QQuickItem* activeView = root ? root->findChild<QQuickItem*>(QStringLiteral("activeView")) : nullptr;
-    if (!activeView)
+    // Without a scene no pane is shown, and none is reported.
+    if (!view() || !view()->rootObject())
         return;
-    m_CurrentView = activeView->state();
-    ZU_CONNECT(activeView, &QQuickItem::stateChanged, this, &MainWindow::activeViewChanged);
+    // The left pane's last view comes with the left pane.
+    m_CurrentView = Panes::Pane::ContactsView;
+    emit currentViewChanged();
 }
 
 void MainWindow::restoreGeometry()
@@ -517,31 +405,32 @@ void MainWindow::onXmppConnectStateChanged(bool /*connected*/)
 
 void MainWindow::activeViewChanged(const QString& view)
 {
-    m_CurrentView = view;
-    if (m_Panes)
-        m_Panes->setCurrentView(view);
-    // The dial pad takes the room of the active communications.
-    m_ActiveCommsFilter->setOpen(view == DialpadView ? false : m_ActiveCommsOpen);
-    if (view != HistoryView && m_HistoryFilterType == CallsFilter)
-        markCallLogsVisited();
-    emit selectActiveSession();
+    const Panes::Pane pane = Panes::paneFromName(view);
+    if (pane == m_CurrentView)
+        return; // the scene following the window
+    if (pane == Panes::Pane::NoView) {
+        ZU_LOG_WARNING << "Unknown pane: " << view;
+        return;
+    }
+    m_CurrentView = pane;
+    m_Router->setCurrentPane(pane);
+    emit currentViewChanged();
 }
 
 void MainWindow::setActiveView(const QString& view)
 {
-    QQuickItem* root = view.isEmpty() || !this->view() ? nullptr : this->view()->rootObject();
-    if (QQuickItem* activeView = root ? root->findChild<QQuickItem*>(QStringLiteral("activeView")) : nullptr)
-        activeView->setState(view);
+    if (this->view() && this->view()->rootObject())
+        activeViewChanged(view);
 }
 
 void MainWindow::showContactList()
 {
-    setActiveView(QStringLiteral("contactsView"));
+    setActiveView(Panes::paneName(Panes::Pane::ContactsView));
 }
 
 void MainWindow::showRoomsList()
 {
-    setActiveView(QStringLiteral("roomsView"));
+    setActiveView(Panes::paneName(Panes::Pane::RoomsView));
 }
 
 void MainWindow::setDefaultAction(Vorn::Actions::Action::Id defaultAction)
@@ -559,20 +448,17 @@ void MainWindow::clearSearchField()
 
 void MainWindow::searchTextChanged(const QString& text, bool clearSelection)
 {
-    if (m_Panes)
-        m_Panes->searchTextChanged(text, clearSelection);
+    m_Router->searchTextChanged(text, clearSelection);
 }
 
 void MainWindow::dialpadTextChanged(const QString& text)
 {
-    if (m_Panes)
-        m_Panes->dialpadTextChanged(text);
+    m_Router->dialpadTextChanged(text);
 }
 
 void MainWindow::moveSelection(bool up, bool contact, bool timeline)
 {
-    if (m_Panes)
-        m_Panes->moveSelection(up, contact, timeline);
+    m_Router->moveSelection(up, contact, timeline);
 }
 
 void MainWindow::triggerDefaultAction()
@@ -595,34 +481,27 @@ void MainWindow::hideContactMouseOver() { }
 
 void MainWindow::contactSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    if (m_Panes)
-        m_Panes->contactSelectionChanged(selected, deselected);
+    m_Sources->contactSelectionChanged(selected, deselected);
 }
 
 void MainWindow::activeSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    if (m_Panes)
-        m_Panes->activeSelectionChanged(selected, deselected);
+    m_Sources->activeSelectionChanged(selected, deselected);
 }
 
 void MainWindow::timelineSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    if (m_Panes)
-        m_Panes->timelineSelectionChanged(selected, deselected);
+    m_Sources->timelineSelectionChanged(selected, deselected);
 }
 
 void MainWindow::roomsSelectionChanged(int selectedIndex)
 {
-    if (m_Panes)
-        m_Panes->roomsSelectionChanged(selectedIndex);
+    m_Sources->roomsSelectionChanged(selectedIndex);
 }
 
 void MainWindow::showOfflineContactsTriggered(bool checked)
 {
-    if (m_ContactListModel && m_ContactListModel->selectionModel())
-        m_ContactListModel->selectionModel()->clearSelection();
-    if (Vorn::Contacts::Contacts* manager = contacts())
-        manager->getGroupsModel(ContactListGroups)->setFilter(checked ? 0 : 16);
+    m_Contacts->setShowOfflineContacts(checked);
     Vorn::Settings(Vorn::Settings::User).setValue(ShowOfflineContactsKey, checked);
     m_ShowOfflineContacts = checked;
     emit showOfflineContactsChanged();
@@ -652,12 +531,7 @@ void MainWindow::setPrimarySortField(bool byFirstName)
 {
     Vorn::Settings(Vorn::Settings::User)
         .setValue(SortKey, byFirstName ? QStringLiteral("first name") : QStringLiteral("last name"));
-    if (m_CurrentView == ContactsView) {
-        m_OwnSearchProxy->updatePrimarySortField();
-        m_ContactsProxy->updatePrimarySortField();
-    } else if (m_CurrentView == DirectoryView && m_DirectoryProxy) {
-        m_DirectoryProxy->updatePrimarySortField();
-    }
+    m_Router->sortListsOf(m_CurrentView);
     if (m_MenuActions) {
         if (QAction* action = m_MenuActions->action(9))
             action->setChecked(byFirstName);
@@ -689,16 +563,6 @@ QObject* MainWindow::ownContact() const
     return manager ? manager->getOwnContact() : nullptr;
 }
 
-bool MainWindow::searching() const
-{
-    return m_Panes && m_Panes->isSearching();
-}
-
-QString MainWindow::searchText() const
-{
-    return m_Panes ? m_Panes->searchText() : QString();
-}
-
 bool MainWindow::xmppConnected() const
 {
     return m_Client && m_Client->isXmppConnected();
@@ -726,22 +590,6 @@ bool MainWindow::hasGroups() const
 {
     Vorn::Contacts::Contacts* manager = contacts();
     return manager && manager->getGroups().size() > 1;
-}
-
-int MainWindow::onlineContactsCount() const
-{
-    const QAbstractItemModel* online = contactsModel(OnlineContactsModel);
-    return online ? online->rowCount() : 0;
-}
-
-QAbstractItemModel* MainWindow::activeCommsModel() const
-{
-    return m_ActiveCommsModel;
-}
-
-QAbstractItemModel* MainWindow::activeCommsFilter() const
-{
-    return m_ActiveCommsFilter;
 }
 
 bool MainWindow::isPinnedToTaskbar() const
@@ -797,7 +645,7 @@ QSize MainWindow::maximumWindowSize() const
 
 QString MainWindow::helpContext() const
 {
-    return m_CurrentView;
+    return currentView();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -811,10 +659,8 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 void MainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        if (m_OwnContactsGroup)
-            m_OwnContactsGroup->setName(tr("Own Contacts"));
-        if (m_DirectoryGroup)
-            m_DirectoryGroup->setName(tr("Directory"));
+        m_Contacts->retranslate();
+        m_Directory->retranslate();
         // The directory searches retranslate with the search manager.
     }
     // Leaving the window hides the hover card, which comes with the contact list.

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "libqml/components/panes/active_comms_pane.h"
+#include "libqml/components/panes/contacts_pane.h"
+#include "libqml/components/panes/dialpad_pane.h"
+#include "libqml/components/panes/directory_pane.h"
+#include "libqml/components/panes/history_pane.h"
+#include "libqml/components/panes/pane_name.h"
+#include "libqml/components/panes/pane_router.h"
+#include "libqml/components/panes/rooms_pane.h"
+#include "libqml/components/panes/selection_sources.h"
 #include "libqml/window/qml_window.h"
 #include "vorn/actions/action.h"
-#include "vorn/contacts/igroup.h"
 #include "vorn/models/timeline_filter.h"
 
 #include <QItemSelection>
@@ -18,20 +26,15 @@ class Factory;
 class MenuActionProvider;
 } // namespace Providers
 namespace Utils {
-class ActiveSelectionHandler;
 class BadgeHandler;
 class BadgeImageProvider;
 class CommunicationsWindowManager;
-class ContactSelectionHandler;
-class TimelineSelectionHandler;
 } // namespace Utils
 namespace Vorn {
 class Client;
 namespace Actions {
-class ActiveCommsSourceComposite;
-class ContactSourceComposite;
 class Provider;
-} // namespace Actions
+}
 namespace Configuration {
 class Config;
 }
@@ -39,15 +42,6 @@ namespace Contacts {
 class Contacts;
 class IContact;
 } // namespace Contacts
-namespace Models {
-class ActiveCommsFilter;
-class ActiveCommsModel;
-class ContactGroupSortProxy;
-class SearchFilter;
-class SearchGroups;
-class SelectionHandler;
-class Timeline;
-} // namespace Models
 namespace Databases {
 class Comms;
 }
@@ -58,15 +52,26 @@ class SessionManagerBase;
 
 namespace QML {
 
-class MainWindowPanes;
-
 // The window a signed-in user works in. The application builds one per session, activate()s it and
 // shows it; a user's close only hides it, and it deletes itself when the session closes. The panes
-// are QML ("qrc:/windows/MainWindow/MainWindow.qml"); this class hands them their models and helpers
-// as context properties and answers the properties below.
+// are QML ("qrc:/windows/MainWindow/MainWindow.qml"); each has a controller here that owns its
+// models and selection. The window builds them, routes its slots to them, hands their models to the
+// scene as context properties, and keeps what belongs to the whole window (geometry, shortcuts,
+// menu commands, the badge, the actions providers).
 class MainWindow : public Window
 {
     Q_OBJECT
+    // The pane the scene shows ("contactsView", ...): the scene's "activeView" follows it, and
+    // reports its own changes through activeViewChanged().
+    Q_PROPERTY(QString currentView READ currentView NOTIFY currentViewChanged)
+    Q_PROPERTY(QML::Panes::ContactsPane* contactsPane READ contactsPane CONSTANT)
+    Q_PROPERTY(QML::Panes::DirectoryPane* directoryPane READ directoryPane CONSTANT)
+    Q_PROPERTY(QML::Panes::RoomsPane* roomsPane READ roomsPane CONSTANT)
+    Q_PROPERTY(QML::Panes::HistoryPane* historyPane READ historyPane CONSTANT)
+    Q_PROPERTY(QML::Panes::DialpadPane* dialpadPane READ dialpadPane CONSTANT)
+    Q_PROPERTY(QML::Panes::ActiveCommsPane* activeCommsPane READ activeCommsPane CONSTANT)
+    Q_PROPERTY(QML::Panes::SelectionSources* selectionSources READ selectionSources CONSTANT)
+    Q_PROPERTY(QML::Panes::PaneRouter* paneRouter READ paneRouter CONSTANT)
     Q_PROPERTY(QObject* ownContact READ ownContact CONSTANT)
     Q_PROPERTY(
         Vorn::Models::TimelineFilter::Type timelinefilterflag READ timelineFilterFlag NOTIFY timelineFilterFlagChanged)
@@ -116,8 +121,8 @@ public:
     // configuration snapshot come with their own parts: until then these read as none.
     QObject* ownContact() const;
     bool isMyRoomReady() const { return m_MyRoomReady; }
-    bool searching() const;
-    QString searchText() const;
+    bool searching() const { return m_Router->isSearching(); }
+    QString searchText() const { return m_Router->searchText(); }
     bool hasMyRoom() const { return false; }
     bool xmppConnected() const;
     bool xmppError() const;
@@ -128,9 +133,9 @@ public:
     bool hasGroups() const;
     QString lastDialedNumber() const { return QString(); }
     QObject* executiveCallContact() const { return nullptr; }
-    int onlineContactsCount() const;
-    QAbstractItemModel* activeCommsModel() const;
-    QAbstractItemModel* activeCommsFilter() const;
+    int onlineContactsCount() const { return m_Contacts->onlineContactsCount(); }
+    QAbstractItemModel* activeCommsModel() const { return m_ActiveComms->activeCommsModel(); }
+    QAbstractItemModel* activeCommsFilter() const { return m_ActiveComms->activeCommsFilter(); }
     QAbstractItemModel* leftpaneButtonsSorted() const { return nullptr; }
     QAbstractItemModel* leftpaneButtonsModel() const { return nullptr; }
     QAbstractItemModel* timelinetabsSorted() const { return nullptr; }
@@ -145,29 +150,23 @@ public:
     bool ownPresenceExpanded() const { return m_OwnPresenceExpanded; }
     void setOwnPresenceExpanded(bool expanded);
 
-    // The pane shown ("contactsView", "historyView", ...), also the help topic.
-    QString currentView() const { return m_CurrentView; }
+    // The pane shown ("contactsView", "historyView", ...), also the help topic; empty until the
+    // scene is loaded.
+    QString currentView() const { return Panes::paneName(m_CurrentView); }
     Vorn::Actions::Provider* actionsProvider() const { return m_ActionsProvider; }
     Vorn::Actions::Provider* testCallProvider() const { return m_TestCallProvider; }
     Utils::BadgeHandler* badgeHandler() const { return m_BadgeHandler; }
-    Vorn::Models::SelectionHandler* contactListModel() const { return m_ContactListModel; }
-    Utils::ContactSelectionHandler* contactSelectionHandler() const { return m_ContactSelection; }
-    Utils::ActiveSelectionHandler* activeSelectionHandler() const { return m_ActiveSelection; }
-    Utils::TimelineSelectionHandler* timelineSelectionHandler() const { return m_TimelineSelection; }
-    Vorn::Actions::ContactSourceComposite* contactSources() const { return m_ContactSources; }
-    Vorn::Actions::ActiveCommsSourceComposite* activeSources() const { return m_ActiveSources; }
-    MainWindowPanes* panes() const { return m_Panes; }
-    Vorn::Models::SelectionHandler* activeListModel() const { return m_ActiveListModel; }
-    Vorn::Models::SelectionHandler* historyListModel() const { return m_HistoryListModel; }
-    Vorn::Models::Timeline* timeline() const { return m_Timeline; }
-    QAbstractItemModel* favouritesModel() const { return m_FavouritesModel; }
     Vorn::Contacts::IContact* testCallContact() const { return m_TestCallContact; }
-    Vorn::Contacts::IContact* dialledNumberContact() const { return m_DialledNumberContact; }
-    Vorn::Contacts::IGroup* ownContactsGroup() const { return m_OwnContactsGroup.data(); }
-    Vorn::Models::TimelineFilter::Type timelineFilterFlag() const
-    {
-        return Vorn::Models::TimelineFilter::Type(m_HistoryFilterType);
-    }
+    Vorn::Models::TimelineFilter::Type timelineFilterFlag() const { return m_History->filterType(); }
+
+    Panes::ContactsPane* contactsPane() const { return m_Contacts; }
+    Panes::DirectoryPane* directoryPane() const { return m_Directory; }
+    Panes::RoomsPane* roomsPane() const { return m_Rooms; }
+    Panes::HistoryPane* historyPane() const { return m_History; }
+    Panes::DialpadPane* dialpadPane() const { return m_Dialpad; }
+    Panes::ActiveCommsPane* activeCommsPane() const { return m_ActiveComms; }
+    Panes::SelectionSources* selectionSources() const { return m_Sources; }
+    Panes::PaneRouter* paneRouter() const { return m_Router; }
 
     // Configuration id 72: (language, number) pairs; the number for the active language, else the
     // first number given, else empty.
@@ -189,7 +188,7 @@ public:
 
 public slots:
     void cbSessionClosed();
-    int getTimelineFilterFlag() const { return m_HistoryFilterType; }
+    int getTimelineFilterFlag() const { return m_History->filterType(); }
     // The history shows entries of that type (a Vorn::Models::TimelineFilter::Type).
     void setTimelineFilter(int type);
     void onXmppConnectStateChanged(bool connected);
@@ -198,7 +197,7 @@ public slots:
     void setActiveView(const QString& view);
     void showContactList();
     void showRoomsList();
-    void setActiveCommExpanded(bool state) { m_ActiveCommsOpen = state; }
+    void setActiveCommExpanded(bool state) { m_ActiveComms->setExpanded(state); }
     // The action a double click or Enter starts on the selection (the default call type).
     void setDefaultAction(Vorn::Actions::Action::Id defaultAction);
     void clearSearchField();
@@ -233,6 +232,7 @@ signals:
     void showSessionDebugWindow();
     void executiveCallContactChanged();
     void ownPresenceExpandedChanged();
+    void currentViewChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -242,32 +242,29 @@ private:
     const Vorn::Configuration::Config* configuration() const;
     Vorn::Contacts::Contacts* contacts() const;
     QAbstractItemModel* contactsModel(int flags) const;
-    Vorn::Contacts::IContact* createTemporaryContact(const QString& number) const;
-    void createActiveComms();
-    void createContactModels();
-    void createHistory();
-    void createHistorySelection();
-    void applyTimelineFilter(int type);
-    void setPrimarySortField(bool byFirstName);
-    void markCallLogsVisited();
     bool configFlag(int id) const;
     bool isPinnedToTaskbar() const;
+    void setPrimarySortField(bool byFirstName);
 
     void createShortcuts();
     void restoreSettings();
     void connectRelays();
+    void createActiveComms();
+    void createContacts();
     void createTestCallSource();
     void createActionSources();
     void createActionsProvider();
-    void createPanes();
+    void createDirectory();
+    void createHistory();
+    void createRoomsAndRouter();
     void createBadgeHandler();
     void connectMenuActions();
     void setContextProperties();
-    void connectActiveView();
+    void showFirstPane();
     void restoreGeometry();
     void storeSettings();
 
-    QString m_CurrentView;
+    Panes::Pane m_CurrentView = Panes::Pane::NoView;
     Providers::Factory* m_Factory;
     Providers::MenuActionProvider* m_MenuActions;
     Utils::CommunicationsWindowManager* m_WindowManager;
@@ -279,38 +276,22 @@ private:
     bool m_OfflineMode = false;
     bool m_ShowOfflineContacts = true;
     bool m_ShowStatus = false;
-    Vorn::Models::ContactGroupSortProxy* m_ContactsProxy = nullptr;
-    Vorn::Models::SearchGroups* m_OwnSearchGroups = nullptr;
-    Vorn::Models::SearchGroups* m_DirectoryGroups = nullptr;
-    Vorn::Models::SearchFilter* m_OwnContactsFilter = nullptr;
-    Vorn::Models::ContactGroupSortProxy* m_OwnSearchProxy = nullptr;
-    Vorn::Models::ContactGroupSortProxy* m_DirectoryProxy = nullptr;
-    Vorn::Models::SelectionHandler* m_ContactListModel = nullptr;
-    Utils::ContactSelectionHandler* m_ContactSelection = nullptr;
-    Utils::ActiveSelectionHandler* m_ActiveSelection = nullptr;
-    Utils::TimelineSelectionHandler* m_TimelineSelection = nullptr;
-    Vorn::Actions::ContactSourceComposite* m_ContactSources = nullptr;
-    Vorn::Actions::ActiveCommsSourceComposite* m_ActiveSources = nullptr;
-    MainWindowPanes* m_Panes = nullptr;
-    Vorn::Models::ActiveCommsModel* m_ActiveCommsModel = nullptr;
-    Vorn::Models::ActiveCommsFilter* m_ActiveCommsFilter = nullptr;
-    Vorn::Models::SelectionHandler* m_ActiveListModel = nullptr;
-    Vorn::Models::SelectionHandler* m_HistoryListModel = nullptr;
-    Vorn::Models::Timeline* m_Timeline = nullptr;
-    Vorn::Models::TimelineFilter* m_HistoryFilter = nullptr;
+    // The pane controllers, in the order the window builds them.
+    Panes::ActiveCommsPane* m_ActiveComms = nullptr;
+    Panes::ContactsPane* m_Contacts = nullptr;
+    Panes::SelectionSources* m_Sources = nullptr;
+    Panes::DialpadPane* m_Dialpad = nullptr;
+    Panes::DirectoryPane* m_Directory = nullptr;
+    Panes::HistoryPane* m_History = nullptr;
+    Panes::RoomsPane* m_Rooms = nullptr;
+    Panes::PaneRouter* m_Router = nullptr;
     QAbstractItemModel* m_ExecutivesModel = nullptr;
-    int m_HistoryFilterType = 0;
     Utils::BadgeHandler* m_BadgeHandler = nullptr;
     // Owned by the shared engine once added; removed from it when the window goes.
     Utils::BadgeImageProvider* m_BadgeImages = nullptr;
-    QAbstractItemModel* m_FavouritesModel = nullptr;
-    Vorn::Contacts::GroupPtr m_OwnContactsGroup;
-    Vorn::Contacts::GroupPtr m_DirectoryGroup;
     // Owned: temporary contacts have no parent.
-    Vorn::Contacts::IContact* m_DialledNumberContact = nullptr;
     Vorn::Contacts::IContact* m_TestCallContact = nullptr;
     bool m_OwnPresenceExpanded = false;
-    bool m_ActiveCommsOpen = false;
     QShortcut* m_XmppConsoleShortcut = nullptr;
     QShortcut* m_SessionDebugShortcut = nullptr;
     FocusHelper* m_FocusHelper = nullptr;

@@ -290,7 +290,12 @@ void TestMainWindow::activateLoadsTheSceneAndFollowsThePane()
     SessionFixture fixture({});
     std::unique_ptr<QML::MainWindow> window(fixture.create());
     QVERIFY(window->currentView().isEmpty());
+    // Without the scene no pane is shown.
+    window->setActiveView(QStringLiteral("historyView"));
+    QVERIFY(window->currentView().isEmpty());
+    QSignalSpy viewChanged(window.get(), &QML::MainWindow::currentViewChanged);
     QVERIFY(window->activate());
+    QCOMPARE(viewChanged.count(), 1);
     QVERIFY(!window->isVisible());
 
     QQuickItem* root = window->view()->rootObject();
@@ -304,6 +309,22 @@ void TestMainWindow::activateLoadsTheSceneAndFollowsThePane()
     QCOMPARE(window->currentView(), QStringLiteral("historyView"));
     QCOMPARE(window->helpContext(), QStringLiteral("historyView"));
     window->showContactList();
+    QCOMPARE(activeView->state(), QStringLiteral("contactsView"));
+    QCOMPARE(window->currentView(), QStringLiteral("contactsView"));
+    QCOMPARE(viewChanged.count(), 3); // once per pane, none for the scene following
+    QCOMPARE(window->paneRouter()->currentView(), QStringLiteral("contactsView"));
+
+    // A pane the scene chooses itself (ending the binding) reaches the window and the panes; the
+    // window's choice still reaches the scene afterwards.
+    QQmlExpression choose(qmlContext(activeView), activeView, QStringLiteral("state = \"dialpadView\""));
+    choose.evaluate();
+    QVERIFY(!choose.hasError());
+    QCOMPARE(window->currentView(), QStringLiteral("dialpadView"));
+    QCOMPARE(window->paneRouter()->currentPane(), QML::Panes::Pane::DialpadView);
+    window->showContactList();
+    QCOMPARE(activeView->state(), QStringLiteral("contactsView"));
+    // A name the scene does not know changes nothing.
+    window->setActiveView(QStringLiteral("chatView"));
     QCOMPARE(activeView->state(), QStringLiteral("contactsView"));
     QCOMPARE(window->currentView(), QStringLiteral("contactsView"));
 
@@ -514,15 +535,15 @@ void TestMainWindow::modelsComeFromTheSessionsContacts()
     QCOMPARE(window->onlineContactsCount(), 4);
 
     // The contact list shows the user's list by groups; favourites and executives by their models.
-    QVERIFY(window->contactListModel()->rowCount() > 6);
-    QCOMPARE(window->favouritesModel()->rowCount(), 2);
+    QVERIFY(window->contactsPane()->contactModel()->rowCount() > 6);
+    QCOMPARE(window->contactsPane()->favouritesModel()->rowCount(), 2);
     QVERIFY(window->executivesModel());
     QCOMPARE(window->executivesModel()->rowCount(), 1);
-    QCOMPARE(window->historyListModel()->rowCount(), 0);
+    QCOMPARE(window->historyPane()->historyListModel()->rowCount(), 0);
 
     // The temporary contacts the actions act on; the test call by the active language, "en".
     QPointer<Vorn::Contacts::IContact> testCall = window->testCallContact();
-    QPointer<Vorn::Contacts::IContact> dialled = window->dialledNumberContact();
+    QPointer<Vorn::Contacts::IContact> dialled = window->dialpadPane()->dialledNumberContact();
     QVERIFY(testCall && dialled);
     QVERIFY(testCall->isTemporary() && dialled->isTemporary());
     QCOMPARE(testCall->getPropertyValue(20).toString(), QStringLiteral("+15550100"));
@@ -538,15 +559,15 @@ void TestMainWindow::modelsComeFromTheSessionsContacts()
     QVERIFY(window->activate());
     QQmlContext* context = window->view()->viewContext();
     QCOMPARE(context->contextProperty(QStringLiteral("contactModel")).value<QObject*>(),
-        static_cast<QObject*>(window->contactListModel()));
+        static_cast<QObject*>(window->contactsPane()->contactModel()));
     QCOMPARE(context->contextProperty(QStringLiteral("activeModel")).value<QObject*>(),
-        static_cast<QObject*>(window->activeListModel()));
+        static_cast<QObject*>(window->activeCommsPane()->activeModel()));
     QCOMPARE(context->contextProperty(QStringLiteral("timelineModel")).value<QObject*>(),
-        static_cast<QObject*>(window->timeline()));
+        static_cast<QObject*>(window->historyPane()->timeline()));
     QCOMPARE(context->contextProperty(QStringLiteral("proxyTimelineModel")).value<QObject*>(),
-        static_cast<QObject*>(window->historyListModel()));
+        static_cast<QObject*>(window->historyPane()->historyListModel()));
     QCOMPARE(context->contextProperty(QStringLiteral("favoriteModel")).value<QObject*>(),
-        static_cast<QObject*>(window->favouritesModel()));
+        static_cast<QObject*>(window->contactsPane()->favouritesModel()));
 
     // The window owns its temporary contacts.
     delete window.data();
@@ -561,9 +582,9 @@ void TestMainWindow::withoutContactsTheModelsAreEmpty()
     QVERIFY(!window->ownContact());
     QVERIFY(!window->hasGroups());
     QCOMPARE(window->onlineContactsCount(), 0);
-    QCOMPARE(window->contactListModel()->rowCount(), 0);
+    QCOMPARE(window->contactsPane()->contactModel()->rowCount(), 0);
     QVERIFY(!window->executivesModel());
-    QVERIFY(!window->dialledNumberContact());
+    QVERIFY(!window->dialpadPane()->dialledNumberContact());
     QVERIFY(window->activate());
 }
 
@@ -654,7 +675,8 @@ void TestMainWindow::historyFilterAndVisitedCallLogs()
     SessionFixture fixture(trueIds({361}));
     fixture.session.loadContacts();
     std::unique_ptr<QML::MainWindow> window(fixture.create());
-    auto* filter = qobject_cast<Vorn::Models::TimelineFilter*>(window->historyListModel()->sourceModel());
+    auto* filter
+        = qobject_cast<Vorn::Models::TimelineFilter*>(window->historyPane()->historyListModel()->sourceModel());
     QVERIFY(filter);
     QSignalSpy fetch(window.get(), &QML::MainWindow::fetchCallLogs);
     QSignalSpy flag(window.get(), &QML::MainWindow::timelineFilterFlagChanged);
@@ -665,24 +687,24 @@ void TestMainWindow::historyFilterAndVisitedCallLogs()
     QCOMPARE(flag.count(), 1);
     QCOMPARE(window->getTimelineFilterFlag(), int(Vorn::Models::TimelineFilter::Call));
     QCOMPARE(filter->filterType(), int(Vorn::Models::TimelineFilter::Call));
-    QVERIFY(!window->timeline()->lastCallLogsVisitedTime().isValid());
+    QVERIFY(!window->historyPane()->timeline()->lastCallLogsVisitedTime().isValid());
 
     // Looking at the history keeps the calls unvisited; any other pane marks them visited.
     window->activeViewChanged(QStringLiteral("historyView"));
-    QVERIFY(!window->timeline()->lastCallLogsVisitedTime().isValid());
+    QVERIFY(!window->historyPane()->timeline()->lastCallLogsVisitedTime().isValid());
     window->activeViewChanged(QStringLiteral("contactsView"));
-    const QDateTime visited = window->timeline()->lastCallLogsVisitedTime();
+    const QDateTime visited = window->historyPane()->timeline()->lastCallLogsVisitedTime();
     QVERIFY(visited.isValid());
 
     // Leaving the calls tab for another one marks them too; another tab fetches nothing.
-    window->timeline()->setLastCallLogsVisitedTime(QDateTime());
+    window->historyPane()->timeline()->setLastCallLogsVisitedTime(QDateTime());
     window->setTimelineFilter(Vorn::Models::TimelineFilter::VoiceMail);
     QCOMPARE(fetch.count(), 1);
-    QVERIFY(window->timeline()->lastCallLogsVisitedTime().isValid());
+    QVERIFY(window->historyPane()->timeline()->lastCallLogsVisitedTime().isValid());
     QCOMPARE(filter->filterType(), int(Vorn::Models::TimelineFilter::VoiceMail));
-    window->timeline()->setLastCallLogsVisitedTime(QDateTime());
+    window->historyPane()->timeline()->setLastCallLogsVisitedTime(QDateTime());
     window->setTimelineFilter(Vorn::Models::TimelineFilter::Chat);
-    QVERIFY(!window->timeline()->lastCallLogsVisitedTime().isValid());
+    QVERIFY(!window->historyPane()->timeline()->lastCallLogsVisitedTime().isValid());
 }
 
 void TestMainWindow::connectedCallIsSelectedOnPaneChange()
@@ -697,14 +719,14 @@ void TestMainWindow::connectedCallIsSelectedOnPaneChange()
     call.setProperty("callState", 3);
     active->addSession(&call);
     window->setActiveCommExpanded(true);
-    QVERIFY(window->activeSelectionHandler()->selection().isEmpty());
+    QVERIFY(window->activeCommsPane()->activeSelectionHandler()->selection().isEmpty());
 
     // Any pane change looks for the call that needs the user; so does the model when asked.
     window->activeViewChanged(QStringLiteral("historyView"));
-    QCOMPARE(window->activeSelectionHandler()->selection().size(), 1);
-    window->activeSelectionHandler()->clearSelection();
+    QCOMPARE(window->activeCommsPane()->activeSelectionHandler()->selection().size(), 1);
+    window->activeCommsPane()->activeSelectionHandler()->clearSelection();
     emit active->selectActiveSession();
-    QCOMPARE(window->activeSelectionHandler()->selection().size(), 1);
+    QCOMPARE(window->activeCommsPane()->activeSelectionHandler()->selection().size(), 1);
 }
 
 // The contacts' names in the grouped list, headers left out.
@@ -730,14 +752,14 @@ void TestMainWindow::sortCommandsReorderTheLists()
     std::unique_ptr<QML::MainWindow> window(fixture.create());
     QVERIFY(window->activate());
     // Nothing stored: by last name from the start. Team holds Ada Lovelace, Emil Weber and Bert Zander.
-    const QStringList team = contactNames(window->contactListModel()).mid(2, 3);
+    const QStringList team = contactNames(window->contactsPane()->contactModel()).mid(2, 3);
     QCOMPARE(team, (QStringList {"Ada Lovelace", "Emil Weber", "Bert Zander"}));
 
     QSignalSpy changed(window.get(), &QML::MainWindow::primarySortFieldChanged);
     byFirst->trigger();
     QCOMPARE(Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("contactlist/sort")).toString(),
         QStringLiteral("first name"));
-    QCOMPARE(contactNames(window->contactListModel()).mid(2, 3),
+    QCOMPARE(contactNames(window->contactsPane()->contactModel()).mid(2, 3),
         (QStringList {"Ada Lovelace", "Bert Zander", "Emil Weber"}));
     QVERIFY(byFirst->isChecked() && !byLast->isChecked());
     QCOMPARE(changed.count(), 1);
@@ -748,7 +770,7 @@ void TestMainWindow::sortCommandsReorderTheLists()
     QVERIFY(!byFirst->isChecked() && byLast->isChecked());
     QCOMPARE(changed.count(), 2);
     window->showContactList();
-    QCOMPARE(contactNames(window->contactListModel()).mid(2, 3), team);
+    QCOMPARE(contactNames(window->contactsPane()->contactModel()).mid(2, 3), team);
 }
 
 void TestMainWindow::alwaysOnTopCommandToggles()

@@ -1,18 +1,14 @@
-#include "Utils/active_selection_handler.h"
-#include "Utils/contact_selection_handler.h"
-#include "libqml/components/main_window_panes.h"
+#include "libqml/components/panes/pane_router.h"
+#include "libqml/components/panes/temporary_contact.h"
 #include "libqml/utils/style.h"
+#include "support/model_tester.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/models/active_comms_model.h"
 #include "vorn/models/contact_group_sort_proxy.h"
-#include "vorn/models/groups.h"
 #include "vorn/models/search_filter.h"
-#include "vorn/models/search_groups.h"
-#include "vorn/models/selection_handler.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sim/service.h"
 #include "vorn/utils/credentials/user_credentials.h"
@@ -45,8 +41,8 @@ const QByteArray kFixture = SimFixtures::json(
 
 } // namespace
 
-// The main window as the panes' QML sees it (mainWindow): its pane slots go to the real
-// MainWindowPanes, the rest is recorded.
+// The main window as the panes' QML sees it (mainWindow): its pane slots go to the real pane
+// controllers, the rest is recorded.
 class PaneWindow : public QObject
 {
     Q_OBJECT
@@ -60,7 +56,8 @@ class PaneWindow : public QObject
     Q_PROPERTY(QObject* configXml READ configXml CONSTANT)
 
 public:
-    QML::MainWindowPanes* panes = nullptr;
+    QML::Panes::PaneRouter* panes = nullptr;
+    QML::Panes::SelectionSources* sources = nullptr;
     bool hasGroups = true;
     bool rosterReceived = true;
     bool xmppError = false;
@@ -85,8 +82,9 @@ public:
     Q_INVOKABLE void triggerDefaultAction()
     {
         ++defaultActions;
-        defaultActionSources = panes->contactSources();
+        defaultActionSources = contactSources();
     }
+    QList<Vorn::Actions::Source*> contactSources() const { return sources->contactSources()->getSources(); }
     Q_INVOKABLE void triggerDeleteAction(int) { }
     Q_INVOKABLE void showContactMouseOver(const QVariant&) { }
     Q_INVOKABLE void hideContactMouseOver() { }
@@ -149,49 +147,37 @@ void TestContactPane::init()
     Vorn::Contacts::Contacts* contacts = m_Session->contactsManager().data();
     QVERIFY(contacts);
 
-    // The models as the main window builds them.
+    // The controllers as the main window builds them.
     m_Window = std::make_unique<QObject>();
     QObject* window = m_Window.get();
-    auto* ownContactsFilter = new Vorn::Models::SearchFilter(contacts->getModel(3), true, window);
-    ownContactsFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    auto* ownSearchGroups = new Vorn::Models::SearchGroups(m_Config.get(), window);
-    ownSearchGroups->addSearchModel(ownContactsFilter)->setName(QStringLiteral("Own Contacts"));
-    auto* ownSearchProxy = new Vorn::Models::ContactGroupSortProxy(window);
-    ownSearchProxy->setSourceModel(ownSearchGroups);
-    ownSearchProxy->sort(0);
-    auto* contactsProxy = new Vorn::Models::ContactGroupSortProxy(window);
-    contactsProxy->setSourceModel(contacts->getGroupsModel(1));
-    contactsProxy->sort(0);
-    m_ContactList = new Vorn::Models::SelectionHandler(contactsProxy, 1, window);
-    auto* contactSelectionModel = new QItemSelectionModel(m_ContactList, window);
-    m_ContactSelection = new Utils::ContactSelectionHandler(m_ContactList, contactSelectionModel, contacts, window);
-    m_ContactList->setSelectionModel(contactSelectionModel);
-    auto* activeList = new Vorn::Models::SelectionHandler(new Vorn::Models::ActiveCommsModel(window), 2, window);
-    auto* activeSelectionModel = new QItemSelectionModel(activeList, window);
-    auto* activeSelection = new Utils::ActiveSelectionHandler(activeList, activeSelectionModel, window);
-    m_Dialled = contacts->createContact(-1);
-    m_Dialled->setParent(window);
+    auto* contactsPane = new QML::Panes::ContactsPane(contacts, m_Config.get(), window);
+    auto* activeComms = new QML::Panes::ActiveCommsPane(window);
+    auto* dialpad = new QML::Panes::DialpadPane(contacts, window);
+    m_ContactList = contactsPane->contactModel();
+    m_ContactSelection = contactsPane->selectionHandler();
+    m_Dialled = dialpad->dialledNumberContact();
+    watchModels({m_ContactList, contactsPane->contactsProxy(), contactsPane->ownSearchProxy(),
+        contactsPane->ownContactsFilter(), activeComms->activeModel()});
 
-    QML::MainWindowPanes::Models models;
-    models.contactListModel = m_ContactList;
-    models.contactsProxy = contactsProxy;
-    models.ownSearchProxy = ownSearchProxy;
-    models.ownContactsFilter = ownContactsFilter;
-    models.contactSelection = m_ContactSelection;
-    models.activeSelection = activeSelection;
-    models.dialledNumberContact = m_Dialled;
     m_PaneWindow = new PaneWindow;
     m_PaneWindow->setParent(window);
-    m_PaneWindow->panes = new QML::MainWindowPanes(models, window);
-    connect(contactSelectionModel, &QItemSelectionModel::selectionChanged, m_PaneWindow->panes,
-        &QML::MainWindowPanes::contactSelectionChanged);
+    m_PaneWindow->sources = new QML::Panes::SelectionSources(m_Config.get(), QString(), window);
+    m_PaneWindow->sources->setLists({m_ContactSelection, activeComms->activeSelectionHandler(), nullptr, m_Dialled});
+    QML::Panes::PaneRouter::Controllers controllers;
+    controllers.contacts = contactsPane;
+    controllers.dialpad = dialpad;
+    controllers.activeComms = activeComms;
+    controllers.sources = m_PaneWindow->sources;
+    m_PaneWindow->panes = new QML::Panes::PaneRouter(controllers, window);
+    connect(contactsPane->selectionModel(), &QItemSelectionModel::selectionChanged, m_PaneWindow->sources,
+        &QML::Panes::SelectionSources::contactSelectionChanged);
 
     m_Scene = std::make_unique<QmlScene>();
     // The pane takes them from its user, here the test's scene.
     m_Scene->setContextProperty(QStringLiteral("testWindow"), m_PaneWindow);
     m_Scene->setContextProperty(QStringLiteral("testContacts"), m_ContactList);
     m_Scene->setContextProperty(QStringLiteral("testSelection"), m_ContactSelection);
-    m_Scene->setContextProperty(QStringLiteral("testActiveSelection"), activeSelection);
+    m_Scene->setContextProperty(QStringLiteral("testActiveSelection"), activeComms->activeSelectionHandler());
     m_Scene->setContextProperty(QStringLiteral("testFavourites"), contacts->getModel(4099));
     QVERIFY2(loadScene(), qPrintable(m_Scene->errors()));
 }
@@ -280,7 +266,7 @@ void TestContactPane::searchTakesTheTextAsTyped()
     QFETCH(QString, text);
     QFETCH(QStringList, names);
 
-    QSignalSpy searching(m_PaneWindow->panes, &QML::MainWindowPanes::searchingChanged);
+    QSignalSpy searching(m_PaneWindow->panes, &QML::Panes::PaneRouter::searchingChanged);
     m_Scene->focus(QStringLiteral("searchInput"));
     m_Scene->type(text);
     QCOMPARE(m_Scene->property("searchInput", "text").toString(), text);
@@ -295,7 +281,7 @@ void TestContactPane::clearingTheSearchRestoresTheList()
     m_Scene->focus(QStringLiteral("searchInput"));
     m_Scene->type(QStringLiteral("bert"));
     QTRY_COMPARE(shownNames(), QStringList {"Bert Zander"});
-    QSignalSpy searching(m_PaneWindow->panes, &QML::MainWindowPanes::searchingChanged);
+    QSignalSpy searching(m_PaneWindow->panes, &QML::Panes::PaneRouter::searchingChanged);
     m_Scene->key(Qt::Key_Escape);
     QCOMPARE(m_Scene->property("searchInput", "text").toString(), QString());
     QCOMPARE(searching.count(), 1);
@@ -317,13 +303,13 @@ void TestContactPane::mouseSelectionTravelsAsIds()
     // A plain click leaves one contact; the sources follow the selection.
     m_Scene->click(QStringLiteral("contact_5"));
     QCOMPARE(selectionIds(), QStringLiteral("5"));
-    const QList<Vorn::Actions::Source*> sources = m_PaneWindow->panes->contactSources();
+    const QList<Vorn::Actions::Source*> sources = m_PaneWindow->contactSources();
     QCOMPARE(sources.size(), 1);
     QCOMPARE(qobject_cast<IContact*>(sources.first())->getId(), 5);
     // Ctrl-click on the selected row deselects it.
     m_Scene->click(QStringLiteral("contact_5"), Qt::LeftButton, Qt::ControlModifier);
     QCOMPARE(selectionIds(), QString());
-    QVERIFY(m_PaneWindow->panes->contactSources().isEmpty());
+    QVERIFY(m_PaneWindow->contactSources().isEmpty());
 }
 
 void TestContactPane::keyboardSelectionTravelsAsIds()
@@ -367,19 +353,18 @@ void TestContactPane::defaultActionGetsTheTypedAddress()
     m_Scene->key(Qt::Key_Enter);
     QCOMPARE(m_PaneWindow->defaultActions, 1);
     QCOMPARE(m_PaneWindow->defaultActionSources, QList<Vorn::Actions::Source*> {m_Dialled});
-    QCOMPARE(m_Dialled->getPropertyValue(QML::MainWindowPanes::kDialledAddressProperty).toString(),
-        QStringLiteral("+49305551"));
+    QCOMPARE(m_Dialled->getPropertyValue(QML::Panes::kDialledAddressProperty).toString(), QStringLiteral("+49305551"));
     // An address that is no number is dialled as typed.
     m_Scene->key(Qt::Key_Escape);
     m_Scene->type(QStringLiteral(" sip:ada@example.net "));
-    QCOMPARE(m_Dialled->getPropertyValue(QML::MainWindowPanes::kDialledAddressProperty).toString(),
+    QCOMPARE(m_Dialled->getPropertyValue(QML::Panes::kDialledAddressProperty).toString(),
         QStringLiteral("sip:ada@example.net"));
     m_Scene->key(Qt::Key_Escape);
-    QVERIFY(m_PaneWindow->panes->contactSources().contains(m_Dialled));
+    QVERIFY(m_PaneWindow->contactSources().contains(m_Dialled));
     // Selecting a contact takes the dialled number out of the sources.
     m_Scene->click(QStringLiteral("contact_1"));
-    QCOMPARE(m_PaneWindow->panes->contactSources().size(), 1);
-    QVERIFY(!m_PaneWindow->panes->contactSources().contains(m_Dialled));
+    QCOMPARE(m_PaneWindow->contactSources().size(), 1);
+    QVERIFY(!m_PaneWindow->contactSources().contains(m_Dialled));
 }
 
 void TestContactPane::panesShowWhatTheyNeed_data()

@@ -41,7 +41,8 @@ Rectangle {
         objectName: "activeView"
 
         anchors { left: parent.left; right: parent.right; top: ownPresenceArea.bottom; bottom: bottomBar.top }
-        state: "contactsView"
+        // The window says which pane shows; a pane chosen here is reported back to it.
+        state: rootWindow.currentView
         states: [
             State { name: "contactsView" },
             State { name: "directoryView" },
@@ -49,8 +50,14 @@ Rectangle {
             State { name: "historyView" },
             State { name: "dialpadView" }
         ]
+        // Something set the state directly, which ends the binding: follow the window all the same.
+        Connections {
+            target: rootWindow
+            function onCurrentViewChanged() { activeView.state = rootWindow.currentView }
+        }
         onStateChanged: {
             console.log("State changed: " + state)
+            rootWindow.activeViewChanged(state)
             if (state === "historyView" && rootWindow.timelinefilterflag === TimelineFilter.Call)
                 rootWindow.fetchCallLogs()
             else if (state === "roomsView" && chatRoomsFilter)

@@ -1,0 +1,124 @@
+#include "libqml/components/panes/contacts_pane.h"
+
+#include "libqml/components/panes/selectable_list.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/models/contact_group_sort_proxy.h"
+#include "vorn/models/groups.h"
+#include "vorn/models/search_filter.h"
+#include "vorn/models/search_groups.h"
+#include "zu/core/logging/logging.h"
+
+#include <QItemSelectionModel>
+
+namespace QML {
+namespace Panes {
+
+namespace {
+// Contacts manager models: the user's contacts, the online ones, the favourites; groups model 1
+// is the user's list by groups.
+constexpr int OwnContactsModel = 3;
+constexpr int OnlineContactsModel = 17;
+constexpr int FavouritesModel = 4099;
+constexpr int ContactListGroups = 1;
+// The groups model's filter that leaves offline contacts out.
+constexpr int OnlineOnlyFilter = 16;
+// SelectionHandler item type of contact rows.
+constexpr int ContactItems = 1;
+
+Vorn::Models::ContactGroupSortProxy* sortedGroups(QAbstractItemModel* source, QObject* parent)
+{
+    // The list starts in the order the user chose, before its first sort.
+    auto* proxy = new Vorn::Models::ContactGroupSortProxy(parent);
+    proxy->updatePrimarySortField();
+    proxy->setSourceModel(source);
+    proxy->sort(0, Qt::AscendingOrder);
+    return proxy;
+}
+} // namespace
+
+ContactsPane::ContactsPane(
+    Vorn::Contacts::Contacts* manager, const Vorn::Configuration::Config* config, QObject* parent)
+    : QObject(parent)
+    , m_Contacts(manager)
+{
+    m_OwnContactsFilter
+        = new Vorn::Models::SearchFilter(manager ? manager->getModel(OwnContactsModel) : nullptr, true, this);
+    m_OwnContactsFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_OwnSearchGroups = new Vorn::Models::SearchGroups(config, this);
+    m_OwnContactsGroup = m_OwnSearchGroups->addSearchModel(m_OwnContactsFilter);
+    retranslate();
+
+    m_OwnSearchProxy = sortedGroups(m_OwnSearchGroups, this);
+    m_ContactsProxy = sortedGroups(manager ? manager->getGroupsModel(ContactListGroups) : nullptr, this);
+
+    m_OnlineContacts = manager ? manager->getModel(OnlineContactsModel) : nullptr;
+    if (m_OnlineContacts) {
+        ZU_CONNECT(
+            m_OnlineContacts, &QAbstractItemModel::rowsInserted, this, &ContactsPane::onlineContactsCountChanged);
+        ZU_CONNECT(m_OnlineContacts, &QAbstractItemModel::rowsRemoved, this, &ContactsPane::onlineContactsCountChanged);
+    }
+
+    m_ContactListModel = createSelectableList(m_ContactsProxy, ContactItems, this);
+    m_Selection
+        = new Utils::ContactSelectionHandler(m_ContactListModel, m_ContactListModel->selectionModel(), manager, this);
+
+    m_FavouritesModel = manager ? manager->getModel(FavouritesModel) : nullptr;
+}
+
+QItemSelectionModel* ContactsPane::selectionModel() const
+{
+    return m_Selection->selectionModel();
+}
+
+bool ContactsPane::isSearching() const
+{
+    const QAbstractItemModel* shown = m_ContactListModel->sourceModel();
+    return shown && shown != m_ContactsProxy;
+}
+
+int ContactsPane::onlineContactsCount() const
+{
+    return m_OnlineContacts ? m_OnlineContacts->rowCount() : 0;
+}
+
+void ContactsPane::setSearchText(const QString& text)
+{
+    m_OwnContactsFilter->setSearchText(text);
+}
+
+void ContactsPane::showList(QAbstractItemModel* source)
+{
+    if (!source || m_ContactListModel->sourceModel() == source)
+        return;
+    m_ContactListModel->setSourceModel(source);
+    emit searchingChanged();
+}
+
+void ContactsPane::updatePrimarySortField()
+{
+    m_OwnSearchProxy->updatePrimarySortField();
+    m_ContactsProxy->updatePrimarySortField();
+}
+
+void ContactsPane::setShowOfflineContacts(bool show)
+{
+    // The rows go away under the selection; the current row stays for the keyboard.
+    if (QItemSelectionModel* selection = m_ContactListModel->selectionModel())
+        selection->clearSelection();
+    if (m_Contacts)
+        m_Contacts->getGroupsModel(ContactListGroups)->setFilter(show ? 0 : OnlineOnlyFilter);
+}
+
+void ContactsPane::clearSelection()
+{
+    m_Selection->clearSelection();
+}
+
+void ContactsPane::retranslate()
+{
+    if (m_OwnContactsGroup)
+        m_OwnContactsGroup->setName(tr("Own Contacts"));
+}
+
+} // namespace Panes
+} // namespace QML

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Utils/contact_selection_handler.h"
+#include "vorn/contacts/igroup.h"
+#include "vorn/models/selection_handler.h"
+
+#include <QAbstractItemModel>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QItemSelectionModel;
+
+namespace Vorn {
+namespace Configuration {
+class Config;
+}
+namespace Contacts {
+class Contacts;
+}
+namespace Models {
+class ContactGroupSortProxy;
+class SearchFilter;
+class SearchGroups;
+} // namespace Models
+} // namespace Vorn
+
+namespace QML {
+namespace Panes {
+
+// The contact list of the contact and directory panes: the user's list by groups, the user's
+// contacts found by the search text, and whichever of these (or the directory) the list shows,
+// with its selection. It owns these models; the contacts manager's own models it only reads.
+class ContactsPane : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Vorn::Models::SelectionHandler* contactModel READ contactModel CONSTANT)
+    Q_PROPERTY(Utils::ContactSelectionHandler* selectionHandler READ selectionHandler CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* favoriteModel READ favouritesModel CONSTANT)
+    Q_PROPERTY(bool searching READ isSearching NOTIFY searchingChanged)
+    Q_PROPERTY(int onlineContactsCount READ onlineContactsCount NOTIFY onlineContactsCountChanged)
+
+public:
+    // Without a contacts manager every list is empty.
+    ContactsPane(Vorn::Contacts::Contacts* manager, const Vorn::Configuration::Config* config, QObject* parent);
+
+    // The list the pane shows (a selection proxy whose source is switched).
+    Vorn::Models::SelectionHandler* contactModel() const { return m_ContactListModel; }
+    Utils::ContactSelectionHandler* selectionHandler() const { return m_Selection; }
+    QItemSelectionModel* selectionModel() const;
+    QAbstractItemModel* favouritesModel() const { return m_FavouritesModel; }
+    // The user's list by groups, and the user's contacts found by the search text.
+    Vorn::Models::ContactGroupSortProxy* contactsProxy() const { return m_ContactsProxy; }
+    Vorn::Models::ContactGroupSortProxy* ownSearchProxy() const { return m_OwnSearchProxy; }
+    Vorn::Models::SearchFilter* ownContactsFilter() const { return m_OwnContactsFilter; }
+    Vorn::Contacts::IGroup* ownContactsGroup() const { return m_OwnContactsGroup.data(); }
+
+    // The list shows something other than the user's list by groups.
+    bool isSearching() const;
+    int onlineContactsCount() const;
+
+    // The user's contacts are looked for by the text as typed.
+    void setSearchText(const QString& text);
+    // The list shows source from now on: the user's list, the search results or the directory.
+    void showList(QAbstractItemModel* source);
+    // Re-sorts both lists by the name part the user chose last.
+    void updatePrimarySortField();
+    // Offline contacts stay out of the list by groups unless shown.
+    void setShowOfflineContacts(bool show);
+    void clearSelection();
+    void retranslate();
+
+signals:
+    void searchingChanged();
+    void onlineContactsCountChanged();
+
+private:
+    QPointer<Vorn::Contacts::Contacts> m_Contacts;
+    Vorn::Models::SearchFilter* m_OwnContactsFilter = nullptr;
+    Vorn::Models::SearchGroups* m_OwnSearchGroups = nullptr;
+    Vorn::Contacts::GroupPtr m_OwnContactsGroup;
+    Vorn::Models::ContactGroupSortProxy* m_OwnSearchProxy = nullptr;
+    Vorn::Models::ContactGroupSortProxy* m_ContactsProxy = nullptr;
+    Vorn::Models::SelectionHandler* m_ContactListModel = nullptr;
+    Utils::ContactSelectionHandler* m_Selection = nullptr;
+    QPointer<QAbstractItemModel> m_OnlineContacts;
+    QPointer<QAbstractItemModel> m_FavouritesModel;
+};
+
+} // namespace Panes
+} // namespace QML

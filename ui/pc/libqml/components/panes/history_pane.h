@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Utils/timeline_selection_handler.h"
+#include "libqml/components/panes/pane_name.h"
+#include "vorn/history/record.h"
+#include "vorn/models/selection_handler.h"
+#include "vorn/models/timeline.h"
+#include "vorn/models/timeline_filter.h"
+#include "vorn/utils/shared_pointer.h"
+
+#include <QList>
+#include <QObject>
+
+class QItemSelectionModel;
+
+namespace Vorn {
+namespace Contacts {
+class Contacts;
+}
+} // namespace Vorn
+
+namespace QML {
+namespace Panes {
+
+// The history pane: the timeline of chats, calls and voice mail, the filter of the history tab
+// chosen, the list QML shows and its selection. Leaving the calls, by tab or by pane, marks the
+// call logs visited.
+class HistoryPane : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Vorn::Models::Timeline* timelineModel READ timeline CONSTANT)
+    Q_PROPERTY(Vorn::Models::SelectionHandler* proxyTimelineModel READ historyListModel CONSTANT)
+    Q_PROPERTY(Utils::TimelineSelectionHandler* timelineSelectionHandler READ timelineSelectionHandler CONSTANT)
+    Q_PROPERTY(Vorn::Models::TimelineFilter::Type filterType READ filterType NOTIFY filterTypeChanged)
+
+public:
+    HistoryPane(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
+        const QList<Vorn::History::Record>& records, QObject* parent);
+
+    Vorn::Models::Timeline* timeline() const { return m_Timeline; }
+    Vorn::Models::TimelineFilter* historyFilter() const { return m_Filter; }
+    Vorn::Models::SelectionHandler* historyListModel() const { return m_ListModel; }
+    Utils::TimelineSelectionHandler* timelineSelectionHandler() const { return m_Selection; }
+    QItemSelectionModel* selectionModel() const;
+    Vorn::Models::TimelineFilter::Type filterType() const { return Vorn::Models::TimelineFilter::Type(m_FilterType); }
+
+public slots:
+    // The history shows entries of that type (a Vorn::Models::TimelineFilter::Type).
+    void setTimelineFilter(int type);
+    // The pane now shown: any but the history counts as having seen the calls tab.
+    void followPane(QML::Panes::Pane pane);
+    void clearSelection();
+
+signals:
+    void filterTypeChanged();
+    // The calls tab is shown: the call logs are wanted (the window relays it to the timeline).
+    void fetchCallLogs();
+
+private:
+    void applyFilter(int type);
+    void markCallLogsVisited();
+
+    Vorn::Models::Timeline* m_Timeline = nullptr;
+    Vorn::Models::TimelineFilter* m_Filter = nullptr;
+    Vorn::Models::SelectionHandler* m_ListModel = nullptr;
+    Utils::TimelineSelectionHandler* m_Selection = nullptr;
+    int m_FilterType = 0;
+};
+
+} // namespace Panes
+} // namespace QML
