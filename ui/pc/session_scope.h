@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utils/owned_window.h"
+#include "libqml/components/main_window.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,9 +18,6 @@ class DefaultCallActionProvider;
 class Factory;
 class MenuActionProvider;
 } // namespace Providers
-namespace QML {
-class MainWindow;
-}
 namespace Utils {
 class CommunicationsWindowManager;
 class ZarnUrlHandler;

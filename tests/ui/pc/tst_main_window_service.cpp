@@ -6,6 +6,7 @@
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "libqml/components/panes/history_pane.h"
 #include "vorn/client.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/models/timeline.h"
@@ -113,7 +114,7 @@ void TestMainWindowService::historyFollowsTheService()
 {
     QFETCH(int, type);
 
-    Vorn::Models::Timeline* timeline = m_Window->timeline();
+    Vorn::Models::Timeline* timeline = m_Window->historyPane()->timeline();
     QVERIFY(timeline);
     timeline->fetchCallLogs();
     const int before = timeline->rowCount();

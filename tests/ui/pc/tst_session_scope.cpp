@@ -14,6 +14,7 @@
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "libqml/components/panes/contacts_pane.h"
 #include "libqml/items/qml_menu.h"
 #include "libqml/window/qml_view.h"
 #include "session_scope.h"
@@ -344,7 +345,7 @@ void TestSessionScope::sessionEndsWhileMenusAreOpen()
     QPointer<QML::QmlMenu> item = new QML::QmlMenu(mainWindow->view()->rootObject());
     QSignalSpy itemTriggered(item.data(), &QML::QmlMenu::triggered);
     item->setMenu(sharedMenu.get());
-    item->setModel(mainWindow->favouritesModel());
+    item->setModel(mainWindow->contactsPane()->favouritesModel());
     item->showPopup(QPoint(10, 10));
     QVERIFY(sharedMenu->isVisible());
     QVERIFY(!sharedMenu->actions().isEmpty());
