@@ -24,7 +24,7 @@ struct SignInResult;
 // 1. a Domain subclass here in sim/, with its fixture members documented in its header;
 // 2. its request kinds in Request::Kind, answered by handle();
 // 3. its events as Connection signals, sent with tell();
-// 4. a member and an accessor in Service, and its entry in Service::domains();
+// 4. a member of Service::Domains, listed in its all(), and an accessor in Service;
 // 5. on the client side an endpoint that sends its requests through the session's
 //    Sessions::RequestChannel and applies its events (see Contacts::ContactsEndpoint).
 class Domain
