@@ -6,6 +6,7 @@
 #include "Providers/default_call_action_provider.h"
 #include "Providers/menu_action_provider.h"
 #include "application.h"
+#include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
@@ -51,10 +52,7 @@ const QByteArray Fixture = R"({
   ]
 })";
 
-Application* app()
-{
-    return qobject_cast<Application*>(qApp);
-}
+using ApplicationSteps::app;
 
 // What the main actions provider reported as triggered.
 struct Triggered
@@ -92,20 +90,12 @@ private:
 
 void TestMainWindowScene::initTestCase()
 {
-    Dialogs::MessageWindowTestAnswer noBoxes;
-    QVERIFY(app()->initialize());
-    QVERIFY(m_Service.loadJson(Fixture));
-    app()->client()->setService(&m_Service);
+    ApplicationSteps::startOn(m_Service, Fixture);
 }
 
 void TestMainWindowScene::init()
 {
-    QML::LoginWindow* login = app()->loginWindow();
-    QVERIFY(login);
-    login->setUsername(User);
-    login->setPassword(QStringLiteral("pw1"));
-    login->onSigninClicked();
-    QTRY_VERIFY(app()->mainWindow());
+    ApplicationSteps::signIn(User, QStringLiteral("pw1"));
     m_Window = app()->mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_Window.data()));
     m_Scene = std::make_unique<QmlScene>(m_Window.data());

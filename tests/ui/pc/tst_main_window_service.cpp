@@ -3,6 +3,7 @@
 // shows.
 #include "Dialogs/message_window_test_answer.h"
 #include "application.h"
+#include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
@@ -29,10 +30,7 @@ const QByteArray Fixture = R"({
   ]
 })";
 
-Application* app()
-{
-    return qobject_cast<Application*>(qApp);
-}
+using ApplicationSteps::app;
 
 } // namespace
 
@@ -56,20 +54,12 @@ private:
 
 void TestMainWindowService::initTestCase()
 {
-    Dialogs::MessageWindowTestAnswer noBoxes;
-    QVERIFY(app()->initialize());
-    QVERIFY(m_Service.loadJson(Fixture));
-    app()->client()->setService(&m_Service);
+    ApplicationSteps::startOn(m_Service, Fixture);
 }
 
 void TestMainWindowService::init()
 {
-    QML::LoginWindow* login = app()->loginWindow();
-    QVERIFY(login);
-    login->setUsername(User);
-    login->setPassword(QStringLiteral("pw1"));
-    login->onSigninClicked();
-    QTRY_VERIFY(app()->mainWindow());
+    ApplicationSteps::signIn(User, QStringLiteral("pw1"));
     m_Window = app()->mainWindow();
 }
 

@@ -5,6 +5,7 @@
 #include "Providers/default_call_action_provider.h"
 #include "Providers/menu_action_provider.h"
 #include "application.h"
+#include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
@@ -39,10 +40,7 @@ const QByteArray Fixture = R"({
   ]
 })";
 
-Application* app()
-{
-    return qobject_cast<Application*>(qApp);
-}
+using ApplicationSteps::app;
 
 QString formState()
 {
@@ -105,11 +103,7 @@ void TestSessionCycle::cleanup()
 
 void TestSessionCycle::signIn(const QString& password)
 {
-    QML::LoginWindow* window = app()->loginWindow();
-    QVERIFY(window);
-    window->setUsername(User);
-    window->setPassword(password);
-    window->onSigninClicked();
+    ApplicationSteps::submitLogin(User, password);
 }
 
 void TestSessionCycle::waitSignedOut()

@@ -11,6 +11,7 @@
 #include "Utils/communications_window_manager.h"
 #include "Utils/zarn_url_handler.h"
 #include "application.h"
+#include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
@@ -51,10 +52,7 @@ enum class End {
     ReconnectionGivesUp,
 };
 
-Application* app()
-{
-    return qobject_cast<Application*>(qApp);
-}
+using ApplicationSteps::app;
 
 // Records the order in which objects are destroyed, and whether the application still handed
 // out the session's objects while those of the scope's teardown went.
@@ -115,11 +113,7 @@ private:
 
 void TestSessionScope::initTestCase()
 {
-    Dialogs::MessageWindowTestAnswer noBoxes;
-    QVERIFY(app()->initialize());
-    QVERIFY(noBoxes.shown().isEmpty());
-    QVERIFY(m_Service.loadJson(Fixture));
-    app()->client()->setService(&m_Service);
+    ApplicationSteps::startOn(m_Service, Fixture);
     // A dropped connection is given up after one quick try.
     app()->client()->setSessionOptions({5, 1});
 }
@@ -146,12 +140,7 @@ void TestSessionScope::addEnds()
 
 void TestSessionScope::signIn()
 {
-    QML::LoginWindow* login = app()->loginWindow();
-    QVERIFY(login);
-    login->setUsername(User);
-    login->setPassword(QStringLiteral("pw1"));
-    login->onSigninClicked();
-    QTRY_VERIFY(app()->mainWindow());
+    ApplicationSteps::signIn(User, QStringLiteral("pw1"));
     QVERIFY(app()->sessionScope());
 }
 

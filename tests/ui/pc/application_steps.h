@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Dialogs/message_window_test_answer.h"
+#include "application.h"
+#include "libqml/components/login_window.h"
+#include "vorn/client.h"
+#include "vorn/sim/service.h"
+
+#include <QtTest>
+
+// What the tests that run the program's own application object do alike: start it on a simulated
+// service and sign in through the login form, as a user would.
+namespace ApplicationSteps {
+
+inline Application* app()
+{
+    return qobject_cast<Application*>(qApp);
+}
+
+// Runs the start-up without a message box, then points the client at the service loaded with the
+// fixture.
+inline void startOn(Vorn::Sim::Service& service, const QByteArray& fixture)
+{
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    QVERIFY(app()->initialize());
+    QVERIFY(noBoxes.shown().isEmpty());
+    QVERIFY(app()->loginWindow());
+    QVERIFY(service.loadJson(fixture));
+    app()->client()->setService(&service);
+}
+
+// Fills the login form and clicks Sign In; the answer comes later.
+inline void submitLogin(const QString& user, const QString& password)
+{
+    QML::LoginWindow* login = app()->loginWindow();
+    QVERIFY(login);
+    login->setUsername(user);
+    login->setPassword(password);
+    login->onSigninClicked();
+}
+
+// Signs in and waits for the main window.
+inline void signIn(const QString& user, const QString& password)
+{
+    submitLogin(user, password);
+    QTRY_VERIFY(app()->mainWindow());
+}
+
+} // namespace ApplicationSteps
