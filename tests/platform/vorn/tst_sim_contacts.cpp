@@ -1,4 +1,5 @@
 #include "support/sim_fixtures.h"
+#include "support/sim_session.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
@@ -78,40 +79,27 @@ private slots:
 private:
     void signIn();
 
-    std::unique_ptr<Service> m_Service;
-    std::unique_ptr<Vorn::Configuration::Config> m_Config;
-    std::unique_ptr<SessionManager> m_Session;
+    SimSession m_Sim;
 };
 
 void TestSimContacts::init()
 {
-    m_Service = std::make_unique<Service>();
-    QString error;
-    QVERIFY2(m_Service->loadJson(kFixture, &error), qPrintable(error));
-    m_Config = SimFixtures::config(QStringLiteral("A"));
+    m_Sim.load(kFixture);
 }
 
 void TestSimContacts::cleanup()
 {
-    m_Session.reset();
-    m_Service.reset();
+    m_Sim.reset();
 }
 
 void TestSimContacts::signIn()
 {
-    SessionManager::Options options;
-    options.reconnectDelay = 10;
-    m_Session = std::make_unique<SessionManager>(m_Service.get(),
-        SimFixtures::credentials(QStringLiteral("alice@example.net"), QStringLiteral("pw")), m_Config.get(), QString(),
-        nullptr, options, nullptr);
-    QSignalSpy opened(m_Session.get(), &SessionManager::opened);
-    m_Session->start();
-    QVERIFY(opened.wait());
+    m_Sim.signIn(QStringLiteral("alice@example.net"), QStringLiteral("pw"));
 }
 
 void TestSimContacts::loadsContactsAndHistory()
 {
-    const Vorn::Sim::Account account = *m_Service->account(QStringLiteral("alice@example.net"));
+    const Vorn::Sim::Account account = *m_Sim.service->account(QStringLiteral("alice@example.net"));
     QCOMPARE(account.groups, (QStringList {"Team", "Family"}));
     QCOMPARE(account.presenceState, 11);
     QCOMPARE(account.contacts.size(), 3);
@@ -160,10 +148,10 @@ void TestSimContacts::refusesBrokenContacts()
     const QByteArray fixture
         = "{\"format\": 1, \"accounts\": [{\"user\": \"x@example.net\", \"password\": \"p\", " + account + "}]}";
     QString error;
-    QVERIFY(!m_Service->loadJson(fixture, &error));
+    QVERIFY(!m_Sim.service->loadJson(fixture, &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(m_Service->accounts().size(), 1);
-    QCOMPARE(m_Service->accounts().first().user, QStringLiteral("alice@example.net"));
+    QCOMPARE(m_Sim.service->accounts().size(), 1);
+    QCOMPARE(m_Sim.service->accounts().first().user, QStringLiteral("alice@example.net"));
 }
 
 void TestSimContacts::demoFixtureLoads()
@@ -187,9 +175,9 @@ void TestSimContacts::demoFixtureLoads()
 void TestSimContacts::sessionOpensWithTheList()
 {
     SessionManager::Options options;
-    SessionManager session(m_Service.get(),
-        SimFixtures::credentials(QStringLiteral("alice@example.net"), QStringLiteral("pw")), m_Config.get(), QString(),
-        nullptr, options, nullptr);
+    SessionManager session(m_Sim.service.get(),
+        SimFixtures::credentials(QStringLiteral("alice@example.net"), QStringLiteral("pw")), m_Sim.config.get(),
+        QString(), nullptr, options, nullptr);
     QVERIFY(session.contactsManager().isNull());
     bool hadContactsWhenOpened = false;
     connect(&session, &SessionManager::opened, this, [&] {
@@ -220,14 +208,14 @@ void TestSimContacts::sessionOpensWithTheList()
 void TestSimContacts::presenceChangeReachesTheList()
 {
     signIn();
-    Contacts* contacts = m_Session->contactsManager().data();
+    Contacts* contacts = m_Sim.session->contactsManager().data();
     QAbstractItemModel* all = contacts->getModel(3);
     QAbstractItemModel* online = contacts->getModel(17);
     QAbstractItemModelTester tester(online, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy changed(all, &QAbstractItemModel::dataChanged);
     QCOMPARE(names(online), QStringList {"Ada Lovelace"}); // Cleo has no IM address: no presence
 
-    QVERIFY(m_Service->setPresence(QStringLiteral("alice@example.net"), 10, 14, QStringLiteral("On the phone")));
+    QVERIFY(m_Sim.service->setPresence(QStringLiteral("alice@example.net"), 10, 14, QStringLiteral("On the phone")));
     QTRY_COMPARE(names(online), (QStringList {"Ada Lovelace", "Bert Zander"}));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
@@ -235,14 +223,14 @@ void TestSimContacts::presenceChangeReachesTheList()
     QCOMPARE(bert->getPresence()->getInternalPresence(), 14);
     QCOMPARE(bert->getPresence()->getStatusText(), QStringLiteral("On the phone"));
 
-    QVERIFY(m_Service->setPresence(QStringLiteral("alice@example.net"), 1, 2));
+    QVERIFY(m_Sim.service->setPresence(QStringLiteral("alice@example.net"), 1, 2));
     QTRY_COMPARE(names(online), QStringList {"Bert Zander"});
 }
 
 void TestSimContacts::listChangesReachTheSession()
 {
     signIn();
-    Contacts* contacts = m_Session->contactsManager().data();
+    Contacts* contacts = m_Sim.session->contactsManager().data();
     Vorn::Models::Groups* groups = contacts->getGroupsModel(1);
     QAbstractItemModelTester tester(groups, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy groupAdded(contacts, &Contacts::groupAdded);
@@ -251,38 +239,38 @@ void TestSimContacts::listChangesReachTheSession()
     ContactRecord dora;
     dora.properties.insert(Properties::DisplayName, QStringLiteral("Dora"));
     dora.groups = QStringList {QStringLiteral("Family")};
-    const int id = m_Service->addContact(QStringLiteral("alice@example.net"), dora);
+    const int id = m_Sim.service->addContact(QStringLiteral("alice@example.net"), dora);
     QCOMPARE(id, 12);
     QTRY_VERIFY(contacts->getContact(id));
     QVERIFY(contacts->getContact(id)->isInGroup(contacts->getGroupByName("Family")->getId()));
     ContactRecord taken = dora;
     taken.id = id;
-    QCOMPARE(m_Service->addContact(QStringLiteral("alice@example.net"), taken), -1);
+    QCOMPARE(m_Sim.service->addContact(QStringLiteral("alice@example.net"), taken), -1);
 
-    QVERIFY(m_Service->addGroup(QStringLiteral("alice@example.net"), QStringLiteral("Friends")));
-    QVERIFY(!m_Service->addGroup(QStringLiteral("alice@example.net"), QStringLiteral("Friends")));
+    QVERIFY(m_Sim.service->addGroup(QStringLiteral("alice@example.net"), QStringLiteral("Friends")));
+    QVERIFY(!m_Sim.service->addGroup(QStringLiteral("alice@example.net"), QStringLiteral("Friends")));
     QTRY_COMPARE(groupAdded.count(), 1);
     QVERIFY(contacts->getGroupByName("Friends"));
 
-    QVERIFY(m_Service->removeGroup(QStringLiteral("alice@example.net"), QStringLiteral("Team")));
+    QVERIFY(m_Sim.service->removeGroup(QStringLiteral("alice@example.net"), QStringLiteral("Team")));
     QTRY_COMPARE(groupRemoved.count(), 1);
     QCOMPARE(contacts->getGroupByName("Team"), nullptr);
-    QVERIFY(m_Service->account("alice@example.net")->contacts.first().groups.isEmpty());
+    QVERIFY(m_Sim.service->account("alice@example.net")->contacts.first().groups.isEmpty());
 
     Vorn::Contacts::ContactPtr ada(contacts->getContact(1));
-    QVERIFY(m_Service->removeContact(QStringLiteral("alice@example.net"), 1));
+    QVERIFY(m_Sim.service->removeContact(QStringLiteral("alice@example.net"), 1));
     QTRY_VERIFY(!ada);
     QCOMPARE(contacts->getContact(1), nullptr);
 }
 
 void TestSimContacts::changesForUnknownUsersOrContacts()
 {
-    QVERIFY(!m_Service->setPresence(QStringLiteral("nobody@example.net"), 1, 10));
-    QVERIFY(!m_Service->setPresence(QStringLiteral("alice@example.net"), 99, 10));
-    QCOMPARE(m_Service->addContact(QStringLiteral("nobody@example.net"), ContactRecord()), -1);
-    QVERIFY(!m_Service->removeContact(QStringLiteral("alice@example.net"), 99));
-    QVERIFY(!m_Service->addGroup(QStringLiteral("nobody@example.net"), QStringLiteral("G")));
-    QVERIFY(!m_Service->removeGroup(QStringLiteral("alice@example.net"), QStringLiteral("Nope")));
+    QVERIFY(!m_Sim.service->setPresence(QStringLiteral("nobody@example.net"), 1, 10));
+    QVERIFY(!m_Sim.service->setPresence(QStringLiteral("alice@example.net"), 99, 10));
+    QCOMPARE(m_Sim.service->addContact(QStringLiteral("nobody@example.net"), ContactRecord()), -1);
+    QVERIFY(!m_Sim.service->removeContact(QStringLiteral("alice@example.net"), 99));
+    QVERIFY(!m_Sim.service->addGroup(QStringLiteral("nobody@example.net"), QStringLiteral("G")));
+    QVERIFY(!m_Sim.service->removeGroup(QStringLiteral("alice@example.net"), QStringLiteral("Nope")));
 }
 
 // Changes made while the connection was down arrive with the reconnection; the contacts stay the
@@ -290,14 +278,14 @@ void TestSimContacts::changesForUnknownUsersOrContacts()
 void TestSimContacts::reconnectionCatchesUp()
 {
     signIn();
-    Contacts* contacts = m_Session->contactsManager().data();
+    Contacts* contacts = m_Sim.session->contactsManager().data();
     IContact* ada = contacts->getContact(1);
-    QSignalSpy reconnected(m_Session.get(), &SessionManager::reconnectingFinished);
-    m_Service->dropConnections();
-    QTRY_VERIFY(!m_Session->isConnected());
-    QVERIFY(m_Service->setPresence(QStringLiteral("alice@example.net"), 1, 11, QStringLiteral("Busy now")));
-    QVERIFY(m_Service->removeContact(QStringLiteral("alice@example.net"), 11));
-    QVERIFY(m_Service->removeGroup(QStringLiteral("alice@example.net"), QStringLiteral("Family")));
+    QSignalSpy reconnected(m_Sim.session.get(), &SessionManager::reconnectingFinished);
+    m_Sim.service->dropConnections();
+    QTRY_VERIFY(!m_Sim.session->isConnected());
+    QVERIFY(m_Sim.service->setPresence(QStringLiteral("alice@example.net"), 1, 11, QStringLiteral("Busy now")));
+    QVERIFY(m_Sim.service->removeContact(QStringLiteral("alice@example.net"), 11));
+    QVERIFY(m_Sim.service->removeGroup(QStringLiteral("alice@example.net"), QStringLiteral("Family")));
     QVERIFY(reconnected.wait());
     QCOMPARE(contacts->getContact(1), ada);
     QCOMPARE(ada->getPresence()->getInternalPresence(), 11);
@@ -308,9 +296,9 @@ void TestSimContacts::reconnectionCatchesUp()
 void TestSimContacts::contactsManagerEndsWithTheSession()
 {
     signIn();
-    const Vorn::Utils::SharedPointer<Contacts> contacts = m_Session->contactsManager();
+    const Vorn::Utils::SharedPointer<Contacts> contacts = m_Sim.session->contactsManager();
     QVERIFY(contacts);
-    m_Session.reset();
+    m_Sim.session.reset();
     QVERIFY(!contacts);
 }
 
@@ -344,8 +332,8 @@ void TestSimContacts::userRequestsChangeTheListThroughTheService()
     QFETCH(QStringList, expected);
 
     signIn();
-    m_Service->setLatency(20);
-    Contacts* contacts = m_Session->contactsManager().data();
+    m_Sim.service->setLatency(20);
+    Contacts* contacts = m_Sim.session->contactsManager().data();
     QSignalSpy failed(contacts, &Contacts::requestFailed);
     if (operation == "add") {
         ContactRecord dora;
@@ -361,13 +349,13 @@ void TestSimContacts::userRequestsChangeTheListThroughTheService()
     QCOMPARE(listState(contacts), (QStringList {"1*", "10", "11"}));
     QTRY_COMPARE(listState(contacts), expected);
     QCOMPARE(failed.count(), 0);
-    QCOMPARE(m_Service->requestLog().last().kind,
+    QCOMPARE(m_Sim.service->requestLog().last().kind,
         operation == "add"
             ? Vorn::Sim::Request::AddContact
             : (operation == "remove" ? Vorn::Sim::Request::RemoveContact : Vorn::Sim::Request::SetFavourite));
     // The service holds the same list.
     QStringList held;
-    for (const ContactRecord& record : m_Service->contacts().of(QStringLiteral("alice@example.net")).contacts)
+    for (const ContactRecord& record : m_Sim.service->contacts().of(QStringLiteral("alice@example.net")).contacts)
         held.append(QString::number(record.id) + (record.favourite ? "*" : ""));
     QCOMPARE(held, expected);
     if (operation == "add")
@@ -397,14 +385,14 @@ void TestSimContacts::refusedRequestLeavesTheList()
     QFETCH(int, error);
 
     signIn();
-    Contacts* contacts = m_Session->contactsManager().data();
+    Contacts* contacts = m_Sim.session->contactsManager().data();
     QSignalSpy failed(contacts, &Contacts::requestFailed);
     QSignalSpy changed(contacts, &Contacts::listChanged);
     const Vorn::Sim::Request::Kind kind = operation == "add"
         ? Vorn::Sim::Request::AddContact
         : (operation == "remove" ? Vorn::Sim::Request::RemoveContact : Vorn::Sim::Request::SetFavourite);
     if (failOnPurpose)
-        m_Service->failNext(kind, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
+        m_Sim.service->failNext(kind, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
     if (operation == "add")
         contacts->requestAddContact(ContactRecord());
     else if (operation == "remove")
@@ -419,20 +407,20 @@ void TestSimContacts::refusedRequestLeavesTheList()
     QTest::qWait(20);
     QCOMPARE(listState(contacts), (QStringList {"1*", "10", "11"}));
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(m_Service->contacts().of(QStringLiteral("alice@example.net")).contacts.size(), 3);
+    QCOMPARE(m_Sim.service->contacts().of(QStringLiteral("alice@example.net")).contacts.size(), 3);
 }
 
 void TestSimContacts::contactRemovedByTheUserStaysRemovedAcrossReconnection()
 {
     signIn();
-    Contacts* contacts = m_Session->contactsManager().data();
+    Contacts* contacts = m_Sim.session->contactsManager().data();
     contacts->requestRemoveContact(10);
     QTRY_COMPARE(contacts->getContact(10), nullptr);
 
-    QSignalSpy reconnected(m_Session.get(), &SessionManager::reconnectingFinished);
+    QSignalSpy reconnected(m_Sim.session.get(), &SessionManager::reconnectingFinished);
     QSignalSpy added(contacts, &Contacts::contactAdded);
-    m_Service->dropConnections();
-    QTRY_VERIFY(!m_Session->isConnected());
+    m_Sim.service->dropConnections();
+    QTRY_VERIFY(!m_Sim.session->isConnected());
     QVERIFY(reconnected.wait());
     QTest::qWait(20);
     QCOMPARE(contacts->getContact(10), nullptr);
@@ -440,8 +428,8 @@ void TestSimContacts::contactRemovedByTheUserStaysRemovedAcrossReconnection()
     QCOMPARE(added.count(), 0);
 
     // A removal asked for while the connection is down is refused, not lost or replayed.
-    m_Service->dropConnections();
-    QTRY_VERIFY(!m_Session->isConnected());
+    m_Sim.service->dropConnections();
+    QTRY_VERIFY(!m_Sim.session->isConnected());
     QSignalSpy failed(contacts, &Contacts::requestFailed);
     contacts->requestRemoveContact(11);
     QVERIFY(failed.wait());
@@ -453,39 +441,39 @@ void TestSimContacts::contactRemovedByTheUserStaysRemovedAcrossReconnection()
 void TestSimContacts::ownPresencePublishedAndChangedElsewhere()
 {
     signIn();
-    m_Service->setLatency(20);
-    Vorn::Presence::PresenceData* own = m_Session->contactsManager()->getOwnContact()->getPresence();
+    m_Sim.service->setLatency(20);
+    Vorn::Presence::PresenceData* own = m_Sim.session->contactsManager()->getOwnContact()->getPresence();
     QSignalSpy changed(own, &Vorn::Presence::PresenceData::presenceStateChanged);
 
     own->publishInternalPresence(12, false);
     QCOMPARE(own->getInternalPresence(), 11); // the service has not said so yet
     QTRY_COMPARE(own->getInternalPresence(), 12);
     QCOMPARE(own->getStatusText(), QStringLiteral("Writing"));
-    QCOMPARE(m_Service->presence().own(QStringLiteral("alice@example.net")).state, 12);
-    const Vorn::Sim::Request published = m_Service->requestLog().last();
+    QCOMPARE(m_Sim.service->presence().own(QStringLiteral("alice@example.net")).state, 12);
+    const Vorn::Sim::Request published = m_Sim.service->requestLog().last();
     QCOMPARE(published.kind, Vorn::Sim::Request::PublishPresence);
     QCOMPARE(published.payload.value("state").toInt(), 12);
     QCOMPARE(published.payload.value("automatic").toBool(), false);
 
     // Another client (or the calendar) changes it: the own contact follows the same way.
-    QVERIFY(m_Service->presence().setOwnPresence(QStringLiteral("alice@example.net"), 4, QStringLiteral("Lunch")));
+    QVERIFY(m_Sim.service->presence().setOwnPresence(QStringLiteral("alice@example.net"), 4, QStringLiteral("Lunch")));
     QTRY_COMPARE(own->getInternalPresence(), 4);
     QCOMPARE(own->getStatusText(), QStringLiteral("Lunch"));
     QCOMPARE(changed.count(), 2);
-    QVERIFY(!m_Service->presence().setOwnPresence(QStringLiteral("nobody@example.net"), 4, QString()));
-    QVERIFY(!m_Service->presence().setOwnPresence(QStringLiteral("alice@example.net"), 21, QString()));
+    QVERIFY(!m_Sim.service->presence().setOwnPresence(QStringLiteral("nobody@example.net"), 4, QString()));
+    QVERIFY(!m_Sim.service->presence().setOwnPresence(QStringLiteral("alice@example.net"), 21, QString()));
 
     // A contact's presence object asks nothing of the service.
-    const int logged = m_Service->requestLog().size();
-    m_Session->contactsManager()->getContact(1)->getPresence()->publishInternalPresence(14, false);
+    const int logged = m_Sim.service->requestLog().size();
+    m_Sim.session->contactsManager()->getContact(1)->getPresence()->publishInternalPresence(14, false);
     QTest::qWait(50);
-    QCOMPARE(m_Service->requestLog().size(), logged);
+    QCOMPARE(m_Sim.service->requestLog().size(), logged);
 
     // Changed while the connection was down: the reconnection brings it.
-    QSignalSpy reconnected(m_Session.get(), &SessionManager::reconnectingFinished);
-    m_Service->dropConnections();
-    QTRY_VERIFY(!m_Session->isConnected());
-    QVERIFY(m_Service->presence().setOwnPresence(QStringLiteral("alice@example.net"), 14, QString()));
+    QSignalSpy reconnected(m_Sim.session.get(), &SessionManager::reconnectingFinished);
+    m_Sim.service->dropConnections();
+    QTRY_VERIFY(!m_Sim.session->isConnected());
+    QVERIFY(m_Sim.service->presence().setOwnPresence(QStringLiteral("alice@example.net"), 14, QString()));
     QVERIFY(reconnected.wait());
     QCOMPARE(own->getInternalPresence(), 14);
 }
@@ -493,12 +481,13 @@ void TestSimContacts::ownPresencePublishedAndChangedElsewhere()
 void TestSimContacts::refusedPublishKeepsTheOwnPresence()
 {
     signIn();
-    Vorn::Presence::PresenceData* own = m_Session->contactsManager()->getOwnContact()->getPresence();
-    m_Service->failNext(Vorn::Sim::Request::PublishPresence, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
+    Vorn::Presence::PresenceData* own = m_Sim.session->contactsManager()->getOwnContact()->getPresence();
+    m_Sim.service->failNext(
+        Vorn::Sim::Request::PublishPresence, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
     own->publishInternalPresence(12, false);
     QTest::qWait(50);
     QCOMPARE(own->getInternalPresence(), 11);
-    QCOMPARE(m_Service->presence().own(QStringLiteral("alice@example.net")).state, 11);
+    QCOMPARE(m_Sim.service->presence().own(QStringLiteral("alice@example.net")).state, 11);
 }
 
 QTEST_GUILESS_MAIN(TestSimContacts)

@@ -2,6 +2,7 @@
 // message-waiting count reach the session and the history model while signed in, and catch up
 // after a reconnection.
 #include "support/sim_fixtures.h"
+#include "support/sim_session.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
@@ -57,34 +58,22 @@ private slots:
 private:
     void signIn();
 
-    std::unique_ptr<Service> m_Service;
-    std::unique_ptr<Vorn::Configuration::Config> m_Config;
-    std::unique_ptr<SessionManager> m_Session;
+    SimSession m_Sim;
 };
 
 void TestSimHistory::init()
 {
-    m_Service = std::make_unique<Service>();
-    QString error;
-    QVERIFY2(m_Service->loadJson(kFixture, &error), qPrintable(error));
-    m_Config = SimFixtures::config(QStringLiteral("A"));
+    m_Sim.load(kFixture);
 }
 
 void TestSimHistory::cleanup()
 {
-    m_Session.reset();
-    m_Service.reset();
+    m_Sim.reset();
 }
 
 void TestSimHistory::signIn()
 {
-    SessionManager::Options options;
-    options.reconnectDelay = 10;
-    m_Session = std::make_unique<SessionManager>(m_Service.get(), SimFixtures::credentials(Alice, QStringLiteral("pw")),
-        m_Config.get(), QString(), nullptr, options, nullptr);
-    QSignalSpy opened(m_Session.get(), &SessionManager::opened);
-    m_Session->start();
-    QVERIFY(opened.wait());
+    m_Sim.signIn(Alice, QStringLiteral("pw"));
 }
 
 void TestSimHistory::refusesBrokenHistory_data()
@@ -101,10 +90,10 @@ void TestSimHistory::refusesBrokenHistory()
     const QByteArray fixture
         = "{\"format\": 1, \"accounts\": [{\"user\": \"x@example.net\", \"password\": \"p\", " + account + "}]}";
     QString error;
-    QVERIFY(!m_Service->loadJson(fixture, &error));
+    QVERIFY(!m_Sim.service->loadJson(fixture, &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(m_Service->account(Alice)->messageWaiting, 2);
-    QCOMPARE(m_Service->account(Alice)->history.size(), 1);
+    QCOMPARE(m_Sim.service->account(Alice)->messageWaiting, 2);
+    QCOMPARE(m_Sim.service->account(Alice)->history.size(), 1);
 }
 
 void TestSimHistory::entriesArriveLive_data()
@@ -124,18 +113,18 @@ void TestSimHistory::entriesArriveLive()
 
     signIn();
     // The history model as the main window makes it from the session.
-    Vorn::Models::Timeline timeline(m_Session->contactsManager(), m_Session->historyRecords());
-    connect(m_Session.get(), &SessionManager::historyRecordAdded, &timeline, &Vorn::Models::Timeline::addRecord);
+    Vorn::Models::Timeline timeline(m_Sim.session->contactsManager(), m_Sim.session->historyRecords());
+    connect(m_Sim.session.get(), &SessionManager::historyRecordAdded, &timeline, &Vorn::Models::Timeline::addRecord);
     QAbstractItemModelTester tester(&timeline, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QSignalSpy added(m_Session.get(), &SessionManager::historyRecordAdded);
+    QSignalSpy added(m_Sim.session.get(), &SessionManager::historyRecordAdded);
     QCOMPARE(timeline.rowCount(), 1);
 
-    QVERIFY(m_Service->history().addRecord(Alice, record(Record::Type(type), QStringLiteral("+49 (30) 1234"))));
-    QVERIFY(!m_Service->history().addRecord(QStringLiteral("nobody@example.net"), record(Record::Chat, "x")));
+    QVERIFY(m_Sim.service->history().addRecord(Alice, record(Record::Type(type), QStringLiteral("+49 (30) 1234"))));
+    QVERIFY(!m_Sim.service->history().addRecord(QStringLiteral("nobody@example.net"), record(Record::Chat, "x")));
     QVERIFY(added.wait());
-    QCOMPARE(m_Session->historyRecords().size(), 2);
-    QCOMPARE(int(m_Session->historyRecords().last().type), type);
-    QCOMPARE(m_Service->history().of(Alice).records.size(), 2);
+    QCOMPARE(m_Sim.session->historyRecords().size(), 2);
+    QCOMPARE(int(m_Sim.session->historyRecords().last().type), type);
+    QCOMPARE(m_Sim.service->history().of(Alice).records.size(), 2);
 
     if (waitsForCallLogs) {
         QCOMPARE(timeline.rowCount(), 1);
@@ -145,41 +134,41 @@ void TestSimHistory::entriesArriveLive()
     Vorn::Models::TimelineEntry* entry = timeline.entryAt(1);
     QCOMPARE(entry->getItemType(), type);
     // Linked to the stored contact of that number.
-    QCOMPARE(entry->getContact(), m_Session->contactsManager()->getContact(1));
+    QCOMPARE(entry->getContact(), m_Sim.session->contactsManager()->getContact(1));
 }
 
 void TestSimHistory::messageWaitingCountFollowsTheService()
 {
     signIn();
-    QCOMPARE(m_Session->messageWaitingCount(), 2);
-    QSignalSpy changed(m_Session.get(), &SessionManager::messageWaitingCountChanged);
-    QVERIFY(m_Service->history().setMessageWaiting(Alice, 5));
+    QCOMPARE(m_Sim.session->messageWaitingCount(), 2);
+    QSignalSpy changed(m_Sim.session.get(), &SessionManager::messageWaitingCountChanged);
+    QVERIFY(m_Sim.service->history().setMessageWaiting(Alice, 5));
     QVERIFY(changed.wait());
     QCOMPARE(changed.first().at(0).toInt(), 5);
-    QCOMPARE(m_Session->messageWaitingCount(), 5);
+    QCOMPARE(m_Sim.session->messageWaitingCount(), 5);
 
-    QVERIFY(m_Service->history().setMessageWaiting(Alice, 5)); // no change: nothing to hear
-    QVERIFY(!m_Service->history().setMessageWaiting(Alice, -1));
-    QVERIFY(!m_Service->history().setMessageWaiting(QStringLiteral("nobody@example.net"), 1));
-    QVERIFY(m_Service->history().setMessageWaiting(Alice, 0));
-    QTRY_COMPARE(m_Session->messageWaitingCount(), 0);
+    QVERIFY(m_Sim.service->history().setMessageWaiting(Alice, 5)); // no change: nothing to hear
+    QVERIFY(!m_Sim.service->history().setMessageWaiting(Alice, -1));
+    QVERIFY(!m_Sim.service->history().setMessageWaiting(QStringLiteral("nobody@example.net"), 1));
+    QVERIFY(m_Sim.service->history().setMessageWaiting(Alice, 0));
+    QTRY_COMPARE(m_Sim.session->messageWaitingCount(), 0);
     QCOMPARE(changed.count(), 2);
 }
 
 void TestSimHistory::reconnectionCatchesUp()
 {
     signIn();
-    QSignalSpy added(m_Session.get(), &SessionManager::historyRecordAdded);
-    QSignalSpy reconnected(m_Session.get(), &SessionManager::reconnectingFinished);
-    m_Service->dropConnections();
-    QTRY_VERIFY(!m_Session->isConnected());
-    QVERIFY(m_Service->history().addRecord(Alice, record(Record::VoiceMail, QStringLiteral("+1 555"))));
-    QVERIFY(m_Service->history().setMessageWaiting(Alice, 3));
+    QSignalSpy added(m_Sim.session.get(), &SessionManager::historyRecordAdded);
+    QSignalSpy reconnected(m_Sim.session.get(), &SessionManager::reconnectingFinished);
+    m_Sim.service->dropConnections();
+    QTRY_VERIFY(!m_Sim.session->isConnected());
+    QVERIFY(m_Sim.service->history().addRecord(Alice, record(Record::VoiceMail, QStringLiteral("+1 555"))));
+    QVERIFY(m_Sim.service->history().setMessageWaiting(Alice, 3));
     QVERIFY(reconnected.wait());
     QCOMPARE(added.count(), 1);
-    QCOMPARE(m_Session->historyRecords().size(), 2);
-    QCOMPARE(m_Session->historyRecords().last().address, QStringLiteral("+1 555"));
-    QCOMPARE(m_Session->messageWaitingCount(), 3);
+    QCOMPARE(m_Sim.session->historyRecords().size(), 2);
+    QCOMPARE(m_Sim.session->historyRecords().last().address, QStringLiteral("+1 555"));
+    QCOMPARE(m_Sim.session->messageWaitingCount(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestSimHistory)

@@ -1,6 +1,7 @@
 // The request path: what a session asks of the simulated service, how the answer comes back, and
 // what the service's test controls (request log, failNext, hold) do to it.
 #include "support/sim_fixtures.h"
+#include "support/sim_session.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/sessions/request_channel.h"
@@ -61,41 +62,28 @@ private:
     // Sends on the session's channel; the outcome fills in when the answer comes.
     void send(Request::Kind kind, const QVariantMap& payload, QObject* context, Outcome* outcome);
 
-    std::unique_ptr<Service> m_Service;
-    std::unique_ptr<Vorn::Configuration::Config> m_Config;
-    std::unique_ptr<SessionManager> m_Session;
+    SimSession m_Sim;
 };
 
 void TestSimRequests::init()
 {
-    m_Service = std::make_unique<Service>();
-    QString error;
-    QVERIFY2(m_Service->loadJson(kFixture, &error), qPrintable(error));
-    m_Config = SimFixtures::config(QStringLiteral("A"));
+    m_Sim.load(kFixture);
 }
 
 void TestSimRequests::cleanup()
 {
-    m_Session.reset();
-    m_Service.reset();
+    m_Sim.reset();
 }
 
 void TestSimRequests::signIn()
 {
-    SessionManager::Options options;
-    options.reconnectDelay = 10;
-    m_Session = std::make_unique<SessionManager>(m_Service.get(),
-        SimFixtures::credentials(Alice, QStringLiteral("alice-secret")), m_Config.get(), QString(), nullptr, options,
-        nullptr);
-    QSignalSpy opened(m_Session.get(), &SessionManager::opened);
-    m_Session->start();
-    QVERIFY(opened.wait());
+    m_Sim.signIn(Alice, QStringLiteral("alice-secret"));
 }
 
 void TestSimRequests::send(Request::Kind kind, const QVariantMap& payload, QObject* context, Outcome* outcome)
 {
     // Every result of these kinds is a number: the typed form.
-    m_Session->getRequestChannel()->send<int>(
+    m_Sim.session->getRequestChannel()->send<int>(
         kind, payload, context,
         [outcome](const int& result) {
             outcome->answered = true;
@@ -147,7 +135,7 @@ void TestSimRequests::answers()
     QCOMPARE(outcome.refused, result.isNull());
     QCOMPARE(outcome.result.toInt(), result.toInt());
     QCOMPARE(int(outcome.error.code), error);
-    QCOMPARE(m_Session->getRequestChannel()->pendingCount(), 0);
+    QCOMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
 }
 
 void TestSimRequests::failNextRefusesOneRequest_data()
@@ -166,15 +154,16 @@ void TestSimRequests::failNextRefusesOneRequest()
 
     signIn();
     // Another kind is not touched.
-    m_Service->failNext(Request::SetFavourite, RequestError(RequestError::Refused));
-    m_Service->failNext(Request::Kind(kind), RequestError(RequestError::Unavailable, QStringLiteral("maintenance")));
+    m_Sim.service->failNext(Request::SetFavourite, RequestError(RequestError::Refused));
+    m_Sim.service->failNext(
+        Request::Kind(kind), RequestError(RequestError::Unavailable, QStringLiteral("maintenance")));
     Outcome failed;
     send(Request::Kind(kind), payload, this, &failed);
     QTRY_VERIFY(failed.refused);
     QCOMPARE(failed.error, RequestError(RequestError::Unavailable, QStringLiteral("maintenance")));
     // Refused before it was handled: the service changed nothing.
-    QCOMPARE(m_Service->presence().own(Alice).state, 11);
-    QCOMPARE(m_Service->contacts().of(Alice).contacts.size(), 2);
+    QCOMPARE(m_Sim.service->presence().own(Alice).state, 11);
+    QCOMPARE(m_Sim.service->contacts().of(Alice).contacts.size(), 2);
 
     Outcome next;
     send(Request::Kind(kind), payload, this, &next);
@@ -185,7 +174,7 @@ void TestSimRequests::failNextRefusesOneRequest()
 void TestSimRequests::heldAnswersWaitForRelease()
 {
     signIn();
-    m_Service->hold(Request::PublishPresence);
+    m_Sim.service->hold(Request::PublishPresence);
     Outcome first;
     Outcome second;
     Outcome other;
@@ -195,17 +184,17 @@ void TestSimRequests::heldAnswersWaitForRelease()
     QTRY_VERIFY(other.answered);
     QTest::qWait(20);
     QVERIFY(!first.answered && !second.answered);
-    QCOMPARE(m_Service->heldCount(Request::PublishPresence), 2);
+    QCOMPARE(m_Sim.service->heldCount(Request::PublishPresence), 2);
     // Held requests are not handled yet.
-    QCOMPARE(m_Service->presence().own(Alice).state, 11);
+    QCOMPARE(m_Sim.service->presence().own(Alice).state, 11);
 
-    m_Service->release(Request::PublishPresence);
-    QCOMPARE(m_Service->heldCount(Request::PublishPresence), 0);
+    m_Sim.service->release(Request::PublishPresence);
+    QCOMPARE(m_Sim.service->heldCount(Request::PublishPresence), 0);
     QTRY_VERIFY(second.answered);
     QVERIFY(first.answered);
     QCOMPARE(first.result.toInt(), 12);
-    QCOMPARE(m_Service->presence().own(Alice).state, 14);
-    QTRY_COMPARE(m_Session->contactsManager()->getOwnContact()->getPresence()->getInternalPresence(), 14);
+    QCOMPARE(m_Sim.service->presence().own(Alice).state, 14);
+    QTRY_COMPARE(m_Sim.session->contactsManager()->getOwnContact()->getPresence()->getInternalPresence(), 14);
 }
 
 // The session - its channel, contacts and connection - is deleted while the service holds the
@@ -213,51 +202,51 @@ void TestSimRequests::heldAnswersWaitForRelease()
 void TestSimRequests::heldAnswerAfterTheSessionEndedReachesNothing()
 {
     signIn();
-    m_Service->hold(Request::RemoveContact);
+    m_Sim.service->hold(Request::RemoveContact);
     auto outcome = std::make_shared<Outcome>();
-    Vorn::Contacts::Contacts* contacts = m_Session->contactsManager().data();
-    m_Session->getRequestChannel()->send(
+    Vorn::Contacts::Contacts* contacts = m_Sim.session->contactsManager().data();
+    m_Sim.session->getRequestChannel()->send(
         Request::RemoveContact, {{"id", 1}}, contacts, [outcome](const QVariant&) { outcome->answered = true; },
         [outcome](const RequestError&) { outcome->refused = true; });
-    QCOMPARE(m_Service->heldCount(Request::RemoveContact), 1);
+    QCOMPARE(m_Sim.service->heldCount(Request::RemoveContact), 1);
 
-    m_Session.reset();
-    m_Service->release(Request::RemoveContact);
+    m_Sim.session.reset();
+    m_Sim.service->release(Request::RemoveContact);
     QTest::qWait(30);
     QVERIFY(!outcome->answered);
     QVERIFY(!outcome->refused);
     // Nobody was left to ask: the service did not handle it either.
-    QCOMPARE(m_Service->contacts().of(Alice).contacts.size(), 2);
+    QCOMPARE(m_Sim.service->contacts().of(Alice).contacts.size(), 2);
 }
 
 void TestSimRequests::answerAfterTheCallerIsGoneReachesNothing()
 {
     signIn();
-    m_Service->setLatency(20);
+    m_Sim.service->setLatency(20);
     auto caller = std::make_unique<QObject>();
     Outcome outcome;
     send(Request::PublishPresence, {{"state", 12}}, caller.get(), &outcome);
     caller.reset();
     QTest::qWait(60);
     QVERIFY(!outcome.answered && !outcome.refused);
-    QCOMPARE(m_Session->getRequestChannel()->pendingCount(), 0);
+    QCOMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
     // The service did what was asked: only the answer had nobody to reach.
-    QCOMPARE(m_Service->presence().own(Alice).state, 12);
+    QCOMPARE(m_Sim.service->presence().own(Alice).state, 12);
 }
 
 void TestSimRequests::pendingRequestIsRefusedWhenTheConnectionDrops()
 {
     signIn();
-    m_Service->hold(Request::PublishPresence);
+    m_Sim.service->hold(Request::PublishPresence);
     Outcome outcome;
     send(Request::PublishPresence, {{"state", 12}}, this, &outcome);
-    QSignalSpy reconnected(m_Session.get(), &SessionManager::reconnectingFinished);
-    m_Service->dropConnections();
+    QSignalSpy reconnected(m_Sim.session.get(), &SessionManager::reconnectingFinished);
+    m_Sim.service->dropConnections();
     QTRY_VERIFY(outcome.refused);
     QCOMPARE(outcome.error.code, RequestError::Unavailable);
     QVERIFY(reconnected.wait());
     // The old connection is gone: releasing it answers nobody twice.
-    m_Service->release(Request::PublishPresence);
+    m_Sim.service->release(Request::PublishPresence);
     QTest::qWait(20);
     QVERIFY(!outcome.answered);
 
@@ -280,7 +269,7 @@ void TestSimRequests::requestWithoutConnectionIsRefused()
     QVERIFY(!outcome.refused);
     QTRY_VERIFY(outcome.refused);
     QCOMPARE(outcome.error.code, RequestError::Unavailable);
-    QVERIFY(m_Service->requestLog().isEmpty());
+    QVERIFY(m_Sim.service->requestLog().isEmpty());
 }
 
 void TestSimRequests::requestLogKeepsOrderAndNoSecrets()
@@ -291,10 +280,10 @@ void TestSimRequests::requestLogKeepsOrderAndNoSecrets()
     send(Request::PublishPresence, {{"state", 12}, {"automatic", false}}, this, &published);
     send(Request::RemoveContact, {{"id", 2}}, this, &removed);
     QTRY_VERIFY(removed.answered);
-    m_Session->signOut();
-    QTRY_VERIFY(m_Session->isFinished());
+    m_Sim.session->signOut();
+    QTRY_VERIFY(m_Sim.session->isFinished());
 
-    const QList<Request> log = m_Service->requestLog();
+    const QList<Request> log = m_Sim.service->requestLog();
     QList<Request::Kind> kinds;
     for (const Request& request : log)
         kinds.append(request.kind);
@@ -305,12 +294,12 @@ void TestSimRequests::requestLogKeepsOrderAndNoSecrets()
     QCOMPARE(log.at(0).payload.value("user").toString(), Alice);
     QCOMPARE(log.at(1).payload, (QVariantMap {{"state", 12}, {"automatic", false}}));
     QCOMPARE(log.at(2).payload, (QVariantMap {{"id", 2}}));
-    QVERIFY(!SimFixtures::logMentions(*m_Service, QStringLiteral("alice-secret")));
-    QCOMPARE(m_Service->requests(Request::RemoveContact).size(), 1);
-    QCOMPARE(m_Service->signOutCount(), 1);
+    QVERIFY(!SimFixtures::logMentions(*m_Sim.service, QStringLiteral("alice-secret")));
+    QCOMPARE(m_Sim.service->requests(Request::RemoveContact).size(), 1);
+    QCOMPARE(m_Sim.service->signOutCount(), 1);
 
-    m_Service->clearRequests();
-    QVERIFY(m_Service->requestLog().isEmpty());
+    m_Sim.service->clearRequests();
+    QVERIFY(m_Sim.service->requestLog().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSimRequests)
