@@ -128,6 +128,9 @@ public slots:
     void startDrag(const QString& mimeType, const QByteArray& data, const QPixmap& pixmap);
 
 private:
+    // A title and a text to show once the session is gone.
+    using Announcement = QPair<QString, QString>;
+    void announceSessionEnd(const QString& title, const QString& text);
     void createMenuProviderAndActions();
     void handleZarnLink(const QString& payload);
 
@@ -178,6 +181,7 @@ private:
     std::unique_ptr<NotificationManager> m_NotificationManager;
     // Its form reads the client's credentials: goes before the client.
     Utils::OwnedWindow<QML::LoginWindow> m_LoginWindow;
+    QList<Announcement> m_SessionEndAnnouncements;
     // A room-join link that came before the session; the session's scope takes it over.
     std::unique_ptr<Utils::ZarnUrlHandler> m_ZarnUrlHandler;
     // Uses the client, the notification manager, the watcher and the menu actions: goes first.

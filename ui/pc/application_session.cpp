@@ -24,6 +24,8 @@
 #include <QMetaEnum>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 using Vorn::Sessions::SessionManagerBase;
@@ -195,6 +197,12 @@ void Application::cbSessionClosed(Vorn::Sessions::SessionManagerBase& /*session*
     // The session's objects go newest first: the main window before the factory and the
     // communications-window manager it points at. The accessors read null while they go.
     m_SessionScope.reset();
+    // After the window registry's sweep of the session's windows, which follows this handler.
+    const QList<Announcement> announcements = std::exchange(m_SessionEndAnnouncements, {});
+    for (const Announcement& announcement : announcements) {
+        QTimer::singleShot(
+            0, this, [this, announcement] { announceSessionEnd(announcement.first, announcement.second); });
+    }
     if (m_LoginWindow) {
         attachPreferencesAction();
         m_MenuActionProvider->installHelpShortcut(m_LoginWindow.get());
@@ -224,17 +232,26 @@ void Application::cbSessionError(Vorn::Sessions::SessionManagerBase* session,
 
 void Application::showForcedLogoutDialog()
 {
-    Dialogs::MessageWindow::execInformation(tr("Forced Logout"),
-        tr("You have been signed out due to signing in from another %1 client.").arg(applicationName()),
-        isAlwaysOnTop(), QDialogButtonBox::Ok, nullptr, false, false);
+    announceSessionEnd(tr("Forced Logout"),
+        tr("You have been signed out due to signing in from another %1 client.").arg(applicationName()));
 }
 
 void Application::showAuthorizationFailedDialog()
 {
-    Dialogs::MessageWindow::execInformation(tr("Credentials Changed"),
+    announceSessionEnd(tr("Credentials Changed"),
         tr("Your credentials have been changed and the client was forced to sign out. Please add your new "
-           "credentials and sign in again."),
-        isAlwaysOnTop(), QDialogButtonBox::Ok, nullptr, false, false);
+           "credentials and sign in again."));
+}
+
+void Application::announceSessionEnd(const QString& title, const QString& text)
+{
+    // The end of the session closes every registered window, a box shown before it too: the
+    // announcement waits until the session is gone.
+    if (session()) {
+        m_SessionEndAnnouncements.append({title, text});
+        return;
+    }
+    Dialogs::MessageWindow::execInformation(title, text, isAlwaysOnTop(), QDialogButtonBox::Ok, nullptr, false, false);
 }
 
 void Application::startingLogout()

@@ -259,15 +259,22 @@ void TestSessionCycle::forcedEndsAreAnnouncedAndSignOut()
     QTRY_VERIFY(app()->session());
     Dialogs::MessageWindowTestAnswer answer;
     answer.press(QDialogButtonBox::Ok);
+    // The end of the session closes its windows: a box shown before it would vanish unread.
+    int shownWhenClosed = -1;
+    const QMetaObject::Connection closed = connect(app()->client(), &Vorn::Client::sessionClosed, this,
+        [&answer, &shownWhenClosed] { shownWhenClosed = answer.shown().size(); });
     if (credentialsChanged)
         QVERIFY(m_Service.changeCredentials(User, Password));
     else
         m_Service.forceLogout(User);
 
     QTRY_COMPARE(answer.shown().size(), 1);
+    disconnect(closed);
+    QCOMPARE(shownWhenClosed, 0);
     QCOMPARE(answer.shown().at(0).title, title);
     QCOMPARE(answer.shown().at(0).text, text);
     QCOMPARE(answer.shown().at(0).icon, int(QStyle::SP_MessageBoxInformation));
+    QTRY_VERIFY(answer.shown().at(0).answered);
     waitSignedOut();
     QVERIFY(app()->loginWindow());
     QTRY_COMPARE(formState(), QStringLiteral("signin"));
