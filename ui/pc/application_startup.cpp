@@ -185,7 +185,7 @@ void Application::seedUserSettings(const QString& dataDir)
     if (QFile::copy(installationFile, userFile)) {
         // The configuration key stays with the installation; the user's copy never holds it.
         QSettings user(userFile, QSettings::IniFormat);
-        user.remove(QLatin1String(Vorn::Configuration::ConfigurationKeySetting));
+        user.remove(Vorn::SettingsCatalogue::ConfigurationKey.key());
     }
 }
 
