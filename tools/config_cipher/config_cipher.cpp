@@ -2,6 +2,7 @@
 // file, or deciphers one (--decrypt) to check it.
 
 #include "vorn/configuration/configuration_key.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "zu/crypto/blowfish.h"
 
 #include <QByteArray>
@@ -60,8 +61,8 @@ int main(int argc, char** argv)
 
     const QByteArray key = Vorn::Configuration::readConfigurationKey(settingsFile);
     if (key.isEmpty())
-        return fail(QStringLiteral("no valid \"%1\" in %2")
-                        .arg(QLatin1String(Vorn::Configuration::ConfigurationKeySetting), settingsFile));
+        return fail(
+            QStringLiteral("no valid \"%1\" in %2").arg(Vorn::SettingsCatalogue::ConfigurationKey.key(), settingsFile));
     Zu::Crypto::Blowfish cipher;
     if (!cipher.Initialize(Zu::Bytes::Use(key.constData(), size_t(key.size())), Zu::Crypto::Blowfish::CBC))
         return fail(QStringLiteral("the key was refused"));

@@ -152,9 +152,10 @@ void Application::createMenuProviderAndActions()
     m_MenuActionProvider = Providers::MenuActionProvider::create(this);
     // The first receivers of these actions: the window registry, the notification popups and the
     // login window hear of them afterwards.
-    ZU_CONNECT(menuAction(16), &QAction::triggered, this, &Application::cbActionHelp, Qt::QueuedConnection);
-    ZU_CONNECT(menuAction(14), &QAction::triggered, this, &Application::startingLogout);
-    ZU_CONNECT(menuAction(15), &QAction::triggered, this, &Application::startingLogout);
+    ZU_CONNECT(menuAction(Providers::MenuActionId::Help), &QAction::triggered, this, &Application::cbActionHelp,
+        Qt::QueuedConnection);
+    ZU_CONNECT(menuAction(Providers::MenuActionId::SignOut), &QAction::triggered, this, &Application::startingLogout);
+    ZU_CONNECT(menuAction(Providers::MenuActionId::Exit), &QAction::triggered, this, &Application::startingLogout);
 }
 
 void Application::cbActionHelp()

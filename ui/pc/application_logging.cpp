@@ -2,6 +2,7 @@
 
 #include "qt_message_handler.h"
 #include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "vorn/utils/path.h"
 #include "zu/core/logging/logging.h"
 
@@ -10,13 +11,6 @@
 #include <QSslCipher>
 #include <QSslConfiguration>
 #include <QUrl>
-
-namespace {
-
-const QLatin1String LoggingEnabled("settings/loggingenabled");
-const QLatin1String XmppLoggingEnabled("settings/xmpploggingenabled");
-
-} // namespace
 
 void Application::setupLogDirectories(const QString& dataDir)
 {
@@ -36,7 +30,8 @@ void Application::initLogging()
     const QString seedFile = installationSettingsFile();
     const bool seeded = QFileInfo::exists(userFile) || !QFileInfo::exists(seedFile);
     const QSettings settings(seeded ? userFile : seedFile, QSettings::IniFormat);
-    enableBasicLogging(settings.value(LoggingEnabled, false).toBool());
+    const auto& key = Vorn::SettingsCatalogue::LoggingEnabled;
+    enableBasicLogging(settings.value(key.key(), Vorn::defaultOf(key)).toBool());
 }
 
 void Application::enableBasicLogging(bool enable)
@@ -58,9 +53,8 @@ void Application::deleteLogFiles()
     if (!dataDir.isEmpty()) {
         if (QDir(dataDir).exists()) {
             QDir::setCurrent(dataDir);
-            Vorn::Settings settings(Vorn::Settings::Data);
-            const bool keep
-                = settings.value(LoggingEnabled, false).toBool() || settings.value(XmppLoggingEnabled, false).toBool();
+            const bool keep = Vorn::readSetting(Vorn::SettingsCatalogue::LoggingEnabled)
+                || Vorn::readSetting(Vorn::SettingsCatalogue::XmppLoggingEnabled);
             Zu::Core::Logging::ApacheLogger::clearLogs(keep);
             // The add-ins API controller clears its own logs here once it exists.
             ZU_LOG_INFO << "Log files removed. Starting over!!!";

@@ -16,6 +16,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "vorn/utils/credentials/credentials_manager.h"
 #include "vorn/utils/path.h"
 #include "zu/core/logging/logging.h"
@@ -28,16 +29,13 @@
 
 namespace {
 
+using Providers::MenuActionId;
+using Vorn::SettingsCatalogue;
+using ConfigId = Vorn::Configuration::Id;
 using Vorn::Sessions::SessionManagerBase;
 using Vorn::Utils::Credentials::CredentialsData;
 using Vorn::Utils::Credentials::CredentialsManager;
 using Vorn::Utils::Credentials::UserCredentials;
-
-bool configFlag(const SessionManagerBase& session, int id)
-{
-    const Vorn::Configuration::Config* config = session.getConfig();
-    return config && config->value(id).toBool();
-}
 
 // The box that names a session's failure.
 void showSessionErrorBox(SessionManagerBase::Error error, bool onTop)
@@ -138,11 +136,10 @@ void Application::signin(
     manager->setSavePassword(m_LoginWindow && m_LoginWindow->rememberPasswordChecked());
     manager->setLoginUsername(fullName);
 
-    Vorn::Settings settings(Vorn::Settings::Data);
-    settings.setValue(QStringLiteral("login/username"), data.getUsername());
-    settings.setValue(QStringLiteral("login/displayname"), data.getDisplayname());
+    Vorn::writeSetting(SettingsCatalogue::LoginUsername, data.getUsername());
+    Vorn::writeSetting(SettingsCatalogue::LoginDisplayName, data.getDisplayname());
     if (config)
-        settings.setValue(QStringLiteral("login/config"), config->getName());
+        Vorn::writeSetting(SettingsCatalogue::LoginConfiguration, config->getName());
 
     m_Client->signin(userCredentials, config, ivqAddress, true);
 }
@@ -176,10 +173,10 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     updateMenuActionProvider();
     m_SessionScope->createMainWindow(m_Client.get(), m_MenuActionProvider, isAlwaysOnTop());
     m_LoginWindow.reset();
-    m_SessionScope->showMainWindow(configFlag(session, 4));
+    m_SessionScope->showMainWindow(Vorn::Configuration::flag(session.getConfig(), ConfigId::StartMinimised));
     if (m_ZarnUrlHandler)
         m_SessionScope->setZarnUrlHandler(std::move(m_ZarnUrlHandler));
-    if (configFlag(session, 5))
+    if (Vorn::Configuration::flag(session.getConfig(), ConfigId::DefaultCallTypeChooser))
         m_SessionScope->createDefaultCallActionProvider();
 }
 
@@ -265,7 +262,7 @@ void Application::startingLogout()
         createLoginWindow();
     if (!m_LoginWindow)
         return;
-    if (sender() && sender() == menuAction(15))
+    if (sender() && sender() == menuAction(MenuActionId::Exit))
         m_LoginWindow->cbActionQuit();
     else
         m_LoginWindow->cbActionSignout();
@@ -283,10 +280,10 @@ QML::LoginWindow* Application::createLoginWindow()
         qOverload<const QString&, const QString&, const Vorn::Configuration::Config*, const QString&>(
             &QML::LoginWindow::signin),
         this, &Application::signin);
-    ZU_CONNECT(window, &QML::LoginWindow::signoutClicked, menuAction(14), &QAction::trigger);
-    ZU_CONNECT(menuAction(15), &QAction::triggered, window, &QML::LoginWindow::cbActionQuit);
+    ZU_CONNECT(window, &QML::LoginWindow::signoutClicked, menuAction(MenuActionId::SignOut), &QAction::trigger);
+    ZU_CONNECT(menuAction(MenuActionId::Exit), &QAction::triggered, window, &QML::LoginWindow::cbActionQuit);
     ZU_CONNECT(window, &QML::LoginWindow::windowClosed, m_Client.get(), &Vorn::Client::maybeQuit);
-    ZU_CONNECT(menuAction(14), &QAction::triggered, window, &QML::LoginWindow::cbActionSignout);
+    ZU_CONNECT(menuAction(MenuActionId::SignOut), &QAction::triggered, window, &QML::LoginWindow::cbActionSignout);
     ZU_CONNECT(m_Client.get(), &Vorn::Client::sessionClosed, window, &QML::LoginWindow::cbSessionClosed);
     ZU_CONNECT(m_Client.get(), &Vorn::Client::sessionError, window, &QML::LoginWindow::cbSessionClosed);
     ZU_CONNECT(m_Client.get(), &Vorn::Client::sessionStateChange, window, &QML::LoginWindow::sessionStateChange);
@@ -310,6 +307,6 @@ void Application::showLoginWindow(bool autoSignin)
 
 void Application::attachPreferencesAction()
 {
-    if (m_LoginWindow && menuAction(1))
-        m_LoginWindow->setPreferencesAction(menuAction(1));
+    if (m_LoginWindow && menuAction(MenuActionId::Preferences))
+        m_LoginWindow->setPreferencesAction(menuAction(MenuActionId::Preferences));
 }

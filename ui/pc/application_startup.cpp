@@ -12,6 +12,7 @@
 #include "vorn/configuration/config_container.h"
 #include "vorn/configuration/configuration_key.h"
 #include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "vorn/utils/path.h"
 #include "vorn/utils/system_info.h"
 #include "vorn/utils/user_agent.h"
@@ -26,7 +27,6 @@
 namespace {
 
 const QLatin1String SettingsFileName("application_setting.ini");
-const QLatin1String SimplifiedSslHandling("settings/simplifiedSslHandling");
 
 QString withSlash(const QString& path)
 {
@@ -175,8 +175,9 @@ void Application::seedUserSettings(const QString& dataDir)
     if (QFileInfo::exists(userFile)) {
         QSettings installation(installationFile, QSettings::IniFormat);
         QSettings user(userFile, QSettings::IniFormat);
-        if (!user.contains(SimplifiedSslHandling) && installation.value(SimplifiedSslHandling, false).toBool())
-            user.setValue(SimplifiedSslHandling, true);
+        const auto& ssl = Vorn::SettingsCatalogue::SimplifiedSslHandling;
+        if (!user.contains(ssl.key()) && installation.value(ssl.key(), Vorn::defaultOf(ssl)).toBool())
+            user.setValue(ssl.key(), true);
         return;
     }
     // The installation keeps its file: it is read-only here and still serves as store 2.
@@ -184,7 +185,7 @@ void Application::seedUserSettings(const QString& dataDir)
     if (QFile::copy(installationFile, userFile)) {
         // The configuration key stays with the installation; the user's copy never holds it.
         QSettings user(userFile, QSettings::IniFormat);
-        user.remove(QLatin1String(Vorn::Configuration::ConfigurationKeySetting));
+        user.remove(Vorn::SettingsCatalogue::ConfigurationKey.key());
     }
 }
 
@@ -197,7 +198,8 @@ void Application::createConfigContainer(const QString& dataDir)
 
 bool Application::createClient(const QString& dataDir)
 {
-    m_Client = std::make_unique<Vorn::Client>(menuAction(14), menuAction(15), QCoreApplication::applicationDirPath());
+    m_Client = std::make_unique<Vorn::Client>(menuAction(Providers::MenuActionId::SignOut),
+        menuAction(Providers::MenuActionId::Exit), QCoreApplication::applicationDirPath());
     ZU_CONNECT(this, SIGNAL(advancedLoggingEnabled(bool)), m_Client.get(), SIGNAL(advancedLoggingEnabled(bool)));
     ZU_CONNECT(this, SIGNAL(clearLogs()), m_Client.get(), SIGNAL(clearLogs()));
     return m_Client->Initialize(m_ConfigContainer, withSlash(dataDir) + QLatin1String("credentials.dat"), m_Cipher);
@@ -221,7 +223,7 @@ void Application::connectClientSignals()
         SLOT(cbSessionClosed(Vorn::Sessions::SessionManagerBase&)));
     ZU_CONNECT(m_Client.get(), SIGNAL(sessionClosed(Vorn::Sessions::SessionManagerBase&)), &m_WindowManager,
         SLOT(cbSessionClosed()));
-    for (int id : {14, 15})
+    for (int id : {Providers::MenuActionId::SignOut, Providers::MenuActionId::Exit})
         ZU_CONNECT(menuAction(id), &QAction::triggered, &m_WindowManager, &Utils::WindowManager::cbSigningOut);
     ZU_CONNECT(m_Client.get(), SIGNAL(quit()), this, SLOT(cbQuit()));
     ZU_CONNECT(m_Client.get(), SIGNAL(sessionOpened(Vorn::Sessions::SessionManagerBase&)), this,
@@ -245,7 +247,7 @@ void Application::createNotificationManager()
     m_NotificationManager = std::make_unique<NotificationManager>();
     ZU_CONNECT(m_Client.get(), SIGNAL(sessionClosed(Vorn::Sessions::SessionManagerBase&)), m_NotificationManager.get(),
         SLOT(removeNotifications()));
-    for (int id : {14, 15})
+    for (int id : {Providers::MenuActionId::SignOut, Providers::MenuActionId::Exit})
         ZU_CONNECT(menuAction(id), &QAction::triggered, m_NotificationManager.get(),
             &NotificationManager::removeNotifications);
 }

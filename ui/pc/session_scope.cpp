@@ -51,7 +51,7 @@ void SessionScope::createMainWindow(Vorn::Client* client, Providers::MenuActionP
     menuActions->installHelpShortcut(window);
 
     // Links clicked in the window run only on a ready My Room controller, which comes with My Room.
-    if (QAction* openApplication = menuActions->action(4))
+    if (QAction* openApplication = menuActions->action(Providers::MenuActionId::OpenApplication))
         ZU_CONNECT(openApplication, &QAction::triggered, window, &QML::MainWindow::showAndActivate);
     if (Vorn::Contacts::Contacts* contacts = m_Session->contactsManager().data()) {
         ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupAdded, window, &QML::MainWindow::hasGroupsChanged);

@@ -57,6 +57,7 @@ QList<SettingsCatalogue::Entry> SettingsCatalogue::entries()
         entry(C::ForgotPasswordUrl),
         entry(C::PresetLoginAddress),
         entry(C::MaxToolTipLength),
+        entry(C::ConfigurationKey),
         entry(C::LogoX),
         entry(C::LogoY),
         entry(C::ComboCss),

@@ -71,6 +71,8 @@ struct SettingsCatalogue
     // Characters; 0 or less: no limit.
     static constexpr IntSetting MaxToolTipLength {
         "widgets/cuttingLabel/maxTooltipTextLength", Settings::Installation, 0};
+    // The provider configuration cipher's key, Base64; a user's copy of the file never holds it.
+    static constexpr TextSetting ConfigurationKey {"security/configurationKey", Settings::Installation, nullptr};
 
     // The active theme's values.
     static constexpr IntSetting LogoX {"window/logo_x", Settings::Theme, 5};

@@ -13,7 +13,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/sessions/session_manager_base.h"
-#include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
@@ -38,20 +38,15 @@ namespace {
 
 const QString SceneUrl = QStringLiteral("qrc:/windows/MainWindow/MainWindow.qml");
 const QString BadgeProviderId = QStringLiteral("badge");
-const QString PositionXKey = QStringLiteral("mainwindowpos/x");
-const QString PositionYKey = QStringLiteral("mainwindowpos/y");
-const QString WidthKey = QStringLiteral("mainwindowsize/w");
-const QString HeightKey = QStringLiteral("mainwindowsize/h");
-const QString OwnPresenceExpandedKey = QStringLiteral("mainWindow/ownPresenceExpanded");
-const QString ShowPresenceStatusKey = QStringLiteral("contactlist/showPresenceStatus");
-const QString ShowOfflineContactsKey = QStringLiteral("contactlist/showOfflineContacts");
-const QString ActiveLanguageKey = QStringLiteral("settings/language/active");
-const QString AlwaysOnTopKey = QStringLiteral("mainWindow/alwaysontop");
-const QString SortKey = QStringLiteral("contactlist/sort");
 
-// Accepted by the main actions provider: Chat, Call, Call from Phone, Video Call, View Profile,
-// Edit Profile.
-const QList<int> MainActionIds = {3, 4, 5, 6, 15, 16};
+using Providers::MenuActionId;
+using Vorn::SettingsCatalogue;
+using ConfigId = Vorn::Configuration::Id;
+using ActionId = Vorn::Actions::Action;
+
+// Accepted by the main actions provider.
+const QList<int> MainActionIds = {ActionId::Chat, ActionId::Call, ActionId::CallFromPhone, ActionId::VideoCall,
+    ActionId::ViewProfile, ActionId::EditProfile};
 
 // Contacts manager model of the executives.
 constexpr int ExecutivesModel = 0x8000;
@@ -96,7 +91,7 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     createDirectory();
     // The hover card comes with the contact card.
     createHistory();
-    showOfflineContactsTriggered(Vorn::Settings(Vorn::Settings::User).value(ShowOfflineContactsKey, true).toBool());
+    showOfflineContactsTriggered(Vorn::readSetting(SettingsCatalogue::ShowOfflineContacts));
 
     createBadgeHandler();
     // The error banner and the left-pane buttons come with their panes; the directory is restored
@@ -104,10 +99,10 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     createRoomsAndRouter();
 
     connectMenuActions();
-    if (m_MenuActions && m_MenuActions->action(18))
-        m_MenuActions->action(18)->setChecked(alwaysOnTop);
+    if (m_MenuActions && m_MenuActions->action(MenuActionId::AlwaysOnTop))
+        m_MenuActions->action(MenuActionId::AlwaysOnTop)->setChecked(alwaysOnTop);
     // The menu handler comes with the menus.
-    if (configFlag(426)) {
+    if (configFlag(ConfigId::Executives)) {
         ZU_LOG_INFO << "Creating executives model";
         m_ExecutivesModel = contactsModel(ExecutivesModel);
     }
@@ -143,15 +138,14 @@ QAbstractItemModel* MainWindow::contactsModel(int flags) const
     return manager ? manager->getModel(flags) : nullptr;
 }
 
-bool MainWindow::configFlag(int id) const
+bool MainWindow::configFlag(Vorn::Configuration::Id id) const
 {
-    const Vorn::Configuration::Config* config = configuration();
-    return config && config->value(id).toBool();
+    return Vorn::Configuration::flag(configuration(), id);
 }
 
 void MainWindow::createShortcuts()
 {
-    if (configFlag(361)) {
+    if (configFlag(ConfigId::XmppChatAndPresence)) {
         m_XmppConsoleShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), this);
         m_XmppConsoleShortcut->setContext(Qt::ApplicationShortcut);
         // It opens the XMPP debug console, which comes with the window's commands; with id 15 the
@@ -164,9 +158,9 @@ void MainWindow::createShortcuts()
 
 void MainWindow::restoreSettings()
 {
-    const Vorn::Settings user(Vorn::Settings::User);
-    m_ShowStatus = user.value(ShowPresenceStatusKey, false).toBool();
-    m_OwnPresenceExpanded = configFlag(361) && user.value(OwnPresenceExpandedKey, false).toBool();
+    m_ShowStatus = Vorn::readSetting(SettingsCatalogue::ShowPresenceStatus);
+    m_OwnPresenceExpanded
+        = configFlag(ConfigId::XmppChatAndPresence) && Vorn::readSetting(SettingsCatalogue::OwnPresenceExpanded);
 }
 
 void MainWindow::connectRelays()
@@ -261,8 +255,8 @@ void MainWindow::createTestCallSource()
     const Vorn::Configuration::Config* config = configuration();
     if (!config || !m_Factory)
         return;
-    const QString number = testCallNumber(config->value(72),
-        Vorn::Settings(Vorn::Settings::Data).value(ActiveLanguageKey, QStringLiteral("en")).toString());
+    const QString number = testCallNumber(config->value(ConfigId::TestCallNumbers),
+        Vorn::readSetting(SettingsCatalogue::ActiveLanguage, QStringLiteral("en")));
     if (number.isEmpty())
         return;
     m_TestCallContact = Panes::createTemporaryContact(contacts(), number);
@@ -300,16 +294,16 @@ void MainWindow::connectMenuActions()
 {
     if (!m_MenuActions)
         return;
-    if (QAction* action = m_MenuActions->action(18))
+    if (QAction* action = m_MenuActions->action(MenuActionId::AlwaysOnTop))
         ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::alwaysOnTopTriggered);
-    if (QAction* action = m_MenuActions->action(9))
+    if (QAction* action = m_MenuActions->action(MenuActionId::SortByFirstName))
         ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::contactSortByFirstNameTriggered);
-    if (QAction* action = m_MenuActions->action(10))
+    if (QAction* action = m_MenuActions->action(MenuActionId::SortByLastName))
         ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::contactSortByLastNameTriggered);
-    if (configFlag(361)) {
-        if (QAction* action = m_MenuActions->action(11))
+    if (configFlag(ConfigId::XmppChatAndPresence)) {
+        if (QAction* action = m_MenuActions->action(MenuActionId::ShowOfflineContacts))
             ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::showOfflineContactsTriggered);
-        if (QAction* action = m_MenuActions->action(13))
+        if (QAction* action = m_MenuActions->action(MenuActionId::ShowStatus))
             ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::showStatusTriggered);
     }
 }
@@ -368,24 +362,22 @@ void MainWindow::showFirstPane()
 
 void MainWindow::restoreGeometry()
 {
-    const Vorn::Settings data(Vorn::Settings::Data);
-    const int x = data.value(PositionXKey, 0).toInt();
-    const int y = data.value(PositionYKey, 0).toInt();
-    const int w = data.value(WidthKey, 0).toInt();
-    const int h = data.value(HeightKey, 0).toInt();
+    const int x = Vorn::readSetting(SettingsCatalogue::MainWindowX);
+    const int y = Vorn::readSetting(SettingsCatalogue::MainWindowY);
+    const int w = Vorn::readSetting(SettingsCatalogue::MainWindowWidth);
+    const int h = Vorn::readSetting(SettingsCatalogue::MainWindowHeight);
     ZU_LOG_INFO << "x:" << x << ", y:" << y << ", w:" << w << ", h:" << h;
     Utils::WindowManager::restoreGeometry(this, QRect(x, y, w, h));
 }
 
 void MainWindow::storeSettings()
 {
-    Vorn::Settings data(Vorn::Settings::Data);
     const QPoint position = pos();
-    data.setValue(PositionXKey, position.x());
-    data.setValue(PositionYKey, position.y());
-    data.setValue(WidthKey, width());
-    data.setValue(HeightKey, height());
-    Vorn::Settings(Vorn::Settings::User).setValue(OwnPresenceExpandedKey, m_OwnPresenceExpanded);
+    Vorn::writeSetting(SettingsCatalogue::MainWindowX, position.x());
+    Vorn::writeSetting(SettingsCatalogue::MainWindowY, position.y());
+    Vorn::writeSetting(SettingsCatalogue::MainWindowWidth, width());
+    Vorn::writeSetting(SettingsCatalogue::MainWindowHeight, height());
+    Vorn::writeSetting(SettingsCatalogue::OwnPresenceExpanded, m_OwnPresenceExpanded);
     // The directory searches are cleared with the search manager.
 }
 
@@ -502,18 +494,17 @@ void MainWindow::roomsSelectionChanged(int selectedIndex)
 void MainWindow::showOfflineContactsTriggered(bool checked)
 {
     m_Contacts->setShowOfflineContacts(checked);
-    Vorn::Settings(Vorn::Settings::User).setValue(ShowOfflineContactsKey, checked);
+    Vorn::writeSetting(SettingsCatalogue::ShowOfflineContacts, checked);
     m_ShowOfflineContacts = checked;
     emit showOfflineContactsChanged();
 }
 
 void MainWindow::alwaysOnTopTriggered()
 {
-    Vorn::Settings user(Vorn::Settings::User);
-    const bool onTop = !user.value(AlwaysOnTopKey, false).toBool();
+    const bool onTop = !Vorn::readSetting(SettingsCatalogue::AlwaysOnTop);
     setAlwaysOnTop(onTop);
-    user.setValue(AlwaysOnTopKey, onTop);
-    if (QAction* action = m_MenuActions ? m_MenuActions->action(18) : nullptr)
+    Vorn::writeSetting(SettingsCatalogue::AlwaysOnTop, onTop);
+    if (QAction* action = m_MenuActions ? m_MenuActions->action(MenuActionId::AlwaysOnTop) : nullptr)
         action->setChecked(onTop);
 }
 
@@ -529,13 +520,13 @@ void MainWindow::contactSortByLastNameTriggered()
 
 void MainWindow::setPrimarySortField(bool byFirstName)
 {
-    Vorn::Settings(Vorn::Settings::User)
-        .setValue(SortKey, byFirstName ? QStringLiteral("first name") : QStringLiteral("last name"));
+    Vorn::writeSetting(
+        SettingsCatalogue::ContactListSort, byFirstName ? QStringLiteral("first name") : QStringLiteral("last name"));
     m_Router->sortListsOf(m_CurrentView);
     if (m_MenuActions) {
-        if (QAction* action = m_MenuActions->action(9))
+        if (QAction* action = m_MenuActions->action(MenuActionId::SortByFirstName))
             action->setChecked(byFirstName);
-        if (QAction* action = m_MenuActions->action(10))
+        if (QAction* action = m_MenuActions->action(MenuActionId::SortByLastName))
             action->setChecked(!byFirstName);
     }
     // The busy-lamp window and the executive selector follow with their own parts.
@@ -545,7 +536,7 @@ void MainWindow::setPrimarySortField(bool byFirstName)
 void MainWindow::showStatusTriggered(bool checked)
 {
     m_ShowStatus = checked;
-    Vorn::Settings(Vorn::Settings::User).setValue(ShowPresenceStatusKey, checked);
+    Vorn::writeSetting(SettingsCatalogue::ShowPresenceStatus, checked);
     emit showStatusChanged();
 }
 
@@ -570,7 +561,7 @@ bool MainWindow::xmppConnected() const
 
 bool MainWindow::xmppError() const
 {
-    if (!m_Session || !configFlag(361))
+    if (!m_Session || !configFlag(ConfigId::XmppChatAndPresence))
         return false;
     const Vorn::Sessions::SubSession* xmpp = m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP);
     return !xmpp || !xmpp->isEnabled() || xmpp->getState() != Vorn::Sessions::SubSession::Connected;
@@ -580,7 +571,7 @@ bool MainWindow::rosterReceived() const
 {
     if (!m_Session)
         return false;
-    if (!configFlag(361) || m_OfflineMode)
+    if (!configFlag(ConfigId::XmppChatAndPresence) || m_OfflineMode)
         return true;
     // The roster is the contact list, which the session has once the service accepted the user.
     return xmppConnected() && contacts();
@@ -624,16 +615,16 @@ bool MainWindow::canClose()
 QSize MainWindow::minimumWindowSize() const
 {
     int width = MinimumWidth;
-    if (configFlag(156))
+    if (configFlag(ConfigId::TransferCallButton))
         width += imageWidth(":/windows/MainWindow/ActiveCommunications/activecommunication_transfer_normal.png");
-    if (configFlag(157))
+    if (configFlag(ConfigId::AddParticipantsButton))
         width += imageWidth(":/windows/MainWindow/ActiveCommunications/activecommunication_conference_normal.png");
-    if (configFlag(158))
+    if (configFlag(ConfigId::CallParkButton))
         width += imageWidth(":/windows/MainWindow/ActiveCommunications/activecommunication_park_normal.png");
     int height = MinimumHeight;
     const Vorn::Configuration::Config* config = configuration();
-    if (config && config->value(392).toBool())
-        height += config->value(394).toInt();
+    if (config && config->flag(ConfigId::Banner))
+        height += config->number(ConfigId::BannerHeight);
     return QSize(width, height);
 }
 

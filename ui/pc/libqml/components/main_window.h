@@ -11,6 +11,7 @@
 #include "libqml/components/panes/selection_sources.h"
 #include "libqml/window/qml_window.h"
 #include "vorn/actions/action.h"
+#include "vorn/configuration/config_id.h"
 #include "vorn/models/timeline_filter.h"
 
 #include <QItemSelection>
@@ -242,7 +243,7 @@ private:
     const Vorn::Configuration::Config* configuration() const;
     Vorn::Contacts::Contacts* contacts() const;
     QAbstractItemModel* contactsModel(int flags) const;
-    bool configFlag(int id) const;
+    bool configFlag(Vorn::Configuration::Id id) const;
     bool isPinnedToTaskbar() const;
     void setPrimarySortField(bool byFirstName);
 
