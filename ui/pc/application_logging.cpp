@@ -56,7 +56,6 @@ void Application::deleteLogFiles()
             const bool keep = Vorn::readSetting(Vorn::SettingsCatalogue::LoggingEnabled)
                 || Vorn::readSetting(Vorn::SettingsCatalogue::XmppLoggingEnabled);
             Zu::Core::Logging::ApacheLogger::clearLogs(keep);
-            // The add-ins API controller clears its own logs here once it exists.
             ZU_LOG_INFO << "Log files removed. Starting over!!!";
         } else {
             ZU_LOG_ERROR << "Failed to locate directory " << dataDir;

@@ -253,7 +253,6 @@ void Application::announceSessionEnd(const QString& title, const QString& text)
 
 void Application::startingLogout()
 {
-    // The tray's sub-menus are cleared here once they exist.
     // Sign Out can come from the window's own scene or menus, which are still handling the
     // click: the window goes once they have returned.
     if (m_SessionScope)

@@ -82,15 +82,12 @@ bool Application::initialize()
         return false;
 
     setWindowIcon(QIcon(QStringLiteral(":/app_icon.ico")));
-    // QML type registration joins here once the QML foundation exists.
 
     connectClientSignals();
-    // The add-ins API controller is created here once it exists.
     if (!createLoginWindow()) {
         ZU_LOG_FATAL << "Unable to initialize login window!";
         return fail(tr("Initialization error"), tr("Unable to initialize login window!"));
     }
-    // The tray is created here once it exists.
     createNotificationManager();
 
     chooseLanguage();

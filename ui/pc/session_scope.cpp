@@ -50,15 +50,12 @@ void SessionScope::createMainWindow(Vorn::Client* client, Providers::MenuActionP
     m_MainWindow.reset(window);
     menuActions->installHelpShortcut(window);
 
-    // Links clicked in the window run only on a ready My Room controller, which comes with My Room.
     if (QAction* openApplication = menuActions->action(Providers::MenuActionId::OpenApplication))
         ZU_CONNECT(openApplication, &QAction::triggered, window, &QML::MainWindow::showAndActivate);
     if (Vorn::Contacts::Contacts* contacts = m_Session->contactsManager().data()) {
         ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupAdded, window, &QML::MainWindow::hasGroupsChanged);
         ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupRemoved, window, &QML::MainWindow::hasGroupsChanged);
     }
-    // The preferences notification, the session debug window, the busy-lamp window, My Room and the
-    // message-waiting source reach the window once they exist.
 
     window->activate();
     // The application's own handler of the same signal deletes this scope first, and the window

@@ -74,14 +74,11 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
 {
     // The factory is the session's; the client's current session is the same object.
     m_Session = factory ? factory->getSession() : nullptr;
-    // The communications-session UI helper comes with the communications windows.
 
     createShortcuts();
     setFrameIconMenuEnabled(true);
     restoreSettings();
     setTitle(QCoreApplication::applicationName());
-    // The call-settings toolbar helper and the web buttons (configuration id 411) come with the
-    // call settings and the web links.
 
     createActiveComms();
     connectRelays();
@@ -89,27 +86,19 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     createTestCallSource();
     createActionSources();
     createDirectory();
-    // The hover card comes with the contact card.
     createHistory();
     showOfflineContactsTriggered(Vorn::readSetting(SettingsCatalogue::ShowOfflineContacts));
 
     createBadgeHandler();
-    // The error banner and the left-pane buttons come with their panes; the directory is restored
-    // as the last view only where the directory groups exist.
     createRoomsAndRouter();
 
     connectMenuActions();
     if (m_MenuActions && m_MenuActions->action(MenuActionId::AlwaysOnTop))
         m_MenuActions->action(MenuActionId::AlwaysOnTop)->setChecked(alwaysOnTop);
-    // The menu handler comes with the menus.
     if (configFlag(ConfigId::Executives)) {
         ZU_LOG_INFO << "Creating executives model";
         m_ExecutivesModel = contactsModel(ExecutivesModel);
     }
-    // The background activation (configuration id 81) and drops on a communication come with the
-    // communications-session controller.
-
-    // The dial pad's buttons come with the dial pad.
 }
 
 MainWindow::~MainWindow()
@@ -148,8 +137,6 @@ void MainWindow::createShortcuts()
     if (configFlag(ConfigId::XmppChatAndPresence)) {
         m_XmppConsoleShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), this);
         m_XmppConsoleShortcut->setContext(Qt::ApplicationShortcut);
-        // It opens the XMPP debug console, which comes with the window's commands; with id 15 the
-        // XMPP sub-session's presence rules come with the presence rules window.
     }
     m_SessionDebugShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);
     m_SessionDebugShortcut->setContext(Qt::ApplicationShortcut);
@@ -191,7 +178,6 @@ void MainWindow::createContacts()
 
 void MainWindow::createDirectory()
 {
-    // The directory's entries come with the directory search; until then the pane has none.
     m_Directory = new Panes::DirectoryPane(nullptr, configuration(), this);
 }
 
@@ -208,8 +194,6 @@ void MainWindow::createHistory()
         ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordAdded, m_History->timeline(),
             &Vorn::Models::Timeline::addRecord);
     }
-    // The media volume, the call controller and the voice-mail failure boxes come with calls and
-    // voice mail; the history tabs with the left pane.
 }
 
 void MainWindow::setTimelineFilter(int type)
@@ -219,7 +203,6 @@ void MainWindow::setTimelineFilter(int type)
 
 void MainWindow::createRoomsAndRouter()
 {
-    // The rooms filter is the XMPP chat controller's, which comes with chat rooms.
     m_Rooms = new Panes::RoomsPane(nullptr, this);
     m_Sources->setLists({m_Contacts->selectionHandler(), m_ActiveComms->activeSelectionHandler(),
         m_History->timelineSelectionHandler(), m_Dialpad->dialledNumberContact()});
@@ -355,7 +338,6 @@ void MainWindow::showFirstPane()
     // Without a scene no pane is shown, and none is reported.
     if (!view() || !view()->rootObject())
         return;
-    // The left pane's last view comes with the left pane.
     m_CurrentView = Panes::Pane::ContactsView;
     emit currentViewChanged();
 }
@@ -391,7 +373,6 @@ void MainWindow::onXmppConnectStateChanged(bool /*connected*/)
 {
     if (!m_Session)
         return;
-    // The offline mode follows the presence controller, which comes with own presence.
     emit xmppConnectStateChanged();
 }
 
@@ -459,15 +440,9 @@ void MainWindow::triggerDefaultAction()
         m_ActionsProvider->triggerDefaultAction();
 }
 
-void MainWindow::triggerDeleteAction(int /*keyCode*/)
-{
-    // Delete removes the selected contacts: that command comes with the contact menu.
-}
+void MainWindow::triggerDeleteAction(int /*keyCode*/) { }
 
-void MainWindow::showContactMouseOver(const QVariant& /*contact*/)
-{
-    // The hover card comes with the contact card.
-}
+void MainWindow::showContactMouseOver(const QVariant& /*contact*/) { }
 
 void MainWindow::hideContactMouseOver() { }
 
@@ -652,9 +627,7 @@ void MainWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         m_Contacts->retranslate();
         m_Directory->retranslate();
-        // The directory searches retranslate with the search manager.
     }
-    // Leaving the window hides the hover card, which comes with the contact list.
     Window::changeEvent(event);
 }
 

@@ -117,9 +117,8 @@ public:
     // did not load.
     bool activate();
 
-    // The session offers no My Room, communications-session controller or executive handler yet,
-    // and the left pane, history tabs, dial pad, call settings, web buttons and the QML
-    // configuration snapshot come with their own parts: until then these read as none.
+    // Of these, the My Room, executive, left-pane, history-tab, dial-pad, call-settings, web-button,
+    // communications-session and configuration-snapshot properties read as none: nothing provides them.
     QObject* ownContact() const;
     bool isMyRoomReady() const { return m_MyRoomReady; }
     bool searching() const { return m_Router->isSearching(); }

@@ -16,7 +16,6 @@ constexpr int ActiveItems = 2;
 ActiveCommsPane::ActiveCommsPane(QObject* parent)
     : QObject(parent)
 {
-    // The communications-session controller fills the model once it exists.
     m_Model = new Vorn::Models::ActiveCommsModel(this);
     m_Filter = new Vorn::Models::ActiveCommsFilter(this);
     m_Filter->setSourceModel(m_Model);

@@ -19,7 +19,6 @@ HistoryPane::HistoryPane(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contac
     : QObject(parent)
 {
     m_Timeline = new Vorn::Models::Timeline(contacts, records, this);
-    // The tab stored last comes with the history tabs; until then the chats.
     applyFilter(m_FilterType);
     m_ListModel = createSelectableList(m_Filter, HistoryItems, this);
     m_Selection = new Utils::TimelineSelectionHandler(m_ListModel, m_ListModel->selectionModel(), this);
@@ -39,7 +38,6 @@ void HistoryPane::setTimelineFilter(int type)
     m_FilterType = type;
     emit filterTypeChanged();
     applyFilter(type);
-    // The tab is stored by its name, which the history tabs know; they come with the left pane.
 }
 
 void HistoryPane::followPane(Pane pane)
