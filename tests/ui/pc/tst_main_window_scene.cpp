@@ -202,6 +202,10 @@ void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheTypedAddress()
 
 void TestMainWindowScene::selectionDrivesTheButtonsAndTheDefaultAction()
 {
+    // The buttons and their tool tips read the main actions.
+    QCOMPARE(m_Window->property("actionsProvider").value<QObject*>(), m_Window->actionsProvider());
+    QCOMPARE(m_Scene->item(QStringLiteral("communicationButtons"))->property("provider").value<QObject*>(),
+        m_Window->actionsProvider());
     // Nothing selected, nothing typed: no communication to start.
     QCOMPARE(buttonIds(), QList<int>());
     m_Scene->key(Qt::Key_Return);

@@ -11,6 +11,7 @@
 #include "libqml/components/panes/selection_sources.h"
 #include "libqml/window/qml_window.h"
 #include "vorn/actions/action.h"
+#include "vorn/actions/provider.h"
 #include "vorn/configuration/config_id.h"
 #include "vorn/models/timeline_filter.h"
 
@@ -74,6 +75,8 @@ class MainWindow : public Window
     Q_PROPERTY(QML::Panes::SelectionSources* selectionSources READ selectionSources CONSTANT)
     Q_PROPERTY(QML::Panes::PaneRouter* paneRouter READ paneRouter CONSTANT)
     Q_PROPERTY(QObject* ownContact READ ownContact CONSTANT)
+    // The main actions: the bottom bar's buttons and their tool tips.
+    Q_PROPERTY(Vorn::Actions::Provider* actionsProvider READ actionsProvider CONSTANT)
     Q_PROPERTY(
         Vorn::Models::TimelineFilter::Type timelinefilterflag READ timelineFilterFlag NOTIFY timelineFilterFlagChanged)
     Q_PROPERTY(bool myRoomReady READ isMyRoomReady NOTIFY myRoomReadyChanged)

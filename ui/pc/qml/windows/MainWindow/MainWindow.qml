@@ -98,7 +98,7 @@ Rectangle {
             anchors { left: parent.left; top: parent.top }
             visible: activeView.state !== "dialpadView"
             model: actionsProvider
-            provider: rootWindow.actionsProvider || null
+            provider: rootWindow.actionsProvider
             helper: qmlHelper
             onShowTooltip: toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
