@@ -310,6 +310,9 @@ void TestSessionCycle::sessionEndedByTheServiceDeletesTheMainWindow()
     waitSignedOut();
     QVERIFY(!mainWindow);
     QVERIFY(app()->loginWindow());
+    // The end is announced after the session; the box is answered before the test goes on.
+    QTRY_COMPARE(answer.shown().size(), 1);
+    QTRY_VERIFY(answer.shown().at(0).answered);
 }
 
 void TestSessionCycle::signOutFromAMenuOfTheMainWindow()
