@@ -186,6 +186,8 @@ void TestProvidersFactory::providerFollowsAcceptedAndSource()
     QCOMPARE(provider->getLinkedQActions(Action::VideoCall), QList<QAction*> {&video});
     QVERIFY(video.isEnabled());
     video.trigger();
+    QCOMPARE(triggers, 0); // the link is the enabled state only
+    QVERIFY(provider->trigger(Action::VideoCall));
     QCOMPARE(triggers, 1);
 }
 
