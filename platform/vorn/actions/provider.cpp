@@ -45,13 +45,18 @@ QVariant Provider::getActionAsVariant(int id) const
     return action ? QVariant::fromValue<QObject*>(action) : QVariant();
 }
 
-bool Provider::triggerDefaultAction()
+bool Provider::trigger(int id)
 {
-    Action* action = getActionById(m_DefaultAction);
+    Action* action = getActionById(id);
     if (!action || !action->isEnabled())
         return false;
     action->trigger();
     return true;
+}
+
+bool Provider::triggerDefaultAction()
+{
+    return trigger(m_DefaultAction);
 }
 
 Action* Provider::getActionById(int id) const
@@ -72,7 +77,6 @@ void Provider::linkQAction(QAction* action, int id)
         if (link.action == action && link.id == id)
             return;
     m_Links.append({action, id});
-    connect(action, &QAction::triggered, this, [this, id] { onTriggered(id); });
     applyEnabled(m_Links.last());
 }
 

@@ -25,10 +25,12 @@ class Source;
 //
 // A linked QAction is enabled exactly while the provider holds an enabled action of the id it is
 // linked to; this is applied when it is linked, each time the set is worked out and when the
-// action's enabled state changes. Triggering it, or triggering the held action itself, emits
-// actionTriggered() with that action's data and the source; when the provider holds no such
-// action or it is disabled, nothing is emitted. Receivers may delete the provider from inside the
-// signal.
+// action's enabled state changes. The link carries that state only: what a click on the QAction
+// does is up to whoever connects its triggered(), so that an entry with a receiver of its own does
+// not also carry out the platform action. Triggering a held action (trigger(id), or the Action
+// itself) emits actionTriggered() with that action's data and the source; when the provider holds
+// no such action or it is disabled, nothing is emitted. Receivers may delete the provider from
+// inside the signal.
 //
 // The set is also worked out when the source announces actionsChanged(); then the held actions
 // (and the model) stay as they are while the ids stay the same. The default action (Call unless
@@ -55,10 +57,13 @@ public:
 
     void setDefaultAction(int id) { m_DefaultAction = id; }
     int getDefaultAction() const { return m_DefaultAction; }
+    // Triggers the held action of that id; false when it is not held or disabled.
+    bool trigger(int id);
     // Triggers the held default action; false when it is not held or disabled.
     Q_INVOKABLE bool triggerDefaultAction();
 
-    // The link stays while both live; linking the same pair twice adds nothing.
+    // Links the QAction's enabled state to the action of that id (see above); the link stays while
+    // both live, and linking the same pair twice adds nothing.
     void linkQAction(QAction* action, int id);
     // The QActions linked to an id, in the order they were linked.
     QList<QAction*> getLinkedQActions(int id) const;

@@ -66,7 +66,15 @@ void Contacts::load(const ContactRecord& own, const QList<ContactRecord>& contac
 
 IContact* Contacts::getContact(int id) const
 {
-    return id == 0 ? m_Own : m_ById.value(id);
+    if (id == 0)
+        return m_Own;
+    if (IContact* stored = m_ById.value(id))
+        return stored;
+    for (IContact* copy : m_SearchCopies) {
+        if (copy->getId() == id)
+            return copy;
+    }
+    return nullptr;
 }
 
 IContact* Contacts::getContactByJid(const QString& jid) const
@@ -101,6 +109,38 @@ IContact* Contacts::createContact(int id)
     auto* contact = new IContact(id == -1 ? m_NextTemporaryId-- : id);
     contact->setTemporary(true);
     return contact;
+}
+
+IContact* Contacts::cloneSearchContact(const IContact* contact)
+{
+    if (!contact)
+        return nullptr;
+    if (!contact->isTemporary() && getContact(contact->getId()) == contact)
+        return const_cast<IContact*>(contact);
+    if (IContact* stored = getContactByJid(contact->getJid()))
+        return stored;
+    for (int key : Properties::phoneKeys()) {
+        const QString number = contact->getPropertyValue(key).toString();
+        if (IContact* stored = number.isEmpty() ? nullptr : getContactByAddress(number))
+            return stored;
+    }
+    if (IContact* copy = findSearchCopy(contact))
+        return copy;
+    auto* copy = new IContact(m_NextTemporaryId--, this);
+    copy->setTemporary(true);
+    copy->setProperties(contact->getProperties());
+    m_SearchCopies.append(copy);
+    return copy;
+}
+
+IContact* Contacts::findSearchCopy(const IContact* contact) const
+{
+    // The same directory entry found again has the same address and details.
+    for (IContact* copy : m_SearchCopies) {
+        if (copy->getJid() == contact->getJid() && copy->getProperties() == contact->getProperties())
+            return copy;
+    }
+    return nullptr;
 }
 
 IGroup* Contacts::getGroup(int id) const

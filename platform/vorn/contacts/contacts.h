@@ -55,7 +55,7 @@ public:
     // Replaces the own contact, the list and the groups, as one change.
     void load(const ContactRecord& own, const QList<ContactRecord>& contacts, const QStringList& groupNames);
 
-    // The stored contact of that id (0 the own contact), or null.
+    // The stored contact of that id (0 the own contact), a copy made by cloneSearchContact, or null.
     IContact* getContact(int id) const;
     // The stored contact with that IM address (case is ignored), or null.
     IContact* getContactByJid(const QString& jid) const;
@@ -69,6 +69,11 @@ public:
     // A new empty temporary contact that the caller owns; -1 gives it a new id (ids of temporary
     // contacts are negative, so they never name a stored contact).
     IContact* createContact(int id);
+    // The manager's contact for contact wherever only an id travels (a selection dragged as text):
+    // the contact itself when stored; else the stored contact with its IM address or a telephone
+    // number of it; else a temporary copy that the manager keeps for its own life, once per
+    // address, and that getContact() finds by its (negative) id. Null for null.
+    IContact* cloneSearchContact(const IContact* contact);
 
     IGroup* getGroup(int id) const;
     IGroup* getGroupByName(const QString& name) const;
@@ -119,6 +124,7 @@ signals:
 private:
     void ask(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, int contactId);
     IContact* makeStoredContact(const ContactRecord& record);
+    IContact* findSearchCopy(const IContact* contact) const;
     void apply(IContact* contact, const ContactRecord& record);
     void watch(IContact* contact);
     void watchPresence(IContact* contact);
@@ -129,6 +135,7 @@ private:
     IContact* m_Own = nullptr;
     QList<IContact*> m_Contacts;
     QHash<int, IContact*> m_ById;
+    QList<IContact*> m_SearchCopies; // children of the manager
     IGroup* m_Favourites = nullptr;
     IGroup* m_Ungrouped = nullptr;
     QList<IGroup*> m_Groups; // the user's groups

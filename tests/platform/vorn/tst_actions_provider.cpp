@@ -178,14 +178,17 @@ void TestActionsProvider::linkedQActionFollowsEnabledState()
     QSignalSpy triggered(m_Provider.get(), &Provider::actionTriggered);
     m_Provider->getActionById(Action::VideoCall)->setEnabled(false);
     QVERIFY(!video.isEnabled());
-    // Even when the QAction is forced on, a disabled platform action is not carried out.
-    video.setEnabled(true);
-    video.trigger();
+    QVERIFY(!m_Provider->trigger(Action::VideoCall));
     QCOMPARE(triggered.count(), 0);
 
     m_Provider->getActionById(Action::VideoCall)->setEnabled(true);
     QVERIFY(video.isEnabled());
+    // The link carries the state only: a click is for the QAction's own receivers.
     video.trigger();
+    QCOMPARE(triggered.count(), 0);
+    QVERIFY(m_Provider->trigger(Action::VideoCall));
+    QCOMPARE(triggered.count(), 1);
+    QVERIFY(!m_Provider->trigger(Action::Chat)); // not held
     QCOMPARE(triggered.count(), 1);
 }
 

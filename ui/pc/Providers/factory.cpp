@@ -1,5 +1,6 @@
 #include "Providers/factory.h"
 
+#include "Providers/profile_picture_helper.h"
 #include "Utils/communications_window_manager.h"
 #include "vorn/actions/provider.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -13,6 +14,7 @@ Factory::Factory(Vorn::Sessions::SessionManagerBase* session,
     , m_Contacts(contacts)
     , m_FtController(ftController)
     , m_WindowManager(windowManager)
+    , m_ProfilePictureHelper(new ProfilePictureHelper(this))
 {
 }
 
@@ -26,6 +28,11 @@ bool Factory::isAlwaysOnTop() const
     if (Vorn::readSetting(Vorn::SettingsCatalogue::AlwaysOnTop))
         return true;
     return m_WindowManager && m_WindowManager->anyWindowAlwaysOnTop();
+}
+
+void Factory::showProfilePhotosTriggered(bool show)
+{
+    m_ProfilePictureHelper->setShowProfilePictures(show);
 }
 
 } // namespace Providers

@@ -23,6 +23,8 @@ class CommunicationsWindowManager;
 
 namespace Providers {
 
+class ProfilePictureHelper;
+
 // The session's actions-provider factory: one per signed-in session, without a Qt parent.
 class Factory : public Vorn::Actions::ActionsProviderFactory
 {
@@ -38,10 +40,18 @@ public:
     // or else whether a communications window is pinned on top.
     bool isAlwaysOnTop() const;
 
+    // Whether contact rows show profile photos; lives as long as the factory.
+    ProfilePictureHelper* getProfilePictureHelper() const { return m_ProfilePictureHelper; }
+
+public slots:
+    // The "Show Profile Photos" menu command with its checked state.
+    void showProfilePhotosTriggered(bool show);
+
 private:
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
     Vorn::Controllers::FtController* m_FtController;
     QPointer<Utils::CommunicationsWindowManager> m_WindowManager;
+    ProfilePictureHelper* m_ProfilePictureHelper;
 };
 
 } // namespace Providers

@@ -26,6 +26,12 @@ const QList<QPair<int, int>> PlatformLinks
         {MenuActionId::PullCall, 24}, {MenuActionId::AddContact, 17}, {MenuActionId::TestCall, 25},
         {MenuActionId::CopyGuestJoinLink, 30}, {MenuActionId::ResetGuestJoinLink, 31}, {MenuActionId::Queues, 32}};
 
+// The linked commands that nothing but the platform carries out: a click triggers the platform
+// action. The others have receivers of their own (windows, the application), and a click must
+// start one thing, not two.
+const QList<int> PlatformOnlyCommands
+    = {MenuActionId::RetrieveParkedWithApplication, MenuActionId::RetrieveParkedWithPhone, MenuActionId::PullCall};
+
 } // namespace
 
 MenuActionProvider* MenuActionProvider::create(QObject* application)
@@ -206,9 +212,19 @@ void MenuActionProvider::setActionsProviderFactory(Providers::Factory* factory)
     m_Provider = factory->createActionsProvider(this, true);
     ZU_ASSERT_RETURN(m_Provider);
     m_Provider->setAcceptedActions(m_AcceptedIds, false);
-    for (const auto& link : PlatformLinks)
-        if (QAction* menuAction = action(link.first))
-            m_Provider->linkQAction(menuAction, link.second);
+    for (const auto& link : PlatformLinks) {
+        QAction* menuAction = action(link.first);
+        if (!menuAction)
+            continue;
+        m_Provider->linkQAction(menuAction, link.second);
+        if (PlatformOnlyCommands.contains(link.first)) {
+            Vorn::Actions::Provider* provider = m_Provider;
+            const int platformId = link.second;
+            // Tied to this provider: a replaced one takes its connections with it.
+            ZU_CONNECT(
+                menuAction, &QAction::triggered, provider, [provider, platformId] { provider->trigger(platformId); });
+        }
+    }
     m_Provider->setActionSource(this);
 }
 

@@ -25,7 +25,9 @@ class Factory;
 
 // The application-wide menu commands: one QAction for each MenuActionId, owned for the
 // whole run and shown by the tray, the login window and the main window's menus. Eight of them are
-// linked to platform actions of the signed-in session (source type 9).
+// linked to platform actions of the signed-in session (source type 9) and follow their enabled
+// state; a click carries out the platform action only for the parked-call retrievals and Pull
+// Call, the commands that no window or the application receives.
 class MenuActionProvider : public Vorn::Actions::Source
 {
     Q_OBJECT

@@ -15,11 +15,14 @@ QString ContactSelectionHandler::selectionAsString() const
 {
     if (!m_Contacts)
         return QString();
+    // Whoever receives the string finds each id with the contacts manager, so a directory result
+    // travels as the manager's contact for it.
     QList<int> ids;
     const QList<QObject*> objects = selection();
     for (QObject* object : objects) {
-        if (Vorn::Contacts::IContact* stored = storedContact(qobject_cast<Vorn::Contacts::IContact*>(object)))
-            ids.append(stored->getId());
+        if (Vorn::Contacts::IContact* own
+            = m_Contacts->cloneSearchContact(qobject_cast<Vorn::Contacts::IContact*>(object)))
+            ids.append(own->getId());
     }
     return joinIds(ids);
 }
@@ -34,22 +37,6 @@ QList<Vorn::Contacts::IContact*> ContactSelectionHandler::selectionAsRemovableCo
             contacts.append(contact);
     }
     return contacts;
-}
-
-Vorn::Contacts::IContact* ContactSelectionHandler::storedContact(Vorn::Contacts::IContact* contact) const
-{
-    if (!contact)
-        return nullptr;
-    if (!contact->isTemporary())
-        return m_Contacts->getContact(contact->getId()) == contact ? contact : nullptr;
-    // Only ids of the user's own list mean anything to whoever receives the string.
-    const QString jid = contact->getJid();
-    if (!jid.isEmpty()) {
-        if (Vorn::Contacts::IContact* byJid = m_Contacts->getContactByJid(jid))
-            return byJid;
-    }
-    const QString number = contact->getCallableNumber();
-    return number.isEmpty() ? nullptr : m_Contacts->getContactByAddress(number);
 }
 
 } // namespace Utils

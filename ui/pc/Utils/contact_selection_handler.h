@@ -21,8 +21,9 @@ public:
     ContactSelectionHandler(QAbstractItemModel* model, QItemSelectionModel* selectionModel,
         Vorn::Contacts::Contacts* contacts, QObject* parent);
 
-    // The ids of the user's contacts behind the selected rows: a directory result or another
-    // temporary contact counts as the stored contact with its address, and is left out without one.
+    // The ids of the contacts manager's contacts for the selected rows: a directory result or
+    // another temporary contact counts as the stored contact with its address, or else as the
+    // manager's copy of it (Contacts::cloneSearchContact).
     QString selectionAsString() const override;
     // The selected contacts that are stored in the user's list, each once: what Delete removes.
     QList<Vorn::Contacts::IContact*> selectionAsRemovableContacts() const;
@@ -32,8 +33,6 @@ protected:
     bool isSelectable(const QModelIndex& index) const override { return hasKind(index, ContactKind); }
 
 private:
-    Vorn::Contacts::IContact* storedContact(Vorn::Contacts::IContact* contact) const;
-
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
 };
 

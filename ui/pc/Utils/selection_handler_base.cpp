@@ -23,6 +23,9 @@ SelectionHandlerBase::SelectionHandlerBase(
         // Rows going away would leave stale ranges behind.
         ZU_CONNECT(
             model, SIGNAL(rowsAboutToBeRemoved(const QModelIndex&, int, int)), selectionModel, SLOT(clearSelection()));
+        // A reset would drop the selection without a word, leaving the actions on rows no longer
+        // shown as selected: clear it while the rows still read, so that the change is announced.
+        ZU_CONNECT(model, SIGNAL(modelAboutToBeReset()), selectionModel, SLOT(clearSelection()));
         ZU_CONNECT(selectionModel, SIGNAL(currentChanged(const QModelIndex&, const QModelIndex&)), this,
             SIGNAL(currentIndexChanged()));
     }

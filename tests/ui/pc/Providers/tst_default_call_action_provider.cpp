@@ -274,8 +274,9 @@ void TestDefaultCallActionProvider::choosing()
         QCOMPARE(changed.first().first().value<Action::Id>(), Action::Id(expected));
     QCOMPARE(checkedTexts(menu->actions()), QStringList {clicked});
     QVERIFY(storedIs(expected));
-    // The entry is linked to the platform action of its call type.
-    QCOMPARE(platformTriggers, QList<int> {expected});
+    // The entry follows the platform action of its call type, but choosing places no call.
+    QCOMPARE(platform->getLinkedQActions(expected), QList<QAction*> {action});
+    QVERIFY(platformTriggers.isEmpty());
 }
 
 void TestDefaultCallActionProvider::choosingWithoutMenuStoresNothing()

@@ -351,20 +351,23 @@ void TestMenuActionProvider::platformSource()
     QCOMPARE(ids, (QList<int> {22, 23, 24, 17, 25, 32}));
 }
 
+// A click on a linked command starts one thing: the platform action for the commands only the
+// platform carries out, else only the command's own receiver (a window or the application).
 void TestMenuActionProvider::providerLinks_data()
 {
     QTest::addColumn<int>("menuId");
     QTest::addColumn<int>("platformId");
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("platformOnly");
 
-    QTest::newRow("6 to 22") << 6 << 22 << true;
-    QTest::newRow("7 to 23") << 7 << 23 << true;
-    QTest::newRow("8 to 24") << 8 << 24 << true;
-    QTest::newRow("5 to 17") << 5 << 17 << true;
-    QTest::newRow("21 to 25") << 21 << 25 << true;
-    QTest::newRow("19 to 30") << 19 << 30 << false;
-    QTest::newRow("20 to 31") << 20 << 31 << false;
-    QTest::newRow("2 to 32") << 2 << 32 << true;
+    QTest::newRow("6 to 22") << 6 << 22 << true << true;
+    QTest::newRow("7 to 23") << 7 << 23 << true << true;
+    QTest::newRow("8 to 24") << 8 << 24 << true << true;
+    QTest::newRow("5 to 17") << 5 << 17 << true << false;
+    QTest::newRow("21 to 25") << 21 << 25 << true << false;
+    QTest::newRow("19 to 30") << 19 << 30 << false << false;
+    QTest::newRow("20 to 31") << 20 << 31 << false << false;
+    QTest::newRow("2 to 32") << 2 << 32 << true << false;
 }
 
 void TestMenuActionProvider::providerLinks()
@@ -372,8 +375,11 @@ void TestMenuActionProvider::providerLinks()
     QFETCH(int, menuId);
     QFETCH(int, platformId);
     QFETCH(bool, accepted);
+    QFETCH(bool, platformOnly);
 
     Providers::Factory factory(nullptr, {}, nullptr, nullptr);
+    m_Provider->setActionsProviderFactory(&factory);
+    // Linked again by a second session: still one platform action per click.
     m_Provider->setActionsProviderFactory(&factory);
 
     const auto platform = m_Provider->findChildren<Vorn::Actions::Provider*>();
@@ -386,18 +392,21 @@ void TestMenuActionProvider::providerLinks()
         [&triggers](Vorn::Actions::ActionData& data, Vorn::Actions::Source& source) {
             triggers.append({data.getId(), &source});
         });
-
     QAction* action = m_Provider->action(menuId);
+    int receiverCalls = 0;
+    connect(action, &QAction::triggered, [&receiverCalls] { ++receiverCalls; });
+
     QCOMPARE(action->isEnabled(), accepted);
     // An action the provider does not accept reports nothing, even when its owner enables it.
     action->setEnabled(true);
     action->trigger();
-    if (accepted) {
+    QCOMPARE(receiverCalls, 1);
+    if (accepted && platformOnly) {
         QCOMPARE(triggers.size(), 1);
         QCOMPARE(triggers.first().id, platformId);
         QCOMPARE(triggers.first().source, m_Provider);
     } else {
-        QVERIFY(triggers.isEmpty());
+        QCOMPARE(triggers.size(), 0);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Providers/factory.h"
+#include "Providers/profile_picture_helper.h"
 #include "Utils/communications_window_manager.h"
 #include "support/listed_source.h"
 #include "vorn/actions/action.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +48,8 @@ private slots:
     void createActionsProvider_data();
     void createActionsProvider();
     void providerFollowsAcceptedAndSource();
+    void profilePhotosFollowTheMenuCommand_data();
+    void profilePhotosFollowTheMenuCommand();
 
 private:
     std::unique_ptr<QTemporaryDir> m_SettingsDir;
@@ -186,7 +190,43 @@ void TestProvidersFactory::providerFollowsAcceptedAndSource()
     QCOMPARE(provider->getLinkedQActions(Action::VideoCall), QList<QAction*> {&video});
     QVERIFY(video.isEnabled());
     video.trigger();
+    QCOMPARE(triggers, 0); // the link is the enabled state only
+    QVERIFY(provider->trigger(Action::VideoCall));
     QCOMPARE(triggers, 1);
+}
+
+void TestProvidersFactory::profilePhotosFollowTheMenuCommand_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: nothing stored yet
+    QTest::addColumn<int>("initial");
+
+    QTest::newRow("first session") << QVariant() << 1;
+    QTest::newRow("turned off before") << QVariant(false) << 0;
+    QTest::newRow("turned on before") << QVariant(true) << 1;
+}
+
+void TestProvidersFactory::profilePhotosFollowTheMenuCommand()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, initial);
+
+    const QString key = QStringLiteral("contactlist/showProfilePhotos");
+    if (stored.isValid())
+        Vorn::Settings(Vorn::Settings::User).setValue(key, stored);
+    Providers::Factory factory(nullptr, {}, nullptr, nullptr);
+    Providers::ProfilePictureHelper* photos = factory.getProfilePictureHelper();
+    QVERIFY(photos);
+    QCOMPARE(photos->parent(), &factory);
+    QCOMPARE(photos->showProfilePictures(), initial);
+    // Written back, so that the key exists from the first session on.
+    QVERIFY(Vorn::Settings(Vorn::Settings::User).contains(key));
+    QCOMPARE(Vorn::Settings(Vorn::Settings::User).value(key).toBool(), initial == 1);
+
+    QSignalSpy changed(photos, &Providers::ProfilePictureHelper::showProfilePicturesChanged);
+    factory.showProfilePhotosTriggered(initial == 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(photos->showProfilePictures(), initial == 0 ? 1 : 0);
+    QCOMPARE(Vorn::Settings(Vorn::Settings::User).value(key).toBool(), initial == 0);
 }
 
 QTEST_MAIN(TestProvidersFactory)

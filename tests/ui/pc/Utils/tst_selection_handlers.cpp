@@ -341,7 +341,21 @@ void TestSelectionHandlers::contactSelectionCarriesStoredIds()
     Utils::ContactSelectionHandler handler(&list, &selection, &contacts, nullptr);
 
     handler.select(4, kShift);
-    QCOMPARE(handler.selectionAsString(), QStringLiteral("12,15,15"));
+    // The stranger travels as the manager's copy of it, which the receiver finds by its id.
+    const QStringList ids = handler.selectionAsString().split(QLatin1Char(','));
+    QCOMPARE(ids.size(), 4);
+    QCOMPARE(QStringList({ids[0], ids[1], ids[3]}), (QStringList {"12", "15", "15"}));
+    IContact* copy = contacts.getContact(ids[2].toInt());
+    QVERIFY(copy);
+    QVERIFY(copy != stranger.get());
+    QVERIFY(copy->isTemporary());
+    QCOMPARE(copy->getPropertyValue(Properties::WorkPhone).toString(), QStringLiteral("+1 555 0199"));
+    QVERIFY(!contacts.getContacts().contains(copy)); // not added to the user's list
+    // Dragged again, or found again by a new search: the same copy.
+    QCOMPARE(handler.selectionAsString(), ids.join(QLatin1Char(',')));
+    std::unique_ptr<IContact> strangerAgain(contacts.createContact(-1));
+    strangerAgain->setPropertyValue(Properties::WorkPhone, QStringLiteral("+1 555 0199"));
+    QCOMPARE(contacts.cloneSearchContact(strangerAgain.get()), copy);
     QCOMPARE(
         handler.selectionAsRemovableContacts(), (QList<IContact*> {contacts.getContact(12), contacts.getContact(15)}));
 }

@@ -462,10 +462,10 @@ QString LoginWindow::storedPasswordFor(const QString& name, const QString& addre
     Vorn::Utils::Credentials::UserCredentials record;
     if (!m_CredentialsManager->getCredentials(type, user, record))
         return QString();
+    // A password goes only to the address it was saved with: one saved without an address must
+    // not reach a server whose address the user typed.
     const Vorn::Utils::Credentials::CredentialsData data = record.getCredentials(type);
-    if (data.getDmUrl().isEmpty() || data.getDmUrl() == address)
-        return data.getPassword();
-    return QString();
+    return data.getDmUrl() == address ? data.getPassword() : QString();
 }
 
 void LoginWindow::refreshUsernames()

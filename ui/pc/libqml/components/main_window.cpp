@@ -2,6 +2,7 @@
 
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
+#include "Providers/profile_picture_helper.h"
 #include "Utils/badge_handler.h"
 #include "Utils/badge_image_provider.h"
 #include "Utils/communications_window_manager.h"
@@ -209,6 +210,7 @@ void MainWindow::createRoomsAndRouter()
     m_Router = new Panes::PaneRouter(
         {m_Contacts, m_Directory, m_Rooms, m_Dialpad, m_ActiveComms, m_History, m_Sources}, this);
     ZU_CONNECT(m_Router, &Panes::PaneRouter::searchingChanged, this, &MainWindow::searchingChanged);
+    ZU_CONNECT(m_Router, &Panes::PaneRouter::searchTextUpdated, this, &MainWindow::searchTextUpdated);
     ZU_CONNECT(m_Router, &Panes::PaneRouter::hideContactMouseOver, this, &MainWindow::hideContactMouseOver);
     ZU_CONNECT(m_Router, &Panes::PaneRouter::dialpadTextRestored, this, &MainWindow::dialpadText);
     ZU_CONNECT(m_Router, &Panes::PaneRouter::selectActiveSession, this, &MainWindow::selectActiveSession);
@@ -286,6 +288,9 @@ void MainWindow::connectMenuActions()
     if (configFlag(ConfigId::XmppChatAndPresence)) {
         if (QAction* action = m_MenuActions->action(MenuActionId::ShowOfflineContacts))
             ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::showOfflineContactsTriggered);
+        QAction* photos = m_MenuActions->action(MenuActionId::ShowProfilePhotos);
+        if (photos && m_Factory)
+            ZU_CONNECT(photos, &QAction::triggered, m_Factory, &Providers::Factory::showProfilePhotosTriggered);
         if (QAction* action = m_MenuActions->action(MenuActionId::ShowStatus))
             ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::showStatusTriggered);
     }
@@ -306,9 +311,11 @@ void MainWindow::setContextProperties()
     if (!context)
         return;
     // Helpers of the panes not built yet are null until they are.
-    for (const char* name : {"errorInfoModel", "menuHandler", "profilePictureHelper", "mediaVolumeHelper",
-             "guestHelper", "activeCommsDragDropHandler", "presenceHelper"})
+    for (const char* name : {"errorInfoModel", "menuHandler", "mediaVolumeHelper", "guestHelper",
+             "activeCommsDragDropHandler", "presenceHelper"})
         context->setContextProperty(QString::fromLatin1(name), static_cast<QObject*>(nullptr));
+    context->setContextProperty(QStringLiteral("profilePictureHelper"),
+        m_Factory ? static_cast<QObject*>(m_Factory->getProfilePictureHelper()) : nullptr);
     context->setContextProperty(QStringLiteral("chatRoomsFilter"), m_Rooms->chatRoomsFilter());
     context->setContextProperty(QStringLiteral("activeModel"), m_ActiveComms->activeModel());
     context->setContextProperty(QStringLiteral("activeSelectionHandler"), m_ActiveComms->activeSelectionHandler());
@@ -374,6 +381,8 @@ void MainWindow::onXmppConnectStateChanged(bool /*connected*/)
     if (!m_Session)
         return;
     emit xmppConnectStateChanged();
+    // The service sends the roster with the connection, so it comes and goes with it.
+    emit xmppRosterReceivedChanged();
 }
 
 void MainWindow::activeViewChanged(const QString& view)
@@ -534,19 +543,28 @@ bool MainWindow::xmppConnected() const
     return m_Client && m_Client->isXmppConnected();
 }
 
-bool MainWindow::xmppError() const
+bool MainWindow::xmppEnabled() const
 {
     if (!m_Session || !configFlag(ConfigId::XmppChatAndPresence))
         return false;
     const Vorn::Sessions::SubSession* xmpp = m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP);
-    return !xmpp || !xmpp->isEnabled() || xmpp->getState() != Vorn::Sessions::SubSession::Connected;
+    return xmpp && xmpp->isEnabled();
+}
+
+bool MainWindow::xmppError() const
+{
+    // Without XMPP there is no XMPP connection to miss.
+    if (!xmppEnabled())
+        return false;
+    return m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP)->getState()
+        != Vorn::Sessions::SubSession::Connected;
 }
 
 bool MainWindow::rosterReceived() const
 {
     if (!m_Session)
         return false;
-    if (!configFlag(ConfigId::XmppChatAndPresence) || m_OfflineMode)
+    if (!xmppEnabled() || m_OfflineMode)
         return true;
     // The roster is the contact list, which the session has once the service accepted the user.
     return xmppConnected() && contacts();

@@ -82,7 +82,7 @@ class MainWindow : public Window
     Q_PROPERTY(bool myRoomReady READ isMyRoomReady NOTIFY myRoomReadyChanged)
     Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
     // What the search field holds, for the rows that mark it in their names.
-    Q_PROPERTY(QString searchText READ searchText NOTIFY searchingChanged)
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextUpdated)
     Q_PROPERTY(bool hasMyRoom READ hasMyRoom CONSTANT)
     Q_PROPERTY(bool xmppConnected READ xmppConnected NOTIFY xmppConnectStateChanged)
     Q_PROPERTY(bool xmppError READ xmppError NOTIFY xmppConnectStateChanged)
@@ -236,6 +236,8 @@ signals:
     void executiveCallContactChanged();
     void ownPresenceExpandedChanged();
     void currentViewChanged();
+    // Every edit of the search field (searchText).
+    void searchTextUpdated();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -246,6 +248,8 @@ private:
     Vorn::Contacts::Contacts* contacts() const;
     QAbstractItemModel* contactsModel(int flags) const;
     bool configFlag(Vorn::Configuration::Id id) const;
+    // Chat and presence are configured and the session's XMPP sub-session is enabled.
+    bool xmppEnabled() const;
     bool isPinnedToTaskbar() const;
     void setPrimarySortField(bool byFirstName);
 

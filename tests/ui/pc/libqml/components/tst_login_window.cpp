@@ -102,8 +102,12 @@ void TestLoginWindow::addressSwitching_data()
         << "pa";
     QTest::newRow("name of the new address") << QStringList {B} << "bob" << QStringList {"bob", "carol"} << "bob"
                                              << "pb";
+    // Listed everywhere, but its password is not handed to an address the user typed.
     QTest::newRow("name stored without address") << QStringList {C} << "carol" << QStringList {"carol"} << "carol"
-                                                 << "pc";
+                                                 << "";
+    QTest::newRow("name stored without address, no address")
+        << QStringList {""} << "carol" << QStringList {"carol"} << "carol"
+        << "pc";
     QTest::newRow("name of another address") << QStringList {C} << "alice" << QStringList {"carol"} << "alice"
                                              << "";
 }
@@ -177,7 +181,15 @@ void TestLoginWindow::rememberedPasswordFollowsItsAddress_data()
                                                          << ""
                                                          << "typed";
     QTest::newRow("moving away drops the filled one") << true << B << "bob" << C << "";
-    QTest::newRow("address-free password stays") << true << B << "carol" << C << "pc";
+    QTest::newRow("address-free password without an address") << true << ""
+                                                              << "carol"
+                                                              << ""
+                                                              << "pc";
+    QTest::newRow("address-free password not for a typed address") << true << B << "carol"
+                                                                   << ""
+                                                                   << "";
+    QTest::newRow("address-free password dropped on typing an address") << true << ""
+                                                                        << "carol" << C << "";
     QTest::newRow("typed password stays") << false << B << "bob" << C << "typed";
 }
 
@@ -225,6 +237,8 @@ void TestLoginWindow::loadSettings_data()
     QTest::newRow("password of another address") << "" << B << "alice" << true << false << "" << false;
     QTest::newRow("reload from another typed address") << B << A << "alice" << true << false << "pa" << true;
     QTest::newRow("typed address's password not carried over") << A << B << "alice" << true << false << "" << false;
+    QTest::newRow("address-free password not for the last address")
+        << "" << A << "carol" << true << false << "" << false;
     QTest::newRow("no address at all") << ""
                                        << ""
                                        << "carol" << true << true << "pc" << true;

@@ -3,6 +3,7 @@
 // data store, size limits, closing and the end with the session.
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
+#include "Providers/profile_picture_helper.h"
 #include "Utils/active_selection_handler.h"
 #include "Utils/badge_handler.h"
 #include "Utils/communications_window_manager.h"
@@ -158,6 +159,7 @@ private slots:
     void withoutContactsTheModelsAreEmpty();
     void xmppStateOfTheSession_data();
     void xmppStateOfTheSession();
+    void searchTextIsAnnouncedOnEveryEdit();
     void sessionDebugShortcut();
     void badgeCountAddsVoiceMessages();
     void resizingHidesTheToolTip();
@@ -252,6 +254,17 @@ void TestMainWindow::configurationSwitchesParts()
     fixture.menuActions->action(13)->setCheckable(true);
     fixture.menuActions->action(13)->trigger();
     QCOMPARE(status.count(), displayActionsConnected ? 1 : 0);
+    // Show Profile Photos goes to the factory's helper with its checked state.
+    Providers::ProfilePictureHelper* photos = fixture.factory.getProfilePictureHelper();
+    QCOMPARE(photos->showProfilePictures(), 1);
+    QSignalSpy photosChanged(photos, &Providers::ProfilePictureHelper::showProfilePicturesChanged);
+    fixture.menuActions->action(12)->setCheckable(true);
+    fixture.menuActions->action(12)->setChecked(true);
+    fixture.menuActions->action(12)->trigger();
+    QCOMPARE(photosChanged.count(), displayActionsConnected ? 1 : 0);
+    QCOMPARE(photos->showProfilePictures(), displayActionsConnected ? 0 : 1);
+    QCOMPARE(Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("contactlist/showProfilePhotos")).toBool(),
+        !displayActionsConnected);
 }
 
 void TestMainWindow::testCallNumber_data()
@@ -362,6 +375,8 @@ void TestMainWindow::contextPropertiesArePresent()
         static_cast<QObject*>(window->actionsProvider()));
     QCOMPARE(context->contextProperty(QStringLiteral("badgeHandler")).value<QObject*>(),
         static_cast<QObject*>(window->badgeHandler()));
+    QCOMPARE(context->contextProperty(QStringLiteral("profilePictureHelper")).value<QObject*>(),
+        static_cast<QObject*>(fixture.factory.getProfilePictureHelper()));
     QVERIFY(context->contextProperty(QStringLiteral("focusHelper")).value<QObject*>());
     // Another view of the shared engine does not see them.
     QVERIFY(!QML::Engine::instance()->rootContext()->contextProperty(QStringLiteral("badgeHandler")).isValid());
@@ -598,9 +613,11 @@ void TestMainWindow::xmppStateOfTheSession_data()
 
     using State = Vorn::Sessions::SubSession;
     QTest::newRow("without XMPP") << false << -1 << true << false << true;
-    QTest::newRow("configured, no sub-session") << true << -1 << true << true << false;
+    // XMPP that is not enabled is no error, and its roster is not waited for.
+    QTest::newRow("configured, no sub-session") << true << -1 << true << false << true;
     QTest::newRow("configured, connecting") << true << int(State::Connecting) << true << true << false;
-    QTest::newRow("configured, disabled") << true << int(State::None) << false << true << false;
+    QTest::newRow("configured, disabled") << true << int(State::None) << false << false << true;
+    QTest::newRow("configured, disabled, connected") << true << int(State::Connected) << false << false << true;
     QTest::newRow("configured, connected") << true << int(State::Connected) << true << false << false;
 }
 
@@ -623,8 +640,28 @@ void TestMainWindow::xmppStateOfTheSession()
     QCOMPARE(window->rosterReceived(), rosterReceived);
 
     QSignalSpy changed(window.get(), &QML::MainWindow::xmppConnectStateChanged);
+    QSignalSpy roster(window.get(), &QML::MainWindow::xmppRosterReceivedChanged);
     emit fixture.client.xmppConnectStateChanged(true);
     QCOMPARE(changed.count(), 1);
+    QCOMPARE(roster.count(), 1);
+}
+
+void TestMainWindow::searchTextIsAnnouncedOnEveryEdit()
+{
+    SessionFixture fixture {ConfigValues()};
+    fixture.session.loadContacts();
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QSignalSpy text(window.get(), &QML::MainWindow::searchTextUpdated);
+    QSignalSpy searching(window.get(), &QML::MainWindow::searchingChanged);
+
+    // The list changes once; the text, which rows mark in their names, on every key.
+    for (const char* typed : {"a", "an", "ann"})
+        window->searchTextChanged(QString::fromLatin1(typed));
+    QCOMPARE(text.count(), 3);
+    QCOMPARE(searching.count(), 1);
+    QCOMPARE(window->searchText(), QStringLiteral("ann"));
+    const QMetaProperty property = window->metaObject()->property(window->metaObject()->indexOfProperty("searchText"));
+    QCOMPARE(property.notifySignal(), QMetaMethod::fromSignal(&QML::MainWindow::searchTextUpdated));
 }
 
 void TestMainWindow::sessionDebugShortcut()

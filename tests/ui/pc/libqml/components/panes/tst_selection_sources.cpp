@@ -4,6 +4,7 @@
 #include "support/temp_xdg_dirs.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/models/contact_group_sort_proxy.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/settings/settings.h"
 
@@ -52,6 +53,8 @@ private slots:
     void selectingAContactDropsTheDialledNumber();
     void roomSelectionClearsTheActiveSelection();
     void listsThatWentAwayCountAsEmpty();
+    void aResetListTakesItsSourcesAlong_data();
+    void aResetListTakesItsSourcesAlong();
 
 private:
     QList<Source*> contactSources() const { return m_Sources->contactSources()->getSources(); }
@@ -62,6 +65,9 @@ private:
     std::unique_ptr<Vorn::Contacts::Contacts> m_Contacts;
     SelectionSources::Lists m_Lists;
     SelectionSources* m_Sources = nullptr;
+    QML::Panes::ContactsPane* m_ContactsPane = nullptr;
+    QStandardItemModel* m_ActiveModel = nullptr;
+    QStandardItemModel* m_HistoryModel = nullptr;
     QList<IContact*> m_Sessions;
     QList<Vorn::Models::TimelineEntry*> m_Entries;
 };
@@ -78,6 +84,7 @@ void TestSelectionSources::init()
 
     auto* contacts = new QML::Panes::ContactsPane(m_Contacts.get(), nullptr, window);
     watchModels({contacts->contactModel()});
+    m_ContactsPane = contacts;
 
     // Two active communications; their objects only need to be action sources.
     auto* active = new QStandardItemModel(window);
@@ -87,6 +94,7 @@ void TestSelectionSources::init()
         active->appendRow(row(2, Utils::SelectionHandlerBase::kActiveSessionObjectRole, m_Sessions.last()));
     }
     auto* activeSelection = new QItemSelectionModel(active, window);
+    m_ActiveModel = active;
 
     auto* history = new QStandardItemModel(window);
     for (int i = 0; i < 2; ++i) {
@@ -94,6 +102,7 @@ void TestSelectionSources::init()
         history->appendRow(row(4, Utils::SelectionHandlerBase::kTimelineEntryObjectRole, m_Entries.last()));
     }
     auto* historySelection = new QItemSelectionModel(history, window);
+    m_HistoryModel = history;
 
     m_Lists = SelectionSources::Lists();
     m_Lists.contacts = contacts->selectionHandler();
@@ -195,6 +204,48 @@ void TestSelectionSources::listsThatWentAwayCountAsEmpty()
     m_Sources->timelineSelectionChanged(QItemSelection(), QItemSelection());
     QVERIFY(contactSources().isEmpty());
     m_Sources->roomsSelectionChanged(0);
+}
+
+// A list whose model is reset shows nothing selected any more; the actions must not act on what it
+// had selected, while the other lists keep theirs.
+void TestSelectionSources::aResetListTakesItsSourcesAlong_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("contact list shows another list") << "contacts";
+    QTest::newRow("active communications reset") << "active";
+    QTest::newRow("history reset") << "history";
+}
+
+void TestSelectionSources::aResetListTakesItsSourcesAlong()
+{
+    QFETCH(QString, list);
+
+    if (list == QLatin1String("active")) {
+        m_Lists.contacts->select(2, 0);
+        m_Lists.active->select(0, Qt::ControlModifier);
+        QCOMPARE(activeSources(), QList<Source*> {m_Sessions[0]});
+        m_ActiveModel->clear();
+        QVERIFY(m_Lists.active->selection().isEmpty());
+        QVERIFY(activeSources().isEmpty());
+        QCOMPARE(contactSources().size(), 1); // the contact list is as it was
+        return;
+    }
+    if (list == QLatin1String("history")) {
+        m_Lists.active->select(0, 0);
+        m_Lists.history->select(0, 0);
+        QCOMPARE(contactSources(), QList<Source*> {m_Entries[0]});
+        m_HistoryModel->clear();
+        QVERIFY(m_Lists.history->selection().isEmpty());
+        QVERIFY(contactSources().isEmpty());
+        return;
+    }
+    m_Lists.active->select(0, 0);
+    m_Lists.contacts->select(2, Qt::ControlModifier);
+    QCOMPARE(contactSources().size(), 1);
+    m_ContactsPane->showList(m_ContactsPane->ownSearchProxy());
+    QVERIFY(m_Lists.contacts->selection().isEmpty());
+    QVERIFY(contactSources().isEmpty());
+    QCOMPARE(activeSources(), QList<Source*> {m_Sessions[0]});
 }
 
 QTEST_MAIN(TestSelectionSources)
