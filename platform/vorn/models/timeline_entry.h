@@ -51,6 +51,7 @@ public:
 
     Q_INVOKABLE bool isCallEntry() const { return m_Record.type == History::Record::Call; }
     Q_INVOKABLE bool isMissed() const { return m_Record.missed; }
+    bool isIncoming() const { return m_Record.incoming; }
     bool hasNewComms() const { return m_New; }
     void setNewComms(bool isNew);
     // A missed call that the user has now seen.

@@ -59,6 +59,15 @@ void tracedScope()
     ZU_LOG_INFO << "inside";
 }
 
+int formatted = 0;
+
+// A streamed value that counts how often a record was actually built.
+QString counted(const char* text)
+{
+    ++formatted;
+    return QString::fromLatin1(text);
+}
+
 bool writeFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
@@ -90,6 +99,7 @@ private slots:
     void writesAndClearsLogFiles_data();
     void writesAndClearsLogFiles();
     void switchedOffWritesNoFile();
+    void formatsOnlyRecordsThatGoSomewhere();
 };
 
 void TestLogging::recordFields_data()
@@ -360,6 +370,59 @@ void TestLogging::switchedOffWritesNoFile()
     ApacheLogger::ReStart();
     ZU_LOG_ERROR << "after switching off";
     QCOMPARE(readFile(logFile), QByteArray("written\n"));
+}
+
+void TestLogging::formatsOnlyRecordsThatGoSomewhere()
+{
+    QTemporaryDir temp;
+    const QString logFile = QDir(temp.path()).filePath(QStringLiteral("client.log"));
+    const QByteArray configuration = QStringLiteral("log4j.rootLogger=INFO, file\n"
+                                                    "log4j.logger.Chatty=TRACE\n"
+                                                    "log4j.appender.file=org.apache.log4j.FileAppender\n"
+                                                    "log4j.appender.file.File=%1\n"
+                                                    "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
+                                                    "log4j.appender.file.layout.ConversionPattern=%m%n\n")
+                                         .arg(logFile)
+                                         .toUtf8();
+    QVERIFY(writeFile(QDir(temp.path()).filePath(ApacheLogger::configurationFileName()), configuration));
+    QVERIFY(ApacheLogger::CopyLogConfiguration(temp.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/')));
+    const auto stop = qScopeGuard([] {
+        ApacheLogger::setLoggingEnabled(false);
+        ApacheLogger::ReStart();
+        ApacheLogger::setLoggingEnabled(true);
+    });
+
+    // Not started: nothing is formatted at any level.
+    formatted = 0;
+    ZU_LOG_ERROR << counted("nowhere");
+    QCOMPARE(formatted, 0);
+
+    ApacheLogger::ReStart();
+    QVERIFY(ApacheLogger::isStarted());
+    QVERIFY(!ApacheLogger::isEnabledFor(Zu::Core::Logging::Trace, "AppLogger"));
+    QVERIFY(ApacheLogger::isEnabledFor(Zu::Core::Logging::Info, "AppLogger"));
+    ZU_LOG_TRACE << counted("trace");
+    ZU_LOG_DEBUG << counted("debug");
+    QCOMPARE(formatted, 0);
+    ZU_LOG_INFO << counted("info");
+    ZU_LOG_NAMED(Zu::Core::Logging::Trace, "Chatty") << counted("chatty trace");
+    QCOMPARE(formatted, 2);
+    // A statement form that must stay one statement under an unbraced if / else.
+    if (formatted == 2)
+        ZU_LOG_TRACE << counted("skipped");
+    else
+        QFAIL("the else went to the logging statement");
+    QCOMPARE(readFile(logFile), QByteArray("info\nchatty trace\n"));
+
+    // An observer sees every level, so the records are built for it.
+    {
+        LogCapture capture;
+        ZU_LOG_TRACE << counted("observed");
+        QCOMPARE(formatted, 3);
+        QCOMPARE(capture.count(Zu::Core::Logging::Trace, QStringLiteral("observed")), 1);
+    }
+    ZU_LOG_TRACE << counted("unobserved");
+    QCOMPARE(formatted, 3);
 }
 
 QTEST_GUILESS_MAIN(TestLogging)

@@ -128,6 +128,14 @@ bool ApacheLogger::isStarted()
     return backEnd().started;
 }
 
+bool ApacheLogger::isEnabledFor(int level, const char* logger)
+{
+    const BackEnd& state = backEnd();
+    if (!state.observers.isEmpty())
+        return true;
+    return state.started && log4cxx::Logger::getLogger(logger)->isEnabledFor(toLog4cxx(level));
+}
+
 void ApacheLogger::write(
     const char* file, int line, const char* function, int level, const char* logger, const QString& message)
 {

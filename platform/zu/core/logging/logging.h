@@ -44,6 +44,9 @@ public:
     static void clearLogs(bool keepLogging);
     static bool isStarted();
 
+    // Whether a record of that level and logger goes anywhere: to an observer, or to a started back
+    // end whose configuration lets it through. Records that go nowhere are not even formatted.
+    static bool isEnabledFor(int level, const char* logger);
     static void write(
         const char* file, int line, const char* function, int level, const char* logger, const QString& message);
 
@@ -76,6 +79,12 @@ private:
     const char* m_Logger;
     QString m_Text;
     std::optional<QDebug> m_Stream;
+};
+
+// Turns a streamed record into a void expression, so that the logging macros can skip it whole.
+struct Voidify
+{
+    void operator&(const Logger&) const { }
 };
 
 // Traces entry into and exit from a scope at level 0.
@@ -115,7 +124,11 @@ QMetaObject::Connection checkedConnect(const char* file, int line, const char* f
 } // namespace Core
 } // namespace Zu
 
-#define ZU_LOG_NAMED(level, name) ::Zu::Core::Logging::Logger(__FILE__, __LINE__, Q_FUNC_INFO, (level), (name))
+// The streamed values are evaluated only when the record goes somewhere.
+#define ZU_LOG_NAMED(level, name)                                                                                      \
+    !::Zu::Core::Logging::ApacheLogger::isEnabledFor((level), (name)) ? (void)0                                        \
+                                                                      : ::Zu::Core::Logging::Voidify()                 \
+            & ::Zu::Core::Logging::Logger(__FILE__, __LINE__, Q_FUNC_INFO, (level), (name))
 #define ZU_LOG(level) ZU_LOG_NAMED(level, "AppLogger")
 #define ZU_LOG_TRACE ZU_LOG(::Zu::Core::Logging::Trace)
 #define ZU_LOG_DEBUG ZU_LOG(::Zu::Core::Logging::Debug)

@@ -4,10 +4,13 @@
 #include "Utils/string_helper.h"
 #include "constants.h"
 #include "vorn/actions/provider.h"
+#include "vorn/contacts/igroup.h"
+#include "vorn/models/timeline_entry.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QLocale>
+#include <QMetaEnum>
 #include <QRegularExpression>
 
 namespace QML {
@@ -16,6 +19,14 @@ namespace {
 
 const QString PresencePrefix = QStringLiteral("qrc:/presence/");
 const QString BlfPrefix = QStringLiteral("qrc:/windows/TeamTelephony/");
+const QString HistoryPrefix = QStringLiteral("qrc:/windows/MainWindow/History/");
+
+// The media names are translated by their enumeration keys; listed so that the translators see them.
+[[maybe_unused]] const char* const SubTypeNames[] = {
+    QT_TRANSLATE_NOOP("QML::QmlHelper", "Audio"),
+    QT_TRANSLATE_NOOP("QML::QmlHelper", "Video"),
+    QT_TRANSLATE_NOOP("QML::QmlHelper", "Fax"),
+};
 
 // Other people's icons are "presence_<stem>_small.png" and "presence_<stem>_large.png".
 struct PresenceIcons
@@ -149,6 +160,12 @@ QString QmlHelper::formatHistoryEntryDurationinMsecs(qlonglong time) const
     return formatDuration(seconds / 3600, int(seconds / 60 % 60), int(seconds % 60));
 }
 
+QString QmlHelper::getHistoryEntrySubTypeString(int type) const
+{
+    const char* key = QMetaEnum::fromType<Vorn::Models::TimelineEntry::SubType>().valueToKey(type);
+    return key ? tr(key) : QString();
+}
+
 QString QmlHelper::stripWhiteSpaceChars(const QString& name) const
 {
     static const QRegularExpression controlCharacters(Constants::ControlCharactersPattern);
@@ -167,6 +184,21 @@ QString QmlHelper::getPresenceIcon(int id, bool large, bool self) const
 QString QmlHelper::getTooltip(int actionId, QObject* prov) const
 {
     return Utils::ActionsHelper::getActionText(actionId, qobject_cast<Vorn::Actions::Provider*>(prov), false);
+}
+
+QString QmlHelper::getGroupName(const QVariant& groupVar) const
+{
+    const auto* group = qobject_cast<const Vorn::Contacts::IGroup*>(groupVar.value<QObject*>());
+    if (!group)
+        return QString();
+    switch (group->getId()) {
+    case Vorn::Contacts::IGroup::AllContactsId:
+        return tr("All Contacts");
+    case Vorn::Contacts::IGroup::FavouritesId:
+        return tr("Favorites");
+    default:
+        return group->getName();
+    }
 }
 
 QString QmlHelper::formatXmlToTree(const QString& xml) const
@@ -193,6 +225,41 @@ QColor QmlHelper::getSaturatedColor(const QColor& color, double saturationFactor
     // Bounded as a double first: a huge or negative factor must not overflow the conversion.
     const double saturated = qBound(0.0, saturation * saturationFactor, 255.0);
     return QColor::fromHsv(hue, int(saturated), value, alpha);
+}
+
+QString QmlHelper::getTimelineStatusImageBase(QObject* entry) const
+{
+    using Vorn::Models::TimelineEntry;
+    const auto* timelineEntry = qobject_cast<const TimelineEntry*>(entry);
+    if (!timelineEntry)
+        return QString();
+    switch (timelineEntry->getItemType()) {
+    case TimelineEntry::Call:
+        if (!timelineEntry->isIncoming())
+            return HistoryPrefix + QStringLiteral("history_outgoing");
+        return HistoryPrefix
+            + (timelineEntry->isMissed() ? QStringLiteral("history_missed") : QStringLiteral("history_incoming"));
+    case TimelineEntry::VoiceMail:
+        return QStringLiteral("qrc:/windows/options_dotted");
+    default:
+        return QString();
+    }
+}
+
+QString QmlHelper::getVoicemailTypeIndicatorImage(QObject* entry) const
+{
+    using Vorn::Models::TimelineEntry;
+    const auto* timelineEntry = qobject_cast<const TimelineEntry*>(entry);
+    if (!timelineEntry || timelineEntry->getItemType() != TimelineEntry::VoiceMail)
+        return QString();
+    switch (timelineEntry->getItemSubType()) {
+    case TimelineEntry::Audio:
+        return HistoryPrefix + QStringLiteral("vm_audio.png");
+    case TimelineEntry::Video:
+        return HistoryPrefix + QStringLiteral("vm_video.png");
+    default:
+        return HistoryPrefix + QStringLiteral("vm_fax.png");
+    }
 }
 
 QString QmlHelper::getSharePanelTooltip(bool panelVisible, bool controlsPanel, bool viewing) const

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
 namespace QML {
 
@@ -36,6 +37,9 @@ public:
     // As formatHistoryEntryDuration, but hours go on counting past a day ("25:01:02"). Empty for a
     // negative duration.
     Q_INVOKABLE QString formatHistoryEntryDurationinMsecs(qlonglong time) const;
+    // The translated name of a history entry's media (a key of the entry's SubType); empty for a
+    // value without key.
+    Q_INVOKABLE QString getHistoryEntrySubTypeString(int type) const;
     // Control characters and "|" become blanks, then the ends are trimmed.
     Q_INVOKABLE QString stripWhiteSpaceChars(const QString& name) const;
     // Empty for an id without icon. Id 18 shows as 17 for other people.
@@ -43,12 +47,19 @@ public:
     // The text of a platform action in its current state, for the tool tip of its button; prov is
     // the actions provider holding it, or null.
     Q_INVOKABLE QString getTooltip(int actionId, QObject* prov) const;
+    // A contact group's name as the list shows it: the groups the list makes itself are translated.
+    // Empty for anything but a group.
+    Q_INVOKABLE QString getGroupName(const QVariant& groupVar) const;
     // Re-indented with four spaces for the debug console; parse errors are ignored.
     Q_INVOKABLE QString formatXmlToTree(const QString& xml) const;
     // Empty for a state without icon.
     Q_INVOKABLE QString getBlfIcon(int state) const;
     // Saturation times the factor, kept within 0..255; hue, value and alpha unchanged.
     Q_INVOKABLE QColor getSaturatedColor(const QColor& color, double saturationFactor) const;
+    // The image base of a history entry's status button; empty for anything but a call or a voice mail.
+    Q_INVOKABLE QString getTimelineStatusImageBase(QObject* entry) const;
+    // The media icon of a voice mail; empty for anything else.
+    Q_INVOKABLE QString getVoicemailTypeIndicatorImage(QObject* entry) const;
     Q_INVOKABLE QString getSharePanelTooltip(bool panelVisible, bool controlsPanel, bool viewing) const;
 
 private:

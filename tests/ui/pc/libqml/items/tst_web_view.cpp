@@ -1,3 +1,4 @@
+#include "libqml/items/webview/qdeclarative_web_page.h"
 #include "libqml/items/webview/qdeclarative_web_view2.h"
 #include "loopback_http_server.h"
 #include "support/desktop_url_capture.h"
@@ -92,6 +93,8 @@ private slots:
     void linkClicks();
     void linkNavigatesInViewWhenNotDelegating();
     void newWindowOpensInTheGivenComponent();
+    void newWindowFollowsTheLinkPolicy_data();
+    void newWindowFollowsTheLinkPolicy();
     void httpErrors_data();
     void httpErrors();
     void sameUrlLoadsAgainOnlyAfterFailure();
@@ -441,6 +444,63 @@ void TestWebView::newWindowOpensInTheGivenComponent()
     QVERIFY(scene.item(QStringLiteral("windows"))->isAncestorOf(popup));
     QTRY_COMPARE_WITH_TIMEOUT(popup->title(), QStringLiteral("OK page"), LoadTimeout);
     QVERIFY(m_Opener->opened.isEmpty());
+}
+
+void TestWebView::newWindowFollowsTheLinkPolicy_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("desktop"); // what the desktop opens, if anything
+    QTest::addColumn<QString>("program"); // the room-join link the program gets, if any
+
+    QTest::newRow("file") << "file:///etc/hosts"
+                          << ""
+                          << "";
+    QTest::newRow("data") << "data:text/html,<title>chosen</title>"
+                          << ""
+                          << "";
+    QTest::newRow("mailto") << "mailto:x@example.com"
+                            << "mailto:x@example.com"
+                            << "";
+    QTest::newRow("zarn") << "zarn:YWJj"
+                          << ""
+                          << "zarn:YWJj";
+}
+
+void TestWebView::newWindowFollowsTheLinkPolicy()
+{
+    QFETCH(QString, href);
+    QFETCH(QString, desktop);
+    QFETCH(QString, program);
+
+    // A view that would open pages' windows in a view of its own, with the program's objects in it.
+    QmlScene scene;
+    QVERIFY(scene.loadText("import QtQuick 2.15\nimport Kalvos 1.0\n"
+                           "Item {\n"
+                           "  width: 400; height: 300\n"
+                           "  property var zarnLinks: []\n"
+                           "  QtObject { id: bridge; WebView2.windowObjectName: 'qml' }\n"
+                           "  Item { id: windows; objectName: 'windows' }\n"
+                           "  Component { id: popup; Item { WebView2 { objectName: 'popup'; dontDelegate: true;\n"
+                           "    javaScriptWindowObjects: [bridge] } } }\n"
+                           "  WebView2 { objectName: 'web'; anchors.fill: parent; dontDelegate: true;\n"
+                           "    newWindowComponent: popup; newWindowParent: windows;\n"
+                           "    onZarnLinkClicked: zarnLinks = zarnLinks.concat([url]) }\n"
+                           "}\n"));
+    auto* view = qobject_cast<QDeclarativeWebView2*>(scene.item(QStringLiteral("web")));
+    QVERIFY(view);
+
+    // The engine's request, as a page's script or a link with a target makes it.
+    LogCapture log;
+    view->page()->onNewViewRequested(QUrl(href));
+
+    QCOMPARE(scene.item(QStringLiteral("popup")), nullptr);
+    QCOMPARE(m_Opener->opened, desktop.isEmpty() ? QList<QUrl>() : QList<QUrl> {QUrl(desktop)});
+    QCOMPARE(scene.property(QString(), "zarnLinks").toStringList(),
+        program.isEmpty() ? QStringList() : QStringList {program});
+    if (desktop.isEmpty() && program.isEmpty())
+        QCOMPARE(log.count(Zu::Core::Logging::Warning,
+                     QStringLiteral("Refused to open a link of scheme ") + QUrl(href).scheme()),
+            1);
 }
 
 void TestWebView::httpErrors_data()

@@ -4,6 +4,8 @@
 #include "vorn/actions/action.h"
 #include "vorn/actions/actions_provider_factory.h"
 #include "vorn/actions/provider.h"
+#include "vorn/contacts/igroup.h"
+#include "vorn/models/timeline_entry.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -60,6 +62,13 @@ private slots:
     void getSharePanelTooltip();
     void getTooltip_data();
     void getTooltip();
+
+    void getGroupName_data();
+    void getGroupName();
+    void historyEntryImages_data();
+    void historyEntryImages();
+    void getHistoryEntrySubTypeString_data();
+    void getHistoryEntrySubTypeString();
 
     void textsAreTranslatedInTheirContext_data();
     void textsAreTranslatedInTheirContext();
@@ -512,6 +521,123 @@ void TestQmlHelper::getTooltip()
     QCOMPARE(m_Helper.getTooltip(actionId, prov), tooltip);
 }
 
+void TestQmlHelper::getGroupName_data()
+{
+    QTest::addColumn<int>("id"); // -1: not a group
+    QTest::addColumn<bool>("asGroupPointer"); // the variant holds IGroup* rather than QObject*
+    QTest::addColumn<QString>("name");
+
+    using Vorn::Contacts::IGroup;
+    QTest::newRow("user's group") << 5 << false << "Family";
+    QTest::newRow("user's group, typed pointer") << 5 << true << "Family";
+    // The list's own groups read in the user's language, whatever name the platform gave them.
+    QTest::newRow("all contacts") << int(IGroup::AllContactsId) << false << "<All Contacts>";
+    QTest::newRow("favourites") << int(IGroup::FavouritesId) << true << "<Favorites>";
+    QTest::newRow("not a group") << -1 << false << "";
+}
+
+void TestQmlHelper::getGroupName()
+{
+    QFETCH(int, id);
+    QFETCH(bool, asGroupPointer);
+    QFETCH(QString, name);
+
+    Vorn::Contacts::IGroup group(id, QStringLiteral("Family"));
+    QObject other;
+    other.setObjectName(QStringLiteral("Family"));
+    QVariant value;
+    if (id < 0)
+        value = QVariant::fromValue(&other);
+    else if (asGroupPointer)
+        value = QVariant::fromValue(&group);
+    else
+        value = QVariant::fromValue<QObject*>(&group);
+
+    MarkingTranslator translator("QML::QmlHelper");
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const QString shown = m_Helper.getGroupName(value);
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(shown, name);
+    QCOMPARE(m_Helper.getGroupName(QVariant()), QString());
+    QCOMPARE(m_Helper.getGroupName(QStringLiteral("Family")), QString());
+}
+
+void TestQmlHelper::historyEntryImages_data()
+{
+    using Vorn::History::Record;
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("incoming");
+    QTest::addColumn<bool>("missed");
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("voicemail");
+
+    const QString history = QStringLiteral("qrc:/windows/MainWindow/History/");
+    QTest::newRow("missed call") << int(Record::Call) << true << true << false << history + "history_missed"
+                                 << "";
+    QTest::newRow("answered call") << int(Record::Call) << true << false << true << history + "history_incoming"
+                                   << "";
+    // Only an incoming call can be missed: an outgoing one shows as outgoing whatever the flag says.
+    QTest::newRow("outgoing call") << int(Record::Call) << false << true << false << history + "history_outgoing"
+                                   << "";
+    QTest::newRow("audio voice mail") << int(Record::VoiceMail) << true << false << false
+                                      << "qrc:/windows/options_dotted" << history + "vm_audio.png";
+    QTest::newRow("video voice mail") << int(Record::VoiceMail) << true << false << true
+                                      << "qrc:/windows/options_dotted" << history + "vm_video.png";
+    QTest::newRow("chat") << int(Record::Chat) << true << false << false << ""
+                          << "";
+}
+
+void TestQmlHelper::historyEntryImages()
+{
+    QFETCH(int, type);
+    QFETCH(bool, incoming);
+    QFETCH(bool, missed);
+    QFETCH(bool, video);
+    QFETCH(QString, status);
+    QFETCH(QString, voicemail);
+
+    Vorn::History::Record record;
+    record.type = Vorn::History::Record::Type(type);
+    record.incoming = incoming;
+    record.missed = missed;
+    record.video = video;
+    record.address = QStringLiteral("anna@example.com");
+    Vorn::Models::TimelineEntry entry(record, nullptr, nullptr);
+    QCOMPARE(m_Helper.getTimelineStatusImageBase(&entry), status);
+    QCOMPARE(m_Helper.getVoicemailTypeIndicatorImage(&entry), voicemail);
+
+    // Anything but an entry has no images.
+    QObject other;
+    QCOMPARE(m_Helper.getTimelineStatusImageBase(&other), QString());
+    QCOMPARE(m_Helper.getVoicemailTypeIndicatorImage(nullptr), QString());
+}
+
+void TestQmlHelper::getHistoryEntrySubTypeString_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+
+    using Vorn::Models::TimelineEntry;
+    QTest::newRow("audio") << int(TimelineEntry::Audio) << "<Audio>";
+    QTest::newRow("video") << int(TimelineEntry::Video) << "<Video>";
+    QTest::newRow("fax") << int(TimelineEntry::Fax) << "<Fax>";
+    QTest::newRow("without key") << 42 << "";
+    QTest::newRow("negative") << -1 << "";
+}
+
+void TestQmlHelper::getHistoryEntrySubTypeString()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+
+    MarkingTranslator translator("QML::QmlHelper");
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const QString shown = m_Helper.getHistoryEntrySubTypeString(type);
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(shown, text);
+}
+
 void TestQmlHelper::textsAreTranslatedInTheirContext_data()
 {
     QTest::addColumn<QString>("text");
@@ -570,6 +696,8 @@ void TestQmlHelper::callableFromQml_data()
     QTest::newRow("size") << "qmlHelper.formatSize(1536)" << QVariant(QStringLiteral("1.5 KB"));
     QTest::newRow("resource") << "qmlHelper.checkResource('qrc:/qml_helper/marker.txt')" << QVariant(true);
     QTest::newRow("tool tip") << "qmlHelper.getTooltip(3, null)" << QVariant(QStringLiteral("Chat"));
+    QTest::newRow("group name") << "qmlHelper.getGroupName(favourites)" << QVariant(QStringLiteral("Favorites"));
+    QTest::newRow("no group") << "qmlHelper.getGroupName(null)" << QVariant(QString());
 }
 
 void TestQmlHelper::callableFromQml()
@@ -580,6 +708,9 @@ void TestQmlHelper::callableFromQml()
     QQmlEngine engine;
     QmlHelper helper;
     engine.rootContext()->setContextProperty(QStringLiteral("qmlHelper"), &helper);
+    // Named as the platform names it; the helper gives the list's own name.
+    Vorn::Contacts::IGroup favourites(Vorn::Contacts::IGroup::FavouritesId, QStringLiteral("Starred"));
+    engine.rootContext()->setContextProperty(QStringLiteral("favourites"), &favourites);
     QQmlExpression qml(engine.rootContext(), nullptr, expression);
     const QVariant value = qml.evaluate();
     QVERIFY2(!qml.hasError(), qPrintable(qml.error().toString()));

@@ -1,6 +1,7 @@
 #include "libqml/components/panes/pane_router.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "libqml/utils/style.h"
+#include "support/marking_translator.h"
 #include "support/model_tester.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
@@ -54,6 +55,7 @@ class PaneWindow : public QObject
     Q_PROPERTY(bool showOfflineContacts MEMBER showOfflineContacts CONSTANT)
     Q_PROPERTY(bool showStatus MEMBER showStatus CONSTANT)
     Q_PROPERTY(QObject* configXml READ configXml CONSTANT)
+    Q_PROPERTY(QString languageChangeProperty READ languageChangeProperty NOTIFY languageChanged)
 
 public:
     QML::Panes::PaneRouter* panes = nullptr;
@@ -69,6 +71,7 @@ public:
     bool searching() const { return panes && panes->isSearching(); }
     QString searchText() const { return panes ? panes->searchText() : QString(); }
     QObject* configXml() const { return nullptr; }
+    QString languageChangeProperty() const { return QString(); }
 
     Q_INVOKABLE void searchTextChanged(const QString& text, bool clearSelection = true)
     {
@@ -92,6 +95,7 @@ public:
 
 signals:
     void searchingChanged();
+    void languageChanged();
 };
 
 class TestContactPane : public QObject
@@ -103,6 +107,7 @@ private slots:
     void cleanup();
     void listsTheServiceContacts();
     void presenceChangeReachesTheRow();
+    void listsOwnGroupsInTheUsersLanguage();
     void searchTakesTheTextAsTyped_data();
     void searchTakesTheTextAsTyped();
     void clearingTheSearchRestoresTheList();
@@ -116,6 +121,8 @@ private:
     bool loadScene();
     // The contacts' names in the rows the pane shows, top to bottom.
     QStringList shownNames() const;
+    // The texts of the group headers that show, top to bottom.
+    QStringList groupTitles() const;
     QQuickItem* row(int contactId) const;
     QString selectionIds() const { return m_ContactSelection->selectionAsString(); }
 
@@ -207,6 +214,18 @@ QStringList TestContactPane::shownNames() const
     return SceneItems::shownContactNames(m_Scene->item(QStringLiteral("contactList")));
 }
 
+QStringList TestContactPane::groupTitles() const
+{
+    QStringList titles;
+    QList<QQuickItem*> items;
+    SceneItems::collect(m_Scene->root(), &items);
+    for (QQuickItem* title : items) {
+        if (title->objectName() == QLatin1String("groupTitle") && title->isVisible())
+            titles.append(title->property("text").toString());
+    }
+    return titles;
+}
+
 QQuickItem* TestContactPane::row(int contactId) const
 {
     return m_Scene->item(QStringLiteral("contact_%1").arg(contactId));
@@ -217,13 +236,7 @@ void TestContactPane::listsTheServiceContacts()
     QCOMPARE(shownNames(), (QStringList {"Ada Lovelace", "Bert Zander", "Cleo [QA] Young", "Dirk Xu", "Emil Weber"}));
     QCOMPARE(m_Scene->property("contactListNote", "visible").toBool(), false);
     // The empty favourites group shows no header; the user's groups do, with their counts.
-    QStringList titles;
-    QList<QQuickItem*> items;
-    SceneItems::collect(m_Scene->root(), &items);
-    for (QQuickItem* title : items) {
-        if (title->objectName() == QLatin1String("groupTitle") && title->isVisible())
-            titles.append(title->property("text").toString());
-    }
+    const QStringList titles = groupTitles();
     QVERIFY2(titles.contains(QStringLiteral("Team (2)")), qPrintable(titles.join('|')));
     QVERIFY(titles.contains(QStringLiteral("Family (2)")));
     QVERIFY(!titles.join('|').contains(QStringLiteral("(0)")));
@@ -232,6 +245,21 @@ void TestContactPane::listsTheServiceContacts()
         QStringLiteral("Berlin"));
     QCOMPARE(SceneItems::named(row(2), QStringLiteral("contactStatus"))->property("text").toString(),
         QStringLiteral("Gone fishing"));
+}
+
+void TestContactPane::listsOwnGroupsInTheUsersLanguage()
+{
+    // Emil is in none of the user's groups: the list's own group holds him.
+    QVERIFY2(groupTitles().contains(QStringLiteral("All Contacts (1)")), qPrintable(groupTitles().join('|')));
+
+    MarkingTranslator translator("QML::QmlHelper");
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    emit m_PaneWindow->languageChanged();
+    const QStringList translated = groupTitles();
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(translated.contains(QStringLiteral("<All Contacts> (1)")), qPrintable(translated.join('|')));
+    // The user's own groups keep the names the user gave them.
+    QVERIFY(translated.contains(QStringLiteral("Team (2)")));
 }
 
 void TestContactPane::presenceChangeReachesTheRow()

@@ -102,7 +102,12 @@ bool QDeclarativeWebPage::acceptNavigation(const QUrl& url, int navigationType, 
 
 void QDeclarativeWebPage::onNewViewRequested(const QUrl& url)
 {
-    emit newWindowRequested(url);
+    // A page asking for a window is a page choosing a URL, as with a click: only a web address may
+    // open in a view of the program, and never as the program's own content.
+    if (WebLinkPolicy::forLink(url, m_DelegatesLinks) == WebLinkPolicy::Target::View)
+        emit newWindowRequested(url);
+    else
+        openLink(url);
 }
 
 void QDeclarativeWebPage::onUrlCommitted(const QUrl& url)

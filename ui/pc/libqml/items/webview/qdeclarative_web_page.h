@@ -44,6 +44,7 @@ public:
 
     // Called by the view's QML.
     Q_INVOKABLE bool acceptNavigation(const QUrl& url, int navigationType, bool mainFrame);
+    // Under the link policy of a click: newWindowRequested only for what may show in a view.
     Q_INVOKABLE void onNewViewRequested(const QUrl& url);
     Q_INVOKABLE void onUrlCommitted(const QUrl& url);
     Q_INVOKABLE void onLoadingChanged(int status, int errorCode);
@@ -55,6 +56,7 @@ public:
 signals:
     void channelPublishedChanged();
     void zarnLinkClicked(const QString& url);
+    // A web address a page asked to open in a window of its own.
     void newWindowRequested(const QUrl& url);
     void loadStarted();
     void loadProgress(int percent);

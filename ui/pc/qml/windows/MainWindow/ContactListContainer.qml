@@ -76,6 +76,7 @@ Rectangle {
                     mainWindow: container.mainWindow
                     favourites: container.favourites
                     menus: container.menus
+                    helper: container.helper
                 }
             }
             Component {

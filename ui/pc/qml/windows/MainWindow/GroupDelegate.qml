@@ -14,6 +14,7 @@ Item {
     property ListView listView: null
     // The main window tells whether a search is typed.
     required property QtObject mainWindow
+    required property K.QmlHelper helper
     // Each may be missing while the part that hands it out is not built.
     property QtObject favourites: null
     property QtObject menus: null
@@ -51,7 +52,9 @@ Item {
             anchors.right: star.left
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
-            text: qsTr("%1 (%2)").arg(group ? group.name : "").arg(groupDelegate.contactCount)
+            // The list's own groups are named in the user's language, and follow a change of it.
+            text: qsTr("%1 (%2)").arg(group ? groupDelegate.helper.getGroupName(group) + groupDelegate.mainWindow.languageChangeProperty : "")
+                  .arg(groupDelegate.contactCount)
             font.pixelSize: 11
             font.family: K.Style.fontFamily
             color: K.Style.colors.darkText
