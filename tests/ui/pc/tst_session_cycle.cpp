@@ -310,6 +310,9 @@ void TestSessionCycle::sessionEndedByTheServiceDeletesTheMainWindow()
     waitSignedOut();
     QVERIFY(!mainWindow);
     QVERIFY(app()->loginWindow());
+    // The announcement comes on a later turn: answered here, not blocking the next test unanswered.
+    QTRY_COMPARE(answer.shown().size(), 1);
+    QTRY_VERIFY(answer.shown().at(0).answered);
 }
 
 void TestSessionCycle::signOutFromAMenuOfTheMainWindow()
