@@ -244,7 +244,8 @@ void TestSimRequests::pendingRequestIsRefusedWhenTheConnectionDrops()
     m_Sim.service->dropConnections();
     QTRY_VERIFY(outcome.refused);
     QCOMPARE(outcome.error.code, RequestError::Unavailable);
-    QVERIFY(reconnected.wait());
+    // Reconnecting may already have finished while the refusal was awaited.
+    QTRY_COMPARE(reconnected.count(), 1);
     // The old connection is gone: releasing it answers nobody twice.
     m_Sim.service->release(Request::PublishPresence);
     QTest::qWait(20);

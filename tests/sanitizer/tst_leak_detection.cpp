@@ -1,0 +1,62 @@
+#include <QProcess>
+#include <QtTest>
+
+// The leak checker and its suppressions together must still see a leak made in one of our own event
+// callbacks, whichever event dispatcher runs them, and report nothing for a program that frees
+// what it allocates.
+class TestLeakDetection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+#ifndef __SANITIZE_ADDRESS__
+        QSKIP("needs the sanitizer build");
+#endif
+        QVERIFY2(qgetenv("LSAN_OPTIONS").contains("suppressions="), "the suppressions are not in use");
+    }
+
+    void timerCallbackLeak_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("noGlib");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("leak, glib dispatcher") << "leak" << false << true;
+        QTest::newRow("leak, Qt's own dispatcher") << "leak" << true << true;
+        QTest::newRow("clean, glib dispatcher") << "clean" << false << false;
+        QTest::newRow("clean, Qt's own dispatcher") << "clean" << true << false;
+    }
+
+    void timerCallbackLeak()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, noGlib);
+        QFETCH(bool, reported);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (noGlib)
+            environment.insert(QStringLiteral("QT_NO_GLIB"), QStringLiteral("1"));
+        else
+            environment.remove(QStringLiteral("QT_NO_GLIB"));
+        QProcess peer;
+        peer.setProcessEnvironment(environment);
+        peer.start(QStringLiteral(ZARN_LEAKING_PEER), {mode});
+        QVERIFY(peer.waitForFinished(120000));
+        const QByteArray errors = peer.readAllStandardError();
+        QCOMPARE(peer.exitStatus(), QProcess::NormalExit);
+
+        if (reported) {
+            QVERIFY2(peer.exitCode() != 0, errors.constData());
+            QVERIFY2(errors.contains("ERROR: LeakSanitizer: detected memory leaks"), errors.constData());
+            QVERIFY2(errors.contains("Direct leak of 4242 byte(s) in 1 object(s)"), errors.constData());
+            QVERIFY2(errors.contains("leakFromTimer"), errors.constData());
+        } else {
+            QVERIFY2(!errors.contains("LeakSanitizer"), errors.constData());
+            QCOMPARE(peer.exitCode(), 0);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLeakDetection)
+#include "tst_leak_detection.moc"
