@@ -66,7 +66,7 @@ void TestTheme::init()
     Vorn::Settings::setPath(Vorn::Settings::Installation, m_Dirs->path(QStringLiteral("installation")));
     QDir(root(QStringLiteral("app"))).removeRecursively();
     QDir(root(QStringLiteral("parent"))).removeRecursively();
-    QDir(root(QStringLiteral("app")) + QStringLiteral("/../outside")).removeRecursively();
+    QDir(QDir::cleanPath(root(QStringLiteral("app")) + QStringLiteral("/../outside"))).removeRecursively();
 }
 
 void TestTheme::cleanup()
@@ -76,7 +76,7 @@ void TestTheme::cleanup()
     m_Resources.clear();
     QDir(root(QStringLiteral("app"))).removeRecursively();
     QDir(root(QStringLiteral("parent"))).removeRecursively();
-    QDir(root(QStringLiteral("app")) + QStringLiteral("/../outside")).removeRecursively();
+    QDir(QDir::cleanPath(root(QStringLiteral("app")) + QStringLiteral("/../outside"))).removeRecursively();
     m_Dirs.reset();
 }
 
