@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QMetaMethod>
 #include <QTextCodec>
 #include <QThread>
 #include <QTimer>
@@ -218,7 +219,32 @@ void QtSingleApplication::readFrame(QLocalSocket* socket, Frame& frame)
     socket->disconnectFromServer();
     // Queued, so that a handler that opens a dialog does not run inside the socket's own signal.
     QMetaObject::invokeMethod(
-        this, [this, message] { emit messageReceived(message); }, Qt::QueuedConnection);
+        this,
+        [this, message] {
+            if (m_HeldMessages.size() >= maxHeldMessages) {
+                ZU_LOG(Zu::Core::Logging::Warning) << "Single-instance channel: too many messages waiting; dropped one";
+                return;
+            }
+            m_HeldMessages.append(message);
+            deliverMessages();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtSingleApplication::deliverMessages()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&QtSingleApplication::messageReceived);
+    // Oldest first; a receiver that disconnects meanwhile leaves the rest waiting.
+    while (!m_HeldMessages.isEmpty() && isSignalConnected(signal))
+        emit messageReceived(m_HeldMessages.takeFirst());
+}
+
+void QtSingleApplication::connectNotify(const QMetaMethod& signal)
+{
+    QApplication::connectNotify(signal);
+    // Later, so that the connection being made is complete before anything is emitted on it.
+    if (signal == QMetaMethod::fromSignal(&QtSingleApplication::messageReceived) && !m_HeldMessages.isEmpty())
+        QMetaObject::invokeMethod(this, &QtSingleApplication::deliverMessages, Qt::QueuedConnection);
 }
 
 bool QtSingleApplication::sendMessage(const QString& message, int timeout)

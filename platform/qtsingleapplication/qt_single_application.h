@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -42,10 +43,19 @@ public:
 
 signals:
     // A message delivered by a later instance; emitted in the GUI thread through the event loop.
+    // One that arrives while nothing is connected (the program still starting) is held, and
+    // emitted once something connects; at most maxHeldMessages wait, later ones are dropped.
     void messageReceived(const QString& message);
+
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
     struct Frame;
+
+    static constexpr int maxHeldMessages = 64;
+
+    void deliverMessages();
 
     void listen();
     void acceptConnections();
@@ -56,4 +66,5 @@ private:
     bool m_Running = false;
     std::unique_ptr<QLockFile> m_Lock;
     QLocalServer* m_Server = nullptr;
+    QStringList m_HeldMessages;
 };

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QLocale>
+#include <QSettings>
 #include <QTextStream>
 
 namespace {
@@ -38,6 +39,13 @@ QString settingsDirectory(const QString& installDir)
 {
     const QString beside = installDir + QLatin1String("/settings/");
     return QDir(beside).exists() ? beside : installDir + QLatin1String("/../settings/");
+}
+
+void makeOwnerWritable(const QString& path)
+{
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    if (!(permissions & QFileDevice::WriteOwner))
+        QFile::setPermissions(path, permissions | QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -169,20 +177,27 @@ void Application::seedUserSettings(const QString& dataDir)
     const QString userFile = withSlash(dataDir) + SettingsFileName;
     if (!QFileInfo::exists(installationFile))
         return;
+    const QString configurationKey = Vorn::SettingsCatalogue::ConfigurationKey.key();
     if (QFileInfo::exists(userFile)) {
+        // An earlier start may have left a read-only copy holding the key: the store must take writes.
+        makeOwnerWritable(userFile);
         QSettings installation(installationFile, QSettings::IniFormat);
         QSettings user(userFile, QSettings::IniFormat);
+        user.remove(configurationKey);
         const auto& ssl = Vorn::SettingsCatalogue::SimplifiedSslHandling;
         if (!user.contains(ssl.key()) && installation.value(ssl.key(), Vorn::defaultOf(ssl)).toBool())
             user.setValue(ssl.key(), true);
         return;
     }
-    // The installation keeps its file: it is read-only here and still serves as store 2.
+    // The installation keeps its file: it is read-only here and still serves as store 2. The copy is
+    // written value by value, so that it gets the user's own file mode and never holds the key.
     QDir().mkdir(dataDir);
-    if (QFile::copy(installationFile, userFile)) {
-        // The configuration key stays with the installation; the user's copy never holds it.
-        QSettings user(userFile, QSettings::IniFormat);
-        user.remove(Vorn::SettingsCatalogue::ConfigurationKey.key());
+    const QSettings installation(installationFile, QSettings::IniFormat);
+    QSettings user(userFile, QSettings::IniFormat);
+    const QStringList keys = installation.allKeys();
+    for (const QString& key : keys) {
+        if (key != configurationKey)
+            user.setValue(key, installation.value(key));
     }
 }
 

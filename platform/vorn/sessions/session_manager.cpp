@@ -84,11 +84,13 @@ void SessionManager::onConnected()
     if (!m_Opened)
         setState(Authenticating);
     const QString configName = getConfig() ? getConfig()->getName() : QString();
-    m_Connection->signIn(m_User, m_Password, configName, m_Opened);
+    m_Connection->signIn(m_User, m_Opened ? m_Ticket : m_Password, configName, m_Opened);
 }
 
 void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
 {
+    m_Ticket = result.ticket;
+    m_Password.clear();
     m_Requests->attach(m_Connection);
     if (m_Opened) {
         ZU_LOG_INFO << "Reconnected";

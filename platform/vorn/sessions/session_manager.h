@@ -29,9 +29,10 @@ namespace Sessions {
 //
 // A dropped connection goes 8 ConnectionLost, 10 Reconnecting (reconnectionStateChanged true),
 // then tries again every reconnectDelay ms; success is 13 SignedIn with
-// reconnectionStateChanged(false) and reconnectingFinished(). After reconnectAttempts failed tries
-// the session fails with the last error (state 10). A reconnection refused for the credentials
-// ends it as the service's credentials change does.
+// reconnectionStateChanged(false) and reconnectingFinished(). The session keeps the password only
+// until the service accepts it; a reconnection signs in with the service's ticket instead. After reconnectAttempts
+// failed tries the session fails with the last error (state 10). A reconnection refused for the credentials ends it as
+// the service's credentials change does.
 //
 // When the service ends it (forced logout, changed credentials) the session emits forceLogout()
 // or ivqAuthorizationFailed(), and at the next turn of the event loop signs out by itself.
@@ -101,7 +102,9 @@ private:
 
     QPointer<Vorn::Sim::Service> m_Service;
     QString m_User;
+    // Until the service accepts the user; the ticket it answers with signs in the reconnections.
     QString m_Password;
+    QString m_Ticket;
     QString m_LoginAddress;
     Options m_Options;
     QPointer<Vorn::Sim::Connection> m_Connection;

@@ -19,7 +19,7 @@ Connection::~Connection()
         m_Service->forget(this);
 }
 
-void Connection::signIn(const QString& user, const QString& password, const QString& configName, bool reconnection)
+void Connection::signIn(const QString& user, const QString& secret, const QString& configName, bool reconnection)
 {
     ZU_ASSERT_RETURN(m_Phase == Open);
     if (!m_Service) {
@@ -30,7 +30,7 @@ void Connection::signIn(const QString& user, const QString& password, const QStr
     }
     const QVariantMap payload {{QStringLiteral("user"), user}, {QStringLiteral("loginAddress"), m_Address},
         {QStringLiteral("configName"), configName}, {QStringLiteral("reconnection"), reconnection}};
-    m_Service->receive(this, Request::SignIn, payload, password);
+    m_Service->receive(this, Request::SignIn, payload, secret);
 }
 
 void Connection::signOut()

@@ -43,9 +43,10 @@ public:
     // The account signed in on this connection; empty before.
     QString user() const { return m_User; }
 
-    // A SignIn request, answered with signedIn or failed. Only in phase Open. The password goes
-    // to the service beside the request, so that it never enters the request log.
-    void signIn(const QString& user, const QString& password, const QString& configName, bool reconnection);
+    // A SignIn request, answered with signedIn or failed. Only in phase Open. The secret - the
+    // password, or for a reconnection the ticket of the sign-in before - goes to the service beside
+    // the request, so that it never enters the request log.
+    void signIn(const QString& user, const QString& secret, const QString& configName, bool reconnection);
     // A SignOut request, answered with signedOut. Only in phase SignedIn.
     void signOut();
     // A request of the signed-in user, answered with answered() or refused() carrying the id it

@@ -17,7 +17,7 @@ public:
     // Grouped by the domain that answers them (see Service).
     enum Kind {
         // session
-        SignIn = 1, // payload: user, loginAddress, configName, reconnection; the password travels apart
+        SignIn = 1, // payload: user, loginAddress, configName, reconnection; the secret travels apart
         SignOut = 2,
         // presence
         PublishPresence = 10, // payload: state (int), automatic (bool); result: the state in force (int)

@@ -94,6 +94,7 @@ bool Service::loadJson(const QByteArray& json, QString* error)
                 return false;
         }
     }
+    loaded.sessions->keepTickets(*m_Domains.sessions);
     std::swap(m_Domains, loaded);
     if (root.contains(QLatin1String("latencyMs")))
         setLatency(root.value(QLatin1String("latencyMs")).toInt());
@@ -263,6 +264,7 @@ Domain::Answer Service::answerSignIn(Connection* connection, const Request& requ
     SignInResult result;
     for (Domain* domain : m_Domains.all())
         domain->fillSignIn(user, result);
+    result.ticket = sessions().ticketFor(request, secret);
     return {QVariant::fromValue(result), RequestError()};
 }
 
@@ -312,6 +314,7 @@ void Service::dropConnections()
 
 void Service::forceLogout(const QString& user)
 {
+    sessions().revokeTickets(user);
     closeSignedIn(user, Connection::ForcedLogout);
 }
 

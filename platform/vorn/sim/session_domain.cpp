@@ -4,6 +4,8 @@
 #include "vorn/sim/service.h"
 #include "vorn/sim/sign_in_result.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 
 namespace Vorn {
@@ -53,10 +55,13 @@ bool SessionDomain::isServed(const QString& address) const
         [&address](const Account& account) { return account.isServedAt(address); });
 }
 
-RequestError SessionDomain::checkSignIn(const Request& request, const QString& password, const QString& address) const
+RequestError SessionDomain::checkSignIn(const Request& request, const QString& secret, const QString& address) const
 {
     const Account* account = find(request.payload.value(QStringLiteral("user")).toString());
-    if (!account || account->password != password || !account->isServedAt(address))
+    const bool reconnection = request.payload.value(QStringLiteral("reconnection")).toBool();
+    const bool known = account
+        && (reconnection ? !secret.isEmpty() && m_Tickets.value(secret) == account->user : account->password == secret);
+    if (!known || !account->isServedAt(address))
         return RequestError(RequestError::AuthenticationFailed);
     const QString configName = request.payload.value(QStringLiteral("configName")).toString();
     if (!account->config.isEmpty() && account->config != configName)
@@ -64,11 +69,39 @@ RequestError SessionDomain::checkSignIn(const Request& request, const QString& p
     return RequestError();
 }
 
+QString SessionDomain::ticketFor(const Request& request, const QString& secret)
+{
+    if (request.payload.value(QStringLiteral("reconnection")).toBool())
+        return secret;
+    QByteArray random(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
+    const QString ticket = QString::fromLatin1(random.toHex());
+    m_Tickets.insert(ticket, accountUser(request.payload.value(QStringLiteral("user")).toString()));
+    return ticket;
+}
+
+void SessionDomain::revokeTickets(const QString& user)
+{
+    const QString name = accountUser(user);
+    for (auto it = m_Tickets.begin(); it != m_Tickets.end();)
+        it = it.value() == name ? m_Tickets.erase(it) : std::next(it);
+}
+
+void SessionDomain::keepTickets(const SessionDomain& previous)
+{
+    for (auto it = previous.m_Tickets.begin(); it != previous.m_Tickets.end(); ++it) {
+        const QString name = accountUser(it.value());
+        if (!name.isEmpty())
+            m_Tickets.insert(it.key(), name);
+    }
+}
+
 bool SessionDomain::changeCredentials(const QString& user, const QString& newPassword)
 {
     for (Account& account : m_Accounts) {
         if (account.isUser(user)) {
             account.password = newPassword;
+            revokeTickets(account.user);
             service().closeSignedIn(account.user, Connection::CredentialsChanged);
             return true;
         }

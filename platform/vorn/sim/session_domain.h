@@ -18,6 +18,11 @@ namespace Sim {
 // as a real server gives), and with ConfigurationError when the account needs another
 // configuration.
 //
+// A sign-in with the password is answered with a ticket (SignInResult::ticket), so that the client
+// need not keep the password: a reconnection (payload "reconnection" true) signs in with that
+// ticket as its secret, and is refused with a password. A ticket holds for the user that got it
+// until the user's password changes or the user is signed out by force.
+//
 // Sub-sessions (Sessions::SubSession::Type) are up unless a test takes one down; one that is down
 // stays down across reconnections until it is brought up again.
 class SessionDomain : public Domain
@@ -36,8 +41,14 @@ public:
     // The user name as the fixture spells it; empty for an unknown user.
     QString accountUser(const QString& user) const;
     bool isServed(const QString& address) const;
-    // Why this sign-in (Request::SignIn) at the address is refused; NoError when it is accepted.
-    RequestError checkSignIn(const Request& request, const QString& password, const QString& address) const;
+    // Why this sign-in (Request::SignIn) at the address, with a password or a ticket as secret, is
+    // refused; NoError when it is accepted.
+    RequestError checkSignIn(const Request& request, const QString& secret, const QString& address) const;
+    // The ticket for the accepted sign-in: the one it came with, else a new one.
+    QString ticketFor(const Request& request, const QString& secret);
+    void revokeTickets(const QString& user);
+    // A reloaded fixture keeps the tickets of the users it still has.
+    void keepTickets(const SessionDomain& previous);
 
     // Test controls.
     // A new password; the user's signed-in connections are closed (CredentialsChanged). False for an
@@ -51,6 +62,7 @@ public:
 private:
     QVector<Account> m_Accounts;
     QHash<QString, QSet<int>> m_Down; // by account user
+    QHash<QString, QString> m_Tickets; // the account user, by ticket
 };
 
 } // namespace Sim

@@ -27,6 +27,8 @@ struct SignInResult
     // history
     QList<Vorn::History::Record> history;
     int messageWaiting = 0; // voice messages not yet heard
+    // What a reconnection signs in with instead of the password (see SessionDomain); never logged.
+    QString ticket;
 
     bool hasService(const QString& service) const { return services.contains(service); }
 };

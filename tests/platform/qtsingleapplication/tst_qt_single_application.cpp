@@ -133,6 +133,7 @@ private slots:
     void senderRefusesOversizedMessage();
     void noFirstInstanceMeansNoDelivery();
     void firstInstanceCannotSendToItself();
+    void messagesWaitForTheFirstReceiver();
     void killedFirstInstanceDoesNotBlockNewOne();
     void cleanExitLeavesNoChannelBehind();
     void oldLockOfLiveInstanceHolds();
@@ -227,6 +228,32 @@ void QtSingleApplicationTest::firstInstanceCannotSendToItself()
     QTRY_VERIFY_WITH_TIMEOUT(sender->finished(), kWait);
     QCOMPARE(received.count(), 1);
     QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("from a peer"));
+}
+
+void QtSingleApplicationTest::messagesWaitForTheFirstReceiver()
+{
+    // Nothing listens yet, as while the program starts: the messages are acknowledged and kept.
+    auto early = sendToUs({QStringLiteral("early one"), QStringLiteral("early two")});
+    QTRY_VERIFY_WITH_TIMEOUT(early->finished(), kWait);
+    QVERIFY(early->exitedWith(0));
+    QCoreApplication::processEvents();
+
+    QStringList received;
+    const QMetaObject::Connection connection = connect(&m_App, &QtSingleApplication::messageReceived, this,
+        [&received](const QString& message) { received << message; });
+    // Not from inside connect(): the receiver is complete first.
+    QCOMPARE(received, QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        received, (QStringList {QStringLiteral("early one"), QStringLiteral("early two")}), kWait);
+
+    // Each is delivered once: a later message comes alone.
+    auto later = sendToUs({QStringLiteral("later")});
+    QTRY_VERIFY_WITH_TIMEOUT(later->finished(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 3, kWait);
+    QCoreApplication::processEvents();
+    disconnect(connection);
+    QCOMPARE(
+        received, (QStringList {QStringLiteral("early one"), QStringLiteral("early two"), QStringLiteral("later")}));
 }
 
 void QtSingleApplicationTest::killedFirstInstanceDoesNotBlockNewOne()

@@ -525,7 +525,8 @@ void TestSessionLifecycle::dropAndReconnect()
     QVERIFY(session->isConnected());
     QCOMPARE(xmppStates, (QList<int> {SubSession::Reconnecting, SubSession::Connected}));
     QCOMPARE(fixture.client.getCurrentSession(), session);
-    // Signed in again with the password the user gave, which the log never holds.
+    // Signed in again with the service's ticket (the service refuses a password there); the log
+    // never holds the password.
     QVERIFY(fixture.service.lastSignIn()->reconnection);
     QVERIFY(!SimFixtures::logMentions(fixture.service, QStringLiteral("alice-secret-1")));
     QCOMPARE(log.lines.count(QStringLiteral("opened")), 1);

@@ -57,6 +57,8 @@ private slots:
     void dropReachesOpenConnectionsOnly();
     void forceLogoutClosesTheUsersConnections();
     void changeCredentialsReplacesThePassword();
+    void reconnectionSignsInWithTheTicket_data();
+    void reconnectionSignsInWithTheTicket();
     void signOutIsAnswered();
     void demoFixtureSignsInWithDemoConfiguration();
 };
@@ -315,6 +317,84 @@ void TestSimService::forceLogoutClosesTheUsersConnections()
     QTest::qWait(20);
     QVERIFY(bobLog.events.isEmpty());
     QCOMPARE(service.signedInUsers(), QStringList {"bob@example.net"});
+}
+
+void TestSimService::reconnectionSignsInWithTheTicket_data()
+{
+    QTest::addColumn<QString>("change"); // what happens between the first sign-in and the next
+    QTest::addColumn<QString>("secret"); // "ticket", or a text
+    QTest::addColumn<bool>("reconnection");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("reconnection with the ticket") << ""
+                                                  << "ticket" << true << true;
+    QTest::newRow("ticket again after a drop") << "drop"
+                                               << "ticket" << true << true;
+    QTest::newRow("reconnection with the password") << ""
+                                                    << "alice-pw" << true << false;
+    QTest::newRow("ticket as a password") << ""
+                                          << "ticket" << false << false;
+    QTest::newRow("empty ticket") << ""
+                                  << "" << true << false;
+    QTest::newRow("another user's ticket") << "bob"
+                                           << "ticket" << true << false;
+    QTest::newRow("ticket after a password change") << "credentials"
+                                                    << "ticket" << true << false;
+    QTest::newRow("ticket after a forced logout") << "forced"
+                                                  << "ticket" << true << false;
+}
+
+void TestSimService::reconnectionSignsInWithTheTicket()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, secret);
+    QFETCH(bool, reconnection);
+    QFETCH(bool, accepted);
+    Service service;
+    QVERIFY(service.loadJson(kFixture));
+    QObject owner;
+    const auto signIn = [&](const QString& user, const QString& password, bool again) {
+        Connection* connection = service.connectTo(QString(), &owner);
+        QSignalSpy connected(connection, &Connection::connected);
+        connected.wait(1000);
+        connection->signIn(user, password, QStringLiteral("Provider A"), again);
+        return connection;
+    };
+    Connection* first = signIn(QStringLiteral("alice@example.net"), QStringLiteral("alice-pw"), false);
+    QSignalSpy signedIn(first, &Connection::signedIn);
+    QVERIFY(signedIn.wait(1000));
+    const QString ticket = signedIn.first().at(0).value<Vorn::Sim::SignInResult>().ticket;
+    QVERIFY(!ticket.isEmpty());
+    QVERIFY(!ticket.contains(QLatin1String("alice-pw")));
+
+    QString presented = secret == QLatin1String("ticket") ? ticket : secret;
+    if (change == QLatin1String("drop")) {
+        // The next reconnection comes with the same ticket.
+        Connection* second = signIn(QStringLiteral("alice@example.net"), ticket, true);
+        QSignalSpy again(second, &Connection::signedIn);
+        QVERIFY(again.wait(1000));
+        QCOMPARE(again.first().at(0).value<Vorn::Sim::SignInResult>().ticket, ticket);
+        service.dropConnections();
+    } else if (change == QLatin1String("bob")) {
+        Connection* bob = signIn(QStringLiteral("bob@example.net"), QStringLiteral("bob-pw"), false);
+        QSignalSpy bobIn(bob, &Connection::signedIn);
+        QVERIFY(bobIn.wait(1000));
+        presented = bobIn.first().at(0).value<Vorn::Sim::SignInResult>().ticket;
+        QVERIFY(presented != ticket);
+    } else if (change == QLatin1String("credentials")) {
+        QVERIFY(service.changeCredentials(QStringLiteral("alice@example.net"), QStringLiteral("alice-pw")));
+    } else if (change == QLatin1String("forced")) {
+        service.forceLogout(QStringLiteral("alice@example.net"));
+    }
+
+    Connection* next = signIn(QStringLiteral("alice@example.net"), presented, reconnection);
+    ConnectionLog log(next);
+    QTRY_VERIFY(!log.events.isEmpty());
+    QCOMPARE(log.events,
+        QStringList {accepted ? QStringLiteral("signedIn alice@example.net")
+                              : QStringLiteral("failed %1").arg(int(SessionManagerBase::AuthenticationFailed))});
+    // Tickets are secrets too: the log holds none.
+    QVERIFY(!SimFixtures::logMentions(service, ticket));
 }
 
 void TestSimService::changeCredentialsReplacesThePassword()

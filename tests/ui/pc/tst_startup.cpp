@@ -106,6 +106,8 @@ private slots:
     void settingsBesideTheParentDirectory();
     void userSettingsSeed_data();
     void userSettingsSeed();
+    void userSettingsCopyTakesWrites_data();
+    void userSettingsCopyTakesWrites();
     void languageFromTheLocale();
 };
 
@@ -229,6 +231,41 @@ void TestStartup::userSettingsSeed()
 
     QCOMPARE(installation.run().exitCode, 0);
     QCOMPARE(QSettings(user, QSettings::IniFormat).value(QStringLiteral("settings/simplifiedSslHandling")), expected);
+}
+
+void TestStartup::userSettingsCopyTakesWrites_data()
+{
+    QTest::addColumn<bool>("earlierCopy"); // a read-only copy with the key, left by an earlier start
+    QTest::newRow("read-only seed, first start") << false;
+    QTest::newRow("read-only copy holding the key") << true;
+}
+
+void TestStartup::userSettingsCopyTakesWrites()
+{
+    QFETCH(bool, earlierCopy);
+    Installation installation;
+    const QString seed = installation.path(QStringLiteral("install/settings/application_setting.ini"));
+    const QString user = installation.dataDir() + QLatin1String("/application_setting.ini");
+    const QString key = QStringLiteral("security/configurationKey");
+    QVERIFY(QSettings(seed, QSettings::IniFormat).contains(key));
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (earlierCopy) {
+        QVERIFY(QDir().mkpath(installation.dataDir()));
+        QVERIFY(QFile::copy(seed, user));
+        QVERIFY(QFile::setPermissions(user, readOnly));
+    }
+    QVERIFY(QFile::setPermissions(seed, readOnly));
+
+    QCOMPARE(installation.run().exitCode, 0);
+    // The program's own writes land (the start-up stores the language), and the key stays behind.
+    QVERIFY(QFile::permissions(user) & QFileDevice::WriteOwner);
+    const QSettings copy(user, QSettings::IniFormat);
+    QCOMPARE(copy.value(QStringLiteral("settings/language/active")).toString(), QStringLiteral("en"));
+    QVERIFY(!copy.contains(key));
+    QVERIFY(!readText(user).contains(QLatin1String("configurationKey")));
+    // What the installation seeds still reaches the copy.
+    QVERIFY(copy.contains(QStringLiteral("settings/loggingenabled")));
+    QVERIFY(QSettings(seed, QSettings::IniFormat).contains(key));
 }
 
 void TestStartup::languageFromTheLocale()

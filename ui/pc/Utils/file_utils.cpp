@@ -34,7 +34,8 @@ bool File::cpDir(const QString& source, const QString& destination, const QStrin
             continue;
         const QString from = source + QLatin1Char('/') + name;
         const QString to = destination + QLatin1Char('/') + name;
-        if (entry.isDir()) {
+        // A link to a directory is not followed: it may lead back up the tree and never end.
+        if (entry.isDir() && !entry.isSymLink()) {
             if (!cpDir(from, to, exclusions))
                 return false;
         } else if (entry.isFile()) {

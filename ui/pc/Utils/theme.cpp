@@ -21,6 +21,13 @@ QString withSubDirectory(const QString& directory, const QString& subDirectory)
     return subDirectory.isEmpty() ? directory : directory + QLatin1Char('/') + subDirectory;
 }
 
+// A theme is one directory inside a themes directory: a stored name never reaches beyond it.
+bool isThemeName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/'));
+}
+
 } // namespace
 
 QString Theme::activeTheme()
@@ -72,7 +79,7 @@ QStringList Theme::themeDirectories(const QString& subDirectory, bool includeUse
 
 QString Theme::activeThemeResources(const QString& name)
 {
-    if (name.isEmpty())
+    if (!isThemeName(name))
         return QString();
     const QStringList directories = themeDirectories(name, true);
     for (const QString& directory : directories) {

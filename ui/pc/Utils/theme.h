@@ -22,7 +22,8 @@ public:
     // Canonical paths of the existing installation candidates, then the user's candidate
     // whether it exists or not; each with "/" + subDirectory when that is not empty.
     static QStringList themeDirectories(const QString& subDirectory, bool includeUserDirectory);
-    // Canonical path of the first "resources.rcc" of the named theme, or empty.
+    // Canonical path of the first "resources.rcc" of the named theme, or empty; also empty for a
+    // name that is no single directory name ("", ".", "..", or with a "/").
     static QString activeThemeResources(const QString& name);
 
     // Registers the active theme's resources at ":/", or the default theme's when the active one

@@ -62,6 +62,7 @@ private slots:
     void cpDirCreatesMissingParents();
     void cpDirFailsWhenDestinationCannotBeCreated();
     void cpDirStopsAtSubDirectoryThatCannotBeCreated();
+    void cpDirDoesNotFollowDirectoryLinks();
     void findDirWithFile_data();
     void findDirWithFile();
 };
@@ -157,6 +158,25 @@ void TestFileUtils::cpDirStopsAtSubDirectoryThatCannotBeCreated()
 
     QVERIFY(!File::cpDir(source, destination, {}));
     QCOMPARE(readText(destination + QStringLiteral("/blocked")), QStringLiteral("a file where the directory would go"));
+}
+
+void TestFileUtils::cpDirDoesNotFollowDirectoryLinks()
+{
+    QTemporaryDir tmp;
+    const QString source = tmp.filePath(QStringLiteral("source"));
+    const QString destination = tmp.filePath(QStringLiteral("destination"));
+    makeTree(source, {"a.dat", "sub/b.dat"});
+    // Two loops back to the top: followed, each level would double the work and never end.
+    QVERIFY(QFile::link(QStringLiteral("."), source + QStringLiteral("/self")));
+    QVERIFY(QFile::link(QStringLiteral(".."), source + QStringLiteral("/sub/up")));
+    QVERIFY(QFile::link(tmp.path(), source + QStringLiteral("/outside")));
+    QVERIFY(QFile::link(QStringLiteral("a.dat"), source + QStringLiteral("/linked.dat")));
+
+    QVERIFY(File::cpDir(source, destination, {}));
+
+    // A link to a file still brings the file's contents.
+    QCOMPARE(listTree(destination), (QStringList {"a.dat", "linked.dat", "sub/", "sub/b.dat"}));
+    QCOMPARE(readText(destination + QStringLiteral("/linked.dat")), QStringLiteral("a.dat"));
 }
 
 void TestFileUtils::findDirWithFile_data()

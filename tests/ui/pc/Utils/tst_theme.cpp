@@ -66,6 +66,7 @@ void TestTheme::init()
     Vorn::Settings::setPath(Vorn::Settings::Installation, m_Dirs->path(QStringLiteral("installation")));
     QDir(root(QStringLiteral("app"))).removeRecursively();
     QDir(root(QStringLiteral("parent"))).removeRecursively();
+    QDir(QDir::cleanPath(root(QStringLiteral("app")) + QStringLiteral("/../outside"))).removeRecursively();
 }
 
 void TestTheme::cleanup()
@@ -75,6 +76,7 @@ void TestTheme::cleanup()
     m_Resources.clear();
     QDir(root(QStringLiteral("app"))).removeRecursively();
     QDir(root(QStringLiteral("parent"))).removeRecursively();
+    QDir(QDir::cleanPath(root(QStringLiteral("app")) + QStringLiteral("/../outside"))).removeRecursively();
     m_Dirs.reset();
 }
 
@@ -290,6 +292,13 @@ void TestTheme::registerStartupTheme_data()
                                      << "default";
     QTest::newRow("installation's default theme") << QVariant() << QVariant(QStringLiteral("corp")) << both << "one"
                                                   << "corp";
+    // A stored name never leads out of the themes directory, even to a usable theme.
+    QTest::newRow("active theme beside the themes directory") << QVariant(QStringLiteral("../outside")) << QVariant()
+                                                              << QStringList {"default:two", "../outside:one"} << "two"
+                                                              << "../outside";
+    QTest::newRow("active theme as the themes directory itself")
+        << QVariant(QStringLiteral(".")) << QVariant() << QStringList {".:one", "default:two"} << "two"
+        << ".";
     QTest::newRow("missing active theme, installation's default")
         << QVariant(QStringLiteral("gone")) << QVariant(QStringLiteral("corp")) << both << "one"
         << "gone";
