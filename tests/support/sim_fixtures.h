@@ -19,6 +19,12 @@ inline QByteArray json(const char* text)
     return QByteArray(text).replace('\'', '"');
 }
 
+// A fixture of one account, "x@example.net", with the given members after its user and password.
+inline QByteArray oneAccount(const QByteArray& members)
+{
+    return "{\"format\": 1, \"accounts\": [{\"user\": \"x@example.net\", \"password\": \"p\", " + members + "}]}";
+}
+
 // A provider configuration of that name, with XMPP (id 361) on or off.
 inline std::unique_ptr<Vorn::Configuration::Config> config(const QString& name, bool xmpp = true)
 {

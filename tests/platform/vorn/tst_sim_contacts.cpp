@@ -145,10 +145,8 @@ void TestSimContacts::refusesBrokenContacts_data()
 void TestSimContacts::refusesBrokenContacts()
 {
     QFETCH(QByteArray, account);
-    const QByteArray fixture
-        = "{\"format\": 1, \"accounts\": [{\"user\": \"x@example.net\", \"password\": \"p\", " + account + "}]}";
     QString error;
-    QVERIFY(!m_Sim.service->loadJson(fixture, &error));
+    QVERIFY(!m_Sim.service->loadJson(SimFixtures::oneAccount(account), &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(m_Sim.service->accounts().size(), 1);
     QCOMPARE(m_Sim.service->accounts().first().user, QStringLiteral("alice@example.net"));

@@ -87,10 +87,8 @@ void TestSimHistory::refusesBrokenHistory_data()
 void TestSimHistory::refusesBrokenHistory()
 {
     QFETCH(QByteArray, account);
-    const QByteArray fixture
-        = "{\"format\": 1, \"accounts\": [{\"user\": \"x@example.net\", \"password\": \"p\", " + account + "}]}";
     QString error;
-    QVERIFY(!m_Sim.service->loadJson(fixture, &error));
+    QVERIFY(!m_Sim.service->loadJson(SimFixtures::oneAccount(account), &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(m_Sim.service->account(Alice)->messageWaiting, 2);
     QCOMPARE(m_Sim.service->account(Alice)->history.size(), 1);

@@ -80,6 +80,25 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Puts in place, in dir, a log configuration with the given logger lines whose appender writes bare
+// messages to dir's "client.log"; that file's path, or empty when the configuration could not be placed.
+QString installMessageLog(const QString& dir, const QString& loggers)
+{
+    const QString logFile = QDir(dir).filePath(QStringLiteral("client.log"));
+    const QByteArray configuration = (loggers
+        + QStringLiteral("log4j.appender.file=org.apache.log4j.FileAppender\n"
+                         "log4j.appender.file.File=%1\n"
+                         "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
+                         "log4j.appender.file.layout.ConversionPattern=%m%n\n"))
+                                         .arg(logFile)
+                                         .toUtf8();
+    const QString slashed = dir + QLatin1Char('/');
+    if (!writeFile(QDir(dir).filePath(ApacheLogger::configurationFileName()), configuration)
+        || !ApacheLogger::CopyLogConfiguration(slashed, slashed))
+        return QString();
+    return logFile;
+}
+
 } // namespace
 
 class TestLogging : public QObject
@@ -337,16 +356,8 @@ void TestLogging::writesAndClearsLogFiles()
 void TestLogging::switchedOffWritesNoFile()
 {
     QTemporaryDir temp;
-    const QString logFile = QDir(temp.path()).filePath(QStringLiteral("client.log"));
-    const QByteArray configuration = QStringLiteral("log4j.rootLogger=TRACE, file\n"
-                                                    "log4j.appender.file=org.apache.log4j.FileAppender\n"
-                                                    "log4j.appender.file.File=%1\n"
-                                                    "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
-                                                    "log4j.appender.file.layout.ConversionPattern=%m%n\n")
-                                         .arg(logFile)
-                                         .toUtf8();
-    QVERIFY(writeFile(QDir(temp.path()).filePath(ApacheLogger::configurationFileName()), configuration));
-    QVERIFY(ApacheLogger::CopyLogConfiguration(temp.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/')));
+    const QString logFile = installMessageLog(temp.path(), QStringLiteral("log4j.rootLogger=TRACE, file\n"));
+    QVERIFY(!logFile.isEmpty());
     const auto restore = qScopeGuard([] {
         ApacheLogger::setLoggingEnabled(false);
         ApacheLogger::ReStart();
@@ -375,17 +386,9 @@ void TestLogging::switchedOffWritesNoFile()
 void TestLogging::formatsOnlyRecordsThatGoSomewhere()
 {
     QTemporaryDir temp;
-    const QString logFile = QDir(temp.path()).filePath(QStringLiteral("client.log"));
-    const QByteArray configuration = QStringLiteral("log4j.rootLogger=INFO, file\n"
-                                                    "log4j.logger.Chatty=TRACE\n"
-                                                    "log4j.appender.file=org.apache.log4j.FileAppender\n"
-                                                    "log4j.appender.file.File=%1\n"
-                                                    "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
-                                                    "log4j.appender.file.layout.ConversionPattern=%m%n\n")
-                                         .arg(logFile)
-                                         .toUtf8();
-    QVERIFY(writeFile(QDir(temp.path()).filePath(ApacheLogger::configurationFileName()), configuration));
-    QVERIFY(ApacheLogger::CopyLogConfiguration(temp.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/')));
+    const QString logFile
+        = installMessageLog(temp.path(), QStringLiteral("log4j.rootLogger=INFO, file\nlog4j.logger.Chatty=TRACE\n"));
+    QVERIFY(!logFile.isEmpty());
     const auto stop = qScopeGuard([] {
         ApacheLogger::setLoggingEnabled(false);
         ApacheLogger::ReStart();

@@ -20,14 +20,11 @@ namespace QML {
 
 void registerComponentTypes()
 {
-    // A second registration would give every type a new id and shadow the first.
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    initQmlResources();
-
     using namespace Registration;
+    static bool registered = false;
+    if (!firstRegistration(registered))
+        return;
+    initQmlResources();
 
     // Uncreatable.
     uncreatable<Vorn::Actions::Action>(Kalvos, "Action", "Action cannot be created from QML");

@@ -37,14 +37,11 @@ namespace QML {
 
 void registerFoundationTypes()
 {
-    // A second registration would give every type a new id and shadow the first.
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    initQmlResources();
-
     using namespace Registration;
+    static bool registered = false;
+    if (!firstRegistration(registered))
+        return;
+    initQmlResources();
 
     // Creatable.
     creatable<QmlSecurityClassMenu>(Kalvos, "SecurityClassificationMenu");

@@ -11,6 +11,16 @@ namespace Registration {
 constexpr const char* Kalvos = "Kalvos";
 constexpr const char* Zelvana = "Zelvana";
 
+// True only on the first call with that flag: a second registration would give every type a new id and
+// shadow the first.
+inline bool firstRegistration(bool& registered)
+{
+    if (registered)
+        return false;
+    registered = true;
+    return true;
+}
+
 // A type QML may declare.
 template <typename T> void creatable(const char* uri, const char* name)
 {

@@ -22,7 +22,7 @@ Item {
     required property QtObject mainWindow
     required property QtObject contactSelection
     required property K.QmlHelper helper
-    // Each may be missing while the part that hands it out is not built.
+    // Optional: the window may have none to hand over.
     property QtObject menus: null
     property QtObject presenceTexts: null
 

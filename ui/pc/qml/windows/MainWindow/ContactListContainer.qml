@@ -15,7 +15,7 @@ Rectangle {
     required property QtObject contacts
     required property QtObject contactSelection
     required property K.QmlHelper helper
-    // Each may be missing while the part that hands it out is not built.
+    // Optional: the window may have none to hand over.
     property QtObject favourites: null
     property QtObject menus: null
     property QtObject presenceTexts: null

@@ -15,7 +15,7 @@ Item {
     // The main window tells whether a search is typed.
     required property QtObject mainWindow
     required property K.QmlHelper helper
-    // Each may be missing while the part that hands it out is not built.
+    // Optional: the window may have none to hand over.
     property QtObject favourites: null
     property QtObject menus: null
 
