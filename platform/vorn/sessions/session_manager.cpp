@@ -3,6 +3,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/contacts_endpoint.h"
+#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/presence/presence_endpoint.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/service.h"
@@ -38,6 +39,7 @@ SessionManager::SessionManager(Vorn::Sim::Service* service,
     setCredentialsManager(credentialsManager);
     m_Requests = new RequestChannel(this);
     setRequestChannel(m_Requests);
+    setCommsSessionController(new Controllers::CommsSessionController(m_Requests, this));
     m_ReconnectTimer.setSingleShot(true);
     ZU_CONNECT(&m_ReconnectTimer, &QTimer::timeout, this, &SessionManager::connectToService);
 }

@@ -16,6 +16,9 @@ class Config;
 namespace Contacts {
 class Contacts;
 }
+namespace Controllers {
+class CommsSessionController;
+}
 
 namespace Sessions {
 
@@ -87,6 +90,8 @@ public:
     int messageWaitingCount() const { return m_MessageWaiting; }
     // How the session asks the service (see RequestChannel); null when it cannot.
     RequestChannel* getRequestChannel() const { return m_Requests; }
+    // Starts and changes the session's calls, chats and conferences; null when the session has none.
+    Vorn::Controllers::CommsSessionController* getCommsSessionController() const { return m_CommsController; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -124,6 +129,10 @@ protected:
     void appendHistoryRecord(const Vorn::History::Record& record);
     void setMessageWaitingCount(int count);
     void setRequestChannel(RequestChannel* requests) { m_Requests = requests; }
+    void setCommsSessionController(Vorn::Controllers::CommsSessionController* controller)
+    {
+        m_CommsController = controller;
+    }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected() { m_Connected = false; }
     QList<SubSession*> subSessions() const;
@@ -138,6 +147,7 @@ private:
     QList<Vorn::History::Record> m_History;
     int m_MessageWaiting = 0;
     RequestChannel* m_Requests = nullptr; // a child of the session
+    Vorn::Controllers::CommsSessionController* m_CommsController = nullptr; // a child of the session
 };
 
 } // namespace Sessions
