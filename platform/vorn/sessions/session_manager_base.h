@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorn/history/record.h"
+#include "vorn/my_room/guest_handler.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/utils/credentials/credentials_manager.h"
 #include "vorn/utils/shared_pointer.h"
@@ -92,6 +93,8 @@ public:
     RequestChannel* getRequestChannel() const { return m_Requests; }
     // Starts and changes the session's calls, chats and conferences; null when the session has none.
     Vorn::Controllers::CommsSessionController* getCommsSessionController() const { return m_CommsController; }
+    // The guest invitations of the user's My Room; null when the session offers no guest access.
+    Vorn::MyRoom::GuestHandler* guestHandler() const { return m_GuestHandler; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -133,6 +136,7 @@ protected:
     {
         m_CommsController = controller;
     }
+    void setGuestHandler(Vorn::MyRoom::GuestHandler* handler) { m_GuestHandler = handler; }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected() { m_Connected = false; }
     QList<SubSession*> subSessions() const;
@@ -148,6 +152,7 @@ private:
     int m_MessageWaiting = 0;
     RequestChannel* m_Requests = nullptr; // a child of the session
     Vorn::Controllers::CommsSessionController* m_CommsController = nullptr; // a child of the session
+    QPointer<Vorn::MyRoom::GuestHandler> m_GuestHandler;
 };
 
 } // namespace Sessions

@@ -2,18 +2,24 @@
 // and comes back to the own contact, and entries the service adds reach the history the window
 // shows.
 #include "Dialogs/message_window_test_answer.h"
+#include "Providers/default_call_action_provider.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/provider.h"
 #include "vorn/client.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/service.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QtTest>
 
 namespace {
@@ -32,6 +38,19 @@ const QByteArray Fixture = R"({
 
 using ApplicationSteps::app;
 
+// The check items of the session's Default Call Type menu that are checked.
+QStringList checkedCallTypes()
+{
+    QStringList checked;
+    Providers::DefaultCallActionProvider* chooser = app()->defaultCallActionProvider();
+    QMenu* menu = chooser ? chooser->menu() : nullptr;
+    for (const QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+        if (action->isChecked())
+            checked << action->text();
+    }
+    return checked;
+}
+
 } // namespace
 
 class TestMainWindowService : public QObject
@@ -46,6 +65,7 @@ private slots:
     void publishedPresenceComesBackToTheOwnContact();
     void historyFollowsTheService_data();
     void historyFollowsTheService();
+    void defaultCallTypeOutlivesTheSession();
 
 private:
     Vorn::Sim::Service m_Service;
@@ -119,6 +139,30 @@ void TestMainWindowService::historyFollowsTheService()
     QCOMPARE(entry->getItemType(), type);
     QVERIFY(entry->getContact());
     QCOMPARE(entry->getContact()->getUiName(), QStringLiteral("Ada Lovelace"));
+}
+
+// The call type chosen in one session is the main window's default action in the next.
+void TestMainWindowService::defaultCallTypeOutlivesTheSession()
+{
+    using Vorn::Actions::Action;
+    QCOMPARE(checkedCallTypes(), QStringList {QStringLiteral("Call")});
+    QCOMPARE(m_Window->actionsProvider()->getDefaultAction(), int(Action::Call));
+
+    QMenu* menu = app()->defaultCallActionProvider()->menu();
+    QAction* video = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QLatin1String("Video Call"))
+            video = action;
+    }
+    QVERIFY(video);
+    video->trigger();
+    QCOMPARE(m_Window->actionsProvider()->getDefaultAction(), int(Action::VideoCall));
+    QCOMPARE(Vorn::readSetting(Vorn::SettingsCatalogue::DefaultCallAction), int(Action::VideoCall));
+
+    cleanup();
+    init();
+    QCOMPARE(m_Window->actionsProvider()->getDefaultAction(), int(Action::VideoCall));
+    QCOMPARE(checkedCallTypes(), QStringList {QStringLiteral("Video Call")});
 }
 
 int main(int argc, char** argv)

@@ -4,6 +4,7 @@
 #include "Providers/menu_action_provider_win.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
+#include "vorn/my_room/guest_handler.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
@@ -17,8 +18,6 @@
 namespace Providers {
 
 namespace {
-
-const int InvitationReplyTimeoutMs = 3000;
 
 // Menu action id and the platform action id it is linked to, in linking order.
 const QList<QPair<int, int>> PlatformLinks
@@ -42,7 +41,11 @@ MenuActionProvider* MenuActionProvider::create(QObject* application)
 MenuActionProvider::MenuActionProvider(QObject* application)
     : Vorn::Actions::Source(application)
     , m_AcceptedIds {22, 23, 24, 17, 25, 32}
+    , m_InvitationTimer(new QTimer(this))
 {
+    m_InvitationTimer->setSingleShot(true);
+    m_InvitationTimer->setInterval(InvitationReplyTimeoutMs);
+    ZU_CONNECT(m_InvitationTimer, &QTimer::timeout, this, &MenuActionProvider::releaseCopyInvitation);
     for (int id = 0; id <= LastActionId; ++id)
         setupAction(id, new QAction(this));
 }
@@ -182,10 +185,24 @@ void MenuActionProvider::applySessionConfiguration(Vorn::Sessions::SessionManage
     setActionVisible(MenuActionId::PullCall, calls && flag(Id::CallPull));
     setActionVisible(MenuActionId::TestCall, calls && flag(Id::TestCall));
     setActionVisible(MenuActionId::Queues, flag(Id::CallCentreQueues));
-    setActionVisible(MenuActionId::CopyGuestJoinLink, false);
-    setActionVisible(MenuActionId::ResetGuestJoinLink, false);
+    Vorn::MyRoom::GuestHandler* guests = session ? session->guestHandler() : nullptr;
+    setActionVisible(MenuActionId::CopyGuestJoinLink, guests != nullptr);
+    setActionVisible(MenuActionId::ResetGuestJoinLink, guests != nullptr);
     setActionVisible(MenuActionId::UpdateEmergencyAddress, flag(Id::EmergencyAddressUpdate));
+    if (guests)
+        connectGuestHandler(guests);
     retranslateActions();
+}
+
+void MenuActionProvider::connectGuestHandler(Vorn::MyRoom::GuestHandler* guests)
+{
+    using Vorn::MyRoom::GuestHandler;
+    ZU_CONNECT(guests, &GuestHandler::requestingInvitationData, this, &MenuActionProvider::waitForInvitation);
+    ZU_CONNECT(guests, &GuestHandler::invitationGenerated, this, &MenuActionProvider::invitationReady);
+    ZU_CONNECT(guests, &GuestHandler::resettingInvitation, this, &MenuActionProvider::releaseCopyInvitation);
+    ZU_CONNECT(guests, &GuestHandler::enableFeatureActions, this, &MenuActionProvider::enableGuestActions);
+    // Off until the handler switches the feature on.
+    enableGuestActions(false);
 }
 
 void MenuActionProvider::applyContactListConfiguration(Vorn::Sessions::SessionManagerBase* session)
@@ -308,7 +325,7 @@ void MenuActionProvider::waitForInvitation(const QString& /*room*/)
     if (!copyLink)
         return;
     copyLink->setEnabled(false);
-    QTimer::singleShot(InvitationReplyTimeoutMs, this, &MenuActionProvider::releaseCopyInvitation);
+    m_InvitationTimer->start();
 }
 
 // The invitation itself is copied by the platform's My Room and guest objects.

@@ -8,11 +8,15 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 class QWidget;
 
 namespace Vorn {
 namespace Actions {
 class Provider;
+}
+namespace MyRoom {
+class GuestHandler;
 }
 namespace Sessions {
 class SessionManagerBase;
@@ -33,6 +37,7 @@ class MenuActionProvider : public Vorn::Actions::Source
     Q_OBJECT
 public:
     enum { LastActionId = MenuActionId::Last };
+    static constexpr int InvitationReplyTimeoutMs = 3000;
 
     // The one provider of the run, of the Windows form, child of application.
     static MenuActionProvider* create(QObject* application);
@@ -45,9 +50,9 @@ public:
     QString getActionText(unsigned id) const;
     void setActionVisible(int id, bool visible);
 
-    // Shows the session-dependent commands by the session's configuration. The supplementary
-    // services and the guest link handler are not part of a session yet, so Call Settings and the
-    // guest link commands stay hidden.
+    // Shows the session-dependent commands by the session's configuration, the guest link commands
+    // with the session's guest handler, whose signals then drive them. The supplementary services
+    // are not part of a session yet, so Call Settings stays hidden.
     void applySessionConfiguration(Vorn::Sessions::SessionManagerBase* session);
     // The display options only with chat and presence over XMPP; sorting always.
     void applyContactListConfiguration(Vorn::Sessions::SessionManagerBase* session);
@@ -76,6 +81,8 @@ public:
     virtual QMenu* availabilityHostMenu();
 
 public slots:
+    // Disables Copy Guest Join Link until the invitation arrives, for at most InvitationReplyTimeoutMs
+    // after the latest request.
     void waitForInvitation(const QString& room);
     void invitationReady(const QString& room, const QString& invitation);
     void releaseCopyInvitation();
@@ -87,11 +94,15 @@ protected:
 private:
     void setupAction(int id, QAction* action);
     void removeAction(int id);
+    void connectGuestHandler(Vorn::MyRoom::GuestHandler* guests);
     bool parkedCallPairShown() const;
 
     QMap<int, QAction*> m_Actions;
     QPointer<Vorn::Actions::Provider> m_Provider;
     QList<int> m_AcceptedIds;
+    // One timer for every wait: a new request restarts it, so the reply time of an older request
+    // never re-enables the entry while a newer one is still pending.
+    QTimer* m_InvitationTimer;
 };
 
 } // namespace Providers

@@ -5,6 +5,7 @@
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
+#include "vorn/my_room/guest_handler.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
 
@@ -61,6 +62,32 @@ QMenu* submenuOf(const QMenu* menu, const QString& title)
     return nullptr;
 }
 
+// A menu as the user sees it: the shown entries in order, "-" for a shown separator, "[x] " or
+// "[ ] " before a check item, " (disabled)" after a disabled entry, a submenu as its title with
+// " >" and its own entries indented below it. Hidden entries and the separators a menu collapses
+// take no room in the menu and are left out.
+QStringList seenEntries(QMenu* menu, const QString& indent = QString())
+{
+    QStringList entries;
+    for (QAction* entry : menu->actions()) {
+        if (menu->actionGeometry(entry).isEmpty())
+            continue;
+        if (entry->isSeparator()) {
+            entries << indent + QStringLiteral("-");
+            continue;
+        }
+        QString text = entry->menu() ? entry->menu()->title() + QStringLiteral(" >") : entry->text();
+        if (entry->isCheckable())
+            text.prepend(entry->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] "));
+        if (!entry->isEnabled())
+            text += QStringLiteral(" (disabled)");
+        entries << indent + text;
+        if (entry->menu())
+            entries << seenEntries(entry->menu(), indent + QStringLiteral("  "));
+    }
+    return entries;
+}
+
 struct Trigger
 {
     int id;
@@ -99,12 +126,14 @@ private slots:
     void linkedActionsFollowSessionOffer();
     void sessionConfigurationShowsActions_data();
     void sessionConfigurationShowsActions();
+    void guestHandlerDrivesGuestActions();
+    void guestHandlerOfAnEndedSessionIsLetGo();
 
     void enableGuestActions_data();
     void enableGuestActions();
     void invitationReadyEnablesCopyLink();
     void unansweredInvitationReleasedAfterTimeout();
-    void secondWaitFindsCopyLinkEnabled();
+    void repeatedWaitRestartsTheReplyTime();
     void releaseOfEnabledCopyLinkDoesNothing();
 
     void helpShortcut();
@@ -117,6 +146,10 @@ private slots:
     void sortContactsMenuChecks();
     void sortContactsMenuOwnMenu();
     void addCallActionsMakesSubmenu();
+    void applicationMenuAsSeen_data();
+    void applicationMenuAsSeen();
+    void clickTriggersOnce_data();
+    void clickTriggersOnce();
 
 private:
     std::unique_ptr<QTemporaryDir> m_SettingsDir;
@@ -459,27 +492,42 @@ QString configValues(const QList<int>& trueIds)
     return values;
 }
 
+// A configured session that may offer guest access to the user's My Room.
+class GuestSession : public ConfiguredSession
+{
+public:
+    GuestSession(const QString& values, bool guests)
+        : ConfiguredSession(values)
+    {
+        if (guests)
+            setGuestHandler(new Vorn::MyRoom::GuestHandler(this));
+    }
+};
+
 } // namespace
 
 void TestMenuActionProvider::sessionConfigurationShowsActions_data()
 {
     QTest::addColumn<QList<int>>("trueIds");
+    QTest::addColumn<bool>("guests");
     QTest::addColumn<QList<int>>("visible"); // of the ids 2, 3, 6, 7, 8, 9..13, 17, 19, 20, 21
 
-    QTest::newRow("nothing configured") << QList<int> {} << QList<int> {9, 10};
-    QTest::newRow("calls without remote control") << QList<int> {85} << QList<int> {9, 10};
-    QTest::newRow("calls with remote control") << QList<int> {85, 80} << QList<int> {6, 9, 10};
-    QTest::newRow("phone with remote control") << QList<int> {388, 80} << QList<int> {7, 9, 10};
-    QTest::newRow("pull and test call") << QList<int> {85, 79, 71} << QList<int> {8, 9, 10, 21};
-    QTest::newRow("queues and emergency address") << QList<int> {427, 419} << QList<int> {2, 9, 10, 17};
-    QTest::newRow("chat and presence over XMPP") << QList<int> {361} << QList<int> {9, 10, 11, 12, 13};
+    QTest::newRow("nothing configured") << QList<int> {} << false << QList<int> {9, 10};
+    QTest::newRow("calls without remote control") << QList<int> {85} << false << QList<int> {9, 10};
+    QTest::newRow("calls with remote control") << QList<int> {85, 80} << false << QList<int> {6, 9, 10};
+    QTest::newRow("phone with remote control") << QList<int> {388, 80} << false << QList<int> {7, 9, 10};
+    QTest::newRow("pull and test call") << QList<int> {85, 79, 71} << false << QList<int> {8, 9, 10, 21};
+    QTest::newRow("queues and emergency address") << QList<int> {427, 419} << false << QList<int> {2, 9, 10, 17};
+    QTest::newRow("chat and presence over XMPP") << QList<int> {361} << false << QList<int> {9, 10, 11, 12, 13};
+    QTest::newRow("guest access") << QList<int> {} << true << QList<int> {9, 10, 19, 20};
 }
 
 void TestMenuActionProvider::sessionConfigurationShowsActions()
 {
     QFETCH(QList<int>, trueIds);
+    QFETCH(bool, guests);
     QFETCH(QList<int>, visible);
-    ConfiguredSession session(configValues(trueIds));
+    GuestSession session(configValues(trueIds), guests);
     m_Provider->applySessionConfiguration(&session);
     m_Provider->applyContactListConfiguration(&session);
 
@@ -492,6 +540,64 @@ void TestMenuActionProvider::sessionConfigurationShowsActions()
     // The texts follow the new visibility: one of the pair alone carries no "With".
     if (visible.contains(6) && !visible.contains(7))
         QVERIFY(!m_Provider->action(6)->text().startsWith(QLatin1String("With")));
+    // The guest entries wait for the handler to switch the feature on; without one they keep their state.
+    QCOMPARE(m_Provider->action(19)->isEnabled(), !guests);
+    QCOMPARE(m_Provider->action(20)->isEnabled(), !guests);
+}
+
+// The session's guest handler drives the two guest entries through their whole life.
+void TestMenuActionProvider::guestHandlerDrivesGuestActions()
+{
+    LogCapture log;
+    GuestSession session(QString(), true);
+    Vorn::MyRoom::GuestHandler* guests = session.guestHandler();
+    QVERIFY(guests);
+    m_Provider->applySessionConfiguration(&session);
+    QAction* copyLink = m_Provider->action(19);
+    QAction* resetLink = m_Provider->action(20);
+    QVERIFY(!copyLink->isEnabled() && !resetLink->isEnabled());
+
+    emit guests->enableFeatureActions(true);
+    QVERIFY(copyLink->isEnabled() && resetLink->isEnabled());
+
+    emit guests->requestingInvitationData(QStringLiteral("room"));
+    QVERIFY(!copyLink->isEnabled());
+    QVERIFY(resetLink->isEnabled());
+    emit guests->invitationGenerated(QStringLiteral("room"), QStringLiteral("https://example.org/guest"));
+    QVERIFY(copyLink->isEnabled());
+
+    // A reset while an invitation is pending gives the entry back at once.
+    emit guests->requestingInvitationData(QStringLiteral("room"));
+    QVERIFY(!copyLink->isEnabled());
+    emit guests->resettingInvitation(QStringLiteral("room"));
+    QVERIFY(copyLink->isEnabled());
+    QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("Server did not reply. Enable.")), 1);
+
+    emit guests->enableFeatureActions(false);
+    QVERIFY(!copyLink->isEnabled() && !resetLink->isEnabled());
+}
+
+void TestMenuActionProvider::guestHandlerOfAnEndedSessionIsLetGo()
+{
+    QPointer<Vorn::MyRoom::GuestHandler> oldGuests;
+    {
+        GuestSession ended(QString(), true);
+        oldGuests = ended.guestHandler();
+        m_Provider->applySessionConfiguration(&ended);
+    }
+    QVERIFY(oldGuests.isNull());
+
+    // The next session has no guest access: the entries go, and nothing of the old handler remains.
+    GuestSession next(QString(), false);
+    m_Provider->applySessionConfiguration(&next);
+    QVERIFY(!m_Provider->action(19)->isVisible());
+    QVERIFY(!m_Provider->action(20)->isVisible());
+
+    GuestSession withGuests(QString(), true);
+    m_Provider->applySessionConfiguration(&withGuests);
+    QVERIFY(m_Provider->action(19)->isVisible());
+    emit withGuests.guestHandler()->enableFeatureActions(true);
+    QVERIFY(m_Provider->action(19)->isEnabled());
 }
 
 void TestMenuActionProvider::enableGuestActions_data()
@@ -545,17 +651,27 @@ void TestMenuActionProvider::unansweredInvitationReleasedAfterTimeout()
     QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("Server did not reply. Enable.")), 1);
 }
 
-void TestMenuActionProvider::secondWaitFindsCopyLinkEnabled()
+// A later request waits its own full reply time: the time of the earlier one does not re-enable the
+// entry while the later one is still pending.
+void TestMenuActionProvider::repeatedWaitRestartsTheReplyTime()
 {
     LogCapture log;
     QAction* copyLink = m_Provider->action(19);
+    QElapsedTimer clock;
+    clock.start();
     m_Provider->waitForInvitation(QStringLiteral("room"));
-    QTest::qWait(200);
+    QTest::qWait(1500);
     m_Provider->waitForInvitation(QStringLiteral("room"));
+    const qint64 secondWait = clock.elapsed();
+
+    // Past the first request's reply time.
+    QTest::qWait(MenuActionProvider::InvitationReplyTimeoutMs - 1500 + 500);
+    QVERIFY(!copyLink->isEnabled());
+    QVERIFY(log.messages(Zu::Core::Logging::Error).isEmpty());
 
     QTRY_VERIFY_WITH_TIMEOUT(copyLink->isEnabled(), 5000);
-    QTest::qWait(700);
-    QVERIFY(copyLink->isEnabled());
+    QVERIFY2(clock.elapsed() - secondWait >= 2850, qPrintable(QString::number(clock.elapsed() - secondWait)));
+    QTest::qWait(500);
     QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("Server did not reply. Enable.")), 1);
 }
 
@@ -725,6 +841,119 @@ void TestMenuActionProvider::addCallActionsMakesSubmenu()
     QMenu* retrieve = submenuOf(&menu, QStringLiteral("Retrieve Parked Call"));
     QCOMPARE(retrieve->parent(), &menu);
     QCOMPARE(layoutOf(retrieve, *m_Provider), (QStringList {"6", "7"}));
+}
+
+void TestMenuActionProvider::applicationMenuAsSeen_data()
+{
+    QTest::addColumn<QList<int>>("trueIds");
+    QTest::addColumn<QList<int>>("offered"); // platform actions the session offers
+    QTest::addColumn<QStringList>("seen");
+
+    const QList<int> allOffered = {22, 23, 24, 17, 25, 32};
+    const QStringList sortOnly = {"Sort Contacts >", "  [ ] Sort by First Name", "  [x] Sort by Last Name"};
+    const QStringList sortAndDisplay = sortOnly
+        + QStringList {"  -", "  [x] Show Offline Contacts", "  [x] Show Profile Photos", "  [ ] Show Status"};
+    const QStringList tail = {"Preferences...", "-", "Always on Top", "-", "About", "Help", "-", "Sign Out", "Exit"};
+    const QStringList withEmergency = {"Preferences...", "Update Emergency Address", "-", "Always on Top", "-", "About",
+        "Help", "-", "Sign Out", "Exit"};
+
+    QTest::newRow("nothing configured") << QList<int> {} << allOffered << sortOnly + tail;
+    QTest::newRow("chat and presence over XMPP") << QList<int> {361} << allOffered << sortAndDisplay + tail;
+    QTest::newRow("parked calls in the program only")
+        << QList<int> {85, 80} << allOffered << QStringList {"Retrieve Parked Call", "-"} + sortOnly + tail;
+    QTest::newRow("parked calls in the program and on the phone")
+        << QList<int> {85, 80, 388} << allOffered
+        << QStringList {"Retrieve Parked Call >", "  With Zarn Test", "  With Phone", "-"} + sortOnly + tail;
+    QTest::newRow("parked calls on the phone only")
+        << QList<int> {388, 80} << allOffered << QStringList {"Retrieve Parked Call", "-"} + sortOnly + tail;
+    QTest::newRow("pull call") << QList<int> {85, 79} << allOffered << QStringList {"Pull Call", "-"} + sortOnly + tail;
+    QTest::newRow("pull call not offered by the session")
+        << QList<int> {85, 79} << QList<int> {22, 23} << QStringList {"Pull Call (disabled)", "-"} + sortOnly + tail;
+    QTest::newRow("emergency address update") << QList<int> {419} << allOffered << sortOnly + withEmergency;
+    QTest::newRow("everything") << QList<int> {85, 80, 388, 79, 71, 427, 419, 361} << QList<int> {22, 24}
+                                << QStringList {"Pull Call", "Retrieve Parked Call >", "  With Zarn Test",
+                                       "  With Phone (disabled)", "-"}
+            + sortAndDisplay + withEmergency;
+}
+
+// Built without being shown; Call Settings stays out while the session has no supplementary
+// services, Queues and Test Call belong to the main window's option menus.
+void TestMenuActionProvider::applicationMenuAsSeen()
+{
+    QFETCH(QList<int>, trueIds);
+    QFETCH(QList<int>, offered);
+    QFETCH(QStringList, seen);
+
+    ConfiguredSession session(configValues(trueIds));
+    Providers::Factory factory(&session, {}, nullptr, nullptr);
+    factory.setOfferedActions(offered);
+    m_Provider->applySessionConfiguration(&session);
+    m_Provider->applyContactListConfiguration(&session);
+    m_Provider->setSessionActive(true);
+    m_Provider->setActionsProviderFactory(&factory);
+
+    std::unique_ptr<QMenu> menu(m_Provider->applicationMenu(false));
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(seenEntries(menu.get()), seen);
+}
+
+void TestMenuActionProvider::clickTriggersOnce_data()
+{
+    QTest::addColumn<QString>("submenu"); // empty: an entry of the menu itself
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QList<int>>("platformTriggers");
+
+    QTest::newRow("Pull Call") << QString() << "Pull Call" << 8 << QList<int> {24};
+    QTest::newRow("With Phone") << "Retrieve Parked Call"
+                                << "With Phone" << 7 << QList<int> {23};
+    QTest::newRow("Show Status") << "Sort Contacts"
+                                 << "Show Status" << 13 << QList<int>();
+    QTest::newRow("Preferences") << QString() << "Preferences..." << 1 << QList<int>();
+    QTest::newRow("Sign Out") << QString() << "Sign Out" << 14 << QList<int>();
+}
+
+// A click on an entry of the shown menu starts its command once, and the platform action only for
+// the commands that the platform alone carries out.
+void TestMenuActionProvider::clickTriggersOnce()
+{
+    QFETCH(QString, submenu);
+    QFETCH(QString, text);
+    QFETCH(int, id);
+    QFETCH(QList<int>, platformTriggers);
+
+    ConfiguredSession session(configValues({85, 80, 388, 79, 361}));
+    Providers::Factory factory(&session, {}, nullptr, nullptr);
+    m_Provider->applySessionConfiguration(&session);
+    m_Provider->applyContactListConfiguration(&session);
+    m_Provider->setActionsProviderFactory(&factory);
+    auto* platform = m_Provider->findChild<Vorn::Actions::Provider*>();
+    QVERIFY(platform);
+    QList<int> triggered;
+    connect(platform, &Vorn::Actions::Provider::actionTriggered,
+        [&triggered](Vorn::Actions::ActionData& data, Vorn::Actions::Source&) { triggered << data.getId(); });
+    int receiverCalls = 0;
+    connect(m_Provider->action(id), &QAction::triggered, [&receiverCalls] { ++receiverCalls; });
+
+    QPointer<QMenu> menu = m_Provider->applicationMenu(false);
+    menu->popup(QPoint(10, 10));
+    QTRY_VERIFY(menu->isVisible());
+    QMenu* target = menu;
+    if (!submenu.isEmpty()) {
+        target = submenuOf(menu, submenu);
+        QVERIFY(target);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(target->menuAction()).center());
+        QTRY_VERIFY(target->isVisible());
+    }
+    QAction* entry = m_Provider->action(id);
+    QCOMPARE(entry->text(), text);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->actionGeometry(entry).center());
+
+    QCOMPARE(receiverCalls, 1);
+    QCOMPARE(triggered, platformTriggers);
+    // The click closes the menu, which then goes.
+    QTRY_VERIFY(menu.isNull());
+    QCOMPARE(receiverCalls, 1);
 }
 
 QTEST_MAIN(TestMenuActionProvider)

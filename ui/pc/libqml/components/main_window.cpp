@@ -246,7 +246,18 @@ void MainWindow::createTestCallSource()
         return;
     m_TestCallContact = Panes::createTemporaryContact(contacts(), number);
     m_TestCallProvider = m_Factory->createActionsProvider(this, true);
+    // Our providers hold only the ids they accept: the two kinds a test call can be.
+    m_TestCallProvider->setAcceptedActions({Vorn::Actions::Action::Call, Vorn::Actions::Action::VideoCall}, true);
     m_TestCallProvider->setActionSource(m_TestCallContact);
+}
+
+void MainWindow::testCallTriggered()
+{
+    if (!m_TestCallProvider)
+        return;
+    const Vorn::Actions::Action* video = m_TestCallProvider->getActionById(Vorn::Actions::Action::VideoCall);
+    m_TestCallProvider->trigger(
+        video && video->isEnabled() ? Vorn::Actions::Action::VideoCall : Vorn::Actions::Action::Call);
 }
 
 void MainWindow::createActionSources()
@@ -285,6 +296,8 @@ void MainWindow::connectMenuActions()
         ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::contactSortByFirstNameTriggered);
     if (QAction* action = m_MenuActions->action(MenuActionId::SortByLastName))
         ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::contactSortByLastNameTriggered);
+    if (QAction* action = m_MenuActions->action(MenuActionId::TestCall))
+        ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::testCallTriggered);
     if (configFlag(ConfigId::XmppChatAndPresence)) {
         if (QAction* action = m_MenuActions->action(MenuActionId::ShowOfflineContacts))
             ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::showOfflineContactsTriggered);

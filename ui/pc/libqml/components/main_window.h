@@ -213,6 +213,8 @@ public slots:
     void alwaysOnTopTriggered();
     void contactSortByFirstNameTriggered();
     void contactSortByLastNameTriggered();
+    // Test Call: a video test call where the session offers one, else an ordinary call.
+    void testCallTriggered();
 
 signals:
     void zarnLinkClicked(const QString& link);

@@ -167,6 +167,8 @@ private slots:
     void connectedCallIsSelectedOnPaneChange();
     void sortCommandsReorderTheLists();
     void alwaysOnTopCommandToggles();
+    void testCallCommand_data();
+    void testCallCommand();
 
 private:
     QML::Style m_Style;
@@ -822,6 +824,51 @@ void TestMainWindow::alwaysOnTopCommandToggles()
             Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("mainWindow/alwaysontop")).toBool(), expected);
         QCOMPARE(bool(window->windowFlags() & Qt::WindowStaysOnTopHint), expected);
     }
+}
+
+void TestMainWindow::testCallCommand_data()
+{
+    QTest::addColumn<QString>("numbers");
+    QTest::addColumn<QList<int>>("offered");
+    QTest::addColumn<QList<int>>("triggered");
+
+    using Vorn::Actions::Action;
+    const QString numbers = QStringLiteral("en=+15550100");
+    QTest::newRow("video offered") << numbers << QList<int> {Action::Call, Action::VideoCall}
+                                   << QList<int> {Action::VideoCall};
+    QTest::newRow("audio only") << numbers << QList<int> {Action::Call} << QList<int> {Action::Call};
+    QTest::newRow("no test call number") << QString() << QList<int> {Action::Call, Action::VideoCall} << QList<int>();
+}
+
+// The Test Call command places one call to the test number: a video call where the session offers one.
+void TestMainWindow::testCallCommand()
+{
+    QFETCH(QString, numbers);
+    QFETCH(QList<int>, offered);
+    QFETCH(QList<int>, triggered);
+
+    QMap<int, QString> values = trueIds({85, 71});
+    if (!numbers.isEmpty())
+        values.insert(72, numbers);
+    SessionFixture fixture(values);
+    fixture.session.loadContacts();
+    fixture.factory.setOfferedActions(offered);
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+
+    QList<int> calls;
+    QString dialled;
+    if (Vorn::Actions::Provider* provider = window->testCallProvider()) {
+        connect(provider, &Vorn::Actions::Provider::actionTriggered,
+            [&calls, &dialled](Vorn::Actions::ActionData& data, Vorn::Actions::Source& source) {
+                calls << data.getId();
+                if (auto* contact = qobject_cast<Vorn::Contacts::IContact*>(&source))
+                    dialled = contact->getCallableNumber();
+            });
+    }
+    fixture.menuActions->action(21)->trigger();
+    QCOMPARE(calls, triggered);
+    if (!triggered.isEmpty())
+        QCOMPARE(dialled, QStringLiteral("+15550100"));
 }
 
 QTEST_MAIN(TestMainWindow)
