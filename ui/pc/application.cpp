@@ -9,15 +9,18 @@
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "libqml/items/webview/web_link_policy.h"
 #include "libqml/qml_types.h"
 #include "libqml/window/qml_engine.h"
 #include "notification_manager.h"
 #include "session_scope.h"
 #include "vorn/client.h"
+#include "vorn/configuration/config.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QEvent>
 
 namespace {
@@ -156,6 +159,32 @@ void Application::createMenuProviderAndActions()
         Qt::QueuedConnection);
     ZU_CONNECT(menuAction(Providers::MenuActionId::SignOut), &QAction::triggered, this, &Application::startingLogout);
     ZU_CONNECT(menuAction(Providers::MenuActionId::Exit), &QAction::triggered, this, &Application::startingLogout);
+    ZU_CONNECT(menuAction(Providers::MenuActionId::UpdateEmergencyAddress), &QAction::triggered, this,
+        &Application::cbActionUpdateEmergencyAddress, Qt::QueuedConnection);
+}
+
+QUrl Application::emergencyAddressPage(const Vorn::Configuration::Config* configuration)
+{
+    const QString address
+        = configuration ? configuration->text(Vorn::Configuration::Id::EmergencyAddressService) : QString();
+    const QUrl page(address.trimmed(), QUrl::StrictMode);
+    return page.isValid() && WebLinkPolicy::isWeb(page) && !page.host().isEmpty() ? page : QUrl();
+}
+
+// The address verification of the sign-in is not part of a session here, so the menu command
+// always opens the service's page.
+void Application::cbActionUpdateEmergencyAddress()
+{
+    Vorn::Sessions::SessionManagerBase* current = session();
+    if (!current)
+        return;
+    const QUrl page = emergencyAddressPage(current->getConfig());
+    if (page.isEmpty()) {
+        ZU_LOG(3) << "Emergency address page not opened: no web address configured";
+        return;
+    }
+    ZU_LOG(2) << "Opening address in default browser: " << page.toString();
+    QDesktopServices::openUrl(page);
 }
 
 void Application::cbActionHelp()

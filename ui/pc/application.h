@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QTranslator>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -61,6 +62,9 @@ public:
     // What a second start sends to the running instance: "activate!" without arguments,
     // otherwise the arguments (never the program path) joined by single blanks.
     static QString instanceMessage(int argc, char** argv);
+    // The page of configuration's emergency-address service, or an empty URL when it is not a web
+    // address: only web pages go to the desktop browser.
+    static QUrl emergencyAddressPage(const Vorn::Configuration::Config* configuration);
 
     // Prepares everything that lives for the whole run; false after a failed fatal step.
     bool initialize();
@@ -110,6 +114,8 @@ public slots:
     void openLogFolder();
     void deleteLogFiles();
     void cbActionHelp();
+    // Update Emergency Address: the session's emergency-address page in the desktop browser.
+    void cbActionUpdateEmergencyAddress();
 
     // Session life.
     void signin(

@@ -38,6 +38,7 @@ enum class Id : int {
     Location = 395,
     // The emergency address can be updated (menu command) even when sign-in does not verify it.
     EmergencyAddressUpdate = 419,
+    EmergencyAddressService = 420, // text: the web page where the user updates the emergency address
     Executives = 426, // the executive and assistant contacts
     CallCentreQueues = 427,
 };

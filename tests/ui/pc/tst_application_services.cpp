@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "Utils/qobject_language_change.h"
+#include "support/configured_session.h"
 #include "support/log_capture.h"
 #include "support/text_files.h"
 #include "vorn/settings/settings.h"
@@ -59,6 +60,8 @@ private slots:
     void deleteLogFiles_data();
     void deleteLogFiles();
     void deleteLogFilesWithoutDataDirectory();
+    void emergencyAddressPage_data();
+    void emergencyAddressPage();
 
 private:
     Application* m_Application;
@@ -174,6 +177,33 @@ void TestApplicationServices::deleteLogFilesWithoutDataDirectory()
     m_Application->deleteLogFiles();
     QCOMPARE(cleared.count(), 1);
     QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("Failed to locate directory ") + dataDir), 1);
+}
+
+void TestApplicationServices::emergencyAddressPage_data()
+{
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QUrl>("page");
+
+    QTest::newRow("web page") << "https://example.org/e911?user=1" << QUrl("https://example.org/e911?user=1");
+    QTest::newRow("plain web page") << " http://example.org/e911 " << QUrl("http://example.org/e911");
+    QTest::newRow("nothing configured") << QString() << QUrl();
+    QTest::newRow("local file") << "file:///etc/passwd" << QUrl();
+    QTest::newRow("script") << "javascript:alert(1)" << QUrl();
+    QTest::newRow("other handler") << "ms-settings:privacy" << QUrl();
+    QTest::newRow("no host") << "https:///e911" << QUrl();
+}
+
+// Update Emergency Address hands only a web page of the configuration to the desktop browser.
+void TestApplicationServices::emergencyAddressPage()
+{
+    QFETCH(QString, configured);
+    QFETCH(QUrl, page);
+
+    const ConfiguredSession session(configured.isNull()
+            ? QString()
+            : QStringLiteral("<value id=\"420\">%1</value>").arg(configured.toHtmlEscaped()));
+    QCOMPARE(Application::emergencyAddressPage(session.getConfig()), page);
+    QCOMPARE(Application::emergencyAddressPage(nullptr), QUrl());
 }
 
 int main(int argc, char** argv)
