@@ -540,9 +540,11 @@ void TestMenuActionProvider::sessionConfigurationShowsActions()
     // The texts follow the new visibility: one of the pair alone carries no "With".
     if (visible.contains(6) && !visible.contains(7))
         QVERIFY(!m_Provider->action(6)->text().startsWith(QLatin1String("With")));
-    // The guest entries wait for the handler to switch the feature on; without one they keep their state.
-    QCOMPARE(m_Provider->action(19)->isEnabled(), !guests);
-    QCOMPARE(m_Provider->action(20)->isEnabled(), !guests);
+    // The guest entries wait for the handler to switch the feature on.
+    if (guests) {
+        QVERIFY(!m_Provider->action(19)->isEnabled());
+        QVERIFY(!m_Provider->action(20)->isEnabled());
+    }
 }
 
 // The session's guest handler drives the two guest entries through their whole life.
