@@ -346,6 +346,8 @@ void MenuActionProvider::releaseCopyInvitation()
 
 void MenuActionProvider::enableGuestActions(bool enabled)
 {
+    // The feature's own state ends any wait: a pending reply time must not switch the entry back on.
+    m_InvitationTimer->stop();
     for (int id : {MenuActionId::CopyGuestJoinLink, MenuActionId::ResetGuestJoinLink})
         if (QAction* guestAction = action(id))
             guestAction->setEnabled(enabled);

@@ -134,6 +134,7 @@ private slots:
     void invitationReadyEnablesCopyLink();
     void unansweredInvitationReleasedAfterTimeout();
     void repeatedWaitRestartsTheReplyTime();
+    void switchingGuestsOffEndsTheWait();
     void releaseOfEnabledCopyLinkDoesNothing();
 
     void helpShortcut();
@@ -675,6 +676,17 @@ void TestMenuActionProvider::repeatedWaitRestartsTheReplyTime()
     QVERIFY2(clock.elapsed() - secondWait >= 2850, qPrintable(QString::number(clock.elapsed() - secondWait)));
     QTest::qWait(500);
     QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("Server did not reply. Enable.")), 1);
+}
+
+void TestMenuActionProvider::switchingGuestsOffEndsTheWait()
+{
+    LogCapture log;
+    m_Provider->waitForInvitation(QStringLiteral("room"));
+    m_Provider->enableGuestActions(false);
+    QTest::qWait(MenuActionProvider::InvitationReplyTimeoutMs + 500);
+    QVERIFY(!m_Provider->action(19)->isEnabled());
+    QVERIFY(!m_Provider->action(20)->isEnabled());
+    QVERIFY(log.messages(Zu::Core::Logging::Error).isEmpty());
 }
 
 void TestMenuActionProvider::releaseOfEnabledCopyLinkDoesNothing()
