@@ -1,14 +1,16 @@
 // The main window over a live service: what the user publishes as presence goes to the service
-// and comes back to the own contact, and entries the service adds reach the history the window
-// shows.
+// and comes back to the own contact, entries the service adds reach the history the window
+// shows, and the application menu and the call type chosen follow the signed-in session.
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/default_call_action_provider.h"
+#include "Providers/menu_action_provider.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
+#include "support/seen_menu.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/client.h"
@@ -21,6 +23,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -65,6 +69,7 @@ private slots:
     void publishedPresenceComesBackToTheOwnContact();
     void historyFollowsTheService_data();
     void historyFollowsTheService();
+    void applicationMenuOfTheSession();
     void defaultCallTypeOutlivesTheSession();
 
 private:
@@ -139,6 +144,18 @@ void TestMainWindowService::historyFollowsTheService()
     QCOMPARE(entry->getItemType(), type);
     QVERIFY(entry->getContact());
     QCOMPARE(entry->getContact()->getUiName(), QStringLiteral("Ada Lovelace"));
+}
+
+// The demo configuration's commands, linked to the session's platform actions, which it offers.
+void TestMainWindowService::applicationMenuOfTheSession()
+{
+    std::unique_ptr<QMenu> menu(app()->getMenuActionProvider()->applicationMenu(false));
+    const QString withApplication = QStringLiteral("  With ") + QCoreApplication::applicationName();
+    QCOMPARE(seenEntries(menu.get()),
+        (QStringList {"Pull Call", "Retrieve Parked Call >", withApplication, "  With Phone", "-", "Sort Contacts >",
+            "  [ ] Sort by First Name", "  [x] Sort by Last Name", "  -", "  [x] Show Offline Contacts",
+            "  [x] Show Profile Photos", "  [ ] Show Status", "Preferences...", "-", "Always on Top", "-", "About",
+            "Help", "-", "Sign Out", "Exit"}));
 }
 
 // The call type chosen in one session is the main window's default action in the next.
