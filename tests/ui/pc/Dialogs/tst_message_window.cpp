@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 
@@ -214,6 +215,7 @@ private slots:
 
     void constructorBuildsForm_data();
     void constructorBuildsForm();
+    void shownBoxKeepsTheSizeOfItsContent();
     void standardButtonTexts_data();
     void standardButtonTexts();
     void helpers_data();
@@ -327,6 +329,23 @@ void TestMessageWindow::constructorBuildsForm()
     QPointer<QDialog> dialogGuard(dialog);
     delete box.data();
     QVERIFY(!dialogGuard);
+}
+
+void TestMessageWindow::shownBoxKeepsTheSizeOfItsContent()
+{
+    QPointer<MessageWindow> box(new MessageWindow(nullptr, Title, Text, false, QStyle::SP_MessageBoxQuestion,
+        QDialogButtonBox::Yes | QDialogButtonBox::No, false, true, false));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.data()));
+
+    // Not resizable: fixed at the size its form laid it out to, not at the popup's first size.
+    const QSize shown = box->size();
+    QCOMPARE(box->minimumSize(), shown);
+    QCOMPARE(box->maximumSize(), shown);
+    QVERIFY(shown.width() >= box->findChild<QDialog*>(QStringLiteral("messageWindowDialog"))->minimumWidth());
+    box->resize(shown + QSize(200, 200));
+    QCOMPARE(box->size(), shown);
+    delete box.data();
 }
 
 void TestMessageWindow::standardButtonTexts_data()

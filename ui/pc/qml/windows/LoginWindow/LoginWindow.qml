@@ -304,6 +304,15 @@ Rectangle {
         source: "qrc:/windows/LoginWindow/bottom_logo.png"
     }
 
+    // Last, so that it stays clickable over the wait area.
+    WindowMenuButton {
+        objectName: "windowMenuButton"
+        x: 4
+        y: 4
+        visible: rootWindow.frameIconMenuEnabled
+        onClicked: rootWindow.requestFrameMenu(scenePos)
+    }
+
     states: [
         State {
             name: "signin"
