@@ -270,6 +270,8 @@ void TestMainWindowScene::windowMenuKeyAndButtonActAsTheFrameIcon()
         opened.append(menu);
         m_Window->openMenu(menu);
     });
+    // Away from the screen's edge, where a menu would be moved to fit.
+    m_Window->move(120, 90);
     m_Window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_Window.data()));
 

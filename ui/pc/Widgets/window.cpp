@@ -189,6 +189,10 @@ void Window::timerEvent(QTimerEvent* event)
 
 void Window::resizeEvent(QResizeEvent* event)
 {
+    // A layout that settles after the window shows may still raise its minimum; the window then
+    // keeps the size it grew to.
+    if (m_SizeFrozen && (minimumSize() != size() || maximumSize() != size()))
+        setFixedSize(size());
     resizeUpdate();
     Utils::HelpInterface::resizeEvent(event);
 }

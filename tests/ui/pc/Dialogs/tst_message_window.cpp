@@ -339,9 +339,10 @@ void TestMessageWindow::shownBoxKeepsTheSizeOfItsContent()
     QVERIFY(QTest::qWaitForWindowExposed(box.data()));
 
     // Not resizable: fixed at the size its form laid it out to, not at the popup's first size.
+    QTRY_COMPARE(box->maximumSize(), box->size());
     const QSize shown = box->size();
     QCOMPARE(box->minimumSize(), shown);
-    QCOMPARE(box->maximumSize(), shown);
+    QVERIFY(shown.height() >= box->minimumSizeHint().height());
     QVERIFY(shown.width() >= box->findChild<QDialog*>(QStringLiteral("messageWindowDialog"))->minimumWidth());
     box->resize(shown + QSize(200, 200));
     QCOMPARE(box->size(), shown);

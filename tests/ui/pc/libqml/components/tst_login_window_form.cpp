@@ -189,6 +189,10 @@ void TestLoginWindowForm::loadsWithTheWindowsValues()
     QCOMPARE(form.property("waitArea", "visible").toBool(), false);
     QCOMPARE(form.item("background")->property("status").toInt(), 1); // Image.Ready
     QCOMPARE(form.item("bottomLogo")->property("status").toInt(), 1);
+    // Equal limits: no window manager lets the user resize it.
+    QCOMPARE(form.window()->size(), QSize(285, 425));
+    QCOMPARE(form.window()->minimumSize(), QSize(285, 425));
+    QCOMPARE(form.window()->maximumSize(), QSize(285, 425));
 }
 
 void TestLoginWindowForm::typingReachesTheWindow()
