@@ -309,6 +309,7 @@ Rectangle {
         objectName: "windowMenuButton"
         x: 4
         y: 4
+        barColor: zarnStyle.colors.whiteText
         visible: rootWindow.frameIconMenuEnabled
         onClicked: rootWindow.requestFrameMenu(scenePos)
     }
