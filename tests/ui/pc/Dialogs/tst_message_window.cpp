@@ -122,14 +122,15 @@ QDialogButtonBox* buttonBox(MessageWindow* box)
     return box->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
 }
 
-// The milliseconds from start() until the watched widget is first shown, -1 until then.
+// The milliseconds from a start until the watched widget is first shown, -1 until then.
 class ShowClock : public QObject
 {
 public:
-    explicit ShowClock(QWidget* widget)
+    // Measures from since, which the caller started before the box's own timer.
+    ShowClock(QWidget* widget, const QElapsedTimer& since)
+        : m_Timer(since)
     {
         widget->installEventFilter(this);
-        m_Timer.start();
     }
     qint64 shownAfter() const { return m_ShownAfter; }
 
@@ -671,7 +672,7 @@ void TestMessageWindow::showInformationWaitsForItsDelay()
     QPointer<MessageWindow> box
         = MessageWindow::showInformation(Title, Text, false, delayMs, QDialogButtonBox::Ok, false);
     QVERIFY(box);
-    ShowClock clock(box);
+    ShowClock clock(box, sinceCall);
     // Connected at once, before it shows.
     QSignalSpy accepted(box.data(), &MessageWindow::messageAccepted);
     QVERIFY(!box->isVisible());
