@@ -642,9 +642,12 @@ QList<QMenu*> menusAlive()
 void TestLoginWindowForm::windowMenuOpensFromKeyAndButton_data()
 {
     QTest::addColumn<QString>("by");
+    QTest::addColumn<bool>("signingIn");
 
-    QTest::newRow("F10") << "F10";
-    QTest::newRow("menu button") << "button";
+    QTest::newRow("F10") << "F10" << false;
+    QTest::newRow("menu button") << "button" << false;
+    // Signing in leaves the menu, and its Close, within reach.
+    QTest::newRow("menu button while signing in") << "button" << true;
 }
 
 // Window managers keep the frame icon's clicks: the window's own menu opens from the keyboard,
@@ -652,10 +655,15 @@ void TestLoginWindowForm::windowMenuOpensFromKeyAndButton_data()
 void TestLoginWindowForm::windowMenuOpensFromKeyAndButton()
 {
     QFETCH(QString, by);
+    QFETCH(bool, signingIn);
 
     LoginFixture fixture;
     Form form(fixture);
     QVERIFY(form.loaded());
+    if (signingIn) {
+        emit form.window()->showSigningin();
+        QTRY_VERIFY(form.property(QStringLiteral("waitArea"), "visible").toBool());
+    }
     QQuickItem* button = form.item(QStringLiteral("windowMenuButton"));
     QVERIFY(button);
     QVERIFY(button->isVisible());

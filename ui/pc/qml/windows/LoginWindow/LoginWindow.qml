@@ -304,7 +304,7 @@ Rectangle {
         source: "qrc:/windows/LoginWindow/bottom_logo.png"
     }
 
-    // Last, so that it stays clickable over the wait area.
+    // Last, so that it is drawn over the wait animation too.
     WindowMenuButton {
         objectName: "windowMenuButton"
         x: 4
