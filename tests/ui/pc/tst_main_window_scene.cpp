@@ -76,6 +76,7 @@ private slots:
     void typedTextFiltersAndEnterActsOnTheTypedAddress_data();
     void typedTextFiltersAndEnterActsOnTheTypedAddress();
     void selectionDrivesTheButtonsAndTheDefaultAction();
+    void windowMenuKeyAndButtonActAsTheFrameIcon();
 
 private:
     QQuickItem* row(int contactId) const { return m_Scene->item(QStringLiteral("contact_%1").arg(contactId)); }
@@ -247,6 +248,44 @@ void TestMainWindowScene::selectionDrivesTheButtonsAndTheDefaultAction()
     QCOMPARE(buttonIds(), QList<int>());
     m_Scene->doubleClick(QStringLiteral("contact_4"));
     QCOMPARE(m_Triggered.size(), 3);
+}
+
+// Window managers keep the frame icon's clicks: F10 and the button in the scene's top-left corner
+// stand in for them, and the menu opened in answer appears where the user looked for it.
+void TestMainWindowScene::windowMenuKeyAndButtonActAsTheFrameIcon()
+{
+    QQuickItem* button = m_Scene->item(QStringLiteral("windowMenuButton"));
+    QVERIFY(button);
+    QVERIFY(button->isVisible());
+    const QPointF buttonBottomLeft = button->mapToScene(QPointF(0, button->height()));
+    QVERIFY(buttonBottomLeft.x() < 10);
+    // Above the panes, covering none of them.
+    QVERIFY(m_Scene->item(QStringLiteral("ownPresenceArea"))->mapToScene(QPointF(0, 0)).y() >= buttonBottomLeft.y());
+    QVERIFY(m_Scene->item(QStringLiteral("activeView"))->mapToScene(QPointF(0, 0)).y() >= buttonBottomLeft.y());
+
+    QList<QPointer<QMenu>> opened;
+    QObject receiver;
+    connect(m_Window, &QML::Window::windowFrameIconClicked, &receiver, [this, &opened] {
+        QMenu* menu = app()->getMenuActionProvider()->applicationMenu(true);
+        opened.append(menu);
+        m_Window->openMenu(menu);
+    });
+    // Away from the screen's edge, where a menu would be moved to fit.
+    m_Window->move(120, 90);
+    m_Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Window.data()));
+
+    QTest::keyClick(m_Window->windowHandle(), Qt::Key_F10);
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(opened.constLast()->isVisible());
+    QCOMPARE(opened.constLast()->pos(), m_Window->view()->mapToGlobal(QPoint(0, 0)));
+    opened.constLast()->hide();
+
+    m_Scene->click(QStringLiteral("windowMenuButton"));
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(opened.constLast()->isVisible());
+    QCOMPARE(opened.constLast()->pos(), m_Window->view()->mapToGlobal(buttonBottomLeft.toPoint()));
+    opened.constLast()->hide();
 }
 
 int main(int argc, char** argv)

@@ -19,7 +19,14 @@ const char* const StatusLabelName = "mainWindowStatusLabel";
 
 void setFlag(QWidget* widget, Qt::WindowFlags flags, bool on)
 {
-    widget->setWindowFlags(on ? widget->windowFlags() | flags : widget->windowFlags() & ~flags);
+    const Qt::WindowFlags wanted = on ? widget->windowFlags() | flags : widget->windowFlags() & ~flags;
+    if (wanted == widget->windowFlags())
+        return;
+    // New flags hide a shown window; it stays where it was.
+    const bool wasVisible = widget->isVisible();
+    widget->setWindowFlags(wanted);
+    if (wasVisible)
+        widget->show();
 }
 
 } // namespace
@@ -110,6 +117,14 @@ void Window::setResizable(bool b)
     setFlag(this, Qt::MSWindowsFixedSizeDialogHint, !b);
     setFlag(this, Qt::CustomizeWindowHint, true);
     setCanMaximize(b);
+    m_Resizable = b;
+    // The hint above acts on Windows only; other window managers keep a window's size when its
+    // limits are equal. A hidden window keeps its size free until it is shown, so that its
+    // content can still lay it out.
+    if (b)
+        releaseSize();
+    else if (isVisible())
+        freezeSize();
     update();
 }
 
@@ -174,6 +189,10 @@ void Window::timerEvent(QTimerEvent* event)
 
 void Window::resizeEvent(QResizeEvent* event)
 {
+    // A layout that settles after the window shows may still raise its minimum; the window then
+    // keeps the size it grew to.
+    if (m_SizeFrozen && (minimumSize() != size() || maximumSize() != size()))
+        setFixedSize(size());
     resizeUpdate();
     Utils::HelpInterface::resizeEvent(event);
 }
@@ -193,6 +212,32 @@ void Window::changeEvent(QEvent* event)
         update();
     }
     Utils::HelpInterface::changeEvent(event);
+}
+
+void Window::showEvent(QShowEvent* event)
+{
+    if (!m_Resizable)
+        freezeSize();
+    Utils::HelpInterface::showEvent(event);
+}
+
+void Window::freezeSize()
+{
+    if (!m_SizeFrozen) {
+        m_FreeMinimumSize = minimumSize();
+        m_FreeMaximumSize = maximumSize();
+        m_SizeFrozen = true;
+    }
+    setFixedSize(size());
+}
+
+void Window::releaseSize()
+{
+    if (!m_SizeFrozen)
+        return;
+    m_SizeFrozen = false;
+    setMinimumSize(m_FreeMinimumSize);
+    setMaximumSize(m_FreeMaximumSize);
 }
 
 void Window::stopStatusTimer()

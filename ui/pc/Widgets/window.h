@@ -27,6 +27,7 @@ public:
 
     bool canMinimize() const { return m_CanMinimize; }
     bool canMaximize() const { return m_CanMaximize; }
+    bool isResizable() const { return m_Resizable; }
 
 public slots:
     void resizeUpdate();
@@ -46,9 +47,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void stopStatusTimer();
+    void freezeSize();
+    void releaseSize();
 
     QLabel* m_StatusLabel = nullptr;
     QString m_LastingStatus;
@@ -56,6 +60,11 @@ private:
     int m_StatusBottomMargin = 10;
     bool m_CanMinimize = true;
     bool m_CanMaximize = true;
+    bool m_Resizable = true;
+    // The limits a frozen size replaced, restored when the window becomes resizable again.
+    QSize m_FreeMinimumSize;
+    QSize m_FreeMaximumSize;
+    bool m_SizeFrozen = false;
     QLabel* m_LogoLabel = nullptr;
     QPixmap m_LogoPixmap;
     QString m_LogoPath;

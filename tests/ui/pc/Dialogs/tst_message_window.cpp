@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 
@@ -121,14 +122,15 @@ QDialogButtonBox* buttonBox(MessageWindow* box)
     return box->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
 }
 
-// The milliseconds from start() until the watched widget is first shown, -1 until then.
+// The milliseconds from a start until the watched widget is first shown, -1 until then.
 class ShowClock : public QObject
 {
 public:
-    explicit ShowClock(QWidget* widget)
+    // Measures from since, which the caller started before the box's own timer.
+    ShowClock(QWidget* widget, const QElapsedTimer& since)
+        : m_Timer(since)
     {
         widget->installEventFilter(this);
-        m_Timer.start();
     }
     qint64 shownAfter() const { return m_ShownAfter; }
 
@@ -214,6 +216,7 @@ private slots:
 
     void constructorBuildsForm_data();
     void constructorBuildsForm();
+    void shownBoxKeepsTheSizeOfItsContent();
     void standardButtonTexts_data();
     void standardButtonTexts();
     void helpers_data();
@@ -327,6 +330,24 @@ void TestMessageWindow::constructorBuildsForm()
     QPointer<QDialog> dialogGuard(dialog);
     delete box.data();
     QVERIFY(!dialogGuard);
+}
+
+void TestMessageWindow::shownBoxKeepsTheSizeOfItsContent()
+{
+    QPointer<MessageWindow> box(new MessageWindow(nullptr, Title, Text, false, QStyle::SP_MessageBoxQuestion,
+        QDialogButtonBox::Yes | QDialogButtonBox::No, false, true, false));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.data()));
+
+    // Not resizable: fixed at the size its form laid it out to, not at the popup's first size.
+    QTRY_COMPARE(box->maximumSize(), box->size());
+    const QSize shown = box->size();
+    QCOMPARE(box->minimumSize(), shown);
+    QVERIFY(shown.height() >= box->minimumSizeHint().height());
+    QVERIFY(shown.width() >= box->findChild<QDialog*>(QStringLiteral("messageWindowDialog"))->minimumWidth());
+    box->resize(shown + QSize(200, 200));
+    QCOMPARE(box->size(), shown);
+    delete box.data();
 }
 
 void TestMessageWindow::standardButtonTexts_data()
@@ -651,7 +672,7 @@ void TestMessageWindow::showInformationWaitsForItsDelay()
     QPointer<MessageWindow> box
         = MessageWindow::showInformation(Title, Text, false, delayMs, QDialogButtonBox::Ok, false);
     QVERIFY(box);
-    ShowClock clock(box);
+    ShowClock clock(box, sinceCall);
     // Connected at once, before it shows.
     QSignalSpy accepted(box.data(), &MessageWindow::messageAccepted);
     QVERIFY(!box->isVisible());

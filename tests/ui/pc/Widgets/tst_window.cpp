@@ -99,6 +99,8 @@ private slots:
     void setTitle();
     void windowButtons_data();
     void windowButtons();
+    void notResizableKeepsItsSize_data();
+    void notResizableKeepsItsSize();
     void statusIsPlainText_data();
     void statusIsPlainText();
     void statusKeepsItsColour();
@@ -417,6 +419,45 @@ void TestWindow::lastingStatusStopsTimer()
     window.setStatus(QStringLiteral("green"), QStringLiteral("Saved"));
     waitFor(1500);
     QCOMPARE(shownStatus(&window), QStringLiteral("Saved"));
+}
+
+void TestWindow::notResizableKeepsItsSize_data()
+{
+    QTest::addColumn<bool>("whileShown");
+
+    QTest::newRow("made fixed before it shows") << false;
+    QTest::newRow("made fixed while shown") << true;
+}
+
+void TestWindow::notResizableKeepsItsSize()
+{
+    QFETCH(bool, whileShown);
+
+    Window window(nullptr, false, false);
+    const QSize freeMinimum = window.minimumSize();
+    const QSize freeMaximum = window.maximumSize();
+    const QSize fixed(320, 240);
+    window.resize(fixed);
+    if (!whileShown)
+        window.setResizable(false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (whileShown)
+        window.setResizable(false);
+    QVERIFY(!window.isResizable());
+    QVERIFY(window.isVisible());
+
+    // Equal limits are what a window manager keeps a window's size by.
+    QCOMPARE(window.minimumSize(), fixed);
+    QCOMPARE(window.maximumSize(), fixed);
+    window.resize(500, 400);
+    QCOMPARE(window.size(), fixed);
+
+    window.setResizable(true);
+    QCOMPARE(window.minimumSize(), freeMinimum);
+    QCOMPARE(window.maximumSize(), freeMaximum);
+    window.resize(500, 400);
+    QTRY_COMPARE(window.size(), QSize(500, 400));
 }
 
 void TestWindow::statusLabelFollowsResize()

@@ -14,6 +14,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QScreen>
+#include <QShortcut>
 
 namespace QML {
 
@@ -175,7 +176,7 @@ void Window::openMenu(QMenu* menu)
     ZU_CONNECT(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     m_OpenMenus.removeAll(nullptr);
     m_OpenMenus.append(menu);
-    menu->popup(QCursor::pos());
+    menu->popup(m_MenuAnchor.value_or(QCursor::pos()));
 }
 
 bool Window::event(QEvent* event)
@@ -216,6 +217,13 @@ void Window::setItemCursor(QQuickItem* object, int shape)
     object->setCursor(QCursor(Qt::CursorShape(shape)));
 }
 
+void Window::requestFrameMenu(const QPointF& scenePos)
+{
+    if (!m_FrameIconMenuEnabled)
+        return;
+    emitFrameIconClicked(m_View->mapToGlobal(scenePos.toPoint()));
+}
+
 bool Window::loadQML(const QString& url)
 {
     if (!m_View) {
@@ -240,6 +248,22 @@ void Window::setTitle(const QString& title)
 {
     setWindowTitle(title);
     setWindowIconText(title);
+}
+
+void Window::setFrameIconMenuEnabled(bool enabled)
+{
+    if (enabled == m_FrameIconMenuEnabled)
+        return;
+    m_FrameIconMenuEnabled = enabled;
+    // F10 is the desktop's usual key for a window's menu.
+    if (enabled && !m_FrameMenuShortcut) {
+        m_FrameMenuShortcut = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        m_FrameMenuShortcut->setContext(Qt::WindowShortcut);
+        ZU_CONNECT(m_FrameMenuShortcut, &QShortcut::activated, this, &Window::onFrameMenuKey);
+    }
+    if (m_FrameMenuShortcut)
+        m_FrameMenuShortcut->setEnabled(enabled);
+    emit frameIconMenuEnabledChanged();
 }
 
 void Window::resizeEvent(QResizeEvent* event)
@@ -277,6 +301,21 @@ bool Window::cursorInFrameIconArea(const QPoint& globalPos) const
 void Window::watchScreen(QScreen* screen)
 {
     ZU_CONNECT(screen, &QScreen::geometryChanged, this, [this] { setMinMaxSizes(); });
+}
+
+void Window::onFrameMenuKey()
+{
+    emitFrameIconClicked(m_View->mapToGlobal(QPoint(0, 0)));
+}
+
+void Window::emitFrameIconClicked(const QPoint& globalPos)
+{
+    // Receivers open the menu while the signal runs; a later menu opens at the cursor again.
+    m_MenuAnchor = globalPos;
+    const QPointer<Window> alive(this);
+    emit windowFrameIconClicked();
+    if (alive)
+        m_MenuAnchor.reset();
 }
 
 } // namespace QML

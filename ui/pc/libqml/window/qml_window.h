@@ -6,12 +6,16 @@
 #include <QFont>
 #include <QList>
 #include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class QMenu;
+class QShortcut;
 class QQuickItem;
 class QScreen;
 
@@ -20,7 +24,9 @@ namespace QML {
 // Base of every top-level QML window. Owns one View whose scene sees the window as "rootWindow".
 // Deletes itself when closed; whoever opens it keeps it until then.
 // A left press on the frame icon emits windowFrameIconClicked(); only Windows would also need its system
-// menu suppressed natively; that native part is left out here.
+// menu suppressed natively; that native part is left out here. Window managers on Linux keep the frame
+// icon's clicks to themselves, so where the frame-icon menu is enabled F10 and the scene's menu button
+// emit it too, and the menu opens at the button (or the scene's top-left corner for F10).
 class Window : public Utils::HelpInterface
 {
     Q_OBJECT
@@ -31,6 +37,7 @@ class Window : public Utils::HelpInterface
     Q_PROPERTY(QML::View* view READ view CONSTANT)
     Q_PROPERTY(QString languageChangeProperty READ languageChangeProperty NOTIFY languageChanged)
     Q_PROPERTY(QPoint mousePos READ mousePos)
+    Q_PROPERTY(bool frameIconMenuEnabled READ frameIconMenuEnabled NOTIFY frameIconMenuEnabledChanged)
 
 public:
     // Width and height of the frame's top-left corner that counts as its icon.
@@ -75,6 +82,8 @@ public slots:
     void setAlwaysOnTop(bool onTop = true);
     void moveBy(int dx, int dy);
     void setItemCursor(QQuickItem* object, int shape);
+    // The scene's menu button was clicked; scenePos is where the menu opens, in scene coordinates.
+    void requestFrameMenu(const QPointF& scenePos);
 
 signals:
     void resizableChanged();
@@ -86,11 +95,12 @@ signals:
     void windowStateChanged();
     void languageChanged();
     void windowFrameIconClicked();
+    void frameIconMenuEnabledChanged();
 
 protected:
     bool loadQML(const QString& url);
     void setTitle(const QString& title);
-    void setFrameIconMenuEnabled(bool enabled) { m_FrameIconMenuEnabled = enabled; }
+    void setFrameIconMenuEnabled(bool enabled);
 
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -99,6 +109,9 @@ protected:
 private:
     bool cursorInFrameIconArea(const QPoint& globalPos) const;
     void watchScreen(QScreen* screen);
+    void onFrameMenuKey();
+    // Emits windowFrameIconClicked() with openMenu() placing its menu at globalPos.
+    void emitFrameIconClicked(const QPoint& globalPos);
 
     QPointer<View> m_View;
     // Menus popped up by openMenu(); a hidden one reads as null soon after.
@@ -107,6 +120,9 @@ private:
     QVariant m_AspectRatio;
     bool m_WantsFullscreen = false;
     bool m_FrameIconMenuEnabled = false;
+    QShortcut* m_FrameMenuShortcut = nullptr;
+    // Where the next menu opens instead of the cursor, while a frame-icon request runs.
+    std::optional<QPoint> m_MenuAnchor;
 };
 
 } // namespace QML

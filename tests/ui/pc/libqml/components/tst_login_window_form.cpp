@@ -148,6 +148,8 @@ private slots:
     void passwordNeverReachesTheClipboard();
     void rightClickOpensTheTextMenu_data();
     void rightClickOpensTheTextMenu();
+    void windowMenuOpensFromKeyAndButton_data();
+    void windowMenuOpensFromKeyAndButton();
 
 private:
     QML::Style m_Style;
@@ -187,6 +189,10 @@ void TestLoginWindowForm::loadsWithTheWindowsValues()
     QCOMPARE(form.property("waitArea", "visible").toBool(), false);
     QCOMPARE(form.item("background")->property("status").toInt(), 1); // Image.Ready
     QCOMPARE(form.item("bottomLogo")->property("status").toInt(), 1);
+    // Equal limits: no window manager lets the user resize it.
+    QCOMPARE(form.window()->size(), QSize(285, 425));
+    QCOMPARE(form.window()->minimumSize(), QSize(285, 425));
+    QCOMPARE(form.window()->maximumSize(), QSize(285, 425));
 }
 
 void TestLoginWindowForm::typingReachesTheWindow()
@@ -614,6 +620,81 @@ void TestLoginWindowForm::rightClickOpensTheTextMenu()
     // The selection outlives the menu.
     QCOMPARE(form.property(field, "selectionStart").toInt(), 1);
     QCOMPARE(form.property(field, "selectionEnd").toInt(), 3);
+    menu->hide();
+}
+
+namespace {
+
+// Every menu alive, shown or not yet deleted.
+QList<QMenu*> menusAlive()
+{
+    QList<QMenu*> menus;
+    const QList<QWidget*> widgets = QApplication::topLevelWidgets();
+    for (QWidget* widget : widgets) {
+        if (auto* menu = qobject_cast<QMenu*>(widget))
+            menus << menu;
+    }
+    return menus;
+}
+
+} // namespace
+
+void TestLoginWindowForm::windowMenuOpensFromKeyAndButton_data()
+{
+    QTest::addColumn<QString>("by");
+    QTest::addColumn<bool>("signingIn");
+
+    QTest::newRow("F10") << "F10" << false;
+    QTest::newRow("menu button") << "button" << false;
+    // Signing in leaves the menu, and its Close, within reach.
+    QTest::newRow("menu button while signing in") << "button" << true;
+}
+
+// Window managers keep the frame icon's clicks: the window's own menu opens from the keyboard,
+// with the focus in a field, and from the button in the scene's top-left corner.
+void TestLoginWindowForm::windowMenuOpensFromKeyAndButton()
+{
+    QFETCH(QString, by);
+    QFETCH(bool, signingIn);
+
+    LoginFixture fixture;
+    Form form(fixture);
+    QVERIFY(form.loaded());
+    if (signingIn) {
+        emit form.window()->showSigningin();
+        QTRY_VERIFY(form.property(QStringLiteral("waitArea"), "visible").toBool());
+    }
+    QQuickItem* button = form.item(QStringLiteral("windowMenuButton"));
+    QVERIFY(button);
+    QVERIFY(button->isVisible());
+    QVERIFY(button->mapToScene(QPointF(0, 0)).x() < 10 && button->mapToScene(QPointF(0, 0)).y() < 10);
+    form.focus(QStringLiteral("passwordField"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int menusBefore = menusAlive().size();
+    QSignalSpy clicked(form.window(), &QML::Window::windowFrameIconClicked);
+
+    QPoint anchor;
+    if (by == QLatin1String("F10")) {
+        QTest::keyClick(form.window()->windowHandle(), Qt::Key_F10);
+        anchor = form.window()->view()->mapToGlobal(QPoint(0, 0));
+    } else {
+        form.click(QStringLiteral("windowMenuButton"));
+        anchor = form.window()->view()->mapToGlobal(button->mapToScene(QPointF(0, button->height())).toPoint());
+    }
+
+    QCOMPARE(clicked.count(), 1);
+    const QList<QMenu*> menus = menusAlive();
+    QCOMPARE(menus.size(), menusBefore + 1);
+    QMenu* menu = nullptr;
+    for (QMenu* candidate : menus) {
+        if (candidate->isVisible()) {
+            QVERIFY(!menu);
+            menu = candidate;
+        }
+    }
+    QVERIFY(menu);
+    QCOMPARE(menu->pos(), anchor);
+    QCOMPARE(menu->actions().constLast()->text(), QStringLiteral("Close"));
     menu->hide();
 }
 

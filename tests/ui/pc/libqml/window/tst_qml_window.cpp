@@ -34,6 +34,7 @@ public:
     {
     }
     using QML::Window::loadQML;
+    using QML::Window::setFrameIconMenuEnabled;
 
     bool canClose() override
     {
@@ -93,6 +94,10 @@ private slots:
     void canCloseDecidesClose();
     void alwaysOnTopIsQueued();
     void openMenu();
+    void frameIconMenuRequests_data();
+    void frameIconMenuRequests();
+    void frameIconMenuOpensAtItsAnchor_data();
+    void frameIconMenuOpensAtItsAnchor();
     void utilities();
 
 private:
@@ -423,6 +428,104 @@ void TstQmlWindow::openMenu()
     QVERIFY(!left->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(left.isNull());
+}
+
+namespace {
+
+// A shown, active window with the frame-icon menu as asked.
+bool showActive(TestWindow& window, bool frameIconMenu)
+{
+    window.setFrameIconMenuEnabled(frameIconMenu);
+    window.setGeometry(100, 80, 300, 200);
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// What a user does to reach the window's menu where the frame icon is out of reach.
+void requestMenu(TestWindow& window, const QString& by)
+{
+    if (by == QLatin1String("F10"))
+        QTest::keyClick(window.windowHandle(), Qt::Key_F10);
+    else
+        window.requestFrameMenu(QPointF(4, 22));
+}
+
+} // namespace
+
+void TstQmlWindow::frameIconMenuRequests_data()
+{
+    QTest::addColumn<QString>("by");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("F10") << "F10" << true << 1;
+    QTest::newRow("F10, menu disabled") << "F10" << false << 0;
+    QTest::newRow("menu button") << "button" << true << 1;
+    QTest::newRow("menu button, menu disabled") << "button" << false << 0;
+}
+
+void TstQmlWindow::frameIconMenuRequests()
+{
+    QFETCH(QString, by);
+    QFETCH(bool, enabled);
+    QFETCH(int, expected);
+
+    TestWindow window;
+    QSignalSpy enabledChanged(&window, &QML::Window::frameIconMenuEnabledChanged);
+    QVERIFY(showActive(window, enabled));
+    QCOMPARE(enabledChanged.count(), enabled ? 1 : 0);
+    QCOMPARE(window.property("frameIconMenuEnabled").toBool(), enabled);
+    QSignalSpy clicked(&window, &QML::Window::windowFrameIconClicked);
+
+    requestMenu(window, by);
+    QCOMPARE(clicked.count(), expected);
+
+    // Switched off later, the key and the button stop too.
+    window.setFrameIconMenuEnabled(false);
+    requestMenu(window, by);
+    QCOMPARE(clicked.count(), expected);
+}
+
+void TstQmlWindow::frameIconMenuOpensAtItsAnchor_data()
+{
+    QTest::addColumn<QString>("by");
+    QTest::addColumn<QPoint>("scenePos");
+
+    // F10 opens it at the scene's top-left corner, the button below itself.
+    QTest::newRow("F10") << "F10" << QPoint(0, 0);
+    QTest::newRow("menu button") << "button" << QPoint(4, 22);
+}
+
+void TstQmlWindow::frameIconMenuOpensAtItsAnchor()
+{
+    QFETCH(QString, by);
+    QFETCH(QPoint, scenePos);
+
+    TestWindow window;
+    QVERIFY(showActive(window, true));
+    QCursor::setPos(500, 400);
+    QList<QPointer<QMenu>> menus;
+    connect(&window, &QML::Window::windowFrameIconClicked, &window, [&window, &menus] {
+        auto* menu = new QMenu;
+        menu->addAction(QStringLiteral("Item"));
+        menus.append(menu);
+        window.openMenu(menu);
+    });
+
+    requestMenu(window, by);
+    QCOMPARE(menus.size(), 1);
+    QVERIFY(menus.constFirst()->isVisible());
+    QCOMPARE(menus.constFirst()->pos(), window.view()->mapToGlobal(scenePos));
+    menus.constFirst()->hide();
+
+    // Any other menu opens at the cursor again.
+    auto* later = new QMenu;
+    later->addAction(QStringLiteral("Item"));
+    window.openMenu(later);
+    QCOMPARE(later->pos(), QCursor::pos());
+    later->hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TstQmlWindow::utilities()

@@ -64,6 +64,8 @@ private slots:
     void textButtonCoversWhileHoveredPressedOrActive();
     void textButtonFollowsButtonRules();
 
+    void windowMenuButtonGivesThePointBelowIt();
+
 private:
     // A scene with one Button (objectName "button", 40 x 30 at 10, 10) over an image set of the
     // test's resources, and an item "away" to move the mouse to.
@@ -503,6 +505,27 @@ void TstButton::textButtonFollowsButtonRules()
     scene.click(QStringLiteral("button"));
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(button->property("active").toBool(), true);
+}
+
+void TstButton::windowMenuButtonGivesThePointBelowIt()
+{
+    QmlScene scene;
+    QVERIFY2(scene.loadText("import QtQuick 2.15\nimport controls.Button 1.0\n"
+                            "Item {\n  width: 200; height: 150\n"
+                            "  Item {\n    x: 30; y: 40; width: 100; height: 100\n"
+                            "    WindowMenuButton { objectName: \"menuButton\"; x: 5; y: 6 }\n  }\n}\n"),
+        qPrintable(scene.errors()));
+    QQuickItem* button = scene.item(QStringLiteral("menuButton"));
+    QVERIFY(button);
+    QSignalSpy clicked(button, SIGNAL(clicked(QPointF)));
+
+    scene.click(QStringLiteral("menuButton"));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.constFirst().constFirst().toPointF(), QPointF(35, 46 + button->height()));
+
+    // Only the left button opens it.
+    scene.click(QStringLiteral("menuButton"), Qt::RightButton);
+    QCOMPARE(clicked.count(), 1);
 }
 
 QTEST_MAIN(TstButton)

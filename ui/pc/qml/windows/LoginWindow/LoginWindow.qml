@@ -304,6 +304,16 @@ Rectangle {
         source: "qrc:/windows/LoginWindow/bottom_logo.png"
     }
 
+    // Last, so that it is drawn over the wait animation too.
+    WindowMenuButton {
+        objectName: "windowMenuButton"
+        x: 4
+        y: 4
+        barColor: zarnStyle.colors.whiteText
+        visible: rootWindow.frameIconMenuEnabled
+        onClicked: rootWindow.requestFrameMenu(scenePos)
+    }
+
     states: [
         State {
             name: "signin"

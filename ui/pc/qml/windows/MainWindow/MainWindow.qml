@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import Kalvos 1.0
 import Zelvana 1.0 as Z
+import controls.Button 1.0
 import controls.CommunicationButtons 1.0
 
 // The frame of the main window. The window (rootWindow) answers the session's state; the central
@@ -27,11 +28,30 @@ Rectangle {
         toolTip.hideToolTip()
     }
 
+    // A strip of its own, so that the button covers none of the panes.
+    Item {
+        id: menuStrip
+        objectName: "menuStrip"
+
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: menuButton.visible ? menuButton.height + 4 : 0
+
+        WindowMenuButton {
+            id: menuButton
+            objectName: "windowMenuButton"
+
+            x: 4
+            y: 2
+            visible: rootWindow.frameIconMenuEnabled
+            onClicked: rootWindow.requestFrameMenu(scenePos)
+        }
+    }
+
     Loader {
         id: ownPresenceArea
         objectName: "ownPresenceArea"
 
-        anchors { left: parent.left; right: parent.right; top: parent.top }
+        anchors { left: parent.left; right: parent.right; top: menuStrip.bottom }
         height: item ? item.implicitHeight : 0
         source: mainwindow.ownPresenceSource
     }
