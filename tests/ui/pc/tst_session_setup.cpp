@@ -147,16 +147,16 @@ void TestSessionSetup::sceneReadsTheConfigurationSnapshot_data()
     presence.insert(QStringLiteral("presenceEnabled"), true);
     QTest::newRow("presence") << ConfigValues {{6, "true"}} << presence;
 
-    // The demo's values, with the banner that has no page there.
+    // Everything on but the banner, which keeps its address and height.
     const ConfigValues all {{86, "true"}, {75, "full"}, {132, "true"}, {68, "true"}, {61, "true"}, {70, "true"},
-        {6, "true"}, {395, "true"}, {63, "true"}, {128, "8000"}, {126, "true"}, {392, "true"},
+        {6, "true"}, {395, "true"}, {63, "true"}, {128, "8000"}, {126, "true"}, {392, "false"},
         {393, "https://banner.example.org/ad"}, {394, "60"}};
     const QVariantMap allValues {{"playingFileIntoCall", true}, {"callTransferType", 3},
         {"offlineMsgIndicatorEnabled", true}, {"conferenceBridgeAutoDetect", true}, {"roomsUseQDM", true},
         {"conferenceModeratorControls", true}, {"presenceEnabled", true}, {"locationEnabled", true},
         {"projectRoomsEnabled", true}, {"voiceMailEnabled", true}, {"visualVoiceMailEnabled", true},
-        {"bannerEnabled", true}, {"bannerUrl", "https://banner.example.org/ad"}, {"bannerHeight", 60}};
-    QTest::newRow("everything") << all << allValues;
+        {"bannerEnabled", false}, {"bannerUrl", "https://banner.example.org/ad"}, {"bannerHeight", 60}};
+    QTest::newRow("everything but the banner") << all << allValues;
 
     // Any voice-mail number counts, a false flag's text too; the transfer type is matched exactly.
     QVariantMap exact = noSnapshotValues();
@@ -185,6 +185,13 @@ void TestSessionSetup::sceneReadsTheConfigurationSnapshot()
 
     for (const QString& name : SnapshotProperties)
         QCOMPARE(evaluate(QStringLiteral("rootWindow.configXml.") + name), expected.value(name));
+
+    // The banner takes the snapshot's values; it is off in every row.
+    QQuickItem* banner = SceneItems::named(window->view()->rootObject(), QStringLiteral("banner"));
+    QVERIFY(banner);
+    for (const char* name : {"bannerEnabled", "bannerUrl", "bannerHeight"})
+        QCOMPARE(banner->property(name), expected.value(QString::fromLatin1(name)));
+    QCOMPARE(banner->height(), 0.0);
 
     // A contact row shows presence, and its location line, only with presence configured.
     const bool presence = expected.value(QStringLiteral("presenceEnabled")).toBool();
