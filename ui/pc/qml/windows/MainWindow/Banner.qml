@@ -66,7 +66,7 @@ Item {
                     anchors.fill: parent
                     enabled: banner.failed
                     acceptedButtons: Qt.LeftButton | Qt.RightButton
-                    onClicked: {
+                    onClicked: function(mouse) {
                         if (mouse.button === Qt.RightButton)
                             page.showMenu()
                         else
