@@ -6,6 +6,7 @@
 #include "zu/bytes.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 #include <memory>
@@ -33,6 +34,18 @@ inline std::unique_ptr<Vorn::Configuration::Config> config(const QString& name, 
                                .toUtf8();
     return std::make_unique<Vorn::Configuration::Config>(
         Zu::Bytes::Use(xml.constData(), size_t(xml.size())), QString());
+}
+
+// A provider configuration of that name with these values by id (texts, escaped here).
+inline std::unique_ptr<Vorn::Configuration::Config> config(const QString& name, const QMap<int, QString>& values)
+{
+    QString xml = QStringLiteral("<configuration name=\"%1\">").arg(name.toHtmlEscaped());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        xml += QStringLiteral("<value id=\"%1\">%2</value>").arg(it.key()).arg(it.value().toHtmlEscaped());
+    xml += QLatin1String("</configuration>");
+    const QByteArray bytes = xml.toUtf8();
+    return std::make_unique<Vorn::Configuration::Config>(
+        Zu::Bytes::Use(bytes.constData(), size_t(bytes.size())), QString());
 }
 
 // A user's sign-in credentials.

@@ -193,6 +193,23 @@ void Application::cbActionHelp()
         Utils::HelpInterface::showHelp(window->helpContext());
 }
 
+void Application::cbZarnLinkClicked(const QString& payload)
+{
+    // Like a "--zarn:" argument, but only while signed in.
+    if (!session())
+        return;
+    handleZarnLink(payload);
+}
+
+void Application::openPreferences(int tab)
+{
+    QAction* preferences = menuAction(Providers::MenuActionId::Preferences);
+    if (!preferences)
+        return;
+    preferences->setProperty("tab", tab >= 0 && tab <= 5 ? tab : 0);
+    preferences->activate(QAction::Trigger);
+}
+
 QAction* Application::menuAction(int id) const
 {
     return m_MenuActionProvider ? m_MenuActionProvider->action(id) : nullptr;

@@ -116,6 +116,10 @@ public slots:
     void cbActionHelp();
     // Update Emergency Address: the session's emergency-address page in the desktop browser.
     void cbActionUpdateEmergencyAddress();
+    // A room-join link clicked inside the program (the main window's zarnLinkClicked).
+    void cbZarnLinkClicked(const QString& payload);
+    // Opens the preferences at a page (0 to 5; anything else is page 0).
+    void openPreferences(int tab);
 
     // Session life.
     void signin(
@@ -161,6 +165,12 @@ private:
     void showLoginWindow(bool autoSignin);
     void attachPreferencesAction();
     void updateMenuActionProvider();
+    // Set-up steps that wire the main window and the communications-session controller to the
+    // application and the preferences.
+    void connectMainWindow();
+    void connectCommsSessionController();
+    // Configuration id 0: the session only edits call settings.
+    void runCallSettingsOnly();
 
     // The installation's settings file, seed of the user's copy.
     static QString installationSettingsFile();

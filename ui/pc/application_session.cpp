@@ -14,6 +14,7 @@
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -162,8 +163,10 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
         Qt::QueuedConnection);
     ZU_CONNECT(&session, &SessionManagerBase::ivqAuthorizationFailed, this, &Application::startingLogout);
 
-    // Call-settings-only mode (configuration id 0) opens the call-settings window alone; it comes
-    // with that window.
+    if (Vorn::Configuration::flag(session.getConfig(), ConfigId::CallSettingsOnly)) {
+        runCallSettingsOnly();
+        return;
+    }
     // The session's objects, built in the set-up's order into the scope that ending the session
     // deletes. The emergency-address verification, the media-engine configurator, the
     // communications history database and the smileys join here once the session offers them.
@@ -172,12 +175,46 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     m_SessionScope->createFactory();
     updateMenuActionProvider();
     m_SessionScope->createMainWindow(m_Client.get(), m_MenuActionProvider, isAlwaysOnTop());
+    connectMainWindow();
     m_LoginWindow.reset();
+    connectCommsSessionController();
     m_SessionScope->showMainWindow(Vorn::Configuration::flag(session.getConfig(), ConfigId::StartMinimised));
     if (m_ZarnUrlHandler)
         m_SessionScope->setZarnUrlHandler(std::move(m_ZarnUrlHandler));
     if (Vorn::Configuration::flag(session.getConfig(), ConfigId::DefaultCallTypeChooser))
         m_SessionScope->createDefaultCallActionProvider();
+}
+
+void Application::runCallSettingsOnly()
+{
+    // Nothing of the session is built: its one window would be the call-settings window, whose
+    // closing signs out. Without that window the session ends at once, after this handler.
+    ZU_LOG_WARNING << "Call-settings-only session: no call-settings window, signing out";
+    if (QAction* signOut = menuAction(MenuActionId::SignOut))
+        QTimer::singleShot(0, signOut, &QAction::trigger);
+}
+
+void Application::connectMainWindow()
+{
+    QML::MainWindow* window = mainWindow();
+    ZU_ASSERT_RETURN(window);
+    ZU_CONNECT(window, &QML::MainWindow::zarnLinkClicked, this, &Application::cbZarnLinkClicked);
+    if (m_PreferencesWatcher)
+        ZU_CONNECT(m_PreferencesWatcher, &Preferences::Watcher::preferencesChanged, window,
+            &QML::MainWindow::preferencesChanged);
+}
+
+void Application::connectCommsSessionController()
+{
+    const SessionManagerBase* current = session();
+    Vorn::Controllers::CommsSessionController* controller = current ? current->getCommsSessionController() : nullptr;
+    if (!controller)
+        return;
+    if (m_PreferencesWatcher)
+        ZU_CONNECT(m_PreferencesWatcher, &Preferences::Watcher::preferencesChanged, controller,
+            &Vorn::Controllers::CommsSessionController::preferencesChanged);
+    ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::preferenceActivated, this,
+        &Application::openPreferences);
 }
 
 void Application::updateMenuActionProvider()

@@ -6,6 +6,8 @@ namespace Configuration {
 // The provider configuration ids the program reads, named after what they switch on or carry.
 // The numbers are the provider's and never change; a flag reads "true"/"false".
 enum class Id : int {
+    // The session only edits the user's call settings: no main window, no contacts.
+    CallSettingsOnly = 0,
     StartMinimised = 4, // the main window opens minimised at sign-in
     DefaultCallTypeChooser = 5,
     Presence = 6,

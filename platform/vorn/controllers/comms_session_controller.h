@@ -21,6 +21,12 @@ public:
 
     Sessions::RequestChannel* getRequestChannel() const { return m_Requests; }
 
+signals:
+    // A communication asks for a page of the preferences (0 to 5).
+    void preferenceActivated(int tab);
+    // Relays the user's preference changes to the communications.
+    void preferencesChanged();
+
 private:
     QPointer<Sessions::RequestChannel> m_Requests;
 };

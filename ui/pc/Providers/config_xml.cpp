@@ -20,7 +20,7 @@ int callTransferTypeFromText(const QString& text)
 
 } // namespace
 
-ConfigXML::ConfigXML(Vorn::Configuration::Config* config, QObject* parent)
+ConfigXML::ConfigXML(const Vorn::Configuration::Config* config, QObject* parent)
     : QML::ConfigXML(parent)
 {
     if (!config)

@@ -17,7 +17,7 @@ class ConfigXML : public QML::ConfigXML
     Q_OBJECT
 public:
     // With a null configuration every value stays false, 0 or empty.
-    ConfigXML(Vorn::Configuration::Config* config, QObject* parent);
+    ConfigXML(const Vorn::Configuration::Config* config, QObject* parent);
 
     bool playingFileIntoCall() const override { return m_PlayingFileIntoCall; }
     bool offlineMsgIndicatorEnabled() const override { return m_OfflineMsgIndicatorEnabled; }

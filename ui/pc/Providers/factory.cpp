@@ -1,8 +1,10 @@
 #include "Providers/factory.h"
 
+#include "Providers/config_xml.h"
 #include "Providers/profile_picture_helper.h"
 #include "Utils/communications_window_manager.h"
 #include "vorn/actions/provider.h"
+#include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
 
 namespace Providers {
@@ -15,6 +17,7 @@ Factory::Factory(Vorn::Sessions::SessionManagerBase* session,
     , m_FtController(ftController)
     , m_WindowManager(windowManager)
     , m_ProfilePictureHelper(new ProfilePictureHelper(this))
+    , m_ConfigXml(new ConfigXML(session ? session->getConfig() : nullptr, this))
 {
 }
 

@@ -23,6 +23,7 @@ class CommunicationsWindowManager;
 
 namespace Providers {
 
+class ConfigXML;
 class ProfilePictureHelper;
 
 // The session's actions-provider factory: one per signed-in session, without a Qt parent.
@@ -42,6 +43,8 @@ public:
 
     // Whether contact rows show profile photos; lives as long as the factory.
     ProfilePictureHelper* getProfilePictureHelper() const { return m_ProfilePictureHelper; }
+    // The session's configuration snapshot that QML binds to; lives as long as the factory.
+    ConfigXML* configXml() const { return m_ConfigXml; }
 
 public slots:
     // The "Show Profile Photos" menu command with its checked state.
@@ -52,6 +55,7 @@ private:
     Vorn::Controllers::FtController* m_FtController;
     QPointer<Utils::CommunicationsWindowManager> m_WindowManager;
     ProfilePictureHelper* m_ProfilePictureHelper;
+    ConfigXML* m_ConfigXml;
 };
 
 } // namespace Providers

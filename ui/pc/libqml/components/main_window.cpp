@@ -1,5 +1,6 @@
 #include "libqml/components/main_window.h"
 
+#include "Providers/config_xml.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Providers/profile_picture_helper.h"
@@ -235,14 +236,19 @@ QString MainWindow::testCallNumber(const QVariant& pairs, const QString& activeL
     return first;
 }
 
-void MainWindow::createTestCallSource()
+QString MainWindow::configuredTestCallNumber() const
 {
     const Vorn::Configuration::Config* config = configuration();
-    if (!config || !m_Factory)
-        return;
-    const QString number = testCallNumber(config->value(ConfigId::TestCallNumbers),
+    if (!config)
+        return QString();
+    return testCallNumber(config->value(ConfigId::TestCallNumbers),
         Vorn::readSetting(SettingsCatalogue::ActiveLanguage, QStringLiteral("en")));
-    if (number.isEmpty())
+}
+
+void MainWindow::createTestCallSource()
+{
+    const QString number = configuredTestCallNumber();
+    if (number.isEmpty() || !m_Factory)
         return;
     m_TestCallContact = Panes::createTemporaryContact(contacts(), number);
     m_TestCallProvider = m_Factory->createActionsProvider(this, true);
@@ -258,6 +264,18 @@ void MainWindow::testCallTriggered()
     const Vorn::Actions::Action* video = m_TestCallProvider->getActionById(Vorn::Actions::Action::VideoCall);
     m_TestCallProvider->trigger(
         video && video->isEnabled() ? Vorn::Actions::Action::VideoCall : Vorn::Actions::Action::Call);
+}
+
+void MainWindow::preferencesChanged()
+{
+    // The number is per language; the language may be the change.
+    if (m_TestCallContact)
+        m_TestCallContact->setPropertyValue(Panes::kDialledAddressProperty, configuredTestCallNumber());
+}
+
+QObject* MainWindow::configXml() const
+{
+    return m_Factory ? m_Factory->configXml() : nullptr;
 }
 
 void MainWindow::createActionSources()

@@ -120,8 +120,8 @@ public:
     // did not load.
     bool activate();
 
-    // Of these, the My Room, executive, left-pane, history-tab, dial-pad, call-settings, web-button,
-    // communications-session and configuration-snapshot properties read as none: nothing provides them.
+    // Of these, the My Room, executive, left-pane, history-tab, dial-pad, call-settings, web-button
+    // and communications-session properties read as none: nothing provides them.
     QObject* ownContact() const;
     bool isMyRoomReady() const { return m_MyRoomReady; }
     bool searching() const { return m_Router->isSearching(); }
@@ -149,7 +149,8 @@ public:
     QObject* webButtonHandler() const { return nullptr; }
     QObject* webButtonUiHelper() const { return nullptr; }
     QObject* commsSessionUiHelper() const { return nullptr; }
-    QObject* configXml() const { return nullptr; }
+    // The factory's configuration snapshot; null without a factory.
+    QObject* configXml() const;
     bool ownPresenceExpanded() const { return m_OwnPresenceExpanded; }
     void setOwnPresenceExpanded(bool expanded);
 
@@ -215,6 +216,8 @@ public slots:
     void contactSortByLastNameTriggered();
     // Test Call: a video test call where the session offers one, else an ordinary call.
     void testCallTriggered();
+    // The user changed preferences: the test call follows the active language.
+    void preferencesChanged();
 
 signals:
     void zarnLinkClicked(const QString& link);
@@ -250,6 +253,8 @@ private:
     Vorn::Contacts::Contacts* contacts() const;
     QAbstractItemModel* contactsModel(int flags) const;
     bool configFlag(Vorn::Configuration::Id id) const;
+    // Configuration id 72's number for the active language, empty without one.
+    QString configuredTestCallNumber() const;
     // Chat and presence are configured and the session's XMPP sub-session is enabled.
     bool xmppEnabled() const;
     bool isPinnedToTaskbar() const;

@@ -1,3 +1,4 @@
+#include "Providers/config_xml.h"
 #include "libqml/components/panes/pane_router.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "libqml/utils/style.h"
@@ -65,12 +66,14 @@ public:
     bool xmppError = false;
     bool showOfflineContacts = true;
     bool showStatus = false;
+    // The session's configuration snapshot: presence on.
+    QObject* snapshot = nullptr;
     int defaultActions = 0;
     QList<Vorn::Actions::Source*> defaultActionSources;
 
     bool searching() const { return panes && panes->isSearching(); }
     QString searchText() const { return panes ? panes->searchText() : QString(); }
-    QObject* configXml() const { return nullptr; }
+    QObject* configXml() const { return snapshot; }
     QString languageChangeProperty() const { return QString(); }
 
     Q_INVOKABLE void searchTextChanged(const QString& text, bool clearSelection = true)
@@ -168,6 +171,9 @@ void TestContactPane::init()
 
     m_PaneWindow = new PaneWindow;
     m_PaneWindow->setParent(window);
+    const std::unique_ptr<Vorn::Configuration::Config> presence
+        = SimFixtures::config(QStringLiteral("P"), {{6, QStringLiteral("true")}});
+    m_PaneWindow->snapshot = new Providers::ConfigXML(presence.get(), window);
     m_PaneWindow->sources = new QML::Panes::SelectionSources(m_Config.get(), QString(), window);
     m_PaneWindow->sources->setLists({m_ContactSelection, activeComms->activeSelectionHandler(), nullptr, m_Dialled});
     QML::Panes::PaneRouter::Controllers controllers;
@@ -243,6 +249,8 @@ void TestContactPane::listsTheServiceContacts()
     // Presence: Ada's location; Bert's status text on one line.
     QCOMPARE(SceneItems::named(row(1), QStringLiteral("contactLocation"))->property("text").toString(),
         QStringLiteral("Berlin"));
+    QVERIFY(SceneItems::named(row(1), QStringLiteral("contactLocation"))->isVisible());
+    QVERIFY(SceneItems::named(row(1), QStringLiteral("presenceIcon"))->isVisible());
     QCOMPARE(SceneItems::named(row(2), QStringLiteral("contactStatus"))->property("text").toString(),
         QStringLiteral("Gone fishing"));
 }

@@ -11,7 +11,8 @@ Item {
     readonly property var presence: contact ? contact.presence : null
     readonly property string jid: contact ? contact.jid : ""
     readonly property bool isSelected: model.isSelected === true
-    readonly property bool presenceEnabled: !mainWindow.configXml || mainWindow.configXml.presenceEnabled
+    // The session's configuration: without presence (or without a snapshot) rows show none.
+    readonly property bool presenceEnabled: mainWindow.configXml !== null && mainWindow.configXml.presenceEnabled
     readonly property bool hovered: rowMouse.containsMouse
     readonly property string uiName: contact && contact.uiName.length > 0 ? contact.uiName : qsTr("Unknown")
     readonly property string hit: model.searchHitString ? model.searchHitString : ""
@@ -124,7 +125,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: 18
         height: 17
-        visible: contactDelegate.presence !== null
+        visible: contactDelegate.presenceEnabled && contactDelegate.presence !== null
         source: visible ? contactDelegate.helper.getPresenceIcon(contactDelegate.presence.internalPresence, false)
                         : ""
     }
@@ -169,7 +170,8 @@ Item {
         elide: Text.ElideRight
         textFormat: Text.PlainText
         visible: contactDelegate.mainWindow.showStatus && !contactDelegate.mainWindow.searching
-                 && contactDelegate.presence !== null && contactDelegate.presenceTexts !== null
+                 && contactDelegate.presenceEnabled && contactDelegate.presence !== null
+                 && contactDelegate.presenceTexts !== null
         text: visible ? qsTr("(%1)").arg(contactDelegate.presenceTexts.availabilityText(
                                              contactDelegate.presence.internalPresence))
                       : ""

@@ -7,7 +7,8 @@ import controls.CommunicationButtons 1.0
 // The frame of the main window. The window (rootWindow) answers the session's state; the central
 // area, "activeView", shows one pane at a time by its state. The own-presence panel is loaded into
 // the slot at the top; the search strip and the contact list are the contact pane; the bottom bar
-// holds the communication buttons of the main actions provider.
+// holds the communication buttons of the main actions provider; the provider's banner, when
+// configured, sits below it.
 Rectangle {
     id: mainwindow
 
@@ -107,7 +108,7 @@ Rectangle {
         id: bottomBar
         objectName: "bottomBar"
 
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; bottom: banner.top }
         height: 35
         color: zarnStyle.colors.bottomBarBackground
 
@@ -123,6 +124,16 @@ Rectangle {
             onShowTooltip: toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
         }
+    }
+
+    Banner {
+        id: banner
+        objectName: "banner"
+
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        bannerEnabled: rootWindow.configXml !== null && rootWindow.configXml.bannerEnabled
+        bannerUrl: rootWindow.configXml ? rootWindow.configXml.bannerUrl : ""
+        bannerHeight: rootWindow.configXml ? rootWindow.configXml.bannerHeight : 0
     }
 
     // The scene's one tool tip.

@@ -1,0 +1,307 @@
+// The set-up of a session as a user meets it: signed in to the simulated service in the program's
+// own application object with a provider configuration, the main window's scene reads that
+// configuration's snapshot, a room-join link clicked in the window reaches the link handler, saved
+// preferences reach the window and the session's communications, a communication can open a page
+// of the preferences, and a call-settings-only session builds nothing of the main window.
+#include "Providers/config_xml.h"
+#include "Providers/factory.h"
+#include "Providers/menu_action_id.h"
+#include "Providers/menu_action_provider.h"
+#include "Utils/preferences_watcher.h"
+#include "Utils/zarn_url_handler.h"
+#include "application.h"
+#include "application_steps.h"
+#include "isolated_application_main.h"
+#include "libqml/components/login_window.h"
+#include "libqml/components/main_window.h"
+#include "libqml/window/qml_view.h"
+#include "session_scope.h"
+#include "support/scene_items.h"
+#include "support/sim_fixtures.h"
+#include "vorn/client.h"
+#include "vorn/configuration/config.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/settings/settings_catalogue.h"
+#include "vorn/sim/service.h"
+
+#include <QAction>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using ConfigValues = QMap<int, QString>;
+using ApplicationSteps::app;
+
+const QString User = QStringLiteral("ann@example.org");
+const QString Password = QStringLiteral("pw1");
+
+// Ada has an IM address, so presence and a location, whether the configuration shows them or not.
+const QByteArray Fixture = R"({
+  "format": 1,
+  "accounts": [
+    {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example",
+     "contacts": [
+       {"id": 1, "firstName": "Ada", "lastName": "Lovelace", "im": "ada@example.org", "presence": "available",
+        "location": "Berlin"}
+     ]}
+  ]
+})";
+
+// The snapshot's values as QML reads them, by property name.
+const QStringList SnapshotProperties = {"playingFileIntoCall", "callTransferType", "offlineMsgIndicatorEnabled",
+    "conferenceBridgeAutoDetect", "roomsUseQDM", "conferenceModeratorControls", "presenceEnabled", "locationEnabled",
+    "projectRoomsEnabled", "voiceMailEnabled", "visualVoiceMailEnabled", "bannerEnabled", "bannerUrl", "bannerHeight"};
+
+QVariantMap noSnapshotValues()
+{
+    QVariantMap values;
+    for (const QString& name : SnapshotProperties)
+        values.insert(name, false);
+    values.insert(QStringLiteral("callTransferType"), 0);
+    values.insert(QStringLiteral("bannerUrl"), QString());
+    values.insert(QStringLiteral("bannerHeight"), 0);
+    return values;
+}
+
+} // namespace
+
+class TestSessionSetup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void sceneReadsTheConfigurationSnapshot_data();
+    void sceneReadsTheConfigurationSnapshot();
+    void linkClickedInTheMainWindowReachesTheLinkHandler();
+    void savedPreferencesReachTheWindowAndTheCommunications();
+    void communicationOpensAPreferencesPage_data();
+    void communicationOpensAPreferencesPage();
+    void callSettingsOnlySessionBuildsNothingAndSignsOut();
+
+private:
+    // Signs in through the application with a configuration of these values ("t") and waits for
+    // the main window's scene.
+    void signInWith(const ConfigValues& values);
+    QVariant evaluate(const QString& expression) const;
+
+    Vorn::Sim::Service m_Service;
+    // The session reads its configuration until it is gone.
+    std::unique_ptr<Vorn::Configuration::Config> m_Config;
+};
+
+void TestSessionSetup::initTestCase()
+{
+    ApplicationSteps::startOn(m_Service, Fixture);
+}
+
+void TestSessionSetup::cleanup()
+{
+    if (app()->session())
+        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
+    QTRY_VERIFY(!app()->session());
+    QTRY_VERIFY(!app()->client()->getCurrentSession());
+    QTRY_VERIFY(app()->loginWindow());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_Config.reset();
+    Vorn::writeSetting(Vorn::SettingsCatalogue::ActiveLanguage, QStringLiteral("en"));
+    m_Service.clearRequests();
+}
+
+void TestSessionSetup::signInWith(const ConfigValues& values)
+{
+    m_Config = SimFixtures::config(QStringLiteral("t"), values);
+    app()->signin(User, Password, m_Config.get(), QString());
+    QTRY_VERIFY(app()->mainWindow());
+    QML::MainWindow* window = app()->mainWindow();
+    QVERIFY(window->view() && window->view()->rootObject());
+    QTRY_VERIFY(SceneItems::named(window->view()->rootObject(), QStringLiteral("contact_1")));
+}
+
+QVariant TestSessionSetup::evaluate(const QString& expression) const
+{
+    QML::MainWindow* window = app()->mainWindow();
+    QQmlExpression evaluated(window->view()->viewContext(), window->view()->rootObject(), expression);
+    const QVariant value = evaluated.evaluate();
+    if (evaluated.hasError())
+        qWarning() << evaluated.error().toString();
+    return value;
+}
+
+void TestSessionSetup::sceneReadsTheConfigurationSnapshot_data()
+{
+    QTest::addColumn<ConfigValues>("values");
+    QTest::addColumn<QVariantMap>("expected");
+
+    QTest::newRow("nothing configured") << ConfigValues() << noSnapshotValues();
+
+    QVariantMap presence = noSnapshotValues();
+    presence.insert(QStringLiteral("presenceEnabled"), true);
+    QTest::newRow("presence") << ConfigValues {{6, "true"}} << presence;
+
+    // Everything on but the banner, which keeps its address and height.
+    const ConfigValues all {{86, "true"}, {75, "full"}, {132, "true"}, {68, "true"}, {61, "true"}, {70, "true"},
+        {6, "true"}, {395, "true"}, {63, "true"}, {128, "8000"}, {126, "true"}, {392, "false"},
+        {393, "https://banner.example.org/ad"}, {394, "60"}};
+    const QVariantMap allValues {{"playingFileIntoCall", true}, {"callTransferType", 3},
+        {"offlineMsgIndicatorEnabled", true}, {"conferenceBridgeAutoDetect", true}, {"roomsUseQDM", true},
+        {"conferenceModeratorControls", true}, {"presenceEnabled", true}, {"locationEnabled", true},
+        {"projectRoomsEnabled", true}, {"voiceMailEnabled", true}, {"visualVoiceMailEnabled", true},
+        {"bannerEnabled", false}, {"bannerUrl", "https://banner.example.org/ad"}, {"bannerHeight", 60}};
+    QTest::newRow("everything but the banner") << all << allValues;
+
+    // Any voice-mail number counts, a false flag's text too; the transfer type is matched exactly.
+    QVariantMap exact = noSnapshotValues();
+    exact.insert(QStringLiteral("voiceMailEnabled"), true);
+    exact.insert(QStringLiteral("presenceEnabled"), false);
+    QTest::newRow("voice mail 'false', transfer 'Blind'")
+        << ConfigValues {{128, "false"}, {75, "Blind"}, {6, "false"}} << exact;
+    QVariantMap talkFirst = noSnapshotValues();
+    talkFirst.insert(QStringLiteral("callTransferType"), 1);
+    talkFirst.insert(QStringLiteral("voiceMailEnabled"), true);
+    QTest::newRow("talk-first, voice mail '0'") << ConfigValues {{75, "talk-first"}, {128, "0"}} << talkFirst;
+}
+
+void TestSessionSetup::sceneReadsTheConfigurationSnapshot()
+{
+    QFETCH(ConfigValues, values);
+    QFETCH(QVariantMap, expected);
+    signInWith(values);
+
+    // One snapshot per session, made and owned by the session's factory.
+    QML::MainWindow* window = app()->mainWindow();
+    Providers::ConfigXML* snapshot = app()->factory()->configXml();
+    QVERIFY(snapshot);
+    QCOMPARE(snapshot->parent(), app()->factory());
+    QCOMPARE(window->configXml(), static_cast<QObject*>(snapshot));
+
+    for (const QString& name : SnapshotProperties)
+        QCOMPARE(evaluate(QStringLiteral("rootWindow.configXml.") + name), expected.value(name));
+
+    // The banner takes the snapshot's values; it is off in every row.
+    QQuickItem* banner = SceneItems::named(window->view()->rootObject(), QStringLiteral("banner"));
+    QVERIFY(banner);
+    for (const char* name : {"bannerEnabled", "bannerUrl", "bannerHeight"})
+        QCOMPARE(banner->property(name), expected.value(QString::fromLatin1(name)));
+    QCOMPARE(banner->height(), 0.0);
+
+    // A contact row shows presence, and its location line, only with presence configured.
+    const bool presence = expected.value(QStringLiteral("presenceEnabled")).toBool();
+    QQuickItem* row = SceneItems::named(window->view()->rootObject(), QStringLiteral("contact_1"));
+    QVERIFY(row->property("presence").value<QObject*>());
+    QCOMPARE(row->height(), presence ? 35.0 : 28.0);
+    QCOMPARE(SceneItems::named(row, QStringLiteral("presenceIcon"))->isVisible(), presence);
+    QCOMPARE(SceneItems::named(row, QStringLiteral("contactLocation"))->isVisible(), presence);
+}
+
+void TestSessionSetup::linkClickedInTheMainWindowReachesTheLinkHandler()
+{
+    signInWith({{6, "true"}});
+    QML::MainWindow* window = app()->mainWindow();
+    QVERIFY(!app()->zarnUrlHandler());
+
+    emit window->zarnLinkClicked(QStringLiteral("zarn:Um9vbSAx"));
+    QPointer<Utils::ZarnUrlHandler> first = app()->sessionScope()->zarnUrlHandler();
+    QVERIFY(first);
+    QCOMPARE(first->payload(), QStringLiteral("zarn:Um9vbSAx"));
+    QCOMPARE(app()->zarnUrlHandler(), first.data());
+
+    // A later link replaces the earlier one.
+    emit window->zarnLinkClicked(QStringLiteral("zarn:Um9vbSAy"));
+    QVERIFY(!first);
+    QCOMPARE(app()->zarnUrlHandler()->payload(), QStringLiteral("zarn:Um9vbSAy"));
+
+    // Without a session a click inside the program is ignored, and nothing waits for the next one.
+    app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
+    QTRY_VERIFY(!app()->session());
+    QVERIFY(!app()->zarnUrlHandler());
+    app()->cbZarnLinkClicked(QStringLiteral("zarn:Um9vbSAz"));
+    QVERIFY(!app()->zarnUrlHandler());
+}
+
+void TestSessionSetup::savedPreferencesReachTheWindowAndTheCommunications()
+{
+    signInWith({{6, "true"}, {72, "de=+49301;en=+15550100"}});
+    QML::MainWindow* window = app()->mainWindow();
+    QPointer<Vorn::Contacts::IContact> testCall = window->testCallContact();
+    QVERIFY(testCall);
+    QCOMPARE(testCall->getPropertyValue(20).toString(), QStringLiteral("+15550100"));
+    Vorn::Controllers::CommsSessionController* comms = app()->session()->getCommsSessionController();
+    QVERIFY(comms);
+    QSignalSpy commsNotified(comms, &Vorn::Controllers::CommsSessionController::preferencesChanged);
+
+    // The user switches the language and saves: the test call dials the German number.
+    Vorn::writeSetting(Vorn::SettingsCatalogue::ActiveLanguage, QStringLiteral("de"));
+    app()->preferencesWatcher()->changed();
+    QTRY_COMPARE(commsNotified.count(), 1);
+    QVERIFY(testCall);
+    QCOMPARE(testCall->getPropertyValue(20).toString(), QStringLiteral("+49301"));
+}
+
+void TestSessionSetup::communicationOpensAPreferencesPage_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("page");
+    QTest::newRow("first") << 0 << 0;
+    QTest::newRow("third") << 2 << 2;
+    QTest::newRow("last") << 5 << 5;
+    QTest::newRow("one past the last") << 6 << 0;
+    QTest::newRow("negative") << -1 << 0;
+}
+
+void TestSessionSetup::communicationOpensAPreferencesPage()
+{
+    QFETCH(int, tab);
+    QFETCH(int, page);
+    signInWith({{6, "true"}});
+    QAction* preferences = app()->getMenuActionProvider()->action(Providers::MenuActionId::Preferences);
+    QVERIFY(preferences);
+    preferences->setProperty("tab", 4);
+    QSignalSpy triggered(preferences, &QAction::triggered);
+
+    emit app()->session()->getCommsSessionController()->preferenceActivated(tab);
+    QCOMPARE(triggered.count(), 1);
+    QCOMPARE(preferences->property("tab").toInt(), page);
+}
+
+void TestSessionSetup::callSettingsOnlySessionBuildsNothingAndSignsOut()
+{
+    // What the application built by the time the session's opening was handled.
+    bool builtAnything = true;
+    QMetaObject::Connection watch = connect(app()->client(), &Vorn::Client::sessionOpened, this,
+        [&builtAnything] { builtAnything = app()->sessionScope() || app()->mainWindow() || app()->factory(); });
+    QSignalSpy opened(app()->client(), &Vorn::Client::sessionOpened);
+    QSignalSpy closed(app()->client(), &Vorn::Client::sessionClosed);
+
+    m_Config = SimFixtures::config(QStringLiteral("t"), {{0, "true"}, {6, "true"}});
+    app()->signin(User, Password, m_Config.get(), QString());
+    QTRY_COMPARE(closed.count(), 1);
+    disconnect(watch);
+    QCOMPARE(opened.count(), 1);
+    QVERIFY(!builtAnything);
+    QVERIFY(!app()->mainWindow());
+    QVERIFY(!app()->session());
+
+    // The service saw the sign-in with that configuration and the sign-out; the login window is back.
+    const QList<Vorn::Sim::Request> log = m_Service.requestLog();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.at(0).kind, Vorn::Sim::Request::SignIn);
+    QCOMPARE(log.at(0).payload.value(QStringLiteral("configName")).toString(), QStringLiteral("t"));
+    QCOMPARE(log.at(1).kind, Vorn::Sim::Request::SignOut);
+    QTRY_VERIFY(app()->loginWindow() && app()->loginWindow()->isVisible());
+}
+
+int main(int argc, char** argv)
+{
+    return runInIsolatedHome<TestSessionSetup>(argc, argv);
+}
+
+#include "tst_session_setup.moc"
