@@ -1,6 +1,7 @@
 #include "libqml/components/login_window.h"
 
 #include "Utils/text_field_actions_handler.h"
+#include "libqml/components/stored_password_lookup.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -88,6 +89,7 @@ LoginWindow::LoginWindow(Vorn::ConfigContainer* configContainer,
             &LoginWindow::onSecretStoreStateChanged);
     }
     m_TextFieldActionsHandler = new Utils::TextFieldActionsHandler(this);
+    m_PasswordLookup = new StoredPasswordLookup(m_CredentialsManager, this);
 }
 
 LoginWindow::~LoginWindow()
@@ -221,7 +223,7 @@ void LoginWindow::setIvqAddress(const QString& address)
     if (trimmed == m_IvqAddress)
         return;
     // A password the store filled in (or is about to) for the old address must not stay for the new one.
-    const bool passwordFromStore = m_PasswordFromStore || m_PasswordLookupPending;
+    const bool passwordFromStore = m_PasswordFromStore || m_PasswordLookup->isPending();
     m_IvqAddress = trimmed;
     cancelPasswordLookup();
     updateUsernamesModel();
@@ -316,7 +318,7 @@ void LoginWindow::showWindow(bool autoSignin, bool noRaise)
 
 void LoginWindow::signInAutomaticallyIfDue()
 {
-    if (!m_AutoSigninPending || m_PasswordLookupPending)
+    if (!m_AutoSigninPending || m_PasswordLookup->isPending())
         return;
     m_AutoSigninPending = false;
     if (m_AutologinChecked && !m_Password.isEmpty()) {
@@ -516,46 +518,18 @@ bool LoginWindow::refuseUsername()
     return true;
 }
 
-bool LoginWindow::passwordBelongsTo(const QString& name, const QString& address) const
-{
-    if (name.isEmpty() || !m_CredentialsManager)
-        return false;
-    QString user = name;
-    Vorn::Utils::Credentials::CredentialsManager::toFullUri(user);
-    const auto type = m_CredentialsManager->loginType();
-    Vorn::Utils::Credentials::UserCredentials record;
-    if (!m_CredentialsManager->getCredentials(type, user, record))
-        return false;
-    // A password goes only to the address it was saved with: one saved without an address must
-    // not reach a server whose address the user typed.
-    return record.getCredentials(type).getDmUrl() == address;
-}
-
 void LoginWindow::lookUpPassword(std::function<void(const QString&)> apply)
 {
     cancelPasswordLookup();
-    const QString name = m_Username;
-    const QString address = m_IvqAddress;
-    if (!passwordBelongsTo(name, address)) {
-        apply(QString());
-        return;
-    }
-    const quint64 lookup = m_PasswordLookup;
-    m_PasswordLookupPending = true;
-    // The window is the context: one closed meanwhile hears nothing.
-    m_CredentialsManager->fetchPassword(name, this, [this, lookup, name, address, apply](const QString& password) {
-        if (lookup != m_PasswordLookup)
-            return;
-        m_PasswordLookupPending = false;
-        apply(passwordBelongsTo(name, address) ? password : QString());
+    m_PasswordLookup->lookUp(m_Username, m_IvqAddress, [this, apply](const QString& password) {
+        apply(password);
         signInAutomaticallyIfDue();
     });
 }
 
 void LoginWindow::cancelPasswordLookup()
 {
-    ++m_PasswordLookup;
-    m_PasswordLookupPending = false;
+    m_PasswordLookup->cancel();
     m_AutoSigninPending = false;
 }
 

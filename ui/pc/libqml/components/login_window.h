@@ -30,6 +30,8 @@ class CredentialsManager;
 
 namespace QML {
 
+class StoredPasswordLookup;
+
 // The sign-in window. Keeps its form in step with the settings and the credentials store, and emits
 // signin() for the application to carry out; it signs in by itself only through auto sign-in when shown.
 class LoginWindow : public Window
@@ -167,10 +169,10 @@ private:
     // store answers.
     void fillStoredPassword();
     // The remembered password of the form's name at its address reaches apply, unless the form
-    // has moved on by then or the window is gone.
+    // has moved on by then or the window is gone; then a due auto sign-in goes on.
     void lookUpPassword(std::function<void(const QString&)> apply);
+    // Also drops a due auto sign-in: the user has changed the form.
     void cancelPasswordLookup();
-    bool passwordBelongsTo(const QString& name, const QString& address) const;
     void applyLoadedPassword(const QString& password, bool signedIn);
     void signInAutomaticallyIfDue();
     bool refuseUsername();
@@ -202,8 +204,7 @@ private:
     QPointer<QMenu> m_FrameMenu;
     Utils::TextFieldActionsHandler* m_TextFieldActionsHandler = nullptr;
     int m_LoginState = None;
-    quint64 m_PasswordLookup = 0; // the lookup whose answer counts
-    bool m_PasswordLookupPending = false;
+    StoredPasswordLookup* m_PasswordLookup = nullptr;
     bool m_PasswordFromStore = false; // the field holds what the store filled in
     bool m_AutoSigninPending = false;
 };
