@@ -157,7 +157,7 @@ void CredentialsStore::readPassword(const QString& userName, QObject* context, S
         answerLater(context, done, SecretStatus::NotFound);
         return;
     }
-    m_Secrets.read(userName, this, relay(context, std::move(done)));
+    m_Secrets.read(userName, context, relay(std::move(done)));
 }
 
 bool CredentialsStore::store(const Credentials& credentials, QObject* context, SecretCallback done)
@@ -186,7 +186,7 @@ bool CredentialsStore::store(const Credentials& credentials, QObject* context, S
     if (credentials.password.isEmpty()) {
         // A password kept earlier must not outlive the user's choice not to keep one.
         if (hadSecret)
-            m_Secrets.remove(userName, this, relay(context, std::move(done)));
+            m_Secrets.remove(userName, context, relay(std::move(done)));
         else
             answerLater(context, done, SecretStatus::Done);
         return true;
@@ -226,12 +226,13 @@ void CredentialsStore::checkSecretStore()
     m_Secrets.read(kCheckKey, this, [this](const SecretAnswer& answer) { noteAnswer(answer); });
 }
 
-SecretCallback CredentialsStore::relay(QObject* caller, SecretCallback done)
+SecretCallback CredentialsStore::relay(SecretCallback done)
 {
-    return [this, guard = QPointer<QObject>(caller), done = std::move(done)](const SecretAnswer& answer) {
-        noteAnswer(answer);
-        if (guard)
-            done(answer);
+    // The caller hears the answer even when this store has gone meanwhile.
+    return [self = QPointer<CredentialsStore>(this), done = std::move(done)](const SecretAnswer& answer) {
+        if (self)
+            self->noteAnswer(answer);
+        done(answer);
     };
 }
 

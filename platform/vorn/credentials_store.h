@@ -65,8 +65,8 @@ private:
     bool load(const QByteArray& data);
     bool save() const;
     int indexOf(const QString& userName) const;
-    // Notes what the answer shows of the secret store, then hands it to done while caller lives.
-    SecretCallback relay(QObject* caller, SecretCallback done);
+    // Notes what the answer shows of the secret store (while this store lives), then hands it to done.
+    SecretCallback relay(SecretCallback done);
     void noteAnswer(const SecretAnswer& answer);
     void onPasswordWritten(const QString& userName, quint64 revision, bool hadSecret, const SecretAnswer& answer);
 

@@ -146,6 +146,7 @@ private slots:
     void answersComeFromTheEventLoop();
     void heldAnswerAfterTheCallerWent();
     void laterStoreWinsOverAnEarlierAnswer();
+    void readAnswersAfterTheStoreWent();
     void checkSecretStore_data();
     void checkSecretStore();
     void fileIsPrivate();
@@ -422,6 +423,22 @@ void TestCredentialsStore::laterStoreWinsOverAnEarlierAnswer()
     QTRY_VERIFY(first.arrived && second.arrived);
     QVERIFY(!readAll(fixture.path).contains("secretStore"));
     QCOMPARE(passwordNow(*fixture.open(), QStringLiteral("jack")), QString());
+}
+
+void TestCredentialsStore::readAnswersAfterTheStoreWent()
+{
+    CredentialsFixture fixture;
+    auto store = fixture.open();
+    storeNow(*store, makeCredentials(QStringLiteral("kate"), QStringLiteral("kept")));
+    fixture.secrets.hold();
+    QObject context;
+    Answer read;
+    store->readPassword(QStringLiteral("kate"), &context, read.callback());
+    store.reset();
+    fixture.secrets.release();
+    QTRY_VERIFY(read.arrived);
+    QCOMPARE(read.answer.status, SecretStatus::Done);
+    QCOMPARE(read.answer.secret, QStringLiteral("kept"));
 }
 
 void TestCredentialsStore::checkSecretStore_data()
