@@ -68,18 +68,19 @@ Client::~Client()
 bool Client::Initialize(
     Vorn::ConfigContainer* container, const QString& credentialsFilePath, const Zu::Crypto::Blowfish& cipher)
 {
-    return Initialize(container, credentialsFilePath, cipher,
-        std::make_unique<KeychainSecretStore>(QCoreApplication::applicationName()));
+    Q_UNUSED(cipher)
+    return Initialize(
+        container, credentialsFilePath, std::make_unique<KeychainSecretStore>(QCoreApplication::applicationName()));
 }
 
-bool Client::Initialize(Vorn::ConfigContainer* container, const QString& credentialsFilePath,
-    const Zu::Crypto::Blowfish& cipher, std::unique_ptr<SecretStore> secretStore)
+bool Client::Initialize(
+    Vorn::ConfigContainer* container, const QString& credentialsFilePath, std::unique_ptr<SecretStore> secretStore)
 {
     if (!container || !secretStore) {
         ZU_LOG_ERROR << "Client: no configuration container or secret store";
         return false;
     }
-    auto credentialsStore = std::make_unique<CredentialsStore>(credentialsFilePath, cipher, *secretStore);
+    auto credentialsStore = std::make_unique<CredentialsStore>(credentialsFilePath, *secretStore);
     if (!credentialsStore->open()) {
         ZU_LOG_ERROR << "Client: cannot open the credentials file " << credentialsFilePath;
         return false;
@@ -165,6 +166,7 @@ void Client::onAuthenticated(const QString& user)
 
 void Client::onSessionOpened()
 {
+    // The secret store's answers only reach the manager: the session may be gone by then.
     if (m_StoreCredentials && !m_CredentialsManager->save())
         ZU_LOG_WARNING << "The credentials could not be stored";
     emit sessionOpened(*m_Session);

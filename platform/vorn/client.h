@@ -62,13 +62,14 @@ public:
 
     // False, with the client left as it was, when the container is null or the credentials store
     // cannot be opened or created at credentialsFilePath (see CredentialsStore::open). The
-    // container is not owned. Passwords go to the OS secret store, or enciphered with the cipher
-    // into the credentials file when there is none. A later call replaces both.
+    // container is not owned. Passwords go to the OS secret store and nowhere else. The cipher's
+    // key is the same in every installation, so no password is ever enciphered with it. A later
+    // call replaces both.
     bool Initialize(
         Vorn::ConfigContainer* container, const QString& credentialsFilePath, const Zu::Crypto::Blowfish& cipher);
     // The same with another secret store than the OS one (tests).
-    bool Initialize(Vorn::ConfigContainer* container, const QString& credentialsFilePath,
-        const Zu::Crypto::Blowfish& cipher, std::unique_ptr<SecretStore> secretStore);
+    bool Initialize(
+        Vorn::ConfigContainer* container, const QString& credentialsFilePath, std::unique_ptr<SecretStore> secretStore);
 
     // The container's current configuration; null before Initialize or without one.
     Vorn::Configuration::Config* getConfig() const;
@@ -93,7 +94,8 @@ public:
 public slots:
     // Signs in with the login type's data of credentials (Credentials::IVQ). With
     // storeCredentials the credentials manager saves its records once the service has accepted
-    // the user and drops its unsaved changes when signing in fails. Ignored while a session runs.
+    // the user (the secret store answers in the background, the session does not wait for it) and
+    // drops its unsaved changes when signing in fails. Ignored while a session runs.
     void signin(const Vorn::Utils::Credentials::UserCredentials& credentials, const Vorn::Configuration::Config* config,
         const QString& loginAddress, bool storeCredentials);
     void signout();

@@ -1,6 +1,5 @@
 #include "vorn/credentials_store.h"
 
-#include "vorn/secret_store.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDir>
@@ -9,7 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSaveFile>
+#include <QTimer>
 
 namespace Vorn {
 
@@ -23,18 +24,28 @@ const QLatin1String kDisplayName("displayName");
 const QLatin1String kDefaultDomain("defaultDomain");
 const QLatin1String kDmUrl("dmUrl");
 const QLatin1String kPassword("password");
-const QLatin1String kCipher("cipher");
 const QLatin1String kInSecretStore("secretStore");
+// Where older versions kept a password enciphered with a key every installation shares.
 const QLatin1String kInCipher("cipher");
 
-// Put before the password when enciphering: deciphering with another key seldom fails on its own.
-const QByteArray kPasswordMark("ZCP1");
+// User names are trimmed, so no user's key begins with a blank.
+const QString kCheckKey = QStringLiteral(" secret store check");
+
+// Answers from the event loop, as the secret store would, while context lives.
+void answerLater(QObject* context, const SecretCallback& done, SecretStatus status)
+{
+    QTimer::singleShot(0, context, [done, status] {
+        SecretAnswer answer;
+        answer.status = status;
+        done(answer);
+    });
+}
 
 } // namespace
 
-CredentialsStore::CredentialsStore(const QString& filePath, const Zu::Crypto::Blowfish& cipher, SecretStore& secrets)
-    : m_FilePath(filePath)
-    , m_Cipher(cipher)
+CredentialsStore::CredentialsStore(const QString& filePath, SecretStore& secrets, QObject* parent)
+    : QObject(parent)
+    , m_FilePath(filePath)
     , m_Secrets(secrets)
 {
 }
@@ -53,18 +64,23 @@ bool CredentialsStore::open()
     QFile file(m_FilePath);
     if (!info.isFile() || !file.open(QIODevice::ReadWrite))
         return false;
-    load(file.readAll());
+    if (!load(file.readAll())) {
+        ZU_LOG_WARNING << "An enciphered password left by an older version is dropped";
+        if (!save())
+            ZU_LOG_WARNING << "The credentials file could not be rewritten";
+    }
     return true;
 }
 
-void CredentialsStore::load(const QByteArray& data)
+bool CredentialsStore::load(const QByteArray& data)
 {
     const QJsonDocument document = QJsonDocument::fromJson(data);
     const QJsonObject root = document.object();
     if (!document.isObject() || root.value(kVersion).toInt() != kFormatVersion) {
         ZU_LOG_WARNING << "Credentials file unreadable, starting without stored credentials";
-        return;
+        return true;
     }
+    bool clean = true;
     const QJsonArray accounts = root.value(kAccounts).toArray();
     for (const QJsonValue& value : accounts) {
         const QJsonObject account = value.toObject();
@@ -76,14 +92,12 @@ void CredentialsStore::load(const QByteArray& data)
         entry.credentials.defaultDomain = account.value(kDefaultDomain).toBool();
         entry.credentials.dmUrl = account.value(kDmUrl).toString();
         const QString place = account.value(kPassword).toString();
-        if (place == kInSecretStore) {
-            entry.place = PasswordPlace::SecretStore;
-        } else if (place == kInCipher) {
-            entry.place = PasswordPlace::Cipher;
-            entry.cipherText = QByteArray::fromBase64(account.value(kCipher).toString().toLatin1());
-        }
+        entry.inSecretStore = place == kInSecretStore;
+        if (place == kInCipher || account.contains(kInCipher))
+            clean = false;
         m_Entries.append(entry);
     }
+    return clean;
 }
 
 bool CredentialsStore::save() const
@@ -96,12 +110,8 @@ bool CredentialsStore::save() const
             {kDefaultDomain, entry.credentials.defaultDomain},
             {kDmUrl, entry.credentials.dmUrl},
         };
-        if (entry.place == PasswordPlace::SecretStore) {
+        if (entry.inSecretStore)
             account.insert(kPassword, kInSecretStore);
-        } else if (entry.place == PasswordPlace::Cipher) {
-            account.insert(kPassword, kInCipher);
-            account.insert(kCipher, QString::fromLatin1(entry.cipherText.toBase64()));
-        }
         accounts.append(account);
     }
     const QJsonObject root {{kVersion, kFormatVersion}, {kAccounts, accounts}};
@@ -132,74 +142,111 @@ QStringList CredentialsStore::userNames() const
     return names;
 }
 
-std::optional<Credentials> CredentialsStore::credentials(const QString& userName, bool withPassword) const
+std::optional<Credentials> CredentialsStore::credentials(const QString& userName) const
 {
     const int index = indexOf(userName);
     if (index == -1)
         return std::nullopt;
-    const Entry& entry = m_Entries.at(index);
-    Credentials credentials = entry.credentials;
-    if (!withPassword)
-        return credentials;
-    if (entry.place == PasswordPlace::SecretStore)
-        credentials.password = m_Secrets.read(userName).value_or(QString());
-    else if (entry.place == PasswordPlace::Cipher)
-        credentials.password = decipher(entry.cipherText);
-    return credentials;
+    return m_Entries.at(index).credentials;
 }
 
-bool CredentialsStore::store(const Credentials& credentials)
+void CredentialsStore::readPassword(const QString& userName, QObject* context, SecretCallback done)
+{
+    const int index = indexOf(userName);
+    if (index == -1 || !m_Entries.at(index).inSecretStore) {
+        answerLater(context, done, SecretStatus::NotFound);
+        return;
+    }
+    m_Secrets.read(userName, context, relay(std::move(done)));
+}
+
+bool CredentialsStore::store(const Credentials& credentials, QObject* context, SecretCallback done)
 {
     if (credentials.userName.isEmpty())
         return false;
     const int index = indexOf(credentials.userName);
-    const bool hadSecret = index != -1 && m_Entries.at(index).place == PasswordPlace::SecretStore;
+    const bool hadSecret = index != -1 && m_Entries.at(index).inSecretStore;
     Entry entry;
     entry.credentials = credentials;
     entry.credentials.password.clear();
-    if (credentials.password.isEmpty()) {
-        // A password kept earlier must not outlive the user's choice not to keep one.
-        if (hadSecret)
-            m_Secrets.remove(credentials.userName);
-    } else if (m_Secrets.write(credentials.userName, credentials.password)) {
-        entry.place = PasswordPlace::SecretStore;
-    } else {
-        entry.cipherText = encipher(credentials.password);
-        if (entry.cipherText.isEmpty())
-            return false;
-        entry.place = PasswordPlace::Cipher;
-        ZU_LOG_INFO << "No secret store reachable, the password is kept enciphered";
-        if (hadSecret)
-            m_Secrets.remove(credentials.userName);
-    }
+    entry.revision = ++m_Revision;
 
     const QVector<Entry> previous = m_Entries;
     if (index == -1)
         m_Entries.append(entry);
     else
         m_Entries[index] = entry;
-    if (save())
-        return true;
-    m_Entries = previous;
-    return false;
-}
-
-QByteArray CredentialsStore::encipher(const QString& password) const
-{
-    const QByteArray plain = kPasswordMark + password.toUtf8();
-    const Zu::Bytes cipherText = m_Cipher.Encrypt(Zu::Bytes::Use(plain.constData(), size_t(plain.size())));
-    return QByteArray(cipherText.data(), int(cipherText.size()));
-}
-
-QString CredentialsStore::decipher(const QByteArray& cipherText) const
-{
-    const Zu::Bytes plain = m_Cipher.Decrypt(Zu::Bytes::Use(cipherText.constData(), size_t(cipherText.size())));
-    const QByteArray text(plain.data(), int(plain.size()));
-    if (!text.startsWith(kPasswordMark)) {
-        ZU_LOG_WARNING << "A stored password cannot be deciphered; it is left out";
-        return QString();
+    if (!save()) {
+        m_Entries = previous;
+        return false;
     }
-    return QString::fromUtf8(text.mid(kPasswordMark.size()));
+
+    const QPointer<QObject> caller(context);
+    const QString userName = credentials.userName;
+    if (credentials.password.isEmpty()) {
+        // A password kept earlier must not outlive the user's choice not to keep one.
+        if (hadSecret)
+            m_Secrets.remove(userName, context, relay(std::move(done)));
+        else
+            answerLater(context, done, SecretStatus::Done);
+        return true;
+    }
+    const quint64 revision = entry.revision;
+    m_Secrets.write(userName, credentials.password, this,
+        [this, caller, done, userName, revision, hadSecret](const SecretAnswer& answer) {
+            noteAnswer(answer);
+            onPasswordWritten(userName, revision, hadSecret, answer);
+            if (caller)
+                done(answer);
+        });
+    return true;
+}
+
+void CredentialsStore::onPasswordWritten(
+    const QString& userName, quint64 revision, bool hadSecret, const SecretAnswer& answer)
+{
+    const int index = indexOf(userName);
+    const bool current = index != -1 && m_Entries.at(index).revision == revision;
+    if (answer.status != SecretStatus::Done) {
+        ZU_LOG_INFO << "The secret store did not take the password; none is kept";
+        // An older password may still sit there under the same key.
+        if (hadSecret && current)
+            m_Secrets.remove(userName, this, [](const SecretAnswer&) {});
+        return;
+    }
+    if (!current)
+        return;
+    m_Entries[index].inSecretStore = true;
+    if (!save())
+        ZU_LOG_WARNING << "The credentials file could not be written";
+}
+
+void CredentialsStore::checkSecretStore()
+{
+    m_Secrets.read(kCheckKey, this, [this](const SecretAnswer& answer) { noteAnswer(answer); });
+}
+
+SecretCallback CredentialsStore::relay(SecretCallback done)
+{
+    // The caller hears the answer even when this store has gone meanwhile.
+    return [self = QPointer<CredentialsStore>(this), done = std::move(done)](const SecretAnswer& answer) {
+        if (self)
+            self->noteAnswer(answer);
+        done(answer);
+    };
+}
+
+void CredentialsStore::noteAnswer(const SecretAnswer& answer)
+{
+    SecretStoreState state = SecretStoreState::Works;
+    if (answer.status == SecretStatus::Unavailable)
+        state = SecretStoreState::Unavailable;
+    else if (answer.status == SecretStatus::Refused)
+        state = SecretStoreState::Refused;
+    if (state == m_SecretStoreState)
+        return;
+    m_SecretStoreState = state;
+    emit secretStoreStateChanged();
 }
 
 } // namespace Vorn

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "vorn/credentials.h"
-#include "zu/crypto/blowfish.h"
+#include "vorn/secret_store.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -11,22 +12,21 @@
 
 namespace Vorn {
 
-class SecretStore;
-
 // The users' stored sign-in data, in the credentials file ("credentials.dat").
 //
 // The file is JSON and holds no password:
 //   {"version": 1, "accounts": [{"userName": "...", "displayName": "...", "defaultDomain": false,
-//     "dmUrl": "...", "password": "secretStore" | "cipher", "cipher": "<Base64>"}]}
-// A password goes to the secret store under the user name ("password": "secretStore"). When the
-// secret store cannot take it, it is enciphered with the configuration cipher, whose key is not in
-// this file, and kept in "cipher" ("password": "cipher"). Without "password" none is stored.
+//     "dmUrl": "...", "password": "secretStore"}]}
+// A password goes only to the secret store, under the user name ("password": "secretStore"); when
+// the secret store cannot take it, none is kept. Without "password" none is stored. A password an
+// older version enciphered into the file ("password": "cipher") is never read back: open() clears it.
 // A file that cannot be parsed reads as empty; the next store() writes a new one.
-class CredentialsStore
+class CredentialsStore : public QObject
 {
+    Q_OBJECT
 public:
     // The secret store must outlive this store.
-    CredentialsStore(const QString& filePath, const Zu::Crypto::Blowfish& cipher, SecretStore& secrets);
+    CredentialsStore(const QString& filePath, SecretStore& secrets, QObject* parent = nullptr);
 
     // Reads the file, or creates an empty one (and its directory) when there is none. False when
     // the path is empty, names something that is not a file, or cannot be read or written.
@@ -35,33 +35,46 @@ public:
     QString filePath() const { return m_FilePath; }
     // In the order they were first stored.
     QStringList userNames() const;
-    // The password comes from wherever it was put; empty when it cannot be had back (the secret
-    // store is unreachable now, or the cipher's key has changed). withPassword false leaves the
-    // secret store alone and the password empty.
-    std::optional<Credentials> credentials(const QString& userName, bool withPassword = true) const;
-    // Adds or replaces the user's entry and writes the file. False when the file cannot be written
-    // or the password could be kept neither in the secret store nor enciphered.
-    bool store(const Credentials& credentials);
+    // The entry without its password.
+    std::optional<Credentials> credentials(const QString& userName) const;
+    // The user's password from the secret store: Done with it, NotFound when none is kept, or the
+    // secret store's failure. Answered later, while context lives.
+    void readPassword(const QString& userName, QObject* context, SecretCallback done);
+    // Adds or replaces the user's entry and writes the file at once; false, with nothing changed,
+    // when the file cannot be written. Then the password goes to the secret store (an empty one
+    // removes an earlier secret), and done tells how that went, while context lives. The entry says
+    // a password is kept only once the secret store has taken it.
+    bool store(const Credentials& credentials, QObject* context, SecretCallback done);
+    // Asks whether the secret store works (a read of a key that is no user name); the answer
+    // shows in secretStoreState().
+    void checkSecretStore();
+    // From the secret store's latest answer to this store.
+    SecretStoreState secretStoreState() const { return m_SecretStoreState; }
+
+signals:
+    void secretStoreStateChanged();
 
 private:
-    enum class PasswordPlace { None, SecretStore, Cipher };
     struct Entry
     {
         Credentials credentials; // without the password
-        PasswordPlace place = PasswordPlace::None;
-        QByteArray cipherText;
+        bool inSecretStore = false;
+        quint64 revision = 0; // the store() that made it; older answers leave it alone
     };
 
-    void load(const QByteArray& data);
+    bool load(const QByteArray& data);
     bool save() const;
     int indexOf(const QString& userName) const;
-    QByteArray encipher(const QString& password) const;
-    QString decipher(const QByteArray& cipherText) const;
+    // Notes what the answer shows of the secret store (while this store lives), then hands it to done.
+    SecretCallback relay(SecretCallback done);
+    void noteAnswer(const SecretAnswer& answer);
+    void onPasswordWritten(const QString& userName, quint64 revision, bool hadSecret, const SecretAnswer& answer);
 
     QString m_FilePath;
-    Zu::Crypto::Blowfish m_Cipher;
     SecretStore& m_Secrets;
     QVector<Entry> m_Entries;
+    quint64 m_Revision = 0;
+    SecretStoreState m_SecretStoreState = SecretStoreState::Unknown;
 };
 
 } // namespace Vorn

@@ -2,75 +2,77 @@
 
 #include "zu/core/logging/logging.h"
 
-#include <QEventLoop>
-
 #include <qt5keychain/keychain.h>
 
 namespace Vorn {
 
 namespace {
 
-// Jobs start from the event loop, so they cannot finish before exec(); the flag covers it anyway.
-QKeychain::Error runJob(QKeychain::Job& job)
+SecretStatus statusOf(QKeychain::Error error)
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    job.start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return job.error();
+    switch (error) {
+    case QKeychain::NoError:
+        return SecretStatus::Done;
+    case QKeychain::EntryNotFound:
+        return SecretStatus::NotFound;
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        return SecretStatus::Refused;
+    default:
+        return SecretStatus::Unavailable;
+    }
 }
 
-void logFailure(const char* what, const QKeychain::Job& job)
+// The job has no parent and deletes itself once finished: a backend may still call back into a
+// job that was deleted early. Its answer is dropped when the context goes first.
+void run(QKeychain::Job* job, const QString& key, QObject* context, SecretCallback done, const char* what)
 {
-    ZU_LOG_WARNING << "Secret store: " << what << " failed: " << job.errorString();
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    QObject::connect(job, &QKeychain::Job::finished, context, [done = std::move(done), what](QKeychain::Job* finished) {
+        SecretAnswer answer;
+        answer.status = statusOf(finished->error());
+        if (!answer.storeWorks())
+            ZU_LOG_WARNING << "Secret store: " << what << " failed: " << finished->errorString();
+        if (auto* reading = qobject_cast<QKeychain::ReadPasswordJob*>(finished);
+            reading && answer.status == SecretStatus::Done)
+            answer.secret = reading->textData();
+        done(answer);
+    });
+    // QtKeychain starts the job from the event loop, so it never finishes inside start().
+    job->start();
 }
 
 } // namespace
 
-KeychainSecretStore::KeychainSecretStore(const QString& service)
-    : m_Service(service)
+KeychainSecretStore::KeychainSecretStore(const QString& service, QObject* parent)
+    : SecretStore(parent)
+    , m_Service(service)
 {
 }
 
-bool KeychainSecretStore::write(const QString& key, const QString& secret)
+void KeychainSecretStore::write(const QString& key, const QString& secret, QObject* context, SecretCallback done)
 {
-    QKeychain::WritePasswordJob job(m_Service);
-    job.setKey(key);
-    job.setTextData(secret);
-    if (runJob(job) == QKeychain::NoError)
-        return true;
-    logFailure("write", job);
-    return false;
+    auto* job = new QKeychain::WritePasswordJob(m_Service);
+    job->setTextData(secret);
+    run(job, key, context, std::move(done), "write");
 }
 
-std::optional<QString> KeychainSecretStore::read(const QString& key)
+void KeychainSecretStore::read(const QString& key, QObject* context, SecretCallback done)
 {
-    QKeychain::ReadPasswordJob job(m_Service);
-    job.setKey(key);
-    const QKeychain::Error error = runJob(job);
-    if (error == QKeychain::NoError)
-        return job.textData();
-    if (error != QKeychain::EntryNotFound)
-        logFailure("read", job);
-    return std::nullopt;
+    run(new QKeychain::ReadPasswordJob(m_Service), key, context, std::move(done), "read");
 }
 
-bool KeychainSecretStore::remove(const QString& key)
+void KeychainSecretStore::remove(const QString& key, QObject* context, SecretCallback done)
 {
-    QKeychain::DeletePasswordJob job(m_Service);
-    job.setKey(key);
-    const QKeychain::Error error = runJob(job);
-    if (error == QKeychain::NoError || error == QKeychain::EntryNotFound)
-        return true;
-    logFailure("remove", job);
-    return false;
+    // Nothing kept under the key is what a removal wants.
+    auto removed = [done = std::move(done)](SecretAnswer answer) {
+        if (answer.status == SecretStatus::NotFound)
+            answer.status = SecretStatus::Done;
+        done(answer);
+    };
+    run(new QKeychain::DeletePasswordJob(m_Service), key, context, std::move(removed), "remove");
 }
 
 } // namespace Vorn

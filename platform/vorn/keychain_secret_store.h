@@ -2,20 +2,24 @@
 
 #include "vorn/secret_store.h"
 
+namespace QKeychain {
+class Job;
+}
+
 namespace Vorn {
 
-// The OS secret store (Secret Service or KWallet) through QtKeychain, under one service name.
-// Each call runs its job to the end in a local event loop that leaves user input queued, so it
-// belongs on the GUI thread and returns only when the secret service has answered or D-Bus has
-// given up. QtKeychain's plain-text fallback stays off: without a secret service the calls fail.
+// The OS secret store (Secret Service or KWallet) through QtKeychain's asynchronous jobs, under one
+// service name. QtKeychain runs its jobs one after another, so answers come in call order. Its
+// plain-text fallback stays off: without a secret service the calls fail.
 class KeychainSecretStore : public SecretStore
 {
+    Q_OBJECT
 public:
-    explicit KeychainSecretStore(const QString& service);
+    explicit KeychainSecretStore(const QString& service, QObject* parent = nullptr);
 
-    bool write(const QString& key, const QString& secret) override;
-    std::optional<QString> read(const QString& key) override;
-    bool remove(const QString& key) override;
+    void write(const QString& key, const QString& secret, QObject* context, SecretCallback done) override;
+    void read(const QString& key, QObject* context, SecretCallback done) override;
+    void remove(const QString& key, QObject* context, SecretCallback done) override;
 
 private:
     QString m_Service;

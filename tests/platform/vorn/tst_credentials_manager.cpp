@@ -2,10 +2,10 @@
 #include "vorn/in_memory_secret_store.h"
 #include "vorn/utils/credentials/credentials_manager.h"
 
-#include "support/random_cipher.h"
 #include "support/sim_fixtures.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,10 +20,10 @@ namespace {
 class CountingSecretStore : public Vorn::InMemorySecretStore
 {
 public:
-    std::optional<QString> read(const QString& key) override
+    void read(const QString& key, QObject* context, Vorn::SecretCallback done) override
     {
         ++reads;
-        return InMemorySecretStore::read(key);
+        InMemorySecretStore::read(key, context, std::move(done));
     }
     int reads = 0;
 };
@@ -42,23 +42,48 @@ class ManagerFixture
 public:
     ManagerFixture()
         : path(dir.filePath(QStringLiteral("credentials.dat")))
-        , cipher(randomCipher())
     {
         reopen();
     }
 
-    // As the next start of the program finds it.
+    // As the next start of the program finds it, once the secret store has been asked.
     void reopen()
     {
         manager.setStore(nullptr);
-        store = std::make_unique<Vorn::CredentialsStore>(path, cipher, secrets);
+        store = std::make_unique<Vorn::CredentialsStore>(path, secrets);
         QVERIFY(store->open());
         manager.setStore(store.get());
+        QTRY_VERIFY(secrets.pendingCalls() == 0);
+    }
+
+    // Saves and waits until the secret store has answered; what saved() said.
+    bool save()
+    {
+        QSignalSpy saved(&manager, &CredentialsManager::saved);
+        if (!manager.save())
+            return false;
+        if (!saved.wait(5000) || saved.count() != 1)
+            return false;
+        return saved.at(0).at(0).toBool();
+    }
+
+    // The stored password, as fetchPassword gives it.
+    QString password(const QString& user)
+    {
+        QObject context;
+        bool arrived = false;
+        QString password;
+        manager.fetchPassword(user, &context, [&](const QString& fetched) {
+            arrived = true;
+            password = fetched;
+        });
+        if (arrived || !QTest::qWaitFor([&] { return arrived; }))
+            qFatal("fetchPassword did not answer once from the event loop");
+        return password;
     }
 
     QTemporaryDir dir;
     QString path;
-    Zu::Crypto::Blowfish cipher;
     CountingSecretStore secrets;
     std::unique_ptr<Vorn::CredentialsStore> store;
     CredentialsManager manager;
@@ -81,7 +106,14 @@ private slots:
     void revertDropsUnsavedChanges();
     void refusesRecordsWithoutLoginUser();
     void otherTypesStayInMemory();
+    void secretStoreState_data();
+    void secretStoreState();
+    void passwordNotKeptWithoutSecretStore_data();
+    void passwordNotKeptWithoutSecretStore();
+    void fetchAnswersOnlyWhileTheCallerLives();
 };
+
+Q_DECLARE_METATYPE(Vorn::SecretStoreState)
 
 void TestCredentialsManager::toFullUri_data()
 {
@@ -158,7 +190,7 @@ void TestCredentialsManager::savedPasswordGoesOnlyToTheSecretStore()
     fixture.manager.setSavePassword(true);
     fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", password, "https://a.example"));
     QVERIFY(fixture.secrets.secrets().isEmpty());
-    QVERIFY(fixture.manager.save());
+    QVERIFY(fixture.save());
 
     QCOMPARE(fixture.secrets.secrets().value(QStringLiteral("alice@example.net")), password);
     const QByteArray file = fileContent(fixture.path);
@@ -170,8 +202,11 @@ void TestCredentialsManager::savedPasswordGoesOnlyToTheSecretStore()
     fixture.reopen();
     UserCredentials found;
     QVERIFY(fixture.manager.getCredentials(Credentials::IVQ, QStringLiteral("alice@example.net"), found));
-    QCOMPARE(found.getCredentials(Credentials::IVQ).getPassword(), password);
     QCOMPARE(found.getCredentials(Credentials::IVQ).getDmUrl(), QStringLiteral("https://a.example"));
+    QCOMPARE(fixture.password(QStringLiteral("alice@example.net")), password);
+    // Once fetched it is held in memory.
+    QVERIFY(fixture.manager.getCredentials(Credentials::IVQ, QStringLiteral("alice@example.net"), found));
+    QCOMPARE(found.getCredentials(Credentials::IVQ).getPassword(), password);
 }
 
 void TestCredentialsManager::passwordReadOnlyWhenAskedFor()
@@ -179,17 +214,18 @@ void TestCredentialsManager::passwordReadOnlyWhenAskedFor()
     ManagerFixture fixture;
     fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-a", ""));
     fixture.manager.addCredentials(SimFixtures::credentials("bob@example.net", "pw-b", ""));
-    QVERIFY(fixture.manager.save());
-    fixture.secrets.reads = 0;
+    QVERIFY(fixture.save());
 
     fixture.reopen();
+    fixture.secrets.reads = 0;
     QCOMPARE(fixture.manager.getCredentials(Credentials::IVQ).size(), 2);
-    QCOMPARE(fixture.secrets.reads, 0);
     UserCredentials found;
     QVERIFY(fixture.manager.getCredentials(Credentials::IVQ, QStringLiteral("bob@example.net"), found));
-    QCOMPARE(found.getCredentials(Credentials::IVQ).getPassword(), QStringLiteral("pw-b"));
+    QVERIFY(found.getCredentials(Credentials::IVQ).getPassword().isEmpty());
+    QCOMPARE(fixture.secrets.reads, 0);
+    QCOMPARE(fixture.password(QStringLiteral("bob@example.net")), QStringLiteral("pw-b"));
     QCOMPARE(fixture.secrets.reads, 1);
-    QVERIFY(fixture.manager.getCredentials(Credentials::IVQ, QStringLiteral("bob@example.net"), found));
+    QCOMPARE(fixture.password(QStringLiteral("bob@example.net")), QStringLiteral("pw-b"));
     QCOMPARE(fixture.secrets.reads, 1);
 }
 
@@ -199,20 +235,20 @@ void TestCredentialsManager::loginUserPasswordKeptOnlyWhenAskedTo()
     fixture.manager.setLoginUsername(QStringLiteral("alice@example.net"));
     fixture.manager.setSavePassword(true);
     fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-a", ""));
-    QVERIFY(fixture.manager.save());
+    QVERIFY(fixture.save());
     QVERIFY(fixture.secrets.secrets().contains(QStringLiteral("alice@example.net")));
 
     // The user no longer wants it kept: the earlier secret goes too, in memory and outside.
     fixture.manager.setSavePassword(false);
     fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-a", ""));
-    QVERIFY(fixture.manager.save());
+    QVERIFY(fixture.save());
     QVERIFY(!fixture.secrets.secrets().contains(QStringLiteral("alice@example.net")));
     UserCredentials found;
     QVERIFY(fixture.manager.getCredentials(Credentials::IVQ, QStringLiteral("alice@example.net"), found));
     QVERIFY(found.getCredentials(Credentials::IVQ).getPassword().isEmpty());
+    QCOMPARE(fixture.password(QStringLiteral("alice@example.net")), QString());
     fixture.reopen();
-    QVERIFY(fixture.manager.getCredentials(Credentials::IVQ, QStringLiteral("alice@example.net"), found));
-    QVERIFY(found.getCredentials(Credentials::IVQ).getPassword().isEmpty());
+    QCOMPARE(fixture.password(QStringLiteral("alice@example.net")), QString());
 }
 
 void TestCredentialsManager::passwordBelongsToItsLoginAddress()
@@ -221,28 +257,28 @@ void TestCredentialsManager::passwordBelongsToItsLoginAddress()
     fixture.manager.setLoginUsername(QStringLiteral("alice@example.net"));
     fixture.manager.setSavePassword(true);
     fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-at-a", "https://a.example"));
-    QVERIFY(fixture.manager.save());
+    QVERIFY(fixture.save());
 
     // Signing in at another address without keeping the password: the one for A is not left
     // behind to be offered at B.
     fixture.manager.setSavePassword(false);
     fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-at-b", "https://b.example"));
-    QVERIFY(fixture.manager.save());
+    QVERIFY(fixture.save());
     fixture.reopen();
     UserCredentials found;
     QVERIFY(fixture.manager.getCredentials(Credentials::IVQ, QStringLiteral("alice@example.net"), found));
     QCOMPARE(found.getCredentials(Credentials::IVQ).getDmUrl(), QStringLiteral("https://b.example"));
-    QVERIFY(found.getCredentials(Credentials::IVQ).getPassword().isEmpty());
+    QCOMPARE(fixture.password(QStringLiteral("alice@example.net")), QString());
     QVERIFY(fixture.secrets.secrets().isEmpty());
 
     // Kept at B: stored with B's address, so it is given back only together with it.
     fixture.manager.setSavePassword(true);
     fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-at-b", "https://b.example"));
-    QVERIFY(fixture.manager.save());
+    QVERIFY(fixture.save());
     fixture.reopen();
     QVERIFY(fixture.manager.getCredentials(Credentials::IVQ, QStringLiteral("alice@example.net"), found));
     QCOMPARE(found.getCredentials(Credentials::IVQ).getDmUrl(), QStringLiteral("https://b.example"));
-    QCOMPARE(found.getCredentials(Credentials::IVQ).getPassword(), QStringLiteral("pw-at-b"));
+    QCOMPARE(fixture.password(QStringLiteral("alice@example.net")), QStringLiteral("pw-at-b"));
 }
 
 void TestCredentialsManager::revertDropsUnsavedChanges()
@@ -251,14 +287,14 @@ void TestCredentialsManager::revertDropsUnsavedChanges()
     fixture.manager.setSavePassword(true);
     fixture.manager.setLoginUsername(QStringLiteral("alice@example.net"));
     fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "right", "https://a.example"));
-    QVERIFY(fixture.manager.save());
+    QVERIFY(fixture.save());
 
     fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "typo", "https://a.example"));
     fixture.manager.addCredentials(SimFixtures::credentials("mallory@example.net", "x", "https://a.example"));
     fixture.manager.revert();
     UserCredentials found;
     QVERIFY(fixture.manager.getCredentials(Credentials::IVQ, QStringLiteral("alice@example.net"), found));
-    QCOMPARE(found.getCredentials(Credentials::IVQ).getPassword(), QStringLiteral("right"));
+    QCOMPARE(fixture.password(QStringLiteral("alice@example.net")), QStringLiteral("right"));
     QVERIFY(!fixture.manager.getCredentials(Credentials::IVQ, QStringLiteral("mallory@example.net"), found));
     QCOMPARE(fixture.secrets.secrets().size(), 1);
 }
@@ -285,11 +321,117 @@ void TestCredentialsManager::otherTypesStayInMemory()
     ldap.setPassword(QStringLiteral("ldap-pw"));
     credentials.setCredentials(Credentials::LDAP, ldap);
     fixture.manager.addCredentials(credentials);
-    QVERIFY(fixture.manager.save());
+    QVERIFY(fixture.save());
     UserCredentials found;
     QVERIFY(fixture.manager.getCredentials(Credentials::LDAP, QStringLiteral("alice@example.net"), found));
     QCOMPARE(found.getCredentials(Credentials::LDAP).getPassword(), QStringLiteral("ldap-pw"));
     QVERIFY(!fileContent(fixture.path).contains("ldap-pw"));
+}
+
+void TestCredentialsManager::secretStoreState_data()
+{
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<Vorn::SecretStoreState>("expected");
+    QTest::addColumn<bool>("canKeep");
+
+    QTest::newRow("works") << true << false << Vorn::SecretStoreState::Works << true;
+    QTest::newRow("no secret service") << false << false << Vorn::SecretStoreState::Unavailable << false;
+    QTest::newRow("refused") << true << true << Vorn::SecretStoreState::Refused << false;
+}
+
+// The manager asks as soon as it has a store, and follows every later answer.
+void TestCredentialsManager::secretStoreState()
+{
+    QFETCH(bool, available);
+    QFETCH(bool, refused);
+    QFETCH(Vorn::SecretStoreState, expected);
+    QFETCH(bool, canKeep);
+
+    ManagerFixture fixture;
+    QCOMPARE(fixture.manager.secretStoreState(), Vorn::SecretStoreState::Works);
+    fixture.secrets.setAvailable(available);
+    fixture.secrets.setRefused(refused);
+    QSignalSpy changed(&fixture.manager, &CredentialsManager::secretStoreStateChanged);
+    fixture.reopen();
+    QTRY_COMPARE(fixture.manager.secretStoreState(), expected);
+    QCOMPARE(fixture.manager.canKeepPasswords(), canKeep);
+
+    // Back again: the next answer shows it.
+    fixture.secrets.setAvailable(true);
+    fixture.secrets.setRefused(false);
+    fixture.manager.setLoginUsername(QStringLiteral("alice@example.net"));
+    fixture.manager.setSavePassword(true);
+    fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw", ""));
+    QVERIFY(fixture.save());
+    QCOMPARE(fixture.manager.secretStoreState(), Vorn::SecretStoreState::Works);
+    QVERIFY(fixture.manager.canKeepPasswords());
+    QVERIFY(changed.count() >= (canKeep ? 1 : 3));
+
+    CredentialsManager withoutStore;
+    QCOMPARE(withoutStore.secretStoreState(), Vorn::SecretStoreState::Unknown);
+    QVERIFY(withoutStore.canKeepPasswords());
+}
+
+void TestCredentialsManager::passwordNotKeptWithoutSecretStore_data()
+{
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("no secret service") << false;
+    QTest::newRow("refused") << true;
+}
+
+void TestCredentialsManager::passwordNotKeptWithoutSecretStore()
+{
+    QFETCH(bool, refused);
+
+    ManagerFixture fixture;
+    fixture.secrets.setAvailable(refused);
+    fixture.secrets.setRefused(refused);
+    fixture.manager.setLoginUsername(QStringLiteral("alice@example.net"));
+    fixture.manager.setSavePassword(true);
+    fixture.manager.addCredentials(
+        SimFixtures::credentials("alice@example.net", "Kept-Nowhere-77", "https://a.example"));
+    QCOMPARE(fixture.save(), false);
+
+    // Neither later in this run nor at the next start, and not in the file in any form.
+    QCOMPARE(fixture.password(QStringLiteral("alice@example.net")), QString());
+    QVERIFY(!fileContent(fixture.path).contains("Kept-Nowhere-77"));
+    QVERIFY(!fileContent(fixture.path).contains(QByteArray("Kept-Nowhere-77").toBase64()));
+    fixture.secrets.setAvailable(true);
+    fixture.secrets.setRefused(false);
+    fixture.reopen();
+    UserCredentials found;
+    QVERIFY(fixture.manager.getCredentials(Credentials::IVQ, QStringLiteral("alice@example.net"), found));
+    QCOMPARE(fixture.password(QStringLiteral("alice@example.net")), QString());
+}
+
+void TestCredentialsManager::fetchAnswersOnlyWhileTheCallerLives()
+{
+    ManagerFixture fixture;
+    fixture.manager.setLoginUsername(QStringLiteral("alice@example.net"));
+    fixture.manager.setSavePassword(true);
+    fixture.manager.addCredentials(SimFixtures::credentials("alice@example.net", "pw-a", ""));
+    QVERIFY(fixture.save());
+    fixture.reopen();
+
+    fixture.secrets.hold();
+    auto* gone = new QObject;
+    QObject staying;
+    int goneAnswers = 0;
+    QStringList answers;
+    fixture.manager.fetchPassword(QStringLiteral("alice@example.net"), gone, [&](const QString&) { ++goneAnswers; });
+    fixture.manager.fetchPassword(
+        QStringLiteral("alice@example.net"), &staying, [&](const QString& password) { answers << password; });
+    QVERIFY(fixture.manager.hasPendingCalls());
+    delete gone;
+    QTest::qWait(20);
+    QVERIFY(answers.isEmpty());
+
+    fixture.secrets.release();
+    QTRY_VERIFY(!fixture.manager.hasPendingCalls());
+    QCOMPARE(answers, QStringList {"pw-a"});
+    QCOMPARE(goneAnswers, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCredentialsManager)

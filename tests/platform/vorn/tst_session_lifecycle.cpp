@@ -113,7 +113,7 @@ public:
         QVERIFY(service.loadJson(kFixture));
         auto store = std::make_unique<Vorn::InMemorySecretStore>();
         secrets = store.get();
-        QVERIFY(client.Initialize(&container, credentialsPath(), cipher, std::move(store)));
+        QVERIFY(client.Initialize(&container, credentialsPath(), std::move(store)));
         client.setService(&service);
         client.setSessionOptions({5, 3});
         answer.base = dir.filePath(QStringLiteral("users"));
@@ -178,6 +178,8 @@ private slots:
     void exitWhileSigningIn();
     void maybeQuit();
     void storesCredentialsOnlyAfterAcceptance();
+    void sessionEndsWhileTheSecretStoreIsBusy_data();
+    void sessionEndsWhileTheSecretStoreIsBusy();
     void keepsNoPasswordUnlessAsked();
     void passwordsNeverLogged();
     void demoFixtureFromInstallation();
@@ -715,16 +717,69 @@ void TestSessionLifecycle::storesCredentialsOnlyAfterAcceptance()
     QVERIFY(fixture.secrets->secrets().isEmpty());
 
     // Accepted: saved, the password in the secret store only.
+    QSignalSpy saved(manager, &Credentials::CredentialsManager::saved);
     manager->addCredentials(SimFixtures::credentials(QStringLiteral("alice@example.net"),
         QStringLiteral("alice-secret-1"), QStringLiteral("https://dm.example.net")));
     fixture.signin(QStringLiteral("alice@example.net"), QStringLiteral("alice-secret-1"));
     QVERIFY(log.waitFor(QStringLiteral("opened")));
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(saved.at(0).at(0).toBool(), true);
     QCOMPARE(fixture.secrets->secrets().value(QStringLiteral("alice@example.net")), QStringLiteral("alice-secret-1"));
     QFile file(fixture.credentialsPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();
     QVERIFY(content.contains("https://dm.example.net"));
     QVERIFY(!content.contains("alice-secret-1"));
+}
+
+void TestSessionLifecycle::sessionEndsWhileTheSecretStoreIsBusy_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("signed out") << "signout";
+    QTest::newRow("forced logout") << "forced";
+    QTest::newRow("credentials changed") << "changed";
+    QTest::newRow("exit") << "exit";
+}
+
+// The secret store answers after the session is gone: the answer reaches only the credentials.
+void TestSessionLifecycle::sessionEndsWhileTheSecretStoreIsBusy()
+{
+    QFETCH(QString, how);
+
+    LifecycleFixture fixture;
+    ClientLog log(fixture.client);
+    auto* manager = fixture.client.getCredentialsManager();
+    QTRY_COMPARE(fixture.secrets->pendingCalls(), 0);
+    manager->setSavePassword(true);
+    manager->setLoginUsername(QStringLiteral("alice@example.net"));
+    manager->addCredentials(SimFixtures::credentials(QStringLiteral("alice@example.net"),
+        QStringLiteral("alice-secret-1"), QStringLiteral("https://dm.example.net")));
+    QSignalSpy saved(manager, &Credentials::CredentialsManager::saved);
+    fixture.secrets->hold();
+    QVERIFY(fixture.signInAlice(log));
+    QPointer<SessionManagerBase> session = fixture.client.getCurrentSession();
+    QVERIFY(session);
+    QCOMPARE(fixture.secrets->pendingCalls(), 1);
+
+    if (how == QLatin1String("signout"))
+        fixture.signOut.trigger();
+    else if (how == QLatin1String("forced"))
+        fixture.service.forceLogout(QStringLiteral("alice@example.net"));
+    else if (how == QLatin1String("changed"))
+        fixture.service.changeCredentials(QStringLiteral("alice@example.net"), QStringLiteral("alice-secret-3"));
+    else
+        fixture.exit.trigger();
+    QVERIFY(log.waitFor(QStringLiteral("closed")));
+    QTRY_VERIFY(session.isNull());
+    QCOMPARE(saved.count(), 0);
+
+    fixture.secrets->release();
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(saved.at(0).at(0).toBool(), true);
+    QCOMPARE(fixture.secrets->secrets().value(QStringLiteral("alice@example.net")), QStringLiteral("alice-secret-1"));
+    QVERIFY(!fixture.client.getCurrentSession());
+    QVERIFY(!manager->hasPendingCalls());
 }
 
 void TestSessionLifecycle::keepsNoPasswordUnlessAsked()

@@ -3,6 +3,10 @@
 #include "vorn/credentials_store.h"
 #include "zu/core/logging/logging.h"
 
+#include <QTimer>
+
+#include <memory>
+
 namespace Vorn {
 namespace Utils {
 namespace Credentials {
@@ -27,8 +31,27 @@ void CredentialsManager::toFullUri(QString& name)
 
 void CredentialsManager::setStore(Vorn::CredentialsStore* store)
 {
+    if (m_Store)
+        m_Store->disconnect(this);
     m_Store = store;
     revert();
+    if (m_Store) {
+        ZU_CONNECT(m_Store, &Vorn::CredentialsStore::secretStoreStateChanged, this,
+            &CredentialsManager::secretStoreStateChanged);
+        m_Store->checkSecretStore();
+    }
+    emit secretStoreStateChanged();
+}
+
+Vorn::SecretStoreState CredentialsManager::secretStoreState() const
+{
+    return m_Store ? m_Store->secretStoreState() : Vorn::SecretStoreState::Unknown;
+}
+
+bool CredentialsManager::canKeepPasswords() const
+{
+    const Vorn::SecretStoreState state = secretStoreState();
+    return state == Vorn::SecretStoreState::Unknown || state == Vorn::SecretStoreState::Works;
 }
 
 void CredentialsManager::revert()
@@ -41,7 +64,7 @@ void CredentialsManager::revert()
         CredentialsData data;
         data.setUsername(userName);
         Record record;
-        if (const std::optional<Vorn::Credentials> stored = m_Store->credentials(userName, false)) {
+        if (const std::optional<Vorn::Credentials> stored = m_Store->credentials(userName)) {
             data.setDisplayname(stored->displayName);
             data.setDefaultDomain(stored->defaultDomain);
             data.setDmUrl(stored->dmUrl);
@@ -67,17 +90,20 @@ QString CredentialsManager::keyOf(const UserCredentials& credentials) const
     return name;
 }
 
-void CredentialsManager::readPassword(Record& record) const
+void CredentialsManager::setPassword(Record& record, const QString& password)
 {
-    if (record.passwordRead || record.changed || !m_Store)
-        return;
-    record.passwordRead = true;
     CredentialsData data = record.credentials.getCredentials(loginType());
-    const std::optional<Vorn::Credentials> stored = m_Store->credentials(data.getUsername());
-    if (!stored)
-        return;
-    data.setPassword(stored->password);
+    data.setPassword(password);
     record.credentials.setCredentials(loginType(), data);
+}
+
+void CredentialsManager::answerLater(std::function<void()> answer)
+{
+    ++m_PendingCalls;
+    QTimer::singleShot(0, this, [this, answer = std::move(answer)] {
+        --m_PendingCalls;
+        answer();
+    });
 }
 
 bool CredentialsManager::getCredentials(Type type, const QString& user, UserCredentials& userCredentials) const
@@ -87,12 +113,42 @@ bool CredentialsManager::getCredentials(Type type, const QString& user, UserCred
     const int index = indexOf(fullName);
     if (index == -1)
         return false;
-    Record& record = m_Records[index];
+    const Record& record = m_Records.at(index);
     if (!record.credentials.hasCredentials(type))
         return false;
-    readPassword(record);
     userCredentials = record.credentials;
     return true;
+}
+
+void CredentialsManager::fetchPassword(const QString& user, QObject* context, std::function<void(const QString&)> done)
+{
+    QString fullName = user;
+    toFullUri(fullName);
+    const QPointer<QObject> caller(context);
+    auto finish = [caller, done = std::move(done)](const QString& password) {
+        if (caller)
+            done(password);
+    };
+    const int index = indexOf(fullName);
+    if (index == -1 || !m_Store || m_Records.at(index).changed || m_Records.at(index).passwordRead) {
+        const QString held
+            = index == -1 ? QString() : m_Records.at(index).credentials.getCredentials(loginType()).getPassword();
+        answerLater([finish, held] { finish(held); });
+        return;
+    }
+    ++m_PendingCalls;
+    const QString storedName = m_Records.at(index).credentials.getCredentials(loginType()).getUsername();
+    m_Store->readPassword(storedName, this, [this, fullName, finish](const Vorn::SecretAnswer& answer) {
+        --m_PendingCalls;
+        const QString password = answer.status == Vorn::SecretStatus::Done ? answer.secret : QString();
+        const int found = indexOf(fullName);
+        // A failed read may do better next time; the record may have changed meanwhile.
+        if (answer.storeWorks() && found != -1 && !m_Records.at(found).changed) {
+            setPassword(m_Records[found], password);
+            m_Records[found].passwordRead = true;
+        }
+        finish(password);
+    });
 }
 
 QList<UserCredentials> CredentialsManager::getCredentials(Type type) const
@@ -136,19 +192,23 @@ void CredentialsManager::setConfiguration(const Vorn::Configuration::Config* con
 
 bool CredentialsManager::save()
 {
-    bool saved = true;
+    bool written = true;
     QString loginUser = m_LoginUsername;
     toFullUri(loginUser);
+    struct Batch
+    {
+        int pending = 0;
+        bool kept = true;
+    };
+    auto batch = std::make_shared<Batch>();
     for (Record& record : m_Records) {
         const QString key = keyOf(record.credentials);
         const bool forgetPassword = key == loginUser && !m_SavePassword;
         if (!record.changed && !forgetPassword)
             continue;
-        CredentialsData data = record.credentials.getCredentials(loginType());
-        if (forgetPassword) {
-            data.setPassword(QString());
-            record.credentials.setCredentials(loginType(), data);
-        }
+        if (forgetPassword)
+            setPassword(record, QString());
+        const CredentialsData data = record.credentials.getCredentials(loginType());
         if (!m_Store) {
             record.changed = false;
             continue;
@@ -159,15 +219,40 @@ bool CredentialsManager::save()
         stored.displayName = data.getDisplayname();
         stored.defaultDomain = data.isDefaultDomain();
         stored.dmUrl = data.getDmUrl();
-        if (m_Store->store(stored)) {
-            record.changed = false;
-            record.passwordRead = true;
-        } else {
+        const bool accepted
+            = m_Store->store(stored, this, [this, batch, key, stored](const Vorn::SecretAnswer& answer) {
+                  --m_PendingCalls;
+                  if (!stored.password.isEmpty())
+                      onPasswordStored(key, stored.password, answer);
+                  batch->kept = batch->kept && answer.status == Vorn::SecretStatus::Done;
+                  if (--batch->pending == 0)
+                      emit saved(batch->kept);
+              });
+        if (!accepted) {
             ZU_LOG_WARNING << "The credentials store refused the record of " << data.getUsername();
-            saved = false;
+            written = false;
+            continue;
         }
+        ++m_PendingCalls;
+        ++batch->pending;
+        record.changed = false;
+        record.passwordRead = true;
     }
-    return saved;
+    if (batch->pending == 0)
+        answerLater([this] { emit saved(true); });
+    return written;
+}
+
+void CredentialsManager::onPasswordStored(const QString& key, const QString& password, const Vorn::SecretAnswer& answer)
+{
+    if (answer.status == Vorn::SecretStatus::Done)
+        return;
+    ZU_LOG_INFO << "The password could not be kept: the secret store is unavailable or refused it";
+    // What could not be kept is not offered later in this run either.
+    const int index = indexOf(key);
+    if (index != -1 && !m_Records.at(index).changed
+        && m_Records.at(index).credentials.getCredentials(loginType()).getPassword() == password)
+        setPassword(m_Records[index], QString());
 }
 
 } // namespace Credentials

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "vorn/secret_store.h"
 #include "vorn/utils/credentials/user_credentials.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QVector>
+
+#include <functional>
 
 namespace Vorn {
 class CredentialsStore;
@@ -19,12 +22,13 @@ namespace Credentials {
 //
 // Records change in memory (addCredentials) and reach the credentials store on save(); revert()
 // drops what was not saved. Only the login type's data is persisted, with its login address: the
-// password goes wherever the store puts it (the OS secret store, never the file in the clear),
-// and the signed-in user's password only while setSavePassword(true). The other types' data
-// lives as long as the program runs.
+// password goes to the OS secret store and nowhere else, and the signed-in user's password only
+// while setSavePassword(true). When the secret store cannot take a password, none is kept. The
+// other types' data lives as long as the program runs.
 //
-// Passwords are read from the store only when one user's record is asked for
-// (getCredentials(type, user, record)); the list form hands out records without them.
+// The secret store answers later, so a stored password is fetched with fetchPassword(); the
+// record forms (getCredentials) hold only the passwords already in memory: those added, saved or
+// fetched before. Every answer arrives from the event loop and only while its context lives.
 class CredentialsManager : public QObject
 {
     Q_OBJECT
@@ -37,14 +41,23 @@ public:
     static void toFullUri(QString& name);
 
     // The store the records come from and go to; not owned, null keeps them in memory only.
-    // Reads its records, dropping unsaved changes.
+    // Reads its records, dropping unsaved changes, and asks whether the store's secret store works.
     void setStore(Vorn::CredentialsStore* store);
+    // Whether passwords can be kept, from the secret store's latest answer; Unknown without a store.
+    Vorn::SecretStoreState secretStoreState() const;
+    // Unknown counts as possible until the secret store has answered otherwise.
+    bool canKeepPasswords() const;
 
     // The type a user signs in with: always IVQ here.
     Type loginType() const { return IVQ; }
 
-    // False when no record of the user holds data of the type.
+    // False when no record of the user holds data of the type. Passwords as held in memory.
     bool getCredentials(Type type, const QString& user, UserCredentials& userCredentials) const;
+    // The login type's password of the user, "" when none is kept or the secret store fails; done
+    // runs later, while context lives.
+    void fetchPassword(const QString& user, QObject* context, std::function<void(const QString&)> done);
+    // Calls to the secret store (fetches and saves) not answered yet.
+    bool hasPendingCalls() const { return m_PendingCalls > 0; }
     // The records that hold data of the type, in the order first stored, without passwords.
     QList<UserCredentials> getCredentials(Type type) const;
 
@@ -60,8 +73,9 @@ public:
     QString getLoginUsername() const { return m_LoginUsername; }
     const Vorn::Configuration::Config* getConfiguration() const { return m_Configuration; }
 
-    // Writes the changed records. The login user's password is removed from the store unless
-    // setSavePassword(true). False when the store refused a record (the others are written).
+    // Writes the changed records to the file at once and their passwords to the secret store; the
+    // login user's password is removed from it unless setSavePassword(true). False when the file
+    // refused a record (the others are written). saved() tells when the secret store has answered.
     bool save();
     // Reads the store again: unsaved changes are gone.
     void revert();
@@ -72,23 +86,32 @@ public slots:
     void addCredentials(const Vorn::Utils::Credentials::UserCredentials& credentials);
     void setConfiguration(const Vorn::Configuration::Config* config);
 
+signals:
+    // Once per save(), when the secret store has answered for every record: false when a
+    // password could not be kept.
+    void saved(bool passwordsKept);
+    void secretStoreStateChanged();
+
 private:
     struct Record
     {
         UserCredentials credentials;
-        bool passwordRead = false; // the login type's password came from the store
+        bool passwordRead = false; // the login type's password in memory is the stored one
         bool changed = false;
     };
 
     int indexOf(const QString& fullName) const;
-    void readPassword(Record& record) const;
     QString keyOf(const UserCredentials& credentials) const;
+    void setPassword(Record& record, const QString& password);
+    void onPasswordStored(const QString& key, const QString& password, const Vorn::SecretAnswer& answer);
+    void answerLater(std::function<void()> answer);
 
     Vorn::CredentialsStore* m_Store = nullptr;
-    mutable QVector<Record> m_Records;
+    QVector<Record> m_Records;
     UserCredentials m_Current;
     bool m_SavePassword = false;
     QString m_LoginUsername;
+    int m_PendingCalls = 0;
     const Vorn::Configuration::Config* m_Configuration = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "libqml/components/login_window.h"
 
 #include "Utils/text_field_actions_handler.h"
+#include "libqml/components/stored_password_lookup.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -81,10 +82,14 @@ LoginWindow::LoginWindow(Vorn::ConfigContainer* configContainer,
     m_UsernamesModel = new QStringListModel(this);
     m_ConfigsModel = new QStringListModel(this);
     ZU_CONNECT(this, &Window::windowFrameIconClicked, this, &LoginWindow::openLoginWindowMenu);
-    if (m_CredentialsManager)
+    if (m_CredentialsManager) {
         ZU_CONNECT(this, &LoginWindow::setCredentialsConfig, m_CredentialsManager,
             &Vorn::Utils::Credentials::CredentialsManager::setConfiguration);
+        ZU_CONNECT(m_CredentialsManager, &Vorn::Utils::Credentials::CredentialsManager::secretStoreStateChanged, this,
+            &LoginWindow::onSecretStoreStateChanged);
+    }
     m_TextFieldActionsHandler = new Utils::TextFieldActionsHandler(this);
+    m_PasswordLookup = new StoredPasswordLookup(m_CredentialsManager, this);
 }
 
 LoginWindow::~LoginWindow()
@@ -134,12 +139,26 @@ void LoginWindow::setUsername(const QString& username)
     if (trimmed == m_Username)
         return;
     m_Username = trimmed;
+    cancelPasswordLookup();
     if (savePasswordSetting())
-        setPassword(storedPassword(m_Username));
+        fillStoredPassword();
     emit usernameChanged();
 }
 
 void LoginWindow::setPassword(const QString& password)
+{
+    if (password != m_Password)
+        putPassword(password);
+}
+
+void LoginWindow::putPassword(const QString& password)
+{
+    cancelPasswordLookup();
+    m_PasswordFromStore = false;
+    storePassword(password);
+}
+
+void LoginWindow::storePassword(const QString& password)
 {
     if (password == m_Password)
         return;
@@ -157,6 +176,7 @@ void LoginWindow::setAutologinChecked(bool checked)
 
 void LoginWindow::setRememberPasswordChecked(bool checked)
 {
+    checked = checked && canRememberPassword();
     if (checked == m_RememberPasswordChecked)
         return;
     m_RememberPasswordChecked = checked;
@@ -202,18 +222,19 @@ void LoginWindow::setIvqAddress(const QString& address)
     const QString trimmed = address.trimmed();
     if (trimmed == m_IvqAddress)
         return;
-    // A password the store filled in for the old address must not stay for the new one.
-    const bool passwordFromStore = !m_Password.isEmpty() && m_Password == storedPassword(m_Username);
+    // A password the store filled in (or is about to) for the old address must not stay for the new one.
+    const bool passwordFromStore = m_PasswordFromStore || m_PasswordLookup->isPending();
     m_IvqAddress = trimmed;
+    cancelPasswordLookup();
     updateUsernamesModel();
     if (m_IvqAddress == m_SignedInAddress) {
         setUsername(m_SignedInUsername);
-        setPassword(m_SignedInPassword);
+        putPassword(m_SignedInPassword);
     } else if (!m_SignedInAddress.isEmpty()) {
         setUsername(QString());
-        setPassword(QString());
+        putPassword(QString());
     } else if (passwordFromStore) {
-        setPassword(storedPassword(m_Username));
+        fillStoredPassword();
     }
     emit ivqAddressChanged();
 }
@@ -231,6 +252,33 @@ bool LoginWindow::showHelpLink() const
 bool LoginWindow::showPreferencesLink() const
 {
     return !m_PreferencesAction.isNull();
+}
+
+bool LoginWindow::canRememberPassword() const
+{
+    return m_CredentialsManager && m_CredentialsManager->canKeepPasswords();
+}
+
+QString LoginWindow::passwordStorageNotice() const
+{
+    if (!m_CredentialsManager)
+        return QString();
+    switch (m_CredentialsManager->secretStoreState()) {
+    case Vorn::SecretStoreState::Unavailable:
+        return tr("No password store is available on this desktop, so your password is not remembered.");
+    case Vorn::SecretStoreState::Refused:
+        return tr("Access to the password store was refused, so your password is not remembered.");
+    default:
+        return QString();
+    }
+}
+
+QString LoginWindow::usernameError() const
+{
+    // "a@b@c" would otherwise sign in as "a@b".
+    if (m_Username.count(QLatin1Char('@')) > 1)
+        return tr("A user name may contain \"@\" only once.");
+    return QString();
 }
 
 bool LoginWindow::showPwHelpLink() const
@@ -264,7 +312,16 @@ void LoginWindow::showWindow(bool autoSignin, bool noRaise)
     showNormal();
     if (!noRaise)
         raise();
-    if (autoSignin && m_AutologinChecked && !m_Password.isEmpty()) {
+    m_AutoSigninPending = autoSignin;
+    signInAutomaticallyIfDue();
+}
+
+void LoginWindow::signInAutomaticallyIfDue()
+{
+    if (!m_AutoSigninPending || m_PasswordLookup->isPending())
+        return;
+    m_AutoSigninPending = false;
+    if (m_AutologinChecked && !m_Password.isEmpty()) {
         ZU_LOG(2) << "Signing in automatically";
         onSigninClicked();
     }
@@ -301,6 +358,8 @@ void LoginWindow::sessionStateChange(
 void LoginWindow::onSigninClicked()
 {
     ZU_LOG(2) << "Sign in requested";
+    if (refuseUsername())
+        return;
     Vorn::writeSetting(SettingsCatalogue::AutoLogin, m_AutologinChecked);
     Vorn::writeSetting(SettingsCatalogue::SavePassword, m_RememberPasswordChecked);
     if (!m_IvqAddress.isEmpty())
@@ -366,6 +425,8 @@ void LoginWindow::preferencesChanged()
 void LoginWindow::proceedSignin()
 {
     ZU_LOG(2) << "Proceeding with sign-in";
+    if (refuseUsername())
+        return;
     if (!m_IvqAddress.isEmpty()) {
         m_SignedInAddress = m_IvqAddress;
         m_SignedInUsername = m_Username;
@@ -447,25 +508,45 @@ void LoginWindow::updateUsernamesModel()
         m_UsernamesModel->setStringList(names);
 }
 
-QString LoginWindow::storedPassword(const QString& name) const
+bool LoginWindow::refuseUsername()
 {
-    return storedPasswordFor(name, m_IvqAddress);
+    if (usernameError().isEmpty())
+        return false;
+    ZU_LOG(2) << "Sign-in refused: the user name holds more than one \"@\"";
+    cancelPasswordLookup();
+    emit showSignin();
+    return true;
 }
 
-QString LoginWindow::storedPasswordFor(const QString& name, const QString& address) const
+void LoginWindow::lookUpPassword(std::function<void(const QString&)> apply)
 {
-    if (name.isEmpty() || !m_CredentialsManager)
-        return QString();
-    QString user = name;
-    Vorn::Utils::Credentials::CredentialsManager::toFullUri(user);
-    const auto type = m_CredentialsManager->loginType();
-    Vorn::Utils::Credentials::UserCredentials record;
-    if (!m_CredentialsManager->getCredentials(type, user, record))
-        return QString();
-    // A password goes only to the address it was saved with: one saved without an address must
-    // not reach a server whose address the user typed.
-    const Vorn::Utils::Credentials::CredentialsData data = record.getCredentials(type);
-    return data.getDmUrl() == address ? data.getPassword() : QString();
+    cancelPasswordLookup();
+    m_PasswordLookup->lookUp(m_Username, m_IvqAddress, [this, apply](const QString& password) {
+        apply(password);
+        signInAutomaticallyIfDue();
+    });
+}
+
+void LoginWindow::cancelPasswordLookup()
+{
+    m_PasswordLookup->cancel();
+    m_AutoSigninPending = false;
+}
+
+void LoginWindow::fillStoredPassword()
+{
+    putPassword(QString());
+    lookUpPassword([this](const QString& password) {
+        storePassword(password);
+        m_PasswordFromStore = !password.isEmpty();
+    });
+}
+
+void LoginWindow::onSecretStoreStateChanged()
+{
+    if (!canRememberPassword())
+        setRememberPasswordChecked(false);
+    emit passwordStorageChanged();
 }
 
 void LoginWindow::refreshUsernames()
@@ -479,29 +560,39 @@ void LoginWindow::loadSettings(bool forceConfig)
 {
     rememberedUsernames();
     setUsername(readSetting(SettingsCatalogue::LoginDisplayName));
+    setAutologinChecked(readSetting(SettingsCatalogue::AutoLogin));
+    // The remembered password, and with it the remember flag, arrive when the store answers.
+    setRememberPasswordChecked(false);
+    putPassword(QString());
 
     const QString preset = presetLoginUrl();
-    const QString lastAddress = readSetting(SettingsCatalogue::LastLoginAddress).trimmed();
-    // The password is looked up for the address the form ends up with, not the one it had before.
-    const QString address = preset.isEmpty() ? lastAddress : m_IvqAddress;
-    const QString password = storedPasswordFor(m_Username, address);
-
-    setAutologinChecked(readSetting(SettingsCatalogue::AutoLogin));
-    const bool remember = password.isEmpty() ? false : savePasswordSetting();
-    setRememberPasswordChecked(remember);
-    setPassword(remember ? password : QString());
-
     if (!preset.isEmpty()) {
         setShowIvqField(false);
     } else {
+        const QString lastAddress = readSetting(SettingsCatalogue::LastLoginAddress).trimmed();
         setShowIvqField(true);
         m_SignedInAddress = lastAddress;
         m_SignedInUsername = m_Username;
-        m_SignedInPassword = m_Password;
+        m_SignedInPassword.clear();
         setIvqAddress(lastAddress);
         emit ivqAddressChangedExternally();
     }
+    // Looked up for the address the form has ended up with.
+    if (savePasswordSetting() && canRememberPassword())
+        lookUpPassword(
+            [this, signedIn = preset.isEmpty()](const QString& password) { applyLoadedPassword(password, signedIn); });
     selectConfig(forceConfig);
+}
+
+void LoginWindow::applyLoadedPassword(const QString& password, bool signedIn)
+{
+    const bool remember = !password.isEmpty() && savePasswordSetting();
+    setRememberPasswordChecked(remember);
+    storePassword(remember ? password : QString());
+    m_PasswordFromStore = remember;
+    // The form comes back to this password with the last sign-in's address.
+    if (signedIn && m_IvqAddress == m_SignedInAddress && m_Username == m_SignedInUsername)
+        m_SignedInPassword = m_Password;
 }
 
 void LoginWindow::selectConfig(bool force)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QStringListModel;
@@ -27,6 +29,8 @@ class CredentialsManager;
 } // namespace Vorn
 
 namespace QML {
+
+class StoredPasswordLookup;
 
 // The sign-in window. Keeps its form in step with the settings and the credentials store, and emits
 // signin() for the application to carry out; it signs in by itself only through auto sign-in when shown.
@@ -47,6 +51,12 @@ class LoginWindow : public Window
     Q_PROPERTY(bool showPreferencesLink READ showPreferencesLink NOTIFY showPreferencesLinkChanged)
     Q_PROPERTY(bool showPwHelpLink READ showPwHelpLink NOTIFY showPwHelpLinkChanged)
     Q_PROPERTY(int loginState READ loginState NOTIFY loginStateChanged)
+    // "Remember password" can be checked only while the secret store may keep passwords; the
+    // notice says why it cannot.
+    Q_PROPERTY(bool canRememberPassword READ canRememberPassword NOTIFY passwordStorageChanged)
+    Q_PROPERTY(QString passwordStorageNotice READ passwordStorageNotice NOTIFY passwordStorageChanged)
+    // Why the user name cannot sign in; empty when it can.
+    Q_PROPERTY(QString usernameError READ usernameError NOTIFY usernameChanged)
 
 public:
     enum LoginState {
@@ -86,12 +96,16 @@ public:
     bool showPreferencesLink() const;
     bool showPwHelpLink() const;
     int loginState() const { return m_LoginState; }
+    bool canRememberPassword() const;
+    QString passwordStorageNotice() const;
+    QString usernameError() const;
 
     Q_INVOKABLE int configsNum() const;
     Q_INVOKABLE void triggerPreferencesAction();
 
     void setPreferencesAction(QAction* action);
-    // autoSignin: sign in at once when "Sign in automatically" is on and a password is filled in.
+    // autoSignin: sign in when "Sign in automatically" is on and a password is filled in, at once or
+    // when the remembered password arrives.
     void showWindow(bool autoSignin, bool noRaise);
 
     bool canClose() override;
@@ -124,6 +138,7 @@ signals:
     void showPwHelpLinkChanged();
     void loginStateChanged();
     void showHelpClicked();
+    void passwordStorageChanged();
 
 public slots:
     void sessionStateChange(
@@ -147,8 +162,21 @@ private:
     QStringList rememberedUsernames();
     QStringList namesForCurrentAddress();
     void updateUsernamesModel();
-    QString storedPassword(const QString& name) const;
-    QString storedPasswordFor(const QString& name, const QString& address) const;
+    // The field's value from the window itself: any stored password on its way no longer counts.
+    void putPassword(const QString& password);
+    void storePassword(const QString& password);
+    // Clears the field now and fills in the remembered password of the name at the address when the
+    // store answers.
+    void fillStoredPassword();
+    // The remembered password of the form's name at its address reaches apply, unless the form
+    // has moved on by then or the window is gone; then a due auto sign-in goes on.
+    void lookUpPassword(std::function<void(const QString&)> apply);
+    // Also drops a due auto sign-in: the user has changed the form.
+    void cancelPasswordLookup();
+    void applyLoadedPassword(const QString& password, bool signedIn);
+    void signInAutomaticallyIfDue();
+    bool refuseUsername();
+    void onSecretStoreStateChanged();
     void refreshUsernames();
     void loadSettings(bool forceConfig);
     void selectConfig(bool force);
@@ -176,6 +204,9 @@ private:
     QPointer<QMenu> m_FrameMenu;
     Utils::TextFieldActionsHandler* m_TextFieldActionsHandler = nullptr;
     int m_LoginState = None;
+    StoredPasswordLookup* m_PasswordLookup = nullptr;
+    bool m_PasswordFromStore = false; // the field holds what the store filled in
+    bool m_AutoSigninPending = false;
 };
 
 } // namespace QML

@@ -4,6 +4,8 @@
 #include "support/random_cipher.h"
 #include "support/temp_xdg_dirs.h"
 #include "vorn/configuration/config_container.h"
+#include "vorn/credentials_store.h"
+#include "vorn/in_memory_secret_store.h"
 #include "vorn/settings/settings.h"
 #include "vorn/utils/credentials/credentials_manager.h"
 #include "zu/bytes.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -38,7 +41,36 @@ public:
         QDir(m_Xdg.root()).mkpath(QStringLiteral("configs"));
     }
 
-    ~LoginFixture() { delete m_Window.data(); }
+    ~LoginFixture()
+    {
+        delete m_Window.data();
+        credentials.setStore(nullptr);
+    }
+
+    // Remembered accounts from now on go through a credentials file and this secret store, as in
+    // the program; call before remember().
+    Vorn::InMemorySecretStore& useSecretStore()
+    {
+        m_Store = std::make_unique<Vorn::CredentialsStore>(m_Xdg.path(QStringLiteral("credentials.dat")), secrets);
+        if (!m_Store->open())
+            qFatal("cannot open the credentials file");
+        credentials.setStore(m_Store.get());
+        if (!settle())
+            qFatal("the secret store did not answer");
+        return secrets;
+    }
+
+    // With a secret store: keeps what remember() added, as a sign-in does, and forgets the
+    // passwords in memory, so that they come from the secret store again.
+    void storeRemembered(const QString& name)
+    {
+        credentials.setLoginUsername(name);
+        credentials.setSavePassword(true);
+        credentials.save();
+        if (!settle())
+            qFatal("the secret store did not answer");
+        credentials.revert();
+    }
 
     static void setData(const QString& key, const QVariant& value)
     {
@@ -93,11 +125,17 @@ public:
     }
 
     QML::LoginWindow* window() const { return m_Window.data(); }
+    // Waits until the remembered passwords asked for have arrived (and the form has used them).
+    bool settle()
+    {
+        return QTest::qWaitFor([this] { return !credentials.hasPendingCalls(); });
+    }
     QString currentConfigName() const
     {
         return container->currentConfig() ? container->currentConfig()->getName() : QString();
     }
 
+    Vorn::InMemorySecretStore secrets;
     Vorn::Utils::Credentials::CredentialsManager credentials;
     QList<SigninCall> signins;
     std::unique_ptr<Vorn::ConfigContainer> container;
@@ -105,5 +143,6 @@ public:
 private:
     TempXdgDirs m_Xdg;
     Zu::Crypto::Blowfish m_Cipher;
+    std::unique_ptr<Vorn::CredentialsStore> m_Store;
     QPointer<QML::LoginWindow> m_Window;
 };

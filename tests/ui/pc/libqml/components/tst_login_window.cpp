@@ -54,6 +54,15 @@ private slots:
     void autoSignin_data();
     void autoSignin();
     void quittingKeepsTheFormAway();
+    void usernameWithMoreThanOneAt_data();
+    void usernameWithMoreThanOneAt();
+    void autoSigninWaitsForTheStoredPassword();
+    void closedWindowHearsNothingFromTheStore_data();
+    void closedWindowHearsNothingFromTheStore();
+    void userInputWinsOverALatePassword_data();
+    void userInputWinsOverALatePassword();
+    void noSecretStoreNoRememberedPassword_data();
+    void noSecretStoreNoRememberedPassword();
 
     void preferencesAction();
     void forgotPasswordPage_data();
@@ -131,14 +140,18 @@ void TestLoginWindow::addressSwitching()
     LoginFixture::setData(QStringLiteral("defaults/dm_config_file"), A);
     LoginWindow* window = fixture.createWindow();
     window->preferencesChanged();
+    QVERIFY(fixture.settle());
     QCOMPARE(window->ivqAddress(), A);
     QCOMPARE(window->password(), QStringLiteral("pa"));
 
     QSignalSpy addressSpy(window, &LoginWindow::ivqAddressChanged);
-    for (const QString& address : addresses)
+    for (const QString& address : addresses) {
         window->setIvqAddress(address);
+        QVERIFY(fixture.settle());
+    }
     if (!username.isEmpty())
         window->setUsername(username);
+    QVERIFY(fixture.settle());
 
     QCOMPARE(window->ivqAddress(), addresses.last().trimmed());
     int changes = 0;
@@ -209,13 +222,17 @@ void TestLoginWindow::rememberedPasswordFollowsItsAddress()
     LoginFixture::setData(QStringLiteral("login/savepassword"), savePassword);
     LoginWindow* window = fixture.createWindow();
     window->preferencesChanged();
+    QVERIFY(fixture.settle());
     QCOMPARE(window->showIvqField(), true);
 
     window->setPassword(QStringLiteral("typed"));
     window->setIvqAddress(address);
+    QVERIFY(fixture.settle());
     window->setUsername(username);
+    QVERIFY(fixture.settle());
     if (!nextAddress.isEmpty())
         window->setIvqAddress(nextAddress);
+    QVERIFY(fixture.settle());
     QCOMPARE(window->username(), username.trimmed());
     QCOMPARE(window->password(), expectedPassword);
 }
@@ -267,6 +284,7 @@ void TestLoginWindow::loadSettings()
     LoginFixture::setData(QStringLiteral("defaults/dm_config_file"), lastAddress);
     QSignalSpy external(window, &LoginWindow::ivqAddressChangedExternally);
     window->preferencesChanged();
+    QVERIFY(fixture.settle());
 
     QCOMPARE(window->showIvqField(), true);
     QCOMPARE(window->ivqAddress(), lastAddress);
@@ -278,7 +296,9 @@ void TestLoginWindow::loadSettings()
 
     // Leaving and coming back restores what the reload put into the form.
     window->setIvqAddress(C);
+    QVERIFY(fixture.settle());
     window->setIvqAddress(lastAddress);
+    QVERIFY(fixture.settle());
     QCOMPARE(window->username(), displayname);
     QCOMPARE(window->password(), expectedPassword);
 }
@@ -310,6 +330,7 @@ void TestLoginWindow::presetLoginUrl()
     LoginWindow* window = fixture.createWindow();
     QSignalSpy shown(window, &LoginWindow::showIvqFieldChanged);
     window->preferencesChanged();
+    QVERIFY(fixture.settle());
     QCOMPARE(window->showIvqField(), expectedShown);
     QCOMPARE(window->ivqAddress(), expectedAddress);
     QCOMPARE(shown.count(), expectedShown ? 1 : 0);
@@ -345,6 +366,7 @@ void TestLoginWindow::selectConfig()
     if (configs.size() > 1)
         fixture.container->setCurrentConfig(configs.at(1));
     window->preferencesChanged();
+    QVERIFY(fixture.settle());
     QCOMPARE(window->configIdx(), expectedIdx);
     QCOMPARE(fixture.currentConfigName(), expectedCurrent);
 }
@@ -356,6 +378,7 @@ void TestLoginWindow::forcedReloadClearsTheConfigIndex()
     LoginFixture::setData(QStringLiteral("login/config"), QStringLiteral("Two"));
     LoginWindow* window = fixture.createWindow();
     window->preferencesChanged();
+    QVERIFY(fixture.settle());
     QCOMPARE(window->configIdx(), 1);
 
     QSignalSpy idx(window, &LoginWindow::configIdxChanged);
@@ -411,7 +434,9 @@ void TestLoginWindow::signinWritesSettingsAndRemembersTheSignedInAccount()
     fixture.addConfigs({"One", "Two"});
     LoginWindow* window = fixture.createWindow();
     window->preferencesChanged();
+    QVERIFY(fixture.settle());
     window->setIvqAddress(B);
+    QVERIFY(fixture.settle());
     window->setUsername(QStringLiteral("  bob "));
     window->setPassword(QStringLiteral("secret"));
     window->setAutologinChecked(true);
@@ -435,8 +460,10 @@ void TestLoginWindow::signinWritesSettingsAndRemembersTheSignedInAccount()
 
     // The account signed in with comes back with its address.
     window->setIvqAddress(C);
+    QVERIFY(fixture.settle());
     QCOMPARE(window->password(), QString());
     window->setIvqAddress(B);
+    QVERIFY(fixture.settle());
     QCOMPARE(window->username(), QStringLiteral("bob"));
     QCOMPARE(window->password(), QStringLiteral("secret"));
 }
@@ -471,6 +498,7 @@ void TestLoginWindow::autoSignin()
     LoginFixture::setData(QStringLiteral("defaults/dm_config_file"), A);
     LoginWindow* window = fixture.createWindow();
     window->preferencesChanged();
+    QVERIFY(fixture.settle());
 
     QSignalSpy signin(window,
         qOverload<const QString&, const QString&, const Vorn::Configuration::Config*, const QString&>(
@@ -483,6 +511,7 @@ void TestLoginWindow::autoSignin()
         window->cbSessionClosed();
     else
         window->cbActionSignout();
+    QVERIFY(fixture.settle());
     QVERIFY(window->isVisible());
     QCOMPARE(fixture.signins.size(), expectedSignins);
     if (expectedSignins)
@@ -501,6 +530,218 @@ void TestLoginWindow::quittingKeepsTheFormAway()
     QCOMPARE(signingOut.count(), 1);
     window->cbSessionClosed();
     QCOMPARE(signin.count(), 1);
+}
+
+// An address holds at most one "@": "a@b@c" is refused, not signed in as "a@b".
+void TestLoginWindow::usernameWithMoreThanOneAt_data()
+{
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("plain name") << "alice" << true;
+    QTest::newRow("address") << "alice@example.com" << true;
+    QTest::newRow("blanks around") << "  alice@example.com " << true;
+    QTest::newRow("empty domain") << "alice@" << true;
+    QTest::newRow("only a domain") << "@example.com" << true;
+    QTest::newRow("two parts of domain") << "a@b@c" << false;
+    QTest::newRow("doubled") << "a@@b" << false;
+    QTest::newRow("trailing second") << "alice@example.com@" << false;
+    QTest::newRow("only signs") << "@@" << false;
+    QTest::newRow("three") << "a@b@c@d" << false;
+}
+
+void TestLoginWindow::usernameWithMoreThanOneAt()
+{
+    QFETCH(QString, username);
+    QFETCH(bool, accepted);
+
+    LoginFixture fixture;
+    LoginWindow* window = fixture.createWindow();
+    QSignalSpy usernameChanged(window, &LoginWindow::usernameChanged);
+    window->setUsername(username);
+    window->setPassword(QStringLiteral("pw"));
+    QCOMPARE(usernameChanged.count(), 1);
+    QCOMPARE(window->usernameError().isEmpty(), accepted);
+    if (!accepted)
+        QCOMPARE(window->usernameError(), QStringLiteral("A user name may contain \"@\" only once."));
+
+    QSignalSpy signingIn(window, &LoginWindow::showSigningin);
+    QSignalSpy backToForm(window, &LoginWindow::showSignin);
+    window->onSigninClicked();
+    QCOMPARE(fixture.signins.size(), accepted ? 1 : 0);
+    QCOMPARE(signingIn.count(), accepted ? 1 : 0);
+    QCOMPARE(backToForm.count(), accepted ? 0 : 1);
+    // A refused sign-in leaves the settings as they were.
+    QCOMPARE(LoginFixture::data(QStringLiteral("login/savepassword")).isValid(), accepted);
+    if (accepted)
+        QCOMPARE(fixture.signins.at(0).username, username.trimmed());
+
+    // Auto sign-in and the slot that emits the sign-in refuse it too.
+    window->proceedSignin();
+    QCOMPARE(fixture.signins.size(), accepted ? 2 : 0);
+}
+
+namespace {
+
+// alice's password kept in the secret store for address A, auto sign-in on.
+void rememberAliceInTheSecretStore(LoginFixture& fixture)
+{
+    fixture.useSecretStore();
+    fixture.remember(QStringLiteral("alice"), A, QStringLiteral("pa"));
+    fixture.storeRemembered(QStringLiteral("alice"));
+    LoginFixture::setData(QStringLiteral("login/displayname"), QStringLiteral("alice"));
+    LoginFixture::setData(QStringLiteral("login/savepassword"), true);
+    LoginFixture::setData(QStringLiteral("login/autologin"), true);
+    LoginFixture::setData(QStringLiteral("defaults/dm_config_file"), A);
+}
+
+} // namespace
+
+// At start-up the password comes from the secret store later: auto sign-in goes on then.
+void TestLoginWindow::autoSigninWaitsForTheStoredPassword()
+{
+    LoginFixture fixture;
+    rememberAliceInTheSecretStore(fixture);
+    LoginWindow* window = fixture.createWindow();
+    fixture.secrets.hold();
+    window->preferencesChanged();
+    window->showWindow(true, false);
+    QCOMPARE(window->password(), QString());
+    QCOMPARE(fixture.secrets.pendingCalls(), 1);
+    QTest::qWait(20);
+    QVERIFY(fixture.signins.isEmpty());
+
+    fixture.secrets.release();
+    QTRY_COMPARE(fixture.signins.size(), 1);
+    QCOMPARE(fixture.signins.at(0).username, QStringLiteral("alice"));
+    QCOMPARE(fixture.signins.at(0).password, QStringLiteral("pa"));
+    QCOMPARE(window->rememberPasswordChecked(), true);
+}
+
+void TestLoginWindow::closedWindowHearsNothingFromTheStore_data()
+{
+    QTest::addColumn<bool>("autoSignin");
+
+    QTest::newRow("start-up with auto sign-in") << true;
+    QTest::newRow("shown after a session") << false;
+}
+
+void TestLoginWindow::closedWindowHearsNothingFromTheStore()
+{
+    QFETCH(bool, autoSignin);
+
+    LoginFixture fixture;
+    rememberAliceInTheSecretStore(fixture);
+    LoginWindow* window = fixture.createWindow();
+    fixture.secrets.hold();
+    window->preferencesChanged();
+    window->showWindow(autoSignin, false);
+    QSignalSpy closed(window, &LoginWindow::windowClosed);
+    QVERIFY(window->close());
+    QCOMPARE(closed.count(), 1);
+    QTRY_VERIFY(!fixture.window());
+
+    fixture.secrets.release();
+    QTRY_COMPARE(fixture.secrets.pendingCalls(), 0);
+    QVERIFY(fixture.settle());
+    QVERIFY(fixture.signins.isEmpty());
+}
+
+// What the user does while the secret store is busy is not overwritten by its late answer.
+void TestLoginWindow::userInputWinsOverALatePassword_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expectedUser");
+    QTest::addColumn<QString>("expectedPassword");
+
+    QTest::newRow("typed password") << "password"
+                                    << "alice"
+                                    << "typed";
+    QTest::newRow("other name") << "username"
+                                << "bob"
+                                << "";
+    QTest::newRow("other address") << "address"
+                                   << ""
+                                   << "";
+}
+
+void TestLoginWindow::userInputWinsOverALatePassword()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expectedUser);
+    QFETCH(QString, expectedPassword);
+
+    LoginFixture fixture;
+    rememberAliceInTheSecretStore(fixture);
+    LoginWindow* window = fixture.createWindow();
+    fixture.secrets.hold();
+    window->preferencesChanged();
+    window->showWindow(true, false);
+    if (input == QLatin1String("password"))
+        window->setPassword(QStringLiteral("typed"));
+    else if (input == QLatin1String("username"))
+        window->setUsername(QStringLiteral("bob"));
+    else
+        window->setIvqAddress(B);
+
+    fixture.secrets.release();
+    QTRY_COMPARE(fixture.secrets.pendingCalls(), 0);
+    QVERIFY(fixture.settle());
+    QCOMPARE(window->username(), expectedUser);
+    QCOMPARE(window->password(), expectedPassword);
+    // Nor does the user's change sign in by itself.
+    QVERIFY(fixture.signins.isEmpty());
+}
+
+void TestLoginWindow::noSecretStoreNoRememberedPassword_data()
+{
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("canRemember");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("secret store works") << true << false << true << "";
+    QTest::newRow("no secret service") << false << false << false
+                                       << "No password store is available on this desktop, so your password is "
+                                          "not remembered.";
+    QTest::newRow("refused") << true << true << false
+                             << "Access to the password store was refused, so your password is not remembered.";
+}
+
+void TestLoginWindow::noSecretStoreNoRememberedPassword()
+{
+    QFETCH(bool, available);
+    QFETCH(bool, refused);
+    QFETCH(bool, canRemember);
+    QFETCH(QString, notice);
+
+    LoginFixture fixture;
+    rememberAliceInTheSecretStore(fixture);
+    LoginWindow* window = fixture.createWindow();
+    window->preferencesChanged();
+    QVERIFY(fixture.settle());
+    QCOMPARE(window->rememberPasswordChecked(), true);
+    QCOMPARE(window->canRememberPassword(), true);
+
+    // The secret store goes away (or says no) and the form learns it at its next answer.
+    QSignalSpy storageChanged(window, &LoginWindow::passwordStorageChanged);
+    fixture.secrets.setAvailable(available);
+    fixture.secrets.setRefused(refused);
+    fixture.credentials.revert();
+    window->cbSessionClosed();
+    QVERIFY(fixture.settle());
+    QCOMPARE(window->canRememberPassword(), canRemember);
+    QCOMPARE(window->passwordStorageNotice(), notice);
+    QCOMPARE(storageChanged.isEmpty(), canRemember);
+    QCOMPARE(window->rememberPasswordChecked(), canRemember);
+    QCOMPARE(window->password(), canRemember ? QStringLiteral("pa") : QString());
+
+    // "Remember password" cannot be checked, so the sign-in asks to keep nothing.
+    window->setPassword(QStringLiteral("typed"));
+    window->setRememberPasswordChecked(true);
+    QCOMPARE(window->rememberPasswordChecked(), canRemember);
+    window->onSigninClicked();
+    QCOMPARE(LoginFixture::data(QStringLiteral("login/savepassword")).toBool(), canRemember);
 }
 
 void TestLoginWindow::preferencesAction()

@@ -137,6 +137,8 @@ private slots:
     void signinButtonRule_data();
     void signinButtonRule();
     void returnSignsInAndCancels();
+    void noticesSayWhy_data();
+    void noticesSayWhy();
     void buttonClickSignsIn();
     void tabOrder_data();
     void tabOrder();
@@ -238,8 +240,10 @@ void TestLoginWindowForm::accountChoiceFillsItsPassword()
     QCOMPARE(combo->count(), 2);
     combo->setCurrentIndex(combo->findText(QStringLiteral("alice")));
     QCOMPARE(form.window()->username(), QStringLiteral("alice"));
+    QVERIFY(fixture.settle());
     QCOMPARE(form.property("passwordField", "text").toString(), QStringLiteral("pa"));
     combo->setCurrentIndex(combo->findText(QStringLiteral("carol")));
+    QVERIFY(fixture.settle());
     QCOMPARE(form.property("passwordField", "text").toString(), QString());
 }
 
@@ -273,6 +277,8 @@ void TestLoginWindowForm::signinButtonRule_data()
     QTest::newRow("preset URL, no password") << true << ""
                                              << "alice"
                                              << "" << false;
+    QTest::newRow("more than one @") << false << Url << "a@b@c"
+                                     << "pw" << false;
 }
 
 void TestLoginWindowForm::signinButtonRule()
@@ -343,6 +349,58 @@ void TestLoginWindowForm::returnSignsInAndCancels()
     QCOMPARE(form.state(), QStringLiteral("signingout"));
     QCOMPARE(signout.count(), 1);
     QCOMPARE(fixture.signins.size(), 1);
+}
+
+void TestLoginWindowForm::noticesSayWhy_data()
+{
+    QTest::addColumn<bool>("secretStore");
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("usernameError"); // shown under the button; empty for none
+    QTest::addColumn<bool>("storageNotice");
+
+    const QString twoAts = QStringLiteral("A user name may contain \"@\" only once.");
+    QTest::newRow("all well") << true << "alice@example.com"
+                              << "" << false;
+    QTest::newRow("more than one @") << true << "a@b@c" << twoAts << false;
+    QTest::newRow("no secret store") << false << "alice"
+                                     << "" << true;
+    QTest::newRow("both") << false << "a@b@c" << twoAts << true;
+}
+
+void TestLoginWindowForm::noticesSayWhy()
+{
+    QFETCH(bool, secretStore);
+    QFETCH(QString, username);
+    QFETCH(QString, usernameError);
+    QFETCH(bool, storageNotice);
+
+    LoginFixture fixture;
+    fixture.secrets.setAvailable(secretStore);
+    fixture.useSecretStore();
+    Form form(fixture);
+    QVERIFY(form.loaded());
+    form.window()->setIvqAddress(Url);
+    form.window()->setUsername(username);
+    form.window()->setPassword(QStringLiteral("pw"));
+    QVERIFY(fixture.settle());
+
+    QCOMPARE(form.property("usernameError", "visible").toBool(), !usernameError.isEmpty());
+    QCOMPARE(form.property("usernameError", "text").toString(), usernameError);
+    QCOMPARE(form.property("storageNotice", "visible").toBool(), storageNotice);
+    QCOMPARE(form.property("storageNotice", "text").toString(), form.window()->passwordStorageNotice());
+    QCOMPARE(form.property("storageNotice", "textFormat").toInt(), int(Qt::PlainText));
+    QCOMPARE(form.buttonEnabled(), usernameError.isEmpty());
+
+    // "Remember password" cannot be checked without a secret store.
+    QCOMPARE(form.property("rememberBox", "enabled").toBool(), !storageNotice);
+    form.click(QStringLiteral("rememberBox"));
+    QCOMPARE(form.window()->rememberPasswordChecked(), !storageNotice);
+
+    form.focus(QStringLiteral("passwordField"));
+    form.key(Qt::Key_Return);
+    QCOMPARE(fixture.signins.size(), usernameError.isEmpty() ? 1 : 0);
+    // Out of the way while signing in.
+    QCOMPARE(form.property("notices", "visible").toBool(), !usernameError.isEmpty());
 }
 
 void TestLoginWindowForm::buttonClickSignsIn()

@@ -13,9 +13,9 @@ Rectangle {
     readonly property bool __signingin_visibility: state === "signingin" || state === "signingout"
     property bool __configs_visibility: false
     // A name or password that happens to read like a placeholder is still a value: placeholders
-    // are drawn apart from the fields.
+    // are drawn apart from the fields. A name the window refuses cannot sign in.
     readonly property bool __signin_button_enabled: rootItem.username !== "" && rootItem.password !== ""
-                                                    && __on_ivq_signin_visibility
+                                                    && rootItem.usernameError === "" && __on_ivq_signin_visibility
     property bool __on_ivq_signin_visibility: true
     property real __shadow_opacity: 0
     property bool __on_ivq_visibility: false
@@ -193,7 +193,7 @@ Rectangle {
         anchors.top: userBox.bottom
         anchors.topMargin: logindialog.__pwLinkHeight + 12
         label: qsTr("Remember password") + rootWindow.languageChangeProperty
-        enabled: rootItem.username !== "" && rootItem.password !== ""
+        enabled: rootItem.canRememberPassword && rootItem.username !== "" && rootItem.password !== ""
         onClicked: rootItem.rememberPasswordChecked = checked
         onEnabledChanged: rootItem.rememberPasswordChecked = enabled && checked
         onFocused: logindialog.noteFocus(rememberBox)
@@ -254,6 +254,19 @@ Rectangle {
             console.log(">>> Sign in clicked")
             logindialog.signinOrCancel()
         }
+    }
+
+    LoginNotices {
+        objectName: "notices"
+        anchors.top: signinButton.bottom
+        anchors.topMargin: 8
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        visible: logindialog.state === "signin"
+        usernameError: rootItem.usernameError
+        storageNotice: rootItem.passwordStorageNotice
     }
 
     Rectangle {
