@@ -4,6 +4,7 @@
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Providers/profile_picture_helper.h"
+#include "Utils/active_comms_drag_drop_handler.h"
 #include "Utils/active_selection_handler.h"
 #include "Utils/badge_handler.h"
 #include "Utils/communications_window_manager.h"
@@ -21,6 +22,8 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/models/active_comms_model.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/roles.h"
@@ -63,6 +66,14 @@ public:
         xmpp->setEnabled(enabled);
         xmpp->setState(state);
         addSubSession(xmpp);
+    }
+
+    // A communications-session controller without a request channel.
+    Vorn::Controllers::CommsSessionController* addCommsController()
+    {
+        auto* controller = new Vorn::Controllers::CommsSessionController(nullptr, this);
+        setCommsSessionController(controller);
+        return controller;
     }
 
     // The six contacts of the model tests in the groups "Team" and "Family".
@@ -167,6 +178,7 @@ private slots:
     void connectedCallIsSelectedOnPaneChange();
     void sortCommandsReorderTheLists();
     void alwaysOnTopCommandToggles();
+    void activeCommunicationsTakeDrops();
 
 private:
     QML::Style m_Style;
@@ -822,6 +834,34 @@ void TestMainWindow::alwaysOnTopCommandToggles()
             Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("mainWindow/alwaysontop")).toBool(), expected);
         QCOMPARE(bool(window->windowFlags() & Qt::WindowStaysOnTopHint), expected);
     }
+}
+
+void TestMainWindow::activeCommunicationsTakeDrops()
+{
+    SessionFixture fixture({});
+    fixture.session.loadContacts();
+    Vorn::Controllers::CommsSessionController* controller = fixture.session.addCommsController();
+    Vorn::Controllers::CommunicationSession* early = controller->createSession(1);
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QVERIFY(window->activeCommsDragDropHandler());
+    QVERIFY(window->activate());
+    QCOMPARE(
+        window->view()->viewContext()->contextProperty(QStringLiteral("activeCommsDragDropHandler")).value<QObject*>(),
+        static_cast<QObject*>(window->activeCommsDragDropHandler()));
+
+    // The communications under way, before and after the window came, are the active list's rows.
+    Vorn::Controllers::CommunicationSession* later = controller->createSession(2);
+    QAbstractItemModel* model = window->activeCommsModel();
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->index(0, 0).data(Vorn::Models::ActiveSessionObjectRole).value<QObject*>(), early);
+    QCOMPARE(model->index(1, 0).data(Vorn::Models::ActiveSessionObjectRole).value<QObject*>(), later);
+    delete early;
+    QCOMPARE(model->rowCount(), 1);
+
+    // Without a controller there is nothing to drop on.
+    SessionFixture bare({});
+    std::unique_ptr<QML::MainWindow> plain(bare.create());
+    QVERIFY(!plain->activeCommsDragDropHandler());
 }
 
 QTEST_MAIN(TestMainWindow)
