@@ -6,6 +6,7 @@
 #include "Utils/blf_contacts_drag_drop_handler.h"
 #include "Utils/communication_session_ui_helper.h"
 #include "Utils/delayed_add_participant.h"
+#include "support/qml_scene.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/contacts/contacts.h"
@@ -14,6 +15,8 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -158,6 +161,8 @@ private slots:
     void blfTransferAsksAndReachesTheService_data();
     void blfTransferAsksAndReachesTheService();
     void titles();
+    void dropAreaOfAnActiveRow_data();
+    void dropAreaOfAnActiveRow();
 
 private:
     CommunicationSession* makeSession(const SessionSpec& spec);
@@ -710,6 +715,67 @@ void TestDragDropHandlers::titles()
     QCOMPARE(helper.formCommunicationTitle(bob), QStringLiteral("Transfer Call: Bob"));
     QCOMPARE(helper.getCallStateText(7), QStringLiteral("On Hold"));
     QCOMPARE(helper.getCallStateText(4), QStringLiteral("Disconnected"));
+}
+
+void TestDragDropHandlers::dropAreaOfAnActiveRow_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("ids");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("a call onto another") << "application/zarn.activecomm.contact" << QByteArray("12") << true
+                                         << "Transfer or Conference";
+    QTest::newRow("a contact") << "application/zarn.contact" << QByteArray("14") << true << "Conference";
+    QTest::newRow("a contact without number") << "application/zarn.contact" << QByteArray("13") << false << "";
+    QTest::newRow("the call onto itself") << "application/zarn.activecomm.contact" << QByteArray("11") << false << "";
+    QTest::newRow("another type") << "text/plain" << QByteArray("12") << false << "";
+}
+
+void TestDragDropHandlers::dropAreaOfAnActiveRow()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, ids);
+    QFETCH(bool, accepted);
+    QFETCH(QString, question);
+
+    CommunicationSession* ada = makeSession(callWith(11, CallBasePtr::Held));
+    makeSession(callWith(12, CallBasePtr::Connected));
+    auto handler = activeHandler();
+    QmlScene scene;
+    scene.setContextProperty(QStringLiteral("targetSession"), ada);
+    scene.setContextProperty(QStringLiteral("dropHandler"), handler.get());
+    QVERIFY2(scene.loadText("import QtQuick 2.15\n"
+                            "import windows.MainWindow 1.0\n"
+                            "Item {\n"
+                            "    width: 300; height: 200\n"
+                            "    ActiveCommDropArea {\n"
+                            "        objectName: 'row'; width: 300; height: 100\n"
+                            "        session: targetSession; dragDropHandler: dropHandler\n"
+                            "    }\n"
+                            "}\n"),
+        qPrintable(scene.errors()));
+
+    QMimeData data;
+    data.setData(type, ids);
+    data.setText(QString::fromUtf8(ids));
+    const QPoint pos = scene.viewPos(scene.item(QStringLiteral("row")));
+    QDragEnterEvent enter(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(scene.view(), &enter);
+    QDragMoveEvent move(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(scene.view(), &move);
+    QCOMPARE(move.isAccepted(), accepted);
+    QCOMPARE(scene.property(QStringLiteral("row"), "dropAllowed").toBool(), accepted);
+    if (!accepted)
+        return;
+
+    MessageWindowTestAnswer answer;
+    answer.run(click(QStringLiteral("Cancel")));
+    QDropEvent drop(pos, Qt::MoveAction, &data, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(scene.view(), &drop);
+    QVERIFY(drop.isAccepted());
+    QVERIFY(!scene.property(QStringLiteral("row"), "dropAllowed").toBool());
+    QTRY_VERIFY(answered(answer));
+    QCOMPARE(answer.shown().first().title, question);
 }
 
 QTEST_MAIN(TestDragDropHandlers)
