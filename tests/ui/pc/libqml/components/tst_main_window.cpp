@@ -1,6 +1,7 @@
 // The main window as the application builds it for a session: what the configuration switches on
 // and off, its scene and context, the badge images on the shared engine, geometry in the shared
 // data store, size limits, closing and the end with the session.
+#include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Providers/profile_picture_helper.h"
@@ -179,6 +180,8 @@ private slots:
     void sortCommandsReorderTheLists();
     void alwaysOnTopCommandToggles();
     void activeCommunicationsTakeDrops();
+    void callTransferConfigurationOffersTransfers_data();
+    void callTransferConfigurationOffersTransfers();
 
 private:
     QML::Style m_Style;
@@ -862,6 +865,39 @@ void TestMainWindow::activeCommunicationsTakeDrops()
     SessionFixture bare({});
     std::unique_ptr<QML::MainWindow> plain(bare.create());
     QVERIFY(!plain->activeCommsDragDropHandler());
+}
+
+void TestMainWindow::callTransferConfigurationOffersTransfers_data()
+{
+    QTest::addColumn<bool>("transfers");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("transfers allowed") << true << "Transfer or Conference";
+    QTest::newRow("no transfers") << false << "Conference";
+}
+
+void TestMainWindow::callTransferConfigurationOffersTransfers()
+{
+    QFETCH(bool, transfers);
+    QFETCH(QString, title);
+    SessionFixture fixture(transfers ? trueIds({74}) : QMap<int, QString>());
+    Vorn::Contacts::Contacts* contacts = fixture.session.loadContacts();
+    Vorn::Controllers::CommsSessionController* controller = fixture.session.addCommsController();
+    using Vorn::MediaEngine::CallBasePtr;
+    QList<Vorn::Controllers::CommunicationSession*> calls;
+    for (int contact : {1, 4}) {
+        Vorn::Controllers::CommunicationSession* session = controller->createSession(contact);
+        session->setContact(contacts->getContact(contact));
+        session->setCall(new CallBasePtr(
+            CallBasePtr::AudioCall, contact == 1 ? CallBasePtr::Held : CallBasePtr::Connected, nullptr));
+        session->setState(Vorn::Controllers::CommunicationSession::CallState);
+        calls.append(session);
+    }
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    Dialogs::MessageWindowTestAnswer answer;
+    answer.press(QDialogButtonBox::Cancel);
+    window->activeCommsDragDropHandler()->handleDropOnActiveComm(calls.first(), QStringLiteral("4"), false);
+    QTRY_VERIFY(!answer.shown().isEmpty() && answer.shown().first().answered);
+    QCOMPARE(answer.shown().first().title, title);
 }
 
 QTEST_MAIN(TestMainWindow)
