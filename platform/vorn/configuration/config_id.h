@@ -20,6 +20,7 @@ enum class Id : int {
     ConferenceModeratorControls = 70,
     TestCall = 71,
     TestCallNumbers = 72, // text: (language code, number) pairs
+    CallTransfer = 74, // the user may transfer calls (also by drag and drop)
     CallTransferType = 75, // text: "talk-first", "blind" or "full"
     CallPull = 79,
     ParkedCallRetrieval = 80,

@@ -24,6 +24,7 @@ public:
         MobilePhone = 21,
         PersonalPhone = 22,
         Extension = 23,
+        TransferAddress = 25, // where a transfer to the contact goes when it is not its callable number
         ImAddress = 34, // the contact's XMPP address (jid)
     };
     Q_ENUM(Key)

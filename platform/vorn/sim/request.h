@@ -25,6 +25,10 @@ public:
         AddContact = 20, // payload: record (ContactRecord, id 0); result: the new contact's id (int)
         RemoveContact = 21, // payload: id; result: the id
         SetFavourite = 22, // payload: id, favourite (bool); result: the id
+        // communications under way
+        AddParticipants = 60, // payload: session (int), contactIds (list of int), uri; result: the session
+        TransferCall = 61, // payload: session, address, toSession (int, 0 none); result: the session
+        CloseChat = 62, // payload: session; result: the session
     };
     Q_ENUM(Kind)
 

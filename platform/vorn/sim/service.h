@@ -2,6 +2,7 @@
 
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/account.h"
+#include "vorn/sim/comms_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/history_domain.h"
@@ -126,6 +127,7 @@ public:
     ContactsDomain& contacts() const { return *m_Domains.contacts; }
     PresenceDomain& presence() const { return *m_Domains.presence; }
     HistoryDomain& history() const { return *m_Domains.history; }
+    CommsDomain& comms() const { return *m_Domains.comms; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -202,6 +204,7 @@ private:
         std::unique_ptr<ContactsDomain> contacts;
         std::unique_ptr<PresenceDomain> presence;
         std::unique_ptr<HistoryDomain> history;
+        std::unique_ptr<CommsDomain> comms;
     };
     struct HeldRequest
     {

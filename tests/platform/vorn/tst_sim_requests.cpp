@@ -115,6 +115,30 @@ void TestSimRequests::answers_data()
     QTest::newRow("favourite of an unknown contact")
         << int(Request::SetFavourite) << QVariantMap {{"id", 9}, {"favourite", true}} << QVariant()
         << int(RequestError::NotFound);
+    // Communications under way.
+    QTest::newRow("add participants") << int(Request::AddParticipants)
+                                      << QVariantMap {{"session", 4}, {"contactIds", QVariantList {1, 2}}}
+                                      << QVariant(4) << int(RequestError::NoError);
+    QTest::newRow("add nobody") << int(Request::AddParticipants)
+                                << QVariantMap {{"session", 4}, {"contactIds", QVariantList()}} << QVariant()
+                                << int(RequestError::Refused);
+    QTest::newRow("add to no session") << int(Request::AddParticipants)
+                                       << QVariantMap {{"session", 0}, {"contactIds", QVariantList {1}}} << QVariant()
+                                       << int(RequestError::Refused);
+    QTest::newRow("transfer to a session")
+        << int(Request::TransferCall) << QVariantMap {{"session", 4}, {"toSession", 5}} << QVariant(4)
+        << int(RequestError::NoError);
+    QTest::newRow("transfer to an address")
+        << int(Request::TransferCall) << QVariantMap {{"session", 4}, {"address", "1014"}} << QVariant(4)
+        << int(RequestError::NoError);
+    QTest::newRow("transfer to itself") << int(Request::TransferCall) << QVariantMap {{"session", 4}, {"toSession", 4}}
+                                        << QVariant() << int(RequestError::Refused);
+    QTest::newRow("transfer nowhere") << int(Request::TransferCall) << QVariantMap {{"session", 4}} << QVariant()
+                                      << int(RequestError::Refused);
+    QTest::newRow("close a chat") << int(Request::CloseChat) << QVariantMap {{"session", 4}} << QVariant(4)
+                                  << int(RequestError::NoError);
+    QTest::newRow("close no chat") << int(Request::CloseChat) << QVariantMap {{"session", -1}} << QVariant()
+                                   << int(RequestError::Refused);
 }
 
 void TestSimRequests::answers()

@@ -1,10 +1,10 @@
 #include "Utils/selection_handler_base.h"
 
+#include "vorn/contacts/contact_ids.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
-#include <QStringList>
 
 namespace Utils {
 
@@ -133,11 +133,7 @@ bool SelectionHandlerBase::hasKind(const QModelIndex& index, int kind)
 
 QString SelectionHandlerBase::joinIds(const QList<int>& ids)
 {
-    QStringList texts;
-    texts.reserve(ids.size());
-    for (int id : ids)
-        texts.append(QString::number(id));
-    return texts.join(QLatin1Char(','));
+    return Vorn::Contacts::joinContactIds(ids);
 }
 
 } // namespace Utils

@@ -5,6 +5,7 @@
 #include "Utils/timeline_selection_handler.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/models/timeline_entry.h"
 
 #include <QItemSelectionModel>
@@ -54,6 +55,7 @@ private slots:
     void emptyListIgnoresKeys();
     void activeSelection();
     void activeSessionLookup();
+    void platformSessionsDriveTheActiveSelection();
     void timelineMissedEntries();
     void participantsAndTheirString();
     void contactSelectionCarriesStoredIds();
@@ -229,6 +231,37 @@ void TestSelectionHandlers::activeSelection()
     handler.clearSelection();
     handler.moveSelection(false);
     QCOMPARE(handler.currentIndex(), 1);
+}
+
+void TestSelectionHandlers::platformSessionsDriveTheActiveSelection()
+{
+    using Vorn::Controllers::CommunicationSession;
+    // A connected call and a chat with the same contact.
+    CommunicationSession call(1, nullptr);
+    call.setContact(m_Contacts[1]);
+    call.setCall(new Vorn::MediaEngine::CallBasePtr(0, Vorn::MediaEngine::CallBasePtr::Connected, nullptr));
+    call.setState(CommunicationSession::CallState);
+    CommunicationSession chat(2, nullptr);
+    chat.setContact(m_Contacts[1]);
+    chat.setState(CommunicationSession::ChatState);
+    const int role = Utils::SelectionHandlerBase::kActiveSessionObjectRole;
+    QStandardItemModel list;
+    list.appendRow(makeRow(2, role, &call));
+    list.appendRow(makeRow(2, role, &chat));
+    QItemSelectionModel selection(&list);
+    Utils::ActiveSelectionHandler handler(&list, &selection, nullptr);
+
+    handler.activeSelectionSessionLookup();
+    QCOMPARE(selectedRows(selection), QList<int> {0});
+    handler.select(1, kShift);
+    QCOMPARE(handler.selectionAsContacts(), QList<QObject*> {m_Contacts[1]});
+    QCOMPARE(handler.selectionAsString(), QStringLiteral("12,12"));
+
+    // A held call is not the one that needs the user.
+    call.getCall()->setCallState(Vorn::MediaEngine::CallBasePtr::Held);
+    handler.select(1, 0);
+    handler.activeSelectionSessionLookup();
+    QCOMPARE(selectedRows(selection), QList<int> {1});
 }
 
 void TestSelectionHandlers::activeSessionLookup()

@@ -4,6 +4,7 @@
 #include "libqml/utils/qml_type_registration.h"
 #include "vorn/actions/action.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/models/timeline_filter.h"
@@ -35,6 +36,8 @@ void registerComponentTypes()
     uncreatable<Vorn::Models::TimelineFilter>(Kalvos, "TimelineFilter", "TimelineFilter cannot be created from QML");
     uncreatable<Vorn::Contacts::IContact>(Zelvana, "Contact", "Contact cannot be created from QML");
     uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");
+    uncreatable<Vorn::Controllers::CommunicationSession>(
+        Zelvana, "CommunicationSession", "CommunicationSession cannot be created from QML");
 }
 
 } // namespace QML

@@ -4,6 +4,7 @@
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Providers/profile_picture_helper.h"
+#include "Utils/active_comms_drag_drop_handler.h"
 #include "Utils/badge_handler.h"
 #include "Utils/badge_image_provider.h"
 #include "Utils/communications_window_manager.h"
@@ -14,6 +15,8 @@
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
@@ -167,6 +170,19 @@ void MainWindow::createActiveComms()
     ZU_CONNECT(m_ActiveComms->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &MainWindow::activeSelectionChanged);
     ZU_CONNECT(this, &MainWindow::selectActiveSession, m_ActiveComms, &Panes::ActiveCommsPane::selectActiveSession);
+
+    Vorn::Controllers::CommsSessionController* controller
+        = m_Session ? m_Session->getCommsSessionController() : nullptr;
+    if (!controller)
+        return;
+    m_ActiveCommsDragDrop
+        = new Utils::ActiveCommsDragDropHandler(controller, contacts(), configFlag(ConfigId::CallTransfer), this);
+    // The communications under way are the active list's rows.
+    Vorn::Models::ActiveCommsModel* model = m_ActiveComms->activeCommsModel();
+    for (Vorn::Controllers::CommunicationSession* session : controller->commsList())
+        model->addSession(session);
+    ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::sessionCreated, model,
+        [model](Vorn::Controllers::CommunicationSession* session) { model->addSession(session); });
 }
 
 void MainWindow::createContacts()
@@ -342,9 +358,9 @@ void MainWindow::setContextProperties()
     if (!context)
         return;
     // Helpers of the panes not built yet are null until they are.
-    for (const char* name : {"errorInfoModel", "menuHandler", "mediaVolumeHelper", "guestHelper",
-             "activeCommsDragDropHandler", "presenceHelper"})
+    for (const char* name : {"errorInfoModel", "menuHandler", "mediaVolumeHelper", "guestHelper", "presenceHelper"})
         context->setContextProperty(QString::fromLatin1(name), static_cast<QObject*>(nullptr));
+    context->setContextProperty(QStringLiteral("activeCommsDragDropHandler"), m_ActiveCommsDragDrop);
     context->setContextProperty(QStringLiteral("profilePictureHelper"),
         m_Factory ? static_cast<QObject*>(m_Factory->getProfilePictureHelper()) : nullptr);
     context->setContextProperty(QStringLiteral("chatRoomsFilter"), m_Rooms->chatRoomsFilter());

@@ -28,6 +28,7 @@ class Factory;
 class MenuActionProvider;
 } // namespace Providers
 namespace Utils {
+class ActiveCommsDragDropHandler;
 class BadgeHandler;
 class BadgeImageProvider;
 class CommunicationsWindowManager;
@@ -169,6 +170,8 @@ public:
     Panes::HistoryPane* historyPane() const { return m_History; }
     Panes::DialpadPane* dialpadPane() const { return m_Dialpad; }
     Panes::ActiveCommsPane* activeCommsPane() const { return m_ActiveComms; }
+    // Drops on the active communications; null without a session.
+    Utils::ActiveCommsDragDropHandler* activeCommsDragDropHandler() const { return m_ActiveCommsDragDrop; }
     Panes::SelectionSources* selectionSources() const { return m_Sources; }
     Panes::PaneRouter* paneRouter() const { return m_Router; }
 
@@ -292,6 +295,7 @@ private:
     bool m_ShowStatus = false;
     // The pane controllers, in the order the window builds them.
     Panes::ActiveCommsPane* m_ActiveComms = nullptr;
+    Utils::ActiveCommsDragDropHandler* m_ActiveCommsDragDrop = nullptr;
     Panes::ContactsPane* m_Contacts = nullptr;
     Panes::SelectionSources* m_Sources = nullptr;
     Panes::DialpadPane* m_Dialpad = nullptr;

@@ -1,9 +1,11 @@
 // The main window as the application builds it for a session: what the configuration switches on
 // and off, its scene and context, the badge images on the shared engine, geometry in the shared
 // data store, size limits, closing and the end with the session.
+#include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Providers/profile_picture_helper.h"
+#include "Utils/active_comms_drag_drop_handler.h"
 #include "Utils/active_selection_handler.h"
 #include "Utils/badge_handler.h"
 #include "Utils/communications_window_manager.h"
@@ -21,6 +23,8 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/models/active_comms_model.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/roles.h"
@@ -63,6 +67,14 @@ public:
         xmpp->setEnabled(enabled);
         xmpp->setState(state);
         addSubSession(xmpp);
+    }
+
+    // A communications-session controller without a request channel.
+    Vorn::Controllers::CommsSessionController* addCommsController()
+    {
+        auto* controller = new Vorn::Controllers::CommsSessionController(nullptr, this);
+        setCommsSessionController(controller);
+        return controller;
     }
 
     // The six contacts of the model tests in the groups "Team" and "Family".
@@ -169,6 +181,9 @@ private slots:
     void alwaysOnTopCommandToggles();
     void testCallCommand_data();
     void testCallCommand();
+    void activeCommunicationsTakeDrops();
+    void callTransferConfigurationOffersTransfers_data();
+    void callTransferConfigurationOffersTransfers();
 
 private:
     QML::Style m_Style;
@@ -869,6 +884,67 @@ void TestMainWindow::testCallCommand()
     QCOMPARE(calls, triggered);
     if (!triggered.isEmpty())
         QCOMPARE(dialled, QStringLiteral("+15550100"));
+}
+
+void TestMainWindow::activeCommunicationsTakeDrops()
+{
+    SessionFixture fixture({});
+    fixture.session.loadContacts();
+    Vorn::Controllers::CommsSessionController* controller = fixture.session.addCommsController();
+    Vorn::Controllers::CommunicationSession* early = controller->createSession(1);
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QVERIFY(window->activeCommsDragDropHandler());
+    QVERIFY(window->activate());
+    QCOMPARE(
+        window->view()->viewContext()->contextProperty(QStringLiteral("activeCommsDragDropHandler")).value<QObject*>(),
+        static_cast<QObject*>(window->activeCommsDragDropHandler()));
+
+    // The communications under way, before and after the window came, are the active list's rows.
+    Vorn::Controllers::CommunicationSession* later = controller->createSession(2);
+    QAbstractItemModel* model = window->activeCommsModel();
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->index(0, 0).data(Vorn::Models::ActiveSessionObjectRole).value<QObject*>(), early);
+    QCOMPARE(model->index(1, 0).data(Vorn::Models::ActiveSessionObjectRole).value<QObject*>(), later);
+    delete early;
+    QCOMPARE(model->rowCount(), 1);
+
+    // Without a controller there is nothing to drop on.
+    SessionFixture bare({});
+    std::unique_ptr<QML::MainWindow> plain(bare.create());
+    QVERIFY(!plain->activeCommsDragDropHandler());
+}
+
+void TestMainWindow::callTransferConfigurationOffersTransfers_data()
+{
+    QTest::addColumn<bool>("transfers");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("transfers allowed") << true << "Transfer or Conference";
+    QTest::newRow("no transfers") << false << "Conference";
+}
+
+void TestMainWindow::callTransferConfigurationOffersTransfers()
+{
+    QFETCH(bool, transfers);
+    QFETCH(QString, title);
+    SessionFixture fixture(transfers ? trueIds({74}) : QMap<int, QString>());
+    Vorn::Contacts::Contacts* contacts = fixture.session.loadContacts();
+    Vorn::Controllers::CommsSessionController* controller = fixture.session.addCommsController();
+    using Vorn::MediaEngine::CallBasePtr;
+    QList<Vorn::Controllers::CommunicationSession*> calls;
+    for (int contact : {1, 4}) {
+        Vorn::Controllers::CommunicationSession* session = controller->createSession(contact);
+        session->setContact(contacts->getContact(contact));
+        session->setCall(new CallBasePtr(
+            CallBasePtr::AudioCall, contact == 1 ? CallBasePtr::Held : CallBasePtr::Connected, nullptr));
+        session->setState(Vorn::Controllers::CommunicationSession::CallState);
+        calls.append(session);
+    }
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    Dialogs::MessageWindowTestAnswer answer;
+    answer.press(QDialogButtonBox::Cancel);
+    window->activeCommsDragDropHandler()->handleDropOnActiveComm(calls.first(), QStringLiteral("4"), false);
+    QTRY_VERIFY(!answer.shown().isEmpty() && answer.shown().first().answered);
+    QCOMPARE(answer.shown().first().title, title);
 }
 
 QTEST_MAIN(TestMainWindow)
