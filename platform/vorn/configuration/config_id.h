@@ -30,6 +30,8 @@ enum class Id : int {
     TransferCallButton = 156,
     AddParticipantsButton = 157,
     CallParkButton = 158,
+    // Several desktop shares may run at once; otherwise a new share ends the running one.
+    MultipleDesktopShares = 296,
     XmppChatAndPresence = 361,
     CallFromPhone = 388, // calls placed through the user's desk phone
     Banner = 392,

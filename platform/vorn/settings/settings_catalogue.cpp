@@ -37,6 +37,8 @@ QList<SettingsCatalogue::Entry> SettingsCatalogue::entries()
         entry(C::AlwaysOnTop),
         entry(C::OwnPresenceExpanded),
         entry(C::DefaultCallAction),
+        entry(C::ConfirmRemoveContact),
+        entry(C::ConfirmRemoveGroup),
         entry(C::ActiveLanguage),
         entry(C::ActiveTheme),
         entry(C::LoginUsername),

@@ -25,6 +25,21 @@ public:
         AddContact = 20, // payload: record (ContactRecord, id 0); result: the new contact's id (int)
         RemoveContact = 21, // payload: id; result: the id
         SetFavourite = 22, // payload: id, favourite (bool); result: the id
+        AddToGroup = 23, // payload: id, group (name); result: the id
+        RemoveFromGroup = 24, // payload: id, group (name); result: the id
+        RenameGroup = 25, // payload: group (name), name (the new one); result: the new name
+        RemoveGroup = 26, // payload: group (name); result: the name
+        // presence subscriptions
+        SetSubscription = 11, // payload: id, subscribed (bool); result: the id
+        // communications; payload addresses: the other parties' IM addresses or numbers (QStringList)
+        StartCall = 40, // payload: addresses, media ("audio", "video", "deskphone"); result: session id (int)
+        StartChat = 41, // payload: addresses; result: session id
+        StartShare = 42, // payload: addresses; result: session id
+        StartConference = 43, // payload: addresses; result: session id
+        TransferCall = 44, // payload: addresses (the one target); result: session id
+        EndCommunications = 45, // payload: media ("calls", "chats"); result: how many ended (int)
+        JoinRoom = 46, // payload: addresses (the room's address); result: session id
+        PullCall = 47, // payload: addresses (the party of the call to take over); result: session id
     };
     Q_ENUM(Kind)
 
