@@ -57,6 +57,10 @@ bool ContactsDomain::readAccount(const QString& user, const QJsonObject& account
         }
         nextId = qMax(nextId, contact->id + 1);
         data.contacts.append(*contact);
+        for (const QString& group : qAsConst(contact->groups)) {
+            if (!data.groups.contains(group))
+                data.groups.append(group);
+        }
     }
     m_Users.insert(user, data);
     return true;
