@@ -24,7 +24,7 @@ ContactCards::~ContactCards()
 
 QML::ContactCard* ContactCards::cardOf(int contactId) const
 {
-    return m_ByContact.value(contactId);
+    return qobject_cast<QML::ContactCard*>(m_ByContact.value(contactId).data());
 }
 
 void ContactCards::track(QML::ContactCard* card)
@@ -47,16 +47,16 @@ void ContactCards::forget(QObject* card)
         }
     }
     m_Cards.erase(std::remove_if(m_Cards.begin(), m_Cards.end(),
-                      [card](const QPointer<QML::ContactCard>& held) { return held.isNull() || held == card; }),
+                      [card](const QPointer<QObject>& held) { return held.isNull() || held == card; }),
         m_Cards.end());
 }
 
 QList<QML::ContactCard*> ContactCards::openCards() const
 {
     QList<QML::ContactCard*> cards;
-    for (const QPointer<QML::ContactCard>& card : m_Cards)
-        if (card)
-            cards.append(card.data());
+    for (const QPointer<QObject>& held : m_Cards)
+        if (auto* card = qobject_cast<QML::ContactCard*>(held.data()))
+            cards.append(card);
     return cards;
 }
 

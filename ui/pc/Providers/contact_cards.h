@@ -32,8 +32,9 @@ public:
     QList<QML::ContactCard*> openCards() const;
 
 private:
-    QList<QPointer<QML::ContactCard>> m_Cards;
-    QHash<int, QPointer<QML::ContactCard>> m_ByContact;
+    // Held as QObjects: a card that is being destroyed is no ContactCard any more when it says so.
+    QList<QPointer<QObject>> m_Cards;
+    QHash<int, QPointer<QObject>> m_ByContact;
 };
 
 } // namespace Providers
