@@ -18,7 +18,11 @@ class Contacts;
 }
 namespace Controllers {
 class CommsSessionController;
+class OutlookCalendar;
+namespace Search {
+class OutlookContactSearch;
 }
+} // namespace Controllers
 
 namespace Sessions {
 
@@ -92,6 +96,9 @@ public:
     RequestChannel* getRequestChannel() const { return m_Requests; }
     // Starts and changes the session's calls, chats and conferences; null when the session has none.
     Vorn::Controllers::CommsSessionController* getCommsSessionController() const { return m_CommsController; }
+    // The Outlook features; null where there is no Outlook (always, on the desktops we run on).
+    Vorn::Controllers::OutlookCalendar* getOutlookCalendar() const { return m_OutlookCalendar; }
+    Vorn::Controllers::Search::OutlookContactSearch* getOutlookContactSearch() const { return m_OutlookSearch; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -133,6 +140,12 @@ protected:
     {
         m_CommsController = controller;
     }
+    void setOutlook(
+        Vorn::Controllers::OutlookCalendar* calendar, Vorn::Controllers::Search::OutlookContactSearch* search)
+    {
+        m_OutlookCalendar = calendar;
+        m_OutlookSearch = search;
+    }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected() { m_Connected = false; }
     QList<SubSession*> subSessions() const;
@@ -148,6 +161,8 @@ private:
     int m_MessageWaiting = 0;
     RequestChannel* m_Requests = nullptr; // a child of the session
     Vorn::Controllers::CommsSessionController* m_CommsController = nullptr; // a child of the session
+    Vorn::Controllers::OutlookCalendar* m_OutlookCalendar = nullptr; // children of the session
+    Vorn::Controllers::Search::OutlookContactSearch* m_OutlookSearch = nullptr;
 };
 
 } // namespace Sessions

@@ -39,6 +39,8 @@ QList<SettingsCatalogue::Entry> SettingsCatalogue::entries()
         entry(C::DefaultCallAction),
         entry(C::ConfirmRemoveContact),
         entry(C::ConfirmRemoveGroup),
+        entry(C::OutlookSearchEnabled),
+        entry(C::OutlookCalendarEnabled),
         entry(C::ActiveLanguage),
         entry(C::ActiveTheme),
         entry(C::LoginUsername),

@@ -15,6 +15,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/outlook_consent.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -98,6 +100,12 @@ QString Factory::shortenedName(const QString& name)
 Vorn::Contacts::Contacts* Factory::contacts() const
 {
     return m_Contacts.data();
+}
+
+const Vorn::Configuration::Config* Factory::configuration() const
+{
+    Vorn::Sessions::SessionManagerBase* session = getSession();
+    return session ? session->getConfig() : nullptr;
 }
 
 void Factory::showProfilePhotosTriggered(bool show)
@@ -375,6 +383,70 @@ void Factory::cbGroupCommunicationError(int max, bool existingSession)
         text = text.arg(max);
     Dialogs::MessageWindow::showInformation(
         tr("Error"), text, isAlwaysOnTop(), 0, QDialogButtonBox::Ok, false, nullptr);
+}
+
+// Outlook
+
+bool Factory::isOutlookConsentNeeded() const
+{
+    using Vorn::Configuration::Id;
+    const Vorn::Configuration::Config* config = configuration();
+    const Vorn::Settings store(Vorn::SettingsCatalogue::OutlookSearchEnabled.store);
+    if (Vorn::Configuration::flag(config, Id::OutlookContactSearch)
+        && !store.contains(Vorn::SettingsCatalogue::OutlookSearchEnabled.key()))
+        return true;
+    return Vorn::Configuration::flag(config, Id::OutlookCalendar) && Vorn::Configuration::flag(config, Id::Presence)
+        && !store.contains(Vorn::SettingsCatalogue::OutlookCalendarEnabled.key());
+}
+
+void Factory::showOutlookFirstRunDialog()
+{
+    if (!isOutlookConsentNeeded()) {
+        emit outlookFirstRunQueryAccepted();
+        return;
+    }
+    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Outlook integration"),
+        tr("If you have Outlook installed on your computer, you can allow the client to search your Outlook "
+           "contacts and observe calendar events. To do this you need to allow %1 to access the information in "
+           "Outlook.\n\nYou can change these settings later through Preferences in the General tab.\nAllow? ")
+            .arg(QCoreApplication::applicationName()),
+        isAlwaysOnTop(), QDialogButtonBox::Yes | QDialogButtonBox::No, false, false);
+    ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, &Factory::outlookFirstRunQueryAccepted);
+    Vorn::Sessions::SessionManagerBase* session = getSession();
+    // Yes and No both reach the features, which keep the answer.
+    if (Vorn::Controllers::OutlookCalendar* calendar = session ? session->getOutlookCalendar() : nullptr)
+        ZU_CONNECT(
+            box, &Dialogs::MessageWindow::accepted, calendar, &Vorn::Controllers::OutlookConsent::outlookQueryResponse);
+    if (Vorn::Controllers::Search::OutlookContactSearch* search
+        = session ? session->getOutlookContactSearch() : nullptr)
+        ZU_CONNECT(
+            box, &Dialogs::MessageWindow::accepted, search, &Vorn::Controllers::OutlookConsent::outlookQueryResponse);
+}
+
+void Factory::showOutlookAcceptanceDialog(bool available)
+{
+    if (!available)
+        return;
+    if (!isOutlookConsentNeeded()) {
+        emit readyToProcessOutlook();
+        return;
+    }
+    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Outlook detected"),
+        tr("Microsoft Outlook was detected in your system. %1 can include Outlook address book in your contacts "
+           "search and update your availability based on your Outlook calendar entries.\n\nPlease note that you "
+           "may be asked for additional permissions from Outlook if you proceed. These features can be enabled or "
+           "disabled later in application preferences.\nDo you want to enable these features? ")
+            .arg(QCoreApplication::applicationName()),
+        isAlwaysOnTop(), QDialogButtonBox::Yes | QDialogButtonBox::No, false, false);
+    // Yes enables the features: the box's own accepted value is its never-ask box, which it has not.
+    Vorn::Sessions::SessionManagerBase* session = getSession();
+    const QList<QPointer<Vorn::Controllers::OutlookConsent>> features
+        = {session ? session->getOutlookCalendar() : nullptr, session ? session->getOutlookContactSearch() : nullptr};
+    for (const QPointer<Vorn::Controllers::OutlookConsent>& feature : features) {
+        if (feature)
+            ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, feature.data(),
+                [feature] { feature->outlookCalendarChecked(true); });
+    }
 }
 
 } // namespace Providers

@@ -11,6 +11,9 @@ class Action;
 class ActionData;
 class Source;
 } // namespace Actions
+namespace Configuration {
+class Config;
+}
 namespace Contacts {
 class Contacts;
 class IContact;
@@ -67,6 +70,16 @@ public:
     static const int QuestionNameLength = 30;
     static QString shortenedName(const QString& name);
 
+    // Whether to ask about Outlook: a feature the configuration offers has no stored answer yet.
+    bool isOutlookConsentNeeded() const;
+    // At session start: asks for the Outlook features when an answer is missing, else says they
+    // were accepted.
+    void showOutlookFirstRunDialog();
+
+signals:
+    void readyToProcessOutlook();
+    void outlookFirstRunQueryAccepted();
+
 public slots:
     // conference: a conference contact; no contact: a new one; edit: the card opens in edit mode.
     void showContactCard(bool conference, Vorn::Contacts::IContact* c, bool edit);
@@ -76,6 +89,8 @@ public slots:
     void showContactCard();
     void contactCardClosed(QObject* card);
     void cbGroupCommunicationError(int max, bool existingSession);
+    // Outlook was found (available) while the session runs: asks to enable its features.
+    void showOutlookAcceptanceDialog(bool available);
 
     // The sending QAction carries the contact id as "CONTACT_ID" and the group id as its data.
     void addToGroupTriggered();
@@ -93,6 +108,7 @@ public slots:
 
 private:
     Vorn::Contacts::Contacts* contacts() const;
+    const Vorn::Configuration::Config* configuration() const;
     // The one contact an action applies to; null for none or several.
     static Vorn::Contacts::IContact* singleContact(Vorn::Actions::Source& source);
     void copyProperty(const Vorn::Contacts::IContact& contact, int key) const;

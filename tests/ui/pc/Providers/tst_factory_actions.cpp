@@ -10,6 +10,7 @@
 #include "libqml/components/contact_card.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "support/configured_session.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
@@ -19,6 +20,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/outlook_consent.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -62,6 +64,18 @@ MessageWindowTestAnswer::Action pressText(const QString& text)
     };
 }
 
+// A session with both Outlook features, as a desktop with Outlook would have.
+class OutlookSession : public ConfiguredSession
+{
+public:
+    explicit OutlookSession(const QString& values)
+        : ConfiguredSession(values)
+    {
+        setOutlook(
+            new Vorn::Controllers::OutlookCalendar(this), new Vorn::Controllers::Search::OutlookContactSearch(this));
+    }
+};
+
 } // namespace
 
 class TestFactoryActions : public QObject
@@ -96,6 +110,12 @@ private slots:
     void cardsCloseWithTheFactory();
     void shortenedName_data();
     void shortenedName();
+    void outlookConsentNeeded_data();
+    void outlookConsentNeeded();
+    void outlookFirstRun_data();
+    void outlookFirstRun();
+    void outlookAcceptance_data();
+    void outlookAcceptance();
 
 private:
     void start(const QString& configValues = QString());
@@ -656,6 +676,130 @@ void TestFactoryActions::shortenedName()
     QFETCH(QString, name);
     QFETCH(QString, shown);
     QCOMPARE(Providers::Factory::shortenedName(name), shown);
+}
+
+void TestFactoryActions::outlookConsentNeeded_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<bool>("needed");
+
+    const QString search = "<value id=\"180\">true</value>";
+    const QString calendar = "<value id=\"391\">true</value>";
+    const QString presence = "<value id=\"6\">true</value>";
+    QTest::newRow("nothing offered") << QString() << QStringList() << false;
+    QTest::newRow("search, no answer") << search << QStringList() << true;
+    QTest::newRow("search, answered no") << search << QStringList {"settings/outlook_search_enabled"} << false;
+    QTest::newRow("calendar without presence") << calendar << QStringList() << false;
+    QTest::newRow("calendar with presence") << calendar + presence << QStringList() << true;
+    QTest::newRow("calendar answered, search not")
+        << search + calendar + presence << QStringList {"settings/outlook_calendar_enabled"} << true;
+    QTest::newRow("both answered") << search + calendar
+            + presence << QStringList {"settings/outlook_calendar_enabled", "settings/outlook_search_enabled"}
+                                   << false;
+}
+
+void TestFactoryActions::outlookConsentNeeded()
+{
+    QFETCH(QString, config);
+    QFETCH(QStringList, stored);
+    QFETCH(bool, needed);
+
+    // Only whether a key is stored counts, not its value.
+    for (const QString& key : stored)
+        Vorn::Settings(Vorn::Settings::User).setValue(key, false);
+    OutlookSession session(config);
+    Providers::Factory factory(&session, {}, nullptr, nullptr);
+    QCOMPARE(factory.isOutlookConsentNeeded(), needed);
+}
+
+void TestFactoryActions::outlookFirstRun_data()
+{
+    QTest::addColumn<bool>("needed");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("acceptedSignals");
+    QTest::addColumn<QVariant>("storedAnswer"); // both keys; invalid: none stored
+
+    QTest::newRow("nothing to ask") << false << QString() << 1 << QVariant();
+    QTest::newRow("yes") << true << "yes" << 1 << QVariant(true);
+    QTest::newRow("no") << true << "no" << 0 << QVariant(false);
+}
+
+void TestFactoryActions::outlookFirstRun()
+{
+    QFETCH(bool, needed);
+    QFETCH(QString, answer);
+    QFETCH(int, acceptedSignals);
+    QFETCH(QVariant, storedAnswer);
+
+    OutlookSession session(needed ? "<value id=\"180\">true</value><value id=\"391\">true</value><value "
+                                    "id=\"6\">true</value>"
+                                  : QString());
+    Providers::Factory factory(&session, {}, nullptr, nullptr);
+    QSignalSpy accepted(&factory, &Providers::Factory::outlookFirstRunQueryAccepted);
+    MessageWindowTestAnswer answers;
+    if (!answer.isEmpty())
+        answers.press(answer == "yes" ? QDialogButtonBox::Yes : QDialogButtonBox::No);
+    factory.showOutlookFirstRunDialog();
+    if (!needed) {
+        QCOMPARE(accepted.count(), 1);
+        QVERIFY(answers.shown().isEmpty());
+        return;
+    }
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().first().title, QStringLiteral("Outlook integration"));
+    QVERIFY(answers.shown().first().text.contains("you need to allow Zarn to access the information in Outlook."));
+    QVERIFY(answers.shown().first().text.endsWith("\nAllow? "));
+    QTRY_VERIFY(answers.shown().first().answered);
+    QCOMPARE(accepted.count(), acceptedSignals);
+    const Vorn::Settings store(Vorn::Settings::User);
+    QCOMPARE(store.value("settings/outlook_search_enabled"), storedAnswer);
+    QCOMPARE(store.value("settings/outlook_calendar_enabled"), storedAnswer);
+    QVERIFY(!factory.isOutlookConsentNeeded());
+}
+
+void TestFactoryActions::outlookAcceptance_data()
+{
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<bool>("needed");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("readySignals");
+    QTest::addColumn<QVariant>("storedAnswer");
+
+    QTest::newRow("no Outlook") << false << true << QString() << 0 << QVariant();
+    QTest::newRow("nothing to ask") << true << false << QString() << 1 << QVariant();
+    QTest::newRow("yes enables both") << true << true << "yes" << 0 << QVariant(true);
+    QTest::newRow("no leaves them") << true << true << "no" << 0 << QVariant();
+}
+
+void TestFactoryActions::outlookAcceptance()
+{
+    QFETCH(bool, available);
+    QFETCH(bool, needed);
+    QFETCH(QString, answer);
+    QFETCH(int, readySignals);
+    QFETCH(QVariant, storedAnswer);
+
+    OutlookSession session(needed ? "<value id=\"180\">true</value><value id=\"391\">true</value><value "
+                                    "id=\"6\">true</value>"
+                                  : QString());
+    Providers::Factory factory(&session, {}, nullptr, nullptr);
+    QSignalSpy ready(&factory, &Providers::Factory::readyToProcessOutlook);
+    MessageWindowTestAnswer answers;
+    if (!answer.isEmpty())
+        answers.press(answer == "yes" ? QDialogButtonBox::Yes : QDialogButtonBox::No);
+    factory.showOutlookAcceptanceDialog(available);
+    QCOMPARE(ready.count(), readySignals);
+    QCOMPARE(answers.shown().size(), answer.isEmpty() ? 0 : 1);
+    if (!answer.isEmpty()) {
+        QCOMPARE(answers.shown().first().title, QStringLiteral("Outlook detected"));
+        QVERIFY(answers.shown().first().text.startsWith("Microsoft Outlook was detected in your system. Zarn can"));
+        QTRY_VERIFY(answers.shown().first().answered);
+    }
+    const Vorn::Settings store(Vorn::Settings::User);
+    QCOMPARE(store.value("settings/outlook_search_enabled"), storedAnswer);
+    QCOMPARE(store.value("settings/outlook_calendar_enabled"), storedAnswer);
+    QCOMPARE(session.getOutlookCalendar()->isEnabled(), storedAnswer.toBool());
 }
 
 QTEST_MAIN(TestFactoryActions)
