@@ -108,6 +108,12 @@ const Vorn::Configuration::Config* Factory::configuration() const
     return session ? session->getConfig() : nullptr;
 }
 
+void Factory::closeWithFactory(QWidget* question)
+{
+    // A question of an ended session has nothing left to act on.
+    ZU_CONNECT(this, &QObject::destroyed, question, &QWidget::close);
+}
+
 void Factory::showProfilePhotosTriggered(bool show)
 {
     m_ProfilePictureHelper->setShowProfilePictures(show);
@@ -245,6 +251,7 @@ void Factory::removeContact(IContact* contact)
         QDialogButtonBox::Yes | QDialogButtonBox::No, false, true);
     box->setFocusButton(QDialogButtonBox::No);
     box->setData(id);
+    closeWithFactory(box);
     // The answer may come after the contact, or the whole session, has gone: it names the contact
     // by id and looks it up again.
     ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, [this, id] {
@@ -321,6 +328,7 @@ void Factory::removeGroupTriggered()
     box->addButton(tr("Remove Group"), QDialogButtonBox::YesRole, true);
     box->addButton(tr("Cancel"), QDialogButtonBox::NoRole, false);
     box->setData(groupId);
+    closeWithFactory(box);
     ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, &Factory::removeGroupAccepted);
 }
 
@@ -365,6 +373,7 @@ void Factory::onActionConfirmationRequired(Action& action)
     ZU_CONNECT(box, &Dialogs::MessageWindow::messageRejected, &action, [answer] { answer(false); });
     ZU_CONNECT(box, &Dialogs::MessageWindow::closed, &action, [answer] { answer(false); });
     ZU_CONNECT(box, &QObject::destroyed, &action, [answer] { answer(false); });
+    closeWithFactory(box);
 }
 
 void Factory::cbGroupCommunicationError(int max, bool existingSession)

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+class QWidget;
+
 namespace Vorn {
 namespace Actions {
 class Action;
@@ -115,6 +117,7 @@ private:
     void removeContact(Vorn::Contacts::IContact* contact);
     void changeGroupMembership(bool member);
     int senderGroupId() const;
+    void closeWithFactory(QWidget* question);
 
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
     Vorn::Controllers::FtController* m_FtController;

@@ -351,8 +351,14 @@ void TestFactoryActions::removalAnsweredAfterTheContactOrSessionWent()
         QTest::qWait(10);
     }
     m_Sim.service->clearRequests();
-    QVERIFY(box);
-    QVERIFY(MessageWindowTestAnswer::pressButton(box, QDialogButtonBox::Yes));
+    if (gone == "contact") {
+        // The question stays with its session, and its answer finds no contact.
+        QVERIFY(box);
+        QVERIFY(MessageWindowTestAnswer::pressButton(box, QDialogButtonBox::Yes));
+    } else {
+        // A question of an ended session closes with it.
+        QTRY_VERIFY(!box);
+    }
     QTest::qWait(20);
     QVERIFY(m_Sim.service->requests(Request::RemoveContact).isEmpty());
 }
@@ -493,6 +499,8 @@ void TestFactoryActions::shareConfirmation_data()
                         << "no" << 1 << single;
     QTest::newRow("closed by the title bar") << ""
                                              << "closed" << 1 << single;
+    QTest::newRow("the session ends while it asks") << ""
+                                                    << "session ends" << 1 << single;
     QTest::newRow("several shares allowed, yes") << "<value id=\"296\">true</value>"
                                                  << "yes" << 2 << multiple;
 }
@@ -514,7 +522,7 @@ void TestFactoryActions::shareConfirmation()
         answers.press(QDialogButtonBox::Yes);
     else if (answer == "no")
         answers.press(QDialogButtonBox::No);
-    else
+    else if (answer == "closed")
         answers.closeFromTitleBar();
     Action* share = provider->getActionById(Action::ShareDesktop);
     QSignalSpy rejected(share, &Action::rejected);
@@ -523,6 +531,15 @@ void TestFactoryActions::shareConfirmation()
     QCOMPARE(answers.shown().first().title, QStringLiteral("Confirm Share"));
     QCOMPARE(answers.shown().first().text, text);
     QCOMPARE(answers.shown().first().buttons, QDialogButtonBox::Yes | QDialogButtonBox::No);
+    if (answer == "session ends") {
+        // The provider's owner outlives the factory here, as a window might for a moment.
+        m_Factory.reset();
+        QCOMPARE(rejected.count(), 1);
+        QTest::qWait(20);
+        QCOMPARE(rejected.count(), 1);
+        QCOMPARE(m_Sim.service->requests(Request::StartShare).size(), shares);
+        return;
+    }
     QTRY_VERIFY(answers.shown().first().answered);
     QTest::qWait(20);
     settle();
