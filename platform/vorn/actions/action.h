@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace Vorn {
 namespace Actions {
 
@@ -11,6 +13,11 @@ namespace Actions {
 //
 // An action is enabled until the platform disables it. trigger() does nothing while it is disabled;
 // otherwise it emits triggered(), which the provider holding it turns into its actionTriggered().
+//
+// Some actions need the user's consent first (a second desktop share): while the confirmation
+// query answers true, trigger() only emits confirmationRequired() and the action waits. The
+// answer is trigger() again (carried out) or reject() (dropped, rejected() once); either ends the
+// wait, so a late second answer does nothing.
 class Action : public QObject
 {
     Q_OBJECT
@@ -59,21 +66,33 @@ public:
 
     Action(const ActionData& data, QObject* parent);
 
+    // Calls, chats, video, sharing, conferences, transfers and the other actions that start or end
+    // communications: the communications-session controller's, not the contact manager's.
+    static bool isCommunicationAction(int id);
+
     int getId() const { return m_Data.getId(); }
     const ActionData& getActionData() const { return m_Data; }
     bool isEnabled() const { return m_Enabled; }
     void setEnabled(bool enabled);
+    // Asked at each trigger while the action does not wait for an answer; none means never.
+    void setConfirmationQuery(std::function<bool()> query) { m_ConfirmationQuery = std::move(query); }
+    bool isAwaitingConfirmation() const { return m_Awaiting; }
 
 public slots:
     void trigger();
+    void reject();
 
 signals:
     void enabledChanged();
     void triggered();
+    void confirmationRequired();
+    void rejected();
 
 private:
     ActionData m_Data;
     bool m_Enabled = true;
+    bool m_Awaiting = false;
+    std::function<bool()> m_ConfirmationQuery;
 };
 
 } // namespace Actions

@@ -2,6 +2,7 @@
 
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
+#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/sessions/session_manager_base.h"
 
 #include <QMetaEnum>
@@ -39,7 +40,11 @@ Sessions::SessionManagerBase* ActionsProviderFactory::getSession() const
 
 Provider* ActionsProviderFactory::createActionsProvider(QObject* parent, bool /*flag*/) const
 {
-    return new Provider(m_Offered, parent);
+    auto* provider = new Provider(m_Offered, parent);
+    QPointer<Controllers::CommsSessionController> controller
+        = m_Session ? m_Session->getCommsSessionController() : nullptr;
+    provider->setConfirmationQuery([controller](int id) { return controller && controller->needsConfirmation(id); });
+    return provider;
 }
 
 } // namespace Actions

@@ -20,6 +20,9 @@ class Provider;
 
 // Hands out the actions providers of one signed-in session.
 //
+// Its providers ask the session's communications-session controller whether an action must be
+// confirmed first (a second desktop share).
+//
 // The session's offer is the list of platform action ids it can carry out; a provider holds
 // actions only of ids offered when it was created. Every id of Action::Id is offered until the
 // session sets its own offer.

@@ -139,6 +139,9 @@ void Provider::rebuildActions(bool keepSameSet)
         const int id = action->getId();
         connect(action, &Action::triggered, this, [this, id] { onTriggered(id); });
         connect(action, &Action::enabledChanged, this, [this, id] { applyEnabled(id); });
+        connect(
+            action, &Action::confirmationRequired, this, [this, action] { emit actionConfirmationRequired(*action); });
+        action->setConfirmationQuery([this, id] { return m_ConfirmationQuery && m_ConfirmationQuery(id); });
     }
     beginResetModel();
     const QList<Action*> old = m_Actions;

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 
 namespace Vorn {
@@ -31,6 +33,9 @@ class Source;
 // itself) emits actionTriggered() with that action's data and the source; when the provider holds
 // no such action or it is disabled, nothing is emitted. Receivers may delete the provider from
 // inside the signal.
+//
+// An action that needs the user's consent (see Action) asks for it with actionConfirmationRequired();
+// whoever asks the user answers through the action's trigger() or reject().
 //
 // The set is also worked out when the source announces actionsChanged(); then the held actions
 // (and the model) stay as they are while the ids stay the same. The default action (Call unless
@@ -62,6 +67,9 @@ public:
     // Triggers the held default action; false when it is not held or disabled.
     Q_INVOKABLE bool triggerDefaultAction();
 
+    // Whether a trigger of that id must be confirmed first; asked at each trigger of a held action.
+    void setConfirmationQuery(std::function<bool(int id)> query) { m_ConfirmationQuery = std::move(query); }
+
     // Links the QAction's enabled state to the action of that id (see above); the link stays while
     // both live, and linking the same pair twice adds nothing.
     void linkQAction(QAction* action, int id);
@@ -74,6 +82,7 @@ public:
 
 signals:
     void actionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::Source& source);
+    void actionConfirmationRequired(Vorn::Actions::Action& action);
 
 private:
     struct Link
@@ -93,6 +102,7 @@ private:
     int m_DefaultAction = 4; // Call
     QList<Action*> m_Actions;
     QList<Link> m_Links;
+    std::function<bool(int)> m_ConfirmationQuery;
 };
 
 } // namespace Actions

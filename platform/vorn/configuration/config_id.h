@@ -33,8 +33,12 @@ enum class Id : int {
     TransferCallButton = 156,
     AddParticipantsButton = 157,
     CallParkButton = 158,
+    OutlookContactSearch = 180, // the directory search includes the Outlook address book
+    // Several desktop shares may run at once; otherwise a new share ends the running one.
+    MultipleDesktopShares = 296,
     XmppChatAndPresence = 361,
     CallFromPhone = 388, // calls placed through the user's desk phone
+    OutlookCalendar = 391, // presence follows the Outlook calendar (with presence, id 6)
     Banner = 392,
     BannerUrl = 393, // text
     BannerHeight = 394, // number of pixels

@@ -225,6 +225,13 @@ void Contacts::requestAddContact(const ContactRecord& record)
     ask(Sim::Request::AddContact, {{QStringLiteral("record"), QVariant::fromValue(record)}}, 0);
 }
 
+void Contacts::requestAddContact(const IContact& contact)
+{
+    ContactRecord record;
+    record.properties = contact.getProperties();
+    requestAddContact(record);
+}
+
 void Contacts::requestRemoveContact(int id)
 {
     ask(Sim::Request::RemoveContact, {{QStringLiteral("id"), id}}, id);
@@ -233,6 +240,34 @@ void Contacts::requestRemoveContact(int id)
 void Contacts::requestSetFavourite(int id, bool favourite)
 {
     ask(Sim::Request::SetFavourite, {{QStringLiteral("id"), id}, {QStringLiteral("favourite"), favourite}}, id);
+}
+
+void Contacts::requestGroupMembership(int id, int groupId, bool member)
+{
+    ask(member ? Sim::Request::AddToGroup : Sim::Request::RemoveFromGroup,
+        {{QStringLiteral("id"), id}, {QStringLiteral("group"), serviceGroupName(groupId)}}, id);
+}
+
+void Contacts::requestRenameGroup(int groupId, const QString& name)
+{
+    ask(Sim::Request::RenameGroup,
+        {{QStringLiteral("group"), serviceGroupName(groupId)}, {QStringLiteral("name"), name}}, 0);
+}
+
+void Contacts::requestRemoveGroup(int groupId)
+{
+    ask(Sim::Request::RemoveGroup, {{QStringLiteral("group"), serviceGroupName(groupId)}}, 0);
+}
+
+QString Contacts::serviceGroupName(int groupId) const
+{
+    const IGroup* group = getGroup(groupId);
+    return group && !group->isSpecial() ? group->getName() : QString();
+}
+
+void Contacts::requestSubscription(int id, bool subscribed)
+{
+    ask(Sim::Request::SetSubscription, {{QStringLiteral("id"), id}, {QStringLiteral("subscribed"), subscribed}}, id);
 }
 
 void Contacts::ask(Sim::Request::Kind kind, const QVariantMap& payload, int contactId)

@@ -97,8 +97,16 @@ public:
     void setRequestChannel(Vorn::Sessions::RequestChannel* channel);
     // The record's id is ignored: the service gives the new contact its id.
     void requestAddContact(const ContactRecord& record);
+    // The contact's properties as a new contact of the list.
+    void requestAddContact(const IContact& contact);
     Q_INVOKABLE void requestRemoveContact(int id);
     Q_INVOKABLE void requestSetFavourite(int id, bool favourite);
+    // Groups go by id here and by name to the service; a special group is no group of the service's.
+    Q_INVOKABLE void requestGroupMembership(int id, int groupId, bool member);
+    Q_INVOKABLE void requestRenameGroup(int groupId, const QString& name);
+    Q_INVOKABLE void requestRemoveGroup(int groupId);
+    // Starts or ends the subscription to the contact's presence.
+    Q_INVOKABLE void requestSubscription(int id, bool subscribed);
 
     // The service's changes to the list. updateContact adds a contact of an unknown id.
     void updateContact(const ContactRecord& record);
@@ -118,11 +126,13 @@ signals:
     void groupRemoved(Vorn::Contacts::IGroup* group);
     // Which contacts or groups a list shows may have changed (also a group opened or closed).
     void listChanged();
-    // The service refused a request of the user; contactId is 0 for an added contact.
+    // The service refused a request of the user; contactId is 0 for an added contact and for a group.
     void requestFailed(Vorn::Sim::Request::Kind kind, int contactId, const Vorn::Sim::RequestError& error);
 
 private:
     void ask(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, int contactId);
+    // The name the service knows the group by; empty for a special or unknown group.
+    QString serviceGroupName(int groupId) const;
     IContact* makeStoredContact(const ContactRecord& record);
     IContact* findSearchCopy(const IContact* contact) const;
     void apply(IContact* contact, const ContactRecord& record);

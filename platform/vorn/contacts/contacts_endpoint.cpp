@@ -56,6 +56,11 @@ void ContactsEndpoint::attach(Sim::Connection* connection)
             m_Contacts->addGroup(name);
     });
     ZU_CONNECT(connection, &Sim::Connection::groupRemoved, this, &ContactsEndpoint::onGroupRemoved);
+    ZU_CONNECT(connection, &Sim::Connection::groupRenamed, this, [this](const QString& name, const QString& newName) {
+        IGroup* group = m_Contacts ? m_Contacts->getGroupByName(name) : nullptr;
+        if (group && !group->isSpecial())
+            group->setName(newName);
+    });
 }
 
 void ContactsEndpoint::onGroupRemoved(const QString& name)

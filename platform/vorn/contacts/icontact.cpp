@@ -72,12 +72,17 @@ void IContact::setProperties(const QMap<int, QVariant>& properties)
 
 QString IContact::getCallableNumber() const
 {
+    const int key = callableNumberKey();
+    return key ? m_Properties.value(key).toString() : QString();
+}
+
+int IContact::callableNumberKey() const
+{
     for (int key : Properties::phoneKeys()) {
-        const QString number = m_Properties.value(key).toString();
-        if (!number.isEmpty())
-            return number;
+        if (!m_Properties.value(key).toString().isEmpty())
+            return key;
     }
-    return QString();
+    return 0;
 }
 
 void IContact::setTemporary(bool temporary)
@@ -93,28 +98,49 @@ void IContact::setListState(bool favourite, bool executive, const QSet<int>& gro
 {
     if (favourite == m_Favourite && executive == m_Executive && groupIds == m_GroupIds)
         return;
+    const bool offerChanges = favourite != m_Favourite;
     m_Favourite = favourite;
     m_Executive = executive;
     m_GroupIds = groupIds;
     emit listStateChanged();
+    if (offerChanges)
+        emit actionsChanged();
 }
 
 QList<Actions::ActionData> IContact::getActions() const
 {
-    QList<Actions::ActionData> actions;
+    using Actions::Action;
+    using Actions::ActionData;
+    QList<ActionData> actions;
     const bool hasJid = !getJid().isEmpty();
     const bool hasNumber = !getCallableNumber().isEmpty();
     if (hasJid)
-        actions.append(Actions::ActionData(Actions::Action::Chat));
+        actions.append(ActionData(Action::Chat));
     if (hasJid || hasNumber) {
-        actions.append(Actions::ActionData(Actions::Action::Call));
-        actions.append(Actions::ActionData(Actions::Action::CallFromPhone));
-        actions.append(Actions::ActionData(Actions::Action::VideoCall));
+        actions.append(ActionData(Action::Call));
+        actions.append(ActionData(Action::CallFromPhone));
+        actions.append(ActionData(Action::VideoCall));
     }
-    actions.append(Actions::ActionData(Actions::Action::ViewProfile));
-    if (!m_Temporary)
-        actions.append(Actions::ActionData(Actions::Action::EditProfile));
+    if (hasJid)
+        actions.append(ActionData(Action::ShareDesktop));
+    if (hasNumber)
+        actions.append(ActionData(Action::CopyPhoneNumber, callableNumberKey()));
+    actions.append(ActionData(Action::ViewProfile));
+    if (m_Temporary) {
+        actions.append(ActionData(Action::AddContact));
+        return actions;
+    }
+    actions.append(ActionData(Action::EditProfile));
+    actions.append(ActionData(m_Favourite ? Action::RemoveFromFavorites : Action::SetAsFavorite));
+    if (hasJid)
+        actions.append(ActionData(isSubscribed() ? Action::Unsubscribe : Action::Subscribe));
+    actions.append(ActionData(Action::DeleteContact));
     return actions;
+}
+
+bool IContact::isSubscribed() const
+{
+    return m_Presence && m_Presence->getInternalPresence() != Presence::PresenceData::Unknown;
 }
 
 void IContact::updatePresenceObject()
@@ -123,7 +149,15 @@ void IContact::updatePresenceObject()
         delete m_Presence;
     } else if (!m_Presence) {
         m_Presence = new Presence::PresenceData(this);
+        // Subscribe and Unsubscribe follow whether the presence is known.
+        connect(m_Presence, &Presence::PresenceData::presenceStateChanged, this, [this] {
+            if (isSubscribed() == m_Subscribed)
+                return;
+            m_Subscribed = isSubscribed();
+            emit actionsChanged();
+        });
     }
+    m_Subscribed = isSubscribed();
 }
 
 } // namespace Contacts

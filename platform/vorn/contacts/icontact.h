@@ -49,8 +49,9 @@ public:
     void setPropertyValue(int key, const QVariant& value);
     // Replaces every property.
     void setProperties(const QMap<int, QVariant>& properties);
-    // The first telephone number it has (see Properties::phoneKeys()).
+    // The first telephone number it has (see Properties::phoneKeys()), and its key (0 for none).
     QString getCallableNumber() const;
+    int callableNumberKey() const;
 
     bool isTemporary() const { return m_Temporary; }
     void setTemporary(bool temporary);
@@ -58,6 +59,8 @@ public:
     // Null while the contact has no IM address: presence comes with one.
     Vorn::Presence::PresenceData* getPresence() const { return m_Presence; }
     bool isOnline() const { return m_Presence && m_Presence->isOnline(); }
+    // Whether the user hears its presence: it has one and the state is known.
+    bool isSubscribed() const;
 
     // Its place in the user's list, kept by the contacts manager.
     bool isFavourite() const { return m_Favourite; }
@@ -66,7 +69,10 @@ public:
     bool isInGroup(int groupId) const { return m_GroupIds.contains(groupId); }
     void setListState(bool favourite, bool executive, const QSet<int>& groupIds);
 
-    // Chat with an IM address; the call actions with a number or an IM address; the profile always.
+    // Chat and Share Desktop with an IM address; the call actions with a number or an IM address;
+    // Copy Phone Number (of the callable number's key) with a number; the profile always; Add Contact
+    // for a temporary contact; for a stored one Edit Profile, the favourite action that applies,
+    // Subscribe or Unsubscribe (with an IM address, by isSubscribed()) and Delete Contact.
     QList<Vorn::Actions::ActionData> getActions() const override;
     int getSourceType() const override { return kSourceType; }
 
@@ -89,6 +95,7 @@ private:
     bool m_Executive = false;
     QSet<int> m_GroupIds;
     QPointer<Vorn::Presence::PresenceData> m_Presence;
+    bool m_Subscribed = false;
 };
 
 } // namespace Contacts

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "vorn/sim/request.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 namespace Vorn {
+namespace Actions {
+class ActionData;
+class Source;
+} // namespace Actions
 namespace Sessions {
 class RequestChannel;
 }
@@ -16,13 +23,35 @@ class CommunicationSession;
 // Starts and changes the session's communications (calls, chats, video, sharing, conferences,
 // transfers) by asking the service over the session's request channel. One per session, a child
 // of it.
+//
+// It receives every triggered action of every provider (after the provider factory) and carries out
+// the communication actions (Actions::Action::isCommunicationAction); it ignores the others. The
+// parties are the addresses of the source's contacts, history entries and sessions: IM addresses
+// for chats, shares and rooms, else the first telephone number, else the IM address. A source with
+// none starts nothing. More than groupLimit() parties start nothing and report
+// groupCommunicationError(limit, false).
+//
+// A desktop share needs the user's consent while another share runs (needsConfirmation).
 class CommsSessionController : public QObject
 {
     Q_OBJECT
 public:
+    static const int kDefaultGroupLimit = 10;
+
     CommsSessionController(Sessions::RequestChannel* requests, QObject* parent);
 
-    Sessions::RequestChannel* getRequestChannel() const { return m_Requests; }
+    Sessions::RequestChannel* getRequestChannel() const;
+
+    int groupLimit() const { return m_GroupLimit; }
+    void setGroupLimit(int limit) { m_GroupLimit = limit; }
+    // Whether a share the service accepted runs; the communications themselves are not tracked
+    // yet, so it stays true for the session once one started.
+    bool isSharing() const { return m_Sharing; }
+    // Whether a trigger of the action must be confirmed by the user first.
+    bool needsConfirmation(int actionId) const;
+
+    // The request an action sends, or SignIn (no request) for an action it does not carry out.
+    static Vorn::Sim::Request::Kind requestKind(int actionId);
 
     // The communications under way, in creation order.
     const QList<CommunicationSession*>& commsList() const { return m_Sessions; }
@@ -40,7 +69,15 @@ public:
     // The session's chat ends once the service agrees.
     void closeChat(CommunicationSession* session);
 
+public slots:
+    void actionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::Source& source);
+
 signals:
+    // Too many parties: max is the limit, existingSession whether they were to join a running one.
+    void groupCommunicationError(int max, bool existingSession);
+    // The service accepted a communication the user asked for (kind: Sim::Request::Kind).
+    void communicationAccepted(int kind, int sessionId);
+    void communicationFailed(int kind, const Vorn::Sim::RequestError& error);
     void sessionCreated(Vorn::Controllers::CommunicationSession* session, bool incoming);
     // A communication asks for a page of the preferences (0 to 5).
     void preferenceActivated(int tab);
@@ -48,10 +85,14 @@ signals:
     void preferencesChanged();
 
 private:
+    static QStringList partiesOf(const Vorn::Actions::Source& source, bool imOnly);
+    void send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload);
     void forget(QObject* session);
 
     QPointer<Sessions::RequestChannel> m_Requests;
     QList<CommunicationSession*> m_Sessions;
+    int m_GroupLimit = kDefaultGroupLimit;
+    bool m_Sharing = false;
 };
 
 } // namespace Controllers

@@ -19,7 +19,11 @@ class Contacts;
 }
 namespace Controllers {
 class CommsSessionController;
+class OutlookCalendar;
+namespace Search {
+class OutlookContactSearch;
 }
+} // namespace Controllers
 
 namespace Sessions {
 
@@ -95,6 +99,9 @@ public:
     Vorn::Controllers::CommsSessionController* getCommsSessionController() const { return m_CommsController; }
     // The guest invitations of the user's My Room; null when the session offers no guest access.
     Vorn::MyRoom::GuestHandler* guestHandler() const { return m_GuestHandler; }
+    // The Outlook features; null where there is no Outlook (always, on the desktops we run on).
+    Vorn::Controllers::OutlookCalendar* getOutlookCalendar() const { return m_OutlookCalendar; }
+    Vorn::Controllers::Search::OutlookContactSearch* getOutlookContactSearch() const { return m_OutlookSearch; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -137,6 +144,12 @@ protected:
         m_CommsController = controller;
     }
     void setGuestHandler(Vorn::MyRoom::GuestHandler* handler) { m_GuestHandler = handler; }
+    void setOutlook(
+        Vorn::Controllers::OutlookCalendar* calendar, Vorn::Controllers::Search::OutlookContactSearch* search)
+    {
+        m_OutlookCalendar = calendar;
+        m_OutlookSearch = search;
+    }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected() { m_Connected = false; }
     QList<SubSession*> subSessions() const;
@@ -153,6 +166,8 @@ private:
     RequestChannel* m_Requests = nullptr; // a child of the session
     Vorn::Controllers::CommsSessionController* m_CommsController = nullptr; // a child of the session
     QPointer<Vorn::MyRoom::GuestHandler> m_GuestHandler;
+    Vorn::Controllers::OutlookCalendar* m_OutlookCalendar = nullptr; // children of the session
+    Vorn::Controllers::Search::OutlookContactSearch* m_OutlookSearch = nullptr;
 };
 
 } // namespace Sessions

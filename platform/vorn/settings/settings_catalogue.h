@@ -41,6 +41,12 @@ struct SettingsCatalogue
     static constexpr BoolSetting OwnPresenceExpanded {"mainWindow/ownPresenceExpanded", Settings::User, false};
     // The platform action id of the default call type; 4 is Call.
     static constexpr IntSetting DefaultCallAction {"settings/defaultCallAction", Settings::User, 4};
+    // Whether to ask before removing a contact or a group.
+    static constexpr BoolSetting ConfirmRemoveContact {"settings/confirmations/removeContact", Settings::User, true};
+    static constexpr BoolSetting ConfirmRemoveGroup {"settings/confirmations/removeGroup", Settings::User, true};
+    // The user's answers about the Outlook features; whether a key is stored tells whether to ask.
+    static constexpr BoolSetting OutlookSearchEnabled {"settings/outlook_search_enabled", Settings::User, false};
+    static constexpr BoolSetting OutlookCalendarEnabled {"settings/outlook_calendar_enabled", Settings::User, false};
 
     // The data directory's settings, shared by every user of it.
     // A language code; some readers fall back to "en", the start-up chooses one itself.

@@ -73,6 +73,7 @@ signals:
     void contactRemoved(int id);
     void groupAdded(const QString& name);
     void groupRemoved(const QString& name);
+    void groupRenamed(const QString& name, const QString& newName);
     // Presence domain: a contact's presence changed; id 0 is the user's own.
     void presenceChanged(int contactId, int state, const QString& statusText);
     // History domain.

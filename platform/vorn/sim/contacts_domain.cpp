@@ -28,7 +28,8 @@ ContactsDomain::ContactsDomain(Service& service)
 
 QList<Request::Kind> ContactsDomain::kinds() const
 {
-    return {Request::AddContact, Request::RemoveContact, Request::SetFavourite};
+    return {Request::AddContact, Request::RemoveContact, Request::SetFavourite, Request::AddToGroup,
+        Request::RemoveFromGroup, Request::RenameGroup, Request::RemoveGroup};
 }
 
 bool ContactsDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
@@ -56,6 +57,10 @@ bool ContactsDomain::readAccount(const QString& user, const QJsonObject& account
         }
         nextId = qMax(nextId, contact->id + 1);
         data.contacts.append(*contact);
+        for (const QString& group : qAsConst(contact->groups)) {
+            if (!data.groups.contains(group))
+                data.groups.append(group);
+        }
     }
     m_Users.insert(user, data);
     return true;
@@ -64,6 +69,7 @@ bool ContactsDomain::readAccount(const QString& user, const QJsonObject& account
 Domain::Answer ContactsDomain::handle(const QString& user, const Request& request)
 {
     const int id = request.payload.value(QStringLiteral("id")).toInt();
+    const QString group = request.payload.value(QStringLiteral("group")).toString();
     switch (request.kind) {
     case Request::AddContact: {
         ContactRecord record = request.payload.value(QStringLiteral("record")).value<ContactRecord>();
@@ -86,6 +92,23 @@ Domain::Answer ContactsDomain::handle(const QString& user, const Request& reques
         updateContact(user, changed);
         return {id, RequestError()};
     }
+    case Request::AddToGroup:
+    case Request::RemoveFromGroup:
+        if (!setInGroup(user, id, group, request.kind == Request::AddToGroup))
+            return {QVariant(), RequestError(RequestError::NotFound)};
+        return {id, RequestError()};
+    case Request::RenameGroup: {
+        const QString newName = request.payload.value(QStringLiteral("name")).toString();
+        if (!of(user).groups.contains(group))
+            return {QVariant(), RequestError(RequestError::NotFound)};
+        if (!renameGroup(user, group, newName))
+            return {QVariant(), RequestError(RequestError::Refused)};
+        return {newName, RequestError()};
+    }
+    case Request::RemoveGroup:
+        if (!removeGroup(user, group))
+            return {QVariant(), RequestError(RequestError::NotFound)};
+        return {group, RequestError()};
     default:
         return Domain::handle(user, request);
     }
@@ -179,6 +202,42 @@ bool ContactsDomain::removeGroup(const QString& user, const QString& group)
         }
     }
     return true;
+}
+
+bool ContactsDomain::renameGroup(const QString& user, const QString& group, const QString& newName)
+{
+    const QString name = accountUser(user);
+    auto data = m_Users.find(name);
+    if (data == m_Users.end() || newName.isEmpty() || data->groups.contains(newName))
+        return false;
+    const int index = data->groups.indexOf(group);
+    if (index == -1)
+        return false;
+    data->groups[index] = newName;
+    tell(name, [group, newName](Connection* connection) { emit connection->groupRenamed(group, newName); });
+    for (const ContactRecord& contact : data->contacts) {
+        if (contact.groups.contains(group)) {
+            ContactRecord changed = contact;
+            changed.groups[changed.groups.indexOf(group)] = newName;
+            updateContact(name, changed);
+        }
+    }
+    return true;
+}
+
+bool ContactsDomain::setInGroup(const QString& user, int contactId, const QString& group, bool member)
+{
+    ContactRecord* record = find(user, contactId);
+    if (!record || !of(user).groups.contains(group))
+        return false;
+    if (record->groups.contains(group) == member)
+        return true;
+    ContactRecord changed = *record;
+    if (member)
+        changed.groups.append(group);
+    else
+        changed.groups.removeAll(group);
+    return updateContact(user, changed);
 }
 
 } // namespace Sim

@@ -18,7 +18,9 @@ namespace Sim {
 //                                       not listed above are added after them
 //
 // Requests: AddContact (a record; it gets the next free id, its groups are added), RemoveContact
-// and SetFavourite (NotFound for an unknown id). Each change goes to every signed-in connection of
+// and SetFavourite (NotFound for an unknown id); AddToGroup and RemoveFromGroup (NotFound for an
+// unknown contact or group), RenameGroup (NotFound for an unknown group, Refused for an empty name
+// or one taken) and RemoveGroup (NotFound for an unknown group). Each change goes to every signed-in connection of
 // the user (Connection::contactUpdated, contactRemoved, groupAdded, groupRemoved), just before
 // the answer, so that the asking client changes its list only as the service says.
 class ContactsDomain : public Domain
@@ -53,6 +55,10 @@ public:
     bool addGroup(const QString& user, const QString& name);
     // Its contacts stay in the list, outside the group.
     bool removeGroup(const QString& user, const QString& name);
+    // The group keeps its place and its contacts; false also for an empty or taken new name.
+    bool renameGroup(const QString& user, const QString& name, const QString& newName);
+    // False for an unknown contact or group; true when the contact is already (or no longer) in it.
+    bool setInGroup(const QString& user, int contactId, const QString& group, bool member);
 
 private:
     QHash<QString, UserContacts> m_Users; // by account user

@@ -1,5 +1,6 @@
 #include "vorn/sim/presence_domain.h"
 
+#include "vorn/presence/presence_data.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/fixture_records.h"
 #include "vorn/sim/service.h"
@@ -24,7 +25,7 @@ PresenceDomain::PresenceDomain(Service& service)
 
 QList<Request::Kind> PresenceDomain::kinds() const
 {
-    return {Request::PublishPresence};
+    return {Request::PublishPresence, Request::SetSubscription};
 }
 
 bool PresenceDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
@@ -45,12 +46,28 @@ bool PresenceDomain::readAccount(const QString& user, const QJsonObject& account
 
 Domain::Answer PresenceDomain::handle(const QString& user, const Request& request)
 {
+    if (request.kind == Request::SetSubscription)
+        return handleSubscription(user, request);
     if (request.kind != Request::PublishPresence)
         return Domain::handle(user, request);
     const int state = request.payload.value(QStringLiteral("state"), -1).toInt();
     if (!setOwnPresence(user, state, own(user).statusText))
         return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no such presence state"))};
     return {state, RequestError()};
+}
+
+Domain::Answer PresenceDomain::handleSubscription(const QString& user, const Request& request)
+{
+    const int id = request.payload.value(QStringLiteral("id")).toInt();
+    const Contacts::ContactRecord* record = id > 0 ? service().contacts().find(user, id) : nullptr;
+    if (!record)
+        return {QVariant(), RequestError(RequestError::NotFound)};
+    const bool subscribed = request.payload.value(QStringLiteral("subscribed")).toBool();
+    if (!subscribed)
+        setPresence(user, id, Presence::PresenceData::Unknown);
+    else if (record->presenceState == Presence::PresenceData::Unknown)
+        setPresence(user, id, Presence::PresenceData::Pending);
+    return {id, RequestError()};
 }
 
 void PresenceDomain::fillSignIn(const QString& user, SignInResult& result) const

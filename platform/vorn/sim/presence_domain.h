@@ -16,8 +16,10 @@ namespace Sim {
 // are read with the contact (see Service).
 //
 // Requests: PublishPresence (state 0 to 20, Refused otherwise) sets the user's own state and keeps
-// the status text. Every change, published or made by a test, goes to the user's signed-in
-// connections as Connection::presenceChanged (contact id 0 for the user's own).
+// the status text. SetSubscription (NotFound for an unknown contact) starts or ends the user's
+// subscription to a contact's presence: ending it makes the presence unknown (0), starting it makes
+// an unknown presence pending (1) until the contact publishes. Every change, published or made by a test, goes to the
+// user's signed-in connections as Connection::presenceChanged (contact id 0 for the user's own).
 class PresenceDomain : public Domain
 {
 public:
@@ -44,6 +46,8 @@ public:
     bool setOwnPresence(const QString& user, int state, const QString& statusText);
 
 private:
+    Answer handleSubscription(const QString& user, const Request& request);
+
     QHash<QString, Own> m_Own; // by account user
 };
 

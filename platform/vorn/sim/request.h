@@ -25,9 +25,25 @@ public:
         AddContact = 20, // payload: record (ContactRecord, id 0); result: the new contact's id (int)
         RemoveContact = 21, // payload: id; result: the id
         SetFavourite = 22, // payload: id, favourite (bool); result: the id
+        AddToGroup = 23, // payload: id, group (name); result: the id
+        RemoveFromGroup = 24, // payload: id, group (name); result: the id
+        RenameGroup = 25, // payload: group (name), name (the new one); result: the new name
+        RemoveGroup = 26, // payload: group (name); result: the name
+        // presence subscriptions
+        SetSubscription = 11, // payload: id, subscribed (bool); result: the id
+        // communications; payload addresses: the other parties' IM addresses or numbers (QStringList)
+        StartCall = 40, // payload: addresses, media ("audio", "video", "deskphone"); result: session id (int)
+        StartChat = 41, // payload: addresses; result: session id
+        StartShare = 42, // payload: addresses; result: session id
+        StartConference = 43, // payload: addresses; result: session id
+        // payload: addresses (the one target), or session, address and toSession (int, 0 none) for a
+        // communication under way; result: session id
+        TransferCall = 44,
+        EndCommunications = 45, // payload: media ("calls", "chats"); result: how many ended (int)
+        JoinRoom = 46, // payload: addresses (the room's address); result: session id
+        PullCall = 47, // payload: addresses (the party of the call to take over); result: session id
         // communications under way
         AddParticipants = 60, // payload: session (int), contactIds (list of int), uri; result: the session
-        TransferCall = 61, // payload: session, address, toSession (int, 0 none); result: the session
         CloseChat = 62, // payload: session; result: the session
     };
     Q_ENUM(Kind)

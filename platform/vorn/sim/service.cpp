@@ -24,14 +24,14 @@ Service::Domains::Domains(Service& service)
     , contacts(std::make_unique<ContactsDomain>(service))
     , presence(std::make_unique<PresenceDomain>(service))
     , history(std::make_unique<HistoryDomain>(service))
-    , comms(std::make_unique<CommsDomain>(service))
+    , communications(std::make_unique<CommunicationsDomain>(service))
 {
 }
 
 // In the order they fill a sign-in result: the session first, presence after contacts.
 QList<Domain*> Service::Domains::all() const
 {
-    return {sessions.get(), contacts.get(), presence.get(), history.get(), comms.get()};
+    return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get()};
 }
 
 Service::Service(QObject* parent)

@@ -2,7 +2,7 @@
 
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/account.h"
-#include "vorn/sim/comms_domain.h"
+#include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/history_domain.h"
@@ -27,7 +27,7 @@ namespace Sim {
 
 // The simulated service: one in-process server on the GUI thread that the platform's sessions
 // talk to through Connections. It is a facade over its domains (sessions(), contacts(),
-// presence(), history(); see Domain for adding one), and keeps what is common to them: the
+// presence(), history(), communications(); see Domain for adding one), and keeps what is common to them: the
 // connections, the request path and its test controls.
 //
 // The request path: a client sends a request (Request: kind, payload, id) on its connection; the
@@ -127,7 +127,7 @@ public:
     ContactsDomain& contacts() const { return *m_Domains.contacts; }
     PresenceDomain& presence() const { return *m_Domains.presence; }
     HistoryDomain& history() const { return *m_Domains.history; }
-    CommsDomain& comms() const { return *m_Domains.comms; }
+    CommunicationsDomain& communications() const { return *m_Domains.communications; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -204,7 +204,7 @@ private:
         std::unique_ptr<ContactsDomain> contacts;
         std::unique_ptr<PresenceDomain> presence;
         std::unique_ptr<HistoryDomain> history;
-        std::unique_ptr<CommsDomain> comms;
+        std::unique_ptr<CommunicationsDomain> communications;
     };
     struct HeldRequest
     {

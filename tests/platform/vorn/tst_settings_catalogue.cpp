@@ -43,6 +43,10 @@ QList<Expected> expectedKeys()
         {key("mainWindow/alwaysontop"), Settings::User, false},
         {key("mainWindow/ownPresenceExpanded"), Settings::User, false},
         {key("settings/defaultCallAction"), Settings::User, 4},
+        {key("settings/confirmations/removeContact"), Settings::User, true},
+        {key("settings/confirmations/removeGroup"), Settings::User, true},
+        {key("settings/outlook_search_enabled"), Settings::User, false},
+        {key("settings/outlook_calendar_enabled"), Settings::User, false},
 
         {key("settings/language/active"), Settings::Data, none},
         {key("settings/themes/active"), Settings::Data, none},

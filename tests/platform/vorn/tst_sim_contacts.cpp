@@ -1,10 +1,12 @@
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "vorn/actions/action.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/roles.h"
+#include "vorn/presence/presence_data.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sim/service.h"
 #include "vorn/utils/credentials/user_credentials.h"
@@ -41,6 +43,22 @@ const QByteArray kFixture = SimFixtures::json(
     "     'incoming': false, 'duration': 5}"
     "  ]}]}");
 
+// Each of the user's groups as "name:member ids", in list order.
+QStringList groupState(const Contacts* contacts)
+{
+    QStringList result;
+    for (const Vorn::Contacts::IGroup* group : contacts->getGroups()) {
+        if (group->isSpecial())
+            continue;
+        QStringList members;
+        for (const IContact* contact : contacts->getContacts())
+            if (contacts->isInGroup(contact, group))
+                members.append(QString::number(contact->getId()));
+        result.append(group->getName() + ":" + members.join(','));
+    }
+    return result;
+}
+
 QStringList names(const QAbstractItemModel* model)
 {
     QStringList result;
@@ -75,6 +93,9 @@ private slots:
     void contactRemovedByTheUserStaysRemovedAcrossReconnection();
     void ownPresencePublishedAndChangedElsewhere();
     void refusedPublishKeepsTheOwnPresence();
+    void groupRequestsChangeTheGroupsThroughTheService_data();
+    void groupRequestsChangeTheGroupsThroughTheService();
+    void subscriptionFollowsTheService();
 
 private:
     void signIn();
@@ -100,7 +121,8 @@ void TestSimContacts::signIn()
 void TestSimContacts::loadsContactsAndHistory()
 {
     const Vorn::Sim::Account account = *m_Sim.service->account(QStringLiteral("alice@example.net"));
-    QCOMPARE(account.groups, (QStringList {"Team", "Family"}));
+    // "Band" is named by a contact only: it follows the listed groups.
+    QCOMPARE(account.groups, (QStringList {"Team", "Family", "Band"}));
     QCOMPARE(account.presenceState, 11);
     QCOMPARE(account.contacts.size(), 3);
     const ContactRecord ada = account.contacts.at(0);
@@ -486,6 +508,112 @@ void TestSimContacts::refusedPublishKeepsTheOwnPresence()
     QTest::qWait(50);
     QCOMPARE(own->getInternalPresence(), 11);
     QCOMPARE(m_Sim.service->presence().own(QStringLiteral("alice@example.net")).state, 11);
+}
+
+void TestSimContacts::groupRequestsChangeTheGroupsThroughTheService_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("error"); // RequestError::Code; NoError: the change arrives
+
+    const QStringList before {"Team:1", "Family:", "Band:10"};
+    QTest::newRow("add to a group") << "add"
+                                    << "Family" << QStringList {"Team:1", "Family:10", "Band:10"}
+                                    << int(Vorn::Sim::RequestError::NoError);
+    QTest::newRow("remove from a group") << "remove"
+                                         << "Band" << QStringList {"Team:1", "Family:", "Band:"}
+                                         << int(Vorn::Sim::RequestError::NoError);
+    QTest::newRow("rename") << "rename"
+                            << "Band" << QStringList {"Team:1", "Family:", "Crew:10"}
+                            << int(Vorn::Sim::RequestError::NoError);
+    QTest::newRow("remove the group") << "removeGroup"
+                                      << "Band" << QStringList {"Team:1", "Family:"}
+                                      << int(Vorn::Sim::RequestError::NoError);
+    QTest::newRow("rename to a name taken") << "renameTaken"
+                                            << "Band" << before << int(Vorn::Sim::RequestError::Refused);
+    QTest::newRow("add to favourites, no group of the service")
+        << "add"
+        << "favourites" << before << int(Vorn::Sim::RequestError::NotFound);
+    QTest::newRow("remove favourites, no group of the service")
+        << "removeGroup"
+        << "favourites" << before << int(Vorn::Sim::RequestError::NotFound);
+}
+
+void TestSimContacts::groupRequestsChangeTheGroupsThroughTheService()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, group);
+    QFETCH(QStringList, expected);
+    QFETCH(int, error);
+
+    signIn();
+    Contacts* contacts = m_Sim.session->contactsManager().data();
+    QSignalSpy failed(contacts, &Contacts::requestFailed);
+    const QPointer<Vorn::Contacts::IGroup> band = contacts->getGroupByName(QStringLiteral("Band"));
+    const int groupId
+        = group == "favourites" ? int(Vorn::Contacts::IGroup::FavouritesId) : contacts->getGroupByName(group)->getId();
+    if (operation == "add")
+        contacts->requestGroupMembership(10, groupId, true);
+    else if (operation == "remove")
+        contacts->requestGroupMembership(10, groupId, false);
+    else if (operation == "rename")
+        contacts->requestRenameGroup(groupId, QStringLiteral("Crew"));
+    else if (operation == "renameTaken")
+        contacts->requestRenameGroup(groupId, QStringLiteral("Team"));
+    else
+        contacts->requestRemoveGroup(groupId);
+
+    if (error == Vorn::Sim::RequestError::NoError) {
+        QTRY_COMPARE(groupState(contacts), expected);
+        QCOMPARE(failed.count(), 0);
+    } else {
+        QVERIFY(failed.wait());
+        QCOMPARE(int(failed.first().at(2).value<Vorn::Sim::RequestError>().code), error);
+        QCOMPARE(groupState(contacts), expected);
+    }
+    // A renamed group stays the same object, so that a list keeps its row.
+    if (operation == "rename")
+        QCOMPARE(contacts->getGroupByName(QStringLiteral("Crew")), band.data());
+    QStringList held;
+    for (const QString& name : m_Sim.service->contacts().of(QStringLiteral("alice@example.net")).groups)
+        held.append(name);
+    QCOMPARE(held.size(), expected.size());
+}
+
+void TestSimContacts::subscriptionFollowsTheService()
+{
+    using Vorn::Actions::Action;
+    using Vorn::Actions::ActionData;
+    signIn();
+    Contacts* contacts = m_Sim.session->contactsManager().data();
+    IContact* ada = contacts->getContact(1);
+    QVERIFY(ada->isSubscribed());
+    QVERIFY(ada->getActions().contains(ActionData(Action::Unsubscribe)));
+    QSignalSpy offer(ada, &IContact::actionsChanged);
+
+    contacts->requestSubscription(1, false);
+    QTRY_COMPARE(ada->getPresence()->getInternalPresence(), int(Vorn::Presence::PresenceData::Unknown));
+    QVERIFY(!ada->isSubscribed());
+    QVERIFY(ada->getActions().contains(ActionData(Action::Subscribe)));
+    QVERIFY(!ada->getActions().contains(ActionData(Action::Unsubscribe)));
+    QCOMPARE(offer.count(), 1);
+
+    contacts->requestSubscription(1, true);
+    QTRY_COMPARE(ada->getPresence()->getInternalPresence(), int(Vorn::Presence::PresenceData::Pending));
+    QVERIFY(ada->getActions().contains(ActionData(Action::Unsubscribe)));
+    QCOMPARE(offer.count(), 2);
+
+    const QList<Vorn::Sim::Request> asked = m_Sim.service->requests(Vorn::Sim::Request::SetSubscription);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.first().payload.value("subscribed").toBool(), false);
+    QCOMPARE(asked.last().payload.value("id").toInt(), 1);
+
+    // A contact the service does not hold.
+    QSignalSpy failed(contacts, &Contacts::requestFailed);
+    contacts->requestSubscription(77, true);
+    QVERIFY(failed.wait());
+    QCOMPARE(failed.first().at(2).value<Vorn::Sim::RequestError>().code, Vorn::Sim::RequestError::NotFound);
 }
 
 QTEST_GUILESS_MAIN(TestSimContacts)

@@ -1,13 +1,48 @@
 #include "Providers/factory.h"
 
+#include "Dialogs/message_window.h"
 #include "Providers/config_xml.h"
+#include "Providers/contact_cards.h"
 #include "Providers/profile_picture_helper.h"
+#include "Utils/aggregation_enabler.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/window_manager.h"
+#include "Widgets/group_name_input.h"
+#include "libqml/components/contact_card.h"
+#include "libqml/components/main_window.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
+#include "vorn/configuration/config.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/outlook_consent.h"
+#include "vorn/models/timeline_entry.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
+#include "zu/core/logging/logging.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+
+#include <memory>
 
 namespace Providers {
+
+using Vorn::Actions::Action;
+using Vorn::Contacts::IContact;
+
+namespace {
+
+// The address a log line names a contact by: never its display name.
+QString logAddress(const IContact& contact)
+{
+    return contact.getJid().isEmpty() ? contact.getCallableNumber() : contact.getJid();
+}
+
+} // namespace
 
 Factory::Factory(Vorn::Sessions::SessionManagerBase* session,
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> contacts, Utils::CommunicationsWindowManager* windowManager,
@@ -18,12 +53,36 @@ Factory::Factory(Vorn::Sessions::SessionManagerBase* session,
     , m_WindowManager(windowManager)
     , m_ProfilePictureHelper(new ProfilePictureHelper(this))
     , m_ConfigXml(new ConfigXML(session ? session->getConfig() : nullptr, this))
+    , m_AggregationEnabler(new Utils::AggregationEnabler(this))
+    , m_ContactCards(new ContactCards(this))
 {
+    Vorn::Controllers::CommsSessionController* controller = session ? session->getCommsSessionController() : nullptr;
+    if (controller)
+        ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::groupCommunicationError, this,
+            &Factory::cbGroupCommunicationError);
+}
+
+Factory::~Factory()
+{
+    // Before QObject's destructor, while the cards can still reach the factory they point at.
+    delete m_ContactCards;
 }
 
 Vorn::Actions::Provider* Factory::createActionsProvider(QObject* parent, bool flag) const
 {
-    return Vorn::Actions::ActionsProviderFactory::createActionsProvider(parent, flag);
+    Vorn::Actions::Provider* provider = Vorn::Actions::ActionsProviderFactory::createActionsProvider(parent, flag);
+    // The factory is the first receiver of every trigger, the communications-session controller the
+    // second: connected in this order, on the one thread, they run in this order.
+    auto* self = const_cast<Factory*>(this);
+    ZU_CONNECT(provider, &Vorn::Actions::Provider::actionTriggered, self, &Factory::onActionTriggered);
+    Vorn::Sessions::SessionManagerBase* session = getSession();
+    if (Vorn::Controllers::CommsSessionController* controller
+        = session ? session->getCommsSessionController() : nullptr)
+        ZU_CONNECT(provider, &Vorn::Actions::Provider::actionTriggered, controller,
+            &Vorn::Controllers::CommsSessionController::actionTriggered);
+    ZU_CONNECT(
+        provider, &Vorn::Actions::Provider::actionConfirmationRequired, self, &Factory::onActionConfirmationRequired);
+    return provider;
 }
 
 bool Factory::isAlwaysOnTop() const
@@ -33,9 +92,372 @@ bool Factory::isAlwaysOnTop() const
     return m_WindowManager && m_WindowManager->anyWindowAlwaysOnTop();
 }
 
+QString Factory::shortenedName(const QString& name)
+{
+    if (name.size() <= QuestionNameLength)
+        return name;
+    return name.left(QuestionNameLength) + QStringLiteral("...");
+}
+
+Vorn::Contacts::Contacts* Factory::contacts() const
+{
+    return m_Contacts.data();
+}
+
+const Vorn::Configuration::Config* Factory::configuration() const
+{
+    Vorn::Sessions::SessionManagerBase* session = getSession();
+    return session ? session->getConfig() : nullptr;
+}
+
+void Factory::closeWithFactory(QWidget* question)
+{
+    // A question of an ended session has nothing left to act on.
+    ZU_CONNECT(this, &QObject::destroyed, question, &QWidget::close);
+}
+
 void Factory::showProfilePhotosTriggered(bool show)
 {
     m_ProfilePictureHelper->setShowProfilePictures(show);
+}
+
+// Contact cards
+
+void Factory::showContactCard(bool conference, IContact* c, bool edit)
+{
+    if (c) {
+        if (QML::ContactCard* open = m_ContactCards->cardOf(c->getId())) {
+            if (edit)
+                open->setEditMode(true);
+            open->raise();
+            return;
+        }
+    }
+    Vorn::Sessions::SessionManagerBase* session = getSession();
+    auto* card = new QML::ContactCard(conference, session ? session->contactsManager() : m_Contacts, c,
+        session ? session->getConfig() : nullptr, this, nullptr, isAlwaysOnTop(), nullptr);
+    if (edit)
+        card->setEditMode(true);
+    else if (c && c->isTemporary())
+        card->setAddMode(true);
+    card->activate();
+    card->show();
+    m_ContactCards->track(card);
+    ZU_CONNECT(card, &QObject::destroyed, this, &Factory::contactCardClosed);
+    if (auto* mainWindow = qobject_cast<QML::MainWindow*>(Utils::WindowManager::mainWindow()))
+        ZU_CONNECT(card, &QML::ContactCard::contactAdded, mainWindow, &QML::MainWindow::showContactList);
+}
+
+void Factory::showContactCard(bool conference, IContact* c)
+{
+    showContactCard(conference, c, false);
+}
+
+void Factory::showContactCard(bool conference)
+{
+    showContactCard(conference, nullptr, false);
+}
+
+void Factory::showContactCard()
+{
+    showContactCard(true, nullptr, false);
+}
+
+void Factory::contactCardClosed(QObject* card)
+{
+    m_ContactCards->forget(card);
+}
+
+// Triggered actions
+
+IContact* Factory::singleContact(Vorn::Actions::Source& source)
+{
+    QList<IContact*> found;
+    if (auto* composite = qobject_cast<Vorn::Actions::ContactSourceComposite*>(&source)) {
+        for (Vorn::Actions::Source* member : composite->getSources()) {
+            if (auto* contact = qobject_cast<IContact*>(member))
+                found.append(contact);
+            else if (auto* entry = qobject_cast<Vorn::Models::TimelineEntry*>(member); entry && entry->getContact())
+                found.append(entry->getContact());
+        }
+    } else if (auto* contact = qobject_cast<IContact*>(&source)) {
+        found.append(contact);
+    }
+    // The selected sessions of an active-communications source carry no contact of their own yet.
+    return found.size() == 1 ? found.first() : nullptr;
+}
+
+void Factory::onActionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::Source& source)
+{
+    if (Action::isCommunicationAction(data.getId()))
+        return;
+    IContact* contact = singleContact(source);
+    if (!contact)
+        return;
+    Vorn::Contacts::Contacts* manager = contacts();
+    switch (data.getId()) {
+    case Action::CopyPhoneNumber:
+        copyProperty(*contact, data.getPropertyType());
+        break;
+    case Action::SetAsFavorite:
+    case Action::RemoveFromFavorites:
+        if (manager)
+            manager->requestSetFavourite(contact->getId(), data.getId() == Action::SetAsFavorite);
+        break;
+    case Action::ViewProfile:
+    case Action::EditProfile:
+        showContactCard(false, contact, data.getId() == Action::EditProfile);
+        break;
+    case Action::AddContact:
+        ZU_LOG_TRACE << "Adding manually: " << logAddress(*contact);
+        if (manager)
+            manager->requestAddContact(*contact);
+        break;
+    case Action::Subscribe:
+    case Action::Unsubscribe:
+        ZU_LOG_TRACE << (data.getId() == Action::Subscribe ? "Subscribing contact: " : "Unubscribing contact: ")
+                     << logAddress(*contact);
+        if (manager)
+            manager->requestSubscription(contact->getId(), data.getId() == Action::Subscribe);
+        break;
+    case Action::DeleteContact:
+        removeContact(contact);
+        break;
+    default:
+        break;
+    }
+}
+
+void Factory::copyProperty(const IContact& contact, int key) const
+{
+    const QString text = contact.getPropertyValue(key).toString();
+    if (text.isEmpty())
+        return;
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(text, QClipboard::Clipboard);
+    if (clipboard->supportsSelection())
+        clipboard->setText(text, QClipboard::Selection);
+}
+
+void Factory::removeContact(IContact* contact)
+{
+    const int id = contact->getId();
+    if (!Vorn::readSetting(Vorn::SettingsCatalogue::ConfirmRemoveContact)) {
+        if (Vorn::Contacts::Contacts* manager = contacts())
+            manager->requestRemoveContact(id);
+        return;
+    }
+    const QString name = contact->getName().isEmpty() ? contact->getJid() : contact->getName();
+    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Confirm Deletion"),
+        tr("Are you sure you want to remove %1 from your contact list?").arg(shortenedName(name)), isAlwaysOnTop(),
+        QDialogButtonBox::Yes | QDialogButtonBox::No, false, true);
+    box->setFocusButton(QDialogButtonBox::No);
+    box->setData(id);
+    closeWithFactory(box);
+    // The answer may come after the contact, or the whole session, has gone: it names the contact
+    // by id and looks it up again.
+    ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, [this, id] {
+        Vorn::Contacts::Contacts* manager = contacts();
+        if (manager && manager->getContact(id))
+            manager->requestRemoveContact(id);
+    });
+}
+
+// Contact groups
+
+int Factory::senderGroupId() const
+{
+    const auto* action = qobject_cast<const QAction*>(sender());
+    return action ? action->data().toInt() : 0;
+}
+
+void Factory::changeGroupMembership(bool member)
+{
+    const auto* action = qobject_cast<const QAction*>(sender());
+    Vorn::Contacts::Contacts* manager = contacts();
+    if (!action || !manager)
+        return;
+    bool isId = false;
+    const int contactId = action->property("CONTACT_ID").toInt(&isId);
+    if (!isId || !manager->getContact(contactId))
+        return;
+    manager->requestGroupMembership(contactId, action->data().toInt(), member);
+}
+
+void Factory::addToGroupTriggered()
+{
+    changeGroupMembership(true);
+}
+
+void Factory::removeFromGroupTriggered()
+{
+    changeGroupMembership(false);
+}
+
+void Factory::editGroupTriggered()
+{
+    const int groupId = senderGroupId();
+    Vorn::Contacts::Contacts* manager = contacts();
+    const Vorn::Contacts::IGroup* group = manager ? manager->getGroup(groupId) : nullptr;
+    if (!group)
+        return;
+    auto* input = new Widgets::GroupNameInput(group->getName(), isAlwaysOnTop(), nullptr);
+    // The new name goes to the service; the group takes it when the service reports it.
+    QPointer<Vorn::Contacts::Contacts> guarded(manager);
+    ZU_CONNECT(input, QOverload<const QString&>::of(&Widgets::InputWidget::accepted), this,
+        [guarded, groupId](const QString& name) {
+            if (guarded)
+                guarded->requestRenameGroup(groupId, name);
+        });
+    ZU_CONNECT(this, &QObject::destroyed, input, &QWidget::close);
+    input->show();
+}
+
+void Factory::removeGroupTriggered()
+{
+    const int groupId = senderGroupId();
+    Vorn::Contacts::Contacts* manager = contacts();
+    const Vorn::Contacts::IGroup* group = manager ? manager->getGroup(groupId) : nullptr;
+    if (!group)
+        return;
+    if (!Vorn::readSetting(Vorn::SettingsCatalogue::ConfirmRemoveGroup)) {
+        manager->requestRemoveGroup(groupId);
+        return;
+    }
+    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Confirm Deletion"),
+        tr("Are you sure you want to remove %1 group from your list?").arg(shortenedName(group->getName())),
+        isAlwaysOnTop(), QDialogButtonBox::NoButton, false, false);
+    box->addButton(tr("Remove Group"), QDialogButtonBox::YesRole, true);
+    box->addButton(tr("Cancel"), QDialogButtonBox::NoRole, false);
+    box->setData(groupId);
+    closeWithFactory(box);
+    ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, &Factory::removeGroupAccepted);
+}
+
+void Factory::removeGroupAccepted()
+{
+    const auto* box = qobject_cast<const Dialogs::MessageWindow*>(sender());
+    Vorn::Contacts::Contacts* manager = contacts();
+    if (box && manager)
+        manager->requestRemoveGroup(box->data().toInt());
+}
+
+// Questions
+
+void Factory::onActionConfirmationRequired(Action& action)
+{
+    if (action.getId() != Action::ShareDesktop)
+        return;
+    Vorn::Sessions::SessionManagerBase* session = getSession();
+    const QString text = Vorn::Configuration::flag(
+                             session ? session->getConfig() : nullptr, Vorn::Configuration::Id::MultipleDesktopShares)
+        ? tr("You have selected to start multiple shares. By selecting Yes you will stream your desktop in multiple "
+             "communications. Note that ending one sharing session will not end all sharing session. Each session "
+             "needs to be closed individually.")
+        : tr("Starting a share will end ongoing share. Continue?");
+    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(
+        tr("Confirm Share"), text, isAlwaysOnTop(), QDialogButtonBox::Yes | QDialogButtonBox::No, false, false);
+    // One answer per question: Yes triggers, No or closing the box in any other way rejects.
+    QPointer<Action> pending(&action);
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [pending, answered](bool accepted) {
+        if (*answered)
+            return;
+        *answered = true;
+        if (!pending)
+            return;
+        if (accepted)
+            pending->trigger();
+        else
+            pending->reject();
+    };
+    ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, &action, [answer] { answer(true); });
+    ZU_CONNECT(box, &Dialogs::MessageWindow::messageRejected, &action, [answer] { answer(false); });
+    ZU_CONNECT(box, &Dialogs::MessageWindow::closed, &action, [answer] { answer(false); });
+    ZU_CONNECT(box, &QObject::destroyed, &action, [answer] { answer(false); });
+    closeWithFactory(box);
+}
+
+void Factory::cbGroupCommunicationError(int max, bool existingSession)
+{
+    QString text;
+    if (!existingSession)
+        text = tr("Initiating group communication failed. You cannot select more than %1 contacts to start a group "
+                  "communication with. Check your selection and try again.");
+    else if (max < 1)
+        text = tr("Failed to add contacts to the communication. You cannot add any more contacts to your group "
+                  "communication.");
+    else
+        text = tr("Failed to add contacts to the communication. You cannot add more than %1 contacts to your group "
+                  "communication. Check your selection and try again.");
+    if (text.contains(QLatin1String("%1")))
+        text = text.arg(max);
+    Dialogs::MessageWindow::showInformation(
+        tr("Error"), text, isAlwaysOnTop(), 0, QDialogButtonBox::Ok, false, nullptr);
+}
+
+// Outlook
+
+bool Factory::isOutlookConsentNeeded() const
+{
+    using Vorn::Configuration::Id;
+    const Vorn::Configuration::Config* config = configuration();
+    const Vorn::Settings store(Vorn::SettingsCatalogue::OutlookSearchEnabled.store);
+    if (Vorn::Configuration::flag(config, Id::OutlookContactSearch)
+        && !store.contains(Vorn::SettingsCatalogue::OutlookSearchEnabled.key()))
+        return true;
+    return Vorn::Configuration::flag(config, Id::OutlookCalendar) && Vorn::Configuration::flag(config, Id::Presence)
+        && !store.contains(Vorn::SettingsCatalogue::OutlookCalendarEnabled.key());
+}
+
+void Factory::showOutlookFirstRunDialog()
+{
+    if (!isOutlookConsentNeeded()) {
+        emit outlookFirstRunQueryAccepted();
+        return;
+    }
+    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Outlook integration"),
+        tr("If you have Outlook installed on your computer, you can allow the client to search your Outlook "
+           "contacts and observe calendar events. To do this you need to allow %1 to access the information in "
+           "Outlook.\n\nYou can change these settings later through Preferences in the General tab.\nAllow? ")
+            .arg(QCoreApplication::applicationName()),
+        isAlwaysOnTop(), QDialogButtonBox::Yes | QDialogButtonBox::No, false, false);
+    ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, &Factory::outlookFirstRunQueryAccepted);
+    Vorn::Sessions::SessionManagerBase* session = getSession();
+    // Yes and No both reach the features, which keep the answer.
+    if (Vorn::Controllers::OutlookCalendar* calendar = session ? session->getOutlookCalendar() : nullptr)
+        ZU_CONNECT(
+            box, &Dialogs::MessageWindow::accepted, calendar, &Vorn::Controllers::OutlookConsent::outlookQueryResponse);
+    if (Vorn::Controllers::Search::OutlookContactSearch* search
+        = session ? session->getOutlookContactSearch() : nullptr)
+        ZU_CONNECT(
+            box, &Dialogs::MessageWindow::accepted, search, &Vorn::Controllers::OutlookConsent::outlookQueryResponse);
+}
+
+void Factory::showOutlookAcceptanceDialog(bool available)
+{
+    if (!available)
+        return;
+    if (!isOutlookConsentNeeded()) {
+        emit readyToProcessOutlook();
+        return;
+    }
+    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Outlook detected"),
+        tr("Microsoft Outlook was detected in your system. %1 can include Outlook address book in your contacts "
+           "search and update your availability based on your Outlook calendar entries.\n\nPlease note that you "
+           "may be asked for additional permissions from Outlook if you proceed. These features can be enabled or "
+           "disabled later in application preferences.\nDo you want to enable these features? ")
+            .arg(QCoreApplication::applicationName()),
+        isAlwaysOnTop(), QDialogButtonBox::Yes | QDialogButtonBox::No, false, false);
+    // Yes enables the features: the box's own accepted value is its never-ask box, which it has not.
+    Vorn::Sessions::SessionManagerBase* session = getSession();
+    const QList<QPointer<Vorn::Controllers::OutlookConsent>> features
+        = {session ? session->getOutlookCalendar() : nullptr, session ? session->getOutlookContactSearch() : nullptr};
+    for (const QPointer<Vorn::Controllers::OutlookConsent>& feature : features) {
+        if (feature)
+            ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, feature.data(),
+                [feature] { feature->outlookCalendarChecked(true); });
+    }
 }
 
 } // namespace Providers

@@ -5,10 +5,21 @@
 
 #include <QPointer>
 
+class QWidget;
+
 namespace Vorn {
+namespace Actions {
+class Action;
+class ActionData;
+class Source;
+} // namespace Actions
+namespace Configuration {
+class Config;
+}
 namespace Contacts {
 class Contacts;
-}
+class IContact;
+} // namespace Contacts
 namespace Controllers {
 class FtController;
 }
@@ -18,15 +29,23 @@ class SessionManagerBase;
 } // namespace Vorn
 
 namespace Utils {
+class AggregationEnabler;
 class CommunicationsWindowManager;
-}
+} // namespace Utils
 
 namespace Providers {
 
 class ConfigXML;
+class ContactCards;
 class ProfilePictureHelper;
 
 // The session's actions-provider factory: one per signed-in session, without a Qt parent.
+//
+// Every provider it hands out reports a triggered action first to the factory, which carries out
+// the contact actions (copy a number, favourites, profile card, add, presence subscription,
+// delete), then to the session's communications-session controller, which carries out the rest.
+// It asks the questions about contacts, groups and desktop sharing, all of them non-blocking: an
+// answer that comes after the session (or the contact) has gone does nothing.
 class Factory : public Vorn::Actions::ActionsProviderFactory
 {
     Q_OBJECT
@@ -34,6 +53,8 @@ public:
     // ftController may be null.
     Factory(Vorn::Sessions::SessionManagerBase* session, Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> contacts,
         Utils::CommunicationsWindowManager* windowManager, Vorn::Controllers::FtController* ftController);
+    // Closes and deletes the contact cards still open.
+    ~Factory() override;
 
     Vorn::Actions::Provider* createActionsProvider(QObject* parent, bool flag) const override;
 
@@ -42,20 +63,72 @@ public:
     bool isAlwaysOnTop() const;
 
     // Whether contact rows show profile photos; lives as long as the factory.
-    ProfilePictureHelper* getProfilePictureHelper() const { return m_ProfilePictureHelper; }
+    ProfilePictureHelper* profilePictureHelper() const { return m_ProfilePictureHelper; }
     // The session's configuration snapshot that QML binds to; lives as long as the factory.
     ConfigXML* configXml() const { return m_ConfigXml; }
+    // Whether call settings are offered: the application binds the "Call Settings..." command to it.
+    Utils::AggregationEnabler* aggregationEnabler() const { return m_AggregationEnabler; }
+    // The contact cards it opened.
+    const ContactCards* contactCards() const { return m_ContactCards; }
+
+    // At most this many characters of a name in a question, then "...".
+    static const int QuestionNameLength = 30;
+    static QString shortenedName(const QString& name);
+
+    // Whether to ask about Outlook: a feature the configuration offers has no stored answer yet.
+    bool isOutlookConsentNeeded() const;
+    // At session start: asks for the Outlook features when an answer is missing, else says they
+    // were accepted.
+    void showOutlookFirstRunDialog();
+
+signals:
+    void readyToProcessOutlook();
+    void outlookFirstRunQueryAccepted();
 
 public slots:
+    // conference: a conference contact; no contact: a new one; edit: the card opens in edit mode.
+    void showContactCard(bool conference, Vorn::Contacts::IContact* c, bool edit);
+    void showContactCard(bool conference, Vorn::Contacts::IContact* c);
+    void showContactCard(bool conference);
+    // A new conference contact.
+    void showContactCard();
+    void contactCardClosed(QObject* card);
+    void cbGroupCommunicationError(int max, bool existingSession);
+    // Outlook was found (available) while the session runs: asks to enable its features.
+    void showOutlookAcceptanceDialog(bool available);
+
+    // The sending QAction carries the contact id as "CONTACT_ID" and the group id as its data.
+    void addToGroupTriggered();
+    void removeFromGroupTriggered();
+    // The sending QAction's data is the group id.
+    void editGroupTriggered();
+    void removeGroupTriggered();
+    // The sending removal question's data is the group id.
+    void removeGroupAccepted();
     // The "Show Profile Photos" menu command with its checked state.
     void showProfilePhotosTriggered(bool show);
 
+    void onActionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::Source& source);
+    void onActionConfirmationRequired(Vorn::Actions::Action& action);
+
 private:
+    Vorn::Contacts::Contacts* contacts() const;
+    const Vorn::Configuration::Config* configuration() const;
+    // The one contact an action applies to; null for none or several.
+    static Vorn::Contacts::IContact* singleContact(Vorn::Actions::Source& source);
+    void copyProperty(const Vorn::Contacts::IContact& contact, int key) const;
+    void removeContact(Vorn::Contacts::IContact* contact);
+    void changeGroupMembership(bool member);
+    int senderGroupId() const;
+    void closeWithFactory(QWidget* question);
+
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
     Vorn::Controllers::FtController* m_FtController;
     QPointer<Utils::CommunicationsWindowManager> m_WindowManager;
     ProfilePictureHelper* m_ProfilePictureHelper;
     ConfigXML* m_ConfigXml;
+    Utils::AggregationEnabler* m_AggregationEnabler;
+    ContactCards* m_ContactCards;
 };
 
 } // namespace Providers

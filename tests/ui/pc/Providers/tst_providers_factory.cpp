@@ -214,7 +214,7 @@ void TestProvidersFactory::profilePhotosFollowTheMenuCommand()
     if (stored.isValid())
         Vorn::Settings(Vorn::Settings::User).setValue(key, stored);
     Providers::Factory factory(nullptr, {}, nullptr, nullptr);
-    Providers::ProfilePictureHelper* photos = factory.getProfilePictureHelper();
+    Providers::ProfilePictureHelper* photos = factory.profilePictureHelper();
     QVERIFY(photos);
     QCOMPARE(photos->parent(), &factory);
     QCOMPARE(photos->showProfilePictures(), initial);

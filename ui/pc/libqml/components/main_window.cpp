@@ -362,7 +362,7 @@ void MainWindow::setContextProperties()
         context->setContextProperty(QString::fromLatin1(name), static_cast<QObject*>(nullptr));
     context->setContextProperty(QStringLiteral("activeCommsDragDropHandler"), m_ActiveCommsDragDrop);
     context->setContextProperty(QStringLiteral("profilePictureHelper"),
-        m_Factory ? static_cast<QObject*>(m_Factory->getProfilePictureHelper()) : nullptr);
+        m_Factory ? static_cast<QObject*>(m_Factory->profilePictureHelper()) : nullptr);
     context->setContextProperty(QStringLiteral("chatRoomsFilter"), m_Rooms->chatRoomsFilter());
     context->setContextProperty(QStringLiteral("activeModel"), m_ActiveComms->activeModel());
     context->setContextProperty(QStringLiteral("activeSelectionHandler"), m_ActiveComms->activeSelectionHandler());

@@ -272,7 +272,7 @@ void TestMainWindow::configurationSwitchesParts()
     fixture.menuActions->action(13)->trigger();
     QCOMPARE(status.count(), displayActionsConnected ? 1 : 0);
     // Show Profile Photos goes to the factory's helper with its checked state.
-    Providers::ProfilePictureHelper* photos = fixture.factory.getProfilePictureHelper();
+    Providers::ProfilePictureHelper* photos = fixture.factory.profilePictureHelper();
     QCOMPARE(photos->showProfilePictures(), 1);
     QSignalSpy photosChanged(photos, &Providers::ProfilePictureHelper::showProfilePicturesChanged);
     fixture.menuActions->action(12)->setCheckable(true);
@@ -393,7 +393,7 @@ void TestMainWindow::contextPropertiesArePresent()
     QCOMPARE(context->contextProperty(QStringLiteral("badgeHandler")).value<QObject*>(),
         static_cast<QObject*>(window->badgeHandler()));
     QCOMPARE(context->contextProperty(QStringLiteral("profilePictureHelper")).value<QObject*>(),
-        static_cast<QObject*>(fixture.factory.getProfilePictureHelper()));
+        static_cast<QObject*>(fixture.factory.profilePictureHelper()));
     QVERIFY(context->contextProperty(QStringLiteral("focusHelper")).value<QObject*>());
     // Another view of the shared engine does not see them.
     QVERIFY(!QML::Engine::instance()->rootContext()->contextProperty(QStringLiteral("badgeHandler")).isValid());

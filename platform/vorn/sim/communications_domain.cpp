@@ -1,0 +1,102 @@
+#include "vorn/sim/communications_domain.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace Vorn {
+namespace Sim {
+
+namespace {
+
+const QStringList CallMedia = {QStringLiteral("audio"), QStringLiteral("video"), QStringLiteral("deskphone")};
+const QStringList EndMedia = {QStringLiteral("calls"), QStringLiteral("chats")};
+
+} // namespace
+
+CommunicationsDomain::CommunicationsDomain(Service& service)
+    : Domain(service)
+{
+}
+
+QList<Request::Kind> CommunicationsDomain::kinds() const
+{
+    return {Request::StartCall, Request::StartChat, Request::StartShare, Request::StartConference,
+        Request::TransferCall, Request::EndCommunications, Request::JoinRoom, Request::PullCall,
+        Request::AddParticipants, Request::CloseChat};
+}
+
+bool CommunicationsDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
+{
+    const QJsonValue section = account.value(QLatin1String("communications"));
+    if (section.isUndefined())
+        return true;
+    const QJsonValue unreachable = section.toObject().value(QLatin1String("unreachable"));
+    if (!section.isObject() || (!unreachable.isUndefined() && !unreachable.isArray())) {
+        if (error)
+            *error = QStringLiteral("account %1: \"communications\" is not an object with a list").arg(user);
+        return false;
+    }
+    QStringList addresses;
+    for (const QJsonValue& address : unreachable.toArray())
+        addresses.append(address.toString());
+    m_Unreachable.insert(user, addresses);
+    return true;
+}
+
+Domain::Answer CommunicationsDomain::handle(const QString& user, const Request& request)
+{
+    if (request.kind == Request::EndCommunications) {
+        if (!EndMedia.contains(request.payload.value(QStringLiteral("media")).toString()))
+            return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("unknown media"))};
+        return {0, RequestError()};
+    }
+    if (request.kind == Request::AddParticipants || request.kind == Request::CloseChat
+        || (request.kind == Request::TransferCall && request.payload.contains(QStringLiteral("session"))))
+        return handleSessionRequest(request);
+    if (!kinds().contains(request.kind))
+        return Domain::handle(user, request);
+    const QStringList addresses = request.payload.value(QStringLiteral("addresses")).toStringList();
+    if (addresses.isEmpty())
+        return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no party"))};
+    if (request.kind == Request::StartCall
+        && !CallMedia.contains(request.payload.value(QStringLiteral("media")).toString()))
+        return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("unknown media"))};
+    const QStringList unreachableNow = unreachable(user);
+    for (const QString& address : addresses) {
+        if (unreachableNow.contains(address, Qt::CaseInsensitive))
+            return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("unreachable party"))};
+    }
+    return {++m_LastSessionId, RequestError()};
+}
+
+Domain::Answer CommunicationsDomain::handleSessionRequest(const Request& request)
+{
+    const QVariantMap& payload = request.payload;
+    const int session = payload.value(QStringLiteral("session")).toInt();
+    const Answer refused = {QVariant(), RequestError(RequestError::Refused)};
+    if (session <= 0)
+        return refused;
+    if (request.kind == Request::AddParticipants && payload.value(QStringLiteral("contactIds")).toList().isEmpty()
+        && payload.value(QStringLiteral("uri")).toString().isEmpty())
+        return refused;
+    if (request.kind == Request::TransferCall) {
+        const int target = payload.value(QStringLiteral("toSession")).toInt();
+        if (target == session || (target <= 0 && payload.value(QStringLiteral("address")).toString().isEmpty()))
+            return refused;
+    }
+    return {session, RequestError()};
+}
+
+void CommunicationsDomain::fillSignIn(const QString&, SignInResult&) const { }
+
+bool CommunicationsDomain::setUnreachable(const QString& user, const QStringList& addresses)
+{
+    const QString name = accountUser(user);
+    if (name.isEmpty())
+        return false;
+    m_Unreachable.insert(name, addresses);
+    return true;
+}
+
+} // namespace Sim
+} // namespace Vorn

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "vorn/sim/domain.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace Vorn {
+namespace Sim {
+
+// The communications domain: it answers the requests that start, transfer or end calls, chats,
+// shares and conferences with a new session id, and what the user asks of the communications under
+// way (named by the client's session id, above 0). It keeps no call state (the calls themselves are
+// not simulated here).
+//
+// Fixture member of an account:
+//   "communications": {
+//     "unreachable": ["+49 30 9999"]    optional: addresses a communication cannot reach
+//   }
+//
+// Requests: StartCall, StartChat, StartShare, StartConference, TransferCall, JoinRoom and PullCall
+// name their parties in "addresses"; none, or one that is unreachable, is Refused. StartCall also
+// needs a known "media". EndCommunications ("calls" or "chats") answers 0: nothing runs.
+// AddParticipants (at least one contact id or a uri), TransferCall naming a "session" (an address or
+// another session to hand the call to) and CloseChat answer with the session's id; one naming no
+// session, or missing what it needs, is Refused.
+class CommunicationsDomain : public Domain
+{
+public:
+    explicit CommunicationsDomain(Service& service);
+
+    QList<Request::Kind> kinds() const override;
+    bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;
+    Answer handle(const QString& user, const Request& request) override;
+    void fillSignIn(const QString& user, SignInResult& result) const override;
+
+    // Test controls. Addresses the user cannot reach; false for an unknown user.
+    bool setUnreachable(const QString& user, const QStringList& addresses);
+    QStringList unreachable(const QString& user) const { return m_Unreachable.value(accountUser(user)); }
+
+private:
+    static Answer handleSessionRequest(const Request& request);
+
+    QHash<QString, QStringList> m_Unreachable; // by account user
+    int m_LastSessionId = 0;
+};
+
+} // namespace Sim
+} // namespace Vorn
