@@ -18,7 +18,10 @@ class Contacts;
 }
 namespace Controllers {
 class CommsSessionController;
-}
+class HalcyraAnywhereController;
+class IvqSupplementaryServicesController2;
+class SimultaneousRingController;
+} // namespace Controllers
 
 namespace Sessions {
 
@@ -92,6 +95,13 @@ public:
     RequestChannel* getRequestChannel() const { return m_Requests; }
     // Starts and changes the session's calls, chats and conferences; null when the session has none.
     Vorn::Controllers::CommsSessionController* getCommsSessionController() const { return m_CommsController; }
+    // The call settings on the server, from sign-in on; each null when the account lacks it.
+    Vorn::Controllers::IvqSupplementaryServicesController2* getSupplementaryServicesController() const
+    {
+        return m_SupplementaryServices;
+    }
+    Vorn::Controllers::HalcyraAnywhereController* getHalcyraAnywhereController() const { return m_Anywhere; }
+    Vorn::Controllers::SimultaneousRingController* getSimultaneousRingController() const { return m_SimultaneousRing; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -133,6 +143,15 @@ protected:
     {
         m_CommsController = controller;
     }
+    // Children of the session.
+    void setCallSettingsControllers(Vorn::Controllers::IvqSupplementaryServicesController2* supplementaryServices,
+        Vorn::Controllers::HalcyraAnywhereController* anywhere,
+        Vorn::Controllers::SimultaneousRingController* simultaneousRing)
+    {
+        m_SupplementaryServices = supplementaryServices;
+        m_Anywhere = anywhere;
+        m_SimultaneousRing = simultaneousRing;
+    }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected() { m_Connected = false; }
     QList<SubSession*> subSessions() const;
@@ -148,6 +167,10 @@ private:
     int m_MessageWaiting = 0;
     RequestChannel* m_Requests = nullptr; // a child of the session
     Vorn::Controllers::CommsSessionController* m_CommsController = nullptr; // a child of the session
+    // Children of the session.
+    Vorn::Controllers::IvqSupplementaryServicesController2* m_SupplementaryServices = nullptr;
+    Vorn::Controllers::HalcyraAnywhereController* m_Anywhere = nullptr;
+    Vorn::Controllers::SimultaneousRingController* m_SimultaneousRing = nullptr;
 };
 
 } // namespace Sessions

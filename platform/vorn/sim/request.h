@@ -25,6 +25,14 @@ public:
         AddContact = 20, // payload: record (ContactRecord, id 0); result: the new contact's id (int)
         RemoveContact = 21, // payload: id; result: the id
         SetFavourite = 22, // payload: id, favourite (bool); result: the id
+        // call settings
+        FetchCallServices = 50, // result: the ids of the call services offered (list of int)
+        FetchCallService = 51, // payload: id; result: the service (id, state, attributes)
+        ChangeCallService = 52, // payload: id, state, attributes (optional); result: the service
+        FetchAnywhereLocations = 53, // result: the locations (list of id, description, phoneNumber, active)
+        SetAnywhereLocationActive = 54, // payload: id, active; result: the locations
+        FetchSimultaneousRing = 55, // result: active, locations (list of id, phoneNumber)
+        SetSimultaneousRingActive = 56, // payload: active; result: as FetchSimultaneousRing
     };
     Q_ENUM(Kind)
 
