@@ -18,7 +18,10 @@ HalcyraAnywhereController::HalcyraAnywhereController(Sessions::RequestChannel* r
 
 void HalcyraAnywhereController::attach(Sim::Connection* connection)
 {
-    ZU_CONNECT(connection, &Sim::Connection::anywhereLocationsChanged, this, &HalcyraAnywhereController::sync);
+    ZU_CONNECT(connection, &Sim::Connection::anywhereLocationsChanged, this, [this](const QVariantList& records) {
+        sync(records);
+        emit serviceStatusReady();
+    });
     fetchLocations();
 }
 
@@ -30,6 +33,7 @@ void HalcyraAnywhereController::fetchLocations()
         Sim::Request::FetchAnywhereLocations, {}, this,
         [this](const QVariant& result) {
             sync(result.toList());
+            m_StatusKnown = true;
             emit serviceStatusReady();
         },
         [this](const Sim::RequestError& error) {

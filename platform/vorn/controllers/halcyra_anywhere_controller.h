@@ -23,8 +23,9 @@ namespace Controllers {
 class TqaLocation;
 
 // The session's anywhere locations (the server's mobility service). Each time the session signs
-// in (attach) it reads them and then announces serviceStatusReady(); the server's reports keep
-// them in step. A session whose account lacks the service has no such controller.
+// in (attach) it reads them; the server's reports keep them in step. serviceStatusReady()
+// follows each answer and each report. A session whose account lacks the service has no such
+// controller.
 class HalcyraAnywhereController : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
     // The locations, one TqaLocation per row (LocationRole); rows come and go with the server's.
     QAbstractItemModel* getLocations() const;
     QList<TqaLocation*> locations() const;
+    // Whether serviceStatusReady() came once.
+    bool isStatusKnown() const { return m_StatusKnown; }
     // Whether any location is switched on.
     bool hasActiveLocation() const;
 
@@ -52,6 +55,7 @@ private:
 
     QPointer<Sessions::RequestChannel> m_Requests;
     Models::ObjectListModel* m_Locations;
+    bool m_StatusKnown = false;
 };
 
 } // namespace Controllers

@@ -18,7 +18,10 @@ SimultaneousRingController::SimultaneousRingController(Sessions::RequestChannel*
 
 void SimultaneousRingController::attach(Sim::Connection* connection)
 {
-    ZU_CONNECT(connection, &Sim::Connection::simultaneousRingChanged, this, &SimultaneousRingController::apply);
+    ZU_CONNECT(connection, &Sim::Connection::simultaneousRingChanged, this, [this](const QVariantMap& ring) {
+        apply(ring);
+        emit serviceStatusReady();
+    });
     fetchRing();
 }
 
@@ -30,6 +33,7 @@ void SimultaneousRingController::fetchRing()
         Sim::Request::FetchSimultaneousRing, {}, this,
         [this](const QVariant& result) {
             apply(result.toMap());
+            m_StatusKnown = true;
             emit serviceStatusReady();
         },
         [this](const Sim::RequestError& error) {

@@ -23,9 +23,10 @@ namespace Controllers {
 class SimultaneousRingDetail;
 
 // The session's simultaneous ring: whether it is on and its ring locations. Each time the session
-// signs in (attach) it reads them and announces serviceStatusReady(); the server's reports keep
-// them in step. setSimRingMainActive() asks the server; the new state arrives with its report. A
-// session whose account lacks the service has no such controller.
+// signs in (attach) it reads them; the server's reports keep them in step. serviceStatusReady()
+// follows each answer and each report, so that readers of a location's number see it change. setSimRingMainActive()
+// asks the server; the new state arrives with its report. A session whose account lacks the service has no such
+// controller.
 class SimultaneousRingController : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,8 @@ public:
     // The ring locations, one SimultaneousRingDetail per row (RingLocationRole).
     QAbstractItemModel* getLocations() const;
     QList<SimultaneousRingDetail*> locations() const;
+    // Whether serviceStatusReady() came once.
+    bool isStatusKnown() const { return m_StatusKnown; }
     // Whether a ring location has a number to ring.
     bool hasRingNumber() const;
 
@@ -60,6 +63,7 @@ private:
     QPointer<Sessions::RequestChannel> m_Requests;
     Models::ObjectListModel* m_Locations;
     bool m_Active = false;
+    bool m_StatusKnown = false;
 };
 
 } // namespace Controllers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utils/call_settings_page.h"
 #include "libqml/components/panes/active_comms_pane.h"
 #include "libqml/components/panes/contacts_pane.h"
 #include "libqml/components/panes/dialpad_pane.h"
@@ -30,6 +31,7 @@ class MenuActionProvider;
 namespace Utils {
 class BadgeHandler;
 class BadgeImageProvider;
+class CallSettingsToolbarHelper;
 class CommunicationsWindowManager;
 } // namespace Utils
 namespace Vorn {
@@ -120,7 +122,7 @@ public:
     // did not load.
     bool activate();
 
-    // Of these, the My Room, executive, left-pane, history-tab, dial-pad, call-settings, web-button,
+    // Of these, the My Room, executive, left-pane, history-tab, dial-pad, web-button,
     // communications-session and configuration-snapshot properties read as none: nothing provides them.
     QObject* ownContact() const;
     bool isMyRoomReady() const { return m_MyRoomReady; }
@@ -145,7 +147,7 @@ public:
     QAbstractItemModel* timelinetabsModel() const { return nullptr; }
     QAbstractItemModel* executivesModel() const { return m_ExecutivesModel; }
     QAbstractItemModel* dialpadButtonsModel() const { return nullptr; }
-    QObject* callSettingsToolbarHelper() const { return nullptr; }
+    QObject* callSettingsToolbarHelper() const;
     QObject* webButtonHandler() const { return nullptr; }
     QObject* webButtonUiHelper() const { return nullptr; }
     QObject* commsSessionUiHelper() const { return nullptr; }
@@ -213,6 +215,9 @@ public slots:
     void alwaysOnTopTriggered();
     void contactSortByFirstNameTriggered();
     void contactSortByLastNameTriggered();
+    // The call-settings window at that page; the overload without one opens its first page.
+    void openCallSettings(Utils::CallSettingsPage page);
+    void openCallSettings();
 
 signals:
     void zarnLinkClicked(const QString& link);
@@ -254,6 +259,7 @@ private:
     void setPrimarySortField(bool byFirstName);
 
     void createShortcuts();
+    void createCallSettingsToolbar();
     void restoreSettings();
     void connectRelays();
     void createActiveComms();
@@ -294,6 +300,7 @@ private:
     Panes::PaneRouter* m_Router = nullptr;
     QAbstractItemModel* m_ExecutivesModel = nullptr;
     Utils::BadgeHandler* m_BadgeHandler = nullptr;
+    Utils::CallSettingsToolbarHelper* m_CallSettingsToolbarHelper = nullptr;
     // Owned by the shared engine once added; removed from it when the window goes.
     Utils::BadgeImageProvider* m_BadgeImages = nullptr;
     // Owned: temporary contacts have no parent.
