@@ -2,18 +2,25 @@
 // and comes back to the own contact, and entries the service adds reach the history the window
 // shows.
 #include "Dialogs/message_window_test_answer.h"
+#include "Utils/call_settings_toolbar_helper.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
+#include "support/scene_items.h"
 #include "vorn/client.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/controllers/supplementary_service.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/sessions/request_channel.h"
+#include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/service.h"
 
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QtTest>
 
 namespace {
@@ -26,7 +33,8 @@ const QByteArray Fixture = R"({
     {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example", "presence": "available",
      "contacts": [{"id": 1, "firstName": "Ada", "lastName": "Lovelace", "im": "ada@example.org",
                    "numbers": {"work": "+49 30 555"}}],
-     "history": [{"type": "chat", "address": "ada@example.org", "time": "2026-12-01T09:30:00Z"}]}
+     "history": [{"type": "chat", "address": "ada@example.org", "time": "2026-12-01T09:30:00Z"}],
+     "callServices": {"doNotDisturb": {}, "hideNumber": {}}}
   ]
 })";
 
@@ -46,6 +54,7 @@ private slots:
     void publishedPresenceComesBackToTheOwnContact();
     void historyFollowsTheService_data();
     void historyFollowsTheService();
+    void callSettingsButtonFollowsTheServer();
 
 private:
     Vorn::Sim::Service m_Service;
@@ -61,6 +70,9 @@ void TestMainWindowService::init()
 {
     ApplicationSteps::signIn(User, QStringLiteral("pw1"));
     m_Window = app()->mainWindow();
+    // What the session asks at start-up (the call settings) is answered first, so that the request
+    // log's end is the test's own.
+    QTRY_COMPARE(app()->client()->getCurrentSession()->getRequestChannel()->pendingCount(), 0);
 }
 
 void TestMainWindowService::cleanup()
@@ -119,6 +131,34 @@ void TestMainWindowService::historyFollowsTheService()
     QCOMPARE(entry->getItemType(), type);
     QVERIFY(entry->getContact());
     QCOMPARE(entry->getContact()->getUiName(), QStringLiteral("Ada Lovelace"));
+}
+
+void TestMainWindowService::callSettingsButtonFollowsTheServer()
+{
+    auto* toolbar = qobject_cast<Utils::CallSettingsToolbarHelper*>(m_Window->callSettingsToolbarHelper());
+    QVERIFY(toolbar);
+    QVERIFY(toolbar->toolbarEnabled());
+    QQuickItem* button = SceneItems::named(m_Window->view()->rootObject(), QStringLiteral("callSettingsButton"));
+    QVERIFY(button);
+    QQuickItem* badge = SceneItems::named(button, QStringLiteral("callSettingsBadge"));
+    QQuickItem* image = SceneItems::named(button, QStringLiteral("button"));
+    QVERIFY(badge && image);
+    QVERIFY(button->isVisible());
+    QVERIFY(image->property("enabled").toBool());
+    QTRY_COMPARE(toolbar->getCallSettingsTooltip(), QStringLiteral("Call Settings"));
+    QVERIFY(!badge->isVisible());
+
+    // Switched on elsewhere: the badge shows, hide number alone does not count for it.
+    QVERIFY(m_Service.callServices().setCallService(User, Vorn::Controllers::SupplementaryService::HideNumber, true));
+    QTRY_COMPARE(toolbar->getCallSettingsTooltip(), QStringLiteral("Hide Number enabled"));
+    QVERIFY(!badge->isVisible());
+    QVERIFY(m_Service.callServices().setCallService(User, Vorn::Controllers::SupplementaryService::DoNotDisturb, true));
+    QTRY_VERIFY(badge->isVisible());
+
+    // Reconnecting, the button cannot be used.
+    m_Service.dropConnections();
+    QTRY_VERIFY(!image->property("enabled").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(image->property("enabled").toBool(), 10000);
 }
 
 int main(int argc, char** argv)
