@@ -108,6 +108,7 @@ private slots:
     void menuVisibilityFollowsThePopup();
     void reconnectionTakesTheButtonOffline();
     void withoutSessionNothingHappens();
+    void demoHasSomethingForEveryEntry();
 
 private:
     // Signs in to an account with those members under a configuration with those ids true, makes
@@ -433,6 +434,29 @@ void TestCallSettingsToolbarHelper::withoutSessionNothingHappens()
     connect(&sender, &QAction::triggered, &helper, &CallSettingsToolbarHelper::callForwardingOptionClicked);
     sender.trigger();
     QCOMPARE(log.count(4, QStringLiteral("m_SessionManager failed. Returning from failed assertion")), 2);
+}
+
+void TestCallSettingsToolbarHelper::demoHasSomethingForEveryEntry()
+{
+    const QString source = qEnvironmentVariable("ZARN_SOURCE_DIR");
+    QFile fixture(source + QStringLiteral("/data/demo_service.json"));
+    QFile config(source + QStringLiteral("/data/config/config_demo.xml"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly) && config.open(QIODevice::ReadOnly));
+    m_Sim.load(fixture.readAll());
+    const QByteArray xml = config.readAll();
+    m_Sim.config = std::make_unique<Vorn::Configuration::Config>(
+        Zu::Bytes::Copy(xml.constData(), size_t(xml.size())), QString());
+    m_Sim.signIn(QStringLiteral("demo@zarn.example"), QStringLiteral("demo"));
+    m_Helper = std::make_unique<CallSettingsToolbarHelper>(m_Sim.session.get(), nullptr);
+    waitForAnswers();
+    QVERIFY(m_Helper->toolbarEnabled());
+    QCOMPARE(describe(menu().get()),
+        QStringList({"Do Not Disturb [ ]", "Call Forwarding [x]", "  Call Forward Always [ ]",
+            "  Call Forward Busy [x]", "  Call Forward No Answer [ ]", "  Call Forward Not Reachable [ ]", "  -",
+            "  Configure", "-", "Remote Office [ ]", "  Enable", "  -", "  Configure", "Halcyra Anywhere [x]",
+            "  Mobile (+49 170 5550199) [x]", "  Home office (+49 (30) 5550-901) [ ]", "  -", "  Configure",
+            "Simultaneous Ring [ ]", "  Enable", "  +49 170 5550199 (off)", "  +49 (30) 5550-901 (off)", "  -",
+            "  Configure", "Hide Number [ ]", "-", "Call Settings..."}));
 }
 
 QTEST_MAIN(TestCallSettingsToolbarHelper)
