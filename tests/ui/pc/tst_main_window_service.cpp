@@ -19,6 +19,8 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/service.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QtTest>
@@ -154,6 +156,19 @@ void TestMainWindowService::callSettingsButtonFollowsTheServer()
     QVERIFY(!badge->isVisible());
     QVERIFY(m_Service.callServices().setCallService(User, Vorn::Controllers::SupplementaryService::DoNotDisturb, true));
     QTRY_VERIFY(badge->isVisible());
+
+    // A click opens the menu, and the button shows pressed while it is open.
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(m_Window->view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTRY_VERIFY(toolbar->callSettingsMenuVisible());
+    QVERIFY(image->property("active").toBool());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Do Not Disturb"));
+    QVERIFY(menu->actions().first()->isChecked());
+    menu->close();
+    QVERIFY(!toolbar->callSettingsMenuVisible());
+    QVERIFY(!image->property("active").toBool());
 
     // Reconnecting, the button cannot be used.
     m_Service.dropConnections();
