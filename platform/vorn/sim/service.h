@@ -29,8 +29,9 @@ namespace Sim {
 
 // The simulated service: one in-process server on the GUI thread that the platform's sessions
 // talk to through Connections. It is a facade over its domains (sessions(), contacts(),
-// presence(), history(), callServices(), anywhere(), simultaneousRing(); see Domain for adding one), and keeps what is
-// common to them: the connections, the request path and its test controls.
+// presence(), history(); see Domain for adding one), and keeps what is common to them: the
+// connections, the request path and its test controls. The call settings on the server are the
+// domains callServices(), anywhere() and simultaneousRing().
 //
 // The request path: a client sends a request (Request: kind, payload, id) on its connection; the
 // service logs it (requestLog(), never a password), lets the domain of its kind handle it, and
