@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QStringList>
 #include <QTextStream>
+#include <QTransform>
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,22 @@ void screen(QPainter& painter)
     painter.setBrush(color);
     painter.drawRect(QRectF(8, 13, 4, 3));
     painter.drawRect(QRectF(5, 16, 10, 2));
+}
+
+// The call-settings button of the main window's left pane: a cog.
+void cog(QPainter& painter)
+{
+    QPainterPath wheel;
+    wheel.addEllipse(QPointF(10, 10), 6.5, 6.5);
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        QPainterPath rect;
+        rect.addRect(QRectF(8.5, 0.5, 3, 4));
+        wheel = wheel.united(QTransform().translate(10, 10).rotate(45 * tooth).translate(-10, -10).map(rect));
+    }
+    QPainterPath hole;
+    hole.addEllipse(QPointF(10, 10), 2.8, 2.8);
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(wheel.subtracted(hole));
 }
 
 // Glyphs shown inside a presence dot, also drawn in a 20 x 20 box.
@@ -325,6 +342,7 @@ int main(int argc, char** argv)
         {"videocall", camera},
         {"chat", bubble},
         {"webcollab", screen},
+        {"lp_callsettings", cog},
     };
     const struct
     {

@@ -43,6 +43,19 @@ enum class Id : int {
     BannerUrl = 393, // text
     BannerHeight = 394, // number of pixels
     Location = 395,
+    // The main window's call-settings button (master switch) and the entries of its menu.
+    CallSettingsButton = 399,
+    CallSettingsMenuEntry = 400, // the menu ends with "Call Settings..."
+    AnywhereMenu = 401,
+    SimultaneousRingMenu = 402,
+    RemoteOfficeMenu = 403,
+    CallForwardingMenu = 404,
+    ForwardAlwaysOption = 405,
+    ForwardBusyOption = 406,
+    ForwardNoAnswerOption = 407,
+    ForwardNotReachableOption = 408,
+    DoNotDisturbEntry = 409,
+    HideNumberEntry = 410,
     // The emergency address can be updated (menu command) even when sign-in does not verify it.
     EmergencyAddressUpdate = 419,
     EmergencyAddressService = 420, // text: the web page where the user updates the emergency address

@@ -4,6 +4,9 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/halcyra_anywhere_controller.h"
+#include "vorn/controllers/ivq_supplementary_services_controller2.h"
+#include "vorn/controllers/simultaneous_ring_controller.h"
 #include "vorn/presence/presence_endpoint.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/service.h"
@@ -108,6 +111,7 @@ void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
     setState(LoadingConfiguration);
     emit authenticated(m_User);
     createEndpoints();
+    createCallSettingsControllers(result);
     attachEndpoints();
     load(result);
     createSubSessions(result);
@@ -212,6 +216,22 @@ void SessionManager::attachEndpoints()
 {
     m_ContactsEndpoint->attach(m_Connection);
     m_PresenceEndpoint->attach(m_Connection);
+    // Each sign-in reads the call settings again: they may have changed while the session was away.
+    if (auto* services = getSupplementaryServicesController())
+        services->attach(m_Connection);
+    if (auto* anywhere = getHalcyraAnywhereController())
+        anywhere->attach(m_Connection);
+    if (auto* ring = getSimultaneousRingController())
+        ring->attach(m_Connection);
+}
+
+void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult& result)
+{
+    if (!result.hasService(QStringLiteral("ivq")))
+        return;
+    setCallSettingsControllers(new Controllers::IvqSupplementaryServicesController2(m_Requests, this),
+        result.anywhere ? new Controllers::HalcyraAnywhereController(m_Requests, this) : nullptr,
+        result.simultaneousRing ? new Controllers::SimultaneousRingController(m_Requests, this) : nullptr);
 }
 
 // The history only grows on the service: what came meanwhile is at its end.

@@ -90,6 +90,8 @@ private:
     void endByService();
     void createSubSessions(const Vorn::Sim::SignInResult& result);
     void createEndpoints();
+    // The call-settings controllers the account's services call for.
+    void createCallSettingsControllers(const Vorn::Sim::SignInResult& result);
     void attachEndpoints();
     void load(const Vorn::Sim::SignInResult& result);
     void setSubSessionsState(SubSession::State state);

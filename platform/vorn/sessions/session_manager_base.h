@@ -23,6 +23,9 @@ class OutlookCalendar;
 namespace Search {
 class OutlookContactSearch;
 }
+class HalcyraAnywhereController;
+class IvqSupplementaryServicesController2;
+class SimultaneousRingController;
 } // namespace Controllers
 
 namespace Sessions {
@@ -102,6 +105,13 @@ public:
     // The Outlook features; null where there is no Outlook (always, on the desktops we run on).
     Vorn::Controllers::OutlookCalendar* getOutlookCalendar() const { return m_OutlookCalendar; }
     Vorn::Controllers::Search::OutlookContactSearch* getOutlookContactSearch() const { return m_OutlookSearch; }
+    // The call settings on the server, from sign-in on; each null when the account lacks it.
+    Vorn::Controllers::IvqSupplementaryServicesController2* getSupplementaryServicesController() const
+    {
+        return m_SupplementaryServices;
+    }
+    Vorn::Controllers::HalcyraAnywhereController* getHalcyraAnywhereController() const { return m_Anywhere; }
+    Vorn::Controllers::SimultaneousRingController* getSimultaneousRingController() const { return m_SimultaneousRing; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -149,6 +159,14 @@ protected:
     {
         m_OutlookCalendar = calendar;
         m_OutlookSearch = search;
+    // Children of the session.
+    void setCallSettingsControllers(Vorn::Controllers::IvqSupplementaryServicesController2* supplementaryServices,
+        Vorn::Controllers::HalcyraAnywhereController* anywhere,
+        Vorn::Controllers::SimultaneousRingController* simultaneousRing)
+    {
+        m_SupplementaryServices = supplementaryServices;
+        m_Anywhere = anywhere;
+        m_SimultaneousRing = simultaneousRing;
     }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected() { m_Connected = false; }
@@ -168,6 +186,10 @@ private:
     QPointer<Vorn::MyRoom::GuestHandler> m_GuestHandler;
     Vorn::Controllers::OutlookCalendar* m_OutlookCalendar = nullptr; // children of the session
     Vorn::Controllers::Search::OutlookContactSearch* m_OutlookSearch = nullptr;
+    // Children of the session.
+    Vorn::Controllers::IvqSupplementaryServicesController2* m_SupplementaryServices = nullptr;
+    Vorn::Controllers::HalcyraAnywhereController* m_Anywhere = nullptr;
+    Vorn::Controllers::SimultaneousRingController* m_SimultaneousRing = nullptr;
 };
 
 } // namespace Sessions

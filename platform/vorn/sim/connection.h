@@ -79,6 +79,11 @@ signals:
     // History domain.
     void historyAdded(const Vorn::History::Record& record);
     void messageWaitingChanged(int count);
+    // Call-settings domains: a call service (id, state, attributes), the whole list of anywhere
+    // locations, the simultaneous-ring state (active, locations) changed on the service.
+    void callServiceChanged(const QVariantMap& service);
+    void anywhereLocationsChanged(const QVariantList& locations);
+    void simultaneousRingChanged(const QVariantMap& ring);
 
 private:
     friend class Service;

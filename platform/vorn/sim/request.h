@@ -45,6 +45,14 @@ public:
         // communications under way
         AddParticipants = 60, // payload: session (int), contactIds (list of int), uri; result: the session
         CloseChat = 62, // payload: session; result: the session
+        // call settings
+        FetchCallServices = 50, // result: the ids of the call services offered (list of int)
+        FetchCallService = 51, // payload: id; result: the service (id, state, attributes)
+        ChangeCallService = 52, // payload: id, state, attributes (optional); result: the service
+        FetchAnywhereLocations = 53, // result: the locations (list of id, description, phoneNumber, active)
+        SetAnywhereLocationActive = 54, // payload: id, active; result: the locations
+        FetchSimultaneousRing = 55, // result: active, locations (list of id, phoneNumber)
+        SetSimultaneousRingActive = 56, // payload: active; result: as FetchSimultaneousRing
     };
     Q_ENUM(Kind)
 

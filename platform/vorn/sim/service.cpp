@@ -25,13 +25,17 @@ Service::Domains::Domains(Service& service)
     , presence(std::make_unique<PresenceDomain>(service))
     , history(std::make_unique<HistoryDomain>(service))
     , communications(std::make_unique<CommunicationsDomain>(service))
+    , callServices(std::make_unique<SupplementaryServicesDomain>(service))
+    , anywhere(std::make_unique<AnywhereDomain>(service))
+    , simultaneousRing(std::make_unique<SimultaneousRingDomain>(service))
 {
 }
 
 // In the order they fill a sign-in result: the session first, presence after contacts.
 QList<Domain*> Service::Domains::all() const
 {
-    return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get()};
+    return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
+        anywhere.get(), simultaneousRing.get()};
 }
 
 Service::Service(QObject* parent)

@@ -2,6 +2,7 @@
 
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/account.h"
+#include "vorn/sim/anywhere_domain.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
@@ -10,6 +11,8 @@
 #include "vorn/sim/request.h"
 #include "vorn/sim/session_domain.h"
 #include "vorn/sim/sign_in_request.h"
+#include "vorn/sim/simultaneous_ring_domain.h"
+#include "vorn/sim/supplementary_services_domain.h"
 
 #include <QHash>
 #include <QList>
@@ -27,8 +30,9 @@ namespace Sim {
 
 // The simulated service: one in-process server on the GUI thread that the platform's sessions
 // talk to through Connections. It is a facade over its domains (sessions(), contacts(),
-// presence(), history(), communications(); see Domain for adding one), and keeps what is common to them: the
-// connections, the request path and its test controls.
+// presence(), history(), communications(); see Domain for adding one), and keeps what is common to
+// them: the connections, the request path and its test controls. The call settings on the server
+// are the domains callServices(), anywhere() and simultaneousRing().
 //
 // The request path: a client sends a request (Request: kind, payload, id) on its connection; the
 // service logs it (requestLog(), never a password), lets the domain of its kind handle it, and
@@ -83,7 +87,10 @@ namespace Sim {
 //             "video": false,              optional
 //             "duration": 95               optional, seconds
 //           }
-//         ]
+//         ],
+//         "callServices": {...},           optional: call settings on the server, see
+//         "anywhereLocations": [...],        SupplementaryServicesDomain, AnywhereDomain and
+//         "simultaneousRing": {...}          SimultaneousRingDomain
 //       }
 //     ]
 //   }
@@ -128,6 +135,9 @@ public:
     PresenceDomain& presence() const { return *m_Domains.presence; }
     HistoryDomain& history() const { return *m_Domains.history; }
     CommunicationsDomain& communications() const { return *m_Domains.communications; }
+    SupplementaryServicesDomain& callServices() const { return *m_Domains.callServices; }
+    AnywhereDomain& anywhere() const { return *m_Domains.anywhere; }
+    SimultaneousRingDomain& simultaneousRing() const { return *m_Domains.simultaneousRing; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -205,6 +215,9 @@ private:
         std::unique_ptr<PresenceDomain> presence;
         std::unique_ptr<HistoryDomain> history;
         std::unique_ptr<CommunicationsDomain> communications;
+        std::unique_ptr<SupplementaryServicesDomain> callServices;
+        std::unique_ptr<AnywhereDomain> anywhere;
+        std::unique_ptr<SimultaneousRingDomain> simultaneousRing;
     };
     struct HeldRequest
     {

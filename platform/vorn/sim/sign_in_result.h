@@ -29,6 +29,10 @@ struct SignInResult
     int messageWaiting = 0; // voice messages not yet heard
     // What a reconnection signs in with instead of the password (see SessionDomain); never logged.
     QString ticket;
+    // call settings: the services the account has besides the supplementary services (which come
+    // with "ivq")
+    bool anywhere = false;
+    bool simultaneousRing = false;
 
     bool hasService(const QString& service) const { return services.contains(service); }
 };

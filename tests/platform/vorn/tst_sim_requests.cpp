@@ -312,13 +312,15 @@ void TestSimRequests::requestLogKeepsOrderAndNoSecrets()
     QList<Request::Kind> kinds;
     for (const Request& request : log)
         kinds.append(request.kind);
+    // The session reads the account's call services as it signs in.
     QCOMPARE(kinds,
-        (QList<Request::Kind> {Request::SignIn, Request::PublishPresence, Request::RemoveContact, Request::SignOut}));
+        (QList<Request::Kind> {Request::SignIn, Request::FetchCallServices, Request::PublishPresence,
+            Request::RemoveContact, Request::SignOut}));
     for (int i = 1; i < log.size(); ++i)
         QVERIFY(log.at(i).id > log.at(i - 1).id);
     QCOMPARE(log.at(0).payload.value("user").toString(), Alice);
-    QCOMPARE(log.at(1).payload, (QVariantMap {{"state", 12}, {"automatic", false}}));
-    QCOMPARE(log.at(2).payload, (QVariantMap {{"id", 2}}));
+    QCOMPARE(log.at(2).payload, (QVariantMap {{"state", 12}, {"automatic", false}}));
+    QCOMPARE(log.at(3).payload, (QVariantMap {{"id", 2}}));
     QVERIFY(!SimFixtures::logMentions(*m_Sim.service, QStringLiteral("alice-secret")));
     QCOMPARE(m_Sim.service->requests(Request::RemoveContact).size(), 1);
     QCOMPARE(m_Sim.service->signOutCount(), 1);

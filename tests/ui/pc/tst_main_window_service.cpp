@@ -4,6 +4,7 @@
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/default_call_action_provider.h"
 #include "Providers/menu_action_provider.h"
+#include "Utils/call_settings_toolbar_helper.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
@@ -13,8 +14,10 @@
 #include "support/seen_menu.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
+#include "support/scene_items.h"
 #include "vorn/client.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/controllers/supplementary_service.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -22,6 +25,14 @@
 
 #include <QAction>
 #include <QMenu>
+#include "vorn/sessions/request_channel.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "vorn/sim/service.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QtTest>
 
 #include <memory>
@@ -36,7 +47,8 @@ const QByteArray Fixture = R"({
     {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example", "presence": "available",
      "contacts": [{"id": 1, "firstName": "Ada", "lastName": "Lovelace", "im": "ada@example.org",
                    "numbers": {"work": "+49 30 555"}}],
-     "history": [{"type": "chat", "address": "ada@example.org", "time": "2026-12-01T09:30:00Z"}]}
+     "history": [{"type": "chat", "address": "ada@example.org", "time": "2026-12-01T09:30:00Z"}],
+     "callServices": {"doNotDisturb": {}, "hideNumber": {}}}
   ]
 })";
 
@@ -71,6 +83,7 @@ private slots:
     void historyFollowsTheService();
     void applicationMenuOfTheSession();
     void defaultCallTypeOutlivesTheSession();
+    void callSettingsButtonFollowsTheServer();
 
 private:
     Vorn::Sim::Service m_Service;
@@ -86,6 +99,9 @@ void TestMainWindowService::init()
 {
     ApplicationSteps::signIn(User, QStringLiteral("pw1"));
     m_Window = app()->mainWindow();
+    // What the session asks at start-up (the call settings) is answered first, so that the request
+    // log's end is the test's own.
+    QTRY_COMPARE(app()->client()->getCurrentSession()->getRequestChannel()->pendingCount(), 0);
 }
 
 void TestMainWindowService::cleanup()
@@ -180,6 +196,45 @@ void TestMainWindowService::defaultCallTypeOutlivesTheSession()
     init();
     QCOMPARE(m_Window->actionsProvider()->getDefaultAction(), int(Action::VideoCall));
     QCOMPARE(checkedCallTypes(), QStringList {QStringLiteral("Video Call")});
+void TestMainWindowService::callSettingsButtonFollowsTheServer()
+{
+    auto* toolbar = qobject_cast<Utils::CallSettingsToolbarHelper*>(m_Window->callSettingsToolbarHelper());
+    QVERIFY(toolbar);
+    QVERIFY(toolbar->toolbarEnabled());
+    QQuickItem* button = SceneItems::named(m_Window->view()->rootObject(), QStringLiteral("callSettingsButton"));
+    QVERIFY(button);
+    QQuickItem* badge = SceneItems::named(button, QStringLiteral("callSettingsBadge"));
+    QQuickItem* image = SceneItems::named(button, QStringLiteral("button"));
+    QVERIFY(badge && image);
+    QVERIFY(button->isVisible());
+    QVERIFY(image->property("enabled").toBool());
+    QTRY_COMPARE(toolbar->getCallSettingsTooltip(), QStringLiteral("Call Settings"));
+    QVERIFY(!badge->isVisible());
+
+    // Switched on elsewhere: the badge shows, hide number alone does not count for it.
+    QVERIFY(m_Service.callServices().setCallService(User, Vorn::Controllers::SupplementaryService::HideNumber, true));
+    QTRY_COMPARE(toolbar->getCallSettingsTooltip(), QStringLiteral("Hide Number enabled"));
+    QVERIFY(!badge->isVisible());
+    QVERIFY(m_Service.callServices().setCallService(User, Vorn::Controllers::SupplementaryService::DoNotDisturb, true));
+    QTRY_VERIFY(badge->isVisible());
+
+    // A click opens the menu, and the button shows pressed while it is open.
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(m_Window->view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTRY_VERIFY(toolbar->callSettingsMenuVisible());
+    QVERIFY(image->property("active").toBool());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Do Not Disturb"));
+    QVERIFY(menu->actions().first()->isChecked());
+    menu->close();
+    QVERIFY(!toolbar->callSettingsMenuVisible());
+    QVERIFY(!image->property("active").toBool());
+
+    // Reconnecting, the button cannot be used.
+    m_Service.dropConnections();
+    QTRY_VERIFY(!image->property("enabled").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(image->property("enabled").toBool(), 10000);
 }
 
 int main(int argc, char** argv)

@@ -7,6 +7,7 @@
 #include "Utils/active_comms_drag_drop_handler.h"
 #include "Utils/badge_handler.h"
 #include "Utils/badge_image_provider.h"
+#include "Utils/call_settings_toolbar_helper.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/window_manager.h"
 #include "libqml/components/panes/temporary_contact.h"
@@ -84,6 +85,7 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     setFrameIconMenuEnabled(true);
     restoreSettings();
     setTitle(QCoreApplication::applicationName());
+    createCallSettingsToolbar();
 
     createActiveComms();
     connectRelays();
@@ -146,6 +148,30 @@ void MainWindow::createShortcuts()
     m_SessionDebugShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);
     m_SessionDebugShortcut->setContext(Qt::ApplicationShortcut);
     ZU_CONNECT(m_SessionDebugShortcut, &QShortcut::activated, this, &MainWindow::showSessionDebugWindow);
+}
+
+void MainWindow::createCallSettingsToolbar()
+{
+    m_CallSettingsToolbarHelper = new Utils::CallSettingsToolbarHelper(m_Session, this);
+    ZU_CONNECT(m_CallSettingsToolbarHelper,
+        QOverload<Utils::CallSettingsPage>::of(&Utils::CallSettingsToolbarHelper::openCallSettings), this,
+        QOverload<Utils::CallSettingsPage>::of(&MainWindow::openCallSettings));
+}
+
+QObject* MainWindow::callSettingsToolbarHelper() const
+{
+    return m_CallSettingsToolbarHelper;
+}
+
+void MainWindow::openCallSettings(Utils::CallSettingsPage page)
+{
+    // The call-settings window does not exist yet: the request is only logged.
+    ZU_LOG_INFO << "Call settings asked for at page " << int(page) << "; no call-settings window";
+}
+
+void MainWindow::openCallSettings()
+{
+    openCallSettings(Utils::NoCallSettingsPage);
 }
 
 void MainWindow::restoreSettings()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utils/call_settings_page.h"
 #include "libqml/components/panes/active_comms_pane.h"
 #include "libqml/components/panes/contacts_pane.h"
 #include "libqml/components/panes/dialpad_pane.h"
@@ -31,6 +32,7 @@ namespace Utils {
 class ActiveCommsDragDropHandler;
 class BadgeHandler;
 class BadgeImageProvider;
+class CallSettingsToolbarHelper;
 class CommunicationsWindowManager;
 } // namespace Utils
 namespace Vorn {
@@ -121,8 +123,8 @@ public:
     // did not load.
     bool activate();
 
-    // Of these, the My Room, executive, left-pane, history-tab, dial-pad, call-settings, web-button
-    // and communications-session properties read as none: nothing provides them.
+    // Of these, the My Room, executive, left-pane, history-tab, dial-pad, web-button and
+    // communications-session properties read as none: nothing provides them.
     QObject* ownContact() const;
     bool isMyRoomReady() const { return m_MyRoomReady; }
     bool searching() const { return m_Router->isSearching(); }
@@ -146,7 +148,7 @@ public:
     QAbstractItemModel* timelinetabsModel() const { return nullptr; }
     QAbstractItemModel* executivesModel() const { return m_ExecutivesModel; }
     QAbstractItemModel* dialpadButtonsModel() const { return nullptr; }
-    QObject* callSettingsToolbarHelper() const { return nullptr; }
+    QObject* callSettingsToolbarHelper() const;
     QObject* webButtonHandler() const { return nullptr; }
     QObject* webButtonUiHelper() const { return nullptr; }
     QObject* commsSessionUiHelper() const { return nullptr; }
@@ -221,6 +223,9 @@ public slots:
     void testCallTriggered();
     // The user changed preferences: the test call follows the active language.
     void preferencesChanged();
+    // The call-settings window at that page; the overload without one opens its first page.
+    void openCallSettings(Utils::CallSettingsPage page);
+    void openCallSettings();
 
 signals:
     void zarnLinkClicked(const QString& link);
@@ -264,6 +269,7 @@ private:
     void setPrimarySortField(bool byFirstName);
 
     void createShortcuts();
+    void createCallSettingsToolbar();
     void restoreSettings();
     void connectRelays();
     void createActiveComms();
@@ -305,6 +311,7 @@ private:
     Panes::PaneRouter* m_Router = nullptr;
     QAbstractItemModel* m_ExecutivesModel = nullptr;
     Utils::BadgeHandler* m_BadgeHandler = nullptr;
+    Utils::CallSettingsToolbarHelper* m_CallSettingsToolbarHelper = nullptr;
     // Owned by the shared engine once added; removed from it when the window goes.
     Utils::BadgeImageProvider* m_BadgeImages = nullptr;
     // Owned: temporary contacts have no parent.

@@ -7,8 +7,8 @@ import controls.CommunicationButtons 1.0
 // The frame of the main window. The window (rootWindow) answers the session's state; the central
 // area, "activeView", shows one pane at a time by its state. The own-presence panel is loaded into
 // the slot at the top; the search strip and the contact list are the contact pane; the bottom bar
-// holds the communication buttons of the main actions provider; the provider's banner, when
-// configured, sits below it.
+// holds the communication buttons of the main actions provider and the call-settings button; the
+// provider's banner, when configured, sits below it.
 Rectangle {
     id: mainwindow
 
@@ -120,6 +120,18 @@ Rectangle {
             visible: activeView.state !== "dialpadView"
             model: actionsProvider
             provider: rootWindow.actionsProvider
+            helper: qmlHelper
+            onShowTooltip: toolTip.showToolTip(text)
+            onHideTooltip: toolTip.hideToolTip()
+        }
+
+        // Its place is the foot of the left pane, which this scene does not have yet.
+        CallSettingsButton {
+            id: callSettingsButton
+            objectName: "callSettingsButton"
+
+            anchors { right: parent.right; top: parent.top }
+            toolbar: rootWindow.callSettingsToolbarHelper
             helper: qmlHelper
             onShowTooltip: toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()

@@ -1,0 +1,70 @@
+#include "vorn/controllers/ivq_supplementary_services_controller2.h"
+
+#include "vorn/sessions/request_channel.h"
+#include "vorn/sim/connection.h"
+#include "zu/core/logging/logging.h"
+
+namespace Vorn {
+namespace Controllers {
+
+IvqSupplementaryServicesController2::IvqSupplementaryServicesController2(
+    Sessions::RequestChannel* requests, QObject* parent)
+    : QObject(parent)
+    , m_Requests(requests)
+{
+    qRegisterMetaType<Vorn::Sim::RequestError>("Vorn::Sim::RequestError");
+}
+
+void IvqSupplementaryServicesController2::attach(Sim::Connection* connection)
+{
+    ZU_CONNECT(
+        connection, &Sim::Connection::callServiceChanged, this, &IvqSupplementaryServicesController2::onServiceChanged);
+    fetchServices();
+}
+
+void IvqSupplementaryServicesController2::fetchServices()
+{
+    if (!m_Requests)
+        return;
+    m_Requests->send(
+        Sim::Request::FetchCallServices, {}, this, [this](const QVariant& result) { onServices(result.toList()); },
+        [this](const Sim::RequestError& error) {
+            ZU_LOG_WARNING << "Call services not read: " << int(error.code);
+            emit fetchFailed(error);
+        });
+}
+
+QString IvqSupplementaryServicesController2::getRemoteOfficeNumberAttribute() const
+{
+    return QStringLiteral("remoteOfficeNumber");
+}
+
+void IvqSupplementaryServicesController2::onServices(const QVariantList& ids)
+{
+    QList<SupplementaryService::Id> offered;
+    for (const QVariant& id : ids) {
+        if (SupplementaryService::isKnown(id.toInt()))
+            offered.append(SupplementaryService::Id(id.toInt()));
+    }
+    for (SupplementaryService::Id id : m_Services.keys()) {
+        if (!offered.contains(id))
+            m_Services.take(id)->deleteLater();
+    }
+    for (SupplementaryService::Id id : offered) {
+        if (!m_Services.contains(id))
+            m_Services.insert(id, new IvqServiceObject(id, m_Requests, this));
+    }
+    m_Ready = true;
+    emit servicesReady();
+}
+
+void IvqSupplementaryServicesController2::onServiceChanged(const QVariantMap& service)
+{
+    const int id = service.value(QStringLiteral("id"), -1).toInt();
+    if (IvqServiceObject* object
+        = SupplementaryService::isKnown(id) ? getService(SupplementaryService::Id(id)) : nullptr)
+        object->apply(service);
+}
+
+} // namespace Controllers
+} // namespace Vorn

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "vorn/controllers/ivq_service_object.h"
+#include "vorn/controllers/supplementary_service.h"
+#include "vorn/sim/request.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+
+namespace Vorn {
+namespace Sessions {
+class RequestChannel;
+}
+namespace Sim {
+class Connection;
+}
+
+namespace Controllers {
+
+// The session's call services on the server (forwarding, hide number, do not disturb, remote
+// office). Each time the session signs in (attach) it asks for the list of services offered and
+// announces it with servicesReady(); the service objects of the list are its children and stay
+// the same objects across reconnections. The server's reports of changes reach the objects.
+class IvqSupplementaryServicesController2 : public QObject
+{
+    Q_OBJECT
+public:
+    IvqSupplementaryServicesController2(Sessions::RequestChannel* requests, QObject* parent);
+
+    // Follows the connection's reports and asks for the list of services.
+    void attach(Vorn::Sim::Connection* connection);
+    Q_INVOKABLE void fetchServices();
+
+    // Whether the list has arrived once.
+    bool isReady() const { return m_Ready; }
+    // The service of that id; null when the server does not offer it (or the list has not come).
+    IvqServiceObject* getService(SupplementaryService::Id id) const { return m_Services.value(id); }
+    QList<SupplementaryService::Id> getServiceIds() const { return m_Services.keys(); }
+    // The remote-office service's attribute that holds the number calls go to.
+    Q_INVOKABLE QString getRemoteOfficeNumberAttribute() const;
+
+signals:
+    void servicesReady();
+    void fetchFailed(const Vorn::Sim::RequestError& error);
+
+private:
+    void onServices(const QVariantList& ids);
+    void onServiceChanged(const QVariantMap& service);
+
+    QPointer<Sessions::RequestChannel> m_Requests;
+    QMap<SupplementaryService::Id, IvqServiceObject*> m_Services; // children
+    bool m_Ready = false;
+};
+
+} // namespace Controllers
+} // namespace Vorn

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+namespace Vorn {
+namespace Sim {
+
+// The locations of a fixture's call-settings sections (anywhere, simultaneous ring), as the
+// service sends them: maps of "id" (above 0, unique; default one more than the last),
+// "description", "phoneNumber" and "active" (default false).
+//
+//   [{"id": 1, "description": "Mobile", "phoneNumber": "+49 170 1", "active": true}]
+//
+// None, with the reason in error, when the value is not such a list.
+std::optional<QVariantList> readLocations(const QJsonValue& value, const QString& where, QString* error);
+
+// The index of the location with that id in the list; -1 when there is none.
+int locationIndex(const QVariantList& locations, int id);
+
+} // namespace Sim
+} // namespace Vorn

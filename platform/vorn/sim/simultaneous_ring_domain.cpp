@@ -1,0 +1,110 @@
+#include "vorn/sim/simultaneous_ring_domain.h"
+
+#include "vorn/sim/connection.h"
+#include "vorn/sim/location_records.h"
+#include "vorn/sim/sign_in_result.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace Vorn {
+namespace Sim {
+
+namespace {
+
+const QString Section = QStringLiteral("simultaneousRing");
+const QString ActiveKey = QStringLiteral("active");
+const QString LocationsKey = QStringLiteral("locations");
+const QString IdKey = QStringLiteral("id");
+const QString PhoneNumberKey = QStringLiteral("phoneNumber");
+
+QVariantMap ringLocation(int id, const QString& phoneNumber)
+{
+    return {{IdKey, id}, {PhoneNumberKey, phoneNumber}};
+}
+
+} // namespace
+
+QVariantMap SimultaneousRingDomain::Ring::toMap() const
+{
+    return {{ActiveKey, active}, {LocationsKey, locations}};
+}
+
+SimultaneousRingDomain::SimultaneousRingDomain(Service& service)
+    : Domain(service)
+{
+}
+
+QList<Request::Kind> SimultaneousRingDomain::kinds() const
+{
+    return {Request::FetchSimultaneousRing, Request::SetSimultaneousRingActive};
+}
+
+bool SimultaneousRingDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
+{
+    if (!account.contains(Section))
+        return true;
+    const QJsonObject section = account.value(Section).toObject();
+    const std::optional<QVariantList> read = readLocations(
+        section.value(LocationsKey).isUndefined() ? QJsonValue(QJsonArray()) : section.value(LocationsKey),
+        QStringLiteral("account %1, %2").arg(user, Section), error);
+    if (!read)
+        return false;
+    Ring ring;
+    ring.active = section.value(ActiveKey).toBool();
+    for (const QVariant& location : *read) {
+        const QVariantMap map = location.toMap();
+        ring.locations.append(ringLocation(map.value(IdKey).toInt(), map.value(PhoneNumberKey).toString()));
+    }
+    m_Users.insert(user, ring);
+    return true;
+}
+
+Domain::Answer SimultaneousRingDomain::handle(const QString& user, const Request& request)
+{
+    if (!hasService(user))
+        return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no simultaneous ring"))};
+    if (request.kind == Request::SetSimultaneousRingActive)
+        setActive(user, request.payload.value(ActiveKey).toBool());
+    else if (request.kind != Request::FetchSimultaneousRing)
+        return Domain::handle(user, request);
+    return {ring(user).toMap(), RequestError()};
+}
+
+void SimultaneousRingDomain::fillSignIn(const QString& user, SignInResult& result) const
+{
+    result.simultaneousRing = hasService(user);
+}
+
+bool SimultaneousRingDomain::setActive(const QString& user, bool active)
+{
+    const QString name = accountUser(user);
+    auto found = m_Users.find(name);
+    if (found == m_Users.end())
+        return false;
+    found->active = active;
+    tellRing(name);
+    return true;
+}
+
+bool SimultaneousRingDomain::setLocations(const QString& user, const QStringList& phoneNumbers)
+{
+    const QString name = accountUser(user);
+    auto found = m_Users.find(name);
+    if (found == m_Users.end())
+        return false;
+    found->locations.clear();
+    for (int i = 0; i < phoneNumbers.size(); ++i)
+        found->locations.append(ringLocation(i + 1, phoneNumbers.at(i)));
+    tellRing(name);
+    return true;
+}
+
+void SimultaneousRingDomain::tellRing(const QString& name) const
+{
+    const QVariantMap told = m_Users.value(name).toMap();
+    tell(name, [told](Connection* connection) { emit connection->simultaneousRingChanged(told); });
+}
+
+} // namespace Sim
+} // namespace Vorn
