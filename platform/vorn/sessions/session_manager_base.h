@@ -159,6 +159,7 @@ protected:
     {
         m_OutlookCalendar = calendar;
         m_OutlookSearch = search;
+    }
     // Children of the session.
     void setCallSettingsControllers(Vorn::Controllers::IvqSupplementaryServicesController2* supplementaryServices,
         Vorn::Controllers::HalcyraAnywhereController* anywhere,
@@ -186,7 +187,6 @@ private:
     QPointer<Vorn::MyRoom::GuestHandler> m_GuestHandler;
     Vorn::Controllers::OutlookCalendar* m_OutlookCalendar = nullptr; // children of the session
     Vorn::Controllers::Search::OutlookContactSearch* m_OutlookSearch = nullptr;
-    // Children of the session.
     Vorn::Controllers::IvqSupplementaryServicesController2* m_SupplementaryServices = nullptr;
     Vorn::Controllers::HalcyraAnywhereController* m_Anywhere = nullptr;
     Vorn::Controllers::SimultaneousRingController* m_SimultaneousRing = nullptr;

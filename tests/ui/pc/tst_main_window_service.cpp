@@ -11,24 +11,21 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
+#include "support/scene_items.h"
 #include "support/seen_menu.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
-#include "support/scene_items.h"
 #include "vorn/client.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/supplementary_service.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/sessions/request_channel.h"
+#include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/service.h"
 
 #include <QAction>
-#include <QMenu>
-#include "vorn/sessions/request_channel.h"
-#include "vorn/sessions/session_manager_base.h"
-#include "vorn/sim/service.h"
-
 #include <QApplication>
 #include <QMenu>
 #include <QQuickItem>
@@ -196,6 +193,8 @@ void TestMainWindowService::defaultCallTypeOutlivesTheSession()
     init();
     QCOMPARE(m_Window->actionsProvider()->getDefaultAction(), int(Action::VideoCall));
     QCOMPARE(checkedCallTypes(), QStringList {QStringLiteral("Video Call")});
+}
+
 void TestMainWindowService::callSettingsButtonFollowsTheServer()
 {
     auto* toolbar = qobject_cast<Utils::CallSettingsToolbarHelper*>(m_Window->callSettingsToolbarHelper());
