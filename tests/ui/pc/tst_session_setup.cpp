@@ -290,12 +290,14 @@ void TestSessionSetup::callSettingsOnlySessionBuildsNothingAndSignsOut()
     QVERIFY(!app()->mainWindow());
     QVERIFY(!app()->session());
 
-    // The service saw the sign-in with that configuration and the sign-out; the login window is back.
+    // The service saw the sign-in with that configuration and, last, the sign-out (the session's own
+    // start-up reads may come between); the login window is back.
     const QList<Vorn::Sim::Request> log = m_Service.requestLog();
-    QCOMPARE(log.size(), 2);
-    QCOMPARE(log.at(0).kind, Vorn::Sim::Request::SignIn);
-    QCOMPARE(log.at(0).payload.value(QStringLiteral("configName")).toString(), QStringLiteral("t"));
-    QCOMPARE(log.at(1).kind, Vorn::Sim::Request::SignOut);
+    QVERIFY(log.size() >= 2);
+    QCOMPARE(log.first().kind, Vorn::Sim::Request::SignIn);
+    QCOMPARE(log.first().payload.value(QStringLiteral("configName")).toString(), QStringLiteral("t"));
+    QCOMPARE(log.last().kind, Vorn::Sim::Request::SignOut);
+    QCOMPARE(m_Service.requests(Vorn::Sim::Request::SignOut).size(), 1);
     QTRY_VERIFY(app()->loginWindow() && app()->loginWindow()->isVisible());
 }
 

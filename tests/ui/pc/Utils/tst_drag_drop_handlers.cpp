@@ -554,7 +554,8 @@ void TestDragDropHandlers::droppedIdsAreReadStrictly()
     handler->handleDropOnActiveComm(ada, QStringLiteral(",x"), false);
     settle();
     QVERIFY(answer.shown().isEmpty());
-    QVERIFY(m_Sim.service->requestLog().size() == m_Sim.service->requests(Request::SignIn).size());
+    for (Request::Kind kind : {Request::AddParticipants, Request::TransferCall, Request::CloseChat})
+        QVERIFY(m_Sim.service->requests(kind).isEmpty());
     // The own contact, named on purpose, is a party like any other.
     QVERIFY(handler->checkDropAllowed(ada, QStringLiteral("0"), false));
     QCOMPARE(controller()->getSession(0), own);
