@@ -9,6 +9,11 @@ Action::Action(const ActionData& data, QObject* parent)
 {
 }
 
+bool Action::isCommunicationAction(int id)
+{
+    return (id >= AnswerCall && id <= JoinHangout) || (id >= EndAllCalls && id <= Transfer);
+}
+
 void Action::setEnabled(bool enabled)
 {
     if (enabled == m_Enabled)

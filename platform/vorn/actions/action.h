@@ -59,6 +59,10 @@ public:
 
     Action(const ActionData& data, QObject* parent);
 
+    // Whether the id starts, answers, joins or ends a communication (as opposed to working on a
+    // contact): the answer, chat, call, video, sharing, room and hang-out actions and 26 to 29.
+    static bool isCommunicationAction(int id);
+
     int getId() const { return m_Data.getId(); }
     const ActionData& getActionData() const { return m_Data; }
     bool isEnabled() const { return m_Enabled; }

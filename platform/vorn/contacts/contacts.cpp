@@ -77,6 +77,29 @@ IContact* Contacts::getContact(int id) const
     return nullptr;
 }
 
+IContact* Contacts::getSimilarContact(const IContact* contact, bool includeOwn) const
+{
+    if (!contact)
+        return nullptr;
+    if (contact == m_Own || (contact->getId() == 0 && !contact->isTemporary()))
+        return includeOwn ? m_Own : nullptr;
+    if (IContact* stored = m_ById.value(contact->getId()); stored == contact)
+        return stored;
+    if (includeOwn && !contact->getJid().isEmpty()
+        && contact->getJid().compare(m_Own->getJid(), Qt::CaseInsensitive) == 0)
+        return m_Own;
+    if (IContact* byJid = getContactByJid(contact->getJid()))
+        return byJid;
+    for (int key : Properties::phoneKeys()) {
+        const QString number = contact->getPropertyValue(key).toString();
+        if (!number.isEmpty()) {
+            if (IContact* byNumber = getContactByAddress(number))
+                return byNumber;
+        }
+    }
+    return nullptr;
+}
+
 IContact* Contacts::getContactByJid(const QString& jid) const
 {
     if (jid.trimmed().isEmpty())

@@ -63,6 +63,10 @@ public:
     // digits and a leading "+"), or null.
     IContact* getContactByAddress(const QString& address) const;
     IContact* getOwnContact() const { return m_Own; }
+    // The stored contact that stands for contact: itself when stored, else the one with its IM
+    // address or one of its telephone numbers; null when the list has none. With includeOwn the
+    // user's own contact counts too.
+    IContact* getSimilarContact(const IContact* contact, bool includeOwn) const;
     // The stored contacts in list order, without the own contact.
     const QList<IContact*>& getContacts() const { return m_Contacts; }
 
@@ -89,6 +93,10 @@ public:
     // The list grouped by groups (Models::Groups); owned by the manager.
     Vorn::Models::Groups* getGroupsModel(int flags);
     bool accepts(const IContact* contact, int flags) const;
+
+    // A read-only list offers no changes to its groups or contacts (the provider's choice).
+    bool isReadOnlyMode() const { return m_ReadOnly; }
+    void setReadOnlyMode(bool readOnly) { m_ReadOnly = readOnly; }
 
     // The user's changes to the list go to the service as requests; the list changes only when
     // the service reports the change (below), so that a reconnection never undoes it. A refusal
@@ -144,6 +152,7 @@ private:
     QHash<int, QPointer<Vorn::Models::ContactsModel>> m_Models;
     QHash<int, QPointer<Vorn::Models::Groups>> m_GroupsModels;
     bool m_Loading = false;
+    bool m_ReadOnly = false;
     QPointer<Vorn::Sessions::RequestChannel> m_Requests;
 };
 

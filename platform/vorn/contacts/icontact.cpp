@@ -93,10 +93,13 @@ void IContact::setListState(bool favourite, bool executive, const QSet<int>& gro
 {
     if (favourite == m_Favourite && executive == m_Executive && groupIds == m_GroupIds)
         return;
+    const bool favouriteChanged = favourite != m_Favourite;
     m_Favourite = favourite;
     m_Executive = executive;
     m_GroupIds = groupIds;
     emit listStateChanged();
+    if (favouriteChanged)
+        emit actionsChanged();
 }
 
 QList<Actions::ActionData> IContact::getActions() const
@@ -111,9 +114,22 @@ QList<Actions::ActionData> IContact::getActions() const
         actions.append(Actions::ActionData(Actions::Action::CallFromPhone));
         actions.append(Actions::ActionData(Actions::Action::VideoCall));
     }
+    if (!getPropertyValue(Properties::Email).toString().isEmpty())
+        actions.append(Actions::ActionData(Actions::Action::Email));
+    if (hasNumber)
+        actions.append(Actions::ActionData(Actions::Action::CopyPhoneNumber));
     actions.append(Actions::ActionData(Actions::Action::ViewProfile));
+    // The own contact (id 0) is no entry of the list: it is neither added, favoured nor deleted.
+    const bool listed = !m_Temporary && m_Id != 0;
     if (!m_Temporary)
         actions.append(Actions::ActionData(Actions::Action::EditProfile));
+    if (listed) {
+        actions.append(
+            Actions::ActionData(m_Favourite ? Actions::Action::RemoveFromFavorites : Actions::Action::SetAsFavorite));
+        actions.append(Actions::ActionData(Actions::Action::DeleteContact));
+    } else if (m_Temporary) {
+        actions.append(Actions::ActionData(Actions::Action::AddContact));
+    }
     return actions;
 }
 

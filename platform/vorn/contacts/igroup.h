@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/actions/source.h"
 #include "vorn/utils/shared_pointer.h"
 
 #include <QObject>
@@ -10,7 +11,8 @@ namespace Contacts {
 
 // A group of contacts as a list shows it: a header with its name and count that opens and closes.
 // Groups of the user's list belong to the contacts manager; result groups to their groups model.
-class IGroup : public QObject
+// As an action source (its group menu) it offers no platform action of its own.
+class IGroup : public Vorn::Actions::Source
 {
     Q_OBJECT
     Q_PROPERTY(int id READ getId CONSTANT)
@@ -42,6 +44,10 @@ public:
     void setSearching(bool searching);
     // A group the list makes itself rather than one of the user's.
     bool isSpecial() const { return m_Id == AllContactsId || m_Id == FavouritesId; }
+
+    static const int kSourceType = 2;
+    QList<Vorn::Actions::ActionData> getActions() const override { return {}; }
+    int getSourceType() const override { return kSourceType; }
 
 signals:
     void nameChanged();

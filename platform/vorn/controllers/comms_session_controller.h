@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorn/sessions/request_channel.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -20,6 +22,13 @@ public:
     CommsSessionController(Sessions::RequestChannel* requests, QObject* parent);
 
     Sessions::RequestChannel* getRequestChannel() const { return m_Requests; }
+
+public slots:
+    // Joins the chat room's group chat; groupChatJoined follows, or nothing when refused (logged).
+    void createGroupChat(const QString& roomJid);
+
+signals:
+    void groupChatJoined(const QString& roomJid);
 
 private:
     QPointer<Sessions::RequestChannel> m_Requests;

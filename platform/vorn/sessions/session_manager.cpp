@@ -4,6 +4,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/presence/presence_endpoint.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/service.h"
@@ -107,6 +108,7 @@ void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
     }
     setState(LoadingConfiguration);
     emit authenticated(m_User);
+    m_SignedInServices = result.services;
     createEndpoints();
     attachEndpoints();
     load(result);
@@ -206,18 +208,24 @@ void SessionManager::createEndpoints()
     setContactsManager(contacts);
     m_ContactsEndpoint = new Contacts::ContactsEndpoint(contacts, this);
     m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
+    if (m_SignedInServices.contains(QStringLiteral("xmpp")))
+        setXmppChatController(new Controllers::XmppChatController(m_Requests, this));
 }
 
 void SessionManager::attachEndpoints()
 {
     m_ContactsEndpoint->attach(m_Connection);
     m_PresenceEndpoint->attach(m_Connection);
+    if (getXmppChatController())
+        getXmppChatController()->attach(m_Connection);
 }
 
 // The history only grows on the service: what came meanwhile is at its end.
 void SessionManager::load(const Vorn::Sim::SignInResult& result)
 {
     m_ContactsEndpoint->load(result);
+    if (getXmppChatController())
+        getXmppChatController()->load(result.rooms);
     if (!m_Opened) {
         setHistoryRecords(result.history);
     } else {

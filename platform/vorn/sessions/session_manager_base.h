@@ -18,7 +18,8 @@ class Contacts;
 }
 namespace Controllers {
 class CommsSessionController;
-}
+class XmppChatController;
+} // namespace Controllers
 
 namespace Sessions {
 
@@ -92,6 +93,8 @@ public:
     RequestChannel* getRequestChannel() const { return m_Requests; }
     // Starts and changes the session's calls, chats and conferences; null when the session has none.
     Vorn::Controllers::CommsSessionController* getCommsSessionController() const { return m_CommsController; }
+    // The chat rooms over XMPP; null when the session has no XMPP service.
+    Vorn::Controllers::XmppChatController* getXmppChatController() const { return m_XmppChatController; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -133,6 +136,7 @@ protected:
     {
         m_CommsController = controller;
     }
+    void setXmppChatController(Vorn::Controllers::XmppChatController* controller) { m_XmppChatController = controller; }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected() { m_Connected = false; }
     QList<SubSession*> subSessions() const;
@@ -148,6 +152,7 @@ private:
     int m_MessageWaiting = 0;
     RequestChannel* m_Requests = nullptr; // a child of the session
     Vorn::Controllers::CommsSessionController* m_CommsController = nullptr; // a child of the session
+    Vorn::Controllers::XmppChatController* m_XmppChatController = nullptr; // a child of the session
 };
 
 } // namespace Sessions

@@ -37,6 +37,7 @@ QList<SettingsCatalogue::Entry> SettingsCatalogue::entries()
         entry(C::AlwaysOnTop),
         entry(C::OwnPresenceExpanded),
         entry(C::DefaultCallAction),
+        entry(C::ConfirmDeleteChatRoom),
         entry(C::ActiveLanguage),
         entry(C::ActiveTheme),
         entry(C::LoginUsername),

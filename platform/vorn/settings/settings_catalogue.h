@@ -41,6 +41,8 @@ struct SettingsCatalogue
     static constexpr BoolSetting OwnPresenceExpanded {"mainWindow/ownPresenceExpanded", Settings::User, false};
     // The platform action id of the default call type; 4 is Call.
     static constexpr IntSetting DefaultCallAction {"settings/defaultCallAction", Settings::User, 4};
+    // Ask before a chat room is destroyed.
+    static constexpr BoolSetting ConfirmDeleteChatRoom {"settings/confirmations/deleteChatRoom", Settings::User, true};
 
     // The data directory's settings, shared by every user of it.
     // A language code; some readers fall back to "en", the start-up chooses one itself.

@@ -78,6 +78,8 @@ signals:
     // History domain.
     void historyAdded(const Vorn::History::Record& record);
     void messageWaitingChanged(int count);
+    // Rooms domain: a room left the user's list.
+    void roomRemoved(const QString& jid);
 
 private:
     friend class Service;

@@ -25,6 +25,10 @@ public:
         AddContact = 20, // payload: record (ContactRecord, id 0); result: the new contact's id (int)
         RemoveContact = 21, // payload: id; result: the id
         SetFavourite = 22, // payload: id, favourite (bool); result: the id
+        // chat rooms
+        JoinRoom = 40, // payload: jid; result: the jid
+        RequestRoomConfiguration = 41, // payload: jid; result: the form (QVariantMap)
+        DestroyRoom = 42, // payload: jid; result: the jid
     };
     Q_ENUM(Kind)
 

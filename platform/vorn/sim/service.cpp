@@ -24,13 +24,14 @@ Service::Domains::Domains(Service& service)
     , contacts(std::make_unique<ContactsDomain>(service))
     , presence(std::make_unique<PresenceDomain>(service))
     , history(std::make_unique<HistoryDomain>(service))
+    , rooms(std::make_unique<RoomsDomain>(service))
 {
 }
 
 // In the order they fill a sign-in result: the session first, presence after contacts.
 QList<Domain*> Service::Domains::all() const
 {
-    return {sessions.get(), contacts.get(), presence.get(), history.get()};
+    return {sessions.get(), contacts.get(), presence.get(), history.get(), rooms.get()};
 }
 
 Service::Service(QObject* parent)

@@ -7,6 +7,7 @@
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/presence_domain.h"
 #include "vorn/sim/request.h"
+#include "vorn/sim/rooms_domain.h"
 #include "vorn/sim/session_domain.h"
 #include "vorn/sim/sign_in_request.h"
 
@@ -126,6 +127,7 @@ public:
     ContactsDomain& contacts() const { return *m_Domains.contacts; }
     PresenceDomain& presence() const { return *m_Domains.presence; }
     HistoryDomain& history() const { return *m_Domains.history; }
+    RoomsDomain& rooms() const { return *m_Domains.rooms; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -202,6 +204,7 @@ private:
         std::unique_ptr<ContactsDomain> contacts;
         std::unique_ptr<PresenceDomain> presence;
         std::unique_ptr<HistoryDomain> history;
+        std::unique_ptr<RoomsDomain> rooms;
     };
     struct HeldRequest
     {

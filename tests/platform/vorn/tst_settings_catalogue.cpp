@@ -43,6 +43,7 @@ QList<Expected> expectedKeys()
         {key("mainWindow/alwaysontop"), Settings::User, false},
         {key("mainWindow/ownPresenceExpanded"), Settings::User, false},
         {key("settings/defaultCallAction"), Settings::User, 4},
+        {key("settings/confirmations/deleteChatRoom"), Settings::User, true},
 
         {key("settings/language/active"), Settings::Data, none},
         {key("settings/themes/active"), Settings::Data, none},
