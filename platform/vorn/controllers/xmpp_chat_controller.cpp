@@ -1,10 +1,10 @@
 #include "vorn/controllers/xmpp_chat_controller.h"
 
+#include "vorn/models/chat_rooms_filter.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
 
-#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 
 namespace Vorn {
@@ -14,12 +14,11 @@ XmppChatController::XmppChatController(Sessions::RequestChannel* requests, QObje
     : QObject(parent)
     , m_Requests(requests)
     , m_Rooms(new QStandardItemModel(this))
-    , m_Filter(new QSortFilterProxyModel(this))
+    , m_Filter(new Vorn::Models::ChatRoomsFilter(this))
 {
     m_Rooms->setItemRoleNames({{JidRole, "jid"}, {RoomNameRole, "roomName"}, {OwnerRole, "owner"}});
     m_Filter->setSourceModel(m_Rooms);
     m_Filter->setFilterRole(RoomNameRole);
-    m_Filter->setFilterCaseSensitivity(Qt::CaseInsensitive);
 }
 
 void XmppChatController::load(const QList<Vorn::Sim::RoomRecord>& rooms)

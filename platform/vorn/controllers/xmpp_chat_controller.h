@@ -8,12 +8,14 @@
 #include <QPointer>
 #include <QVariantMap>
 
-class QSortFilterProxyModel;
 class QStandardItemModel;
 
 namespace Vorn {
 namespace Sessions {
 class RequestChannel;
+}
+namespace Models {
+class ChatRoomsFilter;
 }
 namespace Sim {
 class Connection;
@@ -44,7 +46,7 @@ public:
 
     // The rooms in list order ("jid", "roomName", "owner"), and the filter the rooms pane narrows.
     QStandardItemModel* roomsModel() const { return m_Rooms; }
-    QSortFilterProxyModel* chatRoomsFilter() const { return m_Filter; }
+    Vorn::Models::ChatRoomsFilter* chatRoomsFilter() const { return m_Filter; }
     int roomCount() const;
 
 public slots:
@@ -64,7 +66,7 @@ private:
     QPointer<Sessions::RequestChannel> m_Requests;
     QMetaObject::Connection m_RoomRemoved;
     QStandardItemModel* m_Rooms;
-    QSortFilterProxyModel* m_Filter;
+    Vorn::Models::ChatRoomsFilter* m_Filter;
 };
 
 } // namespace Controllers

@@ -300,8 +300,10 @@ QList<QAction*> ActionsHelper::createGroupMenu(IGroup* group, QObject* parent)
             ZU_LOG_ERROR << "The factory does not receive " << slot;
         entries << entry;
     };
-    addEntry(tr("Edit %1").arg(group->getName()), SLOT(editGroupTriggered()));
-    addEntry(tr("Remove %1").arg(group->getName()), SLOT(removeGroupTriggered()));
+    // An "&" in the name is shown, not taken for a shortcut.
+    const QString name = group->getName().replace(QLatin1Char('&'), QLatin1String("&&"));
+    addEntry(tr("Edit %1").arg(name), SLOT(editGroupTriggered()));
+    addEntry(tr("Remove %1").arg(name), SLOT(removeGroupTriggered()));
     auto* separator = new QAction(parent);
     separator->setSeparator(true);
     entries << separator;

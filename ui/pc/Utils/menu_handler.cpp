@@ -256,7 +256,6 @@ void MenuHandler::addCustomTimeLineActionsToMenu(QMenu* menu, bool newComms, QAc
         auto* entry = qobject_cast<Vorn::Models::TimelineEntry*>(source);
         if (!entry)
             continue;
-        QPointer<Vorn::Models::TimelineEntry> guarded(entry);
         if (entry->getItemType() == Vorn::Models::TimelineEntry::Call)
             connect(viewed, &QAction::triggered, entry, &Vorn::Models::TimelineEntry::resetMissedCalls);
         else if (entry->getItemType() == Vorn::Models::TimelineEntry::Chat)

@@ -17,6 +17,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/chat_rooms_filter.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
