@@ -1,13 +1,49 @@
 #include "Utils/actions_helper.h"
 
+#include "support/listed_source.h"
 #include "support/marking_translator.h"
+#include "support/menu_text.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/actions_provider_factory.h"
+#include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/properties.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QtTest>
 
+#include <memory>
+
+using MenuText::describe;
 using Vorn::Actions::Action;
+using Vorn::Contacts::IGroup;
+
+namespace {
+
+// What a list offers for one selected row: a provider over a contact source composite.
+struct Selection
+{
+    explicit Selection(const QList<int>& offered)
+        : factory(nullptr, {}, nullptr)
+        , composite(nullptr, nullptr)
+        , source(offered)
+    {
+        composite.setSources({&source});
+        provider = factory.createActionsProvider(&owner, true);
+        provider->setAcceptedActions(offered, false);
+        provider->setActionSource(&composite);
+    }
+
+    Vorn::Actions::ActionsProviderFactory factory;
+    QObject owner;
+    Vorn::Actions::ContactSourceComposite composite;
+    ListedSource source;
+    Vorn::Actions::Provider* provider = nullptr;
+};
+
+} // namespace
 
 class TestActionsHelper : public QObject
 {
@@ -17,6 +53,13 @@ private slots:
     void actionText_data();
     void actionText();
     void textsAreTranslatedInTheirContext();
+    void contextMenuByMode_data();
+    void contextMenuByMode();
+    void plainMenuKeepsEveryEnabledAction();
+    void entriesFollowAndTriggerTheirAction();
+    void contactAlreadyInTheListIsNotOfferedAgain();
+    void groupEntries_data();
+    void groupEntries();
 };
 
 void TestActionsHelper::actionText_data()
@@ -74,6 +117,153 @@ void TestActionsHelper::textsAreTranslatedInTheirContext()
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(call, QStringLiteral("<Add Call>"));
     QCOMPARE(email, QStringLiteral("<Email>"));
+}
+
+void TestActionsHelper::contextMenuByMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("withExtra");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("firstContactEntry");
+
+    QTest::newRow("contact") << 2 << true
+                             << QStringList {"Chat", "Call", "-", "Set as Favorite", "Extra", "View Profile",
+                                    "Edit Profile", "Add Contact", "Email"}
+                             << 2;
+    QTest::newRow("history entry") << 4 << true
+                                   << QStringList {"Chat", "Call", "-", "Copy Phone Number", "Extra", "View Profile",
+                                          "Edit Profile", "Add Contact"}
+                                   << 2;
+    QTest::newRow("busy-lamp contact") << 8 << false
+                                       << QStringList {"Answer Call", "Answer Call from Phone", "-", "Chat", "Call",
+                                              "-", "View Profile", "Edit Profile", "Add Contact"}
+                                       << 5;
+    // The extra entry goes last when nothing is a profile entry.
+    QTest::newRow("text field") << 32 << true << QStringList {"Chat", "Call", "-", "Extra"} << -1;
+}
+
+void TestActionsHelper::contextMenuByMode()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, withExtra);
+    QFETCH(QStringList, expected);
+    QFETCH(int, firstContactEntry);
+    Selection selection(
+        {Action::AnswerCall, Action::AnswerCallFromPhone, Action::Chat, Action::Call, Action::CopyPhoneNumber,
+            Action::SetAsFavorite, Action::ViewProfile, Action::EditProfile, Action::AddContact, Action::Email});
+    Utils::ActionsHelper helper({}, nullptr);
+    QAction extra(QStringLiteral("Extra"));
+    int first = -1;
+    std::unique_ptr<QMenu> menu(
+        helper.createContextMenu(selection.provider, withExtra ? &extra : nullptr, mode, &first));
+    QVERIFY(!menu->parent());
+    QCOMPARE(describe(menu.get()), expected);
+    QCOMPARE(first, firstContactEntry);
+    for (QAction* entry : menu->actions()) {
+        if (entry != &extra)
+            QCOMPARE(entry->parent(), menu.get());
+    }
+}
+
+void TestActionsHelper::plainMenuKeepsEveryEnabledAction()
+{
+    Selection selection({Action::Chat, Action::Call, Action::SetAsFavorite, Action::Email});
+    selection.provider->getActionById(Action::Email)->setEnabled(false);
+    Utils::ActionsHelper helper({}, nullptr);
+    std::unique_ptr<QMenu> menu(helper.createMenu(selection.provider, 18));
+    QCOMPARE(describe(menu.get()), (QStringList {"Chat", "Call", "Set as Favorite"}));
+    std::unique_ptr<QMenu> none(helper.createMenu(nullptr, 2));
+    QVERIFY(none->actions().isEmpty());
+}
+
+void TestActionsHelper::entriesFollowAndTriggerTheirAction()
+{
+    Selection selection({Action::Chat, Action::Call});
+    Utils::ActionsHelper helper({}, nullptr);
+    std::unique_ptr<QMenu> menu(helper.createMenu(selection.provider, 2));
+    QList<int> triggered;
+    connect(selection.provider, &Vorn::Actions::Provider::actionTriggered, this,
+        [&triggered](Vorn::Actions::ActionData& data, Vorn::Actions::Source&) { triggered << data.getId(); });
+    QAction* call = MenuText::entry(menu.get(), QStringLiteral("Call"));
+    call->trigger();
+    QCOMPARE(triggered, QList<int> {Action::Call});
+
+    // The platform disables it while the menu is open: the entry follows and a click does nothing.
+    selection.provider->getActionById(Action::Call)->setEnabled(false);
+    QVERIFY(!call->isEnabled());
+    call->trigger();
+    QCOMPARE(triggered, QList<int> {Action::Call});
+
+    QAction* byId = helper.createActionById(Action::Chat, selection.provider, menu.get(), true);
+    QCOMPARE(byId->text(), QStringLiteral("Add Chat"));
+    QVERIFY(!helper.createActionById(Action::Email, selection.provider, menu.get(), false));
+}
+
+void TestActionsHelper::contactAlreadyInTheListIsNotOfferedAgain()
+{
+    Vorn::Contacts::Contacts contacts;
+    Vorn::Contacts::ContactRecord ada;
+    ada.id = 1;
+    ada.properties.insert(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+49 30 1234"));
+    contacts.load({}, {ada}, {});
+    // A search result with the same number, in a different spelling.
+    std::unique_ptr<Vorn::Contacts::IContact> found(contacts.createContact(-1));
+    found->setTemporary(true);
+    found->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+49 (30) 1234"));
+    std::unique_ptr<Vorn::Contacts::IContact> stranger(contacts.createContact(-1));
+    stranger->setTemporary(true);
+    stranger->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+1 555 0100"));
+
+    Vorn::Actions::ActionsProviderFactory factory(nullptr, {}, nullptr);
+    QObject owner;
+    Vorn::Actions::ContactSourceComposite composite(nullptr, nullptr);
+    Vorn::Actions::Provider* provider = factory.createActionsProvider(&owner, true);
+    provider->setAcceptedActions({Action::Call, Action::AddContact}, false);
+    provider->setActionSource(&composite);
+    Utils::ActionsHelper helper(&contacts, nullptr);
+
+    composite.setSources({found.get()});
+    std::unique_ptr<QMenu> known(helper.createContextMenu(provider, nullptr, 2));
+    QCOMPARE(describe(known.get()), QStringList {"Call"});
+    composite.setSources({stranger.get()});
+    std::unique_ptr<QMenu> unknown(helper.createContextMenu(provider, nullptr, 2));
+    QCOMPARE(describe(unknown.get()), (QStringList {"Call", "Add Contact"}));
+    // Without a contacts manager nothing counts as a duplicate.
+    composite.setSources({found.get()});
+    Utils::ActionsHelper withoutList({}, nullptr);
+    std::unique_ptr<QMenu> unchecked(withoutList.createContextMenu(provider, nullptr, 2));
+    QCOMPARE(describe(unchecked.get()), (QStringList {"Call", "Add Contact"}));
+}
+
+void TestActionsHelper::groupEntries_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a group of the user's") << 1 << "Team" << QStringList {"Edit Team", "Remove Team", "-"};
+    QTest::newRow("all contacts") << int(IGroup::AllContactsId) << "All Contacts"
+                                  << QStringList {"Edit All Contacts", "Remove All Contacts", "-"};
+    QTest::newRow("favourites") << int(IGroup::FavouritesId) << "Favorites" << QStringList {};
+    QTest::newRow("an ampersand") << 2 << "R&D" << QStringList {"Edit R&D", "Remove R&D", "-"};
+}
+
+void TestActionsHelper::groupEntries()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(QStringList, expected);
+    IGroup group(id, name);
+    Utils::ActionsHelper helper({}, nullptr);
+    QMenu menu;
+    const QList<QAction*> entries = helper.createGroupMenu(&group, &menu);
+    QStringList texts;
+    for (QAction* entry : entries) {
+        texts << (entry->isSeparator() ? QStringLiteral("-") : MenuText::shownText(entry));
+        QCOMPARE(entry->parent(), &menu);
+        if (!entry->isSeparator())
+            QCOMPARE(entry->data().toInt(), id);
+    }
+    QCOMPARE(texts, expected);
 }
 
 QTEST_MAIN(TestActionsHelper)

@@ -4,6 +4,7 @@
 #include "Utils/chat_room_actions.h"
 #include "Utils/menu_handler.h"
 #include "Utils/window_manager_chat_helper.h"
+#include "support/menu_text.h"
 #include "support/sim_session.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/contact_source_composite.h"
@@ -26,6 +27,8 @@
 
 #include <memory>
 
+using MenuText::describe;
+using MenuText::entry;
 using Vorn::Actions::Action;
 using Vorn::Contacts::IContact;
 using Vorn::Contacts::IGroup;
@@ -53,55 +56,6 @@ std::unique_ptr<Vorn::Configuration::Config> configWith(const QList<int>& ids)
     const QByteArray bytes = xml.toUtf8();
     return std::make_unique<Vorn::Configuration::Config>(
         Zu::Bytes::Use(bytes.constData(), size_t(bytes.size())), QString());
-}
-
-// An entry as the user reads it: "&&" is a shown "&", a single "&" marks the shortcut.
-QString shownText(const QAction* action)
-{
-    QString text = action->text();
-    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
-    text.remove(QLatin1Char('&'));
-    return text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-}
-
-// The visible entries of a menu as the user sees them: "-" a separator (QMenu collapses repeated,
-// leading and trailing ones), "!" a disabled entry, "[x] " a checked one, and a submenu as its
-// title, " > " and its entries joined by "|".
-QStringList describe(const QMenu* menu)
-{
-    QStringList lines;
-    for (const QAction* action : menu->actions()) {
-        if (!action->isVisible())
-            continue;
-        if (action->isSeparator()) {
-            if (!lines.isEmpty() && lines.last() != QLatin1String("-"))
-                lines << QStringLiteral("-");
-            continue;
-        }
-        QString line = action->isEnabled() ? QString() : QStringLiteral("!");
-        if (action->isChecked())
-            line += QStringLiteral("[x] ");
-        line += shownText(action);
-        if (action->menu())
-            line += QStringLiteral(" > ") + describe(action->menu()).join(QLatin1Char('|'));
-        lines << line;
-    }
-    if (!lines.isEmpty() && lines.last() == QLatin1String("-"))
-        lines.removeLast();
-    return lines;
-}
-
-QAction* entry(const QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (shownText(action) == text)
-            return action;
-        if (action->menu()) {
-            if (QAction* inner = entry(action->menu(), text))
-                return inner;
-        }
-    }
-    return nullptr;
 }
 
 // The factory with the group slots that the group entries reach by name.
