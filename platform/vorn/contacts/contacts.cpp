@@ -308,6 +308,7 @@ IGroup* Contacts::addGroup(const QString& name)
         return group;
     IGroup* group = makeGroup(m_NextGroupId++, name);
     m_Groups.append(group);
+    group->setQValue(m_Groups.size() - 1);
     if (m_Loading)
         return group;
     updateGroupCounts();
@@ -322,6 +323,7 @@ bool Contacts::removeGroup(int id)
     if (!group || group->isSpecial())
         return false;
     m_Groups.removeOne(group);
+    updateGroupPositions();
     disconnect(group, nullptr, this, nullptr);
     updateGroupCounts();
     emit groupRemoved(group);
@@ -384,7 +386,50 @@ IGroup* Contacts::makeGroup(int id, const QString& name)
 {
     auto* group = new IGroup(id, name, this);
     connect(group, &IGroup::openChanged, this, &Contacts::listChanged);
+    connect(group, &IGroup::moveRequested, this, &Contacts::onGroupMoveRequested);
     return group;
+}
+
+void Contacts::updateGroupPositions()
+{
+    for (int position = 0; position < m_Groups.size(); ++position)
+        m_Groups.at(position)->setQValue(position);
+}
+
+bool Contacts::moveGroup(const QString& name, int position)
+{
+    IGroup* group = getGroupByName(name);
+    const int from = m_Groups.indexOf(group);
+    if (from < 0 || position < 0 || position >= m_Groups.size() || from == position)
+        return false;
+    m_Groups.move(from, position);
+    updateGroupPositions();
+    emit listChanged();
+    return true;
+}
+
+void Contacts::requestMoveGroup(int id, int position)
+{
+    const IGroup* group = getGroup(id);
+    if (!group || group->isSpecial())
+        return;
+    ask(Sim::Request::MoveGroup, {{QStringLiteral("name"), group->getName()}, {QStringLiteral("position"), position}},
+        0);
+}
+
+void Contacts::onGroupMoveRequested(IGroup::Move where)
+{
+    auto* group = qobject_cast<IGroup*>(sender());
+    const int from = m_Groups.indexOf(group);
+    if (from < 0)
+        return;
+    const int last = m_Groups.size() - 1;
+    const int position = where == IGroup::MoveFirst ? 0
+        : where == IGroup::MoveUp                   ? qMax(0, from - 1)
+        : where == IGroup::MoveDown                 ? qMin(last, from + 1)
+                                                    : last;
+    if (position != from)
+        requestMoveGroup(group->getId(), position);
 }
 
 void Contacts::updateGroupCounts()

@@ -115,6 +115,15 @@ public:
     IGroup* addGroup(const QString& name);
     // Its members stay in the list; false for an unknown or special group.
     bool removeGroup(int id);
+    // The user's group of that name goes to that position of the user's groups; false when there is
+    // no such group or position, or it stands there already.
+    bool moveGroup(const QString& name, int position);
+
+    // Where a user's group stands (its IGroup::getQValue()): the first and the last.
+    bool isFirstGroupQValue(int qValue) const { return qValue == 0; }
+    bool isLastGroupQValue(int qValue) const { return qValue == m_Groups.size() - 1; }
+    // Asks the service to move the user's group; the list follows the service's report.
+    void requestMoveGroup(int id, int position);
 
 signals:
     void contactAdded(Vorn::Contacts::IContact* contact);
@@ -139,6 +148,8 @@ private:
     void onContactChanged();
     IGroup* makeGroup(int id, const QString& name);
     void updateGroupCounts();
+    void updateGroupPositions();
+    void onGroupMoveRequested(IGroup::Move where);
 
     IContact* m_Own = nullptr;
     QList<IContact*> m_Contacts;

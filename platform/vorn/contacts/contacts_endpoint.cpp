@@ -39,6 +39,9 @@ void ContactsEndpoint::load(const Sim::SignInResult& result)
         if (!group->isSpecial() && !result.groups.contains(group->getName()))
             m_Contacts->removeGroup(group->getId());
     }
+    // Moves made meanwhile.
+    for (int position = 0; position < result.groups.size(); ++position)
+        m_Contacts->moveGroup(result.groups.at(position), position);
 }
 
 void ContactsEndpoint::attach(Sim::Connection* connection)
@@ -56,6 +59,10 @@ void ContactsEndpoint::attach(Sim::Connection* connection)
             m_Contacts->addGroup(name);
     });
     ZU_CONNECT(connection, &Sim::Connection::groupRemoved, this, &ContactsEndpoint::onGroupRemoved);
+    ZU_CONNECT(connection, &Sim::Connection::groupMoved, this, [this](const QString& name, int position) {
+        if (m_Contacts)
+            m_Contacts->moveGroup(name, position);
+    });
 }
 
 void ContactsEndpoint::onGroupRemoved(const QString& name)

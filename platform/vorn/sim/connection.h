@@ -73,6 +73,8 @@ signals:
     void contactRemoved(int id);
     void groupAdded(const QString& name);
     void groupRemoved(const QString& name);
+    // The user's group now stands at that position (0 the first) of the user's groups.
+    void groupMoved(const QString& name, int position);
     // Presence domain: a contact's presence changed; id 0 is the user's own.
     void presenceChanged(int contactId, int state, const QString& statusText);
     // History domain.

@@ -18,8 +18,9 @@ namespace Sim {
 //                                       not listed above are added after them
 //
 // Requests: AddContact (a record; it gets the next free id, its groups are added), RemoveContact
-// and SetFavourite (NotFound for an unknown id). Each change goes to every signed-in connection of
-// the user (Connection::contactUpdated, contactRemoved, groupAdded, groupRemoved), just before
+// and SetFavourite (NotFound for an unknown id), MoveGroup (NotFound for an unknown group, Refused
+// for a position outside the groups). Each change goes to every signed-in connection of the user
+// (Connection::contactUpdated, contactRemoved, groupAdded, groupRemoved, groupMoved), just before
 // the answer, so that the asking client changes its list only as the service says.
 class ContactsDomain : public Domain
 {
@@ -53,6 +54,8 @@ public:
     bool addGroup(const QString& user, const QString& name);
     // Its contacts stay in the list, outside the group.
     bool removeGroup(const QString& user, const QString& name);
+    // The group goes to that position of the user's groups (0 the first).
+    bool moveGroup(const QString& user, const QString& name, int position);
 
 private:
     QHash<QString, UserContacts> m_Users; // by account user

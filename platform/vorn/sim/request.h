@@ -25,6 +25,7 @@ public:
         AddContact = 20, // payload: record (ContactRecord, id 0); result: the new contact's id (int)
         RemoveContact = 21, // payload: id; result: the id
         SetFavourite = 22, // payload: id, favourite (bool); result: the id
+        MoveGroup = 23, // payload: name, position (0 first of the user's groups); result: the position
         // chat rooms
         JoinRoom = 40, // payload: jid; result: the jid
         RequestRoomConfiguration = 41, // payload: jid; result: the form (QVariantMap)

@@ -307,6 +307,21 @@ QList<QAction*> ActionsHelper::createGroupMenu(IGroup* group, QObject* parent)
     auto* separator = new QAction(parent);
     separator->setSeparator(true);
     entries << separator;
+    if (group->isSpecial() || !m_Contacts)
+        return entries;
+    const auto addMove = [&](const QString& text, void (IGroup::*slot)()) {
+        auto* entry = new QAction(text, parent);
+        connect(entry, &QAction::triggered, group, slot);
+        entries << entry;
+    };
+    if (!m_Contacts->isFirstGroupQValue(group->getQValue())) {
+        addMove(tr("Move First"), &IGroup::moveFirst);
+        addMove(tr("Move Up"), &IGroup::moveUp);
+    }
+    if (!m_Contacts->isLastGroupQValue(group->getQValue())) {
+        addMove(tr("Move Down"), &IGroup::moveDown);
+        addMove(tr("Move Last"), &IGroup::moveLast);
+    }
     return entries;
 }
 

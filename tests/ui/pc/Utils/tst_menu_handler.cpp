@@ -101,6 +101,7 @@ private slots:
     void groupEntriesCarryTheirTargets();
     void groupMenu_data();
     void groupMenu();
+    void movingAGroupAsksTheService();
     void searchFieldAndTextFieldMenus();
     void addMenu_data();
     void addMenu();
@@ -335,9 +336,11 @@ void TestMenuHandler::groupMenu_data()
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("a group of the user's") << "Team" << false << QStringList {"Edit Team", "Remove Team"};
-    QTest::newRow("an \"&\" in its name")
-        << "Family & Friends" << false << QStringList {"Edit Family & Friends", "Remove Family & Friends"};
+    QTest::newRow("the first group") << "Team" << false
+                                     << QStringList {"Edit Team", "Remove Team", "-", "Move Down", "Move Last"};
+    QTest::newRow("the last group, an \"&\" in its name")
+        << "Family & Friends" << false
+        << QStringList {"Edit Family & Friends", "Remove Family & Friends", "-", "Move First", "Move Up"};
     QTest::newRow("read-only") << "Team" << true << QStringList {};
     QTest::newRow("favourites") << "Favorites" << false << QStringList {};
 }
@@ -364,6 +367,35 @@ void TestMenuHandler::groupMenu()
     QSignalSpy opened(m_Handler.get(), &Utils::MenuHandler::openMenu);
     m_Handler->popupGroupMenu(QVariant::fromValue<QObject*>(manager->getUngroupedGroup()));
     QCOMPARE(opened.count(), 0);
+}
+
+void TestMenuHandler::movingAGroupAsksTheService()
+{
+    build();
+    Vorn::Contacts::Contacts* manager = m_Sim.session->contactsManager().data();
+    const auto order = [manager] {
+        QStringList names;
+        for (const IGroup* group : manager->getGroups())
+            names << group->getName();
+        return names;
+    };
+    IGroup* team = manager->getGroupByName(QStringLiteral("Team"));
+    QMenu* menu = menuOf([this, team] { m_Handler->popupGroupMenu(QVariant::fromValue<QObject*>(team)); });
+
+    m_Sim.service->failNext(Request::MoveGroup, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
+    QSignalSpy failed(manager, &Vorn::Contacts::Contacts::requestFailed);
+    entry(menu, QStringLiteral("Move Last"))->trigger();
+    QVERIFY(failed.wait());
+    QCOMPARE(order(), (QStringList {"Favorites", "Team", "Family & Friends"}));
+
+    entry(menu, QStringLiteral("Move Down"))->trigger();
+    const QList<Request> asked = m_Sim.service->requests(Request::MoveGroup);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.last().payload.value("name").toString(), QStringLiteral("Team"));
+    QCOMPARE(asked.last().payload.value("position").toInt(), 1);
+    QTRY_COMPARE(order(), (QStringList {"Favorites", "Family & Friends", "Team"}));
+    QCOMPARE(describe(menuOf([this, team] { m_Handler->popupGroupMenu(QVariant::fromValue<QObject*>(team)); })),
+        (QStringList {"Edit Team", "Remove Team", "-", "Move First", "Move Up"}));
 }
 
 void TestMenuHandler::searchFieldAndTextFieldMenus()
