@@ -65,6 +65,12 @@ public:
 
     int getId() const { return m_Data.getId(); }
     const ActionData& getActionData() const { return m_Data; }
+    // The same action for a changed source: its id stays, its sub-actions follow the source.
+    void updateActionData(const ActionData& data)
+    {
+        if (data.getId() == m_Data.getId())
+            m_Data = data;
+    }
     bool isEnabled() const { return m_Enabled; }
     void setEnabled(bool enabled);
 

@@ -107,17 +107,30 @@ QList<Actions::ActionData> IContact::getActions() const
     QList<Actions::ActionData> actions;
     const bool hasJid = !getJid().isEmpty();
     const bool hasNumber = !getCallableNumber().isEmpty();
+    // With several numbers the number actions go one way per number.
+    std::vector<Actions::ActionData> perNumber[3];
+    const int numberActions[3]
+        = {Actions::Action::Call, Actions::Action::CallFromPhone, Actions::Action::CopyPhoneNumber};
+    QList<int> numbers;
+    for (int key : Properties::phoneKeys()) {
+        if (!getPropertyValue(key).toString().isEmpty())
+            numbers << key;
+    }
+    for (int i = 0; numbers.size() > 1 && i < 3; ++i) {
+        for (int key : numbers)
+            perNumber[i].emplace_back(numberActions[i], key);
+    }
     if (hasJid)
         actions.append(Actions::ActionData(Actions::Action::Chat));
     if (hasJid || hasNumber) {
-        actions.append(Actions::ActionData(Actions::Action::Call));
-        actions.append(Actions::ActionData(Actions::Action::CallFromPhone));
+        actions.append(Actions::ActionData(Actions::Action::Call, 0, perNumber[0]));
+        actions.append(Actions::ActionData(Actions::Action::CallFromPhone, 0, perNumber[1]));
         actions.append(Actions::ActionData(Actions::Action::VideoCall));
     }
     if (!getPropertyValue(Properties::Email).toString().isEmpty())
         actions.append(Actions::ActionData(Actions::Action::Email));
     if (hasNumber)
-        actions.append(Actions::ActionData(Actions::Action::CopyPhoneNumber));
+        actions.append(Actions::ActionData(Actions::Action::CopyPhoneNumber, 0, perNumber[2]));
     actions.append(Actions::ActionData(Actions::Action::ViewProfile));
     // The own contact (id 0) is no entry of the list: it is neither added, favoured nor deleted.
     const bool listed = !m_Temporary && m_Id != 0;

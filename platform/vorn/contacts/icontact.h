@@ -67,6 +67,8 @@ public:
     void setListState(bool favourite, bool executive, const QSet<int>& groupIds);
 
     // Chat with an IM address; the call actions with a number or an IM address; the profile always.
+    // With more than one number, Call, Call from Phone and Copy Phone Number have one sub-action per
+    // number (its property key), in the order of Properties::phoneKeys().
     QList<Vorn::Actions::ActionData> getActions() const override;
     int getSourceType() const override { return kSourceType; }
 

@@ -5,6 +5,7 @@
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/properties.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/models/timeline_entry.h"
 #include "zu/core/logging/logging.h"
@@ -36,6 +37,15 @@ bool isContactManagementAction(int id)
     return id == Action::CopyPhoneNumber || id == Action::SetAsFavorite || id == Action::RemoveFromFavorites
         || id == Action::ViewProfile;
 }
+
+// An "&" in a contact's or group's data is shown, not taken for a shortcut.
+QString escapedText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// The conference number's property key.
+constexpr int ConferenceProperty = 49;
 
 } // namespace
 
@@ -194,7 +204,74 @@ QAction* ActionsHelper::createAction(
     if (!action || !provider || !action->isEnabled() || leftOut(action, provider, flags))
         return nullptr;
     const int id = action->getActionData().getId();
-    return linkedEntry(action, provider, parent, getActionText(id, provider, flags == ActiveCommsMode));
+    QAction* entry = linkedEntry(action, provider, parent, getActionText(id, provider, flags == ActiveCommsMode));
+    if (!hasActiveCallWith(id, provider->getActionSource()))
+        addSubActions(entry, action, provider);
+    return entry;
+}
+
+IContact* ActionsHelper::sourceContact(Vorn::Actions::Provider* provider)
+{
+    Source* source = provider->getActionSource();
+    if (auto* contact = qobject_cast<IContact*>(source))
+        return contact;
+    auto* composite = qobject_cast<SourceComposite*>(source);
+    const QList<Source*> sources = composite ? composite->getSources() : QList<Source*>();
+    if (sources.size() != 1 || composite->getSourceType() != ContactSourceComposite::kSourceType)
+        return nullptr;
+    if (auto* entry = qobject_cast<Vorn::Models::TimelineEntry*>(sources.first()))
+        return entry->getContact();
+    return qobject_cast<IContact*>(sources.first());
+}
+
+QString ActionsHelper::phoneTypeSuffix(const Vorn::Actions::ActionData& subAction, const IContact* contact)
+{
+    QString kind;
+    switch (subAction.getPropertyType()) {
+    case Vorn::Contacts::Properties::WorkPhone:
+        kind = tr("Work");
+        break;
+    case Vorn::Contacts::Properties::MobilePhone:
+        kind = tr("Mobile");
+        break;
+    case Vorn::Contacts::Properties::PersonalPhone:
+        kind = tr("Personal");
+        break;
+    case Vorn::Contacts::Properties::Extension:
+        kind = tr("Extension");
+        break;
+    case ConferenceProperty:
+        kind = tr("Conference");
+        break;
+    default:
+        break;
+    }
+    const QString value = contact ? contact->getPropertyValue(subAction.getPropertyType()).toString() : QString();
+    return kind + QStringLiteral(": ") + value;
+}
+
+void ActionsHelper::addSubActions(QAction* entry, Vorn::Actions::Action* action, Vorn::Actions::Provider* provider)
+{
+    IContact* contact = sourceContact(provider);
+    const std::vector<Vorn::Actions::ActionData>& subActions = action->getActionData().getSubActions();
+    if (!contact || subActions.empty())
+        return;
+    // A submenu belongs to the menu its entry is in, so that it goes with it.
+    auto* submenu = new QMenu(qobject_cast<QWidget*>(entry->parent()));
+    connect(entry, &QObject::destroyed, submenu, &QObject::deleteLater);
+    const int id = action->getId();
+    QPointer<Vorn::Actions::Provider> guarded(provider);
+    for (int index = 0; index < int(subActions.size()); ++index) {
+        auto* subEntry = new QAction(escapedText(phoneTypeSuffix(subActions.at(size_t(index)), contact)), submenu);
+        subEntry->setProperty("SUBMENU_ACTION", index);
+        provider->linkQAction(subEntry, id);
+        connect(subEntry, &QAction::triggered, provider, [guarded, id, index] {
+            if (guarded)
+                guarded->triggerSubAction(id, index);
+        });
+        submenu->addAction(subEntry);
+    }
+    entry->setMenu(submenu);
 }
 
 QAction* ActionsHelper::createActionById(int id, Vorn::Actions::Provider* provider, QObject* parent, bool addMode)
@@ -300,8 +377,7 @@ QList<QAction*> ActionsHelper::createGroupMenu(IGroup* group, QObject* parent)
             ZU_LOG_ERROR << "The factory does not receive " << slot;
         entries << entry;
     };
-    // An "&" in the name is shown, not taken for a shortcut.
-    const QString name = group->getName().replace(QLatin1Char('&'), QLatin1String("&&"));
+    const QString name = escapedText(group->getName());
     addEntry(tr("Edit %1").arg(name), SLOT(editGroupTriggered()));
     addEntry(tr("Remove %1").arg(name), SLOT(removeGroupTriggered()));
     auto* separator = new QAction(parent);

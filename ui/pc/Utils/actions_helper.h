@@ -14,6 +14,7 @@ class QMenu;
 namespace Vorn {
 namespace Actions {
 class Action;
+class ActionData;
 class ActionsProviderFactory;
 class Provider;
 } // namespace Actions
@@ -83,6 +84,12 @@ public:
     // groups only), each child of parent.
     QList<QAction*> createGroupMenu(Vorn::Contacts::IGroup* group, QObject* parent);
 
+    // A sub-action's entry: its number's kind, ": " and the contact's value of its property.
+    static QString phoneTypeSuffix(const Vorn::Actions::ActionData& subAction, const Vorn::Contacts::IContact* contact);
+    // Gives the entry a submenu with one entry per sub-action of the platform action, each
+    // triggering it that way; nothing without sub-actions or a single contact.
+    static void addSubActions(QAction* entry, Vorn::Actions::Action* action, Vorn::Actions::Provider* provider);
+
 private:
     // The single contact of the provider's source as flags see it, or null.
     static Vorn::Contacts::IContact* selectedContact(Vorn::Actions::Provider* provider, int flags);
@@ -90,6 +97,8 @@ private:
     static QAction* linkedEntry(
         Vorn::Actions::Action* action, Vorn::Actions::Provider* provider, QObject* parent, const QString& text);
     static bool belongsInContextMenu(int id, int mode);
+    // The one contact the provider's source stands for, whatever the list.
+    static Vorn::Contacts::IContact* sourceContact(Vorn::Actions::Provider* provider);
 
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
     QPointer<Vorn::Controllers::CommsSessionController> m_Controller;

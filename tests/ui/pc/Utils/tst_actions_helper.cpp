@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QtTest>
 
 #include <memory>
@@ -60,6 +61,9 @@ private slots:
     void contactAlreadyInTheListIsNotOfferedAgain();
     void groupEntries_data();
     void groupEntries();
+    void numbersGetASubmenu();
+    void phoneTypeSuffix_data();
+    void phoneTypeSuffix();
 };
 
 void TestActionsHelper::actionText_data()
@@ -264,6 +268,70 @@ void TestActionsHelper::groupEntries()
             QCOMPARE(entry->data().toInt(), id);
     }
     QCOMPARE(texts, expected);
+}
+
+void TestActionsHelper::numbersGetASubmenu()
+{
+    Vorn::Contacts::Contacts contacts;
+    Vorn::Contacts::ContactRecord bob;
+    bob.id = 2;
+    bob.properties.insert(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+49 30 1"));
+    bob.properties.insert(Vorn::Contacts::Properties::Extension, QStringLiteral("12 & 13"));
+    Vorn::Contacts::ContactRecord ada;
+    ada.id = 1;
+    ada.properties.insert(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+49 30 2"));
+    contacts.load({}, {ada, bob}, {});
+
+    Vorn::Actions::ActionsProviderFactory factory(nullptr, {}, nullptr);
+    QObject owner;
+    Vorn::Actions::ContactSourceComposite composite(nullptr, nullptr);
+    Vorn::Actions::Provider* provider = factory.createActionsProvider(&owner, true);
+    provider->setAcceptedActions({Action::Call, Action::CopyPhoneNumber}, false);
+    provider->setActionSource(&composite);
+    QList<int> properties;
+    connect(provider, &Vorn::Actions::Provider::actionTriggered, this,
+        [&properties](
+            Vorn::Actions::ActionData& data, Vorn::Actions::Source&) { properties << data.getPropertyType(); });
+    Utils::ActionsHelper helper(&contacts, nullptr);
+
+    composite.setSources({contacts.getContact(2)});
+    std::unique_ptr<QMenu> menu(helper.createContextMenu(provider, nullptr, 4));
+    QCOMPARE(describe(menu.get()),
+        (QStringList {
+            "Call > Work: +49 30 1|Extension: 12 & 13", "-", "Copy Phone Number > Work: +49 30 1|Extension: 12 & 13"}));
+    QAction* extension = MenuText::entry(menu.get(), QStringLiteral("Extension: 12 & 13"));
+    QCOMPARE(extension->property("SUBMENU_ACTION").toInt(), 1);
+    extension->trigger();
+    QCOMPARE(properties, QList<int> {Vorn::Contacts::Properties::Extension});
+    QPointer<QMenu> submenu = extension->parent() ? qobject_cast<QMenu*>(extension->parent()) : nullptr;
+    menu.reset();
+    QVERIFY(!submenu);
+
+    // One number: nothing to choose.
+    composite.setSources({contacts.getContact(1)});
+    std::unique_ptr<QMenu> single(helper.createContextMenu(provider, nullptr, 4));
+    QCOMPARE(describe(single.get()), (QStringList {"Call", "-", "Copy Phone Number"}));
+}
+
+void TestActionsHelper::phoneTypeSuffix_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("work") << int(Vorn::Contacts::Properties::WorkPhone) << "Work: 100";
+    QTest::newRow("mobile") << int(Vorn::Contacts::Properties::MobilePhone) << "Mobile: 100";
+    QTest::newRow("personal") << int(Vorn::Contacts::Properties::PersonalPhone) << "Personal: 100";
+    QTest::newRow("extension") << int(Vorn::Contacts::Properties::Extension) << "Extension: 100";
+    QTest::newRow("conference") << 49 << "Conference: 100";
+    QTest::newRow("another key") << int(Vorn::Contacts::Properties::Email) << ": 100";
+}
+
+void TestActionsHelper::phoneTypeSuffix()
+{
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+    Vorn::Contacts::IContact contact(5);
+    contact.setPropertyValue(key, QStringLiteral("100"));
+    QCOMPARE(Utils::ActionsHelper::phoneTypeSuffix(Vorn::Actions::ActionData(Action::Call, key), &contact), expected);
 }
 
 QTEST_MAIN(TestActionsHelper)
