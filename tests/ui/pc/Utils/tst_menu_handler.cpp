@@ -112,6 +112,7 @@ private slots:
     void buttonsFollowTheConfiguration_data();
     void buttonsFollowTheConfiguration();
     void oneTriggerPerClick();
+    void applicationMenuReplacesTheOpenOne();
     void contextEntriesBelongToTheirMenu();
     void popUpMenuVisibleFollowsTheMenu();
     void roomActionsReachTheService_data();
@@ -171,6 +172,7 @@ void TestMenuHandler::build(const QList<int>& configIds)
     Vorn::Sessions::SessionManager* session = m_Sim.session.get();
     m_Application = std::make_unique<QObject>();
     m_MenuActions = Providers::MenuActionProvider::create(m_Application.get());
+    m_MenuActions->retranslateActions();
     m_Factory = std::make_unique<RecordingFactory>(session, session->contactsManager(), nullptr, nullptr);
     m_ContactSources = std::make_unique<Vorn::Actions::ContactSourceComposite>(m_Config.get(), nullptr);
     m_ActiveSources = std::make_unique<Vorn::Actions::ActiveCommsSourceComposite>(m_Config.get(), QString(), nullptr);
@@ -573,6 +575,29 @@ void TestMenuHandler::oneTriggerPerClick()
     entry(second, QStringLiteral("Call"))->trigger();
     QCOMPARE(platform, 1);
     QCOMPARE(relayed, QList<int> {Action::Call});
+}
+
+void TestMenuHandler::applicationMenuReplacesTheOpenOne()
+{
+    build();
+    QSignalSpy opened(m_Handler.get(), &Utils::MenuHandler::openMenu);
+    m_Handler->openApplicationMenu();
+    QCOMPARE(opened.count(), 1);
+    QPointer<QMenu> first = opened.at(0).at(0).value<QMenu*>();
+    QVERIFY(first);
+    QVERIFY(qAbs(first->windowOpacity() - 0.9) < 0.01);
+    QVERIFY(describe(first).contains(QStringLiteral("Sign Out")));
+    first->show();
+
+    // Asking again closes the open one, which goes once hidden.
+    m_Handler->openApplicationMenu();
+    QCOMPARE(opened.count(), 2);
+    QPointer<QMenu> second = opened.at(1).at(0).value<QMenu*>();
+    QVERIFY(second && second != first);
+    QTRY_VERIFY(!first);
+    second->show();
+    second->hide();
+    QTRY_VERIFY(!second);
 }
 
 void TestMenuHandler::contextEntriesBelongToTheirMenu()
