@@ -36,8 +36,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
-#include <QMenu>
-#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
