@@ -66,12 +66,18 @@ public:
 
     Action(const ActionData& data, QObject* parent);
 
-    // Calls, chats, video, sharing, conferences, transfers and the other actions that start or end
-    // communications: the communications-session controller's, not the contact manager's.
+    // Whether the id starts, answers, joins or ends a communication: the communications-session
+    // controller's to carry out, not the contact manager's.
     static bool isCommunicationAction(int id);
 
     int getId() const { return m_Data.getId(); }
     const ActionData& getActionData() const { return m_Data; }
+    // The same action for a changed source: its id stays, its sub-actions follow the source.
+    void updateActionData(const ActionData& data)
+    {
+        if (data.getId() == m_Data.getId())
+            m_Data = data;
+    }
     bool isEnabled() const { return m_Enabled; }
     void setEnabled(bool enabled);
     // Asked at each trigger while the action does not wait for an answer; none means never.

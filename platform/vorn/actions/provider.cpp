@@ -59,6 +59,15 @@ bool Provider::triggerDefaultAction()
     return trigger(m_DefaultAction);
 }
 
+bool Provider::triggerSubAction(int id, int index)
+{
+    Action* action = getActionById(id);
+    if (!action || !action->isEnabled() || index < 0 || size_t(index) >= action->getActionData().getSubActions().size())
+        return false;
+    onTriggered(id, index);
+    return true;
+}
+
 Action* Provider::getActionById(int id) const
 {
     for (Action* action : m_Actions)
@@ -130,6 +139,8 @@ void Provider::rebuildActions(bool keepSameSet)
         && std::equal(actions.cbegin(), actions.cend(), m_Actions.cbegin(),
             [](const Action* a, const Action* b) { return a->getId() == b->getId(); });
     if (same) {
+        for (int i = 0; i < actions.size(); ++i)
+            m_Actions.at(i)->updateActionData(actions.at(i)->getActionData());
         qDeleteAll(actions);
         for (const Link& link : qAsConst(m_Links))
             applyEnabled(link);
@@ -170,13 +181,13 @@ void Provider::applyEnabled(int id) const
             applyEnabled(link);
 }
 
-void Provider::onTriggered(int id)
+void Provider::onTriggered(int id, int subAction)
 {
     Action* action = getActionById(id);
     if (!action || !action->isEnabled() || !m_Source)
         return;
     // A copy, because a receiver may delete this provider and its actions.
-    ActionData data = action->getActionData();
+    ActionData data = subAction < 0 ? action->getActionData() : action->getActionData().getSubActions().at(subAction);
     emit actionTriggered(data, *m_Source);
 }
 

@@ -64,6 +64,9 @@ public:
     int getDefaultAction() const { return m_DefaultAction; }
     // Triggers the held action of that id; false when it is not held or disabled.
     bool trigger(int id);
+    // The same with the action's sub-action at that index (its data is what actionTriggered
+    // carries); false also for an index it does not have.
+    bool triggerSubAction(int id, int index);
     // Triggers the held default action; false when it is not held or disabled.
     Q_INVOKABLE bool triggerDefaultAction();
 
@@ -94,7 +97,7 @@ private:
     void rebuildActions(bool keepSameSet = false);
     void applyEnabled(const Link& link) const;
     void applyEnabled(int id) const;
-    void onTriggered(int id);
+    void onTriggered(int id, int subAction = -1);
 
     QList<int> m_Offered;
     QList<int> m_Accepted;

@@ -14,6 +14,7 @@ enum class Id : int {
     // Rooms run on the conference bridge: its number stands in for a room's own, and a room's
     // owner moderates it.
     RoomsUseConferenceBridge = 61,
+    MyRoom = 62, // the user's own conference room
     ProjectRooms = 63,
     // The bridge finds the conference by itself; the user's My Room values are then read-only.
     ConferenceBridgeAutoDetect = 68,

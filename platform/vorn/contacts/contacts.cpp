@@ -77,6 +77,29 @@ IContact* Contacts::getContact(int id) const
     return nullptr;
 }
 
+IContact* Contacts::getSimilarContact(const IContact* contact, bool includeOwn) const
+{
+    if (!contact)
+        return nullptr;
+    if (contact == m_Own || (contact->getId() == 0 && !contact->isTemporary()))
+        return includeOwn ? m_Own : nullptr;
+    if (IContact* stored = m_ById.value(contact->getId()); stored == contact)
+        return stored;
+    if (includeOwn && !contact->getJid().isEmpty()
+        && contact->getJid().compare(m_Own->getJid(), Qt::CaseInsensitive) == 0)
+        return m_Own;
+    if (IContact* byJid = getContactByJid(contact->getJid()))
+        return byJid;
+    for (int key : Properties::phoneKeys()) {
+        const QString number = contact->getPropertyValue(key).toString();
+        if (!number.isEmpty()) {
+            if (IContact* byNumber = getContactByAddress(number))
+                return byNumber;
+        }
+    }
+    return nullptr;
+}
+
 IContact* Contacts::getContactByJid(const QString& jid) const
 {
     if (jid.trimmed().isEmpty())
@@ -320,6 +343,7 @@ IGroup* Contacts::addGroup(const QString& name)
         return group;
     IGroup* group = makeGroup(m_NextGroupId++, name);
     m_Groups.append(group);
+    group->setQValue(m_Groups.size() - 1);
     if (m_Loading)
         return group;
     updateGroupCounts();
@@ -334,6 +358,7 @@ bool Contacts::removeGroup(int id)
     if (!group || group->isSpecial())
         return false;
     m_Groups.removeOne(group);
+    updateGroupPositions();
     disconnect(group, nullptr, this, nullptr);
     updateGroupCounts();
     emit groupRemoved(group);
@@ -396,7 +421,50 @@ IGroup* Contacts::makeGroup(int id, const QString& name)
 {
     auto* group = new IGroup(id, name, this);
     connect(group, &IGroup::openChanged, this, &Contacts::listChanged);
+    connect(group, &IGroup::moveRequested, this, &Contacts::onGroupMoveRequested);
     return group;
+}
+
+void Contacts::updateGroupPositions()
+{
+    for (int position = 0; position < m_Groups.size(); ++position)
+        m_Groups.at(position)->setQValue(position);
+}
+
+bool Contacts::moveGroup(const QString& name, int position)
+{
+    IGroup* group = getGroupByName(name);
+    const int from = m_Groups.indexOf(group);
+    if (from < 0 || position < 0 || position >= m_Groups.size() || from == position)
+        return false;
+    m_Groups.move(from, position);
+    updateGroupPositions();
+    emit listChanged();
+    return true;
+}
+
+void Contacts::requestMoveGroup(int id, int position)
+{
+    const IGroup* group = getGroup(id);
+    if (!group || group->isSpecial())
+        return;
+    ask(Sim::Request::MoveGroup, {{QStringLiteral("name"), group->getName()}, {QStringLiteral("position"), position}},
+        0);
+}
+
+void Contacts::onGroupMoveRequested(IGroup::Move where)
+{
+    auto* group = qobject_cast<IGroup*>(sender());
+    const int from = m_Groups.indexOf(group);
+    if (from < 0)
+        return;
+    const int last = m_Groups.size() - 1;
+    const int position = where == IGroup::MoveFirst ? 0
+        : where == IGroup::MoveUp                   ? qMax(0, from - 1)
+        : where == IGroup::MoveDown                 ? qMin(last, from + 1)
+                                                    : last;
+    if (position != from)
+        requestMoveGroup(group->getId(), position);
 }
 
 void Contacts::updateGroupCounts()

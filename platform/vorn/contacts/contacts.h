@@ -63,6 +63,10 @@ public:
     // digits and a leading "+"), or null.
     IContact* getContactByAddress(const QString& address) const;
     IContact* getOwnContact() const { return m_Own; }
+    // The stored contact that stands for contact: itself when stored, else the one with its IM
+    // address or one of its telephone numbers; null when the list has none. With includeOwn the
+    // user's own contact counts too.
+    IContact* getSimilarContact(const IContact* contact, bool includeOwn) const;
     // The stored contacts in list order, without the own contact.
     const QList<IContact*>& getContacts() const { return m_Contacts; }
 
@@ -90,6 +94,10 @@ public:
     Vorn::Models::Groups* getGroupsModel(int flags);
     bool accepts(const IContact* contact, int flags) const;
 
+    // A read-only list offers no changes to its groups or contacts (the provider's choice).
+    bool isReadOnlyMode() const { return m_ReadOnly; }
+    void setReadOnlyMode(bool readOnly) { m_ReadOnly = readOnly; }
+
     // The user's changes to the list go to the service as requests; the list changes only when
     // the service reports the change (below), so that a reconnection never undoes it. A refusal
     // leaves the list as it was and comes as requestFailed. Without a request channel (the
@@ -115,6 +123,15 @@ public:
     IGroup* addGroup(const QString& name);
     // Its members stay in the list; false for an unknown or special group.
     bool removeGroup(int id);
+    // The user's group of that name goes to that position of the user's groups; false when there is
+    // no such group or position, or it stands there already.
+    bool moveGroup(const QString& name, int position);
+
+    // Where a user's group stands (its IGroup::getQValue()): the first and the last.
+    bool isFirstGroupQValue(int qValue) const { return qValue == 0; }
+    bool isLastGroupQValue(int qValue) const { return qValue == m_Groups.size() - 1; }
+    // Asks the service to move the user's group; the list follows the service's report.
+    void requestMoveGroup(int id, int position);
 
 signals:
     void contactAdded(Vorn::Contacts::IContact* contact);
@@ -141,6 +158,8 @@ private:
     void onContactChanged();
     IGroup* makeGroup(int id, const QString& name);
     void updateGroupCounts();
+    void updateGroupPositions();
+    void onGroupMoveRequested(IGroup::Move where);
 
     IContact* m_Own = nullptr;
     QList<IContact*> m_Contacts;
@@ -154,6 +173,7 @@ private:
     QHash<int, QPointer<Vorn::Models::ContactsModel>> m_Models;
     QHash<int, QPointer<Vorn::Models::Groups>> m_GroupsModels;
     bool m_Loading = false;
+    bool m_ReadOnly = false;
     QPointer<Vorn::Sessions::RequestChannel> m_Requests;
 };
 

@@ -39,6 +39,9 @@ void ContactsEndpoint::load(const Sim::SignInResult& result)
         if (!group->isSpecial() && !result.groups.contains(group->getName()))
             m_Contacts->removeGroup(group->getId());
     }
+    // Moves made meanwhile.
+    for (int position = 0; position < result.groups.size(); ++position)
+        m_Contacts->moveGroup(result.groups.at(position), position);
 }
 
 void ContactsEndpoint::attach(Sim::Connection* connection)
@@ -60,6 +63,10 @@ void ContactsEndpoint::attach(Sim::Connection* connection)
         IGroup* group = m_Contacts ? m_Contacts->getGroupByName(name) : nullptr;
         if (group && !group->isSpecial())
             group->setName(newName);
+    });
+    ZU_CONNECT(connection, &Sim::Connection::groupMoved, this, [this](const QString& name, int position) {
+        if (m_Contacts)
+            m_Contacts->moveGroup(name, position);
     });
 }
 

@@ -98,12 +98,12 @@ void IContact::setListState(bool favourite, bool executive, const QSet<int>& gro
 {
     if (favourite == m_Favourite && executive == m_Executive && groupIds == m_GroupIds)
         return;
-    const bool offerChanges = favourite != m_Favourite;
+    const bool favouriteChanged = favourite != m_Favourite;
     m_Favourite = favourite;
     m_Executive = executive;
     m_GroupIds = groupIds;
     emit listStateChanged();
-    if (offerChanges)
+    if (favouriteChanged)
         emit actionsChanged();
 }
 
@@ -114,23 +114,41 @@ QList<Actions::ActionData> IContact::getActions() const
     QList<ActionData> actions;
     const bool hasJid = !getJid().isEmpty();
     const bool hasNumber = !getCallableNumber().isEmpty();
+    // With several numbers the number actions go one way per number.
+    std::vector<Actions::ActionData> perNumber[3];
+    const int numberActions[3]
+        = {Actions::Action::Call, Actions::Action::CallFromPhone, Actions::Action::CopyPhoneNumber};
+    QList<int> numbers;
+    for (int key : Properties::phoneKeys()) {
+        if (!getPropertyValue(key).toString().isEmpty())
+            numbers << key;
+    }
+    for (int i = 0; numbers.size() > 1 && i < 3; ++i) {
+        for (int key : numbers)
+            perNumber[i].emplace_back(numberActions[i], key);
+    }
     if (hasJid)
         actions.append(ActionData(Action::Chat));
     if (hasJid || hasNumber) {
-        actions.append(ActionData(Action::Call));
-        actions.append(ActionData(Action::CallFromPhone));
+        actions.append(ActionData(Action::Call, 0, perNumber[0]));
+        actions.append(ActionData(Action::CallFromPhone, 0, perNumber[1]));
         actions.append(ActionData(Action::VideoCall));
     }
     if (hasJid)
         actions.append(ActionData(Action::ShareDesktop));
+    if (!getPropertyValue(Properties::Email).toString().isEmpty())
+        actions.append(ActionData(Action::Email));
     if (hasNumber)
-        actions.append(ActionData(Action::CopyPhoneNumber, callableNumberKey()));
+        actions.append(ActionData(Action::CopyPhoneNumber, callableNumberKey(), perNumber[2]));
     actions.append(ActionData(Action::ViewProfile));
     if (m_Temporary) {
         actions.append(ActionData(Action::AddContact));
         return actions;
     }
     actions.append(ActionData(Action::EditProfile));
+    // The own contact (id 0) is no entry of the list: it is neither favoured, subscribed nor deleted.
+    if (m_Id == 0)
+        return actions;
     actions.append(ActionData(m_Favourite ? Action::RemoveFromFavorites : Action::SetAsFavorite));
     if (hasJid)
         actions.append(ActionData(isSubscribed() ? Action::Unsubscribe : Action::Subscribe));

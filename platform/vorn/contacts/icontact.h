@@ -70,9 +70,12 @@ public:
     void setListState(bool favourite, bool executive, const QSet<int>& groupIds);
 
     // Chat and Share Desktop with an IM address; the call actions with a number or an IM address;
-    // Copy Phone Number (of the callable number's key) with a number; the profile always; Add Contact
-    // for a temporary contact; for a stored one Edit Profile, the favourite action that applies,
-    // Subscribe or Unsubscribe (with an IM address, by isSubscribed()) and Delete Contact.
+    // Email with an address; Copy Phone Number (of the callable number's key) with a number; the
+    // profile always; Add Contact for a temporary contact; for a stored one Edit Profile and, unless it
+    // is the own contact, the favourite action that applies, Subscribe or Unsubscribe (with an IM
+    // address, by isSubscribed()) and Delete Contact. With more than one number, Call, Call from Phone
+    // and Copy Phone Number have one sub-action per number (its property key), in the order of
+    // Properties::phoneKeys().
     QList<Vorn::Actions::ActionData> getActions() const override;
     int getSourceType() const override { return kSourceType; }
 

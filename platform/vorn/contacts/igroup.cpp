@@ -4,7 +4,7 @@ namespace Vorn {
 namespace Contacts {
 
 IGroup::IGroup(int id, const QString& name, QObject* parent)
-    : QObject(parent)
+    : Vorn::Actions::Source(parent)
     , m_Id(id)
     , m_Name(name)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/actions/source.h"
 #include "vorn/utils/shared_pointer.h"
 
 #include <QObject>
@@ -10,7 +11,8 @@ namespace Contacts {
 
 // A group of contacts as a list shows it: a header with its name and count that opens and closes.
 // Groups of the user's list belong to the contacts manager; result groups to their groups model.
-class IGroup : public QObject
+// As an action source (its group menu) it offers no platform action of its own.
+class IGroup : public Vorn::Actions::Source
 {
     Q_OBJECT
     Q_PROPERTY(int id READ getId CONSTANT)
@@ -27,6 +29,13 @@ public:
         FavouritesId = 0xFFFFF4,
     };
     Q_ENUM(SpecialId)
+    enum Move {
+        MoveFirst,
+        MoveUp,
+        MoveDown,
+        MoveLast,
+    };
+    Q_ENUM(Move)
 
     IGroup(int id, const QString& name, QObject* parent = nullptr);
 
@@ -43,7 +52,23 @@ public:
     // A group the list makes itself rather than one of the user's.
     bool isSpecial() const { return m_Id == AllContactsId || m_Id == FavouritesId; }
 
+    // Its position among the user's groups (0 the first), kept by the contacts manager.
+    int getQValue() const { return m_QValue; }
+    void setQValue(int qValue) { m_QValue = qValue; }
+
+    static const int kSourceType = 2;
+    QList<Vorn::Actions::ActionData> getActions() const override { return {}; }
+    int getSourceType() const override { return kSourceType; }
+
+public slots:
+    // Ask the contacts manager to move the group among the user's groups.
+    void moveFirst() { emit moveRequested(MoveFirst); }
+    void moveUp() { emit moveRequested(MoveUp); }
+    void moveDown() { emit moveRequested(MoveDown); }
+    void moveLast() { emit moveRequested(MoveLast); }
+
 signals:
+    void moveRequested(Vorn::Contacts::IGroup::Move where);
     void nameChanged();
     void contactCountChanged();
     void openChanged();
@@ -53,6 +78,7 @@ private:
     int m_Id;
     QString m_Name;
     int m_ContactCount = 0;
+    int m_QValue = -1;
     bool m_Open = true;
     bool m_Searching = false;
 };

@@ -229,5 +229,17 @@ void CommsSessionController::send(Request::Kind kind, const QVariantMap& payload
         [this, kind](const Sim::RequestError& error) { emit communicationFailed(kind, error); });
 }
 
+void CommsSessionController::createGroupChat(const QString& roomJid)
+{
+    if (!m_Requests || roomJid.trimmed().isEmpty())
+        return;
+    m_Requests->send(
+        Sim::Request::JoinRoom, {{QStringLiteral("jid"), roomJid}}, this,
+        [this](const QVariant& result) { emit groupChatJoined(result.toString()); },
+        [roomJid](const Sim::RequestError& error) {
+            ZU_LOG_WARNING << "Joining room " << roomJid << " refused: " << error.text;
+        });
+}
+
 } // namespace Controllers
 } // namespace Vorn

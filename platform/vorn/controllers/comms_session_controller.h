@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/sessions/request_channel.h"
 #include "vorn/sim/request.h"
 
 #include <QList>
@@ -83,6 +84,13 @@ signals:
     void preferenceActivated(int tab);
     // Relays the user's preference changes to the communications.
     void preferencesChanged();
+
+public slots:
+    // Joins the chat room's group chat; groupChatJoined follows, or nothing when refused (logged).
+    void createGroupChat(const QString& roomJid);
+
+signals:
+    void groupChatJoined(const QString& roomJid);
 
 private:
     static QStringList partiesOf(const Vorn::Actions::Source& source, bool imOnly);

@@ -27,6 +27,12 @@ void TimelineEntry::resetMissedCalls()
         setNewComms(false);
 }
 
+void TimelineEntry::dismissUnreadMessages()
+{
+    if (m_Record.type == History::Record::Chat)
+        setNewComms(false);
+}
+
 QList<Actions::ActionData> TimelineEntry::getActions() const
 {
     if (m_Contact)
@@ -38,6 +44,10 @@ QList<Actions::ActionData> TimelineEntry::getActions() const
         actions.append(Actions::ActionData(Actions::Action::Chat));
     actions.append(Actions::ActionData(Actions::Action::Call));
     actions.append(Actions::ActionData(Actions::Action::CallFromPhone));
+    if (!m_Record.address.contains(QLatin1Char('@')))
+        actions.append(Actions::ActionData(Actions::Action::CopyPhoneNumber));
+    // Someone not in the list can be added to it.
+    actions.append(Actions::ActionData(Actions::Action::AddContact));
     return actions;
 }
 

@@ -56,6 +56,8 @@ public:
     void setNewComms(bool isNew);
     // A missed call that the user has now seen.
     Q_INVOKABLE void resetMissedCalls();
+    // Unread messages of a chat that the user has now seen.
+    Q_INVOKABLE void dismissUnreadMessages();
 
     QList<Vorn::Actions::ActionData> getActions() const override;
     int getSourceType() const override { return kSourceType; }

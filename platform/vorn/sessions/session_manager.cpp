@@ -7,6 +7,7 @@
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/simultaneous_ring_controller.h"
+#include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/presence/presence_endpoint.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/service.h"
@@ -110,6 +111,7 @@ void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
     }
     setState(LoadingConfiguration);
     emit authenticated(m_User);
+    m_SignedInServices = result.services;
     createEndpoints();
     createCallSettingsControllers(result);
     attachEndpoints();
@@ -210,6 +212,8 @@ void SessionManager::createEndpoints()
     setContactsManager(contacts);
     m_ContactsEndpoint = new Contacts::ContactsEndpoint(contacts, this);
     m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
+    if (m_SignedInServices.contains(QStringLiteral("xmpp")))
+        setXmppChatController(new Controllers::XmppChatController(m_Requests, this));
 }
 
 void SessionManager::attachEndpoints()
@@ -223,6 +227,8 @@ void SessionManager::attachEndpoints()
         anywhere->attach(m_Connection);
     if (auto* ring = getSimultaneousRingController())
         ring->attach(m_Connection);
+    if (getXmppChatController())
+        getXmppChatController()->attach(m_Connection);
 }
 
 void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult& result)
@@ -238,6 +244,8 @@ void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult
 void SessionManager::load(const Vorn::Sim::SignInResult& result)
 {
     m_ContactsEndpoint->load(result);
+    if (getXmppChatController())
+        getXmppChatController()->load(result.rooms);
     if (!m_Opened) {
         setHistoryRecords(result.history);
     } else {

@@ -113,6 +113,7 @@ private:
     RequestChannel* m_Requests = nullptr;
     Vorn::Contacts::ContactsEndpoint* m_ContactsEndpoint = nullptr;
     Vorn::Presence::PresenceEndpoint* m_PresenceEndpoint = nullptr;
+    QStringList m_SignedInServices; // what the first sign-in offered
     QTimer m_ReconnectTimer;
     int m_ReconnectTries = 0;
     bool m_Opened = false;

@@ -26,6 +26,7 @@ class OutlookContactSearch;
 class HalcyraAnywhereController;
 class IvqSupplementaryServicesController2;
 class SimultaneousRingController;
+class XmppChatController;
 } // namespace Controllers
 
 namespace Sessions {
@@ -112,6 +113,8 @@ public:
     }
     Vorn::Controllers::HalcyraAnywhereController* getHalcyraAnywhereController() const { return m_Anywhere; }
     Vorn::Controllers::SimultaneousRingController* getSimultaneousRingController() const { return m_SimultaneousRing; }
+    // The chat rooms over XMPP; null when the session has no XMPP service.
+    Vorn::Controllers::XmppChatController* getXmppChatController() const { return m_XmppChatController; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -169,6 +172,7 @@ protected:
         m_Anywhere = anywhere;
         m_SimultaneousRing = simultaneousRing;
     }
+    void setXmppChatController(Vorn::Controllers::XmppChatController* controller) { m_XmppChatController = controller; }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected() { m_Connected = false; }
     QList<SubSession*> subSessions() const;
@@ -190,6 +194,7 @@ private:
     Vorn::Controllers::IvqSupplementaryServicesController2* m_SupplementaryServices = nullptr;
     Vorn::Controllers::HalcyraAnywhereController* m_Anywhere = nullptr;
     Vorn::Controllers::SimultaneousRingController* m_SimultaneousRing = nullptr;
+    Vorn::Controllers::XmppChatController* m_XmppChatController = nullptr; // a child of the session
 };
 
 } // namespace Sessions

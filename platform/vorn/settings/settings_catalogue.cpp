@@ -41,6 +41,7 @@ QList<SettingsCatalogue::Entry> SettingsCatalogue::entries()
         entry(C::ConfirmRemoveGroup),
         entry(C::OutlookSearchEnabled),
         entry(C::OutlookCalendarEnabled),
+        entry(C::ConfirmDeleteChatRoom),
         entry(C::ActiveLanguage),
         entry(C::ActiveTheme),
         entry(C::LoginUsername),

@@ -47,6 +47,8 @@ struct SettingsCatalogue
     // The user's answers about the Outlook features; whether a key is stored tells whether to ask.
     static constexpr BoolSetting OutlookSearchEnabled {"settings/outlook_search_enabled", Settings::User, false};
     static constexpr BoolSetting OutlookCalendarEnabled {"settings/outlook_calendar_enabled", Settings::User, false};
+    // Ask before a chat room is destroyed.
+    static constexpr BoolSetting ConfirmDeleteChatRoom {"settings/confirmations/deleteChatRoom", Settings::User, true};
 
     // The data directory's settings, shared by every user of it.
     // A language code; some readers fall back to "en", the start-up chooses one itself.

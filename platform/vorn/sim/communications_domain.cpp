@@ -21,8 +21,8 @@ CommunicationsDomain::CommunicationsDomain(Service& service)
 QList<Request::Kind> CommunicationsDomain::kinds() const
 {
     return {Request::StartCall, Request::StartChat, Request::StartShare, Request::StartConference,
-        Request::TransferCall, Request::EndCommunications, Request::JoinRoom, Request::PullCall,
-        Request::AddParticipants, Request::CloseChat};
+        Request::TransferCall, Request::EndCommunications, Request::PullCall, Request::AddParticipants,
+        Request::CloseChat};
 }
 
 bool CommunicationsDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)

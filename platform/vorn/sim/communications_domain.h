@@ -18,7 +18,7 @@ namespace Sim {
 //     "unreachable": ["+49 30 9999"]    optional: addresses a communication cannot reach
 //   }
 //
-// Requests: StartCall, StartChat, StartShare, StartConference, TransferCall, JoinRoom and PullCall
+// Requests: StartCall, StartChat, StartShare, StartConference, TransferCall and PullCall
 // name their parties in "addresses"; none, or one that is unreachable, is Refused. StartCall also
 // needs a known "media". EndCommunications ("calls" or "chats") answers 0: nothing runs.
 // AddParticipants (at least one contact id or a uri), TransferCall naming a "session" (an address or

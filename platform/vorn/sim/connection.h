@@ -74,6 +74,8 @@ signals:
     void groupAdded(const QString& name);
     void groupRemoved(const QString& name);
     void groupRenamed(const QString& name, const QString& newName);
+    // The user's group now stands at that position (0 the first) of the user's groups.
+    void groupMoved(const QString& name, int position);
     // Presence domain: a contact's presence changed; id 0 is the user's own.
     void presenceChanged(int contactId, int state, const QString& statusText);
     // History domain.
@@ -84,6 +86,8 @@ signals:
     void callServiceChanged(const QVariantMap& service);
     void anywhereLocationsChanged(const QVariantList& locations);
     void simultaneousRingChanged(const QVariantMap& ring);
+    // Rooms domain: a room left the user's list.
+    void roomRemoved(const QString& jid);
 
 private:
     friend class Service;

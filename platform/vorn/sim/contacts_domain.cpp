@@ -29,7 +29,7 @@ ContactsDomain::ContactsDomain(Service& service)
 QList<Request::Kind> ContactsDomain::kinds() const
 {
     return {Request::AddContact, Request::RemoveContact, Request::SetFavourite, Request::AddToGroup,
-        Request::RemoveFromGroup, Request::RenameGroup, Request::RemoveGroup};
+        Request::RemoveFromGroup, Request::RenameGroup, Request::RemoveGroup, Request::MoveGroup};
 }
 
 bool ContactsDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
@@ -83,6 +83,15 @@ Domain::Answer ContactsDomain::handle(const QString& user, const Request& reques
         if (!removeContact(user, id))
             return {QVariant(), RequestError(RequestError::NotFound)};
         return {id, RequestError()};
+    case Request::MoveGroup: {
+        const QString group = request.payload.value(QStringLiteral("name")).toString();
+        const int position = request.payload.value(QStringLiteral("position"), -1).toInt();
+        if (!m_Users.value(accountUser(user)).groups.contains(group))
+            return {QVariant(), RequestError(RequestError::NotFound)};
+        if (!moveGroup(user, group, position))
+            return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no such position"))};
+        return {position, RequestError()};
+    }
     case Request::SetFavourite: {
         ContactRecord* record = find(user, id);
         if (!record)
@@ -238,6 +247,20 @@ bool ContactsDomain::setInGroup(const QString& user, int contactId, const QStrin
     else
         changed.groups.removeAll(group);
     return updateContact(user, changed);
+}
+
+bool ContactsDomain::moveGroup(const QString& user, const QString& group, int position)
+{
+    const QString name = accountUser(user);
+    auto data = m_Users.find(name);
+    if (data == m_Users.end())
+        return false;
+    const int from = data->groups.indexOf(group);
+    if (from < 0 || position < 0 || position >= data->groups.size())
+        return false;
+    data->groups.move(from, position);
+    tell(name, [group, position](Connection* connection) { emit connection->groupMoved(group, position); });
+    return true;
 }
 
 } // namespace Sim

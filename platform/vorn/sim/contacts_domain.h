@@ -20,8 +20,10 @@ namespace Sim {
 // Requests: AddContact (a record; it gets the next free id, its groups are added), RemoveContact
 // and SetFavourite (NotFound for an unknown id); AddToGroup and RemoveFromGroup (NotFound for an
 // unknown contact or group), RenameGroup (NotFound for an unknown group, Refused for an empty name
-// or one taken) and RemoveGroup (NotFound for an unknown group). Each change goes to every signed-in connection of
-// the user (Connection::contactUpdated, contactRemoved, groupAdded, groupRemoved), just before
+// or one taken), RemoveGroup (NotFound for an unknown group) and MoveGroup (NotFound for an unknown
+// group, Refused for a position outside the groups). Each change goes to every signed-in connection
+// of the user (Connection::contactUpdated, contactRemoved, groupAdded, groupRemoved, groupRenamed,
+// groupMoved), just before
 // the answer, so that the asking client changes its list only as the service says.
 class ContactsDomain : public Domain
 {
@@ -59,6 +61,8 @@ public:
     bool renameGroup(const QString& user, const QString& name, const QString& newName);
     // False for an unknown contact or group; true when the contact is already (or no longer) in it.
     bool setInGroup(const QString& user, int contactId, const QString& group, bool member);
+    // The group goes to that position of the user's groups (0 the first).
+    bool moveGroup(const QString& user, const QString& name, int position);
 
 private:
     QHash<QString, UserContacts> m_Users; // by account user

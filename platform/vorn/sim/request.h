@@ -29,6 +29,7 @@ public:
         RemoveFromGroup = 24, // payload: id, group (name); result: the id
         RenameGroup = 25, // payload: group (name), name (the new one); result: the new name
         RemoveGroup = 26, // payload: group (name); result: the name
+        MoveGroup = 27, // payload: name, position (0 first of the user's groups); result: the position
         // presence subscriptions
         SetSubscription = 11, // payload: id, subscribed (bool); result: the id
         // communications; payload addresses: the other parties' IM addresses or numbers (QStringList)
@@ -40,7 +41,7 @@ public:
         // communication under way; result: session id
         TransferCall = 44,
         EndCommunications = 45, // payload: media ("calls", "chats"); result: how many ended (int)
-        JoinRoom = 46, // payload: addresses (the room's address); result: session id
+        JoinRoom = 46, // payload: jid, or addresses (the room's address first); result: the room's jid
         PullCall = 47, // payload: addresses (the party of the call to take over); result: session id
         // communications under way
         AddParticipants = 60, // payload: session (int), contactIds (list of int), uri; result: the session
@@ -53,6 +54,9 @@ public:
         SetAnywhereLocationActive = 54, // payload: id, active; result: the locations
         FetchSimultaneousRing = 55, // result: active, locations (list of id, phoneNumber)
         SetSimultaneousRingActive = 56, // payload: active; result: as FetchSimultaneousRing
+        // chat rooms
+        RequestRoomConfiguration = 70, // payload: jid; result: the form (QVariantMap)
+        DestroyRoom = 71, // payload: jid; result: the jid
     };
     Q_ENUM(Kind)
 

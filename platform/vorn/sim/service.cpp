@@ -28,6 +28,7 @@ Service::Domains::Domains(Service& service)
     , callServices(std::make_unique<SupplementaryServicesDomain>(service))
     , anywhere(std::make_unique<AnywhereDomain>(service))
     , simultaneousRing(std::make_unique<SimultaneousRingDomain>(service))
+    , rooms(std::make_unique<RoomsDomain>(service))
 {
 }
 
@@ -35,7 +36,7 @@ Service::Domains::Domains(Service& service)
 QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
-        anywhere.get(), simultaneousRing.get()};
+        anywhere.get(), simultaneousRing.get(), rooms.get()};
 }
 
 Service::Service(QObject* parent)

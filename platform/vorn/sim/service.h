@@ -9,6 +9,7 @@
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/presence_domain.h"
 #include "vorn/sim/request.h"
+#include "vorn/sim/rooms_domain.h"
 #include "vorn/sim/session_domain.h"
 #include "vorn/sim/sign_in_request.h"
 #include "vorn/sim/simultaneous_ring_domain.h"
@@ -138,6 +139,7 @@ public:
     SupplementaryServicesDomain& callServices() const { return *m_Domains.callServices; }
     AnywhereDomain& anywhere() const { return *m_Domains.anywhere; }
     SimultaneousRingDomain& simultaneousRing() const { return *m_Domains.simultaneousRing; }
+    RoomsDomain& rooms() const { return *m_Domains.rooms; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -218,6 +220,7 @@ private:
         std::unique_ptr<SupplementaryServicesDomain> callServices;
         std::unique_ptr<AnywhereDomain> anywhere;
         std::unique_ptr<SimultaneousRingDomain> simultaneousRing;
+        std::unique_ptr<RoomsDomain> rooms;
     };
     struct HeldRequest
     {

@@ -2,6 +2,7 @@
 
 #include "vorn/contacts/contact_record.h"
 #include "vorn/history/record.h"
+#include "vorn/sim/room_record.h"
 
 #include <QList>
 #include <QMetaType>
@@ -27,6 +28,8 @@ struct SignInResult
     // history
     QList<Vorn::History::Record> history;
     int messageWaiting = 0; // voice messages not yet heard
+    // chat rooms
+    QList<RoomRecord> rooms;
     // What a reconnection signs in with instead of the password (see SessionDomain); never logged.
     QString ticket;
     // call settings: the services the account has besides the supplementary services (which come

@@ -47,6 +47,7 @@ QList<Expected> expectedKeys()
         {key("settings/confirmations/removeGroup"), Settings::User, true},
         {key("settings/outlook_search_enabled"), Settings::User, false},
         {key("settings/outlook_calendar_enabled"), Settings::User, false},
+        {key("settings/confirmations/deleteChatRoom"), Settings::User, true},
 
         {key("settings/language/active"), Settings::Data, none},
         {key("settings/themes/active"), Settings::Data, none},

@@ -21,6 +21,7 @@
 using Vorn::Contacts::ContactRecord;
 using Vorn::Contacts::Contacts;
 using Vorn::Contacts::IContact;
+using Vorn::Contacts::IGroup;
 using Vorn::Contacts::Properties;
 using Vorn::Sessions::SessionManager;
 using Vorn::Sim::Service;
@@ -85,6 +86,7 @@ private slots:
     void listChangesReachTheSession();
     void changesForUnknownUsersOrContacts();
     void reconnectionCatchesUp();
+    void groupMovesFollowTheService();
     void contactsManagerEndsWithTheSession();
     void userRequestsChangeTheListThroughTheService_data();
     void userRequestsChangeTheListThroughTheService();
@@ -311,6 +313,38 @@ void TestSimContacts::reconnectionCatchesUp()
     QCOMPARE(ada->getPresence()->getInternalPresence(), 11);
     QCOMPARE(contacts->getContact(11), nullptr);
     QCOMPARE(contacts->getGroupByName("Family"), nullptr);
+}
+
+// The user's groups keep the service's order, live and across a reconnection; each knows its place.
+void TestSimContacts::groupMovesFollowTheService()
+{
+    signIn();
+    Contacts* contacts = m_Sim.session->contactsManager().data();
+    const auto order = [contacts] {
+        QStringList names;
+        for (const IGroup* group : contacts->getGroups()) {
+            if (!group->isSpecial())
+                names << QStringLiteral("%1:%2").arg(group->getName()).arg(group->getQValue());
+        }
+        return names;
+    };
+    const QString alice = QStringLiteral("alice@example.net");
+    QCOMPARE(order(), (QStringList {"Team:0", "Family:1", "Band:2"}));
+    QVERIFY(!m_Sim.service->contacts().moveGroup(alice, QStringLiteral("Team"), 3));
+    QVERIFY(!m_Sim.service->contacts().moveGroup(alice, QStringLiteral("Nobody"), 0));
+
+    QVERIFY(m_Sim.service->contacts().moveGroup(alice, QStringLiteral("Family"), 0));
+    QTRY_COMPARE(order(), (QStringList {"Family:0", "Team:1", "Band:2"}));
+    QVERIFY(contacts->isFirstGroupQValue(0));
+    QVERIFY(contacts->isLastGroupQValue(2));
+
+    QSignalSpy reconnected(m_Sim.session.get(), &SessionManager::reconnectingFinished);
+    m_Sim.service->dropConnections();
+    QTRY_VERIFY(!m_Sim.session->isConnected());
+    QVERIFY(m_Sim.service->contacts().moveGroup(alice, QStringLiteral("Team"), 0));
+    QVERIFY(reconnected.wait());
+    // "Band" is only a contact's: the service lists no such group, and the reconnection drops it.
+    QCOMPARE(order(), (QStringList {"Team:0", "Family:1"}));
 }
 
 void TestSimContacts::contactsManagerEndsWithTheSession()

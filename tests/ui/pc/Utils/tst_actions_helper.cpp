@@ -1,13 +1,50 @@
 #include "Utils/actions_helper.h"
 
+#include "support/listed_source.h"
 #include "support/marking_translator.h"
+#include "support/menu_text.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/actions_provider_factory.h"
+#include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/properties.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
 #include <QtTest>
 
+#include <memory>
+
+using MenuText::describe;
 using Vorn::Actions::Action;
+using Vorn::Contacts::IGroup;
+
+namespace {
+
+// What a list offers for one selected row: a provider over a contact source composite.
+struct Selection
+{
+    explicit Selection(const QList<int>& offered)
+        : factory(nullptr, {}, nullptr)
+        , composite(nullptr, nullptr)
+        , source(offered)
+    {
+        composite.setSources({&source});
+        provider = factory.createActionsProvider(&owner, true);
+        provider->setAcceptedActions(offered, false);
+        provider->setActionSource(&composite);
+    }
+
+    Vorn::Actions::ActionsProviderFactory factory;
+    QObject owner;
+    Vorn::Actions::ContactSourceComposite composite;
+    ListedSource source;
+    Vorn::Actions::Provider* provider = nullptr;
+};
+
+} // namespace
 
 class TestActionsHelper : public QObject
 {
@@ -17,6 +54,16 @@ private slots:
     void actionText_data();
     void actionText();
     void textsAreTranslatedInTheirContext();
+    void contextMenuByMode_data();
+    void contextMenuByMode();
+    void plainMenuKeepsEveryEnabledAction();
+    void entriesFollowAndTriggerTheirAction();
+    void contactAlreadyInTheListIsNotOfferedAgain();
+    void groupEntries_data();
+    void groupEntries();
+    void numbersGetASubmenu();
+    void phoneTypeSuffix_data();
+    void phoneTypeSuffix();
 };
 
 void TestActionsHelper::actionText_data()
@@ -74,6 +121,217 @@ void TestActionsHelper::textsAreTranslatedInTheirContext()
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(call, QStringLiteral("<Add Call>"));
     QCOMPARE(email, QStringLiteral("<Email>"));
+}
+
+void TestActionsHelper::contextMenuByMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("withExtra");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("firstContactEntry");
+
+    QTest::newRow("contact") << 2 << true
+                             << QStringList {"Chat", "Call", "-", "Set as Favorite", "Extra", "View Profile",
+                                    "Edit Profile", "Add Contact", "Email"}
+                             << 2;
+    QTest::newRow("history entry") << 4 << true
+                                   << QStringList {"Chat", "Call", "-", "Copy Phone Number", "Extra", "View Profile",
+                                          "Edit Profile", "Add Contact"}
+                                   << 2;
+    QTest::newRow("busy-lamp contact") << 8 << false
+                                       << QStringList {"Answer Call", "Answer Call from Phone", "-", "Chat", "Call",
+                                              "-", "View Profile", "Edit Profile", "Add Contact"}
+                                       << 5;
+    // The extra entry goes last when nothing is a profile entry.
+    QTest::newRow("text field") << 32 << true << QStringList {"Chat", "Call", "-", "Extra"} << -1;
+}
+
+void TestActionsHelper::contextMenuByMode()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, withExtra);
+    QFETCH(QStringList, expected);
+    QFETCH(int, firstContactEntry);
+    Selection selection(
+        {Action::AnswerCall, Action::AnswerCallFromPhone, Action::Chat, Action::Call, Action::CopyPhoneNumber,
+            Action::SetAsFavorite, Action::ViewProfile, Action::EditProfile, Action::AddContact, Action::Email});
+    Utils::ActionsHelper helper({}, nullptr);
+    QAction extra(QStringLiteral("Extra"));
+    int first = -1;
+    std::unique_ptr<QMenu> menu(
+        helper.createContextMenu(selection.provider, withExtra ? &extra : nullptr, mode, &first));
+    QVERIFY(!menu->parent());
+    QCOMPARE(describe(menu.get()), expected);
+    QCOMPARE(first, firstContactEntry);
+    for (QAction* entry : menu->actions()) {
+        if (entry != &extra)
+            QCOMPARE(entry->parent(), menu.get());
+    }
+}
+
+void TestActionsHelper::plainMenuKeepsEveryEnabledAction()
+{
+    Selection selection({Action::Chat, Action::Call, Action::SetAsFavorite, Action::Email});
+    selection.provider->getActionById(Action::Email)->setEnabled(false);
+    Utils::ActionsHelper helper({}, nullptr);
+    std::unique_ptr<QMenu> menu(helper.createMenu(selection.provider, 18));
+    QCOMPARE(describe(menu.get()), (QStringList {"Chat", "Call", "Set as Favorite"}));
+    std::unique_ptr<QMenu> none(helper.createMenu(nullptr, 2));
+    QVERIFY(none->actions().isEmpty());
+}
+
+void TestActionsHelper::entriesFollowAndTriggerTheirAction()
+{
+    Selection selection({Action::Chat, Action::Call});
+    Utils::ActionsHelper helper({}, nullptr);
+    std::unique_ptr<QMenu> menu(helper.createMenu(selection.provider, 2));
+    QList<int> triggered;
+    connect(selection.provider, &Vorn::Actions::Provider::actionTriggered, this,
+        [&triggered](Vorn::Actions::ActionData& data, Vorn::Actions::Source&) { triggered << data.getId(); });
+    QAction* call = MenuText::entry(menu.get(), QStringLiteral("Call"));
+    call->trigger();
+    QCOMPARE(triggered, QList<int> {Action::Call});
+
+    // The platform disables it while the menu is open: the entry follows and a click does nothing.
+    selection.provider->getActionById(Action::Call)->setEnabled(false);
+    QVERIFY(!call->isEnabled());
+    call->trigger();
+    QCOMPARE(triggered, QList<int> {Action::Call});
+
+    QAction* byId = helper.createActionById(Action::Chat, selection.provider, menu.get(), true);
+    QCOMPARE(byId->text(), QStringLiteral("Add Chat"));
+    QVERIFY(!helper.createActionById(Action::Email, selection.provider, menu.get(), false));
+}
+
+void TestActionsHelper::contactAlreadyInTheListIsNotOfferedAgain()
+{
+    Vorn::Contacts::Contacts contacts;
+    Vorn::Contacts::ContactRecord ada;
+    ada.id = 1;
+    ada.properties.insert(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+49 30 1234"));
+    contacts.load({}, {ada}, {});
+    // A search result with the same number, in a different spelling.
+    std::unique_ptr<Vorn::Contacts::IContact> found(contacts.createContact(-1));
+    found->setTemporary(true);
+    found->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+49 (30) 1234"));
+    std::unique_ptr<Vorn::Contacts::IContact> stranger(contacts.createContact(-1));
+    stranger->setTemporary(true);
+    stranger->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+1 555 0100"));
+
+    Vorn::Actions::ActionsProviderFactory factory(nullptr, {}, nullptr);
+    QObject owner;
+    Vorn::Actions::ContactSourceComposite composite(nullptr, nullptr);
+    Vorn::Actions::Provider* provider = factory.createActionsProvider(&owner, true);
+    provider->setAcceptedActions({Action::Call, Action::AddContact}, false);
+    provider->setActionSource(&composite);
+    Utils::ActionsHelper helper(&contacts, nullptr);
+
+    composite.setSources({found.get()});
+    std::unique_ptr<QMenu> known(helper.createContextMenu(provider, nullptr, 2));
+    QCOMPARE(describe(known.get()), QStringList {"Call"});
+    composite.setSources({stranger.get()});
+    std::unique_ptr<QMenu> unknown(helper.createContextMenu(provider, nullptr, 2));
+    QCOMPARE(describe(unknown.get()), (QStringList {"Call", "Add Contact"}));
+    // Without a contacts manager nothing counts as a duplicate.
+    composite.setSources({found.get()});
+    Utils::ActionsHelper withoutList({}, nullptr);
+    std::unique_ptr<QMenu> unchecked(withoutList.createContextMenu(provider, nullptr, 2));
+    QCOMPARE(describe(unchecked.get()), (QStringList {"Call", "Add Contact"}));
+}
+
+void TestActionsHelper::groupEntries_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a group of the user's") << 1 << "Team" << QStringList {"Edit Team", "Remove Team", "-"};
+    QTest::newRow("all contacts") << int(IGroup::AllContactsId) << "All Contacts"
+                                  << QStringList {"Edit All Contacts", "Remove All Contacts", "-"};
+    QTest::newRow("favourites") << int(IGroup::FavouritesId) << "Favorites" << QStringList {};
+    QTest::newRow("an ampersand") << 2 << "R&D" << QStringList {"Edit R&D", "Remove R&D", "-"};
+}
+
+void TestActionsHelper::groupEntries()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(QStringList, expected);
+    IGroup group(id, name);
+    Utils::ActionsHelper helper({}, nullptr);
+    QMenu menu;
+    const QList<QAction*> entries = helper.createGroupMenu(&group, &menu);
+    QStringList texts;
+    for (QAction* entry : entries) {
+        texts << (entry->isSeparator() ? QStringLiteral("-") : MenuText::shownText(entry));
+        QCOMPARE(entry->parent(), &menu);
+        if (!entry->isSeparator())
+            QCOMPARE(entry->data().toInt(), id);
+    }
+    QCOMPARE(texts, expected);
+}
+
+void TestActionsHelper::numbersGetASubmenu()
+{
+    Vorn::Contacts::Contacts contacts;
+    Vorn::Contacts::ContactRecord bob;
+    bob.id = 2;
+    bob.properties.insert(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+49 30 1"));
+    bob.properties.insert(Vorn::Contacts::Properties::Extension, QStringLiteral("12 & 13"));
+    Vorn::Contacts::ContactRecord ada;
+    ada.id = 1;
+    ada.properties.insert(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+49 30 2"));
+    contacts.load({}, {ada, bob}, {});
+
+    Vorn::Actions::ActionsProviderFactory factory(nullptr, {}, nullptr);
+    QObject owner;
+    Vorn::Actions::ContactSourceComposite composite(nullptr, nullptr);
+    Vorn::Actions::Provider* provider = factory.createActionsProvider(&owner, true);
+    provider->setAcceptedActions({Action::Call, Action::CopyPhoneNumber}, false);
+    provider->setActionSource(&composite);
+    QList<int> properties;
+    connect(provider, &Vorn::Actions::Provider::actionTriggered, this,
+        [&properties](
+            Vorn::Actions::ActionData& data, Vorn::Actions::Source&) { properties << data.getPropertyType(); });
+    Utils::ActionsHelper helper(&contacts, nullptr);
+
+    composite.setSources({contacts.getContact(2)});
+    std::unique_ptr<QMenu> menu(helper.createContextMenu(provider, nullptr, 4));
+    QCOMPARE(describe(menu.get()),
+        (QStringList {
+            "Call > Work: +49 30 1|Extension: 12 & 13", "-", "Copy Phone Number > Work: +49 30 1|Extension: 12 & 13"}));
+    QAction* extension = MenuText::entry(menu.get(), QStringLiteral("Extension: 12 & 13"));
+    QCOMPARE(extension->property("SUBMENU_ACTION").toInt(), 1);
+    extension->trigger();
+    QCOMPARE(properties, QList<int> {Vorn::Contacts::Properties::Extension});
+    QPointer<QMenu> submenu = extension->parent() ? qobject_cast<QMenu*>(extension->parent()) : nullptr;
+    menu.reset();
+    QVERIFY(!submenu);
+
+    // One number: nothing to choose.
+    composite.setSources({contacts.getContact(1)});
+    std::unique_ptr<QMenu> single(helper.createContextMenu(provider, nullptr, 4));
+    QCOMPARE(describe(single.get()), (QStringList {"Call", "-", "Copy Phone Number"}));
+}
+
+void TestActionsHelper::phoneTypeSuffix_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("work") << int(Vorn::Contacts::Properties::WorkPhone) << "Work: 100";
+    QTest::newRow("mobile") << int(Vorn::Contacts::Properties::MobilePhone) << "Mobile: 100";
+    QTest::newRow("personal") << int(Vorn::Contacts::Properties::PersonalPhone) << "Personal: 100";
+    QTest::newRow("extension") << int(Vorn::Contacts::Properties::Extension) << "Extension: 100";
+    QTest::newRow("conference") << 49 << "Conference: 100";
+    QTest::newRow("another key") << int(Vorn::Contacts::Properties::Email) << ": 100";
+}
+
+void TestActionsHelper::phoneTypeSuffix()
+{
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+    Vorn::Contacts::IContact contact(5);
+    contact.setPropertyValue(key, QStringLiteral("100"));
+    QCOMPARE(Utils::ActionsHelper::phoneTypeSuffix(Vorn::Actions::ActionData(Action::Call, key), &contact), expected);
 }
 
 QTEST_MAIN(TestActionsHelper)

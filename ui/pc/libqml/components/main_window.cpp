@@ -8,8 +8,11 @@
 #include "Utils/badge_handler.h"
 #include "Utils/badge_image_provider.h"
 #include "Utils/call_settings_toolbar_helper.h"
+#include "Utils/chat_room_actions.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/menu_handler.h"
 #include "Utils/window_manager.h"
+#include "Utils/window_manager_chat_helper.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "libqml/items/focus_helper.h"
 #include "vorn/actions/provider.h"
@@ -18,6 +21,8 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/chat_rooms_filter.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
@@ -100,6 +105,7 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     createRoomsAndRouter();
 
     connectMenuActions();
+    createMenus();
     if (m_MenuActions && m_MenuActions->action(MenuActionId::AlwaysOnTop))
         m_MenuActions->action(MenuActionId::AlwaysOnTop)->setChecked(alwaysOnTop);
     if (configFlag(ConfigId::Executives)) {
@@ -247,7 +253,8 @@ void MainWindow::setTimelineFilter(int type)
 
 void MainWindow::createRoomsAndRouter()
 {
-    m_Rooms = new Panes::RoomsPane(nullptr, this);
+    Vorn::Controllers::XmppChatController* chat = m_Session ? m_Session->getXmppChatController() : nullptr;
+    m_Rooms = new Panes::RoomsPane(chat ? chat->chatRoomsFilter() : nullptr, this);
     m_Sources->setLists({m_Contacts->selectionHandler(), m_ActiveComms->activeSelectionHandler(),
         m_History->timelineSelectionHandler(), m_Dialpad->dialledNumberContact()});
     m_Router = new Panes::PaneRouter(
@@ -369,6 +376,30 @@ void MainWindow::connectMenuActions()
     }
 }
 
+void MainWindow::createMenus()
+{
+    // The rooms list, and so its menu, exists only with the session's XMPP chat controller.
+    Vorn::Controllers::XmppChatController* chat = m_Session ? m_Session->getXmppChatController() : nullptr;
+    if (chat) {
+        // The communications windows' chat helper is not built yet; this one serves the rooms list.
+        m_ChatHelper = new Utils::WindowManagerChatHelper(chat, m_Factory && m_Factory->isAlwaysOnTop(), this);
+        m_ChatRoomActions
+            = new Utils::ChatRoomActions(m_Session->getCommsSessionController(), chat, m_ChatHelper, this);
+    }
+    m_MenuHandler = new Utils::MenuHandler(m_Session, m_Factory, m_MenuActions, configuration(),
+        m_Sources->activeSources(), m_Sources->contactSources(), m_ChatRoomActions, m_WindowManager, this);
+    ZU_CONNECT(this, &Window::windowFrameIconClicked, m_MenuHandler, &Utils::MenuHandler::openApplicationMenu);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::openMenu, this, &Window::openMenu);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::commActionTriggered, this, &MainWindow::clearSearchField);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::startMyRoom, this, [this] { emit startMyRoom(); });
+    using Vorn::Models::Timeline;
+    Timeline* history = m_History->timeline();
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::clearMissedHistory, history, &Timeline::clearMissedHistory);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::clearMissedChats, history, &Timeline::clearMissedChatItems);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::clearMissedCalls, history, &Timeline::clearMissedCalls);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::clearUnreadVoiceMails, history, &Timeline::clearUnreadVoiceMails);
+}
+
 bool MainWindow::activate()
 {
     setContextProperties();
@@ -384,7 +415,7 @@ void MainWindow::setContextProperties()
     if (!context)
         return;
     // Helpers of the panes not built yet are null until they are.
-    for (const char* name : {"errorInfoModel", "menuHandler", "mediaVolumeHelper", "guestHelper", "presenceHelper"})
+    for (const char* name : {"errorInfoModel", "mediaVolumeHelper", "guestHelper", "presenceHelper"})
         context->setContextProperty(QString::fromLatin1(name), static_cast<QObject*>(nullptr));
     context->setContextProperty(QStringLiteral("activeCommsDragDropHandler"), m_ActiveCommsDragDrop);
     context->setContextProperty(QStringLiteral("profilePictureHelper"),
@@ -400,6 +431,7 @@ void MainWindow::setContextProperties()
     context->setContextProperty(QStringLiteral("favoriteModel"), m_Contacts->favouritesModel());
     context->setContextProperty(QStringLiteral("actionsProvider"), m_ActionsProvider);
     context->setContextProperty(QStringLiteral("badgeHandler"), m_BadgeHandler);
+    context->setContextProperty(QStringLiteral("menuHandler"), m_MenuHandler);
     if (!m_FocusHelper)
         m_FocusHelper = new FocusHelper(this);
     context->setContextProperty(QStringLiteral("focusHelper"), QVariant::fromValue<QObject*>(m_FocusHelper));

@@ -33,7 +33,10 @@ class ActiveCommsDragDropHandler;
 class BadgeHandler;
 class BadgeImageProvider;
 class CallSettingsToolbarHelper;
+class ChatRoomActions;
 class CommunicationsWindowManager;
+class MenuHandler;
+class WindowManagerChatHelper;
 } // namespace Utils
 namespace Vorn {
 class Client;
@@ -163,6 +166,8 @@ public:
     Vorn::Actions::Provider* actionsProvider() const { return m_ActionsProvider; }
     Vorn::Actions::Provider* testCallProvider() const { return m_TestCallProvider; }
     Utils::BadgeHandler* badgeHandler() const { return m_BadgeHandler; }
+    // Every pop-up menu of the window (the scene's "menuHandler").
+    Utils::MenuHandler* menuHandler() const { return m_MenuHandler; }
     Vorn::Contacts::IContact* testCallContact() const { return m_TestCallContact; }
     Vorn::Models::TimelineFilter::Type timelineFilterFlag() const { return m_History->filterType(); }
 
@@ -282,6 +287,7 @@ private:
     void createRoomsAndRouter();
     void createBadgeHandler();
     void connectMenuActions();
+    void createMenus();
     void setContextProperties();
     void showFirstPane();
     void restoreGeometry();
@@ -320,6 +326,9 @@ private:
     QShortcut* m_XmppConsoleShortcut = nullptr;
     QShortcut* m_SessionDebugShortcut = nullptr;
     FocusHelper* m_FocusHelper = nullptr;
+    Utils::WindowManagerChatHelper* m_ChatHelper = nullptr;
+    Utils::ChatRoomActions* m_ChatRoomActions = nullptr;
+    Utils::MenuHandler* m_MenuHandler = nullptr;
 };
 
 } // namespace QML

@@ -9,6 +9,7 @@
 #include "Utils/active_selection_handler.h"
 #include "Utils/badge_handler.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/menu_handler.h"
 #include "libqml/components/main_window.h"
 #include "libqml/items/qml_tool_tip.h"
 #include "libqml/qml_types.h"
@@ -37,6 +38,8 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -395,6 +398,17 @@ void TestMainWindow::contextPropertiesArePresent()
     QCOMPARE(context->contextProperty(QStringLiteral("profilePictureHelper")).value<QObject*>(),
         static_cast<QObject*>(fixture.factory.profilePictureHelper()));
     QVERIFY(context->contextProperty(QStringLiteral("focusHelper")).value<QObject*>());
+    QVERIFY(window->menuHandler());
+    QCOMPARE(context->contextProperty(QStringLiteral("menuHandler")).value<QObject*>(),
+        static_cast<QObject*>(window->menuHandler()));
+    // Its menus reach the window, which shows them: the frame icon's is the application menu.
+    QSignalSpy opened(window->menuHandler(), &Utils::MenuHandler::openMenu);
+    emit window->windowFrameIconClicked();
+    QCOMPARE(opened.count(), 1);
+    QPointer<QMenu> menu = opened.at(0).at(0).value<QMenu*>();
+    QTRY_VERIFY(menu && menu->isVisible());
+    menu->hide();
+    QTRY_VERIFY(!menu);
     // Another view of the shared engine does not see them.
     QVERIFY(!QML::Engine::instance()->rootContext()->contextProperty(QStringLiteral("badgeHandler")).isValid());
 }
