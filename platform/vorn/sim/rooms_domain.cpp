@@ -65,10 +65,10 @@ Domain::Answer RoomsDomain::handle(const QString& user, const Request& request)
     if (!kinds().contains(request.kind))
         return Domain::handle(user, request);
     // A room joined from a contact's action names it among the parties' addresses.
-    QString jid = request.payload.value(JidKey).toString();
-    if (jid.isEmpty())
-        jid = request.payload.value(QStringLiteral("addresses")).toStringList().value(0);
-    const int index = find(user, jid);
+    QString named = request.payload.value(JidKey).toString();
+    if (named.isEmpty())
+        named = request.payload.value(QStringLiteral("addresses")).toStringList().value(0);
+    const int index = find(user, named);
     if (index < 0)
         return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such room"))};
     const QString name = accountUser(user);

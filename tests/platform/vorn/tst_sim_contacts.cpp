@@ -343,8 +343,8 @@ void TestSimContacts::groupMovesFollowTheService()
     QTRY_VERIFY(!m_Sim.session->isConnected());
     QVERIFY(m_Sim.service->contacts().moveGroup(alice, QStringLiteral("Team"), 0));
     QVERIFY(reconnected.wait());
-    // "Band" is only a contact's: the service lists no such group, and the reconnection drops it.
-    QCOMPARE(order(), (QStringList {"Team:0", "Family:1"}));
+    // "Band", named only on a contact, is a group of the service too and stays after the reconnection.
+    QCOMPARE(order(), (QStringList {"Team:0", "Family:1", "Band:2"}));
 }
 
 void TestSimContacts::contactsManagerEndsWithTheSession()

@@ -206,7 +206,7 @@ void TestMenuHandler::contactMenu_data()
         << QList<int> {1} << false
         << QStringList {"Call", "Chat", "Video Call", "-", "Add to Group > Family & Friends",
                "Remove from Group > Team", "View Profile", "Edit Profile", "Call from Phone", "Email",
-               "Set as Favorite", "Delete Contact"};
+               "Set as Favorite", "Unsubscribe", "Delete Contact"};
     QTest::newRow("number only, in every group")
         << QList<int> {2} << false
         << QStringList {"Call", "Video Call", "-", "!Add to Group > ", "Remove from Group > Team|Family & Friends",
@@ -215,11 +215,11 @@ void TestMenuHandler::contactMenu_data()
         << QList<int> {3} << false
         << QStringList {"Call", "Chat", "Video Call", "-", "Add to Group > Team|Family & Friends",
                "!Remove from Group > ", "View Profile", "Edit Profile", "Call from Phone", "Remove from Favorites",
-               "Delete Contact"};
+               "Unsubscribe", "Delete Contact"};
     QTest::newRow("read-only list") << QList<int> {1} << true
                                     << QStringList {"Call", "Chat", "Video Call", "-", "!Add to Group > ",
                                            "!Remove from Group > ", "View Profile", "Edit Profile", "Call from Phone",
-                                           "Email", "Set as Favorite", "Delete Contact"};
+                                           "Email", "Set as Favorite", "Unsubscribe", "Delete Contact"};
     QTest::newRow("two contacts with a group in common")
         << QList<int> {1, 2} << false
         << QStringList {"Call", "Video Call", "-", "Add to Group > Family & Friends", "Remove from Group > Team", "-",
@@ -229,11 +229,11 @@ void TestMenuHandler::contactMenu_data()
         << QList<int> {1, 3} << false
         << QStringList {"Call", "Chat", "Video Call", "-", "Add to Group > Team|Family & Friends",
                "!Remove from Group > ", "-", "Delete Contacts", "View Profile", "Edit Profile", "Call from Phone",
-               "Delete Contact"};
+               "Unsubscribe", "Delete Contact"};
     QTest::newRow("two contacts, read-only")
         << QList<int> {1, 3} << true
         << QStringList {"Call", "Chat", "Video Call", "-", "!Delete Contacts", "View Profile", "Edit Profile",
-               "Call from Phone", "Delete Contact"};
+               "Call from Phone", "Unsubscribe", "Delete Contact"};
 }
 
 void TestMenuHandler::contactMenu()
