@@ -17,30 +17,41 @@ inline QString shownText(const QAction* action)
     return text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 
-// The visible entries of a menu as the user sees them: "-" a separator (QMenu collapses repeated,
-// leading and trailing ones), "!" a disabled entry, "[x] " a checked one, and a submenu as its
-// title, " > " and its entries joined by "|".
+namespace detail {
+
+inline void describeInto(const QMenu* menu, const QString& indent, QStringList& lines)
+{
+    for (QAction* action : menu->actions()) {
+        // QMenu lays out no room for hidden entries nor for the separators it collapses; it works
+        // that out without the menu being shown.
+        if (menu->actionGeometry(action).isEmpty())
+            continue;
+        if (action->isSeparator()) {
+            lines << indent + QStringLiteral("-");
+            continue;
+        }
+        QString line = shownText(action);
+        if (action->menu())
+            line += QStringLiteral(" >");
+        if (action->isCheckable())
+            line.prepend(action->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] "));
+        if (!action->isEnabled())
+            line += QStringLiteral(" (disabled)");
+        lines << indent + line;
+        if (action->menu())
+            describeInto(action->menu(), indent + QStringLiteral("  "), lines);
+    }
+}
+
+} // namespace detail
+
+// The entries of a menu as the user sees them, in order: "-" a shown separator, "[x] " or "[ ] "
+// before a check item, " (disabled)" after a disabled entry, and a submenu as its entry with " >"
+// followed by its own entries indented by two spaces. The menu need not be shown.
 inline QStringList describe(const QMenu* menu)
 {
     QStringList lines;
-    for (const QAction* action : menu->actions()) {
-        if (!action->isVisible())
-            continue;
-        if (action->isSeparator()) {
-            if (!lines.isEmpty() && lines.last() != QLatin1String("-"))
-                lines << QStringLiteral("-");
-            continue;
-        }
-        QString line = action->isEnabled() ? QString() : QStringLiteral("!");
-        if (action->isChecked())
-            line += QStringLiteral("[x] ");
-        line += shownText(action);
-        if (action->menu())
-            line += QStringLiteral(" > ") + describe(action->menu()).join(QLatin1Char('|'));
-        lines << line;
-    }
-    if (!lines.isEmpty() && lines.last() == QLatin1String("-"))
-        lines.removeLast();
+    detail::describeInto(menu, QString(), lines);
     return lines;
 }
 

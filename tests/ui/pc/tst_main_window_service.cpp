@@ -11,8 +11,8 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
+#include "support/menu_text.h"
 #include "support/scene_items.h"
-#include "support/seen_menu.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/client.h"
@@ -164,7 +164,7 @@ void TestMainWindowService::applicationMenuOfTheSession()
 {
     std::unique_ptr<QMenu> menu(app()->getMenuActionProvider()->applicationMenu(false));
     const QString withApplication = QStringLiteral("  With ") + QCoreApplication::applicationName();
-    QCOMPARE(seenEntries(menu.get()),
+    QCOMPARE(MenuText::describe(menu.get()),
         (QStringList {"Pull Call", "Retrieve Parked Call >", withApplication, "  With Phone", "-", "Sort Contacts >",
             "  [ ] Sort by First Name", "  [x] Sort by Last Name", "  -", "  [x] Show Offline Contacts",
             "  [x] Show Profile Photos", "  [ ] Show Status", "Preferences...", "-", "Always on Top", "-", "About",

@@ -11,7 +11,7 @@
 
 #include "support/configured_session.h"
 #include "support/marking_translator.h"
-#include "support/seen_menu.h"
+#include "support/menu_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -883,7 +883,7 @@ void TestMenuActionProvider::applicationMenuAsSeen()
 
     std::unique_ptr<QMenu> menu(m_Provider->applicationMenu(false));
     QVERIFY(!menu->isVisible());
-    QCOMPARE(seenEntries(menu.get()), seen);
+    QCOMPARE(MenuText::describe(menu.get()), seen);
 }
 
 void TestMenuActionProvider::clickTriggersOnce_data()

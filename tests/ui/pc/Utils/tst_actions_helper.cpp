@@ -297,8 +297,8 @@ void TestActionsHelper::numbersGetASubmenu()
     composite.setSources({contacts.getContact(2)});
     std::unique_ptr<QMenu> menu(helper.createContextMenu(provider, nullptr, 4));
     QCOMPARE(describe(menu.get()),
-        (QStringList {
-            "Call > Work: +49 30 1|Extension: 12 & 13", "-", "Copy Phone Number > Work: +49 30 1|Extension: 12 & 13"}));
+        (QStringList {"Call >", "  Work: +49 30 1", "  Extension: 12 & 13", "-", "Copy Phone Number >",
+            "  Work: +49 30 1", "  Extension: 12 & 13"}));
     QAction* extension = MenuText::entry(menu.get(), QStringLiteral("Extension: 12 & 13"));
     QCOMPARE(extension->property("SUBMENU_ACTION").toInt(), 1);
     extension->trigger();

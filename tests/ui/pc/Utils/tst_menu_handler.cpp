@@ -204,35 +204,37 @@ void TestMenuHandler::contactMenu_data()
 
     QTest::newRow("contact with chat, number and e-mail")
         << QList<int> {1} << false
-        << QStringList {"Call", "Chat", "Video Call", "-", "Add to Group > Family & Friends",
-               "Remove from Group > Team", "View Profile", "Edit Profile", "Call from Phone", "Email",
+        << QStringList {"Call", "Chat", "Video Call", "-", "Add to Group >", "  Family & Friends",
+               "Remove from Group >", "  Team", "View Profile", "Edit Profile", "Call from Phone", "Email",
                "Set as Favorite", "Unsubscribe", "Delete Contact"};
     QTest::newRow("number only, in every group")
         << QList<int> {2} << false
-        << QStringList {"Call", "Video Call", "-", "!Add to Group > ", "Remove from Group > Team|Family & Friends",
-               "View Profile", "Edit Profile", "Call from Phone", "Set as Favorite", "Delete Contact"};
+        << QStringList {"Call", "Video Call", "-", "Add to Group > (disabled)", "Remove from Group >", "  Team",
+               "  Family & Friends", "View Profile", "Edit Profile", "Call from Phone", "Set as Favorite",
+               "Delete Contact"};
     QTest::newRow("favourite in no group")
         << QList<int> {3} << false
-        << QStringList {"Call", "Chat", "Video Call", "-", "Add to Group > Team|Family & Friends",
-               "!Remove from Group > ", "View Profile", "Edit Profile", "Call from Phone", "Remove from Favorites",
-               "Unsubscribe", "Delete Contact"};
+        << QStringList {"Call", "Chat", "Video Call", "-", "Add to Group >", "  Team", "  Family & Friends",
+               "Remove from Group > (disabled)", "View Profile", "Edit Profile", "Call from Phone",
+               "Remove from Favorites", "Unsubscribe", "Delete Contact"};
     QTest::newRow("read-only list") << QList<int> {1} << true
-                                    << QStringList {"Call", "Chat", "Video Call", "-", "!Add to Group > ",
-                                           "!Remove from Group > ", "View Profile", "Edit Profile", "Call from Phone",
-                                           "Email", "Set as Favorite", "Unsubscribe", "Delete Contact"};
+                                    << QStringList {"Call", "Chat", "Video Call", "-", "Add to Group > (disabled)",
+                                           "Remove from Group > (disabled)", "View Profile", "Edit Profile",
+                                           "Call from Phone", "Email", "Set as Favorite", "Unsubscribe",
+                                           "Delete Contact"};
     QTest::newRow("two contacts with a group in common")
         << QList<int> {1, 2} << false
-        << QStringList {"Call", "Video Call", "-", "Add to Group > Family & Friends", "Remove from Group > Team", "-",
-               "Delete Contacts", "View Profile", "Edit Profile", "Call from Phone", "Set as Favorite",
+        << QStringList {"Call", "Video Call", "-", "Add to Group >", "  Family & Friends", "Remove from Group >",
+               "  Team", "-", "Delete Contacts", "View Profile", "Edit Profile", "Call from Phone", "Set as Favorite",
                "Delete Contact"};
     QTest::newRow("two contacts with no group in common")
         << QList<int> {1, 3} << false
-        << QStringList {"Call", "Chat", "Video Call", "-", "Add to Group > Team|Family & Friends",
-               "!Remove from Group > ", "-", "Delete Contacts", "View Profile", "Edit Profile", "Call from Phone",
-               "Unsubscribe", "Delete Contact"};
+        << QStringList {"Call", "Chat", "Video Call", "-", "Add to Group >", "  Team", "  Family & Friends",
+               "Remove from Group > (disabled)", "-", "Delete Contacts", "View Profile", "Edit Profile",
+               "Call from Phone", "Unsubscribe", "Delete Contact"};
     QTest::newRow("two contacts, read-only")
         << QList<int> {1, 3} << true
-        << QStringList {"Call", "Chat", "Video Call", "-", "!Delete Contacts", "View Profile", "Edit Profile",
+        << QStringList {"Call", "Chat", "Video Call", "-", "Delete Contacts (disabled)", "View Profile", "Edit Profile",
                "Call from Phone", "Unsubscribe", "Delete Contact"};
 }
 
@@ -429,7 +431,8 @@ void TestMenuHandler::addMenu_data()
     QTest::newRow("add contact offered") << true
                                          << QStringList {"Add Contact", "Add Conference Contact", "-", "Add Group"};
     QTest::newRow("add contact not offered")
-        << false << QStringList {"!Add Contact", "!Add Conference Contact", "-", "!Add Group"};
+        << false
+        << QStringList {"Add Contact (disabled)", "Add Conference Contact (disabled)", "-", "Add Group (disabled)"};
 }
 
 void TestMenuHandler::addMenu()
@@ -471,9 +474,8 @@ void TestMenuHandler::configurationMenus_data()
     QTest::newRow("my room on the bridge") << "myRoom" << QList<int> {62, 85, 61} << myRoom;
     QTest::newRow("my room found by the bridge") << "myRoom" << QList<int> {62, 85, 68} << myRoom;
 
-    const QStringList sort {"Sort Contacts > Sort by First Name|[x] Sort by Last Name|-|[x] Show Offline "
-                            "Contacts|[x] Show Profile Photos|Show Status",
-        "-"};
+    const QStringList sort {"Sort Contacts >", "  [ ] Sort by First Name", "  [x] Sort by Last Name", "  -",
+        "  [x] Show Offline Contacts", "  [x] Show Profile Photos", "  [ ] Show Status", "-"};
     const QStringList tail {"Preferences...", "-", "[x] Always on Top", "-", "About", "Help", "-", "Sign Out", "Exit"};
     QTest::newRow("options") << "options" << QList<int> {} << (sort + tail);
     QTest::newRow("options with test call and queues")
@@ -536,8 +538,9 @@ void TestMenuHandler::ownContactMenuFollowsPresence()
     IContact* own = contact(0);
     if (own->getPresence())
         QTRY_VERIFY(!own->getPresence()->isOnline());
-    const QStringList expected = own->getPresence() ? QStringList {"!Change Profile Photo", "!Clear Profile Photo"}
-                                                    : QStringList {"Change Profile Photo", "Clear Profile Photo"};
+    const QStringList expected = own->getPresence()
+        ? QStringList {"Change Profile Photo (disabled)", "Clear Profile Photo (disabled)"}
+        : QStringList {"Change Profile Photo", "Clear Profile Photo"};
     QCOMPARE(describe(menuOf([this] { m_Handler->showOwnContactMenu(false); })), expected);
 }
 
