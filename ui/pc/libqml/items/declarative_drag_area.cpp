@@ -39,6 +39,7 @@ DeclarativeDragArea::DeclarativeDragArea(QQuickItem* parent)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(true);
+    setFiltersChildMouseEvents(true);
 
     // The application runs the drag; queued, so that its loop starts once this mouse event is over.
     QObject* application = QCoreApplication::instance();
@@ -98,10 +99,7 @@ void DeclarativeDragArea::setDefaultAction(Qt::DropAction action)
 
 void DeclarativeDragArea::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_LeftDown = true;
-        m_PressScreenPos = event->screenPos();
-    }
+    notePress(event);
     grabMouse();
     // A list's flickable must not take the mouse away while the row is being dragged.
     setKeepMouseGrab(true);
@@ -112,13 +110,8 @@ void DeclarativeDragArea::mousePressEvent(QMouseEvent* event)
 void DeclarativeDragArea::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!m_DragEnabled || !m_LeftDown)
-        return;
-    if (QLineF(m_PressScreenPos, event->screenPos()).length() < QGuiApplication::styleHints()->startDragDistance())
-        return;
-    // One drag per press: further moves before the queued drag starts must not queue more drags.
-    m_LeftDown = false;
-    emit startDrag(m_MimeType, m_Data, renderDragPicture(m_Delegate.data()));
+    if (movedFarEnough(event))
+        requestDrag();
 }
 
 void DeclarativeDragArea::mouseReleaseEvent(QMouseEvent* event)
@@ -141,6 +134,54 @@ void DeclarativeDragArea::mouseUngrabEvent()
 {
     m_LeftDown = false;
     setKeepMouseGrab(false);
+}
+
+bool DeclarativeDragArea::childMouseEventFilter(QQuickItem* item, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        notePress(static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::MouseMove:
+        if (!movedFarEnough(static_cast<QMouseEvent*>(event)))
+            break;
+        // The drag takes the mouse from the child, whose press then ends without a click, and
+        // keeps it against the list, which would otherwise scroll.
+        grabMouse();
+        setKeepMouseGrab(true);
+        requestDrag();
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_LeftDown = false;
+        break;
+    default:
+        break;
+    }
+    return QQuickItem::childMouseEventFilter(item, event);
+}
+
+void DeclarativeDragArea::notePress(const QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_LeftDown = true;
+    m_PressScreenPos = event->screenPos();
+}
+
+bool DeclarativeDragArea::movedFarEnough(const QMouseEvent* event) const
+{
+    if (!m_DragEnabled || !m_LeftDown || !(event->buttons() & Qt::LeftButton))
+        return false;
+    return QLineF(m_PressScreenPos, event->screenPos()).length() >= QGuiApplication::styleHints()->startDragDistance();
+}
+
+void DeclarativeDragArea::requestDrag()
+{
+    // One drag per press: further moves before the queued drag starts must not queue more drags.
+    m_LeftDown = false;
+    emit dragStarting();
+    emit startDrag(m_MimeType, m_Data, renderDragPicture(m_Delegate.data()));
 }
 
 void DeclarativeDragArea::hoverEnterEvent(QHoverEvent* event)

@@ -10,6 +10,8 @@
 // A row of a QML list that the user can drag out: a press and a move of at least the start-drag
 // distance ask the application, through startDrag(), to run a drag of data under mimeType with a
 // picture of the delegate. The request is queued, so the drag starts after the mouse event.
+// The press may also go to a mouse area inside the row: the area keeps its clicks and hover, and
+// loses the mouse to the drag only once the move is long enough.
 class DeclarativeDragArea : public QQuickItem
 {
     Q_OBJECT
@@ -59,6 +61,8 @@ public:
     void setHoverEnabled(bool enabled) { m_HoverEnabled = enabled; }
 
 signals:
+    // Just before startDrag(): the last moment to set mimeType and data.
+    void dragStarting();
     void startDrag(const QString& mimeType, const QByteArray& d, const QPixmap& pixmap);
     void pressed(int button, int modifiers);
     void clicked(int button, int modifiers);
@@ -76,11 +80,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseUngrabEvent() override;
+    bool childMouseEventFilter(QQuickItem* item, QEvent* event) override;
     void hoverEnterEvent(QHoverEvent* event) override;
     void hoverLeaveEvent(QHoverEvent* event) override;
 
 private:
     void setContainsMouse(bool contains, QHoverEvent* event);
+    void notePress(const QMouseEvent* event);
+    // The left button went down here and has moved at least the start-drag distance since.
+    bool movedFarEnough(const QMouseEvent* event) const;
+    void requestDrag();
 
     QPointer<QQmlComponent> m_Delegate;
     QPointer<QQuickItem> m_Source;

@@ -45,6 +45,35 @@ Item {
 }
 )";
 
+// A drag area in a scrolling list that watches the row's own mouse area; it fills its data in
+// only when the drag starts.
+const QByteArray WatchingQml = R"(
+import QtQuick 2.15
+import Kalvos 1.0 as K
+Flickable {
+    width: 300; height: 200
+    contentHeight: 800
+    objectName: "list"
+    property int clicks: 0
+    property int cancels: 0
+    property int starts: 0
+    K.DragArea {
+        id: drag
+        objectName: "row"
+        y: 20; width: 200; height: 40
+        mimeType: "application/zarn.contact"
+        onDragStarting: { parent.parent.starts++; drag.data = "3,9" }
+        MouseArea {
+            objectName: "rowMouse"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            onClicked: drag.parent.parent.clicks++
+            onCanceled: drag.parent.parent.cancels++
+        }
+    }
+}
+)";
+
 // What the application handed to the drag loop.
 struct RunDrag
 {
@@ -77,14 +106,16 @@ private slots:
     void hoverOnlyWhenEnabled();
     void settersReportChangesOnly();
     void contentBecomesChildren();
+    void watchedMouseAreaLosesTheMouseOnlyToADrag_data();
+    void watchedMouseAreaLosesTheMouseOnlyToADrag();
 
 private:
     DeclarativeDragArea* area() const;
     QPoint rowPoint(int x, int y) const;
     void sendMouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons);
-    void pressAt(const QPoint& pos);
-    void moveTo(const QPoint& pos);
-    void releaseAt(const QPoint& pos);
+    void pressAt(const QPoint& pos, Qt::MouseButton button = Qt::LeftButton);
+    void moveTo(const QPoint& pos, Qt::MouseButton button = Qt::LeftButton);
+    void releaseAt(const QPoint& pos, Qt::MouseButton button = Qt::LeftButton);
 
     std::unique_ptr<QmlScene> m_Scene;
     QList<RunDrag> m_Drags;
@@ -134,21 +165,21 @@ void TstDeclarativeDragArea::sendMouse(
     QCoreApplication::sendEvent(m_Scene->view(), &event);
 }
 
-void TstDeclarativeDragArea::pressAt(const QPoint& pos)
+void TstDeclarativeDragArea::pressAt(const QPoint& pos, Qt::MouseButton button)
 {
     m_Scene->moveMouseTo(pos);
-    sendMouse(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonPress, pos, button, button);
 }
 
 // Only the event itself: whatever it queues stays queued.
-void TstDeclarativeDragArea::moveTo(const QPoint& pos)
+void TstDeclarativeDragArea::moveTo(const QPoint& pos, Qt::MouseButton button)
 {
-    sendMouse(QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseMove, pos, Qt::NoButton, button);
 }
 
-void TstDeclarativeDragArea::releaseAt(const QPoint& pos)
+void TstDeclarativeDragArea::releaseAt(const QPoint& pos, Qt::MouseButton button)
 {
-    sendMouse(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+    sendMouse(QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
 }
 
 void TstDeclarativeDragArea::shortMoveIsAClick()
@@ -321,6 +352,53 @@ void TstDeclarativeDragArea::contentBecomesChildren()
     QVERIFY(content);
     QCOMPARE(content->parentItem(), area());
     QCOMPARE(content->width(), 200.0);
+}
+
+void TstDeclarativeDragArea::watchedMouseAreaLosesTheMouseOnlyToADrag_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("move"); // in start-drag distances
+    QTest::addColumn<bool>("drags");
+
+    QTest::newRow("short move: a click") << int(Qt::LeftButton) << QPoint(0, 0) << false;
+    QTest::newRow("down, the list's way") << int(Qt::LeftButton) << QPoint(0, 3) << true;
+    QTest::newRow("sideways") << int(Qt::LeftButton) << QPoint(2, 0) << true;
+    QTest::newRow("right button never drags") << int(Qt::RightButton) << QPoint(3, 0) << false;
+}
+
+void TstDeclarativeDragArea::watchedMouseAreaLosesTheMouseOnlyToADrag()
+{
+    QFETCH(int, button);
+    QFETCH(QPoint, move);
+    QFETCH(bool, drags);
+    m_Scene = std::make_unique<QmlScene>();
+    QVERIFY2(m_Scene->loadText(WatchingQml), qPrintable(m_Scene->errors()));
+    QSignalSpy asked(area(), &DeclarativeDragArea::startDrag);
+    const int distance = QGuiApplication::styleHints()->startDragDistance();
+    const auto mouseButton = Qt::MouseButton(button);
+
+    const QPoint from = rowPoint(20, 10);
+    pressAt(from, mouseButton);
+    // A few steps, each shorter than the distance; the last one goes just below it for a click.
+    const QPoint to = move.isNull() ? from + QPoint(distance - 1, 0) : from + move * distance;
+    for (int step = 1; step <= 4; ++step)
+        moveTo(from + (to - from) * step / 4, mouseButton);
+    QCoreApplication::processEvents();
+    releaseAt(to, mouseButton);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(asked.count(), drags ? 1 : 0);
+    QCOMPARE(m_Drags.size(), drags ? 1 : 0);
+    QCOMPARE(m_Scene->property(QString(), "starts").toInt(), drags ? 1 : 0);
+    if (drags) {
+        // Filled in when the drag started.
+        QCOMPARE(m_Drags.first().payload, QByteArray("3,9"));
+        QVERIFY(m_Drags.first().formats.contains(Contact));
+    }
+    // The mouse area keeps its click unless the drag took the mouse; the list never scrolls.
+    QCOMPARE(m_Scene->property(QString(), "clicks").toInt(), drags ? 0 : 1);
+    QCOMPARE(m_Scene->property(QString(), "cancels").toInt(), drags ? 1 : 0);
+    QCOMPARE(m_Scene->property(QString(), "contentY").toReal(), 0.0);
 }
 
 int main(int argc, char** argv)

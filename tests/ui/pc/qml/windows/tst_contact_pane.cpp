@@ -1,4 +1,6 @@
+#include "../../Widgets/application_test_main.h"
 #include "Providers/config_xml.h"
+#include "Utils/active_comms_drag_drop_handler.h"
 #include "libqml/components/panes/pane_router.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "libqml/utils/style.h"
@@ -9,20 +11,27 @@
 #include "support/sim_fixtures.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/models/contact_group_sort_proxy.h"
 #include "vorn/models/search_filter.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sim/service.h"
 #include "vorn/utils/credentials/user_credentials.h"
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QtTest>
 
 #include <memory>
 
 using Vorn::Contacts::IContact;
+using Vorn::Controllers::CommunicationSession;
 
 namespace {
 
@@ -41,7 +50,35 @@ const QByteArray kFixture = SimFixtures::json(
     "    {'id': 5, 'firstName': 'Emil', 'lastName': 'Weber', 'im': 'emil.w@example.net', 'presence': 'away'}"
     "  ]}]}");
 
+const QString ContactMime = QStringLiteral("application/zarn.contact");
+
+// What the application handed to the drag loop.
+struct RunDrag
+{
+    QStringList formats;
+    QByteArray payload;
+    QString text;
+};
+
 } // namespace
+
+// The pop-up menus as the contact rows ask for them; records what was asked.
+class MenuRecorder : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool addMenuVisible MEMBER addMenuVisible CONSTANT)
+    Q_PROPERTY(QObject* textfieldActionsHandler READ textfieldActionsHandler CONSTANT)
+
+public:
+    bool addMenuVisible = false;
+    int popups = 0;
+
+    QObject* textfieldActionsHandler() const { return nullptr; }
+    Q_INVOKABLE void showPopupMenu() { ++popups; }
+    Q_INVOKABLE void showAddMenu() { }
+    Q_INVOKABLE void popupGroupMenu(QObject*) { }
+    Q_INVOKABLE void openSearchFieldMenu() { }
+};
 
 // The main window as the panes' QML sees it (mainWindow): its pane slots go to the real pane
 // controllers, the rest is recorded.
@@ -119,6 +156,10 @@ private slots:
     void defaultActionGetsTheTypedAddress();
     void panesShowWhatTheyNeed_data();
     void panesShowWhatTheyNeed();
+    void dragCarriesTheSelection_data();
+    void dragCarriesTheSelection();
+    void rowKeepsItsClicksAndHover();
+    void dropOnAnActiveRowReachesTheHandler();
 
 private:
     bool loadScene();
@@ -128,6 +169,11 @@ private:
     QStringList groupTitles() const;
     QQuickItem* row(int contactId) const;
     QString selectionIds() const { return m_ContactSelection->selectionAsString(); }
+    // A communication with the contact of that id, as the controller has it.
+    CommunicationSession* makeSession(int id, int contactId, uint state);
+    // Presses on the row and moves the mouse down by the start-drag distance, letting the queued
+    // drag run; then releases.
+    void dragRow(int contactId);
 
     QML::Style m_Style;
     std::unique_ptr<Vorn::Sim::Service> m_Service;
@@ -138,6 +184,10 @@ private:
     Utils::ContactSelectionHandler* m_ContactSelection = nullptr;
     IContact* m_Dialled = nullptr;
     PaneWindow* m_PaneWindow = nullptr;
+    QML::Panes::ActiveCommsPane* m_ActiveComms = nullptr;
+    MenuRecorder* m_Menus = nullptr;
+    CommunicationSession* m_Target = nullptr;
+    QList<RunDrag> m_Drags;
     std::unique_ptr<QmlScene> m_Scene;
 };
 
@@ -184,6 +234,19 @@ void TestContactPane::init()
     m_PaneWindow->panes = new QML::Panes::PaneRouter(controllers, window);
     connect(contactsPane->selectionModel(), &QItemSelectionModel::selectionChanged, m_PaneWindow->sources,
         &QML::Panes::SelectionSources::contactSelectionChanged);
+    m_ActiveComms = activeComms;
+    m_Menus = new MenuRecorder;
+    m_Menus->setParent(window);
+    auto* dragDrop
+        = new Utils::ActiveCommsDragDropHandler(m_Session->getCommsSessionController(), contacts, true, window);
+    // A chat with Cleo: the drop target of the active-communications row.
+    m_Target = makeSession(100, 3, CommunicationSession::ChatState);
+    m_Drags.clear();
+    Application::setDragRunner([this](QDrag* drag, Qt::DropActions) {
+        const QMimeData* data = drag->mimeData();
+        m_Drags.append({data->formats(), data->data(ContactMime), data->text()});
+        return Qt::MoveAction;
+    });
 
     m_Scene = std::make_unique<QmlScene>();
     // The pane takes them from its user, here the test's scene.
@@ -192,11 +255,15 @@ void TestContactPane::init()
     m_Scene->setContextProperty(QStringLiteral("testSelection"), m_ContactSelection);
     m_Scene->setContextProperty(QStringLiteral("testActiveSelection"), activeComms->activeSelectionHandler());
     m_Scene->setContextProperty(QStringLiteral("testFavourites"), contacts->getModel(4099));
+    m_Scene->setContextProperty(QStringLiteral("testMenus"), m_Menus);
+    m_Scene->setContextProperty(QStringLiteral("testDragDrop"), dragDrop);
+    m_Scene->setContextProperty(QStringLiteral("testTarget"), m_Target);
     QVERIFY2(loadScene(), qPrintable(m_Scene->errors()));
 }
 
 void TestContactPane::cleanup()
 {
+    Application::setDragRunner(nullptr);
     m_Scene.reset();
     m_Window.reset();
     m_Session.reset();
@@ -208,11 +275,33 @@ bool TestContactPane::loadScene()
     return m_Scene->loadText(
         "import QtQuick 2.15\n"
         "import windows.MainWindow 1.0\n"
-        "Item { width: 300; height: 500\n"
-        "  ContactsPane { objectName: \"pane\"; anchors.fill: parent\n"
+        "Item { width: 400; height: 500\n"
+        "  ContactsPane { objectName: \"pane\"; width: 300; height: 500\n"
         "    mainWindow: testWindow; contacts: testContacts; contactSelection: testSelection\n"
-        "    activeSelection: testActiveSelection; favourites: testFavourites; helper: qmlHelper }\n"
+        "    activeSelection: testActiveSelection; favourites: testFavourites; helper: qmlHelper\n"
+        "    menus: testMenus; dragDropHandler: testDragDrop }\n"
+        "  ActiveCommDropArea { objectName: \"activeRow\"; x: 300; width: 100; height: 100\n"
+        "    session: testTarget; dragDropHandler: testDragDrop; contactSelection: testSelection }\n"
         "}\n");
+}
+
+CommunicationSession* TestContactPane::makeSession(int id, int contactId, uint state)
+{
+    CommunicationSession* session = m_Session->getCommsSessionController()->createSession(id);
+    session->setContact(m_Session->contactsManager()->getContact(contactId));
+    session->setState(state);
+    return session;
+}
+
+void TestContactPane::dragRow(int contactId)
+{
+    const QPoint from = m_Scene->viewPos(row(contactId));
+    m_Scene->press(QStringLiteral("contact_%1").arg(contactId));
+    // Straight down, where the list would take the mouse for itself.
+    const int distance = QGuiApplication::styleHints()->startDragDistance();
+    m_Scene->moveMouseTo(from + QPoint(0, distance), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    m_Scene->release(QStringLiteral("contact_%1").arg(contactId));
 }
 
 QStringList TestContactPane::shownNames() const
@@ -440,5 +529,120 @@ void TestContactPane::panesShowWhatTheyNeed()
     QCOMPARE(m_Scene->property(QStringLiteral("searchInput"), "text").toString(), QString());
 }
 
-QTEST_MAIN(TestContactPane)
+void TestContactPane::dragCarriesTheSelection_data()
+{
+    QTest::addColumn<bool>("activeSelected");
+    QTest::addColumn<QList<int>>("ctrlClicked");
+    QTest::addColumn<int>("dragged");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("one contact") << false << QList<int> {} << 2 << "2"
+                                 << "2";
+    QTest::newRow("several, dragged by one of them") << false << QList<int> {1, 3} << 3 << "1,3"
+                                                     << "1,3";
+    QTest::newRow("an unselected row takes over") << false << QList<int> {1, 3} << 4 << "4"
+                                                  << "4";
+    // Emil's call is the selected active communication; a plain press starts over without it.
+    QTest::newRow("active first") << true << QList<int> {2} << 2 << "5,2"
+                                  << "2";
+    QTest::newRow("active and several") << true << QList<int> {1, 3} << 1 << "5,1,3"
+                                        << "1,3";
+    QTest::newRow("a plain press leaves the active") << true << QList<int> {} << 2 << "2"
+                                                     << "2";
+}
+
+void TestContactPane::dragCarriesTheSelection()
+{
+    QFETCH(bool, activeSelected);
+    QFETCH(QList<int>, ctrlClicked);
+    QFETCH(int, dragged);
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+
+    if (activeSelected) {
+        m_ActiveComms->activeCommsModel()->addSession(makeSession(101, 5, CommunicationSession::CallState));
+        m_ActiveComms->activeSelectionHandler()->select(0, 0);
+        QCOMPARE(m_ActiveComms->activeSelectionHandler()->selectionAsString(), QStringLiteral("5"));
+    }
+    for (int id : ctrlClicked)
+        m_Scene->click(QStringLiteral("contact_%1").arg(id), Qt::LeftButton, Qt::ControlModifier);
+
+    dragRow(dragged);
+    QCOMPARE(m_Drags.size(), 1);
+    QCOMPARE(m_Drags.first().formats.contains(ContactMime), true);
+    QCOMPARE(QString::fromUtf8(m_Drags.first().payload), text);
+    QCOMPARE(m_Drags.first().text, text);
+    // The drag took the mouse: its release is no click that would select the row alone.
+    QCOMPARE(selectionIds(), selected);
+    QCOMPARE(m_Menus->popups, 0);
+    QCOMPARE(m_PaneWindow->defaultActions, 0);
+}
+
+void TestContactPane::rowKeepsItsClicksAndHover()
+{
+    const int distance = QGuiApplication::styleHints()->startDragDistance();
+    QVERIFY(distance > 2);
+    // A move shorter than the start-drag distance is still a click.
+    const QPoint at = m_Scene->viewPos(row(2));
+    m_Scene->press(QStringLiteral("contact_2"));
+    m_Scene->moveMouseTo(at + QPoint(distance - 2, 0), Qt::LeftButton);
+    m_Scene->release(QStringLiteral("contact_2"), QPointF(row(2)->width() / 2 + distance - 2, row(2)->height() / 2));
+    QCOMPARE(selectionIds(), QStringLiteral("2"));
+    QVERIFY(m_Drags.isEmpty());
+    // A plain click on a selected row of several leaves it alone.
+    m_Scene->click(QStringLiteral("contact_4"), Qt::LeftButton, Qt::ControlModifier);
+    m_Scene->click(QStringLiteral("contact_4"));
+    QCOMPARE(selectionIds(), QStringLiteral("4"));
+
+    m_Scene->doubleClick(QStringLiteral("contact_1"));
+    QCOMPARE(m_PaneWindow->defaultActions, 1);
+    QCOMPARE(qobject_cast<IContact*>(m_PaneWindow->defaultActionSources.value(0))->getId(), 1);
+
+    // The right button selects the row it is on and opens the menu there.
+    m_Scene->click(QStringLiteral("contact_3"), Qt::RightButton);
+    QCOMPARE(m_Menus->popups, 1);
+    QCOMPARE(selectionIds(), QStringLiteral("3"));
+
+    m_Scene->hover(QStringLiteral("contact_5"));
+    QVERIFY(row(5)->property("hovered").toBool());
+    QVERIFY(!row(3)->property("hovered").toBool());
+    QVERIFY(m_Drags.isEmpty());
+}
+
+void TestContactPane::dropOnAnActiveRowReachesTheHandler()
+{
+    QPointer<QQuickItem> activeRow = m_Scene->item(QStringLiteral("activeRow"));
+    QVERIFY(activeRow);
+    bool moveAccepted = false;
+    bool dropAccepted = false;
+    // The drag loop: the mouse goes over the active row and lets go there.
+    Application::setDragRunner([&](QDrag* drag, Qt::DropActions) {
+        const QPoint pos = m_Scene->viewPos(activeRow);
+        QDragEnterEvent enter(pos, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_Scene->view(), &enter);
+        QDragMoveEvent move(pos, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_Scene->view(), &move);
+        moveAccepted = move.isAccepted();
+        QDropEvent drop(pos, Qt::MoveAction, drag->mimeData(), Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_Scene->view(), &drop);
+        dropAccepted = drop.isAccepted();
+        return Qt::MoveAction;
+    });
+    m_Scene->click(QStringLiteral("contact_1"));
+    m_Scene->click(QStringLiteral("contact_2"), Qt::LeftButton, Qt::ControlModifier);
+    dragRow(2);
+    QVERIFY(moveAccepted);
+    QVERIFY(dropAccepted);
+
+    // Two contacts on Cleo's chat: added at once, without a question.
+    QTRY_COMPARE(m_Service->requests(Vorn::Sim::Request::AddParticipants).size(), 1);
+    const QList<Vorn::Sim::Request> adds = m_Service->requests(Vorn::Sim::Request::AddParticipants);
+    QCOMPARE(adds.first().payload.value(QStringLiteral("session")).toInt(), m_Target->getId());
+    QCOMPARE(adds.first().payload.value(QStringLiteral("contactIds")).toList(), (QVariantList {1, 2}));
+}
+
+int main(int argc, char** argv)
+{
+    return runWithApplication<TestContactPane>(argc, argv);
+}
 #include "tst_contact_pane.moc"

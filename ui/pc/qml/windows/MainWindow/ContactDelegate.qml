@@ -2,7 +2,8 @@ import QtQuick 2.15
 import Kalvos 1.0 as K
 
 // One contact row of the contact list: name, presence and, with presence on, a second line with
-// the location and its time or the status text. Clicks select through contactSelection.
+// the location and its time or the status text. Clicks select through contactSelection; a press
+// and a long enough move drag the selected contacts (after the selected active communications).
 Item {
     id: contactDelegate
     objectName: contact ? "contact_" + contact.id : ""
@@ -26,6 +27,9 @@ Item {
     // Optional: the window may have none to hand over.
     property QtObject menus: null
     property QtObject presenceTexts: null
+    // Without these a row cannot be dragged.
+    property QtObject activeSelection: null
+    property QtObject dragDropHandler: null
 
     signal selected()
 
@@ -80,40 +84,55 @@ Item {
         }
     }
 
-    MouseArea {
-        id: rowMouse
-        objectName: "contactRowMouse"
+    // Watches the row's mouse area: it keeps its clicks and hover until a move is long enough.
+    K.DragArea {
+        id: rowDrag
+        objectName: "contactRowDrag"
         anchors.fill: parent
-        hoverEnabled: true
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
-        property bool pressSelected: false
+        enabled: contactDelegate.dragDropHandler !== null
+        mimeType: "application/zarn.contact"
 
-        onEntered: hoverTimer.restart()
-        onExited: contactDelegate.stopHover()
-        onPressed: {
-            contactDelegate.stopHover()
-            pressSelected = false
-            if (mouse.button === Qt.LeftButton && !contactDelegate.isSelected) {
-                contactDelegate.selectRow(mouse.modifiers)
-                pressSelected = true
-            }
+        onDragStarting: {
+            const actives = contactDelegate.activeSelection ? contactDelegate.activeSelection.selectionAsString() : ""
+            rowDrag.data = contactDelegate.dragDropHandler.mergeSelections(actives,
+                                                                   contactDelegate.contactSelection.selectionAsString())
         }
-        onClicked: {
-            if (mouse.button === Qt.RightButton) {
-                if (!contactDelegate.isSelected)
+
+        MouseArea {
+            id: rowMouse
+            objectName: "contactRowMouse"
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            property bool pressSelected: false
+
+            onEntered: hoverTimer.restart()
+            onExited: contactDelegate.stopHover()
+            onPressed: {
+                contactDelegate.stopHover()
+                pressSelected = false
+                if (mouse.button === Qt.LeftButton && !contactDelegate.isSelected) {
                     contactDelegate.selectRow(mouse.modifiers)
-                if (contactDelegate.menus)
-                    contactDelegate.menus.showPopupMenu()
-                return
+                    pressSelected = true
+                }
             }
-            if (listView)
-                listView.forceActiveFocus()
-            if (!pressSelected)
-                contactDelegate.selectRow(mouse.modifiers)
-        }
-        onDoubleClicked: {
-            if (mouse.button === Qt.LeftButton)
-                contactDelegate.mainWindow.triggerDefaultAction()
+            onClicked: {
+                if (mouse.button === Qt.RightButton) {
+                    if (!contactDelegate.isSelected)
+                        contactDelegate.selectRow(mouse.modifiers)
+                    if (contactDelegate.menus)
+                        contactDelegate.menus.showPopupMenu()
+                    return
+                }
+                if (listView)
+                    listView.forceActiveFocus()
+                if (!pressSelected)
+                    contactDelegate.selectRow(mouse.modifiers)
+            }
+            onDoubleClicked: {
+                if (mouse.button === Qt.LeftButton)
+                    contactDelegate.mainWindow.triggerDefaultAction()
+            }
         }
     }
 

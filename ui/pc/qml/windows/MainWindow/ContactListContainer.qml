@@ -19,6 +19,9 @@ Rectangle {
     property QtObject favourites: null
     property QtObject menus: null
     property QtObject presenceTexts: null
+    // Rows can be dragged with both.
+    property QtObject activeSelection: null
+    property QtObject dragDropHandler: null
 
     color: K.Style.colors.whiteBackground
 
@@ -88,6 +91,8 @@ Rectangle {
                     menus: container.menus
                     presenceTexts: container.presenceTexts
                     helper: container.helper
+                    activeSelection: container.activeSelection
+                    dragDropHandler: container.dragDropHandler
                 }
             }
             Connections {

@@ -21,6 +21,8 @@ Item {
     property QtObject favourites: null
     property QtObject menus: null
     property QtObject presenceTexts: null
+    // Takes drags of contact rows; without it they cannot be dragged.
+    property QtObject dragDropHandler: null
 
     signal showTooltip(string text)
     signal hideTooltip()
@@ -101,5 +103,7 @@ Item {
         menus: contactsPane.menus
         presenceTexts: contactsPane.presenceTexts
         helper: contactsPane.helper
+        activeSelection: contactsPane.activeSelection
+        dragDropHandler: contactsPane.dragDropHandler
     }
 }

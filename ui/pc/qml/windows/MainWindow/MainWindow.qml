@@ -99,6 +99,7 @@ Rectangle {
             menus: menuHandler
             presenceTexts: presenceHelper
             helper: qmlHelper
+            dragDropHandler: activeCommsDragDropHandler
             onShowTooltip: toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
         }
