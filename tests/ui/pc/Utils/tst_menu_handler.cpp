@@ -495,11 +495,13 @@ void TestMenuHandler::configurationMenus_data()
     const QStringList sort {"Sort Contacts > Sort by First Name|[x] Sort by Last Name|-|[x] Show Offline "
                             "Contacts|[x] Show Profile Photos|Show Status",
         "-"};
-    const QStringList tail {"Preferences...", "-", "[x] Always on Top", "-", "About", "Help", "-", "Sign Out", "Exit"};
+    // The account offers call settings, so the session has their controller.
+    const QStringList tail {
+        "Call Settings...", "Preferences...", "-", "[x] Always on Top", "-", "About", "Help", "-", "Sign Out", "Exit"};
     QTest::newRow("options") << "options" << QList<int> {} << (sort + tail);
     QTest::newRow("options with test call and queues")
         << "options" << QList<int> {85, 71, 427}
-        << (sort + QStringList {"Test Call"} + tail.mid(0, 1) + QStringList {"Queues"} + tail.mid(1));
+        << (sort + QStringList {"Test Call"} + tail.mid(0, 2) + QStringList {"Queues"} + tail.mid(2));
     QTest::newRow("history") << "history" << QList<int> {}
                              << QStringList {"Mark All as Viewed", "-", "Mark Chats as Viewed", "Mark Calls as Viewed",
                                     "Mark Voicemails as Viewed"};
