@@ -157,6 +157,8 @@ void Application::createMenuProviderAndActions()
     // login window hear of them afterwards.
     ZU_CONNECT(menuAction(Providers::MenuActionId::Help), &QAction::triggered, this, &Application::cbActionHelp,
         Qt::QueuedConnection);
+    ZU_CONNECT(
+        menuAction(Providers::MenuActionId::AddContact), &QAction::triggered, this, &Application::cbActionAddContact);
     ZU_CONNECT(menuAction(Providers::MenuActionId::SignOut), &QAction::triggered, this, &Application::startingLogout);
     ZU_CONNECT(menuAction(Providers::MenuActionId::Exit), &QAction::triggered, this, &Application::startingLogout);
     ZU_CONNECT(menuAction(Providers::MenuActionId::UpdateEmergencyAddress), &QAction::triggered, this,
@@ -185,6 +187,12 @@ void Application::cbActionUpdateEmergencyAddress()
     }
     ZU_LOG(2) << "Opening address in default browser: " << page.toString();
     QDesktopServices::openUrl(page);
+}
+
+void Application::cbActionAddContact()
+{
+    if (Providers::Factory* sessionFactory = factory())
+        sessionFactory->showContactCard(false, nullptr, false);
 }
 
 void Application::cbActionHelp()

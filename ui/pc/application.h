@@ -114,6 +114,8 @@ public slots:
     void openLogFolder();
     void deleteLogFiles();
     void cbActionHelp();
+    // Add Contact: the session's contact card for a new contact.
+    void cbActionAddContact();
     // Update Emergency Address: the session's emergency-address page in the desktop browser.
     void cbActionUpdateEmergencyAddress();
     // A room-join link clicked inside the program (the main window's zarnLinkClicked).
@@ -169,6 +171,8 @@ private:
     // application and the preferences.
     void connectMainWindow();
     void connectCommsSessionController();
+    // Call Settings is enabled while the factory offers call settings.
+    void bindCallSettingsAction();
     // Configuration id 0: the session only edits call settings.
     void runCallSettingsOnly();
 

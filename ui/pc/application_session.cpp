@@ -4,6 +4,7 @@
 #include "Providers/default_call_action_provider.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
+#include "Utils/aggregation_enabler.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/preferences_watcher.h"
 #include "Utils/zarn_url_handler.h"
@@ -176,6 +177,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     updateMenuActionProvider();
     m_SessionScope->createMainWindow(m_Client.get(), m_MenuActionProvider, isAlwaysOnTop());
     connectMainWindow();
+    bindCallSettingsAction();
     m_LoginWindow.reset();
     connectCommsSessionController();
     m_SessionScope->showMainWindow(Vorn::Configuration::flag(session.getConfig(), ConfigId::StartMinimised));
@@ -215,6 +217,14 @@ void Application::connectCommsSessionController()
             &Vorn::Controllers::CommsSessionController::preferencesChanged);
     ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::preferenceActivated, this,
         &Application::openPreferences);
+}
+
+void Application::bindCallSettingsAction()
+{
+    Providers::Factory* sessionFactory = factory();
+    QAction* callSettings = menuAction(MenuActionId::CallSettings);
+    if (sessionFactory && sessionFactory->aggregationEnabler() && callSettings)
+        sessionFactory->aggregationEnabler()->bindAction(callSettings, Utils::AggregationEnabler::BindEnabled);
 }
 
 void Application::updateMenuActionProvider()

@@ -66,6 +66,10 @@ public:
     void setState(uint state);
     bool callActive() const;
     bool chatActive() const { return m_State & ChatState; }
+    // A call placed through the user's desk phone is under way.
+    bool ivqCallActive() const { return callActive() && m_Call->isCallFromPhone(); }
+    // The desktop is being shared.
+    bool webCollabActive() const { return m_State & SharingState; }
     bool isGroup() const { return m_State & GroupState; }
     // The call's state, 0 without a call.
     int callState() const;

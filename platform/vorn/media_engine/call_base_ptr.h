@@ -42,6 +42,12 @@ public:
     int getType() const { return m_Type; }
     // Placed through the user's desk phone ("Call from phone").
     bool isCallFromPhone() const { return m_Type == PhoneCall || m_Type == ConferencePhoneCall; }
+    // A video call, or a call whose state carries video.
+    bool hasVideo() const
+    {
+        return m_Type == VideoCall || m_Type == ConferenceVideoCall || m_CallState == ConnectedVideo
+            || m_CallState == CallingVideo || m_CallState == IncomingVideo;
+    }
     // Connected or held: a call another can join or be handed to.
     bool isEstablished() const { return m_CallState == Connected || m_CallState == Held; }
 

@@ -159,7 +159,8 @@ void TestMainWindowService::historyFollowsTheService()
     QCOMPARE(entry->getContact()->getUiName(), QStringLiteral("Ada Lovelace"));
 }
 
-// The demo configuration's commands, linked to the session's platform actions, which it offers.
+// The demo configuration's commands, linked to the session's platform actions, which it offers; the
+// account's call services bring Call Settings.
 void TestMainWindowService::applicationMenuOfTheSession()
 {
     std::unique_ptr<QMenu> menu(app()->getMenuActionProvider()->applicationMenu(false));
@@ -167,8 +168,8 @@ void TestMainWindowService::applicationMenuOfTheSession()
     QCOMPARE(MenuText::describe(menu.get()),
         (QStringList {"Pull Call", "Retrieve Parked Call >", withApplication, "  With Phone", "-", "Sort Contacts >",
             "  [ ] Sort by First Name", "  [x] Sort by Last Name", "  -", "  [x] Show Offline Contacts",
-            "  [x] Show Profile Photos", "  [ ] Show Status", "Preferences...", "-", "Always on Top", "-", "About",
-            "Help", "-", "Sign Out", "Exit"}));
+            "  [x] Show Profile Photos", "  [ ] Show Status", "Call Settings...", "Preferences...", "-",
+            "Always on Top", "-", "About", "Help", "-", "Sign Out", "Exit"}));
 }
 
 // The call type chosen in one session is the main window's default action in the next.

@@ -2,20 +2,25 @@
 // own application object with a provider configuration, the main window's scene reads that
 // configuration's snapshot, a room-join link clicked in the window reaches the link handler, saved
 // preferences reach the window and the session's communications, a communication can open a page
-// of the preferences, and a call-settings-only session builds nothing of the main window.
+// of the preferences, the application menu's Call Settings and Add Contact reach the session's
+// window and factory, and a call-settings-only session builds nothing of the main window.
 #include "Providers/config_xml.h"
+#include "Providers/contact_cards.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
+#include "Utils/aggregation_enabler.h"
 #include "Utils/preferences_watcher.h"
 #include "Utils/zarn_url_handler.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
+#include "libqml/components/contact_card.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/window/qml_view.h"
 #include "session_scope.h"
+#include "support/log_capture.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/client.h"
@@ -85,6 +90,8 @@ private slots:
     void savedPreferencesReachTheWindowAndTheCommunications();
     void communicationOpensAPreferencesPage_data();
     void communicationOpensAPreferencesPage();
+    void callSettingsEntryFollowsTheFactoryAndOpensTheWindow();
+    void addContactEntryOpensANewContactCard();
     void callSettingsOnlySessionBuildsNothingAndSignsOut();
 
 private:
@@ -270,6 +277,51 @@ void TestSessionSetup::communicationOpensAPreferencesPage()
     emit app()->session()->getCommsSessionController()->preferenceActivated(tab);
     QCOMPARE(triggered.count(), 1);
     QCOMPARE(preferences->property("tab").toInt(), page);
+}
+
+void TestSessionSetup::callSettingsEntryFollowsTheFactoryAndOpensTheWindow()
+{
+    signInWith({{6, "true"}});
+    QAction* callSettings = app()->getMenuActionProvider()->action(Providers::MenuActionId::CallSettings);
+    QVERIFY(callSettings);
+    // The account offers call settings, so the session has their controller.
+    QVERIFY(app()->session()->getSupplementaryServicesController());
+    QVERIFY(callSettings->isVisible());
+    QVERIFY(callSettings->isEnabled());
+
+    Utils::AggregationEnabler* offer = app()->factory()->aggregationEnabler();
+    offer->setEnabledFor(false, this);
+    QVERIFY(!callSettings->isEnabled());
+    offer->setEnabledFor(true, this);
+    QVERIFY(callSettings->isEnabled());
+
+    // No call-settings window exists yet: the main window notes the request, once per click.
+    LogCapture log;
+    callSettings->trigger();
+    QCOMPARE(log.count(
+                 Zu::Core::Logging::Info, QStringLiteral("Call settings asked for at page 0; no call-settings window")),
+        1);
+}
+
+void TestSessionSetup::addContactEntryOpensANewContactCard()
+{
+    QAction* addContact = app()->getMenuActionProvider()->action(Providers::MenuActionId::AddContact);
+    QVERIFY(addContact);
+    // Signed out there is no factory: nothing opens and nothing breaks.
+    addContact->trigger();
+
+    signInWith({{6, "true"}});
+    const Providers::ContactCards* cards = app()->factory()->contactCards();
+    QVERIFY(cards->openCards().isEmpty());
+    addContact->trigger();
+    QCOMPARE(cards->openCards().size(), 1);
+    QML::ContactCard* card = cards->openCards().first();
+    QVERIFY(card->addMode());
+    QVERIFY(!card->isConference());
+    QVERIFY(!card->editMode());
+    QCOMPARE(card->windowTitle(), QStringLiteral("Add Contact"));
+    // The platform's own Add Contact is not triggered on top: nothing reached the service.
+    QVERIFY(m_Service.requests(Vorn::Sim::Request::AddContact).isEmpty());
 }
 
 void TestSessionSetup::callSettingsOnlySessionBuildsNothingAndSignsOut()

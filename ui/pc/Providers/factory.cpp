@@ -16,6 +16,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/outlook_consent.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -173,7 +174,14 @@ void Factory::contactCardClosed(QObject* card)
 IContact* Factory::singleContact(Vorn::Actions::Source& source)
 {
     QList<IContact*> found;
-    if (auto* composite = qobject_cast<Vorn::Actions::ContactSourceComposite*>(&source)) {
+    auto* activeComms = qobject_cast<Vorn::Actions::ActiveCommsSourceComposite*>(&source);
+    if (activeComms && source.getSourceType() == Vorn::Actions::ActiveCommsSourceComposite::kSourceType) {
+        for (Vorn::Actions::Source* member : activeComms->getSources()) {
+            auto* session = qobject_cast<Vorn::Controllers::CommunicationSession*>(member);
+            if (IContact* contact = session ? session->getContact() : nullptr)
+                found.append(contact);
+        }
+    } else if (auto* composite = qobject_cast<Vorn::Actions::ContactSourceComposite*>(&source)) {
         for (Vorn::Actions::Source* member : composite->getSources()) {
             if (auto* contact = qobject_cast<IContact*>(member))
                 found.append(contact);
@@ -183,7 +191,6 @@ IContact* Factory::singleContact(Vorn::Actions::Source& source)
     } else if (auto* contact = qobject_cast<IContact*>(&source)) {
         found.append(contact);
     }
-    // The selected sessions of an active-communications source carry no contact of their own yet.
     return found.size() == 1 ? found.first() : nullptr;
 }
 

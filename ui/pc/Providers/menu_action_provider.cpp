@@ -177,7 +177,7 @@ void MenuActionProvider::applySessionConfiguration(Vorn::Sessions::SessionManage
     const Vorn::Configuration::Config* config = session ? session->getConfig() : nullptr;
     using Vorn::Configuration::Id;
     const auto flag = [config](Id id) { return Vorn::Configuration::flag(config, id); };
-    setActionVisible(MenuActionId::CallSettings, false);
+    setActionVisible(MenuActionId::CallSettings, session && session->getSupplementaryServicesController());
     const bool calls = flag(Id::AudioCalls);
     const bool remote = flag(Id::ParkedCallRetrieval);
     setActionVisible(MenuActionId::RetrieveParkedWithApplication, calls && remote);

@@ -7,11 +7,14 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/models/timeline_entry.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace Utils {
 
@@ -22,6 +25,7 @@ using Vorn::Actions::Source;
 using Vorn::Actions::SourceComposite;
 using Vorn::Contacts::IContact;
 using Vorn::Contacts::IGroup;
+using Vorn::Controllers::CommunicationSession;
 
 namespace {
 
@@ -130,19 +134,46 @@ bool ActionsHelper::isActionActive(int id, Vorn::Actions::Provider* provider)
     return isSessionActiveFor(id, source);
 }
 
-bool ActionsHelper::isSessionActiveFor(int /*id*/, QObject* /*session*/)
+bool ActionsHelper::isSessionActiveFor(int id, QObject* object)
 {
-    // Only a communications session runs an action, and the platform layer has none yet: no
-    // source can be one.
-    return false;
+    const auto* session = qobject_cast<const CommunicationSession*>(object);
+    if (!session)
+        return false;
+    switch (id) {
+    case Action::Chat:
+        return session->chatActive();
+    case Action::Call:
+        return session->callActive();
+    case Action::CallFromPhone:
+        return session->ivqCallActive();
+    case Action::VideoCall:
+        return session->callActive() && session->getCall()->hasVideo();
+    case Action::ShareDesktop:
+        return session->webCollabActive();
+    default:
+        return false;
+    }
 }
 
 bool ActionsHelper::hasActiveCallWith(int id, QObject* source) const
 {
     if (!m_Controller || !source || (id != Action::Call && id != Action::CallFromPhone && id != Action::VideoCall))
         return false;
-    // The controller keeps no communications sessions yet, so no one is in a call.
-    return false;
+    if (const auto* composite = qobject_cast<const SourceComposite*>(source)) {
+        const QList<Source*> sources = composite->getSources();
+        return std::any_of(sources.cbegin(), sources.cend(), [](const Source* member) {
+            const auto* session = qobject_cast<const CommunicationSession*>(member);
+            return session && session->callActive();
+        });
+    }
+    const auto* contact = qobject_cast<const IContact*>(source);
+    if (!contact)
+        return false;
+    // A group call with the contact leaves the one-to-one call actions offered.
+    const QList<CommunicationSession*>& sessions = m_Controller->commsList();
+    return std::any_of(sessions.cbegin(), sessions.cend(), [contact](const CommunicationSession* session) {
+        return session->callActive() && !session->isGroup() && session->getContact() == contact;
+    });
 }
 
 IContact* ActionsHelper::selectedContact(Vorn::Actions::Provider* provider, int flags)

@@ -199,10 +199,10 @@ void MenuHandler::addContactGroupActions(QMenu* menu, QAction* before, IContact*
             entry->setIconText(group->getName());
             entry->setData(group->getId());
             entry->setProperty("CONTACT_ID", contact->getId());
-            // The factory carries out group changes; its slots are connected by name.
-            const char* slot = member ? SLOT(removeFromGroupTriggered()) : SLOT(addToGroupTriggered());
-            if (m_Factory && !connect(entry, SIGNAL(triggered()), m_Factory.data(), slot))
-                ZU_LOG_ERROR << "The factory does not receive " << slot;
+            // The factory carries out group changes.
+            if (m_Factory)
+                connect(entry, &QAction::triggered, m_Factory.data(),
+                    member ? &Providers::Factory::removeFromGroupTriggered : &Providers::Factory::addToGroupTriggered);
             (member ? remove : add)->addAction(entry);
         }
     }
@@ -317,8 +317,9 @@ void MenuHandler::showAddMenu()
     entries << menu->addAction(tr("Add Contact"), this, &MenuHandler::addContactTriggered);
     QAction* conference = menu->addAction(tr("Add Conference Contact"));
     // The factory's argument-less showContactCard() opens a conference contact's card.
-    if (m_Factory && !connect(conference, SIGNAL(triggered()), m_Factory.data(), SLOT(showContactCard())))
-        ZU_LOG_ERROR << "The factory does not open contact cards";
+    if (m_Factory)
+        connect(
+            conference, &QAction::triggered, m_Factory.data(), QOverload<>::of(&Providers::Factory::showContactCard));
     entries << conference;
     menu->addSeparator();
     entries << menu->addAction(tr("Add Group"), this, &MenuHandler::addGroupTriggered);

@@ -5,6 +5,7 @@
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
+#include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/my_room/guest_handler.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
@@ -468,15 +469,18 @@ QString configValues(const QList<int>& trueIds)
     return values;
 }
 
-// A configured session that may offer guest access to the user's My Room.
+// A configured session that may offer guest access to the user's My Room and call settings.
 class GuestSession : public ConfiguredSession
 {
 public:
-    GuestSession(const QString& values, bool guests)
+    GuestSession(const QString& values, bool guests, bool callSettings = false)
         : ConfiguredSession(values)
     {
         if (guests)
             setGuestHandler(new Vorn::MyRoom::GuestHandler(this));
+        if (callSettings)
+            setCallSettingsControllers(
+                new Vorn::Controllers::IvqSupplementaryServicesController2(nullptr, this), nullptr, nullptr);
     }
 };
 
@@ -486,24 +490,30 @@ void TestMenuActionProvider::sessionConfigurationShowsActions_data()
 {
     QTest::addColumn<QList<int>>("trueIds");
     QTest::addColumn<bool>("guests");
+    QTest::addColumn<bool>("callSettings");
     QTest::addColumn<QList<int>>("visible"); // of the ids 2, 3, 6, 7, 8, 9..13, 17, 19, 20, 21
 
-    QTest::newRow("nothing configured") << QList<int> {} << false << QList<int> {9, 10};
-    QTest::newRow("calls without remote control") << QList<int> {85} << false << QList<int> {9, 10};
-    QTest::newRow("calls with remote control") << QList<int> {85, 80} << false << QList<int> {6, 9, 10};
-    QTest::newRow("phone with remote control") << QList<int> {388, 80} << false << QList<int> {7, 9, 10};
-    QTest::newRow("pull and test call") << QList<int> {85, 79, 71} << false << QList<int> {8, 9, 10, 21};
-    QTest::newRow("queues and emergency address") << QList<int> {427, 419} << false << QList<int> {2, 9, 10, 17};
-    QTest::newRow("chat and presence over XMPP") << QList<int> {361} << false << QList<int> {9, 10, 11, 12, 13};
-    QTest::newRow("guest access") << QList<int> {} << true << QList<int> {9, 10, 19, 20};
+    QTest::newRow("nothing configured") << QList<int> {} << false << false << QList<int> {9, 10};
+    QTest::newRow("calls without remote control") << QList<int> {85} << false << false << QList<int> {9, 10};
+    QTest::newRow("calls with remote control") << QList<int> {85, 80} << false << false << QList<int> {6, 9, 10};
+    QTest::newRow("phone with remote control") << QList<int> {388, 80} << false << false << QList<int> {7, 9, 10};
+    QTest::newRow("pull and test call") << QList<int> {85, 79, 71} << false << false << QList<int> {8, 9, 10, 21};
+    QTest::newRow("queues and emergency address")
+        << QList<int> {427, 419} << false << false << QList<int> {2, 9, 10, 17};
+    QTest::newRow("chat and presence over XMPP")
+        << QList<int> {361} << false << false << QList<int> {9, 10, 11, 12, 13};
+    QTest::newRow("guest access") << QList<int> {} << true << false << QList<int> {9, 10, 19, 20};
+    QTest::newRow("call settings") << QList<int> {} << false << true << QList<int> {3, 9, 10};
+    QTest::newRow("call settings with calls") << QList<int> {85, 80} << false << true << QList<int> {3, 6, 9, 10};
 }
 
 void TestMenuActionProvider::sessionConfigurationShowsActions()
 {
     QFETCH(QList<int>, trueIds);
     QFETCH(bool, guests);
+    QFETCH(bool, callSettings);
     QFETCH(QList<int>, visible);
-    GuestSession session(configValues(trueIds), guests);
+    GuestSession session(configValues(trueIds), guests, callSettings);
     m_Provider->applySessionConfiguration(&session);
     m_Provider->applyContactListConfiguration(&session);
 

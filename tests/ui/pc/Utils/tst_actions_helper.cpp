@@ -9,6 +9,9 @@
 #include "vorn/actions/provider.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
 
 #include <QAction>
 #include <QMenu>
@@ -20,6 +23,8 @@
 using MenuText::describe;
 using Vorn::Actions::Action;
 using Vorn::Contacts::IGroup;
+using Vorn::Controllers::CommunicationSession;
+using Vorn::MediaEngine::CallBasePtr;
 
 namespace {
 
@@ -59,6 +64,10 @@ private slots:
     void plainMenuKeepsEveryEnabledAction();
     void entriesFollowAndTriggerTheirAction();
     void contactAlreadyInTheListIsNotOfferedAgain();
+    void sessionActivity_data();
+    void sessionActivity();
+    void contactInACallIsNotCalledAgain_data();
+    void contactInACallIsNotCalledAgain();
     void groupEntries_data();
     void groupEntries();
     void numbersGetASubmenu();
@@ -237,6 +246,121 @@ void TestActionsHelper::contactAlreadyInTheListIsNotOfferedAgain()
     Utils::ActionsHelper withoutList({}, nullptr);
     std::unique_ptr<QMenu> unchecked(withoutList.createContextMenu(provider, nullptr, 2));
     QCOMPARE(describe(unchecked.get()), (QStringList {"Call", "Add Contact"}));
+}
+
+void TestActionsHelper::sessionActivity_data()
+{
+    QTest::addColumn<uint>("state");
+    QTest::addColumn<int>("callType"); // -1: no call
+    QTest::addColumn<int>("callState");
+    QTest::addColumn<QList<int>>("active"); // of the ids 3 to 7
+
+    const uint chat = CommunicationSession::ChatState;
+    const uint call = CommunicationSession::CallState;
+    QTest::newRow("nothing under way") << 0u << -1 << 0 << QList<int> {};
+    QTest::newRow("chat") << chat << -1 << 0 << QList<int> {Action::Chat};
+    QTest::newRow("call state without a call") << call << -1 << 0 << QList<int> {};
+    QTest::newRow("audio call") << call << int(CallBasePtr::AudioCall) << int(CallBasePtr::Connected)
+                                << QList<int> {Action::Call};
+    QTest::newRow("call that ended") << call << int(CallBasePtr::AudioCall) << int(CallBasePtr::NoCall)
+                                     << QList<int> {};
+    QTest::newRow("video call") << call << int(CallBasePtr::VideoCall) << int(CallBasePtr::Calling)
+                                << QList<int> {Action::Call, Action::VideoCall};
+    QTest::newRow("audio call with video added")
+        << call << int(CallBasePtr::AudioCall) << int(CallBasePtr::ConnectedVideo)
+        << QList<int> {Action::Call, Action::VideoCall};
+    QTest::newRow("call from the desk phone") << (call | chat) << int(CallBasePtr::PhoneCall) << int(CallBasePtr::Held)
+                                              << QList<int> {Action::Chat, Action::Call, Action::CallFromPhone};
+    QTest::newRow("chat sharing the desktop")
+        << (chat | CommunicationSession::SharingState) << -1 << 0 << QList<int> {Action::Chat, Action::ShareDesktop};
+}
+
+void TestActionsHelper::sessionActivity()
+{
+    QFETCH(uint, state);
+    QFETCH(int, callType);
+    QFETCH(int, callState);
+    QFETCH(QList<int>, active);
+    Vorn::Controllers::CommsSessionController controller(nullptr, nullptr);
+    CommunicationSession* session = controller.createSession(1);
+    session->setState(state);
+    if (callType >= 0)
+        session->setCall(new CallBasePtr(callType, callState, nullptr));
+
+    QList<int> found;
+    for (int id = Action::Chat; id <= Action::ShareDesktop; ++id) {
+        if (Utils::ActionsHelper::isSessionActiveFor(id, session))
+            found << id;
+        // Only a communications session runs anything.
+        QVERIFY(!Utils::ActionsHelper::isSessionActiveFor(id, &controller));
+        QVERIFY(!Utils::ActionsHelper::isSessionActiveFor(id, nullptr));
+    }
+    QCOMPARE(found, active);
+    QVERIFY(!Utils::ActionsHelper::isSessionActiveFor(Action::Conference, session));
+}
+
+void TestActionsHelper::contactInACallIsNotCalledAgain_data()
+{
+    QTest::addColumn<uint>("state");
+    QTest::addColumn<int>("callState");
+    QTest::addColumn<bool>("withController");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList everything {"Chat", "Call", "Call from Phone", "Video Call", "-", "View Profile"};
+    const uint call = CommunicationSession::CallState;
+    QTest::newRow("one-to-one call") << call << int(CallBasePtr::Connected) << true
+                                     << QStringList {"Chat", "-", "View Profile"};
+    QTest::newRow("call still ringing") << call << int(CallBasePtr::Calling) << true
+                                        << QStringList {"Chat", "-", "View Profile"};
+    QTest::newRow("group call") << (call | CommunicationSession::GroupState) << int(CallBasePtr::Connected) << true
+                                << everything;
+    QTest::newRow("call that ended") << call << int(CallBasePtr::NoCall) << true << everything;
+    QTest::newRow("chat only") << uint(CommunicationSession::ChatState) << int(CallBasePtr::NoCall) << true
+                               << everything;
+    QTest::newRow("no controller") << call << int(CallBasePtr::Connected) << false << everything;
+}
+
+void TestActionsHelper::contactInACallIsNotCalledAgain()
+{
+    QFETCH(uint, state);
+    QFETCH(int, callState);
+    QFETCH(bool, withController);
+    QFETCH(QStringList, expected);
+    Vorn::Contacts::Contacts contacts;
+    Vorn::Contacts::ContactRecord ada;
+    ada.id = 1;
+    ada.properties.insert(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+49 30 1234"));
+    ada.properties.insert(Vorn::Contacts::Properties::ImAddress, QStringLiteral("ada@example.net"));
+    Vorn::Contacts::ContactRecord bob;
+    bob.id = 2;
+    bob.properties.insert(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+49 30 5678"));
+    bob.properties.insert(Vorn::Contacts::Properties::ImAddress, QStringLiteral("bob@example.net"));
+    contacts.load({}, {ada, bob}, {});
+    Vorn::Controllers::CommsSessionController controller(nullptr, nullptr);
+    CommunicationSession* session = controller.createSession(7);
+    session->setContact(contacts.getContact(1));
+    session->setState(state);
+    session->setCall(new CallBasePtr(CallBasePtr::AudioCall, callState, nullptr));
+
+    Vorn::Actions::ActionsProviderFactory factory(nullptr, {}, nullptr);
+    QObject owner;
+    Vorn::Actions::ContactSourceComposite composite(nullptr, nullptr);
+    Vorn::Actions::Provider* provider = factory.createActionsProvider(&owner, true);
+    provider->setAcceptedActions(
+        {Action::Chat, Action::Call, Action::CallFromPhone, Action::VideoCall, Action::ViewProfile}, false);
+    provider->setActionSource(&composite);
+    Utils::ActionsHelper helper(&contacts, withController ? &controller : nullptr, nullptr);
+
+    composite.setSources({contacts.getContact(1)});
+    std::unique_ptr<QMenu> menu(helper.createContextMenu(provider, nullptr, Utils::ActionsHelper::ContactMode));
+    QCOMPARE(describe(menu.get()), expected);
+    // Another contact is offered every call action.
+    composite.setSources({contacts.getContact(2)});
+    std::unique_ptr<QMenu> other(helper.createContextMenu(provider, nullptr, Utils::ActionsHelper::ContactMode));
+    QCOMPARE(
+        describe(other.get()), (QStringList {"Chat", "Call", "Call from Phone", "Video Call", "-", "View Profile"}));
+    // A chat is no call.
+    QVERIFY(!helper.hasActiveCallWith(Action::Chat, contacts.getContact(1)));
 }
 
 void TestActionsHelper::groupEntries_data()

@@ -1,9 +1,11 @@
 #include "Dialogs/message_window_test_answer.h"
+#include "Providers/contact_cards.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/chat_room_actions.h"
 #include "Utils/menu_handler.h"
 #include "Utils/window_manager_chat_helper.h"
+#include "libqml/components/contact_card.h"
 #include "support/menu_text.h"
 #include "support/sim_session.h"
 #include "vorn/actions/action.h"
@@ -58,7 +60,8 @@ std::unique_ptr<Vorn::Configuration::Config> configWith(const QList<int>& ids)
         Zu::Bytes::Use(bytes.constData(), size_t(bytes.size())), QString());
 }
 
-// The factory with the group slots that the group entries reach by name.
+// The factory with the group slots that the group menu's entries reach by name (the menu is built a
+// layer below the factory); the handler's own entries reach the factory's slots themselves.
 class RecordingFactory : public Providers::Factory
 {
     Q_OBJECT
@@ -68,11 +71,8 @@ public:
     QStringList calls;
 
 public slots:
-    void addToGroupTriggered() { record("add"); }
-    void removeFromGroupTriggered() { record("remove"); }
     void editGroupTriggered() { record("edit"); }
     void removeGroupTriggered() { record("removeGroup"); }
-    void showContactCard() { calls << QStringLiteral("card"); }
 
 private:
     void record(const char* what)
@@ -321,7 +321,23 @@ void TestMenuHandler::groupEntriesCarryTheirTargets()
     Vorn::Contacts::Contacts* manager = m_Sim.session->contactsManager().data();
     const int team = manager->getGroupByName(QStringLiteral("Team"))->getId();
     entry(single, QStringLiteral("Team"))->trigger();
-    QCOMPARE(m_Factory->calls, QStringList {QStringLiteral("remove 2 %1").arg(team)});
+    QMenu* again = menuOf([this] { m_Handler->showPopupMenu(); });
+    QVERIFY(entry(again, QStringLiteral("Family & Friends")));
+    entry(again, QStringLiteral("Family & Friends"))->trigger();
+    // The factory asked the service, once per click, for the contact and group of the entry.
+    const QList<Request> left = m_Sim.service->requests(Request::RemoveFromGroup);
+    QCOMPARE(left.size(), 2);
+    QCOMPARE(left.first().payload.value("id").toInt(), 2);
+    QCOMPARE(left.first().payload.value("group").toString(), QStringLiteral("Team"));
+    QCOMPARE(left.last().payload.value("group").toString(), QStringLiteral("Family & Friends"));
+    QVERIFY(m_Sim.service->requests(Request::AddToGroup).isEmpty());
+    m_ContactSources->setSources({contact(3)});
+    entry(menuOf([this] { m_Handler->showPopupMenu(); }), QStringLiteral("Team"))->trigger();
+    const QList<Request> joined = m_Sim.service->requests(Request::AddToGroup);
+    QCOMPARE(joined.size(), 1);
+    QCOMPARE(joined.first().payload.value("id").toInt(), 3);
+    QCOMPARE(joined.first().payload.value("group").toString(), QStringLiteral("Team"));
+    QVERIFY(m_Factory->calls.isEmpty());
 
     m_ContactSources->setSources({contact(1), contact(3)});
     QMenu* several = menuOf([this] { m_Handler->showPopupMenu(); });
@@ -452,7 +468,12 @@ void TestMenuHandler::addMenu()
     QVERIFY(m_Handler->addMenuVisible());
     if (temporary) {
         entry(menu, QStringLiteral("Add Conference Contact"))->trigger();
-        QCOMPARE(m_Factory->calls, QStringList {"card"});
+        // The factory's card for a new conference contact, one per click.
+        const QList<QML::ContactCard*> cards = m_Factory->contactCards()->openCards();
+        QCOMPARE(cards.size(), 1);
+        QVERIFY(cards.first()->isConference());
+        QVERIFY(cards.first()->addMode());
+        QCOMPARE(cards.first()->windowTitle(), QStringLiteral("Add Conference Contact"));
     }
     emit menu->aboutToHide();
     QVERIFY(!m_Handler->addMenuVisible());
@@ -476,11 +497,13 @@ void TestMenuHandler::configurationMenus_data()
 
     const QStringList sort {"Sort Contacts >", "  [ ] Sort by First Name", "  [x] Sort by Last Name", "  -",
         "  [x] Show Offline Contacts", "  [x] Show Profile Photos", "  [ ] Show Status", "-"};
-    const QStringList tail {"Preferences...", "-", "[x] Always on Top", "-", "About", "Help", "-", "Sign Out", "Exit"};
+    // The account offers call settings, so the session has their controller.
+    const QStringList tail {
+        "Call Settings...", "Preferences...", "-", "[x] Always on Top", "-", "About", "Help", "-", "Sign Out", "Exit"};
     QTest::newRow("options") << "options" << QList<int> {} << (sort + tail);
     QTest::newRow("options with test call and queues")
         << "options" << QList<int> {85, 71, 427}
-        << (sort + QStringList {"Test Call"} + tail.mid(0, 1) + QStringList {"Queues"} + tail.mid(1));
+        << (sort + QStringList {"Test Call"} + tail.mid(0, 2) + QStringList {"Queues"} + tail.mid(2));
     QTest::newRow("history") << "history" << QList<int> {}
                              << QStringList {"Mark All as Viewed", "-", "Mark Chats as Viewed", "Mark Calls as Viewed",
                                     "Mark Voicemails as Viewed"};

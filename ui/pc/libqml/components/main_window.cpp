@@ -365,6 +365,8 @@ void MainWindow::connectMenuActions()
         ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::contactSortByLastNameTriggered);
     if (QAction* action = m_MenuActions->action(MenuActionId::TestCall))
         ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::testCallTriggered);
+    if (QAction* action = m_MenuActions->action(MenuActionId::CallSettings))
+        ZU_CONNECT(action, &QAction::triggered, this, QOverload<>::of(&MainWindow::openCallSettings));
     if (configFlag(ConfigId::XmppChatAndPresence)) {
         if (QAction* action = m_MenuActions->action(MenuActionId::ShowOfflineContacts))
             ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::showOfflineContactsTriggered);
@@ -398,6 +400,11 @@ void MainWindow::createMenus()
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::clearMissedChats, history, &Timeline::clearMissedChatItems);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::clearMissedCalls, history, &Timeline::clearMissedCalls);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::clearUnreadVoiceMails, history, &Timeline::clearUnreadVoiceMails);
+    if (Providers::Factory* factory = m_Factory) {
+        // The Add menu's "Add Contact": the card of a new contact.
+        ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addContactTriggered, factory,
+            [factory] { factory->showContactCard(false, nullptr, false); });
+    }
 }
 
 bool MainWindow::activate()

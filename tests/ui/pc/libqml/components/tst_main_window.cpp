@@ -2,7 +2,9 @@
 // and off, its scene and context, the badge images on the shared engine, geometry in the shared
 // data store, size limits, closing and the end with the session.
 #include "Dialogs/message_window_test_answer.h"
+#include "Providers/contact_cards.h"
 #include "Providers/factory.h"
+#include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "Providers/profile_picture_helper.h"
 #include "Utils/active_comms_drag_drop_handler.h"
@@ -10,6 +12,7 @@
 #include "Utils/badge_handler.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
+#include "libqml/components/contact_card.h"
 #include "libqml/components/main_window.h"
 #include "libqml/items/qml_tool_tip.h"
 #include "libqml/qml_types.h"
@@ -182,6 +185,7 @@ private slots:
     void connectedCallIsSelectedOnPaneChange();
     void sortCommandsReorderTheLists();
     void alwaysOnTopCommandToggles();
+    void addContactAndCallSettingsCommands();
     void testCallCommand_data();
     void testCallCommand();
     void activeCommunicationsTakeDrops();
@@ -839,6 +843,29 @@ void TestMainWindow::sortCommandsReorderTheLists()
     QCOMPARE(changed.count(), 2);
     window->showContactList();
     QCOMPARE(contactNames(window->contactsPane()->contactModel()).mid(2, 3), team);
+}
+
+void TestMainWindow::addContactAndCallSettingsCommands()
+{
+    SessionFixture fixture({});
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QVERIFY(window->activate());
+
+    // The Add menu's "Add Contact": the factory's card for a new contact, one per click.
+    emit window->menuHandler()->addContactTriggered();
+    const QList<QML::ContactCard*> cards = fixture.factory.contactCards()->openCards();
+    QCOMPARE(cards.size(), 1);
+    QVERIFY(!cards.first()->isConference());
+    QVERIFY(!cards.first()->editMode());
+    QCOMPARE(cards.first()->windowTitle(), QStringLiteral("Add Contact"));
+
+    // "Call Settings...": the window's call settings at their first page. No call-settings window
+    // exists yet, so the request is what can be seen.
+    LogCapture log;
+    fixture.menuActions->action(Providers::MenuActionId::CallSettings)->trigger();
+    QCOMPARE(log.count(
+                 Zu::Core::Logging::Info, QStringLiteral("Call settings asked for at page 0; no call-settings window")),
+        1);
 }
 
 void TestMainWindow::alwaysOnTopCommandToggles()
