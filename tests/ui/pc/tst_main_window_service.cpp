@@ -5,17 +5,20 @@
 #include "Providers/default_call_action_provider.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/call_settings_toolbar_helper.h"
+#include "Utils/contact_selection_handler.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "libqml/components/panes/contacts_pane.h"
 #include "libqml/components/panes/history_pane.h"
 #include "support/menu_text.h"
 #include "support/scene_items.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/client.h"
+#include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/supplementary_service.h"
 #include "vorn/models/timeline.h"
@@ -43,7 +46,8 @@ const QByteArray Fixture = R"({
   "accounts": [
     {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example", "presence": "available",
      "contacts": [{"id": 1, "firstName": "Ada", "lastName": "Lovelace", "im": "ada@example.org",
-                   "numbers": {"work": "+49 30 555"}}],
+                   "numbers": {"work": "+49 30 555"}},
+                  {"id": 2, "firstName": "Alan", "lastName": "Turing", "numbers": {"work": "+44 161 555"}}],
      "history": [{"type": "chat", "address": "ada@example.org", "time": "2026-12-01T09:30:00Z"}],
      "callServices": {"doNotDisturb": {}, "hideNumber": {}}}
   ]
@@ -81,6 +85,8 @@ private slots:
     void applicationMenuOfTheSession();
     void defaultCallTypeOutlivesTheSession();
     void callSettingsButtonFollowsTheServer();
+    // Removes contacts from the service's list: keep it last.
+    void deleteKeyAsksBeforeRemovingContacts();
 
 private:
     Vorn::Sim::Service m_Service;
@@ -235,6 +241,57 @@ void TestMainWindowService::callSettingsButtonFollowsTheServer()
     m_Service.dropConnections();
     QTRY_VERIFY(!image->property("enabled").toBool());
     QTRY_VERIFY_WITH_TIMEOUT(image->property("enabled").toBool(), 10000);
+}
+
+// Selects the contact list's row of that contact, adding to the selection with Ctrl.
+bool selectContact(QML::MainWindow* window, int id, int modifiers)
+{
+    Utils::ContactSelectionHandler* selection = window->contactsPane()->selectionHandler();
+    QAbstractItemModel* model = selection->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        auto* contact = qobject_cast<Vorn::Contacts::IContact*>(
+            model->index(row, 0).data(Utils::SelectionHandlerBase::kContactObjectRole).value<QObject*>());
+        if (contact && contact->getId() == id) {
+            selection->select(row, modifiers);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TestMainWindowService::deleteKeyAsksBeforeRemovingContacts()
+{
+    using Vorn::Sim::Request;
+    QVERIFY(selectContact(m_Window, 2, Qt::NoModifier));
+
+    // Backspace removes nothing and asks nothing.
+    Dialogs::MessageWindowTestAnswer answers;
+    answers.press(QDialogButtonBox::No);
+    m_Window->triggerDeleteAction(Qt::Key_Backspace);
+    QVERIFY(answers.shown().isEmpty());
+
+    // One contact: named in the question, which does not block; No keeps it.
+    m_Window->triggerDeleteAction(Qt::Key_Delete);
+    QCOMPARE(answers.shown().size(), 1);
+    QTRY_VERIFY(answers.shown().first().answered);
+    const Dialogs::MessageWindowTestAnswer::Shown asked = answers.shown().first();
+    QCOMPARE(asked.title, QStringLiteral("Confirm Deletion"));
+    QVERIFY2(asked.text.contains(QStringLiteral("Alan")), qPrintable(asked.text));
+    QCOMPARE(int(asked.focusButton), int(QDialogButtonBox::No));
+    QTest::qWait(50);
+    QVERIFY(m_Service.requests(Request::RemoveContact).isEmpty());
+
+    // Several: Yes asks the service to remove each, and the list loses them.
+    QVERIFY(selectContact(m_Window, 1, Qt::ControlModifier));
+    Dialogs::MessageWindowTestAnswer yes;
+    yes.press(QDialogButtonBox::Yes);
+    m_Window->triggerDeleteAction(Qt::Key_Delete);
+    QTRY_VERIFY(!yes.shown().isEmpty() && yes.shown().first().answered);
+    QCOMPARE(yes.shown().first().text,
+        QStringLiteral("Are you sure you want to remove the selected contacts from your contact list?"));
+    QTRY_COMPARE(m_Service.requests(Request::RemoveContact).size(), 2);
+    Vorn::Contacts::Contacts* contacts = app()->session()->contactsManager().data();
+    QTRY_VERIFY(!contacts->getContact(1) && !contacts->getContact(2));
 }
 
 int main(int argc, char** argv)

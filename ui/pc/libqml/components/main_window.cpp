@@ -405,6 +405,7 @@ void MainWindow::createMenus()
         ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addContactTriggered, factory,
             [factory] { factory->showContactCard(false, nullptr, false); });
     }
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::removeContactsTriggered, this, &MainWindow::removeContactsTriggered);
 }
 
 bool MainWindow::activate()
@@ -561,7 +562,17 @@ void MainWindow::triggerDefaultAction()
         m_ActionsProvider->triggerDefaultAction();
 }
 
-void MainWindow::triggerDeleteAction(int /*keyCode*/) { }
+void MainWindow::triggerDeleteAction(int keyCode)
+{
+    // Backspace also reaches here from the list, and removes nothing.
+    if (keyCode == Qt::Key_Delete)
+        removeContactsTriggered();
+}
+
+void MainWindow::removeContactsTriggered()
+{
+    m_Contacts->askToRemoveSelection(m_Factory && m_Factory->isAlwaysOnTop());
+}
 
 void MainWindow::showContactMouseOver(const QVariant& /*contact*/) { }
 

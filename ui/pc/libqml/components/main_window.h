@@ -222,6 +222,8 @@ public slots:
     void showOfflineContactsTriggered(bool checked);
     void showStatusTriggered(bool checked);
     void alwaysOnTopTriggered();
+    // "Delete Contacts" and the Delete key on the contact list: asks, then removes the selection.
+    void removeContactsTriggered();
     void contactSortByFirstNameTriggered();
     void contactSortByLastNameTriggered();
     // Test Call: a video test call where the session offers one, else an ordinary call.

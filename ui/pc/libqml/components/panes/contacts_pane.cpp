@@ -1,7 +1,10 @@
 #include "libqml/components/panes/contacts_pane.h"
 
+#include "Dialogs/message_window.h"
+#include "Providers/factory.h"
 #include "libqml/components/panes/selectable_list.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
 #include "vorn/models/contact_group_sort_proxy.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/search_filter.h"
@@ -118,6 +121,32 @@ void ContactsPane::retranslate()
 {
     if (m_OwnContactsGroup)
         m_OwnContactsGroup->setName(tr("Own Contacts"));
+}
+
+void ContactsPane::askToRemoveSelection(bool alwaysOnTop)
+{
+    const QList<Vorn::Contacts::IContact*> removable = m_Selection->selectionAsRemovableContacts();
+    if (removable.isEmpty() || !m_Contacts)
+        return;
+    ZU_LOG_TRACE << "Selected count: " << removable.size();
+    QList<int> ids;
+    for (const Vorn::Contacts::IContact* contact : removable)
+        ids << contact->getId();
+    const QString text = removable.size() == 1
+        ? tr("Are you sure you want to remove %1 from your contact list?")
+              .arg(Providers::Factory::shortenedName(removable.first()->getUiName()))
+        : tr("Are you sure you want to remove the selected contacts from your contact list?");
+    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(
+        tr("Confirm Deletion"), text, alwaysOnTop, QDialogButtonBox::Yes | QDialogButtonBox::No, false, true);
+    box->setFocusButton(QDialogButtonBox::No);
+    ZU_CONNECT(this, &QObject::destroyed, box, &QWidget::close);
+    // The contacts travel by id: any of them may be gone by the time the user answers.
+    ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, [this, ids] {
+        for (int id : ids) {
+            if (m_Contacts && m_Contacts->getContact(id))
+                m_Contacts->requestRemoveContact(id);
+        }
+    });
 }
 
 } // namespace Panes

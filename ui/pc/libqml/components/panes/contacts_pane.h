@@ -69,6 +69,9 @@ public:
     void setShowOfflineContacts(bool show);
     void clearSelection();
     void retranslate();
+    // Asks, without blocking, whether to remove the selected contacts from the list, and asks the
+    // service to remove them on Yes. The question closes with the pane.
+    void askToRemoveSelection(bool alwaysOnTop);
 
 signals:
     void searchingChanged();
