@@ -35,9 +35,16 @@ enum class Id : int {
     AddParticipantsButton = 157,
     CallParkButton = 158,
     OutlookContactSearch = 180, // the directory search includes the Outlook address book
+    // Call settings are offered with 191, 192 and 371 all set and at least one of the pages
+    // 193 to 201 set.
+    ServerCallServices = 191,
+    CallSettingsWindow = 192,
+    CallSettingsFirstPage = 193,
+    CallSettingsLastPage = 201,
     // Several desktop shares may run at once; otherwise a new share ends the running one.
     MultipleDesktopShares = 296,
     XmppChatAndPresence = 361,
+    CallSettingsAllowed = 371,
     CallFromPhone = 388, // calls placed through the user's desk phone
     OutlookCalendar = 391, // presence follows the Outlook calendar (with presence, id 6)
     Banner = 392,

@@ -37,6 +37,7 @@ public:
     // The service of that id; null when the server does not offer it (or the list has not come).
     IvqServiceObject* getService(SupplementaryService::Id id) const { return m_Services.value(id); }
     QList<SupplementaryService::Id> getServiceIds() const { return m_Services.keys(); }
+    int servicesCount() const { return m_Services.size(); }
     // The remote-office service's attribute that holds the number calls go to.
     Q_INVOKABLE QString getRemoteOfficeNumberAttribute() const;
 

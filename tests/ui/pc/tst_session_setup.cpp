@@ -9,7 +9,6 @@
 #include "Providers/factory.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/aggregation_enabler.h"
 #include "Utils/preferences_watcher.h"
 #include "Utils/zarn_url_handler.h"
 #include "application.h"
@@ -27,6 +26,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/service.h"
 
@@ -54,7 +54,8 @@ const QByteArray Fixture = R"({
      "contacts": [
        {"id": 1, "firstName": "Ada", "lastName": "Lovelace", "im": "ada@example.org", "presence": "available",
         "location": "Berlin"}
-     ]}
+     ],
+     "callServices": {"doNotDisturb": {}}}
   ]
 })";
 
@@ -90,6 +91,7 @@ private slots:
     void savedPreferencesReachTheWindowAndTheCommunications();
     void communicationOpensAPreferencesPage_data();
     void communicationOpensAPreferencesPage();
+    void callSettingsEntryFollowsTheFactoryAndOpensTheWindow_data();
     void callSettingsEntryFollowsTheFactoryAndOpensTheWindow();
     void addContactEntryOpensANewContactCard();
     void callSettingsOnlySessionBuildsNothingAndSignsOut();
@@ -279,21 +281,41 @@ void TestSessionSetup::communicationOpensAPreferencesPage()
     QCOMPARE(preferences->property("tab").toInt(), page);
 }
 
+void TestSessionSetup::callSettingsEntryFollowsTheFactoryAndOpensTheWindow_data()
+{
+    QTest::addColumn<QList<int>>("flags");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("offered") << QList<int> {191, 192, 371, 193} << true;
+    QTest::newRow("the last page alone") << QList<int> {191, 192, 371, 201} << true;
+    QTest::newRow("no page") << QList<int> {191, 192, 371} << false;
+    QTest::newRow("no call-settings window") << QList<int> {191, 371, 193} << false;
+    QTest::newRow("not allowed") << QList<int> {191, 192, 193} << false;
+    QTest::newRow("no server call services") << QList<int> {192, 371, 193} << false;
+}
+
 void TestSessionSetup::callSettingsEntryFollowsTheFactoryAndOpensTheWindow()
 {
-    signInWith({{6, "true"}});
+    QFETCH(QList<int>, flags);
+    QFETCH(bool, offered);
+    ConfigValues values {{6, "true"}};
+    for (int id : flags)
+        values.insert(id, QStringLiteral("true"));
+    signInWith(values);
     QAction* callSettings = app()->getMenuActionProvider()->action(Providers::MenuActionId::CallSettings);
     QVERIFY(callSettings);
-    // The account offers call settings, so the session has their controller.
+    // The account offers call settings, so the session has their controller; the offer is settled
+    // once the server's services are read.
     QVERIFY(app()->session()->getSupplementaryServicesController());
     QVERIFY(callSettings->isVisible());
-    QVERIFY(callSettings->isEnabled());
+    QTRY_COMPARE(app()->session()->getSupplementaryServicesController()->servicesCount() > 0, true);
+    QTRY_COMPARE(callSettings->isEnabled(), offered);
+    if (!offered)
+        return;
 
-    Utils::AggregationEnabler* offer = app()->factory()->aggregationEnabler();
-    offer->setEnabledFor(false, this);
-    QVERIFY(!callSettings->isEnabled());
-    offer->setEnabledFor(true, this);
-    QVERIFY(callSettings->isEnabled());
+    // While the session reconnects the entry cannot be used.
+    m_Service.dropConnections();
+    QTRY_VERIFY(!callSettings->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(callSettings->isEnabled(), 10000);
 
     // No call-settings window exists yet: the main window notes the request, once per click.
     LogCapture log;

@@ -6,6 +6,7 @@
 #include "Providers/profile_picture_helper.h"
 #include "Utils/aggregation_enabler.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/session_state_watcher_enabler.h"
 #include "Utils/window_manager.h"
 #include "Widgets/group_name_input.h"
 #include "libqml/components/contact_card.h"
@@ -17,6 +18,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/outlook_consent.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -61,6 +63,28 @@ Factory::Factory(Vorn::Sessions::SessionManagerBase* session,
     if (controller)
         ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::groupCommunicationError, this,
             &Factory::cbGroupCommunicationError);
+    if (auto* services = session ? session->getSupplementaryServicesController() : nullptr)
+        ZU_CONNECT(services, &Vorn::Controllers::IvqSupplementaryServicesController2::servicesReady, this,
+            &Factory::onSupplementaryServicesReady);
+}
+
+void Factory::onSupplementaryServicesReady()
+{
+    using Vorn::Configuration::Id;
+    Vorn::Sessions::SessionManagerBase* session = getSession();
+    const Vorn::Configuration::Config* config = session ? session->getConfig() : nullptr;
+    const auto flag = [config](Id id) { return Vorn::Configuration::flag(config, id); };
+    bool anyPage = false;
+    for (int id = int(Id::CallSettingsFirstPage); id <= int(Id::CallSettingsLastPage); ++id)
+        anyPage = anyPage || flag(Id(id));
+    auto* services = session ? session->getSupplementaryServicesController() : nullptr;
+    const bool offered = flag(Id::ServerCallServices) && flag(Id::CallSettingsWindow) && flag(Id::CallSettingsAllowed)
+        && services && services->servicesCount() > 0 && anyPage;
+    m_AggregationEnabler->setEnabledFor(offered, this);
+    if (!m_CallSettingsWatcher) {
+        m_CallSettingsWatcher = new Utils::SessionStateWatcherEnabler(session, 2, this);
+        m_CallSettingsWatcher->bindEnabler(m_AggregationEnabler);
+    }
 }
 
 Factory::~Factory()

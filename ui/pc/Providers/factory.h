@@ -30,6 +30,7 @@ class SessionManagerBase;
 
 namespace Utils {
 class AggregationEnabler;
+class SessionStateWatcherEnabler;
 class CommunicationsWindowManager;
 } // namespace Utils
 
@@ -94,6 +95,8 @@ public slots:
     void showContactCard();
     void contactCardClosed(QObject* card);
     void cbGroupCommunicationError(int max, bool existingSession);
+    // Settles whether call settings are offered, each time the server's call services are read.
+    void onSupplementaryServicesReady();
     // Outlook was found (available) while the session runs: asks to enable its features.
     void showOutlookAcceptanceDialog(bool available);
 
@@ -128,6 +131,8 @@ private:
     ProfilePictureHelper* m_ProfilePictureHelper;
     ConfigXML* m_ConfigXml;
     Utils::AggregationEnabler* m_AggregationEnabler;
+    // Made at the first report; it keeps the aggregate false while the session is reconnecting.
+    Utils::SessionStateWatcherEnabler* m_CallSettingsWatcher = nullptr;
     ContactCards* m_ContactCards;
 };
 
