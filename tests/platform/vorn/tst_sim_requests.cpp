@@ -251,7 +251,10 @@ void TestSimRequests::answerAfterTheCallerIsGoneReachesNothing()
     Outcome outcome;
     send(Request::PublishPresence, {{"state", 12}}, caller.get(), &outcome);
     caller.reset();
-    QTest::qWait(60);
+    // Answers come in the order asked: once a later request is answered, the first answer has come too.
+    Outcome later;
+    send(Request::PublishPresence, {{"state", 12}}, this, &later);
+    QTRY_VERIFY(later.answered);
     QVERIFY(!outcome.answered && !outcome.refused);
     QCOMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
     // The service did what was asked: only the answer had nobody to reach.
