@@ -277,6 +277,11 @@ void Contacts::requestRenameGroup(int groupId, const QString& name)
         {{QStringLiteral("group"), serviceGroupName(groupId)}, {QStringLiteral("name"), name}}, 0);
 }
 
+void Contacts::requestAddGroup(const QString& name)
+{
+    ask(Sim::Request::AddGroup, {{QStringLiteral("group"), name}}, 0);
+}
+
 void Contacts::requestRemoveGroup(int groupId)
 {
     ask(Sim::Request::RemoveGroup, {{QStringLiteral("group"), serviceGroupName(groupId)}}, 0);

@@ -113,6 +113,8 @@ public:
     Q_INVOKABLE void requestGroupMembership(int id, int groupId, bool member);
     Q_INVOKABLE void requestRenameGroup(int groupId, const QString& name);
     Q_INVOKABLE void requestRemoveGroup(int groupId);
+    // A new group of the user's, added when the service reports it.
+    Q_INVOKABLE void requestAddGroup(const QString& name);
     // Starts or ends the subscription to the contact's presence.
     Q_INVOKABLE void requestSubscription(int id, bool subscribed);
 

@@ -29,7 +29,7 @@ ContactsDomain::ContactsDomain(Service& service)
 QList<Request::Kind> ContactsDomain::kinds() const
 {
     return {Request::AddContact, Request::RemoveContact, Request::SetFavourite, Request::AddToGroup,
-        Request::RemoveFromGroup, Request::RenameGroup, Request::RemoveGroup, Request::MoveGroup};
+        Request::RemoveFromGroup, Request::RenameGroup, Request::RemoveGroup, Request::MoveGroup, Request::AddGroup};
 }
 
 bool ContactsDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
@@ -114,6 +114,10 @@ Domain::Answer ContactsDomain::handle(const QString& user, const Request& reques
             return {QVariant(), RequestError(RequestError::Refused)};
         return {newName, RequestError()};
     }
+    case Request::AddGroup:
+        if (!addGroup(user, group))
+            return {QVariant(), RequestError(RequestError::Refused)};
+        return {group, RequestError()};
     case Request::RemoveGroup:
         if (!removeGroup(user, group))
             return {QVariant(), RequestError(RequestError::NotFound)};

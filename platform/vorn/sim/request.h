@@ -30,6 +30,7 @@ public:
         RenameGroup = 25, // payload: group (name), name (the new one); result: the new name
         RemoveGroup = 26, // payload: group (name); result: the name
         MoveGroup = 27, // payload: name, position (0 first of the user's groups); result: the position
+        AddGroup = 28, // payload: group (name); result: the name
         // presence subscriptions
         SetSubscription = 11, // payload: id, subscribed (bool); result: the id
         // communications; payload addresses: the other parties' IM addresses or numbers (QStringList)

@@ -6,6 +6,8 @@
 #include "Providers/menu_action_provider.h"
 #include "Utils/call_settings_toolbar_helper.h"
 #include "Utils/contact_selection_handler.h"
+#include "Utils/menu_handler.h"
+#include "Widgets/group_name_input.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
@@ -13,6 +15,7 @@
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/contacts_pane.h"
 #include "libqml/components/panes/history_pane.h"
+#include "libqml/window/qml_view.h"
 #include "support/menu_text.h"
 #include "support/scene_items.h"
 #include "vorn/actions/action.h"
@@ -30,7 +33,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QtTest>
@@ -85,6 +92,7 @@ private slots:
     void applicationMenuOfTheSession();
     void defaultCallTypeOutlivesTheSession();
     void callSettingsButtonFollowsTheServer();
+    void addGroupAsksTheService();
     // Removes contacts from the service's list: keep it last.
     void deleteKeyAsksBeforeRemovingContacts();
 
@@ -241,6 +249,41 @@ void TestMainWindowService::callSettingsButtonFollowsTheServer()
     m_Service.dropConnections();
     QTRY_VERIFY(!image->property("enabled").toBool());
     QTRY_VERIFY_WITH_TIMEOUT(image->property("enabled").toBool(), 10000);
+}
+
+// "Add Group" opens one name dialog; its name becomes a group once the service adds it, and a name
+// the service refuses (taken) adds nothing.
+void TestMainWindowService::addGroupAsksTheService()
+{
+    using Vorn::Sim::Request;
+    auto* handler = qobject_cast<Utils::MenuHandler*>(
+        m_Window->view()->viewContext()->contextProperty(QStringLiteral("menuHandler")).value<QObject*>());
+    QVERIFY(handler);
+    emit handler->addGroupTriggered();
+    emit handler->addGroupTriggered();
+    QList<Widgets::GroupNameInput*> dialogs;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<Widgets::GroupNameInput*>(widget); dialog && dialog->isVisible())
+            dialogs << dialog;
+    }
+    QCOMPARE(dialogs.size(), 1);
+    QPointer<Widgets::GroupNameInput> dialog = dialogs.first();
+    QVERIFY(dialog->addMode());
+    QTest::keyClicks(dialog->nameEdit(), QStringLiteral("Chess Club"));
+    dialog->buttonBox()->button(QDialogButtonBox::Ok)->click();
+    QTRY_VERIFY(!dialog);
+
+    QTRY_COMPARE(m_Service.requests(Request::AddGroup).size(), 1);
+    QCOMPARE(m_Service.requests(Request::AddGroup).first().payload.value(QStringLiteral("group")).toString(),
+        QStringLiteral("Chess Club"));
+    Vorn::Contacts::Contacts* contacts = app()->session()->contactsManager().data();
+    QTRY_VERIFY(contacts->getGroupByName(QStringLiteral("Chess Club")));
+    const int groups = contacts->getGroups().size();
+
+    m_Window->addNewGroup(QStringLiteral("Chess Club"));
+    QTRY_COMPARE(m_Service.requests(Request::AddGroup).size(), 2);
+    QTRY_COMPARE(m_Service.requestLog().last().kind, Request::AddGroup);
+    QCOMPARE(contacts->getGroups().size(), groups);
 }
 
 // Selects the contact list's row of that contact, adding to the selection with Ctrl.

@@ -13,6 +13,7 @@
 #include "Utils/menu_handler.h"
 #include "Utils/window_manager.h"
 #include "Utils/window_manager_chat_helper.h"
+#include "Widgets/group_name_input.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "libqml/items/focus_helper.h"
 #include "vorn/actions/provider.h"
@@ -406,6 +407,7 @@ void MainWindow::createMenus()
             [factory] { factory->showContactCard(false, nullptr, false); });
     }
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::removeContactsTriggered, this, &MainWindow::removeContactsTriggered);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addGroupTriggered, this, &MainWindow::displayAddGroup);
 }
 
 bool MainWindow::activate()
@@ -567,6 +569,28 @@ void MainWindow::triggerDeleteAction(int keyCode)
     // Backspace also reaches here from the list, and removes nothing.
     if (keyCode == Qt::Key_Delete)
         removeContactsTriggered();
+}
+
+void MainWindow::displayAddGroup()
+{
+    if (!m_GroupNameDialog) {
+        m_GroupNameDialog = new Widgets::GroupNameInput(QString(), m_Factory && m_Factory->isAlwaysOnTop(), nullptr);
+        ZU_CONNECT(m_GroupNameDialog, QOverload<const QString&>::of(&Widgets::InputWidget::accepted), this,
+            &MainWindow::groupDialogAccepted);
+        ZU_CONNECT(this, &QObject::destroyed, m_GroupNameDialog, &QWidget::close);
+    }
+    m_GroupNameDialog->showAndActivate();
+}
+
+void MainWindow::groupDialogAccepted(const QString& text)
+{
+    addNewGroup(text);
+}
+
+void MainWindow::addNewGroup(const QString& text)
+{
+    if (Vorn::Contacts::Contacts* manager = contacts())
+        manager->requestAddGroup(text);
 }
 
 void MainWindow::removeContactsTriggered()

@@ -28,6 +28,9 @@ namespace Providers {
 class Factory;
 class MenuActionProvider;
 } // namespace Providers
+namespace Widgets {
+class GroupNameInput;
+}
 namespace Utils {
 class ActiveCommsDragDropHandler;
 class BadgeHandler;
@@ -224,6 +227,10 @@ public slots:
     void alwaysOnTopTriggered();
     // "Delete Contacts" and the Delete key on the contact list: asks, then removes the selection.
     void removeContactsTriggered();
+    // "Add Group": the group-name dialog, one at a time; its name goes to the service.
+    void displayAddGroup();
+    void groupDialogAccepted(const QString& text);
+    Q_INVOKABLE void addNewGroup(const QString& text);
     void contactSortByFirstNameTriggered();
     void contactSortByLastNameTriggered();
     // Test Call: a video test call where the session offers one, else an ordinary call.
@@ -329,6 +336,7 @@ private:
     QShortcut* m_SessionDebugShortcut = nullptr;
     FocusHelper* m_FocusHelper = nullptr;
     Utils::WindowManagerChatHelper* m_ChatHelper = nullptr;
+    QPointer<Widgets::GroupNameInput> m_GroupNameDialog;
     Utils::ChatRoomActions* m_ChatRoomActions = nullptr;
     Utils::MenuHandler* m_MenuHandler = nullptr;
 };
