@@ -93,6 +93,7 @@ private slots:
     void defaultCallTypeOutlivesTheSession();
     void callSettingsButtonFollowsTheServer();
     void addGroupAsksTheService();
+    void selectedContactsJoinAndLeaveAGroup();
     // Removes contacts from the service's list: keep it last.
     void deleteKeyAsksBeforeRemovingContacts();
 
@@ -251,6 +252,8 @@ void TestMainWindowService::callSettingsButtonFollowsTheServer()
     QTRY_VERIFY_WITH_TIMEOUT(image->property("enabled").toBool(), 10000);
 }
 
+bool selectContact(QML::MainWindow* window, int id, int modifiers);
+
 // "Add Group" opens one name dialog; its name becomes a group once the service adds it, and a name
 // the service refuses (taken) adds nothing.
 void TestMainWindowService::addGroupAsksTheService()
@@ -284,6 +287,34 @@ void TestMainWindowService::addGroupAsksTheService()
     QTRY_COMPARE(m_Service.requests(Request::AddGroup).size(), 2);
     QTRY_COMPARE(m_Service.requestLog().last().kind, Request::AddGroup);
     QCOMPARE(contacts->getGroups().size(), groups);
+}
+
+// The group submenus for several contacts: each selected contact is asked into, or out of, the group.
+void TestMainWindowService::selectedContactsJoinAndLeaveAGroup()
+{
+    using Vorn::Sim::Request;
+    QVERIFY(m_Service.contacts().addGroup(User, QStringLiteral("Team")));
+    Vorn::Contacts::Contacts* contacts = app()->session()->contactsManager().data();
+    QTRY_VERIFY(contacts->getGroupByName(QStringLiteral("Team")));
+    const int team = contacts->getGroupByName(QStringLiteral("Team"))->getId();
+    QVERIFY(selectContact(m_Window, 1, Qt::NoModifier));
+    QVERIFY(selectContact(m_Window, 2, Qt::ControlModifier));
+    auto* handler = qobject_cast<Utils::MenuHandler*>(
+        m_Window->view()->viewContext()->contextProperty(QStringLiteral("menuHandler")).value<QObject*>());
+    QVERIFY(handler);
+
+    emit handler->addContactsToGroup(team);
+    QTRY_COMPARE(m_Service.requests(Request::AddToGroup).size(), 2);
+    QTRY_VERIFY(
+        contacts->getContact(1)->getGroupIds().contains(team) && contacts->getContact(2)->getGroupIds().contains(team));
+
+    // The list regroups its rows, which clears the selection: the user selects again.
+    QVERIFY(selectContact(m_Window, 1, Qt::NoModifier));
+    QVERIFY(selectContact(m_Window, 2, Qt::ControlModifier));
+    emit handler->removeContactsFromGroup(team);
+    QTRY_COMPARE(m_Service.requests(Request::RemoveFromGroup).size(), 2);
+    QTRY_VERIFY(!contacts->getContact(1)->getGroupIds().contains(team)
+        && !contacts->getContact(2)->getGroupIds().contains(team));
 }
 
 // Selects the contact list's row of that contact, adding to the selection with Ctrl.

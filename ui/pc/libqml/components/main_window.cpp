@@ -20,6 +20,7 @@
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
@@ -408,6 +409,9 @@ void MainWindow::createMenus()
     }
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::removeContactsTriggered, this, &MainWindow::removeContactsTriggered);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addGroupTriggered, this, &MainWindow::displayAddGroup);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addContactsToGroup, this, &MainWindow::addContactsToGroupTriggered);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::removeContactsFromGroup, this,
+        &MainWindow::removeContactsFromGroupTriggered);
 }
 
 bool MainWindow::activate()
@@ -569,6 +573,27 @@ void MainWindow::triggerDeleteAction(int keyCode)
     // Backspace also reaches here from the list, and removes nothing.
     if (keyCode == Qt::Key_Delete)
         removeContactsTriggered();
+}
+
+void MainWindow::addContactsToGroupTriggered(int groupId)
+{
+    changeSelectedContactsGroup(groupId, true);
+}
+
+void MainWindow::removeContactsFromGroupTriggered(int groupId)
+{
+    changeSelectedContactsGroup(groupId, false);
+}
+
+void MainWindow::changeSelectedContactsGroup(int groupId, bool member)
+{
+    Vorn::Contacts::Contacts* manager = contacts();
+    if (!manager)
+        return;
+    for (QObject* object : m_Contacts->selectionHandler()->selection()) {
+        if (auto* contact = qobject_cast<Vorn::Contacts::IContact*>(object))
+            manager->requestGroupMembership(contact->getId(), groupId, member);
+    }
 }
 
 void MainWindow::displayAddGroup()

@@ -227,6 +227,9 @@ public slots:
     void alwaysOnTopTriggered();
     // "Delete Contacts" and the Delete key on the contact list: asks, then removes the selection.
     void removeContactsTriggered();
+    // The selected contacts join, or leave, the group of that id.
+    void addContactsToGroupTriggered(int groupId);
+    void removeContactsFromGroupTriggered(int groupId);
     // "Add Group": the group-name dialog, one at a time; its name goes to the service.
     void displayAddGroup();
     void groupDialogAccepted(const QString& text);
@@ -271,6 +274,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void changeSelectedContactsGroup(int groupId, bool member);
     const Vorn::Configuration::Config* configuration() const;
     Vorn::Contacts::Contacts* contacts() const;
     QAbstractItemModel* contactsModel(int flags) const;
