@@ -180,7 +180,7 @@ Request::Kind CommsSessionController::requestKind(int actionId)
     case Action::PullCall:
         return Request::PullCall;
     default:
-        // Answering belongs to the incoming session, which is not simulated yet.
+        // Answering is the incoming session's to do, not a request of the controller's.
         return Request::SignIn;
     }
 }

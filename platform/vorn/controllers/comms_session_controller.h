@@ -45,8 +45,7 @@ public:
 
     int groupLimit() const { return m_GroupLimit; }
     void setGroupLimit(int limit) { m_GroupLimit = limit; }
-    // Whether a share the service accepted runs; the communications themselves are not tracked
-    // yet, so it stays true for the session once one started.
+    // Whether the service accepted a share in this session; it stays true once it has.
     bool isSharing() const { return m_Sharing; }
     // Whether a trigger of the action must be confirmed by the user first.
     bool needsConfirmation(int actionId) const;

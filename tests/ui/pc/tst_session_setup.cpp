@@ -19,6 +19,7 @@
 #include "libqml/components/main_window.h"
 #include "libqml/window/qml_view.h"
 #include "session_scope.h"
+#include "support/config_snapshot.h"
 #include "support/log_capture.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
@@ -58,22 +59,6 @@ const QByteArray Fixture = R"({
      "callServices": {"doNotDisturb": {}}}
   ]
 })";
-
-// The snapshot's values as QML reads them, by property name.
-const QStringList SnapshotProperties = {"playingFileIntoCall", "callTransferType", "offlineMsgIndicatorEnabled",
-    "conferenceBridgeAutoDetect", "roomsUseQDM", "conferenceModeratorControls", "presenceEnabled", "locationEnabled",
-    "projectRoomsEnabled", "voiceMailEnabled", "visualVoiceMailEnabled", "bannerEnabled", "bannerUrl", "bannerHeight"};
-
-QVariantMap noSnapshotValues()
-{
-    QVariantMap values;
-    for (const QString& name : SnapshotProperties)
-        values.insert(name, false);
-    values.insert(QStringLiteral("callTransferType"), 0);
-    values.insert(QStringLiteral("bannerUrl"), QString());
-    values.insert(QStringLiteral("bannerHeight"), 0);
-    return values;
-}
 
 } // namespace
 
@@ -150,9 +135,9 @@ void TestSessionSetup::sceneReadsTheConfigurationSnapshot_data()
     QTest::addColumn<ConfigValues>("values");
     QTest::addColumn<QVariantMap>("expected");
 
-    QTest::newRow("nothing configured") << ConfigValues() << noSnapshotValues();
+    QTest::newRow("nothing configured") << ConfigValues() << ConfigSnapshot::unconfiguredValues();
 
-    QVariantMap presence = noSnapshotValues();
+    QVariantMap presence = ConfigSnapshot::unconfiguredValues();
     presence.insert(QStringLiteral("presenceEnabled"), true);
     QTest::newRow("presence") << ConfigValues {{6, "true"}} << presence;
 
@@ -168,12 +153,12 @@ void TestSessionSetup::sceneReadsTheConfigurationSnapshot_data()
     QTest::newRow("everything but the banner") << all << allValues;
 
     // Any voice-mail number counts, a false flag's text too; the transfer type is matched exactly.
-    QVariantMap exact = noSnapshotValues();
+    QVariantMap exact = ConfigSnapshot::unconfiguredValues();
     exact.insert(QStringLiteral("voiceMailEnabled"), true);
     exact.insert(QStringLiteral("presenceEnabled"), false);
     QTest::newRow("voice mail 'false', transfer 'Blind'")
         << ConfigValues {{128, "false"}, {75, "Blind"}, {6, "false"}} << exact;
-    QVariantMap talkFirst = noSnapshotValues();
+    QVariantMap talkFirst = ConfigSnapshot::unconfiguredValues();
     talkFirst.insert(QStringLiteral("callTransferType"), 1);
     talkFirst.insert(QStringLiteral("voiceMailEnabled"), true);
     QTest::newRow("talk-first, voice mail '0'") << ConfigValues {{75, "talk-first"}, {128, "0"}} << talkFirst;
@@ -192,7 +177,7 @@ void TestSessionSetup::sceneReadsTheConfigurationSnapshot()
     QCOMPARE(snapshot->parent(), app()->factory());
     QCOMPARE(window->configXml(), static_cast<QObject*>(snapshot));
 
-    for (const QString& name : SnapshotProperties)
+    for (const QString& name : ConfigSnapshot::propertyNames())
         QCOMPARE(evaluate(QStringLiteral("rootWindow.configXml.") + name), expected.value(name));
 
     // The banner takes the snapshot's values; it is off in every row.
@@ -317,7 +302,7 @@ void TestSessionSetup::callSettingsEntryFollowsTheFactoryAndOpensTheWindow()
     QTRY_VERIFY(!callSettings->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(callSettings->isEnabled(), 10000);
 
-    // No call-settings window exists yet: the main window notes the request, once per click.
+    // With no call-settings window to open, the main window notes the request, once per click.
     LogCapture log;
     callSettings->trigger();
     QCOMPARE(log.count(

@@ -51,8 +51,8 @@ public:
     void setActionVisible(int id, bool visible);
 
     // Shows the session-dependent commands by the session's configuration, the guest link commands
-    // with the session's guest handler, whose signals then drive them. The supplementary services
-    // are not part of a session yet, so Call Settings stays hidden.
+    // with the session's guest handler, whose signals then drive them, and Call Settings with the
+    // session's supplementary-services controller.
     void applySessionConfiguration(Vorn::Sessions::SessionManagerBase* session);
     // The display options only with chat and presence over XMPP; sorting always.
     void applyContactListConfiguration(Vorn::Sessions::SessionManagerBase* session);

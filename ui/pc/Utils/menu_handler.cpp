@@ -144,7 +144,7 @@ void MenuHandler::addMenuAction(QMenu* menu, int id) const
 
 void MenuHandler::showPopupMenu(bool forHistoryEntry, bool newComms)
 {
-    // A mixed selection of contacts and communications has a menu of its own, not built yet.
+    // A mixed selection of contacts and communications shows the contact menu.
     setAcceptedActions(false);
     if (m_Provider)
         m_Provider->setActionSource(m_ContactComposite);
@@ -376,7 +376,6 @@ void MenuHandler::showContactsMenu()
 
 void MenuHandler::showOwnContactMenu(bool /*showAvailabilityMenu*/)
 {
-    // The availability submenu comes with the factory's presence helper.
     setAcceptedActions(false);
     auto* menu = new QMenu();
     QAction* change = menu->addAction(tr("Change Profile Photo"), this, &MenuHandler::changeAvatarTriggered);

@@ -1,4 +1,5 @@
 #include "Providers/config_xml.h"
+#include "support/config_snapshot.h"
 #include "vorn/configuration/config.h"
 
 #include <QMetaEnum>
@@ -9,10 +10,6 @@
 #include <memory>
 
 namespace {
-
-const QStringList PropertyOrder = {"playingFileIntoCall", "callTransferType", "offlineMsgIndicatorEnabled",
-    "conferenceBridgeAutoDetect", "roomsUseQDM", "conferenceModeratorControls", "presenceEnabled", "locationEnabled",
-    "projectRoomsEnabled", "voiceMailEnabled", "visualVoiceMailEnabled", "bannerEnabled", "bannerUrl", "bannerHeight"};
 
 // A configuration holding the given ids; a null text leaves the id out.
 std::unique_ptr<Vorn::Configuration::Config> configWith(const QMap<int, QString>& values)
@@ -29,19 +26,8 @@ std::unique_ptr<Vorn::Configuration::Config> configWith(const QMap<int, QString>
 QVariantMap propertiesOf(const QObject& object)
 {
     QVariantMap values;
-    for (const QString& name : PropertyOrder)
+    for (const QString& name : ConfigSnapshot::propertyNames())
         values.insert(name, object.property(name.toLatin1().constData()));
-    return values;
-}
-
-QVariantMap defaults()
-{
-    QVariantMap values;
-    for (const QString& name : PropertyOrder)
-        values.insert(name, false);
-    values.insert(QStringLiteral("callTransferType"), 0);
-    values.insert(QStringLiteral("bannerUrl"), QString());
-    values.insert(QStringLiteral("bannerHeight"), 0);
     return values;
 }
 
@@ -76,7 +62,7 @@ void TestConfigXml::propertiesForQml()
         QVERIFY2(!property.isWritable(), property.name());
         QVERIFY2(!property.hasNotifySignal(), property.name());
     }
-    QCOMPARE(names, PropertyOrder);
+    QCOMPARE(names, ConfigSnapshot::propertyNames());
     QCOMPARE(meta.property(meta.indexOfProperty("bannerUrl")).type(), QVariant::String);
     QCOMPARE(meta.property(meta.indexOfProperty("bannerHeight")).type(), QVariant::Int);
     QCOMPARE(meta.property(meta.indexOfProperty("callTransferType")).type(), QVariant::Int);
@@ -97,7 +83,7 @@ void TestConfigXml::transferTypeEnumeration()
 void TestConfigXml::withoutConfiguration()
 {
     const Providers::ConfigXML snapshot(nullptr, nullptr);
-    QCOMPARE(propertiesOf(snapshot), defaults());
+    QCOMPARE(propertiesOf(snapshot), ConfigSnapshot::unconfiguredValues());
 }
 
 void TestConfigXml::eachValueFromItsId_data()
@@ -147,7 +133,7 @@ void TestConfigXml::eachValueFromItsId()
     const auto config = configWith({{id, text}});
     const Providers::ConfigXML snapshot(config.get(), nullptr);
     // That property changes, every other one keeps its default.
-    QVariantMap values = defaults();
+    QVariantMap values = ConfigSnapshot::unconfiguredValues();
     values.insert(property, expected);
     QCOMPARE(propertiesOf(snapshot), values);
 }
@@ -207,7 +193,7 @@ void TestConfigXml::snapshotOutlivesTheConfiguration()
     const Providers::ConfigXML snapshot(config.get(), nullptr);
     config.reset();
 
-    QVariantMap values = defaults();
+    QVariantMap values = ConfigSnapshot::unconfiguredValues();
     values.insert(QStringLiteral("presenceEnabled"), true);
     values.insert(QStringLiteral("callTransferType"), 1);
     values.insert(QStringLiteral("bannerUrl"), QStringLiteral("https://example.org/b"));

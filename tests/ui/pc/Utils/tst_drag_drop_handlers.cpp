@@ -47,7 +47,7 @@ constexpr uint Call = CommunicationSession::CallState;
 constexpr uint Group = CommunicationSession::GroupState;
 
 // How a test session looks; contact -1 for none, callState -1 for no call.
-struct SessionSpec
+struct SessionSetup
 {
     int contact = -1;
     uint state = 0;
@@ -59,31 +59,31 @@ struct SessionSpec
     bool owner = false;
 };
 
-SessionSpec callWith(int contact, int callState, int callType = CallBasePtr::AudioCall)
+SessionSetup callWith(int contact, int callState, int callType = CallBasePtr::AudioCall)
 {
-    SessionSpec spec;
-    spec.contact = contact;
-    spec.state = Call;
-    spec.callState = callState;
-    spec.callType = callType;
-    return spec;
+    SessionSetup setup;
+    setup.contact = contact;
+    setup.state = Call;
+    setup.callState = callState;
+    setup.callType = callType;
+    return setup;
 }
 
-SessionSpec chatWith(int contact)
+SessionSetup chatWith(int contact)
 {
-    SessionSpec spec;
-    spec.contact = contact;
-    spec.state = Chat;
-    return spec;
+    SessionSetup setup;
+    setup.contact = contact;
+    setup.state = Chat;
+    return setup;
 }
 
-SessionSpec with(SessionSpec spec, void (*change)(SessionSpec&))
+SessionSetup with(SessionSetup setup, void (*change)(SessionSetup&))
 {
-    change(spec);
-    return spec;
+    change(setup);
+    return setup;
 }
 
-const SessionSpec NoSession;
+const SessionSetup NoSession;
 
 // The texts of a box's buttons, sorted.
 QStringList buttonTexts(const MessageWindow* box)
@@ -130,7 +130,7 @@ QList<int> idsOf(const Request& request)
 
 } // namespace
 
-Q_DECLARE_METATYPE(SessionSpec)
+Q_DECLARE_METATYPE(SessionSetup)
 
 class TestDragDropHandlers : public QObject
 {
@@ -165,7 +165,7 @@ private slots:
     void dropAreaOfAnActiveRow();
 
 private:
-    CommunicationSession* makeSession(const SessionSpec& spec);
+    CommunicationSession* makeSession(const SessionSetup& setup);
     Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
     Vorn::Contacts::Contacts* contacts() const { return m_Sim.session->contactsManager().data(); }
     std::unique_ptr<Utils::ActiveCommsDragDropHandler> activeHandler(bool transferEnabled = true);
@@ -189,19 +189,19 @@ void TestDragDropHandlers::cleanup()
     m_Sim.reset();
 }
 
-CommunicationSession* TestDragDropHandlers::makeSession(const SessionSpec& spec)
+CommunicationSession* TestDragDropHandlers::makeSession(const SessionSetup& setup)
 {
     CommunicationSession* session = controller()->createSession(++m_NextSessionId);
-    if (spec.contact >= 0)
-        session->setContact(contacts()->getContact(spec.contact));
-    if (spec.callState >= 0)
-        session->setCall(new CallBasePtr(spec.callType, spec.callState, nullptr));
-    session->setState(spec.state);
+    if (setup.contact >= 0)
+        session->setContact(contacts()->getContact(setup.contact));
+    if (setup.callState >= 0)
+        session->setCall(new CallBasePtr(setup.callType, setup.callState, nullptr));
+    session->setState(setup.state);
     CommunicationSession::Roles roles;
-    roles.myRoom = spec.myRoom;
-    roles.ownMyRoom = spec.ownMyRoom;
-    roles.allowedToInvite = spec.invite;
-    roles.sessionOwner = spec.owner;
+    roles.myRoom = setup.myRoom;
+    roles.ownMyRoom = setup.ownMyRoom;
+    roles.allowedToInvite = setup.invite;
+    roles.sessionOwner = setup.owner;
     session->setRoles(roles);
     return session;
 }
@@ -245,15 +245,15 @@ void TestDragDropHandlers::mergeSelections()
 
 void TestDragDropHandlers::dropOnActiveComm_data()
 {
-    QTest::addColumn<SessionSpec>("target");
-    QTest::addColumn<SessionSpec>("dragged");
+    QTest::addColumn<SessionSetup>("target");
+    QTest::addColumn<SessionSetup>("dragged");
     QTest::addColumn<QString>("ids");
     QTest::addColumn<bool>("containsContacts");
     QTest::addColumn<bool>("allowed");
 
-    const SessionSpec adaCall = callWith(11, CallBasePtr::Connected);
-    const SessionSpec adaHeld = callWith(11, CallBasePtr::Held);
-    const SessionSpec bobCall = callWith(12, CallBasePtr::Connected);
+    const SessionSetup adaCall = callWith(11, CallBasePtr::Connected);
+    const SessionSetup adaHeld = callWith(11, CallBasePtr::Held);
+    const SessionSetup bobCall = callWith(12, CallBasePtr::Connected);
     // One active communication on another.
     QTest::newRow("call onto itself") << adaCall << NoSession << "11" << false << false;
     QTest::newRow("call onto held call") << adaHeld << bobCall << "12" << false << true;
@@ -266,25 +266,25 @@ void TestDragDropHandlers::dropOnActiveComm_data()
                                       << true;
     QTest::newRow("ringing call dragged") << adaCall << callWith(12, CallBasePtr::Calling) << "12" << false << false;
     QTest::newRow("ringing target that may not invite")
-        << with(callWith(11, CallBasePtr::Incoming), [](SessionSpec& s) { s.invite = false; }) << bobCall << "12"
+        << with(callWith(11, CallBasePtr::Incoming), [](SessionSetup& s) { s.invite = false; }) << bobCall << "12"
         << false << false;
     QTest::newRow("held target that may not invite")
-        << with(adaHeld, [](SessionSpec& s) { s.invite = false; }) << bobCall << "12" << false << true;
+        << with(adaHeld, [](SessionSetup& s) { s.invite = false; }) << bobCall << "12" << false << true;
     QTest::newRow("dragged id without a session") << adaCall << NoSession << "13" << false << false;
     QTest::newRow("onto another's My Room")
-        << with(adaCall, [](SessionSpec& s) { s.myRoom = true; }) << bobCall << "12" << false << false;
-    QTest::newRow("My Room onto own My Room") << with(adaCall, [](SessionSpec& s) {
+        << with(adaCall, [](SessionSetup& s) { s.myRoom = true; }) << bobCall << "12" << false << false;
+    QTest::newRow("My Room onto own My Room") << with(adaCall, [](SessionSetup& s) {
         s.myRoom = true;
         s.ownMyRoom = true;
-    }) << with(bobCall, [](SessionSpec& s) {
+    }) << with(bobCall, [](SessionSetup& s) {
         s.myRoom = true;
     }) << "12" << false << false;
-    QTest::newRow("call onto own My Room") << with(adaCall, [](SessionSpec& s) {
+    QTest::newRow("call onto own My Room") << with(adaCall, [](SessionSetup& s) {
         s.myRoom = true;
         s.ownMyRoom = true;
     }) << bobCall << "12" << false << true;
     QTest::newRow("My Room without a call dragged")
-        << adaCall << with(chatWith(12), [](SessionSpec& s) { s.myRoom = true; }) << "12" << false << false;
+        << adaCall << with(chatWith(12), [](SessionSetup& s) { s.myRoom = true; }) << "12" << false << false;
     // Contacts, or several parties.
     QTest::newRow("contact onto call") << adaCall << NoSession << "12" << true << true;
     QTest::newRow("contact without number onto call") << adaCall << NoSession << "13" << true << false;
@@ -292,7 +292,7 @@ void TestDragDropHandlers::dropOnActiveComm_data()
     QTest::newRow("contact without number onto chat") << chatWith(11) << NoSession << "13" << true << true;
     QTest::newRow("unknown contact does not block") << adaCall << NoSession << "99" << true << true;
     QTest::newRow("contact onto target that may not invite")
-        << with(adaCall, [](SessionSpec& s) { s.invite = false; }) << NoSession << "12" << true << false;
+        << with(adaCall, [](SessionSetup& s) { s.invite = false; }) << NoSession << "12" << true << false;
     QTest::newRow("several communications") << adaCall << bobCall << "12,14" << false << true;
     QTest::newRow("several, one without number") << adaCall << NoSession << "12,13" << true << false;
     QTest::newRow("several, the target's own party among them") << adaCall << bobCall << "11,12" << false << true;
@@ -303,8 +303,8 @@ void TestDragDropHandlers::dropOnActiveComm_data()
 
 void TestDragDropHandlers::dropOnActiveComm()
 {
-    QFETCH(SessionSpec, target);
-    QFETCH(SessionSpec, dragged);
+    QFETCH(SessionSetup, target);
+    QFETCH(SessionSetup, dragged);
     QFETCH(QString, ids);
     QFETCH(bool, containsContacts);
     QFETCH(bool, allowed);
@@ -318,18 +318,19 @@ void TestDragDropHandlers::dropOnActiveComm()
 
 void TestDragDropHandlers::questionOfASingleDrop_data()
 {
-    QTest::addColumn<SessionSpec>("target");
-    QTest::addColumn<SessionSpec>("dragged");
+    QTest::addColumn<SessionSetup>("target");
+    QTest::addColumn<SessionSetup>("dragged");
     QTest::addColumn<QString>("ids");
     QTest::addColumn<bool>("transferEnabled");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("buttons");
 
-    const SessionSpec adaHeld = callWith(11, CallBasePtr::Held);
-    const SessionSpec bobCall = callWith(12, CallBasePtr::Connected);
-    const SessionSpec groupCall = with(callWith(-1, CallBasePtr::Connected), [](SessionSpec& s) { s.state |= Group; });
-    const SessionSpec groupChat = with(chatWith(-1), [](SessionSpec& s) { s.state |= Group; });
+    const SessionSetup adaHeld = callWith(11, CallBasePtr::Held);
+    const SessionSetup bobCall = callWith(12, CallBasePtr::Connected);
+    const SessionSetup groupCall
+        = with(callWith(-1, CallBasePtr::Connected), [](SessionSetup& s) { s.state |= Group; });
+    const SessionSetup groupChat = with(chatWith(-1), [](SessionSetup& s) { s.state |= Group; });
     const QString transferOrConference = QStringLiteral("Do you want to transfer Bob to Ada or start a conference?");
     QTest::newRow("call onto held call") << adaHeld << bobCall << "12" << true << "Transfer or Conference"
                                          << transferOrConference << QStringList {"Cancel", "Conference", "Transfer"};
@@ -346,20 +347,20 @@ void TestDragDropHandlers::questionOfASingleDrop_data()
     QTest::newRow("onto group chat") << groupChat << NoSession << "13" << true << "Chat room"
                                      << "Add Cy to chat room?" << QStringList {"Cancel", "Chat"};
     QTest::newRow("onto owned group call, transfer withheld")
-        << with(groupCall, [](SessionSpec& s) { s.owner = true; }) << bobCall << "12" << true << "Conference"
+        << with(groupCall, [](SessionSetup& s) { s.owner = true; }) << bobCall << "12" << true << "Conference"
         << "Add Bob to conference call?" << QStringList {"Cancel", "Conference"};
     QTest::newRow("target may not invite")
-        << with(adaHeld, [](SessionSpec& s) { s.invite = false; }) << bobCall << "12" << true << "Transfer"
+        << with(adaHeld, [](SessionSetup& s) { s.invite = false; }) << bobCall << "12" << true << "Transfer"
         << "Do you want to transfer Bob to Ada?" << QStringList {"Cancel", "Transfer"};
-    QTest::newRow("no choice") << with(adaHeld, [](SessionSpec& s) { s.invite = false; }) << bobCall << "12" << false
+    QTest::newRow("no choice") << with(adaHeld, [](SessionSetup& s) { s.invite = false; }) << bobCall << "12" << false
                                << ""
                                << "" << QStringList();
 }
 
 void TestDragDropHandlers::questionOfASingleDrop()
 {
-    QFETCH(SessionSpec, target);
-    QFETCH(SessionSpec, dragged);
+    QFETCH(SessionSetup, target);
+    QFETCH(SessionSetup, dragged);
     QFETCH(QString, ids);
     QFETCH(bool, transferEnabled);
     QFETCH(QString, title);
@@ -452,7 +453,7 @@ void TestDragDropHandlers::groupAddWaitsForTheAnswer()
     QFETCH(QString, button);
     QFETCH(int, added);
     CommunicationSession* group
-        = makeSession(with(callWith(-1, CallBasePtr::Connected), [](SessionSpec& s) { s.state |= Group; }));
+        = makeSession(with(callWith(-1, CallBasePtr::Connected), [](SessionSetup& s) { s.state |= Group; }));
     auto handler = activeHandler();
     MessageWindowTestAnswer answer;
     answer.run(click(button));
@@ -699,18 +700,18 @@ void TestDragDropHandlers::titles()
     QCOMPARE(helper.getFormCommunicationTitle(bob), QStringLiteral("Bob"));
     QCOMPARE(helper.getFormCommunicationTitle(&helper), QString());
     QCOMPARE(helper.getFormCommunicationTitle(nullptr), QString());
-    CommunicationSession* ownRoom = makeSession(with(callWith(0, CallBasePtr::Connected), [](SessionSpec& s) {
+    CommunicationSession* ownRoom = makeSession(with(callWith(0, CallBasePtr::Connected), [](SessionSetup& s) {
         s.state |= Group;
         s.myRoom = true;
         s.ownMyRoom = true;
     }));
     QCOMPARE(helper.formCommunicationTitle(ownRoom), QStringLiteral("My Room (Owner)"));
-    CommunicationSession* adaRoom = makeSession(with(chatWith(11), [](SessionSpec& s) {
+    CommunicationSession* adaRoom = makeSession(with(chatWith(11), [](SessionSetup& s) {
         s.state |= Group;
         s.myRoom = true;
     }));
     QCOMPARE(helper.formCommunicationTitle(adaRoom), QStringLiteral("Ada's Room"));
-    CommunicationSession* group = makeSession(with(chatWith(-1), [](SessionSpec& s) { s.state |= Group; }));
+    CommunicationSession* group = makeSession(with(chatWith(-1), [](SessionSetup& s) { s.state |= Group; }));
     QCOMPARE(helper.formCommunicationTitle(group), QStringLiteral("Group Communications"));
     bob->setCallTransferAssociatedSession(group, true);
     QCOMPARE(helper.formCommunicationTitle(bob), QStringLiteral("Transfer Call: Bob"));

@@ -173,7 +173,7 @@ QObject* MainWindow::callSettingsToolbarHelper() const
 
 void MainWindow::openCallSettings(Utils::CallSettingsPage page)
 {
-    // The call-settings window does not exist yet: the request is only logged.
+    // There is no call-settings window to open: the request is logged.
     ZU_LOG_INFO << "Call settings asked for at page " << int(page) << "; no call-settings window";
 }
 
@@ -385,7 +385,7 @@ void MainWindow::createMenus()
     // The rooms list, and so its menu, exists only with the session's XMPP chat controller.
     Vorn::Controllers::XmppChatController* chat = m_Session ? m_Session->getXmppChatController() : nullptr;
     if (chat) {
-        // The communications windows' chat helper is not built yet; this one serves the rooms list.
+        // Asks before a room of the rooms list is deleted.
         m_ChatHelper = new Utils::WindowManagerChatHelper(chat, m_Factory && m_Factory->isAlwaysOnTop(), this);
         m_ChatRoomActions
             = new Utils::ChatRoomActions(m_Session->getCommsSessionController(), chat, m_ChatHelper, this);
@@ -428,7 +428,7 @@ void MainWindow::setContextProperties()
     QQmlContext* context = view() ? view()->viewContext() : nullptr;
     if (!context)
         return;
-    // Helpers of the panes not built yet are null until they are.
+    // What nothing provides reads as null, so that the scene's bindings to it stay quiet.
     for (const char* name : {"errorInfoModel", "mediaVolumeHelper", "guestHelper", "presenceHelper"})
         context->setContextProperty(QString::fromLatin1(name), static_cast<QObject*>(nullptr));
     context->setContextProperty(QStringLiteral("activeCommsDragDropHandler"), m_ActiveCommsDragDrop);

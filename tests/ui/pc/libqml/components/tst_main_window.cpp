@@ -859,8 +859,8 @@ void TestMainWindow::addContactAndCallSettingsCommands()
     QVERIFY(!cards.first()->editMode());
     QCOMPARE(cards.first()->windowTitle(), QStringLiteral("Add Contact"));
 
-    // "Call Settings...": the window's call settings at their first page. No call-settings window
-    // exists yet, so the request is what can be seen.
+    // "Call Settings...": the window's call settings at their first page. With no call-settings
+    // window to open, the request is what can be seen.
     LogCapture log;
     fixture.menuActions->action(Providers::MenuActionId::CallSettings)->trigger();
     QCOMPARE(log.count(

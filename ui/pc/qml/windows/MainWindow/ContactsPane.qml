@@ -12,7 +12,7 @@ Item {
     readonly property bool searchVisible: viewState !== "dialpadView" && viewState !== "historyView"
                                           && viewState !== "webButtonView"
     // What the search strip and the list work with: the main window, the contact list's model and
-    // selection. The rest may be missing while the parts that hand them out are not built.
+    // selection. The rest are optional.
     required property QtObject mainWindow
     required property QtObject contacts
     required property QtObject contactSelection

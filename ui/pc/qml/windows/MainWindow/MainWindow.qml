@@ -126,7 +126,7 @@ Rectangle {
             onHideTooltip: toolTip.hideToolTip()
         }
 
-        // Its place is the foot of the left pane, which this scene does not have yet.
+        // At the right end of the bottom bar.
         CallSettingsButton {
             id: callSettingsButton
             objectName: "callSettingsButton"
