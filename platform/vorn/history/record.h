@@ -18,6 +18,8 @@ struct Record
     };
 
     Type type = Chat;
+    // The service's id of the entry, unique per user; what the program names when it asks about it.
+    QString id;
     QString address; // the other party's IM address or number
     QString name; // the other party's name as the service knows it; may be empty
     QDateTime time;

@@ -103,6 +103,7 @@ std::optional<History::Record> historyFromJson(const QJsonObject& object, QStrin
         return fail(error, QStringLiteral("a history entry of unknown type \"%1\"").arg(type)), std::nullopt;
     History::Record record;
     record.type = types.value(type);
+    record.id = object.value(QLatin1String("id")).toString();
     record.address = object.value(QLatin1String("address")).toString();
     record.name = object.value(QLatin1String("name")).toString();
     record.time = QDateTime::fromString(object.value(QLatin1String("time")).toString(), Qt::ISODate);

@@ -9,6 +9,18 @@
 namespace Vorn {
 namespace Sim {
 
+namespace {
+
+// An entry without an id gets the next "h<N>" (fixtures that give ids use other names).
+History::Record withId(History::Record record, HistoryDomain::UserHistory& data)
+{
+    if (record.id.isEmpty())
+        record.id = QStringLiteral("h%1").arg(++data.lastId);
+    return record;
+}
+
+} // namespace
+
 HistoryDomain::HistoryDomain(Service& service)
     : Domain(service)
 {
@@ -29,7 +41,7 @@ bool HistoryDomain::readAccount(const QString& user, const QJsonObject& account,
         std::optional<History::Record> record = historyFromJson(value.toObject(), error);
         if (!record)
             return false;
-        data.records.append(*record);
+        data.records.append(withId(*record, data));
     }
     const QJsonValue waiting = account.value(QLatin1String("messageWaiting"));
     if (!waiting.isUndefined() && (!waiting.isDouble() || waiting.toInt(-1) < 0))
@@ -51,8 +63,10 @@ bool HistoryDomain::addRecord(const QString& user, const History::Record& record
     const QString name = accountUser(user);
     if (name.isEmpty())
         return false;
-    m_Users[name].records.append(record);
-    tell(name, [record](Connection* connection) { emit connection->historyAdded(record); });
+    UserHistory& data = m_Users[name];
+    const History::Record added = withId(record, data);
+    data.records.append(added);
+    tell(name, [added](Connection* connection) { emit connection->historyAdded(added); });
     return true;
 }
 

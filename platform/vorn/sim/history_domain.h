@@ -13,7 +13,8 @@ namespace Sim {
 // and the number of voice messages waiting.
 //
 // Fixture members of an account:
-//   "history": [{...}]                  the entries, in order (see Service)
+//   "history": [{...}]                  the entries, in order (see Service); an entry without
+//                                       an "id" gets "h1", "h2", ... in order
 //   "messageWaiting": 2                 voice messages not yet heard; default 0
 //
 // The history only grows: a test adds entries (addRecord) and changes the message-waiting count,
@@ -26,6 +27,7 @@ public:
     {
         QList<Vorn::History::Record> records;
         int messageWaiting = 0;
+        int lastId = 0; // of the ids the domain gave out
     };
 
     explicit HistoryDomain(Service& service);

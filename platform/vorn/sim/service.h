@@ -79,6 +79,7 @@ namespace Sim {
 //         "history": [                     optional: chats, call logs and voice mail, in order
 //           {
 //             "type": "call",              required: "chat", "call" or "voicemail"
+//             "id": "vm-7",                optional, unique per user; default "h1", "h2", ...
 //             "address": "+49 30 1234",    the other party's IM address or number
 //             "name": "Ada Lovelace",      optional
 //             "time": "2026-12-01T09:30:00Z",  required, ISO 8601

@@ -26,7 +26,11 @@ const QString Alice = QStringLiteral("alice@example.net");
 const QByteArray kFixture = SimFixtures::json(
     "{'format': 1, 'accounts': [{'user': 'alice@example.net', 'password': 'pw', 'messageWaiting': 2,"
     "  'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net', 'numbers': {'work': '+49 30 1234'}}],"
-    "  'history': [{'type': 'chat', 'address': 'ada@example.net', 'time': '2026-12-01T09:30:00Z'}]}]}");
+    "  'history': [{'type': 'chat', 'address': 'ada@example.net', 'time': '2026-12-01T09:30:00Z'}]},"
+    " {'user': 'bob@example.net', 'password': 'pw', 'history': ["
+    "  {'type': 'call', 'address': '+1 1', 'time': '2026-12-01T09:30:00Z'},"
+    "  {'type': 'call', 'id': 'vm-7', 'address': '+1 2', 'time': '2026-12-01T09:31:00Z'},"
+    "  {'type': 'call', 'address': '+1 3', 'time': '2026-12-01T09:32:00Z'}]}]}");
 
 Record record(Record::Type type, const QString& address)
 {
@@ -54,6 +58,7 @@ private slots:
     void entriesArriveLive();
     void messageWaitingCountFollowsTheService();
     void reconnectionCatchesUp();
+    void entriesCarryIds();
 
 private:
     void signIn();
@@ -167,6 +172,19 @@ void TestSimHistory::reconnectionCatchesUp()
     QCOMPARE(m_Sim.session->historyRecords().size(), 2);
     QCOMPARE(m_Sim.session->historyRecords().last().address, QStringLiteral("+1 555"));
     QCOMPARE(m_Sim.session->messageWaitingCount(), 3);
+}
+
+// The program names entries by id: the fixture's own ids stay, the others are numbered in order,
+// and a live entry gets the next number.
+void TestSimHistory::entriesCarryIds()
+{
+    const QString bob = QStringLiteral("bob@example.net");
+    QVERIFY(m_Sim.service->history().addRecord(bob, record(Record::Chat, QStringLiteral("x@example.net"))));
+    QStringList ids;
+    for (const Record& entry : m_Sim.service->history().of(bob).records)
+        ids << entry.id;
+    QCOMPARE(ids, QStringList({"h1", "vm-7", "h2", "h3"}));
+    QCOMPARE(m_Sim.service->history().of(Alice).records.value(0).id, QStringLiteral("h1"));
 }
 
 QTEST_GUILESS_MAIN(TestSimHistory)
