@@ -29,6 +29,7 @@ enum class Id : int {
     PlayingFileIntoCall = 86,
     VisualVoiceMail = 126,
     VoiceMailNumber = 128, // text; voice mail exists while it is not empty
+    LocalCommsHistory = 129, // the communications history database ("comms.db") is used
     OfflineMessageIndicator = 132,
     // The buttons of the active communications area.
     TransferCallButton = 156,

@@ -1,20 +1,25 @@
 #include "vorn/models/timeline.h"
 
+#include "vorn/databases/timeline_store.h"
 #include "vorn/models/roles.h"
 #include "vorn/models/timeline_entry.h"
+
+#include <QSet>
 
 namespace Vorn {
 namespace Models {
 
-Timeline::Timeline(
-    const Utils::SharedPointer<Contacts::Contacts>& contacts, const QList<History::Record>& records, QObject* parent)
+Timeline::Timeline(const Utils::SharedPointer<Contacts::Contacts>& contacts, Databases::Comms* commsDatabase,
+    const QList<History::Record>& records, QObject* parent)
     : QAbstractListModel(parent)
     , m_Contacts(contacts)
+    , m_Store(new Databases::TimelineStore(commsDatabase, this))
 {
+    append(m_Store->storedRecords());
     QList<History::Record> now;
     for (const History::Record& record : records)
         (record.type == History::Record::Call ? m_CallLogs : now).append(record);
-    append(now);
+    takeServiceList({History::Record::Chat, History::Record::VoiceMail}, now);
 }
 
 TimelineEntry* Timeline::entryAt(int row) const
@@ -68,10 +73,12 @@ QHash<int, QByteArray> Timeline::roleNames() const
 
 void Timeline::addRecord(const History::Record& record)
 {
-    if (record.type == History::Record::Call && !m_CallLogsFetched)
+    if (record.type == History::Record::Call && !m_CallLogsFetched) {
         m_CallLogs.append(record);
-    else
-        append({record});
+        return;
+    }
+    append({record});
+    m_Store->keep({record});
 }
 
 void Timeline::fetchCallLogs()
@@ -79,7 +86,7 @@ void Timeline::fetchCallLogs()
     if (m_CallLogsFetched)
         return;
     m_CallLogsFetched = true;
-    append(m_CallLogs);
+    takeServiceList({History::Record::Call}, m_CallLogs);
 }
 
 void Timeline::setLastCallLogsVisitedTime(const QDateTime& time)
@@ -119,10 +126,55 @@ void Timeline::append(const QList<History::Record>& records)
         connect(entry, &TimelineEntry::hasNewCommsChanged, this, [this, entry] {
             const int row = m_Entries.indexOf(entry);
             emit dataChanged(index(row), index(row));
+            m_Store->setUnread(entry->getId(), entry->hasNewComms());
         });
         m_Entries.append(entry);
     }
     endInsertRows();
+    emit countChanged();
+}
+
+void Timeline::takeServiceList(const QList<int>& types, const QList<History::Record>& records)
+{
+    QHash<QString, TimelineEntry*> shown;
+    for (TimelineEntry* entry : qAsConst(m_Entries)) {
+        if (!entry->getId().isEmpty())
+            shown.insert(entry->getId(), entry);
+    }
+    QSet<QString> listed;
+    QList<History::Record> added;
+    for (const History::Record& record : records) {
+        listed.insert(record.id);
+        if (TimelineEntry* known = record.id.isEmpty() ? nullptr : shown.value(record.id))
+            known->setNewComms(record.unread);
+        else
+            added.append(record);
+    }
+    removeEntries([&types, &listed](const TimelineEntry* entry) {
+        return types.contains(entry->getItemType()) && !listed.contains(entry->getId());
+    });
+    append(added);
+    m_Store->keep(records);
+}
+
+void Timeline::removeEntries(const std::function<bool(const TimelineEntry*)>& which)
+{
+    QStringList removed;
+    for (int row = m_Entries.size() - 1; row >= 0; --row) {
+        TimelineEntry* entry = m_Entries.at(row);
+        if (!which(entry))
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        m_Entries.removeAt(row);
+        endRemoveRows();
+        removed.append(entry->getId());
+        entry->disconnect(this);
+        // QML and the selection may still hold it for the rest of this turn.
+        entry->deleteLater();
+    }
+    if (removed.isEmpty())
+        return;
+    m_Store->forget(removed);
     emit countChanged();
 }
 

@@ -8,7 +8,13 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
+
 namespace Vorn {
+namespace Databases {
+class Comms;
+class TimelineStore;
+} // namespace Databases
 namespace Models {
 
 class TimelineEntry;
@@ -17,6 +23,11 @@ class TimelineEntry;
 // them. Chats and voice mail are there from the start; call logs arrive on the first
 // fetchCallLogs(). Entries the service adds later (addRecord) come at the end, call logs only once
 // fetched. Each entry is linked to the stored contact of its address, when there is one.
+//
+// With an open communications database the timeline keeps what it shows there, by the service's
+// id with its read state, and starts with what it kept last time; the service's list of a type,
+// when it comes (chats and voice mail at once, call logs when fetched), wins: its read states
+// replace the kept ones and kept entries it no longer lists go.
 //
 // Roles: "itemType" (TimelineItem), "timeline_entry", "timeline_itemtype", "timeline_itemsubtype",
 // "timestamp", "display" (the address), "username", "contact" (undefined without one),
@@ -27,8 +38,9 @@ class Timeline : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
+    // commsDatabase may be null; it must outlive the timeline.
     Timeline(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
-        const QList<Vorn::History::Record>& records, QObject* parent = nullptr);
+        Vorn::Databases::Comms* commsDatabase, const QList<Vorn::History::Record>& records, QObject* parent = nullptr);
 
     int count() const { return m_Entries.size(); }
     TimelineEntry* entryAt(int row) const;
@@ -55,11 +67,15 @@ signals:
 
 private:
     void append(const QList<Vorn::History::Record>& records);
+    // The service's full list of these types replaces what was kept of them.
+    void takeServiceList(const QList<int>& types, const QList<Vorn::History::Record>& records);
+    void removeEntries(const std::function<bool(const TimelineEntry*)>& which);
     void clearNew(int type);
 
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
     QList<Vorn::History::Record> m_CallLogs;
     QList<TimelineEntry*> m_Entries;
+    Vorn::Databases::TimelineStore* m_Store = nullptr;
     bool m_CallLogsFetched = false;
     QDateTime m_CallLogsVisited;
 };

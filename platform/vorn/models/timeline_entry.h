@@ -40,6 +40,8 @@ public:
 
     TimelineEntry(const History::Record& record, Vorn::Contacts::IContact* contact, QObject* parent);
 
+    // The service's id; empty when the entry has none.
+    QString getId() const { return m_Record.id; }
     int getItemType() const { return m_Record.type; }
     int getItemSubType() const { return m_Record.video ? Video : Audio; }
     QDateTime getTimestamp() const { return m_Record.time; }

@@ -72,7 +72,7 @@ void TestTimeline::init()
 {
     m_Contacts = new Contacts;
     m_Contacts->load(ContactRecords::own(), ContactRecords::six(), {});
-    m_Timeline = new Timeline(Vorn::Utils::SharedPointer<Contacts>(m_Contacts), history());
+    m_Timeline = new Timeline(Vorn::Utils::SharedPointer<Contacts>(m_Contacts), nullptr, history());
 }
 
 void TestTimeline::cleanup()
