@@ -4,6 +4,7 @@
 #include "Utils/release_guard.h"
 #include "Utils/window_manager.h"
 #include "qtsingleapplication/qt_single_application.h"
+#include "vorn/databases/comms.h"
 #include "zu/crypto/blowfish.h"
 
 #include <QDir>
@@ -88,6 +89,8 @@ public:
     Providers::Factory* factory() const;
     Utils::CommunicationsWindowManager* communicationsWindowManager() const;
     Providers::DefaultCallActionProvider* defaultCallActionProvider() const;
+    // The communications history database, for the whole run; open while a session uses it.
+    Vorn::Databases::Comms& commsDatabase() { return m_CommsDatabase; }
 
     // Loads name + ".qm" from directory into the translator of a slot (0 "ui_", 1 "qt_",
     // 2 "ui_custom_"), creating and installing it on first use.
@@ -175,6 +178,8 @@ private:
     void bindCallSettingsAction();
     // Configuration id 0: the session only edits call settings.
     void runCallSettingsOnly();
+    // Opens the user's "comms.db" for a session with configuration id 129, else closes it.
+    void openCommsDatabase(const Vorn::Sessions::SessionManagerBase& session);
 
     // The installation's settings file, seed of the user's copy.
     static QString installationSettingsFile();
@@ -202,6 +207,8 @@ private:
     // Its form reads the client's credentials: goes before the client.
     Utils::OwnedWindow<QML::LoginWindow> m_LoginWindow;
     QList<Announcement> m_SessionEndAnnouncements;
+    // The session's windows write to it until they go.
+    Vorn::Databases::Comms m_CommsDatabase;
     // A room-join link that came before the session; the session's scope takes it over.
     std::unique_ptr<Utils::ZarnUrlHandler> m_ZarnUrlHandler;
     // Uses the client, the notification manager, the watcher and the menu actions: goes first.

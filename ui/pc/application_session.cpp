@@ -169,9 +169,11 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
         return;
     }
     // The session's objects, built in the set-up's order into the scope that ending the session
-    // deletes. The emergency-address verification, the media-engine configurator, the
-    // communications history database and the smileys join here once the session offers them.
+    // deletes. The emergency-address verification, the media-engine configurator and the smileys
+    // join here once the session offers them.
     m_SessionScope = std::make_unique<SessionScope>(session);
+    openCommsDatabase(session);
+    m_SessionScope->setCommsDatabase(&m_CommsDatabase);
     m_SessionScope->createCommunicationsWindowManager(m_NotificationManager.get(), m_PreferencesWatcher);
     m_SessionScope->createFactory();
     updateMenuActionProvider();
@@ -194,6 +196,14 @@ void Application::runCallSettingsOnly()
     ZU_LOG_WARNING << "Call-settings-only session: no call-settings window, signing out";
     if (QAction* signOut = menuAction(MenuActionId::SignOut))
         QTimer::singleShot(0, signOut, &QAction::trigger);
+}
+
+void Application::openCommsDatabase(const SessionManagerBase& session)
+{
+    if (Vorn::Configuration::flag(session.getConfig(), ConfigId::LocalCommsHistory))
+        m_CommsDatabase.Initialize(m_UserSettingsDir.filePath(QStringLiteral("comms.db")));
+    else if (m_CommsDatabase.isOpen())
+        m_CommsDatabase.reset();
 }
 
 void Application::connectMainWindow()

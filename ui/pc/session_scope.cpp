@@ -32,7 +32,7 @@ void SessionScope::createCommunicationsWindowManager(NotificationManager* notifi
 {
     ZU_ASSERT_RETURN(m_Session && !m_CommunicationsWindows);
     m_CommunicationsWindows = std::make_unique<Utils::CommunicationsWindowManager>(
-        notifications, m_Session->contactsManager(), watcher, nullptr);
+        notifications, m_Session->contactsManager(), watcher, m_CommsDatabase);
 }
 
 void SessionScope::createFactory()
@@ -46,7 +46,7 @@ void SessionScope::createMainWindow(Vorn::Client* client, Providers::MenuActionP
 {
     ZU_ASSERT_RETURN(m_Session && m_Factory && menuActions && !m_MainWindow);
     auto* window = new QML::MainWindow(
-        client, m_Factory.get(), menuActions, nullptr, m_CommunicationsWindows.get(), alwaysOnTop, nullptr);
+        client, m_Factory.get(), menuActions, m_CommsDatabase, m_CommunicationsWindows.get(), alwaysOnTop, nullptr);
     m_MainWindow.reset(window);
     menuActions->installHelpShortcut(window);
 

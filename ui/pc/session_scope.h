@@ -24,6 +24,9 @@ class ZarnUrlHandler;
 } // namespace Utils
 namespace Vorn {
 class Client;
+namespace Databases {
+class Comms;
+}
 namespace Sessions {
 class SessionManagerBase;
 }
@@ -51,6 +54,9 @@ public:
     Providers::DefaultCallActionProvider* defaultCallActionProvider() const { return m_DefaultCallAction.get(); }
 
     // The set-up steps, in the order the application calls them; each builds on the earlier ones.
+    // The communications history database (the application's, opened for this session or not)
+    // that the window manager and the main window are given.
+    void setCommsDatabase(Vorn::Databases::Comms* database) { m_CommsDatabase = database; }
     void createCommunicationsWindowManager(NotificationManager* notifications, Preferences::Watcher* watcher);
     void createFactory();
     // Builds, wires and activates the window; showMainWindow() shows it once the login window is gone.
@@ -66,6 +72,7 @@ public:
 private:
     // In creation order: C++ destroys them bottom-up, the reverse.
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
+    Vorn::Databases::Comms* m_CommsDatabase = nullptr; // the application's, for the whole run
     std::unique_ptr<Utils::CommunicationsWindowManager> m_CommunicationsWindows;
     std::unique_ptr<Providers::Factory> m_Factory;
     // Points at the factory and the communications-window manager: goes before them.

@@ -116,7 +116,7 @@ void TestSimHistory::entriesArriveLive()
 
     signIn();
     // The history model as the main window makes it from the session.
-    Vorn::Models::Timeline timeline(m_Sim.session->contactsManager(), m_Sim.session->historyRecords());
+    Vorn::Models::Timeline timeline(m_Sim.session->contactsManager(), nullptr, m_Sim.session->historyRecords());
     connect(m_Sim.session.get(), &SessionManager::historyRecordAdded, &timeline, &Vorn::Models::Timeline::addRecord);
     QAbstractItemModelTester tester(&timeline, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy added(m_Sim.session.get(), &SessionManager::historyRecordAdded);

@@ -77,7 +77,7 @@ int imageWidth(const char* path)
 } // namespace
 
 MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Providers::MenuActionProvider* menuActions,
-    Vorn::Databases::Comms* /*commsDatabase*/, Utils::CommunicationsWindowManager* windowManager, bool alwaysOnTop,
+    Vorn::Databases::Comms* commsDatabase, Utils::CommunicationsWindowManager* windowManager, bool alwaysOnTop,
     QWidget* parent)
     : Window(alwaysOnTop, parent)
     , m_Factory(factory)
@@ -100,7 +100,7 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     createTestCallSource();
     createActionSources();
     createDirectory();
-    createHistory();
+    createHistory(commsDatabase);
     showOfflineContactsTriggered(Vorn::readSetting(SettingsCatalogue::ShowOfflineContacts));
 
     createBadgeHandler();
@@ -233,9 +233,9 @@ void MainWindow::createDirectory()
     m_Directory = new Panes::DirectoryPane(nullptr, configuration(), this);
 }
 
-void MainWindow::createHistory()
+void MainWindow::createHistory(Vorn::Databases::Comms* commsDatabase)
 {
-    m_History = new Panes::HistoryPane(Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(contacts()),
+    m_History = new Panes::HistoryPane(Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(contacts()), commsDatabase,
         m_Session ? m_Session->historyRecords() : QList<Vorn::History::Record>(), this);
     ZU_CONNECT(this, &MainWindow::fetchCallLogs, m_History->timeline(), &Vorn::Models::Timeline::fetchCallLogs);
     ZU_CONNECT(m_History, &Panes::HistoryPane::fetchCallLogs, this, &MainWindow::fetchCallLogs);

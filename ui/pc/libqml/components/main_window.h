@@ -296,7 +296,7 @@ private:
     void createActionSources();
     void createActionsProvider();
     void createDirectory();
-    void createHistory();
+    void createHistory(Vorn::Databases::Comms* commsDatabase);
     void createRoomsAndRouter();
     void createBadgeHandler();
     void connectMenuActions();

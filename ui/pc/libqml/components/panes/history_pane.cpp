@@ -15,10 +15,10 @@ constexpr int HistoryItems = 4;
 } // namespace
 
 HistoryPane::HistoryPane(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
-    const QList<Vorn::History::Record>& records, QObject* parent)
+    Vorn::Databases::Comms* commsDatabase, const QList<Vorn::History::Record>& records, QObject* parent)
     : QObject(parent)
 {
-    m_Timeline = new Vorn::Models::Timeline(contacts, records, this);
+    m_Timeline = new Vorn::Models::Timeline(contacts, commsDatabase, records, this);
     applyFilter(m_FilterType);
     m_ListModel = createSelectableList(m_Filter, HistoryItems, this);
     m_Selection = new Utils::TimelineSelectionHandler(m_ListModel, m_ListModel->selectionModel(), this);

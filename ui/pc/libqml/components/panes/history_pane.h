@@ -17,6 +17,9 @@ namespace Vorn {
 namespace Contacts {
 class Contacts;
 }
+namespace Databases {
+class Comms;
+}
 } // namespace Vorn
 
 namespace QML {
@@ -34,8 +37,9 @@ class HistoryPane : public QObject
     Q_PROPERTY(Vorn::Models::TimelineFilter::Type filterType READ filterType NOTIFY filterTypeChanged)
 
 public:
+    // commsDatabase (may be null) keeps the timeline between sessions.
     HistoryPane(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
-        const QList<Vorn::History::Record>& records, QObject* parent);
+        Vorn::Databases::Comms* commsDatabase, const QList<Vorn::History::Record>& records, QObject* parent);
 
     Vorn::Models::Timeline* timeline() const { return m_Timeline; }
     Vorn::Models::TimelineFilter* historyFilter() const { return m_Filter; }

@@ -273,7 +273,7 @@ void TestPaneControllers::historyPaneFilters()
     QFETCH(int, fetches);
 
     using Record = Vorn::History::Record;
-    HistoryPane pane(Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(m_Contacts.get()),
+    HistoryPane pane(Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(m_Contacts.get()), nullptr,
         {history(Record::Chat, QStringLiteral("ada@example.net"), 1),
             history(Record::Call, QStringLiteral("+4930555"), 2), history(Record::VoiceMail, QStringLiteral("*86"), 3),
             history(Record::Chat, QStringLiteral("x@y.z"), 4)},

@@ -1,0 +1,244 @@
+// The communications history database as a user meets it, in the program's own application
+// object on the simulated service: the history kept at one sign-in is there at the next before
+// the service answers, and the service's answer wins; a damaged or locked "comms.db" never stops
+// sign-in; without configuration id 129 no file is made.
+#include "Providers/menu_action_id.h"
+#include "Providers/menu_action_provider.h"
+#include "application.h"
+#include "application_steps.h"
+#include "isolated_application_main.h"
+#include "libqml/components/main_window.h"
+#include "libqml/components/panes/history_pane.h"
+#include "support/sim_fixtures.h"
+#include "vorn/client.h"
+#include "vorn/configuration/config.h"
+#include "vorn/databases/comms.h"
+#include "vorn/models/timeline.h"
+#include "vorn/models/timeline_entry.h"
+#include "vorn/sim/service.h"
+#include "vorn/utils/path.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using ApplicationSteps::app;
+using Vorn::Databases::Comms;
+
+const QString User = QStringLiteral("ann@example.org");
+const QString Password = QStringLiteral("pw1");
+
+const QByteArray Fixture = R"({
+  "format": 1,
+  "accounts": [
+    {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example",
+     "history": [
+       {"id": "h1", "type": "chat", "address": "ada@example.org", "time": "2026-12-01T09:30:00Z", "unread": true},
+       {"id": "h2", "type": "call", "address": "+1 555 0100", "time": "2026-12-02T10:00:00Z", "missed": true,
+        "unread": true},
+       {"id": "h3", "type": "voicemail", "address": "+1 555 0100", "time": "2026-12-02T10:01:00Z"}
+     ]}
+  ]
+})";
+
+QString userDirectory()
+{
+    return Vorn::Utils::Path::writableDataPath() + QLatin1Char('/') + User;
+}
+
+QString commsFile()
+{
+    return userDirectory() + QStringLiteral("/comms.db");
+}
+
+Vorn::Models::Timeline* timeline()
+{
+    QML::MainWindow* window = app()->mainWindow();
+    return window ? window->historyPane()->timeline() : nullptr;
+}
+
+// "id" for a read entry, "id*" for an unread one.
+QStringList shown(const Vorn::Models::Timeline* timeline)
+{
+    QStringList ids;
+    for (int row = 0; row < timeline->rowCount(); ++row) {
+        const Vorn::Models::TimelineEntry* entry = timeline->entryAt(row);
+        ids.append(entry->getId() + (entry->hasNewComms() ? QStringLiteral("*") : QString()));
+    }
+    return ids;
+}
+
+QStringList setAsideFiles()
+{
+    return QDir(userDirectory()).entryList({QStringLiteral("comms.db.damaged-*")}, QDir::Files);
+}
+
+} // namespace
+
+class TestCommsDatabaseSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void historyComesBackAtTheNextSignIn();
+    void damagedFileIsSetAsideAndSignInGoesOn();
+    void lockedFileIsLeftAloneAndSignInGoesOn();
+    void withoutId129NoFileIsMade();
+
+private:
+    void signInWith(bool commsHistory);
+    void signOut();
+
+    Vorn::Sim::Service m_Service;
+    std::unique_ptr<Vorn::Configuration::Config> m_Config;
+};
+
+void TestCommsDatabaseSession::initTestCase()
+{
+    ApplicationSteps::startOn(m_Service, Fixture);
+}
+
+void TestCommsDatabaseSession::init()
+{
+    // The database stays open after sign-out until a session without id 129 closes it.
+    app()->commsDatabase().reset();
+    QDir(userDirectory()).removeRecursively();
+}
+
+void TestCommsDatabaseSession::cleanup()
+{
+    signOut();
+}
+
+void TestCommsDatabaseSession::signInWith(bool commsHistory)
+{
+    m_Config = SimFixtures::config(QStringLiteral("t"),
+        QMap<int, QString> {{129, commsHistory ? QStringLiteral("true") : QStringLiteral("false")}});
+    app()->signin(User, Password, m_Config.get(), QString());
+    QTRY_VERIFY(app()->mainWindow());
+}
+
+void TestCommsDatabaseSession::signOut()
+{
+    if (app()->session())
+        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
+    QTRY_VERIFY(!app()->session());
+    QTRY_VERIFY(!app()->client()->getCurrentSession());
+    QTRY_VERIFY(app()->loginWindow());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_Config.reset();
+}
+
+void TestCommsDatabaseSession::historyComesBackAtTheNextSignIn()
+{
+    signInWith(true);
+    QCOMPARE(app()->commsDatabase().path(), commsFile());
+    QVERIFY(app()->commsDatabase().isOpen());
+    QVERIFY(QFile::exists(commsFile()));
+    timeline()->fetchCallLogs();
+    QCOMPARE(shown(timeline()), (QStringList {"h1*", "h3", "h2*"}));
+    timeline()->clearMissedCalls();
+    signOut();
+
+    // Meanwhile the service gets a new call log.
+    Vorn::History::Record later;
+    later.id = QStringLiteral("h9");
+    later.type = Vorn::History::Record::Call;
+    later.address = QStringLiteral("+1 555 0199");
+    later.time = QDateTime(QDate(2026, 12, 3), QTime(8, 0), Qt::UTC);
+    later.unread = true;
+    QVERIFY(m_Service.history().addRecord(User, later));
+
+    signInWith(true);
+    // The kept call log is there before the calls are fetched, as it was left: seen.
+    QVERIFY(!timeline()->callLogsFetched());
+    QCOMPARE(shown(timeline()), (QStringList {"h1*", "h3", "h2"}));
+    // The service's call logs win: h2 is still unread there, and h9 is new.
+    timeline()->fetchCallLogs();
+    QCOMPARE(shown(timeline()), (QStringList {"h1*", "h3", "h2*", "h9*"}));
+}
+
+void TestCommsDatabaseSession::damagedFileIsSetAsideAndSignInGoesOn()
+{
+    QVERIFY(QDir().mkpath(userDirectory()));
+    {
+        QFile file(commsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a database at all");
+    }
+    signInWith(true);
+    QCOMPARE(app()->commsDatabase().problem(), Comms::Damaged);
+    QVERIFY(app()->commsDatabase().isOpen());
+    QCOMPARE(setAsideFiles().size(), 1);
+    QFile aside(QDir(userDirectory()).filePath(setAsideFiles().first()));
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), QByteArray("not a database at all"));
+    // The history is the service's, and kept in the new file.
+    QCOMPARE(shown(timeline()), (QStringList {"h1*", "h3"}));
+    QTRY_COMPARE(app()->commsDatabase().timelineRecords().size(), 2);
+}
+
+void TestCommsDatabaseSession::lockedFileIsLeftAloneAndSignInGoesOn()
+{
+    signInWith(true);
+    signOut();
+    // A session without the database closes it, so that another connection can take the file.
+    signInWith(false);
+    signOut();
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(commsFile());
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+        signInWith(true);
+        QCOMPARE(app()->commsDatabase().problem(), Comms::Locked);
+        QVERIFY(!app()->commsDatabase().isOpen());
+        QVERIFY(setAsideFiles().isEmpty());
+        QCOMPARE(shown(timeline()), (QStringList {"h1*", "h3"}));
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+}
+
+void TestCommsDatabaseSession::withoutId129NoFileIsMade()
+{
+    // The database of an earlier session is closed.
+    signInWith(true);
+    QVERIFY(app()->commsDatabase().isOpen());
+    signOut();
+    QVERIFY(app()->commsDatabase().isOpen());
+    signInWith(false);
+    QVERIFY(!app()->commsDatabase().isOpen());
+    QCOMPARE(app()->commsDatabase().problem(), Comms::NoProblem);
+    signOut();
+
+    QVERIFY(QDir(userDirectory()).removeRecursively());
+    signInWith(false);
+    timeline()->fetchCallLogs();
+    timeline()->clearMissedHistory();
+    QCoreApplication::processEvents();
+    QVERIFY(!QFile::exists(commsFile()));
+    QCOMPARE(QDir(userDirectory()).entryList({QStringLiteral("comms.db*")}, QDir::Files), QStringList());
+}
+
+int main(int argc, char** argv)
+{
+    return runInIsolatedHome<TestCommsDatabaseSession>(argc, argv);
+}
+
+#include "tst_comms_database_session.moc"
