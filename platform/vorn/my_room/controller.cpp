@@ -58,8 +58,9 @@ void Controller::askInvitation(bool reset)
             if (reset || !m_Guests)
                 return;
             const QString invitation = result.toString();
-            if (QClipboard* clipboard = QGuiApplication::clipboard())
-                clipboard->setText(invitation);
+            // Only a program with a desktop has a clipboard.
+            if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+                QGuiApplication::clipboard()->setText(invitation);
             emit m_Guests->invitationGenerated(m_RoomJid, invitation);
         },
         [this](const Sim::RequestError& error) {

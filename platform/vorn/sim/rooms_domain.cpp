@@ -189,6 +189,13 @@ Domain::Answer RoomsDomain::guestInvitation(const QString& user, bool reset)
         QStringLiteral("https://guest.zarn.example/%1/%2").arg(data.myRoom.jid).arg(data.invitation), RequestError()};
 }
 
+void RoomsDomain::addPublicRoom(const QString& user, const RoomRecord& room)
+{
+    const QString name = accountUser(user);
+    if (!name.isEmpty())
+        m_Accounts[name].publicRooms.append(room);
+}
+
 void RoomsDomain::fillSignIn(const QString& user, SignInResult& result) const
 {
     const Account data = m_Accounts.value(accountUser(user));

@@ -54,6 +54,8 @@ public:
 
     QList<RoomRecord> rooms(const QString& user) const { return m_Accounts.value(accountUser(user)).rooms; }
     QList<RoomRecord> publicRooms(const QString& user) const { return m_Accounts.value(accountUser(user)).publicRooms; }
+    // A public room the service lists from now on; the user learns of it by asking for the list.
+    void addPublicRoom(const QString& user, const RoomRecord& room);
 
 private:
     struct Account
