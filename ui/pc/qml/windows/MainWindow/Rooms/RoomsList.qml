@@ -111,6 +111,7 @@ Rectangle {
             Component {
                 id: groupRow
                 RoomGroupDelegate {
+                    objectName: "roomGroup_" + model.roomType
                     listView: list
                     rowIndex: index
                     roomType: model.roomType
@@ -119,6 +120,7 @@ Rectangle {
             Component {
                 id: roomRow
                 ChatRoomDelegate {
+                    objectName: "room_" + model.jid
                     listView: list
                     rowIndex: index
                     jid: model.jid
@@ -136,12 +138,19 @@ Rectangle {
             }
         }
 
+        // The key that was pressed here: the view can hand a Tab release over twice.
+        property int pressedKey: 0
         Keys.onPressed: {
+            pressedKey = event.key
             if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
                 event.accepted = true
         }
         Keys.onReleased: {
             event.accepted = true
+            const pressed = pressedKey
+            pressedKey = 0
+            if (event.key !== pressed)
+                return
             if (event.key === Qt.Key_Tab)
                 roomsList.step(true)
             else if (event.key === Qt.Key_Backtab)
