@@ -93,6 +93,7 @@ private slots:
     void myRoomComesWithTheAccount();
     void guestLinkComesFromTheService();
     void noGuestLinkWithoutGuests();
+    void demoHasEveryKindOfRoom();
 
 private:
     XmppChatController* signIn(const QByteArray& members = Rooms);
@@ -445,6 +446,31 @@ void TestSimRooms::noGuestLinkWithoutGuests()
     QVERIFY(signIn());
     QVERIFY(!m_Sim.session->myroomController());
     QVERIFY(!m_Sim.session->guestHandler());
+}
+
+void TestSimRooms::demoHasEveryKindOfRoom()
+{
+    Vorn::Sim::Service service;
+    QString error;
+    QVERIFY2(
+        service.loadFile(qEnvironmentVariable("ZARN_SOURCE_DIR") + QStringLiteral("/data/demo_service.json"), &error),
+        qPrintable(error));
+    service.setLatency(0);
+    const auto demo = service.account(QStringLiteral("demo@zarn.example"));
+    QVERIFY(demo);
+    QObject owner;
+    Vorn::Sim::Connection* connection = service.connectTo(demo->loginUrl, &owner);
+    connect(connection, &Vorn::Sim::Connection::connected, this,
+        [&] { connection->signIn(demo->user, demo->password, demo->config, false); });
+    QSignalSpy signedIn(connection, &Vorn::Sim::Connection::signedIn);
+    QVERIFY(signedIn.wait());
+    const auto result = signedIn.at(0).at(0).value<Vorn::Sim::SignInResult>();
+    QVERIFY(result.rooms.size() >= 2);
+    QVERIFY(std::any_of(result.rooms.cbegin(), result.rooms.cend(), [](const auto& room) { return room.owner; }));
+    QVERIFY(result.publicRooms.size() >= 2);
+    QVERIFY(!result.myRoom.jid.isEmpty());
+    QVERIFY(result.myRoomGuests);
+    QVERIFY(!result.own.properties.value(Vorn::Contacts::Properties::MyRoomDialInNumber).toString().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSimRooms)
