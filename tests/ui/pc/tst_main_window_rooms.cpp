@@ -17,6 +17,7 @@
 #include "vorn/my_room/controller.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/sessions/sub_session.h"
 #include "vorn/sim/service.h"
 
 #include <QAction>
@@ -68,6 +69,8 @@ private slots:
     void keyboardTravelPassesOverHeaders();
     void doubleClickJoinsARoom_data();
     void doubleClickJoinsARoom();
+    void rightClickOpensTheRoomMenus();
+    void withoutTheChatServiceRoomsOnlySelect();
     void addRoomCreatesAndJoinsARoom();
     void invitationIsCopiedWithTheGuestLink();
     void invitationIsMailedEncoded();
@@ -210,6 +213,48 @@ void TestMainWindowRooms::doubleClickJoinsARoom()
     m_Scene->doubleClick(QStringLiteral("room_") + jid);
     QTRY_COMPARE(m_Service.requests(Request::JoinRoom).size(), 1);
     QCOMPARE(m_Service.requests(Request::JoinRoom).first().payload.value("jid").toString(), jid);
+}
+
+void TestMainWindowRooms::rightClickOpensTheRoomMenus()
+{
+    QSignalSpy opened(m_Window->menuHandler(), &Utils::MenuHandler::openMenu);
+    m_Scene->click(QStringLiteral("room_") + Team, Qt::RightButton);
+    QTRY_COMPARE(opened.count(), 1);
+    QPointer<QMenu> roomMenu(opened.at(0).at(0).value<QMenu*>());
+    QCOMPARE(MenuText::describe(roomMenu), (QStringList {"Join Room", "Edit Room", "-", "Delete Room"}));
+    QCOMPARE(roomMenu->actions().first()->property("roomJid").toString(), Team);
+    QCOMPARE(roomMenu->actions().first()->property("roomName").toString(), QStringLiteral("Team Room"));
+    QVERIFY(m_Scene->item(QStringLiteral("room_") + Team)->property("isSelected").toBool());
+    roomMenu->close();
+
+    m_Scene->click(QStringLiteral("room_") + Mine, Qt::RightButton);
+    QTRY_COMPARE(opened.count(), 2);
+    QPointer<QMenu> myRoomMenu(opened.at(1).at(0).value<QMenu*>());
+    QCOMPARE(MenuText::describe(myRoomMenu).first(), QStringLiteral("Join My Room"));
+    myRoomMenu->close();
+
+    // Ctrl and a click on the current row leave no row current.
+    m_Scene->click(QStringLiteral("room_") + Mine, Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(list()->property("currentIndex").toInt(), -1);
+}
+
+void TestMainWindowRooms::withoutTheChatServiceRoomsOnlySelect()
+{
+    QVERIFY(m_Service.sessions().setSubSessionUp(User, Vorn::Sessions::SubSession::XMPP, false));
+    QTRY_VERIFY(!m_Window->xmppConnected());
+    QSignalSpy opened(m_Window->menuHandler(), &Utils::MenuHandler::openMenu);
+    m_Scene->click(QStringLiteral("room_") + Plaza, Qt::RightButton);
+    QVERIFY(m_Scene->item(QStringLiteral("room_") + Plaza)->property("isSelected").toBool());
+    m_Scene->doubleClick(QStringLiteral("room_") + Plaza);
+    QTest::qWait(50);
+    QCOMPARE(opened.count(), 0);
+    QVERIFY(m_Service.requests(Request::JoinRoom).isEmpty());
+
+    // Back up, the same double click joins.
+    QVERIFY(m_Service.sessions().setSubSessionUp(User, Vorn::Sessions::SubSession::XMPP, true));
+    QTRY_VERIFY(m_Window->xmppConnected());
+    m_Scene->doubleClick(QStringLiteral("room_") + Plaza);
+    QTRY_COMPARE(m_Service.requests(Request::JoinRoom).size(), 1);
 }
 
 void TestMainWindowRooms::addRoomCreatesAndJoinsARoom()
