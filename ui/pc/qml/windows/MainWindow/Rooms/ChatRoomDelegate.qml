@@ -23,7 +23,7 @@ Item {
 
     readonly property bool isMyRoom: roomType === ChatRoomsModel.MyRoom
     readonly property bool isSelected: listView !== null && listView.currentIndex === rowIndex
-    readonly property bool hovered: mouse.containsMouse
+    readonly property bool hovered: area.containsMouse
     readonly property string shownName: isMyRoom ? qsTr("My Room") : helper.stripWhiteSpaceChars(roomName)
 
     signal showTooltip(string text)
@@ -85,7 +85,7 @@ Item {
     }
 
     MouseArea {
-        id: mouse
+        id: area
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         hoverEnabled: true
