@@ -313,6 +313,18 @@ bool writePresenceIcons(Writer& writer)
     return ok;
 }
 
+// A room in the rooms list: people around a table, on the user's colour for the own My Room.
+void roomAvatar(QPainter& painter, bool own)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(own ? Mark : QColor(0x6f, 0x8f, 0xb3));
+    painter.drawRoundedRect(QRectF(0, 0, 17, 17), 2, 2);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(5, 6), 2, 2);
+    painter.drawEllipse(QPointF(12, 6), 2, 2);
+    painter.drawRoundedRect(QRectF(3, 10, 11, 4), 1.5, 1.5);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -367,6 +379,11 @@ int main(int argc, char** argv)
         }
     }
     ok = ok && writePresenceIcons(writer);
+    ok = ok
+        && writer.write(
+            QStringLiteral("presence/avatar_myroom.png"), draw(17, 17, [](QPainter& p) { roomAvatar(p, true); }))
+        && writer.write(
+            QStringLiteral("presence/avatar_publicroom.png"), draw(17, 17, [](QPainter& p) { roomAvatar(p, false); }));
     if (!ok || !writer.writeList(QStringLiteral("control_art.qrc"))) {
         std::fprintf(stderr, "drawing the control images failed\n");
         return 1;

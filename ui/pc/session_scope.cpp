@@ -8,6 +8,7 @@
 #include "libqml/components/main_window.h"
 #include "vorn/client.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/my_room/controller.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
@@ -55,6 +56,13 @@ void SessionScope::createMainWindow(Vorn::Client* client, Providers::MenuActionP
     if (Vorn::Contacts::Contacts* contacts = m_Session->contactsManager().data()) {
         ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupAdded, window, &QML::MainWindow::hasGroupsChanged);
         ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupRemoved, window, &QML::MainWindow::hasGroupsChanged);
+    }
+
+    if (Vorn::MyRoom::Controller* myRoom = m_Session->myroomController()) {
+        ZU_CONNECT(window, &QML::MainWindow::startMyRoom, myRoom, &Vorn::MyRoom::Controller::startMyRoom);
+        ZU_CONNECT(myRoom, &Vorn::MyRoom::Controller::myRoomReady, window, &QML::MainWindow::myRoomReady);
+        if (myRoom->isReady())
+            window->myRoomReady();
     }
 
     window->activate();

@@ -16,6 +16,7 @@ enum class Id : int {
     RoomsUseConferenceBridge = 61,
     MyRoom = 62, // the user's own conference room
     ProjectRooms = 63,
+    RoomCreation = 64, // with 63: the user may create rooms ("Add Room")
     // The bridge finds the conference by itself; the user's My Room values are then read-only.
     ConferenceBridgeAutoDetect = 68,
     ConferenceModeratorControls = 70,
@@ -30,6 +31,7 @@ enum class Id : int {
     VisualVoiceMail = 126,
     VoiceMailNumber = 128, // text; voice mail exists while it is not empty
     LocalCommsHistory = 129, // the communications history database ("comms.db") is used
+    ChatProtocols = 131, // text: the chat protocols offered ("xmpp", "im", ...)
     OfflineMessageIndicator = 132,
     // The buttons of the active communications area.
     TransferCallButton = 156,
@@ -42,6 +44,7 @@ enum class Id : int {
     CallSettingsWindow = 192,
     CallSettingsFirstPage = 193,
     CallSettingsLastPage = 201,
+    WebCollaboration = 295,
     // Several desktop shares may run at once; otherwise a new share ends the running one.
     MultipleDesktopShares = 296,
     XmppChatAndPresence = 361,

@@ -26,6 +26,15 @@ public:
         Extension = 23,
         TransferAddress = 25, // where a transfer to the contact goes when it is not its callable number
         ImAddress = 34, // the contact's XMPP address (jid)
+        // The contact's My Room (the user's own only).
+        MyRoomConferenceNumber = 52, // the bridge's number, used where 53 is empty
+        MyRoomDialInNumber = 53,
+        MyRoomConferenceId = 54,
+        MyRoomSecurityPin = 55,
+        MyRoomModeratorPin = 56,
+        MyRoomWebCollaboration = 57, // the web-collaboration address
+        MyRoomChatAddress = 58, // the room's chat address
+        MyRoomName = 59, // empty when the contact has no room
     };
     Q_ENUM(Key)
 

@@ -241,5 +241,14 @@ void CommsSessionController::createGroupChat(const QString& roomJid)
         });
 }
 
+void CommsSessionController::createChat()
+{
+    if (!m_Requests)
+        return;
+    m_Requests->send(
+        Sim::Request::CreateRoom, {}, this, [this](const QVariant& result) { createGroupChat(result.toString()); },
+        [](const Sim::RequestError& error) { ZU_LOG_WARNING << "Creating a room refused: " << error.text; });
+}
+
 } // namespace Controllers
 } // namespace Vorn

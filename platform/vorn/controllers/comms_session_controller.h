@@ -87,6 +87,9 @@ signals:
 public slots:
     // Joins the chat room's group chat; groupChatJoined follows, or nothing when refused (logged).
     void createGroupChat(const QString& roomJid);
+    // A new chat room of the user's ("Add Room"): the service creates it, it joins the rooms list
+    // when the service reports it, and its group chat is joined.
+    void createChat();
 
 signals:
     void groupChatJoined(const QString& roomJid);

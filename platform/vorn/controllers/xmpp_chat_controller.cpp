@@ -1,6 +1,7 @@
 #include "vorn/controllers/xmpp_chat_controller.h"
 
 #include "vorn/models/chat_rooms_filter.h"
+#include "vorn/models/chat_rooms_model.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
@@ -14,31 +15,92 @@ XmppChatController::XmppChatController(Sessions::RequestChannel* requests, QObje
     : QObject(parent)
     , m_Requests(requests)
     , m_Rooms(new QStandardItemModel(this))
+    , m_List(new Vorn::Models::ChatRoomsModel(this))
     , m_Filter(new Vorn::Models::ChatRoomsFilter(this))
 {
+    static_assert(int(JidRole) == int(Vorn::Models::ChatRoomsModel::JidRole)
+            && int(RoomNameRole) == int(Vorn::Models::ChatRoomsModel::RoomNameRole)
+            && int(OwnerRole) == int(Vorn::Models::ChatRoomsModel::OwnerRole),
+        "the rooms and the list read alike");
     m_Rooms->setItemRoleNames({{JidRole, "jid"}, {RoomNameRole, "roomName"}, {OwnerRole, "owner"}});
-    m_Filter->setSourceModel(m_Rooms);
-    m_Filter->setFilterRole(RoomNameRole);
+    m_Filter->setSourceModel(m_List);
+    ZU_CONNECT(m_Filter, &Vorn::Models::ChatRoomsFilter::fetchRoomsRequested, this, &XmppChatController::fetchRooms);
 }
 
-void XmppChatController::load(const QList<Vorn::Sim::RoomRecord>& rooms)
+void XmppChatController::load(const QList<Vorn::Sim::RoomRecord>& rooms,
+    const QList<Vorn::Sim::RoomRecord>& publicRooms, const Vorn::Sim::RoomRecord& myRoom)
 {
     m_Rooms->clear();
-    for (const Vorn::Sim::RoomRecord& room : rooms) {
-        auto* item = new QStandardItem(room.name);
-        item->setData(room.jid, JidRole);
-        item->setData(room.name, RoomNameRole);
-        item->setData(room.owner, OwnerRole);
-        item->setEditable(false);
-        m_Rooms->appendRow(item);
+    for (const Vorn::Sim::RoomRecord& room : rooms)
+        appendRoom(room);
+    m_PublicRooms = publicRooms;
+    m_MyRoom = myRoom;
+    refreshList();
+}
+
+void XmppChatController::appendRoom(const Vorn::Sim::RoomRecord& room)
+{
+    auto* item = new QStandardItem(room.name);
+    item->setData(room.jid, JidRole);
+    item->setData(room.name, RoomNameRole);
+    item->setData(room.owner, OwnerRole);
+    item->setData(room.description, Qt::ToolTipRole);
+    item->setEditable(false);
+    m_Rooms->appendRow(item);
+}
+
+QList<Vorn::Sim::RoomRecord> XmppChatController::userRooms() const
+{
+    QList<Vorn::Sim::RoomRecord> rooms;
+    for (int row = 0; row < m_Rooms->rowCount(); ++row) {
+        const QStandardItem* item = m_Rooms->item(row);
+        Vorn::Sim::RoomRecord room;
+        room.jid = item->data(JidRole).toString();
+        room.name = item->data(RoomNameRole).toString();
+        room.owner = item->data(OwnerRole).toBool();
+        room.description = item->data(Qt::ToolTipRole).toString();
+        rooms.append(room);
     }
+    return rooms;
+}
+
+void XmppChatController::refreshList()
+{
+    m_List->setRooms(m_MyRoom, userRooms(), m_PublicRooms);
 }
 
 void XmppChatController::attach(Vorn::Sim::Connection* connection)
 {
     disconnect(m_RoomRemoved);
-    if (connection)
+    disconnect(m_RoomAdded);
+    if (connection) {
         m_RoomRemoved = connect(connection, &Vorn::Sim::Connection::roomRemoved, this, &XmppChatController::removeRoom);
+        m_RoomAdded
+            = connect(connection, &Vorn::Sim::Connection::roomAdded, this, [this](const Vorn::Sim::RoomRecord& room) {
+                  appendRoom(room);
+                  refreshList();
+              });
+    }
+}
+
+void XmppChatController::fetchRooms()
+{
+    if (!m_Requests)
+        return;
+    m_Filter->setFetchingRooms(true);
+    m_Requests->send(
+        Vorn::Sim::Request::ListRooms, {}, this,
+        [this](const QVariant& result) {
+            const QVariantMap lists = result.toMap();
+            m_Filter->setFetchingRooms(false);
+            load(lists.value(QStringLiteral("rooms")).value<QList<Vorn::Sim::RoomRecord>>(),
+                lists.value(QStringLiteral("publicRooms")).value<QList<Vorn::Sim::RoomRecord>>(), m_MyRoom);
+        },
+        [this](const Vorn::Sim::RequestError& error) {
+            // The list stays as the service last reported it.
+            ZU_LOG_WARNING << "Rooms list refused: " << error.text;
+            m_Filter->setFetchingRooms(false);
+        });
 }
 
 int XmppChatController::roomCount() const
@@ -80,6 +142,7 @@ void XmppChatController::removeRoom(const QString& roomJid)
     for (int row = 0; row < m_Rooms->rowCount(); ++row) {
         if (m_Rooms->item(row)->data(JidRole).toString().compare(roomJid, Qt::CaseInsensitive) == 0) {
             m_Rooms->removeRow(row);
+            refreshList();
             return;
         }
     }

@@ -8,6 +8,8 @@
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/simultaneous_ring_controller.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/chat_rooms_filter.h"
+#include "vorn/my_room/controller.h"
 #include "vorn/presence/presence_endpoint.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/service.h"
@@ -114,6 +116,7 @@ void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
     m_SignedInServices = result.services;
     createEndpoints();
     createCallSettingsControllers(result);
+    createMyRoom(result);
     attachEndpoints();
     load(result);
     createSubSessions(result);
@@ -212,8 +215,28 @@ void SessionManager::createEndpoints()
     setContactsManager(contacts);
     m_ContactsEndpoint = new Contacts::ContactsEndpoint(contacts, this);
     m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
-    if (m_SignedInServices.contains(QStringLiteral("xmpp")))
-        setXmppChatController(new Controllers::XmppChatController(m_Requests, this));
+    if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
+        auto* chat = new Controllers::XmppChatController(m_Requests, this);
+        setXmppChatController(chat);
+        // A room joined from the rooms list is a group chat of the communications.
+        ZU_CONNECT(chat->chatRoomsFilter(), &Models::ChatRoomsFilter::joinRoomRequested, getCommsSessionController(),
+            &Controllers::CommsSessionController::createGroupChat);
+    }
+}
+
+void SessionManager::createMyRoom(const Vorn::Sim::SignInResult& result)
+{
+    if (result.myRoom.jid.isEmpty())
+        return;
+    Vorn::MyRoom::GuestHandler* guests = nullptr;
+    if (result.myRoomGuests) {
+        guests = new Vorn::MyRoom::GuestHandler(this);
+        setGuestHandler(guests);
+    }
+    auto* controller = new Vorn::MyRoom::Controller(m_Requests, result.myRoom.jid, guests, this);
+    setMyRoomController(controller);
+    // Ready once the session has opened and those who follow it have connected.
+    QTimer::singleShot(0, controller, &Vorn::MyRoom::Controller::setReady);
 }
 
 void SessionManager::attachEndpoints()
@@ -245,7 +268,7 @@ void SessionManager::load(const Vorn::Sim::SignInResult& result)
 {
     m_ContactsEndpoint->load(result);
     if (getXmppChatController())
-        getXmppChatController()->load(result.rooms);
+        getXmppChatController()->load(result.rooms, result.publicRooms, result.myRoom);
     if (!m_Opened) {
         setHistoryRecords(result.history);
     } else {

@@ -92,6 +92,8 @@ private:
     void createEndpoints();
     // The call-settings controllers the account's services call for.
     void createCallSettingsControllers(const Vorn::Sim::SignInResult& result);
+    // The My Room controller, and its guest handler when the room admits guests.
+    void createMyRoom(const Vorn::Sim::SignInResult& result);
     void attachEndpoints();
     void load(const Vorn::Sim::SignInResult& result);
     void setSubSessionsState(SubSession::State state);

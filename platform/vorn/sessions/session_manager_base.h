@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorn/history/record.h"
+#include "vorn/my_room/controller.h"
 #include "vorn/my_room/guest_handler.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/utils/credentials/credentials_manager.h"
@@ -103,6 +104,8 @@ public:
     Vorn::Controllers::CommsSessionController* getCommsSessionController() const { return m_CommsController; }
     // The guest invitations of the user's My Room; null when the session offers no guest access.
     Vorn::MyRoom::GuestHandler* guestHandler() const { return m_GuestHandler; }
+    // The user's own My Room; null when the account has none.
+    Vorn::MyRoom::Controller* myroomController() const { return m_MyRoomController; }
     // The Outlook features; null where there is no Outlook (always, on the desktops we run on).
     Vorn::Controllers::OutlookCalendar* getOutlookCalendar() const { return m_OutlookCalendar; }
     Vorn::Controllers::Search::OutlookContactSearch* getOutlookContactSearch() const { return m_OutlookSearch; }
@@ -157,6 +160,7 @@ protected:
         m_CommsController = controller;
     }
     void setGuestHandler(Vorn::MyRoom::GuestHandler* handler) { m_GuestHandler = handler; }
+    void setMyRoomController(Vorn::MyRoom::Controller* controller) { m_MyRoomController = controller; }
     void setOutlook(
         Vorn::Controllers::OutlookCalendar* calendar, Vorn::Controllers::Search::OutlookContactSearch* search)
     {
@@ -189,6 +193,7 @@ private:
     RequestChannel* m_Requests = nullptr; // a child of the session
     Vorn::Controllers::CommsSessionController* m_CommsController = nullptr; // a child of the session
     QPointer<Vorn::MyRoom::GuestHandler> m_GuestHandler;
+    QPointer<Vorn::MyRoom::Controller> m_MyRoomController;
     Vorn::Controllers::OutlookCalendar* m_OutlookCalendar = nullptr; // children of the session
     Vorn::Controllers::Search::OutlookContactSearch* m_OutlookSearch = nullptr;
     Vorn::Controllers::IvqSupplementaryServicesController2* m_SupplementaryServices = nullptr;

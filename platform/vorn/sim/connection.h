@@ -88,6 +88,8 @@ signals:
     void simultaneousRingChanged(const QVariantMap& ring);
     // Rooms domain: a room left the user's list.
     void roomRemoved(const QString& jid);
+    // Rooms domain: a room joined the end of the user's list.
+    void roomAdded(const Vorn::Sim::RoomRecord& room);
 
 private:
     friend class Service;

@@ -58,6 +58,11 @@ public:
         // chat rooms
         RequestRoomConfiguration = 70, // payload: jid; result: the form (QVariantMap)
         DestroyRoom = 71, // payload: jid; result: the jid
+        // rooms listing and My Room
+        ListRooms = 110, // result: "rooms" and "publicRooms" (QList<RoomRecord> each)
+        CreateRoom = 111, // payload: name (optional); result: the new room's jid
+        GuestInvitation = 112, // result: the guest invitation of the user's My Room (text)
+        ResetGuestInvitation = 113, // result: the new guest invitation; the old one admits nobody
     };
     Q_ENUM(Kind)
 

@@ -1,5 +1,6 @@
 #include "vorn/sim/rooms_domain.h"
 
+#include "vorn/contacts/properties.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/sign_in_result.h"
 
@@ -7,12 +8,56 @@
 #include <QJsonObject>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace Vorn {
 namespace Sim {
 
 namespace {
 
 const QString JidKey = QStringLiteral("jid");
+
+int indexOf(const QList<RoomRecord>& rooms, const QString& jid)
+{
+    for (int i = 0; i < rooms.size(); ++i) {
+        if (rooms.at(i).jid.compare(jid.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool readRooms(const QString& user, const QJsonValue& value, QList<RoomRecord>& rooms, QString* error)
+{
+    for (const QJsonValue& entry : value.toArray()) {
+        const QJsonObject object = entry.toObject();
+        RoomRecord room;
+        room.jid = object.value(QLatin1String("jid")).toString().trimmed();
+        if (room.jid.isEmpty() || indexOf(rooms, room.jid) >= 0) {
+            if (error)
+                *error = QStringLiteral("account %1: a room without a \"jid\" of its own").arg(user);
+            return false;
+        }
+        room.name = object.value(QLatin1String("name")).toString(room.jid);
+        room.description = object.value(QLatin1String("description")).toString();
+        room.owner = object.value(QLatin1String("owner")).toBool(false);
+        rooms.append(room);
+    }
+    return true;
+}
+
+// The fixture's My Room members and the own contact's properties they fill.
+const struct
+{
+    const char* member;
+    int key;
+} MyRoomMembers[] = {
+    {"bridgeNumber", Contacts::Properties::MyRoomConferenceNumber},
+    {"dialIn", Contacts::Properties::MyRoomDialInNumber},
+    {"conferenceId", Contacts::Properties::MyRoomConferenceId},
+    {"securityPin", Contacts::Properties::MyRoomSecurityPin},
+    {"moderatorPin", Contacts::Properties::MyRoomModeratorPin},
+    {"webCollaboration", Contacts::Properties::MyRoomWebCollaboration},
+};
 
 } // namespace
 
@@ -23,58 +68,85 @@ RoomsDomain::RoomsDomain(Service& service)
 
 QList<Request::Kind> RoomsDomain::kinds() const
 {
-    return {Request::JoinRoom, Request::RequestRoomConfiguration, Request::DestroyRoom};
+    return {Request::JoinRoom, Request::RequestRoomConfiguration, Request::DestroyRoom, Request::ListRooms,
+        Request::CreateRoom, Request::GuestInvitation, Request::ResetGuestInvitation};
 }
 
 bool RoomsDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
 {
-    QList<RoomRecord> rooms;
-    const QJsonArray list = account.value(QLatin1String("rooms")).toArray();
-    for (const QJsonValue& value : list) {
-        const QJsonObject object = value.toObject();
-        RoomRecord room;
-        room.jid = object.value(QLatin1String("jid")).toString().trimmed();
-        const bool duplicate = std::any_of(rooms.cbegin(), rooms.cend(),
-            [&room](const RoomRecord& other) { return other.jid.compare(room.jid, Qt::CaseInsensitive) == 0; });
-        if (room.jid.isEmpty() || duplicate) {
+    Account data;
+    if (!readRooms(user, account.value(QLatin1String("rooms")), data.rooms, error))
+        return false;
+    QList<RoomRecord> publicRooms;
+    if (!readRooms(user, account.value(QLatin1String("publicRooms")), publicRooms, error))
+        return false;
+    for (RoomRecord room : qAsConst(publicRooms)) {
+        room.owner = false;
+        if (indexOf(data.rooms, room.jid) < 0)
+            data.publicRooms.append(room);
+    }
+    if (account.contains(QLatin1String("myRoom"))) {
+        const QJsonObject myRoom = account.value(QLatin1String("myRoom")).toObject();
+        data.myRoom.jid = myRoom.value(QLatin1String("jid")).toString().trimmed();
+        if (data.myRoom.jid.isEmpty()) {
             if (error)
-                *error = QStringLiteral("account %1: a room without a \"jid\" of its own").arg(user);
+                *error = QStringLiteral("account %1: \"myRoom\" without a \"jid\"").arg(user);
             return false;
         }
-        room.name = object.value(QLatin1String("name")).toString(room.jid);
-        room.description = object.value(QLatin1String("description")).toString();
-        room.owner = object.value(QLatin1String("owner")).toBool(false);
-        rooms.append(room);
+        data.myRoom.name = myRoom.value(QLatin1String("name")).toString(data.myRoom.jid);
+        data.myRoom.owner = true;
+        for (const auto& member : MyRoomMembers)
+            data.myRoomProperties.insert(member.key, myRoom.value(QLatin1String(member.member)).toString());
+        data.guests = myRoom.value(QLatin1String("guests")).toBool(false);
     }
-    m_Rooms.insert(user, rooms);
+    m_Accounts.insert(user, data);
     return true;
-}
-
-int RoomsDomain::find(const QString& user, const QString& jid) const
-{
-    const QList<RoomRecord> list = m_Rooms.value(accountUser(user));
-    for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i).jid.compare(jid.trimmed(), Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
 }
 
 Domain::Answer RoomsDomain::handle(const QString& user, const Request& request)
 {
-    if (!kinds().contains(request.kind))
+    switch (request.kind) {
+    case Request::JoinRoom:
+    case Request::RequestRoomConfiguration:
+    case Request::DestroyRoom:
+        return answerRoomRequest(user, request);
+    case Request::ListRooms: {
+        const Account& data = m_Accounts[accountUser(user)];
+        const QVariantMap lists {{QStringLiteral("rooms"), QVariant::fromValue(data.rooms)},
+            {QStringLiteral("publicRooms"), QVariant::fromValue(data.publicRooms)}};
+        return {lists, RequestError()};
+    }
+    case Request::CreateRoom:
+        return createRoom(user, request);
+    case Request::GuestInvitation:
+    case Request::ResetGuestInvitation:
+        return guestInvitation(user, request.kind == Request::ResetGuestInvitation);
+    default:
         return Domain::handle(user, request);
+    }
+}
+
+Domain::Answer RoomsDomain::answerRoomRequest(const QString& user, const Request& request)
+{
     // A room joined from a contact's action names it among the parties' addresses.
     QString named = request.payload.value(JidKey).toString();
     if (named.isEmpty())
         named = request.payload.value(QStringLiteral("addresses")).toStringList().value(0);
-    const int index = find(user, named);
+    const QString name = accountUser(user);
+    Account& data = m_Accounts[name];
+    const int index = indexOf(data.rooms, named);
+    if (request.kind == Request::JoinRoom) {
+        if (index >= 0)
+            return {data.rooms.at(index).jid, RequestError()};
+        const int publicIndex = indexOf(data.publicRooms, named);
+        if (publicIndex >= 0)
+            return {data.publicRooms.at(publicIndex).jid, RequestError()};
+        if (!data.myRoom.jid.isEmpty() && indexOf({data.myRoom}, named) == 0)
+            return {data.myRoom.jid, RequestError()};
+    }
     if (index < 0)
         return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such room"))};
-    const QString name = accountUser(user);
-    const RoomRecord room = m_Rooms.value(name).at(index);
-    if (request.kind == Request::JoinRoom)
-        return {room.jid, RequestError()};
+    const RoomRecord room = data.rooms.at(index);
     if (!room.owner)
         return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("not the room's owner"))};
     if (request.kind == Request::RequestRoomConfiguration) {
@@ -82,15 +154,64 @@ Domain::Answer RoomsDomain::handle(const QString& user, const Request& request)
             {JidKey, room.jid}, {QStringLiteral("name"), room.name}, {QStringLiteral("description"), room.description}};
         return {form, RequestError()};
     }
-    m_Rooms[name].removeAt(index);
+    data.rooms.removeAt(index);
     const QString jid = room.jid;
     tell(name, [jid](Connection* connection) { emit connection->roomRemoved(jid); });
     return {jid, RequestError()};
 }
 
+Domain::Answer RoomsDomain::createRoom(const QString& user, const Request& request)
+{
+    const QString name = accountUser(user);
+    Account& data = m_Accounts[name];
+    RoomRecord room;
+    do {
+        ++data.created;
+        room.jid = QStringLiteral("room-%1@rooms.zarn.example").arg(data.created);
+    } while (indexOf(data.rooms, room.jid) >= 0 || indexOf(data.publicRooms, room.jid) >= 0);
+    room.name = request.payload.value(QStringLiteral("name")).toString().trimmed();
+    if (room.name.isEmpty())
+        room.name = QStringLiteral("Room %1").arg(data.created);
+    room.owner = true;
+    data.rooms.append(room);
+    tell(name, [room](Connection* connection) { emit connection->roomAdded(room); });
+    return {room.jid, RequestError()};
+}
+
+Domain::Answer RoomsDomain::guestInvitation(const QString& user, bool reset)
+{
+    Account& data = m_Accounts[accountUser(user)];
+    if (data.myRoom.jid.isEmpty() || !data.guests)
+        return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no guests in this room"))};
+    if (reset)
+        ++data.invitation;
+    return {
+        QStringLiteral("https://guest.zarn.example/%1/%2").arg(data.myRoom.jid).arg(data.invitation), RequestError()};
+}
+
+void RoomsDomain::addPublicRoom(const QString& user, const RoomRecord& room)
+{
+    const QString name = accountUser(user);
+    if (!name.isEmpty())
+        m_Accounts[name].publicRooms.append(room);
+}
+
 void RoomsDomain::fillSignIn(const QString& user, SignInResult& result) const
 {
-    result.rooms = rooms(user);
+    const Account data = m_Accounts.value(accountUser(user));
+    result.rooms = data.rooms;
+    result.publicRooms = data.publicRooms;
+    result.myRoom = data.myRoom;
+    result.myRoomGuests = data.guests;
+    if (data.myRoom.jid.isEmpty())
+        return;
+    // The own contact carries its room: the invitations are made of it.
+    result.own.properties.insert(Contacts::Properties::MyRoomName, data.myRoom.name);
+    result.own.properties.insert(Contacts::Properties::MyRoomChatAddress, data.myRoom.jid);
+    for (auto it = data.myRoomProperties.cbegin(); it != data.myRoomProperties.cend(); ++it) {
+        if (!it.value().isEmpty())
+            result.own.properties.insert(it.key(), it.value());
+    }
 }
 
 } // namespace Sim

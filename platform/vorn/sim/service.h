@@ -90,6 +90,8 @@ namespace Sim {
 //             "duration": 95               optional, seconds
 //           }
 //         ],
+//         "rooms": [...], "publicRooms": [...], "myRoom": {...}, optional: chat rooms and My Room,
+//                                          see RoomsDomain
 //         "callServices": {...},           optional: call settings on the server, see
 //         "anywhereLocations": [...],        SupplementaryServicesDomain, AnywhereDomain and
 //         "simultaneousRing": {...}          SimultaneousRingDomain

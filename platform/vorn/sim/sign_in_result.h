@@ -30,6 +30,9 @@ struct SignInResult
     int messageWaiting = 0; // voice messages not yet heard
     // chat rooms
     QList<RoomRecord> rooms;
+    QList<RoomRecord> publicRooms; // rooms anyone may join
+    RoomRecord myRoom; // the user's My Room; no jid without one
+    bool myRoomGuests = false; // My Room admits guests through an invitation link
     // What a reconnection signs in with instead of the password (see SessionDomain); never logged.
     QString ticket;
     // call settings: the services the account has besides the supplementary services (which come

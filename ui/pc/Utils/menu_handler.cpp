@@ -328,6 +328,10 @@ void MenuHandler::showAddMenu()
         for (QAction* entry : qAsConst(entries))
             entry->setEnabled(false);
     }
+    if (QAction* addRoom = createAddRoomAction(menu)) {
+        menu->addSeparator();
+        menu->addAction(addRoom);
+    }
     connect(menu, &QMenu::aboutToHide, this, &MenuHandler::addMenuAboutToHide);
     setAddMenuVisible(true);
     emit openMenu(menu);
@@ -338,7 +342,23 @@ void MenuHandler::addMenuAboutToHide()
     setAddMenuVisible(false);
 }
 
-void MenuHandler::showMyRoomMenu(bool /*forLeftPaneIcon*/)
+QAction* MenuHandler::createAddRoomAction(QMenu* menu) const
+{
+    if (!configFlag(int(ConfigId::ProjectRooms)) || !configFlag(int(ConfigId::RoomCreation)))
+        return nullptr;
+    auto* action = new QAction(tr("Add Room"), menu);
+    // A new room needs the chat service, not a chat partner: the session's XMPP connection.
+    const Vorn::Sessions::SubSession* xmpp
+        = m_Session ? m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr;
+    action->setEnabled(
+        m_Controller && xmpp && xmpp->isEnabled() && xmpp->getState() == Vorn::Sessions::SubSession::Connected);
+    if (m_Controller)
+        connect(
+            action, &QAction::triggered, m_Controller.data(), &Vorn::Controllers::CommsSessionController::createChat);
+    return action;
+}
+
+void MenuHandler::showMyRoomMenu(bool forLeftPaneIcon)
 {
     setAcceptedActions(false);
     auto* menu = new QMenu();
@@ -347,6 +367,11 @@ void MenuHandler::showMyRoomMenu(bool /*forLeftPaneIcon*/)
         menu->addSeparator();
         menu->addAction(tr("Copy My Room Invitation"), this, &MenuHandler::copyMyRoomInvitation);
         menu->addAction(tr("Email My Room Invitation"), this, &MenuHandler::emailMyRoomInvitation);
+        if (m_Session && m_Session->guestHandler()) {
+            menu->addSeparator();
+            addMenuAction(menu, MenuActionId::CopyGuestJoinLink);
+            addMenuAction(menu, MenuActionId::ResetGuestJoinLink);
+        }
         QAction* preferences = m_MenuActions ? m_MenuActions->action(MenuActionId::Preferences) : nullptr;
         if (preferences && configFlag(int(ConfigId::AudioCalls))
             && !configFlag(int(ConfigId::ConferenceBridgeAutoDetect))
@@ -362,6 +387,12 @@ void MenuHandler::showMyRoomMenu(bool /*forLeftPaneIcon*/)
                 target->trigger();
                 target->setProperty("tab", QVariant());
             });
+        }
+    }
+    if (forLeftPaneIcon) {
+        if (QAction* addRoom = createAddRoomAction(menu)) {
+            menu->addSeparator();
+            menu->addAction(addRoom);
         }
     }
     emit openMenu(menu);

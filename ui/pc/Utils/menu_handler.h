@@ -135,6 +135,8 @@ private:
     void onProviderTriggered(Vorn::Actions::ActionData& data);
     Vorn::Contacts::Contacts* contacts() const;
     bool configFlag(int id) const;
+    // "Add Room", a child of the menu, where rooms may be created; null otherwise.
+    QAction* createAddRoomAction(QMenu* menu) const;
     // Appends the application menu action of that id, when it exists.
     void addMenuAction(QMenu* menu, int id) const;
     // The group submenus of the selected contacts, before `before`.

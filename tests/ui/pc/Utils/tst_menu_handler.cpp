@@ -119,6 +119,8 @@ private slots:
     void roomActionsReachTheService();
     void roomEntriesKeepTheirRoom();
     void deletingARoomAsksFirst();
+    void addRoomFollowsTheConfigurationAndTheChatService_data();
+    void addRoomFollowsTheConfigurationAndTheChatService();
 
 private:
     void build(const QList<int>& configIds = {});
@@ -741,6 +743,53 @@ void TestMenuHandler::deletingARoomAsksFirst()
     QTRY_COMPARE(m_Sim.service->requests(Request::DestroyRoom).size(), 1);
     QTRY_COMPARE(chat->roomCount(), 1);
     QVERIFY(!Vorn::readSetting(Vorn::SettingsCatalogue::ConfirmDeleteChatRoom));
+}
+
+void TestMenuHandler::addRoomFollowsTheConfigurationAndTheChatService_data()
+{
+    QTest::addColumn<QList<int>>("configIds");
+    QTest::addColumn<bool>("chatUp");
+    QTest::addColumn<QStringList>("addRoom");
+
+    QTest::newRow("no rooms") << QList<int> {62} << true << QStringList {};
+    QTest::newRow("rooms the user may not create") << QList<int> {62, 63} << true << QStringList {};
+    QTest::newRow("creation needs project rooms") << QList<int> {62, 64} << true << QStringList {};
+    QTest::newRow("rooms the user may create") << QList<int> {62, 63, 64} << true << QStringList {"-", "Add Room"};
+    QTest::newRow("the chat service is down")
+        << QList<int> {62, 63, 64} << false << QStringList {"-", "Add Room (disabled)"};
+}
+
+void TestMenuHandler::addRoomFollowsTheConfigurationAndTheChatService()
+{
+    QFETCH(QList<int>, configIds);
+    QFETCH(bool, chatUp);
+    QFETCH(QStringList, addRoom);
+    build(configIds);
+    if (!chatUp) {
+        QVERIFY(m_Sim.service->sessions().setSubSessionUp(
+            QStringLiteral("x@example.net"), Vorn::Sessions::SubSession::XMPP, false));
+        QTRY_VERIFY(m_Sim.session->getSubSession(Vorn::Sessions::SubSession::XMPP)->getState()
+            != Vorn::Sessions::SubSession::Connected);
+    }
+    // The Add menu, and the My Room menu of the left pane's Rooms button, end with it; the My Room
+    // entry's own menu never has it.
+    const QStringList add = describe(menuOf([this] { m_Handler->showAddMenu(); }));
+    QCOMPARE(add.mid(4), addRoom);
+    const QStringList myRoom {"Join My Room", "-", "Copy My Room Invitation", "Email My Room Invitation"};
+    QCOMPARE(describe(menuOf([this] { m_Handler->showMyRoomMenu(true); })), myRoom + addRoom);
+    QCOMPARE(describe(menuOf([this] { m_Handler->showMyRoomMenu(false); })), myRoom);
+
+    if (addRoom.isEmpty() || !chatUp) {
+        m_Owned.clear();
+        return;
+    }
+    // Chosen: the service makes the room, the list shows it and its chat is joined.
+    QMenu* menu = menuOf([this] { m_Handler->showAddMenu(); });
+    entry(menu, QStringLiteral("Add Room"))->trigger();
+    QCOMPARE(m_Sim.service->requests(Request::CreateRoom).size(), 1);
+    QTRY_COMPARE(m_Sim.session->getXmppChatController()->roomCount(), 3);
+    QTRY_COMPARE(m_Sim.service->requests(Request::JoinRoom).size(), 1);
+    m_Owned.clear();
 }
 
 QTEST_MAIN(TestMenuHandler)

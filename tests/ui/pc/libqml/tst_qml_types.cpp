@@ -25,6 +25,7 @@
 #include "vorn/actions/action.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/models/chat_rooms_model.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/models/timeline_filter.h"
@@ -270,6 +271,9 @@ void TstQmlTypes::readsEnumerations_data()
     row("Kalvos", "TimelineEntry.Video", Vorn::Models::TimelineEntry::Video);
     row("Zelvana", "SubSession.IVQ", Vorn::Sessions::SubSession::IVQ);
     row("Zelvana", "SubSession.Reconnecting", Vorn::Sessions::SubSession::Reconnecting);
+    row("Kalvos", "ChatRoomsModel.TypeGroup", Vorn::Models::ChatRoomsModel::TypeGroup);
+    row("Kalvos", "ChatRoomsModel.PublicRoom", Vorn::Models::ChatRoomsModel::PublicRoom);
+    row("Kalvos", "ChatRoomsModel.TypeRole", Vorn::Models::ChatRoomsModel::TypeRole);
 }
 
 void TstQmlTypes::readsEnumerations()
@@ -306,6 +310,7 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "TimelineFilter", "TimelineFilter cannot be created from QML");
     row("Zelvana", "Contact", "Contact cannot be created from QML");
     row("Zelvana", "SubSession", "SubSession cannot be created from QML");
+    row("Kalvos", "ChatRoomsModel", "ChatRoomsModel cannot be created from QML");
     row("Kalvos", "MimeData", "MimeData cannot be created from QML.");
     row("Kalvos", "DragDropEvent", "DragDropEvent cannot be created from QML.");
 }
@@ -342,13 +347,13 @@ void TstQmlTypes::givesComponentsThePalette()
 
 void TstQmlTypes::secondCallRegistersNothing()
 {
-    const QList<QPair<const char*, const char*>> types
-        = {{"Kalvos", "Menu"}, {"Zelvana", "ToolTip"}, {"Kalvos", "ComboBox"}, {"Kalvos", "QmlClipboardAdapter"},
-            {"Zelvana", "Logger"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"},
-            {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Kalvos", "Presence"},
-            {"Kalvos", "GroupsModel"}, {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"},
-            {"Kalvos", "TimelineFilter"}, {"Zelvana", "Contact"}, {"Zelvana", "SubSession"}, {"Kalvos", "DropArea"},
-            {"Kalvos", "DragArea"}, {"Kalvos", "CenteredFlow"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"}};
+    const QList<QPair<const char*, const char*>> types = {{"Kalvos", "Menu"}, {"Zelvana", "ToolTip"},
+        {"Kalvos", "ComboBox"}, {"Kalvos", "QmlClipboardAdapter"}, {"Zelvana", "Logger"}, {"Kalvos", "View"},
+        {"Kalvos", "ConfigXML"}, {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "QmlHelper"},
+        {"Kalvos", "Action"}, {"Kalvos", "Presence"}, {"Kalvos", "GroupsModel"}, {"Kalvos", "LoginWindow"},
+        {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineFilter"}, {"Zelvana", "Contact"}, {"Zelvana", "SubSession"},
+        {"Kalvos", "DropArea"}, {"Kalvos", "DragArea"}, {"Kalvos", "CenteredFlow"}, {"Kalvos", "MimeData"},
+        {"Kalvos", "DragDropEvent"}, {"Kalvos", "ChatRoomsModel"}};
     QList<int> ids;
     for (const auto& type : types)
         ids << qmlTypeId(type.first, 1, 0, type.second);
@@ -380,7 +385,7 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"},
         {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Kalvos", "Presence"}, {"Kalvos", "GroupsModel"},
         {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineFilter"}, {"Zelvana", "Contact"},
-        {"Zelvana", "SubSession"}, {"Zelvana", "CommunicationSession"}};
+        {"Zelvana", "SubSession"}, {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

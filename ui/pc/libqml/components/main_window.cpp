@@ -11,6 +11,7 @@
 #include "Utils/chat_room_actions.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
+#include "Utils/my_room_helper.h"
 #include "Utils/window_manager.h"
 #include "Utils/window_manager_chat_helper.h"
 #include "Widgets/group_name_input.h"
@@ -25,6 +26,7 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/chat_rooms_filter.h"
+#include "vorn/my_room/controller.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
@@ -369,6 +371,7 @@ void MainWindow::connectMenuActions()
         ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::testCallTriggered);
     if (QAction* action = m_MenuActions->action(MenuActionId::CallSettings))
         ZU_CONNECT(action, &QAction::triggered, this, QOverload<>::of(&MainWindow::openCallSettings));
+    connectGuestLinkActions();
     if (configFlag(ConfigId::XmppChatAndPresence)) {
         if (QAction* action = m_MenuActions->action(MenuActionId::ShowOfflineContacts))
             ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::showOfflineContactsTriggered);
@@ -378,6 +381,59 @@ void MainWindow::connectMenuActions()
         if (QAction* action = m_MenuActions->action(MenuActionId::ShowStatus))
             ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::showStatusTriggered);
     }
+}
+
+void MainWindow::connectGuestLinkActions()
+{
+    Vorn::MyRoom::Controller* controller = m_Session ? m_Session->myroomController() : nullptr;
+    if (!controller || !m_Session->guestHandler())
+        return;
+    if (QAction* action = m_MenuActions->action(MenuActionId::CopyGuestJoinLink))
+        ZU_CONNECT(action, &QAction::triggered, controller, &Vorn::MyRoom::Controller::copyInvitation);
+    if (QAction* action = m_MenuActions->action(MenuActionId::ResetGuestJoinLink))
+        ZU_CONNECT(action, &QAction::triggered, controller, &Vorn::MyRoom::Controller::resetInvitation);
+}
+
+bool MainWindow::hasMyRoom() const
+{
+    return m_Session && m_Session->myroomController();
+}
+
+void MainWindow::myRoomReady()
+{
+    m_MyRoomReady = true;
+    emit myRoomReadyChanged();
+}
+
+Utils::MyRoomHelper* MainWindow::myRoomHelper()
+{
+    if (!m_MyRoomHelper)
+        m_MyRoomHelper = new Utils::MyRoomHelper(m_Session, this);
+    return m_MyRoomHelper;
+}
+
+void MainWindow::copyInvitation()
+{
+    myRoomHelper()->copyInvitation();
+}
+
+void MainWindow::sendInvitation()
+{
+    myRoomHelper()->sendInvitation();
+}
+
+QString MainWindow::getMyRoomToolTip() const
+{
+    const Vorn::Contacts::Contacts* manager = contacts();
+    return Utils::MyRoomHelper::myRoomInfoText(manager ? manager->getContact(0) : nullptr,
+        configFlag(ConfigId::ProjectRooms), configFlag(ConfigId::RoomsUseConferenceBridge), false);
+}
+
+void MainWindow::clearAndFetchRooms()
+{
+    auto* filter = qobject_cast<Vorn::Models::ChatRoomsFilter*>(m_Rooms->chatRoomsFilter());
+    if (m_CurrentView == Panes::Pane::RoomsView && filter)
+        filter->clearAndFetchRooms();
 }
 
 void MainWindow::createMenus()
@@ -396,6 +452,8 @@ void MainWindow::createMenus()
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::openMenu, this, &Window::openMenu);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::commActionTriggered, this, &MainWindow::clearSearchField);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::startMyRoom, this, [this] { emit startMyRoom(); });
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::copyMyRoomInvitation, this, &MainWindow::copyInvitation);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::emailMyRoomInvitation, this, &MainWindow::sendInvitation);
     using Vorn::Models::Timeline;
     Timeline* history = m_History->timeline();
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::clearMissedHistory, history, &Timeline::clearMissedHistory);

@@ -39,6 +39,7 @@ class CallSettingsToolbarHelper;
 class ChatRoomActions;
 class CommunicationsWindowManager;
 class MenuHandler;
+class MyRoomHelper;
 class WindowManagerChatHelper;
 } // namespace Utils
 namespace Vorn {
@@ -135,7 +136,7 @@ public:
     bool isMyRoomReady() const { return m_MyRoomReady; }
     bool searching() const { return m_Router->isSearching(); }
     QString searchText() const { return m_Router->searchText(); }
-    bool hasMyRoom() const { return false; }
+    bool hasMyRoom() const;
     bool xmppConnected() const;
     bool xmppError() const;
     bool rosterReceived() const;
@@ -202,6 +203,8 @@ public:
     Q_INVOKABLE void triggerDeleteAction(int keyCode);
     Q_INVOKABLE void showContactMouseOver(const QVariant& contact);
     Q_INVOKABLE void hideContactMouseOver();
+    // The My Room row's tool tip: the room's name, conference id and PINs.
+    Q_INVOKABLE QString getMyRoomToolTip() const;
 
 public slots:
     void cbSessionClosed();
@@ -243,6 +246,13 @@ public slots:
     // The call-settings window at that page; the overload without one opens its first page.
     void openCallSettings(Utils::CallSettingsPage page);
     void openCallSettings();
+    // The My Room controller is ready: the room can be joined and its menu opens.
+    void myRoomReady();
+    // The My Room invitation to the clipboard, or into a new mail.
+    void copyInvitation();
+    void sendInvitation();
+    // The rooms list asked of the service again, while the rooms pane shows.
+    void clearAndFetchRooms();
 
 signals:
     void zarnLinkClicked(const QString& link);
@@ -300,6 +310,8 @@ private:
     void createRoomsAndRouter();
     void createBadgeHandler();
     void connectMenuActions();
+    void connectGuestLinkActions();
+    Utils::MyRoomHelper* myRoomHelper();
     void createMenus();
     void setContextProperties();
     void showFirstPane();
@@ -341,6 +353,7 @@ private:
     FocusHelper* m_FocusHelper = nullptr;
     Utils::WindowManagerChatHelper* m_ChatHelper = nullptr;
     QPointer<Widgets::GroupNameInput> m_GroupNameDialog;
+    QPointer<Utils::MyRoomHelper> m_MyRoomHelper;
     Utils::ChatRoomActions* m_ChatRoomActions = nullptr;
     Utils::MenuHandler* m_MenuHandler = nullptr;
 };

@@ -3,6 +3,7 @@ import Kalvos 1.0
 import Zelvana 1.0 as Z
 import controls.Button 1.0
 import controls.CommunicationButtons 1.0
+import windows.MainWindow.Rooms 1.0
 
 // The frame of the main window. The window (rootWindow) answers the session's state; the central
 // area, "activeView", shows one pane at a time by its state. The own-presence panel is loaded into
@@ -102,6 +103,27 @@ Rectangle {
             dragDropHandler: activeCommsDragDropHandler
             onShowTooltip: toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
+        }
+
+        // Below the pane's search strip; only with the session's rooms.
+        Loader {
+            id: roomsPane
+            objectName: "roomsPane"
+
+            anchors { fill: parent; topMargin: 34 }
+            active: chatRoomsFilter !== null
+            visible: activeView.state === "roomsView"
+            sourceComponent: RoomsList {
+                mainWindow: rootWindow
+                rooms: chatRoomsFilter
+                helper: qmlHelper
+                menus: menuHandler
+                guests: guestHelper
+                focusItems: focusHelper
+                online: rootWindow.xmppConnected && !rootWindow.offlineMode
+                onShowTooltip: toolTip.showToolTip(text)
+                onHideTooltip: toolTip.hideToolTip()
+            }
         }
     }
 
