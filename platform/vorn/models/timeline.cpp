@@ -68,10 +68,13 @@ QHash<int, QByteArray> Timeline::roleNames() const
 
 void Timeline::addRecord(const History::Record& record)
 {
-    if (record.type == History::Record::Call && !m_CallLogsFetched)
+    if (record.type == History::Record::Call && !m_CallLogsFetched) {
         m_CallLogs.append(record);
-    else
+        if (record.unread)
+            emit newCommsCountChanged();
+    } else {
         append({record});
+    }
 }
 
 void Timeline::fetchCallLogs()
@@ -79,7 +82,28 @@ void Timeline::fetchCallLogs()
     if (m_CallLogsFetched)
         return;
     m_CallLogsFetched = true;
-    append(m_CallLogs);
+    const QList<History::Record> fetched = m_CallLogs;
+    m_CallLogs.clear();
+    append(fetched);
+}
+
+int Timeline::newCommsCount() const
+{
+    return missedChatCount() + missedCallsCount() + unreadVoiceMailsCount();
+}
+
+int Timeline::newCount(int type) const
+{
+    int count = 0;
+    for (const TimelineEntry* entry : m_Entries) {
+        if (entry->getItemType() == type && entry->hasNewComms())
+            ++count;
+    }
+    for (const History::Record& record : m_CallLogs) {
+        if (record.type == type && record.unread)
+            ++count;
+    }
+    return count;
 }
 
 void Timeline::setLastCallLogsVisitedTime(const QDateTime& time)
@@ -119,11 +143,13 @@ void Timeline::append(const QList<History::Record>& records)
         connect(entry, &TimelineEntry::hasNewCommsChanged, this, [this, entry] {
             const int row = m_Entries.indexOf(entry);
             emit dataChanged(index(row), index(row));
+            emit newCommsCountChanged();
         });
         m_Entries.append(entry);
     }
     endInsertRows();
     emit countChanged();
+    emit newCommsCountChanged();
 }
 
 void Timeline::clearNew(int type)
@@ -132,6 +158,15 @@ void Timeline::clearNew(int type)
         if (entry->getItemType() == type)
             entry->setNewComms(false);
     }
+    bool pending = false;
+    for (History::Record& record : m_CallLogs) {
+        if (record.type == type && record.unread) {
+            record.unread = false;
+            pending = true;
+        }
+    }
+    if (pending)
+        emit newCommsCountChanged();
 }
 
 } // namespace Models
