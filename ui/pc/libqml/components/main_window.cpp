@@ -537,7 +537,7 @@ void MainWindow::showFirstPane()
     const Panes::Pane pane
         = Panes::paneFromName(Models::LeftPaneButtonsModel::viewName(m_LeftPaneButtons->lastActiveView()));
     m_CurrentView = pane == Panes::Pane::NoView ? Panes::Pane::ContactsView : pane;
-    m_Router->setCurrentPane(m_CurrentView);
+    m_Router->startOn(m_CurrentView);
     emit currentViewChanged();
 }
 
