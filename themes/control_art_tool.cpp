@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -437,14 +438,19 @@ int main(int argc, char** argv)
         {"active", Qt::white},
         {"active_hover", QColor(0xff, 0xe2, 0xc2)},
     };
+    // The left pane's background is light: its active buttons stand out in the mark colour.
+    const QColor leftPaneActive[] = {Glyph, QColor(0x2e, 0x2e, 0x2e), Mark, QColor(0xd9, 0x72, 0x0b)};
     for (const auto& button : buttons) {
-        for (const auto& state : states) {
+        const bool leftPane = QLatin1String(button.name).startsWith(QLatin1String("lp_"));
+        for (int index = 0; index < int(std::size(states)); ++index) {
+            const auto& state = states[index];
+            const QColor color = leftPane ? leftPaneActive[index] : state.color;
             const QString name = QStringLiteral("windows/MainWindow/%1_%2.png")
                                      .arg(QLatin1String(button.name), QLatin1String(state.suffix));
             const QImage image = draw(35, 35, [&](QPainter& p) {
                 p.translate(7.5, 7.5);
-                p.setBrush(state.color);
-                p.setPen(state.color);
+                p.setBrush(color);
+                p.setPen(color);
                 button.glyph(p);
             });
             ok = ok && writer.write(name, image);
