@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -130,6 +131,80 @@ void cog(QPainter& painter)
     hole.addEllipse(QPointF(10, 10), 2.8, 2.8);
     painter.setPen(Qt::NoPen);
     painter.drawPath(wheel.subtracted(hole));
+}
+
+// The main window's left-pane views, in the same 20 x 20 box.
+void person(QPainter& painter)
+{
+    QPainterPath figure;
+    figure.addEllipse(QPointF(10, 6), 4, 4);
+    figure.addRoundedRect(QRectF(3, 11.5, 14, 7.5), 4, 4);
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(figure);
+}
+
+void room(QPainter& painter)
+{
+    QPainterPath house;
+    house.addPolygon(QPolygonF({QPointF(10, 1.5), QPointF(19, 9), QPointF(1, 9)}));
+    house.addRect(QRectF(3.5, 9, 13, 9.5));
+    QPainterPath door;
+    door.addRect(QRectF(8, 12, 4, 6.5));
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(house.simplified().subtracted(door));
+}
+
+void clock(QPainter& painter)
+{
+    QPainterPath face;
+    face.addEllipse(QPointF(10, 10), 8.5, 8.5);
+    QPainterPath inner;
+    inner.addEllipse(QPointF(10, 10), 6.8, 6.8);
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(face.subtracted(inner));
+    painter.setPen(QPen(painter.brush().color(), 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPolyline(QPolygonF({QPointF(10, 5), QPointF(10, 10), QPointF(13.5, 12)}));
+}
+
+void keypad(QPainter& painter)
+{
+    painter.setPen(Qt::NoPen);
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row < 3 || column == 1)
+                painter.drawEllipse(QPointF(4 + 6 * column, 2.5 + 5 * row), 2, 2);
+        }
+    }
+}
+
+void book(QPainter& painter)
+{
+    QPainterPath cover;
+    cover.addRoundedRect(QRectF(3, 1.5, 14, 17), 1.5, 1.5);
+    QPainterPath pages;
+    pages.addRect(QRectF(6, 4, 8, 2));
+    pages.addRect(QRectF(6, 8, 8, 2));
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(cover.subtracted(pages));
+}
+
+void globe(QPainter& painter)
+{
+    painter.setBrush(Qt::NoBrush);
+    const QColor color = painter.pen().color();
+    painter.setPen(QPen(color, 1.5));
+    painter.drawEllipse(QPointF(10, 10), 8, 8);
+    painter.drawEllipse(QPointF(10, 10), 3.5, 8);
+    painter.drawLine(QPointF(2, 10), QPointF(18, 10));
+}
+
+void tape(QPainter& painter)
+{
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(painter.pen().color(), 2));
+    painter.drawEllipse(QPointF(5, 10), 3.5, 3.5);
+    painter.drawEllipse(QPointF(15, 10), 3.5, 3.5);
+    painter.drawLine(QPointF(5, 13.5), QPointF(15, 13.5));
 }
 
 // Glyphs shown inside a presence dot, also drawn in a 20 x 20 box.
@@ -355,6 +430,15 @@ int main(int argc, char** argv)
         {"chat", bubble},
         {"webcollab", screen},
         {"lp_callsettings", cog},
+        {"lp_contacts", person},
+        {"lp_ownroom", room},
+        {"lp_history", clock},
+        {"lp_dialpad", keypad},
+        {"lp_directory", book},
+        {"lp_extapp", globe},
+        {"History/timeline_call_tab", handset},
+        {"History/timeline_chat_tab", bubble},
+        {"History/timeline_vm_tab", tape},
     };
     const struct
     {
@@ -366,13 +450,19 @@ int main(int argc, char** argv)
         {"active", Qt::white},
         {"active_hover", QColor(0xff, 0xe2, 0xc2)},
     };
+    // The left pane's background is light: its active buttons stand out in the mark colour.
+    const QColor leftPaneActive[] = {Glyph, QColor(0x2e, 0x2e, 0x2e), Mark, QColor(0xd9, 0x72, 0x0b)};
     for (const auto& button : buttons) {
-        for (const auto& state : states) {
+        const bool leftPane = QLatin1String(button.name).startsWith(QLatin1String("lp_"));
+        for (int index = 0; index < int(std::size(states)); ++index) {
+            const auto& state = states[index];
+            const QColor color = leftPane ? leftPaneActive[index] : state.color;
             const QString name = QStringLiteral("windows/MainWindow/%1_%2.png")
                                      .arg(QLatin1String(button.name), QLatin1String(state.suffix));
             const QImage image = draw(35, 35, [&](QPainter& p) {
                 p.translate(7.5, 7.5);
-                p.setBrush(state.color);
+                p.setBrush(color);
+                p.setPen(color);
                 button.glyph(p);
             });
             ok = ok && writer.write(name, image);

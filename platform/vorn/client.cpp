@@ -50,6 +50,7 @@ Client::Client(QAction* signOutAction, QAction* exitAction, const QString& appli
     , m_ExitAction(exitAction)
     , m_ApplicationDirectory(applicationDirectory)
     , m_CredentialsManager(new Utils::Credentials::CredentialsManager(this))
+    , m_AudioHandler(new MediaEngine::AudioHandler(this))
 {
     registerMetaTypes();
     if (signOutAction)
@@ -138,6 +139,7 @@ void Client::signin(const Vorn::Utils::Credentials::UserCredentials& credentials
     m_CredentialsManager->setCurrentCredentials(credentials);
     m_Session = new SessionManager(
         service(), credentials, config, loginAddress, m_CredentialsManager, m_SessionOptions, this);
+    m_Session->setAudioHandler(m_AudioHandler);
     ZU_CONNECT(m_Session.data(), &SessionManagerBase::stateChange, this,
         [this](SessionManagerBase* session, SessionManagerBase::State state) {
             if (state == SessionManagerBase::SigningOut)

@@ -81,6 +81,8 @@ public:
     // From signin until the session has ended (null again while sessionClosed and sessionError
     // are delivered); null otherwise.
     Vorn::Sessions::SessionManagerBase* getCurrentSession() const { return m_Session; }
+    // The media engine's speaker output, for the whole run; every session uses it.
+    Vorn::MediaEngine::AudioHandler* audioHandler() const { return m_AudioHandler; }
     // Whether the current session's XMPP sub-session is connected (xmppConnectStateChanged).
     bool isXmppConnected() const { return m_XmppConnected; }
 
@@ -156,6 +158,7 @@ private:
     bool m_StoreCredentials = false;
     bool m_QuitRequested = false;
     bool m_XmppConnected = false;
+    Vorn::MediaEngine::AudioHandler* m_AudioHandler; // a child
 };
 
 } // namespace Vorn

@@ -214,6 +214,9 @@ void Application::connectMainWindow()
     if (m_PreferencesWatcher)
         ZU_CONNECT(m_PreferencesWatcher, &Preferences::Watcher::preferencesChanged, window,
             &QML::MainWindow::preferencesChanged);
+    // The session is the message-waiting source.
+    if (SessionManagerBase* current = session())
+        ZU_CONNECT(current, &SessionManagerBase::messages, window, &QML::MainWindow::onMessages);
 }
 
 void Application::connectCommsSessionController()

@@ -11,6 +11,15 @@ enum class Id : int {
     StartMinimised = 4, // the main window opens minimised at sign-in
     DefaultCallTypeChooser = 5,
     Presence = 6,
+    // The main window's left-pane buttons: the default view's name, then each button's position
+    // (1 first; 0 or unset: the next free one).
+    DefaultView = 16,
+    ContactsButtonPosition = 17,
+    RoomsButtonPosition = 18,
+    HistoryButtonPosition = 19,
+    DialpadButtonPosition = 20,
+    DirectoryButtonPosition = 21,
+    WebButtonPosition = 22,
     // Rooms run on the conference bridge: its number stands in for a room's own, and a room's
     // owner moderates it.
     RoomsUseConferenceBridge = 61,
@@ -27,6 +36,7 @@ enum class Id : int {
     CallPull = 79,
     ParkedCallRetrieval = 80,
     AudioCalls = 85, // calls carried by the program itself
+    VideoCalls = 100,
     PlayingFileIntoCall = 86,
     VisualVoiceMail = 126,
     VoiceMailNumber = 128, // text; voice mail exists while it is not empty
@@ -37,6 +47,7 @@ enum class Id : int {
     TransferCallButton = 156,
     AddParticipantsButton = 157,
     CallParkButton = 158,
+    Directory = 151, // the enterprise directory and its left-pane button
     OutlookContactSearch = 180, // the directory search includes the Outlook address book
     // Call settings are offered with 191, 192 and 371 all set and at least one of the pages
     // 193 to 201 set.
@@ -45,6 +56,10 @@ enum class Id : int {
     CallSettingsFirstPage = 193,
     CallSettingsLastPage = 201,
     WebCollaboration = 295,
+    // The history tabs' positions, as the buttons'.
+    ChatTabPosition = 208,
+    CallsTabPosition = 209,
+    VoiceMailTabPosition = 210,
     // Several desktop shares may run at once; otherwise a new share ends the running one.
     MultipleDesktopShares = 296,
     XmppChatAndPresence = 361,
@@ -68,6 +83,7 @@ enum class Id : int {
     ForwardNotReachableOption = 408,
     DoNotDisturbEntry = 409,
     HideNumberEntry = 410,
+    WebButton = 411, // the provider's web button in the left pane
     // The emergency address can be updated (menu command) even when sign-in does not verify it.
     EmergencyAddressUpdate = 419,
     EmergencyAddressService = 420, // text: the web page where the user updates the emergency address

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace Vorn {
 namespace Models {
 
@@ -75,6 +77,8 @@ void Timeline::addRecord(const History::Record& record)
 {
     if (record.type == History::Record::Call && !m_CallLogsFetched) {
         m_CallLogs.append(record);
+        if (record.unread)
+            emit newCommsCountChanged();
         return;
     }
     append({record});
@@ -86,7 +90,35 @@ void Timeline::fetchCallLogs()
     if (m_CallLogsFetched)
         return;
     m_CallLogsFetched = true;
-    takeServiceList({History::Record::Call}, m_CallLogs);
+    const QList<History::Record> fetched = m_CallLogs;
+    m_CallLogs.clear();
+    takeServiceList({History::Record::Call}, fetched);
+}
+
+bool Timeline::isShown(const QString& id) const
+{
+    return !id.isEmpty()
+        && std::any_of(m_Entries.cbegin(), m_Entries.cend(), [&id](const TimelineEntry* e) { return e->getId() == id; });
+}
+
+int Timeline::newCommsCount() const
+{
+    return missedChatCount() + missedCallsCount() + unreadVoiceMailsCount();
+}
+
+int Timeline::newCount(int type) const
+{
+    int count = 0;
+    for (const TimelineEntry* entry : m_Entries) {
+        if (entry->getItemType() == type && entry->hasNewComms())
+            ++count;
+    }
+    // Call logs not fetched yet count too, unless a stored entry already shows them.
+    for (const History::Record& record : m_CallLogs) {
+        if (record.type == type && record.unread && !isShown(record.id))
+            ++count;
+    }
+    return count;
 }
 
 void Timeline::setLastCallLogsVisitedTime(const QDateTime& time)
@@ -127,11 +159,13 @@ void Timeline::append(const QList<History::Record>& records)
             const int row = m_Entries.indexOf(entry);
             emit dataChanged(index(row), index(row));
             m_Store->setUnread(entry->getId(), entry->hasNewComms());
+            emit newCommsCountChanged();
         });
         m_Entries.append(entry);
     }
     endInsertRows();
     emit countChanged();
+    emit newCommsCountChanged();
 }
 
 void Timeline::takeServiceList(const QList<int>& types, const QList<History::Record>& records)
@@ -176,6 +210,7 @@ void Timeline::removeEntries(const std::function<bool(const TimelineEntry*)>& wh
         return;
     m_Store->forget(removed);
     emit countChanged();
+    emit newCommsCountChanged();
 }
 
 void Timeline::clearNew(int type)
@@ -184,6 +219,15 @@ void Timeline::clearNew(int type)
         if (entry->getItemType() == type)
             entry->setNewComms(false);
     }
+    bool pending = false;
+    for (History::Record& record : m_CallLogs) {
+        if (record.type == type && record.unread) {
+            record.unread = false;
+            pending = true;
+        }
+    }
+    if (pending)
+        emit newCommsCountChanged();
 }
 
 } // namespace Models

@@ -36,6 +36,11 @@ class Timeline : public QAbstractListModel
 {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // What the user has not seen yet, by kind: the history tabs' badges. Missed calls count also
+    // while the call logs are not fetched.
+    Q_PROPERTY(int missedChatCount READ missedChatCount NOTIFY newCommsCountChanged)
+    Q_PROPERTY(int missedCallsCount READ missedCallsCount NOTIFY newCommsCountChanged)
+    Q_PROPERTY(int unreadVoiceMailsCount READ unreadVoiceMailsCount NOTIFY newCommsCountChanged)
 
 public:
     // commsDatabase may be null; it must outlive the timeline.
@@ -46,6 +51,11 @@ public:
     TimelineEntry* entryAt(int row) const;
     bool callLogsFetched() const { return m_CallLogsFetched; }
     QDateTime lastCallLogsVisitedTime() const { return m_CallLogsVisited; }
+    int missedChatCount() const { return newCount(History::Record::Chat); }
+    int missedCallsCount() const { return newCount(History::Record::Call); }
+    int unreadVoiceMailsCount() const { return newCount(History::Record::VoiceMail); }
+    // All of them: the history button's badge.
+    int newCommsCount() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -64,6 +74,7 @@ public slots:
 
 signals:
     void countChanged();
+    void newCommsCountChanged();
 
 private:
     void append(const QList<Vorn::History::Record>& records);
@@ -71,6 +82,8 @@ private:
     void takeServiceList(const QList<int>& types, const QList<Vorn::History::Record>& records);
     void removeEntries(const std::function<bool(const TimelineEntry*)>& which);
     void clearNew(int type);
+    int newCount(int type) const;
+    bool isShown(const QString& id) const;
 
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
     QList<Vorn::History::Record> m_CallLogs;

@@ -38,6 +38,7 @@ void SessionManagerBase::setMessageWaitingCount(int count)
         return;
     m_MessageWaiting = count;
     emit messageWaitingCountChanged(count);
+    emit messages(count, 0);
 }
 
 QList<SubSession*> SessionManagerBase::subSessions() const

@@ -2,6 +2,7 @@
 
 #include "vorn/history/record.h"
 #include "vorn/my_room/controller.h"
+#include "vorn/media_engine/audio_handler.h"
 #include "vorn/my_room/guest_handler.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/utils/credentials/credentials_manager.h"
@@ -10,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 
 namespace Vorn {
 namespace Configuration {
@@ -119,6 +121,10 @@ public:
     // The chat rooms over XMPP; null when the session has no XMPP service.
     Vorn::Controllers::XmppChatController* getXmppChatController() const { return m_XmppChatController; }
 
+    // The media engine's speaker output; null when the session has none. Not owned.
+    Vorn::MediaEngine::AudioHandler* audioHandler() const { return m_AudioHandler; }
+    void setAudioHandler(Vorn::MediaEngine::AudioHandler* handler) { m_AudioHandler = handler; }
+
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
     // Takes the sub-session as a child and repeats its state changes as subSessionStateChanged.
@@ -141,6 +147,9 @@ signals:
     // A new entry at the end of historyRecords().
     void historyRecordAdded(const Vorn::History::Record& record);
     void messageWaitingCountChanged(int count);
+    // The session as the message-waiting source: the voice messages waiting (an int) and the video
+    // messages (none are counted: always 0), with every change of messageWaitingCount().
+    void messages(const QVariant& voice, const QVariant& video);
 
 protected:
     // stateChange only when the state really changes.
@@ -190,6 +199,7 @@ private:
     QPointer<Vorn::Contacts::Contacts> m_Contacts;
     QList<Vorn::History::Record> m_History;
     int m_MessageWaiting = 0;
+    QPointer<Vorn::MediaEngine::AudioHandler> m_AudioHandler;
     RequestChannel* m_Requests = nullptr; // a child of the session
     Vorn::Controllers::CommsSessionController* m_CommsController = nullptr; // a child of the session
     QPointer<Vorn::MyRoom::GuestHandler> m_GuestHandler;

@@ -39,6 +39,10 @@ struct SettingsCatalogue
     static constexpr BoolSetting ShowPresenceStatus {"contactlist/showPresenceStatus", Settings::User, false};
     static constexpr BoolSetting AlwaysOnTop {"mainWindow/alwaysontop", Settings::User, false};
     static constexpr BoolSetting OwnPresenceExpanded {"mainWindow/ownPresenceExpanded", Settings::User, false};
+    // The configuration name of the main window's last view ("contacts", "history", ...).
+    static constexpr TextSetting LastActiveView {"mainWindow/leftpane", Settings::User, ""};
+    // The configuration name of the last history tab ("calls", "chat", "voicemail").
+    static constexpr TextSetting TimelineFilterFlag {"timeline/filterFlag", Settings::User, nullptr};
     // The platform action id of the default call type; 4 is Call.
     static constexpr IntSetting DefaultCallAction {"settings/defaultCallAction", Settings::User, 4};
     // Whether to ask before removing a contact or a group.
@@ -69,6 +73,8 @@ struct SettingsCatalogue
     static constexpr IntSetting MainWindowY {"mainwindowpos/y", Settings::Data, 0};
     static constexpr IntSetting MainWindowWidth {"mainwindowsize/w", Settings::Data, 0};
     static constexpr IntSetting MainWindowHeight {"mainwindowsize/h", Settings::Data, 0};
+    // The speaker volume, 0 to 100; its reader passes the audio handler's volume as fallback.
+    static constexpr IntSetting MediaVolumeLevel {"mediaVolume/volumelevel", Settings::Data, 0};
 
     // The installation's read-only settings.
     static constexpr TextSetting DefaultTheme {"defaults/theme", Settings::Installation, "default"};

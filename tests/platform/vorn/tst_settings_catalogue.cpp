@@ -42,6 +42,8 @@ QList<Expected> expectedKeys()
         {key("contactlist/showPresenceStatus"), Settings::User, false},
         {key("mainWindow/alwaysontop"), Settings::User, false},
         {key("mainWindow/ownPresenceExpanded"), Settings::User, false},
+        {key("mainWindow/leftpane"), Settings::User, empty},
+        {key("timeline/filterFlag"), Settings::User, none},
         {key("settings/defaultCallAction"), Settings::User, 4},
         {key("settings/confirmations/removeContact"), Settings::User, true},
         {key("settings/confirmations/removeGroup"), Settings::User, true},
@@ -64,6 +66,7 @@ QList<Expected> expectedKeys()
         {key("mainwindowpos/y"), Settings::Data, 0},
         {key("mainwindowsize/w"), Settings::Data, 0},
         {key("mainwindowsize/h"), Settings::Data, 0},
+        {key("mediaVolume/volumelevel"), Settings::Data, 0},
 
         {key("defaults/theme"), Settings::Installation, QStringLiteral("default")},
         {key("defaults/help_file"), Settings::Installation, none},

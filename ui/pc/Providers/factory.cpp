@@ -3,6 +3,7 @@
 #include "Dialogs/message_window.h"
 #include "Providers/config_xml.h"
 #include "Providers/contact_cards.h"
+#include "Providers/media_volume_helper.h"
 #include "Providers/profile_picture_helper.h"
 #include "Utils/aggregation_enabler.h"
 #include "Utils/communications_window_manager.h"
@@ -59,6 +60,7 @@ Factory::Factory(Vorn::Sessions::SessionManagerBase* session,
     , m_AggregationEnabler(new Utils::AggregationEnabler(this))
     , m_ContactCards(new ContactCards(this))
 {
+    createMediaVolumeHelper(session);
     Vorn::Controllers::CommsSessionController* controller = session ? session->getCommsSessionController() : nullptr;
     if (controller)
         ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::groupCommunicationError, this,
@@ -66,6 +68,16 @@ Factory::Factory(Vorn::Sessions::SessionManagerBase* session,
     if (auto* services = session ? session->getSupplementaryServicesController() : nullptr)
         ZU_CONNECT(services, &Vorn::Controllers::IvqSupplementaryServicesController2::servicesReady, this,
             &Factory::onSupplementaryServicesReady);
+}
+
+void Factory::createMediaVolumeHelper(Vorn::Sessions::SessionManagerBase* session)
+{
+    using Vorn::Configuration::Id;
+    const Vorn::Configuration::Config* config = session ? session->getConfig() : nullptr;
+    Vorn::MediaEngine::AudioHandler* audio = session ? session->audioHandler() : nullptr;
+    if (audio
+        && (Vorn::Configuration::flag(config, Id::AudioCalls) || Vorn::Configuration::flag(config, Id::VideoCalls)))
+        m_MediaVolumeHelper = new MediaVolumeHelper(audio, this);
 }
 
 void Factory::onSupplementaryServicesReady()

@@ -38,6 +38,7 @@ namespace Providers {
 
 class ConfigXML;
 class ContactCards;
+class MediaVolumeHelper;
 class ProfilePictureHelper;
 
 // The session's actions-provider factory: one per signed-in session, without a Qt parent.
@@ -65,6 +66,9 @@ public:
 
     // Whether contact rows show profile photos; lives as long as the factory.
     ProfilePictureHelper* profilePictureHelper() const { return m_ProfilePictureHelper; }
+    // The speaker volume for QML, when the configuration has calls or video calls (id 85 or 100)
+    // and the session an audio handler; else null. Lives as long as the factory.
+    MediaVolumeHelper* mediaVolumeHelper() const { return m_MediaVolumeHelper; }
     // The session's configuration snapshot that QML binds to; lives as long as the factory.
     ConfigXML* configXml() const { return m_ConfigXml; }
     // Whether call settings are offered: the application binds the "Call Settings..." command to it.
@@ -115,6 +119,7 @@ public slots:
     void onActionConfirmationRequired(Vorn::Actions::Action& action);
 
 private:
+    void createMediaVolumeHelper(Vorn::Sessions::SessionManagerBase* session);
     Vorn::Contacts::Contacts* contacts() const;
     const Vorn::Configuration::Config* configuration() const;
     // The one contact an action applies to; null for none or several.
@@ -129,6 +134,7 @@ private:
     Vorn::Controllers::FtController* m_FtController;
     QPointer<Utils::CommunicationsWindowManager> m_WindowManager;
     ProfilePictureHelper* m_ProfilePictureHelper;
+    MediaVolumeHelper* m_MediaVolumeHelper = nullptr;
     ConfigXML* m_ConfigXml;
     Utils::AggregationEnabler* m_AggregationEnabler;
     // Made at the first report; it keeps the aggregate false while the session is reconnecting.

@@ -1,9 +1,9 @@
 #include "Utils/badge_handler.h"
 
 #include "libqml/utils/style.h"
+#include "vorn/models/timeline.h"
 #include "zu/core/logging/logging.h"
 
-#include <QAbstractItemModel>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -20,10 +20,15 @@ QColor styleColor(const QString& name)
 
 } // namespace
 
-BadgeHandler::BadgeHandler(QAbstractItemModel* timeline, QObject* messageSource, QObject* parent)
+BadgeHandler::BadgeHandler(Vorn::Models::Timeline* timeline, QObject* messageSource, QObject* parent)
     : QObject(parent)
     , m_Timeline(timeline)
 {
+    if (timeline) {
+        ZU_CONNECT(
+            timeline, &Vorn::Models::Timeline::newCommsCountChanged, this, &BadgeHandler::communicationCountChanged);
+        m_NewCommunications = timeline->newCommsCount();
+    }
     if (messageSource)
         ZU_CONNECT(messageSource, SIGNAL(messages(QVariant, QVariant)), this, SLOT(onMessages(QVariant, QVariant)));
     emit badgeCountChanged();
@@ -33,6 +38,15 @@ BadgeHandler::~BadgeHandler()
 {
     m_NewCommunications = 0;
     m_VoiceMessages = 0;
+    emit badgeCountChanged();
+}
+
+void BadgeHandler::communicationCountChanged()
+{
+    // Only the history's own report counts.
+    if (!m_Timeline || sender() != m_Timeline)
+        return;
+    m_NewCommunications = m_Timeline->newCommsCount();
     emit badgeCountChanged();
 }
 

@@ -7,7 +7,11 @@
 #include <QString>
 #include <QVariant>
 
-class QAbstractItemModel;
+namespace Vorn {
+namespace Models {
+class Timeline;
+}
+} // namespace Vorn
 
 namespace Utils {
 
@@ -20,9 +24,10 @@ class BadgeHandler : public QObject
     Q_PROPERTY(int badgeCount READ badgeCount NOTIFY badgeCountChanged)
 
 public:
-    // messageSource (the session's message-waiting source, may be null) reports
-    // messages(QVariant voice, QVariant video).
-    BadgeHandler(QAbstractItemModel* timeline, QObject* messageSource, QObject* parent);
+    // timeline (the session's history, may be null) reports newCommsCountChanged(); messageSource
+    // (the session's message-waiting source, may be null) reports messages(QVariant voice,
+    // QVariant video).
+    BadgeHandler(Vorn::Models::Timeline* timeline, QObject* messageSource, QObject* parent);
     ~BadgeHandler() override;
 
     int badgeCount() const { return m_NewCommunications + m_VoiceMessages; }
@@ -32,13 +37,15 @@ public:
     QPixmap requestPixmap(const QString& id, QSize* size, const QSize& requestedSize) const;
 
 public slots:
+    // From the history: its count of what is new, read again.
+    void communicationCountChanged();
     void onMessages(const QVariant& voice, const QVariant& video);
 
 signals:
     void badgeCountChanged();
 
 private:
-    QPointer<QAbstractItemModel> m_Timeline;
+    QPointer<Vorn::Models::Timeline> m_Timeline;
     int m_NewCommunications = 0;
     int m_VoiceMessages = 0;
 };

@@ -1,3 +1,4 @@
+#include "Models/left_pane_buttons_model.h"
 #include "Providers/config_xml.h"
 #include "libqml/components/component_qml_types.h"
 #include "libqml/components/login_window.h"
@@ -269,6 +270,8 @@ void TstQmlTypes::readsEnumerations_data()
     row("Kalvos", "TimelineFilter.Call", Vorn::Models::TimelineFilter::Call);
     row("Kalvos", "TimelineEntry.VoiceMail", Vorn::Models::TimelineEntry::VoiceMail);
     row("Kalvos", "TimelineEntry.Video", Vorn::Models::TimelineEntry::Video);
+    row("Kalvos", "LeftPaneButtonsModel.DialpadButton", Models::LeftPaneButtonsModel::DialpadButton);
+    row("Kalvos", "LeftPaneButtonsModel.WebButton", Models::LeftPaneButtonsModel::WebButton);
     row("Zelvana", "SubSession.IVQ", Vorn::Sessions::SubSession::IVQ);
     row("Zelvana", "SubSession.Reconnecting", Vorn::Sessions::SubSession::Reconnecting);
     row("Kalvos", "ChatRoomsModel.TypeGroup", Vorn::Models::ChatRoomsModel::TypeGroup);
@@ -308,6 +311,7 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "GroupsModel", "GroupsModel cannot be created from QML");
     row("Kalvos", "TimelineEntry", "TimelineEntry cannot be created from QML");
     row("Kalvos", "TimelineFilter", "TimelineFilter cannot be created from QML");
+    row("Kalvos", "LeftPaneButtonsModel", "LeftPaneButtonsModel cannot be created from QML");
     row("Zelvana", "Contact", "Contact cannot be created from QML");
     row("Zelvana", "SubSession", "SubSession cannot be created from QML");
     row("Kalvos", "ChatRoomsModel", "ChatRoomsModel cannot be created from QML");
@@ -384,8 +388,9 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "CenteredFlow"}, {"Kalvos", "QmlClipboardAdapter"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"},
         {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"},
         {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Kalvos", "Presence"}, {"Kalvos", "GroupsModel"},
-        {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineFilter"}, {"Zelvana", "Contact"},
-        {"Zelvana", "SubSession"}, {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"}};
+        {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineFilter"},
+        {"Kalvos", "LeftPaneButtonsModel"}, {"Zelvana", "Contact"}, {"Zelvana", "SubSession"},
+        {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

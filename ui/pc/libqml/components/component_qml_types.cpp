@@ -1,5 +1,6 @@
 #include "libqml/components/component_qml_types.h"
 
+#include "Models/left_pane_buttons_model.h"
 #include "libqml/components/login_window.h"
 #include "libqml/utils/qml_type_registration.h"
 #include "vorn/actions/action.h"
@@ -35,6 +36,8 @@ void registerComponentTypes()
     uncreatable<LoginWindow>(Kalvos, "LoginWindow", "LoginWindow cannot be created from QML");
     uncreatable<Vorn::Models::TimelineEntry>(Kalvos, "TimelineEntry", "TimelineEntry cannot be created from QML");
     uncreatable<Vorn::Models::TimelineFilter>(Kalvos, "TimelineFilter", "TimelineFilter cannot be created from QML");
+    uncreatable<Models::LeftPaneButtonsModel>(
+        Kalvos, "LeftPaneButtonsModel", "LeftPaneButtonsModel cannot be created from QML");
     uncreatable<Vorn::Contacts::IContact>(Zelvana, "Contact", "Contact cannot be created from QML");
     uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");
     uncreatable<Vorn::Controllers::CommunicationSession>(

@@ -1,7 +1,10 @@
 #include "libqml/components/main_window.h"
 
+#include "Models/left_pane_buttons_model.h"
+#include "Models/time_line_tabs_model.h"
 #include "Providers/config_xml.h"
 #include "Providers/factory.h"
+#include "Providers/media_volume_helper.h"
 #include "Providers/menu_action_provider.h"
 #include "Providers/profile_picture_helper.h"
 #include "Utils/active_comms_drag_drop_handler.h"
@@ -45,6 +48,7 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <QShortcut>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 
 namespace QML {
@@ -74,6 +78,16 @@ int imageWidth(const char* path)
 {
     const QImage image(QString::fromLatin1(path));
     return image.isNull() ? 0 : image.width();
+}
+
+// A proxy of the model's rows in their configured order.
+QSortFilterProxyModel* sortedByOrder(QAbstractItemModel* model, QObject* parent)
+{
+    auto* sorted = new QSortFilterProxyModel(parent);
+    sorted->setSourceModel(model);
+    sorted->setSortRole(Models::OrderedEntriesModel::OrderRole);
+    sorted->sort(0, Qt::AscendingOrder);
+    return sorted;
 }
 
 } // namespace
@@ -106,6 +120,7 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     showOfflineContactsTriggered(Vorn::readSetting(SettingsCatalogue::ShowOfflineContacts));
 
     createBadgeHandler();
+    createLeftPane();
     createRoomsAndRouter();
 
     connectMenuActions();
@@ -248,11 +263,59 @@ void MainWindow::createHistory(Vorn::Databases::Comms* commsDatabase)
         ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordAdded, m_History->timeline(),
             &Vorn::Models::Timeline::addRecord);
     }
+    m_TimelineTabs = new Models::TimeLineTabsModel(configuration(), this);
+    m_TimelineTabsSorted = sortedByOrder(m_TimelineTabs, this);
+    restoreTimelineFilter();
 }
 
 void MainWindow::setTimelineFilter(int type)
 {
     m_History->setTimelineFilter(type);
+    Vorn::writeSetting(SettingsCatalogue::TimelineFilterFlag, m_TimelineTabs->tabName(type));
+}
+
+void MainWindow::setFilterForTimelineTab(int index)
+{
+    setTimelineFilter(m_TimelineTabs->tabTypeAt(index));
+}
+
+void MainWindow::restoreTimelineFilter()
+{
+    const int type = m_TimelineTabs->lastTabType();
+    if (type >= Vorn::Models::TimelineFilter::Chat && type <= Vorn::Models::TimelineFilter::VoiceMail)
+        setTimelineFilter(type);
+}
+
+void MainWindow::createLeftPane()
+{
+    m_LeftPaneButtons = new Models::LeftPaneButtonsModel(configuration(), this);
+    m_LeftPaneButtonsSorted = sortedByOrder(m_LeftPaneButtons, this);
+}
+
+QAbstractItemModel* MainWindow::leftpaneButtonsSorted() const
+{
+    return m_LeftPaneButtonsSorted;
+}
+
+QAbstractItemModel* MainWindow::leftpaneButtonsModel() const
+{
+    return m_LeftPaneButtons;
+}
+
+QAbstractItemModel* MainWindow::timelinetabsSorted() const
+{
+    return m_TimelineTabsSorted;
+}
+
+QAbstractItemModel* MainWindow::timelinetabsModel() const
+{
+    return m_TimelineTabs;
+}
+
+void MainWindow::onMessages(const QVariant& voice, const QVariant& /*video*/)
+{
+    if (QQuickItem* root = view() ? view()->rootObject() : nullptr)
+        root->setProperty("voiceMailMessagesCount", voice);
 }
 
 void MainWindow::createRoomsAndRouter()
@@ -353,8 +416,10 @@ void MainWindow::createActionsProvider()
 
 void MainWindow::createBadgeHandler()
 {
-    // The session has no message-waiting source yet.
-    m_BadgeHandler = new Utils::BadgeHandler(m_History->timeline(), nullptr, this);
+    // The session is the message-waiting source; what it counted before this window is taken over.
+    m_BadgeHandler = new Utils::BadgeHandler(m_History->timeline(), m_Session.data(), this);
+    if (m_Session)
+        m_BadgeHandler->onMessages(m_Session->messageWaitingCount(), 0);
 }
 
 void MainWindow::connectMenuActions()
@@ -477,6 +542,8 @@ bool MainWindow::activate()
     setContextProperties();
     const bool loaded = loadQML(SceneUrl);
     showFirstPane();
+    if (m_Session)
+        onMessages(m_Session->messageWaitingCount(), 0);
     restoreGeometry();
     return loaded;
 }
@@ -487,8 +554,10 @@ void MainWindow::setContextProperties()
     if (!context)
         return;
     // What nothing provides reads as null, so that the scene's bindings to it stay quiet.
-    for (const char* name : {"errorInfoModel", "mediaVolumeHelper", "guestHelper", "presenceHelper"})
+    for (const char* name : {"errorInfoModel", "guestHelper", "presenceHelper"})
         context->setContextProperty(QString::fromLatin1(name), static_cast<QObject*>(nullptr));
+    context->setContextProperty(QStringLiteral("mediaVolumeHelper"),
+        m_Factory ? static_cast<QObject*>(m_Factory->mediaVolumeHelper()) : nullptr);
     context->setContextProperty(QStringLiteral("activeCommsDragDropHandler"), m_ActiveCommsDragDrop);
     context->setContextProperty(QStringLiteral("profilePictureHelper"),
         m_Factory ? static_cast<QObject*>(m_Factory->profilePictureHelper()) : nullptr);
@@ -522,7 +591,11 @@ void MainWindow::showFirstPane()
     // Without a scene no pane is shown, and none is reported.
     if (!view() || !view()->rootObject())
         return;
-    m_CurrentView = Panes::Pane::ContactsView;
+    // The left pane's start view: the one the user had last, where it still exists.
+    const Panes::Pane pane
+        = Panes::paneFromName(Models::LeftPaneButtonsModel::viewName(m_LeftPaneButtons->lastActiveView()));
+    m_CurrentView = pane == Panes::Pane::NoView ? Panes::Pane::ContactsView : pane;
+    m_Router->startOn(m_CurrentView);
     emit currentViewChanged();
 }
 

@@ -23,6 +23,12 @@
 class FocusHelper;
 class QAbstractItemModel;
 class QShortcut;
+class QSortFilterProxyModel;
+
+namespace Models {
+class LeftPaneButtonsModel;
+class TimeLineTabsModel;
+} // namespace Models
 
 namespace Providers {
 class Factory;
@@ -130,7 +136,7 @@ public:
     // did not load.
     bool activate();
 
-    // Of these, the My Room, executive, left-pane, history-tab, dial-pad, web-button and
+    // Of these, the My Room, executive, dial-pad, web-button and
     // communications-session properties read as none: nothing provides them.
     QObject* ownContact() const;
     bool isMyRoomReady() const { return m_MyRoomReady; }
@@ -149,10 +155,10 @@ public:
     int onlineContactsCount() const { return m_Contacts->onlineContactsCount(); }
     QAbstractItemModel* activeCommsModel() const { return m_ActiveComms->activeCommsModel(); }
     QAbstractItemModel* activeCommsFilter() const { return m_ActiveComms->activeCommsFilter(); }
-    QAbstractItemModel* leftpaneButtonsSorted() const { return nullptr; }
-    QAbstractItemModel* leftpaneButtonsModel() const { return nullptr; }
-    QAbstractItemModel* timelinetabsSorted() const { return nullptr; }
-    QAbstractItemModel* timelinetabsModel() const { return nullptr; }
+    QAbstractItemModel* leftpaneButtonsSorted() const;
+    QAbstractItemModel* leftpaneButtonsModel() const;
+    QAbstractItemModel* timelinetabsSorted() const;
+    QAbstractItemModel* timelinetabsModel() const;
     QAbstractItemModel* executivesModel() const { return m_ExecutivesModel; }
     QAbstractItemModel* dialpadButtonsModel() const { return nullptr; }
     QObject* callSettingsToolbarHelper() const;
@@ -170,6 +176,9 @@ public:
     Vorn::Actions::Provider* actionsProvider() const { return m_ActionsProvider; }
     Vorn::Actions::Provider* testCallProvider() const { return m_TestCallProvider; }
     Utils::BadgeHandler* badgeHandler() const { return m_BadgeHandler; }
+    // The left pane's buttons and the history tabs, as the configuration gives them.
+    Models::LeftPaneButtonsModel* leftPaneButtons() const { return m_LeftPaneButtons; }
+    Models::TimeLineTabsModel* timelineTabs() const { return m_TimelineTabs; }
     // Every pop-up menu of the window (the scene's "menuHandler").
     Utils::MenuHandler* menuHandler() const { return m_MenuHandler; }
     Vorn::Contacts::IContact* testCallContact() const { return m_TestCallContact; }
@@ -209,8 +218,13 @@ public:
 public slots:
     void cbSessionClosed();
     int getTimelineFilterFlag() const { return m_History->filterType(); }
-    // The history shows entries of that type (a Vorn::Models::TimelineFilter::Type).
+    // The history shows entries of that type (a Vorn::Models::TimelineFilter::Type); the tab is
+    // remembered for the next session.
     void setTimelineFilter(int type);
+    // The history tab of that row of the sorted tabs was clicked.
+    Q_INVOKABLE void setFilterForTimelineTab(int index);
+    // The message-waiting source's count of voice messages (an int) for the scene; video is not used.
+    void onMessages(const QVariant& voice, const QVariant& video);
     void onXmppConnectStateChanged(bool connected);
     void activeViewChanged(const QString& view);
     // Sets the pane shown; nothing without the scene.
@@ -309,6 +323,8 @@ private:
     void createHistory(Vorn::Databases::Comms* commsDatabase);
     void createRoomsAndRouter();
     void createBadgeHandler();
+    void createLeftPane();
+    void restoreTimelineFilter();
     void connectMenuActions();
     void connectGuestLinkActions();
     Utils::MyRoomHelper* myRoomHelper();
@@ -342,6 +358,10 @@ private:
     Panes::PaneRouter* m_Router = nullptr;
     QAbstractItemModel* m_ExecutivesModel = nullptr;
     Utils::BadgeHandler* m_BadgeHandler = nullptr;
+    Models::TimeLineTabsModel* m_TimelineTabs = nullptr;
+    QSortFilterProxyModel* m_TimelineTabsSorted = nullptr;
+    Models::LeftPaneButtonsModel* m_LeftPaneButtons = nullptr;
+    QSortFilterProxyModel* m_LeftPaneButtonsSorted = nullptr;
     Utils::CallSettingsToolbarHelper* m_CallSettingsToolbarHelper = nullptr;
     // Owned by the shared engine once added; removed from it when the window goes.
     Utils::BadgeImageProvider* m_BadgeImages = nullptr;

@@ -21,6 +21,7 @@
 #include "platform/vorn/contact_records.h"
 #include "support/configured_session.h"
 #include "support/log_capture.h"
+#include "support/model_tester.h"
 #include "support/temp_xdg_dirs.h"
 #include "vorn/actions/provider.h"
 #include "vorn/client.h"
@@ -182,6 +183,8 @@ private slots:
     void badgeCountAddsVoiceMessages();
     void resizingHidesTheToolTip();
     void historyFilterAndVisitedCallLogs();
+    void startsOnTheRememberedViewAndTab_data();
+    void startsOnTheRememberedViewAndTab();
     void connectedCallIsSelectedOnPaneChange();
     void sortCommandsReorderTheLists();
     void alwaysOnTopCommandToggles();
@@ -777,6 +780,75 @@ void TestMainWindow::historyFilterAndVisitedCallLogs()
     window->historyPane()->timeline()->setLastCallLogsVisitedTime(QDateTime());
     window->setTimelineFilter(Vorn::Models::TimelineFilter::Chat);
     QVERIFY(!window->historyPane()->timeline()->lastCallLogsVisitedTime().isValid());
+}
+
+void TestMainWindow::startsOnTheRememberedViewAndTab_data()
+{
+    QTest::addColumn<ConfigValues>("values");
+    QTest::addColumn<QString>("storedView");
+    QTest::addColumn<QString>("storedTab");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("filter");
+
+    using Filter = Vorn::Models::TimelineFilter;
+    QTest::newRow("calls alone") << ConfigValues() << "history"
+                                 << "chat"
+                                 << "historyView" << int(Filter::Call);
+    QTest::newRow("first session") << trueIds({361, 126}) << QString() << QString() << "contactsView"
+                                   << int(Filter::Call);
+    QTest::newRow("history on the voice mail") << trueIds({361, 126}) << "history"
+                                               << "voicemail"
+                                               << "historyView" << int(Filter::VoiceMail);
+    QTest::newRow("dial pad, a tab that is gone") << trueIds({361}) << "dialpad"
+                                                  << "voicemail"
+                                                  << "dialpadView" << int(Filter::Call);
+    // Without its page the web view cannot show: the default view instead, or the contacts.
+    ConfigValues web = trueIds({411});
+    web.insert(16, QStringLiteral("dialpad"));
+    QTest::newRow("web button without a page")
+        << web << "web-button" << QString() << "dialpadView" << int(Filter::Call);
+    web.insert(16, QStringLiteral("web-button"));
+    QTest::newRow("web button the default too")
+        << web << "web-button" << QString() << "contactsView" << int(Filter::Call);
+}
+
+void TestMainWindow::startsOnTheRememberedViewAndTab()
+{
+    QFETCH(ConfigValues, values);
+    QFETCH(QString, storedView);
+    QFETCH(QString, storedTab);
+    QFETCH(QString, view);
+    QFETCH(int, filter);
+
+    Vorn::Settings user(Vorn::Settings::User);
+    if (!storedView.isEmpty())
+        user.setValue(QStringLiteral("mainWindow/leftpane"), storedView);
+    if (!storedTab.isEmpty())
+        user.setValue(QStringLiteral("timeline/filterFlag"), storedTab);
+    user.sync();
+
+    SessionFixture fixture(values);
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    watchModels({window->leftpaneButtonsSorted(), window->timelinetabsSorted()});
+    QCOMPARE(window->getTimelineFilterFlag(), filter);
+    QVERIFY(window->activate());
+    QCOMPARE(window->currentView(), view);
+    QCOMPARE(window->view()->rootObject()->findChild<QQuickItem*>(QStringLiteral("activeView"))->state(), view);
+    // The history's tab strip shows only with something to choose.
+    window->setActiveView(QStringLiteral("historyView"));
+    auto* strip = window->view()->rootObject()->findChild<QQuickItem*>(QStringLiteral("timelineSelection"));
+    QVERIFY(strip);
+    QCOMPARE(strip->isVisible(), window->timelinetabsSorted()->rowCount() > 1);
+    window->setActiveView(view);
+
+    // The tab clicked is kept by its name.
+    window->setFilterForTimelineTab(0);
+    QCOMPARE(window->getTimelineFilterFlag(), int(Vorn::Models::TimelineFilter::Call));
+    QCOMPARE(Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("timeline/filterFlag")).toString(),
+        QStringLiteral("calls"));
+    window.reset();
+    QCOMPARE(
+        Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("mainWindow/leftpane")).toString(), view.chopped(4));
 }
 
 void TestMainWindow::connectedCallIsSelectedOnPaneChange()

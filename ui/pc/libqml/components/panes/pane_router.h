@@ -48,6 +48,9 @@ public:
 
     // Re-sorts the lists that pane shows by the name part the user chose last.
     void sortListsOf(Pane pane);
+    // The pane the window opens on: current from now, without what a change of pane does (nothing
+    // was seen yet, so the calls are not marked visited).
+    void startOn(Pane pane) { m_Pane = pane; }
 
 public slots:
     // Every edit of the search field.

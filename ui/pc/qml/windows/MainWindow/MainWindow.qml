@@ -3,13 +3,16 @@ import Kalvos 1.0
 import Zelvana 1.0 as Z
 import controls.Button 1.0
 import controls.CommunicationButtons 1.0
+import components 1.0
+import windows.MainWindow.History 1.0
+import windows.MainWindow.LeftPane 1.0
 import windows.MainWindow.Rooms 1.0
 
 // The frame of the main window. The window (rootWindow) answers the session's state; the central
-// area, "activeView", shows one pane at a time by its state. The own-presence panel is loaded into
-// the slot at the top; the search strip and the contact list are the contact pane; the bottom bar
-// holds the communication buttons of the main actions provider and the call-settings button; the
-// provider's banner, when configured, sits below it.
+// area, "activeView", shows one pane at a time by its state, and the left pane's buttons switch it.
+// The own-presence panel is loaded into the slot at the top; the search strip and the contact list
+// are the contact pane; the bottom bar holds the communication buttons of the main actions provider
+// and the speaker volume; the provider's banner, when configured, sits below it.
 Rectangle {
     id: mainwindow
 
@@ -49,11 +52,31 @@ Rectangle {
         }
     }
 
+    LeftPane {
+        id: leftPane
+        objectName: "leftPane"
+
+        anchors { left: parent.left; top: menuStrip.bottom; bottom: bottomBar.top }
+        width: 33
+        mainWindow: rootWindow
+        buttons: rootWindow.leftpaneButtonsModel
+        sortedButtons: rootWindow.leftpaneButtonsSorted
+        activeView: activeView.state
+        badges: badgeHandler
+        menus: menuHandler
+        guests: guestHelper
+        callSettings: rootWindow.callSettingsToolbarHelper
+        helper: qmlHelper
+        onViewSelected: view => activeView.state = view
+        onShowTooltip: text => toolTip.showToolTip(text)
+        onHideTooltip: toolTip.hideToolTip()
+    }
+
     Loader {
         id: ownPresenceArea
         objectName: "ownPresenceArea"
 
-        anchors { left: parent.left; right: parent.right; top: menuStrip.bottom }
+        anchors { left: leftPane.right; right: parent.right; top: menuStrip.bottom }
         height: item ? item.implicitHeight : 0
         source: mainwindow.ownPresenceSource
     }
@@ -62,7 +85,7 @@ Rectangle {
         id: activeView
         objectName: "activeView"
 
-        anchors { left: parent.left; right: parent.right; top: ownPresenceArea.bottom; bottom: bottomBar.top }
+        anchors { left: leftPane.right; right: parent.right; top: ownPresenceArea.bottom; bottom: bottomBar.top }
         // The window says which pane shows; a pane chosen here is reported back to it.
         state: rootWindow.currentView
         states: [
@@ -70,7 +93,8 @@ Rectangle {
             State { name: "directoryView" },
             State { name: "roomsView" },
             State { name: "historyView" },
-            State { name: "dialpadView" }
+            State { name: "dialpadView" },
+            State { name: "webButtonView" }
         ]
         // Something set the state directly, which ends the binding: follow the window all the same.
         Connections {
@@ -125,6 +149,20 @@ Rectangle {
                 onHideTooltip: toolTip.hideToolTip()
             }
         }
+
+        // Until the history pane holds them: the history tabs at the top of the history view.
+        TimelineSelection {
+            id: timelineSelection
+            objectName: "timelineSelection"
+
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            visible: activeView.state === "historyView" && tabCount > 1
+            mainWindow: rootWindow
+            timeline: timelineModel
+            helper: qmlHelper
+            onShowTooltip: text => toolTip.showToolTip(text)
+            onHideTooltip: toolTip.hideToolTip()
+        }
     }
 
     Rectangle {
@@ -148,15 +186,15 @@ Rectangle {
             onHideTooltip: toolTip.hideToolTip()
         }
 
-        // At the right end of the bottom bar.
-        CallSettingsButton {
-            id: callSettingsButton
-            objectName: "callSettingsButton"
+        VolumeSlider {
+            id: volumeSlider
+            objectName: "volumeSlider"
 
-            anchors { right: parent.right; top: parent.top }
-            toolbar: rootWindow.callSettingsToolbarHelper
+            anchors { right: parent.right; rightMargin: 5; verticalCenter: parent.verticalCenter }
+            visible: mediaVolumeHelper !== null
+            volumeHelper: mediaVolumeHelper
             helper: qmlHelper
-            onShowTooltip: toolTip.showToolTip(text)
+            onShowTooltip: text => toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
         }
     }
