@@ -34,6 +34,8 @@ enum class Id : int {
     TransferCallButton = 156,
     AddParticipantsButton = 157,
     CallParkButton = 158,
+    EmergencyCalls = 159, // the account can place emergency calls
+    EmergencyCallsChecked = 160, // the banner says so when the account cannot
     OutlookContactSearch = 180, // the directory search includes the Outlook address book
     // Call settings are offered with 191, 192 and 371 all set and at least one of the pages
     // 193 to 201 set.
@@ -43,6 +45,8 @@ enum class Id : int {
     CallSettingsLastPage = 201,
     // Several desktop shares may run at once; otherwise a new share ends the running one.
     MultipleDesktopShares = 296,
+    // Desktop sharing is the provider's own: no web collaboration credentials to enter.
+    ProviderDesktopShare = 300,
     XmppChatAndPresence = 361,
     CallSettingsAllowed = 371,
     CallFromPhone = 388, // calls placed through the user's desk phone
@@ -65,6 +69,9 @@ enum class Id : int {
     DoNotDisturbEntry = 409,
     HideNumberEntry = 410,
     // The emergency address can be updated (menu command) even when sign-in does not verify it.
+    WebButton = 411, // the left pane's web-link button and its pane
+    // text, our platform's: the web links of that pane as JSON (see Services::WebButtonHandler).
+    WebButtonLinks = 412,
     EmergencyAddressUpdate = 419,
     EmergencyAddressService = 420, // text: the web page where the user updates the emergency address
     Executives = 426, // the executive and assistant contacts

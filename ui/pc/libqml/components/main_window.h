@@ -24,6 +24,9 @@ class FocusHelper;
 class QAbstractItemModel;
 class QShortcut;
 
+namespace Models {
+class ErrorInfoModel;
+}
 namespace Providers {
 class Factory;
 class MenuActionProvider;
@@ -39,6 +42,7 @@ class CallSettingsToolbarHelper;
 class ChatRoomActions;
 class CommunicationsWindowManager;
 class MenuHandler;
+class WebButtonUiHelper;
 class WindowManagerChatHelper;
 } // namespace Utils
 namespace Vorn {
@@ -56,12 +60,17 @@ class IContact;
 namespace Databases {
 class Comms;
 }
+namespace Services {
+class WebButtonHandler;
+}
 namespace Sessions {
 class SessionManagerBase;
 }
 } // namespace Vorn
 
 namespace QML {
+
+class ContactMouseOver;
 
 // The window a signed-in user works in. The application builds one per session, activate()s it and
 // shows it; a user's close only hides it, and it deletes itself when the session closes. The panes
@@ -155,8 +164,8 @@ public:
     QAbstractItemModel* executivesModel() const { return m_ExecutivesModel; }
     QAbstractItemModel* dialpadButtonsModel() const { return nullptr; }
     QObject* callSettingsToolbarHelper() const;
-    QObject* webButtonHandler() const { return nullptr; }
-    QObject* webButtonUiHelper() const { return nullptr; }
+    QObject* webButtonHandler() const;
+    QObject* webButtonUiHelper() const;
     QObject* commsSessionUiHelper() const { return nullptr; }
     // The factory's configuration snapshot; null without a factory.
     QObject* configXml() const;
@@ -184,6 +193,10 @@ public:
     Utils::ActiveCommsDragDropHandler* activeCommsDragDropHandler() const { return m_ActiveCommsDragDrop; }
     Panes::SelectionSources* selectionSources() const { return m_Sources; }
     Panes::PaneRouter* paneRouter() const { return m_Router; }
+    // The error banner's rows.
+    Models::ErrorInfoModel* errorInfoModel() const { return m_ErrorInfo; }
+    // Made hidden at construction; null once gone.
+    ContactMouseOver* hoverCard() const;
 
     // Configuration id 72: (language, number) pairs; the number for the active language, else the
     // first number given, else empty.
@@ -299,6 +312,9 @@ private:
     void createHistory();
     void createRoomsAndRouter();
     void createBadgeHandler();
+    void createWebButton();
+    void createHoverCard();
+    void createErrorInfo();
     void connectMenuActions();
     void createMenus();
     void setContextProperties();
@@ -343,6 +359,11 @@ private:
     QPointer<Widgets::GroupNameInput> m_GroupNameDialog;
     Utils::ChatRoomActions* m_ChatRoomActions = nullptr;
     Utils::MenuHandler* m_MenuHandler = nullptr;
+    Vorn::Services::WebButtonHandler* m_WebButtonHandler = nullptr;
+    Utils::WebButtonUiHelper* m_WebButtonUiHelper = nullptr;
+    // No parent: a top-level view; deleted with the window.
+    QPointer<ContactMouseOver> m_HoverCard;
+    Models::ErrorInfoModel* m_ErrorInfo = nullptr;
 };
 
 } // namespace QML

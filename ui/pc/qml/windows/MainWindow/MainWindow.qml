@@ -3,6 +3,8 @@ import Kalvos 1.0
 import Zelvana 1.0 as Z
 import controls.Button 1.0
 import controls.CommunicationButtons 1.0
+import windows.MainWindow.ErrorInfo 1.0
+import windows.MainWindow.WebButton 1.0
 
 // The frame of the main window. The window (rootWindow) answers the session's state; the central
 // area, "activeView", shows one pane at a time by its state. The own-presence panel is loaded into
@@ -48,11 +50,21 @@ Rectangle {
         }
     }
 
+    // The failing services, across the top.
+    ErrorInfo {
+        id: errorInfo
+        objectName: "errorInfo"
+
+        anchors { left: parent.left; right: parent.right; top: menuStrip.bottom }
+        model: errorInfoModel
+        Behavior on height { NumberAnimation { duration: 300 } }
+    }
+
     Loader {
         id: ownPresenceArea
         objectName: "ownPresenceArea"
 
-        anchors { left: parent.left; right: parent.right; top: menuStrip.bottom }
+        anchors { left: parent.left; right: parent.right; top: errorInfo.bottom }
         height: item ? item.implicitHeight : 0
         source: mainwindow.ownPresenceSource
     }
@@ -69,8 +81,13 @@ Rectangle {
             State { name: "directoryView" },
             State { name: "roomsView" },
             State { name: "historyView" },
-            State { name: "dialpadView" }
+            State { name: "dialpadView" },
+            State { name: "webButtonView" }
         ]
+        function webButtonClicked() {
+            if (webButtonLoader.item)
+                webButtonLoader.item.webButtonClicked()
+        }
         // Something set the state directly, which ends the binding: follow the window all the same.
         Connections {
             target: rootWindow
@@ -102,6 +119,21 @@ Rectangle {
             dragDropHandler: activeCommsDragDropHandler
             onShowTooltip: toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
+        }
+
+        // The web-link pane exists only while it is shown.
+        Loader {
+            id: webButtonLoader
+            objectName: "webButtonLoader"
+
+            anchors.fill: parent
+            active: activeView.state === "webButtonView" && rootWindow.webButtonUiHelper !== null
+            sourceComponent: WebButtonView {
+                handler: rootWindow.webButtonHandler
+                helper: rootWindow.webButtonUiHelper
+                onShowTooltip: toolTip.showToolTip(text)
+                onHideTooltip: toolTip.hideToolTip()
+            }
         }
     }
 
