@@ -25,7 +25,7 @@ Rectangle {
             height: flick.height
             pressGrabTime: 0
             dontDelegate: true
-            url: pane.visible && /^https?:\/\/./.test(pane.url) ? pane.url : ""
+            url: pane.visible && /^https?:\/\/./i.test(pane.url) ? pane.url : ""
             onWheel: function(delta, orientation) {
                 if (orientation === Qt.Vertical)
                     flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, flick.contentY - delta / 3))
