@@ -11,6 +11,9 @@
 #include "vorn/services/web_groups_model.h"
 #include "vorn/services/web_link.h"
 
+#include "zu/bytes.h"
+
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -50,6 +53,7 @@ private slots:
     void tooltips();
     void handlerReadsTheGroups();
     void unreadableLinksAreAConfigurationError();
+    void demoConfigurationOffersLinks();
 };
 
 void TestWebButtonUiHelper::locallyAllowedSchemes_data()
@@ -226,6 +230,19 @@ void TestWebButtonUiHelper::unreadableLinksAreAConfigurationError()
     Vorn::Services::WebButtonHandler none(nullptr, nullptr, nullptr, QStringLiteral("en"), nullptr);
     QCOMPARE(none.error(), int(Vorn::Services::WebButtonHandler::ConfigurationError));
     QCOMPARE(none.model()->rowCount(), 0);
+}
+
+void TestWebButtonUiHelper::demoConfigurationOffersLinks()
+{
+    QFile file(qEnvironmentVariable("ZARN_SOURCE_DIR") + QStringLiteral("/data/config/config_demo.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    const Vorn::Configuration::Config config(Zu::Bytes::Copy(xml.constData(), size_t(xml.size())), QString());
+    QVERIFY(config.flag(Vorn::Configuration::Id::WebButton));
+    Vorn::Services::WebButtonHandler handler(nullptr, &config, nullptr, QStringLiteral("en"), nullptr);
+    QCOMPARE(handler.error(), 0);
+    QVERIFY(!handler.getDirect());
+    QVERIFY(handler.model()->rowCount() > 2);
 }
 
 QTEST_MAIN(TestWebButtonUiHelper)
