@@ -1,6 +1,7 @@
 #include "Models/error_info_model.h"
 
 #include "Dialogs/message_window.h"
+#include "Utils/qobject_language_change.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/enabler.h"
 #include "vorn/actions/webcollab_enabler.h"
@@ -37,6 +38,7 @@ ErrorInfoModel::ErrorInfoModel(
     , m_Rules(session, webcollab)
 {
     ZU_LOG_INFO << "Creating the error banner's model";
+    Utils::QObjectLanguageChange::registerObject(this);
     if (session) {
         ZU_CONNECT(session, &Vorn::Sessions::SessionManagerBase::subSessionStateChanged, this,
             &ErrorInfoModel::updateSessionStatuses);

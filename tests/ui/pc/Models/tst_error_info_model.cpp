@@ -4,6 +4,7 @@
 #include "Dialogs/message_window_test_answer.h"
 #include "Models/error_info_model.h"
 #include "support/configured_session.h"
+#include "support/marking_translator.h"
 #include "support/model_tester.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
@@ -461,6 +462,14 @@ void TestErrorInfoModel::languageChangeRetitlesTheDirectoryRow()
     QCoreApplication::sendEvent(&model, &languageChange);
     QCOMPARE(::titles(model), QStringList {"Corporate directory credential error"});
     QCOMPARE(changed.count(), 1);
+
+    // A new translation reaches the model by itself, in its own context.
+    MarkingTranslator translator("Models::ErrorInfoModel");
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QTRY_COMPARE(::titles(model), QStringList {"<Corporate directory credential error>"});
+    QCOMPARE(model.index(0).data(Qt::StatusTipRole).toString().front(), QLatin1Char('<'));
+    QCoreApplication::removeTranslator(&translator);
+    QTRY_COMPARE(::titles(model), QStringList {"Corporate directory credential error"});
 }
 
 void TestErrorInfoModel::rolesAndInvalidIndexes()
