@@ -1,6 +1,7 @@
 #include "vorn/actions/actions_provider_factory.h"
 
 #include "vorn/actions/action.h"
+#include "vorn/actions/comms_session_watcher_enabler.h"
 #include "vorn/actions/provider.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -31,6 +32,8 @@ ActionsProviderFactory::ActionsProviderFactory(Sessions::SessionManagerBase* ses
     , m_Session(session)
     , m_Offered(everyNamedId())
 {
+    if (Controllers::CommsSessionController* controller = session ? session->getCommsSessionController() : nullptr)
+        m_CommsSessionWatcher = new CommsSessionWatcherEnabler(controller, this);
 }
 
 Sessions::SessionManagerBase* ActionsProviderFactory::getSession() const

@@ -8,6 +8,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/outlook_consent.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
@@ -50,6 +51,15 @@ ErrorInfoModel::ErrorInfoModel(
                 if (state == Vorn::Sessions::SessionManagerBase::SignedIn)
                     updateSessionStatuses();
             });
+        // Our Outlook objects report the user's consent, not a detection: a feature enabled is one
+        // that finds no Outlook here.
+        for (Vorn::Controllers::OutlookConsent* outlook :
+            {static_cast<Vorn::Controllers::OutlookConsent*>(session->getOutlookCalendar()),
+                static_cast<Vorn::Controllers::OutlookConsent*>(session->getOutlookContactSearch())}) {
+            if (outlook)
+                ZU_CONNECT(outlook, &Vorn::Controllers::OutlookConsent::enabledChanged, this,
+                    &ErrorInfoModel::outlookFeatureChanged);
+        }
         if (Vorn::Contacts::Contacts* contacts = session->contactsManager().data())
             ZU_CONNECT(
                 contacts, &Vorn::Contacts::Contacts::readOnlyChanged, this, &ErrorInfoModel::contactsReadOnlyChanged);

@@ -8,12 +8,15 @@
 #include "support/model_tester.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "support/temp_xdg_dirs.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/enabler.h"
 #include "vorn/actions/webcollab_enabler.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/outlook_consent.h"
 #include "vorn/sessions/sub_session.h"
+#include "vorn/settings/settings.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -46,6 +49,7 @@ public:
     SubSession* sub(int type) const { return getSubSession(type); }
     using ConfiguredSession::setCommsSessionController;
     using ConfiguredSession::setContactsManager;
+    using ConfiguredSession::setOutlook;
     using ConfiguredSession::setState;
 };
 
@@ -81,6 +85,7 @@ private slots:
     void historyAndLimitRowsStayWhileTheirConditionsHold();
     void removingAMissingRowDoesNothing();
     void otherFailuresAddSingleRows();
+    void enabledOutlookFeatureFindsNoOutlook();
     void moreBoxTexts_data();
     void moreBoxTexts();
     void moreTwiceRaisesTheOneBox();
@@ -270,6 +275,25 @@ void TestErrorInfoModel::otherFailuresAddSingleRows()
     contacts->setReadOnlyMode(false);
     webcollab.setFailures(false, false);
     model.ldapQueryAuthenticationFixed();
+    QCOMPARE(model.types(), Types {});
+}
+
+void TestErrorInfoModel::enabledOutlookFeatureFindsNoOutlook()
+{
+    TempXdgDirs dirs;
+    Vorn::Settings::setPath(Vorn::Settings::User, dirs.path(QStringLiteral("user")));
+    BannerSession session {QString()};
+    auto* calendar = new Vorn::Controllers::OutlookCalendar(&session);
+    session.setOutlook(calendar, nullptr);
+    ErrorInfoModel model(&session, nullptr);
+    QCOMPARE(model.types(), Types {});
+
+    calendar->outlookCalendarChecked(true);
+    QCOMPARE(::titles(model), QStringList {"Outlook not detected"});
+    // A rebuild keeps it while the feature is on.
+    session.sub(SubSession::SIP)->setState(SubSession::Connecting);
+    QCOMPARE(model.types(), Types {ErrorInfoModel::Outlook});
+    calendar->outlookCalendarChecked(false);
     QCOMPARE(model.types(), Types {});
 }
 

@@ -19,6 +19,7 @@
 #include "libqml/components/contact_mouse_over.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "libqml/items/focus_helper.h"
+#include "vorn/actions/comms_session_watcher_enabler.h"
 #include "vorn/actions/provider.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
@@ -669,8 +670,11 @@ void MainWindow::createHoverCard()
 
 void MainWindow::createErrorInfo()
 {
-    // The factory offers no desktop-share or communications-limit enabler yet.
+    // The factory offers no desktop-share enabler yet.
     m_ErrorInfo = new Models::ErrorInfoModel(m_Session, nullptr, this);
+    if (auto* watcher = m_Factory ? m_Factory->getCommsSessionWatcherEnabler() : nullptr)
+        ZU_CONNECT(watcher, &Vorn::Actions::Enabler::enable, m_ErrorInfo,
+            &Models::ErrorInfoModel::allowedToStartNewCommsSessionChanged);
 }
 
 void MainWindow::showContactMouseOver(const QVariant& contact)

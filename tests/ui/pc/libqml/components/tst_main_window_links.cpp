@@ -14,15 +14,20 @@
 #include "support/desktop_url_capture.h"
 #include "support/scene_items.h"
 #include "support/temp_xdg_dirs.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/comms_session_watcher_enabler.h"
 #include "vorn/client.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/history/record.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/services/web_button_handler.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/settings/settings.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
@@ -55,6 +60,7 @@ public:
             subSession->setState(type == SubSession::SIP ? SubSession::Reconnecting : SubSession::Connected);
             addSubSession(subSession);
         }
+        setCommsSessionController(new Vorn::Controllers::CommsSessionController(nullptr, this));
         setConnected(true);
         setState(SignedIn);
     }
@@ -106,6 +112,7 @@ private slots:
     void cleanup();
 
     void bannerShowsTheFailingServices();
+    void communicationsLimitShowsItsRow();
     void hoverCardShowsForTheActiveWindowOnly();
     void hoverCardOfAHistoryEntryShowsItsContact();
     void withoutTheWebButtonThereIsNoHelper();
@@ -153,6 +160,36 @@ void TestMainWindowLinks::bannerShowsTheFailingServices()
     fixture.window->errorInfoModel()->ivqCallLogsReceived();
     QCOMPARE(bannerTitles(root), QStringList {});
     QTRY_COMPARE(banner->height(), 0.0);
+}
+
+void TestMainWindowLinks::communicationsLimitShowsItsRow()
+{
+    Fixture fixture {QString()};
+    Vorn::Actions::CommsSessionWatcherEnabler* watcher = fixture.factory.getCommsSessionWatcherEnabler();
+    QVERIFY(watcher);
+    QCOMPARE(watcher->limit(), 10);
+    watcher->setLimit(2);
+    QVERIFY(fixture.window->activate());
+    QQuickItem* root = fixture.window->view()->rootObject();
+    QSignalSpy exceeded(watcher, &Vorn::Actions::CommsSessionWatcherEnabler::commsSessionsLimitExceeded);
+    Vorn::Controllers::CommsSessionController* controller = fixture.session.getCommsSessionController();
+
+    controller->createSession(1);
+    QCOMPARE(bannerTitles(root), QStringList {"Calls unavailable"});
+    QPointer<Vorn::Controllers::CommunicationSession> second = controller->createSession(2);
+    QCOMPARE(bannerTitles(root), (QStringList {"Calls unavailable", "No new communications allowed"}));
+    QVERIFY(!watcher->isActionEnabled(Vorn::Actions::Action::Call));
+    // A sub-session change leaves it.
+    fixture.session.getSubSession(SubSession::SIP)->setState(SubSession::Connected);
+    QCOMPARE(bannerTitles(root), QStringList {"No new communications allowed"});
+    controller->createSession(3, true);
+    QCOMPARE(exceeded.count(), 1);
+
+    delete second.data();
+    QCOMPARE(bannerTitles(root), QStringList {"No new communications allowed"});
+    delete controller->commsList().last();
+    QTRY_COMPARE(bannerTitles(root), QStringList {});
+    QVERIFY(watcher->isActionEnabled(Vorn::Actions::Action::Call));
 }
 
 void TestMainWindowLinks::hoverCardShowsForTheActiveWindowOnly()
