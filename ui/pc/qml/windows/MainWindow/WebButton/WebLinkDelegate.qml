@@ -6,6 +6,8 @@ Rectangle {
     id: row
 
     property QtObject link: null
+    // The row of the list it stands in.
+    property int rowIndex: -1
     property string activeLang: ""
     property string defaultLang: ""
     readonly property string title: link ? link.getTitle(activeLang, defaultLang) : ""
@@ -46,7 +48,7 @@ Rectangle {
 
     MouseArea {
         id: mouse
-        objectName: "linkArea"
+        objectName: "linkArea_" + row.rowIndex
         anchors.fill: parent
         hoverEnabled: true
         onEntered: row.showTooltip(row.description.length > 0 ? row.title + "\n" + row.description : row.title)

@@ -14,7 +14,9 @@ ListView {
     clip: true
     model: handler ? handler.model : null
     delegate: Loader {
+        id: rowLoader
         width: list.width
+        readonly property int rowIndex: index
         sourceComponent: model.itemType === 0 ? groupRow : linkRow
         property var rowGroup: model.group
         property var rowLink: model.link
@@ -33,6 +35,7 @@ ListView {
             WebLinkDelegate {
                 width: list.width
                 link: rowLink
+                rowIndex: rowLoader.rowIndex
                 activeLang: list.handler ? list.handler.activeLang : ""
                 defaultLang: list.handler ? list.handler.defaultLang : ""
                 onShowTooltip: list.showTooltip(text)
