@@ -3,6 +3,7 @@
 #include "vorn/actions/action.h"
 #include "vorn/actions/comms_session_watcher_enabler.h"
 #include "vorn/actions/provider.h"
+#include "vorn/actions/webcollab_enabler.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/sessions/session_manager_base.h"
 
@@ -31,6 +32,7 @@ ActionsProviderFactory::ActionsProviderFactory(Sessions::SessionManagerBase* ses
     : QObject(parent)
     , m_Session(session)
     , m_Offered(everyNamedId())
+    , m_Webcollab(new WebcollabEnabler(this))
 {
     if (Controllers::CommsSessionController* controller = session ? session->getCommsSessionController() : nullptr)
         m_CommsSessionWatcher = new CommsSessionWatcherEnabler(controller, this);

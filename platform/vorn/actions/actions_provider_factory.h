@@ -17,6 +17,7 @@ class SessionManagerBase;
 namespace Actions {
 
 class CommsSessionWatcherEnabler;
+class WebcollabEnabler;
 class Provider;
 
 // Hands out the actions providers of one signed-in session.
@@ -40,6 +41,8 @@ public:
 
     // Whether a new communication may start now; null without a communications-session controller.
     CommsSessionWatcherEnabler* getCommsSessionWatcherEnabler() const { return m_CommsSessionWatcher; }
+    // Desktop sharing's health; nothing in this platform reports a failure to it yet.
+    WebcollabEnabler* getWebcollabEnabler() const { return m_Webcollab; }
 
     // A new provider, child of parent. The flag is accepted for the callers; this layer gives it no
     // meaning.
@@ -49,6 +52,7 @@ private:
     QPointer<Sessions::SessionManagerBase> m_Session;
     QList<int> m_Offered;
     CommsSessionWatcherEnabler* m_CommsSessionWatcher = nullptr; // a child
+    WebcollabEnabler* m_Webcollab; // a child
 };
 
 } // namespace Actions

@@ -21,6 +21,7 @@
 #include "libqml/items/focus_helper.h"
 #include "vorn/actions/comms_session_watcher_enabler.h"
 #include "vorn/actions/provider.h"
+#include "vorn/actions/webcollab_enabler.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
@@ -670,8 +671,7 @@ void MainWindow::createHoverCard()
 
 void MainWindow::createErrorInfo()
 {
-    // The factory offers no desktop-share enabler yet.
-    m_ErrorInfo = new Models::ErrorInfoModel(m_Session, nullptr, this);
+    m_ErrorInfo = new Models::ErrorInfoModel(m_Session, m_Factory ? m_Factory->getWebcollabEnabler() : nullptr, this);
     if (auto* watcher = m_Factory ? m_Factory->getCommsSessionWatcherEnabler() : nullptr)
         ZU_CONNECT(watcher, &Vorn::Actions::Enabler::enable, m_ErrorInfo,
             &Models::ErrorInfoModel::allowedToStartNewCommsSessionChanged);

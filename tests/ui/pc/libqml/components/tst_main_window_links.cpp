@@ -1,6 +1,7 @@
 // The main window's error banner, hover card and web-link pane as the scene shows them: the rows of
 // failing services, the card beside the cursor for a contact or a history entry, and the links that
 // open in the pane, on the desktop or at the program's own link handler.
+#include "Dialogs/message_window_test_answer.h"
 #include "Models/error_info_model.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
@@ -12,10 +13,12 @@
 #include "libqml/utils/style.h"
 #include "support/configured_session.h"
 #include "support/desktop_url_capture.h"
+#include "support/qml_scene.h"
 #include "support/scene_items.h"
 #include "support/temp_xdg_dirs.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/comms_session_watcher_enabler.h"
+#include "vorn/actions/webcollab_enabler.h"
 #include "vorn/client.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
@@ -152,12 +155,28 @@ void TestMainWindowLinks::bannerShowsTheFailingServices()
     QQuickItem* banner = SceneItems::named(root, QStringLiteral("errorInfo"));
     QTRY_COMPARE(banner->height(), 20.0);
 
+    // "More" opens the row's explanation.
+    {
+        Dialogs::MessageWindowTestAnswer answer;
+        answer.press(QDialogButtonBox::Ok);
+        QmlScene scene(fixture.window.get());
+        scene.click(QStringLiteral("errorMoreArea"));
+        QTRY_COMPARE(answer.shown().size(), 1);
+        QCOMPARE(answer.shown().first().title, QStringLiteral("Calls unavailable"));
+        QTRY_VERIFY(answer.shown().first().answered);
+    }
+
     fixture.window->errorInfoModel()->ivqCallLogsRetrievalFailed();
     QCOMPARE(bannerTitles(root), (QStringList {"Calls unavailable", "Error retrieving history"}));
     fixture.session.getSubSession(SubSession::SIP)->setState(SubSession::Connected);
     QCOMPARE(bannerTitles(root), QStringList {"Error retrieving history"});
     QTRY_COMPARE(banner->height(), 20.0);
     fixture.window->errorInfoModel()->ivqCallLogsReceived();
+    QCOMPARE(bannerTitles(root), QStringList {});
+    // The factory's desktop-share enabler reaches the banner.
+    fixture.factory.getWebcollabEnabler()->setFailures(false, true);
+    QCOMPARE(bannerTitles(root), QStringList {"Desktop share unavailable"});
+    fixture.factory.getWebcollabEnabler()->setFailures(false, false);
     QCOMPARE(bannerTitles(root), QStringList {});
     QTRY_COMPARE(banner->height(), 0.0);
 }
