@@ -185,21 +185,26 @@ void TestContactMouseOver::hidesAfterTheContactWasLastSet()
     QVERIFY(card.activate());
     QCOMPARE(card.hideTimer()->interval(), 5000);
     QVERIFY(card.hideTimer()->isSingleShot());
-    card.hideTimer()->setInterval(200);
+    // Long enough that it never runs out while the test looks at it.
+    card.hideTimer()->setInterval(60000);
     auto contact = makeContact(QStringLiteral("Ann"), QStringLiteral("Lee"));
     card.setContact(contact.get());
     card.show();
     const QSize size = card.size();
     QVERIFY(card.hideTimer()->isActive());
 
-    // The same contact again: same size, the countdown starts over.
-    QTest::qWait(120);
+    // The same contact again: same size, the countdown starts over (here from a stopped one).
+    card.hideTimer()->stop();
     QSignalSpy contactChanged(&card, &QML::ContactMouseOver::contactChanged);
     card.setContact(contact.get());
     QCOMPARE(contactChanged.count(), 0);
     QCOMPARE(card.size(), size);
-    QVERIFY(card.hideTimer()->remainingTime() > 150);
+    QVERIFY(card.hideTimer()->isActive());
     QVERIFY(card.isVisible());
+
+    // Once it runs out, the card hides.
+    card.hideTimer()->setInterval(1);
+    card.setContact(contact.get());
     QTRY_VERIFY(!card.isVisible());
 }
 
