@@ -1,7 +1,9 @@
 #include "vorn/actions/actions_provider_factory.h"
 
 #include "vorn/actions/action.h"
+#include "vorn/actions/comms_session_watcher_enabler.h"
 #include "vorn/actions/provider.h"
+#include "vorn/actions/webcollab_enabler.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/sessions/session_manager_base.h"
 
@@ -30,7 +32,10 @@ ActionsProviderFactory::ActionsProviderFactory(Sessions::SessionManagerBase* ses
     : QObject(parent)
     , m_Session(session)
     , m_Offered(everyNamedId())
+    , m_Webcollab(new WebcollabEnabler(this))
 {
+    if (Controllers::CommsSessionController* controller = session ? session->getCommsSessionController() : nullptr)
+        m_CommsSessionWatcher = new CommsSessionWatcherEnabler(controller, this);
 }
 
 Sessions::SessionManagerBase* ActionsProviderFactory::getSession() const

@@ -16,6 +16,8 @@ class SessionManagerBase;
 
 namespace Actions {
 
+class CommsSessionWatcherEnabler;
+class WebcollabEnabler;
 class Provider;
 
 // Hands out the actions providers of one signed-in session.
@@ -37,6 +39,11 @@ public:
 
     void setOfferedActions(const QList<int>& ids) { m_Offered = ids; }
 
+    // Whether a new communication may start now; null without a communications-session controller.
+    CommsSessionWatcherEnabler* getCommsSessionWatcherEnabler() const { return m_CommsSessionWatcher; }
+    // Desktop sharing's health; nothing in this platform reports a failure to it yet.
+    WebcollabEnabler* getWebcollabEnabler() const { return m_Webcollab; }
+
     // A new provider, child of parent. The flag is accepted for the callers; this layer gives it no
     // meaning.
     virtual Provider* createActionsProvider(QObject* parent, bool flag) const;
@@ -44,6 +51,8 @@ public:
 private:
     QPointer<Sessions::SessionManagerBase> m_Session;
     QList<int> m_Offered;
+    CommsSessionWatcherEnabler* m_CommsSessionWatcher = nullptr; // a child
+    WebcollabEnabler* m_Webcollab; // a child
 };
 
 } // namespace Actions

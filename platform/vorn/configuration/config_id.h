@@ -48,6 +48,8 @@ enum class Id : int {
     AddParticipantsButton = 157,
     CallParkButton = 158,
     Directory = 151, // the enterprise directory and its left-pane button
+    EmergencyCalls = 159, // the account can place emergency calls
+    EmergencyCallsChecked = 160, // the banner says so when the account cannot
     OutlookContactSearch = 180, // the directory search includes the Outlook address book
     // Call settings are offered with 191, 192 and 371 all set and at least one of the pages
     // 193 to 201 set.
@@ -62,6 +64,8 @@ enum class Id : int {
     VoiceMailTabPosition = 210,
     // Several desktop shares may run at once; otherwise a new share ends the running one.
     MultipleDesktopShares = 296,
+    // Desktop sharing is the provider's own: no web collaboration credentials to enter.
+    ProviderDesktopShare = 300,
     XmppChatAndPresence = 361,
     CallSettingsAllowed = 371,
     CallFromPhone = 388, // calls placed through the user's desk phone
@@ -83,8 +87,10 @@ enum class Id : int {
     ForwardNotReachableOption = 408,
     DoNotDisturbEntry = 409,
     HideNumberEntry = 410,
-    WebButton = 411, // the provider's web button in the left pane
     // The emergency address can be updated (menu command) even when sign-in does not verify it.
+    WebButton = 411, // the left pane's web-link button and its pane
+    // text, our platform's: the web links of that pane as JSON (see Services::WebButtonHandler).
+    WebButtonLinks = 412,
     EmergencyAddressUpdate = 419,
     EmergencyAddressService = 420, // text: the web page where the user updates the emergency address
     Executives = 426, // the executive and assistant contacts

@@ -223,6 +223,14 @@ Models::Groups* Contacts::getGroupsModel(int flags)
     return model;
 }
 
+void Contacts::setReadOnlyMode(bool readOnly)
+{
+    if (readOnly == m_ReadOnly)
+        return;
+    m_ReadOnly = readOnly;
+    emit readOnlyChanged(readOnly);
+}
+
 bool Contacts::accepts(const IContact* contact, int flags) const
 {
     if (!contact || contact->isTemporary() || !m_ById.contains(contact->getId()))

@@ -96,7 +96,8 @@ public:
 
     // A read-only list offers no changes to its groups or contacts (the provider's choice).
     bool isReadOnlyMode() const { return m_ReadOnly; }
-    void setReadOnlyMode(bool readOnly) { m_ReadOnly = readOnly; }
+    // readOnlyChanged only when the mode really changes.
+    void setReadOnlyMode(bool readOnly);
 
     // The user's changes to the list go to the service as requests; the list changes only when
     // the service reports the change (below), so that a reconnection never undoes it. A refusal
@@ -147,6 +148,7 @@ signals:
     void listChanged();
     // The service refused a request of the user; contactId is 0 for an added contact and for a group.
     void requestFailed(Vorn::Sim::Request::Kind kind, int contactId, const Vorn::Sim::RequestError& error);
+    void readOnlyChanged(bool readOnly);
 
 private:
     void ask(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, int contactId);

@@ -97,8 +97,9 @@ void Timeline::fetchCallLogs()
 
 bool Timeline::isShown(const QString& id) const
 {
-    return !id.isEmpty()
-        && std::any_of(m_Entries.cbegin(), m_Entries.cend(), [&id](const TimelineEntry* e) { return e->getId() == id; });
+    return !id.isEmpty() && std::any_of(m_Entries.cbegin(), m_Entries.cend(), [&id](const TimelineEntry* e) {
+        return e->getId() == id;
+    });
 }
 
 int Timeline::newCommsCount() const

@@ -21,6 +21,7 @@ class TimelineEntry : public Vorn::Actions::Source
     Q_PROPERTY(QString username READ getUserName CONSTANT)
     Q_PROPERTY(int duration READ getDuration CONSTANT)
     Q_PROPERTY(bool hasNewComms READ hasNewComms NOTIFY hasNewCommsChanged)
+    Q_PROPERTY(bool incoming READ isIncoming CONSTANT)
 
 public:
     enum ItemType {

@@ -56,6 +56,7 @@ void SessionManagerBase::setConnected(bool connected)
     if (connected == m_Connected)
         return;
     m_Connected = connected;
+    m_ReconnectionActive = !connected;
     emit reconnectionStateChanged(this, !connected);
 }
 

@@ -91,6 +91,8 @@ public:
     // How the service reports its connection. Losing it starts reconnection and getting it back
     // ends it; reconnectionStateChanged reports both, and nothing when the flag does not change.
     void setConnected(bool connected);
+    // Between a drop of the connection and its return (or the end of the session).
+    bool reconnectionActive() const { return m_ReconnectionActive; }
 
     // The user's contacts; null until the service has accepted the user, and once the session
     // is gone.
@@ -187,7 +189,11 @@ protected:
     }
     void setXmppChatController(Vorn::Controllers::XmppChatController* controller) { m_XmppChatController = controller; }
     // Ends the connection flag without reporting reconnection: the session is going away.
-    void clearConnected() { m_Connected = false; }
+    void clearConnected()
+    {
+        m_Connected = false;
+        m_ReconnectionActive = false;
+    }
     QList<SubSession*> subSessions() const;
 
 private:
@@ -195,6 +201,7 @@ private:
     const Vorn::Configuration::Config* m_Config = nullptr;
     QPointer<Vorn::Utils::Credentials::CredentialsManager> m_CredentialsManager;
     bool m_Connected = false;
+    bool m_ReconnectionActive = false;
     QList<QPointer<SubSession>> m_SubSessions;
     QPointer<Vorn::Contacts::Contacts> m_Contacts;
     QList<Vorn::History::Record> m_History;

@@ -8,6 +8,7 @@
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
+#include "libqml/components/contact_mouse_over.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "support/qml_scene.h"
@@ -17,6 +18,7 @@
 #include "vorn/actions/provider.h"
 #include "vorn/client.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/presence/presence_data.h"
 #include "vorn/sim/service.h"
 
 #include <QAction>
@@ -77,6 +79,7 @@ private slots:
     void typedTextFiltersAndEnterActsOnTheTypedAddress();
     void selectionDrivesTheButtonsAndTheDefaultAction();
     void windowMenuKeyAndButtonActAsTheFrameIcon();
+    void hoveringAContactShowsItsCard();
 
 private:
     QQuickItem* row(int contactId) const { return m_Scene->item(QStringLiteral("contact_%1").arg(contactId)); }
@@ -286,6 +289,30 @@ void TestMainWindowScene::windowMenuKeyAndButtonActAsTheFrameIcon()
     QVERIFY(opened.constLast()->isVisible());
     QCOMPARE(opened.constLast()->pos(), m_Window->view()->mapToGlobal(buttonBottomLeft.toPoint()));
     opened.constLast()->hide();
+}
+
+void TestMainWindowScene::hoveringAContactShowsItsCard()
+{
+    m_Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Window.data()));
+    QML::ContactMouseOver* card = m_Window->hoverCard();
+    QVERIFY(card && !card->isVisible());
+
+    m_Scene->hover(QStringLiteral("contact_2"));
+    QTRY_VERIFY(card->isVisible());
+    auto* contact = qobject_cast<Vorn::Contacts::IContact*>(card->contact());
+    QVERIFY(contact);
+    QCOMPARE(contact->getId(), 2);
+    QQuickItem* status = SceneItems::named(card->rootObject(), QStringLiteral("statusText"));
+    QVERIFY(status);
+    // What the service last said, markup and all, as plain text.
+    QVERIFY(!contact->getPresence()->getStatusText().isEmpty());
+    QCOMPARE(status->property("text").toString(), contact->getPresence()->getStatusText());
+    QCOMPARE(status->property("textFormat").toInt(), int(Qt::PlainText));
+
+    // Leaving the row hides it.
+    m_Scene->moveMouseTo(QPoint(2, 2));
+    QTRY_VERIFY(!card->isVisible());
 }
 
 int main(int argc, char** argv)

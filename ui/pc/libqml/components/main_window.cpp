@@ -1,5 +1,6 @@
 #include "libqml/components/main_window.h"
 
+#include "Models/error_info_model.h"
 #include "Models/left_pane_buttons_model.h"
 #include "Models/time_line_tabs_model.h"
 #include "Providers/config_xml.h"
@@ -15,12 +16,16 @@
 #include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
 #include "Utils/my_room_helper.h"
+#include "Utils/web_button_ui_helper.h"
 #include "Utils/window_manager.h"
 #include "Utils/window_manager_chat_helper.h"
 #include "Widgets/group_name_input.h"
+#include "libqml/components/contact_mouse_over.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "libqml/items/focus_helper.h"
+#include "vorn/actions/comms_session_watcher_enabler.h"
 #include "vorn/actions/provider.h"
+#include "vorn/actions/webcollab_enabler.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
@@ -29,13 +34,17 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/chat_rooms_filter.h"
+#include "vorn/models/timeline_entry.h"
 #include "vorn/my_room/controller.h"
+#include "vorn/services/web_button_handler.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -109,6 +118,7 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     restoreSettings();
     setTitle(QCoreApplication::applicationName());
     createCallSettingsToolbar();
+    createWebButton();
 
     createActiveComms();
     connectRelays();
@@ -116,11 +126,13 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     createTestCallSource();
     createActionSources();
     createDirectory();
+    createHoverCard();
     createHistory(commsDatabase);
     showOfflineContactsTriggered(Vorn::readSetting(SettingsCatalogue::ShowOfflineContacts));
 
     createBadgeHandler();
     createLeftPane();
+    createErrorInfo();
     createRoomsAndRouter();
 
     connectMenuActions();
@@ -137,6 +149,7 @@ MainWindow::~MainWindow()
 {
     storeSettings();
     delete m_TestCallContact;
+    delete m_HoverCard;
     // The shared engine outlives this window: take the forwarder out of it (it deletes it).
     QQmlEngine* engine = view() ? view()->engine() : nullptr;
     if (engine && m_BadgeImages && engine->imageProvider(BadgeProviderId) == m_BadgeImages)
@@ -554,7 +567,7 @@ void MainWindow::setContextProperties()
     if (!context)
         return;
     // What nothing provides reads as null, so that the scene's bindings to it stay quiet.
-    for (const char* name : {"errorInfoModel", "guestHelper", "presenceHelper"})
+    for (const char* name : {"guestHelper", "presenceHelper"})
         context->setContextProperty(QString::fromLatin1(name), static_cast<QObject*>(nullptr));
     context->setContextProperty(QStringLiteral("mediaVolumeHelper"),
         m_Factory ? static_cast<QObject*>(m_Factory->mediaVolumeHelper()) : nullptr);
@@ -572,6 +585,7 @@ void MainWindow::setContextProperties()
     context->setContextProperty(QStringLiteral("favoriteModel"), m_Contacts->favouritesModel());
     context->setContextProperty(QStringLiteral("actionsProvider"), m_ActionsProvider);
     context->setContextProperty(QStringLiteral("badgeHandler"), m_BadgeHandler);
+    context->setContextProperty(QStringLiteral("errorInfoModel"), m_ErrorInfo);
     context->setContextProperty(QStringLiteral("menuHandler"), m_MenuHandler);
     if (!m_FocusHelper)
         m_FocusHelper = new FocusHelper(this);
@@ -754,9 +768,70 @@ void MainWindow::removeContactsTriggered()
     m_Contacts->askToRemoveSelection(m_Factory && m_Factory->isAlwaysOnTop());
 }
 
-void MainWindow::showContactMouseOver(const QVariant& /*contact*/) { }
+void MainWindow::createWebButton()
+{
+    if (!configFlag(ConfigId::WebButton))
+        return;
+    m_WebButtonHandler
+        = new Vorn::Services::WebButtonHandler(m_Session, configuration(), contacts(), QStringLiteral("en"), this);
+    m_WebButtonHandler->setActiveLanguage(Vorn::readSetting(SettingsCatalogue::ActiveLanguage, QStringLiteral("en")));
+    m_WebButtonUiHelper = new Utils::WebButtonUiHelper(m_WebButtonHandler, this);
+    ZU_CONNECT(m_WebButtonUiHelper, &Utils::WebButtonUiHelper::zarnLinkClicked, this, &MainWindow::zarnLinkClicked);
+}
 
-void MainWindow::hideContactMouseOver() { }
+QObject* MainWindow::webButtonHandler() const
+{
+    return m_WebButtonHandler;
+}
+
+QObject* MainWindow::webButtonUiHelper() const
+{
+    return m_WebButtonUiHelper;
+}
+
+ContactMouseOver* MainWindow::hoverCard() const
+{
+    return m_HoverCard;
+}
+
+void MainWindow::createHoverCard()
+{
+    m_HoverCard = new ContactMouseOver(m_Factory);
+    m_HoverCard->activate();
+}
+
+void MainWindow::createErrorInfo()
+{
+    m_ErrorInfo = new Models::ErrorInfoModel(m_Session, m_Factory ? m_Factory->getWebcollabEnabler() : nullptr, this);
+    if (auto* watcher = m_Factory ? m_Factory->getCommsSessionWatcherEnabler() : nullptr)
+        ZU_CONNECT(watcher, &Vorn::Actions::Enabler::enable, m_ErrorInfo,
+            &Models::ErrorInfoModel::allowedToStartNewCommsSessionChanged);
+}
+
+void MainWindow::showContactMouseOver(const QVariant& contact)
+{
+    if (!m_HoverCard || !isActiveWindow())
+        return;
+    QObject* object = contact.value<QObject*>();
+    if (!object)
+        return;
+    auto* entry = qobject_cast<Vorn::Models::TimelineEntry*>(object);
+    m_HoverCard->setTimelineEntry(entry);
+    m_HoverCard->setContact(entry ? static_cast<QObject*>(entry->getContact()) : object);
+    m_HoverCard->setExtended(QApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
+    const QPoint cursor = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(cursor);
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), QSize(1920, 1080));
+    m_HoverCard->resize(m_HoverCard->sizeHint());
+    m_HoverCard->move(ContactMouseOver::placement(cursor, area, m_HoverCard->size()));
+    m_HoverCard->show();
+}
+
+void MainWindow::hideContactMouseOver()
+{
+    if (m_HoverCard)
+        m_HoverCard->hide();
+}
 
 void MainWindow::contactSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
@@ -948,6 +1023,8 @@ void MainWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         m_Contacts->retranslate();
         m_Directory->retranslate();
+    } else if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        hideContactMouseOver();
     }
     Window::changeEvent(event);
 }

@@ -26,6 +26,7 @@ class QShortcut;
 class QSortFilterProxyModel;
 
 namespace Models {
+class ErrorInfoModel;
 class LeftPaneButtonsModel;
 class TimeLineTabsModel;
 } // namespace Models
@@ -46,6 +47,7 @@ class ChatRoomActions;
 class CommunicationsWindowManager;
 class MenuHandler;
 class MyRoomHelper;
+class WebButtonUiHelper;
 class WindowManagerChatHelper;
 } // namespace Utils
 namespace Vorn {
@@ -63,12 +65,17 @@ class IContact;
 namespace Databases {
 class Comms;
 }
+namespace Services {
+class WebButtonHandler;
+}
 namespace Sessions {
 class SessionManagerBase;
 }
 } // namespace Vorn
 
 namespace QML {
+
+class ContactMouseOver;
 
 // The window a signed-in user works in. The application builds one per session, activate()s it and
 // shows it; a user's close only hides it, and it deletes itself when the session closes. The panes
@@ -162,8 +169,8 @@ public:
     QAbstractItemModel* executivesModel() const { return m_ExecutivesModel; }
     QAbstractItemModel* dialpadButtonsModel() const { return nullptr; }
     QObject* callSettingsToolbarHelper() const;
-    QObject* webButtonHandler() const { return nullptr; }
-    QObject* webButtonUiHelper() const { return nullptr; }
+    QObject* webButtonHandler() const;
+    QObject* webButtonUiHelper() const;
     QObject* commsSessionUiHelper() const { return nullptr; }
     // The factory's configuration snapshot; null without a factory.
     QObject* configXml() const;
@@ -194,6 +201,10 @@ public:
     Utils::ActiveCommsDragDropHandler* activeCommsDragDropHandler() const { return m_ActiveCommsDragDrop; }
     Panes::SelectionSources* selectionSources() const { return m_Sources; }
     Panes::PaneRouter* paneRouter() const { return m_Router; }
+    // The error banner's rows.
+    Models::ErrorInfoModel* errorInfoModel() const { return m_ErrorInfo; }
+    // Made hidden at construction; null once gone.
+    ContactMouseOver* hoverCard() const;
 
     // Configuration id 72: (language, number) pairs; the number for the active language, else the
     // first number given, else empty.
@@ -325,6 +336,9 @@ private:
     void createBadgeHandler();
     void createLeftPane();
     void restoreTimelineFilter();
+    void createWebButton();
+    void createHoverCard();
+    void createErrorInfo();
     void connectMenuActions();
     void connectGuestLinkActions();
     Utils::MyRoomHelper* myRoomHelper();
@@ -376,6 +390,11 @@ private:
     QPointer<Utils::MyRoomHelper> m_MyRoomHelper;
     Utils::ChatRoomActions* m_ChatRoomActions = nullptr;
     Utils::MenuHandler* m_MenuHandler = nullptr;
+    Vorn::Services::WebButtonHandler* m_WebButtonHandler = nullptr;
+    Utils::WebButtonUiHelper* m_WebButtonUiHelper = nullptr;
+    // No parent: a top-level view; deleted with the window.
+    QPointer<ContactMouseOver> m_HoverCard;
+    Models::ErrorInfoModel* m_ErrorInfo = nullptr;
 };
 
 } // namespace QML

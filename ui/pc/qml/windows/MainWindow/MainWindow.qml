@@ -4,9 +4,11 @@ import Zelvana 1.0 as Z
 import controls.Button 1.0
 import controls.CommunicationButtons 1.0
 import components 1.0
+import windows.MainWindow.ErrorInfo 1.0
 import windows.MainWindow.History 1.0
 import windows.MainWindow.LeftPane 1.0
 import windows.MainWindow.Rooms 1.0
+import windows.MainWindow.WebButton 1.0
 
 // The frame of the main window. The window (rootWindow) answers the session's state; the central
 // area, "activeView", shows one pane at a time by its state, and the left pane's buttons switch it.
@@ -52,11 +54,21 @@ Rectangle {
         }
     }
 
+    // The failing services, across the top.
+    ErrorInfo {
+        id: errorInfo
+        objectName: "errorInfo"
+
+        anchors { left: parent.left; right: parent.right; top: menuStrip.bottom }
+        model: errorInfoModel
+        Behavior on height { NumberAnimation { duration: 300 } }
+    }
+
     LeftPane {
         id: leftPane
         objectName: "leftPane"
 
-        anchors { left: parent.left; top: menuStrip.bottom; bottom: bottomBar.top }
+        anchors { left: parent.left; top: errorInfo.bottom; bottom: bottomBar.top }
         width: 33
         mainWindow: rootWindow
         buttons: rootWindow.leftpaneButtonsModel
@@ -76,7 +88,7 @@ Rectangle {
         id: ownPresenceArea
         objectName: "ownPresenceArea"
 
-        anchors { left: leftPane.right; right: parent.right; top: menuStrip.bottom }
+        anchors { left: leftPane.right; right: parent.right; top: errorInfo.bottom }
         height: item ? item.implicitHeight : 0
         source: mainwindow.ownPresenceSource
     }
@@ -96,6 +108,10 @@ Rectangle {
             State { name: "dialpadView" },
             State { name: "webButtonView" }
         ]
+        function webButtonClicked() {
+            if (webButtonLoader.item)
+                webButtonLoader.item.webButtonClicked()
+        }
         // Something set the state directly, which ends the binding: follow the window all the same.
         Connections {
             target: rootWindow
@@ -145,6 +161,21 @@ Rectangle {
                 guests: guestHelper
                 focusItems: focusHelper
                 online: rootWindow.xmppConnected && !rootWindow.offlineMode
+                onShowTooltip: toolTip.showToolTip(text)
+                onHideTooltip: toolTip.hideToolTip()
+            }
+        }
+
+        // The web-link pane exists only while it is shown.
+        Loader {
+            id: webButtonLoader
+            objectName: "webButtonLoader"
+
+            anchors.fill: parent
+            active: activeView.state === "webButtonView" && rootWindow.webButtonUiHelper !== null
+            sourceComponent: WebButtonView {
+                handler: rootWindow.webButtonHandler
+                helper: rootWindow.webButtonUiHelper
                 onShowTooltip: toolTip.showToolTip(text)
                 onHideTooltip: toolTip.hideToolTip()
             }
