@@ -208,8 +208,10 @@ void CommsSessionController::actionTriggered(Actions::ActionData& data, Actions:
         return;
     }
     QVariantMap payload {{QStringLiteral("addresses"), parties}};
-    if (kind == Request::StartCall)
+    if (kind == Request::StartCall) {
         payload.insert(QStringLiteral("media"), callMedia(id));
+        m_LastDialedNumber = parties.first();
+    }
     send(kind, payload);
 }
 

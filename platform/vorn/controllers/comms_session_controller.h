@@ -47,6 +47,8 @@ public:
     void setGroupLimit(int limit) { m_GroupLimit = limit; }
     // Whether the service accepted a share in this session; it stays true once it has.
     bool isSharing() const { return m_Sharing; }
+    // The party of the last call the user placed; empty before the first.
+    QString lastDialedNumber() const { return m_LastDialedNumber; }
     // Whether a trigger of the action must be confirmed by the user first.
     bool needsConfirmation(int actionId) const;
 
@@ -100,6 +102,7 @@ private:
     QList<CommunicationSession*> m_Sessions;
     int m_GroupLimit = kDefaultGroupLimit;
     bool m_Sharing = false;
+    QString m_LastDialedNumber;
 };
 
 } // namespace Controllers

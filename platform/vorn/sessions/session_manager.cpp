@@ -3,6 +3,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/contacts_endpoint.h"
+#include "vorn/controllers/calls_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
@@ -212,6 +213,7 @@ void SessionManager::createEndpoints()
     setContactsManager(contacts);
     m_ContactsEndpoint = new Contacts::ContactsEndpoint(contacts, this);
     m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
+    m_CallsEndpoint = new Controllers::CallsEndpoint(getCommsSessionController(), contacts, this);
     if (m_SignedInServices.contains(QStringLiteral("xmpp")))
         setXmppChatController(new Controllers::XmppChatController(m_Requests, this));
 }
@@ -220,6 +222,7 @@ void SessionManager::attachEndpoints()
 {
     m_ContactsEndpoint->attach(m_Connection);
     m_PresenceEndpoint->attach(m_Connection);
+    m_CallsEndpoint->attach(m_Connection);
     // Each sign-in reads the call settings again: they may have changed while the session was away.
     if (auto* services = getSupplementaryServicesController())
         services->attach(m_Connection);
@@ -253,6 +256,7 @@ void SessionManager::load(const Vorn::Sim::SignInResult& result)
             appendHistoryRecord(record);
     }
     setMessageWaitingCount(result.messageWaiting);
+    m_CallsEndpoint->load(result.calls);
 }
 
 void SessionManager::createSubSessions(const Vorn::Sim::SignInResult& account)
