@@ -1,5 +1,6 @@
 #include "libqml/components/main_window.h"
 
+#include "Models/dialpad_buttons_model.h"
 #include "Providers/config_xml.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
@@ -9,6 +10,7 @@
 #include "Utils/badge_image_provider.h"
 #include "Utils/call_settings_toolbar_helper.h"
 #include "Utils/chat_room_actions.h"
+#include "Utils/communication_session_ui_helper.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
 #include "Utils/window_manager.h"
@@ -114,6 +116,32 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
         ZU_LOG_INFO << "Creating executives model";
         m_ExecutivesModel = contactsModel(ExecutivesModel);
     }
+    createDialpadButtons();
+}
+
+void MainWindow::createDialpadButtons()
+{
+    m_CommsSessionUiHelper = new Utils::CommunicationSessionUiHelper(contacts(), this);
+    m_DialpadButtons = new Models::DialpadButtonsModel(this);
+    m_DialpadButtons->setSourceModel(m_ActionsProvider);
+    m_DialpadButtons->sort(0, Qt::AscendingOrder);
+}
+
+QAbstractItemModel* MainWindow::dialpadButtonsModel() const
+{
+    return m_DialpadButtons;
+}
+
+QObject* MainWindow::commsSessionUiHelper() const
+{
+    return m_CommsSessionUiHelper;
+}
+
+QString MainWindow::lastDialedNumber() const
+{
+    Vorn::Controllers::CommsSessionController* controller
+        = m_Session ? m_Session->getCommsSessionController() : nullptr;
+    return controller ? controller->lastDialedNumber() : QString();
 }
 
 MainWindow::~MainWindow()

@@ -24,6 +24,9 @@ class FocusHelper;
 class QAbstractItemModel;
 class QShortcut;
 
+namespace Models {
+class DialpadButtonsModel;
+}
 namespace Providers {
 class Factory;
 class MenuActionProvider;
@@ -37,6 +40,7 @@ class BadgeHandler;
 class BadgeImageProvider;
 class CallSettingsToolbarHelper;
 class ChatRoomActions;
+class CommunicationSessionUiHelper;
 class CommunicationsWindowManager;
 class MenuHandler;
 class WindowManagerChatHelper;
@@ -143,7 +147,8 @@ public:
     bool showOfflineContacts() const { return m_ShowOfflineContacts; }
     bool showStatus() const { return m_ShowStatus; }
     bool hasGroups() const;
-    QString lastDialedNumber() const { return QString(); }
+    // The communications-session controller's; empty without one.
+    QString lastDialedNumber() const;
     QObject* executiveCallContact() const { return nullptr; }
     int onlineContactsCount() const { return m_Contacts->onlineContactsCount(); }
     QAbstractItemModel* activeCommsModel() const { return m_ActiveComms->activeCommsModel(); }
@@ -153,11 +158,11 @@ public:
     QAbstractItemModel* timelinetabsSorted() const { return nullptr; }
     QAbstractItemModel* timelinetabsModel() const { return nullptr; }
     QAbstractItemModel* executivesModel() const { return m_ExecutivesModel; }
-    QAbstractItemModel* dialpadButtonsModel() const { return nullptr; }
+    QAbstractItemModel* dialpadButtonsModel() const;
     QObject* callSettingsToolbarHelper() const;
     QObject* webButtonHandler() const { return nullptr; }
     QObject* webButtonUiHelper() const { return nullptr; }
-    QObject* commsSessionUiHelper() const { return nullptr; }
+    QObject* commsSessionUiHelper() const;
     // The factory's configuration snapshot; null without a factory.
     QObject* configXml() const;
     bool ownPresenceExpanded() const { return m_OwnPresenceExpanded; }
@@ -291,6 +296,8 @@ private:
     void restoreSettings();
     void connectRelays();
     void createActiveComms();
+    // The dial pad's call buttons and the texts of the active communications.
+    void createDialpadButtons();
     void createContacts();
     void createTestCallSource();
     void createActionSources();
@@ -343,6 +350,8 @@ private:
     QPointer<Widgets::GroupNameInput> m_GroupNameDialog;
     Utils::ChatRoomActions* m_ChatRoomActions = nullptr;
     Utils::MenuHandler* m_MenuHandler = nullptr;
+    Models::DialpadButtonsModel* m_DialpadButtons = nullptr;
+    Utils::CommunicationSessionUiHelper* m_CommsSessionUiHelper = nullptr;
 };
 
 } // namespace QML
