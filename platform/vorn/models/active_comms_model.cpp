@@ -3,6 +3,8 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
 
+#include <algorithm>
+
 #include "vorn/models/roles.h"
 
 namespace Vorn {
@@ -30,22 +32,25 @@ void ActiveCommsModel::addSession(QObject* session)
 
 bool ActiveCommsModel::hasCall() const
 {
-    return activeCallSession() != nullptr;
+    return std::any_of(m_Sessions.cbegin(), m_Sessions.cend(), [](const QObject* object) {
+        const auto* session = qobject_cast<const Controllers::CommunicationSession*>(object);
+        return session && session->callActive();
+    });
 }
 
 QObject* ActiveCommsModel::activeCallSession() const
 {
-    QObject* live = nullptr;
+    QObject* held = nullptr;
     for (QObject* object : m_Sessions) {
         const auto* session = qobject_cast<const Controllers::CommunicationSession*>(object);
         if (!session || !session->callActive())
             continue;
         if (session->callState() == MediaEngine::CallBasePtr::InACall)
             return object;
-        if (!live)
-            live = object;
+        if (!held && session->callState() == MediaEngine::CallBasePtr::OnHold)
+            held = object;
     }
-    return live;
+    return held;
 }
 
 void ActiveCommsModel::removeSession(QObject* session)

@@ -26,7 +26,7 @@ public:
 
     int count() const { return m_Sessions.size(); }
     bool hasCall() const;
-    // The communication whose call the user is in (connected first, else any live call); null.
+    // The communication whose call the user is in (connected first, else held); null.
     QObject* activeCallSession() const;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

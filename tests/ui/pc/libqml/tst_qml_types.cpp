@@ -380,7 +380,7 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"},
         {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Kalvos", "Presence"}, {"Kalvos", "GroupsModel"},
         {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineFilter"}, {"Zelvana", "Contact"},
-        {"Zelvana", "SubSession"}, {"Zelvana", "CommunicationSession"}};
+        {"Zelvana", "SubSession"}, {"Zelvana", "CommunicationSession"}, {"Kalvos", "Call"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

@@ -5,6 +5,7 @@
 #include "vorn/actions/action.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/models/timeline_filter.h"
@@ -38,6 +39,7 @@ void registerComponentTypes()
     uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");
     uncreatable<Vorn::Controllers::CommunicationSession>(
         Zelvana, "CommunicationSession", "CommunicationSession cannot be created from QML");
+    uncreatable<Vorn::MediaEngine::CallBasePtr>(Kalvos, "Call", "Call cannot be created from QML");
 }
 
 } // namespace QML
