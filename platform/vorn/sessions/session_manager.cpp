@@ -5,6 +5,7 @@
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/controllers/calls_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/executive_handler.h"
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/simultaneous_ring_controller.h"
@@ -45,6 +46,8 @@ SessionManager::SessionManager(Vorn::Sim::Service* service,
     m_Requests = new RequestChannel(this);
     setRequestChannel(m_Requests);
     setCommsSessionController(new Controllers::CommsSessionController(m_Requests, this));
+    setExecutiveHandler(new Controllers::ExecutiveHandler(this));
+    getCommsSessionController()->setExecutiveHandler(getExecutiveHandler());
     m_ReconnectTimer.setSingleShot(true);
     ZU_CONNECT(&m_ReconnectTimer, &QTimer::timeout, this, &SessionManager::connectToService);
 }

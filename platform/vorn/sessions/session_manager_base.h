@@ -19,6 +19,7 @@ class Contacts;
 }
 namespace Controllers {
 class CommsSessionController;
+class ExecutiveHandler;
 class OutlookCalendar;
 namespace Search {
 class OutlookContactSearch;
@@ -115,6 +116,8 @@ public:
     Vorn::Controllers::SimultaneousRingController* getSimultaneousRingController() const { return m_SimultaneousRing; }
     // The chat rooms over XMPP; null when the session has no XMPP service.
     Vorn::Controllers::XmppChatController* getXmppChatController() const { return m_XmppChatController; }
+    // On whose behalf the user calls; null when the session has none.
+    Vorn::Controllers::ExecutiveHandler* getExecutiveHandler() const { return m_ExecutiveHandler; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -173,6 +176,7 @@ protected:
         m_SimultaneousRing = simultaneousRing;
     }
     void setXmppChatController(Vorn::Controllers::XmppChatController* controller) { m_XmppChatController = controller; }
+    void setExecutiveHandler(Vorn::Controllers::ExecutiveHandler* handler) { m_ExecutiveHandler = handler; }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected() { m_Connected = false; }
     QList<SubSession*> subSessions() const;
@@ -195,6 +199,7 @@ private:
     Vorn::Controllers::HalcyraAnywhereController* m_Anywhere = nullptr;
     Vorn::Controllers::SimultaneousRingController* m_SimultaneousRing = nullptr;
     Vorn::Controllers::XmppChatController* m_XmppChatController = nullptr; // a child of the session
+    Vorn::Controllers::ExecutiveHandler* m_ExecutiveHandler = nullptr; // a child of the session
 };
 
 } // namespace Sessions

@@ -34,7 +34,9 @@ public:
         // presence subscriptions
         SetSubscription = 11, // payload: id, subscribed (bool); result: the id
         // communications; payload addresses: the other parties' IM addresses or numbers (QStringList)
-        StartCall = 40, // payload: addresses, media ("audio", "video", "deskphone"); result: session id (int)
+        // payload: addresses, media ("audio", "video", "deskphone"), onBehalfOf (optional: the executive's
+        // address); result: session id (int)
+        StartCall = 40,
         StartChat = 41, // payload: addresses; result: session id
         StartShare = 42, // payload: addresses; result: session id
         StartConference = 43, // payload: addresses; result: session id

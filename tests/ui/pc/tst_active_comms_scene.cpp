@@ -12,6 +12,7 @@
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
 #include "vorn/client.h"
+#include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -21,6 +22,7 @@
 
 #include <QDrag>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QQuickItem>
@@ -42,7 +44,8 @@ const QByteArray Fixture = R"({
   "accounts": [
     {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example",
      "contacts": [{"id": 1, "firstName": "Ada", "lastName": "Lovelace", "numbers": {"work": "+49305551"}},
-                  {"id": 2, "firstName": "Alan", "lastName": "Turing", "numbers": {"work": "+44161555"}},
+                  {"id": 2, "firstName": "Alan", "lastName": "Turing", "numbers": {"work": "+44161555"},
+                   "executive": true},
                   {"id": 3, "firstName": "Bea", "lastName": "Berg", "numbers": {"work": "+4940555"}},
                   {"id": 4, "firstName": "Cid", "lastName": "Cole", "numbers": {"work": "+4989555"}}]}
   ]
@@ -73,6 +76,7 @@ private slots:
     void callRowFollowsTheService();
     void answerButtonsAnswerAnIncomingCall();
     void activeRowStartsADrag();
+    void callsGoOutForTheChosenExecutive();
 
 private:
     Vorn::Sim::CallsDomain& calls() { return m_Service.calls(); }
@@ -434,6 +438,36 @@ void TestActiveCommsScene::activeRowStartsADrag()
     QVERIFY(formats.contains(QStringLiteral("application/zarn.activecomm.contact")));
     // The selected communication, by its contact's id.
     QCOMPARE(text, QStringLiteral("4"));
+}
+
+void TestActiveCommsScene::callsGoOutForTheChosenExecutive()
+{
+    QSignalSpy changed(m_Window.data(), &QML::MainWindow::executiveCallContactChanged);
+    std::unique_ptr<QMenu> menu(m_Window->callAsExecutiveMenu());
+    QVERIFY(menu && !menu->parent());
+    // A null action, an unknown id and a contact who is no executive choose nobody.
+    m_Window->callAsExecutiveMenuTriggered(nullptr);
+    menu->addAction(QStringLiteral("Nobody"))->setData(99);
+    menu->addAction(QStringLiteral("Ada"))->setData(1);
+    menu->addAction(QStringLiteral("Alan"))->setData(2);
+    menu->actions().at(0)->trigger();
+    QCOMPARE(changed.size(), 0);
+    menu->actions().at(1)->trigger();
+    QVERIFY(!m_Window->executiveCallContact());
+    menu->actions().at(2)->trigger();
+    QCOMPARE(changed.size(), 2);
+    auto* executive = qobject_cast<Vorn::Contacts::IContact*>(m_Window->executiveCallContact());
+    QVERIFY(executive);
+    QCOMPARE(executive->getId(), 2);
+
+    // A call from the dial pad goes out on Alan's behalf.
+    showDialpad();
+    QTRY_VERIFY(item("dialpad")->isVisible());
+    m_Scene->focus(QStringLiteral("dialpadInput"));
+    m_Scene->type(QStringLiteral("0401"));
+    m_Scene->key(Qt::Key_Return);
+    QTRY_COMPARE(requests(Request::StartCall).size(), 1);
+    QCOMPARE(requests(Request::StartCall).first().payload.value("onBehalfOf").toString(), QStringLiteral("+44161555"));
 }
 
 int main(int argc, char** argv)

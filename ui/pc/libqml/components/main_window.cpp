@@ -25,6 +25,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/executive_handler.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/chat_rooms_filter.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -40,6 +41,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -135,6 +137,38 @@ QAbstractItemModel* MainWindow::dialpadButtonsModel() const
 QObject* MainWindow::commsSessionUiHelper() const
 {
     return m_CommsSessionUiHelper;
+}
+
+QMenu* MainWindow::callAsExecutiveMenu()
+{
+    auto* menu = new QMenu();
+    ZU_CONNECT(menu, &QMenu::triggered, this, &MainWindow::callAsExecutiveMenuTriggered);
+    return menu;
+}
+
+void MainWindow::callAsExecutiveMenuTriggered(QAction* action)
+{
+    if (!m_Session) {
+        ZU_LOG_ERROR << "m_Session failed. Returning from failed assertion";
+        return;
+    }
+    Vorn::Controllers::ExecutiveHandler* handler = m_Session->getExecutiveHandler();
+    if (!handler) {
+        ZU_LOG_ERROR << "m_Session->getExecutiveHandler() failed. Returning from failed assertion";
+        return;
+    }
+    Vorn::Contacts::Contacts* manager = contacts();
+    Vorn::Contacts::IContact* contact = action && manager ? manager->getContact(action->data().toInt()) : nullptr;
+    if (!contact)
+        return;
+    handler->setExecutiveCallContact(contact);
+    emit executiveCallContactChanged();
+}
+
+QObject* MainWindow::executiveCallContact() const
+{
+    Vorn::Controllers::ExecutiveHandler* handler = m_Session ? m_Session->getExecutiveHandler() : nullptr;
+    return handler ? handler->getExecutiveCallContact() : nullptr;
 }
 
 QString MainWindow::lastDialedNumber() const

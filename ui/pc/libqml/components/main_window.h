@@ -22,6 +22,8 @@
 
 class FocusHelper;
 class QAbstractItemModel;
+class QAction;
+class QMenu;
 class QShortcut;
 
 namespace Models {
@@ -149,7 +151,8 @@ public:
     bool hasGroups() const;
     // The communications-session controller's; empty without one.
     QString lastDialedNumber() const;
-    QObject* executiveCallContact() const { return nullptr; }
+    // The executive the user's calls go out for; null for the user's own calls or without a handler.
+    QObject* executiveCallContact() const;
     int onlineContactsCount() const { return m_Contacts->onlineContactsCount(); }
     QAbstractItemModel* activeCommsModel() const { return m_ActiveComms->activeCommsModel(); }
     QAbstractItemModel* activeCommsFilter() const { return m_ActiveComms->activeCommsFilter(); }
@@ -206,6 +209,9 @@ public:
     Q_INVOKABLE void triggerDefaultAction();
     Q_INVOKABLE void triggerDeleteAction(int keyCode);
     Q_INVOKABLE void showContactMouseOver(const QVariant& contact);
+    // A new menu without parent whose choice sets the executive to call for; the caller fills it
+    // and owns it.
+    Q_INVOKABLE QMenu* callAsExecutiveMenu();
     Q_INVOKABLE void hideContactMouseOver();
 
 public slots:
@@ -248,6 +254,8 @@ public slots:
     // The call-settings window at that page; the overload without one opens its first page.
     void openCallSettings(Utils::CallSettingsPage page);
     void openCallSettings();
+    // The action's data is the id of the executive to call for.
+    void callAsExecutiveMenuTriggered(QAction* action);
 
 signals:
     void zarnLinkClicked(const QString& link);
