@@ -341,6 +341,135 @@ private:
     QStringList m_Names;
 };
 
+// The call controls of an active communication, drawn in the same 20 x 20 box.
+void microphone(QPainter& painter)
+{
+    const QColor color = painter.brush().color();
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(7, 1, 6, 11), 3, 3);
+    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(4, 4, 12, 11), 180 * 16, 180 * 16);
+    painter.drawLine(QPointF(10, 15), QPointF(10, 19));
+}
+
+void pause(QPainter& painter)
+{
+    painter.setPen(Qt::NoPen);
+    painter.drawRect(QRectF(5, 3, 3.5, 14));
+    painter.drawRect(QRectF(11.5, 3, 3.5, 14));
+}
+
+void arrow(QPainter& painter)
+{
+    const QColor color = painter.brush().color();
+    painter.setPen(QPen(color, 2.4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(2, 10), QPointF(14, 10));
+    painter.setPen(Qt::NoPen);
+    painter.drawPolygon(QPolygonF({QPointF(12, 5), QPointF(19, 10), QPointF(12, 15)}));
+}
+
+void plus(QPainter& painter)
+{
+    painter.setPen(Qt::NoPen);
+    painter.drawRect(QRectF(8.5, 3, 3, 14));
+    painter.drawRect(QRectF(3, 8.5, 14, 3));
+}
+
+void parking(QPainter& painter)
+{
+    const QColor color = painter.brush().color();
+    painter.setPen(QPen(color, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.moveTo(6, 18);
+    path.lineTo(6, 3);
+    path.lineTo(11, 3);
+    path.arcTo(QRectF(8, 3, 7, 8), 90, -180);
+    path.lineTo(6, 11);
+    painter.drawPath(path);
+}
+
+void dots(QPainter& painter)
+{
+    painter.setPen(Qt::NoPen);
+    for (int dot = 0; dot < 3; ++dot)
+        painter.drawEllipse(QPointF(10, 4 + 6 * dot), 1.6, 1.6);
+}
+
+void backspace(QPainter& painter)
+{
+    const QColor color = painter.brush().color();
+    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolygon(QPolygonF({QPointF(1, 10), QPointF(6, 4), QPointF(19, 4), QPointF(19, 16), QPointF(6, 16)}));
+    painter.drawLine(QPointF(9.5, 7.5), QPointF(14.5, 12.5));
+    painter.drawLine(QPointF(14.5, 7.5), QPointF(9.5, 12.5));
+}
+
+bool writeCallControls(Writer& writer)
+{
+    const QColor answer(0x2e, 0x9e, 0x48);
+    const QColor hangUp(0xd3, 0x2f, 0x2f);
+    const struct
+    {
+        const char* name;
+        void (*glyph)(QPainter&);
+        QColor color;
+    } controls[] = {
+        {"start", handset, answer},
+        {"startvideo", camera, answer},
+        {"startchat", bubble, answer},
+        {"startdecline", handset, hangUp},
+        {"end", handset, hangUp},
+        {"end_deskphone", deskPhone, hangUp},
+        {"mute", microphone, Glyph},
+        {"hold", pause, Glyph},
+        {"transfer", arrow, Glyph},
+        {"conference", plus, Glyph},
+        {"park", parking, Glyph},
+    };
+    bool ok = true;
+    for (const auto& control : controls) {
+        for (const char* state : {"normal", "hover", "active"}) {
+            const QColor color
+                = QLatin1String(state) == QLatin1String("hover") ? control.color.darker(130) : control.color;
+            const QString name = QStringLiteral("windows/MainWindow/ActiveCommunications/activecommunication_%1_%2.png")
+                                     .arg(QLatin1String(control.name), QLatin1String(state));
+            ok = ok && writer.write(name, draw(20, 30, [&](QPainter& p) {
+                p.translate(2, 7);
+                p.scale(0.8, 0.8);
+                p.setBrush(color);
+                control.glyph(p);
+            }));
+        }
+    }
+    const auto small = [](void (*glyph)(QPainter&), QColor color) {
+        return [glyph, color](QPainter& p) {
+            p.translate(2, 7);
+            p.scale(0.8, 0.8);
+            p.setBrush(color);
+            glyph(p);
+        };
+    };
+    ok = ok && writer.write(QStringLiteral("windows/options_dotted_normal.png"), draw(20, 30, small(dots, Glyph)));
+    ok = ok
+        && writer.write(
+            QStringLiteral("windows/MainWindow/Dialpad/delbutton_normal.png"), draw(30, 30, [](QPainter& p) {
+                p.translate(5, 5);
+                p.setBrush(Glyph);
+                backspace(p);
+            }));
+    ok = ok
+        && writer.write(QStringLiteral("windows/CommunicationsWindow/rec_indication_normal.png"),
+            draw(10, 10, [hangUp](QPainter& p) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(hangUp);
+                p.drawEllipse(QRectF(1, 1, 8, 8));
+            }));
+    return ok;
+}
+
 bool writePresenceIcons(Writer& writer)
 {
     // Other people's presence: small in lists, large on cards.
@@ -468,6 +597,23 @@ int main(int argc, char** argv)
             ok = ok && writer.write(name, image);
         }
     }
+    // The dial pad's call buttons: the bottom bar's glyphs.
+    for (const auto& button : buttons) {
+        if (QLatin1String(button.name) == QLatin1String("chat")
+            || QLatin1String(button.name) == QLatin1String("webcollab")
+            || QLatin1String(button.name) == QLatin1String("lp_callsettings"))
+            continue;
+        for (const auto& state : states) {
+            const QString name = QStringLiteral("windows/MainWindow/Dialpad/%1_%2.png")
+                                     .arg(QLatin1String(button.name), QLatin1String(state.suffix));
+            ok = ok && writer.write(name, draw(35, 35, [&](QPainter& p) {
+                p.translate(7.5, 7.5);
+                p.setBrush(state.color);
+                button.glyph(p);
+            }));
+        }
+    }
+    ok = ok && writeCallControls(writer);
     ok = ok && writePresenceIcons(writer);
     ok = ok
         && writer.write(

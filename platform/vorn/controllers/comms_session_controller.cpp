@@ -5,6 +5,7 @@
 #include "vorn/contacts/contact_ids.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/executive_handler.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/sessions/request_channel.h"
 #include "zu/core/logging/logging.h"
@@ -143,6 +144,11 @@ void CommsSessionController::closeChat(CommunicationSession* session)
         logRefusal(Sim::Request::CloseChat));
 }
 
+void CommsSessionController::setExecutiveHandler(ExecutiveHandler* handler)
+{
+    m_Executive = handler;
+}
+
 Sessions::RequestChannel* CommsSessionController::getRequestChannel() const
 {
     return m_Requests;
@@ -208,8 +214,12 @@ void CommsSessionController::actionTriggered(Actions::ActionData& data, Actions:
         return;
     }
     QVariantMap payload {{QStringLiteral("addresses"), parties}};
-    if (kind == Request::StartCall)
+    if (kind == Request::StartCall) {
         payload.insert(QStringLiteral("media"), callMedia(id));
+        m_LastDialedNumber = parties.first();
+        if (const Contacts::IContact* executive = m_Executive ? m_Executive->getExecutiveCallContact() : nullptr)
+            payload.insert(QStringLiteral("onBehalfOf"), contactAddress(*executive, false));
+    }
     send(kind, payload);
 }
 

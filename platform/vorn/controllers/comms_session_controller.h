@@ -20,6 +20,7 @@ class RequestChannel;
 namespace Controllers {
 
 class CommunicationSession;
+class ExecutiveHandler;
 
 // Starts and changes the session's communications (calls, chats, video, sharing, conferences,
 // transfers) by asking the service over the session's request channel. One per session, a child
@@ -47,6 +48,10 @@ public:
     void setGroupLimit(int limit) { m_GroupLimit = limit; }
     // Whether the service accepted a share in this session; it stays true once it has.
     bool isSharing() const { return m_Sharing; }
+    // A call the user places goes out on behalf of the handler's executive, when one is chosen.
+    void setExecutiveHandler(ExecutiveHandler* handler);
+    // The party of the last call the user placed; empty before the first.
+    QString lastDialedNumber() const { return m_LastDialedNumber; }
     // Whether a trigger of the action must be confirmed by the user first.
     bool needsConfirmation(int actionId) const;
 
@@ -103,6 +108,8 @@ private:
     QList<CommunicationSession*> m_Sessions;
     int m_GroupLimit = kDefaultGroupLimit;
     bool m_Sharing = false;
+    QString m_LastDialedNumber;
+    QPointer<ExecutiveHandler> m_Executive;
 };
 
 } // namespace Controllers

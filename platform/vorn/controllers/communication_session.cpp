@@ -40,7 +40,7 @@ void CommunicationSession::setCall(Vorn::MediaEngine::CallBasePtr* call)
         return;
     if (m_Call) {
         disconnect(m_Call, nullptr, this, nullptr);
-        m_Call->close();
+        m_Call->end();
         m_Call->deleteLater();
     }
     m_Call = call;

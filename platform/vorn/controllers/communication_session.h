@@ -28,6 +28,7 @@ class CommunicationSession : public QObject
     Q_PROPERTY(bool callActive READ callActive NOTIFY stateChanged)
     Q_PROPERTY(bool chatActive READ chatActive NOTIFY stateChanged)
     Q_PROPERTY(int callState READ callState NOTIFY stateChanged)
+    Q_PROPERTY(Vorn::MediaEngine::CallBasePtr* call READ getCall NOTIFY stateChanged)
 
 public:
     enum StateBit : uint {
@@ -98,6 +99,8 @@ signals:
     void sessionStateChanged(
         Vorn::Controllers::CommunicationSession* session, uint oldState, uint newState, bool incoming);
     void hasAssociatedFirstCallChanged();
+    // The user asked to see the communication (its window).
+    void activated();
 
 private:
     QObject* contactObject() const;

@@ -1,5 +1,8 @@
 #include "vorn/models/active_comms_filter.h"
 
+#include "vorn/models/active_comms_model.h"
+#include "vorn/models/roles.h"
+
 namespace Vorn {
 namespace Models {
 
@@ -18,9 +21,33 @@ void ActiveCommsFilter::setOpen(bool open)
     emit openChanged();
 }
 
-bool ActiveCommsFilter::filterAcceptsRow(int /*sourceRow*/, const QModelIndex& /*sourceParent*/) const
+void ActiveCommsFilter::setSourceModel(QAbstractItemModel* source)
 {
-    return m_Open;
+    if (auto* old = qobject_cast<ActiveCommsModel*>(sourceModel()))
+        disconnect(old, nullptr, this, nullptr);
+    QSortFilterProxyModel::setSourceModel(source);
+    if (auto* model = qobject_cast<ActiveCommsModel*>(source)) {
+        connect(model, &ActiveCommsModel::sessionsChanged, this, [this] {
+            if (!m_Open)
+                invalidateFilter();
+            emit activeCallCommsSessionChanged();
+        });
+    }
+}
+
+QObject* ActiveCommsFilter::activeCallCommsSession() const
+{
+    const auto* model = qobject_cast<const ActiveCommsModel*>(sourceModel());
+    return model ? model->activeCallSession() : nullptr;
+}
+
+bool ActiveCommsFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (m_Open)
+        return true;
+    const QObject* active = activeCallCommsSession();
+    return active
+        && sourceModel()->index(sourceRow, 0, sourceParent).data(ActiveSessionObjectRole).value<QObject*>() == active;
 }
 
 bool ActiveCommsFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const

@@ -1,5 +1,10 @@
 #include "vorn/models/active_comms_model.h"
 
+#include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
+
+#include <algorithm>
+
 #include "vorn/models/roles.h"
 
 namespace Vorn {
@@ -18,7 +23,34 @@ void ActiveCommsModel::addSession(QObject* session)
     m_Sessions.append(session);
     endInsertRows();
     connect(session, &QObject::destroyed, this, [this, session] { removeSession(session); });
+    if (auto* communication = qobject_cast<Controllers::CommunicationSession*>(session))
+        connect(
+            communication, &Controllers::CommunicationSession::stateChanged, this, &ActiveCommsModel::sessionsChanged);
     emit countChanged();
+    emit sessionsChanged();
+}
+
+bool ActiveCommsModel::hasCall() const
+{
+    return std::any_of(m_Sessions.cbegin(), m_Sessions.cend(), [](const QObject* object) {
+        const auto* session = qobject_cast<const Controllers::CommunicationSession*>(object);
+        return session && session->callActive();
+    });
+}
+
+QObject* ActiveCommsModel::activeCallSession() const
+{
+    QObject* held = nullptr;
+    for (QObject* object : m_Sessions) {
+        const auto* session = qobject_cast<const Controllers::CommunicationSession*>(object);
+        if (!session || !session->callActive())
+            continue;
+        if (session->callState() == MediaEngine::CallBasePtr::InACall)
+            return object;
+        if (!held && session->callState() == MediaEngine::CallBasePtr::OnHold)
+            held = object;
+    }
+    return held;
 }
 
 void ActiveCommsModel::removeSession(QObject* session)
@@ -31,6 +63,7 @@ void ActiveCommsModel::removeSession(QObject* session)
     m_Sessions.removeAt(row);
     endRemoveRows();
     emit countChanged();
+    emit sessionsChanged();
 }
 
 int ActiveCommsModel::rowCount(const QModelIndex& parent) const

@@ -14,6 +14,8 @@ class ActiveCommsModel : public QAbstractListModel
 {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // One of the communications has a call under way.
+    Q_PROPERTY(bool hasCall READ hasCall NOTIFY sessionsChanged)
 
 public:
     explicit ActiveCommsModel(QObject* parent = nullptr);
@@ -23,12 +25,17 @@ public:
     const QList<QObject*>& sessions() const { return m_Sessions; }
 
     int count() const { return m_Sessions.size(); }
+    bool hasCall() const;
+    // The communication whose call the user is in (connected first, else held); null.
+    QObject* activeCallSession() const;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void countChanged();
+    // A session came, went or changed its state.
+    void sessionsChanged();
     // Asks the active list to select the session that needs the user (a connected call first).
     void selectActiveSession();
 

@@ -3,7 +3,9 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/contacts_endpoint.h"
+#include "vorn/controllers/calls_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/executive_handler.h"
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/simultaneous_ring_controller.h"
@@ -46,6 +48,8 @@ SessionManager::SessionManager(Vorn::Sim::Service* service,
     m_Requests = new RequestChannel(this);
     setRequestChannel(m_Requests);
     setCommsSessionController(new Controllers::CommsSessionController(m_Requests, this));
+    setExecutiveHandler(new Controllers::ExecutiveHandler(this));
+    getCommsSessionController()->setExecutiveHandler(getExecutiveHandler());
     m_ReconnectTimer.setSingleShot(true);
     ZU_CONNECT(&m_ReconnectTimer, &QTimer::timeout, this, &SessionManager::connectToService);
 }
@@ -215,6 +219,7 @@ void SessionManager::createEndpoints()
     setContactsManager(contacts);
     m_ContactsEndpoint = new Contacts::ContactsEndpoint(contacts, this);
     m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
+    m_CallsEndpoint = new Controllers::CallsEndpoint(getCommsSessionController(), contacts, this);
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);
@@ -243,6 +248,7 @@ void SessionManager::attachEndpoints()
 {
     m_ContactsEndpoint->attach(m_Connection);
     m_PresenceEndpoint->attach(m_Connection);
+    m_CallsEndpoint->attach(m_Connection);
     // Each sign-in reads the call settings again: they may have changed while the session was away.
     if (auto* services = getSupplementaryServicesController())
         services->attach(m_Connection);
@@ -276,6 +282,7 @@ void SessionManager::load(const Vorn::Sim::SignInResult& result)
             appendHistoryRecord(record);
     }
     setMessageWaitingCount(result.messageWaiting);
+    m_CallsEndpoint->load(result.calls);
 }
 
 void SessionManager::createSubSessions(const Vorn::Sim::SignInResult& account)

@@ -15,6 +15,9 @@ class ContactsEndpoint;
 namespace Presence {
 class PresenceEndpoint;
 }
+namespace Controllers {
+class CallsEndpoint;
+}
 namespace Sim {
 class Service;
 }
@@ -115,6 +118,7 @@ private:
     RequestChannel* m_Requests = nullptr;
     Vorn::Contacts::ContactsEndpoint* m_ContactsEndpoint = nullptr;
     Vorn::Presence::PresenceEndpoint* m_PresenceEndpoint = nullptr;
+    Vorn::Controllers::CallsEndpoint* m_CallsEndpoint = nullptr;
     QStringList m_SignedInServices; // what the first sign-in offered
     QTimer m_ReconnectTimer;
     int m_ReconnectTries = 0;

@@ -22,6 +22,7 @@ class Contacts;
 }
 namespace Controllers {
 class CommsSessionController;
+class ExecutiveHandler;
 class OutlookCalendar;
 namespace Search {
 class OutlookContactSearch;
@@ -122,6 +123,8 @@ public:
     Vorn::Controllers::SimultaneousRingController* getSimultaneousRingController() const { return m_SimultaneousRing; }
     // The chat rooms over XMPP; null when the session has no XMPP service.
     Vorn::Controllers::XmppChatController* getXmppChatController() const { return m_XmppChatController; }
+    // On whose behalf the user calls; null when the session has none.
+    Vorn::Controllers::ExecutiveHandler* getExecutiveHandler() const { return m_ExecutiveHandler; }
 
     // The media engine's speaker output; null when the session has none. Not owned.
     Vorn::MediaEngine::AudioHandler* audioHandler() const { return m_AudioHandler; }
@@ -188,6 +191,7 @@ protected:
         m_SimultaneousRing = simultaneousRing;
     }
     void setXmppChatController(Vorn::Controllers::XmppChatController* controller) { m_XmppChatController = controller; }
+    void setExecutiveHandler(Vorn::Controllers::ExecutiveHandler* handler) { m_ExecutiveHandler = handler; }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected()
     {
@@ -217,6 +221,7 @@ private:
     Vorn::Controllers::HalcyraAnywhereController* m_Anywhere = nullptr;
     Vorn::Controllers::SimultaneousRingController* m_SimultaneousRing = nullptr;
     Vorn::Controllers::XmppChatController* m_XmppChatController = nullptr; // a child of the session
+    Vorn::Controllers::ExecutiveHandler* m_ExecutiveHandler = nullptr; // a child of the session
 };
 
 } // namespace Sessions

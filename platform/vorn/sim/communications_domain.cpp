@@ -1,5 +1,7 @@
 #include "vorn/sim/communications_domain.h"
 
+#include "vorn/sim/service.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -66,7 +68,11 @@ Domain::Answer CommunicationsDomain::handle(const QString& user, const Request& 
         if (unreachableNow.contains(address, Qt::CaseInsensitive))
             return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("unreachable party"))};
     }
-    return {++m_LastSessionId, RequestError()};
+    const int session = nextSessionId();
+    if (request.kind == Request::StartCall)
+        service().calls().placeCall(
+            user, session, addresses.first(), request.payload.value(QStringLiteral("media")).toString());
+    return {session, RequestError()};
 }
 
 Domain::Answer CommunicationsDomain::handleSessionRequest(const Request& request)

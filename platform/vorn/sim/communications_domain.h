@@ -37,6 +37,8 @@ public:
     // Test controls. Addresses the user cannot reach; false for an unknown user.
     bool setUnreachable(const QString& user, const QStringList& addresses);
     QStringList unreachable(const QString& user) const { return m_Unreachable.value(accountUser(user)); }
+    // A new session id, for a communication the service starts (an incoming call).
+    int nextSessionId() { return ++m_LastSessionId; }
 
 private:
     static Answer handleSessionRequest(const Request& request);

@@ -3,6 +3,7 @@
 #include "vorn/contacts/contact_record.h"
 #include "vorn/history/record.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/sim/call_record.h"
 #include "vorn/sim/request.h"
 #include "vorn/sim/sign_in_result.h"
 
@@ -90,6 +91,9 @@ signals:
     void roomRemoved(const QString& jid);
     // Rooms domain: a room joined the end of the user's list.
     void roomAdded(const Vorn::Sim::RoomRecord& room);
+    // Calls domain: a call of the user began or changed; a call ended.
+    void callChanged(const Vorn::Sim::CallRecord& call);
+    void callEnded(int session);
 
 private:
     friend class Service;

@@ -34,7 +34,9 @@ public:
         // presence subscriptions
         SetSubscription = 11, // payload: id, subscribed (bool); result: the id
         // communications; payload addresses: the other parties' IM addresses or numbers (QStringList)
-        StartCall = 40, // payload: addresses, media ("audio", "video", "deskphone"); result: session id (int)
+        // payload: addresses, media ("audio", "video", "deskphone"), onBehalfOf (optional: the executive's
+        // address); result: session id (int)
+        StartCall = 40,
         StartChat = 41, // payload: addresses; result: session id
         StartShare = 42, // payload: addresses; result: session id
         StartConference = 43, // payload: addresses; result: session id
@@ -47,6 +49,12 @@ public:
         // communications under way
         AddParticipants = 60, // payload: session (int), contactIds (list of int), uri; result: the session
         CloseChat = 62, // payload: session; result: the session
+        // calls under way (CallsDomain); session: the communication's id
+        AnswerCall = 95, // payload: session, media ("audio", "video"); result: the session
+        EndCall = 96, // payload: session; hangs up, declines or cancels; result: the session
+        HoldCall = 97, // payload: session, hold (bool: false resumes); result: the session
+        MuteCall = 98, // payload: session, muted (bool); result: the session
+        SendDtmf = 99, // payload: session, digits (0-9, *, #, comma); result: the session
         // call settings
         FetchCallServices = 50, // result: the ids of the call services offered (list of int)
         FetchCallService = 51, // payload: id; result: the service (id, state, attributes)

@@ -29,6 +29,7 @@ Service::Domains::Domains(Service& service)
     , anywhere(std::make_unique<AnywhereDomain>(service))
     , simultaneousRing(std::make_unique<SimultaneousRingDomain>(service))
     , rooms(std::make_unique<RoomsDomain>(service))
+    , calls(std::make_unique<CallsDomain>(service))
 {
 }
 
@@ -36,7 +37,7 @@ Service::Domains::Domains(Service& service)
 QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
-        anywhere.get(), simultaneousRing.get(), rooms.get()};
+        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get()};
 }
 
 Service::Service(QObject* parent)
@@ -50,6 +51,7 @@ Service::Service(QObject* parent)
     qRegisterMetaType<Vorn::Sim::SignInResult>("Vorn::Sim::SignInResult");
     qRegisterMetaType<Vorn::Contacts::ContactRecord>("Vorn::Contacts::ContactRecord");
     qRegisterMetaType<Vorn::History::Record>("Vorn::History::Record");
+    qRegisterMetaType<Vorn::Sim::CallRecord>("Vorn::Sim::CallRecord");
 }
 
 Service::~Service()
@@ -247,6 +249,8 @@ void Service::handle(Connection* connection, const Request& request, const QStri
         answer.error = m_Failures.take(request.kind);
     } else if (request.kind == Request::SignIn) {
         answer = answerSignIn(connection, request, secret);
+        if (!answer.error.isError())
+            calls().userSignedIn(request.payload.value(QStringLiteral("user")).toString());
     } else if (connection->phase() != Connection::SignedIn) {
         answer.error = RequestError(RequestError::Unavailable, QStringLiteral("not signed in"));
     } else {

@@ -3,6 +3,7 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/account.h"
 #include "vorn/sim/anywhere_domain.h"
+#include "vorn/sim/calls_domain.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
@@ -143,6 +144,7 @@ public:
     AnywhereDomain& anywhere() const { return *m_Domains.anywhere; }
     SimultaneousRingDomain& simultaneousRing() const { return *m_Domains.simultaneousRing; }
     RoomsDomain& rooms() const { return *m_Domains.rooms; }
+    CallsDomain& calls() const { return *m_Domains.calls; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -224,6 +226,7 @@ private:
         std::unique_ptr<AnywhereDomain> anywhere;
         std::unique_ptr<SimultaneousRingDomain> simultaneousRing;
         std::unique_ptr<RoomsDomain> rooms;
+        std::unique_ptr<CallsDomain> calls;
     };
     struct HeldRequest
     {

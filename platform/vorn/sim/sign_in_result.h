@@ -2,6 +2,7 @@
 
 #include "vorn/contacts/contact_record.h"
 #include "vorn/history/record.h"
+#include "vorn/sim/call_record.h"
 #include "vorn/sim/room_record.h"
 
 #include <QList>
@@ -39,6 +40,8 @@ struct SignInResult
     // with "ivq")
     bool anywhere = false;
     bool simultaneousRing = false;
+    // the calls under way
+    QList<CallRecord> calls;
 
     bool hasService(const QString& service) const { return services.contains(service); }
 };

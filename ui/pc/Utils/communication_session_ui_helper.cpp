@@ -17,6 +17,18 @@ QString CommunicationSessionUiHelper::getFormCommunicationTitle(QObject* commsSe
     return formCommunicationTitle(qobject_cast<Vorn::Controllers::CommunicationSession*>(commsSession));
 }
 
+QString CommunicationSessionUiHelper::getCommunicationStatusTip(QObject* commsSession) const
+{
+    const auto* session = qobject_cast<const Vorn::Controllers::CommunicationSession*>(commsSession);
+    if (!session)
+        return QString();
+    if (session->webCollabActive())
+        return tr("Desktop Share");
+    if (session->chatActive())
+        return tr("Chat");
+    return QString();
+}
+
 QString CommunicationSessionUiHelper::getCallStateText(int callState) const
 {
     switch (callState) {

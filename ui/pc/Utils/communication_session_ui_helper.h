@@ -26,6 +26,8 @@ public:
     // The title of a communication session; empty for anything else.
     Q_INVOKABLE QString getFormCommunicationTitle(QObject* commsSession) const;
     Q_INVOKABLE QString getCallStateText(int callState) const;
+    // What a communication without a call is doing (chatting, sharing); empty for anything else.
+    Q_INVOKABLE QString getCommunicationStatusTip(QObject* commsSession) const;
 
     // The party, room or conference the session is with; empty without a contacts manager.
     QString formCommunicationTitle(const Vorn::Controllers::CommunicationSession* session) const;

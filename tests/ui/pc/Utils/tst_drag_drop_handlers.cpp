@@ -483,7 +483,7 @@ void TestDragDropHandlers::endedCallClosesTheQuestion()
     });
     activeHandler()->handleDropOnActiveComm(ada, QStringLiteral("12"), false);
     QTRY_VERIFY(open);
-    ada->getCall()->close();
+    ada->getCall()->end();
     QTRY_VERIFY(!open);
     settle();
     QVERIFY(m_Sim.service->requests(Request::TransferCall).isEmpty());
@@ -683,7 +683,7 @@ void TestDragDropHandlers::blfTransferAsksAndReachesTheService()
     });
     handler.handleDrop(dee, QStringLiteral("12"));
     QTRY_VERIFY(open);
-    bob->getCall()->close();
+    bob->getCall()->end();
     QTRY_VERIFY(!open);
     // No question for a call that is not connected or held.
     handler.handleDrop(dee, QStringLiteral("12"));

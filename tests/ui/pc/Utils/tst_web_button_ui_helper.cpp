@@ -169,6 +169,9 @@ void TestWebButtonUiHelper::theDirectLinkShownIsTheResolvedOne()
     // Filled in and encoded, so the language cannot add a parameter.
     QCOMPARE(helper.url(), QStringLiteral("https://portal.example/?u=&l=de%26x%3D1"));
     QVERIFY(helper.url() != handler.ConfigurationUrl());
+    // The left pane's button opens the same resolved address.
+    QCOMPARE(handler.property("url").toString(), helper.url());
+    QVERIFY(handler.property("isReady").toBool());
 
     // The same address again changes nothing.
     QSignalSpy urlChanged(&helper, &Utils::WebButtonUiHelper::urlChanged);
@@ -178,6 +181,14 @@ void TestWebButtonUiHelper::theDirectLinkShownIsTheResolvedOne()
 
 void TestWebButtonUiHelper::tooltips()
 {
+    ConfiguredSession session(linksConfig(json("{'tooltip': {'en': 'Portal', 'de': 'Portal DE'}, 'groups': []}")));
+    Vorn::Services::WebButtonHandler handler(&session, session.getConfig(), nullptr, QStringLiteral("en"), nullptr);
+    QCOMPARE(handler.property("tooltip").toString(), QStringLiteral("Portal"));
+    handler.setActiveLanguage(QStringLiteral("de"));
+    QCOMPARE(handler.property("tooltip").toString(), QStringLiteral("Portal DE"));
+    handler.setActiveLanguage(QStringLiteral("fr"));
+    QCOMPARE(handler.property("tooltip").toString(), QStringLiteral("Portal"));
+
     Utils::WebButtonUiHelper helper(nullptr);
     QCOMPARE(helper.getTooltip(0), QStringLiteral("Web Link"));
     QCOMPARE(helper.getTooltip(1), QStringLiteral("Configuration error"));
@@ -195,6 +206,8 @@ void TestWebButtonUiHelper::handlerReadsTheGroups()
     watchModels({model});
     QVERIFY(!handler.getDirect());
     QCOMPARE(handler.error(), 0);
+    // No tool tip of its own: the button falls back to the helper's.
+    QCOMPARE(handler.property("tooltip").toString(), QString());
 
     // The open group and its two links, then the closed group alone.
     QCOMPARE(model->rowCount(), 4);

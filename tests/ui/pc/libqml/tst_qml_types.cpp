@@ -390,7 +390,7 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Kalvos", "Presence"}, {"Kalvos", "GroupsModel"},
         {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineFilter"},
         {"Kalvos", "LeftPaneButtonsModel"}, {"Zelvana", "Contact"}, {"Zelvana", "SubSession"},
-        {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"}};
+        {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"}, {"Kalvos", "Call"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

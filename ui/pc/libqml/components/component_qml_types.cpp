@@ -6,6 +6,7 @@
 #include "vorn/actions/action.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/models/chat_rooms_model.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/timeline_entry.h"
@@ -43,6 +44,7 @@ void registerComponentTypes()
     uncreatable<Vorn::Controllers::CommunicationSession>(
         Zelvana, "CommunicationSession", "CommunicationSession cannot be created from QML");
     uncreatable<Vorn::Models::ChatRoomsModel>(Kalvos, "ChatRoomsModel", "ChatRoomsModel cannot be created from QML");
+    uncreatable<Vorn::MediaEngine::CallBasePtr>(Kalvos, "Call", "Call cannot be created from QML");
 }
 
 } // namespace QML

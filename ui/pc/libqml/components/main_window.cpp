@@ -1,5 +1,6 @@
 #include "libqml/components/main_window.h"
 
+#include "Models/dialpad_buttons_model.h"
 #include "Models/error_info_model.h"
 #include "Models/left_pane_buttons_model.h"
 #include "Models/time_line_tabs_model.h"
@@ -13,6 +14,7 @@
 #include "Utils/badge_image_provider.h"
 #include "Utils/call_settings_toolbar_helper.h"
 #include "Utils/chat_room_actions.h"
+#include "Utils/communication_session_ui_helper.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
 #include "Utils/my_room_helper.h"
@@ -32,6 +34,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/executive_handler.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/chat_rooms_filter.h"
 #include "vorn/models/timeline_entry.h"
@@ -52,6 +55,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -143,6 +147,64 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
         ZU_LOG_INFO << "Creating executives model";
         m_ExecutivesModel = contactsModel(ExecutivesModel);
     }
+    createDialpadButtons();
+}
+
+void MainWindow::createDialpadButtons()
+{
+    m_CommsSessionUiHelper = new Utils::CommunicationSessionUiHelper(contacts(), this);
+    m_DialpadButtons = new Models::DialpadButtonsModel(this);
+    m_DialpadButtons->setSourceModel(m_ActionsProvider);
+    m_DialpadButtons->sort(0, Qt::AscendingOrder);
+}
+
+QAbstractItemModel* MainWindow::dialpadButtonsModel() const
+{
+    return m_DialpadButtons;
+}
+
+QObject* MainWindow::commsSessionUiHelper() const
+{
+    return m_CommsSessionUiHelper;
+}
+
+QMenu* MainWindow::callAsExecutiveMenu()
+{
+    auto* menu = new QMenu();
+    ZU_CONNECT(menu, &QMenu::triggered, this, &MainWindow::callAsExecutiveMenuTriggered);
+    return menu;
+}
+
+void MainWindow::callAsExecutiveMenuTriggered(QAction* action)
+{
+    if (!m_Session) {
+        ZU_LOG_ERROR << "m_Session failed. Returning from failed assertion";
+        return;
+    }
+    Vorn::Controllers::ExecutiveHandler* handler = m_Session->getExecutiveHandler();
+    if (!handler) {
+        ZU_LOG_ERROR << "m_Session->getExecutiveHandler() failed. Returning from failed assertion";
+        return;
+    }
+    Vorn::Contacts::Contacts* manager = contacts();
+    Vorn::Contacts::IContact* contact = action && manager ? manager->getContact(action->data().toInt()) : nullptr;
+    if (!contact)
+        return;
+    handler->setExecutiveCallContact(contact);
+    emit executiveCallContactChanged();
+}
+
+QObject* MainWindow::executiveCallContact() const
+{
+    Vorn::Controllers::ExecutiveHandler* handler = m_Session ? m_Session->getExecutiveHandler() : nullptr;
+    return handler ? handler->getExecutiveCallContact() : nullptr;
+}
+
+QString MainWindow::lastDialedNumber() const
+{
+    Vorn::Controllers::CommsSessionController* controller
+        = m_Session ? m_Session->getCommsSessionController() : nullptr;
+    return controller ? controller->lastDialedNumber() : QString();
 }
 
 MainWindow::~MainWindow()

@@ -22,6 +22,8 @@
 
 class FocusHelper;
 class QAbstractItemModel;
+class QAction;
+class QMenu;
 class QShortcut;
 class QSortFilterProxyModel;
 
@@ -31,6 +33,9 @@ class LeftPaneButtonsModel;
 class TimeLineTabsModel;
 } // namespace Models
 
+namespace Models {
+class DialpadButtonsModel;
+}
 namespace Providers {
 class Factory;
 class MenuActionProvider;
@@ -44,6 +49,7 @@ class BadgeHandler;
 class BadgeImageProvider;
 class CallSettingsToolbarHelper;
 class ChatRoomActions;
+class CommunicationSessionUiHelper;
 class CommunicationsWindowManager;
 class MenuHandler;
 class MyRoomHelper;
@@ -157,8 +163,10 @@ public:
     bool showOfflineContacts() const { return m_ShowOfflineContacts; }
     bool showStatus() const { return m_ShowStatus; }
     bool hasGroups() const;
-    QString lastDialedNumber() const { return QString(); }
-    QObject* executiveCallContact() const { return nullptr; }
+    // The communications-session controller's; empty without one.
+    QString lastDialedNumber() const;
+    // The executive the user's calls go out for; null for the user's own calls or without a handler.
+    QObject* executiveCallContact() const;
     int onlineContactsCount() const { return m_Contacts->onlineContactsCount(); }
     QAbstractItemModel* activeCommsModel() const { return m_ActiveComms->activeCommsModel(); }
     QAbstractItemModel* activeCommsFilter() const { return m_ActiveComms->activeCommsFilter(); }
@@ -167,11 +175,11 @@ public:
     QAbstractItemModel* timelinetabsSorted() const;
     QAbstractItemModel* timelinetabsModel() const;
     QAbstractItemModel* executivesModel() const { return m_ExecutivesModel; }
-    QAbstractItemModel* dialpadButtonsModel() const { return nullptr; }
+    QAbstractItemModel* dialpadButtonsModel() const;
     QObject* callSettingsToolbarHelper() const;
     QObject* webButtonHandler() const;
     QObject* webButtonUiHelper() const;
-    QObject* commsSessionUiHelper() const { return nullptr; }
+    QObject* commsSessionUiHelper() const;
     // The factory's configuration snapshot; null without a factory.
     QObject* configXml() const;
     bool ownPresenceExpanded() const { return m_OwnPresenceExpanded; }
@@ -222,6 +230,9 @@ public:
     Q_INVOKABLE void triggerDefaultAction();
     Q_INVOKABLE void triggerDeleteAction(int keyCode);
     Q_INVOKABLE void showContactMouseOver(const QVariant& contact);
+    // A new menu without parent whose choice sets the executive to call for; the caller fills it
+    // and owns it.
+    Q_INVOKABLE QMenu* callAsExecutiveMenu();
     Q_INVOKABLE void hideContactMouseOver();
     // The My Room row's tool tip: the room's name, conference id and PINs.
     Q_INVOKABLE QString getMyRoomToolTip() const;
@@ -278,6 +289,8 @@ public slots:
     void sendInvitation();
     // The rooms list asked of the service again, while the rooms pane shows.
     void clearAndFetchRooms();
+    // The action's data is the id of the executive to call for.
+    void callAsExecutiveMenuTriggered(QAction* action);
 
 signals:
     void zarnLinkClicked(const QString& link);
@@ -326,6 +339,8 @@ private:
     void restoreSettings();
     void connectRelays();
     void createActiveComms();
+    // The dial pad's call buttons and the texts of the active communications.
+    void createDialpadButtons();
     void createContacts();
     void createTestCallSource();
     void createActionSources();
@@ -395,6 +410,8 @@ private:
     // No parent: a top-level view; deleted with the window.
     QPointer<ContactMouseOver> m_HoverCard;
     Models::ErrorInfoModel* m_ErrorInfo = nullptr;
+    Models::DialpadButtonsModel* m_DialpadButtons = nullptr;
+    Utils::CommunicationSessionUiHelper* m_CommsSessionUiHelper = nullptr;
 };
 
 } // namespace QML

@@ -16,6 +16,9 @@ K.DropArea {
     // A drag that may be dropped here hovers over the row.
     property bool dropAllowed: false
 
+    // A drop was handed to the handler.
+    signal dropped()
+
     function containsContacts(event) {
         if (event.data.hasFormat("application/zarn.contact"))
             return true
@@ -34,5 +37,6 @@ K.DropArea {
     onDrop: {
         dropAllowed = false
         dragDropHandler.handleDropOnActiveComm(session, event.data.text, containsContacts(event))
+        dropArea.dropped()
     }
 }

@@ -4,6 +4,7 @@ import Zelvana 1.0 as Z
 import controls.Button 1.0
 import controls.CommunicationButtons 1.0
 import components 1.0
+import windows.MainWindow.Dialpad 1.0
 import windows.MainWindow.ErrorInfo 1.0
 import windows.MainWindow.History 1.0
 import windows.MainWindow.LeftPane 1.0
@@ -93,11 +94,36 @@ Rectangle {
         source: mainwindow.ownPresenceSource
     }
 
+    // The dial pad's paste and the active list's Ctrl+V read the clipboard through it.
+    QmlClipboardAdapter {
+        id: clipboardAdapter
+    }
+
+    ActiveCommsContainer {
+        id: activeComms
+        objectName: "activeComms"
+
+        anchors { left: leftPane.right; right: parent.right; top: ownPresenceArea.bottom }
+        windowAreaHeight: bottomBar.y - y
+        mainWindow: rootWindow
+        activeList: activeModel
+        activeSelection: activeSelectionHandler
+        helper: qmlHelper
+        menus: menuHandler
+        contactSelection: selectionHandler
+        dragDropHandler: activeCommsDragDropHandler
+        focusing: focusHelper
+        clipboard: clipboardAdapter
+        onDialpadFocusWanted: dialpad.setViewFocused()
+        onShowTooltip: toolTip.showToolTip(text)
+        onHideTooltip: toolTip.hideToolTip()
+    }
+
     Item {
         id: activeView
         objectName: "activeView"
 
-        anchors { left: leftPane.right; right: parent.right; top: ownPresenceArea.bottom; bottom: bottomBar.top }
+        anchors { left: leftPane.right; right: parent.right; top: activeComms.bottom; bottom: bottomBar.top }
         // The window says which pane shows; a pane chosen here is reported back to it.
         state: rootWindow.currentView
         states: [
@@ -192,6 +218,21 @@ Rectangle {
             timeline: timelineModel
             helper: qmlHelper
             onShowTooltip: text => toolTip.showToolTip(text)
+            onHideTooltip: toolTip.hideToolTip()
+        }
+
+        Dialpad {
+            id: dialpad
+            objectName: "dialpad"
+
+            anchors.fill: parent
+            visible: activeView.state === "dialpadView"
+            mainWindow: rootWindow
+            helper: qmlHelper
+            provider: actionsProvider
+            menus: menuHandler
+            clipboard: clipboardAdapter
+            onShowTooltip: toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
         }
     }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "vorn/sim/call_record.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+namespace Vorn {
+namespace Contacts {
+class Contacts;
+}
+namespace Sim {
+class Connection;
+}
+
+namespace Controllers {
+
+class CommsSessionController;
+class CommunicationSession;
+
+// The client side of the service's calls: it applies what the service reports of the user's calls
+// to the controller's communication sessions. A call the session does not know yet (placed by the
+// user, ringing in) gets a new session with a call; a change reaches that call; a call that ends
+// leaves its session, and a session left with nothing goes. Attached to each signed-in connection;
+// the sign-in result brings the calls up to date after a reconnection.
+class CallsEndpoint : public QObject
+{
+    Q_OBJECT
+public:
+    CallsEndpoint(CommsSessionController* controller, Contacts::Contacts* contacts, QObject* parent);
+
+    void attach(Vorn::Sim::Connection* connection);
+    // The calls of the moment: others the session still shows have ended meanwhile.
+    void load(const QList<Vorn::Sim::CallRecord>& calls);
+
+    void apply(const Vorn::Sim::CallRecord& call);
+    void end(int sessionId);
+
+private:
+    CommunicationSession* find(int sessionId) const;
+    CommunicationSession* create(const Vorn::Sim::CallRecord& call);
+
+    QPointer<CommsSessionController> m_Controller;
+    QPointer<Contacts::Contacts> m_Contacts;
+};
+
+} // namespace Controllers
+} // namespace Vorn
