@@ -2,24 +2,51 @@
 
 #include "vorn/models/roles.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/sessions/request_channel.h"
+#include "zu/core/logging/logging.h"
 
 namespace Vorn {
 namespace Models {
 
+using Record = History::Record;
+
 Timeline::Timeline(
-    const Utils::SharedPointer<Contacts::Contacts>& contacts, const QList<History::Record>& records, QObject* parent)
+    const Utils::SharedPointer<Contacts::Contacts>& contacts, const QList<Record>& records, QObject* parent)
+    : Timeline(contacts, records, nullptr, parent)
+{
+}
+
+Timeline::Timeline(const Utils::SharedPointer<Contacts::Contacts>& contacts, const QList<Record>& records,
+    Sessions::RequestChannel* requests, QObject* parent)
     : QAbstractListModel(parent)
     , m_Contacts(contacts)
+    , m_Requests(requests)
 {
-    QList<History::Record> now;
-    for (const History::Record& record : records)
-        (record.type == History::Record::Call ? m_CallLogs : now).append(record);
+    // Without a service the voice mail is there from the start, in the order given.
+    const bool voiceMailNow = !m_Requests;
+    QList<Record> now;
+    for (const Record& record : records) {
+        if (record.type == Record::Chat || (record.type == Record::VoiceMail && voiceMailNow))
+            now.append(record);
+        else if (!m_Requests)
+            m_Held[record.type].append(record);
+    }
+    m_Loaded.insert(Record::Chat);
+    if (voiceMailNow)
+        m_Loaded.insert(Record::VoiceMail);
     append(now);
+    load(Record::VoiceMail);
 }
 
 TimelineEntry* Timeline::entryAt(int row) const
 {
     return row >= 0 && row < m_Entries.size() ? m_Entries.at(row) : nullptr;
+}
+
+int Timeline::rowOf(const QString& id) const
+{
+    TimelineEntry* entry = id.isEmpty() ? nullptr : m_ById.value(id);
+    return entry ? m_Entries.indexOf(entry) : -1;
 }
 
 int Timeline::rowCount(const QModelIndex& parent) const
@@ -66,20 +93,85 @@ QHash<int, QByteArray> Timeline::roleNames() const
         {ContactObjectRole, "contact"}, {IsMyRoomRole, "isMyRoom"}, {IsAdHocRoomRole, "isAdHocRoom"}};
 }
 
-void Timeline::addRecord(const History::Record& record)
+void Timeline::addRecord(const Record& record)
 {
-    if (record.type == History::Record::Call && !m_CallLogsFetched)
-        m_CallLogs.append(record);
-    else
+    if (m_Loaded.contains(record.type))
         append({record});
+    else if (!m_Requests)
+        m_Held[record.type].append(record);
+    // Otherwise the load brings it.
+}
+
+void Timeline::changeRecord(const Record& record)
+{
+    if (TimelineEntry* entry = entryAt(rowOf(record.id)))
+        entry->setNewComms(record.unread);
+}
+
+void Timeline::removeRecord(const QString& id)
+{
+    const int row = rowOf(id);
+    if (row < 0)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    TimelineEntry* entry = m_Entries.takeAt(row);
+    m_ById.remove(id);
+    if (entry->hasNewComms())
+        countNew(entry->getItemType(), -1);
+    endRemoveRows();
+    entry->deleteLater();
+    emit countChanged();
 }
 
 void Timeline::fetchCallLogs()
 {
-    if (m_CallLogsFetched)
+    load(Record::Call);
+}
+
+void Timeline::reloadFailed()
+{
+    for (int type : QSet<int>(m_Failed))
+        load(Record::Type(type));
+}
+
+void Timeline::load(Record::Type type)
+{
+    if (m_Loaded.contains(type) || m_Loading.contains(type))
         return;
-    m_CallLogsFetched = true;
-    append(m_CallLogs);
+    if (!m_Requests) {
+        applyLoaded(type, m_Held.take(type));
+        return;
+    }
+    m_Loading.insert(type);
+    m_Requests->send<QList<Record>>(
+        Sim::Request::LoadHistory, {{QStringLiteral("type"), int(type)}}, this,
+        [this, type](const QList<Record>& records) {
+            m_Loading.remove(type);
+            applyLoaded(type, records);
+        },
+        [this, type](const Sim::RequestError& error) {
+            m_Loading.remove(type);
+            ZU_LOG_WARNING << "History of type " << int(type) << " failed to load: " << int(error.code);
+            setFailed(type, true);
+        });
+}
+
+void Timeline::applyLoaded(Record::Type type, const QList<Record>& records)
+{
+    m_Loaded.insert(type);
+    setFailed(type, false);
+    append(records);
+}
+
+void Timeline::setFailed(Record::Type type, bool failed)
+{
+    if (failed == m_Failed.contains(type))
+        return;
+    if (failed)
+        m_Failed.insert(type);
+    else
+        m_Failed.remove(type);
+    emit retrievalFailedChanged();
 }
 
 void Timeline::setLastCallLogsVisitedTime(const QDateTime& time)
@@ -89,49 +181,118 @@ void Timeline::setLastCallLogsVisitedTime(const QDateTime& time)
 
 void Timeline::clearMissedHistory()
 {
-    for (int type : {History::Record::Chat, History::Record::Call, History::Record::VoiceMail})
-        clearNew(type);
+    clearNew({Record::Chat, Record::Call, Record::VoiceMail});
 }
 
 void Timeline::clearMissedChatItems()
 {
-    clearNew(History::Record::Chat);
+    clearNew({Record::Chat});
 }
 
 void Timeline::clearMissedCalls()
 {
-    clearNew(History::Record::Call);
+    clearNew({Record::Call});
 }
 
 void Timeline::clearUnreadVoiceMails()
 {
-    clearNew(History::Record::VoiceMail);
+    clearNew({Record::VoiceMail});
 }
 
-void Timeline::append(const QList<History::Record>& records)
+void Timeline::setNewComms(const QStringList& ids, bool isNew)
 {
-    if (records.isEmpty())
+    QList<TimelineEntry*> entries;
+    for (const QString& id : ids) {
+        if (TimelineEntry* entry = entryAt(rowOf(id)))
+            entries.append(entry);
+    }
+    requestNewComms(entries, isNew);
+}
+
+void Timeline::deleteVoiceMail(const QString& id)
+{
+    if (!m_Requests) {
+        removeRecord(id);
         return;
-    beginInsertRows(QModelIndex(), m_Entries.size(), m_Entries.size() + records.size() - 1);
-    for (const History::Record& record : records) {
+    }
+    m_Requests->send(Sim::Request::DeleteVoiceMail, {{QStringLiteral("id"), id}}, this, nullptr,
+        [this](const Sim::RequestError& error) {
+            ZU_LOG_WARNING << "Deleting a voice mail failed: " << int(error.code);
+            emit voicemailDeleteFailed();
+        });
+}
+
+void Timeline::append(const QList<Record>& records)
+{
+    QList<Record> added;
+    for (const Record& record : records) {
+        // A load may overlap with what the service reported meanwhile.
+        if (record.id.isEmpty() || !m_ById.contains(record.id))
+            added.append(record);
+    }
+    if (added.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), m_Entries.size(), m_Entries.size() + added.size() - 1);
+    for (const Record& record : qAsConst(added)) {
         Contacts::IContact* contact = m_Contacts ? m_Contacts->getContactByAddress(record.address) : nullptr;
         auto* entry = new TimelineEntry(record, contact, this);
         connect(entry, &TimelineEntry::hasNewCommsChanged, this, [this, entry] {
             const int row = m_Entries.indexOf(entry);
+            countNew(entry->getItemType(), entry->hasNewComms() ? 1 : -1);
             emit dataChanged(index(row), index(row));
         });
+        connect(entry, &TimelineEntry::voiceMailRead, this, [this, entry] { requestNewComms({entry}, false); });
+        connect(entry, &TimelineEntry::voiceMailUnRead, this, [this, entry] { requestNewComms({entry}, true); });
+        connect(entry, &TimelineEntry::newCommsChangeRequested, this,
+            [this, entry](bool isNew) { requestNewComms({entry}, isNew); });
         m_Entries.append(entry);
+        if (!record.id.isEmpty())
+            m_ById.insert(record.id, entry);
+        if (entry->hasNewComms())
+            countNew(record.type, 1);
     }
     endInsertRows();
     emit countChanged();
 }
 
-void Timeline::clearNew(int type)
+void Timeline::countNew(int type, int step)
 {
+    m_NewCounts[type] += step;
+    emit newCommsCountChanged();
+}
+
+void Timeline::clearNew(const QSet<int>& types)
+{
+    QList<TimelineEntry*> entries;
     for (TimelineEntry* entry : qAsConst(m_Entries)) {
-        if (entry->getItemType() == type)
-            entry->setNewComms(false);
+        if (types.contains(entry->getItemType()) && entry->hasNewComms())
+            entries.append(entry);
     }
+    requestNewComms(entries, false);
+}
+
+void Timeline::requestNewComms(const QList<TimelineEntry*>& entries, bool isNew)
+{
+    QList<TimelineEntry*> changing;
+    QStringList ids;
+    for (TimelineEntry* entry : entries) {
+        if (entry->hasNewComms() != isNew) {
+            changing.append(entry);
+            ids.append(entry->getEntryId());
+        }
+    }
+    if (changing.isEmpty())
+        return;
+    if (!m_Requests) {
+        for (TimelineEntry* entry : qAsConst(changing))
+            entry->setNewComms(isNew);
+        return;
+    }
+    m_Requests->send(Sim::Request::SetHistoryUnread, {{QStringLiteral("ids"), ids}, {QStringLiteral("unread"), isNew}},
+        this, nullptr, [this](const Sim::RequestError& error) {
+            ZU_LOG_WARNING << "Changing the read state failed: " << int(error.code);
+            emit voicemailSetReadStatusFailed();
+        });
 }
 
 } // namespace Models

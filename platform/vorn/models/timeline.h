@@ -6,17 +6,29 @@
 
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
 
 namespace Vorn {
+namespace Sessions {
+class RequestChannel;
+}
 namespace Models {
 
 class TimelineEntry;
 
 // The user's communications history, one TimelineEntry per row in the order the service lists
-// them. Chats and voice mail are there from the start; call logs arrive on the first
-// fetchCallLogs(). Entries the service adds later (addRecord) come at the end, call logs only once
-// fetched. Each entry is linked to the stored contact of its address, when there is one.
+// them. Chats are there from the start. Voice mail is loaded from the service at once, call logs
+// on the first fetchCallLogs() (again after a failed load); a failed load leaves that kind empty
+// and raises its retrieval-failed flag. Without a request channel both come from the records
+// given. Entries the service adds later (addRecord) come at the end once their kind is loaded.
+// Each entry is linked to the stored contact of its address, when there is one.
+//
+// Read state and deletion only ask the service; the entries change when the session reports the
+// service's change (changeRecord, removeRecord). Without a request channel they change at once.
 //
 // Roles: "itemType" (TimelineItem), "timeline_entry", "timeline_itemtype", "timeline_itemsubtype",
 // "timestamp", "display" (the address), "username", "contact" (undefined without one),
@@ -25,15 +37,33 @@ class Timeline : public QAbstractListModel
 {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // Entries the user has not seen yet, by kind and together.
+    Q_PROPERTY(int missedChatCount READ missedChatCount NOTIFY newCommsCountChanged)
+    Q_PROPERTY(int missedCallsCount READ missedCallsCount NOTIFY newCommsCountChanged)
+    Q_PROPERTY(int unreadVoiceMailsCount READ unreadVoiceMailsCount NOTIFY newCommsCountChanged)
+    Q_PROPERTY(int newCommsCount READ newCommsCount NOTIFY newCommsCountChanged)
+    Q_PROPERTY(bool calllogsRetrievalFailed READ calllogsRetrievalFailed NOTIFY retrievalFailedChanged)
+    Q_PROPERTY(bool voicemailRetrievalFailed READ voicemailRetrievalFailed NOTIFY retrievalFailedChanged)
 
 public:
     Timeline(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
         const QList<Vorn::History::Record>& records, QObject* parent = nullptr);
+    // requests may be null.
+    Timeline(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
+        const QList<Vorn::History::Record>& records, Vorn::Sessions::RequestChannel* requests, QObject* parent);
 
     int count() const { return m_Entries.size(); }
     TimelineEntry* entryAt(int row) const;
-    bool callLogsFetched() const { return m_CallLogsFetched; }
+    // The row of the entry with that service id; -1 when none.
+    int rowOf(const QString& id) const;
+    bool callLogsFetched() const { return m_Loaded.contains(History::Record::Call); }
     QDateTime lastCallLogsVisitedTime() const { return m_CallLogsVisited; }
+    int missedChatCount() const { return m_NewCounts.value(History::Record::Chat); }
+    int missedCallsCount() const { return m_NewCounts.value(History::Record::Call); }
+    int unreadVoiceMailsCount() const { return m_NewCounts.value(History::Record::VoiceMail); }
+    int newCommsCount() const { return missedChatCount() + missedCallsCount() + unreadVoiceMailsCount(); }
+    bool calllogsRetrievalFailed() const { return m_Failed.contains(History::Record::Call); }
+    bool voicemailRetrievalFailed() const { return m_Failed.contains(History::Record::VoiceMail); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -42,25 +72,51 @@ public:
 public slots:
     // A new entry of the session's history.
     void addRecord(const Vorn::History::Record& record);
+    // The service changed an entry's read state; deleted an entry.
+    void changeRecord(const Vorn::History::Record& record);
+    void removeRecord(const QString& id);
     void fetchCallLogs();
+    // Loads again what failed to load (after the connection came back).
+    void reloadFailed();
     void setLastCallLogsVisitedTime(const QDateTime& time);
     // Mark entries as seen: all of them, the chats, the calls, the voice mail.
     void clearMissedHistory();
     void clearMissedChatItems();
     void clearMissedCalls();
     void clearUnreadVoiceMails();
+    // Asks the service to mark the entries of those ids new (unread) or seen.
+    void setNewComms(const QStringList& ids, bool isNew);
+    // Asks the service to delete the voice mail of that id.
+    void deleteVoiceMail(const QString& id);
 
 signals:
     void countChanged();
+    void newCommsCountChanged();
+    void retrievalFailedChanged();
+    // The service refused a deletion; a change of read state.
+    void voicemailDeleteFailed();
+    void voicemailSetReadStatusFailed();
 
 private:
+    void load(History::Record::Type type);
+    void applyLoaded(History::Record::Type type, const QList<Vorn::History::Record>& records);
+    void setFailed(History::Record::Type type, bool failed);
     void append(const QList<Vorn::History::Record>& records);
-    void clearNew(int type);
+    void clearNew(const QSet<int>& types);
+    // Asks the service, or without one changes the entries at once.
+    void requestNewComms(const QList<TimelineEntry*>& entries, bool isNew);
+    void countNew(int type, int step);
 
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
-    QList<Vorn::History::Record> m_CallLogs;
+    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    // Without a request channel: the entries of each kind not loaded yet.
+    QHash<int, QList<Vorn::History::Record>> m_Held;
+    QSet<int> m_Loaded;
+    QSet<int> m_Failed;
+    QSet<int> m_Loading;
     QList<TimelineEntry*> m_Entries;
-    bool m_CallLogsFetched = false;
+    QHash<QString, TimelineEntry*> m_ById; // those with a service id
+    QHash<int, int> m_NewCounts; // by type
     QDateTime m_CallLogsVisited;
 };
 

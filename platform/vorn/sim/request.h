@@ -58,6 +58,10 @@ public:
         // chat rooms
         RequestRoomConfiguration = 70, // payload: jid; result: the form (QVariantMap)
         DestroyRoom = 71, // payload: jid; result: the jid
+        // history
+        LoadHistory = 80, // payload: type (History::Record::Type); result: its entries (QList<Record>)
+        SetHistoryUnread = 81, // payload: ids (QStringList), unread (bool); result: the ids
+        DeleteVoiceMail = 82, // payload: id; result: the id
     };
     Q_ENUM(Kind)
 

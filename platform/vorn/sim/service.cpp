@@ -50,6 +50,7 @@ Service::Service(QObject* parent)
     qRegisterMetaType<Vorn::Sim::SignInResult>("Vorn::Sim::SignInResult");
     qRegisterMetaType<Vorn::Contacts::ContactRecord>("Vorn::Contacts::ContactRecord");
     qRegisterMetaType<Vorn::History::Record>("Vorn::History::Record");
+    qRegisterMetaType<QList<Vorn::History::Record>>("QList<Vorn::History::Record>");
 }
 
 Service::~Service()
