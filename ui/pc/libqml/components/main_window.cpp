@@ -1,5 +1,6 @@
 #include "libqml/components/main_window.h"
 
+#include "Dialogs/message_window.h"
 #include "Providers/config_xml.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
@@ -11,6 +12,7 @@
 #include "Utils/chat_room_actions.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
+#include "Utils/timeline_ui_helper.h"
 #include "Utils/window_manager.h"
 #include "Utils/window_manager_chat_helper.h"
 #include "Widgets/group_name_input.h"
@@ -236,7 +238,8 @@ void MainWindow::createDirectory()
 void MainWindow::createHistory()
 {
     m_History = new Panes::HistoryPane(Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(contacts()),
-        m_Session ? m_Session->historyRecords() : QList<Vorn::History::Record>(), this);
+        m_Session ? m_Session->historyRecords() : QList<Vorn::History::Record>(),
+        m_Session ? m_Session->getRequestChannel() : nullptr, this);
     ZU_CONNECT(this, &MainWindow::fetchCallLogs, m_History->timeline(), &Vorn::Models::Timeline::fetchCallLogs);
     ZU_CONNECT(m_History, &Panes::HistoryPane::fetchCallLogs, this, &MainWindow::fetchCallLogs);
     ZU_CONNECT(m_History, &Panes::HistoryPane::filterTypeChanged, this, &MainWindow::timelineFilterFlagChanged);
@@ -245,7 +248,52 @@ void MainWindow::createHistory()
     if (m_Session) {
         ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordAdded, m_History->timeline(),
             &Vorn::Models::Timeline::addRecord);
+        ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordChanged, m_History->timeline(),
+            &Vorn::Models::Timeline::changeRecord);
+        ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordRemoved, m_History->timeline(),
+            &Vorn::Models::Timeline::removeRecord);
+        ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::reconnectingFinished, m_History->timeline(),
+            &Vorn::Models::Timeline::reloadFailed);
     }
+    if (configFlag(ConfigId::VisualVoiceMail)) {
+        ZU_CONNECT(m_History->timeline(), &Vorn::Models::Timeline::voicemailDeleteFailed, this,
+            &MainWindow::deleteVoicemailsFailed);
+        ZU_CONNECT(m_History->timeline(), &Vorn::Models::Timeline::voicemailSetReadStatusFailed, this,
+            &MainWindow::settingVoicemailsReadStatusFailed);
+        m_TimelineUiHelper = new Utils::TimelineUiHelper(this);
+    }
+}
+
+void MainWindow::deleteVoiceMails()
+{
+    Dialogs::MessageWindow* box = m_History->askToDeleteSelection(m_Factory && m_Factory->isAlwaysOnTop());
+    if (box)
+        ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, &MainWindow::deleteVoicemailsConfirmed);
+}
+
+void MainWindow::deleteVoicemailsConfirmed()
+{
+    auto* box = qobject_cast<Dialogs::MessageWindow*>(sender());
+    if (box)
+        m_History->deleteVoiceMails(box->property("entryIds").toStringList());
+}
+
+void MainWindow::handleVoicemailDeleteKeyAction(int key)
+{
+    if (key == Qt::Key_Delete)
+        deleteVoiceMails();
+}
+
+void MainWindow::deleteVoicemailsFailed()
+{
+    if (m_TimelineUiHelper)
+        m_TimelineUiHelper->showDeleteFailed(m_Factory && m_Factory->isAlwaysOnTop());
+}
+
+void MainWindow::settingVoicemailsReadStatusFailed()
+{
+    if (m_TimelineUiHelper)
+        m_TimelineUiHelper->showReadStateFailed(m_Factory && m_Factory->isAlwaysOnTop());
 }
 
 void MainWindow::setTimelineFilter(int type)
@@ -412,6 +460,7 @@ void MainWindow::createMenus()
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addContactsToGroup, this, &MainWindow::addContactsToGroupTriggered);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::removeContactsFromGroup, this,
         &MainWindow::removeContactsFromGroupTriggered);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::deleteVoiceMails, this, &MainWindow::deleteVoiceMails);
 }
 
 bool MainWindow::activate()

@@ -39,6 +39,7 @@ class CallSettingsToolbarHelper;
 class ChatRoomActions;
 class CommunicationsWindowManager;
 class MenuHandler;
+class TimelineUiHelper;
 class WindowManagerChatHelper;
 } // namespace Utils
 namespace Vorn {
@@ -171,6 +172,8 @@ public:
     Utils::BadgeHandler* badgeHandler() const { return m_BadgeHandler; }
     // Every pop-up menu of the window (the scene's "menuHandler").
     Utils::MenuHandler* menuHandler() const { return m_MenuHandler; }
+    // The voice-mail failure boxes; null without voice mail (configuration id 126).
+    Utils::TimelineUiHelper* timelineUiHelper() const { return m_TimelineUiHelper; }
     Vorn::Contacts::IContact* testCallContact() const { return m_TestCallContact; }
     Vorn::Models::TimelineFilter::Type timelineFilterFlag() const { return m_History->filterType(); }
 
@@ -243,6 +246,14 @@ public slots:
     // The call-settings window at that page; the overload without one opens its first page.
     void openCallSettings(Utils::CallSettingsPage page);
     void openCallSettings();
+    // Voice mail: "Delete" asks (not blocking) and the answer deletes the entries it names.
+    void deleteVoiceMails();
+    void deleteVoicemailsConfirmed();
+    // The history list's Delete key (Backspace does nothing).
+    Q_INVOKABLE void handleVoicemailDeleteKeyAction(int key);
+    // The service refused a deletion, a change of read state.
+    void deleteVoicemailsFailed();
+    void settingVoicemailsReadStatusFailed();
 
 signals:
     void zarnLinkClicked(const QString& link);
@@ -343,6 +354,7 @@ private:
     QPointer<Widgets::GroupNameInput> m_GroupNameDialog;
     Utils::ChatRoomActions* m_ChatRoomActions = nullptr;
     Utils::MenuHandler* m_MenuHandler = nullptr;
+    Utils::TimelineUiHelper* m_TimelineUiHelper = nullptr;
 };
 
 } // namespace QML

@@ -13,9 +13,15 @@
 
 class QItemSelectionModel;
 
+namespace Dialogs {
+class MessageWindow;
+}
 namespace Vorn {
 namespace Contacts {
 class Contacts;
+}
+namespace Sessions {
+class RequestChannel;
 }
 } // namespace Vorn
 
@@ -24,7 +30,7 @@ namespace Panes {
 
 // The history pane: the timeline of chats, calls and voice mail, the filter of the history tab
 // chosen, the list QML shows and its selection. Leaving the calls, by tab or by pane, marks the
-// call logs visited.
+// call logs visited. Voice mail is deleted after a question that carries the entries' ids.
 class HistoryPane : public QObject
 {
     Q_OBJECT
@@ -34,8 +40,9 @@ class HistoryPane : public QObject
     Q_PROPERTY(Vorn::Models::TimelineFilter::Type filterType READ filterType NOTIFY filterTypeChanged)
 
 public:
+    // requests (may be null) is how the timeline asks the service.
     HistoryPane(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
-        const QList<Vorn::History::Record>& records, QObject* parent);
+        const QList<Vorn::History::Record>& records, Vorn::Sessions::RequestChannel* requests, QObject* parent);
 
     Vorn::Models::Timeline* timeline() const { return m_Timeline; }
     Vorn::Models::TimelineFilter* historyFilter() const { return m_Filter; }
@@ -50,6 +57,11 @@ public slots:
     // The pane now shown: any but the history counts as having seen the calls tab.
     void followPane(QML::Panes::Pane pane);
     void clearSelection();
+    // Asks whether to delete the selected entries; null when nothing is selected. The box holds
+    // their ids as its property "entryIds" and closes with the pane.
+    Dialogs::MessageWindow* askToDeleteSelection(bool alwaysOnTop);
+    // Asks the service to delete each of these voice mails, in order.
+    void deleteVoiceMails(const QStringList& ids);
 
 signals:
     void filterTypeChanged();

@@ -3,6 +3,7 @@ import Kalvos 1.0
 import Zelvana 1.0 as Z
 import controls.Button 1.0
 import controls.CommunicationButtons 1.0
+import windows.MainWindow.History 1.0
 
 // The frame of the main window. The window (rootWindow) answers the session's state; the central
 // area, "activeView", shows one pane at a time by its state. The own-presence panel is loaded into
@@ -100,6 +101,23 @@ Rectangle {
             presenceTexts: presenceHelper
             helper: qmlHelper
             dragDropHandler: activeCommsDragDropHandler
+            onShowTooltip: toolTip.showToolTip(text)
+            onHideTooltip: toolTip.hideToolTip()
+        }
+
+        HistoryContainer {
+            id: historyContainer
+            objectName: "historyContainer"
+
+            anchors.fill: parent
+            visible: activeView.state === "historyView"
+            mainWindow: rootWindow
+            timeline: timelineModel
+            entries: proxyTimelineModel
+            selection: timelineSelectionHandler
+            helper: qmlHelper
+            menus: menuHandler
+            actions: actionsProvider
             onShowTooltip: toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
         }

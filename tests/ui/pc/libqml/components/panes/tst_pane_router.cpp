@@ -96,7 +96,7 @@ void TestPaneRouter::build(bool withDirectory)
     // The user's own contacts stand in for the enterprise directory.
     m_Panes.directory = new DirectoryPane(withDirectory ? m_Contacts->getModel(3) : nullptr, nullptr, window);
     m_Panes.history = new HistoryPane(
-        Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(m_Contacts.get()), {missedCall()}, window);
+        Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(m_Contacts.get()), {missedCall()}, nullptr, window);
     connect(m_Panes.history, &HistoryPane::fetchCallLogs, m_Panes.history->timeline(),
         &Vorn::Models::Timeline::fetchCallLogs);
     m_Rooms = new QSortFilterProxyModel(window);
