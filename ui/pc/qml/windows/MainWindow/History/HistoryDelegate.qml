@@ -25,9 +25,10 @@ Item {
                                                  || entry.mediaState === TimelineEntryVoiceMail.MediaPaused)
     property bool expanded: false
     property ListView listView: null
-    required property QtObject mainWindow
-    required property QtObject selection
-    required property K.QmlHelper helper
+    // Not required properties: a delegate with any reads its roles through them alone.
+    property QtObject mainWindow: null
+    property QtObject selection: null
+    property K.QmlHelper helper: null
     property QtObject menus: null
     property QtObject actions: null
 
