@@ -83,6 +83,7 @@ private slots:
     void entriesArriveWhileShown();
     void rowsShowTheirEntry();
     void enterOnAMissedCallCallsBack();
+    void voiceMailRowsExpandWhileCurrent();
     void deleteKeyAsksThenTheServiceDeletes();
     void questionGoesWithTheSession();
     void refusalsShowOneBoxEach_data();
@@ -258,6 +259,26 @@ void TestHistoryPaneScene::enterOnAMissedCallCallsBack()
     QTRY_VERIFY(!call->hasNewComms());
     QCOMPARE(
         m_Service.requests(Request::SetHistoryUnread).last().payload.value("ids").toStringList(), QStringList {"m1"});
+}
+
+// A click expands the voice mail's row, a Ctrl-click selects without expanding, and a row that
+// stops being the current one collapses.
+void TestHistoryPaneScene::voiceMailRowsExpandWhileCurrent()
+{
+    showHistory(Ann, Filter::VoiceMail);
+    QTRY_COMPARE(shownNames(), (QStringList {"Walt", "Vera"}));
+    const auto expanded
+        = [this](int row) { return item(QStringLiteral("historyRow_%1").arg(row))->property("expanded").toBool(); };
+    m_Scene->click(QStringLiteral("historyRow_0"));
+    QVERIFY(expanded(0));
+    QVERIFY(item(QStringLiteral("historyRow_0"))->property("isCurrent").toBool());
+    m_Scene->click(QStringLiteral("historyRow_1"), Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(m_Window->historyPane()->timelineSelectionHandler()->selection().size(), 2);
+    QVERIFY(!expanded(1));
+    m_Scene->click(QStringLiteral("historyRow_1"));
+    QVERIFY(expanded(1));
+    QVERIFY(!expanded(0));
+    QCOMPARE(m_Window->historyPane()->timelineSelectionHandler()->selection().size(), 1);
 }
 
 void TestHistoryPaneScene::deleteKeyAsksThenTheServiceDeletes()
