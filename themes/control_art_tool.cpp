@@ -529,6 +529,70 @@ void roomAvatar(QPainter& painter, bool own)
     painter.drawRoundedRect(QRectF(3, 10, 11, 4), 1.5, 1.5);
 }
 
+// A call's direction in a 16 x 16 box: an arrow towards the bottom left (in) or the top right (out).
+void callArrow(QPainter& painter, bool incoming)
+{
+    painter.setPen(QPen(painter.brush().color(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    const QPointF tail = incoming ? QPointF(13, 3) : QPointF(3, 13);
+    const QPointF head = incoming ? QPointF(3, 13) : QPointF(13, 3);
+    painter.drawLine(tail, head);
+    const qreal side = incoming ? 6 : -6;
+    painter.drawPolyline(QPolygonF({head + QPointF(0, -side), head, head + QPointF(side, 0)}));
+}
+
+// The history rows' images: the call's direction, the voice mail's menu button and its kind.
+bool writeHistoryIcons(Writer& writer)
+{
+    const QString history = QStringLiteral("windows/MainWindow/History/");
+    const struct
+    {
+        const char* name;
+        QColor color;
+        bool incoming;
+    } calls[] = {
+        {"history_incoming", Available, true},
+        {"history_outgoing", Glyph, false},
+        {"history_missed", Busy, true},
+    };
+    bool ok = true;
+    for (const auto& call : calls) {
+        ok = ok
+            && writer.write(
+                history + QLatin1String(call.name) + QLatin1String("_normal.png"), draw(16, 16, [&](QPainter& p) {
+                    p.setBrush(call.color);
+                    callArrow(p, call.incoming);
+                }));
+    }
+    for (const char* state : {"normal", "hover"}) {
+        ok = ok
+            && writer.write(QStringLiteral("windows/options_dotted_%1.png").arg(QLatin1String(state)),
+                draw(16, 16, [state](QPainter& p) {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(qstrcmp(state, "hover") == 0 ? Mark : Glyph);
+                    for (int dot = 0; dot < 3; ++dot)
+                        p.drawEllipse(QPointF(3 + dot * 5, 8), 1.6, 1.6);
+                }));
+    }
+    const struct
+    {
+        const char* name;
+        void (*glyph)(QPainter&);
+    } kinds[] = {
+        {"vm_audio.png", handset},
+        {"vm_video.png", camera},
+        {"vm_fax.png", calendar},
+    };
+    for (const auto& kind : kinds) {
+        ok = ok && writer.write(history + QLatin1String(kind.name), draw(12, 12, [&](QPainter& p) {
+            p.scale(0.6, 0.6);
+            p.setBrush(Glyph);
+            kind.glyph(p);
+        }));
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -620,6 +684,7 @@ int main(int argc, char** argv)
             QStringLiteral("presence/avatar_myroom.png"), draw(17, 17, [](QPainter& p) { roomAvatar(p, true); }))
         && writer.write(
             QStringLiteral("presence/avatar_publicroom.png"), draw(17, 17, [](QPainter& p) { roomAvatar(p, false); }));
+    ok = ok && writeHistoryIcons(writer);
     if (!ok || !writer.writeList(QStringLiteral("control_art.qrc"))) {
         std::fprintf(stderr, "drawing the control images failed\n");
         return 1;

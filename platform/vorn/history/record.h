@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -27,6 +28,7 @@ struct Record
     bool missed = false; // a call that nobody answered
     bool unread = false; // not yet seen: a new chat, a missed call, a new voice mail
     bool video = false;
+    bool fax = false; // a voice-mail entry that holds a fax
     int duration = 0; // seconds
 };
 
@@ -34,3 +36,4 @@ struct Record
 } // namespace Vorn
 
 Q_DECLARE_METATYPE(Vorn::History::Record)
+Q_DECLARE_METATYPE(QList<Vorn::History::Record>)

@@ -3,30 +3,45 @@
 #include "vorn/databases/timeline_store.h"
 #include "vorn/models/roles.h"
 #include "vorn/models/timeline_entry.h"
-
-#include <QSet>
-
-#include <algorithm>
+#include "vorn/sessions/request_channel.h"
+#include "zu/core/logging/logging.h"
 
 namespace Vorn {
 namespace Models {
 
+using Record = History::Record;
+
+Timeline::Timeline(
+    const Utils::SharedPointer<Contacts::Contacts>& contacts, const QList<Record>& records, QObject* parent)
+    : Timeline(contacts, nullptr, records, nullptr, parent)
+{
+}
+
 Timeline::Timeline(const Utils::SharedPointer<Contacts::Contacts>& contacts, Databases::Comms* commsDatabase,
-    const QList<History::Record>& records, QObject* parent)
+    const QList<Record>& records, Sessions::RequestChannel* requests, QObject* parent)
     : QAbstractListModel(parent)
     , m_Contacts(contacts)
+    , m_Requests(requests)
     , m_Store(new Databases::TimelineStore(commsDatabase, this))
 {
     append(m_Store->storedRecords());
-    QList<History::Record> now;
-    for (const History::Record& record : records)
-        (record.type == History::Record::Call ? m_CallLogs : now).append(record);
-    takeServiceList({History::Record::Chat, History::Record::VoiceMail}, now);
+    QList<Record> chats;
+    for (const Record& record : records)
+        (record.type == Record::Chat ? chats : m_Held[record.type]).append(record);
+    applyLoaded(Record::Chat, chats);
+    // Without a service the voice mail is there from the start, in the order given.
+    load(Record::VoiceMail);
 }
 
 TimelineEntry* Timeline::entryAt(int row) const
 {
     return row >= 0 && row < m_Entries.size() ? m_Entries.at(row) : nullptr;
+}
+
+int Timeline::rowOf(const QString& id) const
+{
+    TimelineEntry* entry = id.isEmpty() ? nullptr : m_ById.value(id);
+    return entry ? m_Entries.indexOf(entry) : -1;
 }
 
 int Timeline::rowCount(const QModelIndex& parent) const
@@ -73,123 +88,29 @@ QHash<int, QByteArray> Timeline::roleNames() const
         {ContactObjectRole, "contact"}, {IsMyRoomRole, "isMyRoom"}, {IsAdHocRoomRole, "isAdHocRoom"}};
 }
 
-void Timeline::addRecord(const History::Record& record)
+void Timeline::addRecord(const Record& record)
 {
-    if (record.type == History::Record::Call && !m_CallLogsFetched) {
-        m_CallLogs.append(record);
-        if (record.unread)
-            emit newCommsCountChanged();
+    if (m_Loaded.contains(record.type)) {
+        append({record});
+        m_Store->keep({record});
         return;
     }
-    append({record});
-    m_Store->keep({record});
+    // Without a service the load brings it; with one it only counts until the load.
+    m_Held[record.type].append(record);
+    if (record.unread)
+        emit newCommsCountChanged();
 }
 
-void Timeline::fetchCallLogs()
+void Timeline::changeRecord(const Record& record)
 {
-    if (m_CallLogsFetched)
-        return;
-    m_CallLogsFetched = true;
-    const QList<History::Record> fetched = m_CallLogs;
-    m_CallLogs.clear();
-    takeServiceList({History::Record::Call}, fetched);
+    if (TimelineEntry* entry = entryAt(rowOf(record.id)))
+        entry->setNewComms(record.unread);
 }
 
-bool Timeline::isShown(const QString& id) const
+void Timeline::removeRecord(const QString& id)
 {
-    return !id.isEmpty() && std::any_of(m_Entries.cbegin(), m_Entries.cend(), [&id](const TimelineEntry* e) {
-        return e->getId() == id;
-    });
-}
-
-int Timeline::newCommsCount() const
-{
-    return missedChatCount() + missedCallsCount() + unreadVoiceMailsCount();
-}
-
-int Timeline::newCount(int type) const
-{
-    int count = 0;
-    for (const TimelineEntry* entry : m_Entries) {
-        if (entry->getItemType() == type && entry->hasNewComms())
-            ++count;
-    }
-    // Call logs not fetched yet count too, unless a stored entry already shows them.
-    for (const History::Record& record : m_CallLogs) {
-        if (record.type == type && record.unread && !isShown(record.id))
-            ++count;
-    }
-    return count;
-}
-
-void Timeline::setLastCallLogsVisitedTime(const QDateTime& time)
-{
-    m_CallLogsVisited = time;
-}
-
-void Timeline::clearMissedHistory()
-{
-    for (int type : {History::Record::Chat, History::Record::Call, History::Record::VoiceMail})
-        clearNew(type);
-}
-
-void Timeline::clearMissedChatItems()
-{
-    clearNew(History::Record::Chat);
-}
-
-void Timeline::clearMissedCalls()
-{
-    clearNew(History::Record::Call);
-}
-
-void Timeline::clearUnreadVoiceMails()
-{
-    clearNew(History::Record::VoiceMail);
-}
-
-void Timeline::append(const QList<History::Record>& records)
-{
-    if (records.isEmpty())
-        return;
-    beginInsertRows(QModelIndex(), m_Entries.size(), m_Entries.size() + records.size() - 1);
-    for (const History::Record& record : records) {
-        Contacts::IContact* contact = m_Contacts ? m_Contacts->getContactByAddress(record.address) : nullptr;
-        auto* entry = new TimelineEntry(record, contact, this);
-        connect(entry, &TimelineEntry::hasNewCommsChanged, this, [this, entry] {
-            const int row = m_Entries.indexOf(entry);
-            emit dataChanged(index(row), index(row));
-            m_Store->setUnread(entry->getId(), entry->hasNewComms());
-            emit newCommsCountChanged();
-        });
-        m_Entries.append(entry);
-    }
-    endInsertRows();
-    emit countChanged();
-    emit newCommsCountChanged();
-}
-
-void Timeline::takeServiceList(const QList<int>& types, const QList<History::Record>& records)
-{
-    QHash<QString, TimelineEntry*> shown;
-    for (TimelineEntry* entry : qAsConst(m_Entries)) {
-        if (!entry->getId().isEmpty())
-            shown.insert(entry->getId(), entry);
-    }
-    QSet<QString> listed;
-    QList<History::Record> added;
-    for (const History::Record& record : records) {
-        listed.insert(record.id);
-        if (TimelineEntry* known = record.id.isEmpty() ? nullptr : shown.value(record.id))
-            known->setNewComms(record.unread);
-        else
-            added.append(record);
-    }
-    removeEntries([&types, &listed](const TimelineEntry* entry) {
-        return types.contains(entry->getItemType()) && !listed.contains(entry->getId());
-    });
-    append(added);
-    m_Store->keep(records);
+    if (!id.isEmpty())
+        removeEntries([&id](const TimelineEntry* entry) { return entry->getEntryId() == id; });
 }
 
 void Timeline::removeEntries(const std::function<bool(const TimelineEntry*)>& which)
@@ -201,8 +122,11 @@ void Timeline::removeEntries(const std::function<bool(const TimelineEntry*)>& wh
             continue;
         beginRemoveRows(QModelIndex(), row, row);
         m_Entries.removeAt(row);
+        m_ById.remove(entry->getEntryId());
         endRemoveRows();
-        removed.append(entry->getId());
+        if (entry->hasNewComms())
+            countNew(entry->getItemType(), -1);
+        removed.append(entry->getEntryId());
         entry->disconnect(this);
         // QML and the selection may still hold it for the rest of this turn.
         entry->deleteLater();
@@ -211,24 +135,207 @@ void Timeline::removeEntries(const std::function<bool(const TimelineEntry*)>& wh
         return;
     m_Store->forget(removed);
     emit countChanged();
+}
+
+int Timeline::newCount(int type) const
+{
+    int count = m_NewCounts.value(type);
+    if (!m_Loaded.contains(type)) {
+        for (const Record& record : m_Held.value(type)) {
+            // A kept entry may already show it.
+            if (record.unread && rowOf(record.id) < 0)
+                ++count;
+        }
+    }
+    return count;
+}
+
+void Timeline::fetchCallLogs()
+{
+    load(Record::Call);
+}
+
+void Timeline::reloadFailed()
+{
+    for (int type : QSet<int>(m_Failed))
+        load(Record::Type(type));
+}
+
+void Timeline::load(Record::Type type)
+{
+    if (m_Loaded.contains(type) || m_Loading.contains(type))
+        return;
+    if (!m_Requests) {
+        applyLoaded(type, m_Held.value(type));
+        return;
+    }
+    m_Loading.insert(type);
+    m_Requests->send<QList<Record>>(
+        Sim::Request::LoadHistory, {{QStringLiteral("type"), int(type)}}, this,
+        [this, type](const QList<Record>& records) {
+            m_Loading.remove(type);
+            applyLoaded(type, records);
+        },
+        [this, type](const Sim::RequestError& error) {
+            m_Loading.remove(type);
+            ZU_LOG_WARNING << "History of type " << int(type) << " failed to load: " << int(error.code);
+            setFailed(type, true);
+        });
+}
+
+void Timeline::applyLoaded(Record::Type type, const QList<Record>& records)
+{
+    m_Loaded.insert(type);
+    m_Held.remove(type);
+    setFailed(type, false);
+    QSet<QString> listed;
+    QList<Record> added;
+    for (const Record& record : records) {
+        listed.insert(record.id);
+        if (TimelineEntry* known = entryAt(rowOf(record.id)))
+            known->setNewComms(record.unread);
+        else
+            added.append(record);
+    }
+    removeEntries([type, &listed](const TimelineEntry* entry) {
+        return entry->getItemType() == type && !listed.contains(entry->getEntryId());
+    });
+    append(added);
+    m_Store->keep(records);
     emit newCommsCountChanged();
 }
 
-void Timeline::clearNew(int type)
+void Timeline::setFailed(Record::Type type, bool failed)
 {
-    for (TimelineEntry* entry : qAsConst(m_Entries)) {
-        if (entry->getItemType() == type)
-            entry->setNewComms(false);
+    if (failed == m_Failed.contains(type))
+        return;
+    if (failed)
+        m_Failed.insert(type);
+    else
+        m_Failed.remove(type);
+    emit retrievalFailedChanged();
+}
+
+void Timeline::setLastCallLogsVisitedTime(const QDateTime& time)
+{
+    m_CallLogsVisited = time;
+}
+
+void Timeline::clearMissedHistory()
+{
+    clearNew({Record::Chat, Record::Call, Record::VoiceMail});
+}
+
+void Timeline::clearMissedChatItems()
+{
+    clearNew({Record::Chat});
+}
+
+void Timeline::clearMissedCalls()
+{
+    clearNew({Record::Call});
+}
+
+void Timeline::clearUnreadVoiceMails()
+{
+    clearNew({Record::VoiceMail});
+}
+
+void Timeline::setNewComms(const QStringList& ids, bool isNew)
+{
+    QList<TimelineEntry*> entries;
+    for (const QString& id : ids) {
+        if (TimelineEntry* entry = entryAt(rowOf(id)))
+            entries.append(entry);
     }
-    bool pending = false;
-    for (History::Record& record : m_CallLogs) {
-        if (record.type == type && record.unread) {
-            record.unread = false;
-            pending = true;
+    requestNewComms(entries, isNew);
+}
+
+void Timeline::deleteVoiceMail(const QString& id)
+{
+    if (!m_Requests) {
+        removeRecord(id);
+        return;
+    }
+    m_Requests->send(Sim::Request::DeleteVoiceMail, {{QStringLiteral("id"), id}}, this, nullptr,
+        [this](const Sim::RequestError& error) {
+            ZU_LOG_WARNING << "Deleting a voice mail failed: " << int(error.code);
+            emit voicemailDeleteFailed();
+        });
+}
+
+void Timeline::append(const QList<Record>& records)
+{
+    QList<Record> added;
+    for (const Record& record : records) {
+        // A load may overlap with what the service reported meanwhile.
+        if (record.id.isEmpty() || !m_ById.contains(record.id))
+            added.append(record);
+    }
+    if (added.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), m_Entries.size(), m_Entries.size() + added.size() - 1);
+    for (const Record& record : qAsConst(added)) {
+        Contacts::IContact* contact = m_Contacts ? m_Contacts->getContactByAddress(record.address) : nullptr;
+        auto* entry = new TimelineEntry(record, contact, this);
+        connect(entry, &TimelineEntry::hasNewCommsChanged, this, [this, entry] {
+            const int row = m_Entries.indexOf(entry);
+            countNew(entry->getItemType(), entry->hasNewComms() ? 1 : -1);
+            emit dataChanged(index(row), index(row));
+            m_Store->setUnread(entry->getEntryId(), entry->hasNewComms());
+        });
+        connect(entry, &TimelineEntry::voiceMailRead, this, [this, entry] { requestNewComms({entry}, false); });
+        connect(entry, &TimelineEntry::voiceMailUnRead, this, [this, entry] { requestNewComms({entry}, true); });
+        connect(entry, &TimelineEntry::newCommsChangeRequested, this,
+            [this, entry](bool isNew) { requestNewComms({entry}, isNew); });
+        m_Entries.append(entry);
+        if (!record.id.isEmpty())
+            m_ById.insert(record.id, entry);
+        if (entry->hasNewComms())
+            countNew(record.type, 1);
+    }
+    endInsertRows();
+    emit countChanged();
+}
+
+void Timeline::countNew(int type, int step)
+{
+    m_NewCounts[type] += step;
+    emit newCommsCountChanged();
+}
+
+void Timeline::clearNew(const QSet<int>& types)
+{
+    QList<TimelineEntry*> entries;
+    for (TimelineEntry* entry : qAsConst(m_Entries)) {
+        if (types.contains(entry->getItemType()) && entry->hasNewComms())
+            entries.append(entry);
+    }
+    requestNewComms(entries, false);
+}
+
+void Timeline::requestNewComms(const QList<TimelineEntry*>& entries, bool isNew)
+{
+    QList<TimelineEntry*> changing;
+    QStringList ids;
+    for (TimelineEntry* entry : entries) {
+        if (entry->hasNewComms() != isNew) {
+            changing.append(entry);
+            ids.append(entry->getEntryId());
         }
     }
-    if (pending)
-        emit newCommsCountChanged();
+    if (changing.isEmpty())
+        return;
+    if (!m_Requests) {
+        for (TimelineEntry* entry : qAsConst(changing))
+            entry->setNewComms(isNew);
+        return;
+    }
+    m_Requests->send(Sim::Request::SetHistoryUnread, {{QStringLiteral("ids"), ids}, {QStringLiteral("unread"), isNew}},
+        this, nullptr, [this](const Sim::RequestError& error) {
+            ZU_LOG_WARNING << "Changing the read state failed: " << int(error.code);
+            emit voicemailSetReadStatusFailed();
+        });
 }
 
 } // namespace Models

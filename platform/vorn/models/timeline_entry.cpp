@@ -23,14 +23,14 @@ void TimelineEntry::setNewComms(bool isNew)
 
 void TimelineEntry::resetMissedCalls()
 {
-    if (isCallEntry())
-        setNewComms(false);
+    if (isCallEntry() && m_New)
+        emit newCommsChangeRequested(false);
 }
 
 void TimelineEntry::dismissUnreadMessages()
 {
-    if (m_Record.type == History::Record::Chat)
-        setNewComms(false);
+    if (m_Record.type == History::Record::Chat && m_New)
+        emit newCommsChangeRequested(false);
 }
 
 QList<Actions::ActionData> TimelineEntry::getActions() const

@@ -22,6 +22,7 @@ class TimelineEntry : public Vorn::Actions::Source
     Q_PROPERTY(int duration READ getDuration CONSTANT)
     Q_PROPERTY(bool hasNewComms READ hasNewComms NOTIFY hasNewCommsChanged)
     Q_PROPERTY(bool incoming READ isIncoming CONSTANT)
+    Q_PROPERTY(QString entryId READ getEntryId CONSTANT)
 
 public:
     enum ItemType {
@@ -41,10 +42,10 @@ public:
 
     TimelineEntry(const History::Record& record, Vorn::Contacts::IContact* contact, QObject* parent);
 
-    // The service's id; empty when the entry has none.
-    QString getId() const { return m_Record.id; }
     int getItemType() const { return m_Record.type; }
-    int getItemSubType() const { return m_Record.video ? Video : Audio; }
+    int getItemSubType() const { return m_Record.fax ? Fax : m_Record.video ? Video : Audio; }
+    // The service's id of the entry.
+    QString getEntryId() const { return m_Record.id; }
     QDateTime getTimestamp() const { return m_Record.time; }
     QString getAddress() const { return m_Record.address; }
     QString getUserName() const { return m_Record.name; }
@@ -56,10 +57,11 @@ public:
     Q_INVOKABLE bool isMissed() const { return m_Record.missed; }
     bool isIncoming() const { return m_Record.incoming; }
     bool hasNewComms() const { return m_New; }
+    // What the service reports: the entry's new (unread) state now.
     void setNewComms(bool isNew);
-    // A missed call that the user has now seen.
+    // A missed call, unread chat messages, that the user has now seen: the timeline asks the
+    // service (newCommsChangeRequested).
     Q_INVOKABLE void resetMissedCalls();
-    // Unread messages of a chat that the user has now seen.
     Q_INVOKABLE void dismissUnreadMessages();
 
     QList<Vorn::Actions::ActionData> getActions() const override;
@@ -67,6 +69,10 @@ public:
 
 signals:
     void hasNewCommsChanged();
+    // The user marked the entry seen, or new again; the timeline asks the service.
+    void voiceMailRead();
+    void voiceMailUnRead();
+    void newCommsChangeRequested(bool isNew);
 
 private:
     History::Record m_Record;

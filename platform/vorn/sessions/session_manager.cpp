@@ -88,6 +88,8 @@ void SessionManager::connectToService()
     ZU_CONNECT(m_Connection, &Sim::Connection::signedOut, this, &SessionManager::finish);
     ZU_CONNECT(m_Connection, &Sim::Connection::subSessionChanged, this, &SessionManager::onSubSessionChanged);
     ZU_CONNECT(m_Connection, &Sim::Connection::historyAdded, this, &SessionManager::appendHistoryRecord);
+    ZU_CONNECT(m_Connection, &Sim::Connection::historyChanged, this, &SessionManager::changeHistoryRecord);
+    ZU_CONNECT(m_Connection, &Sim::Connection::historyRemoved, this, &SessionManager::removeHistoryRecord);
     ZU_CONNECT(m_Connection, &Sim::Connection::messageWaitingChanged, this, &SessionManager::setMessageWaitingCount);
 }
 
@@ -269,18 +271,15 @@ void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult
         result.simultaneousRing ? new Controllers::SimultaneousRingController(m_Requests, this) : nullptr);
 }
 
-// The history only grows on the service: what came meanwhile is at its end.
 void SessionManager::load(const Vorn::Sim::SignInResult& result)
 {
     m_ContactsEndpoint->load(result);
     if (getXmppChatController())
         getXmppChatController()->load(result.rooms, result.publicRooms, result.myRoom);
-    if (!m_Opened) {
+    if (!m_Opened)
         setHistoryRecords(result.history);
-    } else {
-        for (const History::Record& record : result.history.mid(historyRecords().size()))
-            appendHistoryRecord(record);
-    }
+    else
+        updateHistoryRecords(result.history);
     setMessageWaitingCount(result.messageWaiting);
     m_CallsEndpoint->load(result.calls);
 }

@@ -5,6 +5,9 @@
 
 #include "zu/core/logging/logging.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace Vorn {
 namespace Sessions {
 
@@ -30,6 +33,48 @@ void SessionManagerBase::appendHistoryRecord(const History::Record& record)
 {
     m_History.append(record);
     emit historyRecordAdded(record);
+}
+
+void SessionManagerBase::changeHistoryRecord(const History::Record& record)
+{
+    for (History::Record& known : m_History) {
+        if (known.id == record.id) {
+            known = record;
+            emit historyRecordChanged(record);
+            return;
+        }
+    }
+}
+
+void SessionManagerBase::removeHistoryRecord(const QString& id)
+{
+    for (int i = 0; i < m_History.size(); ++i) {
+        if (m_History.at(i).id == id) {
+            m_History.removeAt(i);
+            emit historyRecordRemoved(id);
+            return;
+        }
+    }
+}
+
+void SessionManagerBase::updateHistoryRecords(const QList<History::Record>& records)
+{
+    QHash<QString, History::Record> now;
+    for (const History::Record& record : records)
+        now.insert(record.id, record);
+    QSet<QString> known;
+    const QList<History::Record> before = m_History;
+    for (const History::Record& record : before) {
+        known.insert(record.id);
+        if (!now.contains(record.id))
+            removeHistoryRecord(record.id);
+        else if (now.value(record.id).unread != record.unread)
+            changeHistoryRecord(now.value(record.id));
+    }
+    for (const History::Record& record : records) {
+        if (!known.contains(record.id))
+            appendHistoryRecord(record);
+    }
 }
 
 void SessionManagerBase::setMessageWaitingCount(int count)

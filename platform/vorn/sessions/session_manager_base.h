@@ -151,6 +151,9 @@ signals:
     void reconnectionStateChanged(Vorn::Sessions::SessionManagerBase* manager, bool reconnecting);
     // A new entry at the end of historyRecords().
     void historyRecordAdded(const Vorn::History::Record& record);
+    // An entry's read state changed on the service; an entry was deleted there.
+    void historyRecordChanged(const Vorn::History::Record& record);
+    void historyRecordRemoved(const QString& id);
     void messageWaitingCountChanged(int count);
     // The session as the message-waiting source: the voice messages waiting (an int) and the video
     // messages (none are counted: always 0), with every change of messageWaitingCount().
@@ -167,6 +170,12 @@ protected:
     void setContactsManager(Vorn::Contacts::Contacts* contacts);
     void setHistoryRecords(const QList<Vorn::History::Record>& records) { m_History = records; }
     void appendHistoryRecord(const Vorn::History::Record& record);
+    // By the record's id; nothing for an unknown one.
+    void changeHistoryRecord(const Vorn::History::Record& record);
+    void removeHistoryRecord(const QString& id);
+    // Brings the history up to the service's after a reconnection: by id, what is new is added,
+    // what changed is changed, what is gone is removed.
+    void updateHistoryRecords(const QList<Vorn::History::Record>& records);
     void setMessageWaitingCount(int count);
     void setRequestChannel(RequestChannel* requests) { m_Requests = requests; }
     void setCommsSessionController(Vorn::Controllers::CommsSessionController* controller)

@@ -81,6 +81,9 @@ signals:
     void presenceChanged(int contactId, int state, const QString& statusText);
     // History domain.
     void historyAdded(const Vorn::History::Record& record);
+    // An entry's read state changed; an entry was deleted.
+    void historyChanged(const Vorn::History::Record& record);
+    void historyRemoved(const QString& id);
     void messageWaitingChanged(int count);
     // Call-settings domains: a call service (id, state, attributes), the whole list of anywhere
     // locations, the simultaneous-ring state (active, locations) changed on the service.

@@ -113,6 +113,7 @@ std::optional<History::Record> historyFromJson(const QJsonObject& object, QStrin
     record.missed = object.value(QLatin1String("missed")).toBool();
     record.unread = object.value(QLatin1String("unread")).toBool(record.missed);
     record.video = object.value(QLatin1String("video")).toBool();
+    record.fax = record.type == History::Record::VoiceMail && object.value(QLatin1String("fax")).toBool();
     record.duration = object.value(QLatin1String("duration")).toInt();
     return record;
 }

@@ -26,6 +26,85 @@ HistoryDomain::HistoryDomain(Service& service)
 {
 }
 
+QList<Request::Kind> HistoryDomain::kinds() const
+{
+    return {Request::LoadHistory, Request::SetHistoryUnread, Request::DeleteVoiceMail};
+}
+
+Domain::Answer HistoryDomain::handle(const QString& user, const Request& request)
+{
+    const QString name = accountUser(user);
+    switch (request.kind) {
+    case Request::LoadHistory:
+        return load(name, request);
+    case Request::SetHistoryUnread:
+        return setUnread(name, request);
+    case Request::DeleteVoiceMail:
+        return deleteVoiceMail(name, request);
+    default:
+        return Domain::handle(user, request);
+    }
+}
+
+Domain::Answer HistoryDomain::load(const QString& name, const Request& request)
+{
+    const int type = request.payload.value(QStringLiteral("type")).toInt();
+    if (m_FailingLoads[name].remove(type))
+        return {QVariant(), RequestError(RequestError::Unavailable, QStringLiteral("history not available"))};
+    QList<History::Record> records;
+    for (const History::Record& record : m_Users.value(name).records) {
+        if (record.type == type)
+            records.append(record);
+    }
+    return {QVariant::fromValue(records), RequestError()};
+}
+
+Domain::Answer HistoryDomain::setUnread(const QString& name, const Request& request)
+{
+    const QStringList ids = request.payload.value(QStringLiteral("ids")).toStringList();
+    const bool unread = request.payload.value(QStringLiteral("unread")).toBool();
+    // All or nothing: one unknown id refuses the whole request.
+    for (const QString& id : ids) {
+        if (indexOf(name, id) < 0)
+            return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such entry"))};
+    }
+    for (const QString& id : ids) {
+        History::Record& record = m_Users[name].records[indexOf(name, id)];
+        if (record.unread == unread)
+            continue;
+        record.unread = unread;
+        const History::Record changed = record;
+        tell(name, [changed](Connection* connection) { emit connection->historyChanged(changed); });
+    }
+    return {ids, RequestError()};
+}
+
+Domain::Answer HistoryDomain::deleteVoiceMail(const QString& name, const Request& request)
+{
+    const QString id = request.payload.value(QStringLiteral("id")).toString();
+    const int index = indexOf(name, id);
+    if (index < 0)
+        return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such entry"))};
+    if (m_Users.value(name).records.at(index).type != History::Record::VoiceMail)
+        return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("not a voice mail"))};
+    m_Users[name].records.removeAt(index);
+    tell(name, [id](Connection* connection) { emit connection->historyRemoved(id); });
+    return {id, RequestError()};
+}
+
+int HistoryDomain::indexOf(const QString& name, const QString& id) const
+{
+    const auto user = m_Users.constFind(name);
+    if (user == m_Users.constEnd())
+        return -1;
+    const QList<History::Record>& records = user->records;
+    for (int i = 0; i < records.size(); ++i) {
+        if (records.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
 bool HistoryDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
 {
     const auto fail = [error](const QString& reason) {
@@ -67,6 +146,15 @@ bool HistoryDomain::addRecord(const QString& user, const History::Record& record
     const History::Record added = withId(record, data);
     data.records.append(added);
     tell(name, [added](Connection* connection) { emit connection->historyAdded(added); });
+    return true;
+}
+
+bool HistoryDomain::failNextLoad(const QString& user, History::Record::Type type)
+{
+    const QString name = accountUser(user);
+    if (name.isEmpty())
+        return false;
+    m_FailingLoads[name].insert(type);
     return true;
 }
 

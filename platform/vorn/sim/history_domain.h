@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 namespace Vorn {
 namespace Sim {
@@ -17,9 +18,11 @@ namespace Sim {
 //                                       an "id" gets "h1", "h2", ... in order
 //   "messageWaiting": 2                 voice messages not yet heard; default 0
 //
-// The history only grows: a test adds entries (addRecord) and changes the message-waiting count,
-// and the user's signed-in connections hear each change (Connection::historyAdded,
-// messageWaitingChanged). A client that was away catches up from the sign-in result.
+// A test adds entries (addRecord) and changes the message-waiting count; the client loads the
+// entries of a type (LoadHistory), marks entries read or new (SetHistoryUnread) and deletes voice
+// mails (DeleteVoiceMail, refused for other entries). The user's signed-in connections hear each
+// change (Connection::historyAdded, historyChanged, historyRemoved, messageWaitingChanged). A
+// client that was away catches up from the sign-in result. An unknown id is NotFound.
 class HistoryDomain : public Domain
 {
 public:
@@ -32,7 +35,9 @@ public:
 
     explicit HistoryDomain(Service& service);
 
+    QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;
+    Answer handle(const QString& user, const Request& request) override;
     void fillSignIn(const QString& user, SignInResult& result) const override;
 
     // Empty for an unknown user.
@@ -41,9 +46,17 @@ public:
     // Test controls; false for an unknown user or a count below 0.
     bool addRecord(const QString& user, const Vorn::History::Record& record);
     bool setMessageWaiting(const QString& user, int count);
+    // The user's next load of that type is refused (Unavailable), once.
+    bool failNextLoad(const QString& user, Vorn::History::Record::Type type);
 
 private:
+    Answer load(const QString& name, const Request& request);
+    Answer setUnread(const QString& name, const Request& request);
+    Answer deleteVoiceMail(const QString& name, const Request& request);
+    int indexOf(const QString& name, const QString& id) const;
+
     QHash<QString, UserHistory> m_Users; // by account user
+    QHash<QString, QSet<int>> m_FailingLoads; // types, by account user
 };
 
 } // namespace Sim

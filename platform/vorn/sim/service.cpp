@@ -52,6 +52,7 @@ Service::Service(QObject* parent)
     qRegisterMetaType<Vorn::Contacts::ContactRecord>("Vorn::Contacts::ContactRecord");
     qRegisterMetaType<Vorn::History::Record>("Vorn::History::Record");
     qRegisterMetaType<Vorn::Sim::CallRecord>("Vorn::Sim::CallRecord");
+    qRegisterMetaType<QList<Vorn::History::Record>>("QList<Vorn::History::Record>");
 }
 
 Service::~Service()

@@ -88,6 +88,7 @@ namespace Sim {
 //             "missed": false,             optional, default false
 //             "unread": false,             optional, default as "missed"
 //             "video": false,              optional
+//             "fax": false,                optional: a voice mail that holds a fax
 //             "duration": 95               optional, seconds
 //           }
 //         ],

@@ -62,6 +62,7 @@ private slots:
     void filterByType();
     void clearingNewEntries();
     void entriesFollowTheirContact();
+    void countsFollowNewEntries();
 
 private:
     Contacts* m_Contacts = nullptr;
@@ -171,6 +172,34 @@ void TestTimeline::entriesFollowTheirContact()
     QTRY_COMPARE(chat->getContact(), nullptr);
     QVERIFY(!m_Timeline->index(0, 0).data(ContactObjectRole).isValid());
     QVERIFY(chat->getActions().contains(Vorn::Actions::ActionData(Vorn::Actions::Action::Chat)));
+}
+
+// The tab badges' counts: what is new of each kind among the entries shown so far.
+void TestTimeline::countsFollowNewEntries()
+{
+    QSignalSpy counts(m_Timeline, &Timeline::newCommsCountChanged);
+    QCOMPARE(m_Timeline->missedChatCount(), 1);
+    QCOMPARE(m_Timeline->missedCallsCount(), 0); // not fetched yet
+    QCOMPARE(m_Timeline->unreadVoiceMailsCount(), 1);
+    QCOMPARE(m_Timeline->newCommsCount(), 2);
+    m_Timeline->fetchCallLogs();
+    QCOMPARE(m_Timeline->missedCallsCount(), 1);
+    QCOMPARE(m_Timeline->newCommsCount(), 3);
+    QCOMPARE(counts.count(), 1);
+
+    m_Timeline->entryAt(0)->setNewComms(true);
+    QCOMPARE(m_Timeline->missedChatCount(), 2);
+    m_Timeline->clearMissedChatItems();
+    QCOMPARE(m_Timeline->missedChatCount(), 0);
+    QCOMPARE(m_Timeline->newCommsCount(), 2);
+    m_Timeline->addRecord(record(Record::VoiceMail, "+1 555 0111", 6, true));
+    QCOMPARE(m_Timeline->unreadVoiceMailsCount(), 2);
+    m_Timeline->clearMissedHistory();
+    QCOMPARE(m_Timeline->newCommsCount(), 0);
+    QCOMPARE(m_Timeline->unreadVoiceMailsCount(), 0);
+    QCOMPARE(m_Timeline->missedCallsCount(), 0);
+    QVERIFY(!m_Timeline->calllogsRetrievalFailed());
+    QVERIFY(!m_Timeline->voicemailRetrievalFailed());
 }
 
 QTEST_GUILESS_MAIN(TestTimeline)

@@ -36,7 +36,7 @@ QStringList shown(const Timeline& timeline)
     QStringList ids;
     for (int row = 0; row < timeline.rowCount(); ++row) {
         const TimelineEntry* entry = timeline.entryAt(row);
-        ids.append(entry->getId() + (entry->hasNewComms() ? QStringLiteral("*") : QString()));
+        ids.append(entry->getEntryId() + (entry->hasNewComms() ? QStringLiteral("*") : QString()));
     }
     return ids;
 }

@@ -70,7 +70,7 @@ QStringList shown(const Vorn::Models::Timeline* timeline)
     QStringList ids;
     for (int row = 0; row < timeline->rowCount(); ++row) {
         const Vorn::Models::TimelineEntry* entry = timeline->entryAt(row);
-        ids.append(entry->getId() + (entry->hasNewComms() ? QStringLiteral("*") : QString()));
+        ids.append(entry->getEntryId() + (entry->hasNewComms() ? QStringLiteral("*") : QString()));
     }
     return ids;
 }

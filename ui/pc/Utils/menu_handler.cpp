@@ -248,21 +248,54 @@ void MenuHandler::addContactsGroupActions(QMenu* menu, QAction* before, const QL
 
 void MenuHandler::addCustomTimeLineActionsToMenu(QMenu* menu, bool newComms, QAction* before)
 {
-    // Voice-mail entries (play, save, mark as new, delete) wait for the voice-mail media.
-    if (!newComms || !m_ContactComposite || m_ContactComposite->isEmpty())
+    using Vorn::Models::TimelineEntry;
+    if (!m_ContactComposite || m_ContactComposite->isEmpty())
         return;
-    auto* viewed = new QAction(tr("Mark as Viewed"), menu);
-    for (Vorn::Actions::Source* source : m_ContactComposite->getSources()) {
-        auto* entry = qobject_cast<Vorn::Models::TimelineEntry*>(source);
-        if (!entry)
-            continue;
-        if (entry->getItemType() == Vorn::Models::TimelineEntry::Call)
-            connect(viewed, &QAction::triggered, entry, &Vorn::Models::TimelineEntry::resetMissedCalls);
-        else if (entry->getItemType() == Vorn::Models::TimelineEntry::Chat)
-            connect(viewed, &QAction::triggered, entry, &Vorn::Models::TimelineEntry::dismissUnreadMessages);
+    const QList<Vorn::Actions::Source*> sources = m_ContactComposite->getSources();
+    QList<TimelineEntry*> entries;
+    for (Vorn::Actions::Source* source : sources) {
+        if (auto* entry = qobject_cast<TimelineEntry*>(source))
+            entries.append(entry);
     }
-    menu->insertAction(before, viewed);
-    menu->insertSeparator(before);
+    auto* first = qobject_cast<TimelineEntry*>(sources.first());
+    TimelineEntry* voiceMail = first && first->getItemType() == TimelineEntry::VoiceMail ? first : nullptr;
+    const bool several = sources.size() > 1;
+    const int countBefore = menu->actions().size();
+    const auto insert = [menu, before](const QString& text) {
+        auto* action = new QAction(text, menu);
+        menu->insertAction(before, action);
+        return action;
+    };
+    if (voiceMail && !several) {
+        // The media entries (open, play, pause, save) belong to the voice-mail player.
+        if (!newComms)
+            connect(insert(tr("Mark as New")), &QAction::triggered, voiceMail, &TimelineEntry::voiceMailUnRead);
+        connect(insert(tr("Delete")), &QAction::triggered, this, &MenuHandler::deleteVoiceMails);
+    } else if (voiceMail) {
+        QAction* viewed = insert(tr("Mark Selected Viewed"));
+        QAction* unread = insert(tr("Mark Selected New"));
+        for (TimelineEntry* entry : qAsConst(entries)) {
+            connect(viewed, &QAction::triggered, entry, &TimelineEntry::voiceMailRead);
+            connect(unread, &QAction::triggered, entry, &TimelineEntry::voiceMailUnRead);
+        }
+        connect(insert(tr("Delete Selected")), &QAction::triggered, this, &MenuHandler::deleteVoiceMails);
+    }
+    if (newComms && !(voiceMail && several)) {
+        auto* viewed = new QAction(tr("Mark as Viewed"), menu);
+        for (TimelineEntry* entry : qAsConst(entries)) {
+            if (voiceMail)
+                connect(viewed, &QAction::triggered, entry, &TimelineEntry::voiceMailRead);
+            else if (entry->getItemType() == TimelineEntry::Call)
+                connect(viewed, &QAction::triggered, entry, &TimelineEntry::resetMissedCalls);
+            else if (entry->getItemType() == TimelineEntry::Chat)
+                connect(viewed, &QAction::triggered, entry, &TimelineEntry::dismissUnreadMessages);
+        }
+        // With a voice mail right after its first entry, otherwise at the top.
+        const QList<QAction*> actions = menu->actions();
+        menu->insertAction(voiceMail ? actions.value(1, before) : before, viewed);
+    }
+    if (menu->actions().size() > countBefore)
+        menu->insertSeparator(before);
 }
 
 void MenuHandler::popupGroupMenu(const QVariant& group)

@@ -144,7 +144,7 @@ private:
     void addContactGroupActions(QMenu* menu, QAction* before, Vorn::Contacts::IContact* contact);
     void addContactsGroupActions(
         QMenu* menu, QAction* before, const QList<Vorn::Contacts::IContact*>& selected, int mode);
-    // "Mark as Viewed" for new items of the selected history entries.
+    // The read-state and deletion entries of the selected history entries, before `before`.
     void addCustomTimeLineActionsToMenu(QMenu* menu, bool newComms, QAction* before);
     // Watches the menu for its visibility property.
     void track(QPointer<QMenu>& slot, QMenu* menu, void (MenuHandler::*changed)());

@@ -14,6 +14,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -46,7 +47,18 @@ const QByteArray Fixture = SimFixtures::oneAccount(SimFixtures::json(
     " {'id': 2, 'name': 'Bob Builder', 'numbers': {'mobile': '+49 170 5555'}, 'groups': ['Team', 'Family & Friends']},"
     " {'id': 3, 'name': 'Cleo', 'im': 'cleo@example.net', 'favourite': true}],"
     "'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team Room', 'owner': true},"
-    " {'jid': 'lobby@rooms.example.net', 'name': 'Lobby'}]"));
+    " {'jid': 'lobby@rooms.example.net', 'name': 'Lobby'}],"
+    "'history': ["
+    " {'type': 'call', 'id': 'm1', 'address': '+1 555 0100', 'time': '2026-12-01T09:00:00Z', 'missed': true},"
+    " {'type': 'voicemail', 'id': 'v1', 'address': '+1 555 0101', 'time': '2026-12-01T09:10:00Z', 'unread': true},"
+    " {'type': 'voicemail', 'id': 'v2', 'address': '+1 555 0102', 'time': '2026-12-01T09:20:00Z', 'fax': true}]"));
+
+// The menu's entries above its first separator.
+QStringList headOf(const QStringList& entries)
+{
+    const int separator = entries.indexOf(QStringLiteral("-"));
+    return separator < 0 ? entries : QStringList(entries.mid(0, separator));
+}
 
 // A provider configuration with the given ids set to "true".
 std::unique_ptr<Vorn::Configuration::Config> configWith(const QList<int>& ids)
@@ -98,6 +110,10 @@ private slots:
     void historyMenu_data();
     void historyMenu();
     void markAsViewedResetsTheEntry();
+    void voiceMailMenu_data();
+    void voiceMailMenu();
+    void voiceMailEntriesAskTheService_data();
+    void voiceMailEntriesAskTheService();
     void groupEntriesCarryTheirTargets();
     void groupMenu_data();
     void groupMenu();
@@ -124,6 +140,9 @@ private slots:
 
 private:
     void build(const QList<int>& configIds = {});
+    // The session's history model, call logs loaded; the test owns it.
+    Vorn::Models::Timeline* timeline();
+    Vorn::Models::TimelineEntry* historyEntry(const QString& id);
     // The menu of the next openMenu() the action emits; the test owns it.
     QMenu* menuOf(const std::function<void()>& open);
     IContact* contact(int id) const { return m_Sim.session->contactsManager()->getContact(id); }
@@ -299,20 +318,128 @@ void TestMenuHandler::historyMenu()
     QCOMPARE(describe(menu), expected);
 }
 
+Vorn::Models::Timeline* TestMenuHandler::timeline()
+{
+    Vorn::Sessions::SessionManager* session = m_Sim.session.get();
+    auto* history = new Vorn::Models::Timeline(
+        session->contactsManager(), nullptr, session->historyRecords(), session->getRequestChannel(), nullptr);
+    m_Owned.emplace_back(history);
+    connect(
+        session, &Vorn::Sessions::SessionManager::historyRecordChanged, history, &Vorn::Models::Timeline::changeRecord);
+    history->fetchCallLogs();
+    [&] { QTRY_COMPARE(history->rowCount(), 3); }();
+    return history;
+}
+
+Vorn::Models::TimelineEntry* TestMenuHandler::historyEntry(const QString& id)
+{
+    Vorn::Models::Timeline* history = timeline();
+    return history->entryAt(history->rowOf(id));
+}
+
+// The entry changes once the service has it seen.
 void TestMenuHandler::markAsViewedResetsTheEntry()
 {
     build();
-    Vorn::History::Record record;
-    record.type = Vorn::History::Record::Call;
-    record.address = QStringLiteral("+1 555 0100");
-    record.missed = record.unread = true;
-    auto* call = new Vorn::Models::TimelineEntry(record, nullptr, nullptr);
-    m_Owned.emplace_back(call);
+    Vorn::Models::TimelineEntry* call = historyEntry(QStringLiteral("m1"));
+    QVERIFY(call);
     m_ContactSources->setSources({call});
     QMenu* menu = menuOf([this] { m_Handler->showPopupMenu(true, true); });
     QVERIFY(call->hasNewComms());
     entry(menu, QStringLiteral("Mark as Viewed"))->trigger();
-    QVERIFY(!call->hasNewComms());
+    QTRY_VERIFY(!call->hasNewComms());
+    const QList<Request> asked = m_Sim.service->requests(Request::SetHistoryUnread);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().payload.value("ids").toStringList(), QStringList {"m1"});
+    QCOMPARE(asked.first().payload.value("unread").toBool(), false);
+}
+
+void TestMenuHandler::voiceMailMenu_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<bool>("newComms");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("a new voice mail") << QStringList {"v1"} << true << QStringList {"Delete", "Mark as Viewed"};
+    QTest::newRow("a fax seen") << QStringList {"v2"} << false << QStringList {"Mark as New", "Delete"};
+    QTest::newRow("two voice mails, one new") << QStringList {
+        "v1", "v2"} << true << QStringList {"Mark Selected Viewed", "Mark Selected New", "Delete Selected"};
+    QTest::newRow("two voice mails seen") << QStringList {
+        "v2", "v1"} << false << QStringList {"Mark Selected Viewed", "Mark Selected New", "Delete Selected"};
+    // A voice mail after a call: the call's entries.
+    QTest::newRow("a call first") << QStringList {"m1", "v1"} << true << QStringList {"Mark as Viewed"};
+}
+
+// The history entries above the platform's actions, a separator between them.
+void TestMenuHandler::voiceMailMenu()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(bool, newComms);
+    QFETCH(QStringList, expected);
+    build();
+    Vorn::Models::Timeline* history = timeline();
+    QList<Vorn::Actions::Source*> sources;
+    for (const QString& id : ids)
+        sources << history->entryAt(history->rowOf(id));
+    m_ContactSources->setSources(sources);
+
+    QMenu* menu = menuOf([this, newComms] { m_Handler->showPopupMenu(true, newComms); });
+    QVERIFY(menu);
+    const QStringList entries = describe(menu);
+    QCOMPARE(headOf(entries), expected);
+    QVERIFY(entries.size() > expected.size() + 1);
+    QVERIFY(!entries.contains(QStringLiteral("Delete Contacts")));
+}
+
+void TestMenuHandler::voiceMailEntriesAskTheService_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QString>("text");
+    // What the service was asked, one request per entry: "<ids> <unread>".
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<bool>("deletes");
+
+    QTest::newRow("mark as new") << QStringList {"v2"} << "Mark as New" << QStringList {"v2 true"} << false;
+    QTest::newRow("mark as viewed") << QStringList {"v1"} << "Mark as Viewed" << QStringList {"v1 false"} << false;
+    QTest::newRow("mark selected viewed")
+        << QStringList {"v1", "v2"} << "Mark Selected Viewed" << QStringList {"v1 false"} << false;
+    QTest::newRow("mark selected new") << QStringList {"v1", "v2"} << "Mark Selected New" << QStringList {"v2 true"}
+                                       << false;
+    QTest::newRow("delete") << QStringList {"v1"} << "Delete" << QStringList {} << true;
+    QTest::newRow("delete selected") << QStringList {"v1", "v2"} << "Delete Selected" << QStringList {} << true;
+}
+
+// Entries already in the state asked for are not asked about; deletion goes to the window.
+void TestMenuHandler::voiceMailEntriesAskTheService()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QString, text);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, deletes);
+    build();
+    Vorn::Models::Timeline* history = timeline();
+    QList<Vorn::Actions::Source*> sources;
+    for (const QString& id : ids)
+        sources << history->entryAt(history->rowOf(id));
+    m_ContactSources->setSources(sources);
+    QSignalSpy deleting(m_Handler.get(), &Utils::MenuHandler::deleteVoiceMails);
+
+    QMenu* menu
+        = menuOf([&] { m_Handler->showPopupMenu(true, history->entryAt(history->rowOf(ids.first()))->hasNewComms()); });
+    QVERIFY(entry(menu, text));
+    entry(menu, text)->trigger();
+    QCOMPARE(deleting.count(), deletes ? 1 : 0);
+    QStringList requests;
+    for (const Request& request : m_Sim.service->requests(Request::SetHistoryUnread)) {
+        requests << request.payload.value("ids").toStringList().join(",") + " "
+                + (request.payload.value("unread").toBool() ? "true" : "false");
+    }
+    QCOMPARE(requests, asked);
+    for (const QString& line : asked) {
+        const QString id = line.section(' ', 0, 0);
+        const bool unread = line.section(' ', 1) == QLatin1String("true");
+        QTRY_COMPARE(history->entryAt(history->rowOf(id))->hasNewComms(), unread);
+    }
 }
 
 void TestMenuHandler::groupEntriesCarryTheirTargets()

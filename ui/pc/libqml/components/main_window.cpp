@@ -1,5 +1,6 @@
 #include "libqml/components/main_window.h"
 
+#include "Dialogs/message_window.h"
 #include "Models/dialpad_buttons_model.h"
 #include "Models/error_info_model.h"
 #include "Models/left_pane_buttons_model.h"
@@ -18,6 +19,7 @@
 #include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
 #include "Utils/my_room_helper.h"
+#include "Utils/timeline_ui_helper.h"
 #include "Utils/web_button_ui_helper.h"
 #include "Utils/window_manager.h"
 #include "Utils/window_manager_chat_helper.h"
@@ -328,7 +330,8 @@ void MainWindow::createDirectory()
 void MainWindow::createHistory(Vorn::Databases::Comms* commsDatabase)
 {
     m_History = new Panes::HistoryPane(Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(contacts()), commsDatabase,
-        m_Session ? m_Session->historyRecords() : QList<Vorn::History::Record>(), this);
+        m_Session ? m_Session->historyRecords() : QList<Vorn::History::Record>(),
+        m_Session ? m_Session->getRequestChannel() : nullptr, this);
     ZU_CONNECT(this, &MainWindow::fetchCallLogs, m_History->timeline(), &Vorn::Models::Timeline::fetchCallLogs);
     ZU_CONNECT(m_History, &Panes::HistoryPane::fetchCallLogs, this, &MainWindow::fetchCallLogs);
     ZU_CONNECT(m_History, &Panes::HistoryPane::filterTypeChanged, this, &MainWindow::timelineFilterFlagChanged);
@@ -337,10 +340,55 @@ void MainWindow::createHistory(Vorn::Databases::Comms* commsDatabase)
     if (m_Session) {
         ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordAdded, m_History->timeline(),
             &Vorn::Models::Timeline::addRecord);
+        ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordChanged, m_History->timeline(),
+            &Vorn::Models::Timeline::changeRecord);
+        ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordRemoved, m_History->timeline(),
+            &Vorn::Models::Timeline::removeRecord);
+        ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::reconnectingFinished, m_History->timeline(),
+            &Vorn::Models::Timeline::reloadFailed);
     }
     m_TimelineTabs = new Models::TimeLineTabsModel(configuration(), this);
     m_TimelineTabsSorted = sortedByOrder(m_TimelineTabs, this);
     restoreTimelineFilter();
+    if (configFlag(ConfigId::VisualVoiceMail)) {
+        ZU_CONNECT(m_History->timeline(), &Vorn::Models::Timeline::voicemailDeleteFailed, this,
+            &MainWindow::deleteVoicemailsFailed);
+        ZU_CONNECT(m_History->timeline(), &Vorn::Models::Timeline::voicemailSetReadStatusFailed, this,
+            &MainWindow::settingVoicemailsReadStatusFailed);
+        m_TimelineUiHelper = new Utils::TimelineUiHelper(this);
+    }
+}
+
+void MainWindow::deleteVoiceMails()
+{
+    Dialogs::MessageWindow* box = m_History->askToDeleteSelection(m_Factory && m_Factory->isAlwaysOnTop());
+    if (box)
+        ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, &MainWindow::deleteVoicemailsConfirmed);
+}
+
+void MainWindow::deleteVoicemailsConfirmed()
+{
+    auto* box = qobject_cast<Dialogs::MessageWindow*>(sender());
+    if (box)
+        m_History->deleteVoiceMails(box->property("entryIds").toStringList());
+}
+
+void MainWindow::handleVoicemailDeleteKeyAction(int key)
+{
+    if (key == Qt::Key_Delete)
+        deleteVoiceMails();
+}
+
+void MainWindow::deleteVoicemailsFailed()
+{
+    if (m_TimelineUiHelper)
+        m_TimelineUiHelper->showDeleteFailed(m_Factory && m_Factory->isAlwaysOnTop());
+}
+
+void MainWindow::settingVoicemailsReadStatusFailed()
+{
+    if (m_TimelineUiHelper)
+        m_TimelineUiHelper->showReadStateFailed(m_Factory && m_Factory->isAlwaysOnTop());
 }
 
 void MainWindow::setTimelineFilter(int type)
@@ -610,6 +658,7 @@ void MainWindow::createMenus()
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addContactsToGroup, this, &MainWindow::addContactsToGroupTriggered);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::removeContactsFromGroup, this,
         &MainWindow::removeContactsFromGroupTriggered);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::deleteVoiceMails, this, &MainWindow::deleteVoiceMails);
 }
 
 bool MainWindow::activate()

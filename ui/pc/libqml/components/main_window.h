@@ -54,6 +54,7 @@ class CommunicationsWindowManager;
 class MenuHandler;
 class MyRoomHelper;
 class WebButtonUiHelper;
+class TimelineUiHelper;
 class WindowManagerChatHelper;
 } // namespace Utils
 namespace Vorn {
@@ -196,6 +197,8 @@ public:
     Models::TimeLineTabsModel* timelineTabs() const { return m_TimelineTabs; }
     // Every pop-up menu of the window (the scene's "menuHandler").
     Utils::MenuHandler* menuHandler() const { return m_MenuHandler; }
+    // The voice-mail failure boxes; null without voice mail (configuration id 126).
+    Utils::TimelineUiHelper* timelineUiHelper() const { return m_TimelineUiHelper; }
     Vorn::Contacts::IContact* testCallContact() const { return m_TestCallContact; }
     Vorn::Models::TimelineFilter::Type timelineFilterFlag() const { return m_History->filterType(); }
 
@@ -291,6 +294,14 @@ public slots:
     void clearAndFetchRooms();
     // The action's data is the id of the executive to call for.
     void callAsExecutiveMenuTriggered(QAction* action);
+    // Voice mail: "Delete" asks (not blocking) and the answer deletes the entries it names.
+    void deleteVoiceMails();
+    void deleteVoicemailsConfirmed();
+    // The history list's Delete key (Backspace does nothing).
+    Q_INVOKABLE void handleVoicemailDeleteKeyAction(int key);
+    // The service refused a deletion, a change of read state.
+    void deleteVoicemailsFailed();
+    void settingVoicemailsReadStatusFailed();
 
 signals:
     void zarnLinkClicked(const QString& link);
@@ -412,6 +423,7 @@ private:
     Models::ErrorInfoModel* m_ErrorInfo = nullptr;
     Models::DialpadButtonsModel* m_DialpadButtons = nullptr;
     Utils::CommunicationSessionUiHelper* m_CommsSessionUiHelper = nullptr;
+    Utils::TimelineUiHelper* m_TimelineUiHelper = nullptr;
 };
 
 } // namespace QML

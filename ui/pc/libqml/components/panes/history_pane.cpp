@@ -1,7 +1,10 @@
 #include "libqml/components/panes/history_pane.h"
 
+#include "Dialogs/message_window.h"
 #include "libqml/components/panes/selectable_list.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/models/timeline_entry.h"
+#include "zu/core/logging/logging.h"
 
 #include <QDateTime>
 #include <QItemSelectionModel>
@@ -15,10 +18,11 @@ constexpr int HistoryItems = 4;
 } // namespace
 
 HistoryPane::HistoryPane(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
-    Vorn::Databases::Comms* commsDatabase, const QList<Vorn::History::Record>& records, QObject* parent)
+    Vorn::Databases::Comms* commsDatabase, const QList<Vorn::History::Record>& records,
+    Vorn::Sessions::RequestChannel* requests, QObject* parent)
     : QObject(parent)
 {
-    m_Timeline = new Vorn::Models::Timeline(contacts, commsDatabase, records, this);
+    m_Timeline = new Vorn::Models::Timeline(contacts, commsDatabase, records, requests, this);
     applyFilter(m_FilterType);
     m_ListModel = createSelectableList(m_Filter, HistoryItems, this);
     m_Selection = new Utils::TimelineSelectionHandler(m_ListModel, m_ListModel->selectionModel(), this);
@@ -49,6 +53,32 @@ void HistoryPane::followPane(Pane pane)
 void HistoryPane::clearSelection()
 {
     m_Selection->clearSelection();
+}
+
+Dialogs::MessageWindow* HistoryPane::askToDeleteSelection(bool alwaysOnTop)
+{
+    const QList<QObject*> selection = m_Selection->selection();
+    if (selection.isEmpty())
+        return nullptr;
+    QStringList ids;
+    for (QObject* object : selection) {
+        if (auto* entry = qobject_cast<Vorn::Models::TimelineEntry*>(object))
+            ids.append(entry->getEntryId());
+    }
+    const QString text = selection.size() < 2 ? tr("Are you sure you want to delete this message?")
+                                              : tr("Are you sure you want to delete these messages?");
+    // Not blocking: the session may end while the question is open; the ids are what it deletes.
+    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(
+        tr("Confirm Deletion"), text, alwaysOnTop, QDialogButtonBox::Yes | QDialogButtonBox::No, false, false);
+    box->setProperty("entryIds", ids);
+    ZU_CONNECT(this, &QObject::destroyed, box, &QWidget::close);
+    return box;
+}
+
+void HistoryPane::deleteVoiceMails(const QStringList& ids)
+{
+    for (const QString& id : ids)
+        m_Timeline->deleteVoiceMail(id);
 }
 
 void HistoryPane::applyFilter(int type)

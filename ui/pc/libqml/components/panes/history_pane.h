@@ -13,12 +13,18 @@
 
 class QItemSelectionModel;
 
+namespace Dialogs {
+class MessageWindow;
+}
 namespace Vorn {
 namespace Contacts {
 class Contacts;
 }
 namespace Databases {
 class Comms;
+}
+namespace Sessions {
+class RequestChannel;
 }
 } // namespace Vorn
 
@@ -27,7 +33,7 @@ namespace Panes {
 
 // The history pane: the timeline of chats, calls and voice mail, the filter of the history tab
 // chosen, the list QML shows and its selection. Leaving the calls, by tab or by pane, marks the
-// call logs visited.
+// call logs visited. Voice mail is deleted after a question that carries the entries' ids.
 class HistoryPane : public QObject
 {
     Q_OBJECT
@@ -37,9 +43,11 @@ class HistoryPane : public QObject
     Q_PROPERTY(Vorn::Models::TimelineFilter::Type filterType READ filterType NOTIFY filterTypeChanged)
 
 public:
-    // commsDatabase (may be null) keeps the timeline between sessions.
+    // commsDatabase (may be null) keeps the timeline between sessions; requests (may be null) is
+    // how the timeline asks the service.
     HistoryPane(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
-        Vorn::Databases::Comms* commsDatabase, const QList<Vorn::History::Record>& records, QObject* parent);
+        Vorn::Databases::Comms* commsDatabase, const QList<Vorn::History::Record>& records,
+        Vorn::Sessions::RequestChannel* requests, QObject* parent);
 
     Vorn::Models::Timeline* timeline() const { return m_Timeline; }
     Vorn::Models::TimelineFilter* historyFilter() const { return m_Filter; }
@@ -54,6 +62,11 @@ public slots:
     // The pane now shown: any but the history counts as having seen the calls tab.
     void followPane(QML::Panes::Pane pane);
     void clearSelection();
+    // Asks whether to delete the selected entries; null when nothing is selected. The box holds
+    // their ids as its property "entryIds" and closes with the pane.
+    Dialogs::MessageWindow* askToDeleteSelection(bool alwaysOnTop);
+    // Asks the service to delete each of these voice mails, in order.
+    void deleteVoiceMails(const QStringList& ids);
 
 signals:
     void filterTypeChanged();

@@ -207,20 +207,6 @@ Rectangle {
             }
         }
 
-        // Until the history pane holds them: the history tabs at the top of the history view.
-        TimelineSelection {
-            id: timelineSelection
-            objectName: "timelineSelection"
-
-            anchors { left: parent.left; right: parent.right; top: parent.top }
-            visible: activeView.state === "historyView" && tabCount > 1
-            mainWindow: rootWindow
-            timeline: timelineModel
-            helper: qmlHelper
-            onShowTooltip: text => toolTip.showToolTip(text)
-            onHideTooltip: toolTip.hideToolTip()
-        }
-
         Dialpad {
             id: dialpad
             objectName: "dialpad"
@@ -232,6 +218,23 @@ Rectangle {
             provider: actionsProvider
             menus: menuHandler
             clipboard: clipboardAdapter
+            onShowTooltip: toolTip.showToolTip(text)
+            onHideTooltip: toolTip.hideToolTip()
+        }
+
+        HistoryContainer {
+            id: historyContainer
+            objectName: "historyContainer"
+
+            anchors.fill: parent
+            visible: activeView.state === "historyView"
+            mainWindow: rootWindow
+            timeline: timelineModel
+            entries: proxyTimelineModel
+            selection: timelineSelectionHandler
+            helper: qmlHelper
+            menus: menuHandler
+            actions: actionsProvider
             onShowTooltip: toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
         }

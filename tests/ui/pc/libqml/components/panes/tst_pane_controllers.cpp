@@ -277,7 +277,7 @@ void TestPaneControllers::historyPaneFilters()
         {history(Record::Chat, QStringLiteral("ada@example.net"), 1),
             history(Record::Call, QStringLiteral("+4930555"), 2), history(Record::VoiceMail, QStringLiteral("*86"), 3),
             history(Record::Chat, QStringLiteral("x@y.z"), 4)},
-        m_Window.get());
+        nullptr, m_Window.get());
     // The window fetches when asked; so does the test.
     QSignalSpy fetch(&pane, &HistoryPane::fetchCallLogs);
     connect(&pane, &HistoryPane::fetchCallLogs, pane.timeline(), &Vorn::Models::Timeline::fetchCallLogs);

@@ -95,8 +95,8 @@ void TestPaneRouter::build(bool withDirectory)
     m_Panes.dialpad = new DialpadPane(m_Contacts.get(), window);
     // The user's own contacts stand in for the enterprise directory.
     m_Panes.directory = new DirectoryPane(withDirectory ? m_Contacts->getModel(3) : nullptr, nullptr, window);
-    m_Panes.history = new HistoryPane(
-        Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(m_Contacts.get()), nullptr, {missedCall()}, window);
+    m_Panes.history = new HistoryPane(Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(m_Contacts.get()), nullptr,
+        {missedCall()}, nullptr, window);
     connect(m_Panes.history, &HistoryPane::fetchCallLogs, m_Panes.history->timeline(),
         &Vorn::Models::Timeline::fetchCallLogs);
     m_Rooms = new QSortFilterProxyModel(window);
