@@ -28,6 +28,9 @@ struct Record
     bool unread = false; // not yet seen: a new chat, a missed call, a new voice mail
     bool video = false;
     int duration = 0; // seconds
+    // The recording of a voice mail as the service stores it (a file name of its own, see
+    // Sim::VoiceMailMediaDomain); empty when the entry has none.
+    QString media;
 };
 
 } // namespace History

@@ -2,6 +2,7 @@
 
 #include "vorn/models/roles.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/models/timeline_entry_voice_mail.h"
 
 namespace Vorn {
 namespace Models {
@@ -115,7 +116,9 @@ void Timeline::append(const QList<History::Record>& records)
     beginInsertRows(QModelIndex(), m_Entries.size(), m_Entries.size() + records.size() - 1);
     for (const History::Record& record : records) {
         Contacts::IContact* contact = m_Contacts ? m_Contacts->getContactByAddress(record.address) : nullptr;
-        auto* entry = new TimelineEntry(record, contact, this);
+        TimelineEntry* entry = record.type == History::Record::VoiceMail
+            ? new TimelineEntryVoiceMail(record, contact, m_Contacts ? m_Contacts->requestChannel() : nullptr, this)
+            : new TimelineEntry(record, contact, this);
         connect(entry, &TimelineEntry::hasNewCommsChanged, this, [this, entry] {
             const int row = m_Entries.indexOf(entry);
             emit dataChanged(index(row), index(row));

@@ -114,6 +114,7 @@ std::optional<History::Record> historyFromJson(const QJsonObject& object, QStrin
     record.unread = object.value(QLatin1String("unread")).toBool(record.missed);
     record.video = object.value(QLatin1String("video")).toBool();
     record.duration = object.value(QLatin1String("duration")).toInt();
+    record.media = object.value(QLatin1String("media")).toString();
     return record;
 }
 

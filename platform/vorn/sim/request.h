@@ -58,6 +58,8 @@ public:
         // chat rooms
         RequestRoomConfiguration = 70, // payload: jid; result: the form (QVariantMap)
         DestroyRoom = 71, // payload: jid; result: the jid
+        // voice-mail media
+        FetchVoiceMailMedia = 90, // payload: id (the history entry's); result: data (bytes), name (the file's)
     };
     Q_ENUM(Kind)
 

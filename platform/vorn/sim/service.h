@@ -14,6 +14,7 @@
 #include "vorn/sim/sign_in_request.h"
 #include "vorn/sim/simultaneous_ring_domain.h"
 #include "vorn/sim/supplementary_services_domain.h"
+#include "vorn/sim/voice_mail_media_domain.h"
 
 #include <QHash>
 #include <QList>
@@ -87,7 +88,9 @@ namespace Sim {
 //             "missed": false,             optional, default false
 //             "unread": false,             optional, default as "missed"
 //             "video": false,              optional
-//             "duration": 95               optional, seconds
+//             "duration": 95,              optional, seconds
+//             "media": "vm1.wav"           optional: a voice mail's recording, a file beside the
+//                                          fixture (see VoiceMailMediaDomain)
 //           }
 //         ],
 //         "callServices": {...},           optional: call settings on the server, see
@@ -141,6 +144,7 @@ public:
     AnywhereDomain& anywhere() const { return *m_Domains.anywhere; }
     SimultaneousRingDomain& simultaneousRing() const { return *m_Domains.simultaneousRing; }
     RoomsDomain& rooms() const { return *m_Domains.rooms; }
+    VoiceMailMediaDomain& voiceMailMedia() const { return *m_Domains.voiceMailMedia; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -222,6 +226,7 @@ private:
         std::unique_ptr<AnywhereDomain> anywhere;
         std::unique_ptr<SimultaneousRingDomain> simultaneousRing;
         std::unique_ptr<RoomsDomain> rooms;
+        std::unique_ptr<VoiceMailMediaDomain> voiceMailMedia;
     };
     struct HeldRequest
     {
