@@ -15,6 +15,7 @@ TimelineEntryVoiceMail::TimelineEntryVoiceMail(
     : TimelineEntry(record, contact, parent)
     , m_Media(new VoiceMailMedia(requests, record.id, this))
     , m_Duration(qint64(record.duration) * 1000)
+    , m_ServiceName(record.media)
 {
     connect(m_Media, &VoiceMailMedia::fetched, this, &TimelineEntryVoiceMail::onFetched);
     connect(
@@ -37,7 +38,7 @@ QString TimelineEntryVoiceMail::mediaPath() const
 
 QString TimelineEntryVoiceMail::suggestedFileName() const
 {
-    const QString suffix = QFileInfo(mediaPath()).suffix();
+    const QString suffix = QFileInfo(m_Media->isFetched() ? mediaPath() : m_ServiceName).suffix();
     const QString name
         = QStringLiteral("Voicemail %1").arg(getTimestamp().toString(QStringLiteral("yyyy-MM-dd hh-mm")));
     return suffix.isEmpty() ? name : name + QLatin1Char('.') + suffix;

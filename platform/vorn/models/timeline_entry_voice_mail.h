@@ -133,6 +133,7 @@ private:
     qint64 m_PendingPosition = -1;
     Then m_AfterFetch = Then::Nothing;
     QString m_SavePath; // waiting for the fetch
+    QString m_ServiceName; // of the recording, for its suffix
 };
 
 } // namespace Models

@@ -6,12 +6,14 @@
 #include "Utils/chat_room_actions.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/text_field_actions_handler.h"
+#include "Utils/voice_mail_menu_entries.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/models/timeline_entry_voice_mail.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
@@ -76,6 +78,7 @@ MenuHandler::MenuHandler(Vorn::Sessions::SessionManagerBase* session, Providers:
     , m_ChatRoomActions(chatRoomActions)
     , m_MenuActions(menuActionProvider)
     , m_WindowManager(windowManager)
+    , m_VoiceMailEntries(new VoiceMailMenuEntries(qobject_cast<QWidget*>(parent), this))
 {
     if (factory) {
         m_Provider = factory->createActionsProvider(this, true);
@@ -248,11 +251,24 @@ void MenuHandler::addContactsGroupActions(QMenu* menu, QAction* before, const QL
 
 void MenuHandler::addCustomTimeLineActionsToMenu(QMenu* menu, bool newComms, QAction* before)
 {
-    // Voice-mail entries (play, save, mark as new, delete) wait for the voice-mail media.
-    if (!newComms || !m_ContactComposite || m_ContactComposite->isEmpty())
+    if (!m_ContactComposite || m_ContactComposite->isEmpty())
         return;
+    const QList<Vorn::Actions::Source*> sources = m_ContactComposite->getSources();
+    auto* voiceMail = qobject_cast<Vorn::Models::TimelineEntryVoiceMail*>(sources.first());
+    if (voiceMail && voiceMail->getItemType() != Vorn::Models::TimelineEntry::VoiceMail)
+        voiceMail = nullptr;
+    QAction* playback = nullptr;
+    if (voiceMail && sources.size() == 1) {
+        playback = m_VoiceMailEntries->insertPlaybackEntry(menu, voiceMail, before);
+        m_VoiceMailEntries->insertSaveEntry(menu, voiceMail, before);
+    }
+    if (!newComms || (voiceMail && sources.size() > 1)) {
+        if (playback)
+            menu->insertSeparator(before);
+        return;
+    }
     auto* viewed = new QAction(tr("Mark as Viewed"), menu);
-    for (Vorn::Actions::Source* source : m_ContactComposite->getSources()) {
+    for (Vorn::Actions::Source* source : sources) {
         auto* entry = qobject_cast<Vorn::Models::TimelineEntry*>(source);
         if (!entry)
             continue;
@@ -261,7 +277,9 @@ void MenuHandler::addCustomTimeLineActionsToMenu(QMenu* menu, bool newComms, QAc
         else if (entry->getItemType() == Vorn::Models::TimelineEntry::Chat)
             connect(viewed, &QAction::triggered, entry, &Vorn::Models::TimelineEntry::dismissUnreadMessages);
     }
-    menu->insertAction(before, viewed);
+    // With a voice mail it follows its first entry.
+    const QList<QAction*> entries = menu->actions();
+    menu->insertAction(playback ? entries.value(entries.indexOf(playback) + 1, before) : before, viewed);
     menu->insertSeparator(before);
 }
 

@@ -1,12 +1,14 @@
 #include "libqml/components/component_qml_types.h"
 
 #include "libqml/components/login_window.h"
+#include "libqml/components/voice_mail_video.h"
 #include "libqml/utils/qml_type_registration.h"
 #include "vorn/actions/action.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/models/timeline_entry_voice_mail.h"
 #include "vorn/models/timeline_filter.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/sub_session.h"
@@ -27,6 +29,9 @@ void registerComponentTypes()
         return;
     initQmlResources();
 
+    // Creatable.
+    creatable<VoiceMailVideo>(Zelvana, "VoiceMailVideo");
+
     // Uncreatable.
     uncreatable<Vorn::Actions::Action>(Kalvos, "Action", "Action cannot be created from QML");
     uncreatable<Vorn::Presence::PresenceData>(Kalvos, "Presence", "Presence cannot be created from QML");
@@ -34,6 +39,8 @@ void registerComponentTypes()
     uncreatable<LoginWindow>(Kalvos, "LoginWindow", "LoginWindow cannot be created from QML");
     uncreatable<Vorn::Models::TimelineEntry>(Kalvos, "TimelineEntry", "TimelineEntry cannot be created from QML");
     uncreatable<Vorn::Models::TimelineFilter>(Kalvos, "TimelineFilter", "TimelineFilter cannot be created from QML");
+    uncreatable<Vorn::Models::TimelineEntryVoiceMail>(
+        Kalvos, "TimelineEntryVoiceMail", "TimelineEntryVoiceMail cannot be created from QML");
     uncreatable<Vorn::Contacts::IContact>(Zelvana, "Contact", "Contact cannot be created from QML");
     uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");
     uncreatable<Vorn::Controllers::CommunicationSession>(
