@@ -7,6 +7,7 @@
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry_voice_mail.h"
 
+#include <QLibraryInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -210,6 +211,12 @@ void TestTimelineVoiceMail::playsPausesSeeksAndEnds()
     TimelineEntryVoiceMail* entry = voiceMail(QStringLiteral("tone"));
     QSignalSpy ended(entry, &TimelineEntryVoiceMail::mediaPlaybackEnded);
     entry->playMedia();
+    // A desktop without Qt Multimedia's GStreamer service gets the Part's error, and nothing plays.
+    const QDir services(QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/mediaservice"));
+    if (services.entryList({QStringLiteral("libgstmediaplayer*")}).isEmpty()) {
+        waitForState(entry, TimelineEntryVoiceMail::MediaPlayerMissing);
+        return;
+    }
     waitForState(entry, TimelineEntryVoiceMail::MediaPlaying);
     QVERIFY(entry->isMediaSeekable());
     QVERIFY(qAbs(entry->getMediaDuration() - 6000) < 200);

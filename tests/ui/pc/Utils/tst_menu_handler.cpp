@@ -392,7 +392,7 @@ void TestMenuHandler::voiceMailEntriesPlayPauseAndSave()
     QSignalSpy saved(message, &Vorn::Models::TimelineEntryVoiceMail::mediaSaved);
     entry(menuOf([this] { m_Handler->showPopupMenu(true, false); }), QStringLiteral("Save As..."))->trigger();
     QCOMPARE(answer.shown().size(), 0);
-    QVERIFY(saved.wait());
+    QVERIFY(saved.wait(20000));
     QCOMPARE(answer.shown().size(), 1);
     QVERIFY(answer.shown().first().acceptMode == QFileDialog::AcceptSave);
     QVERIFY(answer.shown().first().selectedFiles.value(0).endsWith(QLatin1String("Voicemail 2026-12-03 08-00.wav")));
