@@ -14,6 +14,9 @@ packages=(
   qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
   qml-module-qtquick-controls2 qml-module-qtqml-models2 qml-module-qtwebengine
   qml-module-qtwebchannel qml-module-qtmultimedia qml-module-qtgraphicaleffects
+  # voice-mail playback: Qt Multimedia's GStreamer service, the decoders and sinks it uses, and
+  # gst-launch-1.0, which makes the demo's video mail at build time
+  libqt5multimedia5-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
   # platform layer back ends
   liblog4cxx-dev libgcrypt20-dev qtkeychain-qt5-dev libqxmpp-dev
   # running and testing under a display server

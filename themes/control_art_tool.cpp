@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QStringList>
 #include <QTextStream>
 #include <QTransform>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -673,6 +675,33 @@ int main(int argc, char** argv)
             ok = ok && writer.write(name, draw(35, 35, [&](QPainter& p) {
                 p.translate(7.5, 7.5);
                 p.setBrush(state.color);
+                button.glyph(p);
+            }));
+        }
+    }
+    // The voice-mail player's buttons: play and pause, 25 pixels square.
+    const struct
+    {
+        const char* name;
+        void (*glyph)(QPainter&);
+    } playerButtons[] = {
+        {"vm_play",
+            [](QPainter& p) {
+                p.drawPolygon(QPolygonF({{8, 6}, {19, 12.5}, {8, 19}}));
+            }},
+        {"vm_pause",
+            [](QPainter& p) {
+                p.drawRect(QRectF(7.5, 6.5, 3.5, 12));
+                p.drawRect(QRectF(14, 6.5, 3.5, 12));
+            }},
+    };
+    for (const auto& button : playerButtons) {
+        for (const auto& state : {std::make_pair("normal", Glyph), std::make_pair("hover", QColor(0x2e, 0x2e, 0x2e))}) {
+            const QString name = QStringLiteral("windows/MainWindow/History/%1_%2.png")
+                                     .arg(QLatin1String(button.name), QLatin1String(state.first));
+            ok = ok && writer.write(name, draw(25, 25, [&](QPainter& p) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(state.second);
                 button.glyph(p);
             }));
         }

@@ -104,6 +104,8 @@ public:
     // leaves the list as it was and comes as requestFailed. Without a request channel (the
     // session's) every request is refused.
     void setRequestChannel(Vorn::Sessions::RequestChannel* channel);
+    // The session's request channel; null without one. Other parts of the session's data ask through it too.
+    Vorn::Sessions::RequestChannel* requestChannel() const { return m_Requests; }
     // The record's id is ignored: the service gives the new contact its id.
     void requestAddContact(const ContactRecord& record);
     // The contact's properties as a new contact of the list.

@@ -30,6 +30,9 @@ struct Record
     bool video = false;
     bool fax = false; // a voice-mail entry that holds a fax
     int duration = 0; // seconds
+    // The recording of a voice mail as the service stores it (a file name of its own, see
+    // Sim::VoiceMailMediaDomain); empty when the entry has none.
+    QString media;
 };
 
 } // namespace History

@@ -3,6 +3,7 @@
 #include "vorn/databases/timeline_store.h"
 #include "vorn/models/roles.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/models/timeline_entry_voice_mail.h"
 #include "vorn/sessions/request_channel.h"
 #include "zu/core/logging/logging.h"
 
@@ -277,7 +278,9 @@ void Timeline::append(const QList<Record>& records)
     beginInsertRows(QModelIndex(), m_Entries.size(), m_Entries.size() + added.size() - 1);
     for (const Record& record : qAsConst(added)) {
         Contacts::IContact* contact = m_Contacts ? m_Contacts->getContactByAddress(record.address) : nullptr;
-        auto* entry = new TimelineEntry(record, contact, this);
+        TimelineEntry* entry = record.type == History::Record::VoiceMail
+            ? new TimelineEntryVoiceMail(record, contact, m_Contacts ? m_Contacts->requestChannel() : nullptr, this)
+            : new TimelineEntry(record, contact, this);
         connect(entry, &TimelineEntry::hasNewCommsChanged, this, [this, entry] {
             const int row = m_Entries.indexOf(entry);
             countNew(entry->getItemType(), entry->hasNewComms() ? 1 : -1);

@@ -115,6 +115,7 @@ std::optional<History::Record> historyFromJson(const QJsonObject& object, QStrin
     record.video = object.value(QLatin1String("video")).toBool();
     record.fax = record.type == History::Record::VoiceMail && object.value(QLatin1String("fax")).toBool();
     record.duration = object.value(QLatin1String("duration")).toInt();
+    record.media = object.value(QLatin1String("media")).toString();
     return record;
 }
 

@@ -75,6 +75,8 @@ public:
         LoadHistory = 80, // payload: type (History::Record::Type); result: its entries (QList<Record>)
         SetHistoryUnread = 81, // payload: ids (QStringList), unread (bool); result: the ids
         DeleteVoiceMail = 82, // payload: id; result: the id
+        // voice-mail media
+        FetchVoiceMailMedia = 90, // payload: id (the history entry's); result: data (bytes), name (the file's)
     };
     Q_ENUM(Kind)
 

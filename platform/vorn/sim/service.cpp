@@ -4,6 +4,7 @@
 #include "zu/core/logging/logging.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -30,6 +31,7 @@ Service::Domains::Domains(Service& service)
     , simultaneousRing(std::make_unique<SimultaneousRingDomain>(service))
     , rooms(std::make_unique<RoomsDomain>(service))
     , calls(std::make_unique<CallsDomain>(service))
+    , voiceMailMedia(std::make_unique<VoiceMailMediaDomain>(service))
 {
 }
 
@@ -38,6 +40,8 @@ QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
         anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get()};
+    anywhere.get(), simultaneousRing.get(), rooms.get(), voiceMailMedia.get()
+};
 }
 
 Service::Service(QObject* parent)
@@ -71,7 +75,10 @@ bool Service::loadFile(const QString& path, QString* error)
             *error = QStringLiteral("cannot read %1").arg(path);
         return false;
     }
-    return loadJson(file.readAll(), error);
+    if (!loadJson(file.readAll(), error))
+        return false;
+    voiceMailMedia().setDirectory(QFileInfo(path).absolutePath());
+    return true;
 }
 
 bool Service::loadJson(const QByteArray& json, QString* error)

@@ -15,6 +15,7 @@
 #include "vorn/sim/sign_in_request.h"
 #include "vorn/sim/simultaneous_ring_domain.h"
 #include "vorn/sim/supplementary_services_domain.h"
+#include "vorn/sim/voice_mail_media_domain.h"
 
 #include <QHash>
 #include <QList>
@@ -90,6 +91,9 @@ namespace Sim {
 //             "video": false,              optional
 //             "fax": false,                optional: a voice mail that holds a fax
 //             "duration": 95               optional, seconds
+//             "duration": 95,              optional, seconds
+//             "media": "vm1.wav"           optional: a voice mail's recording, a file beside the
+//                                          fixture (see VoiceMailMediaDomain)
 //           }
 //         ],
 //         "rooms": [...], "publicRooms": [...], "myRoom": {...}, optional: chat rooms and My Room,
@@ -146,6 +150,7 @@ public:
     SimultaneousRingDomain& simultaneousRing() const { return *m_Domains.simultaneousRing; }
     RoomsDomain& rooms() const { return *m_Domains.rooms; }
     CallsDomain& calls() const { return *m_Domains.calls; }
+    VoiceMailMediaDomain& voiceMailMedia() const { return *m_Domains.voiceMailMedia; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -228,6 +233,7 @@ private:
         std::unique_ptr<SimultaneousRingDomain> simultaneousRing;
         std::unique_ptr<RoomsDomain> rooms;
         std::unique_ptr<CallsDomain> calls;
+        std::unique_ptr<VoiceMailMediaDomain> voiceMailMedia;
     };
     struct HeldRequest
     {

@@ -6,12 +6,14 @@
 #include "Utils/chat_room_actions.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/text_field_actions_handler.h"
+#include "Utils/voice_mail_menu_entries.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/models/timeline_entry_voice_mail.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
@@ -76,6 +78,7 @@ MenuHandler::MenuHandler(Vorn::Sessions::SessionManagerBase* session, Providers:
     , m_ChatRoomActions(chatRoomActions)
     , m_MenuActions(menuActionProvider)
     , m_WindowManager(windowManager)
+    , m_VoiceMailEntries(new VoiceMailMenuEntries(qobject_cast<QWidget*>(parent), this))
 {
     if (factory) {
         m_Provider = factory->createActionsProvider(this, true);
@@ -259,6 +262,7 @@ void MenuHandler::addCustomTimeLineActionsToMenu(QMenu* menu, bool newComms, QAc
     }
     auto* first = qobject_cast<TimelineEntry*>(sources.first());
     TimelineEntry* voiceMail = first && first->getItemType() == TimelineEntry::VoiceMail ? first : nullptr;
+    auto* media = qobject_cast<Vorn::Models::TimelineEntryVoiceMail*>(voiceMail);
     const bool several = sources.size() > 1;
     const int countBefore = menu->actions().size();
     const auto insert = [menu, before](const QString& text) {
@@ -266,10 +270,14 @@ void MenuHandler::addCustomTimeLineActionsToMenu(QMenu* menu, bool newComms, QAc
         menu->insertAction(before, action);
         return action;
     };
+    QAction* playback = nullptr;
     if (voiceMail && !several) {
-        // The media entries (open, play, pause, save) belong to the voice-mail player.
+        if (media)
+            playback = m_VoiceMailEntries->insertPlaybackEntry(menu, media, before);
         if (!newComms)
             connect(insert(tr("Mark as New")), &QAction::triggered, voiceMail, &TimelineEntry::voiceMailUnRead);
+        if (media)
+            m_VoiceMailEntries->insertSaveEntry(menu, media, before);
         connect(insert(tr("Delete")), &QAction::triggered, this, &MenuHandler::deleteVoiceMails);
     } else if (voiceMail) {
         QAction* viewed = insert(tr("Mark Selected Viewed"));
@@ -290,9 +298,9 @@ void MenuHandler::addCustomTimeLineActionsToMenu(QMenu* menu, bool newComms, QAc
             else if (entry->getItemType() == TimelineEntry::Chat)
                 connect(viewed, &QAction::triggered, entry, &TimelineEntry::dismissUnreadMessages);
         }
-        // With a voice mail right after its first entry, otherwise at the top.
+        // Right after the voice mail's playback entry, otherwise at the top.
         const QList<QAction*> actions = menu->actions();
-        menu->insertAction(voiceMail ? actions.value(1, before) : before, viewed);
+        menu->insertAction(playback ? actions.value(actions.indexOf(playback) + 1, before) : before, viewed);
     }
     if (menu->actions().size() > countBefore)
         menu->insertSeparator(before);

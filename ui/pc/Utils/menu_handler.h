@@ -51,6 +51,7 @@ namespace Utils {
 class ChatRoomActions;
 class CommunicationsWindowManager;
 class TextFieldActionsHandler;
+class VoiceMailMenuEntries;
 
 // Every pop-up menu of the main window. QML asks for one (a right-click, a button, a text field);
 // the handler points its platform provider at what the menu is about, builds a new menu of the
@@ -144,7 +145,7 @@ private:
     void addContactGroupActions(QMenu* menu, QAction* before, Vorn::Contacts::IContact* contact);
     void addContactsGroupActions(
         QMenu* menu, QAction* before, const QList<Vorn::Contacts::IContact*>& selected, int mode);
-    // The read-state and deletion entries of the selected history entries, before `before`.
+    // The media, read-state and deletion entries of the selected history entries, before `before`.
     void addCustomTimeLineActionsToMenu(QMenu* menu, bool newComms, QAction* before);
     // Watches the menu for its visibility property.
     void track(QPointer<QMenu>& slot, QMenu* menu, void (MenuHandler::*changed)());
@@ -166,6 +167,7 @@ private:
     QPointer<QMenu> m_ApplicationMenu;
     bool m_AddMenuVisible = false;
     QPointer<CommunicationsWindowManager> m_WindowManager;
+    VoiceMailMenuEntries* m_VoiceMailEntries; // a child
 };
 
 } // namespace Utils

@@ -1,3 +1,4 @@
+#include "Dialogs/file_dialog_test_answer.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/contact_cards.h"
 #include "Providers/factory.h"
@@ -6,6 +7,7 @@
 #include "Utils/menu_handler.h"
 #include "Utils/window_manager_chat_helper.h"
 #include "libqml/components/contact_card.h"
+#include "support/media_files.h"
 #include "support/menu_text.h"
 #include "support/sim_session.h"
 #include "vorn/actions/action.h"
@@ -16,6 +18,7 @@
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/models/timeline_entry_voice_mail.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 
@@ -114,6 +117,7 @@ private slots:
     void voiceMailMenu();
     void voiceMailEntriesAskTheService_data();
     void voiceMailEntriesAskTheService();
+    void voiceMailEntriesPlayPauseAndSave();
     void groupEntriesCarryTheirTargets();
     void groupMenu_data();
     void groupMenu();
@@ -146,6 +150,8 @@ private:
     // The menu of the next openMenu() the action emits; the test owns it.
     QMenu* menuOf(const std::function<void()>& open);
     IContact* contact(int id) const { return m_Sim.session->contactsManager()->getContact(id); }
+    // A voice mail of the service's with the demo's 6-second recording, as the history shows it.
+    Vorn::Models::TimelineEntryVoiceMail* voiceMail(const QString& id, bool unread);
 
     std::unique_ptr<QTemporaryDir> m_SettingsDir;
     SimSession m_Sim;
@@ -440,6 +446,89 @@ void TestMenuHandler::voiceMailEntriesAskTheService()
         const bool unread = line.section(' ', 1) == QLatin1String("true");
         QTRY_COMPARE(history->entryAt(history->rowOf(id))->hasNewComms(), unread);
     }
+}
+
+Vorn::Models::TimelineEntryVoiceMail* TestMenuHandler::voiceMail(const QString& id, bool unread)
+{
+    Vorn::History::Record record;
+    record.type = Vorn::History::Record::VoiceMail;
+    record.id = id;
+    record.address = QStringLiteral("+1 555 0100");
+    record.time = QDateTime(QDate(2026, 12, 3), QTime(8, 0), Qt::UTC);
+    record.unread = unread;
+    record.media = MediaFiles::demoMedia(QStringLiteral("voicemail_2.wav"));
+    m_Sim.service->history().addRecord(QStringLiteral("x@example.net"), record);
+    auto* entry = new Vorn::Models::TimelineEntryVoiceMail(
+        record, nullptr, m_Sim.session->contactsManager()->requestChannel(), nullptr);
+    m_Owned.emplace_back(entry);
+    return entry;
+}
+
+void TestMenuHandler::voiceMailMenu_data()
+{
+    QTest::addColumn<bool>("unread");
+    QTest::addColumn<bool>("loading");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList platform {"Call", "Add Contact", "Call from Phone", "-", "Copy Phone Number"};
+    QTest::newRow("heard") << false << false << 1 << QStringList {"Play", "Save As...", "-"} + platform;
+    QTest::newRow("new") << true << false << 1 << QStringList {"Play", "Mark as Viewed", "Save As...", "-"} + platform;
+    QTest::newRow("loading") << false << true << 1 << QStringList {"Play (disabled)", "Save As...", "-"} + platform;
+    QTest::newRow("two selected") << true << false << 2 << platform;
+}
+
+void TestMenuHandler::voiceMailMenu()
+{
+    QFETCH(bool, unread);
+    QFETCH(bool, loading);
+    QFETCH(int, selected);
+    QFETCH(QStringList, expected);
+    build();
+    QList<Vorn::Actions::Source*> sources;
+    for (int i = 0; i < selected; ++i)
+        sources << voiceMail(QStringLiteral("vm%1").arg(i), unread);
+    m_ContactSources->setSources(sources);
+    if (loading) {
+        m_Sim.service->hold(Request::FetchVoiceMailMedia);
+        qobject_cast<Vorn::Models::TimelineEntryVoiceMail*>(sources.first())->downloadMedia();
+    }
+    QMenu* menu = menuOf([this, unread] { m_Handler->showPopupMenu(true, unread); });
+    QVERIFY(menu);
+    QCOMPARE(describe(menu), expected);
+}
+
+void TestMenuHandler::voiceMailEntriesPlayPauseAndSave()
+{
+    MediaFiles::usePlugin();
+    build();
+    Vorn::Models::TimelineEntryVoiceMail* message = voiceMail(QStringLiteral("vm"), false);
+    m_ContactSources->setSources({message});
+    entry(menuOf([this] { m_Handler->showPopupMenu(true, false); }), QStringLiteral("Play"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(Vorn::Models::TimelineEntryVoiceMail::MediaPlaying), 20000);
+    QMenu* playing = menuOf([this] { m_Handler->showPopupMenu(true, false); });
+    QCOMPARE(describe(playing).first(), QStringLiteral("Pause"));
+    entry(playing, QStringLiteral("Pause"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(Vorn::Models::TimelineEntryVoiceMail::MediaPaused), 20000);
+
+    // Save As asks where once the menu is gone, then the entry writes its copy there.
+    QTemporaryDir target;
+    const QString path = target.filePath(QStringLiteral("message.wav"));
+    Dialogs::FileDialogTestAnswer answer;
+    answer.choose(path);
+    QSignalSpy saved(message, &Vorn::Models::TimelineEntryVoiceMail::mediaSaved);
+    entry(menuOf([this] { m_Handler->showPopupMenu(true, false); }), QStringLiteral("Save As..."))->trigger();
+    QCOMPARE(answer.shown().size(), 0);
+    QVERIFY(saved.wait(20000));
+    QCOMPARE(answer.shown().size(), 1);
+    QVERIFY(answer.shown().first().acceptMode == QFileDialog::AcceptSave);
+    QVERIFY(answer.shown().first().selectedFiles.value(0).endsWith(QLatin1String("Voicemail 2026-12-03 08-00.wav")));
+    // The test seam's answer keeps the dialog's offered name: the copy lands where the dialog said.
+    const QString written = saved.first().first().toString();
+    QCOMPARE(QFileInfo(written).absolutePath(), QFileInfo(path).absolutePath());
+    QFile copy(written);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.size(), message->getMediaFileSize());
 }
 
 void TestMenuHandler::groupEntriesCarryTheirTargets()

@@ -2,6 +2,7 @@
 #include "Providers/config_xml.h"
 #include "libqml/components/component_qml_types.h"
 #include "libqml/components/login_window.h"
+#include "libqml/components/voice_mail_video.h"
 #include "libqml/items/centered_flow.h"
 #include "libqml/items/combo_box_qml_adapter.h"
 #include "libqml/items/comm_win_number_selector_combo_box_qml_adapter.h"
@@ -29,6 +30,7 @@
 #include "vorn/models/chat_rooms_model.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/models/timeline_entry_voice_mail.h"
 #include "vorn/models/timeline_filter.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/sub_session.h"
@@ -129,6 +131,8 @@ void TstQmlTypes::initTestCase()
     handIn(new Vorn::Models::Groups(contacts, 1, nullptr), QStringLiteral("groups"));
     handIn(new Vorn::Models::TimelineEntry(Vorn::History::Record(), nullptr, nullptr), QStringLiteral("entry"));
     handIn(new Vorn::Models::TimelineFilter, QStringLiteral("timelineFilter"));
+    handIn(new Vorn::Models::TimelineEntryVoiceMail(Vorn::History::Record(), nullptr, nullptr, nullptr),
+        QStringLiteral("voiceMail"));
     handIn(contacts->createContact(-1), QStringLiteral("contact"));
 }
 
@@ -185,6 +189,7 @@ void TstQmlTypes::declaresCreatableTypes_data()
     row("Kalvos", "NumberSelectorComboBox", QML::QNumberSelectorComboBoxQmlAdapter::staticMetaObject);
     row("Kalvos", "CommWinNumberSelectorComboBox", QML::QCommWinNumberSelectorComboBoxQmlAdapter::staticMetaObject);
     row("Kalvos", "QmlClipboardAdapter", QmlClipboardAdapter::staticMetaObject);
+    row("Zelvana", "VoiceMailVideo", QML::VoiceMailVideo::staticMetaObject);
     // DropArea is also a QtQuick name: the program's QML reaches ours through the qualifier.
     const auto kalvos = [](const char* type, const char* className) {
         const QByteArray qml = QByteArray("import QtQuick 2.15\nimport Kalvos 1.0 as K\nItem { K.") + type
@@ -232,6 +237,7 @@ void TstQmlTypes::usesHandedInObjects_data()
     row("Kalvos", "GroupsModel", "groups");
     row("Kalvos", "TimelineEntry", "entry");
     row("Kalvos", "TimelineFilter", "timelineFilter");
+    row("Kalvos", "TimelineEntryVoiceMail", "voiceMail");
     row("Zelvana", "Contact", "contact");
     row("Zelvana", "SubSession", "subSession");
     row("Kalvos", "MimeData", "mimeData");
@@ -387,10 +393,11 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "NumberSelectorComboBox"}, {"Kalvos", "CommWinNumberSelectorComboBox"}, {"Kalvos", "WebView2"},
         {"Kalvos", "CenteredFlow"}, {"Kalvos", "QmlClipboardAdapter"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"},
         {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"},
-        {"Kalvos", "QmlHelper"}, {"Kalvos", "Action"}, {"Kalvos", "Presence"}, {"Kalvos", "GroupsModel"},
-        {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineFilter"},
-        {"Kalvos", "LeftPaneButtonsModel"}, {"Zelvana", "Contact"}, {"Zelvana", "SubSession"},
-        {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"}, {"Kalvos", "Call"}};
+        {"Kalvos", "QmlHelper"}, {"Zelvana", "VoiceMailVideo"}, {"Kalvos", "Action"}, {"Kalvos", "Presence"},
+        {"Kalvos", "GroupsModel"}, {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineFilter"},
+        {"Kalvos", "LeftPaneButtonsModel"}, {"Kalvos", "TimelineEntryVoiceMail"}, {"Zelvana", "Contact"},
+        {"Zelvana", "SubSession"}, {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"},
+        {"Kalvos", "Call"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

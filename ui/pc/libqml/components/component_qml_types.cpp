@@ -2,6 +2,7 @@
 
 #include "Models/left_pane_buttons_model.h"
 #include "libqml/components/login_window.h"
+#include "libqml/components/voice_mail_video.h"
 #include "libqml/utils/qml_type_registration.h"
 #include "vorn/actions/action.h"
 #include "vorn/contacts/icontact.h"
@@ -10,6 +11,7 @@
 #include "vorn/models/chat_rooms_model.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/models/timeline_entry_voice_mail.h"
 #include "vorn/models/timeline_filter.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/sub_session.h"
@@ -30,6 +32,9 @@ void registerComponentTypes()
         return;
     initQmlResources();
 
+    // Creatable.
+    creatable<VoiceMailVideo>(Zelvana, "VoiceMailVideo");
+
     // Uncreatable.
     uncreatable<Vorn::Actions::Action>(Kalvos, "Action", "Action cannot be created from QML");
     uncreatable<Vorn::Presence::PresenceData>(Kalvos, "Presence", "Presence cannot be created from QML");
@@ -39,6 +44,8 @@ void registerComponentTypes()
     uncreatable<Vorn::Models::TimelineFilter>(Kalvos, "TimelineFilter", "TimelineFilter cannot be created from QML");
     uncreatable<Models::LeftPaneButtonsModel>(
         Kalvos, "LeftPaneButtonsModel", "LeftPaneButtonsModel cannot be created from QML");
+    uncreatable<Vorn::Models::TimelineEntryVoiceMail>(
+        Kalvos, "TimelineEntryVoiceMail", "TimelineEntryVoiceMail cannot be created from QML");
     uncreatable<Vorn::Contacts::IContact>(Zelvana, "Contact", "Contact cannot be created from QML");
     uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");
     uncreatable<Vorn::Controllers::CommunicationSession>(

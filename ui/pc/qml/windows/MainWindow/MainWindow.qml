@@ -235,6 +235,7 @@ Rectangle {
             helper: qmlHelper
             menus: menuHandler
             actions: actionsProvider
+            voiceMailCount: mainwindow.voiceMailMessagesCount
             onShowTooltip: toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
         }

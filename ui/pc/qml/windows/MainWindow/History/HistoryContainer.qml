@@ -18,6 +18,7 @@ Rectangle {
     required property K.QmlHelper helper
     property QtObject menus: null
     property QtObject actions: null
+    property int voiceMailCount: 0
 
     signal showTooltip(string text)
     signal hideTooltip()
@@ -38,6 +39,7 @@ Rectangle {
         mainWindow: container.mainWindow
         helper: container.helper
         timeline: container.timeline
+        voiceMailCount: container.voiceMailCount
         onShowTooltip: text => container.showTooltip(text)
         onHideTooltip: container.hideTooltip()
     }

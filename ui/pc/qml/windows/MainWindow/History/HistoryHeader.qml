@@ -9,6 +9,8 @@ Item {
     required property QtObject mainWindow
     required property K.QmlHelper helper
     property QtObject timeline: null
+    // New voice messages on the server, for the voice-mail line.
+    property int voiceMailCount: 0
 
     signal showTooltip(string text)
     signal hideTooltip
@@ -22,14 +24,15 @@ Item {
         id: column
         width: header.width
 
-        Loader {
+        VoiceMailInfo {
             id: voiceMailInfo
             objectName: "voiceMailInfo"
             width: parent.width
-            height: active && status === Loader.Ready ? 34 : 0
-            active: header.voiceMailLineShown
-                    && header.helper.checkResource("qrc:/windows/MainWindow/History/VoiceMailInfo.qml")
-            source: active ? "VoiceMailInfo.qml" : ""
+            visible: header.voiceMailLineShown
+            height: visible ? 34 : 0
+            messagesCount: header.voiceMailCount
+            historyShown: header.visible
+            onCheckVoiceMails: header.mainWindow.checkVoiceMails()
         }
         TimelineSelection {
             id: tabs
