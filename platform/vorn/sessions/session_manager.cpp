@@ -8,6 +8,7 @@
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/simultaneous_ring_controller.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/presence/location_service.h"
 #include "vorn/presence/presence_endpoint.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/service.h"
@@ -214,6 +215,8 @@ void SessionManager::createEndpoints()
     m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
     if (m_SignedInServices.contains(QStringLiteral("xmpp")))
         setXmppChatController(new Controllers::XmppChatController(m_Requests, this));
+    if (m_SignedInServices.contains(QStringLiteral("xmpp")))
+        setLocationService(new Presence::LocationService(contacts, m_Requests, this));
 }
 
 void SessionManager::attachEndpoints()
@@ -229,6 +232,8 @@ void SessionManager::attachEndpoints()
         ring->attach(m_Connection);
     if (getXmppChatController())
         getXmppChatController()->attach(m_Connection);
+    if (getLocationService())
+        getLocationService()->attach(m_Connection);
 }
 
 void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult& result)
@@ -244,6 +249,9 @@ void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult
 void SessionManager::load(const Vorn::Sim::SignInResult& result)
 {
     m_ContactsEndpoint->load(result);
+    m_PresenceEndpoint->load(result);
+    if (getLocationService())
+        getLocationService()->load(result);
     if (getXmppChatController())
         getXmppChatController()->load(result.rooms);
     if (!m_Opened) {

@@ -29,6 +29,10 @@ class SimultaneousRingController;
 class XmppChatController;
 } // namespace Controllers
 
+namespace Presence {
+class LocationService;
+}
+
 namespace Sessions {
 
 class RequestChannel;
@@ -115,6 +119,9 @@ public:
     Vorn::Controllers::SimultaneousRingController* getSimultaneousRingController() const { return m_SimultaneousRing; }
     // The chat rooms over XMPP; null when the session has no XMPP service.
     Vorn::Controllers::XmppChatController* getXmppChatController() const { return m_XmppChatController; }
+    // The location service and source (published locations travel over XMPP); null when the
+    // session has no XMPP service.
+    Vorn::Presence::LocationService* getLocationService() const { return m_LocationService; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -173,6 +180,7 @@ protected:
         m_SimultaneousRing = simultaneousRing;
     }
     void setXmppChatController(Vorn::Controllers::XmppChatController* controller) { m_XmppChatController = controller; }
+    void setLocationService(Vorn::Presence::LocationService* service) { m_LocationService = service; }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected() { m_Connected = false; }
     QList<SubSession*> subSessions() const;
@@ -195,6 +203,7 @@ private:
     Vorn::Controllers::HalcyraAnywhereController* m_Anywhere = nullptr;
     Vorn::Controllers::SimultaneousRingController* m_SimultaneousRing = nullptr;
     Vorn::Controllers::XmppChatController* m_XmppChatController = nullptr; // a child of the session
+    Vorn::Presence::LocationService* m_LocationService = nullptr; // a child of the session
 };
 
 } // namespace Sessions

@@ -1,5 +1,6 @@
 #include "libqml/components/main_window.h"
 
+#include "Dialogs/file_dialog.h"
 #include "Providers/config_xml.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
@@ -11,6 +12,7 @@
 #include "Utils/chat_room_actions.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
+#include "Utils/presence_helper.h"
 #include "Utils/window_manager.h"
 #include "Utils/window_manager_chat_helper.h"
 #include "Widgets/group_name_input.h"
@@ -38,6 +40,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -409,6 +412,8 @@ void MainWindow::createMenus()
     }
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::removeContactsTriggered, this, &MainWindow::removeContactsTriggered);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addGroupTriggered, this, &MainWindow::displayAddGroup);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::changeAvatarTriggered, this, &MainWindow::changeAvatar);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::clearAvatarTriggered, this, &MainWindow::clearAvatar);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addContactsToGroup, this, &MainWindow::addContactsToGroupTriggered);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::removeContactsFromGroup, this,
         &MainWindow::removeContactsFromGroupTriggered);
@@ -429,8 +434,10 @@ void MainWindow::setContextProperties()
     if (!context)
         return;
     // What nothing provides reads as null, so that the scene's bindings to it stay quiet.
-    for (const char* name : {"errorInfoModel", "mediaVolumeHelper", "guestHelper", "presenceHelper"})
+    for (const char* name : {"errorInfoModel", "mediaVolumeHelper", "guestHelper"})
         context->setContextProperty(QString::fromLatin1(name), static_cast<QObject*>(nullptr));
+    context->setContextProperty(
+        QStringLiteral("presenceHelper"), m_Factory ? static_cast<QObject*>(m_Factory->presenceHelper()) : nullptr);
     context->setContextProperty(QStringLiteral("activeCommsDragDropHandler"), m_ActiveCommsDragDrop);
     context->setContextProperty(QStringLiteral("profilePictureHelper"),
         m_Factory ? static_cast<QObject*>(m_Factory->profilePictureHelper()) : nullptr);
@@ -621,6 +628,45 @@ void MainWindow::addNewGroup(const QString& text)
 void MainWindow::removeContactsTriggered()
 {
     m_Contacts->askToRemoveSelection(m_Factory && m_Factory->isAlwaysOnTop());
+}
+
+Vorn::Presence::PresenceData* MainWindow::ownPresence() const
+{
+    Vorn::Contacts::Contacts* manager = contacts();
+    Vorn::Contacts::IContact* own = manager ? manager->getContact(0) : nullptr;
+    return own ? own->getPresence() : nullptr;
+}
+
+void MainWindow::changeAvatar()
+{
+    ZU_LOG_INFO << "Change profile photo";
+    Vorn::Presence::PresenceData* presence = ownPresence();
+    if (!presence)
+        return;
+    ZU_LOG_INFO << "Contact obj ok.";
+    auto* dialog = new Dialogs::FileDialog(this, Dialogs::FileDialog::OpenImage, QString());
+    // A guarded receiver: the presence may be gone when the choice arrives.
+    ZU_CONNECT(dialog, &Dialogs::FileDialog::fileSelected, presence,
+        [presence](const QString& path) { presence->setAvatarPath(path); });
+    ZU_CONNECT(dialog, &Dialogs::FileDialog::fileSelected, dialog, &QObject::deleteLater);
+    dialog->open();
+}
+
+void MainWindow::clearAvatar()
+{
+    ZU_LOG_INFO << "Clear profile photo";
+    Vorn::Presence::PresenceData* presence = ownPresence();
+    if (!presence)
+        return;
+    ZU_LOG_INFO << "Contact obj ok.";
+    presence->setAvatarPath(QString());
+}
+
+void MainWindow::popupAvailabilityMenu(const QPointF& scenePos)
+{
+    Utils::PresenceHelper* helper = m_Factory ? m_Factory->presenceHelper() : nullptr;
+    if (helper && helper->menu() && view())
+        helper->menu()->popup(view()->mapToGlobal(scenePos.toPoint()));
 }
 
 void MainWindow::showContactMouseOver(const QVariant& /*contact*/) { }

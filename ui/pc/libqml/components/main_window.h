@@ -56,6 +56,9 @@ class IContact;
 namespace Databases {
 class Comms;
 }
+namespace Presence {
+class PresenceData;
+}
 namespace Sessions {
 class SessionManagerBase;
 }
@@ -243,6 +246,12 @@ public slots:
     // The call-settings window at that page; the overload without one opens its first page.
     void openCallSettings(Utils::CallSettingsPage page);
     void openCallSettings();
+    // "Change Profile Photo": a local image chosen in the file dialog becomes the user's picture.
+    void changeAvatar();
+    // "Clear Profile Photo".
+    void clearAvatar();
+    // The availability menu below a point of the scene.
+    Q_INVOKABLE void popupAvailabilityMenu(const QPointF& scenePos);
 
 signals:
     void zarnLinkClicked(const QString& link);
@@ -274,6 +283,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    Vorn::Presence::PresenceData* ownPresence() const;
     void changeSelectedContactsGroup(int groupId, bool member);
     const Vorn::Configuration::Config* configuration() const;
     Vorn::Contacts::Contacts* contacts() const;

@@ -14,8 +14,6 @@ Rectangle {
 
     // Set by the window from the message-waiting source.
     property int voiceMailMessagesCount: 0
-    // What the own-presence slot shows; empty until that part exists.
-    property url ownPresenceSource: ""
 
     implicitWidth: 300
     implicitHeight: 600
@@ -35,7 +33,7 @@ Rectangle {
         objectName: "menuStrip"
 
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: menuButton.visible ? menuButton.height + 4 : 0
+        height: Math.max(menuButton.visible ? menuButton.height + 4 : 0, ownPresenceFlag.height)
 
         WindowMenuButton {
             id: menuButton
@@ -46,6 +44,22 @@ Rectangle {
             visible: rootWindow.frameIconMenuEnabled
             onClicked: rootWindow.requestFrameMenu(scenePos)
         }
+
+        // Until the left pane holds it: shows and hides the own-presence panel.
+        OwnPresenceFlag {
+            id: ownPresenceFlag
+            objectName: "ownPresenceFlag"
+
+            anchors.right: parent.right
+            visible: presenceHelper !== null && rootWindow.ownContact !== null
+            mainWindow: rootWindow
+            helper: qmlHelper
+            currentContact: rootWindow.ownContact
+            menus: menuHandler
+            languageChangeProperty: rootWindow.languageChangeProperty
+            onShowTooltip: toolTip.showToolTip(text)
+            onHideTooltip: toolTip.hideToolTip()
+        }
     }
 
     Loader {
@@ -54,7 +68,17 @@ Rectangle {
 
         anchors { left: parent.left; right: parent.right; top: menuStrip.bottom }
         height: item ? item.implicitHeight : 0
-        source: mainwindow.ownPresenceSource
+        active: presenceHelper !== null && rootWindow.ownContact !== null
+        sourceComponent: PresenceInfo {
+            mainWindow: rootWindow
+            helper: qmlHelper
+            currentContact: rootWindow.ownContact
+            presenceTexts: presenceHelper
+            menus: menuHandler
+            languageChangeProperty: rootWindow.languageChangeProperty
+            onShowTooltip: toolTip.showToolTip(text)
+            onHideTooltip: toolTip.hideToolTip()
+        }
     }
 
     Item {
