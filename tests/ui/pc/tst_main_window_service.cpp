@@ -1,6 +1,8 @@
 // The main window over a live service: what the user publishes as presence goes to the service
 // and comes back to the own contact, entries the service adds reach the history the window
 // shows, and the application menu and the call type chosen follow the signed-in session.
+#include "Dialogs/file_dialog.h"
+#include "Dialogs/file_dialog_test_answer.h"
 #include "Dialogs/location_publish.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/default_call_action_provider.h"
@@ -43,6 +45,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -100,6 +103,7 @@ private slots:
     void ownPresencePanelFollowsTheService();
     void statusTextTypedInThePanelIsPublished();
     void networkLocationIsPublishedAtSignIn();
+    void profilePhotoFromTheOwnContactMenu();
     void sessionEndsWithTheLocationDialogOpen_data();
     void sessionEndsWithTheLocationDialogOpen();
     // Removes contacts from the service's list: keep it last.
@@ -250,6 +254,38 @@ void TestMainWindowService::networkLocationIsPublishedAtSignIn()
     QVERIFY(!app()->factory()->presenceHelper()->locationDialog()->isVisible());
     // Later sign-ins in these tests start from no network location again.
     QVERIFY(m_Service.presence().setNetworkLocation(User, {}));
+}
+
+// "Change Profile Photo" asks for an image and sends it; "Clear Profile Photo" clears it.
+void TestMainWindowService::profilePhotoFromTheOwnContactMenu()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage image(30, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString path = dir.filePath(QStringLiteral("me.png"));
+    QVERIFY(image.save(path));
+    Utils::MenuHandler* handler = m_Window->menuHandler();
+    QSignalSpy opened(handler, &Utils::MenuHandler::openMenu);
+    const auto ownMenuEntry = [&](const QString& text) {
+        handler->showOwnContactMenu(true);
+        QMenu* menu = opened.takeLast().at(0).value<QMenu*>();
+        QCOMPARE(MenuText::describe(menu).mid(0, 1), QStringList {"Availability >"});
+        MenuText::entry(menu, text)->trigger();
+    };
+
+    Dialogs::FileDialogTestAnswer answer;
+    answer.choose(path);
+    ownMenuEntry(QStringLiteral("Change Profile Photo"));
+    QTRY_VERIFY(!m_Service.presence().own(User).avatar.isEmpty());
+    auto* own = qobject_cast<Vorn::Contacts::IContact*>(m_Window->ownContact());
+    QTRY_VERIFY(!own->getPresence()->avatarImage().isNull());
+    QCOMPARE(answer.shown().size(), 1);
+    QCOMPARE(answer.shown().first().mode, int(Dialogs::FileDialog::OpenImage));
+
+    ownMenuEntry(QStringLiteral("Clear Profile Photo"));
+    QTRY_VERIFY(m_Service.presence().own(User).avatar.isEmpty());
+    QTRY_VERIFY(own->getPresence()->avatarImage().isNull());
 }
 
 void TestMainWindowService::sessionEndsWithTheLocationDialogOpen_data()
