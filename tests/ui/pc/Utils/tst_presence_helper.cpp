@@ -69,6 +69,7 @@ private slots:
     void dialogAnswerIsPublished_data();
     void dialogAnswerIsPublished();
     void dialogDeletedElsewhereIsForgotten();
+    void factoryPinsTheDialogOnTop();
 
 private:
     void start(bool locationEnabled = true);
@@ -427,6 +428,20 @@ void TestPresenceHelper::dialogDeletedElsewhereIsForgotten()
     QTest::qWait(30);
     QVERIFY(publishedLocations().isEmpty());
     m_Factory.reset(); // deletes the helper, which must not delete the dialog again
+}
+
+void TestPresenceHelper::factoryPinsTheDialogOnTop()
+{
+    start();
+    Dialogs::LocationPublish* dialog = helper()->locationDialog();
+    QVERIFY(!(dialog->windowFlags() & Qt::WindowStaysOnTopHint));
+    m_Factory->setAlwaysOnTop(true);
+    QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    m_Factory->setAlwaysOnTop(false);
+    QVERIFY(!(dialog->windowFlags() & Qt::WindowStaysOnTopHint));
+    // Without the dialog there is nothing to pin.
+    delete dialog;
+    m_Factory->setAlwaysOnTop(true);
 }
 
 QTEST_MAIN(TestPresenceHelper)

@@ -705,6 +705,8 @@ void MainWindow::alwaysOnTopTriggered()
 {
     const bool onTop = !Vorn::readSetting(SettingsCatalogue::AlwaysOnTop);
     setAlwaysOnTop(onTop);
+    if (m_Factory)
+        m_Factory->setAlwaysOnTop(onTop);
     Vorn::writeSetting(SettingsCatalogue::AlwaysOnTop, onTop);
     if (QAction* action = m_MenuActions ? m_MenuActions->action(MenuActionId::AlwaysOnTop) : nullptr)
         action->setChecked(onTop);
