@@ -230,15 +230,17 @@ void Application::connectPresenceHelper()
     m_MenuActionProvider->setAvailabilityMenu(helper ? helper->menu() : nullptr);
     SessionManagerBase* current = session();
     Vorn::Presence::LocationService* location = current ? current->getLocationService() : nullptr;
-    if (!helper || !location)
+    if (!location)
         return;
     using Vorn::Presence::LocationService;
+    ZU_CONNECT(m_Client.get(), &Vorn::Client::sessionClosed, location, &LocationService::uninitialize);
+    if (!helper)
+        return;
     ZU_CONNECT(location, &LocationService::soapActionLocationReceived, helper,
         &Utils::PresenceHelper::cbSoapActionLocationReceived);
     ZU_CONNECT(
         location, &LocationService::pubsubLocationReceived, helper, &Utils::PresenceHelper::cbXmppLocationReceived);
     ZU_CONNECT(helper, &Utils::PresenceHelper::ownLocationChanged, location, &LocationService::ownLocationChanged);
-    ZU_CONNECT(m_Client.get(), &Vorn::Client::sessionClosed, location, &LocationService::uninitialize);
 }
 
 void Application::bindCallSettingsAction()
