@@ -53,7 +53,8 @@ public:
     int getInternalPresence() const { return m_State; }
     QString getStatusText() const { return m_StatusText; }
     QString getLocation() const { return m_Location; }
-    // When the contact published the location.
+    // When the contact published the location; for the user's own, what the clock read at the
+    // location then (a local date and time).
     QDateTime getDate() const { return m_Date; }
     bool isOnline() const { return isOnlineState(m_State); }
     static bool isOnlineState(int state) { return state >= 4 && state <= 19; }

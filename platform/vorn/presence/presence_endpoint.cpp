@@ -112,8 +112,11 @@ QDateTime PresenceEndpoint::timeAt(const QVariantMap& location)
     if (!match.hasMatch())
         return QDateTime();
     const int seconds = (match.captured(2).toInt() * 60 + match.captured(3).toInt()) * 60;
-    return QDateTime::currentDateTimeUtc().toOffsetFromUtc(
-        match.captured(1) == QLatin1String("-") ? -seconds : seconds);
+    const QDateTime there
+        = QDateTime::currentDateTimeUtc().toOffsetFromUtc(match.captured(1) == QLatin1String("-") ? -seconds : seconds);
+    // QML carries dates as JavaScript dates, which keep no offset: the reading of the clock there
+    // travels as a local time.
+    return QDateTime(there.date(), there.time());
 }
 
 } // namespace Presence

@@ -39,7 +39,8 @@ public:
     // The user's own picture and location at sign-in.
     void load(const Vorn::Sim::SignInResult& result);
 
-    // The time now at a location's time zone ("+02:00"); invalid without one.
+    // What a clock reads now at a location's time zone ("+02:00"), as a local date and time;
+    // invalid without one.
     static QDateTime timeAt(const QVariantMap& location);
 
 signals:

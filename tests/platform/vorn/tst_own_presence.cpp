@@ -69,7 +69,8 @@ void TestOwnPresence::signInReportsBothLocations()
     QCOMPARE(published.at(0).at(0).value<Info>().getManualLocation(), QStringLiteral("Lab"));
     // The own presence shows the published place and the time there.
     QCOMPARE(ownPresence()->getLocation(), QStringLiteral("Lab"));
-    QCOMPARE(ownPresence()->getDate().offsetFromUtc(), 2 * 3600);
+    const QDateTime there = QDateTime::currentDateTimeUtc().addSecs(2 * 3600);
+    QVERIFY(qAbs(ownPresence()->getDate().secsTo(QDateTime(there.date(), there.time()))) < 60);
     QCOMPARE(ownPresence()->getLocationInfo().getTimeZone(), QStringLiteral("+02:00"));
 
     // After uninitialize() nothing more is reported.
