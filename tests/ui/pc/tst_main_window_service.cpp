@@ -102,6 +102,7 @@ private slots:
     void selectedContactsJoinAndLeaveAGroup();
     void ownPresencePanelFollowsTheService();
     void statusTextTypedInThePanelIsPublished();
+    void locationRowOpensTheDialog();
     void networkLocationIsPublishedAtSignIn();
     void profilePhotoFromTheOwnContactMenu();
     void sessionEndsWithTheLocationDialogOpen_data();
@@ -234,6 +235,25 @@ void TestMainWindowService::statusTextTypedInThePanelIsPublished()
     QTest::keyClick(m_Window->view(), Qt::Key_Return);
     QTRY_COMPARE(m_Service.presence().own(User).statusText, QStringLiteral("Lunch"));
     QVERIFY(!status->hasActiveFocus());
+}
+
+void TestMainWindowService::locationRowOpensTheDialog()
+{
+    m_Window->setOwnPresenceExpanded(true);
+    m_Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_Window));
+    QVERIFY(m_Window->xmppConnected());
+    QQuickItem* row = SceneItems::named(m_Window->view()->rootObject(), QStringLiteral("locationRow"));
+    QVERIFY(row);
+    QTRY_VERIFY(row->isVisible());
+    QQuickItem* text = SceneItems::named(row, QStringLiteral("locationText"));
+    QCOMPARE(text->property("text").toString(), QStringLiteral("Set Location"));
+    const QPointF centre = row->mapToScene(QPointF(row->width() / 4, row->height() / 2));
+    QTest::mouseClick(m_Window->view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    Dialogs::LocationPublish* dialog = app()->factory()->presenceHelper()->locationDialog();
+    QTRY_VERIFY(dialog->isVisible());
+    dialog->close();
+    QVERIFY(!dialog->isVisible());
 }
 
 // The network's location at sign-in is published without asking the first time.
