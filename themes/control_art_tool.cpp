@@ -595,6 +595,21 @@ bool writeHistoryIcons(Writer& writer)
     return ok;
 }
 
+// A map pin: a round head over a point, with a hole.
+void locationPin(QPainter& painter, const QColor& color)
+{
+    QPainterPath pin;
+    pin.moveTo(6, 15);
+    pin.cubicTo(2, 10, 1, 8, 1, 5.5);
+    pin.arcTo(QRectF(1, 0.5, 10, 10), 180, -180);
+    pin.cubicTo(11, 8, 10, 10, 6, 15);
+    pin.addEllipse(QPointF(6, 5.5), 2, 2);
+    pin.setFillRule(Qt::OddEvenFill);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(pin);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -707,7 +722,11 @@ int main(int argc, char** argv)
         }
     }
     ok = ok && writeCallControls(writer);
-    ok = ok && writePresenceIcons(writer);
+    ok = ok && writePresenceIcons(writer)
+        && writer.write(QStringLiteral("windows/MainWindow/Presence/location_icon.png"),
+            draw(12, 16, [](QPainter& p) { locationPin(p, Glyph); }))
+        && writer.write(QStringLiteral("windows/MainWindow/Presence/location_icon_hover.png"),
+            draw(12, 16, [](QPainter& p) { locationPin(p, QColor(0xf0, 0x82, 0x00)); }));
     ok = ok
         && writer.write(
             QStringLiteral("presence/avatar_myroom.png"), draw(17, 17, [](QPainter& p) { roomAvatar(p, true); }))

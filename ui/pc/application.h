@@ -174,6 +174,7 @@ private:
     // application and the preferences.
     void connectMainWindow();
     void connectCommsSessionController();
+    void connectPresenceHelper();
     // Call Settings is enabled while the factory offers call settings.
     void bindCallSettingsAction();
     // Configuration id 0: the session only edits call settings.

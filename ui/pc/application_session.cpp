@@ -7,6 +7,7 @@
 #include "Utils/aggregation_enabler.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/preferences_watcher.h"
+#include "Utils/presence_helper.h"
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
@@ -16,6 +17,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/presence/location_service.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -182,6 +184,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     bindCallSettingsAction();
     m_LoginWindow.reset();
     connectCommsSessionController();
+    connectPresenceHelper();
     m_SessionScope->showMainWindow(Vorn::Configuration::flag(session.getConfig(), ConfigId::StartMinimised));
     if (m_ZarnUrlHandler)
         m_SessionScope->setZarnUrlHandler(std::move(m_ZarnUrlHandler));
@@ -230,6 +233,27 @@ void Application::connectCommsSessionController()
             &Vorn::Controllers::CommsSessionController::preferencesChanged);
     ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::preferenceActivated, this,
         &Application::openPreferences);
+}
+
+void Application::connectPresenceHelper()
+{
+    Providers::Factory* sessionFactory = factory();
+    Utils::PresenceHelper* helper = sessionFactory ? sessionFactory->presenceHelper() : nullptr;
+    // The tray, which would list the availability menu too, does not exist yet.
+    m_MenuActionProvider->setAvailabilityMenu(helper ? helper->menu() : nullptr);
+    SessionManagerBase* current = session();
+    Vorn::Presence::LocationService* location = current ? current->getLocationService() : nullptr;
+    if (!location)
+        return;
+    using Vorn::Presence::LocationService;
+    ZU_CONNECT(m_Client.get(), &Vorn::Client::sessionClosed, location, &LocationService::uninitialize);
+    if (!helper)
+        return;
+    ZU_CONNECT(location, &LocationService::soapActionLocationReceived, helper,
+        &Utils::PresenceHelper::cbSoapActionLocationReceived);
+    ZU_CONNECT(
+        location, &LocationService::pubsubLocationReceived, helper, &Utils::PresenceHelper::cbXmppLocationReceived);
+    ZU_CONNECT(helper, &Utils::PresenceHelper::ownLocationChanged, location, &LocationService::ownLocationChanged);
 }
 
 void Application::bindCallSettingsAction()

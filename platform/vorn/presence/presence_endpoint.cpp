@@ -4,8 +4,11 @@
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/connection.h"
+#include "vorn/sim/sign_in_result.h"
 #include "zu/core/logging/logging.h"
 
+#include <QImage>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace Vorn {
@@ -26,28 +29,55 @@ PresenceEndpoint::PresenceEndpoint(Contacts::Contacts* contacts, Sessions::Reque
 void PresenceEndpoint::attach(Sim::Connection* connection)
 {
     ZU_CONNECT(connection, &Sim::Connection::presenceChanged, this, &PresenceEndpoint::apply);
+    ZU_CONNECT(connection, &Sim::Connection::ownLocationChanged, this, &PresenceEndpoint::applyOwnLocation);
+    ZU_CONNECT(connection, &Sim::Connection::avatarChanged, this, &PresenceEndpoint::applyAvatar);
+}
+
+void PresenceEndpoint::load(const Sim::SignInResult& result)
+{
+    applyAvatar(0, result.ownAvatar);
+    applyOwnLocation(result.publishedLocation);
+}
+
+PresenceData* PresenceEndpoint::ownPresence() const
+{
+    return m_Contacts ? m_Contacts->getOwnContact()->getPresence() : nullptr;
 }
 
 void PresenceEndpoint::watchOwnPresence()
 {
-    disconnect(m_OwnWatch);
-    PresenceData* own = m_Contacts ? m_Contacts->getOwnContact()->getPresence() : nullptr;
-    if (own)
-        m_OwnWatch = connect(own, &PresenceData::publishRequested, this, &PresenceEndpoint::publish);
+    for (const QMetaObject::Connection& connection : qAsConst(m_OwnWatch))
+        disconnect(connection);
+    m_OwnWatch.clear();
+    PresenceData* own = ownPresence();
+    if (!own)
+        return;
+    m_OwnWatch << connect(own, &PresenceData::publishRequested, this, &PresenceEndpoint::publish)
+               << connect(own, &PresenceData::statusTextRequested, this,
+                      [this](const QString& text) {
+                          send(Sim::Request::PublishStatusText, {{QStringLiteral("text"), text}});
+                      })
+               << connect(own, &PresenceData::avatarRequested, this, [this](const QByteArray& image) {
+                      send(Sim::Request::SetAvatar, {{QStringLiteral("image"), image}});
+                  });
 }
 
 void PresenceEndpoint::publish(int state, bool automatic)
 {
-    const auto onError = [this](const Sim::RequestError& error) {
-        ZU_LOG_WARNING << "Presence not published: " << int(error.code);
+    send(Sim::Request::PublishPresence, {{QStringLiteral("state"), state}, {QStringLiteral("automatic"), automatic}});
+}
+
+void PresenceEndpoint::send(Sim::Request::Kind kind, const QVariantMap& payload)
+{
+    const auto onError = [this, kind](const Sim::RequestError& error) {
+        ZU_LOG_WARNING << "Not published: " << Sim::Request::kindName(kind) << " " << int(error.code);
         emit publishFailed(error);
     };
     if (!m_Requests) {
         QTimer::singleShot(0, this, [onError] { onError(Sim::RequestError(Sim::RequestError::Unavailable)); });
         return;
     }
-    m_Requests->send(Sim::Request::PublishPresence,
-        {{QStringLiteral("state"), state}, {QStringLiteral("automatic"), automatic}}, this, nullptr, onError);
+    m_Requests->send(kind, payload, this, nullptr, onError);
 }
 
 void PresenceEndpoint::apply(int contactId, int state, const QString& statusText)
@@ -56,6 +86,37 @@ void PresenceEndpoint::apply(int contactId, int state, const QString& statusText
     PresenceData* presence = contact ? contact->getPresence() : nullptr;
     if (presence)
         presence->update(state, statusText, presence->getLocation(), presence->getDate());
+}
+
+void PresenceEndpoint::applyOwnLocation(const QVariantMap& location)
+{
+    PresenceData* own = ownPresence();
+    if (!own)
+        return;
+    const Utils::Location::Info info = Utils::Location::Info::fromVariantMap(location);
+    own->setLocation(info);
+    own->update(own->getInternalPresence(), own->getStatusText(), info.description(), timeAt(location));
+}
+
+void PresenceEndpoint::applyAvatar(int contactId, const QByteArray& image)
+{
+    Contacts::IContact* contact = m_Contacts ? m_Contacts->getContact(contactId) : nullptr;
+    if (PresenceData* presence = contact ? contact->getPresence() : nullptr)
+        presence->updateAvatar(image.isEmpty() ? QImage() : QImage::fromData(image, "PNG"));
+}
+
+QDateTime PresenceEndpoint::timeAt(const QVariantMap& location)
+{
+    static const QRegularExpression offset(QStringLiteral("^([+-])(\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch match = offset.match(location.value(QStringLiteral("timeZone")).toString());
+    if (!match.hasMatch())
+        return QDateTime();
+    const int seconds = (match.captured(2).toInt() * 60 + match.captured(3).toInt()) * 60;
+    const QDateTime there
+        = QDateTime::currentDateTimeUtc().toOffsetFromUtc(match.captured(1) == QLatin1String("-") ? -seconds : seconds);
+    // QML carries dates as JavaScript dates, which keep no offset: the reading of the clock there
+    // travels as a local time.
+    return QDateTime(there.date(), there.time());
 }
 
 } // namespace Presence

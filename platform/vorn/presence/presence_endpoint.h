@@ -3,6 +3,8 @@
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/request.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -13,15 +15,19 @@ class Contacts;
 }
 namespace Sim {
 class Connection;
-}
+struct SignInResult;
+} // namespace Sim
 
 namespace Presence {
 
+class PresenceData;
+
 // The client side of the service's presence domain. It sends what the own contact's presence
-// object asks to publish (PresenceData::publishInternalPresence) as a PublishPresence request, and
-// applies the presence changes the service reports - the user's own (contact id 0) and the
-// contacts' - to the contacts manager's contacts. Publishing changes nothing locally: the new
-// state arrives as the service's report, like a change made from another client.
+// object asks to publish (PresenceData::publishInternalPresence, the status text, the picture) as
+// PublishPresence, PublishStatusText and SetAvatar requests, and applies the presence changes the
+// service reports - the user's own (contact id 0) and the contacts' - to the contacts manager's
+// contacts, with the user's own picture and published location. Publishing changes nothing
+// locally: the new state arrives as the service's report, like a change made from another client.
 class PresenceEndpoint : public QObject
 {
     Q_OBJECT
@@ -30,6 +36,12 @@ public:
 
     // Follows the changes the connection reports.
     void attach(Vorn::Sim::Connection* connection);
+    // The user's own picture and location at sign-in.
+    void load(const Vorn::Sim::SignInResult& result);
+
+    // What a clock reads now at a location's time zone ("+02:00"), as a local date and time;
+    // invalid without one.
+    static QDateTime timeAt(const QVariantMap& location);
 
 signals:
     void publishFailed(const Vorn::Sim::RequestError& error);
@@ -37,11 +49,15 @@ signals:
 private:
     void watchOwnPresence();
     void publish(int state, bool automatic);
+    void send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload);
     void apply(int contactId, int state, const QString& statusText);
+    void applyOwnLocation(const QVariantMap& location);
+    void applyAvatar(int contactId, const QByteArray& image);
+    Vorn::Presence::PresenceData* ownPresence() const;
 
     QPointer<Vorn::Contacts::Contacts> m_Contacts;
     QPointer<Vorn::Sessions::RequestChannel> m_Requests;
-    QMetaObject::Connection m_OwnWatch;
+    QList<QMetaObject::Connection> m_OwnWatch;
 };
 
 } // namespace Presence

@@ -12,6 +12,7 @@
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/chat_rooms_filter.h"
 #include "vorn/my_room/controller.h"
+#include "vorn/presence/location_service.h"
 #include "vorn/presence/presence_endpoint.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/service.h"
@@ -228,6 +229,7 @@ void SessionManager::createEndpoints()
         // A room joined from the rooms list is a group chat of the communications.
         ZU_CONNECT(chat->chatRoomsFilter(), &Models::ChatRoomsFilter::joinRoomRequested, getCommsSessionController(),
             &Controllers::CommsSessionController::createGroupChat);
+        setLocationService(new Presence::LocationService(contacts, m_Requests, this));
     }
 }
 
@@ -260,6 +262,8 @@ void SessionManager::attachEndpoints()
         ring->attach(m_Connection);
     if (getXmppChatController())
         getXmppChatController()->attach(m_Connection);
+    if (getLocationService())
+        getLocationService()->attach(m_Connection);
 }
 
 void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult& result)
@@ -274,6 +278,9 @@ void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult
 void SessionManager::load(const Vorn::Sim::SignInResult& result)
 {
     m_ContactsEndpoint->load(result);
+    m_PresenceEndpoint->load(result);
+    if (getLocationService())
+        getLocationService()->load(result);
     if (getXmppChatController())
         getXmppChatController()->load(result.rooms, result.publicRooms, result.myRoom);
     if (!m_Opened)

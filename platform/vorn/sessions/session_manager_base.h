@@ -1,8 +1,8 @@
 #pragma once
 
 #include "vorn/history/record.h"
-#include "vorn/my_room/controller.h"
 #include "vorn/media_engine/audio_handler.h"
+#include "vorn/my_room/controller.h"
 #include "vorn/my_room/guest_handler.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/utils/credentials/credentials_manager.h"
@@ -32,6 +32,10 @@ class IvqSupplementaryServicesController2;
 class SimultaneousRingController;
 class XmppChatController;
 } // namespace Controllers
+
+namespace Presence {
+class LocationService;
+}
 
 namespace Sessions {
 
@@ -129,6 +133,9 @@ public:
     // The media engine's speaker output; null when the session has none. Not owned.
     Vorn::MediaEngine::AudioHandler* audioHandler() const { return m_AudioHandler; }
     void setAudioHandler(Vorn::MediaEngine::AudioHandler* handler) { m_AudioHandler = handler; }
+    // The location service and source (published locations travel over XMPP); null when the
+    // session has no XMPP service.
+    Vorn::Presence::LocationService* getLocationService() const { return m_LocationService; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -201,6 +208,7 @@ protected:
     }
     void setXmppChatController(Vorn::Controllers::XmppChatController* controller) { m_XmppChatController = controller; }
     void setExecutiveHandler(Vorn::Controllers::ExecutiveHandler* handler) { m_ExecutiveHandler = handler; }
+    void setLocationService(Vorn::Presence::LocationService* service) { m_LocationService = service; }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected()
     {
@@ -231,6 +239,7 @@ private:
     Vorn::Controllers::SimultaneousRingController* m_SimultaneousRing = nullptr;
     Vorn::Controllers::XmppChatController* m_XmppChatController = nullptr; // a child of the session
     Vorn::Controllers::ExecutiveHandler* m_ExecutiveHandler = nullptr; // a child of the session
+    Vorn::Presence::LocationService* m_LocationService = nullptr; // a child of the session
 };
 
 } // namespace Sessions

@@ -53,6 +53,18 @@ struct SettingsCatalogue
     static constexpr BoolSetting OutlookCalendarEnabled {"settings/outlook_calendar_enabled", Settings::User, false};
     // Ask before a chat room is destroyed.
     static constexpr BoolSetting ConfirmDeleteChatRoom {"settings/confirmations/deleteChatRoom", Settings::User, true};
+    // Location publishing: the user's answers and what was published last. "accepted" reads false
+    // when deciding whether to ask and true when deciding whether to publish.
+    static constexpr BoolSetting LocationDontAskAgain {"presence/location_publish/dontAskAgain", Settings::User, false};
+    static constexpr BoolSetting LocationAccepted {"presence/location_publish/accepted", Settings::User, false};
+    static constexpr TextSetting LocationLastIpAddress {
+        "presence/location_publish/last_received_ip_address", Settings::User, nullptr};
+    static constexpr BoolSetting LocationManuallyPublished {
+        "presence/location_publish/manually_published", Settings::User, false};
+    static constexpr TextSetting LocationLastManualLocation {
+        "presence/location_publish/last_published_manual_location", Settings::User, nullptr};
+    static constexpr TextSetting LocationLastTimeZone {
+        "presence/location_publish/last_published_timezone", Settings::User, nullptr};
 
     // The data directory's settings, shared by every user of it.
     // A language code; some readers fall back to "en", the start-up chooses one itself.

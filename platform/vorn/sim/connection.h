@@ -79,6 +79,12 @@ signals:
     void groupMoved(const QString& name, int position);
     // Presence domain: a contact's presence changed; id 0 is the user's own.
     void presenceChanged(int contactId, int state, const QString& statusText);
+    // The user's published location changed (Utils::Location::Info as a map), and where the
+    // network puts the user's connection now (an IP address and the place it belongs to).
+    void ownLocationChanged(const QVariantMap& location);
+    void networkLocationChanged(const QVariantMap& location);
+    // A contact's picture changed (PNG data, empty for none); id 0 is the user's own.
+    void avatarChanged(int contactId, const QByteArray& image);
     // History domain.
     void historyAdded(const Vorn::History::Record& record);
     // An entry's read state changed; an entry was deleted.

@@ -5,6 +5,10 @@
 #include "vorn/sim/fixture_records.h"
 #include "vorn/sim/service.h"
 #include "vorn/sim/sign_in_result.h"
+#include "vorn/utils/location_info.h"
+
+#include <QImage>
+#include <QJsonObject>
 
 namespace Vorn {
 namespace Sim {
@@ -25,7 +29,8 @@ PresenceDomain::PresenceDomain(Service& service)
 
 QList<Request::Kind> PresenceDomain::kinds() const
 {
-    return {Request::PublishPresence, Request::SetSubscription};
+    return {Request::PublishPresence, Request::SetSubscription, Request::PublishStatusText, Request::PublishLocation,
+        Request::SetAvatar};
 }
 
 bool PresenceDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
@@ -40,6 +45,8 @@ bool PresenceDomain::readAccount(const QString& user, const QJsonObject& account
         return false;
     }
     own.statusText = account.value(QLatin1String("status")).toString();
+    own.location = account.value(QLatin1String("location")).toObject().toVariantMap();
+    own.networkLocation = account.value(QLatin1String("networkLocation")).toObject().toVariantMap();
     m_Own.insert(user, own);
     return true;
 }
@@ -48,6 +55,18 @@ Domain::Answer PresenceDomain::handle(const QString& user, const Request& reques
 {
     if (request.kind == Request::SetSubscription)
         return handleSubscription(user, request);
+    if (request.kind == Request::SetAvatar)
+        return handleAvatar(user, request);
+    if (request.kind == Request::PublishStatusText) {
+        const QString text = request.payload.value(QStringLiteral("text")).toString();
+        setOwnPresence(user, own(user).state, text);
+        return {text, RequestError()};
+    }
+    if (request.kind == Request::PublishLocation) {
+        const QVariantMap location = request.payload.value(QStringLiteral("location")).toMap();
+        setOwnLocation(user, location);
+        return {location, RequestError()};
+    }
     if (request.kind != Request::PublishPresence)
         return Domain::handle(user, request);
     const int state = request.payload.value(QStringLiteral("state"), -1).toInt();
@@ -70,11 +89,26 @@ Domain::Answer PresenceDomain::handleSubscription(const QString& user, const Req
     return {id, RequestError()};
 }
 
+Domain::Answer PresenceDomain::handleAvatar(const QString& user, const Request& request)
+{
+    const QByteArray image = request.payload.value(QStringLiteral("image")).toByteArray();
+    if (!image.isEmpty() && QImage::fromData(image, "PNG").isNull())
+        return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("not a PNG image"))};
+    const QString name = accountUser(user);
+    m_Own[name].avatar = image;
+    tell(name, [image](Connection* connection) { emit connection->avatarChanged(0, image); });
+    return {image, RequestError()};
+}
+
 void PresenceDomain::fillSignIn(const QString& user, SignInResult& result) const
 {
     const Own mine = own(user);
     result.own.presenceState = mine.state;
     result.own.statusText = mine.statusText;
+    result.own.location = Utils::Location::Info::fromVariantMap(mine.location).description();
+    result.publishedLocation = mine.location;
+    result.networkLocation = mine.networkLocation;
+    result.ownAvatar = mine.avatar;
 }
 
 bool PresenceDomain::setPresence(const QString& user, int contactId, int state, const QString& statusText)
@@ -97,8 +131,35 @@ bool PresenceDomain::setOwnPresence(const QString& user, int state, const QStrin
     const QString name = accountUser(user);
     if (name.isEmpty() || !isState(state))
         return false;
-    m_Own[name] = Own {state, statusText};
+    m_Own[name].state = state;
+    m_Own[name].statusText = statusText;
     tell(name, [state, statusText](Connection* connection) { emit connection->presenceChanged(0, state, statusText); });
+    return true;
+}
+
+} // namespace Sim
+} // namespace Vorn
+
+namespace Vorn {
+namespace Sim {
+
+bool PresenceDomain::setOwnLocation(const QString& user, const QVariantMap& location)
+{
+    const QString name = accountUser(user);
+    if (name.isEmpty())
+        return false;
+    m_Own[name].location = location;
+    tell(name, [location](Connection* connection) { emit connection->ownLocationChanged(location); });
+    return true;
+}
+
+bool PresenceDomain::setNetworkLocation(const QString& user, const QVariantMap& location)
+{
+    const QString name = accountUser(user);
+    if (name.isEmpty())
+        return false;
+    m_Own[name].networkLocation = location;
+    tell(name, [location](Connection* connection) { emit connection->networkLocationChanged(location); });
     return true;
 }
 

@@ -2,8 +2,10 @@
 
 #include "vorn/sim/domain.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QVariantMap>
 
 namespace Vorn {
 namespace Sim {
@@ -12,14 +14,20 @@ namespace Sim {
 // the contacts domain's records).
 //
 // Fixture members of an account: "presence" (the user's own state at sign-in, default
-// "available") and "status" (its status text); a contact's "presence", "status" and "location"
-// are read with the contact (see Service).
+// "available"), "status" (its status text), "location" (the location the user published last) and
+// "networkLocation" (where the network puts the user's connection), each location an object of
+// "ipAddress", "timeZone" ("+02:00"), "manualLocation", "city", "country" and "state"; a contact's
+// "presence", "status" and "location" are read with the contact (see Service).
 //
 // Requests: PublishPresence (state 0 to 20, Refused otherwise) sets the user's own state and keeps
-// the status text. SetSubscription (NotFound for an unknown contact) starts or ends the user's
-// subscription to a contact's presence: ending it makes the presence unknown (0), starting it makes
-// an unknown presence pending (1) until the contact publishes. Every change, published or made by a test, goes to the
-// user's signed-in connections as Connection::presenceChanged (contact id 0 for the user's own).
+// the status text; PublishStatusText keeps the state. PublishLocation replaces the user's published
+// location (the presence's location text is its manual location, else its city with the state in
+// the United States or the country elsewhere), reported as Connection::ownLocationChanged.
+// SetAvatar replaces the user's picture (PNG data; empty clears it, anything else that is not an
+// image is Refused), reported as Connection::avatarChanged with contact id 0. SetSubscription (NotFound for an unknown
+// contact) starts or ends the user's subscription to a contact's presence: ending it makes the presence unknown (0),
+// starting it makes an unknown presence pending (1) until the contact publishes. Every change, published or made by a
+// test, goes to the user's signed-in connections as Connection::presenceChanged (contact id 0 for the user's own).
 class PresenceDomain : public Domain
 {
 public:
@@ -27,6 +35,9 @@ public:
     {
         int state = 10; // available
         QString statusText;
+        QVariantMap location; // as last published
+        QVariantMap networkLocation;
+        QByteArray avatar; // PNG data
     };
 
     explicit PresenceDomain(Service& service);
@@ -44,9 +55,15 @@ public:
     bool setPresence(const QString& user, int contactId, int state, const QString& statusText = QString());
     // The user's presence changes elsewhere (another client, the calendar).
     bool setOwnPresence(const QString& user, int state, const QString& statusText);
+    // The user publishes a location from another client.
+    bool setOwnLocation(const QString& user, const QVariantMap& location);
+    // The network now puts the user's connection there (a new IP address, say); the user's
+    // connections hear it as Connection::networkLocationChanged.
+    bool setNetworkLocation(const QString& user, const QVariantMap& location);
 
 private:
     Answer handleSubscription(const QString& user, const Request& request);
+    Answer handleAvatar(const QString& user, const Request& request);
 
     QHash<QString, Own> m_Own; // by account user
 };

@@ -21,6 +21,9 @@ public:
         SignOut = 2,
         // presence
         PublishPresence = 10, // payload: state (int), automatic (bool); result: the state in force (int)
+        PublishStatusText = 12, // payload: text; result: the text
+        PublishLocation = 13, // payload: location (QVariantMap, see Utils::Location::Info); result: it
+        SetAvatar = 14, // payload: image (PNG data, empty to clear); result: the data
         // contacts
         AddContact = 20, // payload: record (ContactRecord, id 0); result: the new contact's id (int)
         RemoveContact = 21, // payload: id; result: the id

@@ -59,6 +59,8 @@ namespace Sim {
 //         "services": ["sip", "xmpp", "ivq"], optional, default all three
 //         "presence": "available",         optional: the user's own presence at sign-in (below)
 //         "status": "In the office",       optional: the user's own status text
+//         "location": {...},               optional: the location the user published last, and
+//         "networkLocation": {...},          where the network puts the connection (PresenceDomain)
 //         "messageWaiting": 2,             optional: voice messages not yet heard, default 0
 //         "groups": ["Team", "Family"],    optional: the user's contact groups, in order
 //         "contacts": [                    optional: the user's contact list, in order

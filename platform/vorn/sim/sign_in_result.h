@@ -9,6 +9,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace Vorn {
 namespace Sim {
@@ -26,6 +27,11 @@ struct SignInResult
     Vorn::Contacts::ContactRecord own; // id 0, with the user's own presence
     QList<Vorn::Contacts::ContactRecord> contacts;
     QStringList groups;
+    // the user's own location as last published, where the network puts the connection, and the
+    // user's picture (PNG data); each empty when there is none
+    QVariantMap publishedLocation;
+    QVariantMap networkLocation;
+    QByteArray ownAvatar;
     // history
     QList<Vorn::History::Record> history;
     int messageWaiting = 0; // voice messages not yet heard

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
+#include <QVariantMap>
 
 namespace Vorn {
 namespace Utils {
@@ -28,6 +30,14 @@ public:
 
     void clear();
     bool isEmpty() const;
+    // How the place reads: the manual location when there is one, else the city followed by
+    // ", " and the state in the United States or the country elsewhere (either part may be
+    // missing).
+    QString description() const;
+    // How the service carries a location: "ipAddress", "timeZone", "manualLocation", "city",
+    // "country" and "state"; missing members read as empty.
+    QVariantMap toVariantMap() const;
+    static Info fromVariantMap(const QVariantMap& map);
     bool operator==(const Info& other) const;
     bool operator!=(const Info& other) const { return !(*this == other); }
 
@@ -47,3 +57,5 @@ private:
 } // namespace Location
 } // namespace Utils
 } // namespace Vorn
+
+Q_DECLARE_METATYPE(Vorn::Utils::Location::Info)

@@ -50,6 +50,12 @@ QList<Expected> expectedKeys()
         {key("settings/outlook_search_enabled"), Settings::User, false},
         {key("settings/outlook_calendar_enabled"), Settings::User, false},
         {key("settings/confirmations/deleteChatRoom"), Settings::User, true},
+        {key("presence/location_publish/dontAskAgain"), Settings::User, false},
+        {key("presence/location_publish/accepted"), Settings::User, false},
+        {key("presence/location_publish/last_received_ip_address"), Settings::User, none},
+        {key("presence/location_publish/manually_published"), Settings::User, false},
+        {key("presence/location_publish/last_published_manual_location"), Settings::User, none},
+        {key("presence/location_publish/last_published_timezone"), Settings::User, none},
 
         {key("settings/language/active"), Settings::Data, none},
         {key("settings/themes/active"), Settings::Data, none},

@@ -1,12 +1,16 @@
 // The main window over a live service: what the user publishes as presence goes to the service
 // and comes back to the own contact, entries the service adds reach the history the window
 // shows, and the application menu and the call type chosen follow the signed-in session.
+#include "Dialogs/file_dialog.h"
+#include "Dialogs/file_dialog_test_answer.h"
+#include "Dialogs/location_publish.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/default_call_action_provider.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/call_settings_toolbar_helper.h"
 #include "Utils/contact_selection_handler.h"
 #include "Utils/menu_handler.h"
+#include "Utils/presence_helper.h"
 #include "Widgets/group_name_input.h"
 #include "application.h"
 #include "application_steps.h"
@@ -26,6 +30,7 @@
 #include "vorn/controllers/supplementary_service.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/presence/presence_data.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -40,6 +45,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -94,6 +100,13 @@ private slots:
     void callSettingsButtonFollowsTheServer();
     void addGroupAsksTheService();
     void selectedContactsJoinAndLeaveAGroup();
+    void ownPresencePanelFollowsTheService();
+    void statusTextTypedInThePanelIsPublished();
+    void locationRowOpensTheDialog();
+    void networkLocationIsPublishedAtSignIn();
+    void profilePhotoFromTheOwnContactMenu();
+    void sessionEndsWithTheLocationDialogOpen_data();
+    void sessionEndsWithTheLocationDialogOpen();
     // Removes contacts from the service's list: keep it last.
     void deleteKeyAsksBeforeRemovingContacts();
 
@@ -175,13 +188,163 @@ void TestMainWindowService::historyFollowsTheService()
 }
 
 // The demo configuration's commands, linked to the session's platform actions, which it offers; the
-// account's call services bring Call Settings.
+// account's call services bring Call Settings; presence brings the availability menu first.
+// The own-presence panel shows what the service says of the user, and its availability menu asks
+// the service.
+void TestMainWindowService::ownPresencePanelFollowsTheService()
+{
+    m_Window->setOwnPresenceExpanded(true);
+    QQuickItem* root = m_Window->view()->rootObject();
+    QQuickItem* area = SceneItems::named(root, QStringLiteral("ownPresenceArea"));
+    QVERIFY(area);
+    QTRY_COMPARE(area->height(), 63.0);
+    QQuickItem* availability = SceneItems::named(area, QStringLiteral("availabilityText"));
+    QVERIFY(availability);
+    QVERIFY(m_Service.presence().setOwnPresence(User, 10, QString()));
+    QTRY_COMPARE(availability->property("text").toString(), QStringLiteral("Available"));
+
+    QVERIFY(m_Service.presence().setOwnPresence(User, 14, QStringLiteral("<i>On a call</i>")));
+    QTRY_COMPARE(availability->property("text").toString(), QStringLiteral("Call"));
+    QQuickItem* status = SceneItems::named(area, QStringLiteral("statusTextEdit"));
+    QVERIFY(status);
+    QCOMPARE(status->property("text").toString(), QStringLiteral("<i>On a call</i>"));
+    QCOMPARE(status->property("textFormat").toInt(), int(Qt::PlainText));
+
+    // The panel's availability menu is the helper's; a choice goes to the service and comes back.
+    Utils::PresenceHelper* helper = app()->factory()->presenceHelper();
+    QVERIFY(helper);
+    MenuText::entry(helper->menu(), QStringLiteral("Busy"))->trigger();
+    QTRY_COMPARE(m_Service.presence().own(User).state, 17);
+    QTRY_COMPARE(availability->property("text").toString(), QStringLiteral("Busy"));
+
+    // The own presence flag folds the panel away.
+    m_Window->setOwnPresenceExpanded(false);
+    QTRY_COMPARE(area->height(), 0.0);
+}
+
+void TestMainWindowService::statusTextTypedInThePanelIsPublished()
+{
+    m_Window->setOwnPresenceExpanded(true);
+    m_Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_Window));
+    QQuickItem* status = SceneItems::named(m_Window->view()->rootObject(), QStringLiteral("statusTextEdit"));
+    QVERIFY(status);
+    status->forceActiveFocus();
+    QTRY_VERIFY(status->hasActiveFocus());
+    QTest::keyClicks(m_Window->view(), QStringLiteral("Lunch"));
+    QTest::keyClick(m_Window->view(), Qt::Key_Return);
+    QTRY_COMPARE(m_Service.presence().own(User).statusText, QStringLiteral("Lunch"));
+    QVERIFY(!status->hasActiveFocus());
+}
+
+void TestMainWindowService::locationRowOpensTheDialog()
+{
+    m_Window->setOwnPresenceExpanded(true);
+    m_Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_Window));
+    QVERIFY(m_Window->xmppConnected());
+    QQuickItem* row = SceneItems::named(m_Window->view()->rootObject(), QStringLiteral("locationRow"));
+    QVERIFY(row);
+    QTRY_VERIFY(row->isVisible());
+    QQuickItem* text = SceneItems::named(row, QStringLiteral("locationText"));
+    QCOMPARE(text->property("text").toString(), QStringLiteral("Set Location"));
+    const QPointF centre = row->mapToScene(QPointF(row->width() / 4, row->height() / 2));
+    QTest::mouseClick(m_Window->view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    Dialogs::LocationPublish* dialog = app()->factory()->presenceHelper()->locationDialog();
+    QTRY_VERIFY(dialog->isVisible());
+    dialog->close();
+    QVERIFY(!dialog->isVisible());
+}
+
+// The network's location at sign-in is published without asking the first time.
+void TestMainWindowService::networkLocationIsPublishedAtSignIn()
+{
+    app()->client()->signout();
+    QTRY_VERIFY(!app()->session());
+    QVERIFY(m_Service.presence().setNetworkLocation(User,
+        {{QStringLiteral("ipAddress"), QStringLiteral("192.0.2.7")}, {QStringLiteral("city"), QStringLiteral("Lyon")},
+            {QStringLiteral("country"), QStringLiteral("FRANCE")},
+            {QStringLiteral("timeZone"), QStringLiteral("+01:00")}}));
+    m_Service.clearRequests();
+    ApplicationSteps::signIn(User, QStringLiteral("pw1"));
+    m_Window = app()->mainWindow();
+    QTRY_COMPARE(m_Service.requests(Vorn::Sim::Request::PublishLocation).size(), 1);
+    auto* own = qobject_cast<Vorn::Contacts::IContact*>(m_Window->ownContact());
+    QTRY_COMPARE(own->getPresence()->getLocation(), QStringLiteral("Lyon, FRANCE"));
+    QVERIFY(!app()->factory()->presenceHelper()->locationDialog()->isVisible());
+    // Later sign-ins in these tests start from no network location again.
+    QVERIFY(m_Service.presence().setNetworkLocation(User, {}));
+}
+
+// "Change Profile Photo" asks for an image and sends it; "Clear Profile Photo" clears it.
+void TestMainWindowService::profilePhotoFromTheOwnContactMenu()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage image(30, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString path = dir.filePath(QStringLiteral("me.png"));
+    QVERIFY(image.save(path));
+    Utils::MenuHandler* handler = m_Window->menuHandler();
+    QSignalSpy opened(handler, &Utils::MenuHandler::openMenu);
+    const auto ownMenuEntry = [&](const QString& text) {
+        handler->showOwnContactMenu(true);
+        QMenu* menu = opened.takeLast().at(0).value<QMenu*>();
+        QCOMPARE(MenuText::describe(menu).mid(0, 1), QStringList {"Availability >"});
+        MenuText::entry(menu, text)->trigger();
+    };
+
+    Dialogs::FileDialogTestAnswer answer;
+    answer.choose(path);
+    ownMenuEntry(QStringLiteral("Change Profile Photo"));
+    QTRY_VERIFY(!m_Service.presence().own(User).avatar.isEmpty());
+    auto* own = qobject_cast<Vorn::Contacts::IContact*>(m_Window->ownContact());
+    QTRY_VERIFY(!own->getPresence()->avatarImage().isNull());
+    QCOMPARE(answer.shown().size(), 1);
+    QCOMPARE(answer.shown().first().mode, int(Dialogs::FileDialog::OpenImage));
+
+    ownMenuEntry(QStringLiteral("Clear Profile Photo"));
+    QTRY_VERIFY(m_Service.presence().own(User).avatar.isEmpty());
+    QTRY_VERIFY(own->getPresence()->avatarImage().isNull());
+}
+
+void TestMainWindowService::sessionEndsWithTheLocationDialogOpen_data()
+{
+    QTest::addColumn<bool>("forced");
+    QTest::newRow("sign out") << false;
+    QTest::newRow("signed in elsewhere") << true;
+}
+
+// The window registry deletes the dialog with the session's windows; the helper, going with the
+// factory, must not reach it again.
+void TestMainWindowService::sessionEndsWithTheLocationDialogOpen()
+{
+    QFETCH(bool, forced);
+    Utils::PresenceHelper* helper = app()->factory()->presenceHelper();
+    QVERIFY(helper);
+    helper->showLocationPublish();
+    QPointer<Dialogs::LocationPublish> dialog = helper->locationDialog();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    Dialogs::MessageWindowTestAnswer answers;
+    if (forced) {
+        answers.press(QDialogButtonBox::Ok); // "Forced Logout"
+        m_Service.forceLogout(User);
+    } else {
+        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
+    }
+    QTRY_VERIFY(!app()->session());
+    QTRY_VERIFY(!dialog);
+    QTRY_COMPARE(answers.shown().size(), forced ? 1 : 0);
+}
+
 void TestMainWindowService::applicationMenuOfTheSession()
 {
     std::unique_ptr<QMenu> menu(app()->getMenuActionProvider()->applicationMenu(false));
     const QString withApplication = QStringLiteral("  With ") + QCoreApplication::applicationName();
     QCOMPARE(MenuText::describe(menu.get()),
-        (QStringList {"Pull Call", "Retrieve Parked Call >", withApplication, "  With Phone", "-", "Sort Contacts >",
+        (QStringList {"Availability >", "  Available", "  Away", "  Busy", "  Offline", "-", "Pull Call",
+            "Retrieve Parked Call >", withApplication, "  With Phone", "-", "Sort Contacts >",
             "  [ ] Sort by First Name", "  [x] Sort by Last Name", "  -", "  [x] Show Offline Contacts",
             "  [x] Show Profile Photos", "  [ ] Show Status", "Call Settings...", "Preferences...", "-",
             "Always on Top", "-", "About", "Help", "-", "Sign Out", "Exit"}));

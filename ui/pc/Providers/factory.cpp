@@ -1,5 +1,6 @@
 #include "Providers/factory.h"
 
+#include "Dialogs/location_publish.h"
 #include "Dialogs/message_window.h"
 #include "Providers/config_xml.h"
 #include "Providers/contact_cards.h"
@@ -7,6 +8,7 @@
 #include "Providers/profile_picture_helper.h"
 #include "Utils/aggregation_enabler.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/presence_helper.h"
 #include "Utils/session_state_watcher_enabler.h"
 #include "Utils/window_manager.h"
 #include "Widgets/group_name_input.h"
@@ -22,6 +24,7 @@
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/outlook_consent.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/presence/presence_data.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
@@ -30,6 +33,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QMenu>
 
 #include <memory>
 
@@ -68,6 +72,39 @@ Factory::Factory(Vorn::Sessions::SessionManagerBase* session,
     if (auto* services = session ? session->getSupplementaryServicesController() : nullptr)
         ZU_CONNECT(services, &Vorn::Controllers::IvqSupplementaryServicesController2::servicesReady, this,
             &Factory::onSupplementaryServicesReady);
+    createPresenceHelper(session);
+}
+
+void Factory::createPresenceHelper(Vorn::Sessions::SessionManagerBase* session)
+{
+    Vorn::Contacts::IContact* own = m_Contacts ? m_Contacts->getOwnContact() : nullptr;
+    Vorn::Presence::PresenceData* presence = own ? own->getPresence() : nullptr;
+    if (!session || !presence || !Vorn::Configuration::flag(configuration(), Vorn::Configuration::Id::Presence))
+        return;
+    m_PresenceHelper = new Utils::PresenceHelper(presence, this);
+    m_PresenceHelper->setLocationPublishingEnabled(m_ConfigXml->locationEnabled());
+    ZU_CONNECT(session, &Vorn::Sessions::SessionManagerBase::reconnectionStateChanged, m_PresenceHelper,
+        &Utils::PresenceHelper::sessionReconnectionStateChanged);
+    if (Vorn::Sessions::SubSession* xmpp = session->getSubSession(Vorn::Sessions::SubSession::XMPP))
+        ZU_CONNECT(xmpp, &Vorn::Sessions::SubSession::stateChanged, this, &Factory::onXmppConnectStateChanged);
+    onXmppConnectStateChanged();
+}
+
+void Factory::onXmppConnectStateChanged()
+{
+    Vorn::Sessions::SessionManagerBase* session = getSession();
+    const Vorn::Sessions::SubSession* xmpp
+        = session ? session->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr;
+    const bool enabled = xmpp && xmpp->getState() == Vorn::Sessions::SubSession::Connected;
+    if (m_PresenceHelper && m_PresenceHelper->menu())
+        m_PresenceHelper->menu()->setEnabled(enabled);
+}
+
+void Factory::setAlwaysOnTop(bool onTop)
+{
+    Dialogs::LocationPublish* dialog = m_PresenceHelper ? m_PresenceHelper->locationDialog() : nullptr;
+    if (dialog)
+        dialog->setStaysOnTop(onTop);
 }
 
 void Factory::createMediaVolumeHelper(Vorn::Sessions::SessionManagerBase* session)

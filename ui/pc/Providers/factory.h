@@ -30,6 +30,7 @@ class SessionManagerBase;
 
 namespace Utils {
 class AggregationEnabler;
+class PresenceHelper;
 class SessionStateWatcherEnabler;
 class CommunicationsWindowManager;
 } // namespace Utils
@@ -75,6 +76,11 @@ public:
     Utils::AggregationEnabler* aggregationEnabler() const { return m_AggregationEnabler; }
     // The contact cards it opened.
     const ContactCards* contactCards() const { return m_ContactCards; }
+    // The user's own presence and location; null when presence is off (configuration id 6) or the
+    // own contact has no presence.
+    Utils::PresenceHelper* presenceHelper() const { return m_PresenceHelper; }
+    // Pins the location dialog on top, or not; nothing when there is none.
+    void setAlwaysOnTop(bool onTop);
 
     // At most this many characters of a name in a question, then "...".
     static const int QuestionNameLength = 30;
@@ -114,12 +120,15 @@ public slots:
     void removeGroupAccepted();
     // The "Show Profile Photos" menu command with its checked state.
     void showProfilePhotosTriggered(bool show);
+    // The availability menu is enabled while XMPP is connected or presence is offline-only.
+    void onXmppConnectStateChanged();
 
     void onActionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::Source& source);
     void onActionConfirmationRequired(Vorn::Actions::Action& action);
 
 private:
     void createMediaVolumeHelper(Vorn::Sessions::SessionManagerBase* session);
+    void createPresenceHelper(Vorn::Sessions::SessionManagerBase* session);
     Vorn::Contacts::Contacts* contacts() const;
     const Vorn::Configuration::Config* configuration() const;
     // The one contact an action applies to; null for none or several.
@@ -140,6 +149,7 @@ private:
     // Made at the first report; it keeps the aggregate false while the session is reconnecting.
     Utils::SessionStateWatcherEnabler* m_CallSettingsWatcher = nullptr;
     ContactCards* m_ContactCards;
+    Utils::PresenceHelper* m_PresenceHelper = nullptr;
 };
 
 } // namespace Providers

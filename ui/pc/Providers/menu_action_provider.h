@@ -4,6 +4,7 @@
 #include "vorn/actions/source.h"
 
 #include <QMap>
+#include <QMenu>
 #include <QPointer>
 
 class QAction;
@@ -79,6 +80,10 @@ public:
     virtual QMenu* applicationMenu(bool) = 0;
     // No host menu for the availability menu here.
     virtual QMenu* availabilityHostMenu();
+    // The session's availability menu, first in the application menu; null for none. The menu
+    // stays its owner's.
+    void setAvailabilityMenu(QMenu* menu) { m_AvailabilityMenu = menu; }
+    QMenu* availabilityMenu() const { return m_AvailabilityMenu; }
 
 public slots:
     // Disables Copy Guest Join Link until the invitation arrives, for at most InvitationReplyTimeoutMs
@@ -103,6 +108,7 @@ private:
     // One timer for every wait: a new request restarts it, so the reply time of an older request
     // never re-enables the entry while a newer one is still pending.
     QTimer* m_InvitationTimer;
+    QPointer<QMenu> m_AvailabilityMenu;
 };
 
 } // namespace Providers

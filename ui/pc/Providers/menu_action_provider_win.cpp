@@ -18,6 +18,10 @@ QMenu* MenuActionProviderWin::applicationMenu(bool)
     auto* retrieveParked = new QMenu(tr("Retrieve Parked Call"), menu);
     auto* sortContacts = new QMenu(tr("Sort Contacts"), menu);
 
+    if (QMenu* availability = availabilityMenu()) {
+        menu->addMenu(availability);
+        menu->addSeparator();
+    }
     addCallActions(menu, retrieveParked);
     sortContactsMenu(sortContacts, menu);
     if (!sortContacts->actions().isEmpty())

@@ -5,6 +5,7 @@
 #include "Utils/actions_helper.h"
 #include "Utils/chat_room_actions.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/presence_helper.h"
 #include "Utils/text_field_actions_handler.h"
 #include "Utils/voice_mail_menu_entries.h"
 #include "vorn/actions/action.h"
@@ -446,10 +447,16 @@ void MenuHandler::showContactsMenu()
         emit openMenu(m_MenuActions->sortContactsMenu(nullptr, nullptr));
 }
 
-void MenuHandler::showOwnContactMenu(bool /*showAvailabilityMenu*/)
+void MenuHandler::showOwnContactMenu(bool showAvailabilityMenu)
 {
     setAcceptedActions(false);
     auto* menu = new QMenu();
+    // The availability menu belongs to the presence helper: the new menu only shows it.
+    PresenceHelper* presence = m_Factory ? m_Factory->presenceHelper() : nullptr;
+    if (presence && presence->menu() && showAvailabilityMenu) {
+        menu->addMenu(presence->menu());
+        menu->addSeparator();
+    }
     QAction* change = menu->addAction(tr("Change Profile Photo"), this, &MenuHandler::changeAvatarTriggered);
     QAction* clear = menu->addAction(tr("Clear Profile Photo"), this, &MenuHandler::clearAvatarTriggered);
     const IContact* own = contacts() ? contacts()->getContact(0) : nullptr;

@@ -129,6 +129,8 @@ private slots:
     void configurationMenus();
     void configureMyRoomSetsTheTabOnlyWhenChosen();
     void ownContactMenuFollowsPresence();
+    void ownContactMenuOffersAvailability_data();
+    void ownContactMenuOffersAvailability();
     void buttonsFollowTheConfiguration_data();
     void buttonsFollowTheConfiguration();
     void oneTriggerPerClick();
@@ -783,6 +785,41 @@ void TestMenuHandler::ownContactMenuFollowsPresence()
         ? QStringList {"Change Profile Photo (disabled)", "Clear Profile Photo (disabled)"}
         : QStringList {"Change Profile Photo", "Clear Profile Photo"};
     QCOMPARE(describe(menuOf([this] { m_Handler->showOwnContactMenu(false); })), expected);
+}
+
+void TestMenuHandler::ownContactMenuOffersAvailability_data()
+{
+    QTest::addColumn<bool>("presence");
+    QTest::addColumn<bool>("showAvailability");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList photo = {"Change Profile Photo", "Clear Profile Photo"};
+    const QStringList availability = {"Availability >", "  Available", "  Away", "  Busy", "  Offline", "-"};
+    QTest::newRow("presence, asked") << true << true << availability + photo;
+    QTest::newRow("presence, not asked") << true << false << photo;
+    QTest::newRow("no presence") << false << true << photo;
+}
+
+// The availability submenu is the factory's presence helper's; its entries ask the service.
+void TestMenuHandler::ownContactMenuOffersAvailability()
+{
+    QFETCH(bool, presence);
+    QFETCH(bool, showAvailability);
+    QFETCH(QStringList, entries);
+    // A session whose configuration has presence (id 6) or not.
+    m_Sim.session.reset();
+    m_Sim.config = SimFixtures::config(QStringLiteral("A"),
+        {{361, QStringLiteral("true")}, {6, presence ? QStringLiteral("true") : QStringLiteral("false")}});
+    m_Sim.signIn(QStringLiteral("x@example.net"), QStringLiteral("p"));
+    build();
+    QCOMPARE(bool(m_Factory->presenceHelper()), presence);
+    QMenu* menu = menuOf([this, showAvailability] { m_Handler->showOwnContactMenu(showAvailability); });
+    QVERIFY(menu);
+    QCOMPARE(describe(menu), entries);
+    if (!presence || !showAvailability)
+        return;
+    entry(menu, QStringLiteral("Away"))->trigger();
+    QTRY_COMPARE(m_Sim.service->presence().own(QStringLiteral("x@example.net")).state, 5);
+    QTRY_COMPARE(contact(0)->getPresence()->getInternalPresence(), 5);
 }
 
 void TestMenuHandler::buttonsFollowTheConfiguration_data()

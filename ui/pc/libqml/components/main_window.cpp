@@ -1,5 +1,6 @@
 #include "libqml/components/main_window.h"
 
+#include "Dialogs/file_dialog.h"
 #include "Dialogs/message_window.h"
 #include "Models/dialpad_buttons_model.h"
 #include "Models/error_info_model.h"
@@ -19,6 +20,7 @@
 #include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
 #include "Utils/my_room_helper.h"
+#include "Utils/presence_helper.h"
 #include "Utils/timeline_ui_helper.h"
 #include "Utils/web_button_ui_helper.h"
 #include "Utils/window_manager.h"
@@ -655,6 +657,8 @@ void MainWindow::createMenus()
     }
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::removeContactsTriggered, this, &MainWindow::removeContactsTriggered);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addGroupTriggered, this, &MainWindow::displayAddGroup);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::changeAvatarTriggered, this, &MainWindow::changeAvatar);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::clearAvatarTriggered, this, &MainWindow::clearAvatar);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addContactsToGroup, this, &MainWindow::addContactsToGroupTriggered);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::removeContactsFromGroup, this,
         &MainWindow::removeContactsFromGroupTriggered);
@@ -678,10 +682,11 @@ void MainWindow::setContextProperties()
     if (!context)
         return;
     // What nothing provides reads as null, so that the scene's bindings to it stay quiet.
-    for (const char* name : {"guestHelper", "presenceHelper"})
-        context->setContextProperty(QString::fromLatin1(name), static_cast<QObject*>(nullptr));
+    context->setContextProperty(QStringLiteral("guestHelper"), static_cast<QObject*>(nullptr));
     context->setContextProperty(QStringLiteral("mediaVolumeHelper"),
         m_Factory ? static_cast<QObject*>(m_Factory->mediaVolumeHelper()) : nullptr);
+    context->setContextProperty(
+        QStringLiteral("presenceHelper"), m_Factory ? static_cast<QObject*>(m_Factory->presenceHelper()) : nullptr);
     context->setContextProperty(QStringLiteral("activeCommsDragDropHandler"), m_ActiveCommsDragDrop);
     context->setContextProperty(QStringLiteral("profilePictureHelper"),
         m_Factory ? static_cast<QObject*>(m_Factory->profilePictureHelper()) : nullptr);
@@ -890,6 +895,45 @@ void MainWindow::createWebButton()
     ZU_CONNECT(m_WebButtonUiHelper, &Utils::WebButtonUiHelper::zarnLinkClicked, this, &MainWindow::zarnLinkClicked);
 }
 
+Vorn::Presence::PresenceData* MainWindow::ownPresence() const
+{
+    Vorn::Contacts::Contacts* manager = contacts();
+    Vorn::Contacts::IContact* own = manager ? manager->getContact(0) : nullptr;
+    return own ? own->getPresence() : nullptr;
+}
+
+void MainWindow::changeAvatar()
+{
+    ZU_LOG_INFO << "Change profile photo";
+    Vorn::Presence::PresenceData* presence = ownPresence();
+    if (!presence)
+        return;
+    ZU_LOG_INFO << "Contact obj ok.";
+    auto* dialog = new Dialogs::FileDialog(this, Dialogs::FileDialog::OpenImage, QString());
+    // A guarded receiver: the presence may be gone when the choice arrives.
+    ZU_CONNECT(dialog, &Dialogs::FileDialog::fileSelected, presence,
+        [presence](const QString& path) { presence->setAvatarPath(path); });
+    ZU_CONNECT(dialog, &Dialogs::FileDialog::fileSelected, dialog, &QObject::deleteLater);
+    dialog->open();
+}
+
+void MainWindow::clearAvatar()
+{
+    ZU_LOG_INFO << "Clear profile photo";
+    Vorn::Presence::PresenceData* presence = ownPresence();
+    if (!presence)
+        return;
+    ZU_LOG_INFO << "Contact obj ok.";
+    presence->setAvatarPath(QString());
+}
+
+void MainWindow::popupAvailabilityMenu(const QPointF& scenePos)
+{
+    Utils::PresenceHelper* helper = m_Factory ? m_Factory->presenceHelper() : nullptr;
+    if (helper && helper->menu() && view())
+        helper->menu()->popup(view()->mapToGlobal(scenePos.toPoint()));
+}
+
 QObject* MainWindow::webButtonHandler() const
 {
     return m_WebButtonHandler;
@@ -976,6 +1020,8 @@ void MainWindow::alwaysOnTopTriggered()
 {
     const bool onTop = !Vorn::readSetting(SettingsCatalogue::AlwaysOnTop);
     setAlwaysOnTop(onTop);
+    if (m_Factory)
+        m_Factory->setAlwaysOnTop(onTop);
     Vorn::writeSetting(SettingsCatalogue::AlwaysOnTop, onTop);
     if (QAction* action = m_MenuActions ? m_MenuActions->action(MenuActionId::AlwaysOnTop) : nullptr)
         action->setChecked(onTop);

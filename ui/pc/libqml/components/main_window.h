@@ -72,6 +72,9 @@ class IContact;
 namespace Databases {
 class Comms;
 }
+namespace Presence {
+class PresenceData;
+}
 namespace Services {
 class WebButtonHandler;
 }
@@ -302,6 +305,12 @@ public slots:
     // The service refused a deletion, a change of read state.
     void deleteVoicemailsFailed();
     void settingVoicemailsReadStatusFailed();
+    // "Change Profile Photo": a local image chosen in the file dialog becomes the user's picture.
+    void changeAvatar();
+    // "Clear Profile Photo".
+    void clearAvatar();
+    // The availability menu below a point of the scene.
+    Q_INVOKABLE void popupAvailabilityMenu(const QPointF& scenePos);
 
 signals:
     void zarnLinkClicked(const QString& link);
@@ -333,6 +342,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    Vorn::Presence::PresenceData* ownPresence() const;
     void changeSelectedContactsGroup(int groupId, bool member);
     const Vorn::Configuration::Config* configuration() const;
     Vorn::Contacts::Contacts* contacts() const;

@@ -21,8 +21,6 @@ Rectangle {
 
     // Set by the window from the message-waiting source.
     property int voiceMailMessagesCount: 0
-    // What the own-presence slot shows; empty until that part exists.
-    property url ownPresenceSource: ""
 
     implicitWidth: 300
     implicitHeight: 600
@@ -79,6 +77,20 @@ Rectangle {
         menus: menuHandler
         guests: guestHelper
         callSettings: rootWindow.callSettingsToolbarHelper
+        // Shows and hides the own-presence panel.
+        ownPresenceFlag: Component {
+            OwnPresenceFlag {
+                objectName: "ownPresenceFlagItem"
+                visible: presenceHelper !== null && rootWindow.ownContact !== null
+                mainWindow: rootWindow
+                helper: qmlHelper
+                currentContact: rootWindow.ownContact
+                menus: menuHandler
+                languageChangeProperty: rootWindow.languageChangeProperty
+                onShowTooltip: text => toolTip.showToolTip(text)
+                onHideTooltip: toolTip.hideToolTip()
+            }
+        }
         helper: qmlHelper
         onViewSelected: view => activeView.state = view
         onShowTooltip: text => toolTip.showToolTip(text)
@@ -91,7 +103,17 @@ Rectangle {
 
         anchors { left: leftPane.right; right: parent.right; top: errorInfo.bottom }
         height: item ? item.implicitHeight : 0
-        source: mainwindow.ownPresenceSource
+        active: presenceHelper !== null && rootWindow.ownContact !== null
+        sourceComponent: PresenceInfo {
+            mainWindow: rootWindow
+            helper: qmlHelper
+            currentContact: rootWindow.ownContact
+            presenceTexts: presenceHelper
+            menus: menuHandler
+            languageChangeProperty: rootWindow.languageChangeProperty
+            onShowTooltip: toolTip.showToolTip(text)
+            onHideTooltip: toolTip.hideToolTip()
+        }
     }
 
     // The dial pad's paste and the active list's Ctrl+V read the clipboard through it.

@@ -18,8 +18,8 @@ Item {
     property QtObject guests: null
     property QtObject callSettings: null
     property K.QmlHelper helper: null
-    // Where the own-presence flag comes from; empty leaves its place empty.
-    property url ownPresenceSource: ""
+    // The own-presence flag above the buttons; none leaves its place empty.
+    property Component ownPresenceFlag: null
     property int buttonsAreaTopMargin: 0
 
     signal showTooltip(string text)
@@ -76,7 +76,7 @@ Item {
         objectName: "ownPresenceFlag"
 
         anchors { top: barBackground.top; topMargin: item ? 3 : 0; horizontalCenter: barBackground.horizontalCenter }
-        source: leftPane.ownPresenceSource
+        sourceComponent: leftPane.ownPresenceFlag
     }
 
     Column {
