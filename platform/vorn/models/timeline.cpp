@@ -26,11 +26,12 @@ Timeline::Timeline(const Utils::SharedPointer<Contacts::Contacts>& contacts, Dat
     , m_Store(new Databases::TimelineStore(commsDatabase, this))
 {
     append(m_Store->storedRecords());
-    QList<Record> chats;
-    for (const Record& record : records)
-        (record.type == Record::Chat ? chats : m_Held[record.type]).append(record);
-    applyLoaded(Record::Chat, chats);
     // Without a service the voice mail is there from the start, in the order given.
+    const QSet<int> now = m_Requests ? QSet<int> {Record::Chat} : QSet<int> {Record::Chat, Record::VoiceMail};
+    QList<Record> shown;
+    for (const Record& record : records)
+        (now.contains(record.type) ? shown : m_Held[record.type]).append(record);
+    applyLoaded(now, shown);
     load(Record::VoiceMail);
 }
 
@@ -167,7 +168,7 @@ void Timeline::load(Record::Type type)
     if (m_Loaded.contains(type) || m_Loading.contains(type))
         return;
     if (!m_Requests) {
-        applyLoaded(type, m_Held.value(type));
+        applyLoaded({type}, m_Held.value(type));
         return;
     }
     m_Loading.insert(type);
@@ -175,7 +176,7 @@ void Timeline::load(Record::Type type)
         Sim::Request::LoadHistory, {{QStringLiteral("type"), int(type)}}, this,
         [this, type](const QList<Record>& records) {
             m_Loading.remove(type);
-            applyLoaded(type, records);
+            applyLoaded({type}, records);
         },
         [this, type](const Sim::RequestError& error) {
             m_Loading.remove(type);
@@ -184,11 +185,15 @@ void Timeline::load(Record::Type type)
         });
 }
 
-void Timeline::applyLoaded(Record::Type type, const QList<Record>& records)
+void Timeline::applyLoaded(const QSet<int>& types, const QList<Record>& records)
 {
-    m_Loaded.insert(type);
-    m_Held.remove(type);
-    setFailed(type, false);
+    const int before = newCommsCount();
+    m_CountingQuietly = true;
+    for (int type : types) {
+        m_Loaded.insert(type);
+        m_Held.remove(type);
+        setFailed(Record::Type(type), false);
+    }
     QSet<QString> listed;
     QList<Record> added;
     for (const Record& record : records) {
@@ -198,12 +203,14 @@ void Timeline::applyLoaded(Record::Type type, const QList<Record>& records)
         else
             added.append(record);
     }
-    removeEntries([type, &listed](const TimelineEntry* entry) {
-        return entry->getItemType() == type && !listed.contains(entry->getEntryId());
+    removeEntries([&types, &listed](const TimelineEntry* entry) {
+        return types.contains(entry->getItemType()) && !listed.contains(entry->getEntryId());
     });
     append(added);
     m_Store->keep(records);
-    emit newCommsCountChanged();
+    m_CountingQuietly = false;
+    if (newCommsCount() != before)
+        emit newCommsCountChanged();
 }
 
 void Timeline::setFailed(Record::Type type, bool failed)
@@ -304,7 +311,8 @@ void Timeline::append(const QList<Record>& records)
 void Timeline::countNew(int type, int step)
 {
     m_NewCounts[type] += step;
-    emit newCommsCountChanged();
+    if (!m_CountingQuietly)
+        emit newCommsCountChanged();
 }
 
 void Timeline::clearNew(const QSet<int>& types)

@@ -114,7 +114,7 @@ signals:
 private:
     void load(History::Record::Type type);
     // The service's full list of a kind replaces what was kept of it.
-    void applyLoaded(History::Record::Type type, const QList<Vorn::History::Record>& records);
+    void applyLoaded(const QSet<int>& types, const QList<Vorn::History::Record>& records);
     void removeEntries(const std::function<bool(const TimelineEntry*)>& which);
     // Shown entries plus, for a kind not loaded yet, the unread ones the session reported.
     int newCount(int type) const;
@@ -137,6 +137,7 @@ private:
     QHash<QString, TimelineEntry*> m_ById; // those with a service id
     QHash<int, int> m_NewCounts; // of the shown entries, by type
     Vorn::Databases::TimelineStore* m_Store = nullptr;
+    bool m_CountingQuietly = false; // while a load applies: one report at its end
     QDateTime m_CallLogsVisited;
 };
 

@@ -39,9 +39,7 @@ Service::Domains::Domains(Service& service)
 QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
-        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get()};
-    anywhere.get(), simultaneousRing.get(), rooms.get(), voiceMailMedia.get()
-};
+        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get()};
 }
 
 Service::Service(QObject* parent)

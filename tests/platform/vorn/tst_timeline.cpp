@@ -179,13 +179,15 @@ void TestTimeline::countsFollowNewEntries()
 {
     QSignalSpy counts(m_Timeline, &Timeline::newCommsCountChanged);
     QCOMPARE(m_Timeline->missedChatCount(), 1);
-    QCOMPARE(m_Timeline->missedCallsCount(), 0); // not fetched yet
+    // Missed calls count before the call logs are fetched: the badge shows them at sign-in.
+    QCOMPARE(m_Timeline->missedCallsCount(), 1);
     QCOMPARE(m_Timeline->unreadVoiceMailsCount(), 1);
-    QCOMPARE(m_Timeline->newCommsCount(), 2);
+    QCOMPARE(m_Timeline->newCommsCount(), 3);
     m_Timeline->fetchCallLogs();
     QCOMPARE(m_Timeline->missedCallsCount(), 1);
     QCOMPARE(m_Timeline->newCommsCount(), 3);
-    QCOMPARE(counts.count(), 1);
+    // The fetch shows them and changes no count.
+    QCOMPARE(counts.count(), 0);
 
     m_Timeline->entryAt(0)->setNewComms(true);
     QCOMPARE(m_Timeline->missedChatCount(), 2);

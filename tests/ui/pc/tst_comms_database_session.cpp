@@ -147,8 +147,10 @@ void TestCommsDatabaseSession::historyComesBackAtTheNextSignIn()
     QVERIFY(app()->commsDatabase().isOpen());
     QVERIFY(QFile::exists(commsFile()));
     timeline()->fetchCallLogs();
-    QCOMPARE(shown(timeline()), (QStringList {"h1*", "h3", "h2*"}));
+    QTRY_COMPARE(shown(timeline()), (QStringList {"h1*", "h3", "h2*"}));
+    // Seen: the service agrees, and the database keeps it.
     timeline()->clearMissedCalls();
+    QTRY_COMPARE(shown(timeline()), (QStringList {"h1*", "h3", "h2"}));
     signOut();
 
     // Meanwhile the service gets a new call log.
@@ -164,9 +166,9 @@ void TestCommsDatabaseSession::historyComesBackAtTheNextSignIn()
     // The kept call log is there before the calls are fetched, as it was left: seen.
     QVERIFY(!timeline()->callLogsFetched());
     QCOMPARE(shown(timeline()), (QStringList {"h1*", "h3", "h2"}));
-    // The service's call logs win: h2 is still unread there, and h9 is new.
+    // The service's call logs win: h9 is new.
     timeline()->fetchCallLogs();
-    QCOMPARE(shown(timeline()), (QStringList {"h1*", "h3", "h2*", "h9*"}));
+    QTRY_COMPARE(shown(timeline()), (QStringList {"h1*", "h3", "h2", "h9*"}));
 }
 
 void TestCommsDatabaseSession::damagedFileIsSetAsideAndSignInGoesOn()
@@ -184,9 +186,9 @@ void TestCommsDatabaseSession::damagedFileIsSetAsideAndSignInGoesOn()
     QFile aside(QDir(userDirectory()).filePath(setAsideFiles().first()));
     QVERIFY(aside.open(QIODevice::ReadOnly));
     QCOMPARE(aside.readAll(), QByteArray("not a database at all"));
-    // The history is the service's, and kept in the new file.
-    QCOMPARE(shown(timeline()), (QStringList {"h1*", "h3"}));
-    QTRY_COMPARE(app()->commsDatabase().timelineRecords().size(), 2);
+    // The history is the service's (the voice mail once loaded), and kept in the new file.
+    QTRY_COMPARE(shown(timeline()), (QStringList {"h1*", "h3", "h2", "h9*"}));
+    QTRY_COMPARE(app()->commsDatabase().timelineRecords().size(), 4);
 }
 
 void TestCommsDatabaseSession::lockedFileIsLeftAloneAndSignInGoesOn()
@@ -208,7 +210,7 @@ void TestCommsDatabaseSession::lockedFileIsLeftAloneAndSignInGoesOn()
         QCOMPARE(app()->commsDatabase().problem(), Comms::Locked);
         QVERIFY(!app()->commsDatabase().isOpen());
         QVERIFY(setAsideFiles().isEmpty());
-        QCOMPARE(shown(timeline()), (QStringList {"h1*", "h3"}));
+        QTRY_COMPARE(shown(timeline()), (QStringList {"h1*", "h3", "h2", "h9*"}));
         QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
         holder.close();
     }

@@ -86,6 +86,8 @@ void TestLeftPaneScene::initTestCase()
 
 void TestLeftPaneScene::init()
 {
+    // What a test marked seen stays seen on the service: each test starts from the fixture.
+    QVERIFY(m_Service.loadJson(Fixture));
     signIn();
 }
 
@@ -148,11 +150,10 @@ void TestLeftPaneScene::buttonsSwitchThePanes()
     QFETCH(int, type);
     QFETCH(QString, view);
 
-    // The demo configuration's buttons, in their order; no web button without its page.
-    QCOMPARE(m_Window->leftpaneButtonsSorted()->rowCount(), 5);
-    for (int shown = 0; shown < 5; ++shown)
+    // The demo configuration's buttons, in their order, the web button last.
+    QCOMPARE(m_Window->leftpaneButtonsSorted()->rowCount(), 6);
+    for (int shown = 0; shown < 6; ++shown)
         QVERIFY(buttonItem(shown));
-    QVERIFY(!m_Scene->item(buttonName(5)));
     QVERIFY(m_Scene->item(buttonName(0))->y() < m_Scene->item(buttonName(1))->y());
     QVERIFY(m_Scene->item(buttonName(3))->y() < m_Scene->item(buttonName(4))->y());
 
@@ -220,9 +221,9 @@ void TestLeftPaneScene::badgesFollowTheCounts()
     QTRY_COMPARE(tabBadge(Filter::VoiceMail)->property("badgeText").toString(), QStringLiteral("2"));
     QCOMPARE(historyBadge->property("badgeText").toString(), QStringLiteral("6"));
 
-    // The calls are seen: their badge goes.
+    // The calls are seen: their badge goes once the service agrees.
     m_Window->historyPane()->timeline()->clearMissedCalls();
-    QVERIFY(!tabBadge(Filter::Call)->isVisible());
+    QTRY_VERIFY(!tabBadge(Filter::Call)->isVisible());
     QCOMPARE(historyBadge->property("badgeText").toString(), QStringLiteral("5"));
 
     // Many voice messages: the button shows "9+".

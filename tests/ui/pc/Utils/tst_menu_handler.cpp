@@ -117,6 +117,8 @@ private slots:
     void voiceMailMenu();
     void voiceMailEntriesAskTheService_data();
     void voiceMailEntriesAskTheService();
+    void voiceMailMediaEntries_data();
+    void voiceMailMediaEntries();
     void voiceMailEntriesPlayPauseAndSave();
     void groupEntriesCarryTheirTargets();
     void groupMenu_data();
@@ -368,8 +370,10 @@ void TestMenuHandler::voiceMailMenu_data()
     QTest::addColumn<bool>("newComms");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("a new voice mail") << QStringList {"v1"} << true << QStringList {"Delete", "Mark as Viewed"};
-    QTest::newRow("a fax seen") << QStringList {"v2"} << false << QStringList {"Mark as New", "Delete"};
+    QTest::newRow("a new voice mail") << QStringList {"v1"} << true
+                                      << QStringList {"Play", "Mark as Viewed", "Save As...", "Delete"};
+    QTest::newRow("a fax seen") << QStringList {"v2"} << false
+                                << QStringList {"Open", "Mark as New", "Save As...", "Delete"};
     QTest::newRow("two voice mails, one new") << QStringList {
         "v1", "v2"} << true << QStringList {"Mark Selected Viewed", "Mark Selected New", "Delete Selected"};
     QTest::newRow("two voice mails seen") << QStringList {
@@ -466,7 +470,7 @@ Vorn::Models::TimelineEntryVoiceMail* TestMenuHandler::voiceMail(const QString& 
     return entry;
 }
 
-void TestMenuHandler::voiceMailMenu_data()
+void TestMenuHandler::voiceMailMediaEntries_data()
 {
     QTest::addColumn<bool>("unread");
     QTest::addColumn<bool>("loading");
@@ -474,13 +478,18 @@ void TestMenuHandler::voiceMailMenu_data()
     QTest::addColumn<QStringList>("expected");
 
     const QStringList platform {"Call", "Add Contact", "Call from Phone", "-", "Copy Phone Number"};
-    QTest::newRow("heard") << false << false << 1 << QStringList {"Play", "Save As...", "-"} + platform;
-    QTest::newRow("new") << true << false << 1 << QStringList {"Play", "Mark as Viewed", "Save As...", "-"} + platform;
-    QTest::newRow("loading") << false << true << 1 << QStringList {"Play (disabled)", "Save As...", "-"} + platform;
-    QTest::newRow("two selected") << true << false << 2 << platform;
+    QTest::newRow("heard") << false << false << 1
+                           << QStringList {"Play", "Mark as New", "Save As...", "Delete", "-"} + platform;
+    QTest::newRow("new") << true << false << 1
+                         << QStringList {"Play", "Mark as Viewed", "Save As...", "Delete", "-"} + platform;
+    QTest::newRow("loading") << false << true << 1
+                             << QStringList {"Play (disabled)", "Mark as New", "Save As...", "Delete", "-"} + platform;
+    QTest::newRow("two selected") << true << false << 2
+                                  << QStringList {"Mark Selected Viewed", "Mark Selected New", "Delete Selected", "-"}
+            + platform;
 }
 
-void TestMenuHandler::voiceMailMenu()
+void TestMenuHandler::voiceMailMediaEntries()
 {
     QFETCH(bool, unread);
     QFETCH(bool, loading);
