@@ -1,0 +1,193 @@
+// The main window as a new user meets it: the program's own application object on the demo
+// service, signed in as the demo user. The left pane's buttons reach every pane, a voice mail of
+// the history plays, a number dialled on the dial pad becomes a call in the active list, and
+// resting the mouse on a contact opens its card.
+#include "Models/left_pane_buttons_model.h"
+#include "application_steps.h"
+#include "isolated_application_main.h"
+#include "libqml/components/contact_mouse_over.h"
+#include "libqml/components/main_window.h"
+#include "libqml/components/panes/active_comms_pane.h"
+#include "libqml/components/panes/history_pane.h"
+#include "support/media_files.h"
+#include "support/qml_scene.h"
+#include "support/scene_items.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/models/timeline.h"
+#include "vorn/models/timeline_entry_voice_mail.h"
+#include "vorn/models/timeline_filter.h"
+#include "vorn/sim/request.h"
+#include "vorn/sim/service.h"
+
+#include <QAbstractItemModel>
+#include <QQuickItem>
+#include <QtTest>
+
+#include <memory>
+
+using ApplicationSteps::app;
+using Vorn::Models::TimelineEntryVoiceMail;
+using Vorn::Sim::Request;
+
+class TestMainWindowTour : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyLeftPaneButtonShowsItsPane();
+    void aVoiceMailOfTheHistoryPlays();
+    void aNumberDialledBecomesACall();
+    void restingOnAContactOpensItsCard();
+
+private:
+    QQuickItem* item(const QString& name) const { return m_Scene->item(name); }
+    // The row of the history list showing that entry; null while it is not shown.
+    QQuickItem* historyRowOf(const QObject* entry) const;
+
+    Vorn::Sim::Service m_Service;
+    QPointer<QML::MainWindow> m_Window;
+    std::unique_ptr<QmlScene> m_Scene;
+};
+
+void TestMainWindowTour::initTestCase()
+{
+    MediaFiles::usePlugin();
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    QVERIFY(app()->initialize());
+    QVERIFY(noBoxes.shown().isEmpty());
+    QString error;
+    QVERIFY2(m_Service.loadFile(QDir(MediaFiles::binDirectory()).filePath(QStringLiteral("demo_service.json")), &error),
+        qPrintable(error));
+    app()->client()->setService(&m_Service);
+}
+
+void TestMainWindowTour::init()
+{
+    ApplicationSteps::signIn(QStringLiteral("demo@zarn.example"), QStringLiteral("demo"));
+    m_Window = app()->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_Window.data()));
+    m_Scene = std::make_unique<QmlScene>(m_Window.data());
+    QTRY_VERIFY(item(QStringLiteral("leftPaneButton_0")));
+}
+
+void TestMainWindowTour::cleanup()
+{
+    m_Scene.reset();
+    if (app()->session()) {
+        app()->client()->signout();
+        QTRY_VERIFY(!app()->session());
+    }
+    QTRY_VERIFY(!m_Window);
+}
+
+QQuickItem* TestMainWindowTour::historyRowOf(const QObject* entry) const
+{
+    for (int row = 0; QQuickItem* shown = item(QStringLiteral("historyRow_%1").arg(row)); ++row) {
+        if (shown->property("entry").value<QObject*>() == entry)
+            return shown;
+    }
+    return nullptr;
+}
+
+void TestMainWindowTour::everyLeftPaneButtonShowsItsPane()
+{
+    QAbstractItemModel* buttons = m_Window->leftpaneButtonsSorted();
+    QVERIFY(buttons);
+    // The demo offers every pane.
+    QCOMPARE(buttons->rowCount(), 6);
+    const QStringList views {
+        "contactsView", "roomsView", "historyView", "dialpadView", "directoryView", "webButtonView"};
+    QStringList visited;
+    for (int row = 0; row < buttons->rowCount(); ++row) {
+        const int type = buttons->index(row, 0).data(Models::LeftPaneButtonsModel::TypeRole).toInt();
+        const QString button = QStringLiteral("leftPaneButton_%1").arg(type);
+        QTRY_VERIFY(SceneItems::named(item(button), QStringLiteral("button"))->isEnabled());
+        m_Scene->click(button);
+        QTRY_COMPARE(m_Window->currentView(), views.value(type));
+        visited << m_Window->currentView();
+    }
+    visited.sort();
+    QStringList all = views;
+    all.sort();
+    QCOMPARE(visited, all);
+    // The panes that show lists show the demo's.
+    m_Scene->click(QStringLiteral("leftPaneButton_1"));
+    QTRY_VERIFY(item(QStringLiteral("roomsPane"))->isVisible());
+    m_Scene->click(QStringLiteral("leftPaneButton_2"));
+    QTRY_VERIFY(m_Window->historyPane()->timeline()->rowCount() > 0);
+}
+
+void TestMainWindowTour::aVoiceMailOfTheHistoryPlays()
+{
+    m_Window->setActiveView(QStringLiteral("historyView"));
+    m_Window->setTimelineFilter(Vorn::Models::TimelineFilter::VoiceMail);
+    Vorn::Models::Timeline* timeline = m_Window->historyPane()->timeline();
+    TimelineEntryVoiceMail* message = nullptr;
+    QTRY_VERIFY(timeline->rowCount() > 0);
+    for (int row = 0; row < timeline->rowCount() && !message; ++row) {
+        auto* entry = qobject_cast<TimelineEntryVoiceMail*>(timeline->entryAt(row));
+        if (entry && entry->getItemSubType() == Vorn::Models::TimelineEntry::Audio)
+            message = entry;
+    }
+    QVERIFY(message);
+
+    QTRY_VERIFY(historyRowOf(message));
+    m_Scene->click(historyRowOf(message)->objectName());
+    QTRY_VERIFY(historyRowOf(message)->property("expanded").toBool());
+    QQuickItem* play = nullptr;
+    QTRY_VERIFY((play = SceneItems::named(historyRowOf(message), QStringLiteral("playButton"))) && play->isVisible());
+    m_Scene->click(QStringLiteral("playButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaPlaying), 20000);
+    QVERIFY(!m_Service.requests(Request::FetchVoiceMailMedia).isEmpty());
+    QTRY_VERIFY(SceneItems::named(historyRowOf(message), QStringLiteral("pauseButton"))->isVisible());
+    m_Scene->click(QStringLiteral("pauseButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaPaused), 20000);
+}
+
+void TestMainWindowTour::aNumberDialledBecomesACall()
+{
+    m_Scene->click(QStringLiteral("leftPaneButton_3"));
+    QTRY_VERIFY(item(QStringLiteral("dialpad"))->isVisible());
+    m_Scene->focus(QStringLiteral("dialpadInput"));
+    m_Scene->type(QStringLiteral("5550100"));
+    QCOMPARE(item(QStringLiteral("dialpadInput"))->property("text").toString(), QStringLiteral("5550100"));
+    m_Scene->key(Qt::Key_Return);
+
+    QTRY_COMPARE(m_Service.requests(Request::StartCall).size(), 1);
+    QCOMPARE(m_Service.requests(Request::StartCall).first().payload.value("addresses").toStringList(),
+        QStringList {"5550100"});
+    // The call is a row of the active list, above the panes.
+    QTRY_COMPARE(m_Window->activeCommsModel()->rowCount(), 1);
+    QTRY_VERIFY(item(QStringLiteral("activeList"))->isVisible());
+    QTRY_VERIFY(item(QStringLiteral("endButton")));
+    m_Scene->click(QStringLiteral("endButton"));
+    QTRY_COMPARE(m_Window->activeCommsModel()->rowCount(), 0);
+}
+
+void TestMainWindowTour::restingOnAContactOpensItsCard()
+{
+    m_Scene->click(QStringLiteral("leftPaneButton_0"));
+    QTRY_COMPARE(m_Window->currentView(), QStringLiteral("contactsView"));
+    m_Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Window.data()));
+    const Vorn::Contacts::IContact* contact = app()->session()->contactsManager()->getContact(1);
+    QVERIFY(contact);
+    const QString row = QStringLiteral("contact_%1").arg(contact->getId());
+    QTRY_VERIFY(item(row));
+    QML::ContactMouseOver* card = m_Window->hoverCard();
+    QVERIFY(card && !card->isVisible());
+    m_Scene->hover(row);
+    QTRY_VERIFY(card->isVisible());
+    QCOMPARE(card->contact(), static_cast<const QObject*>(contact));
+}
+
+int main(int argc, char** argv)
+{
+    return runInIsolatedHome<TestMainWindowTour>(argc, argv);
+}
+
+#include "tst_main_window_tour.moc"
