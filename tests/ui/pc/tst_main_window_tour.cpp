@@ -38,9 +38,10 @@ private slots:
     void init();
     void cleanup();
 
+    // First: the demo rings the user some seconds after the first sign-in.
+    void aNumberDialledBecomesACall();
     void everyLeftPaneButtonShowsItsPane();
     void aVoiceMailOfTheHistoryPlays();
-    void aNumberDialledBecomesACall();
     void restingOnAContactOpensItsCard();
 
 private:
@@ -135,11 +136,15 @@ void TestMainWindowTour::aVoiceMailOfTheHistoryPlays()
     }
     QVERIFY(message);
 
+    // Room for the open row and its player.
+    m_Window->resize(m_Window->width(), qMax(m_Window->height(), 900));
     QTRY_VERIFY(historyRowOf(message));
     m_Scene->click(historyRowOf(message)->objectName());
     QTRY_VERIFY(historyRowOf(message)->property("expanded").toBool());
     QQuickItem* play = nullptr;
     QTRY_VERIFY((play = SceneItems::named(historyRowOf(message), QStringLiteral("playButton"))) && play->isVisible());
+    // Downloaded when the row opened; one click plays.
+    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaReadyToPlay), 20000);
     m_Scene->click(QStringLiteral("playButton"));
     QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaPlaying), 20000);
     QVERIFY(!m_Service.requests(Request::FetchVoiceMailMedia).isEmpty());
@@ -163,8 +168,12 @@ void TestMainWindowTour::aNumberDialledBecomesACall()
     // The call is a row of the active list, above the panes.
     QTRY_COMPARE(m_Window->activeCommsModel()->rowCount(), 1);
     QTRY_VERIFY(item(QStringLiteral("activeList"))->isVisible());
-    QTRY_VERIFY(item(QStringLiteral("endButton")));
+    // The demo answers after a few seconds; the user hangs up.
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("endButton")) && item(QStringLiteral("endButton"))->isVisible()
+            && item(QStringLiteral("endButton"))->isEnabled(),
+        10000);
     m_Scene->click(QStringLiteral("endButton"));
+    QTRY_COMPARE(m_Service.requests(Request::EndCall).size(), 1);
     QTRY_COMPARE(m_Window->activeCommsModel()->rowCount(), 0);
 }
 

@@ -313,26 +313,11 @@ Item {
     }
     Component {
         id: player
-        Loader {
-            id: playerLoader
+        VoiceMailMediaPlayer {
             objectName: "voiceMailPlayer"
             width: mediaArea.width
-            height: item ? item.height : 0
-            readonly property string file: "qrc:/windows/MainWindow/History/VoiceMailMediaPlayer.qml"
-            // The player comes with the voice-mail media; until then there is none to load.
-            source: row.helper.checkResource(file) ? file : ""
-            Binding {
-                target: playerLoader.item
-                property: "entry"
-                value: row.entry
-                when: playerLoader.status === Loader.Ready
-            }
-            Binding {
-                target: playerLoader.item
-                property: "selected"
-                value: row.isSelected
-                when: playerLoader.status === Loader.Ready
-            }
+            entry: row.entry
+            selected: row.isSelected
         }
     }
 }
