@@ -39,8 +39,7 @@
 #include <QStandardPaths>
 
 // The window's construction, its scene and context, the pane shown, its state properties, geometry
-// and settings. The panes are built in main_window_panes.cpp, the user's commands are in
-// main_window_commands.cpp and the hover card in main_window_hover.cpp.
+// and settings.
 
 namespace QML {
 
