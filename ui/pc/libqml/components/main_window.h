@@ -28,14 +28,11 @@ class QShortcut;
 class QSortFilterProxyModel;
 
 namespace Models {
+class DialpadButtonsModel;
 class ErrorInfoModel;
 class LeftPaneButtonsModel;
 class TimeLineTabsModel;
 } // namespace Models
-
-namespace Models {
-class DialpadButtonsModel;
-}
 namespace Providers {
 class Factory;
 class MenuActionProvider;
@@ -93,6 +90,8 @@ class ContactMouseOver;
 // models and selection. The window builds them, routes its slots to them, hands their models to the
 // scene as context properties, and keeps what belongs to the whole window (geometry, shortcuts,
 // menu commands, the badge, the actions providers).
+// Its definitions are split by job: main_window.cpp (construction, scene, state, geometry),
+// main_window_panes.cpp, main_window_commands.cpp and main_window_hover.cpp.
 class MainWindow : public Window
 {
     Q_OBJECT
