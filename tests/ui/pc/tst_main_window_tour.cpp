@@ -136,14 +136,14 @@ void TestMainWindowTour::aVoiceMailOfTheHistoryPlays()
     }
     QVERIFY(message);
 
-    // Room for the open row and its player.
-    m_Window->resize(m_Window->width(), qMax(m_Window->height(), 900));
     QTRY_VERIFY(historyRowOf(message));
     m_Scene->click(historyRowOf(message)->objectName());
     QTRY_VERIFY(historyRowOf(message)->property("expanded").toBool());
     QQuickItem* play = nullptr;
     QTRY_VERIFY((play = SceneItems::named(historyRowOf(message), QStringLiteral("playButton"))) && play->isVisible());
-    // Downloaded when the row opened; one click plays.
+    // Downloaded when the row opened: a first click loads it, the next plays it.
+    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaReady), 20000);
+    m_Scene->click(QStringLiteral("playButton"));
     QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaReadyToPlay), 20000);
     m_Scene->click(QStringLiteral("playButton"));
     QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaPlaying), 20000);

@@ -10,7 +10,7 @@ Item {
     readonly property int state_: entry ? entry.mediaState : -1
     property string faxOpenText: qsTr("Click to open fax")
 
-    height: (link.visible ? link.height : loading.height) + 10
+    implicitHeight: (link.visible ? link.height : loading.height) + 10
 
     Component.onCompleted: {
         if (state_ === TimelineEntryVoiceMail.MediaNone || state_ === TimelineEntryVoiceMail.MediaNotReady)

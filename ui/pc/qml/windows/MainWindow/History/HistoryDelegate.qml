@@ -262,7 +262,8 @@ Item {
         y: 49
         width: parent.width
         active: row.isVoiceMail && row.isCurrent && row.expanded
-        height: item ? item.height : 0
+        // The item's own height: a height given to a Loader is forced on its item.
+        height: item ? item.implicitHeight : 0
         sourceComponent: {
             // A fax needs the media operations to be fetched and opened.
             if (!row.hasMedia)

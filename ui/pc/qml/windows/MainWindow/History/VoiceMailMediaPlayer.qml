@@ -25,7 +25,6 @@ Item {
         readonly property bool loaded: state === K.TimelineEntryVoiceMail.MediaReadyToPlay
                                        || state === K.TimelineEntryVoiceMail.MediaPlaying
                                        || state === K.TimelineEntryVoiceMail.MediaPaused
-        property bool loadWhenDownloaded: false
         // The video never pushes the controls out of the list.
         readonly property real maximumVideoHeight: 240
 
@@ -67,7 +66,6 @@ Item {
             return
         switch (entry.mediaState) {
         case K.TimelineEntryVoiceMail.MediaNone:
-            media.loadWhenDownloaded = true
             entry.downloadMedia()
             break
         case K.TimelineEntryVoiceMail.MediaReady:
@@ -84,13 +82,6 @@ Item {
         target: player.entry
         function onMediaPlaybackEnded() {
             videoArea.videoPlaybackEnded()
-        }
-        // What the player downloaded it also loads, as it does with media downloaded before.
-        function onMediaStateChanged() {
-            if (media.loadWhenDownloaded && media.state === K.TimelineEntryVoiceMail.MediaReady) {
-                media.loadWhenDownloaded = false
-                player.entry.loadMedia()
-            }
         }
     }
 
