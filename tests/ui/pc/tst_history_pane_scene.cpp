@@ -275,6 +275,9 @@ void TestHistoryPaneScene::voiceMailRowsExpandWhileCurrent()
     m_Scene->click(QStringLiteral("historyRow_1"), Qt::LeftButton, Qt::ControlModifier);
     QCOMPARE(m_Window->historyPane()->timelineSelectionHandler()->selection().size(), 2);
     QVERIFY(!expanded(1));
+    // Row 0 gave up its player's room: click where row 1 now is.
+    QTRY_COMPARE(item(QStringLiteral("historyRow_1"))->y(),
+        item(QStringLiteral("historyRow_0"))->y() + item(QStringLiteral("historyRow_0"))->height());
     m_Scene->click(QStringLiteral("historyRow_1"));
     QVERIFY(expanded(1));
     QVERIFY(!expanded(0));

@@ -5,7 +5,9 @@
 #include "Dialogs/file_dialog_test_answer.h"
 #include "Dialogs/location_publish.h"
 #include "Dialogs/message_window_test_answer.h"
+#include "Providers/contact_cards.h"
 #include "Providers/default_call_action_provider.h"
+#include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/call_settings_toolbar_helper.h"
 #include "Utils/contact_selection_handler.h"
@@ -15,6 +17,7 @@
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
+#include "libqml/components/contact_card.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/contacts_pane.h"
@@ -100,6 +103,7 @@ private slots:
     void callSettingsButtonFollowsTheServer();
     void addGroupAsksTheService();
     void selectedContactsJoinAndLeaveAGroup();
+    void addContactOpensTheCardOfANewContact();
     void ownPresencePanelFollowsTheService();
     void statusTextTypedInThePanelIsPublished();
     void locationRowOpensTheDialog();
@@ -481,6 +485,28 @@ void TestMainWindowService::selectedContactsJoinAndLeaveAGroup()
 }
 
 // Selects the contact list's row of that contact, adding to the selection with Ctrl.
+// Someone already listed is not added again: with only listed contacts selected, as with none,
+// "Add Contact" opens the card of a new contact.
+void TestMainWindowService::addContactOpensTheCardOfANewContact()
+{
+    auto* handler = qobject_cast<Utils::MenuHandler*>(
+        m_Window->view()->viewContext()->contextProperty(QStringLiteral("menuHandler")).value<QObject*>());
+    QVERIFY(handler);
+    const Providers::ContactCards* cards = app()->factory()->contactCards();
+    QVERIFY(cards->openCards().isEmpty());
+    QVERIFY(selectContact(m_Window, 1, Qt::NoModifier));
+    emit handler->addContactTriggered();
+    QCOMPARE(cards->openCards().size(), 1);
+    QML::ContactCard* card = cards->openCards().first();
+    QVERIFY(card->addMode());
+    // A new, empty contact of the card's own, not the listed one.
+    QVERIFY(card->contact());
+    QVERIFY(card->contact()->isTemporary());
+    QVERIFY(card->contact()->getUiName().isEmpty());
+    card->close();
+    QTRY_VERIFY(cards->openCards().isEmpty());
+}
+
 bool selectContact(QML::MainWindow* window, int id, int modifiers)
 {
     Utils::ContactSelectionHandler* selection = window->contactsPane()->selectionHandler();

@@ -269,6 +269,9 @@ public slots:
     void showOfflineContactsTriggered(bool checked);
     void showStatusTriggered(bool checked);
     void alwaysOnTopTriggered();
+    // "Add Contact": the card of each selected person not in the list yet (or a box naming the
+    // similar contact already there), else the card of a new contact.
+    void addContactTriggered();
     // "Delete Contacts" and the Delete key on the contact list: asks, then removes the selection.
     void removeContactsTriggered();
     // The selected contacts join, or leave, the group of that id.

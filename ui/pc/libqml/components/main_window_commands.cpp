@@ -43,6 +43,29 @@ void MainWindow::triggerDeleteAction(int keyCode)
         removeContactsTriggered();
 }
 
+void MainWindow::addContactTriggered()
+{
+    Vorn::Contacts::Contacts* manager = contacts();
+    const bool onTop = m_Factory && m_Factory->isAlwaysOnTop();
+    bool asked = false;
+    for (QObject* object : m_Contacts->selectionHandler()->selection()) {
+        auto* contact = qobject_cast<Vorn::Contacts::IContact*>(object);
+        // Only someone not in the list yet can be added.
+        if (!contact || !contact->isTemporary() || !manager)
+            continue;
+        asked = true;
+        if (const Vorn::Contacts::IContact* similar = manager->getSimilarContact(contact, false)) {
+            Dialogs::MessageWindow::showInformation(tr("Contact Already Exists"),
+                tr("This person is already in your contact list under display name %1").arg(similar->getUiName()),
+                onTop, 0, QDialogButtonBox::Ok, false);
+        } else if (m_Factory) {
+            m_Factory->showContactCard(false, contact, false);
+        }
+    }
+    if (!asked && m_Factory)
+        m_Factory->showContactCard(false, nullptr, false);
+}
+
 void MainWindow::removeContactsTriggered()
 {
     m_Contacts->askToRemoveSelection(m_Factory && m_Factory->isAlwaysOnTop());

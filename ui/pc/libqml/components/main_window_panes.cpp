@@ -320,11 +320,7 @@ void MainWindow::createMenus()
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::clearMissedChats, history, &Timeline::clearMissedChatItems);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::clearMissedCalls, history, &Timeline::clearMissedCalls);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::clearUnreadVoiceMails, history, &Timeline::clearUnreadVoiceMails);
-    if (Providers::Factory* factory = m_Factory) {
-        // The Add menu's "Add Contact": the card of a new contact.
-        ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addContactTriggered, factory,
-            [factory] { factory->showContactCard(false, nullptr, false); });
-    }
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addContactTriggered, this, &MainWindow::addContactTriggered);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::removeContactsTriggered, this, &MainWindow::removeContactsTriggered);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::addGroupTriggered, this, &MainWindow::displayAddGroup);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::changeAvatarTriggered, this, &MainWindow::changeAvatar);
