@@ -211,7 +211,7 @@ void TestTimelineVoiceMail::playsPausesSeeksAndEnds()
     TimelineEntryVoiceMail* entry = voiceMail(QStringLiteral("tone"));
     QSignalSpy ended(entry, &TimelineEntryVoiceMail::mediaPlaybackEnded);
     entry->playMedia();
-    // A desktop without Qt Multimedia's GStreamer service gets the Part's error, and nothing plays.
+    // A desktop without Qt Multimedia's GStreamer service is told the player is missing, and nothing plays.
     const QDir services(QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/mediaservice"));
     if (services.entryList({QStringLiteral("libgstmediaplayer*")}).isEmpty()) {
         waitForState(entry, TimelineEntryVoiceMail::MediaPlayerMissing);

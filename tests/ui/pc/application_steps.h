@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Dialogs/message_window_test_answer.h"
+#include "Providers/menu_action_id.h"
+#include "Providers/menu_action_provider.h"
 #include "application.h"
 #include "libqml/components/login_window.h"
 #include "vorn/client.h"
@@ -44,6 +46,18 @@ inline void signIn(const QString& user, const QString& password)
 {
     submitLogin(user, password);
     QTRY_VERIFY(app()->mainWindow());
+}
+
+// Signs out through the menu, as a user would, and waits until the login window is back and the
+// session's objects are deleted.
+inline void signOut()
+{
+    if (app()->session())
+        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
+    QTRY_VERIFY(!app()->session());
+    QTRY_VERIFY(!app()->client()->getCurrentSession());
+    QTRY_VERIFY(app()->loginWindow());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace ApplicationSteps

@@ -131,12 +131,7 @@ void TestCommsDatabaseSession::signInWith(bool commsHistory)
 
 void TestCommsDatabaseSession::signOut()
 {
-    if (app()->session())
-        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
-    QTRY_VERIFY(!app()->session());
-    QTRY_VERIFY(!app()->client()->getCurrentSession());
-    QTRY_VERIFY(app()->loginWindow());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ApplicationSteps::signOut();
     m_Config.reset();
 }
 

@@ -99,12 +99,7 @@ void TestSessionSetup::initTestCase()
 
 void TestSessionSetup::cleanup()
 {
-    if (app()->session())
-        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
-    QTRY_VERIFY(!app()->session());
-    QTRY_VERIFY(!app()->client()->getCurrentSession());
-    QTRY_VERIFY(app()->loginWindow());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ApplicationSteps::signOut();
     m_Config.reset();
     Vorn::writeSetting(Vorn::SettingsCatalogue::ActiveLanguage, QStringLiteral("en"));
     m_Service.clearRequests();

@@ -34,7 +34,7 @@ int contactIdOf(const CommunicationSession* session)
     return contact ? contact->getId() : -1;
 }
 
-// The part of a participants text before its first comma, strictly read; -1 for none.
+// The text of a participants list before its first comma, strictly read; -1 for none.
 bool leadingId(const QString& participants, int* id, QString* rest)
 {
     const int comma = participants.indexOf(QLatin1Char(','));

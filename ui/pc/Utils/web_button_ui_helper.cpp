@@ -20,7 +20,7 @@ const QStringList& locallyAllowedSchemes()
     return schemes;
 }
 
-// The part before the first ":"; empty when there is none or it is first.
+// The scheme: the text before the first ":"; empty when there is none or it is first.
 QString schemeOf(const QString& url)
 {
     const int colon = url.indexOf(QLatin1Char(':'));
