@@ -234,8 +234,7 @@ void QmlScene::sendMouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton b
 
 void QmlScene::click(const QString& objectName, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF local)
 {
-    const QPoint pos = viewPos(item(objectName), local);
-    moveMouseTo(pos);
+    const QPoint pos = moveMouseOnto(objectName, local);
     sendMouse(QEvent::MouseButtonPress, pos, button, button, modifiers);
     sendMouse(QEvent::MouseButtonRelease, pos, button, Qt::NoButton, modifiers);
     QCoreApplication::processEvents();
@@ -243,8 +242,7 @@ void QmlScene::click(const QString& objectName, Qt::MouseButton button, Qt::Keyb
 
 void QmlScene::doubleClick(const QString& objectName, QPointF local)
 {
-    const QPoint pos = viewPos(item(objectName), local);
-    moveMouseTo(pos);
+    const QPoint pos = moveMouseOnto(objectName, local);
     sendMouse(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     sendMouse(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     sendMouse(QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -254,8 +252,7 @@ void QmlScene::doubleClick(const QString& objectName, QPointF local)
 
 void QmlScene::press(const QString& objectName, QPointF local)
 {
-    const QPoint pos = viewPos(item(objectName), local);
-    moveMouseTo(pos);
+    const QPoint pos = moveMouseOnto(objectName, local);
     sendMouse(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
 }
 
@@ -269,6 +266,17 @@ void QmlScene::release(const QString& objectName, QPointF local)
 void QmlScene::hover(const QString& objectName, QPointF local)
 {
     moveMouseTo(viewPos(item(objectName), local));
+}
+
+QPoint QmlScene::moveMouseOnto(const QString& objectName, QPointF local)
+{
+    moveMouseTo(viewPos(item(objectName), local));
+    // The events run on the way may have moved the item (a list filling, a banner growing):
+    // end where it is now, without running more.
+    const QPoint pos = viewPos(item(objectName), local);
+    if (pos != m_MousePos)
+        sendMouse(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    return pos;
 }
 
 void QmlScene::moveMouseTo(const QPoint& viewPoint, Qt::MouseButtons buttons)

@@ -76,6 +76,8 @@ public:
     void advance(int ms);
 
 private:
+    // Moves the mouse onto the item and returns where it is in the view.
+    QPoint moveMouseOnto(const QString& objectName, QPointF local);
     void sendMouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
         Qt::KeyboardModifiers modifiers);
 
