@@ -4,6 +4,7 @@
 #include "vorn/configuration/config_container.h"
 #include "vorn/credentials_store.h"
 #include "vorn/keychain_secret_store.h"
+#include "vorn/services/prompts_endpoint.h"
 #include "vorn/sim/service.h"
 #include "vorn/utils/credentials/credentials_manager.h"
 #include "zu/core/logging/logging.h"
@@ -171,7 +172,20 @@ void Client::onSessionOpened()
     // The secret store's answers only reach the manager: the session may be gone by then.
     if (m_StoreCredentials && !m_CredentialsManager->save())
         ZU_LOG_WARNING << "The credentials could not be stored";
+    connectPrompts();
     emit sessionOpened(*m_Session);
+}
+
+void Client::connectPrompts()
+{
+    Services::PromptsEndpoint* prompts = m_Session->promptsEndpoint();
+    if (!prompts)
+        return;
+    ZU_CONNECT(prompts, &Services::PromptsEndpoint::newVersionFound, this, &Client::newVersionFound);
+    ZU_CONNECT(prompts, &Services::PromptsEndpoint::showDisclaimerDialog, this, &Client::showDisclaimerDialog);
+    ZU_CONNECT(prompts, &Services::PromptsEndpoint::requestProxyCredentials, this, &Client::requestProxyCredentials);
+    ZU_CONNECT(this, &Client::disclaimerAccepted, prompts, &Services::PromptsEndpoint::acceptDisclaimer);
+    ZU_CONNECT(this, &Client::disclaimerRejected, prompts, &Services::PromptsEndpoint::rejectDisclaimer);
 }
 
 void Client::onSessionFailed(SessionManagerBase::State state, SessionManagerBase::Error error)

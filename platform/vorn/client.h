@@ -135,6 +135,9 @@ private:
     void onExitTriggered();
     void onAuthenticated(const QString& user);
     void onSessionOpened();
+    // The session's prompts reach the application through the client's signals, and its
+    // disclaimer answer goes back to the session.
+    void connectPrompts();
     void onSessionFailed(
         Vorn::Sessions::SessionManagerBase::State state, Vorn::Sessions::SessionManagerBase::Error error);
     void onSessionClosed();

@@ -13,6 +13,7 @@
 #include "libqml/qml_types.h"
 #include "libqml/window/qml_engine.h"
 #include "notification_manager.h"
+#include "service_prompts.h"
 #include "session_scope.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
@@ -193,6 +194,13 @@ void Application::cbActionAddContact()
 {
     if (Providers::Factory* sessionFactory = factory())
         sessionFactory->showContactCard(false, nullptr, false);
+}
+
+void Application::cbAlwaysOnTop()
+{
+    // The main window heard the action first and stored the choice; the factory's windows follow it.
+    if (Providers::Factory* sessionFactory = factory())
+        sessionFactory->setAlwaysOnTop(isAlwaysOnTop());
 }
 
 void Application::cbActionHelp()

@@ -19,6 +19,7 @@
 class QAction;
 class QDrag;
 class NotificationManager;
+class ServicePrompts;
 class SessionScope;
 
 #include "vorn/sessions/session_manager_base.h"
@@ -117,6 +118,8 @@ public slots:
     void openLogFolder();
     void deleteLogFiles();
     void cbActionHelp();
+    // Always on Top: the session's open windows follow the stored choice.
+    void cbAlwaysOnTop();
     // Add Contact: the session's contact card for a new contact.
     void cbActionAddContact();
     // Update Emergency Address: the session's emergency-address page in the desktop browser.
@@ -162,6 +165,8 @@ private:
     bool createClient(const QString& dataDir);
     bool loadTheme();
     void connectClientSignals();
+    // The client's prompts (new version, proxy credentials, disclaimer) to their questions.
+    void connectServicePrompts();
     void chooseLanguage();
     void registerAppUrlScheme(bool enable);
     void publishClientPath();
@@ -205,6 +210,8 @@ private:
     std::unique_ptr<Vorn::Client> m_Client;
     Utils::WindowManager m_WindowManager;
     std::unique_ptr<NotificationManager> m_NotificationManager;
+    // The platform's questions to the user; reads the client's configuration when asked.
+    std::unique_ptr<ServicePrompts> m_ServicePrompts;
     // Its form reads the client's credentials: goes before the client.
     Utils::OwnedWindow<QML::LoginWindow> m_LoginWindow;
     QList<Announcement> m_SessionEndAnnouncements;

@@ -185,6 +185,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     m_LoginWindow.reset();
     connectCommsSessionController();
     connectPresenceHelper();
+    ZU_CONNECT(menuAction(MenuActionId::AlwaysOnTop), &QAction::triggered, this, &Application::cbAlwaysOnTop);
     m_SessionScope->showMainWindow(Vorn::Configuration::flag(session.getConfig(), ConfigId::StartMinimised));
     if (m_ZarnUrlHandler)
         m_SessionScope->setZarnUrlHandler(std::move(m_ZarnUrlHandler));

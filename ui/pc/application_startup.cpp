@@ -8,6 +8,7 @@
 #include "Utils/window_manager.h"
 #include "i18n.h"
 #include "notification_manager.h"
+#include "service_prompts.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/configuration/configuration_key.h"
@@ -251,7 +252,21 @@ void Application::connectClientSignals()
         SLOT(ensureUserSettingsDirExists(QDir&, const QString&)), Qt::DirectConnection);
     ZU_CONNECT(this, SIGNAL(disclaimerAccepted()), m_Client.get(), SIGNAL(disclaimerAccepted()));
     ZU_CONNECT(this, SIGNAL(disclaimerRejected()), m_Client.get(), SIGNAL(disclaimerRejected()));
-    // New versions and the service prompts are connected here with the prompts.
+    connectServicePrompts();
+}
+
+void Application::connectServicePrompts()
+{
+    m_ServicePrompts = std::make_unique<ServicePrompts>(
+        [this]() -> const Vorn::Configuration::Config* { return getConfig(); }, [this] { return isAlwaysOnTop(); });
+    ServicePrompts* prompts = m_ServicePrompts.get();
+    ZU_CONNECT(m_Client.get(), &Vorn::Client::newVersionFound, prompts, &ServicePrompts::newVersionFound);
+    ZU_CONNECT(
+        m_Client.get(), &Vorn::Client::requestProxyCredentials, prompts, &ServicePrompts::onRequestProxyCredentials);
+    ZU_CONNECT(m_Client.get(), &Vorn::Client::showDisclaimerDialog, prompts, &ServicePrompts::onShowDisclaimerDialog);
+    ZU_CONNECT(prompts, &ServicePrompts::disclaimerAccepted, this, &Application::disclaimerAccepted);
+    ZU_CONNECT(prompts, &ServicePrompts::disclaimerRejected, this, &Application::disclaimerRejected);
+    ZU_CONNECT(prompts, &ServicePrompts::quitRequested, this, &Application::cbQuit);
 }
 
 void Application::createNotificationManager()

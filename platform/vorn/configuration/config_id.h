@@ -74,6 +74,10 @@ enum class Id : int {
     BannerUrl = 393, // text
     BannerHeight = 394, // number of pixels
     Location = 395,
+    // The emergency-calling disclaimer: "disabled" (it can only be acknowledged), "exit" (refusing it
+    // ends the program) or anything else; and the page opened when the user refuses it (text).
+    DisclaimerMode = 397,
+    DisclaimerDeclinedAddress = 398,
     // The main window's call-settings button (master switch) and the entries of its menu.
     CallSettingsButton = 399,
     CallSettingsMenuEntry = 400, // the menu ends with "Call Settings..."

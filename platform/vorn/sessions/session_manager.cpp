@@ -14,6 +14,7 @@
 #include "vorn/my_room/controller.h"
 #include "vorn/presence/location_service.h"
 #include "vorn/presence/presence_endpoint.h"
+#include "vorn/services/prompts_endpoint.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/service.h"
 #include "zu/core/logging/logging.h"
@@ -223,6 +224,7 @@ void SessionManager::createEndpoints()
     m_ContactsEndpoint = new Contacts::ContactsEndpoint(contacts, this);
     m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
     m_CallsEndpoint = new Controllers::CallsEndpoint(getCommsSessionController(), contacts, this);
+    m_PromptsEndpoint = new Services::PromptsEndpoint(m_Requests, this);
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);
@@ -253,6 +255,7 @@ void SessionManager::attachEndpoints()
     m_ContactsEndpoint->attach(m_Connection);
     m_PresenceEndpoint->attach(m_Connection);
     m_CallsEndpoint->attach(m_Connection);
+    m_PromptsEndpoint->attach(m_Connection);
     // Each sign-in reads the call settings again: they may have changed while the session was away.
     if (auto* services = getSupplementaryServicesController())
         services->attach(m_Connection);

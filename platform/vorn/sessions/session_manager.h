@@ -21,6 +21,9 @@ class CallsEndpoint;
 namespace Sim {
 class Service;
 }
+namespace Services {
+class PromptsEndpoint;
+}
 
 namespace Sessions {
 
@@ -75,6 +78,8 @@ public:
     bool isOpened() const { return m_Opened; }
     bool isSigningOut() const { return m_SigningOut; }
     bool isFinished() const { return m_Finished; }
+    // The service's prompts (disclaimer, new version, connectivity test); made with the endpoints.
+    Vorn::Services::PromptsEndpoint* promptsEndpoint() const { return m_PromptsEndpoint; }
 
 signals:
     // The service accepted the user; sent before the sub-sessions start.
@@ -119,6 +124,7 @@ private:
     Vorn::Contacts::ContactsEndpoint* m_ContactsEndpoint = nullptr;
     Vorn::Presence::PresenceEndpoint* m_PresenceEndpoint = nullptr;
     Vorn::Controllers::CallsEndpoint* m_CallsEndpoint = nullptr;
+    Vorn::Services::PromptsEndpoint* m_PromptsEndpoint = nullptr;
     QStringList m_SignedInServices; // what the first sign-in offered
     QTimer m_ReconnectTimer;
     int m_ReconnectTries = 0;

@@ -87,6 +87,13 @@ struct SettingsCatalogue
     static constexpr IntSetting MainWindowHeight {"mainwindowsize/h", Settings::Data, 0};
     // The speaker volume, 0 to 100; its reader passes the audio handler's volume as fallback.
     static constexpr IntSetting MediaVolumeLevel {"mediaVolume/volumelevel", Settings::Data, 0};
+    // The proxy the platform's HTTP requests take: 0 none, 1 the system's, 2 the servers below
+    // (ports as text). Credentials are never stored with them.
+    static constexpr IntSetting ProxyType {"proxy_settings/type", Settings::Proxy, 0};
+    static constexpr TextSetting ProxyHttpServer {"proxy_settings/httpserver", Settings::Proxy, ""};
+    static constexpr TextSetting ProxyHttpPort {"proxy_settings/httpport", Settings::Proxy, ""};
+    static constexpr TextSetting ProxyHttpsServer {"proxy_settings/httpsserver", Settings::Proxy, ""};
+    static constexpr TextSetting ProxyHttpsPort {"proxy_settings/httpsport", Settings::Proxy, ""};
 
     // The installation's read-only settings.
     static constexpr TextSetting DefaultTheme {"defaults/theme", Settings::Installation, "default"};

@@ -103,6 +103,12 @@ signals:
     // Calls domain: a call of the user began or changed; a call ended.
     void callChanged(const Vorn::Sim::CallRecord& call);
     void callEnded(int session);
+    // Prompts domain: the user must accept the emergency-calling disclaimer; a new version of the
+    // program is out (mandatory: the old one may no longer be used); the client is to test its
+    // HTTP connectivity (and its proxy) against url.
+    void disclaimerRequired();
+    void newVersionAvailable(bool mandatory, const QString& url);
+    void connectivityTestRequested(const QString& url);
 
 private:
     friend class Service;

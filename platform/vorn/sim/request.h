@@ -80,6 +80,10 @@ public:
         DeleteVoiceMail = 82, // payload: id; result: the id
         // voice-mail media
         FetchVoiceMailMedia = 90, // payload: id (the history entry's); result: data (bytes), name (the file's)
+        // service prompts
+        AnswerDisclaimer = 160, // payload: accepted (bool); result: it
+        // payload: url (scheme, host and path only), ok (bool), proxy (bool: through a proxy); result: ok
+        ReportConnectivity = 161,
     };
     Q_ENUM(Kind)
 

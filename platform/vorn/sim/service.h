@@ -9,6 +9,7 @@
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/presence_domain.h"
+#include "vorn/sim/prompts_domain.h"
 #include "vorn/sim/request.h"
 #include "vorn/sim/rooms_domain.h"
 #include "vorn/sim/session_domain.h"
@@ -102,7 +103,9 @@ namespace Sim {
 //                                          see RoomsDomain
 //         "callServices": {...},           optional: call settings on the server, see
 //         "anywhereLocations": [...],        SupplementaryServicesDomain, AnywhereDomain and
-//         "simultaneousRing": {...}          SimultaneousRingDomain
+//         "simultaneousRing": {...},         SimultaneousRingDomain
+//         "prompts": {...}                 optional: the disclaimer, a new version and a
+//                                          connectivity test put to the user, see PromptsDomain
 //       }
 //     ]
 //   }
@@ -153,6 +156,7 @@ public:
     RoomsDomain& rooms() const { return *m_Domains.rooms; }
     CallsDomain& calls() const { return *m_Domains.calls; }
     VoiceMailMediaDomain& voiceMailMedia() const { return *m_Domains.voiceMailMedia; }
+    PromptsDomain& prompts() const { return *m_Domains.prompts; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -236,6 +240,7 @@ private:
         std::unique_ptr<RoomsDomain> rooms;
         std::unique_ptr<CallsDomain> calls;
         std::unique_ptr<VoiceMailMediaDomain> voiceMailMedia;
+        std::unique_ptr<PromptsDomain> prompts;
     };
     struct HeldRequest
     {

@@ -73,6 +73,11 @@ QList<Expected> expectedKeys()
         {key("mainwindowsize/w"), Settings::Data, 0},
         {key("mainwindowsize/h"), Settings::Data, 0},
         {key("mediaVolume/volumelevel"), Settings::Data, 0},
+        {key("proxy_settings/type"), Settings::Proxy, 0},
+        {key("proxy_settings/httpserver"), Settings::Proxy, empty},
+        {key("proxy_settings/httpport"), Settings::Proxy, empty},
+        {key("proxy_settings/httpsserver"), Settings::Proxy, empty},
+        {key("proxy_settings/httpsport"), Settings::Proxy, empty},
 
         {key("defaults/theme"), Settings::Installation, QStringLiteral("default")},
         {key("defaults/help_file"), Settings::Installation, none},
