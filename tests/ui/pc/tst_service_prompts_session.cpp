@@ -3,6 +3,8 @@
 // leaves the session running.
 #include "Dialogs/message_window_test_answer.h"
 #include "Dialogs/simple_credentials_dialog.h"
+#include "Providers/menu_action_id.h"
+#include "Providers/menu_action_provider.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
@@ -12,6 +14,7 @@
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/service.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -53,6 +56,8 @@ private slots:
     void disclaimerAnswerReachesTheService();
     void proxyCredentialsFromTheDialogReachTheProxy();
     void declinedUpdateKeepsTheSession();
+    void sessionEndsWhileTheDisclaimerIsOpen();
+    void sessionEndClosesTheCredentialsDialog();
 
 private:
     Vorn::Sim::Service m_Service;
@@ -134,6 +139,40 @@ void TestServicePromptsSession::declinedUpdateKeepsTheSession()
     QVERIFY(app()->session());
     QVERIFY(app()->mainWindow());
     QVERIFY(urls.opened.isEmpty());
+}
+
+void TestServicePromptsSession::sessionEndsWhileTheDisclaimerIsOpen()
+{
+    Dialogs::MessageWindowTestAnswer boxes;
+    // The user signs out from elsewhere while the box waits, then accepts it.
+    boxes.run([](Dialogs::MessageWindow* box) {
+        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
+        return Dialogs::MessageWindowTestAnswer::pressButton(box, QDialogButtonBox::Ok);
+    });
+    m_Service.prompts().requireDisclaimer(User);
+    QTRY_COMPARE(boxes.shown().size(), 1);
+    QTRY_VERIFY(!app()->session());
+    QTRY_VERIFY(app()->loginWindow());
+    // The answer, if any got through, is the box's one: nothing is asked twice.
+    QVERIFY(m_Service.requests(Request::AnswerDisclaimer).size() <= 1);
+}
+
+void TestServicePromptsSession::sessionEndClosesTheCredentialsDialog()
+{
+    AuthProxy proxy("ann proxy", "pr0xy");
+    QVERIFY(proxy.listen());
+    using Vorn::SettingsCatalogue;
+    Vorn::writeSetting(SettingsCatalogue::ProxyType, 2);
+    Vorn::writeSetting(SettingsCatalogue::ProxyHttpServer, QStringLiteral("127.0.0.1"));
+    Vorn::writeSetting(SettingsCatalogue::ProxyHttpPort, QString::number(proxy.port()));
+    m_Service.prompts().requestConnectivityTest(User, QStringLiteral("http://zarn.test/probe"));
+    QTRY_VERIFY(openCredentialsDialog());
+    QPointer<Dialogs::SimpleCredentialsDialog> dialog = openCredentialsDialog();
+    Vorn::writeSetting(SettingsCatalogue::ProxyType, 0);
+
+    ApplicationSteps::signOut();
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(proxy.authorizedCount(), 0);
 }
 
 int main(int argc, char** argv)
