@@ -185,7 +185,11 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     m_LoginWindow.reset();
     connectCommsSessionController();
     connectPresenceHelper();
-    ZU_CONNECT(menuAction(MenuActionId::AlwaysOnTop), &QAction::triggered, this, &Application::cbAlwaysOnTop);
+    // After this session's main window, whose own receiver stores the choice: the action outlives
+    // sessions, so the connection of the one before goes first.
+    QAction* alwaysOnTop = menuAction(MenuActionId::AlwaysOnTop);
+    disconnect(alwaysOnTop, &QAction::triggered, this, &Application::cbAlwaysOnTop);
+    ZU_CONNECT(alwaysOnTop, &QAction::triggered, this, &Application::cbAlwaysOnTop);
     m_SessionScope->showMainWindow(Vorn::Configuration::flag(session.getConfig(), ConfigId::StartMinimised));
     if (m_ZarnUrlHandler)
         m_SessionScope->setZarnUrlHandler(std::move(m_ZarnUrlHandler));
