@@ -20,14 +20,49 @@
 #include "vorn/sim/service.h"
 
 #include <QAbstractItemModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using ApplicationSteps::app;
 using Vorn::Models::TimelineEntryVoiceMail;
 using Vorn::Sim::Request;
+
+// The whole program runs here, beside other tests: on a loaded machine a step takes seconds.
+constexpr int Patience = 20000;
+
+// The demo without its calls that ring in: on a loaded machine one could ring in the middle of
+// any step.
+QByteArray withoutIncomingCalls(const QByteArray& json)
+{
+    const std::function<QJsonValue(const QJsonValue&)> strip = [&strip](const QJsonValue& value) -> QJsonValue {
+        if (value.isArray()) {
+            QJsonArray array;
+            for (const QJsonValue& element : value.toArray())
+                array.append(strip(element));
+            return array;
+        }
+        if (!value.isObject())
+            return value;
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            QJsonValue child = strip(it.value());
+            if (it.key() == QLatin1String("calls") && child.isObject()) {
+                QJsonObject calls = child.toObject();
+                calls.remove(QStringLiteral("incoming"));
+                child = calls;
+            }
+            it.value() = child;
+        }
+        return object;
+    };
+    return QJsonDocument(strip(QJsonDocument::fromJson(json).object()).toObject()).toJson();
+}
 
 class TestMainWindowTour : public QObject
 {
@@ -38,7 +73,6 @@ private slots:
     void init();
     void cleanup();
 
-    // First: the demo rings the user some seconds after the first sign-in.
     void aNumberDialledBecomesACall();
     void everyLeftPaneButtonShowsItsPane();
     void aVoiceMailOfTheHistoryPlays();
@@ -60,9 +94,10 @@ void TestMainWindowTour::initTestCase()
     Dialogs::MessageWindowTestAnswer noBoxes;
     QVERIFY(app()->initialize());
     QVERIFY(noBoxes.shown().isEmpty());
+    QFile demo(QDir(MediaFiles::binDirectory()).filePath(QStringLiteral("demo_service.json")));
+    QVERIFY(demo.open(QIODevice::ReadOnly));
     QString error;
-    QVERIFY2(m_Service.loadFile(QDir(MediaFiles::binDirectory()).filePath(QStringLiteral("demo_service.json")), &error),
-        qPrintable(error));
+    QVERIFY2(m_Service.loadJson(withoutIncomingCalls(demo.readAll()), &error), qPrintable(error));
     app()->client()->setService(&m_Service);
 }
 
@@ -72,7 +107,7 @@ void TestMainWindowTour::init()
     m_Window = app()->mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_Window.data()));
     m_Scene = std::make_unique<QmlScene>(m_Window.data());
-    QTRY_VERIFY(item(QStringLiteral("leftPaneButton_0")));
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("leftPaneButton_0")), Patience);
 }
 
 void TestMainWindowTour::cleanup()
@@ -80,9 +115,9 @@ void TestMainWindowTour::cleanup()
     m_Scene.reset();
     if (app()->session()) {
         app()->client()->signout();
-        QTRY_VERIFY(!app()->session());
+        QTRY_VERIFY_WITH_TIMEOUT(!app()->session(), Patience);
     }
-    QTRY_VERIFY(!m_Window);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_Window, Patience);
 }
 
 QQuickItem* TestMainWindowTour::historyRowOf(const QObject* entry) const
@@ -106,9 +141,9 @@ void TestMainWindowTour::everyLeftPaneButtonShowsItsPane()
     for (int row = 0; row < buttons->rowCount(); ++row) {
         const int type = buttons->index(row, 0).data(Models::LeftPaneButtonsModel::TypeRole).toInt();
         const QString button = QStringLiteral("leftPaneButton_%1").arg(type);
-        QTRY_VERIFY(SceneItems::named(item(button), QStringLiteral("button"))->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(SceneItems::named(item(button), QStringLiteral("button"))->isEnabled(), Patience);
         m_Scene->click(button);
-        QTRY_COMPARE(m_Window->currentView(), views.value(type));
+        QTRY_COMPARE_WITH_TIMEOUT(m_Window->currentView(), views.value(type), Patience);
         visited << m_Window->currentView();
     }
     visited.sort();
@@ -117,9 +152,9 @@ void TestMainWindowTour::everyLeftPaneButtonShowsItsPane()
     QCOMPARE(visited, all);
     // The panes that show lists show the demo's.
     m_Scene->click(QStringLiteral("leftPaneButton_1"));
-    QTRY_VERIFY(item(QStringLiteral("roomsPane"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("roomsPane"))->isVisible(), Patience);
     m_Scene->click(QStringLiteral("leftPaneButton_2"));
-    QTRY_VERIFY(m_Window->historyPane()->timeline()->rowCount() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_Window->historyPane()->timeline()->rowCount() > 0, Patience);
 }
 
 void TestMainWindowTour::aVoiceMailOfTheHistoryPlays()
@@ -128,7 +163,7 @@ void TestMainWindowTour::aVoiceMailOfTheHistoryPlays()
     m_Window->setTimelineFilter(Vorn::Models::TimelineFilter::VoiceMail);
     Vorn::Models::Timeline* timeline = m_Window->historyPane()->timeline();
     TimelineEntryVoiceMail* message = nullptr;
-    QTRY_VERIFY(timeline->rowCount() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(timeline->rowCount() > 0, Patience);
     for (int row = 0; row < timeline->rowCount() && !message; ++row) {
         auto* entry = qobject_cast<TimelineEntryVoiceMail*>(timeline->entryAt(row));
         if (entry && entry->getItemSubType() == Vorn::Models::TimelineEntry::Audio)
@@ -136,61 +171,63 @@ void TestMainWindowTour::aVoiceMailOfTheHistoryPlays()
     }
     QVERIFY(message);
 
-    QTRY_VERIFY(historyRowOf(message));
+    QTRY_VERIFY_WITH_TIMEOUT(historyRowOf(message), Patience);
     m_Scene->click(historyRowOf(message)->objectName());
-    QTRY_VERIFY(historyRowOf(message)->property("expanded").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(historyRowOf(message)->property("expanded").toBool(), Patience);
     QQuickItem* play = nullptr;
-    QTRY_VERIFY((play = SceneItems::named(historyRowOf(message), QStringLiteral("playButton"))) && play->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (play = SceneItems::named(historyRowOf(message), QStringLiteral("playButton"))) && play->isVisible(), Patience);
     // Downloaded when the row opened: a first click loads it, the next plays it.
-    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaReady), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaReady), Patience);
     m_Scene->click(QStringLiteral("playButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaReadyToPlay), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaReadyToPlay), Patience);
     m_Scene->click(QStringLiteral("playButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaPlaying), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaPlaying), Patience);
     QVERIFY(!m_Service.requests(Request::FetchVoiceMailMedia).isEmpty());
-    QTRY_VERIFY(SceneItems::named(historyRowOf(message), QStringLiteral("pauseButton"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        SceneItems::named(historyRowOf(message), QStringLiteral("pauseButton"))->isVisible(), Patience);
     m_Scene->click(QStringLiteral("pauseButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaPaused), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(message->getMediaState(), int(TimelineEntryVoiceMail::MediaPaused), Patience);
 }
 
 void TestMainWindowTour::aNumberDialledBecomesACall()
 {
     m_Scene->click(QStringLiteral("leftPaneButton_3"));
-    QTRY_VERIFY(item(QStringLiteral("dialpad"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("dialpad"))->isVisible(), Patience);
     m_Scene->focus(QStringLiteral("dialpadInput"));
     m_Scene->type(QStringLiteral("5550100"));
     QCOMPARE(item(QStringLiteral("dialpadInput"))->property("text").toString(), QStringLiteral("5550100"));
     m_Scene->key(Qt::Key_Return);
 
-    QTRY_COMPARE(m_Service.requests(Request::StartCall).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Service.requests(Request::StartCall).size(), 1, Patience);
     QCOMPARE(m_Service.requests(Request::StartCall).first().payload.value("addresses").toStringList(),
         QStringList {"5550100"});
     // The call is a row of the active list, above the panes.
-    QTRY_COMPARE(m_Window->activeCommsModel()->rowCount(), 1);
-    QTRY_VERIFY(item(QStringLiteral("activeList"))->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(m_Window->activeCommsModel()->rowCount(), 1, Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("activeList"))->isVisible(), Patience);
     // The demo answers after a few seconds; the user hangs up.
     QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("endButton")) && item(QStringLiteral("endButton"))->isVisible()
             && item(QStringLiteral("endButton"))->isEnabled(),
         10000);
     m_Scene->click(QStringLiteral("endButton"));
-    QTRY_COMPARE(m_Service.requests(Request::EndCall).size(), 1);
-    QTRY_COMPARE(m_Window->activeCommsModel()->rowCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Service.requests(Request::EndCall).size(), 1, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Window->activeCommsModel()->rowCount(), 0, Patience);
 }
 
 void TestMainWindowTour::restingOnAContactOpensItsCard()
 {
     m_Scene->click(QStringLiteral("leftPaneButton_0"));
-    QTRY_COMPARE(m_Window->currentView(), QStringLiteral("contactsView"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Window->currentView(), QStringLiteral("contactsView"), Patience);
     m_Window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_Window.data()));
     const Vorn::Contacts::IContact* contact = app()->session()->contactsManager()->getContact(1);
     QVERIFY(contact);
     const QString row = QStringLiteral("contact_%1").arg(contact->getId());
-    QTRY_VERIFY(item(row));
+    QTRY_VERIFY_WITH_TIMEOUT(item(row), Patience);
     QML::ContactMouseOver* card = m_Window->hoverCard();
     QVERIFY(card && !card->isVisible());
     m_Scene->hover(row);
-    QTRY_VERIFY(card->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), Patience);
     QCOMPARE(card->contact(), static_cast<const QObject*>(contact));
 }
 
