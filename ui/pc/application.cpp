@@ -15,6 +15,7 @@
 #include "notification_manager.h"
 #include "service_prompts.h"
 #include "session_scope.h"
+#include "tray.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -62,7 +63,7 @@ Application::Application(int& argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     for (const QString& argument : arguments) {
         if (argument.startsWith(ZarnPrefix))
-            handleZarnLink(argument.mid(ZarnPrefix.size()).trimmed());
+            handleZarnLink(argument.mid(ZarnPrefix.size()).trimmed(), true);
     }
 
     setApplicationVersion(QString::fromLatin1(Version));
@@ -83,6 +84,26 @@ Application::~Application()
         if (translator)
             removeTranslator(translator);
     }
+}
+
+QStringList Application::restartArguments(const QStringList& arguments)
+{
+    QStringList kept;
+    for (const QString& argument : arguments) {
+        const QString lower = argument.trimmed().toLower();
+        if (!lower.startsWith(ZarnPrefix) && !lower.startsWith(CalltoPrefix))
+            kept << argument;
+    }
+    return kept;
+}
+
+void Application::createTray()
+{
+    using Providers::MenuActionId;
+    // The tray shows the actions before any session or language change has named them.
+    m_MenuActionProvider->retranslateActions();
+    m_Tray = std::make_unique<Tray>(menuAction(MenuActionId::SignOut), menuAction(MenuActionId::Exit),
+        menuAction(MenuActionId::About), menuAction(MenuActionId::OpenApplication), this);
 }
 
 QString Application::instanceMessage(int argc, char** argv)
@@ -121,6 +142,10 @@ bool Application::event(QEvent* e)
             m_MenuActionProvider->retranslateActions();
         if (Providers::DefaultCallActionProvider* defaultCallAction = defaultCallActionProvider())
             defaultCallAction->retranslate();
+        if (m_Tray)
+            m_Tray->updateToolTip();
+    } else if (e->type() == QEvent::StyleChange && m_Tray) {
+        m_Tray->updateIcon();
     }
     return QtSingleApplication::event(e);
 }
@@ -142,7 +167,7 @@ void Application::onMessageReceived(const QString& message)
         if (lower.startsWith(CalltoPrefix))
             continue;
         if (lower.startsWith(ZarnPrefix))
-            handleZarnLink(segment.mid(ZarnPrefix.size()).trimmed());
+            handleZarnLink(segment.mid(ZarnPrefix.size()).trimmed(), true);
     }
 }
 
@@ -214,7 +239,7 @@ void Application::cbZarnLinkClicked(const QString& payload)
     // Like a "--zarn:" argument, but only while signed in.
     if (!session())
         return;
-    handleZarnLink(payload);
+    handleZarnLink(payload, false);
 }
 
 void Application::openPreferences(int tab)
@@ -231,9 +256,10 @@ QAction* Application::menuAction(int id) const
     return m_MenuActionProvider ? m_MenuActionProvider->action(id) : nullptr;
 }
 
-void Application::handleZarnLink(const QString& payload)
+void Application::handleZarnLink(const QString& payload, bool fromOutside)
 {
-    auto handler = std::make_unique<Utils::ZarnUrlHandler>(payload);
+    auto handler = std::make_unique<Utils::ZarnUrlHandler>(
+        payload, fromOutside ? Utils::ZarnUrlHandler::Outside : Utils::ZarnUrlHandler::Inside);
     if (m_SessionScope) {
         m_SessionScope->setZarnUrlHandler(std::move(handler));
         return;

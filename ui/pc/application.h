@@ -21,6 +21,7 @@ class QDrag;
 class NotificationManager;
 class ServicePrompts;
 class SessionScope;
+class Tray;
 
 #include "vorn/sessions/session_manager_base.h"
 
@@ -68,6 +69,10 @@ public:
     // address: only web pages go to the desktop browser.
     static QUrl emergencyAddressPage(const Vorn::Configuration::Config* configuration);
 
+    // The arguments a restart after a crash runs with: the command line without its room-join
+    // links and call requests, which must not act a second time unasked.
+    static QStringList restartArguments(const QStringList& arguments);
+
     // Prepares everything that lives for the whole run; false after a failed fatal step.
     bool initialize();
 
@@ -79,6 +84,8 @@ public:
     const QMap<int, QPointer<QTranslator>>& translators() const { return m_Translators; }
     // The handler of the most recent room-join link, or null.
     Utils::ZarnUrlHandler* zarnUrlHandler() const;
+    // The tray icon, from start-up on.
+    Tray* tray() const { return m_Tray.get(); }
     // The window registry, for the whole run.
     Utils::WindowManager& windowManager() { return m_WindowManager; }
     // While no session is signed in.
@@ -150,7 +157,9 @@ private:
     using Announcement = QPair<QString, QString>;
     void announceSessionEnd(const QString& title, const QString& text);
     void createMenuProviderAndActions();
-    void handleZarnLink(const QString& payload);
+    // A link from the command line or another process is confirmed by the user before it acts.
+    void handleZarnLink(const QString& payload, bool fromOutside);
+    void createTray();
 
     // Start-up steps, in the order initialize() runs them.
     void setupApplicationInfo();
@@ -215,6 +224,8 @@ private:
     // Its form reads the client's credentials: goes before the client.
     Utils::OwnedWindow<QML::LoginWindow> m_LoginWindow;
     QList<Announcement> m_SessionEndAnnouncements;
+    // Shows the session's menus, which go before it.
+    std::unique_ptr<Tray> m_Tray;
     // The session's windows write to it until they go.
     Vorn::Databases::Comms m_CommsDatabase;
     // A room-join link that came before the session; the session's scope takes it over.

@@ -18,7 +18,8 @@ void Application::setupBreakpad()
         return;
     }
     reporter->setCrashReporterExe(reporterExe);
-    reporter->setRestartOptions(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    reporter->setRestartOptions(
+        QCoreApplication::applicationFilePath(), restartArguments(QCoreApplication::arguments().mid(1)));
     reporter->setBuildVersion(QString::fromLatin1(Version));
     if (!reporter->installExceptionHandler(installDir + QLatin1String("/ZarnCrashService"), QString()))
         ZU_LOG_ERROR << "Unable to setup Breakpad exception handler. Crash reporting will be unavailable.";

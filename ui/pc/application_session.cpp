@@ -13,6 +13,7 @@
 #include "libqml/components/main_window.h"
 #include "notification_manager.h"
 #include "session_scope.h"
+#include "tray.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
@@ -195,6 +196,8 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
         m_SessionScope->setZarnUrlHandler(std::move(m_ZarnUrlHandler));
     if (Vorn::Configuration::flag(session.getConfig(), ConfigId::DefaultCallTypeChooser))
         m_SessionScope->createDefaultCallActionProvider();
+    if (Providers::DefaultCallActionProvider* chooser = defaultCallActionProvider(); chooser && m_Tray)
+        m_Tray->addMenu(chooser->menu());
 }
 
 void Application::runCallSettingsOnly()
@@ -244,8 +247,9 @@ void Application::connectPresenceHelper()
 {
     Providers::Factory* sessionFactory = factory();
     Utils::PresenceHelper* helper = sessionFactory ? sessionFactory->presenceHelper() : nullptr;
-    // The tray, which would list the availability menu too, does not exist yet.
     m_MenuActionProvider->setAvailabilityMenu(helper ? helper->menu() : nullptr);
+    if (helper && m_Tray)
+        m_Tray->addMenu(helper->menu());
     SessionManagerBase* current = session();
     Vorn::Presence::LocationService* location = current ? current->getLocationService() : nullptr;
     if (!location)
@@ -282,6 +286,9 @@ void Application::cbSessionClosed(Vorn::Sessions::SessionManagerBase& /*session*
     ZU_LOG_INFO << "Session closed";
     // The session's objects go newest first: the main window before the factory and the
     // communications-window manager it points at. The accessors read null while they go.
+    // A forced end drops the session's menus too.
+    if (m_Tray)
+        m_Tray->clearMenus();
     m_SessionScope.reset();
     // After the window registry's sweep of the session's windows, which follows this handler.
     const QList<Announcement> announcements = std::exchange(m_SessionEndAnnouncements, {});
@@ -342,6 +349,8 @@ void Application::announceSessionEnd(const QString& title, const QString& text)
 
 void Application::startingLogout()
 {
+    if (m_Tray)
+        m_Tray->clearMenus();
     // Sign Out can come from the window's own scene or menus, which are still handling the
     // click: the window goes once they have returned.
     if (m_SessionScope)

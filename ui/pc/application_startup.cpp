@@ -97,6 +97,7 @@ bool Application::initialize()
         ZU_LOG_FATAL << "Unable to initialize login window!";
         return fail(tr("Initialization error"), tr("Unable to initialize login window!"));
     }
+    createTray();
     createNotificationManager();
 
     chooseLanguage();

@@ -260,5 +260,18 @@ void CommsSessionController::createChat()
         [](const Sim::RequestError& error) { ZU_LOG_WARNING << "Creating a room refused: " << error.text; });
 }
 
+void CommsSessionController::createMyRoomSession(const QString& call, const QString& chat, const QString& webcollab)
+{
+    if (!webcollab.isEmpty())
+        ZU_LOG_INFO << "Room's web collaboration not started: no such service";
+    createGroupChat(chat);
+    if (!call.trimmed().isEmpty()) {
+        m_LastDialedNumber = call.trimmed();
+        send(Request::StartCall,
+            {{QStringLiteral("addresses"), QStringList {m_LastDialedNumber}},
+                {QStringLiteral("media"), callMedia(Action::Call)}});
+    }
+}
+
 } // namespace Controllers
 } // namespace Vorn

@@ -95,6 +95,9 @@ public slots:
     // A new chat room of the user's ("Add Room"): the service creates it, it joins the rooms list
     // when the service reports it, and its group chat is joined.
     void createChat();
+    // A room-join link's room: its chat room is joined and, when it has one, its call placed. The
+    // web-collaboration address has no service here yet and is only logged.
+    void createMyRoomSession(const QString& call, const QString& chat, const QString& webcollab);
 
 signals:
     void groupChatJoined(const QString& roomJid);

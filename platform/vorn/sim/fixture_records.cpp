@@ -66,7 +66,8 @@ std::optional<Contacts::ContactRecord> contactFromJson(const QJsonObject& object
     if (!readTexts(object,
             {{"name", Properties::DisplayName}, {"firstName", Properties::FirstName},
                 {"lastName", Properties::LastName}, {"im", Properties::ImAddress}, {"email", Properties::Email},
-                {"title", Properties::Title}, {"department", Properties::Department}},
+                {"title", Properties::Title}, {"department", Properties::Department},
+                {"roomChat", Properties::MyRoomChatAddress}},
             record.properties, where, error))
         return std::nullopt;
     const QJsonValue numbers = object.value(QLatin1String("numbers"));

@@ -143,6 +143,11 @@ Domain::Answer RoomsDomain::answerRoomRequest(const QString& user, const Request
             return {data.publicRooms.at(publicIndex).jid, RequestError()};
         if (!data.myRoom.jid.isEmpty() && indexOf({data.myRoom}, named) == 0)
             return {data.myRoom.jid, RequestError()};
+        // Another user's My Room: a room-join link's invitation.
+        for (const Account& other : qAsConst(m_Accounts)) {
+            if (!other.myRoom.jid.isEmpty() && indexOf({other.myRoom}, named) == 0)
+                return {other.myRoom.jid, RequestError()};
+        }
     }
     if (index < 0)
         return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such room"))};

@@ -31,7 +31,8 @@ namespace Sim {
 //
 // Requests (payload "jid"; a room the user may not join is NotFound):
 // - JoinRoom (the room may also come first in "addresses", as an action names it): one of the
-//   user's rooms, a public room or the user's My Room; result the room's jid.
+//   user's rooms, a public room, the user's My Room or another account's My Room (the room a
+//   room-join link invites to); result the room's jid.
 // - RequestRoomConfiguration: one of the user's rooms, only the owner (else Refused); result the
 //   configuration form, a QVariantMap of "jid", "name" and "description".
 // - DestroyRoom: as RequestRoomConfiguration; the room leaves the list and every signed-in

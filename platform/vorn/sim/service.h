@@ -72,6 +72,7 @@ namespace Sim {
 //             "lastName": "Lovelace",
 //             "im": "ada@zarn.example",
 //             "email": "ada@zarn.example", "title": "...", "department": "...",
+//             "roomChat": "ada@myroom.zarn.example", optional: the chat address of the contact's My Room
 //             "numbers": {"work": "+49 30 1234", "mobile": "...", "home": "...", "extension": "1234"},
 //             "groups": ["Team"],          optional: names; a group not listed above is added
 //             "favourite": true,           optional, default false

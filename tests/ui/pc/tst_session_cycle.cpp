@@ -10,6 +10,7 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/window/qml_view.h"
+#include "support/tray_availability.h"
 #include "vorn/client.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/settings/settings.h"
@@ -289,9 +290,10 @@ void TestSessionCycle::activateMessageRaisesTheLoginWindow()
 
 void TestSessionCycle::activateMessageRaisesTheMainWindowWhenSignedIn()
 {
+    // With a tray to bring it back, a user's close only hides it.
+    TrayAvailability tray(true);
     signIn();
     QTRY_VERIFY(app()->mainWindow());
-    // A user's close only hides it.
     QVERIFY(!app()->mainWindow()->close());
     QVERIFY(app()->mainWindow());
     QVERIFY(!app()->mainWindow()->isVisible());

@@ -13,6 +13,7 @@
 #include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
 #include "Utils/presence_helper.h"
+#include "Utils/system_tray.h"
 #include "Utils/window_manager.h"
 #include "libqml/components/contact_mouse_over.h"
 #include "libqml/items/focus_helper.h"
@@ -440,7 +441,8 @@ bool MainWindow::isPinnedToTaskbar() const
 
 bool MainWindow::canClose()
 {
-    if (isPinnedToTaskbar())
+    // Hidden without a tray icon, the window could not be found again.
+    if (isPinnedToTaskbar() || !Utils::SystemTray::isAvailable())
         showMinimized();
     else
         hide();

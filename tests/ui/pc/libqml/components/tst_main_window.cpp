@@ -23,6 +23,7 @@
 #include "support/log_capture.h"
 #include "support/model_tester.h"
 #include "support/temp_xdg_dirs.h"
+#include "support/tray_availability.h"
 #include "vorn/actions/provider.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
@@ -529,6 +530,7 @@ void TestMainWindow::maximumSize()
 
 void TestMainWindow::closingHidesTheWindow()
 {
+    TrayAvailability tray(true);
     SessionFixture fixture({});
     QPointer<QML::MainWindow> window = fixture.create();
     QVERIFY(window->activate());
