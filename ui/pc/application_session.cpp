@@ -6,6 +6,7 @@
 #include "Providers/menu_action_provider.h"
 #include "Utils/aggregation_enabler.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/external_service_verification.h"
 #include "Utils/preferences_watcher.h"
 #include "Utils/presence_helper.h"
 #include "Utils/zarn_url_handler.h"
@@ -174,6 +175,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     // deletes. The emergency-address verification, the media-engine configurator and the smileys
     // join here once the session offers them.
     m_SessionScope = std::make_unique<SessionScope>(session);
+    initExternalServiceVerification();
     openCommsDatabase(session);
     m_SessionScope->setCommsDatabase(&m_CommsDatabase);
     m_SessionScope->createCommunicationsWindowManager(m_NotificationManager.get(), m_PreferencesWatcher);
@@ -190,6 +192,20 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
         m_SessionScope->setZarnUrlHandler(std::move(m_ZarnUrlHandler));
     if (Vorn::Configuration::flag(session.getConfig(), ConfigId::DefaultCallTypeChooser))
         m_SessionScope->createDefaultCallActionProvider();
+}
+
+void Application::initExternalServiceVerification()
+{
+    Utils::ExternalServiceVerification* verification = m_SessionScope->createExternalServiceVerification();
+    if (!verification)
+        return;
+    // Queued: signing out deletes the verification, which is still emitting.
+    ZU_CONNECT(verification, &Utils::ExternalServiceVerification::verificationFailed, this,
+        &Application::cbUpdateEmergencyAddressFailed, Qt::QueuedConnection);
+    if (Vorn::Configuration::flag(session()->getConfig(), ConfigId::EmergencyAddressCheck)) {
+        m_VerificationStartedByUser = false;
+        verification->start();
+    }
 }
 
 void Application::runCallSettingsOnly()

@@ -20,6 +20,7 @@ class MenuActionProvider;
 } // namespace Providers
 namespace Utils {
 class CommunicationsWindowManager;
+class ExternalServiceVerification;
 class ZarnUrlHandler;
 } // namespace Utils
 namespace Vorn {
@@ -52,6 +53,7 @@ public:
     QML::MainWindow* mainWindow() const { return m_MainWindow.get(); }
     Utils::ZarnUrlHandler* zarnUrlHandler() const { return m_ZarnUrlHandler.get(); }
     Providers::DefaultCallActionProvider* defaultCallActionProvider() const { return m_DefaultCallAction.get(); }
+    Utils::ExternalServiceVerification* externalServiceVerification() const { return m_Verification.get(); }
 
     // The set-up steps, in the order the application calls them; each builds on the earlier ones.
     // The communications history database (the application's, opened for this session or not)
@@ -65,6 +67,9 @@ public:
     // Takes over a room-join link's handler, replacing the one held, and starts it on the session.
     void setZarnUrlHandler(std::unique_ptr<Utils::ZarnUrlHandler> handler);
     void createDefaultCallActionProvider();
+    // The emergency-address verification, when the configuration asks for one (418 or 419, and
+    // 421); null otherwise. It stops with the session.
+    Utils::ExternalServiceVerification* createExternalServiceVerification();
 
     // Sign Out and Exit take the main window away at once; it is deleted once the event loop runs.
     void dismissMainWindow();
@@ -79,4 +84,6 @@ private:
     Utils::OwnedWindow<QML::MainWindow> m_MainWindow;
     std::unique_ptr<Utils::ZarnUrlHandler> m_ZarnUrlHandler;
     std::unique_ptr<Providers::DefaultCallActionProvider> m_DefaultCallAction;
+    // Built early in the set-up but depends on nothing else here.
+    std::unique_ptr<Utils::ExternalServiceVerification> m_Verification;
 };
