@@ -172,10 +172,10 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
         return;
     }
     // The session's objects, built in the set-up's order into the scope that ending the session
-    // deletes. The emergency-address verification, the media-engine configurator and the smileys
-    // join here once the session offers them.
+    // deletes. The smileys join here once the session offers them.
     m_SessionScope = std::make_unique<SessionScope>(session);
     initExternalServiceVerification();
+    m_SessionScope->createMediaEngineConfigurator(m_PreferencesWatcher);
     openCommsDatabase(session);
     m_SessionScope->setCommsDatabase(&m_CommsDatabase);
     m_SessionScope->createCommunicationsWindowManager(m_NotificationManager.get(), m_PreferencesWatcher);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class MediaEngineConfigurator;
 class NotificationManager;
 
 namespace Preferences {
@@ -54,6 +55,7 @@ public:
     Utils::ZarnUrlHandler* zarnUrlHandler() const { return m_ZarnUrlHandler.get(); }
     Providers::DefaultCallActionProvider* defaultCallActionProvider() const { return m_DefaultCallAction.get(); }
     Utils::ExternalServiceVerification* externalServiceVerification() const { return m_Verification.get(); }
+    MediaEngineConfigurator* mediaEngineConfigurator() const { return m_MediaConfigurator.get(); }
 
     // The set-up steps, in the order the application calls them; each builds on the earlier ones.
     // The communications history database (the application's, opened for this session or not)
@@ -70,6 +72,9 @@ public:
     // The emergency-address verification, when the configuration asks for one (418 or 419, and
     // 421); null otherwise. It stops with the session.
     Utils::ExternalServiceVerification* createExternalServiceVerification();
+    // The media settings applied to the session's media engine, when the session has one with
+    // both media handlers; again once the engine has read the machine's devices.
+    void createMediaEngineConfigurator(Preferences::Watcher* watcher);
 
     // Sign Out and Exit take the main window away at once; it is deleted once the event loop runs.
     void dismissMainWindow();
@@ -86,4 +91,5 @@ private:
     std::unique_ptr<Providers::DefaultCallActionProvider> m_DefaultCallAction;
     // Built early in the set-up but depends on nothing else here.
     std::unique_ptr<Utils::ExternalServiceVerification> m_Verification;
+    std::unique_ptr<MediaEngineConfigurator> m_MediaConfigurator;
 };

@@ -5,11 +5,13 @@
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/controllers/calls_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/executive_handler.h"
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/simultaneous_ring_controller.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/media_engine/call_controller_base.h"
 #include "vorn/models/chat_rooms_filter.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/presence/location_service.h"
@@ -223,6 +225,17 @@ void SessionManager::createEndpoints()
     m_ContactsEndpoint = new Contacts::ContactsEndpoint(contacts, this);
     m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
     m_CallsEndpoint = new Controllers::CallsEndpoint(getCommsSessionController(), contacts, this);
+    auto* media = new MediaEngine::CallControllerBase(m_Requests, this);
+    setCallController(media);
+    // The media stack is read when the first call needs it, not at sign-in; a call joins its
+    // session just after the session appears.
+    ZU_CONNECT(getCommsSessionController(), &Controllers::CommsSessionController::sessionCreated, media,
+        [media](Controllers::CommunicationSession* session) {
+            ZU_CONNECT(session, &Controllers::CommunicationSession::stateChanged, media, [media, session] {
+                if (session->callActive())
+                    media->loadDevices();
+            });
+        });
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);

@@ -56,6 +56,9 @@ QList<Expected> expectedKeys()
         {key("presence/location_publish/manually_published"), Settings::User, false},
         {key("presence/location_publish/last_published_manual_location"), Settings::User, none},
         {key("presence/location_publish/last_published_timezone"), Settings::User, none},
+        {key("settings/audio/saveDirectory"), Settings::User, none},
+        {key("settings/video/captureresolution"), Settings::User, 0},
+        {key("settings/video/capturedevice"), Settings::User, none},
 
         {key("settings/language/active"), Settings::Data, none},
         {key("settings/themes/active"), Settings::Data, none},
@@ -73,6 +76,7 @@ QList<Expected> expectedKeys()
         {key("mainwindowsize/w"), Settings::Data, 0},
         {key("mainwindowsize/h"), Settings::Data, 0},
         {key("mediaVolume/volumelevel"), Settings::Data, 0},
+        {key("audioprocessing/agc_mode"), Settings::Data, true},
 
         {key("defaults/theme"), Settings::Installation, QStringLiteral("default")},
         {key("defaults/help_file"), Settings::Installation, none},

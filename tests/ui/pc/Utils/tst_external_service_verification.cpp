@@ -195,8 +195,9 @@ void TestExternalServiceVerification::outcomes()
     QCOMPARE(m_Answer->shown().at(0).title, QStringLiteral("Address Verification"));
     QCOMPARE(m_Answer->shown().at(0).text, QStringLiteral("Do you need to update your address?"));
     QCOMPARE(m_Answer->shown().at(0).modality, Qt::ApplicationModal);
-    QCOMPARE(m_Answer->shown().at(1).text, QStringLiteral("After your address has been updated you will be able to "
-                                                          "proceed."));
+    QCOMPARE(m_Answer->shown().at(1).text,
+        QStringLiteral("After your address has been updated you will be able to "
+                       "proceed."));
     QCOMPARE(m_Answer->shown().at(1).buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Cancel));
 
     QTRY_COMPARE(succeeded.count() + failed.count(), 1);
@@ -289,8 +290,8 @@ void TestExternalServiceVerification::certificateErrors()
     Vorn::writeSetting(Vorn::SettingsCatalogue::SimplifiedSslHandling, simplified);
     VerificationServer server(m_Untrusted);
     server.route("/session",
-        Answer {200, {sessionReply(QStringLiteral("https://address.example.org/"), server.url("/status"))},
-            requireAuth});
+        Answer {
+            200, {sessionReply(QStringLiteral("https://address.example.org/"), server.url("/status"))}, requireAuth});
     server.route("/status", Answer {200, {R"({"statusCode": 0})"}, false});
     auto verification = verificationOf(server.url("/session"));
     QSignalSpy succeeded(verification.get(), &ExternalServiceVerification::verificationSuccessful);
