@@ -199,9 +199,15 @@ void Application::initExternalServiceVerification()
     Utils::ExternalServiceVerification* verification = m_SessionScope->createExternalServiceVerification();
     if (!verification)
         return;
-    // Queued: signing out deletes the verification, which is still emitting.
-    ZU_CONNECT(verification, &Utils::ExternalServiceVerification::verificationFailed, this,
-        &Application::cbUpdateEmergencyAddressFailed, Qt::QueuedConnection);
+    // Later: signing out deletes the verification, which is still emitting; and a failure of a
+    // verification that is gone by then (its session ended) signs nobody out.
+    QPointer<Utils::ExternalServiceVerification> guarded(verification);
+    ZU_CONNECT(verification, &Utils::ExternalServiceVerification::verificationFailed, this, [this, guarded] {
+        QTimer::singleShot(0, this, [this, guarded] {
+            if (guarded)
+                cbUpdateEmergencyAddressFailed();
+        });
+    });
     if (Vorn::Configuration::flag(session()->getConfig(), ConfigId::EmergencyAddressCheck)) {
         m_VerificationStartedByUser = false;
         verification->start();

@@ -105,7 +105,7 @@ void ExternalServiceVerification::setCredentials(const QString& userName, const 
 
 QString ExternalServiceVerification::loggable(const QUrl& url)
 {
-    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePort | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
 QString ExternalServiceVerification::stateKey(State state)
@@ -136,8 +136,8 @@ void ExternalServiceVerification::start()
     setState(None);
     m_QuestionBox = Dialogs::MessageWindow::showQuestion(tr("Address Verification"),
         tr("Do you need to update your address?"), false, QDialogButtonBox::Yes | QDialogButtonBox::No, false, true);
-    ZU_CONNECT(m_QuestionBox.data(), &Dialogs::MessageWindow::messageAccepted, this,
-        &ExternalServiceVerification::accepted);
+    ZU_CONNECT(
+        m_QuestionBox.data(), &Dialogs::MessageWindow::messageAccepted, this, &ExternalServiceVerification::accepted);
 }
 
 void ExternalServiceVerification::update()
@@ -156,8 +156,8 @@ void ExternalServiceVerification::update()
 void ExternalServiceVerification::accepted()
 {
     m_WaitingBox = Dialogs::MessageWindow::showQuestion(tr("Waiting..."),
-        tr("After your address has been updated you will be able to proceed."), false, QDialogButtonBox::Cancel,
-        false, true);
+        tr("After your address has been updated you will be able to proceed."), false, QDialogButtonBox::Cancel, false,
+        true);
     Dialogs::MessageWindow* box = m_WaitingBox.data();
     ZU_CONNECT(box, &Dialogs::MessageWindow::closed, this, &ExternalServiceVerification::closed);
     ZU_CONNECT(box, &Dialogs::MessageWindow::messageRejected, this, &ExternalServiceVerification::stop);
@@ -246,6 +246,12 @@ void ExternalServiceVerification::startWaitingStatus(const QString& url)
     ZU_CONNECT(reply, &QNetworkReply::finished, this, &ExternalServiceVerification::finished);
     ZU_CONNECT(reply, &QNetworkReply::errorOccurred, this, &ExternalServiceVerification::error);
     ZU_CONNECT(reply, &QNetworkReply::downloadProgress, this, &ExternalServiceVerification::downloadProgress);
+    // The manager holds back progress reports that follow the headers closely; each arrival is
+    // read when it comes.
+    ZU_CONNECT(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (reply == m_Reply.data())
+            downloadProgress(reply->bytesAvailable(), reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
     setState(WaitingStatus);
 }
 
@@ -271,8 +277,7 @@ void ExternalServiceVerification::error(QNetworkReply::NetworkError code)
 {
     if (sender() && sender() != m_Reply.data())
         return;
-    ZU_LOG(LogError) << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(code) << " (" << int(code)
-                     << ")";
+    ZU_LOG(LogError) << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(code) << " (" << int(code) << ")";
     ZU_LOG_INFO << "State: " << stateKey(m_State);
     if (m_State != FetchingSession && m_State != WaitingStatus)
         return;

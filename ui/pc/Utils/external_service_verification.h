@@ -49,7 +49,7 @@ public:
     // Runs the check without asking first (the menu command).
     void update();
 
-    // An address as the log may show it: scheme, host, port and path, without query or fragment.
+    // An address as the log may show it: scheme, host and path only.
     static QString loggable(const QUrl& url);
 
 signals:

@@ -125,6 +125,7 @@ void TestExternalServiceVerification::init()
 void TestExternalServiceVerification::cleanup()
 {
     // Nothing the program logged carries the credentials, the token or a body.
+        qDebug() << m_Log->messages();
     if (m_Log) {
         const QString all = m_Log->messages().join(QLatin1Char('\n'));
         QVERIFY(!all.contains(Password));
@@ -325,7 +326,7 @@ void TestExternalServiceVerification::credentialsGoOnlyToTheServiceOverCheckedHt
 {
     QFETCH(bool, tls);
     QFETCH(QByteArray, protectedPath);
-    VerificationServer server(tls ? m_Trusted : TestCertificate {});
+    VerificationServer server(tls ? m_Trusted : TestCertificate());
     // The same server under another name: not the host the configuration names.
     const QString otherHost = server.url("/status", QStringLiteral("localhost"));
     server.route("/session",

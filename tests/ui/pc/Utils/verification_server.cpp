@@ -8,7 +8,7 @@
 
 namespace {
 
-const int PartPauseMs = 60;
+const int PartPauseMs = 150;
 
 QByteArray reasonPhrase(int status)
 {
@@ -121,13 +121,26 @@ void VerificationServer::readRequest(QTcpSocket* socket)
     if (answer.requireAuth && request.authorization.isEmpty())
         answer = Answer {401, {"who are you"}, false};
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
-    head += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(answer.parts.join().size())
-        + "\r\n";
+    // A body in several parts streams, as a status that is still being decided does.
+    const bool chunked = answer.parts.size() > 1;
+    head += "Content-Type: application/json\r\n";
+    if (chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else
+        head += "Content-Length: " + QByteArray::number(answer.parts.join().size()) + "\r\n";
     if (answer.status == 401)
         head += "WWW-Authenticate: Basic realm=\"address\"\r\n";
     head += "\r\n";
     socket->write(head);
-    sendParts(socket, answer.parts);
+    if (!chunked) {
+        sendParts(socket, answer.parts);
+        return;
+    }
+    QList<QByteArray> chunks;
+    for (const QByteArray& part : qAsConst(answer.parts))
+        chunks.append(QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n");
+    chunks.last() += "0\r\n\r\n";
+    sendParts(socket, chunks);
 }
 
 void VerificationServer::sendParts(QTcpSocket* socket, QList<QByteArray> parts)

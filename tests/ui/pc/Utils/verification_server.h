@@ -42,7 +42,7 @@ public:
     };
 
     // With a certificate, connections speak TLS.
-    explicit VerificationServer(const TestCertificate& tls = {}, QObject* parent = nullptr);
+    explicit VerificationServer(const TestCertificate& tls = TestCertificate(), QObject* parent = nullptr);
 
     void route(const QByteArray& path, const Answer& answer) { m_Routes.insert(path, answer); }
     QString url(const QByteArray& path, const QString& host = QStringLiteral("127.0.0.1")) const;
