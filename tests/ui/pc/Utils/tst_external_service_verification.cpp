@@ -125,7 +125,6 @@ void TestExternalServiceVerification::init()
 void TestExternalServiceVerification::cleanup()
 {
     // Nothing the program logged carries the credentials, the token or a body.
-        qDebug() << m_Log->messages();
     if (m_Log) {
         const QString all = m_Log->messages().join(QLatin1Char('\n'));
         QVERIFY(!all.contains(Password));
