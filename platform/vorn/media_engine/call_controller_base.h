@@ -20,8 +20,8 @@ class IMediaHandlerVideo;
 // The session's media engine: its audio and video handlers, the machine's devices, and the media
 // settings it hands to the service (one ConfigureMedia request for the changes of one event-loop
 // turn). The devices come from the media plugin, so reading them maps the media stack: the engine
-// reads them only when media is first needed (the session's first call, or loadDevices()), and
-// again at each audio refresh after that.
+// reads them only when asked (loadDevices(), for the windows that show or use devices), never at
+// sign-in, and again at each audio refresh after that.
 class CallControllerBase : public QObject
 {
     Q_OBJECT

@@ -5,7 +5,6 @@
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/controllers/calls_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
-#include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/executive_handler.h"
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
@@ -227,15 +226,6 @@ void SessionManager::createEndpoints()
     m_CallsEndpoint = new Controllers::CallsEndpoint(getCommsSessionController(), contacts, this);
     auto* media = new MediaEngine::CallControllerBase(m_Requests, this);
     setCallController(media);
-    // The media stack is read when the first call needs it, not at sign-in; a call joins its
-    // session just after the session appears.
-    ZU_CONNECT(getCommsSessionController(), &Controllers::CommsSessionController::sessionCreated, media,
-        [media](Controllers::CommunicationSession* session) {
-            ZU_CONNECT(session, &Controllers::CommunicationSession::stateChanged, media, [media, session] {
-                if (session->callActive())
-                    media->loadDevices();
-            });
-        });
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);

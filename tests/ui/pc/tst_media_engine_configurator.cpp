@@ -1,10 +1,11 @@
 // The media settings reach the session's media engine and, through it, the service: recording
 // directory, capture camera and resolution, gain control; plugged cameras; a machine without
-// devices; and the media stack that stays unmapped until the first call.
+// devices; and the media stack that stays unmapped until the devices are asked for.
 #include "Utils/preferences_watcher.h"
 #include "media_engine_configurator.h"
 #include "support/media_files.h"
 #include "support/sim_session.h"
+#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/media_handler_audio.h"
 #include "vorn/media_engine/media_handler_video.h"
@@ -60,7 +61,7 @@ private slots:
     void cleanup();
 
     // Runs first: nothing before it in this process has loaded the media stack.
-    void devicesWaitForTheFirstCall();
+    void devicesWaitUntilAsked();
     void recordingDirectory_data();
     void recordingDirectory();
     void resolutionOfTheCurrentCamera_data();
@@ -133,7 +134,7 @@ QVariantMap TestMediaEngineConfigurator::appliedSettings()
     return m_Sim.service->calls().mediaSettings(User);
 }
 
-void TestMediaEngineConfigurator::devicesWaitForTheFirstCall()
+void TestMediaEngineConfigurator::devicesWaitUntilAsked()
 {
     MediaFiles::usePlugin();
     m_Sim.signIn(User, QStringLiteral("p"));
@@ -142,8 +143,12 @@ void TestMediaEngineConfigurator::devicesWaitForTheFirstCall()
     QVERIFY(!engine()->devicesLoaded());
     QVERIFY(!MediaFiles::libraryMapped("libQt5Multimedia"));
 
+    // A call alone reads nothing yet.
     m_Sim.service->calls().ringIn(User, QStringLiteral("+49 30 1234"));
-    QTRY_COMPARE(read.count(), 1);
+    QTRY_COMPARE(m_Sim.session->getCommsSessionController()->commsList().size(), 1);
+    QVERIFY(!MediaFiles::libraryMapped("libQt5Multimedia"));
+    engine()->loadDevices();
+    QCOMPARE(read.count(), 1);
     QVERIFY(engine()->devicesLoaded());
     QVERIFY(MediaFiles::libraryMapped("libQt5Multimedia"));
     // Whatever this machine has, the engine's cameras are the plugin's.
