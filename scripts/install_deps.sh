@@ -23,6 +23,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core dbus-x11
   # Qt's own translations, copied beside the program's
   qttranslations5-l10n
+  # the emergency-address tests make their loopback server's certificate at test time
+  openssl
 )
 
 missing=()

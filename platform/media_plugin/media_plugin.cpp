@@ -3,7 +3,27 @@
 #include "full_screen_video.h"
 #include "qt_player.h"
 
+#include <QAudioDeviceInfo>
+#include <QCameraInfo>
+
 namespace Media {
+
+namespace {
+
+QList<Vorn::Media::Device> audioDevices(QAudio::Mode mode)
+{
+    QList<Vorn::Media::Device> devices;
+    for (const QAudioDeviceInfo& info : QAudioDeviceInfo::availableDevices(mode))
+        devices.append({info.deviceName().toUtf8(), info.deviceName()});
+    return devices;
+}
+
+QByteArray defaultAudioDevice(const QAudioDeviceInfo& info)
+{
+    return info.isNull() ? QByteArray() : info.deviceName().toUtf8();
+}
+
+} // namespace
 
 std::unique_ptr<Vorn::Media::Player> MediaPlugin::createPlayer(Vorn::Media::PlayerListener* listener)
 {
@@ -13,6 +33,21 @@ std::unique_ptr<Vorn::Media::Player> MediaPlugin::createPlayer(Vorn::Media::Play
 QWidget* MediaPlugin::createFullScreenVideo()
 {
     return new QML::FullScreenVideo();
+}
+
+Vorn::Media::Devices MediaPlugin::devices()
+{
+    Vorn::Media::Devices found;
+    found.audioInputs = audioDevices(QAudio::AudioInput);
+    found.audioOutputs = audioDevices(QAudio::AudioOutput);
+    found.defaultAudioInput = defaultAudioDevice(QAudioDeviceInfo::defaultInputDevice());
+    found.defaultAudioOutput = defaultAudioDevice(QAudioDeviceInfo::defaultOutputDevice());
+    for (const QCameraInfo& camera : QCameraInfo::availableCameras())
+        found.cameras.append({camera.deviceName().toUtf8(), camera.description()});
+    const QCameraInfo defaultCamera = QCameraInfo::defaultCamera();
+    if (!defaultCamera.isNull())
+        found.defaultCamera = defaultCamera.deviceName().toUtf8();
+    return found;
 }
 
 } // namespace Media

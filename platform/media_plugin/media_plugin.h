@@ -6,7 +6,8 @@
 
 namespace Media {
 
-// The plugin's entry point: players over Qt Multimedia and the full-screen video widget.
+// The plugin's entry point: players over Qt Multimedia, the full-screen video widget and the
+// machine's audio and video devices.
 class MediaPlugin : public QObject, public Vorn::Media::Backend
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ class MediaPlugin : public QObject, public Vorn::Media::Backend
 public:
     std::unique_ptr<Vorn::Media::Player> createPlayer(Vorn::Media::PlayerListener* listener) override;
     QWidget* createFullScreenVideo() override;
+    Vorn::Media::Devices devices() override;
 };
 
 } // namespace Media

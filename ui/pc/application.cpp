@@ -4,6 +4,7 @@
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/external_service_verification.h"
 #include "Utils/help_interface.h"
 #include "Utils/qobject_language_change.h"
 #include "Utils/zarn_url_handler.h"
@@ -199,10 +200,15 @@ QUrl Application::emergencyAddressPage(const Vorn::Configuration::Config* config
     return page.isValid() && WebLinkPolicy::isWeb(page) && !page.host().isEmpty() ? page : QUrl();
 }
 
-// The address verification of the sign-in is not part of a session here, so the menu command
-// always opens the service's page.
 void Application::cbActionUpdateEmergencyAddress()
 {
+    if (Utils::ExternalServiceVerification* verification
+        = m_SessionScope ? m_SessionScope->externalServiceVerification() : nullptr) {
+        ZU_LOG(2) << "Updating of emergency address started from actions menu";
+        m_VerificationStartedByUser = true;
+        verification->update();
+        return;
+    }
     Vorn::Sessions::SessionManagerBase* current = session();
     if (!current)
         return;
@@ -213,6 +219,15 @@ void Application::cbActionUpdateEmergencyAddress()
     }
     ZU_LOG(2) << "Opening address in default browser: " << page.toString();
     QDesktopServices::openUrl(page);
+}
+
+void Application::cbUpdateEmergencyAddressFailed()
+{
+    if (m_VerificationStartedByUser)
+        return;
+    ZU_LOG(2) << "Updating of emergency address canceled and action not started by user, throwing the user away";
+    if (QAction* signOut = menuAction(Providers::MenuActionId::SignOut))
+        signOut->trigger();
 }
 
 void Application::cbActionAddContact()

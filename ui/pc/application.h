@@ -129,8 +129,11 @@ public slots:
     void cbAlwaysOnTop();
     // Add Contact: the session's contact card for a new contact.
     void cbActionAddContact();
-    // Update Emergency Address: the session's emergency-address page in the desktop browser.
+    // Update Emergency Address: the session's verification when it has one, else the session's
+    // emergency-address page in the desktop browser.
     void cbActionUpdateEmergencyAddress();
+    // A failed verification signs the user out unless the user started it from the menu.
+    void cbUpdateEmergencyAddressFailed();
     // A room-join link clicked inside the program (the main window's zarnLinkClicked).
     void cbZarnLinkClicked(const QString& payload);
     // Opens the preferences at a page (0 to 5; anything else is page 0).
@@ -160,6 +163,7 @@ private:
     // A link from the command line or another process is confirmed by the user before it acts.
     void handleZarnLink(const QString& payload, bool fromOutside);
     void createTray();
+    void initExternalServiceVerification();
 
     // Start-up steps, in the order initialize() runs them.
     void setupApplicationInfo();
@@ -230,6 +234,8 @@ private:
     Vorn::Databases::Comms m_CommsDatabase;
     // A room-join link that came before the session; the session's scope takes it over.
     std::unique_ptr<Utils::ZarnUrlHandler> m_ZarnUrlHandler;
+    // Whether the user started the emergency-address verification from the menu.
+    bool m_VerificationStartedByUser = false;
     // Uses the client, the notification manager, the watcher and the menu actions: goes first.
     std::unique_ptr<SessionScope> m_SessionScope;
 };

@@ -6,6 +6,7 @@
 #include "Providers/menu_action_provider.h"
 #include "Utils/aggregation_enabler.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/external_service_verification.h"
 #include "Utils/preferences_watcher.h"
 #include "Utils/presence_helper.h"
 #include "Utils/zarn_url_handler.h"
@@ -172,9 +173,10 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
         return;
     }
     // The session's objects, built in the set-up's order into the scope that ending the session
-    // deletes. The emergency-address verification, the media-engine configurator and the smileys
-    // join here once the session offers them.
+    // deletes. The smileys join here once the session offers them.
     m_SessionScope = std::make_unique<SessionScope>(session);
+    initExternalServiceVerification();
+    m_SessionScope->createMediaEngineConfigurator(m_PreferencesWatcher);
     openCommsDatabase(session);
     m_SessionScope->setCommsDatabase(&m_CommsDatabase);
     m_SessionScope->createCommunicationsWindowManager(m_NotificationManager.get(), m_PreferencesWatcher);
@@ -198,6 +200,26 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
         m_SessionScope->createDefaultCallActionProvider();
     if (Providers::DefaultCallActionProvider* chooser = defaultCallActionProvider(); chooser && m_Tray)
         m_Tray->addMenu(chooser->menu());
+}
+
+void Application::initExternalServiceVerification()
+{
+    Utils::ExternalServiceVerification* verification = m_SessionScope->createExternalServiceVerification();
+    if (!verification)
+        return;
+    // Later: signing out deletes the verification, which is still emitting; and a failure of a
+    // verification that is gone by then (its session ended) signs nobody out.
+    QPointer<Utils::ExternalServiceVerification> guarded(verification);
+    ZU_CONNECT(verification, &Utils::ExternalServiceVerification::verificationFailed, this, [this, guarded] {
+        QTimer::singleShot(0, this, [this, guarded] {
+            if (guarded)
+                cbUpdateEmergencyAddressFailed();
+        });
+    });
+    if (Vorn::Configuration::flag(session()->getConfig(), ConfigId::EmergencyAddressCheck)) {
+        m_VerificationStartedByUser = false;
+        verification->start();
+    }
 }
 
 void Application::runCallSettingsOnly()

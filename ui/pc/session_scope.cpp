@@ -4,12 +4,18 @@
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/external_service_verification.h"
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/main_window.h"
+#include "media_engine_configurator.h"
 #include "vorn/client.h"
+#include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/media_engine/call_controller_base.h"
+#include "vorn/media_engine/media_handler_audio.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/utils/credentials/credentials_manager.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
@@ -102,4 +108,36 @@ void SessionScope::createDefaultCallActionProvider()
 void SessionScope::dismissMainWindow()
 {
     m_MainWindow.dismiss();
+}
+
+Utils::ExternalServiceVerification* SessionScope::createExternalServiceVerification()
+{
+    using Vorn::Configuration::Id;
+    m_Verification.reset();
+    const Vorn::Configuration::Config* config = m_Session ? m_Session->getConfig() : nullptr;
+    if (!config
+        || !((config->flag(Id::EmergencyAddressCheck) || config->flag(Id::EmergencyAddressUpdate))
+            && config->flag(Id::EmergencyAddressVerification)))
+        return nullptr;
+    m_Verification = std::make_unique<Utils::ExternalServiceVerification>();
+    m_Verification->setUrl(config->text(Id::EmergencyAddressService));
+    if (const Vorn::Utils::Credentials::CredentialsManager* credentials = m_Session->getCredentialsManager()) {
+        const auto data = credentials->getCurrentCredentials(Vorn::Utils::Credentials::IVQ);
+        m_Verification->setCredentials(data.getUsername(), data.getPassword());
+    }
+    ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::reconnectingFinished, m_Verification.get(),
+        &Utils::ExternalServiceVerification::start);
+    return m_Verification.get();
+}
+
+void SessionScope::createMediaEngineConfigurator(Preferences::Watcher* watcher)
+{
+    using Vorn::MediaEngine::CallControllerBase;
+    CallControllerBase* engine = m_Session ? m_Session->getCallController() : nullptr;
+    if (!watcher || !engine || !engine->GetMediaHandlerAudio() || !engine->GetMediaHandlerVideo())
+        return;
+    m_MediaConfigurator = std::make_unique<MediaEngineConfigurator>(
+        watcher, engine->GetMediaHandlerAudio(), engine->GetMediaHandlerVideo(), nullptr);
+    ZU_CONNECT(
+        engine, &CallControllerBase::devicesRead, m_MediaConfigurator.get(), &MediaEngineConfigurator::configChanged);
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class MediaEngineConfigurator;
 class NotificationManager;
 
 namespace Preferences {
@@ -20,6 +21,7 @@ class MenuActionProvider;
 } // namespace Providers
 namespace Utils {
 class CommunicationsWindowManager;
+class ExternalServiceVerification;
 class ZarnUrlHandler;
 } // namespace Utils
 namespace Vorn {
@@ -52,6 +54,8 @@ public:
     QML::MainWindow* mainWindow() const { return m_MainWindow.get(); }
     Utils::ZarnUrlHandler* zarnUrlHandler() const { return m_ZarnUrlHandler.get(); }
     Providers::DefaultCallActionProvider* defaultCallActionProvider() const { return m_DefaultCallAction.get(); }
+    Utils::ExternalServiceVerification* externalServiceVerification() const { return m_Verification.get(); }
+    MediaEngineConfigurator* mediaEngineConfigurator() const { return m_MediaConfigurator.get(); }
 
     // The set-up steps, in the order the application calls them; each builds on the earlier ones.
     // The communications history database (the application's, opened for this session or not)
@@ -65,6 +69,12 @@ public:
     // Takes over a room-join link's handler, replacing the one held, and starts it on the session.
     void setZarnUrlHandler(std::unique_ptr<Utils::ZarnUrlHandler> handler);
     void createDefaultCallActionProvider();
+    // The emergency-address verification, when the configuration asks for one (418 or 419, and
+    // 421); null otherwise. It stops with the session.
+    Utils::ExternalServiceVerification* createExternalServiceVerification();
+    // The media settings applied to the session's media engine, when the session has one with
+    // both media handlers; again once the engine has read the machine's devices.
+    void createMediaEngineConfigurator(Preferences::Watcher* watcher);
 
     // Sign Out and Exit take the main window away at once; it is deleted once the event loop runs.
     void dismissMainWindow();
@@ -79,4 +89,7 @@ private:
     Utils::OwnedWindow<QML::MainWindow> m_MainWindow;
     std::unique_ptr<Utils::ZarnUrlHandler> m_ZarnUrlHandler;
     std::unique_ptr<Providers::DefaultCallActionProvider> m_DefaultCallAction;
+    // Built early in the set-up but depends on nothing else here.
+    std::unique_ptr<Utils::ExternalServiceVerification> m_Verification;
+    std::unique_ptr<MediaEngineConfigurator> m_MediaConfigurator;
 };

@@ -95,8 +95,11 @@ enum class Id : int {
     WebButton = 411, // the left pane's web-link button and its pane
     // text, our platform's: the web links of that pane as JSON (see Services::WebButtonHandler).
     WebButtonLinks = 412,
+    // The emergency address is verified on the external service when the session opens.
+    EmergencyAddressCheck = 418,
     EmergencyAddressUpdate = 419,
     EmergencyAddressService = 420, // text: the web page where the user updates the emergency address
+    EmergencyAddressVerification = 421, // without it neither 418 nor 419 makes a verification
     Executives = 426, // the executive and assistant contacts
     CallCentreQueues = 427,
 };

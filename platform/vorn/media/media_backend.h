@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -45,6 +47,25 @@ public:
     virtual void setVideoOutput(QObject* output) = 0;
 };
 
+// One audio or video device of the machine: its stable identifier and the name a user reads.
+struct Device
+{
+    QByteArray id;
+    QString name;
+};
+
+// The machine's devices as the media stack lists them; a machine without any is a normal case.
+struct Devices
+{
+    QList<Device> audioInputs;
+    QList<Device> audioOutputs;
+    QList<Device> cameras;
+    // The system's default of each kind; empty when there is none.
+    QByteArray defaultAudioInput;
+    QByteArray defaultAudioOutput;
+    QByteArray defaultCamera;
+};
+
 // The media stack (Qt Multimedia and what it loads), kept in a plugin of its own so that none of it
 // is mapped into the program before something is played.
 class Backend
@@ -55,6 +76,8 @@ public:
     // A video widget for full screen, without parent; it emits exitFullScreen() on Escape, F11 or
     // a double click, and spacePressed() on Space.
     virtual QWidget* createFullScreenVideo() = 0;
+    // The devices connected now.
+    virtual Devices devices() = 0;
 };
 
 // The back end, loaded from its plugin on the first call; null when the plugin is missing or
@@ -68,5 +91,5 @@ void addPluginDirectory(const QString& directory);
 } // namespace Media
 } // namespace Vorn
 
-#define ZARN_MEDIA_BACKEND_IID "org.zarn.MediaBackend/1.0"
+#define ZARN_MEDIA_BACKEND_IID "org.zarn.MediaBackend/1.1"
 Q_DECLARE_INTERFACE(Vorn::Media::Backend, ZARN_MEDIA_BACKEND_IID)

@@ -10,6 +10,7 @@
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/simultaneous_ring_controller.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/media_engine/call_controller_base.h"
 #include "vorn/models/chat_rooms_filter.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/presence/location_service.h"
@@ -225,6 +226,8 @@ void SessionManager::createEndpoints()
     m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
     m_CallsEndpoint = new Controllers::CallsEndpoint(getCommsSessionController(), contacts, this);
     m_PromptsEndpoint = new Services::PromptsEndpoint(m_Requests, this);
+    auto* media = new MediaEngine::CallControllerBase(m_Requests, this);
+    setCallController(media);
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);

@@ -2,6 +2,7 @@
 
 #include "vorn/history/record.h"
 #include "vorn/media_engine/audio_handler.h"
+#include "vorn/media_engine/call_controller_base.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/my_room/guest_handler.h"
 #include "vorn/sessions/sub_session.h"
@@ -133,6 +134,10 @@ public:
     // The media engine's speaker output; null when the session has none. Not owned.
     Vorn::MediaEngine::AudioHandler* audioHandler() const { return m_AudioHandler; }
     void setAudioHandler(Vorn::MediaEngine::AudioHandler* handler) { m_AudioHandler = handler; }
+    // The media engine's call controller (its audio and video handlers); null when the session
+    // has none.
+    Vorn::MediaEngine::CallControllerBase* getCallController() const { return m_CallController; }
+    void setCallController(Vorn::MediaEngine::CallControllerBase* controller) { m_CallController = controller; }
     // The location service and source (published locations travel over XMPP); null when the
     // session has no XMPP service.
     Vorn::Presence::LocationService* getLocationService() const { return m_LocationService; }
@@ -228,6 +233,7 @@ private:
     QList<Vorn::History::Record> m_History;
     int m_MessageWaiting = 0;
     QPointer<Vorn::MediaEngine::AudioHandler> m_AudioHandler;
+    QPointer<Vorn::MediaEngine::CallControllerBase> m_CallController;
     RequestChannel* m_Requests = nullptr; // a child of the session
     Vorn::Controllers::CommsSessionController* m_CommsController = nullptr; // a child of the session
     QPointer<Vorn::MyRoom::GuestHandler> m_GuestHandler;

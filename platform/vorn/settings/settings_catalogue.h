@@ -65,6 +65,11 @@ struct SettingsCatalogue
         "presence/location_publish/last_published_manual_location", Settings::User, nullptr};
     static constexpr TextSetting LocationLastTimeZone {
         "presence/location_publish/last_published_timezone", Settings::User, nullptr};
+    // The media engine: where call recordings go (empty: written on first use), the capture
+    // resolution (a profile level, 0 for the video handler's default) and the preferred camera.
+    static constexpr TextSetting AudioSaveDirectory {"settings/audio/saveDirectory", Settings::User, nullptr};
+    static constexpr IntSetting VideoCaptureResolution {"settings/video/captureresolution", Settings::User, 0};
+    static constexpr TextSetting VideoCaptureDevice {"settings/video/capturedevice", Settings::User, nullptr};
 
     // The data directory's settings, shared by every user of it.
     // A language code; some readers fall back to "en", the start-up chooses one itself.
@@ -94,6 +99,7 @@ struct SettingsCatalogue
     static constexpr TextSetting ProxyHttpPort {"proxy_settings/httpport", Settings::Proxy, ""};
     static constexpr TextSetting ProxyHttpsServer {"proxy_settings/httpsserver", Settings::Proxy, ""};
     static constexpr TextSetting ProxyHttpsPort {"proxy_settings/httpsport", Settings::Proxy, ""};
+    static constexpr BoolSetting AutomaticGainControl {"audioprocessing/agc_mode", Settings::Data, true};
 
     // The installation's read-only settings.
     static constexpr TextSetting DefaultTheme {"defaults/theme", Settings::Installation, "default"};

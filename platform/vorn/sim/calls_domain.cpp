@@ -42,7 +42,8 @@ CallsDomain::CallsDomain(Service& service)
 
 QList<Request::Kind> CallsDomain::kinds() const
 {
-    return {Request::AnswerCall, Request::EndCall, Request::HoldCall, Request::MuteCall, Request::SendDtmf};
+    return {Request::AnswerCall, Request::EndCall, Request::HoldCall, Request::MuteCall, Request::SendDtmf,
+        Request::ConfigureMedia};
 }
 
 bool CallsDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
@@ -191,6 +192,12 @@ Domain::Answer CallsDomain::handle(const QString& user, const Request& request)
 {
     if (!kinds().contains(request.kind))
         return Domain::handle(user, request);
+    if (request.kind == Request::ConfigureMedia) {
+        if (request.payload.value(QStringLiteral("profileLevel")).toInt() < 0)
+            return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no such profile level"))};
+        m_MediaSettings.insert(accountUser(user), request.payload);
+        return {request.payload, RequestError()};
+    }
     return answer(user, request);
 }
 

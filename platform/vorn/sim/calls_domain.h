@@ -32,6 +32,8 @@ namespace Sim {
 // Requests: AnswerCall (a call ringing in), EndCall (any call), HoldCall (hold a connected call,
 // resume a held one), MuteCall (a connected or held call), SendDtmf (a connected call, digits of
 // 0-9, "*", "#", ","). A call that is not there is NotFound; one in the wrong state Refused.
+// ConfigureMedia sets the user's media settings (camera, capture resolution, gain control,
+// recording directory); a negative profile level is Refused.
 class CallsDomain : public Domain
 {
 public:
@@ -57,6 +59,8 @@ public:
     bool setRecording(const QString& user, int session, bool recording);
     QList<CallRecord> calls(const QString& user) const { return m_Calls.value(accountUser(user)); }
     std::optional<CallRecord> call(const QString& user, int session) const;
+    // The media settings the user's client applied last (ConfigureMedia), empty before.
+    QVariantMap mediaSettings(const QString& user) const { return m_MediaSettings.value(accountUser(user)); }
 
 private:
     struct IncomingCall
@@ -75,6 +79,7 @@ private:
     QHash<QString, int> m_AnswerAfter; // by account user; absent: never by itself
     QHash<QString, QList<IncomingCall>> m_Incoming;
     QSet<QString> m_Started; // users whose incoming calls are under way
+    QHash<QString, QVariantMap> m_MediaSettings; // by account user
 };
 
 } // namespace Sim

@@ -79,6 +79,10 @@ public:
         SetHistoryUnread = 81, // payload: ids (QStringList), unread (bool); result: the ids
         DeleteVoiceMail = 82, // payload: id; result: the id
         // voice-mail media
+        // The media engine's settings: captureDevice (camera id), profileLevel (int), agc (bool),
+        // recordingDirectory, audioInput and audioOutput (device ids); result: them, as applied.
+        ConfigureMedia = 180,
+
         FetchVoiceMailMedia = 90, // payload: id (the history entry's); result: data (bytes), name (the file's)
         // service prompts
         AnswerDisclaimer = 160, // payload: accepted (bool); result: it

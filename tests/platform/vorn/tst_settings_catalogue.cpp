@@ -56,6 +56,9 @@ QList<Expected> expectedKeys()
         {key("presence/location_publish/manually_published"), Settings::User, false},
         {key("presence/location_publish/last_published_manual_location"), Settings::User, none},
         {key("presence/location_publish/last_published_timezone"), Settings::User, none},
+        {key("settings/audio/saveDirectory"), Settings::User, none},
+        {key("settings/video/captureresolution"), Settings::User, 0},
+        {key("settings/video/capturedevice"), Settings::User, none},
 
         {key("settings/language/active"), Settings::Data, none},
         {key("settings/themes/active"), Settings::Data, none},
@@ -78,6 +81,7 @@ QList<Expected> expectedKeys()
         {key("proxy_settings/httpport"), Settings::Proxy, empty},
         {key("proxy_settings/httpsserver"), Settings::Proxy, empty},
         {key("proxy_settings/httpsport"), Settings::Proxy, empty},
+        {key("audioprocessing/agc_mode"), Settings::Data, true},
 
         {key("defaults/theme"), Settings::Installation, QStringLiteral("default")},
         {key("defaults/help_file"), Settings::Installation, none},

@@ -1,0 +1,341 @@
+// The media settings reach the session's media engine and, through it, the service: recording
+// directory, capture camera and resolution, gain control; plugged cameras; a machine without
+// devices; and the media stack that stays unmapped until the devices are asked for.
+#include "Utils/preferences_watcher.h"
+#include "media_engine_configurator.h"
+#include "support/media_files.h"
+#include "support/sim_session.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/media_engine/call_controller_base.h"
+#include "vorn/media_engine/media_handler_audio.h"
+#include "vorn/media_engine/media_handler_video.h"
+#include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
+#include "vorn/sim/calls_domain.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::SettingsCatalogue;
+using Vorn::Media::Device;
+using Vorn::Media::Devices;
+using Vorn::MediaEngine::CallControllerBase;
+using Vorn::MediaEngine::IMediaHandlerVideo;
+using Camera = IMediaHandlerVideo::Camera;
+
+namespace {
+
+const QString User = QStringLiteral("x@example.net");
+
+Devices machine(const QList<QByteArray>& cameras, const QByteArray& defaultCamera = QByteArray())
+{
+    Devices devices;
+    for (const QByteArray& id : cameras)
+        devices.cameras.append(Device {id, QStringLiteral("Camera ") + QString::fromLatin1(id)});
+    devices.defaultCamera = defaultCamera;
+    devices.audioInputs = {Device {"mic", QStringLiteral("Microphone")}};
+    devices.defaultAudioInput = "mic";
+    return devices;
+}
+
+Camera cameraNamed(const IMediaHandlerVideo& video, const QByteArray& name)
+{
+    for (const Camera& camera : video.cameras()) {
+        if (camera.name() == name)
+            return camera;
+    }
+    return Camera();
+}
+
+} // namespace
+
+class TestMediaEngineConfigurator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // Runs first: nothing before it in this process has loaded the media stack.
+    void devicesWaitUntilAsked();
+    void recordingDirectory_data();
+    void recordingDirectory();
+    void resolutionOfTheCurrentCamera_data();
+    void resolutionOfTheCurrentCamera();
+    void preferredCamera_data();
+    void preferredCamera();
+    void pluggedInPreferredCameraTakesOver();
+    void gainControl_data();
+    void gainControl();
+    void preferencesSaveAppliesAgain();
+    void machineWithoutDevices();
+    void refusedSettingsAreReported();
+
+private:
+    CallControllerBase* engine() const { return m_Sim.session->getCallController(); }
+    IMediaHandlerVideo* video() const { return engine()->GetMediaHandlerVideo(); }
+    Vorn::MediaEngine::IMediaHandlerAudio* audio() const { return engine()->GetMediaHandlerAudio(); }
+    // Signs in, gives the engine the fake machine and reads its devices.
+    void signInWithDevices(bool readDevices = true);
+    void createConfigurator();
+    // What the service holds once the engine's request of this turn has been answered.
+    QVariantMap appliedSettings();
+
+    SimSession m_Sim;
+    std::unique_ptr<QTemporaryDir> m_Settings;
+    std::unique_ptr<Preferences::WatcherImpl> m_Watcher;
+    std::unique_ptr<MediaEngineConfigurator> m_Configurator;
+    Devices m_Machine;
+};
+
+void TestMediaEngineConfigurator::init()
+{
+    m_Settings = std::make_unique<QTemporaryDir>();
+    Vorn::Settings::setPath(Vorn::Settings::User, m_Settings->filePath(QStringLiteral("user")));
+    Vorn::Settings::setPath(Vorn::Settings::Data, m_Settings->path());
+    m_Sim.load(SimFixtures::oneAccount("\"contacts\": []"));
+    m_Watcher = std::make_unique<Preferences::WatcherImpl>(nullptr);
+    m_Machine = machine({"cam-a", "cam-b"}, "cam-a");
+}
+
+void TestMediaEngineConfigurator::cleanup()
+{
+    m_Configurator.reset();
+    m_Watcher.reset();
+    m_Sim.reset();
+    Vorn::Settings::setPath(Vorn::Settings::User, QString());
+    Vorn::Settings::setPath(Vorn::Settings::Data, QString());
+    m_Settings.reset();
+}
+
+void TestMediaEngineConfigurator::signInWithDevices(bool readDevices)
+{
+    m_Sim.signIn(User, QStringLiteral("p"));
+    QVERIFY(engine());
+    engine()->setDeviceSource([this] { return m_Machine; });
+    if (readDevices)
+        engine()->loadDevices();
+}
+
+void TestMediaEngineConfigurator::createConfigurator()
+{
+    m_Configurator = std::make_unique<MediaEngineConfigurator>(m_Watcher.get(), audio(), video(), nullptr);
+}
+
+QVariantMap TestMediaEngineConfigurator::appliedSettings()
+{
+    QSignalSpy configured(engine(), &CallControllerBase::mediaConfigured);
+    if (!configured.wait(2000))
+        return {};
+    return m_Sim.service->calls().mediaSettings(User);
+}
+
+void TestMediaEngineConfigurator::devicesWaitUntilAsked()
+{
+    MediaFiles::usePlugin();
+    m_Sim.signIn(User, QStringLiteral("p"));
+    QSignalSpy read(engine(), &CallControllerBase::devicesRead);
+    createConfigurator();
+    QVERIFY(!engine()->devicesLoaded());
+    QVERIFY(!MediaFiles::libraryMapped("libQt5Multimedia"));
+
+    // A call alone reads nothing yet.
+    m_Sim.service->calls().ringIn(User, QStringLiteral("+49 30 1234"));
+    QTRY_COMPARE(m_Sim.session->getCommsSessionController()->commsList().size(), 1);
+    QVERIFY(!MediaFiles::libraryMapped("libQt5Multimedia"));
+    engine()->loadDevices();
+    QCOMPARE(read.count(), 1);
+    QVERIFY(engine()->devicesLoaded());
+    QVERIFY(MediaFiles::libraryMapped("libQt5Multimedia"));
+    // Whatever this machine has, the engine's cameras are the plugin's.
+    QCOMPARE(video()->cameras().size(), engine()->devices().cameras.size());
+}
+
+void TestMediaEngineConfigurator::recordingDirectory_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("applied");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QTest::newRow("none stored") << QString() << documents + QStringLiteral("/My Recording Files");
+    QTest::newRow("the user's") << "/srv/recordings"
+                                << "/srv/recordings";
+}
+
+void TestMediaEngineConfigurator::recordingDirectory()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, applied);
+    if (!stored.isEmpty())
+        Vorn::writeSetting(SettingsCatalogue::AudioSaveDirectory, stored);
+    signInWithDevices();
+    createConfigurator();
+    QCOMPARE(Vorn::readSetting(SettingsCatalogue::AudioSaveDirectory), applied);
+    QCOMPARE(audio()->recordingDirectory(), applied);
+    QCOMPARE(appliedSettings().value(QStringLiteral("recordingDirectory")).toString(), applied);
+}
+
+void TestMediaEngineConfigurator::resolutionOfTheCurrentCamera_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("level");
+    QTest::newRow("none stored: the default") << QVariant() << int(IMediaHandlerVideo::Vga);
+    QTest::newRow("0: the default") << QVariant(0) << int(IMediaHandlerVideo::Vga);
+    QTest::newRow("HD") << QVariant(3) << int(IMediaHandlerVideo::Hd);
+    QTest::newRow("negative: the default") << QVariant(-4) << int(IMediaHandlerVideo::Vga);
+}
+
+// Without a preferred camera the current one (the machine's default) captures at the stored
+// resolution.
+void TestMediaEngineConfigurator::resolutionOfTheCurrentCamera()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, level);
+    if (stored.isValid())
+        Vorn::writeSetting(SettingsCatalogue::VideoCaptureResolution, stored.toInt());
+    signInWithDevices();
+    createConfigurator();
+    QCOMPARE(video()->captureCamera().name(), QByteArray("cam-a"));
+    QCOMPARE(video()->captureCamera().selectedProfileLevel(), level);
+    QCOMPARE(cameraNamed(*video(), "cam-b").selectedProfileLevel(), -1);
+    const QVariantMap settings = appliedSettings();
+    QCOMPARE(settings.value(QStringLiteral("captureDevice")).toString(), QStringLiteral("cam-a"));
+    QCOMPARE(settings.value(QStringLiteral("profileLevel")).toInt(), level);
+}
+
+void TestMediaEngineConfigurator::preferredCamera_data()
+{
+    QTest::addColumn<QByteArray>("device");
+    QTest::addColumn<int>("ownLevel"); // the camera's selected level before, -1 for none
+    QTest::addColumn<QByteArray>("capture");
+    QTest::addColumn<int>("level");
+    QTest::newRow("connected, without a level") << QByteArray("cam-b") << -1 << QByteArray("cam-b") << 1;
+    QTest::newRow("connected, keeps its level") << QByteArray("cam-b") << 3 << QByteArray("cam-b") << 3;
+    QTest::newRow("not connected: the current one") << QByteArray("cam-x") << -1 << QByteArray("cam-a") << 1;
+    QTest::newRow("only a prefix of a camera's name") << QByteArray("cam") << -1 << QByteArray("cam-a") << 1;
+}
+
+void TestMediaEngineConfigurator::preferredCamera()
+{
+    QFETCH(QByteArray, device);
+    QFETCH(int, ownLevel);
+    QFETCH(QByteArray, capture);
+    QFETCH(int, level);
+    Vorn::writeSetting(SettingsCatalogue::VideoCaptureDevice, QString::fromLatin1(device));
+    Vorn::writeSetting(SettingsCatalogue::VideoCaptureResolution, int(IMediaHandlerVideo::Qvga));
+    signInWithDevices();
+    Camera b = cameraNamed(*video(), "cam-b");
+    b.setSelectedProfileLevel(ownLevel);
+    createConfigurator();
+    QCOMPARE(video()->captureCamera().name(), capture);
+    QCOMPARE(video()->captureCamera().selectedProfileLevel(), level);
+    const QVariantMap settings = appliedSettings();
+    QCOMPARE(settings.value(QStringLiteral("captureDevice")).toString(), QString::fromLatin1(capture));
+    QCOMPARE(settings.value(QStringLiteral("profileLevel")).toInt(), level);
+}
+
+// The preferred camera plugged in later becomes the capture camera; one plugged out gives way
+// to the default again.
+void TestMediaEngineConfigurator::pluggedInPreferredCameraTakesOver()
+{
+    Vorn::writeSetting(SettingsCatalogue::VideoCaptureDevice, QStringLiteral("cam-c"));
+    signInWithDevices();
+    createConfigurator();
+    QSignalSpy added(video(), &IMediaHandlerVideo::cameraAdded);
+    QSignalSpy removed(video(), &IMediaHandlerVideo::cameraRemoved);
+    QCOMPARE(video()->captureCamera().name(), QByteArray("cam-a"));
+
+    m_Machine = machine({"cam-a", "cam-b", "cam-c"}, "cam-a");
+    audio()->refresh();
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(video()->captureCamera().name(), QByteArray("cam-c"));
+    QCOMPARE(appliedSettings().value(QStringLiteral("captureDevice")).toString(), QStringLiteral("cam-c"));
+
+    m_Machine = machine({"cam-a", "cam-b"}, "cam-a");
+    audio()->refresh();
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(0).value<Camera>().name(), QByteArray("cam-c"));
+    QCOMPARE(video()->captureCamera().name(), QByteArray("cam-a"));
+    // Another camera plugged in is no reason to switch.
+    m_Machine = machine({"cam-a", "cam-b", "cam-d"}, "cam-a");
+    audio()->refresh();
+    QCOMPARE(video()->captureCamera().name(), QByteArray("cam-a"));
+}
+
+void TestMediaEngineConfigurator::gainControl_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("none stored: on") << QVariant() << true;
+    QTest::newRow("off") << QVariant(false) << false;
+    QTest::newRow("on") << QVariant(true) << true;
+}
+
+void TestMediaEngineConfigurator::gainControl()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, on);
+    if (stored.isValid())
+        Vorn::writeSetting(SettingsCatalogue::AutomaticGainControl, stored.toBool());
+    signInWithDevices();
+    createConfigurator();
+    QCOMPARE(audio()->automaticGainControl(), on);
+    QCOMPARE(appliedSettings().value(QStringLiteral("agc")).toBool(), on);
+}
+
+void TestMediaEngineConfigurator::preferencesSaveAppliesAgain()
+{
+    signInWithDevices();
+    createConfigurator();
+    QCOMPARE(appliedSettings().value(QStringLiteral("agc")).toBool(), true);
+
+    Vorn::writeSetting(SettingsCatalogue::AutomaticGainControl, false);
+    Vorn::writeSetting(SettingsCatalogue::VideoCaptureDevice, QStringLiteral("cam-b"));
+    Vorn::writeSetting(SettingsCatalogue::AudioSaveDirectory, QStringLiteral("/srv/new"));
+    m_Watcher->changed();
+    const QVariantMap settings = appliedSettings();
+    QCOMPARE(settings.value(QStringLiteral("agc")).toBool(), false);
+    QCOMPARE(settings.value(QStringLiteral("captureDevice")).toString(), QStringLiteral("cam-b"));
+    QCOMPARE(settings.value(QStringLiteral("recordingDirectory")).toString(), QStringLiteral("/srv/new"));
+    QCOMPARE(m_Sim.service->requests(Vorn::Sim::Request::ConfigureMedia).size(), 2);
+}
+
+// No camera and no microphone: nothing to choose, the rest still applies; devices read later
+// apply the settings again.
+void TestMediaEngineConfigurator::machineWithoutDevices()
+{
+    m_Machine = Devices();
+    signInWithDevices(false);
+    createConfigurator();
+    QVERIFY(video()->captureCamera().isNull());
+    QVariantMap settings = appliedSettings();
+    QCOMPARE(settings.value(QStringLiteral("captureDevice")).toString(), QString());
+    QCOMPARE(settings.value(QStringLiteral("agc")).toBool(), true);
+
+    Vorn::writeSetting(SettingsCatalogue::VideoCaptureResolution, int(IMediaHandlerVideo::Hd));
+    m_Machine = machine({"cam-a"});
+    QObject::connect(
+        engine(), &CallControllerBase::devicesRead, m_Configurator.get(), &MediaEngineConfigurator::configChanged);
+    engine()->loadDevices();
+    QCOMPARE(video()->captureCamera().name(), QByteArray("cam-a"));
+    QCOMPARE(video()->captureCamera().selectedProfileLevel(), int(IMediaHandlerVideo::Hd));
+    settings = appliedSettings();
+    QCOMPARE(settings.value(QStringLiteral("profileLevel")).toInt(), int(IMediaHandlerVideo::Hd));
+}
+
+void TestMediaEngineConfigurator::refusedSettingsAreReported()
+{
+    signInWithDevices();
+    QSignalSpy failed(engine(), &CallControllerBase::mediaConfigurationFailed);
+    m_Sim.service->failNext(Vorn::Sim::Request::ConfigureMedia,
+        Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused, QStringLiteral("no")));
+    createConfigurator();
+    QVERIFY(failed.wait());
+    QVERIFY(m_Sim.service->calls().mediaSettings(User).isEmpty());
+}
+
+QTEST_MAIN(TestMediaEngineConfigurator)
+#include "tst_media_engine_configurator.moc"
