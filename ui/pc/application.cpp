@@ -7,6 +7,7 @@
 #include "Utils/help_interface.h"
 #include "Utils/qobject_language_change.h"
 #include "Utils/zarn_url_handler.h"
+#include "libqml/components/about.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/items/webview/web_link_policy.h"
@@ -163,6 +164,7 @@ void Application::createMenuProviderAndActions()
     ZU_CONNECT(menuAction(Providers::MenuActionId::Exit), &QAction::triggered, this, &Application::startingLogout);
     ZU_CONNECT(menuAction(Providers::MenuActionId::UpdateEmergencyAddress), &QAction::triggered, this,
         &Application::cbActionUpdateEmergencyAddress, Qt::QueuedConnection);
+    ZU_CONNECT(menuAction(Providers::MenuActionId::About), &QAction::triggered, this, &Application::cbActionAbout);
 }
 
 QUrl Application::emergencyAddressPage(const Vorn::Configuration::Config* configuration)
@@ -193,6 +195,19 @@ void Application::cbActionAddContact()
 {
     if (Providers::Factory* sessionFactory = factory())
         sessionFactory->showContactCard(false, nullptr, false);
+}
+
+void Application::cbActionAbout()
+{
+    if (!m_AboutWindow)
+        m_AboutWindow.reset(new QML::About(isAlwaysOnTop()));
+    m_AboutWindow->show();
+    m_AboutWindow->raise();
+}
+
+QML::About* Application::aboutWindow() const
+{
+    return m_AboutWindow.get();
 }
 
 void Application::cbActionHelp()

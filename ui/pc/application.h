@@ -34,6 +34,7 @@ namespace Preferences {
 class Watcher;
 }
 namespace QML {
+class About;
 class LoginWindow;
 class MainWindow;
 } // namespace QML
@@ -82,6 +83,8 @@ public:
     Utils::WindowManager& windowManager() { return m_WindowManager; }
     // While no session is signed in.
     QML::LoginWindow* loginWindow() const;
+    // The About window while it is open, else null.
+    QML::About* aboutWindow() const;
     // What lives for the signed-in session, null without one; the accessors below read it.
     SessionScope* sessionScope() const { return m_SessionScope.get(); }
     QML::MainWindow* mainWindow() const;
@@ -117,6 +120,8 @@ public slots:
     void openLogFolder();
     void deleteLogFiles();
     void cbActionHelp();
+    // About: the one About window, made when none is open, shown and raised.
+    void cbActionAbout();
     // Add Contact: the session's contact card for a new contact.
     void cbActionAddContact();
     // Update Emergency Address: the session's emergency-address page in the desktop browser.
@@ -136,6 +141,8 @@ public slots:
         Vorn::Sessions::SessionManagerBase::Error error);
     void showForcedLogoutDialog();
     void showAuthorizationFailedDialog();
+    // The session's report of the days until the service-interface password expires.
+    void ivqCredentialsDaysLeft(int days);
     // Sign Out, Exit and the service's forced ends.
     void startingLogout();
     // A drag asked for by QML (queued, after the mouse event): a move of data under mimeType, also
@@ -207,6 +214,8 @@ private:
     std::unique_ptr<NotificationManager> m_NotificationManager;
     // Its form reads the client's credentials: goes before the client.
     Utils::OwnedWindow<QML::LoginWindow> m_LoginWindow;
+    // Not a window of the session: it stays open across sign-out and goes before the QML engine.
+    Utils::OwnedWindow<QML::About> m_AboutWindow;
     QList<Announcement> m_SessionEndAnnouncements;
     // The session's windows write to it until they go.
     Vorn::Databases::Comms m_CommsDatabase;

@@ -12,11 +12,13 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "notification_manager.h"
+#include "password_expiry_prompt.h"
 #include "session_scope.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/ivq/ivq_credentials_control.h"
 #include "vorn/presence/location_service.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
@@ -174,6 +176,11 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     // deletes. The emergency-address verification, the media-engine configurator and the smileys
     // join here once the session offers them.
     m_SessionScope = std::make_unique<SessionScope>(session);
+    if (Vorn::Ivq::IvqCredentialsControl* credentials = session.getIvqCredentialsControl()) {
+        ZU_CONNECT(credentials, &Vorn::Ivq::IvqCredentialsControl::credentialsDaysLeft, this,
+            &Application::ivqCredentialsDaysLeft);
+        credentials->updateCredentialsStatus();
+    }
     openCommsDatabase(session);
     m_SessionScope->setCommsDatabase(&m_CommsDatabase);
     m_SessionScope->createCommunicationsWindowManager(m_NotificationManager.get(), m_PreferencesWatcher);
@@ -190,6 +197,11 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
         m_SessionScope->setZarnUrlHandler(std::move(m_ZarnUrlHandler));
     if (Vorn::Configuration::flag(session.getConfig(), ConfigId::DefaultCallTypeChooser))
         m_SessionScope->createDefaultCallActionProvider();
+}
+
+void Application::ivqCredentialsDaysLeft(int days)
+{
+    PasswordExpiryPrompt::open(days, session(), m_Client.get());
 }
 
 void Application::runCallSettingsOnly()

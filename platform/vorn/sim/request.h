@@ -80,6 +80,9 @@ public:
         DeleteVoiceMail = 82, // payload: id; result: the id
         // voice-mail media
         FetchVoiceMailMedia = 90, // payload: id (the history entry's); result: data (bytes), name (the file's)
+        // the service-interface password (see CredentialsDomain)
+        FetchCredentialsStatus = 200, // result: days until the password expires (int), or none when it does not
+        ChangePassword = 201, // no payload: the old and the new password travel as the secret; result: none
     };
     Q_ENUM(Kind)
 

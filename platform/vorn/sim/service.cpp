@@ -32,6 +32,7 @@ Service::Domains::Domains(Service& service)
     , rooms(std::make_unique<RoomsDomain>(service))
     , calls(std::make_unique<CallsDomain>(service))
     , voiceMailMedia(std::make_unique<VoiceMailMediaDomain>(service))
+    , credentials(std::make_unique<CredentialsDomain>(service))
 {
 }
 
@@ -39,7 +40,7 @@ Service::Domains::Domains(Service& service)
 QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
-        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get()};
+        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), credentials.get()};
 }
 
 Service::Service(QObject* parent)
@@ -265,7 +266,7 @@ void Service::handle(Connection* connection, const Request& request, const QStri
             if (candidate->kinds().contains(request.kind))
                 domain = candidate;
         }
-        answer = domain ? domain->handle(connection->user(), request)
+        answer = domain ? domain->handleWithSecret(connection->user(), request, secret)
                         : Domain::Answer {QVariant(), RequestError(RequestError::Refused, QStringLiteral("unknown"))};
     }
     deliverAnswer(connection, request, answer);
