@@ -5,9 +5,11 @@
 #include "Providers/menu_action_provider.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/help_interface.h"
+#include "Utils/preferences_watcher.h"
 #include "Utils/qobject_language_change.h"
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/about.h"
+#include "libqml/components/connector_notification.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/items/webview/web_link_policy.h"
@@ -15,6 +17,7 @@
 #include "libqml/window/qml_engine.h"
 #include "notification_manager.h"
 #include "session_scope.h"
+#include "vorn/api_provider/controller.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -203,6 +206,30 @@ void Application::cbActionAbout()
         m_AboutWindow.reset(new QML::About(isAlwaysOnTop()));
     m_AboutWindow->show();
     m_AboutWindow->raise();
+}
+
+void Application::createAddinsController()
+{
+    m_AddinsController = new Vorn::ApiProvider::Controller(this);
+    m_AddinsController->InitializeController();
+    if (m_PreferencesWatcher) {
+        ZU_CONNECT(m_PreferencesWatcher, &Preferences::Watcher::preferencesChanged, m_AddinsController,
+            &Vorn::ApiProvider::Controller::preferencesChanged);
+    }
+    createConnectorNotification();
+}
+
+void Application::createConnectorNotification()
+{
+    if (!m_AddinsController || m_ConnectorNotification)
+        return;
+    if (QAbstractItemModel* waiting = m_AddinsController->getModel(Vorn::ApiProvider::Controller::WaitingConnectors))
+        m_ConnectorNotification.reset(new QML::ConnectorNotification(waiting));
+}
+
+QML::ConnectorNotification* Application::connectorNotification() const
+{
+    return m_ConnectorNotification.get();
 }
 
 QML::About* Application::aboutWindow() const

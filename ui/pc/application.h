@@ -33,8 +33,14 @@ class Config;
 namespace Preferences {
 class Watcher;
 }
+namespace Vorn {
+namespace ApiProvider {
+class Controller;
+}
+} // namespace Vorn
 namespace QML {
 class About;
+class ConnectorNotification;
 class LoginWindow;
 class MainWindow;
 } // namespace QML
@@ -85,6 +91,10 @@ public:
     QML::LoginWindow* loginWindow() const;
     // The About window while it is open, else null.
     QML::About* aboutWindow() const;
+    // The add-ins interface, for the whole run, and its notification of add-ins waiting for the
+    // user's decision (hidden while none waits).
+    Vorn::ApiProvider::Controller* addinsController() const { return m_AddinsController; }
+    QML::ConnectorNotification* connectorNotification() const;
     // What lives for the signed-in session, null without one; the accessors below read it.
     SessionScope* sessionScope() const { return m_SessionScope.get(); }
     QML::MainWindow* mainWindow() const;
@@ -154,6 +164,9 @@ private:
     using Announcement = QPair<QString, QString>;
     void announceSessionEnd(const QString& title, const QString& text);
     void createMenuProviderAndActions();
+    void createAddinsController();
+    // Over the add-ins' waiting model, when none exists.
+    void createConnectorNotification();
     void handleZarnLink(const QString& payload);
 
     // Start-up steps, in the order initialize() runs them.
@@ -207,6 +220,7 @@ private:
     Providers::MenuActionProvider* m_MenuActionProvider = nullptr;
     Vorn::ConfigContainer* m_ConfigContainer = nullptr;
     Preferences::Watcher* m_PreferencesWatcher = nullptr;
+    Vorn::ApiProvider::Controller* m_AddinsController = nullptr;
     // Its hidden widget must not outlive the application, also without a client.
     Utils::ReleaseGuard m_LanguageChangeRelay;
     std::unique_ptr<Vorn::Client> m_Client;
@@ -216,6 +230,7 @@ private:
     Utils::OwnedWindow<QML::LoginWindow> m_LoginWindow;
     // Not a window of the session: it stays open across sign-out and goes before the QML engine.
     Utils::OwnedWindow<QML::About> m_AboutWindow;
+    Utils::OwnedWindow<QML::ConnectorNotification> m_ConnectorNotification;
     QList<Announcement> m_SessionEndAnnouncements;
     // The session's windows write to it until they go.
     Vorn::Databases::Comms m_CommsDatabase;

@@ -176,6 +176,8 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     // deletes. The emergency-address verification, the media-engine configurator and the smileys
     // join here once the session offers them.
     m_SessionScope = std::make_unique<SessionScope>(session);
+    // The add-ins notification goes when the user closes it; the next session brings it back.
+    createConnectorNotification();
     if (Vorn::Ivq::IvqCredentialsControl* credentials = session.getIvqCredentialsControl()) {
         ZU_CONNECT(credentials, &Vorn::Ivq::IvqCredentialsControl::credentialsDaysLeft, this,
             &Application::ivqCredentialsDaysLeft);

@@ -100,6 +100,7 @@ bool Application::initialize()
 
     chooseLanguage();
     registerAppUrlScheme(true);
+    createAddinsController();
     showLoginWindow(true);
 
     ZU_CONNECT(this, &QtSingleApplication::messageReceived, this, &Application::onMessageReceived);

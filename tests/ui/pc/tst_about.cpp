@@ -1,15 +1,20 @@
 // The About window as the user meets it: the application menu's About opens one window with the
 // product, the version, the copyright and the credits; the credits name every third-party library
-// the running program has loaded, with its licence as Debian ships it.
+// the running program has loaded, with its licence as Debian ships it. And the "New Add-ins"
+// notification, shown while add-ins wait for the user to enable or disable them.
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/about.h"
+#include "libqml/components/connector_notification.h"
 #include "libqml/components/credits.h"
 #include "libqml/window/qml_view.h"
+#include "support/qml_scene.h"
 #include "support/scene_items.h"
+#include "vorn/api_provider/connector_data.h"
+#include "vorn/api_provider/controller.h"
 #include "vorn/sim/service.h"
 
 #include <QAction>
@@ -20,6 +25,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -91,6 +97,10 @@ private slots:
     void creditsNameTheLicences();
     void creditsListOnlyWhatIsUsed();
     void sceneListsEveryLicenceGroup();
+    void addinsNotificationFollowsTheWaitingAddins();
+    void enableAndDisableInTheNotification_data();
+    void enableAndDisableInTheNotification();
+    void listWithoutAcceptanceButtonsShowsTheEnabledState();
 
 private:
     Vorn::Sim::Service m_Service;
@@ -155,6 +165,7 @@ void TestAbout::closingDeletesAndTheNextOpeningMakesANewWindow()
     triggerAbout();
     QPointer<QML::About> first = app()->aboutWindow();
     QVERIFY(first);
+    QApplication::setActiveWindow(first.data());
     QTest::keySequence(first.data(), QKeySequence::Close);
     QTRY_VERIFY(!first);
     QVERIFY(!app()->aboutWindow());
@@ -319,6 +330,94 @@ void TestAbout::sceneListsEveryLicenceGroup()
     for (const QML::Credits::Component& credit : QML::Credits::linked())
         QVERIFY2(all.contains(credit.name), qPrintable(credit.name));
     QVERIFY(all.contains(QLatin1String("GNU Lesser General Public License, version 2.1 or later")));
+}
+
+void TestAbout::addinsNotificationFollowsTheWaitingAddins()
+{
+    Vorn::ApiProvider::Controller* addins = app()->addinsController();
+    QVERIFY(addins && addins->isInitialized());
+    QML::ConnectorNotification* notification = app()->connectorNotification();
+    QVERIFY(notification);
+    QCOMPARE(notification->addinsModel(), addins->getModel(Vorn::ApiProvider::Controller::WaitingConnectors));
+    QVERIFY(!notification->isVisible());
+    QCOMPARE(notification->windowTitle(), QStringLiteral("New Add-ins"));
+    QCOMPARE(notification->size(), QSize(360, 200));
+    QVERIFY(!notification->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+
+    Vorn::ApiProvider::ConnectorData* first = addins->addConnector(
+        QStringLiteral("Dialer"), QStringLiteral("Acme"), QStringLiteral("Dials"), QStringLiteral("1.0"));
+    QVERIFY(notification->isVisible());
+    Vorn::ApiProvider::ConnectorData* second = addins->addConnector(
+        QStringLiteral("Notes"), QStringLiteral("Beta"), QStringLiteral("Takes notes"), QStringLiteral("2.0"));
+    // From two to one waiting: still shown.
+    first->setState(Vorn::ApiProvider::ConnectorData::Accepted);
+    QVERIFY(notification->isVisible());
+    second->setState(Vorn::ApiProvider::ConnectorData::Rejected);
+    QVERIFY(!notification->isVisible());
+    delete first;
+    delete second;
+}
+
+void TestAbout::enableAndDisableInTheNotification_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("state");
+    QTest::newRow("Enable") << QStringLiteral("enableButton") << int(Vorn::ApiProvider::ConnectorData::Accepted);
+    QTest::newRow("Disable") << QStringLiteral("disableButton") << int(Vorn::ApiProvider::ConnectorData::Rejected);
+}
+
+void TestAbout::enableAndDisableInTheNotification()
+{
+    QFETCH(QString, button);
+    QFETCH(int, state);
+    Vorn::ApiProvider::Controller* addins = app()->addinsController();
+    std::unique_ptr<Vorn::ApiProvider::ConnectorData> connector(addins->addConnector(QStringLiteral("<i>Dialer</i>"),
+        QStringLiteral("Acme & Co"), QStringLiteral("Dials <b>fast</b>"), QStringLiteral("1.0")));
+    QML::ConnectorNotification* notification = app()->connectorNotification();
+    QVERIFY(notification && notification->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(notification));
+    QmlScene scene(notification);
+    QTRY_COMPARE(scene.property(QStringLiteral("connectorName"), "text").toString(), QStringLiteral("<i>Dialer</i>"));
+    // Names and details from an add-in are plain text.
+    QCOMPARE(scene.property(QStringLiteral("connectorName"), "text").toString(), QStringLiteral("<i>Dialer</i>"));
+    QCOMPARE(scene.property(QStringLiteral("connectorName"), "textFormat").toInt(), int(Qt::PlainText));
+    QVERIFY(scene.property(QStringLiteral("connectorDetails"), "visible").toBool());
+    QCOMPARE(scene.property(QStringLiteral("vendorLine"), "text").toString(), QStringLiteral("Vendor Name: Acme & Co"));
+    QCOMPARE(scene.property(QStringLiteral("descriptionLine"), "text").toString(),
+        QStringLiteral("Description: Dials <b>fast</b>"));
+    QCOMPARE(scene.property(QStringLiteral("versionLine"), "text").toString(), QStringLiteral("Version: 1.0"));
+    QVERIFY(!scene.property(QStringLiteral("connectedLine"), "visible").toBool());
+    scene.click(button);
+    QCOMPARE(connector->state(), state);
+    QTRY_VERIFY(!notification->isVisible());
+}
+
+void TestAbout::listWithoutAcceptanceButtonsShowsTheEnabledState()
+{
+    Vorn::ApiProvider::Controller* addins = app()->addinsController();
+    std::unique_ptr<Vorn::ApiProvider::ConnectorData> connector(
+        addins->addConnector(QStringLiteral("Dialer"), QStringLiteral("Acme"), QString(), QStringLiteral("1.0")));
+    QML::ConnectorNotification* notification = app()->connectorNotification();
+    QVERIFY(QTest::qWaitForWindowExposed(notification));
+    QmlScene scene(notification);
+    QTRY_VERIFY(scene.item(QStringLiteral("enabledCheckBox")));
+    QVERIFY(scene.setProperty(QString(), "useAcceptanceButtons", false));
+    QVERIFY(scene.property(QStringLiteral("enabledCheckBox"), "visible").toBool());
+    QVERIFY(!scene.property(QStringLiteral("enableButton"), "visible").toBool());
+    // Details follow the expand button, and an add-in not accepted is drawn faint.
+    QVERIFY(!scene.property(QStringLiteral("connectorDetails"), "visible").toBool());
+    scene.click(QStringLiteral("expandButton"));
+    QVERIFY(scene.property(QStringLiteral("connectorDetails"), "visible").toBool());
+    QCOMPARE(scene.property(QStringLiteral("connectedLine"), "text").toString(), QStringLiteral("Connected: No"));
+    connector->setConnected(true);
+    QCOMPARE(scene.property(QStringLiteral("connectedLine"), "text").toString(), QStringLiteral("Connected: Yes"));
+    QCOMPARE(scene.property(QStringLiteral("connectorDetails"), "opacity").toDouble(), 0.5);
+    // Checking "Enabled" accepts it; the waiting list lets it go.
+    QVERIFY(!scene.property(QStringLiteral("enabledCheckBox"), "checked").toBool());
+    scene.click(QStringLiteral("enabledCheckBox"));
+    QCOMPARE(connector->state(), int(Vorn::ApiProvider::ConnectorData::Accepted));
+    QTRY_VERIFY(!notification->isVisible());
+    QVERIFY(scene.setProperty(QString(), "useAcceptanceButtons", true));
 }
 
 int main(int argc, char** argv)
