@@ -6,8 +6,11 @@
 #include "Utils/communications_window_manager.h"
 #include "Utils/external_service_verification.h"
 #include "Utils/help_interface.h"
+#include "Utils/preferences_watcher.h"
 #include "Utils/qobject_language_change.h"
 #include "Utils/zarn_url_handler.h"
+#include "libqml/components/about.h"
+#include "libqml/components/connector_notification.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/items/webview/web_link_policy.h"
@@ -17,6 +20,7 @@
 #include "service_prompts.h"
 #include "session_scope.h"
 #include "tray.h"
+#include "vorn/api_provider/controller.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -190,6 +194,7 @@ void Application::createMenuProviderAndActions()
     ZU_CONNECT(menuAction(Providers::MenuActionId::Exit), &QAction::triggered, this, &Application::startingLogout);
     ZU_CONNECT(menuAction(Providers::MenuActionId::UpdateEmergencyAddress), &QAction::triggered, this,
         &Application::cbActionUpdateEmergencyAddress, Qt::QueuedConnection);
+    ZU_CONNECT(menuAction(Providers::MenuActionId::About), &QAction::triggered, this, &Application::cbActionAbout);
 }
 
 QUrl Application::emergencyAddressPage(const Vorn::Configuration::Config* configuration)
@@ -241,6 +246,43 @@ void Application::cbAlwaysOnTop()
     // The main window heard the action first and stored the choice; the factory's windows follow it.
     if (Providers::Factory* sessionFactory = factory())
         sessionFactory->setAlwaysOnTop(isAlwaysOnTop());
+}
+
+void Application::cbActionAbout()
+{
+    if (!m_AboutWindow)
+        m_AboutWindow.reset(new QML::About(isAlwaysOnTop()));
+    m_AboutWindow->show();
+    m_AboutWindow->raise();
+}
+
+void Application::createAddinsController()
+{
+    m_AddinsController = new Vorn::ApiProvider::Controller(this);
+    m_AddinsController->InitializeController();
+    if (m_PreferencesWatcher) {
+        ZU_CONNECT(m_PreferencesWatcher, &Preferences::Watcher::preferencesChanged, m_AddinsController,
+            &Vorn::ApiProvider::Controller::preferencesChanged);
+    }
+    createConnectorNotification();
+}
+
+void Application::createConnectorNotification()
+{
+    if (!m_AddinsController || m_ConnectorNotification)
+        return;
+    if (QAbstractItemModel* waiting = m_AddinsController->getModel(Vorn::ApiProvider::Controller::WaitingConnectors))
+        m_ConnectorNotification.reset(new QML::ConnectorNotification(waiting));
+}
+
+QML::ConnectorNotification* Application::connectorNotification() const
+{
+    return m_ConnectorNotification.get();
+}
+
+QML::About* Application::aboutWindow() const
+{
+    return m_AboutWindow.get();
 }
 
 void Application::cbActionHelp()

@@ -35,7 +35,14 @@ class Config;
 namespace Preferences {
 class Watcher;
 }
+namespace Vorn {
+namespace ApiProvider {
+class Controller;
+}
+} // namespace Vorn
 namespace QML {
+class About;
+class ConnectorNotification;
 class LoginWindow;
 class MainWindow;
 } // namespace QML
@@ -90,6 +97,12 @@ public:
     Utils::WindowManager& windowManager() { return m_WindowManager; }
     // While no session is signed in.
     QML::LoginWindow* loginWindow() const;
+    // The About window while it is open, else null.
+    QML::About* aboutWindow() const;
+    // The add-ins interface, for the whole run, and its notification of add-ins waiting for the
+    // user's decision (hidden while none waits).
+    Vorn::ApiProvider::Controller* addinsController() const { return m_AddinsController; }
+    QML::ConnectorNotification* connectorNotification() const;
     // What lives for the signed-in session, null without one; the accessors below read it.
     SessionScope* sessionScope() const { return m_SessionScope.get(); }
     QML::MainWindow* mainWindow() const;
@@ -127,6 +140,8 @@ public slots:
     void cbActionHelp();
     // Always on Top: the session's open windows follow the stored choice.
     void cbAlwaysOnTop();
+    // About: the one About window, made when none is open, shown and raised.
+    void cbActionAbout();
     // Add Contact: the session's contact card for a new contact.
     void cbActionAddContact();
     // Update Emergency Address: the session's verification when it has one, else the session's
@@ -149,6 +164,8 @@ public slots:
         Vorn::Sessions::SessionManagerBase::Error error);
     void showForcedLogoutDialog();
     void showAuthorizationFailedDialog();
+    // The session's report of the days until the service-interface password expires.
+    void ivqCredentialsDaysLeft(int days);
     // Sign Out, Exit and the service's forced ends.
     void startingLogout();
     // A drag asked for by QML (queued, after the mouse event): a move of data under mimeType, also
@@ -164,6 +181,9 @@ private:
     void handleZarnLink(const QString& payload, bool fromOutside);
     void createTray();
     void initExternalServiceVerification();
+    void createAddinsController();
+    // Over the add-ins' waiting model, when none exists.
+    void createConnectorNotification();
 
     // Start-up steps, in the order initialize() runs them.
     void setupApplicationInfo();
@@ -218,6 +238,7 @@ private:
     Providers::MenuActionProvider* m_MenuActionProvider = nullptr;
     Vorn::ConfigContainer* m_ConfigContainer = nullptr;
     Preferences::Watcher* m_PreferencesWatcher = nullptr;
+    Vorn::ApiProvider::Controller* m_AddinsController = nullptr;
     // Its hidden widget must not outlive the application, also without a client.
     Utils::ReleaseGuard m_LanguageChangeRelay;
     std::unique_ptr<Vorn::Client> m_Client;
@@ -227,6 +248,9 @@ private:
     std::unique_ptr<ServicePrompts> m_ServicePrompts;
     // Its form reads the client's credentials: goes before the client.
     Utils::OwnedWindow<QML::LoginWindow> m_LoginWindow;
+    // Not a window of the session: it stays open across sign-out and goes before the QML engine.
+    Utils::OwnedWindow<QML::About> m_AboutWindow;
+    Utils::OwnedWindow<QML::ConnectorNotification> m_ConnectorNotification;
     QList<Announcement> m_SessionEndAnnouncements;
     // Shows the session's menus, which go before it.
     std::unique_ptr<Tray> m_Tray;

@@ -13,12 +13,14 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "notification_manager.h"
+#include "password_expiry_prompt.h"
 #include "session_scope.h"
 #include "tray.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/ivq/ivq_credentials_control.h"
 #include "vorn/presence/location_service.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
@@ -177,6 +179,13 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     m_SessionScope = std::make_unique<SessionScope>(session);
     initExternalServiceVerification();
     m_SessionScope->createMediaEngineConfigurator(m_PreferencesWatcher);
+    // The add-ins notification goes when the user closes it; the next session brings it back.
+    createConnectorNotification();
+    if (Vorn::Ivq::IvqCredentialsControl* credentials = session.getIvqCredentialsControl()) {
+        ZU_CONNECT(credentials, &Vorn::Ivq::IvqCredentialsControl::credentialsDaysLeft, this,
+            &Application::ivqCredentialsDaysLeft);
+        credentials->updateCredentialsStatus();
+    }
     openCommsDatabase(session);
     m_SessionScope->setCommsDatabase(&m_CommsDatabase);
     m_SessionScope->createCommunicationsWindowManager(m_NotificationManager.get(), m_PreferencesWatcher);
@@ -220,6 +229,11 @@ void Application::initExternalServiceVerification()
         m_VerificationStartedByUser = false;
         verification->start();
     }
+}
+
+void Application::ivqCredentialsDaysLeft(int days)
+{
+    PasswordExpiryPrompt::open(days, session(), m_Client.get());
 }
 
 void Application::runCallSettingsOnly()

@@ -102,6 +102,7 @@ bool Application::initialize()
 
     chooseLanguage();
     registerAppUrlScheme(true);
+    createAddinsController();
     showLoginWindow(true);
 
     ZU_CONNECT(this, &QtSingleApplication::messageReceived, this, &Application::onMessageReceived);

@@ -38,9 +38,16 @@ void RequestChannel::attach(Sim::Connection* connection)
 void RequestChannel::send(
     Sim::Request::Kind kind, const QVariantMap& payload, QObject* context, ResultHandler onResult, ErrorHandler onError)
 {
+    sendWithSecret(kind, payload, QString(), context, std::move(onResult), std::move(onError));
+}
+
+void RequestChannel::sendWithSecret(Sim::Request::Kind kind, const QVariantMap& payload, const QString& secret,
+    QObject* context, ResultHandler onResult, ErrorHandler onError)
+{
     const Pending pending {context, std::move(onResult), std::move(onError)};
-    const int id
-        = m_Connection && m_Connection->phase() == Sim::Connection::SignedIn ? m_Connection->send(kind, payload) : 0;
+    const int id = m_Connection && m_Connection->phase() == Sim::Connection::SignedIn
+        ? m_Connection->sendWithSecret(kind, payload, secret)
+        : 0;
     if (id == 0) {
         ZU_LOG_WARNING << "Request " << Sim::Request::kindName(kind) << " not sent: not connected";
         refuseLater(pending, RequestError(RequestError::Unavailable, QStringLiteral("not connected")));

@@ -39,6 +39,9 @@ public:
     // handler may be empty.
     void send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, QObject* context, ResultHandler onResult,
         ErrorHandler onError);
+    // The same with a secret beside the payload (a password), which no log sees.
+    void sendWithSecret(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, const QString& secret,
+        QObject* context, ResultHandler onResult, ErrorHandler onError);
     // The same with the result as its type.
     template <class Result>
     void send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, QObject* context,

@@ -11,6 +11,7 @@
 #include "vorn/controllers/simultaneous_ring_controller.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/media_engine/call_controller_base.h"
+#include "vorn/ivq/ivq_credentials_control.h"
 #include "vorn/models/chat_rooms_filter.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/presence/location_service.h"
@@ -125,6 +126,8 @@ void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
     m_SignedInServices = result.services;
     createEndpoints();
     createCallSettingsControllers(result);
+    if (result.hasService(QStringLiteral("ivq")))
+        setIvqCredentialsControl(new Ivq::IvqCredentialsControl(m_Requests, this));
     createMyRoom(result);
     attachEndpoints();
     load(result);
@@ -266,6 +269,8 @@ void SessionManager::attachEndpoints()
         anywhere->attach(m_Connection);
     if (auto* ring = getSimultaneousRingController())
         ring->attach(m_Connection);
+    if (auto* credentials = getIvqCredentialsControl())
+        credentials->attach(m_Connection);
     if (getXmppChatController())
         getXmppChatController()->attach(m_Connection);
     if (getLocationService())

@@ -33,6 +33,9 @@ class IvqSupplementaryServicesController2;
 class SimultaneousRingController;
 class XmppChatController;
 } // namespace Controllers
+namespace Ivq {
+class IvqCredentialsControl;
+}
 
 namespace Presence {
 class LocationService;
@@ -126,6 +129,8 @@ public:
     }
     Vorn::Controllers::HalcyraAnywhereController* getHalcyraAnywhereController() const { return m_Anywhere; }
     Vorn::Controllers::SimultaneousRingController* getSimultaneousRingController() const { return m_SimultaneousRing; }
+    // The user's service-interface password: expiry and change; null without the IVQ service.
+    Vorn::Ivq::IvqCredentialsControl* getIvqCredentialsControl() const { return m_IvqCredentials; }
     // The chat rooms over XMPP; null when the session has no XMPP service.
     Vorn::Controllers::XmppChatController* getXmppChatController() const { return m_XmppChatController; }
     // On whose behalf the user calls; null when the session has none.
@@ -212,6 +217,7 @@ protected:
         m_SimultaneousRing = simultaneousRing;
     }
     void setXmppChatController(Vorn::Controllers::XmppChatController* controller) { m_XmppChatController = controller; }
+    void setIvqCredentialsControl(Vorn::Ivq::IvqCredentialsControl* control) { m_IvqCredentials = control; }
     void setExecutiveHandler(Vorn::Controllers::ExecutiveHandler* handler) { m_ExecutiveHandler = handler; }
     void setLocationService(Vorn::Presence::LocationService* service) { m_LocationService = service; }
     // Ends the connection flag without reporting reconnection: the session is going away.
@@ -246,6 +252,7 @@ private:
     Vorn::Controllers::XmppChatController* m_XmppChatController = nullptr; // a child of the session
     Vorn::Controllers::ExecutiveHandler* m_ExecutiveHandler = nullptr; // a child of the session
     Vorn::Presence::LocationService* m_LocationService = nullptr; // a child of the session
+    Vorn::Ivq::IvqCredentialsControl* m_IvqCredentials = nullptr; // a child of the session
 };
 
 } // namespace Sessions

@@ -48,5 +48,10 @@ int Connection::send(Request::Kind kind, const QVariantMap& payload)
     return m_Service ? m_Service->receive(this, kind, payload, QString()) : 0;
 }
 
+int Connection::sendWithSecret(Request::Kind kind, const QVariantMap& payload, const QString& secret)
+{
+    return m_Service ? m_Service->receive(this, kind, payload, secret) : 0;
+}
+
 } // namespace Sim
 } // namespace Vorn

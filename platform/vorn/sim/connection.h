@@ -53,6 +53,8 @@ public:
     // A request of the signed-in user, answered with answered() or refused() carrying the id it
     // returns. 0 when the service is gone: no answer follows.
     int send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload);
+    // The same with a secret beside the payload, which never enters the request log.
+    int sendWithSecret(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, const QString& secret);
 
 signals:
     void connected();
@@ -109,6 +111,8 @@ signals:
     void disclaimerRequired();
     void newVersionAvailable(bool mandatory, const QString& url);
     void connectivityTestRequested(const QString& url);
+    // The days until the user's service-interface password expires (negative: expired).
+    void credentialsDaysLeft(int days);
 
 private:
     friend class Service;

@@ -10,6 +10,11 @@ Domain::Answer Domain::handle(const QString&, const Request& request)
     return {QVariant(), RequestError(RequestError::Refused, Request::kindName(request.kind) + " not served")};
 }
 
+Domain::Answer Domain::handleWithSecret(const QString& user, const Request& request, const QString& /*secret*/)
+{
+    return handle(user, request);
+}
+
 QString Domain::accountUser(const QString& user) const
 {
     return m_Service.sessions().accountUser(user);

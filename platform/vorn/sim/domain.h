@@ -52,6 +52,9 @@ public:
     virtual bool readAccount(const QString& user, const QJsonObject& account, QString* error) = 0;
     // Answers a request of the signed-in user, when the facade lets it through.
     virtual Answer handle(const QString& user, const Request& request);
+    // The same for a request that carries a secret beside its payload (never logged); the
+    // domains that take none answer it as handle() does.
+    virtual Answer handleWithSecret(const QString& user, const Request& request, const QString& secret);
     // Adds the domain's part of the user's sign-in result.
     virtual void fillSignIn(const QString& user, SignInResult& result) const = 0;
 

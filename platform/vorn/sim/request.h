@@ -88,6 +88,9 @@ public:
         AnswerDisclaimer = 160, // payload: accepted (bool); result: it
         // payload: url (scheme, host and path only), ok (bool), proxy (bool: through a proxy); result: ok
         ReportConnectivity = 161,
+        // the service-interface password (see CredentialsDomain)
+        FetchCredentialsStatus = 200, // result: days until the password expires (int), or none when it does not
+        ChangePassword = 201, // no payload: the old and the new password travel as the secret; result: none
     };
     Q_ENUM(Kind)
 

@@ -33,6 +33,7 @@ Service::Domains::Domains(Service& service)
     , calls(std::make_unique<CallsDomain>(service))
     , voiceMailMedia(std::make_unique<VoiceMailMediaDomain>(service))
     , prompts(std::make_unique<PromptsDomain>(service))
+    , credentials(std::make_unique<CredentialsDomain>(service))
 {
 }
 
@@ -40,7 +41,8 @@ Service::Domains::Domains(Service& service)
 QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
-        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), prompts.get()};
+        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), prompts.get(),
+        credentials.get()};
 }
 
 Service::Service(QObject* parent)
@@ -266,7 +268,7 @@ void Service::handle(Connection* connection, const Request& request, const QStri
             if (candidate->kinds().contains(request.kind))
                 domain = candidate;
         }
-        answer = domain ? domain->handle(connection->user(), request)
+        answer = domain ? domain->handleWithSecret(connection->user(), request, secret)
                         : Domain::Answer {QVariant(), RequestError(RequestError::Refused, QStringLiteral("unknown"))};
     }
     deliverAnswer(connection, request, answer);

@@ -7,6 +7,7 @@
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
+#include "vorn/sim/credentials_domain.h"
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/presence_domain.h"
 #include "vorn/sim/prompts_domain.h"
@@ -107,6 +108,7 @@ namespace Sim {
 //         "simultaneousRing": {...},         SimultaneousRingDomain
 //         "prompts": {...}                 optional: the disclaimer, a new version and a
 //                                          connectivity test put to the user, see PromptsDomain
+//         "passwordDaysLeft": 2            optional: when the password expires, see CredentialsDomain
 //       }
 //     ]
 //   }
@@ -158,6 +160,7 @@ public:
     CallsDomain& calls() const { return *m_Domains.calls; }
     VoiceMailMediaDomain& voiceMailMedia() const { return *m_Domains.voiceMailMedia; }
     PromptsDomain& prompts() const { return *m_Domains.prompts; }
+    CredentialsDomain& credentials() const { return *m_Domains.credentials; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -242,6 +245,7 @@ private:
         std::unique_ptr<CallsDomain> calls;
         std::unique_ptr<VoiceMailMediaDomain> voiceMailMedia;
         std::unique_ptr<PromptsDomain> prompts;
+        std::unique_ptr<CredentialsDomain> credentials;
     };
     struct HeldRequest
     {

@@ -109,6 +109,23 @@ bool SessionDomain::changeCredentials(const QString& user, const QString& newPas
     return false;
 }
 
+bool SessionDomain::isPassword(const QString& user, const QString& password) const
+{
+    const Account* account = find(user);
+    return account && account->password == password;
+}
+
+bool SessionDomain::setPassword(const QString& user, const QString& newPassword)
+{
+    for (Account& account : m_Accounts) {
+        if (account.isUser(user)) {
+            account.password = newPassword;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool SessionDomain::setSubSessionUp(const QString& user, int type, bool up)
 {
     const QString name = accountUser(user);

@@ -54,6 +54,10 @@ public:
     // A new password; the user's signed-in connections are closed (CredentialsChanged). False for an
     // unknown user.
     bool changeCredentials(const QString& user, const QString& newPassword);
+    // Whether password is the user's password now.
+    bool isPassword(const QString& user, const QString& password) const;
+    // A new password the user chose from a signed-in client: its connections and tickets stay.
+    bool setPassword(const QString& user, const QString& newPassword);
     // Takes one sub-session of the user's connections down or brings it up again; the signed-in
     // connections hear it (Connection::subSessionChanged). False for an unknown user or type.
     bool setSubSessionUp(const QString& user, int type, bool up);

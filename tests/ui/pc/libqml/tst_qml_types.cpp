@@ -25,6 +25,7 @@
 #include "libqml/window/qml_engine.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/actions/action.h"
+#include "vorn/api_provider/connector_data.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/chat_rooms_model.h"
@@ -283,6 +284,8 @@ void TstQmlTypes::readsEnumerations_data()
     row("Kalvos", "ChatRoomsModel.TypeGroup", Vorn::Models::ChatRoomsModel::TypeGroup);
     row("Kalvos", "ChatRoomsModel.PublicRoom", Vorn::Models::ChatRoomsModel::PublicRoom);
     row("Kalvos", "ChatRoomsModel.TypeRole", Vorn::Models::ChatRoomsModel::TypeRole);
+    row("Kalvos", "ConnectorData.Accepted", Vorn::ApiProvider::ConnectorData::Accepted);
+    row("Kalvos", "ConnectorData.Rejected", Vorn::ApiProvider::ConnectorData::Rejected);
 }
 
 void TstQmlTypes::readsEnumerations()
@@ -323,6 +326,7 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "ChatRoomsModel", "ChatRoomsModel cannot be created from QML");
     row("Kalvos", "MimeData", "MimeData cannot be created from QML.");
     row("Kalvos", "DragDropEvent", "DragDropEvent cannot be created from QML.");
+    row("Kalvos", "ConnectorData", "ConnectorData cannot be created from QML");
 }
 
 void TstQmlTypes::refusesUncreatableTypes()

@@ -5,6 +5,7 @@
 #include "libqml/components/voice_mail_video.h"
 #include "libqml/utils/qml_type_registration.h"
 #include "vorn/actions/action.h"
+#include "vorn/api_provider/connector_data.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -52,6 +53,7 @@ void registerComponentTypes()
         Zelvana, "CommunicationSession", "CommunicationSession cannot be created from QML");
     uncreatable<Vorn::Models::ChatRoomsModel>(Kalvos, "ChatRoomsModel", "ChatRoomsModel cannot be created from QML");
     uncreatable<Vorn::MediaEngine::CallBasePtr>(Kalvos, "Call", "Call cannot be created from QML");
+    uncreatable<Vorn::ApiProvider::ConnectorData>(Kalvos, "ConnectorData", "ConnectorData cannot be created from QML");
 }
 
 } // namespace QML
