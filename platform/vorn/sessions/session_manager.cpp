@@ -5,6 +5,7 @@
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/controllers/calls_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/contact_search.h"
 #include "vorn/controllers/executive_handler.h"
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
@@ -223,6 +224,7 @@ void SessionManager::createEndpoints()
     m_ContactsEndpoint = new Contacts::ContactsEndpoint(contacts, this);
     m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
     m_CallsEndpoint = new Controllers::CallsEndpoint(getCommsSessionController(), contacts, this);
+    setContactSearchController(new Controllers::Search::ContactSearch(m_Requests, this));
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);

@@ -80,6 +80,11 @@ public:
         DeleteVoiceMail = 82, // payload: id; result: the id
         // voice-mail media
         FetchVoiceMailMedia = 90, // payload: id (the history entry's); result: data (bytes), name (the file's)
+        // contact card and directory synchronisation
+        UpdateContact = 140, // payload: id, properties (key as text to value; replaces them all); result: the id
+        // payload: key (Contacts::Properties::Key, 0 any of the contact's addresses), properties (as
+        // UpdateContact: the contact's); result: matches (int), properties (the single match's, as above)
+        SyncContact = 141,
     };
     Q_ENUM(Kind)
 

@@ -6,6 +6,7 @@
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
+#include "vorn/sim/contact_sync_domain.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/presence_domain.h"
@@ -71,6 +72,8 @@ namespace Sim {
 //             "lastName": "Lovelace",
 //             "im": "ada@zarn.example",
 //             "email": "ada@zarn.example", "title": "...", "department": "...",
+//             "web": "https://...",        optional web address
+//             "address": {"street": "...", "city": "...", "postalCode": "...", "country": "..."},
 //             "numbers": {"work": "+49 30 1234", "mobile": "...", "home": "...", "extension": "1234"},
 //             "groups": ["Team"],          optional: names; a group not listed above is added
 //             "favourite": true,           optional, default false
@@ -102,7 +105,9 @@ namespace Sim {
 //                                          see RoomsDomain
 //         "callServices": {...},           optional: call settings on the server, see
 //         "anywhereLocations": [...],        SupplementaryServicesDomain, AnywhereDomain and
-//         "simultaneousRing": {...}          SimultaneousRingDomain
+//         "simultaneousRing": {...},         SimultaneousRingDomain
+//         "directory": [...]               optional: directory entries contacts are matched
+//                                          against, see ContactSyncDomain
 //       }
 //     ]
 //   }
@@ -153,6 +158,7 @@ public:
     RoomsDomain& rooms() const { return *m_Domains.rooms; }
     CallsDomain& calls() const { return *m_Domains.calls; }
     VoiceMailMediaDomain& voiceMailMedia() const { return *m_Domains.voiceMailMedia; }
+    ContactSyncDomain& contactSync() const { return *m_Domains.contactSync; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -236,6 +242,7 @@ private:
         std::unique_ptr<RoomsDomain> rooms;
         std::unique_ptr<CallsDomain> calls;
         std::unique_ptr<VoiceMailMediaDomain> voiceMailMedia;
+        std::unique_ptr<ContactSyncDomain> contactSync;
     };
     struct HeldRequest
     {
