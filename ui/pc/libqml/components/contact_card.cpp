@@ -57,9 +57,10 @@ ContactCard::ContactCard(bool conference, Vorn::Utils::SharedPointer<Vorn::Conta
 {
     m_AcceptedActions = {Action::Chat, Action::Call, Action::CallFromPhone, Action::VideoCall};
     const bool writable = m_Contacts && !m_Contacts->isReadOnlyMode() && searchController;
-    const bool givenIsOwn = contact && !contact->isTemporary() && !contact->isSearchResult();
     m_Contact = chooseContact(contact);
-    if (givenIsOwn || !m_OwnContact)
+    // A stored contact can take the directory's information; so can a new one, unless it is a
+    // directory entry or another temporary contact already.
+    if (!m_OwnContact)
         m_SyncingPossible = writable && !m_Contact->isTemporary() && !m_Contact->isSearchResult();
     else
         m_SyncingPossible = writable && !(contact && (contact->isSearchResult() || contact->isTemporary()));
@@ -393,8 +394,7 @@ void ContactCard::addContact()
         return;
     }
     m_AddRequested = true;
-    ZU_CONNECT(m_Synchronizer, &Vorn::Contacts::ContactSynchronizer::syncError, this, &ContactCard::addContact,
-        Qt::UniqueConnection);
+    ZU_CONNECT(m_Synchronizer, &Vorn::Contacts::ContactSynchronizer::syncError, this, &ContactCard::addContact);
     const bool started = m_Synchronizer->syncWithDirectory(m_Contact, 0);
     setSyncingPossible(false);
     if (!started) {
@@ -450,7 +450,7 @@ void ContactCard::onContactRemoved(IContact* removed)
         close();
 }
 
-void ContactCard::onRequestFailed(int kind, int contactId, const Vorn::Sim::RequestError&)
+void ContactCard::onRequestFailed(Vorn::Sim::Request::Kind kind, int contactId, const Vorn::Sim::RequestError&)
 {
     if (!m_Contact || m_Contact->isTemporary() || contactId != m_Contact->getId())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libqml/window/qml_window.h"
+#include "vorn/sim/request.h"
 #include "vorn/utils/shared_pointer.h"
 
 #include <QHash>
@@ -29,9 +30,6 @@ namespace Search {
 class ContactSearch;
 }
 } // namespace Controllers
-namespace Sim {
-class RequestError;
-}
 } // namespace Vorn
 
 namespace Models {
@@ -148,7 +146,7 @@ private:
     bool alwaysOnTop() const;
     // Boxes the card opened close with it.
     void closeWithCard(QWidget* box);
-    void onRequestFailed(int kind, int contactId, const Vorn::Sim::RequestError& error);
+    void onRequestFailed(Vorn::Sim::Request::Kind kind, int contactId, const Vorn::Sim::RequestError& error);
     void onContactRemoved(Vorn::Contacts::IContact* removed);
 
     const bool m_Conference;

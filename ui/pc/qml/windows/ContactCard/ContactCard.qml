@@ -116,7 +116,6 @@ Rectangle {
                 visible: !root.editing
                 contact: root.contact
                 card: root.card
-                presenceHelper: presenceHelper
                 helper: qmlHelper
             }
 

@@ -38,7 +38,7 @@ Rectangle {
         TextButton {
             objectName: "importButton"
             visible: footer.card !== null && footer.card.importFromDirectoryPossible
-            label.text: qsTr("Import") + rootWindowLanguage()
+            label.text: qsTr("Import") + languageMark()
             onClicked: footer.card.importFromDirectory()
         }
         TextButton {
@@ -46,7 +46,7 @@ Rectangle {
             visible: footer.card !== null && (footer.card.addMode || footer.temporary) && footer.addAction !== null
                      && footer.addAction.enabled
             enabled: footer.anyFieldHasValue
-            label.text: qsTr("Add") + rootWindowLanguage()
+            label.text: qsTr("Add") + languageMark()
             onClicked: {
                 footer.saveFieldsRequested()
                 footer.card.editMode = false
@@ -56,7 +56,7 @@ Rectangle {
         TextButton {
             objectName: "saveButton"
             visible: footer.card !== null && footer.card.editMode
-            label.text: qsTr("Save") + rootWindowLanguage()
+            label.text: qsTr("Save") + languageMark()
             onClicked: {
                 footer.saveFieldsRequested()
                 footer.card.saveFields()
@@ -66,7 +66,7 @@ Rectangle {
         TextButton {
             objectName: "cancelButton"
             visible: footer.card !== null && (footer.card.addMode || footer.card.editMode)
-            label.text: qsTr("Cancel") + rootWindowLanguage()
+            label.text: qsTr("Cancel") + languageMark()
             onClicked: {
                 if (footer.card.addMode) {
                     footer.card.close()
@@ -80,19 +80,19 @@ Rectangle {
         TextButton {
             objectName: "editButton"
             visible: footer.viewing && !footer.temporary && !footer.card.readOnlyMode
-            label.text: qsTr("Edit") + rootWindowLanguage()
+            label.text: qsTr("Edit") + languageMark()
             onClicked: footer.card.editMode = true
         }
         TextButton {
             objectName: "deleteButton"
             visible: footer.viewing && !footer.temporary && !footer.card.readOnlyMode
-            label.text: qsTr("Delete") + rootWindowLanguage()
+            label.text: qsTr("Delete") + languageMark()
             onClicked: footer.card.deleteContact()
         }
     }
 
     // Re-evaluates the labels on a language change.
-    function rootWindowLanguage() {
+    function languageMark() {
         return footer.card ? footer.card.languageChangeProperty : ""
     }
 }

@@ -8,7 +8,6 @@ Item {
 
     property var contact: null
     property var card: null
-    property var presenceHelper: null
     property K.QmlHelper helper: null
     readonly property bool xmpp: card !== null && card.xmppEnabled
     readonly property var presence: contact && contact.presence ? contact.presence : null
