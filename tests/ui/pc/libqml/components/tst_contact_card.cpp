@@ -118,6 +118,8 @@ private:
     QString fieldText(int fieldType) const;
     void setFieldText(int fieldType, const QString& text);
     bool shown(const QString& objectName) const;
+    // Clicks a footer button where its row has laid it out by now.
+    void clickButton(const QString& objectName);
     // A temporary contact as the directory gives it, owned by the test.
     IContact* directoryEntry(const QMap<int, QVariant>& properties);
     void settle();
@@ -175,7 +177,10 @@ QML::ContactCard* TestContactCard::open(IContact* contact, bool edit)
     m_Factory->showContactCard(false, contact, edit);
     QML::ContactCard* card = m_Factory->contactCards()->openCards().last();
     m_Scene = std::make_unique<QmlScene>(card);
-    QTRY_VERIFY(m_Scene->root());
+    // Focus moves between the fields only in the active window.
+    card->activateWindow();
+    if (!QTest::qWaitForWindowActive(card))
+        qWarning("the card did not become active");
     return card;
 }
 
@@ -203,6 +208,15 @@ bool TestContactCard::shown(const QString& objectName) const
 {
     QQuickItem* item = m_Scene->item(objectName);
     return item && item->isVisible();
+}
+
+void TestContactCard::clickButton(const QString& objectName)
+{
+    QQuickItem* button = m_Scene->item(objectName);
+    QVERIFY(button && button->isVisible());
+    // A frame drawn lays the row out.
+    m_Scene->view()->grabFramebuffer();
+    m_Scene->click(objectName);
 }
 
 IContact* TestContactCard::directoryEntry(const QMap<int, QVariant>& properties)
@@ -249,7 +263,7 @@ void TestContactCard::viewShowsTheStoredContact()
     QVERIFY(!shown("cancelButton"));
     QVERIFY(!shown("addButton"));
 
-    m_Scene->click("editButton");
+    clickButton("editButton");
     QVERIFY(card->editMode());
     QVERIFY(shown("saveButton") && shown("cancelButton"));
     QVERIFY(!shown("editButton"));
@@ -280,7 +294,7 @@ void TestContactCard::saveShowsTheServicesAnswer()
     m_Sim.service->hold(Request::UpdateContact);
     setFieldText(FieldData::CityField, QStringLiteral("Paris"));
     setFieldText(FieldData::WorkPhoneField, QString());
-    m_Scene->click("saveButton");
+    clickButton("saveButton");
     QVERIFY(!card->editMode());
     // Asked, not yet stored: the card shows the contact as it is.
     QCOMPARE(ada->propertyText(Properties::City), QStringLiteral("London"));
@@ -314,7 +328,7 @@ void TestContactCard::cancelRestoresAndAsksNothing()
     IContact* ada = contacts()->getContact(1);
     QML::ContactCard* card = open(ada, true);
     setFieldText(FieldData::DisplayNameField, QStringLiteral("Somebody Else"));
-    m_Scene->click("cancelButton");
+    clickButton("cancelButton");
     QVERIFY(!card->editMode());
     QCOMPARE(fieldText(FieldData::DisplayNameField), QStringLiteral("Ada Lovelace"));
     // A later save has nothing left over from the cancelled edit.
@@ -357,7 +371,7 @@ void TestContactCard::deleteAsksFirst()
     if (ask)
         answer.press(QDialogButtonBox::StandardButton(button));
     QPointer<QML::ContactCard> card = open(contacts()->getContact(contactId));
-    m_Scene->click("deleteButton");
+    clickButton("deleteButton");
     if (ask) {
         QTRY_COMPARE(answer.shown().size(), 1);
         QCOMPARE(answer.shown().at(0).title, QStringLiteral("Confirm Deletion"));
@@ -450,7 +464,7 @@ void TestContactCard::addNewContactWithTheDirectory()
         QTRY_COMPARE(fieldText(FieldData::CityField), addedCity);
     QVERIFY(m_Scene->item("addButton")->property("enabled").toBool());
 
-    m_Scene->click("addButton");
+    clickButton("addButton");
     settle();
     QTRY_VERIFY(!card);
     const QList<Request> added = m_Sim.service->requests(Request::AddContact);
@@ -478,7 +492,7 @@ void TestContactCard::addFromADirectoryEntry()
     QCOMPARE(fieldText(FieldData::JidField), QStringLiteral("dora@example.net"));
     QVERIFY(shown("addButton"));
     QSignalSpy added(card.data(), &QML::ContactCard::contactAdded);
-    m_Scene->click("addButton");
+    clickButton("addButton");
     QCOMPARE(added.count(), 1);
     QTRY_VERIFY(!card);
     QVERIFY(!copy);
@@ -524,7 +538,7 @@ void TestContactCard::duplicateImAddressIsRefused()
         setFieldText(FieldData::DisplayNameField, QStringLiteral("Ada Two"));
         setFieldText(FieldData::JidField, typed);
     }
-    m_Scene->click("addButton");
+    clickButton("addButton");
     if (refused) {
         QTRY_COMPARE(answer.shown().size(), 1);
         QCOMPARE(answer.shown().at(0).title, QStringLiteral("Error Adding Contact"));
@@ -553,15 +567,19 @@ void TestContactCard::importIntoAStoredContact()
     answer.run(pressText(QStringLiteral("Overwrite")));
     // Bert's IM address is Emil's in the directory: the card looks it up when it opens.
     IContact* bert = contacts()->getContact(2);
+    m_Sim.service->hold(Request::SyncContact);
     QML::ContactCard* card = open(bert);
     QVERIFY(card->synchronizer());
+    QVERIFY(!card->importFromDirectoryPossible());
+    QVERIFY(!shown("importButton"));
     QSignalSpy possible(card, &QML::ContactCard::importFromDirectoryPossibleChanged);
+    m_Sim.service->release(Request::SyncContact);
     settle();
     QTRY_VERIFY(card->importFromDirectoryPossible());
     QCOMPARE(possible.count(), 1);
     QVERIFY(!card->syncingPossible());
     QTRY_VERIFY(shown("importButton"));
-    m_Scene->click("importButton");
+    clickButton("importButton");
     QTRY_COMPARE(answer.shown().size(), 1);
     QCOMPARE(answer.shown().at(0).title, QStringLiteral("Import Information"));
     QTRY_VERIFY(answer.shown().at(0).answered);
@@ -582,7 +600,7 @@ void TestContactCard::cancelInAddModeDeletesOnlyTheCardsContact()
     QPointer<QML::ContactCard> card = open(entry);
     QPointer<IContact> copy = card->contact();
     QVERIFY(copy && copy != entry);
-    m_Scene->click("cancelButton");
+    clickButton("cancelButton");
     QTRY_VERIFY(!card);
     QVERIFY(!copy);
     QVERIFY(given);
@@ -596,7 +614,7 @@ void TestContactCard::sessionEndsWhileCardsAreOpen()
     MessageWindowTestAnswer answer; // no answer: the question stays open
     QPointer<IContact> ada = contacts()->getContact(1);
     QPointer<QML::ContactCard> stored = open(ada);
-    m_Scene->click("deleteButton");
+    clickButton("deleteButton");
     QTRY_COMPARE(answer.shown().size(), 1);
     QPointer<Dialogs::MessageWindow> question;
     for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -13,7 +13,10 @@ Rectangle {
     property K.QmlHelper helper: null
     property bool anyFieldHasValue: false
     readonly property bool temporary: contact !== null && contact.isTemporary
-    readonly property var addAction: card && card.actionsProvider ? card.actionsProvider.getActionAsVariant(K.Action.AddContact) : null
+    // The provider makes its actions anew when the contact's change: read the action again then.
+    property int actionsRevision: 0
+    readonly property var addAction: actionsRevision >= 0 && card && card.actionsProvider
+                                     ? card.actionsProvider.getActionAsVariant(K.Action.AddContact) : null
     readonly property bool viewing: card !== null && !card.editMode && !card.addMode
 
     signal saveFieldsRequested
@@ -21,6 +24,14 @@ Rectangle {
 
     height: 35
     color: K.Style.colors.bottomBarBackground
+
+    Connections {
+        target: footer.card ? footer.card.actionsProvider : null
+        function onModelReset() { footer.actionsRevision++ }
+        function onRowsInserted() { footer.actionsRevision++ }
+        function onRowsRemoved() { footer.actionsRevision++ }
+        function onDataChanged() { footer.actionsRevision++ }
+    }
 
     CommunicationButtons {
         objectName: "communicationButtons"

@@ -25,10 +25,23 @@ Item {
         color: "transparent"
         border.color: K.Style.colors.mediumDivider
 
-        Image {
+        Loader {
             anchors.fill: parent
             anchors.margins: 1
-            fillMode: Image.PreserveAspectCrop
+            active: info.presence !== null
+            sourceComponent: Component {
+                K.Pixmap {
+                    objectName: "avatar"
+                    crop: true
+                    maxSize: Qt.size(92, 92)
+                    pixmap: info.presence.avatar
+                }
+            }
+        }
+
+        Image {
+            objectName: "presenceIcon"
+            anchors { right: parent.right; top: parent.top; margins: -4 }
             source: info.presence && info.helper ? info.helper.getPresenceIcon(info.presence.internalPresence, true) : ""
         }
     }
