@@ -15,6 +15,8 @@
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
@@ -106,6 +108,8 @@ private slots:
     void duplicateImAddressIsRefused_data();
     void duplicateImAddressIsRefused();
     void importIntoAStoredContact();
+    void addContactActionSynchronisesFirst_data();
+    void addContactActionSynchronisesFirst();
     void cancelInAddModeDeletesOnlyTheCardsContact();
     void sessionEndsWhileCardsAreOpen();
 
@@ -590,6 +594,61 @@ void TestContactCard::importIntoAStoredContact()
     // The directory gives no display name: the contact's stays.
     QCOMPARE(bert->getName(), QStringLiteral("Bert"));
     QVERIFY(!card->importFromDirectoryPossible());
+}
+
+void TestContactCard::addContactActionSynchronisesFirst_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("jid");
+    QTest::addColumn<bool>("looksUp");
+    QTest::addColumn<QString>("addedName");
+    QTest::addColumn<QString>("addedCity");
+
+    QTest::newRow("the address begins with the name") << "DORA"
+                                                      << "dora@example.net" << true << ""
+                                                      << "Berlin";
+    QTest::newRow("no name of its own") << ""
+                                        << "dora@example.net" << true << ""
+                                        << "Berlin";
+    QTest::newRow("a name of its own") << "Dee"
+                                       << "dora@example.net" << false << "Dee"
+                                       << "";
+    QTest::newRow("nothing in the directory") << "zed"
+                                              << "zed@example.net" << true << "zed"
+                                              << "";
+    QTest::newRow("no address") << "Dora"
+                                << "" << false << "Dora"
+                                << "";
+}
+
+void TestContactCard::addContactActionSynchronisesFirst()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, jid);
+    QFETCH(bool, looksUp);
+    QFETCH(QString, addedName);
+    QFETCH(QString, addedCity);
+
+    start(withXmpp(true));
+    IContact* entry = directoryEntry(
+        {{Properties::DisplayName, name}, {Properties::ImAddress, jid}, {Properties::WorkPhone, "+49 30 999"}});
+    Vorn::Actions::Provider* provider = m_Factory->createActionsProvider(m_Owner.get(), true);
+    provider->setAcceptedActions({Vorn::Actions::Action::AddContact}, true);
+    provider->setActionSource(entry);
+    QVERIFY(provider->trigger(Vorn::Actions::Action::AddContact));
+    // The entry may go at once (a card closing): the lookup works on a copy.
+    delete entry;
+    settle();
+    QTRY_COMPARE(m_Sim.service->requests(Request::AddContact).size(), 1);
+    QCOMPARE(m_Sim.service->requests(Request::SyncContact).size(), looksUp ? 1 : 0);
+    const auto record = m_Sim.service->requests(Request::AddContact)
+                            .at(0)
+                            .payload.value("record")
+                            .value<Vorn::Contacts::ContactRecord>();
+    QCOMPARE(record.properties.value(Properties::DisplayName).toString(), addedName);
+    QCOMPARE(record.properties.value(Properties::City).toString(), addedCity);
+    QCOMPARE(record.properties.value(Properties::WorkPhone).toString(),
+        addedCity.isEmpty() ? QStringLiteral("+49 30 999") : QStringLiteral("+49 30 555"));
 }
 
 void TestContactCard::cancelInAddModeDeletesOnlyTheCardsContact()
