@@ -20,6 +20,13 @@ enum class Id : int {
     DialpadButtonPosition = 20,
     DirectoryButtonPosition = 21,
     WebButtonPosition = 22,
+    // text: "automatic" applies a single directory match to a contact being added without asking.
+    ContactSyncMode = 23,
+    // Which contact-card fields show (24 to 40) and which may be edited (42 to 58), in pairs that
+    // Models::FieldData lists; 41 shows the collaboration room.
+    ContactFieldsFirst = 24,
+    CollaborationRoomField = 41,
+    ContactFieldsLast = 58,
     // Rooms run on the conference bridge: its number stands in for a room's own, and a room's
     // owner moderates it.
     RoomsUseConferenceBridge = 61,

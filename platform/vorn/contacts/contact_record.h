@@ -26,6 +26,13 @@ struct ContactRecord
     QString imAddress() const;
 };
 
+// Properties as a request payload carries them: the key in decimal to the value.
+QVariantMap propertiesToVariantMap(const QMap<int, QVariant>& properties);
+// Entries whose name is no number are left out.
+QMap<int, QVariant> propertiesFromVariantMap(const QVariantMap& map);
+// An IM address without its resource, in lower case: how two addresses are compared.
+QString bareAddress(const QString& jid);
+
 } // namespace Contacts
 } // namespace Vorn
 

@@ -111,6 +111,18 @@ IContact* Contacts::getContactByJid(const QString& jid) const
     return nullptr;
 }
 
+IContact* Contacts::getContactByBareJid(const QString& jid) const
+{
+    const QString bare = bareAddress(jid);
+    if (bare.isEmpty())
+        return nullptr;
+    for (IContact* contact : m_Contacts) {
+        if (bareAddress(contact->getJid()) == bare)
+            return contact;
+    }
+    return nullptr;
+}
+
 IContact* Contacts::getContactByAddress(const QString& address) const
 {
     if (IContact* contact = getContactByJid(address))
@@ -266,6 +278,12 @@ void Contacts::requestAddContact(const IContact& contact)
 void Contacts::requestRemoveContact(int id)
 {
     ask(Sim::Request::RemoveContact, {{QStringLiteral("id"), id}}, id);
+}
+
+void Contacts::requestUpdateContact(int id, const QMap<int, QVariant>& properties)
+{
+    ask(Sim::Request::UpdateContact,
+        {{QStringLiteral("id"), id}, {QStringLiteral("properties"), propertiesToVariantMap(properties)}}, id);
 }
 
 void Contacts::requestSetFavourite(int id, bool favourite)

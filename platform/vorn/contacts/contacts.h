@@ -59,6 +59,9 @@ public:
     IContact* getContact(int id) const;
     // The stored contact with that IM address (case is ignored), or null.
     IContact* getContactByJid(const QString& jid) const;
+    // The stored contact whose bare IM address is that one's (case and resource are ignored); null
+    // for an empty address.
+    IContact* getContactByBareJid(const QString& jid) const;
     // The stored contact with that IM address or telephone number (numbers compare by their
     // digits and a leading "+"), or null.
     IContact* getContactByAddress(const QString& address) const;
@@ -111,6 +114,8 @@ public:
     // The contact's properties as a new contact of the list.
     void requestAddContact(const IContact& contact);
     Q_INVOKABLE void requestRemoveContact(int id);
+    // The stored contact's properties become these (a key left out is removed).
+    void requestUpdateContact(int id, const QMap<int, QVariant>& properties);
     Q_INVOKABLE void requestSetFavourite(int id, bool favourite);
     // Groups go by id here and by name to the service; a special group is no group of the service's.
     Q_INVOKABLE void requestGroupMembership(int id, int groupId, bool member);

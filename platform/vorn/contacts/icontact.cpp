@@ -1,6 +1,7 @@
 #include "vorn/contacts/icontact.h"
 
 #include "vorn/actions/action.h"
+#include "vorn/contacts/contact_record.h"
 #include "vorn/contacts/properties.h"
 
 namespace Vorn {
@@ -70,6 +71,27 @@ void IContact::setProperties(const QMap<int, QVariant>& properties)
     emit actionsChanged();
 }
 
+void IContact::applyProperties(const QMap<int, QVariant>& properties, const QString& displayName, bool keepExisting)
+{
+    QMap<int, QVariant> merged = m_Properties;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (keepExisting && merged.contains(it.key()))
+            continue;
+        if (it.value().isNull() || it.value().toString().isEmpty())
+            merged.remove(it.key());
+        else
+            merged.insert(it.key(), it.value());
+    }
+    if (!displayName.isEmpty())
+        merged.insert(Properties::DisplayName, displayName);
+    setProperties(merged);
+}
+
+QVariantMap IContact::propertiesByName() const
+{
+    return propertiesToVariantMap(m_Properties);
+}
+
 QString IContact::getCallableNumber() const
 {
     const int key = callableNumberKey();
@@ -92,6 +114,14 @@ void IContact::setTemporary(bool temporary)
     m_Temporary = temporary;
     emit temporaryChanged();
     emit actionsChanged();
+}
+
+void IContact::setSearchResult(bool searchResult)
+{
+    if (searchResult == m_SearchResult)
+        return;
+    m_SearchResult = searchResult;
+    emit searchResultChanged();
 }
 
 void IContact::setListState(bool favourite, bool executive, const QSet<int>& groupIds)

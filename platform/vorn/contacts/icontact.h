@@ -27,6 +27,9 @@ class IContact : public Vorn::Actions::Source
     Q_PROPERTY(bool isTemporary READ isTemporary NOTIFY temporaryChanged)
     Q_PROPERTY(bool isFavourite READ isFavourite NOTIFY listStateChanged)
     Q_PROPERTY(bool isExecutive READ isExecutive NOTIFY listStateChanged)
+    Q_PROPERTY(bool isSearchResult READ isSearchResult NOTIFY searchResultChanged)
+    // The properties for QML: the key in decimal to the value.
+    Q_PROPERTY(QVariantMap properties READ propertiesByName NOTIFY propertiesChanged)
 
 public:
     // The source type of contacts (see Actions::Source).
@@ -49,12 +52,21 @@ public:
     void setPropertyValue(int key, const QVariant& value);
     // Replaces every property.
     void setProperties(const QMap<int, QVariant>& properties);
+    // Sets each property of the map (an empty value removes it); keepExisting leaves the values the
+    // contact already has. A non-empty displayName then replaces the display name.
+    void applyProperties(const QMap<int, QVariant>& properties, const QString& displayName, bool keepExisting);
+    QVariantMap propertiesByName() const;
+    // The property as text; empty when it has none.
+    Q_INVOKABLE QString propertyText(int key) const { return m_Properties.value(key).toString(); }
     // The first telephone number it has (see Properties::phoneKeys()), and its key (0 for none).
     QString getCallableNumber() const;
     int callableNumberKey() const;
 
     bool isTemporary() const { return m_Temporary; }
     void setTemporary(bool temporary);
+    // A directory or search result: a temporary contact that stands for someone outside the list.
+    bool isSearchResult() const { return m_SearchResult; }
+    void setSearchResult(bool searchResult);
 
     // Null while the contact has no IM address: presence comes with one.
     Vorn::Presence::PresenceData* getPresence() const { return m_Presence; }
@@ -83,6 +95,7 @@ signals:
     void nameChanged();
     void jidChanged();
     void temporaryChanged();
+    void searchResultChanged();
     void propertiesChanged();
     void listStateChanged();
     // The contact was just added to the user's list.
@@ -94,6 +107,7 @@ private:
     int m_Id;
     QMap<int, QVariant> m_Properties;
     bool m_Temporary = false;
+    bool m_SearchResult = false;
     bool m_Favourite = false;
     bool m_Executive = false;
     QSet<int> m_GroupIds;

@@ -20,12 +20,21 @@ public:
         Title = 10,
         Location = 11,
         Department = 12,
+        WebAddress = 13,
+        Street = 14,
+        PostalCode = 15,
+        City = 17,
+        Country = 19,
         WorkPhone = 20, // the number that calls to the contact use
         MobilePhone = 21,
         PersonalPhone = 22,
         Extension = 23,
         TransferAddress = 25, // where a transfer to the contact goes when it is not its callable number
         ImAddress = 34, // the contact's XMPP address (jid)
+        Conference = 48, // true for a conference contact (a bridge to dial into)
+        ConferenceNumber = 49,
+        ConferenceId = 50,
+        ConferencePin = 51,
         // The contact's My Room (the user's own only).
         MyRoomConferenceNumber = 52, // the bridge's number, used where 53 is empty
         MyRoomDialInNumber = 53,

@@ -5,6 +5,7 @@
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/controllers/calls_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/contact_search.h"
 #include "vorn/controllers/executive_handler.h"
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
@@ -231,6 +232,7 @@ void SessionManager::createEndpoints()
     m_PromptsEndpoint = new Services::PromptsEndpoint(m_Requests, this);
     auto* media = new MediaEngine::CallControllerBase(m_Requests, this);
     setCallController(media);
+    setContactSearchController(new Controllers::Search::ContactSearch(m_Requests, this));
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);

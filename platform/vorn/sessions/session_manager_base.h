@@ -26,8 +26,9 @@ class CommsSessionController;
 class ExecutiveHandler;
 class OutlookCalendar;
 namespace Search {
+class ContactSearch;
 class OutlookContactSearch;
-}
+} // namespace Search
 class HalcyraAnywhereController;
 class IvqSupplementaryServicesController2;
 class SimultaneousRingController;
@@ -122,6 +123,9 @@ public:
     // The Outlook features; null where there is no Outlook (always, on the desktops we run on).
     Vorn::Controllers::OutlookCalendar* getOutlookCalendar() const { return m_OutlookCalendar; }
     Vorn::Controllers::Search::OutlookContactSearch* getOutlookContactSearch() const { return m_OutlookSearch; }
+    // The search of the server's directory, which contact synchronisation asks through; null until
+    // the service has accepted the user.
+    Vorn::Controllers::Search::ContactSearch* contactSearchController() const { return m_ContactSearch; }
     // The call settings on the server, from sign-in on; each null when the account lacks it.
     Vorn::Controllers::IvqSupplementaryServicesController2* getSupplementaryServicesController() const
     {
@@ -218,6 +222,7 @@ protected:
     }
     void setXmppChatController(Vorn::Controllers::XmppChatController* controller) { m_XmppChatController = controller; }
     void setIvqCredentialsControl(Vorn::Ivq::IvqCredentialsControl* control) { m_IvqCredentials = control; }
+    void setContactSearchController(Vorn::Controllers::Search::ContactSearch* search) { m_ContactSearch = search; }
     void setExecutiveHandler(Vorn::Controllers::ExecutiveHandler* handler) { m_ExecutiveHandler = handler; }
     void setLocationService(Vorn::Presence::LocationService* service) { m_LocationService = service; }
     // Ends the connection flag without reporting reconnection: the session is going away.
@@ -250,6 +255,7 @@ private:
     Vorn::Controllers::HalcyraAnywhereController* m_Anywhere = nullptr;
     Vorn::Controllers::SimultaneousRingController* m_SimultaneousRing = nullptr;
     Vorn::Controllers::XmppChatController* m_XmppChatController = nullptr; // a child of the session
+    Vorn::Controllers::Search::ContactSearch* m_ContactSearch = nullptr; // a child of the session
     Vorn::Controllers::ExecutiveHandler* m_ExecutiveHandler = nullptr; // a child of the session
     Vorn::Presence::LocationService* m_LocationService = nullptr; // a child of the session
     Vorn::Ivq::IvqCredentialsControl* m_IvqCredentials = nullptr; // a child of the session

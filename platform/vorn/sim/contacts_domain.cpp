@@ -29,7 +29,8 @@ ContactsDomain::ContactsDomain(Service& service)
 QList<Request::Kind> ContactsDomain::kinds() const
 {
     return {Request::AddContact, Request::RemoveContact, Request::SetFavourite, Request::AddToGroup,
-        Request::RemoveFromGroup, Request::RenameGroup, Request::RemoveGroup, Request::MoveGroup, Request::AddGroup};
+        Request::RemoveFromGroup, Request::RenameGroup, Request::RemoveGroup, Request::MoveGroup, Request::AddGroup,
+        Request::UpdateContact};
 }
 
 bool ContactsDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
@@ -79,6 +80,9 @@ Domain::Answer ContactsDomain::handle(const QString& user, const Request& reques
             return {QVariant(), RequestError(RequestError::Refused)};
         return {added, RequestError()};
     }
+    case Request::UpdateContact:
+        return updateProperties(
+            user, id, Contacts::propertiesFromVariantMap(request.payload.value(QStringLiteral("properties")).toMap()));
     case Request::RemoveContact:
         if (!removeContact(user, id))
             return {QVariant(), RequestError(RequestError::NotFound)};
@@ -125,6 +129,31 @@ Domain::Answer ContactsDomain::handle(const QString& user, const Request& reques
     default:
         return Domain::handle(user, request);
     }
+}
+
+Domain::Answer ContactsDomain::updateProperties(const QString& user, int id, QMap<int, QVariant> properties)
+{
+    const ContactRecord* record = find(user, id);
+    if (!record)
+        return {QVariant(), RequestError(RequestError::NotFound)};
+    for (auto it = properties.begin(); it != properties.end();) {
+        if (it.value().toString().isEmpty())
+            it = properties.erase(it);
+        else
+            ++it;
+    }
+    // One entry per IM address: another contact holding it refuses the change.
+    const QString bare = Contacts::bareAddress(properties.value(Contacts::Properties::ImAddress).toString());
+    if (!bare.isEmpty()) {
+        for (const ContactRecord& other : m_Users.value(accountUser(user)).contacts) {
+            if (other.id != id && Contacts::bareAddress(other.imAddress()) == bare)
+                return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("IM address taken"))};
+        }
+    }
+    ContactRecord changed = *record;
+    changed.properties = properties;
+    updateContact(user, changed);
+    return {id, RequestError()};
 }
 
 void ContactsDomain::fillSignIn(const QString& user, SignInResult& result) const

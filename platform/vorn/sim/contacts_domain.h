@@ -20,11 +20,11 @@ namespace Sim {
 // Requests: AddContact (a record; it gets the next free id, its groups are added), RemoveContact
 // and SetFavourite (NotFound for an unknown id); AddToGroup and RemoveFromGroup (NotFound for an
 // unknown contact or group), RenameGroup (NotFound for an unknown group, Refused for an empty name
-// or one taken), RemoveGroup (NotFound for an unknown group) and MoveGroup (NotFound for an unknown
-// group, Refused for a position outside the groups). Each change goes to every signed-in connection
-// of the user (Connection::contactUpdated, contactRemoved, groupAdded, groupRemoved, groupRenamed,
-// groupMoved), just before
-// the answer, so that the asking client changes its list only as the service says.
+// or one taken), UpdateContact (NotFound for an unknown id, Refused when another contact has the
+// IM address; empty values are dropped), RemoveGroup (NotFound for an unknown group) and MoveGroup (NotFound for an
+// unknown group, Refused for a position outside the groups). Each change goes to every signed-in connection of the user
+// (Connection::contactUpdated, contactRemoved, groupAdded, groupRemoved, groupRenamed, groupMoved), just before the
+// answer, so that the asking client changes its list only as the service says.
 class ContactsDomain : public Domain
 {
 public:
@@ -65,6 +65,8 @@ public:
     bool moveGroup(const QString& user, const QString& name, int position);
 
 private:
+    Answer updateProperties(const QString& user, int id, QMap<int, QVariant> properties);
+
     QHash<QString, UserContacts> m_Users; // by account user
 };
 

@@ -66,8 +66,16 @@ std::optional<Contacts::ContactRecord> contactFromJson(const QJsonObject& object
     if (!readTexts(object,
             {{"name", Properties::DisplayName}, {"firstName", Properties::FirstName},
                 {"lastName", Properties::LastName}, {"im", Properties::ImAddress}, {"email", Properties::Email},
-                {"title", Properties::Title}, {"department", Properties::Department},
+                {"title", Properties::Title}, {"department", Properties::Department}, {"web", Properties::WebAddress},
                 {"roomChat", Properties::MyRoomChatAddress}},
+            record.properties, where, error))
+        return std::nullopt;
+    const QJsonValue address = object.value(QLatin1String("address"));
+    if (!address.isUndefined() && !address.isObject())
+        return fail(error, where + QStringLiteral(": \"address\" is not an object")), std::nullopt;
+    if (!readTexts(address.toObject(),
+            {{"street", Properties::Street}, {"city", Properties::City}, {"postalCode", Properties::PostalCode},
+                {"country", Properties::Country}},
             record.properties, where, error))
         return std::nullopt;
     const QJsonValue numbers = object.value(QLatin1String("numbers"));

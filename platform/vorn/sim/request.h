@@ -91,6 +91,11 @@ public:
         // the service-interface password (see CredentialsDomain)
         FetchCredentialsStatus = 200, // result: days until the password expires (int), or none when it does not
         ChangePassword = 201, // no payload: the old and the new password travel as the secret; result: none
+        // contact card and directory synchronisation
+        UpdateContact = 140, // payload: id, properties (key as text to value; replaces them all); result: the id
+        // payload: key (Contacts::Properties::Key, 0 any of the contact's addresses), properties (as
+        // UpdateContact: the contact's); result: matches (int), properties (the single match's, as above)
+        SyncContact = 141,
     };
     Q_ENUM(Kind)
 

@@ -34,6 +34,7 @@ Service::Domains::Domains(Service& service)
     , voiceMailMedia(std::make_unique<VoiceMailMediaDomain>(service))
     , prompts(std::make_unique<PromptsDomain>(service))
     , credentials(std::make_unique<CredentialsDomain>(service))
+    , contactSync(std::make_unique<ContactSyncDomain>(service))
 {
 }
 
@@ -42,7 +43,7 @@ QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
         anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), prompts.get(),
-        credentials.get()};
+        credentials.get(), contactSync.get()};
 }
 
 Service::Service(QObject* parent)

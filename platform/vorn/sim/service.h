@@ -6,6 +6,7 @@
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
+#include "vorn/sim/contact_sync_domain.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/credentials_domain.h"
 #include "vorn/sim/history_domain.h"
@@ -74,6 +75,8 @@ namespace Sim {
 //             "im": "ada@zarn.example",
 //             "email": "ada@zarn.example", "title": "...", "department": "...",
 //             "roomChat": "ada@myroom.zarn.example", optional: the chat address of the contact's My Room
+//             "web": "https://...",        optional web address
+//             "address": {"street": "...", "city": "...", "postalCode": "...", "country": "..."},
 //             "numbers": {"work": "+49 30 1234", "mobile": "...", "home": "...", "extension": "1234"},
 //             "groups": ["Team"],          optional: names; a group not listed above is added
 //             "favourite": true,           optional, default false
@@ -109,6 +112,8 @@ namespace Sim {
 //         "prompts": {...}                 optional: the disclaimer, a new version and a
 //                                          connectivity test put to the user, see PromptsDomain
 //         "passwordDaysLeft": 2            optional: when the password expires, see CredentialsDomain
+//         "directory": [...]               optional: directory entries contacts are matched
+//                                          against, see ContactSyncDomain
 //       }
 //     ]
 //   }
@@ -161,6 +166,7 @@ public:
     VoiceMailMediaDomain& voiceMailMedia() const { return *m_Domains.voiceMailMedia; }
     PromptsDomain& prompts() const { return *m_Domains.prompts; }
     CredentialsDomain& credentials() const { return *m_Domains.credentials; }
+    ContactSyncDomain& contactSync() const { return *m_Domains.contactSync; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -246,6 +252,7 @@ private:
         std::unique_ptr<VoiceMailMediaDomain> voiceMailMedia;
         std::unique_ptr<PromptsDomain> prompts;
         std::unique_ptr<CredentialsDomain> credentials;
+        std::unique_ptr<ContactSyncDomain> contactSync;
     };
     struct HeldRequest
     {

@@ -18,7 +18,9 @@
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/contact_synchronizer.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/properties.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
@@ -209,7 +211,8 @@ void Factory::showContactCard(bool conference, IContact* c, bool edit)
     }
     Vorn::Sessions::SessionManagerBase* session = getSession();
     auto* card = new QML::ContactCard(conference, session ? session->contactsManager() : m_Contacts, c,
-        session ? session->getConfig() : nullptr, this, nullptr, isAlwaysOnTop(), nullptr);
+        session ? session->getConfig() : nullptr, this, session ? session->contactSearchController() : nullptr,
+        isAlwaysOnTop(), nullptr);
     if (edit)
         card->setEditMode(true);
     else if (c && c->isTemporary())
@@ -289,9 +292,11 @@ void Factory::onActionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::
         showContactCard(false, contact, data.getId() == Action::EditProfile);
         break;
     case Action::AddContact:
-        ZU_LOG_TRACE << "Adding manually: " << logAddress(*contact);
-        if (manager)
-            manager->requestAddContact(*contact);
+        // A temporary contact whose name is still its address takes the directory's information
+        // first; the add follows the synchronisation.
+        if (contact->isTemporary() && synchronizeWithDirectory(contact))
+            break;
+        addToList(*contact);
         break;
     case Action::Subscribe:
     case Action::Unsubscribe:
@@ -306,6 +311,58 @@ void Factory::onActionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::
     default:
         break;
     }
+}
+
+void Factory::addToList(const IContact& contact)
+{
+    ZU_LOG_TRACE << "Adding manually: " << logAddress(contact);
+    if (Vorn::Contacts::Contacts* manager = contacts())
+        manager->requestAddContact(contact);
+}
+
+bool Factory::synchronizeWithDirectory(IContact* contact)
+{
+    const QString jid = contact->getJid();
+    if (jid.isEmpty() || !jid.startsWith(contact->getName(), Qt::CaseInsensitive))
+        return false;
+    Vorn::Sessions::SessionManagerBase* session = getSession();
+    auto* synchronizer = new Vorn::Contacts::ContactSynchronizer(session ? session->contactSearchController() : nullptr,
+        Vorn::Configuration::flag(configuration(), Vorn::Configuration::Id::XmppChatAndPresence), false, nullptr);
+    // The synchroniser works on a copy of its own: the contact may be a card's, which goes when
+    // the card closes, before the directory answers.
+    IContact* copy = contacts() ? contacts()->createContact(-1) : new IContact(-1);
+    copy->setParent(synchronizer);
+    copy->setTemporary(true);
+    copy->setProperties(contact->getProperties());
+    ZU_CONNECT(synchronizer, &Vorn::Contacts::ContactSynchronizer::syncDone, this, &Factory::onContactSynchronized);
+    ZU_CONNECT(synchronizer, &Vorn::Contacts::ContactSynchronizer::syncError, this, [this, synchronizer] {
+        // Without the directory's information the contact is added as it is.
+        if (IContact* unsynchronized = synchronizer->getContact())
+            addToList(*unsynchronized);
+        synchronizer->deleteLater();
+    });
+    // Goes with the session, should the directory never answer.
+    ZU_CONNECT(this, &QObject::destroyed, synchronizer, &QObject::deleteLater);
+    if (!synchronizer->syncWithDirectory(copy, 0)) {
+        delete synchronizer;
+        return false;
+    }
+    return true;
+}
+
+void Factory::onContactSynchronized()
+{
+    auto* synchronizer = qobject_cast<Vorn::Contacts::ContactSynchronizer*>(sender());
+    if (!synchronizer)
+        return;
+    if (IContact* contact = synchronizer->getContact()) {
+        if (!synchronizer->hasMultipleMatches()) {
+            contact->setPropertyValue(Vorn::Contacts::Properties::DisplayName, QString());
+            contact->applyProperties(synchronizer->getProperties(), QString(), false);
+        }
+        addToList(*contact);
+    }
+    synchronizer->deleteLater();
 }
 
 void Factory::copyProperty(const IContact& contact, int key) const

@@ -125,6 +125,9 @@ public slots:
 
     void onActionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::Source& source);
     void onActionConfirmationRequired(Vorn::Actions::Action& action);
+    // A directory synchronisation of a contact being added is done: the contact takes the single
+    // match's information and is added.
+    void onContactSynchronized();
 
 private:
     void createMediaVolumeHelper(Vorn::Sessions::SessionManagerBase* session);
@@ -135,6 +138,11 @@ private:
     static Vorn::Contacts::IContact* singleContact(Vorn::Actions::Source& source);
     void copyProperty(const Vorn::Contacts::IContact& contact, int key) const;
     void removeContact(Vorn::Contacts::IContact* contact);
+    // Asks the service to add the contact's properties as a new contact of the list.
+    void addToList(const Vorn::Contacts::IContact& contact);
+    // Starts matching a temporary contact whose IM address begins with its name (or that has no
+    // name) with the directory; false when nothing started.
+    bool synchronizeWithDirectory(Vorn::Contacts::IContact* contact);
     void changeGroupMembership(bool member);
     int senderGroupId() const;
     void closeWithFactory(QWidget* question);

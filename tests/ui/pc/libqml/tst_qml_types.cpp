@@ -1,3 +1,4 @@
+#include "Models/field_data.h"
 #include "Models/left_pane_buttons_model.h"
 #include "Providers/config_xml.h"
 #include "libqml/components/component_qml_types.h"
@@ -286,6 +287,8 @@ void TstQmlTypes::readsEnumerations_data()
     row("Kalvos", "ChatRoomsModel.TypeRole", Vorn::Models::ChatRoomsModel::TypeRole);
     row("Kalvos", "ConnectorData.Accepted", Vorn::ApiProvider::ConnectorData::Accepted);
     row("Kalvos", "ConnectorData.Rejected", Vorn::ApiProvider::ConnectorData::Rejected);
+    row("Kalvos", "FieldData.JidField", Models::FieldData::JidField);
+    row("Kalvos", "FieldData.CollabRoomField", Models::FieldData::CollabRoomField);
 }
 
 void TstQmlTypes::readsEnumerations()
@@ -327,6 +330,7 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "MimeData", "MimeData cannot be created from QML.");
     row("Kalvos", "DragDropEvent", "DragDropEvent cannot be created from QML.");
     row("Kalvos", "ConnectorData", "ConnectorData cannot be created from QML");
+    row("Kalvos", "FieldData", "FieldData cannot be created from QML");
 }
 
 void TstQmlTypes::refusesUncreatableTypes()
@@ -401,7 +405,7 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "GroupsModel"}, {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineFilter"},
         {"Kalvos", "LeftPaneButtonsModel"}, {"Kalvos", "TimelineEntryVoiceMail"}, {"Zelvana", "Contact"},
         {"Zelvana", "SubSession"}, {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"},
-        {"Kalvos", "Call"}};
+        {"Kalvos", "Call"}, {"Kalvos", "FieldData"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

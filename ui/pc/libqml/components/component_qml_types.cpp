@@ -1,5 +1,6 @@
 #include "libqml/components/component_qml_types.h"
 
+#include "Models/field_data.h"
 #include "Models/left_pane_buttons_model.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/voice_mail_video.h"
@@ -54,6 +55,7 @@ void registerComponentTypes()
     uncreatable<Vorn::Models::ChatRoomsModel>(Kalvos, "ChatRoomsModel", "ChatRoomsModel cannot be created from QML");
     uncreatable<Vorn::MediaEngine::CallBasePtr>(Kalvos, "Call", "Call cannot be created from QML");
     uncreatable<Vorn::ApiProvider::ConnectorData>(Kalvos, "ConnectorData", "ConnectorData cannot be created from QML");
+    enumerations<Models::FieldData>(Kalvos, "FieldData", "FieldData cannot be created from QML");
 }
 
 } // namespace QML

@@ -33,5 +33,11 @@ template <typename T> void uncreatable(const char* uri, const char* name, const 
     qmlRegisterUncreatableType<T>(uri, 1, 0, name, QString::fromLatin1(reason));
 }
 
+// A gadget whose enumerations QML reads by key.
+template <typename T> void enumerations(const char* uri, const char* name, const char* reason)
+{
+    qmlRegisterUncreatableMetaObject(T::staticMetaObject, uri, 1, 0, name, QString::fromLatin1(reason));
+}
+
 } // namespace Registration
 } // namespace QML
