@@ -55,6 +55,14 @@ public:
 
     bool isTemporary() const { return m_Temporary; }
     void setTemporary(bool temporary);
+    // A person a directory search found, and the term that found it.
+    bool isSearchResult() const { return m_SearchResult; }
+    QString searchTerm() const { return m_SearchTerm; }
+    void setSearchResult(const QString& term)
+    {
+        m_SearchResult = true;
+        m_SearchTerm = term;
+    }
 
     // Null while the contact has no IM address: presence comes with one.
     Vorn::Presence::PresenceData* getPresence() const { return m_Presence; }
@@ -94,6 +102,8 @@ private:
     int m_Id;
     QMap<int, QVariant> m_Properties;
     bool m_Temporary = false;
+    bool m_SearchResult = false;
+    QString m_SearchTerm;
     bool m_Favourite = false;
     bool m_Executive = false;
     QSet<int> m_GroupIds;

@@ -26,7 +26,10 @@ class ExecutiveHandler;
 class OutlookCalendar;
 namespace Search {
 class OutlookContactSearch;
-}
+class IvqDirectorySearch;
+class IvqContactFullSearch;
+class LdapContactSearch;
+} // namespace Search
 class HalcyraAnywhereController;
 class IvqSupplementaryServicesController2;
 class SimultaneousRingController;
@@ -118,6 +121,12 @@ public:
     // The Outlook features; null where there is no Outlook (always, on the desktops we run on).
     Vorn::Controllers::OutlookCalendar* getOutlookCalendar() const { return m_OutlookCalendar; }
     Vorn::Controllers::Search::OutlookContactSearch* getOutlookContactSearch() const { return m_OutlookSearch; }
+    // The directory searches, from sign-in on: the server's telephony directory and the whole
+    // enterprise directory (both null when the account has no directory), and the corporate
+    // directory over LDAP (null unless the configuration names one).
+    Vorn::Controllers::Search::IvqDirectorySearch* getIvqDirectorySearch() const { return m_DirectorySearch; }
+    Vorn::Controllers::Search::IvqContactFullSearch* contactFullSearchController() const { return m_FullSearch; }
+    Vorn::Controllers::Search::LdapContactSearch* getLdapContactSearch() const { return m_LdapSearch; }
     // The call settings on the server, from sign-in on; each null when the account lacks it.
     Vorn::Controllers::IvqSupplementaryServicesController2* getSupplementaryServicesController() const
     {
@@ -198,6 +207,13 @@ protected:
         m_OutlookSearch = search;
     }
     // Children of the session.
+    void setDirectorySearches(Vorn::Controllers::Search::IvqDirectorySearch* directory,
+        Vorn::Controllers::Search::IvqContactFullSearch* full, Vorn::Controllers::Search::LdapContactSearch* ldap)
+    {
+        m_DirectorySearch = directory;
+        m_FullSearch = full;
+        m_LdapSearch = ldap;
+    }
     void setCallSettingsControllers(Vorn::Controllers::IvqSupplementaryServicesController2* supplementaryServices,
         Vorn::Controllers::HalcyraAnywhereController* anywhere,
         Vorn::Controllers::SimultaneousRingController* simultaneousRing)
@@ -234,6 +250,9 @@ private:
     QPointer<Vorn::MyRoom::Controller> m_MyRoomController;
     Vorn::Controllers::OutlookCalendar* m_OutlookCalendar = nullptr; // children of the session
     Vorn::Controllers::Search::OutlookContactSearch* m_OutlookSearch = nullptr;
+    Vorn::Controllers::Search::IvqDirectorySearch* m_DirectorySearch = nullptr;
+    Vorn::Controllers::Search::IvqContactFullSearch* m_FullSearch = nullptr;
+    Vorn::Controllers::Search::LdapContactSearch* m_LdapSearch = nullptr;
     Vorn::Controllers::IvqSupplementaryServicesController2* m_SupplementaryServices = nullptr;
     Vorn::Controllers::HalcyraAnywhereController* m_Anywhere = nullptr;
     Vorn::Controllers::SimultaneousRingController* m_SimultaneousRing = nullptr;

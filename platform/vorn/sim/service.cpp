@@ -32,6 +32,7 @@ Service::Domains::Domains(Service& service)
     , rooms(std::make_unique<RoomsDomain>(service))
     , calls(std::make_unique<CallsDomain>(service))
     , voiceMailMedia(std::make_unique<VoiceMailMediaDomain>(service))
+    , directory(std::make_unique<DirectoryDomain>(service))
 {
 }
 
@@ -39,7 +40,8 @@ Service::Domains::Domains(Service& service)
 QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
-        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get()};
+        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(),
+        directory.get()};
 }
 
 Service::Service(QObject* parent)

@@ -7,6 +7,7 @@
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
+#include "vorn/sim/directory_domain.h"
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/presence_domain.h"
 #include "vorn/sim/request.h"
@@ -102,7 +103,8 @@ namespace Sim {
 //                                          see RoomsDomain
 //         "callServices": {...},           optional: call settings on the server, see
 //         "anywhereLocations": [...],        SupplementaryServicesDomain, AnywhereDomain and
-//         "simultaneousRing": {...}          SimultaneousRingDomain
+//         "simultaneousRing": {...},         SimultaneousRingDomain
+//         "directory": {...}                 optional: the company directory, see DirectoryDomain
 //       }
 //     ]
 //   }
@@ -153,6 +155,7 @@ public:
     RoomsDomain& rooms() const { return *m_Domains.rooms; }
     CallsDomain& calls() const { return *m_Domains.calls; }
     VoiceMailMediaDomain& voiceMailMedia() const { return *m_Domains.voiceMailMedia; }
+    DirectoryDomain& directory() const { return *m_Domains.directory; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -236,6 +239,7 @@ private:
         std::unique_ptr<RoomsDomain> rooms;
         std::unique_ptr<CallsDomain> calls;
         std::unique_ptr<VoiceMailMediaDomain> voiceMailMedia;
+        std::unique_ptr<DirectoryDomain> directory;
     };
     struct HeldRequest
     {
