@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <ldap.h>
+#include <signal.h>
+#include <time.h>
 
 namespace Vorn {
 namespace Controllers {
@@ -49,6 +51,39 @@ const char* const RequestedAttributes[] = {"cn", "givenName", "sn", "telephoneNu
     "departmentNumber", "l", "st", "postalCode", "street", "c", "mobile", "homePhone", "pager", "labeledURI", nullptr};
 
 const char* const SearchedAttributes[] = {"cn", "sn", "givenName", "mail", "telephoneNumber"};
+
+// libldap writes to its socket without MSG_NOSIGNAL: a peer that went away must not end the
+// program. SIGPIPE is held back for this thread while libldap runs, and one it raised is taken.
+class SigpipeGuard
+{
+public:
+    SigpipeGuard()
+    {
+        sigemptyset(&m_Pipe);
+        sigaddset(&m_Pipe, SIGPIPE);
+        sigpending(&m_Pending);
+        m_WasPending = sigismember(&m_Pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &m_Pipe, &m_Old);
+    }
+    ~SigpipeGuard()
+    {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!m_WasPending && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now {0, 0};
+            sigtimedwait(&m_Pipe, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &m_Old, nullptr);
+    }
+    SigpipeGuard(const SigpipeGuard&) = delete;
+    SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+
+private:
+    sigset_t m_Pipe;
+    sigset_t m_Old;
+    sigset_t m_Pending;
+    bool m_WasPending = false;
+};
 
 bool isCredentialError(int code)
 {
@@ -114,6 +149,7 @@ QString LdapContactSearch::searchUrl(const QString& term) const
 
 void LdapContactSearch::startSearch(const ContactSearchData& data, int searchId)
 {
+    const SigpipeGuard guard;
     if (m_SearchMessage >= 0 && m_Ldap)
         ldap_abandon_ext(m_Ldap, m_SearchMessage, nullptr, nullptr);
     m_SearchMessage = -1;
@@ -139,6 +175,7 @@ void LdapContactSearch::startSearch(const ContactSearchData& data, int searchId)
 
 void LdapContactSearch::cancelSearch()
 {
+    const SigpipeGuard guard;
     if (m_SearchMessage >= 0 && m_Ldap)
         ldap_abandon_ext(m_Ldap, m_SearchMessage, nullptr, nullptr);
     m_SearchMessage = -1;
@@ -193,6 +230,7 @@ bool LdapContactSearch::connectToServer()
 
 void LdapContactSearch::disconnectFromServer()
 {
+    const SigpipeGuard guard;
     // The notifier goes before its descriptor closes.
     delete m_ReadNotifier;
     m_ReadNotifier = nullptr;
@@ -219,6 +257,7 @@ void LdapContactSearch::sendSearch()
 
 void LdapContactSearch::readAnswers()
 {
+    const SigpipeGuard guard;
     // Each answer may end the connection: look again before every read.
     while (m_Ldap) {
         timeval poll {0, 0};
