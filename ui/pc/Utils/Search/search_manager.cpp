@@ -133,7 +133,10 @@ void SearchManager::searchContactsResults(
 
 void SearchManager::ivqSearchError(Vorn::Ivq::IvqComponent::Error, const Vorn::Ivq::IvqErrorInfo&)
 {
-    // The telephony directory's failures are not the user's concern.
+    // Nothing is said to the user, but the group must not look busy for ever.
+    Search* source = m_Sources.value(IvqSearch);
+    if (source && source->group())
+        source->group()->setSearching(false);
 }
 
 void SearchManager::ldapSearchError()
