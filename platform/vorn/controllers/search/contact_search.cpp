@@ -4,6 +4,12 @@ namespace Vorn {
 namespace Controllers {
 namespace Search {
 
+ContactSearch::ContactSearch(QObject* parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<QList<Vorn::Controllers::Search::ContactSearchResult>>();
+}
+
 void ContactSearch::setSearching(bool searching)
 {
     if (m_Searching == searching)

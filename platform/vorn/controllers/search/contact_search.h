@@ -23,7 +23,7 @@ public:
     };
     Q_ENUM(Kind)
 
-    using QObject::QObject;
+    explicit ContactSearch(QObject* parent = nullptr);
 
     virtual void startSearch(const ContactSearchData& data, int searchId) = 0;
     virtual void cancelSearch() = 0;

@@ -11,6 +11,9 @@ IvqDirectorySearch::IvqDirectorySearch(Sessions::RequestChannel* requests, QObje
     : ContactSearch(parent)
     , m_Requests(requests)
 {
+    // Queued connections and signal spies carry them.
+    qRegisterMetaType<Vorn::Ivq::IvqComponent::Error>();
+    qRegisterMetaType<Vorn::Ivq::IvqErrorInfo>();
 }
 
 void IvqDirectorySearch::startSearch(const ContactSearchData& data, int searchId)
