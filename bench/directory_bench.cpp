@@ -68,6 +68,8 @@ void waitForRows(QAbstractItemModel* model)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    // Each line as it is measured, also into a file or a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"entries", "People in the directory.", "count", QString::number(DefaultEntries)});
@@ -96,9 +98,14 @@ int main(int argc, char* argv[])
         &service, credentials, &config, QString(), nullptr, Vorn::Sessions::SessionManager::Options(), nullptr);
     QEventLoop opened;
     QObject::connect(&session, &Vorn::Sessions::SessionManager::opened, &opened, &QEventLoop::quit);
+    QTimer::singleShot(30000, &opened, &QEventLoop::quit);
     session.start();
     opened.exec();
-    elapsed(timer);
+    if (session.getState() != Vorn::Sessions::SessionManagerBase::SignedIn) {
+        std::fprintf(stderr, "not signed in\n");
+        return 1;
+    }
+    std::printf("signed in: %.1f ms\n", elapsed(timer));
 
     Vorn::Models::SearchGroups groups(&config);
     Vorn::Models::ContactGroupSortProxy shown;
