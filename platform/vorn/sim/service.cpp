@@ -40,8 +40,7 @@ Service::Domains::Domains(Service& service)
 QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
-        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(),
-        directory.get()};
+        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), directory.get()};
 }
 
 Service::Service(QObject* parent)
