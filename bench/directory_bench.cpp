@@ -127,12 +127,15 @@ int main(int argc, char* argv[])
     const QString typed = QStringLiteral("chiara c");
     for (int length = 1; length <= typed.size(); ++length) {
         manager.search(typed.left(length));
-        waitForRows(&shown);
+        // A group of more than ten results shows closed, as its header and count: its store's
+        // change is the moment they are shown.
+        waitForRows(manager.source(Utils::Search::SearchManager::IvqSearch)->contacts()->getModel(3));
         // The results arrive as one change; let the rest of that turn settle.
         QCoreApplication::processEvents();
         const auto* source = manager.source(Utils::Search::SearchManager::IvqSearch);
-        std::printf("keystroke \"%s\" to results shown: %.1f ms (%d results)\n", qPrintable(typed.left(length)),
-            elapsed(timer), source ? int(source->contacts()->contacts().size()) : 0);
+        std::printf("keystroke \"%s\" to results shown: %.1f ms (%d results, %d rows listed)\n",
+            qPrintable(typed.left(length)), elapsed(timer), source ? int(source->contacts()->contacts().size()) : 0,
+            shown.rowCount());
     }
     return 0;
 }
