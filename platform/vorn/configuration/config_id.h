@@ -58,6 +58,13 @@ enum class Id : int {
     EmergencyCalls = 159, // the account can place emergency calls
     EmergencyCallsChecked = 160, // the banner says so when the account cannot
     OutlookContactSearch = 180, // the directory search includes the Outlook address book
+    LdapSearch = 181, // the directory search includes the corporate directory (LDAP)
+    // ours: the corporate directory as an LDAP URL ("ldap://host:port/<base DN>"), and whether it
+    // wants the user's LDAP credentials to bind with
+    LdapServer = 182,
+    LdapAuthenticationRequired = 183,
+    SearchDelay = 184, // milliseconds from the last keystroke to the directory searches
+    SearchMinimumLength = 185, // characters a term needs before the directories are searched
     // Call settings are offered with 191, 192 and 371 all set and at least one of the pages
     // 193 to 201 set.
     ServerCallServices = 191,

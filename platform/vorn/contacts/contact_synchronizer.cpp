@@ -3,14 +3,14 @@
 #include "vorn/contacts/contact_record.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
-#include "vorn/controllers/contact_search.h"
+#include "vorn/controllers/search/sync_search.h"
 #include "vorn/sessions/request_channel.h"
 
 namespace Vorn {
 namespace Contacts {
 
 ContactSynchronizer::ContactSynchronizer(
-    Vorn::Controllers::Search::ContactSearch* search, bool xmppEnabled, bool applyFound, QObject* parent)
+    Vorn::Controllers::Search::SyncSearch* search, bool xmppEnabled, bool applyFound, QObject* parent)
     : QObject(parent)
     , m_Search(search)
     , m_XmppEnabled(xmppEnabled)

@@ -8,7 +8,7 @@
 namespace Vorn {
 namespace Controllers {
 namespace Search {
-class ContactSearch;
+class SyncSearch;
 }
 } // namespace Controllers
 
@@ -26,7 +26,7 @@ public:
     // xmppEnabled: a synchronisation on no particular key matches on the IM address alone when the
     // contact has one. applyFound: a single match is applied to the contact before syncDone().
     ContactSynchronizer(
-        Vorn::Controllers::Search::ContactSearch* search, bool xmppEnabled, bool applyFound, QObject* parent);
+        Vorn::Controllers::Search::SyncSearch* search, bool xmppEnabled, bool applyFound, QObject* parent);
 
     // Starts matching on the contact's value of that property key (0: on any of its addresses
     // and numbers). False, and no signal, when it cannot start: no contact, no directory, nothing
@@ -44,7 +44,7 @@ signals:
     void syncError();
 
 private:
-    QPointer<Vorn::Controllers::Search::ContactSearch> m_Search;
+    QPointer<Vorn::Controllers::Search::SyncSearch> m_Search;
     const bool m_XmppEnabled;
     const bool m_ApplyFound;
     QPointer<IContact> m_Contact;

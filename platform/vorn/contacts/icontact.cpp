@@ -116,8 +116,16 @@ void IContact::setTemporary(bool temporary)
     emit actionsChanged();
 }
 
+void IContact::setSearchResult(const QString& term)
+{
+    m_SearchTerm = term;
+    setSearchResult(true);
+}
+
 void IContact::setSearchResult(bool searchResult)
 {
+    if (!searchResult)
+        m_SearchTerm.clear();
     if (searchResult == m_SearchResult)
         return;
     m_SearchResult = searchResult;

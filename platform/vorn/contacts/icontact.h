@@ -64,9 +64,12 @@ public:
 
     bool isTemporary() const { return m_Temporary; }
     void setTemporary(bool temporary);
-    // A directory or search result: a temporary contact that stands for someone outside the list.
+    // A directory or search result: a temporary contact that stands for someone outside the list,
+    // and the term that found it (empty when it came otherwise).
     bool isSearchResult() const { return m_SearchResult; }
+    QString searchTerm() const { return m_SearchTerm; }
     void setSearchResult(bool searchResult);
+    void setSearchResult(const QString& term);
 
     // Null while the contact has no IM address: presence comes with one.
     Vorn::Presence::PresenceData* getPresence() const { return m_Presence; }
@@ -108,6 +111,7 @@ private:
     QMap<int, QVariant> m_Properties;
     bool m_Temporary = false;
     bool m_SearchResult = false;
+    QString m_SearchTerm;
     bool m_Favourite = false;
     bool m_Executive = false;
     QSet<int> m_GroupIds;

@@ -5,24 +5,28 @@
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/controllers/calls_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
-#include "vorn/controllers/contact_search.h"
 #include "vorn/controllers/executive_handler.h"
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
+#include "vorn/controllers/search/ivq_directory_search.h"
+#include "vorn/controllers/search/ldap_contact_search.h"
+#include "vorn/controllers/search/sync_search.h"
 #include "vorn/controllers/simultaneous_ring_controller.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
-#include "vorn/media_engine/call_controller_base.h"
 #include "vorn/ivq/ivq_credentials_control.h"
+#include "vorn/media_engine/call_controller_base.h"
 #include "vorn/models/chat_rooms_filter.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/presence/location_service.h"
 #include "vorn/presence/presence_endpoint.h"
 #include "vorn/services/prompts_endpoint.h"
 #include "vorn/sessions/request_channel.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/service.h"
 #include "zu/core/logging/logging.h"
 
 #include <QMetaEnum>
+#include <QUrl>
 
 namespace Vorn {
 namespace Sessions {
@@ -48,6 +52,7 @@ SessionManager::SessionManager(Vorn::Sim::Service* service,
     const Utils::Credentials::Type loginType = Utils::Credentials::IVQ;
     m_User = credentials.getCredentials(loginType).getUsername();
     m_Password = credentials.getCredentials(loginType).getPassword();
+    m_LdapCredentials = credentials.getCredentials(Utils::Credentials::LDAP);
     setConfig(config);
     setCredentialsManager(credentialsManager);
     m_Requests = new RequestChannel(this);
@@ -129,6 +134,7 @@ void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
     createCallSettingsControllers(result);
     if (result.hasService(QStringLiteral("ivq")))
         setIvqCredentialsControl(new Ivq::IvqCredentialsControl(m_Requests, this));
+    createDirectorySearches(result);
     createMyRoom(result);
     attachEndpoints();
     load(result);
@@ -232,7 +238,7 @@ void SessionManager::createEndpoints()
     m_PromptsEndpoint = new Services::PromptsEndpoint(m_Requests, this);
     auto* media = new MediaEngine::CallControllerBase(m_Requests, this);
     setCallController(media);
-    setContactSearchController(new Controllers::Search::ContactSearch(m_Requests, this));
+    setContactSearchController(new Controllers::Search::SyncSearch(m_Requests, this));
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);
@@ -286,6 +292,27 @@ void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult
     setCallSettingsControllers(new Controllers::IvqSupplementaryServicesController2(m_Requests, this),
         result.anywhere ? new Controllers::HalcyraAnywhereController(m_Requests, this) : nullptr,
         result.simultaneousRing ? new Controllers::SimultaneousRingController(m_Requests, this) : nullptr);
+}
+
+void SessionManager::createDirectorySearches(const Vorn::Sim::SignInResult& result)
+{
+    Controllers::Search::IvqDirectorySearch* directory = nullptr;
+    Controllers::Search::IvqContactFullSearch* full = nullptr;
+    if (result.directory && result.hasService(QStringLiteral("ivq"))) {
+        directory = new Controllers::Search::IvqDirectorySearch(m_Requests, this);
+        full = new Controllers::Search::IvqContactFullSearch(m_Requests, this);
+    }
+    Controllers::Search::LdapContactSearch* ldap = nullptr;
+    const QString server = getConfig() ? getConfig()->text(Configuration::Id::LdapServer) : QString();
+    if (Configuration::flag(getConfig(), Configuration::Id::LdapSearch) && !server.isEmpty()) {
+        ldap = new Controllers::Search::LdapContactSearch(
+            QUrl(server), Configuration::flag(getConfig(), Configuration::Id::LdapAuthenticationRequired), this);
+        ldap->setChecked(Vorn::readSetting(SettingsCatalogue::LdapSearchEnabled));
+        if (!m_LdapCredentials.getUsername().isEmpty())
+            ldap->setCredentials(m_LdapCredentials.getUsername(), m_LdapCredentials.getPassword());
+        m_LdapCredentials = Utils::Credentials::CredentialsData();
+    }
+    setDirectorySearches(directory, full, ldap);
 }
 
 void SessionManager::load(const Vorn::Sim::SignInResult& result)

@@ -100,6 +100,7 @@ private:
     void createEndpoints();
     // The call-settings controllers the account's services call for.
     void createCallSettingsControllers(const Vorn::Sim::SignInResult& result);
+    void createDirectorySearches(const Vorn::Sim::SignInResult& result);
     // The My Room controller, and its guest handler when the room admits guests.
     void createMyRoom(const Vorn::Sim::SignInResult& result);
     void attachEndpoints();
@@ -116,6 +117,8 @@ private:
     QString m_User;
     // Until the service accepts the user; the ticket it answers with signs in the reconnections.
     QString m_Password;
+    // Handed to the corporate directory search when it is made, then dropped.
+    Vorn::Utils::Credentials::CredentialsData m_LdapCredentials;
     QString m_Ticket;
     QString m_LoginAddress;
     Options m_Options;

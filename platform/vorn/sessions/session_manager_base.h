@@ -26,8 +26,11 @@ class CommsSessionController;
 class ExecutiveHandler;
 class OutlookCalendar;
 namespace Search {
-class ContactSearch;
+class SyncSearch;
 class OutlookContactSearch;
+class IvqDirectorySearch;
+class IvqContactFullSearch;
+class LdapContactSearch;
 } // namespace Search
 class HalcyraAnywhereController;
 class IvqSupplementaryServicesController2;
@@ -125,7 +128,13 @@ public:
     Vorn::Controllers::Search::OutlookContactSearch* getOutlookContactSearch() const { return m_OutlookSearch; }
     // The search of the server's directory, which contact synchronisation asks through; null until
     // the service has accepted the user.
-    Vorn::Controllers::Search::ContactSearch* contactSearchController() const { return m_ContactSearch; }
+    Vorn::Controllers::Search::SyncSearch* contactSearchController() const { return m_ContactSearch; }
+    // The directory searches, from sign-in on: the server's telephony directory and the whole
+    // enterprise directory (both null when the account has no directory), and the corporate
+    // directory over LDAP (null unless the configuration names one).
+    Vorn::Controllers::Search::IvqDirectorySearch* getIvqDirectorySearch() const { return m_DirectorySearch; }
+    Vorn::Controllers::Search::IvqContactFullSearch* contactFullSearchController() const { return m_FullSearch; }
+    Vorn::Controllers::Search::LdapContactSearch* getLdapContactSearch() const { return m_LdapSearch; }
     // The call settings on the server, from sign-in on; each null when the account lacks it.
     Vorn::Controllers::IvqSupplementaryServicesController2* getSupplementaryServicesController() const
     {
@@ -212,6 +221,13 @@ protected:
         m_OutlookSearch = search;
     }
     // Children of the session.
+    void setDirectorySearches(Vorn::Controllers::Search::IvqDirectorySearch* directory,
+        Vorn::Controllers::Search::IvqContactFullSearch* full, Vorn::Controllers::Search::LdapContactSearch* ldap)
+    {
+        m_DirectorySearch = directory;
+        m_FullSearch = full;
+        m_LdapSearch = ldap;
+    }
     void setCallSettingsControllers(Vorn::Controllers::IvqSupplementaryServicesController2* supplementaryServices,
         Vorn::Controllers::HalcyraAnywhereController* anywhere,
         Vorn::Controllers::SimultaneousRingController* simultaneousRing)
@@ -222,7 +238,7 @@ protected:
     }
     void setXmppChatController(Vorn::Controllers::XmppChatController* controller) { m_XmppChatController = controller; }
     void setIvqCredentialsControl(Vorn::Ivq::IvqCredentialsControl* control) { m_IvqCredentials = control; }
-    void setContactSearchController(Vorn::Controllers::Search::ContactSearch* search) { m_ContactSearch = search; }
+    void setContactSearchController(Vorn::Controllers::Search::SyncSearch* search) { m_ContactSearch = search; }
     void setExecutiveHandler(Vorn::Controllers::ExecutiveHandler* handler) { m_ExecutiveHandler = handler; }
     void setLocationService(Vorn::Presence::LocationService* service) { m_LocationService = service; }
     // Ends the connection flag without reporting reconnection: the session is going away.
@@ -251,11 +267,14 @@ private:
     QPointer<Vorn::MyRoom::Controller> m_MyRoomController;
     Vorn::Controllers::OutlookCalendar* m_OutlookCalendar = nullptr; // children of the session
     Vorn::Controllers::Search::OutlookContactSearch* m_OutlookSearch = nullptr;
+    Vorn::Controllers::Search::IvqDirectorySearch* m_DirectorySearch = nullptr;
+    Vorn::Controllers::Search::IvqContactFullSearch* m_FullSearch = nullptr;
+    Vorn::Controllers::Search::LdapContactSearch* m_LdapSearch = nullptr;
     Vorn::Controllers::IvqSupplementaryServicesController2* m_SupplementaryServices = nullptr;
     Vorn::Controllers::HalcyraAnywhereController* m_Anywhere = nullptr;
     Vorn::Controllers::SimultaneousRingController* m_SimultaneousRing = nullptr;
     Vorn::Controllers::XmppChatController* m_XmppChatController = nullptr; // a child of the session
-    Vorn::Controllers::Search::ContactSearch* m_ContactSearch = nullptr; // a child of the session
+    Vorn::Controllers::Search::SyncSearch* m_ContactSearch = nullptr; // a child of the session
     Vorn::Controllers::ExecutiveHandler* m_ExecutiveHandler = nullptr; // a child of the session
     Vorn::Presence::LocationService* m_LocationService = nullptr; // a child of the session
     Vorn::Ivq::IvqCredentialsControl* m_IvqCredentials = nullptr; // a child of the session

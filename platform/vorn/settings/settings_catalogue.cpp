@@ -42,6 +42,7 @@ QList<SettingsCatalogue::Entry> SettingsCatalogue::entries()
         entry(C::ConfirmRemoveContact),
         entry(C::ConfirmRemoveGroup),
         entry(C::OutlookSearchEnabled),
+        entry(C::LdapSearchEnabled),
         entry(C::OutlookCalendarEnabled),
         entry(C::ConfirmDeleteChatRoom),
         entry(C::LocationDontAskAgain),

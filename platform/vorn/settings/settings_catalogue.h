@@ -50,6 +50,7 @@ struct SettingsCatalogue
     static constexpr BoolSetting ConfirmRemoveGroup {"settings/confirmations/removeGroup", Settings::User, true};
     // The user's answers about the Outlook features; whether a key is stored tells whether to ask.
     static constexpr BoolSetting OutlookSearchEnabled {"settings/outlook_search_enabled", Settings::User, false};
+    static constexpr BoolSetting LdapSearchEnabled {"settings/ldap_search_enabled", Settings::User, true};
     static constexpr BoolSetting OutlookCalendarEnabled {"settings/outlook_calendar_enabled", Settings::User, false};
     // Ask before a chat room is destroyed.
     static constexpr BoolSetting ConfirmDeleteChatRoom {"settings/confirmations/deleteChatRoom", Settings::User, true};

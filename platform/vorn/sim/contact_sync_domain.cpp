@@ -2,6 +2,7 @@
 
 #include "vorn/contacts/properties.h"
 #include "vorn/sim/fixture_records.h"
+#include "vorn/sim/service.h"
 
 #include <QJsonArray>
 
@@ -27,6 +28,26 @@ QString comparable(int key, const QVariant& value)
             digits.append(c);
     }
     return digits;
+}
+
+// A person of the directory (see DirectoryDomain) as the contact that stands for them.
+ContactRecord contactOf(const QVariantMap& person)
+{
+    static const QList<QPair<QLatin1String, int>> keys {{QLatin1String("displayName"), Properties::DisplayName},
+        {QLatin1String("firstName"), Properties::FirstName}, {QLatin1String("lastName"), Properties::LastName},
+        {QLatin1String("jid"), Properties::ImAddress}, {QLatin1String("mail"), Properties::Email},
+        {QLatin1String("phone"), Properties::WorkPhone}, {QLatin1String("extension"), Properties::Extension},
+        {QLatin1String("mobile"), Properties::MobilePhone}, {QLatin1String("title"), Properties::Title},
+        {QLatin1String("department"), Properties::Department}, {QLatin1String("street"), Properties::Street},
+        {QLatin1String("l"), Properties::City}, {QLatin1String("postalCode"), Properties::PostalCode},
+        {QLatin1String("country"), Properties::Country}, {QLatin1String("web"), Properties::WebAddress}};
+    ContactRecord record;
+    for (const auto& key : keys) {
+        const QString value = person.value(key.first).toString();
+        if (!value.isEmpty())
+            record.properties.insert(key.second, value);
+    }
+    return record;
 }
 
 bool matches(const ContactRecord& entry, const QMap<int, QString>& wanted)
@@ -56,17 +77,8 @@ QList<int> ContactSyncDomain::matchKeys()
         Properties::MobilePhone, Properties::PersonalPhone};
 }
 
-bool ContactSyncDomain::readAccount(const QString& user, const QJsonObject& account, QString*)
+bool ContactSyncDomain::readAccount(const QString&, const QJsonObject&, QString*)
 {
-    QList<ContactRecord> entries;
-    int nextId = 1;
-    for (const QJsonValue& value : account.value(QLatin1String("directory")).toArray()) {
-        if (std::optional<ContactRecord> entry = contactFromJson(value.toObject(), nextId, nullptr)) {
-            entries.append(*entry);
-            nextId = qMax(nextId, entry->id + 1);
-        }
-    }
-    m_Entries.insert(user, entries);
     return true;
 }
 
@@ -88,7 +100,8 @@ Domain::Answer ContactSyncDomain::handle(const QString& user, const Request& req
     if (wanted.isEmpty())
         return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("nothing to match on"))};
     QList<ContactRecord> found;
-    for (const ContactRecord& entry : m_Entries.value(accountUser(user))) {
+    for (const QVariantMap& person : service().directory().entries(user)) {
+        const ContactRecord entry = contactOf(person);
         if (matches(entry, wanted))
             found.append(entry);
     }
@@ -100,16 +113,6 @@ Domain::Answer ContactSyncDomain::handle(const QString& user, const Request& req
 }
 
 void ContactSyncDomain::fillSignIn(const QString&, SignInResult&) const { }
-
-QList<ContactRecord> ContactSyncDomain::entries(const QString& user) const
-{
-    return m_Entries.value(accountUser(user));
-}
-
-void ContactSyncDomain::setEntries(const QString& user, const QList<ContactRecord>& entries)
-{
-    m_Entries.insert(accountUser(user), entries);
-}
 
 } // namespace Sim
 } // namespace Vorn

@@ -12,10 +12,9 @@ namespace Sim {
 // Contact synchronisation: matches a contact against the company directory, so that a contact
 // being added, or one of the list, can take the directory's information.
 //
-// Fixture member of an account:
-//   "directory": [{...}]   the directory entries the user's contacts are matched against, each
-//                          written like a contact of "contacts" (see Service); an entry that does
-//                          not read is left out, so that the member never breaks an account
+// It matches against the people of the account's directory (DirectoryDomain): their IM and mail
+// addresses, numbers, names, titles, addresses ("street", "l" the city, "postalCode", "country")
+// and "web" become the contact's properties.
 //
 // Request: SyncContact. With a key, the entries whose value of that key equals the contact's
 // match: IM addresses without resource and case, e-mail addresses without case, telephone numbers
@@ -34,13 +33,6 @@ public:
 
     // The keys a synchronisation may match on.
     static QList<int> matchKeys();
-
-    // Test controls: the user's directory entries.
-    QList<Vorn::Contacts::ContactRecord> entries(const QString& user) const;
-    void setEntries(const QString& user, const QList<Vorn::Contacts::ContactRecord>& entries);
-
-private:
-    QHash<QString, QList<Vorn::Contacts::ContactRecord>> m_Entries; // by account user
 };
 
 } // namespace Sim

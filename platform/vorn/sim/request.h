@@ -74,6 +74,8 @@ public:
         CreateRoom = 111, // payload: name (optional); result: the new room's jid
         GuestInvitation = 112, // result: the guest invitation of the user's My Room (text)
         ResetGuestInvitation = 113, // result: the new guest invitation; the old one admits nobody
+
+        SearchDirectory = 130, // payload: term, max; result: the records found (see DirectoryDomain)
         // history
         LoadHistory = 80, // payload: type (History::Record::Type); result: its entries (QList<Record>)
         SetHistoryUnread = 81, // payload: ids (QStringList), unread (bool); result: the ids

@@ -35,6 +35,7 @@ Service::Domains::Domains(Service& service)
     , prompts(std::make_unique<PromptsDomain>(service))
     , credentials(std::make_unique<CredentialsDomain>(service))
     , contactSync(std::make_unique<ContactSyncDomain>(service))
+    , directory(std::make_unique<DirectoryDomain>(service))
 {
 }
 
@@ -43,7 +44,7 @@ QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
         anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), prompts.get(),
-        credentials.get(), contactSync.get()};
+        credentials.get(), contactSync.get(), directory.get()};
 }
 
 Service::Service(QObject* parent)

@@ -9,6 +9,7 @@
 #include "vorn/sim/contact_sync_domain.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/credentials_domain.h"
+#include "vorn/sim/directory_domain.h"
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/presence_domain.h"
 #include "vorn/sim/prompts_domain.h"
@@ -112,8 +113,8 @@ namespace Sim {
 //         "prompts": {...}                 optional: the disclaimer, a new version and a
 //                                          connectivity test put to the user, see PromptsDomain
 //         "passwordDaysLeft": 2            optional: when the password expires, see CredentialsDomain
-//         "directory": [...]               optional: directory entries contacts are matched
-//                                          against, see ContactSyncDomain
+//         "directory": {...}                 optional: the company directory, see DirectoryDomain (contact
+//                                            synchronisation matches against its entries)
 //       }
 //     ]
 //   }
@@ -167,6 +168,7 @@ public:
     PromptsDomain& prompts() const { return *m_Domains.prompts; }
     CredentialsDomain& credentials() const { return *m_Domains.credentials; }
     ContactSyncDomain& contactSync() const { return *m_Domains.contactSync; }
+    DirectoryDomain& directory() const { return *m_Domains.directory; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -253,6 +255,7 @@ private:
         std::unique_ptr<PromptsDomain> prompts;
         std::unique_ptr<CredentialsDomain> credentials;
         std::unique_ptr<ContactSyncDomain> contactSync;
+        std::unique_ptr<DirectoryDomain> directory;
     };
     struct HeldRequest
     {

@@ -46,6 +46,8 @@ struct SignInResult
     // with "ivq")
     bool anywhere = false;
     bool simultaneousRing = false;
+    // the account has a company directory to search
+    bool directory = false;
     // the calls under way
     QList<CallRecord> calls;
 

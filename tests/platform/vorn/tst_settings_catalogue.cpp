@@ -48,6 +48,7 @@ QList<Expected> expectedKeys()
         {key("settings/confirmations/removeContact"), Settings::User, true},
         {key("settings/confirmations/removeGroup"), Settings::User, true},
         {key("settings/outlook_search_enabled"), Settings::User, false},
+        {key("settings/ldap_search_enabled"), Settings::User, true},
         {key("settings/outlook_calendar_enabled"), Settings::User, false},
         {key("settings/confirmations/deleteChatRoom"), Settings::User, true},
         {key("presence/location_publish/dontAskAgain"), Settings::User, false},

@@ -5,7 +5,7 @@
 #include "vorn/contacts/contact_synchronizer.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
-#include "vorn/controllers/contact_search.h"
+#include "vorn/controllers/search/sync_search.h"
 #include "vorn/sessions/request_channel.h"
 
 #include <QSignalSpy>
@@ -26,13 +26,12 @@ const QByteArray kFixture = SimFixtures::oneAccount(SimFixtures::json(
     "  {'id': 1, 'name': 'Ada', 'im': 'ada@example.net', 'numbers': {'work': '+49 30 1'}},"
     "  {'id': 2, 'name': 'Bert', 'im': 'bert@example.net'}"
     "],"
-    "'directory': ["
-    "  {'firstName': 'Dora', 'lastName': 'Diaz', 'im': 'dora@example.net', 'email': 'Dora.Diaz@Example.net',"
-    "   'numbers': {'work': '+49 (30) 555-1', 'extension': '551'}, 'address': {'city': 'Berlin'}},"
-    "  {'firstName': 'Emil', 'lastName': 'Eck', 'im': 'emil@example.net', 'numbers': {'work': '+49 30 600'}},"
-    "  {'firstName': 'Emma', 'lastName': 'Eck', 'im': 'emma@example.net', 'numbers': {'work': '+49 30 600'}},"
-    "  {'name': 'broken', 'numbers': 'not an object'}"
-    "]"));
+    "'directory': {'entries': ["
+    "  {'firstName': 'Dora', 'lastName': 'Diaz', 'jid': 'dora@example.net', 'mail': 'Dora.Diaz@Example.net',"
+    "   'phone': '+49 (30) 555-1', 'extension': '551', 'l': 'Berlin'},"
+    "  {'firstName': 'Emil', 'lastName': 'Eck', 'jid': 'emil@example.net', 'phone': '+49 30 600'},"
+    "  {'firstName': 'Emma', 'lastName': 'Eck', 'jid': 'emma@example.net', 'phone': '+49 30 600'}"
+    "]}"));
 
 using PropertyMap = QMap<int, QVariant>;
 
@@ -120,7 +119,7 @@ void TestSimContactSync::directoryMatches()
     QFETCH(int, matches);
     QFETCH(QString, firstName);
 
-    QCOMPARE(m_Sim.service->contactSync().entries(QStringLiteral("x@example.net")).size(), 3);
+    QCOMPARE(m_Sim.service->directory().entries(QStringLiteral("x@example.net")).size(), 3);
     QVariant result;
     RequestError error;
     bool answered = false;
@@ -210,7 +209,7 @@ void TestSimContactSync::synchronizerCannotStart()
     QCOMPARE(m_Sim.service->requests(Request::SyncContact).size(), 0);
     // The session's channel is gone with the session.
     auto* search = m_Sim.session->contactSearchController();
-    QPointer<Vorn::Controllers::Search::ContactSearch> guard(search);
+    QPointer<Vorn::Controllers::Search::SyncSearch> guard(search);
     ContactSynchronizer late(search, false, false, nullptr);
     m_Sim.session.reset();
     QVERIFY(!guard);

@@ -21,7 +21,9 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/contacts_pane.h"
+#include "libqml/components/panes/directory_pane.h"
 #include "libqml/components/panes/history_pane.h"
+#include "libqml/components/panes/pane_router.h"
 #include "libqml/window/qml_view.h"
 #include "support/menu_text.h"
 #include "support/scene_items.h"
@@ -31,6 +33,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/supplementary_service.h"
+#include "vorn/models/selection_handler.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/presence/presence_data.h"
@@ -65,7 +68,10 @@ const QByteArray Fixture = R"({
                    "numbers": {"work": "+49 30 555"}},
                   {"id": 2, "firstName": "Alan", "lastName": "Turing", "numbers": {"work": "+44 161 555"}}],
      "history": [{"type": "chat", "address": "ada@example.org", "time": "2026-12-01T09:30:00Z"}],
-     "callServices": {"doNotDisturb": {}, "hideNumber": {}}}
+     "callServices": {"doNotDisturb": {}, "hideNumber": {}},
+     "directory": {"entries": [{"displayName": "Grace Hopper", "firstName": "Grace", "lastName": "Hopper",
+                                "phone": "+1 555 0100"},
+                               {"displayName": "Ada Byron", "firstName": "Ada", "lastName": "Byron"}]}}
   ]
 })";
 
@@ -111,6 +117,8 @@ private slots:
     void profilePhotoFromTheOwnContactMenu();
     void sessionEndsWithTheLocationDialogOpen_data();
     void sessionEndsWithTheLocationDialogOpen();
+    void searchFieldFindsPeopleInTheDirectory();
+    void windowOpensOnTheDirectoryWhereTheUserLeftIt();
     // Removes contacts from the service's list: keep it last.
     void deleteKeyAsksBeforeRemovingContacts();
 
@@ -340,6 +348,60 @@ void TestMainWindowService::sessionEndsWithTheLocationDialogOpen()
     QTRY_VERIFY(!app()->session());
     QTRY_VERIFY(!dialog);
     QTRY_COMPARE(answers.shown().size(), forced ? 1 : 0);
+}
+
+// The rows the contact list shows now, headers included.
+QStringList shownRows(QML::MainWindow* window)
+{
+    QStringList rows;
+    QAbstractItemModel* list = window->contactsPane()->contactModel();
+    for (int row = 0; row < list->rowCount(); ++row)
+        rows << list->index(row, 0).data().toString();
+    return rows;
+}
+
+void TestMainWindowService::searchFieldFindsPeopleInTheDirectory()
+{
+    m_Window->searchTextChanged(QStringLiteral("Ada"));
+    // The user's contacts first, then the telephony directory's results once the user paused.
+    QTRY_VERIFY(shownRows(m_Window).contains(QStringLiteral("Ada Byron")));
+    const QStringList rows = shownRows(m_Window);
+    QVERIFY2(rows.indexOf(QStringLiteral("Ada Lovelace")) >= 0
+            && rows.indexOf(QStringLiteral("Ada Lovelace")) < rows.indexOf(QStringLiteral("Telephony Directory"))
+            && rows.indexOf(QStringLiteral("Telephony Directory")) < rows.indexOf(QStringLiteral("Ada Byron")),
+        qPrintable(rows.join(QLatin1Char('|'))));
+    QVERIFY(!rows.contains(QStringLiteral("Grace Hopper")));
+    const QList<Vorn::Sim::Request> asked = m_Service.requests(Vorn::Sim::Request::SearchDirectory);
+    QCOMPARE(asked.last().payload.value(QStringLiteral("term")).toString(), QStringLiteral("Ada*"));
+
+    // Too short: the directory's group empties, the user's contacts still match.
+    m_Window->searchTextChanged(QStringLiteral("A"));
+    QTRY_VERIFY(!shownRows(m_Window).contains(QStringLiteral("Ada Byron")));
+    QVERIFY(shownRows(m_Window).contains(QStringLiteral("Ada Lovelace")));
+    m_Window->searchTextChanged(QString());
+    QTest::qWait(50);
+    QCOMPARE(m_Service.requests(Vorn::Sim::Request::SearchDirectory).size(), asked.size());
+}
+
+void TestMainWindowService::windowOpensOnTheDirectoryWhereTheUserLeftIt()
+{
+    // The whole directory was fetched once for the directory pane.
+    QAbstractItemModel* directory = m_Window->directoryPane()->directoryGroups();
+    QVERIFY(directory);
+    QTRY_COMPARE(directory->rowCount(), 3);
+    m_Window->setActiveView(QStringLiteral("directoryView"));
+    QCOMPARE(m_Window->contactsPane()->contactModel()->sourceModel(), directory);
+    // The left pane remembers the directory button (4) as the user's last view.
+    m_Window->leftpaneButtonsModel()->setProperty("lastActiveView", 4);
+    app()->client()->signout();
+    QTRY_VERIFY(!m_Window);
+
+    ApplicationSteps::signIn(User, QStringLiteral("pw1"));
+    m_Window = app()->mainWindow();
+    QCOMPARE(m_Window->currentView(), QStringLiteral("directoryView"));
+    QCOMPARE(m_Window->contactsPane()->contactModel()->sourceModel(), m_Window->directoryPane()->directoryGroups());
+    m_Window->leftpaneButtonsModel()->setProperty("lastActiveView", 0);
+    m_Window->setActiveView(QStringLiteral("contactsView"));
 }
 
 void TestMainWindowService::applicationMenuOfTheSession()

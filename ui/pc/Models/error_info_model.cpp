@@ -9,6 +9,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/outlook_consent.h"
+#include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
@@ -59,6 +60,14 @@ ErrorInfoModel::ErrorInfoModel(
             if (outlook)
                 ZU_CONNECT(outlook, &Vorn::Controllers::OutlookConsent::enabledChanged, this,
                     &ErrorInfoModel::outlookFeatureChanged);
+        }
+        ZU_LOG_DEBUG << "Looking for the corporate directory search";
+        if (auto* ldap = session->getLdapContactSearch()) {
+            ZU_LOG_DEBUG << "Following the corporate directory's credentials";
+            ZU_CONNECT(ldap, &Vorn::Controllers::Search::LdapContactSearch::authFailed, this,
+                &ErrorInfoModel::ldapQueryAuthenticationFailed);
+            ZU_CONNECT(ldap, &Vorn::Controllers::Search::LdapContactSearch::authSuccess, this,
+                &ErrorInfoModel::ldapQueryAuthenticationFixed);
         }
         if (Vorn::Contacts::Contacts* contacts = session->contactsManager().data())
             ZU_CONNECT(
@@ -267,7 +276,8 @@ void ErrorInfoModel::updateSessionStatuses()
         removeData(type);
     }
     for (int type : failing) {
-        Row row = makeRow(type);
+        Row row = type == Ldap && m_Rules.ldapRow() == ErrorInfoRules::LdapAuthenticationFailed ? makeLdapFailureRow()
+                                                                                                : makeRow(type);
         // A server-interface row without a configured feature has nothing to say.
         if (row.title.isEmpty())
             continue;
@@ -301,9 +311,14 @@ void ErrorInfoModel::ivqCallLogsRetrievalFailed()
 void ErrorInfoModel::ldapQueryAuthenticationFailed()
 {
     ZU_LOG_INFO << "Directory search refused its credentials";
+    addData(makeLdapFailureRow());
+}
+
+ErrorInfoModel::Row ErrorInfoModel::makeLdapFailureRow() const
+{
     Row row = makeRow(Ldap);
     row.title = tr("Corporate Directory (LDAP) Error");
-    addData(row);
+    return row;
 }
 
 void ErrorInfoModel::ldapQueryAuthenticationFixed()

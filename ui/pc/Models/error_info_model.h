@@ -96,6 +96,8 @@ private:
     };
 
     Row makeRow(int type) const;
+    // The row of credentials the corporate directory refused.
+    Row makeLdapFailureRow() const;
     // Fills title, text and offersPreferences from the type and the state of now.
     void buildTexts(Row& row) const;
     int indexOf(int type) const;

@@ -5,6 +5,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/outlook_consent.h"
+#include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 #include "zu/core/logging/logging.h"
@@ -99,6 +100,23 @@ bool ErrorInfoRules::outlookMissing() const
     return calendar && calendar->isEnabled();
 }
 
+ErrorInfoRules::LdapRow ErrorInfoRules::ldapRow() const
+{
+    const Vorn::Controllers::Search::LdapContactSearch* search
+        = m_Session ? m_Session->getLdapContactSearch() : nullptr;
+    if (!search || !search->isChecked() || !search->getAuthenticationRequired())
+        return NoLdapRow;
+    if (!search->getLdapCredentials()) {
+        ZU_LOG_DEBUG << "Creating.";
+        return LdapCredentialsMissing;
+    }
+    if (!search->getAuthState()) {
+        ZU_LOG_DEBUG << "Appending.";
+        return LdapAuthenticationFailed;
+    }
+    return NoLdapRow;
+}
+
 bool ErrorInfoRules::contactListReadOnly() const
 {
     const Vorn::Contacts::Contacts* contacts = m_Session ? m_Session->contactsManager().data() : nullptr;
@@ -122,7 +140,8 @@ QList<int> ErrorInfoRules::failingTypes(bool networkLost) const
         if (desktopShareFailing())
             types << ErrorInfoModel::DesktopShare;
         ZU_LOG_DEBUG << "Failing services: " << types.size();
-        // No directory credentials are asked for: the LDAP search is not part of this platform.
+        if (ldapRow() != NoLdapRow)
+            types << ErrorInfoModel::Ldap;
     }
     if (outlookMissing())
         types << ErrorInfoModel::Outlook;

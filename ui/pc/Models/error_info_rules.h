@@ -33,6 +33,13 @@ public:
     bool desktopShareFailing() const;
     bool outlookMissing() const;
     bool contactListReadOnly() const;
+    // The corporate directory's row: none, the credentials are missing, or the server refused them.
+    enum LdapRow {
+        NoLdapRow,
+        LdapCredentialsMissing,
+        LdapAuthenticationFailed,
+    };
+    LdapRow ldapRow() const;
 
     // The row types of every failing service, in the banner's order.
     QList<int> failingTypes(bool networkLost) const;

@@ -6,6 +6,7 @@
 #include "support/configured_session.h"
 #include "support/marking_translator.h"
 #include "support/model_tester.h"
+#include "support/private_slapd.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
@@ -15,6 +16,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/outlook_consent.h"
+#include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/settings/settings.h"
 
@@ -49,6 +51,7 @@ public:
     SubSession* sub(int type) const { return getSubSession(type); }
     using ConfiguredSession::setCommsSessionController;
     using ConfiguredSession::setContactsManager;
+    using ConfiguredSession::setDirectorySearches;
     using ConfiguredSession::setOutlook;
     using ConfiguredSession::setState;
 };
@@ -86,6 +89,8 @@ private slots:
     void removingAMissingRowDoesNothing();
     void otherFailuresAddSingleRows();
     void enabledOutlookFeatureFindsNoOutlook();
+    void corporateDirectoryWithoutCredentials();
+    void corporateDirectoryRefusesAndAcceptsCredentials();
     void moreBoxTexts_data();
     void moreBoxTexts();
     void moreTwiceRaisesTheOneBox();
@@ -294,6 +299,64 @@ void TestErrorInfoModel::enabledOutlookFeatureFindsNoOutlook()
     session.sub(SubSession::SIP)->setState(SubSession::Connecting);
     QCOMPARE(model.types(), Types {ErrorInfoModel::Outlook});
     calendar->outlookCalendarChecked(false);
+    QCOMPARE(model.types(), Types {});
+}
+
+void TestErrorInfoModel::corporateDirectoryWithoutCredentials()
+{
+    BannerSession session {QString()};
+    auto* ldap = new Vorn::Controllers::Search::LdapContactSearch(
+        QUrl(QStringLiteral("ldap://127.0.0.1:1/dc=zarn")), true, &session);
+    session.setDirectorySearches(nullptr, nullptr, ldap);
+    ErrorInfoModel model(&session, nullptr);
+    watchModels({&model});
+    QCOMPARE(::titles(model), QStringList {"Corporate directory credential error"});
+
+    // Credentials known: nothing to say until the server refuses them.
+    ldap->setCredentials(QStringLiteral("uid=reader,dc=zarn"), QStringLiteral("secret"));
+    session.sub(SubSession::SIP)->setState(SubSession::Connecting);
+    QCOMPARE(model.types(), Types {});
+    // Credentials gone again, but the user turned the search off.
+    ldap->setCredentials(QString(), QString());
+    ldap->setChecked(false);
+    session.sub(SubSession::SIP)->setState(SubSession::Connected);
+    QCOMPARE(model.types(), Types {});
+    ldap->setChecked(true);
+    session.sub(SubSession::SIP)->setState(SubSession::Connecting);
+    QCOMPARE(model.types(), Types {ErrorInfoModel::Ldap});
+}
+
+void TestErrorInfoModel::corporateDirectoryRefusesAndAcceptsCredentials()
+{
+    if (!PrivateSlapd::available())
+        QSKIP("no /usr/sbin/slapd");
+    PrivateSlapd slapd;
+    QString error;
+    QVERIFY2(slapd.start("dn: uid=reader,dc=zarn,dc=example\nobjectClass: inetOrgPerson\nuid: reader\nsn: R\n"
+                         "cn: Reader\nuserPassword: reader-secret\n\n",
+                 &error),
+        qPrintable(error));
+    BannerSession session {QString()};
+    auto* ldap = new Vorn::Controllers::Search::LdapContactSearch(QUrl(slapd.url()), true, &session);
+    ldap->setCredentials(QStringLiteral("uid=reader,dc=zarn,dc=example"), QStringLiteral("wrong"));
+    session.setDirectorySearches(nullptr, nullptr, ldap);
+    ErrorInfoModel model(&session, nullptr);
+    watchModels({&model});
+    QCOMPARE(model.types(), Types {});
+
+    QSignalSpy failed(ldap, &Vorn::Controllers::Search::LdapContactSearch::searchFailed);
+    ldap->startSearch(Vorn::Controllers::Search::ContactSearchData(QStringLiteral("R*")), 0);
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(::titles(model), QStringList {"Corporate Directory (LDAP) Error"});
+    // A rebuild keeps it while the server refuses.
+    session.sub(SubSession::SIP)->setState(SubSession::Connecting);
+    session.sub(SubSession::SIP)->setState(SubSession::Connected);
+    QCOMPARE(::titles(model), QStringList {"Corporate Directory (LDAP) Error"});
+
+    ldap->setCredentials(QStringLiteral("uid=reader,dc=zarn,dc=example"), QStringLiteral("reader-secret"));
+    QSignalSpy results(ldap, &Vorn::Controllers::Search::LdapContactSearch::searchContactsResults);
+    ldap->startSearch(Vorn::Controllers::Search::ContactSearchData(QStringLiteral("R*")), 0);
+    QVERIFY(results.wait(10000));
     QCOMPARE(model.types(), Types {});
 }
 

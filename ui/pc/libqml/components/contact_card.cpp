@@ -48,7 +48,7 @@ const char* const ContactCard::SceneUrl = "qrc:/windows/ContactCard/ContactCard.
 
 ContactCard::ContactCard(bool conference, Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> contacts,
     IContact* contact, const Vorn::Configuration::Config* config, Providers::Factory* factory,
-    Vorn::Controllers::Search::ContactSearch* searchController, bool alwaysOnTop, QWidget* parent)
+    Vorn::Controllers::Search::SyncSearch* searchController, bool alwaysOnTop, QWidget* parent)
     : Window(alwaysOnTop, parent)
     , m_Conference(conference)
     , m_Contacts(contacts)

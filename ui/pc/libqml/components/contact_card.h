@@ -27,7 +27,7 @@ class IContact;
 } // namespace Contacts
 namespace Controllers {
 namespace Search {
-class ContactSearch;
+class SyncSearch;
 }
 } // namespace Controllers
 } // namespace Vorn
@@ -70,7 +70,7 @@ public:
     // contact may be null (a new contact); the search controller may be null.
     ContactCard(bool conference, Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> contacts,
         Vorn::Contacts::IContact* contact, const Vorn::Configuration::Config* config, Providers::Factory* factory,
-        Vorn::Controllers::Search::ContactSearch* searchController, bool alwaysOnTop, QWidget* parent = nullptr);
+        Vorn::Controllers::Search::SyncSearch* searchController, bool alwaysOnTop, QWidget* parent = nullptr);
     ~ContactCard() override;
 
     bool activate();

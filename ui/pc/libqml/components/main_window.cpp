@@ -7,6 +7,7 @@
 #include "Providers/media_volume_helper.h"
 #include "Providers/menu_action_provider.h"
 #include "Providers/profile_picture_helper.h"
+#include "Utils/Search/search_manager.h"
 #include "Utils/active_comms_drag_drop_handler.h"
 #include "Utils/badge_handler.h"
 #include "Utils/badge_image_provider.h"
@@ -116,6 +117,7 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
 MainWindow::~MainWindow()
 {
     storeSettings();
+    m_SearchManager->clearSearches();
     delete m_TestCallContact;
     delete m_HoverCard;
     // The shared engine outlives this window: take the forwarder out of it (it deletes it).
@@ -489,6 +491,7 @@ void MainWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         m_Contacts->retranslate();
         m_Directory->retranslate();
+        m_SearchManager->retranslate();
     } else if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
         hideContactMouseOver();
     }

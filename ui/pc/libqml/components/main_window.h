@@ -53,6 +53,9 @@ class MyRoomHelper;
 class WebButtonUiHelper;
 class TimelineUiHelper;
 class WindowManagerChatHelper;
+namespace Search {
+class SearchManager;
+}
 } // namespace Utils
 namespace Vorn {
 class Client;
@@ -206,6 +209,7 @@ public:
 
     Panes::ContactsPane* contactsPane() const { return m_Contacts; }
     Panes::DirectoryPane* directoryPane() const { return m_Directory; }
+    Utils::Search::SearchManager* searchManager() const { return m_SearchManager; }
     Panes::RoomsPane* roomsPane() const { return m_Rooms; }
     Panes::HistoryPane* historyPane() const { return m_History; }
     Panes::DialpadPane* dialpadPane() const { return m_Dialpad; }
@@ -405,6 +409,7 @@ private:
     Panes::SelectionSources* m_Sources = nullptr;
     Panes::DialpadPane* m_Dialpad = nullptr;
     Panes::DirectoryPane* m_Directory = nullptr;
+    Utils::Search::SearchManager* m_SearchManager = nullptr;
     Panes::HistoryPane* m_History = nullptr;
     Panes::RoomsPane* m_Rooms = nullptr;
     Panes::PaneRouter* m_Router = nullptr;

@@ -6,6 +6,7 @@
 #include "Models/time_line_tabs_model.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
+#include "Utils/Search/search_manager.h"
 #include "Utils/active_comms_drag_drop_handler.h"
 #include "Utils/badge_handler.h"
 #include "Utils/call_settings_toolbar_helper.h"
@@ -160,7 +161,11 @@ void MainWindow::createActionsProvider()
 
 void MainWindow::createDirectory()
 {
-    m_Directory = new Panes::DirectoryPane(nullptr, configuration(), this);
+    // The directory searches show their groups among the user's contacts found by the search text.
+    m_SearchManager = new Utils::Search::SearchManager(m_Contacts->ownSearchGroups(), m_Session, nullptr, this);
+    m_Directory = new Panes::DirectoryPane(m_SearchManager->createEnterpriseSource(), configuration(), this);
+    ZU_CONNECT(m_SearchManager, &Utils::Search::SearchManager::enterpriseSearching, m_Directory,
+        &Panes::DirectoryPane::setSearching);
 }
 
 void MainWindow::createHistory(Vorn::Databases::Comms* commsDatabase)
@@ -214,6 +219,10 @@ void MainWindow::createLeftPane()
 {
     m_LeftPaneButtons = new Models::LeftPaneButtonsModel(configuration(), this);
     m_LeftPaneButtonsSorted = sortedByOrder(m_LeftPaneButtons, this);
+    // The window opens on the directory when the user left it there.
+    if (m_LeftPaneButtons->lastActiveView() == Models::LeftPaneButtonsModel::DirectoryButton
+        && m_Directory->directoryGroups())
+        m_Contacts->showList(m_Directory->directoryGroups());
 }
 
 QAbstractItemModel* MainWindow::leftpaneButtonsSorted() const
@@ -252,6 +261,7 @@ void MainWindow::createRoomsAndRouter()
         m_History->timelineSelectionHandler(), m_Dialpad->dialledNumberContact()});
     m_Router = new Panes::PaneRouter(
         {m_Contacts, m_Directory, m_Rooms, m_Dialpad, m_ActiveComms, m_History, m_Sources}, this);
+    m_Router->setSearchManager(m_SearchManager);
     ZU_CONNECT(m_Router, &Panes::PaneRouter::searchingChanged, this, &MainWindow::searchingChanged);
     ZU_CONNECT(m_Router, &Panes::PaneRouter::searchTextUpdated, this, &MainWindow::searchTextUpdated);
     ZU_CONNECT(m_Router, &Panes::PaneRouter::hideContactMouseOver, this, &MainWindow::hideContactMouseOver);

@@ -48,13 +48,12 @@ const QByteArray kFixture = SimFixtures::oneAccount(SimFixtures::json(
     "  {'id': 2, 'name': 'Bert', 'im': 'emil@example.net'},"
     "  {'id': 3, 'name': 'Margarete Maria Musterfrau-Oberhauser 1234', 'numbers': {'extension': '42'}}"
     "],"
-    "'directory': ["
-    "  {'firstName': 'Dora', 'lastName': 'Diaz', 'im': 'dora@example.net', 'email': 'dora@example.net',"
-    "   'numbers': {'work': '+49 30 555'}, 'address': {'city': 'Berlin'}},"
-    "  {'firstName': 'Emil', 'lastName': 'Eck', 'im': 'emil@example.net', 'numbers': {'work': '+49 30 600'},"
-    "   'address': {'city': 'Bonn'}},"
-    "  {'firstName': 'Emma', 'lastName': 'Eck', 'im': 'emma@example.net', 'numbers': {'work': '+49 30 600'}}"
-    "]"));
+    "'directory': {'entries': ["
+    "  {'firstName': 'Dora', 'lastName': 'Diaz', 'jid': 'dora@example.net', 'mail': 'dora@example.net',"
+    "   'phone': '+49 30 555', 'l': 'Berlin'},"
+    "  {'firstName': 'Emil', 'lastName': 'Eck', 'jid': 'emil@example.net', 'phone': '+49 30 600', 'l': 'Bonn'},"
+    "  {'firstName': 'Emma', 'lastName': 'Eck', 'jid': 'emma@example.net', 'phone': '+49 30 600'}"
+    "]}"));
 
 // Display, first and last name, work phone, extension, city, e-mail and IM address shown; all but
 // the IM address editable.

@@ -54,6 +54,8 @@ public:
     Vorn::Models::ContactGroupSortProxy* ownSearchProxy() const { return m_OwnSearchProxy; }
     Vorn::Models::SearchFilter* ownContactsFilter() const { return m_OwnContactsFilter; }
     Vorn::Contacts::IGroup* ownContactsGroup() const { return m_OwnContactsGroup.data(); }
+    // The user's contacts found, then the directory searches' result groups.
+    Vorn::Models::SearchGroups* ownSearchGroups() const { return m_OwnSearchGroups; }
 
     // The list shows something other than the user's list by groups.
     bool isSearching() const;

@@ -33,6 +33,12 @@ void DirectoryPane::setSearchText(const QString& text)
         m_DirectoryProxy->setSearchText(text);
 }
 
+void DirectoryPane::setSearching(bool searching)
+{
+    if (m_DirectoryGroup)
+        m_DirectoryGroup->setSearching(searching);
+}
+
 void DirectoryPane::updatePrimarySortField()
 {
     if (m_DirectoryProxy)

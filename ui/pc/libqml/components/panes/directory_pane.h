@@ -39,6 +39,8 @@ public:
     Vorn::Contacts::IGroup* directoryGroup() const { return m_DirectoryGroup.data(); }
 
     void setSearchText(const QString& text);
+    // The directory is being fetched.
+    void setSearching(bool searching);
     void updatePrimarySortField();
     void retranslate();
 

@@ -1,5 +1,6 @@
 #include "libqml/components/panes/pane_router.h"
 
+#include "Utils/Search/search_manager.h"
 #include "vorn/models/contact_group_sort_proxy.h"
 #include "zu/core/logging/logging.h"
 
@@ -12,6 +13,11 @@ PaneRouter::PaneRouter(const Controllers& controllers, QObject* parent)
 {
     if (m_Panes.contacts)
         ZU_CONNECT(m_Panes.contacts, &ContactsPane::searchingChanged, this, &PaneRouter::searchingChanged);
+}
+
+void PaneRouter::setSearchManager(Utils::Search::SearchManager* manager)
+{
+    m_SearchManager = manager;
 }
 
 bool PaneRouter::isSearching() const
@@ -38,6 +44,8 @@ void PaneRouter::searchTextChanged(const QString& text, bool clearSelection)
     }
     if (m_Panes.contacts)
         m_Panes.contacts->setSearchText(text);
+    if (m_SearchManager)
+        m_SearchManager->search(text);
     if (m_Panes.directory)
         m_Panes.directory->setSearchText(text);
     if (m_Panes.contacts)

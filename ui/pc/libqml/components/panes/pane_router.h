@@ -13,6 +13,12 @@
 #include <QPointer>
 #include <QString>
 
+namespace Utils {
+namespace Search {
+class SearchManager;
+}
+} // namespace Utils
+
 namespace QML {
 namespace Panes {
 
@@ -46,6 +52,8 @@ public:
     QString searchText() const { return m_SearchText; }
     bool isSearching() const;
 
+    // The directory searches that follow the search text; may be null.
+    void setSearchManager(Utils::Search::SearchManager* manager);
     // Re-sorts the lists that pane shows by the name part the user chose last.
     void sortListsOf(Pane pane);
     // The pane the window opens on: current from now, without what a change of pane does (nothing
@@ -79,6 +87,7 @@ private:
     void addDialledNumberSource();
 
     Controllers m_Panes;
+    QPointer<Utils::Search::SearchManager> m_SearchManager;
     Pane m_Pane = Pane::ContactsView;
     QString m_SearchText;
 };

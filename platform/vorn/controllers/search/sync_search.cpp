@@ -1,4 +1,4 @@
-#include "vorn/controllers/contact_search.h"
+#include "vorn/controllers/search/sync_search.h"
 
 #include "vorn/sessions/request_channel.h"
 
@@ -6,13 +6,13 @@ namespace Vorn {
 namespace Controllers {
 namespace Search {
 
-ContactSearch::ContactSearch(Vorn::Sessions::RequestChannel* requests, QObject* parent)
+SyncSearch::SyncSearch(Vorn::Sessions::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
 {
 }
 
-Vorn::Sessions::RequestChannel* ContactSearch::requestChannel() const
+Vorn::Sessions::RequestChannel* SyncSearch::requestChannel() const
 {
     return m_Requests;
 }

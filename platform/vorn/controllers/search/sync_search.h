@@ -10,13 +10,13 @@ class RequestChannel;
 namespace Controllers {
 namespace Search {
 
-// The session's search of the server's directory. What it offers so far is the way to the
-// directory that contact synchronisation asks through (Contacts::ContactSynchronizer).
-class ContactSearch : public QObject
+// The way to the server's directory that contact synchronisation asks through
+// (Contacts::ContactSynchronizer): one match for a contact, where the searches find many.
+class SyncSearch : public QObject
 {
     Q_OBJECT
 public:
-    ContactSearch(Vorn::Sessions::RequestChannel* requests, QObject* parent);
+    SyncSearch(Vorn::Sessions::RequestChannel* requests, QObject* parent);
 
     // Null once the session's channel is gone.
     Vorn::Sessions::RequestChannel* requestChannel() const;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+namespace Vorn {
+namespace Ivq {
+
+// What a request of the server interface (the telephony directory, call logs) can end with.
+class IvqComponent
+{
+    Q_GADGET
+public:
+    enum Error {
+        NoError = 0,
+        NetworkError = 1, // no connection carried the request
+        ServerError = 2, // the server refused it
+        NotFound = 3,
+    };
+    Q_ENUM(Error)
+};
+
+// The server's own account of a failure: its code and text.
+struct IvqErrorInfo
+{
+    int code = 0;
+    QString text;
+};
+
+} // namespace Ivq
+} // namespace Vorn
+
+Q_DECLARE_METATYPE(Vorn::Ivq::IvqErrorInfo)
