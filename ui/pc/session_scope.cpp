@@ -7,6 +7,7 @@
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/main_window.h"
 #include "vorn/client.h"
+#include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -56,6 +57,13 @@ void SessionScope::createMainWindow(Vorn::Client* client, Providers::MenuActionP
     if (Vorn::Contacts::Contacts* contacts = m_Session->contactsManager().data()) {
         ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupAdded, window, &QML::MainWindow::hasGroupsChanged);
         ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupRemoved, window, &QML::MainWindow::hasGroupsChanged);
+    }
+
+    Vorn::Contacts::BlfController* blf = m_Session->getBlfController();
+    if (blf && blf->isEnabled()) {
+        ZU_CONNECT(blf, &Vorn::Contacts::BlfController::blfControllerReady, window, &QML::MainWindow::createBlfWindow);
+        if (blf->isReady())
+            window->createBlfWindow();
     }
 
     if (Vorn::MyRoom::Controller* myRoom = m_Session->myroomController()) {

@@ -18,8 +18,9 @@ namespace Configuration {
 class Config;
 }
 namespace Contacts {
+class BlfController;
 class Contacts;
-}
+} // namespace Contacts
 namespace Controllers {
 class CommsSessionController;
 class ExecutiveHandler;
@@ -130,6 +131,9 @@ public:
     // On whose behalf the user calls; null when the session has none.
     Vorn::Controllers::ExecutiveHandler* getExecutiveHandler() const { return m_ExecutiveHandler; }
 
+    // The monitored colleagues' lines (team telephony); null when the account has none.
+    virtual Vorn::Contacts::BlfController* getBlfController() const { return m_BlfController; }
+
     // The media engine's speaker output; null when the session has none. Not owned.
     Vorn::MediaEngine::AudioHandler* audioHandler() const { return m_AudioHandler; }
     void setAudioHandler(Vorn::MediaEngine::AudioHandler* handler) { m_AudioHandler = handler; }
@@ -209,6 +213,7 @@ protected:
     void setXmppChatController(Vorn::Controllers::XmppChatController* controller) { m_XmppChatController = controller; }
     void setExecutiveHandler(Vorn::Controllers::ExecutiveHandler* handler) { m_ExecutiveHandler = handler; }
     void setLocationService(Vorn::Presence::LocationService* service) { m_LocationService = service; }
+    void setBlfController(Vorn::Contacts::BlfController* controller) { m_BlfController = controller; }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected()
     {
@@ -240,6 +245,7 @@ private:
     Vorn::Controllers::XmppChatController* m_XmppChatController = nullptr; // a child of the session
     Vorn::Controllers::ExecutiveHandler* m_ExecutiveHandler = nullptr; // a child of the session
     Vorn::Presence::LocationService* m_LocationService = nullptr; // a child of the session
+    Vorn::Contacts::BlfController* m_BlfController = nullptr; // a child of the session
 };
 
 } // namespace Sessions

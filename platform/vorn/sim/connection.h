@@ -103,6 +103,10 @@ signals:
     // Calls domain: a call of the user began or changed; a call ended.
     void callChanged(const Vorn::Sim::CallRecord& call);
     void callEnded(int session);
+    // Busy-lamp domain: a monitored line is new or changed (see BlfDomain::Line::toMap); a line
+    // is no longer monitored.
+    void busyLampLineChanged(const QVariantMap& line);
+    void busyLampLineRemoved(int id);
 
 private:
     friend class Service;

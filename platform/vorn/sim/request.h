@@ -80,6 +80,8 @@ public:
         DeleteVoiceMail = 82, // payload: id; result: the id
         // voice-mail media
         FetchVoiceMailMedia = 90, // payload: id (the history entry's); result: data (bytes), name (the file's)
+        // busy lamp
+        PickUpCall = 190, // payload: id (the monitored line's), media ("audio", "deskphone"); result: session id
     };
     Q_ENUM(Kind)
 

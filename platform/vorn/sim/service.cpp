@@ -32,6 +32,7 @@ Service::Domains::Domains(Service& service)
     , rooms(std::make_unique<RoomsDomain>(service))
     , calls(std::make_unique<CallsDomain>(service))
     , voiceMailMedia(std::make_unique<VoiceMailMediaDomain>(service))
+    , busyLamp(std::make_unique<BlfDomain>(service))
 {
 }
 
@@ -39,7 +40,7 @@ Service::Domains::Domains(Service& service)
 QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
-        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get()};
+        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), busyLamp.get()};
 }
 
 Service::Service(QObject* parent)

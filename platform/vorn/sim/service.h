@@ -3,6 +3,7 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/account.h"
 #include "vorn/sim/anywhere_domain.h"
+#include "vorn/sim/blf_domain.h"
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
@@ -103,6 +104,7 @@ namespace Sim {
 //         "callServices": {...},           optional: call settings on the server, see
 //         "anywhereLocations": [...],        SupplementaryServicesDomain, AnywhereDomain and
 //         "simultaneousRing": {...}          SimultaneousRingDomain
+//         "busyLamp": {...}                  optional: monitored colleagues' lines, see BlfDomain
 //       }
 //     ]
 //   }
@@ -153,6 +155,7 @@ public:
     RoomsDomain& rooms() const { return *m_Domains.rooms; }
     CallsDomain& calls() const { return *m_Domains.calls; }
     VoiceMailMediaDomain& voiceMailMedia() const { return *m_Domains.voiceMailMedia; }
+    BlfDomain& busyLamp() const { return *m_Domains.busyLamp; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -236,6 +239,7 @@ private:
         std::unique_ptr<RoomsDomain> rooms;
         std::unique_ptr<CallsDomain> calls;
         std::unique_ptr<VoiceMailMediaDomain> voiceMailMedia;
+        std::unique_ptr<BlfDomain> busyLamp;
     };
     struct HeldRequest
     {

@@ -46,6 +46,9 @@ struct SignInResult
     // with "ivq")
     bool anywhere = false;
     bool simultaneousRing = false;
+    // the busy lamp: whether the account has it, and the monitored lines (BlfDomain::Line maps)
+    bool busyLamp = false;
+    QVariantList busyLampLines;
     // the calls under way
     QList<CallRecord> calls;
 
