@@ -71,7 +71,12 @@ void BlfController::applyLine(const QVariantMap& line)
         return;
     IContact* contact = m_Contacts->addBusyLampContact(kContactIdBase + lineId);
     QMap<int, QVariant> properties;
-    properties.insert(Properties::DisplayName, line.value(QStringLiteral("name")));
+    const QString name = line.value(QStringLiteral("name")).toString().trimmed();
+    properties.insert(Properties::DisplayName, name);
+    // The list sorts by first or last name: the last word of the name is the last name.
+    const int split = name.lastIndexOf(QLatin1Char(' '));
+    properties.insert(Properties::FirstName, split > 0 ? name.left(split) : name);
+    properties.insert(Properties::LastName, split > 0 ? name.mid(split + 1) : QString());
     properties.insert(Properties::WorkPhone, line.value(QStringLiteral("number")));
     properties.insert(Properties::ImAddress, line.value(QStringLiteral("jid")));
     for (auto it = properties.begin(); it != properties.end();) {

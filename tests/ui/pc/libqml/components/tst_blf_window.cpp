@@ -18,6 +18,7 @@
 #include "support/temp_xdg_dirs.h"
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/models/selection_handler.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 
@@ -311,11 +312,17 @@ void TestBlfWindow::windowGrowsWithTheList()
         line.name = QStringLiteral("Colleague %1").arg(id);
         QVERIFY(m_Sim.service->busyLamp().addLine(User, line));
     }
+    // 25 rows: at most 20 rows high.
     QTRY_COMPARE(m_Window->height(), 520);
-    for (int id = 10; id < 30; ++id)
+    for (int id = 10; id < 28; ++id)
         QVERIFY(m_Sim.service->busyLamp().removeLine(User, id));
-    QTRY_COMPARE(m_Window->selectionModel()->rowCount(), 5);
-    QCOMPARE(m_Window->height(), 520);
+    QTRY_COMPARE(m_Window->selectionModel()->rowCount(), 7);
+    QCOMPARE(m_Window->height(), 7 * 26);
+    // Six rows or fewer change nothing: the window keeps its last height.
+    for (int id = 28; id < 31; ++id)
+        QVERIFY(m_Sim.service->busyLamp().removeLine(User, id));
+    QTRY_COMPARE(m_Window->selectionModel()->rowCount(), 4);
+    QCOMPARE(m_Window->height(), 7 * 26);
 }
 
 QTEST_MAIN(TestBlfWindow)
