@@ -42,8 +42,9 @@ QStringList rowTexts(QAbstractItemModel* model)
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row, 0);
         auto* contact = qobject_cast<IContact*>(index.data(Vorn::Models::ContactObjectRole).value<QObject*>());
-        texts << QStringLiteral("%1 %2").arg(contact ? contact->getUiName() : QStringLiteral("?")).arg(
-            contact ? int(contact->getBlfState()) : -1);
+        texts << QStringLiteral("%1 %2")
+                     .arg(contact ? contact->getUiName() : QStringLiteral("?"))
+                     .arg(contact ? int(contact->getBlfState()) : -1);
     }
     return texts;
 }
@@ -80,8 +81,8 @@ private:
 void TestSimBlf::signIn(bool pickupAllowed, const QByteArray& members)
 {
     m_Sim.load(SimFixtures::oneAccount(members));
-    m_Sim.config = SimFixtures::config(
-        QStringLiteral("A"), QMap<int, QString> {{155, pickupAllowed ? QStringLiteral("true") : QStringLiteral("false")}});
+    m_Sim.config = SimFixtures::config(QStringLiteral("A"),
+        QMap<int, QString> {{155, pickupAllowed ? QStringLiteral("true") : QStringLiteral("false")}});
     m_Sim.signIn(User, QStringLiteral("p"));
 }
 
@@ -97,8 +98,9 @@ void TestSimBlf::brokenFixtureIsRefused_data()
     QTest::newRow("unknown state") << SimFixtures::json("'busyLamp': {'lines': [{'id': 1, 'name': 'A', 'state': "
                                                         "'napping'}]}")
                                    << "unknown state";
-    QTest::newRow("state out of range")
-        << SimFixtures::json("'busyLamp': {'lines': [{'id': 1, 'name': 'A', 'state': 9}]}") << "unknown state";
+    QTest::newRow("state out of range") << SimFixtures::json(
+        "'busyLamp': {'lines': [{'id': 1, 'name': 'A', 'state': 9}]}")
+                                        << "unknown state";
 }
 
 void TestSimBlf::brokenFixtureIsRefused()
@@ -130,7 +132,8 @@ void TestSimBlf::linesArriveAsBusyLampContacts()
 
     watchModels({lines()});
     QCOMPARE(rowTexts(lines()),
-        QStringList({QStringLiteral("Ines Albrecht 2"), QStringLiteral("Tomasz Nowak 3"), QStringLiteral("Grace Okafor 5")}));
+        QStringList(
+            {QStringLiteral("Ines Albrecht 2"), QStringLiteral("Tomasz Nowak 3"), QStringLiteral("Grace Okafor 5")}));
     // Colleagues are no contacts of the user's list, and their ids name none of them.
     QCOMPARE(contacts()->getContacts().size(), 0);
     QCOMPARE(contacts()->getModel(Contacts::ListContacts)->rowCount(), 0);

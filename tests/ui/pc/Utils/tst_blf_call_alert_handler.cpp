@@ -99,21 +99,18 @@ void TestBlfCallAlertHandler::lineStateSequences_data()
     QTest::addColumn<QString>("alerts");
     QTest::newRow("a line rings and stops") << QStringList {"A3", "A2"} << "10"
                                             << "10";
-    QTest::newRow("another line going quiet keeps the ring")
-        << QStringList {"A3", "B5", "B2", "A2"} << "1110"
-        << "1110";
+    QTest::newRow("another line going quiet keeps the ring") << QStringList {"A3", "B5", "B2", "A2"} << "1110"
+                                                             << "1110";
     QTest::newRow("two ring, one stops") << QStringList {"A3", "B3", "A5", "B2"} << "1110"
                                          << "1110";
     QTest::newRow("outgoing and busy lines do not ring") << QStringList {"A4", "B5", "A1"} << "000"
                                                          << "000";
-    QTest::newRow("own ringer silences, then the alert resumes")
-        << QStringList {"A3", "ring+", "ring-"} << "101"
-        << "1--";
+    QTest::newRow("own ringer silences, then the alert resumes") << QStringList {"A3", "ring+", "ring-"} << "101"
+                                                                 << "1--";
     QTest::newRow("own ringer stops with nothing ringing") << QStringList {"ring+", "A3", "ring-", "A2"} << "0010"
                                                            << "-1-0";
-    QTest::newRow("line stops ringing under the own ringer")
-        << QStringList {"A3", "ring+", "A2", "ring-"} << "1000"
-        << "1-0-";
+    QTest::newRow("line stops ringing under the own ringer") << QStringList {"A3", "ring+", "A2", "ring-"} << "1000"
+                                                             << "1-0-";
     QTest::newRow("a colleague added later is watched") << QStringList {"add C3", "C2", "C3"} << "101"
                                                         << "101";
     QTest::newRow("a ringing colleague leaves") << QStringList {"A3", "drop A"} << "10"

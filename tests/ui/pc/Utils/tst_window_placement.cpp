@@ -266,8 +266,7 @@ void TestWindowPlacement::besideFrame_data()
     QTest::newRow("second screen, near its right edge")
         << QRect(1280, 0, 1920, 1080) << QRect(2700, 100, 400, 600) << 250 << QPoint(2450, 100);
     // A panel on the left: going left of a main window at the edge stays right of the panel.
-    QTest::newRow("panel on the left")
-        << QRect(64, 0, 1216, 1024) << QRect(70, 30, 1200, 600) << 250 << QPoint(64, 30);
+    QTest::newRow("panel on the left") << QRect(64, 0, 1216, 1024) << QRect(70, 30, 1200, 600) << 250 << QPoint(64, 30);
     // A panel on top: a main window above the available area stays below the panel.
     QTest::newRow("panel on top") << QRect(0, 32, 1280, 992) << QRect(100, 0, 400, 600) << 250 << QPoint(500, 32);
 }
@@ -278,8 +277,8 @@ void TestWindowPlacement::besideFrame()
     QFETCH(QRect, mainFrame);
     QFETCH(int, width);
     QFETCH(QPoint, position);
-    QCOMPARE(Utils::WindowPlacement::besideFrame(
-                 available, mainFrame.left(), mainFrame.top(), mainFrame.right(), width),
+    QCOMPARE(
+        Utils::WindowPlacement::besideFrame(available, mainFrame.left(), mainFrame.top(), mainFrame.right(), width),
         position);
 }
 
@@ -292,20 +291,18 @@ void TestWindowPlacement::clampToAvailable_data()
     QTest::addColumn<QPoint>("position");
 
     QTest::newRow("inside stays") << QRect(0, 0, 1280, 1024) << QPoint(100, 100) << 250 << 520 << QPoint(100, 100);
-    QTest::newRow("left of the screen") << QRect(0, 0, 1280, 1024) << QPoint(-40, 100) << 250 << 156
-                                        << QPoint(0, 100);
+    QTest::newRow("left of the screen") << QRect(0, 0, 1280, 1024) << QPoint(-40, 100) << 250 << 156 << QPoint(0, 100);
     QTest::newRow("past the right edge") << QRect(0, 0, 1280, 1024) << QPoint(1200, 100) << 250 << 156
                                          << QPoint(1030, 100);
-    QTest::newRow("past the bottom") << QRect(0, 0, 1280, 1024) << QPoint(100, 700) << 250 << 520
-                                     << QPoint(100, 504);
+    QTest::newRow("past the bottom") << QRect(0, 0, 1280, 1024) << QPoint(100, 700) << 250 << 520 << QPoint(100, 504);
     QTest::newRow("second screen, past its right edge")
         << QRect(1280, 0, 1920, 1080) << QPoint(3100, 100) << 250 << 156 << QPoint(2950, 100);
-    QTest::newRow("second screen, on the first") << QRect(1280, 0, 1920, 1080) << QPoint(1000, 100) << 250 << 156
-                                                 << QPoint(1280, 100);
+    QTest::newRow("second screen, on the first")
+        << QRect(1280, 0, 1920, 1080) << QPoint(1000, 100) << 250 << 156 << QPoint(1280, 100);
     QTest::newRow("panel on the left") << QRect(64, 0, 1216, 1024) << QPoint(10, 10) << 250 << 156 << QPoint(64, 10);
     QTest::newRow("panel on top") << QRect(0, 32, 1280, 992) << QPoint(10, 0) << 250 << 156 << QPoint(10, 32);
-    QTest::newRow("screen below another") << QRect(0, 1024, 1280, 1024) << QPoint(0, 1900) << 250 << 520
-                                          << QPoint(0, 1528);
+    QTest::newRow("screen below another")
+        << QRect(0, 1024, 1280, 1024) << QPoint(0, 1900) << 250 << 520 << QPoint(0, 1528);
     QTest::newRow("taller than the screen keeps the top")
         << QRect(0, 32, 1280, 400) << QPoint(0, 100) << 250 << 520 << QPoint(0, 32);
 }
