@@ -46,6 +46,9 @@ BlfWindow::BlfWindow(QAbstractItemModel* blfModel, Vorn::Sessions::SessionManage
     , m_AllowPickup(Vorn::Configuration::flag(
           session ? session->getConfig() : nullptr, Vorn::Configuration::Id::TeamTelephonyPickup))
 {
+    // Shown beside the main window as the user left it, it takes no focus; a ringing line
+    // activates it on purpose (showAndActivate).
+    setAttribute(Qt::WA_ShowWithoutActivating);
     applyTitle();
 
     const int field = Vorn::readSetting(SettingsCatalogue::ContactListSort) == QLatin1String("first name") ? 0 : 1;
