@@ -10,6 +10,7 @@
 #include "media_engine_configurator.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/media_handler_audio.h"
@@ -62,6 +63,13 @@ void SessionScope::createMainWindow(Vorn::Client* client, Providers::MenuActionP
     if (Vorn::Contacts::Contacts* contacts = m_Session->contactsManager().data()) {
         ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupAdded, window, &QML::MainWindow::hasGroupsChanged);
         ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupRemoved, window, &QML::MainWindow::hasGroupsChanged);
+    }
+
+    Vorn::Contacts::BlfController* blf = m_Session->getBlfController();
+    if (blf && blf->isEnabled()) {
+        ZU_CONNECT(blf, &Vorn::Contacts::BlfController::blfControllerReady, window, &QML::MainWindow::createBlfWindow);
+        if (blf->isReady())
+            window->createBlfWindow();
     }
 
     if (Vorn::MyRoom::Controller* myRoom = m_Session->myroomController()) {

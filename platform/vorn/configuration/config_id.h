@@ -55,6 +55,9 @@ enum class Id : int {
     AddParticipantsButton = 157,
     CallParkButton = 158,
     Directory = 151, // the enterprise directory and its left-pane button
+    TeamTelephony = 153, // the busy-lamp window of the monitored colleagues' lines
+    TeamTelephonyCallerTooltip = 154, // a ringing colleague's tool tip names the caller
+    TeamTelephonyPickup = 155, // the user may pick up a ringing colleague's call
     EmergencyCalls = 159, // the account can place emergency calls
     EmergencyCallsChecked = 160, // the banner says so when the account cannot
     OutlookContactSearch = 180, // the directory search includes the Outlook address book

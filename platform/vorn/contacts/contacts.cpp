@@ -74,7 +74,42 @@ IContact* Contacts::getContact(int id) const
         if (copy->getId() == id)
             return copy;
     }
+    for (IContact* line : m_BusyLamp) {
+        if (line->getId() == id)
+            return line;
+    }
     return nullptr;
+}
+
+IContact* Contacts::addBusyLampContact(int id)
+{
+    for (IContact* line : qAsConst(m_BusyLamp)) {
+        if (line->getId() == id)
+            return line;
+    }
+    auto* contact = new IContact(id, this);
+    contact->setBlfState(IContact::BlfNone, false);
+    const auto changed = [this, contact] { emit busyLampContactChanged(contact); };
+    connect(contact, &IContact::propertiesChanged, this, changed);
+    connect(contact, &IContact::blfStateChanged, this, changed);
+    m_BusyLamp.append(contact);
+    emit busyLampListChanged();
+    return contact;
+}
+
+bool Contacts::removeBusyLampContact(int id)
+{
+    for (int i = 0; i < m_BusyLamp.size(); ++i) {
+        IContact* contact = m_BusyLamp.at(i);
+        if (contact->getId() != id)
+            continue;
+        m_BusyLamp.removeAt(i);
+        contact->disconnect(this);
+        emit busyLampListChanged();
+        contact->deleteLater();
+        return true;
+    }
+    return false;
 }
 
 IContact* Contacts::getSimilarContact(const IContact* contact, bool includeOwn) const

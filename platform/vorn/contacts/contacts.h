@@ -30,6 +30,8 @@ namespace Contacts {
 //   0x0100 only contacts that can be reached: a telephone number or an IM address
 //   0x1000 only favourites
 //   0x8000 only executives (contacts the user may call on behalf of)
+//   0x4000 the busy-lamp contacts instead of the user's (the monitored colleagues, in the order
+//          the busy-lamp controller lists them; other bits do not apply to them)
 // Other bits are accepted and ignored. The numbers callers use: 3 own contacts, 17 online,
 // 257 reachable, 4099 favourites, 0x8000 executives.
 //
@@ -46,6 +48,7 @@ public:
         ReachableOnly = 0x0100,
         FavouritesOnly = 0x1000,
         ExecutivesOnly = 0x8000,
+        BusyLampContacts = 0x4000,
     };
     Q_ENUM(ModelFlag)
 
@@ -72,6 +75,14 @@ public:
     IContact* getSimilarContact(const IContact* contact, bool includeOwn) const;
     // The stored contacts in list order, without the own contact.
     const QList<IContact*>& getContacts() const { return m_Contacts; }
+
+    // The monitored colleagues' lines (Contacts::BlfController keeps them): contacts of the manager's
+    // own that are in none of the user's lists. getContact() finds them by id.
+    const QList<IContact*>& getBusyLampContacts() const { return m_BusyLamp; }
+    // The busy-lamp contact of that id, made when there is none (ids must not name a stored contact).
+    IContact* addBusyLampContact(int id);
+    // It leaves the busy-lamp list and is deleted at the next turn of the event loop.
+    bool removeBusyLampContact(int id);
 
     // A new empty temporary contact that the caller owns; -1 gives it a new id (ids of temporary
     // contacts are negative, so they never name a stored contact).
@@ -156,6 +167,9 @@ signals:
     // The service refused a request of the user; contactId is 0 for an added contact and for a group.
     void requestFailed(Vorn::Sim::Request::Kind kind, int contactId, const Vorn::Sim::RequestError& error);
     void readOnlyChanged(bool readOnly);
+    // The busy-lamp contacts joined or left the list; one of them changed (name or line state).
+    void busyLampListChanged();
+    void busyLampContactChanged(Vorn::Contacts::IContact* contact);
 
 private:
     void ask(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, int contactId);
@@ -176,6 +190,7 @@ private:
     QList<IContact*> m_Contacts;
     QHash<int, IContact*> m_ById;
     QList<IContact*> m_SearchCopies; // children of the manager
+    QList<IContact*> m_BusyLamp; // children of the manager
     IGroup* m_Favourites = nullptr;
     IGroup* m_Ungrouped = nullptr;
     QList<IGroup*> m_Groups; // the user's groups

@@ -145,6 +145,19 @@ void IContact::setListState(bool favourite, bool executive, const QSet<int>& gro
         emit actionsChanged();
 }
 
+void IContact::setBlfState(BlfState state, bool pickupAllowed)
+{
+    const bool wasAnswerable = m_BusyLamp && m_PickupAllowed && m_BlfState == BlfIncomingCall;
+    m_BusyLamp = true;
+    m_PickupAllowed = pickupAllowed;
+    const bool changed = state != m_BlfState;
+    m_BlfState = state;
+    if (changed)
+        emit blfStateChanged(state);
+    if (wasAnswerable != (m_PickupAllowed && m_BlfState == BlfIncomingCall))
+        emit actionsChanged();
+}
+
 QList<Actions::ActionData> IContact::getActions() const
 {
     using Actions::Action;
@@ -165,6 +178,10 @@ QList<Actions::ActionData> IContact::getActions() const
         for (int key : numbers)
             perNumber[i].emplace_back(numberActions[i], key);
     }
+    if (m_BusyLamp && m_PickupAllowed && m_BlfState == BlfIncomingCall) {
+        actions.append(ActionData(Action::AnswerCall));
+        actions.append(ActionData(Action::AnswerCallFromPhone));
+    }
     if (hasJid)
         actions.append(ActionData(Action::Chat));
     if (hasJid || hasNumber) {
@@ -179,6 +196,9 @@ QList<Actions::ActionData> IContact::getActions() const
     if (hasNumber)
         actions.append(ActionData(Action::CopyPhoneNumber, callableNumberKey(), perNumber[2]));
     actions.append(ActionData(Action::ViewProfile));
+    // A colleague's line is no entry of the user's list: nothing to add, edit or delete.
+    if (m_BusyLamp)
+        return actions;
     if (m_Temporary) {
         actions.append(ActionData(Action::AddContact));
         return actions;

@@ -30,10 +30,22 @@ class IContact : public Vorn::Actions::Source
     Q_PROPERTY(bool isSearchResult READ isSearchResult NOTIFY searchResultChanged)
     // The properties for QML: the key in decimal to the value.
     Q_PROPERTY(QVariantMap properties READ propertiesByName NOTIFY propertiesChanged)
+    Q_PROPERTY(int blfState READ getBlfState NOTIFY blfStateChanged)
 
 public:
     // The source type of contacts (see Actions::Source).
     static const int kSourceType = 1;
+
+    // The state of a monitored colleague's line (a busy-lamp contact); BlfNone for other contacts.
+    enum BlfState {
+        BlfNone = 0,
+        BlfOffline = 1,
+        BlfAvailable = 2,
+        BlfIncomingCall = 3, // the line rings: the one state whose call the user may pick up
+        BlfOutgoingCall = 4,
+        BlfBusyInCall = 5,
+    };
+    Q_ENUM(BlfState)
 
     explicit IContact(int id, QObject* parent = nullptr);
 
@@ -84,6 +96,14 @@ public:
     bool isInGroup(int groupId) const { return m_GroupIds.contains(groupId); }
     void setListState(bool favourite, bool executive, const QSet<int>& groupIds);
 
+    // A busy-lamp contact stands for a monitored colleague's line; it is in no list of the user's.
+    bool isBusyLampContact() const { return m_BusyLamp; }
+    BlfState getBlfState() const { return m_BlfState; }
+    // Marks the contact as a busy-lamp contact; pickupAllowed offers the answer actions while it rings.
+    void setBlfState(BlfState state, bool pickupAllowed);
+
+    // A busy-lamp contact offers Answer Call and Answer Call from Phone first while its line rings
+    // and pick-up is allowed, then the actions below up to the profile. Others:
     // Chat and Share Desktop with an IM address; the call actions with a number or an IM address;
     // Email with an address; Copy Phone Number (of the callable number's key) with a number; the
     // profile always; Add Contact for a temporary contact; for a stored one Edit Profile and, unless it
@@ -103,6 +123,7 @@ signals:
     void listStateChanged();
     // The contact was just added to the user's list.
     void contactAdded();
+    void blfStateChanged(Vorn::Contacts::IContact::BlfState state);
 
 private:
     void updatePresenceObject();
@@ -117,6 +138,9 @@ private:
     QSet<int> m_GroupIds;
     QPointer<Vorn::Presence::PresenceData> m_Presence;
     bool m_Subscribed = false;
+    bool m_BusyLamp = false;
+    bool m_PickupAllowed = false;
+    BlfState m_BlfState = BlfNone;
 };
 
 } // namespace Contacts

@@ -2,6 +2,7 @@
 
 #include "vorn/actions/action.h"
 #include "vorn/actions/source_composite.h"
+#include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contact_ids.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
@@ -149,6 +150,11 @@ void CommsSessionController::setExecutiveHandler(ExecutiveHandler* handler)
     m_Executive = handler;
 }
 
+void CommsSessionController::setBlfController(Contacts::BlfController* blf)
+{
+    m_Blf = blf;
+}
+
 Sessions::RequestChannel* CommsSessionController::getRequestChannel() const
 {
     return m_Requests;
@@ -194,6 +200,13 @@ Request::Kind CommsSessionController::requestKind(int actionId)
 void CommsSessionController::actionTriggered(Actions::ActionData& data, Actions::Source& source)
 {
     const int id = data.getId();
+    auto* contact = qobject_cast<Contacts::IContact*>(&source);
+    if ((id == Action::AnswerCall || id == Action::AnswerCallFromPhone) && contact && contact->isBusyLampContact()) {
+        // The busy lamp decides whether pick-up is allowed, whichever way the user asked.
+        if (m_Blf)
+            m_Blf->pickupCall(contact, id == Action::AnswerCallFromPhone);
+        return;
+    }
     const Request::Kind kind = requestKind(id);
     if (kind == Request::SignIn)
         return;

@@ -13,6 +13,9 @@ namespace Actions {
 class ActionData;
 class Source;
 } // namespace Actions
+namespace Contacts {
+class BlfController;
+}
 namespace Sessions {
 class RequestChannel;
 }
@@ -50,6 +53,8 @@ public:
     bool isSharing() const { return m_Sharing; }
     // A call the user places goes out on behalf of the handler's executive, when one is chosen.
     void setExecutiveHandler(ExecutiveHandler* handler);
+    // Answering a busy-lamp contact picks up its ringing line's call through the busy lamp.
+    void setBlfController(Vorn::Contacts::BlfController* blf);
     // The party of the last call the user placed; empty before the first.
     QString lastDialedNumber() const { return m_LastDialedNumber; }
     // Whether a trigger of the action must be confirmed by the user first.
@@ -113,6 +118,7 @@ private:
     bool m_Sharing = false;
     QString m_LastDialedNumber;
     QPointer<ExecutiveHandler> m_Executive;
+    QPointer<Vorn::Contacts::BlfController> m_Blf;
 };
 
 } // namespace Controllers

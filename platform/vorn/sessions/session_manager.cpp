@@ -1,6 +1,7 @@
 #include "vorn/sessions/session_manager.h"
 
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/controllers/calls_endpoint.h"
@@ -136,6 +137,7 @@ void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
         setIvqCredentialsControl(new Ivq::IvqCredentialsControl(m_Requests, this));
     createDirectorySearches(result);
     createMyRoom(result);
+    createBlfController(result);
     attachEndpoints();
     load(result);
     createSubSessions(result);
@@ -249,6 +251,15 @@ void SessionManager::createEndpoints()
     }
 }
 
+void SessionManager::createBlfController(const Vorn::Sim::SignInResult& result)
+{
+    if (!result.busyLamp)
+        return;
+    auto* blf = new Contacts::BlfController(contactsManager().data(), m_Requests, getConfig(), this);
+    setBlfController(blf);
+    getCommsSessionController()->setBlfController(blf);
+}
+
 void SessionManager::createMyRoom(const Vorn::Sim::SignInResult& result)
 {
     if (result.myRoom.jid.isEmpty())
@@ -283,6 +294,8 @@ void SessionManager::attachEndpoints()
         getXmppChatController()->attach(m_Connection);
     if (getLocationService())
         getLocationService()->attach(m_Connection);
+    if (getBlfController())
+        getBlfController()->attach(m_Connection);
 }
 
 void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult& result)
@@ -329,6 +342,8 @@ void SessionManager::load(const Vorn::Sim::SignInResult& result)
         updateHistoryRecords(result.history);
     setMessageWaitingCount(result.messageWaiting);
     m_CallsEndpoint->load(result.calls);
+    if (getBlfController())
+        getBlfController()->load(result.busyLampLines);
 }
 
 void SessionManager::createSubSessions(const Vorn::Sim::SignInResult& account)

@@ -103,6 +103,8 @@ private:
     void createDirectorySearches(const Vorn::Sim::SignInResult& result);
     // The My Room controller, and its guest handler when the room admits guests.
     void createMyRoom(const Vorn::Sim::SignInResult& result);
+    // The busy lamp, when the account monitors colleagues' lines.
+    void createBlfController(const Vorn::Sim::SignInResult& result);
     void attachEndpoints();
     void load(const Vorn::Sim::SignInResult& result);
     void setSubSessionsState(SubSession::State state);

@@ -19,8 +19,9 @@ namespace Configuration {
 class Config;
 }
 namespace Contacts {
+class BlfController;
 class Contacts;
-}
+} // namespace Contacts
 namespace Controllers {
 class CommsSessionController;
 class ExecutiveHandler;
@@ -149,6 +150,9 @@ public:
     // On whose behalf the user calls; null when the session has none.
     Vorn::Controllers::ExecutiveHandler* getExecutiveHandler() const { return m_ExecutiveHandler; }
 
+    // The monitored colleagues' lines (team telephony); null when the account has none.
+    virtual Vorn::Contacts::BlfController* getBlfController() const { return m_BlfController; }
+
     // The media engine's speaker output; null when the session has none. Not owned.
     Vorn::MediaEngine::AudioHandler* audioHandler() const { return m_AudioHandler; }
     void setAudioHandler(Vorn::MediaEngine::AudioHandler* handler) { m_AudioHandler = handler; }
@@ -241,6 +245,7 @@ protected:
     void setContactSearchController(Vorn::Controllers::Search::SyncSearch* search) { m_ContactSearch = search; }
     void setExecutiveHandler(Vorn::Controllers::ExecutiveHandler* handler) { m_ExecutiveHandler = handler; }
     void setLocationService(Vorn::Presence::LocationService* service) { m_LocationService = service; }
+    void setBlfController(Vorn::Contacts::BlfController* controller) { m_BlfController = controller; }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected()
     {
@@ -278,6 +283,7 @@ private:
     Vorn::Controllers::ExecutiveHandler* m_ExecutiveHandler = nullptr; // a child of the session
     Vorn::Presence::LocationService* m_LocationService = nullptr; // a child of the session
     Vorn::Ivq::IvqCredentialsControl* m_IvqCredentials = nullptr; // a child of the session
+    Vorn::Contacts::BlfController* m_BlfController = nullptr; // a child of the session
 };
 
 } // namespace Sessions

@@ -54,6 +54,17 @@ struct SettingsCatalogue
     static constexpr BoolSetting OutlookCalendarEnabled {"settings/outlook_calendar_enabled", Settings::User, false};
     // Ask before a chat room is destroyed.
     static constexpr BoolSetting ConfirmDeleteChatRoom {"settings/confirmations/deleteChatRoom", Settings::User, true};
+    // The busy-lamp (team telephony) window: pinned on top, shown (false once the user closed it),
+    // raised or opened when a monitored line rings, whether to ask before closing, the ring alert.
+    static constexpr BoolSetting TeamTelephonyAlwaysOnTop {
+        "settings/teamTelephonyWindowAlwaysOnTop", Settings::User, true};
+    static constexpr BoolSetting ShowTeamTelephonyWindow {"settings/showTeamTelephonyWindow", Settings::User, true};
+    static constexpr BoolSetting BringTeamTelephonyToFront {
+        "settings/bringTeamTelephonyWindowToFrontWhenRings", Settings::User, true};
+    static constexpr BoolSetting OpenTeamTelephonyWhenRings {
+        "settings/openTeamTelephonyWindowWhenLineRings", Settings::User, true};
+    static constexpr BoolSetting ConfirmCloseTeamTelephony {"settings/closeTeamTelephonyWindow", Settings::User, true};
+    static constexpr BoolSetting PlayTeamTelephonyAlert {"settings/playTeamTelephonyAlert", Settings::User, true};
     // Location publishing: the user's answers and what was published last. "accepted" reads false
     // when deciding whether to ask and true when deciding whether to publish.
     static constexpr BoolSetting LocationDontAskAgain {"presence/location_publish/dontAskAgain", Settings::User, false};

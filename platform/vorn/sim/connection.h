@@ -113,6 +113,10 @@ signals:
     void connectivityTestRequested(const QString& url);
     // The days until the user's service-interface password expires (negative: expired).
     void credentialsDaysLeft(int days);
+    // Busy-lamp domain: a monitored line is new or changed (see BlfDomain::Line::toMap); a line
+    // is no longer monitored.
+    void busyLampLineChanged(const QVariantMap& line);
+    void busyLampLineRemoved(int id);
 
 private:
     friend class Service;

@@ -98,6 +98,8 @@ public:
         // payload: key (Contacts::Properties::Key, 0 any of the contact's addresses), properties (as
         // UpdateContact: the contact's); result: matches (int), properties (the single match's, as above)
         SyncContact = 141,
+        // busy lamp
+        PickUpCall = 190, // payload: id (the monitored line's), media ("audio", "deskphone"); result: session id
     };
     Q_ENUM(Kind)
 

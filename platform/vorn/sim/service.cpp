@@ -36,6 +36,7 @@ Service::Domains::Domains(Service& service)
     , credentials(std::make_unique<CredentialsDomain>(service))
     , contactSync(std::make_unique<ContactSyncDomain>(service))
     , directory(std::make_unique<DirectoryDomain>(service))
+    , busyLamp(std::make_unique<BlfDomain>(service))
 {
 }
 
@@ -44,7 +45,7 @@ QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
         anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), prompts.get(),
-        credentials.get(), contactSync.get(), directory.get()};
+        credentials.get(), contactSync.get(), directory.get(), busyLamp.get()};
 }
 
 Service::Service(QObject* parent)

@@ -3,6 +3,7 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/account.h"
 #include "vorn/sim/anywhere_domain.h"
+#include "vorn/sim/blf_domain.h"
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
@@ -115,6 +116,7 @@ namespace Sim {
 //         "passwordDaysLeft": 2            optional: when the password expires, see CredentialsDomain
 //         "directory": {...}                 optional: the company directory, see DirectoryDomain (contact
 //                                            synchronisation matches against its entries)
+//         "busyLamp": {...}                  optional: monitored colleagues' lines, see BlfDomain
 //       }
 //     ]
 //   }
@@ -169,6 +171,7 @@ public:
     CredentialsDomain& credentials() const { return *m_Domains.credentials; }
     ContactSyncDomain& contactSync() const { return *m_Domains.contactSync; }
     DirectoryDomain& directory() const { return *m_Domains.directory; }
+    BlfDomain& busyLamp() const { return *m_Domains.busyLamp; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -256,6 +259,7 @@ private:
         std::unique_ptr<CredentialsDomain> credentials;
         std::unique_ptr<ContactSyncDomain> contactSync;
         std::unique_ptr<DirectoryDomain> directory;
+        std::unique_ptr<BlfDomain> busyLamp;
     };
     struct HeldRequest
     {

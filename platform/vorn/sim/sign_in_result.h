@@ -48,6 +48,9 @@ struct SignInResult
     bool simultaneousRing = false;
     // the account has a company directory to search
     bool directory = false;
+    // the busy lamp: whether the account has it, and the monitored lines (BlfDomain::Line maps)
+    bool busyLamp = false;
+    QVariantList busyLampLines;
     // the calls under way
     QList<CallRecord> calls;
 

@@ -5,6 +5,7 @@
 #include "Models/left_pane_buttons_model.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
+#include "libqml/components/blf_window.h"
 #include "libqml/components/contact_mouse_over.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/active_comms_pane.h"
@@ -16,10 +17,12 @@
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry_voice_mail.h"
 #include "vorn/models/timeline_filter.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/request.h"
 #include "vorn/sim/service.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -106,6 +109,16 @@ void TestMainWindowTour::init()
     ApplicationSteps::signIn(QStringLiteral("demo@zarn.example"), QStringLiteral("demo"));
     m_Window = app()->mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_Window.data()));
+    // The busy-lamp window opens beside it once the colleagues' list is in, and the demo's lines
+    // ring now and then. The user of this tour closes it for good; the test platform activates
+    // every window it shows, so the main window is made active again.
+    QTRY_VERIFY(m_Window->blfWindow());
+    Vorn::writeSetting(Vorn::SettingsCatalogue::ShowTeamTelephonyWindow, false);
+    Vorn::writeSetting(Vorn::SettingsCatalogue::OpenTeamTelephonyWhenRings, false);
+    m_Window->blfWindow()->applySettings();
+    QVERIFY(!m_Window->blfWindow()->isVisible());
+    QApplication::setActiveWindow(m_Window.data());
+    QTRY_VERIFY(m_Window->isActiveWindow());
     m_Scene = std::make_unique<QmlScene>(m_Window.data());
     QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("leftPaneButton_0")), Patience);
 }

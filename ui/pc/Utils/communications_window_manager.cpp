@@ -1,5 +1,7 @@
 #include "Utils/communications_window_manager.h"
 
+#include "Utils/window_manager_call_helper.h"
+
 #include <QWidget>
 
 namespace Utils {
@@ -11,6 +13,7 @@ CommunicationsWindowManager::CommunicationsWindowManager(NotificationManager* no
     : QObject(nullptr)
     , m_Notifications(notifications)
     , m_Contacts(contacts)
+    , m_CallHelper(new WindowManagerCallHelper(this))
 {
 }
 

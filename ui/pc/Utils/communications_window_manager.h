@@ -23,6 +23,8 @@ class Comms;
 
 namespace Utils {
 
+class WindowManagerCallHelper;
+
 // The per-session hub of the communications windows: one window per communication session.
 // Created by the application when a session opens, without a Qt parent.
 class CommunicationsWindowManager : public QObject
@@ -35,6 +37,8 @@ public:
 
     // Whether an open communications window is pinned on top (kept above other windows).
     bool anyWindowAlwaysOnTop() const;
+    // The owned helper of the calls' windows and ringer.
+    WindowManagerCallHelper* getCallHelper() const { return m_CallHelper; }
 
 signals:
     void primarySortFieldChanged();
@@ -44,6 +48,7 @@ private:
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
     // Every open communications window, in creation order; a destroyed one reads as null.
     QList<QPointer<QWidget>> m_Windows;
+    WindowManagerCallHelper* m_CallHelper; // a child
 };
 
 } // namespace Utils

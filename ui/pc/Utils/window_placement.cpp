@@ -124,4 +124,26 @@ Restored restoreGeometry(const QList<QRect>& screens, const QRect& primary, cons
     return restored;
 }
 
+QPoint besideFrame(const QRect& available, int left, int top, int right, int frameWidth)
+{
+    const bool fitsRight = right + 1 + frameWidth <= available.right() + 1;
+    const QPoint wanted(fitsRight ? right + 1 : left - frameWidth, top);
+    return clampToAvailable(available, wanted, frameWidth, 0);
+}
+
+QPoint clampToAvailable(const QRect& available, const QPoint& position, int frameWidth, int clientHeight)
+{
+    int x = position.x();
+    int y = position.y();
+    if (x + frameWidth > available.right() + 1)
+        x = available.right() + 1 - frameWidth;
+    if (x < available.left())
+        x = available.left();
+    if (y + clientHeight > available.bottom() + 1)
+        y = available.bottom() + 1 - clientHeight;
+    if (y < available.top())
+        y = available.top();
+    return {x, y};
+}
+
 } // namespace Utils::WindowPlacement

@@ -31,6 +31,15 @@ QPoint cascadePosition(const QRect& available, const QSize& frame, const QSize& 
 std::optional<QPoint> keepOnScreen(
     const QRect& available, const QRect& frame, const QSize& frameClientSize, const QSize& clientSize);
 
+// Where a window of frame width frameWidth goes beside a frame whose left, top and right edges
+// are given: right of it when it fits inside available, else left of it; then kept inside
+// available's edges (which need not start at 0: other screens, panels on the left or top).
+QPoint besideFrame(const QRect& available, int left, int top, int right, int frameWidth);
+
+// The position that keeps a window of that frame width and client height inside available:
+// pulled in from whichever edge it crosses, the top-left edges winning when it is too big.
+QPoint clampToAvailable(const QRect& available, const QPoint& position, int frameWidth, int clientHeight);
+
 struct Restored
 {
     std::optional<QPoint> position;

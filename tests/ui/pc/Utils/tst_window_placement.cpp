@@ -20,6 +20,10 @@ private slots:
     void keepOnScreen();
     void restoreGeometry_data();
     void restoreGeometry();
+    void besideFrame_data();
+    void besideFrame();
+    void clampToAvailable_data();
+    void clampToAvailable();
 };
 
 void TestWindowPlacement::centeredRect_data()
@@ -241,6 +245,76 @@ void TestWindowPlacement::restoreGeometry()
     QCOMPARE(restored.size.has_value(), size.has_value());
     if (size)
         QCOMPARE(*restored.size, *size);
+}
+
+void TestWindowPlacement::besideFrame_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("mainFrame");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QPoint>("position");
+
+    QTest::newRow("room on the right") << QRect(0, 0, 1280, 1024) << QRect(100, 50, 400, 600) << 250 << QPoint(500, 50);
+    // Right edge at 1100: 1101 + 250 passes 1280, so the window goes left of the main window.
+    QTest::newRow("near the right edge goes left")
+        << QRect(0, 0, 1280, 1024) << QRect(700, 50, 401, 600) << 250 << QPoint(450, 50);
+    QTest::newRow("exactly fits on the right")
+        << QRect(0, 0, 1280, 1024) << QRect(600, 0, 430, 600) << 250 << QPoint(1030, 0);
+    // A second screen to the right: its edges count, not the width alone.
+    QTest::newRow("second screen, room on the right")
+        << QRect(1280, 0, 1920, 1080) << QRect(1400, 100, 400, 600) << 250 << QPoint(1800, 100);
+    QTest::newRow("second screen, near its right edge")
+        << QRect(1280, 0, 1920, 1080) << QRect(2700, 100, 400, 600) << 250 << QPoint(2450, 100);
+    // A panel on the left: going left of a main window at the edge stays right of the panel.
+    QTest::newRow("panel on the left") << QRect(64, 0, 1216, 1024) << QRect(70, 30, 1200, 600) << 250 << QPoint(64, 30);
+    // A panel on top: a main window above the available area stays below the panel.
+    QTest::newRow("panel on top") << QRect(0, 32, 1280, 992) << QRect(100, 0, 400, 600) << 250 << QPoint(500, 32);
+}
+
+void TestWindowPlacement::besideFrame()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, mainFrame);
+    QFETCH(int, width);
+    QFETCH(QPoint, position);
+    QCOMPARE(
+        Utils::WindowPlacement::besideFrame(available, mainFrame.left(), mainFrame.top(), mainFrame.right(), width),
+        position);
+}
+
+void TestWindowPlacement::clampToAvailable_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("wanted");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QPoint>("position");
+
+    QTest::newRow("inside stays") << QRect(0, 0, 1280, 1024) << QPoint(100, 100) << 250 << 520 << QPoint(100, 100);
+    QTest::newRow("left of the screen") << QRect(0, 0, 1280, 1024) << QPoint(-40, 100) << 250 << 156 << QPoint(0, 100);
+    QTest::newRow("past the right edge") << QRect(0, 0, 1280, 1024) << QPoint(1200, 100) << 250 << 156
+                                         << QPoint(1030, 100);
+    QTest::newRow("past the bottom") << QRect(0, 0, 1280, 1024) << QPoint(100, 700) << 250 << 520 << QPoint(100, 504);
+    QTest::newRow("second screen, past its right edge")
+        << QRect(1280, 0, 1920, 1080) << QPoint(3100, 100) << 250 << 156 << QPoint(2950, 100);
+    QTest::newRow("second screen, on the first")
+        << QRect(1280, 0, 1920, 1080) << QPoint(1000, 100) << 250 << 156 << QPoint(1280, 100);
+    QTest::newRow("panel on the left") << QRect(64, 0, 1216, 1024) << QPoint(10, 10) << 250 << 156 << QPoint(64, 10);
+    QTest::newRow("panel on top") << QRect(0, 32, 1280, 992) << QPoint(10, 0) << 250 << 156 << QPoint(10, 32);
+    QTest::newRow("screen below another")
+        << QRect(0, 1024, 1280, 1024) << QPoint(0, 1900) << 250 << 520 << QPoint(0, 1528);
+    QTest::newRow("taller than the screen keeps the top")
+        << QRect(0, 32, 1280, 400) << QPoint(0, 100) << 250 << 520 << QPoint(0, 32);
+}
+
+void TestWindowPlacement::clampToAvailable()
+{
+    QFETCH(QRect, available);
+    QFETCH(QPoint, wanted);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QPoint, position);
+    QCOMPARE(Utils::WindowPlacement::clampToAvailable(available, wanted, width, height), position);
 }
 
 QTEST_APPLESS_MAIN(TestWindowPlacement)

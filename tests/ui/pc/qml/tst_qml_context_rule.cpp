@@ -18,11 +18,12 @@ const QStringList WindowNames = {"rootItem", "usernamesFilterModel", "configsFil
     "errorInfoModel", "chatRoomsFilter", "menuHandler", "profilePictureHelper", "mediaVolumeHelper", "guestHelper",
     "activeCommsDragDropHandler", "presenceHelper", "activeModel", "activeSelectionHandler", "contactModel",
     "selectionHandler", "timelineSelectionHandler", "timelineModel", "proxyTimelineModel", "favoriteModel",
-    "actionsProvider", "badgeHandler", "focusHelper"};
+    "actionsProvider", "badgeHandler", "focusHelper", "blfSelectionModel", "blfSelectionHandler",
+    "blfContactsDragDropHandler"};
 
 // Files a view loads as its root, besides the windows' own root files.
-const QStringList ViewRoots
-    = {"components/ToolTipContent.qml", "components/ConnectorList.qml", "windows/MainWindow/ContactMouseOver.qml"};
+const QStringList ViewRoots = {"components/ToolTipContent.qml", "components/ConnectorList.qml",
+    "windows/MainWindow/ContactMouseOver.qml", "windows/MainWindow/Blf/BlfContainer.qml"};
 
 QString sourceDir()
 {

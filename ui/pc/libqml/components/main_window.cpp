@@ -1,5 +1,7 @@
 #include "libqml/components/main_window.h"
 
+#include "libqml/components/blf_window.h"
+
 #include "Models/error_info_model.h"
 #include "Models/left_pane_buttons_model.h"
 #include "Providers/config_xml.h"
@@ -118,6 +120,7 @@ MainWindow::~MainWindow()
 {
     storeSettings();
     m_SearchManager->clearSearches();
+    delete m_BlfWindow;
     delete m_TestCallContact;
     delete m_HoverCard;
     // The shared engine outlives this window: take the forwarder out of it (it deletes it).

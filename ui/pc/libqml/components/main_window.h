@@ -85,6 +85,7 @@ class SessionManagerBase;
 
 namespace QML {
 
+class BlfWindow;
 class ContactMouseOver;
 
 // The window a signed-in user works in. The application builds one per session, activate()s it and
@@ -202,6 +203,8 @@ public:
     Models::TimeLineTabsModel* timelineTabs() const { return m_TimelineTabs; }
     // Every pop-up menu of the window (the scene's "menuHandler").
     Utils::MenuHandler* menuHandler() const { return m_MenuHandler; }
+    // The busy-lamp window; null until the busy lamp is ready.
+    BlfWindow* blfWindow() const;
     // The voice-mail failure boxes; null without voice mail (configuration id 126).
     Utils::TimelineUiHelper* timelineUiHelper() const { return m_TimelineUiHelper; }
     Vorn::Contacts::IContact* testCallContact() const { return m_TestCallContact; }
@@ -301,6 +304,10 @@ public slots:
     void sendInvitation();
     // The rooms list asked of the service again, while the rooms pane shows.
     void clearAndFetchRooms();
+    // The busy lamp is ready: the busy-lamp window, once, when the configuration offers it.
+    void createBlfWindow();
+    // The busy-lamp window beside this one, with its settings applied; not when starting minimised.
+    void placeBlfWindow();
     // The action's data is the id of the executive to call for.
     void callAsExecutiveMenuTriggered(QAction* action);
     // Voice mail: "Delete" asks (not blocking) and the answer deletes the entries it names.
@@ -437,6 +444,7 @@ private:
     Utils::WebButtonUiHelper* m_WebButtonUiHelper = nullptr;
     // No parent: a top-level view; deleted with the window.
     QPointer<ContactMouseOver> m_HoverCard;
+    QPointer<BlfWindow> m_BlfWindow;
     Models::ErrorInfoModel* m_ErrorInfo = nullptr;
     Models::DialpadButtonsModel* m_DialpadButtons = nullptr;
     Utils::CommunicationSessionUiHelper* m_CommsSessionUiHelper = nullptr;

@@ -9,6 +9,7 @@
 #include "Utils/presence_helper.h"
 #include "Utils/timeline_ui_helper.h"
 #include "Widgets/group_name_input.h"
+#include "libqml/components/blf_window.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
@@ -330,6 +331,7 @@ void MainWindow::preferencesChanged()
     // The number is per language; the language may be the change.
     if (m_TestCallContact)
         m_TestCallContact->setPropertyValue(Panes::kDialledAddressProperty, configuredTestCallNumber());
+    placeBlfWindow();
 }
 
 void MainWindow::showOfflineContactsTriggered(bool checked)
@@ -379,8 +381,38 @@ void MainWindow::setPrimarySortField(bool byFirstName)
         if (QAction* action = m_MenuActions->action(MenuActionId::SortByLastName))
             action->setChecked(!byFirstName);
     }
-    // The busy-lamp window and the executive selector follow with their own parts.
+    if (m_BlfWindow)
+        m_BlfWindow->changePrimarySortField(byFirstName ? 0 : 1);
+    // The executive selector follows with its own part.
     emit primarySortFieldChanged();
+}
+
+BlfWindow* MainWindow::blfWindow() const
+{
+    return m_BlfWindow.data();
+}
+
+void MainWindow::createBlfWindow()
+{
+    const Vorn::Configuration::Config* config = configuration();
+    if (m_BlfWindow || !Vorn::Configuration::flag(config, Vorn::Configuration::Id::TeamTelephony) || !m_Session)
+        return;
+    Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> contacts = m_Session->contactsManager();
+    if (!contacts)
+        return;
+    m_BlfWindow = new BlfWindow(contacts->getModel(Vorn::Contacts::Contacts::BusyLampContacts), m_Session,
+        m_MenuHandler, m_Factory, m_WindowManager, Vorn::readSetting(SettingsCatalogue::TeamTelephonyAlwaysOnTop),
+        Vorn::Configuration::flag(config, Vorn::Configuration::Id::CallTransfer), nullptr);
+    placeBlfWindow();
+}
+
+void MainWindow::placeBlfWindow()
+{
+    if (!m_BlfWindow || Vorn::Configuration::flag(configuration(), Vorn::Configuration::Id::StartMinimised))
+        return;
+    const QRect frame = frameGeometry();
+    m_BlfWindow->placeBeside(frame.left(), frame.top(), frame.right());
+    m_BlfWindow->applySettings();
 }
 
 } // namespace QML

@@ -12,6 +12,7 @@
 #include "Utils/badge_handler.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
+#include "libqml/components/blf_window.h"
 #include "libqml/components/contact_card.h"
 #include "libqml/components/main_window.h"
 #include "libqml/items/qml_tool_tip.h"
@@ -195,6 +196,8 @@ private slots:
     void activeCommunicationsTakeDrops();
     void callTransferConfigurationOffersTransfers_data();
     void callTransferConfigurationOffersTransfers();
+    void busyLampWindowFollowsTheConfiguration_data();
+    void busyLampWindowFollowsTheConfiguration();
 
 private:
     QML::Style m_Style;
@@ -1060,6 +1063,48 @@ void TestMainWindow::callTransferConfigurationOffersTransfers()
     window->activeCommsDragDropHandler()->handleDropOnActiveComm(calls.first(), QStringLiteral("4"), false);
     QTRY_VERIFY(!answer.shown().isEmpty() && answer.shown().first().answered);
     QCOMPARE(answer.shown().first().title, title);
+}
+
+void TestMainWindow::busyLampWindowFollowsTheConfiguration_data()
+{
+    QTest::addColumn<ConfigValues>("values");
+    QTest::addColumn<bool>("created");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("team telephony") << trueIds({153}) << true << true;
+    QTest::newRow("not configured") << trueIds({361}) << false << false;
+    // Starting minimised, the window is made but neither placed nor shown by the main window.
+    QTest::newRow("start minimised") << trueIds({153, 4}) << true << false;
+}
+
+void TestMainWindow::busyLampWindowFollowsTheConfiguration()
+{
+    QFETCH(ConfigValues, values);
+    QFETCH(bool, created);
+    QFETCH(bool, shown);
+    SessionFixture fixture(values);
+    Vorn::Contacts::Contacts* contacts = fixture.session.loadContacts();
+    contacts->addBusyLampContact(1000001)->setBlfState(Vorn::Contacts::IContact::BlfAvailable, false);
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QVERIFY(window->activate());
+    QVERIFY(!window->blfWindow());
+
+    window->createBlfWindow();
+    QPointer<QML::BlfWindow> blf = window->blfWindow();
+    QCOMPARE(blf != nullptr, created);
+    if (!blf)
+        return;
+    QCOMPARE(blf->isVisible(), shown);
+    // A second readiness keeps the one window.
+    window->createBlfWindow();
+    QCOMPARE(window->blfWindow(), blf.data());
+    // The sort commands reach its list.
+    QAction* byFirst = fixture.menuActions->action(9);
+    QVERIFY(byFirst);
+    byFirst->trigger();
+    QCOMPARE(blf->selectionModel()->rowCount(), 1);
+    // It goes with the main window.
+    window.reset();
+    QVERIFY(!blf);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,329 @@
+// The busy-lamp window over a live service: its rows and their states come from the service, a
+// ringing colleague's call is picked up from the row only where the configuration allows it, a
+// ringing line brings back a window the user closed, closing asks first, and the window grows
+// with the list.
+#include "Dialogs/team_telephony_close_dialog.h"
+#include "Providers/factory.h"
+#include "Utils/blf_call_alert_handler.h"
+#include "Utils/communications_window_manager.h"
+#include "Utils/sounds_player.h"
+#include "Utils/window_manager_call_helper.h"
+#include "libqml/components/blf_window.h"
+#include "libqml/qml_types.h"
+#include "libqml/utils/style.h"
+#include "support/qml_scene.h"
+#include "support/scene_items.h"
+#include "support/sim_fixtures.h"
+#include "support/sim_session.h"
+#include "support/temp_xdg_dirs.h"
+#include "vorn/contacts/blf_controller.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/models/selection_handler.h"
+#include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using Vorn::SettingsCatalogue;
+using Vorn::Contacts::BlfController;
+using Vorn::Sim::BlfDomain;
+using Vorn::Sim::Request;
+
+namespace {
+
+const QString User = QStringLiteral("x@example.net");
+const int Base = BlfController::kContactIdBase;
+
+const QByteArray kLines = SimFixtures::json(
+    "'busyLamp': {'lines': ["
+    "  {'id': 1, 'name': 'Ines Albrecht', 'number': '+49 30 311', 'state': 'available'},"
+    "  {'id': 2, 'name': 'Tomasz Nowak', 'number': '+49 30 312', 'state': 'ringing', 'caller': '+49 89 77'},"
+    "  {'id': 3, 'name': 'Grace Okafor', 'number': '+49 30 313', 'state': 'busy'},"
+    "  {'id': 4, 'name': 'Henrik Lund', 'number': '+49 30 314', 'state': 'offline'}]}");
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+class TestBlfWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void rowsAndStatesFromTheService();
+    void sortOrderFollowsTheCommand();
+    void pickupAllowedAndRefused_data();
+    void pickupAllowedAndRefused();
+    void callerToolTip_data();
+    void callerToolTip();
+    void ringingLineBringsBackAClosedWindow_data();
+    void ringingLineBringsBackAClosedWindow();
+    void ownRingerSilencesTheAlert();
+    void closeAsksFirst();
+    void windowGrowsWithTheList();
+
+private:
+    void open(bool pickup = true, bool callerTip = true);
+    // The texts of the rows as shown, top to bottom.
+    QStringList shownRows() const;
+    QQuickItem* item(const QString& name) const { return SceneItems::named(m_Window->view()->rootObject(), name); }
+
+    QML::Style m_Style;
+    std::unique_ptr<TempXdgDirs> m_Xdg;
+    SimSession m_Sim;
+    std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
+    std::unique_ptr<Providers::Factory> m_Factory;
+    QPointer<QML::BlfWindow> m_Window;
+    std::unique_ptr<QmlScene> m_Scene;
+};
+
+void TestBlfWindow::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
+    QML::registerQmlTypes();
+}
+
+void TestBlfWindow::init()
+{
+    m_Xdg = std::make_unique<TempXdgDirs>();
+    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
+    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+}
+
+void TestBlfWindow::cleanup()
+{
+    m_Scene.reset();
+    delete m_Window;
+    m_Factory.reset();
+    m_WindowManager.reset();
+    m_Sim.reset();
+    m_Xdg.reset();
+}
+
+void TestBlfWindow::open(bool pickup, bool callerTip)
+{
+    m_Sim.load(SimFixtures::oneAccount(kLines));
+    m_Sim.config = SimFixtures::config(QStringLiteral("A"),
+        QMap<int, QString> {{153, flag(true)}, {154, flag(callerTip)}, {155, flag(pickup)}, {74, flag(true)}});
+    m_Sim.signIn(User, QStringLiteral("p"));
+    auto contacts = m_Sim.session->contactsManager();
+    m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
+    m_Factory = std::make_unique<Providers::Factory>(m_Sim.session.get(), contacts, m_WindowManager.get(), nullptr);
+    m_Window = new QML::BlfWindow(contacts->getModel(Vorn::Contacts::Contacts::BusyLampContacts), m_Sim.session.get(),
+        nullptr, m_Factory.get(), m_WindowManager.get(), false, true);
+    QVERIFY(!m_Window->isVisible());
+    m_Window->applySettings();
+    QVERIFY(QTest::qWaitForWindowExposed(m_Window));
+    m_Scene = std::make_unique<QmlScene>(m_Window.data());
+}
+
+QStringList TestBlfWindow::shownRows() const
+{
+    QList<QQuickItem*> items;
+    SceneItems::collect(m_Window->view()->rootObject(), &items);
+    QList<QPair<qreal, QString>> rows;
+    for (QQuickItem* child : items) {
+        if (child->objectName().startsWith(QLatin1String("blfRowText_")) && child->isVisible())
+            rows.append({child->mapToScene(QPointF(0, 0)).y(), child->property("text").toString()});
+    }
+    std::sort(rows.begin(), rows.end());
+    QStringList texts;
+    for (const auto& row : rows)
+        texts << row.second;
+    return texts;
+}
+
+void TestBlfWindow::rowsAndStatesFromTheService()
+{
+    open();
+    QCOMPARE(m_Window->windowTitle(), QStringLiteral("Team Telephony"));
+    // Without a stored choice the list goes by last name.
+    QTRY_COMPARE(shownRows(),
+        QStringList({QStringLiteral("Ines Albrecht (Available)"), QStringLiteral("Henrik Lund"),
+            QStringLiteral("Tomasz Nowak (Ringing)"), QStringLiteral("Grace Okafor (Busy)")}));
+    QVERIFY(item(QStringLiteral("blfAnswerButton_%1").arg(Base + 2))->isVisible());
+    QVERIFY(!item(QStringLiteral("blfAnswerButton_%1").arg(Base + 1))->isVisible());
+
+    QVERIFY(m_Sim.service->busyLamp().setLineState(User, 3, BlfDomain::Ringing, QStringLiteral("+1 555")));
+    QVERIFY(m_Sim.service->busyLamp().setLineState(User, 2, BlfDomain::Dialing));
+    QTRY_COMPARE(shownRows(),
+        QStringList({QStringLiteral("Ines Albrecht (Available)"), QStringLiteral("Henrik Lund"),
+            QStringLiteral("Tomasz Nowak (Busy)"), QStringLiteral("Grace Okafor (Ringing)")}));
+    QVERIFY(item(QStringLiteral("blfAnswerButton_%1").arg(Base + 3))->isVisible());
+    QVERIFY(!item(QStringLiteral("blfAnswerButton_%1").arg(Base + 2))->isVisible());
+}
+
+void TestBlfWindow::sortOrderFollowsTheCommand()
+{
+    Vorn::writeSetting(SettingsCatalogue::ContactListSort, QStringLiteral("first name"));
+    open();
+    QTRY_COMPARE(shownRows().value(0), QStringLiteral("Grace Okafor (Busy)"));
+    m_Window->changePrimarySortField(1);
+    QTRY_COMPARE(shownRows().value(0), QStringLiteral("Ines Albrecht (Available)"));
+    QCOMPARE(shownRows().value(3), QStringLiteral("Grace Okafor (Busy)"));
+}
+
+void TestBlfWindow::pickupAllowedAndRefused_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<QString>("way");
+    QTest::newRow("button") << true << "button";
+    QTest::newRow("double click") << true << "double click";
+    QTest::newRow("from the scene's call") << true << "call";
+    QTest::newRow("not allowed, double click") << false << "double click";
+    QTest::newRow("not allowed, from the scene's call") << false << "call";
+}
+
+void TestBlfWindow::pickupAllowedAndRefused()
+{
+    QFETCH(bool, allowed);
+    QFETCH(QString, way);
+    open(allowed);
+    QCOMPARE(m_Window->allowPickup(), allowed);
+    QTRY_VERIFY(item(QStringLiteral("blfRow_%1").arg(Base + 2)));
+    const QString button = QStringLiteral("blfAnswerButton_%1").arg(Base + 2);
+    // The button shows only where pick-up is allowed.
+    QCOMPARE(item(button)->isVisible(), allowed);
+    if (way == QLatin1String("button"))
+        m_Scene->click(button);
+    else if (way == QLatin1String("double click"))
+        m_Scene->doubleClick(QStringLiteral("blfRowMouse_%1").arg(Base + 2), QPointF(40, 10));
+    else
+        m_Window->pickupBlfCall(m_Sim.session->contactsManager()->getContact(Base + 2));
+
+    if (!allowed) {
+        QTest::qWait(50);
+        QCOMPARE(m_Sim.service->requests(Request::PickUpCall).size(), 0);
+        return;
+    }
+    QTRY_COMPARE(m_Sim.service->requests(Request::PickUpCall).size(), 1);
+    QCOMPARE(m_Sim.service->requests(Request::PickUpCall).first().payload.value(QStringLiteral("id")).toInt(), 2);
+    QTRY_COMPARE(shownRows().value(2), QStringLiteral("Tomasz Nowak (Available)"));
+    QCOMPARE(m_Sim.service->calls().calls(User).size(), 1);
+}
+
+void TestBlfWindow::callerToolTip_data()
+{
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("caller named") << true << "+49 89 77";
+    QTest::newRow("not configured") << false << "";
+}
+
+void TestBlfWindow::callerToolTip()
+{
+    QFETCH(bool, configured);
+    QFETCH(QString, tip);
+    open(true, configured);
+    QCOMPARE(m_Window->getBlfAlertedContactTooltip(Base + 2), tip);
+    QCOMPARE(m_Window->getBlfAlertedContactTooltip(Base + 1), QString());
+}
+
+void TestBlfWindow::ringingLineBringsBackAClosedWindow_data()
+{
+    QTest::addColumn<bool>("openWhenRings");
+    QTest::newRow("opens when a line rings") << true;
+    QTest::newRow("stays closed") << false;
+}
+
+void TestBlfWindow::ringingLineBringsBackAClosedWindow()
+{
+    QFETCH(bool, openWhenRings);
+    Vorn::writeSetting(SettingsCatalogue::ConfirmCloseTeamTelephony, false);
+    Vorn::writeSetting(SettingsCatalogue::OpenTeamTelephonyWhenRings, openWhenRings);
+    open();
+    // Tomasz rings already; the user closes the window without being asked.
+    m_Window->close();
+    QVERIFY(!m_Window->isVisible());
+    QCOMPARE(Vorn::readSetting(SettingsCatalogue::ShowTeamTelephonyWindow), false);
+    QVERIFY(m_Sim.service->busyLamp().setLineState(User, 1, BlfDomain::Ringing));
+    QTRY_COMPARE(m_Window->isVisible(), openWhenRings);
+    // Tomasz stops ringing, Ines still rings: the window stays as it is.
+    QVERIFY(m_Sim.service->busyLamp().setLineState(User, 2, BlfDomain::Available));
+    QTRY_COMPARE(shownRows().value(2), QStringLiteral("Tomasz Nowak (Available)"));
+    QCOMPARE(m_Window->isVisible(), openWhenRings);
+    // No line rings any more: the window the user closed goes again.
+    QVERIFY(m_Sim.service->busyLamp().setLineState(User, 1, BlfDomain::Busy));
+    QTRY_VERIFY(!m_Window->isVisible());
+}
+
+void TestBlfWindow::ownRingerSilencesTheAlert()
+{
+    open();
+    Utils::Sounds::BlfRingPlayer* player = m_Window->alertHandler()->player();
+    QVERIFY(player);
+    // Tomasz's line rang before the window applied its settings: the next change decides.
+    QVERIFY(m_Sim.service->busyLamp().setLineState(User, 1, BlfDomain::Busy));
+    QTRY_VERIFY(!player->isStopped());
+    emit m_WindowManager->getCallHelper()->playingIncomingCallAlert();
+    QVERIFY(player->isStopped());
+    emit m_WindowManager->getCallHelper()->stoppingIncomingCallAlert();
+    QVERIFY(!player->isStopped());
+}
+
+void TestBlfWindow::closeAsksFirst()
+{
+    open();
+    m_Window->close();
+    QPointer<Dialogs::TeamTelephonyCloseDialog> dialog = m_Window->closeDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(m_Window->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Warning"));
+    // A second close while it is open only brings it forward.
+    QTest::keyClick(m_Window.data(), Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(m_Window->closeDialog(), dialog.data());
+
+    dialog->alwaysAskCheckBox()->setChecked(false);
+    dialog->yesButton()->click();
+    QTRY_VERIFY(!dialog);
+    QVERIFY(!m_Window->isVisible());
+    QCOMPARE(Vorn::readSetting(SettingsCatalogue::ConfirmCloseTeamTelephony), false);
+    QCOMPARE(Vorn::readSetting(SettingsCatalogue::ShowTeamTelephonyWindow), false);
+
+    // Turned on again in the preferences; the next close hides it at once.
+    Vorn::writeSetting(SettingsCatalogue::ShowTeamTelephonyWindow, true);
+    m_Window->applySettings();
+    QVERIFY(m_Window->isVisible());
+    m_Window->close();
+    QVERIFY(!m_Window->closeDialog());
+    QVERIFY(!m_Window->isVisible());
+}
+
+void TestBlfWindow::windowGrowsWithTheList()
+{
+    open();
+    for (int id = 10; id < 31; ++id) {
+        BlfDomain::Line line;
+        line.id = id;
+        line.name = QStringLiteral("Colleague %1").arg(id);
+        QVERIFY(m_Sim.service->busyLamp().addLine(User, line));
+    }
+    // 25 rows: at most 20 rows high.
+    QTRY_COMPARE(m_Window->height(), 520);
+    for (int id = 10; id < 28; ++id)
+        QVERIFY(m_Sim.service->busyLamp().removeLine(User, id));
+    QTRY_COMPARE(m_Window->selectionModel()->rowCount(), 7);
+    QCOMPARE(m_Window->height(), 7 * 26);
+    // Six rows or fewer change nothing: the window keeps its last height.
+    for (int id = 28; id < 31; ++id)
+        QVERIFY(m_Sim.service->busyLamp().removeLine(User, id));
+    QTRY_COMPARE(m_Window->selectionModel()->rowCount(), 4);
+    QCOMPARE(m_Window->height(), 7 * 26);
+}
+
+QTEST_MAIN(TestBlfWindow)
+#include "tst_blf_window.moc"

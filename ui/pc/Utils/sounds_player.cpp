@@ -1,0 +1,39 @@
+#include "Utils/sounds_player.h"
+
+namespace Utils {
+namespace Sounds {
+
+TemporaryFilePlayer::TemporaryFilePlayer(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void TemporaryFilePlayer::play()
+{
+    if (m_Playing)
+        return;
+    m_Playing = true;
+    emit playingChanged(true);
+}
+
+void TemporaryFilePlayer::stop()
+{
+    if (!m_Playing)
+        return;
+    m_Playing = false;
+    emit playingChanged(false);
+}
+
+BlfRingPlayer::BlfRingPlayer(QObject* parent)
+    : TemporaryFilePlayer(parent)
+{
+}
+
+void BlfRingPlayer::onPreferencesChanged()
+{
+    // The chosen ring signal's file is read here once the ring-signal list exists.
+    ++m_Reloads;
+}
+
+} // namespace Sounds
+} // namespace Utils

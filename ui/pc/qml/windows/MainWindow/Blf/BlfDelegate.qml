@@ -1,0 +1,205 @@
+import QtQuick 2.15
+import Kalvos 1.0 as K
+import Zelvana 1.0 as Z
+import controls.Button 1.0
+
+// One monitored colleague's line: the state icon, the name with the state, the answer button while
+// the line rings; a drop target for calls (transfer) and a drag source of the selection.
+K.DropArea {
+    id: blfDelegate
+
+    // The row's busy-lamp contact.
+    property QtObject contact: null
+    property int rowIndex: -1
+    property bool isSelected: false
+    // The busy-lamp window (pickupBlfCall, getBlfAlertedContactTooltip, menuHandler, allowPickup).
+    property QtObject window: null
+    property K.QmlHelper helper: null
+    property QtObject selector: null
+    property QtObject dropHandler: null
+    property string languageChangeProperty: ""
+
+    readonly property int blfState: contact !== null ? contact.blfState : 0
+    readonly property bool ringing: blfState === Z.Contact.BlfIncomingCall
+    readonly property string stateText: {
+        blfDelegate.languageChangeProperty
+        if (blfState === Z.Contact.BlfAvailable)
+            return qsTr("Available")
+        if (blfState === Z.Contact.BlfIncomingCall)
+            return qsTr("Ringing")
+        if (blfState === Z.Contact.BlfOutgoingCall || blfState === Z.Contact.BlfBusyInCall)
+            return qsTr("Busy")
+        return ""
+    }
+    readonly property string rowText: {
+        const name = contact !== null ? contact.uiName : ""
+        return stateText === "" ? name : qsTr("%1 (%2)").arg(name).arg(stateText)
+    }
+    readonly property bool answerVisible: window !== null && window.allowPickup && ringing
+
+    signal showTooltip(string text)
+    signal hideTooltip()
+
+    function callerTip() {
+        if (!ringing || window === null || contact === null)
+            return ""
+        const caller = window.getBlfAlertedContactTooltip(contact.id)
+        return caller === "" ? "" : qsTr("%1 is calling").arg(caller)
+    }
+
+    objectName: "blfRow_" + (contact !== null ? contact.id : 0)
+    height: 26
+    mimeTypes: ["application/zarn.contact", "application/zarn.activecomm.contact"]
+    enabled: contact !== null
+
+    onDragEnter: {
+        if (dropHandler === null || !dropHandler.checkDropAllowed(contact, event.data.text))
+            event.setAccepted(false)
+    }
+    onDrop: {
+        if (dropHandler !== null)
+            dropHandler.handleDrop(contact, event.data.text)
+    }
+
+    Rectangle {
+        id: background
+        objectName: "blfRowBackground"
+        anchors.fill: parent
+        color: blfDelegate.isSelected ? K.Style.colors.lightActiveBackground : K.Style.colors.whiteBackground
+
+        SequentialAnimation on color {
+            running: blfDelegate.ringing
+            loops: Animation.Infinite
+            ColorAnimation { to: K.Style.colors.lightActiveBackground; duration: 600 }
+            ColorAnimation { to: K.Style.colors.whiteBackground; duration: 600 }
+            onRunningChanged: {
+                if (!running)
+                    background.color = Qt.binding(function() {
+                        return blfDelegate.isSelected ? K.Style.colors.lightActiveBackground
+                                                      : K.Style.colors.whiteBackground
+                    })
+            }
+        }
+    }
+
+    K.DragArea {
+        id: rowDrag
+        objectName: "blfRowDrag"
+        anchors.fill: parent
+        enabled: blfDelegate.selector !== null
+        mimeType: "application/zarn.contact"
+
+        onDragStarting: rowDrag.data = blfDelegate.selector.selectionAsString()
+
+        MouseArea {
+            id: rowMouse
+            objectName: "blfRowMouse_" + (blfDelegate.contact !== null ? blfDelegate.contact.id : 0)
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            property bool pressSelected: false
+
+            onEntered: {
+                const tip = blfDelegate.callerTip()
+                if (tip !== "")
+                    blfDelegate.showTooltip(tip)
+            }
+            onExited: blfDelegate.hideTooltip()
+            onPressed: {
+                pressSelected = false
+                if (!blfDelegate.isSelected) {
+                    blfDelegate.selector.select(blfDelegate.rowIndex, mouse.modifiers)
+                    pressSelected = true
+                }
+            }
+            onClicked: {
+                if (mouse.button === Qt.RightButton) {
+                    if (!blfDelegate.isSelected)
+                        blfDelegate.selector.select(blfDelegate.rowIndex, mouse.modifiers)
+                    const handler = blfDelegate.window !== null ? blfDelegate.window.menuHandler : null
+                    if (handler !== null && blfDelegate.selector.selection.length === 1)
+                        handler.showBlfContactMenu(blfDelegate.contact)
+                    return
+                }
+                if (!pressSelected)
+                    blfDelegate.selector.select(blfDelegate.rowIndex, mouse.modifiers)
+            }
+            onDoubleClicked: {
+                if (mouse.button === Qt.LeftButton && blfDelegate.ringing && blfDelegate.window !== null)
+                    blfDelegate.window.pickupBlfCall(blfDelegate.contact)
+            }
+        }
+    }
+
+    Item {
+        id: stateIcon
+        objectName: "blfStateIcon"
+        anchors.left: parent.left
+        anchors.leftMargin: 5
+        anchors.verticalCenter: parent.verticalCenter
+        width: 12
+        height: 12
+
+        readonly property string source: blfDelegate.helper !== null ? blfDelegate.helper.getBlfIcon(blfDelegate.blfState)
+                                                                       : ""
+        readonly property bool hasImage: source !== "" && blfDelegate.helper.checkResource(source)
+
+        Image {
+            anchors.fill: parent
+            visible: stateIcon.hasImage
+            source: stateIcon.hasImage ? stateIcon.source : ""
+        }
+        // Without the theme's image the state still shows as a lamp of its colour.
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            visible: !stateIcon.hasImage && blfDelegate.blfState > 0
+            color: blfDelegate.blfState === Z.Contact.BlfAvailable ? K.Style.colors.replyButton
+                 : blfDelegate.blfState === Z.Contact.BlfOffline ? K.Style.colors.darkDivider
+                 : "#d9534f"
+        }
+    }
+
+    Text {
+        id: nameText
+        objectName: "blfRowText_" + (blfDelegate.contact !== null ? blfDelegate.contact.id : 0)
+        anchors.left: stateIcon.right
+        anchors.leftMargin: 6
+        anchors.right: answerButton.visible ? answerButton.left : parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        elide: Text.ElideRight
+        font.pixelSize: 11
+        font.family: K.Style.fontFamily
+        color: K.Style.colors.blackText
+        // Colleagues' names are other people's data.
+        textFormat: Text.PlainText
+        text: blfDelegate.rowText
+    }
+
+    Button {
+        id: answerButton
+        objectName: "blfAnswerButton_" + (blfDelegate.contact !== null ? blfDelegate.contact.id : 0)
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        width: 20
+        height: 20
+        visible: blfDelegate.answerVisible
+        helper: blfDelegate.helper
+        image_base: "qrc:/windows/MainWindow/ActiveCommunications/activecommunication_start"
+        useHoverBackground: true
+        label.text: helper !== null && helper.checkResource(image_base + "_normal.png") ? "" : "A"
+        label.font.pixelSize: 11
+        label.color: K.Style.colors.replyButton
+        onEntered: blfDelegate.showTooltip(qsTr("Answer"))
+        onExited: blfDelegate.hideTooltip()
+        onClicked: blfDelegate.window.pickupBlfCall(blfDelegate.contact)
+    }
+
+    Rectangle {
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 1
+        color: K.Style.colors.contactListDivider
+    }
+}
