@@ -3,6 +3,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/contacts_endpoint.h"
+#include "vorn/contacts/presence_requests.h"
 #include "vorn/controllers/calls_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/executive_handler.h"
@@ -135,6 +136,8 @@ void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
     m_Opened = true;
     ZU_LOG_INFO << "Signed in " << m_User;
     emit opened();
+    if (SubSession* xmpp = getSubSession(SubSession::XMPP); xmpp && xmpp->isEnabled() && result.presenceRules)
+        xmpp->setPresenceRulesEnabled();
 }
 
 void SessionManager::onFailed(Error error)
@@ -251,6 +254,7 @@ void SessionManager::createMyRoom(const Vorn::Sim::SignInResult& result)
 void SessionManager::attachEndpoints()
 {
     m_ContactsEndpoint->attach(m_Connection);
+    contactsManager()->presenceRequests()->attach(m_Connection);
     m_PresenceEndpoint->attach(m_Connection);
     m_CallsEndpoint->attach(m_Connection);
     // Each sign-in reads the call settings again: they may have changed while the session was away.
@@ -278,6 +282,7 @@ void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult
 void SessionManager::load(const Vorn::Sim::SignInResult& result)
 {
     m_ContactsEndpoint->load(result);
+    contactsManager()->presenceRequests()->load(result.presenceRequests);
     m_PresenceEndpoint->load(result);
     if (getLocationService())
         getLocationService()->load(result);

@@ -25,8 +25,9 @@ class CommsSessionController;
 class ExecutiveHandler;
 class OutlookCalendar;
 namespace Search {
+class ContactSearch;
 class OutlookContactSearch;
-}
+} // namespace Search
 class HalcyraAnywhereController;
 class IvqSupplementaryServicesController2;
 class SimultaneousRingController;
@@ -118,6 +119,8 @@ public:
     // The Outlook features; null where there is no Outlook (always, on the desktops we run on).
     Vorn::Controllers::OutlookCalendar* getOutlookCalendar() const { return m_OutlookCalendar; }
     Vorn::Controllers::Search::OutlookContactSearch* getOutlookContactSearch() const { return m_OutlookSearch; }
+    // The directory search; null while the platform has none.
+    Vorn::Controllers::Search::ContactSearch* contactSearchController() const { return m_ContactSearch; }
     // The call settings on the server, from sign-in on; each null when the account lacks it.
     Vorn::Controllers::IvqSupplementaryServicesController2* getSupplementaryServicesController() const
     {
@@ -234,6 +237,7 @@ private:
     QPointer<Vorn::MyRoom::Controller> m_MyRoomController;
     Vorn::Controllers::OutlookCalendar* m_OutlookCalendar = nullptr; // children of the session
     Vorn::Controllers::Search::OutlookContactSearch* m_OutlookSearch = nullptr;
+    Vorn::Controllers::Search::ContactSearch* m_ContactSearch = nullptr;
     Vorn::Controllers::IvqSupplementaryServicesController2* m_SupplementaryServices = nullptr;
     Vorn::Controllers::HalcyraAnywhereController* m_Anywhere = nullptr;
     Vorn::Controllers::SimultaneousRingController* m_SimultaneousRing = nullptr;

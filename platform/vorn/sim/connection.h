@@ -103,6 +103,10 @@ signals:
     // Calls domain: a call of the user began or changed; a call ended.
     void callChanged(const Vorn::Sim::CallRecord& call);
     void callEnded(int session);
+    // Presence-requests domain: someone asks to see the user's presence (jid, name); a request
+    // was answered and is gone.
+    void presenceRequestAdded(const QVariantMap& request);
+    void presenceRequestRemoved(const QString& jid);
 
 private:
     friend class Service;

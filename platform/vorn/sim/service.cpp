@@ -32,6 +32,8 @@ Service::Domains::Domains(Service& service)
     , rooms(std::make_unique<RoomsDomain>(service))
     , calls(std::make_unique<CallsDomain>(service))
     , voiceMailMedia(std::make_unique<VoiceMailMediaDomain>(service))
+    , presenceRequests(std::make_unique<PresenceRequestsDomain>(service))
+    , presenceRules(std::make_unique<PresenceRulesDomain>(service))
 {
 }
 
@@ -39,7 +41,8 @@ Service::Domains::Domains(Service& service)
 QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
-        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get()};
+        anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), presenceRequests.get(),
+        presenceRules.get()};
 }
 
 Service::Service(QObject* parent)

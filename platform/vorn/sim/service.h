@@ -9,6 +9,8 @@
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/presence_domain.h"
+#include "vorn/sim/presence_requests_domain.h"
+#include "vorn/sim/presence_rules_domain.h"
 #include "vorn/sim/request.h"
 #include "vorn/sim/rooms_domain.h"
 #include "vorn/sim/session_domain.h"
@@ -103,6 +105,9 @@ namespace Sim {
 //         "callServices": {...},           optional: call settings on the server, see
 //         "anywhereLocations": [...],        SupplementaryServicesDomain, AnywhereDomain and
 //         "simultaneousRing": {...}          SimultaneousRingDomain
+//         "presenceRequests": [...],       optional: who asks to see the user's presence, see
+//                                          PresenceRequestsDomain
+//         "presenceRules": [...]           optional: presence rules, see PresenceRulesDomain
 //       }
 //     ]
 //   }
@@ -153,6 +158,8 @@ public:
     RoomsDomain& rooms() const { return *m_Domains.rooms; }
     CallsDomain& calls() const { return *m_Domains.calls; }
     VoiceMailMediaDomain& voiceMailMedia() const { return *m_Domains.voiceMailMedia; }
+    PresenceRequestsDomain& presenceRequests() const { return *m_Domains.presenceRequests; }
+    PresenceRulesDomain& presenceRules() const { return *m_Domains.presenceRules; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -236,6 +243,8 @@ private:
         std::unique_ptr<RoomsDomain> rooms;
         std::unique_ptr<CallsDomain> calls;
         std::unique_ptr<VoiceMailMediaDomain> voiceMailMedia;
+        std::unique_ptr<PresenceRequestsDomain> presenceRequests;
+        std::unique_ptr<PresenceRulesDomain> presenceRules;
     };
     struct HeldRequest
     {

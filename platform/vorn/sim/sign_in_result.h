@@ -9,6 +9,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
 namespace Vorn {
@@ -48,6 +49,10 @@ struct SignInResult
     bool simultaneousRing = false;
     // the calls under way
     QList<CallRecord> calls;
+    // presence requests waiting for an answer (maps of jid and name), and whether the account has
+    // presence rules
+    QVariantList presenceRequests;
+    bool presenceRules = false;
 
     bool hasService(const QString& service) const { return services.contains(service); }
 };
