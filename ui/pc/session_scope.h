@@ -2,6 +2,7 @@
 
 #include "Utils/owned_window.h"
 #include "libqml/components/main_window.h"
+#include "libqml/components/presence_request_dialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -52,6 +53,7 @@ public:
     QML::MainWindow* mainWindow() const { return m_MainWindow.get(); }
     Utils::ZarnUrlHandler* zarnUrlHandler() const { return m_ZarnUrlHandler.get(); }
     Providers::DefaultCallActionProvider* defaultCallActionProvider() const { return m_DefaultCallAction.get(); }
+    QML::PresenceRequestDialog* presenceRequestDialog() const { return m_PresenceRequestDialog.get(); }
 
     // The set-up steps, in the order the application calls them; each builds on the earlier ones.
     // The communications history database (the application's, opened for this session or not)
@@ -65,6 +67,8 @@ public:
     // Takes over a room-join link's handler, replacing the one held, and starts it on the session.
     void setZarnUrlHandler(std::unique_ptr<Utils::ZarnUrlHandler> handler);
     void createDefaultCallActionProvider();
+    // Hidden until the first presence request arrives.
+    void createPresenceRequestDialog(bool alwaysOnTop);
 
     // Sign Out and Exit take the main window away at once; it is deleted once the event loop runs.
     void dismissMainWindow();
@@ -79,4 +83,5 @@ private:
     Utils::OwnedWindow<QML::MainWindow> m_MainWindow;
     std::unique_ptr<Utils::ZarnUrlHandler> m_ZarnUrlHandler;
     std::unique_ptr<Providers::DefaultCallActionProvider> m_DefaultCallAction;
+    Utils::OwnedWindow<QML::PresenceRequestDialog> m_PresenceRequestDialog;
 };

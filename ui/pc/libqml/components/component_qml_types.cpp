@@ -14,6 +14,7 @@
 #include "vorn/models/timeline_entry_voice_mail.h"
 #include "vorn/models/timeline_filter.h"
 #include "vorn/presence/presence_data.h"
+#include "vorn/services/presence_rules_handler.h"
 #include "vorn/sessions/sub_session.h"
 
 // The windows' scenes live in this layer's library; nothing else references a static library's resources.
@@ -52,6 +53,8 @@ void registerComponentTypes()
         Zelvana, "CommunicationSession", "CommunicationSession cannot be created from QML");
     uncreatable<Vorn::Models::ChatRoomsModel>(Kalvos, "ChatRoomsModel", "ChatRoomsModel cannot be created from QML");
     uncreatable<Vorn::MediaEngine::CallBasePtr>(Kalvos, "Call", "Call cannot be created from QML");
+    uncreatable<Vorn::Services::PresenceRulesHandler>(
+        Zelvana, "PresenceRulesHandler", "PresenceRulesHandler cannot be created from QML");
 }
 
 } // namespace QML
