@@ -21,7 +21,8 @@ const QStringList WindowNames = {"rootItem", "usernamesFilterModel", "configsFil
     "actionsProvider", "badgeHandler", "focusHelper"};
 
 // Files a view loads as its root, besides the windows' own root files.
-const QStringList ViewRoots = {"components/ToolTipContent.qml", "windows/MainWindow/ContactMouseOver.qml"};
+const QStringList ViewRoots = {"components/ToolTipContent.qml", "windows/MainWindow/ContactMouseOver.qml",
+    "windows/PresenceRulesWindow/PresenceRulesDataContainer.qml"};
 
 QString sourceDir()
 {
