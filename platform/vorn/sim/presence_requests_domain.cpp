@@ -104,6 +104,24 @@ bool PresenceRequestsDomain::addRequest(const QString& user, const QString& jid,
     return true;
 }
 
+void PresenceRequestsDomain::cancelHeldBack()
+{
+    for (UserRequests& requests : m_Users)
+        requests.later.clear();
+}
+
+void PresenceRequestsDomain::deliverLater(const QString& name, const QString& jid)
+{
+    QList<Later>& held = m_Users[name].later;
+    for (int i = 0; i < held.size(); ++i) {
+        if (held.at(i).jid == jid) {
+            const Later later = held.takeAt(i);
+            addRequest(name, later.jid, later.name);
+            return;
+        }
+    }
+}
+
 int PresenceRequestsDomain::indexOf(const QString& name, const QString& jid) const
 {
     const QList<QVariantMap> pending = m_Users.value(name).pending;
@@ -122,8 +140,7 @@ void PresenceRequestsDomain::scheduleLater(const QString& name) const
     auto* self = const_cast<PresenceRequestsDomain*>(this);
     for (const Later& later : m_Users.value(name).later) {
         // The service outlives no domain, so the service is the timer's context.
-        QTimer::singleShot(
-            later.afterMs, &service(), [self, name, later] { self->addRequest(name, later.jid, later.name); });
+        QTimer::singleShot(later.afterMs, &service(), [self, name, jid = later.jid] { self->deliverLater(name, jid); });
     }
 }
 

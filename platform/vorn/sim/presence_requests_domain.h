@@ -42,6 +42,8 @@ public:
     // Test control: someone asks; false for an unknown user, an empty or blocked address, or one
     // that asks already.
     bool addRequest(const QString& user, const QString& jid, const QString& name);
+    // Test control: the requests held back that have not arrived yet never will.
+    void cancelHeldBack();
 
 private:
     struct Later
@@ -60,6 +62,8 @@ private:
     int indexOf(const QString& name, const QString& jid) const;
     // Schedules the requests held back, once.
     void scheduleLater(const QString& name) const;
+    // A held-back request's time has come, unless it was cancelled.
+    void deliverLater(const QString& name, const QString& jid);
 
     QHash<QString, UserRequests> m_Users; // by account user
     mutable QSet<QString> m_Scheduled; // users whose held-back requests are on their way

@@ -48,6 +48,7 @@ private slots:
     void blockedAddressAsksNoMore();
     void refusedAnswerKeepsTheRow();
     void requestHeldBackArrivesAfterSignIn();
+    void cancelledRequestNeverArrives();
     void brokenFixtureIsRefused();
 
 private:
@@ -165,6 +166,19 @@ void TestPresenceRequests::requestHeldBackArrivesAfterSignIn()
     QCOMPARE(requests->rowCount(), 0);
     QTRY_COMPARE(requests->rowCount(), 1);
     QCOMPARE(requests->contactAt(0)->getName(), QStringLiteral("Late"));
+}
+
+void TestPresenceRequests::cancelledRequestNeverArrives()
+{
+    PresenceRequests* requests = signIn(SimFixtures::json(
+        "'presenceRequests': [{'im': 'late@example.net', 'afterMs': 50}, {'im': 'now@example.net'}]"));
+    QCOMPARE(requests->rowCount(), 1);
+    m_Sim.service->presenceRequests().cancelHeldBack();
+    // Another request arriving later shows that the cancelled one's time has passed.
+    QTest::qWait(100);
+    QVERIFY(m_Sim.service->presenceRequests().addRequest(User, QStringLiteral("next@example.net"), QString()));
+    QTRY_COMPARE(requests->rowCount(), 2);
+    QCOMPARE(jids(requests), (QStringList {"now@example.net", "next@example.net"}));
 }
 
 void TestPresenceRequests::brokenFixtureIsRefused()

@@ -63,6 +63,8 @@ void TestMainWindowTour::initTestCase()
     QString error;
     QVERIFY2(m_Service.loadFile(QDir(MediaFiles::binDirectory()).filePath(QStringLiteral("demo_service.json")), &error),
         qPrintable(error));
+    // The tour types into the main window: no presence request of the demo's pops up meanwhile.
+    m_Service.presenceRequests().cancelHeldBack();
     app()->client()->setService(&m_Service);
 }
 

@@ -21,6 +21,7 @@
 #include "vorn/services/presence_rules_model.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/sessions/sub_session.h"
 #include "vorn/sim/service.h"
 
 #include <QElapsedTimer>
@@ -88,6 +89,8 @@ private slots:
     void changedRulesAreSavedAndTheWindowCloses();
     void failingSaveShowsTheStatusAndDisablesSave();
     void switchingStateRollsBackTheEdits();
+    void withoutXmppNothingCanBeSaved();
+    void sessionEndTakesTheWindowsAlong();
 
 private:
     QML::PresenceRequestDialog* dialog() const
@@ -319,6 +322,39 @@ void TestPresenceWindows::switchingStateRollsBackTheEdits()
     QCOMPARE(away->param(), QStringLiteral("+49 30 1234"));
     QVERIFY(!away->isModified());
     window->close();
+}
+
+void TestPresenceWindows::withoutXmppNothingCanBeSaved()
+{
+    QML::PresenceRulesWindow* window = openRulesWindow();
+    QVERIFY(window);
+    auto* handler = qobject_cast<PresenceRulesHandler*>(window->presenceRulesHandler());
+    QTRY_COMPARE(handler->transactionState(), int(PresenceRulesHandler::Fetched));
+    auto* save = window->findChild<QPushButton*>(QStringLiteral("saveButton"));
+    QQuickItem* container = rulesRoot(window);
+    QTRY_VERIFY(save->isEnabled());
+    QVERIFY(container->isEnabled());
+
+    QVERIFY(m_Service.sessions().setSubSessionUp(User, Vorn::Sessions::SubSession::XMPP, false));
+    QTRY_VERIFY(!handler->xmppConnected());
+    QTRY_VERIFY(!container->isEnabled());
+    QVERIFY(!save->isEnabled());
+
+    QVERIFY(m_Service.sessions().setSubSessionUp(User, Vorn::Sessions::SubSession::XMPP, true));
+    QTRY_VERIFY(container->isEnabled());
+    QTRY_VERIFY(save->isEnabled());
+    window->close();
+}
+
+void TestPresenceWindows::sessionEndTakesTheWindowsAlong()
+{
+    QPointer<QML::PresenceRulesWindow> window = openRulesWindow();
+    QVERIFY(window);
+    QPointer<QML::PresenceRequestDialog> requests = dialog();
+    QTRY_VERIFY(requests->isVisible());
+    ApplicationSteps::signOut();
+    QTRY_VERIFY(!window);
+    QVERIFY(!requests);
 }
 
 int main(int argc, char** argv)
