@@ -193,6 +193,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     updateMenuActionProvider();
     m_SessionScope->createMainWindow(m_Client.get(), m_MenuActionProvider, isAlwaysOnTop());
     connectMainWindow();
+    m_SessionScope->createPresenceRequestDialog(isAlwaysOnTop());
     bindCallSettingsAction();
     m_LoginWindow.reset();
     connectCommsSessionController();

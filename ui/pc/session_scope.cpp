@@ -113,6 +113,13 @@ void SessionScope::createDefaultCallActionProvider()
     m_DefaultCallAction->initialize(m_Factory.get());
 }
 
+void SessionScope::createPresenceRequestDialog(bool alwaysOnTop)
+{
+    ZU_ASSERT_RETURN(m_Session && !m_PresenceRequestDialog);
+    m_PresenceRequestDialog.reset(
+        new QML::PresenceRequestDialog(m_Session.data(), m_Session->contactsManager(), alwaysOnTop));
+}
+
 void SessionScope::dismissMainWindow()
 {
     m_MainWindow.dismiss();

@@ -2,6 +2,7 @@
 
 #include "Utils/owned_window.h"
 #include "libqml/components/main_window.h"
+#include "libqml/components/presence_request_dialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -56,6 +57,7 @@ public:
     Providers::DefaultCallActionProvider* defaultCallActionProvider() const { return m_DefaultCallAction.get(); }
     Utils::ExternalServiceVerification* externalServiceVerification() const { return m_Verification.get(); }
     MediaEngineConfigurator* mediaEngineConfigurator() const { return m_MediaConfigurator.get(); }
+    QML::PresenceRequestDialog* presenceRequestDialog() const { return m_PresenceRequestDialog.get(); }
 
     // The set-up steps, in the order the application calls them; each builds on the earlier ones.
     // The communications history database (the application's, opened for this session or not)
@@ -75,6 +77,8 @@ public:
     // The media settings applied to the session's media engine, when the session has one with
     // both media handlers; again once the engine has read the machine's devices.
     void createMediaEngineConfigurator(Preferences::Watcher* watcher);
+    // Hidden until the first presence request arrives.
+    void createPresenceRequestDialog(bool alwaysOnTop);
 
     // Sign Out and Exit take the main window away at once; it is deleted once the event loop runs.
     void dismissMainWindow();
@@ -92,4 +96,5 @@ private:
     // Built early in the set-up but depends on nothing else here.
     std::unique_ptr<Utils::ExternalServiceVerification> m_Verification;
     std::unique_ptr<MediaEngineConfigurator> m_MediaConfigurator;
+    Utils::OwnedWindow<QML::PresenceRequestDialog> m_PresenceRequestDialog;
 };

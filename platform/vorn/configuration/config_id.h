@@ -11,6 +11,7 @@ enum class Id : int {
     StartMinimised = 4, // the main window opens minimised at sign-in
     DefaultCallTypeChooser = 5,
     Presence = 6,
+    PresenceRules = 15, // the presence rules window, with XMPP
     // The main window's left-pane buttons: the default view's name, then each button's position
     // (1 first; 0 or unset: the next free one).
     DefaultView = 16,

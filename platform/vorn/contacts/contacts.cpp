@@ -1,5 +1,6 @@
 #include "vorn/contacts/contacts.h"
 
+#include "vorn/contacts/presence_requests.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/models/contacts_model.h"
 #include "vorn/models/groups.h"
@@ -31,6 +32,7 @@ Contacts::Contacts(QObject* parent)
     m_Favourites = makeGroup(IGroup::FavouritesId, QStringLiteral("Favorites"));
     m_Ungrouped = makeGroup(IGroup::AllContactsId, QStringLiteral("All Contacts"));
     m_Own = new IContact(0, this);
+    m_PresenceRequests = new PresenceRequests(this);
 }
 
 // The models go before the contacts they point at.
@@ -78,7 +80,7 @@ IContact* Contacts::getContact(int id) const
         if (line->getId() == id)
             return line;
     }
-    return nullptr;
+    return id < 0 ? m_PresenceRequests->contact(id) : nullptr;
 }
 
 IContact* Contacts::addBusyLampContact(int id)
@@ -256,6 +258,8 @@ bool Contacts::isInGroup(const IContact* contact, const IGroup* group) const
 
 QAbstractItemModel* Contacts::getModel(int flags)
 {
+    if (flags == PresenceRequests::ModelKind)
+        return m_PresenceRequests;
     QPointer<Models::ContactsModel>& model = m_Models[flags];
     if (!model)
         model = new Models::ContactsModel(this, flags, this);

@@ -21,6 +21,8 @@ class Groups;
 
 namespace Contacts {
 
+class PresenceRequests;
+
 // The contacts manager of a session: the user's own contact (id 0), the user's list of contacts
 // and groups as the service reports them, temporary contacts on request, and list models of them.
 //
@@ -103,7 +105,10 @@ public:
     bool isInGroup(const IContact* contact, const IGroup* group) const;
 
     // The list model of the contacts that pass the filter (see above); owned by the manager.
+    // PresenceRequests::ModelKind (132) gives the presence requests instead.
     QAbstractItemModel* getModel(int flags);
+    // The presence requests waiting for the user's answer; their contacts are found by getContact().
+    PresenceRequests* presenceRequests() const { return m_PresenceRequests; }
     // The list grouped by groups (Models::Groups); owned by the manager.
     Vorn::Models::Groups* getGroupsModel(int flags);
     bool accepts(const IContact* contact, int flags) const;
@@ -201,6 +206,7 @@ private:
     bool m_Loading = false;
     bool m_ReadOnly = false;
     QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    PresenceRequests* m_PresenceRequests = nullptr; // a child
 };
 
 using ContactPtr = Vorn::Utils::SharedPointer<IContact>;

@@ -1,5 +1,7 @@
 #include "vorn/contacts/icontact.h"
 
+#include "vorn/sim/request.h"
+
 #include "vorn/actions/action.h"
 #include "vorn/contacts/contact_record.h"
 #include "vorn/contacts/properties.h"
@@ -234,6 +236,21 @@ void IContact::updatePresenceObject()
         });
     }
     m_Subscribed = isSubscribed();
+}
+
+void IContact::acceptPresenceRequest()
+{
+    emit presenceRequestAnswered(Vorn::Sim::Request::AcceptPresenceRequest);
+}
+
+void IContact::declinePresenceRequest()
+{
+    emit presenceRequestAnswered(Vorn::Sim::Request::DenyPresenceRequest);
+}
+
+void IContact::blockPresenceRequest()
+{
+    emit presenceRequestAnswered(Vorn::Sim::Request::BlockPresenceRequest);
 }
 
 } // namespace Contacts

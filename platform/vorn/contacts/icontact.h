@@ -114,6 +114,12 @@ public:
     QList<Vorn::Actions::ActionData> getActions() const override;
     int getSourceType() const override { return kSourceType; }
 
+    // The answers to the presence request of a contact that asks to see the user's presence (see
+    // PresenceRequests); they only ask, through presenceRequestAnswered.
+    Q_INVOKABLE void acceptPresenceRequest();
+    Q_INVOKABLE void declinePresenceRequest();
+    Q_INVOKABLE void blockPresenceRequest();
+
 signals:
     void nameChanged();
     void jidChanged();
@@ -124,6 +130,8 @@ signals:
     // The contact was just added to the user's list.
     void contactAdded();
     void blfStateChanged(Vorn::Contacts::IContact::BlfState state);
+    // kind: the Sim::Request::Kind of the answer.
+    void presenceRequestAnswered(int kind);
 
 private:
     void updatePresenceObject();

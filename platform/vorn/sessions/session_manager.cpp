@@ -4,6 +4,7 @@
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/contacts_endpoint.h"
+#include "vorn/contacts/presence_requests.h"
 #include "vorn/controllers/calls_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/executive_handler.h"
@@ -149,6 +150,8 @@ void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
     m_Opened = true;
     ZU_LOG_INFO << "Signed in " << m_User;
     emit opened();
+    if (SubSession* xmpp = getSubSession(SubSession::XMPP); xmpp && xmpp->isEnabled() && result.presenceRules)
+        xmpp->setPresenceRulesEnabled();
 }
 
 void SessionManager::onFailed(Error error)
@@ -278,6 +281,7 @@ void SessionManager::createMyRoom(const Vorn::Sim::SignInResult& result)
 void SessionManager::attachEndpoints()
 {
     m_ContactsEndpoint->attach(m_Connection);
+    contactsManager()->presenceRequests()->attach(m_Connection);
     m_PresenceEndpoint->attach(m_Connection);
     m_CallsEndpoint->attach(m_Connection);
     m_PromptsEndpoint->attach(m_Connection);
@@ -331,6 +335,7 @@ void SessionManager::createDirectorySearches(const Vorn::Sim::SignInResult& resu
 void SessionManager::load(const Vorn::Sim::SignInResult& result)
 {
     m_ContactsEndpoint->load(result);
+    contactsManager()->presenceRequests()->load(result.presenceRequests);
     m_PresenceEndpoint->load(result);
     if (getLocationService())
         getLocationService()->load(result);

@@ -17,5 +17,13 @@ void SubSession::setState(State state)
     emit stateChanged(this, state);
 }
 
+void SubSession::setPresenceRulesEnabled()
+{
+    if (m_PresenceRules)
+        return;
+    m_PresenceRules = true;
+    emit presenceRulesEnabled();
+}
+
 } // namespace Sessions
 } // namespace Vorn

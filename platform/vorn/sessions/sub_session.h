@@ -39,14 +39,19 @@ public:
     State getState() const { return m_State; }
     // How the service reports progress; stateChanged only when the state really changes.
     void setState(State state);
+    // The account has presence rules (XMPP only); told once, as presenceRulesEnabled().
+    bool hasPresenceRules() const { return m_PresenceRules; }
+    void setPresenceRulesEnabled();
 
 signals:
     void stateChanged(const Vorn::Sessions::SubSession* subSession, Vorn::Sessions::SubSession::State state);
+    void presenceRulesEnabled();
 
 private:
     const Type m_Type;
     State m_State = None;
     bool m_Enabled = true;
+    bool m_PresenceRules = false;
 };
 
 } // namespace Sessions

@@ -95,6 +95,7 @@ QList<SettingsCatalogue::Entry> SettingsCatalogue::entries()
         entry(C::FilterComboCss),
         entry(C::NumberComboCss),
         entry(C::CommWindowNumberComboCss),
+        entry(C::PresenceRulesDialogCss),
     };
 }
 

@@ -133,6 +133,7 @@ struct SettingsCatalogue
     static constexpr TextSetting FilterComboCss {"qml/filter_combo/css", Settings::Theme, ""};
     static constexpr TextSetting NumberComboCss {"qml/number_combo/css", Settings::Theme, ""};
     static constexpr TextSetting CommWindowNumberComboCss {"qml/comm_win_number_combo/css", Settings::Theme, ""};
+    static constexpr TextSetting PresenceRulesDialogCss {"qml/presence_rules_dialog/css", Settings::Theme, ""};
 
     // One line of the catalogue, whatever its type; the default is invalid for "no default".
     struct Entry

@@ -117,6 +117,10 @@ signals:
     // is no longer monitored.
     void busyLampLineChanged(const QVariantMap& line);
     void busyLampLineRemoved(int id);
+    // Presence-requests domain: someone asks to see the user's presence (jid, name); a request
+    // was answered and is gone.
+    void presenceRequestAdded(const QVariantMap& request);
+    void presenceRequestRemoved(const QString& jid);
 
 private:
     friend class Service;

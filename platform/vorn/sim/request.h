@@ -100,6 +100,13 @@ public:
         SyncContact = 141,
         // busy lamp
         PickUpCall = 190, // payload: id (the monitored line's), media ("audio", "deskphone"); result: session id
+        // presence requests: another user asks to see the user's presence; payload: jid (the asker's)
+        AcceptPresenceRequest = 150, // result: the jid; the asker joins the user's list
+        DenyPresenceRequest = 151, // result: the jid
+        BlockPresenceRequest = 152, // result: the jid; later requests of that jid are dropped
+        // presence rules: what incoming calls do in each presence state
+        FetchPresenceRules = 155, // result: the rules (list of maps: state, action, param)
+        SetPresenceRules = 156, // payload: rules (as fetched); result: the rules in force
     };
     Q_ENUM(Kind)
 

@@ -37,6 +37,8 @@ Service::Domains::Domains(Service& service)
     , contactSync(std::make_unique<ContactSyncDomain>(service))
     , directory(std::make_unique<DirectoryDomain>(service))
     , busyLamp(std::make_unique<BlfDomain>(service))
+    , presenceRequests(std::make_unique<PresenceRequestsDomain>(service))
+    , presenceRules(std::make_unique<PresenceRulesDomain>(service))
 {
 }
 
@@ -45,7 +47,8 @@ QList<Domain*> Service::Domains::all() const
 {
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
         anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), prompts.get(),
-        credentials.get(), contactSync.get(), directory.get(), busyLamp.get()};
+        credentials.get(), contactSync.get(), directory.get(), busyLamp.get(), presenceRequests.get(),
+        presenceRules.get()};
 }
 
 Service::Service(QObject* parent)

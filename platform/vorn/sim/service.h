@@ -14,6 +14,8 @@
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/presence_domain.h"
 #include "vorn/sim/prompts_domain.h"
+#include "vorn/sim/presence_requests_domain.h"
+#include "vorn/sim/presence_rules_domain.h"
 #include "vorn/sim/request.h"
 #include "vorn/sim/rooms_domain.h"
 #include "vorn/sim/session_domain.h"
@@ -117,6 +119,9 @@ namespace Sim {
 //         "directory": {...}                 optional: the company directory, see DirectoryDomain (contact
 //                                            synchronisation matches against its entries)
 //         "busyLamp": {...}                  optional: monitored colleagues' lines, see BlfDomain
+//         "presenceRequests": [...],       optional: who asks to see the user's presence, see
+//                                          PresenceRequestsDomain
+//         "presenceRules": [...]           optional: presence rules, see PresenceRulesDomain
 //       }
 //     ]
 //   }
@@ -172,6 +177,8 @@ public:
     ContactSyncDomain& contactSync() const { return *m_Domains.contactSync; }
     DirectoryDomain& directory() const { return *m_Domains.directory; }
     BlfDomain& busyLamp() const { return *m_Domains.busyLamp; }
+    PresenceRequestsDomain& presenceRequests() const { return *m_Domains.presenceRequests; }
+    PresenceRulesDomain& presenceRules() const { return *m_Domains.presenceRules; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -260,6 +267,8 @@ private:
         std::unique_ptr<ContactSyncDomain> contactSync;
         std::unique_ptr<DirectoryDomain> directory;
         std::unique_ptr<BlfDomain> busyLamp;
+        std::unique_ptr<PresenceRequestsDomain> presenceRequests;
+        std::unique_ptr<PresenceRulesDomain> presenceRules;
     };
     struct HeldRequest
     {

@@ -9,6 +9,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
 namespace Vorn {
@@ -53,6 +54,10 @@ struct SignInResult
     QVariantList busyLampLines;
     // the calls under way
     QList<CallRecord> calls;
+    // presence requests waiting for an answer (maps of jid and name), and whether the account has
+    // presence rules
+    QVariantList presenceRequests;
+    bool presenceRules = false;
 
     bool hasService(const QString& service) const { return services.contains(service); }
 };

@@ -104,6 +104,7 @@ QList<Expected> expectedKeys()
         {key("qml/filter_combo/css"), Settings::Theme, empty},
         {key("qml/number_combo/css"), Settings::Theme, empty},
         {key("qml/comm_win_number_combo/css"), Settings::Theme, empty},
+        {key("qml/presence_rules_dialog/css"), Settings::Theme, empty},
     };
 }
 

@@ -452,6 +452,14 @@ void TestSimService::demoFixtureSignsInWithDemoConfiguration()
         [&] { connection->signIn(demo->user, demo->password, config.getName(), false); });
     QSignalSpy signedIn(connection, &Connection::signedIn);
     QVERIFY(signedIn.wait(1000));
+    // The demo user has presence rules to edit, and people ask to see the user's presence a few
+    // seconds after signing in.
+    QVERIFY(signedIn.first().first().value<Vorn::Sim::SignInResult>().presenceRules);
+    QVERIFY(service.presenceRules().hasService(demo->user));
+    QVERIFY(service.presenceRequests().pending(demo->user).isEmpty());
+    QSignalSpy asked(connection, &Connection::presenceRequestAdded);
+    QVERIFY(asked.wait(15000));
+    QVERIFY(!asked.first().first().toMap().value("jid").toString().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSimService)

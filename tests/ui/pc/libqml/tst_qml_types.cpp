@@ -35,6 +35,7 @@
 #include "vorn/models/timeline_entry_voice_mail.h"
 #include "vorn/models/timeline_filter.h"
 #include "vorn/presence/presence_data.h"
+#include "vorn/services/presence_rules_handler.h"
 #include "vorn/sessions/sub_session.h"
 
 #include <QMenu>
@@ -289,6 +290,8 @@ void TstQmlTypes::readsEnumerations_data()
     row("Kalvos", "ConnectorData.Rejected", Vorn::ApiProvider::ConnectorData::Rejected);
     row("Kalvos", "FieldData.JidField", Models::FieldData::JidField);
     row("Kalvos", "FieldData.CollabRoomField", Models::FieldData::CollabRoomField);
+    row("Zelvana", "PresenceRulesHandler.Saving", Vorn::Services::PresenceRulesHandler::Saving);
+    row("Zelvana", "PresenceRulesHandler.ErrorFetching", Vorn::Services::PresenceRulesHandler::ErrorFetching);
 }
 
 void TstQmlTypes::readsEnumerations()
@@ -327,6 +330,7 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Zelvana", "Contact", "Contact cannot be created from QML");
     row("Zelvana", "SubSession", "SubSession cannot be created from QML");
     row("Kalvos", "ChatRoomsModel", "ChatRoomsModel cannot be created from QML");
+    row("Zelvana", "PresenceRulesHandler", "PresenceRulesHandler cannot be created from QML");
     row("Kalvos", "MimeData", "MimeData cannot be created from QML.");
     row("Kalvos", "DragDropEvent", "DragDropEvent cannot be created from QML.");
     row("Kalvos", "ConnectorData", "ConnectorData cannot be created from QML");
@@ -405,7 +409,7 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "GroupsModel"}, {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineFilter"},
         {"Kalvos", "LeftPaneButtonsModel"}, {"Kalvos", "TimelineEntryVoiceMail"}, {"Zelvana", "Contact"},
         {"Zelvana", "SubSession"}, {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"},
-        {"Kalvos", "Call"}, {"Kalvos", "FieldData"}};
+        {"Kalvos", "Call"}, {"Kalvos", "FieldData"}, {"Zelvana", "PresenceRulesHandler"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

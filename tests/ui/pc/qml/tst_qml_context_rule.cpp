@@ -22,8 +22,9 @@ const QStringList WindowNames = {"rootItem", "usernamesFilterModel", "configsFil
     "blfContactsDragDropHandler"};
 
 // Files a view loads as its root, besides the windows' own root files.
-const QStringList ViewRoots = {"components/ToolTipContent.qml", "components/ConnectorList.qml",
-    "windows/MainWindow/ContactMouseOver.qml", "windows/MainWindow/Blf/BlfContainer.qml"};
+const QStringList ViewRoots
+    = {"components/ToolTipContent.qml", "components/ConnectorList.qml", "windows/MainWindow/ContactMouseOver.qml",
+        "windows/MainWindow/Blf/BlfContainer.qml", "windows/PresenceRulesWindow/PresenceRulesDataContainer.qml"};
 
 QString sourceDir()
 {

@@ -16,6 +16,7 @@
 #include "vorn/models/timeline_entry_voice_mail.h"
 #include "vorn/models/timeline_filter.h"
 #include "vorn/presence/presence_data.h"
+#include "vorn/services/presence_rules_handler.h"
 #include "vorn/sessions/sub_session.h"
 
 // The windows' scenes live in this layer's library; nothing else references a static library's resources.
@@ -56,6 +57,8 @@ void registerComponentTypes()
     uncreatable<Vorn::MediaEngine::CallBasePtr>(Kalvos, "Call", "Call cannot be created from QML");
     uncreatable<Vorn::ApiProvider::ConnectorData>(Kalvos, "ConnectorData", "ConnectorData cannot be created from QML");
     enumerations<Models::FieldData>(Kalvos, "FieldData", "FieldData cannot be created from QML");
+    uncreatable<Vorn::Services::PresenceRulesHandler>(
+        Zelvana, "PresenceRulesHandler", "PresenceRulesHandler cannot be created from QML");
 }
 
 } // namespace QML

@@ -19,12 +19,14 @@
 #include "Utils/system_tray.h"
 #include "Utils/window_manager.h"
 #include "libqml/components/contact_mouse_over.h"
+#include "libqml/components/presence_rules_window.h"
 #include "libqml/items/focus_helper.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/sessions/sub_session.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
@@ -123,6 +125,7 @@ MainWindow::~MainWindow()
     delete m_BlfWindow;
     delete m_TestCallContact;
     delete m_HoverCard;
+    delete m_PresenceRulesWindow;
     // The shared engine outlives this window: take the forwarder out of it (it deletes it).
     QQmlEngine* engine = view() ? view()->engine() : nullptr;
     if (engine && m_BadgeImages && engine->imageProvider(BadgeProviderId) == m_BadgeImages)
@@ -155,6 +158,13 @@ void MainWindow::createShortcuts()
     if (configFlag(ConfigId::XmppChatAndPresence)) {
         m_XmppConsoleShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), this);
         m_XmppConsoleShortcut->setContext(Qt::ApplicationShortcut);
+    }
+    Vorn::Sessions::SubSession* xmpp = m_Session ? m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr;
+    if (xmpp && configFlag(ConfigId::XmppChatAndPresence) && configFlag(ConfigId::PresenceRules)) {
+        ZU_CONNECT(xmpp, &Vorn::Sessions::SubSession::presenceRulesEnabled, this, &MainWindow::presenceRulesEnabled);
+        // The sub-session may have told it before this window existed.
+        if (xmpp->hasPresenceRules())
+            QMetaObject::invokeMethod(this, &MainWindow::presenceRulesEnabled, Qt::QueuedConnection);
     }
     m_SessionDebugShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);
     m_SessionDebugShortcut->setContext(Qt::ApplicationShortcut);

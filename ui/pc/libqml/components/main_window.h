@@ -76,8 +76,9 @@ namespace Presence {
 class PresenceData;
 }
 namespace Services {
+class PresenceRulesHandler;
 class WebButtonHandler;
-}
+} // namespace Services
 namespace Sessions {
 class SessionManagerBase;
 }
@@ -87,6 +88,7 @@ namespace QML {
 
 class BlfWindow;
 class ContactMouseOver;
+class PresenceRulesWindow;
 
 // The window a signed-in user works in. The application builds one per session, activate()s it and
 // shows it; a user's close only hides it, and it deletes itself when the session closes. The panes
@@ -260,6 +262,10 @@ public slots:
     // The message-waiting source's count of voice messages (an int) for the scene; video is not used.
     void onMessages(const QVariant& voice, const QVariant& video);
     void onXmppConnectStateChanged(bool connected);
+    // The account has presence rules: the availability menu offers "Configure".
+    void presenceRulesEnabled();
+    // Opens the presence rules window (one at a time), loading the rules when it was not shown.
+    void showPresenceRulesWindow();
     void activeViewChanged(const QString& view);
     // Sets the pane shown; nothing without the scene.
     void setActiveView(const QString& view);
@@ -449,6 +455,8 @@ private:
     Models::DialpadButtonsModel* m_DialpadButtons = nullptr;
     Utils::CommunicationSessionUiHelper* m_CommsSessionUiHelper = nullptr;
     Utils::TimelineUiHelper* m_TimelineUiHelper = nullptr;
+    Vorn::Services::PresenceRulesHandler* m_PresenceRulesHandler = nullptr; // a child
+    QPointer<PresenceRulesWindow> m_PresenceRulesWindow;
 };
 
 } // namespace QML

@@ -8,15 +8,19 @@
 #include "Utils/my_room_helper.h"
 #include "Utils/presence_helper.h"
 #include "Utils/timeline_ui_helper.h"
+#include "Utils/window_manager.h"
 #include "Widgets/group_name_input.h"
 #include "libqml/components/blf_window.h"
 #include "libqml/components/panes/temporary_contact.h"
+#include "libqml/components/presence_rules_window.h"
+#include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/executive_handler.h"
 #include "vorn/models/chat_rooms_filter.h"
+#include "vorn/services/presence_rules_handler.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
@@ -413,6 +417,34 @@ void MainWindow::placeBlfWindow()
     const QRect frame = frameGeometry();
     m_BlfWindow->placeBeside(frame.left(), frame.top(), frame.right());
     m_BlfWindow->applySettings();
+}
+
+void MainWindow::presenceRulesEnabled()
+{
+    if (m_PresenceRulesHandler || !m_Session)
+        return;
+    m_PresenceRulesHandler = new Vorn::Services::PresenceRulesHandler(m_Session.data(), this);
+    if (m_Client)
+        ZU_CONNECT(m_Client, &Vorn::Client::xmppConnectStateChanged, m_PresenceRulesHandler,
+            &Vorn::Services::PresenceRulesHandler::xmppConnectedChanged);
+    if (Utils::PresenceHelper* helper = m_Factory ? m_Factory->presenceHelper() : nullptr) {
+        helper->addConfigureAction();
+        ZU_CONNECT(
+            helper, &Utils::PresenceHelper::configureActionTriggered, this, &MainWindow::showPresenceRulesWindow);
+    }
+}
+
+void MainWindow::showPresenceRulesWindow()
+{
+    if (!m_PresenceRulesHandler)
+        return;
+    if (!m_PresenceRulesWindow) {
+        m_PresenceRulesWindow = new PresenceRulesWindow(m_PresenceRulesHandler, m_Factory, nullptr);
+        Utils::WindowManager::instance()->registerWindow(m_PresenceRulesWindow);
+    }
+    if (!m_PresenceRulesWindow->isVisible())
+        m_PresenceRulesHandler->requestPresenceRules();
+    m_PresenceRulesWindow->showAndActivate();
 }
 
 } // namespace QML

@@ -6,6 +6,7 @@
 #include "vorn/actions/provider.h"
 #include "vorn/contacts/igroup.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/services/presence_rules_data.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -206,6 +207,11 @@ QString QmlHelper::formatXmlToTree(const QString& xml) const
     QDomDocument document(QStringLiteral("data"));
     document.setContent(xml);
     return document.toString(4);
+}
+
+QString QmlHelper::getIconForPresenceRules(int state) const
+{
+    return getPresenceIcon(Vorn::Services::PresenceRulesData::PresenceStateToIMPState(state), false);
 }
 
 QString QmlHelper::getBlfIcon(int state) const

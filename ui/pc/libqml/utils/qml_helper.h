@@ -54,6 +54,8 @@ public:
     Q_INVOKABLE QString formatXmlToTree(const QString& xml) const;
     // Empty for a state without icon.
     Q_INVOKABLE QString getBlfIcon(int state) const;
+    // The small icon of the presence that a presence rule's state stands for.
+    Q_INVOKABLE QString getIconForPresenceRules(int state) const;
     // Saturation times the factor, kept within 0..255; hue, value and alpha unchanged.
     Q_INVOKABLE QColor getSaturatedColor(const QColor& color, double saturationFactor) const;
     // The image base of a history entry's status button; empty for anything but a call or a voice mail.

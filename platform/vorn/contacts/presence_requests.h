@@ -1,0 +1,67 @@
+#pragma once
+
+#include "vorn/sim/request.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace Vorn {
+namespace Sim {
+class Connection;
+}
+
+namespace Contacts {
+
+class Contacts;
+class IContact;
+
+// The presence requests waiting for the user's answer: one temporary contact per asker (its IM
+// address and the name it gave), in the order they arrived. The contacts manager's model of kind
+// PresenceRequests::ModelKind (132); role "contact" (326) holds the row's contact.
+//
+// The contact's acceptPresenceRequest(), declinePresenceRequest() and blockPresenceRequest() only
+// ask the service; the row goes when the service reports the request answered. A refusal leaves
+// the row and comes as answerFailed.
+class PresenceRequests : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+
+public:
+    static constexpr int ModelKind = 132;
+
+    explicit PresenceRequests(Contacts* contacts);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The contact of that (negative) id, or null.
+    IContact* contact(int id) const;
+    IContact* contactAt(int row) const { return m_Rows.value(row); }
+
+    // The requests of a sign-in (maps of "jid" and "name"): those already listed stay the same
+    // objects, those gone are removed, new ones appended.
+    void load(const QVariantList& requests);
+    // Follows the requests the connection reports.
+    void attach(Vorn::Sim::Connection* connection);
+
+signals:
+    void countChanged();
+    void answerFailed(Vorn::Sim::Request::Kind kind, const QString& jid, const Vorn::Sim::RequestError& error);
+
+private:
+    void add(const QVariantMap& request);
+    void remove(const QString& jid);
+    int indexOf(const QString& jid) const;
+    void answer(IContact* contact, Vorn::Sim::Request::Kind kind);
+
+    QPointer<Contacts> m_Contacts;
+    QList<IContact*> m_Rows; // children of this list
+};
+
+} // namespace Contacts
+} // namespace Vorn
