@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorn/ivq/ivq_error_info.h"
+
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -21,14 +23,5 @@ public:
     Q_ENUM(Error)
 };
 
-// The server's own account of a failure: its code and text.
-struct IvqErrorInfo
-{
-    int code = 0;
-    QString text;
-};
-
 } // namespace Ivq
 } // namespace Vorn
-
-Q_DECLARE_METATYPE(Vorn::Ivq::IvqErrorInfo)

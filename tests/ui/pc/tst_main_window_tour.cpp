@@ -101,6 +101,7 @@ void TestMainWindowTour::initTestCase()
     QVERIFY(demo.open(QIODevice::ReadOnly));
     QString error;
     QVERIFY2(m_Service.loadJson(withoutIncomingCalls(demo.readAll()), &error), qPrintable(error));
+    m_Service.voiceMailMedia().setDirectory(MediaFiles::binDirectory());
     // The tour types into the main window: no presence request of the demo's pops up meanwhile.
     m_Service.presenceRequests().cancelHeldBack();
     app()->client()->setService(&m_Service);

@@ -82,7 +82,7 @@ private slots:
     void requestsShowTheDialog();
     void acceptAndDeclineReachTheService();
     void closedDialogShowsAgainForTheNextRequest();
-    void synchronisersThatCannotStartDoNotStallTheQueue();
+    void failedSynchronisationsDoNotStallTheQueue();
     void uiHelperTexts_data();
     void uiHelperTexts();
     void configureOpensTheRulesWindow();
@@ -181,17 +181,19 @@ void TestPresenceWindows::closedDialogShowsAgainForTheNextRequest()
     QCOMPARE(requests->model()->rowCount(), 3);
 }
 
-void TestPresenceWindows::synchronisersThatCannotStartDoNotStallTheQueue()
+void TestPresenceWindows::failedSynchronisationsDoNotStallTheQueue()
 {
     QML::PresenceRequestDialog* requests = dialog();
     QTRY_VERIFY(requests->isVisible());
-    // No directory to ask in this platform: each synchroniser is dropped and deleted, and the next
+    QTRY_COMPARE(requests->pendingSynchronizations(), 0);
+    const int asked = m_Service.requests(Request::SyncContact).size();
+    // The directory knows neither: each synchronisation ends in an error, is deleted, and the next
     // one still gets its turn.
-    QCOMPARE(requests->pendingSynchronizations(), 0);
     QVERIFY(m_Service.presenceRequests().addRequest(User, QStringLiteral("a@example.org"), QString()));
     QVERIFY(m_Service.presenceRequests().addRequest(User, QStringLiteral("b@example.org"), QString()));
     QTRY_COMPARE(requests->model()->rowCount(), 4);
-    QCOMPARE(requests->pendingSynchronizations(), 0);
+    QTRY_COMPARE(requests->pendingSynchronizations(), 0);
+    QCOMPARE(m_Service.requests(Request::SyncContact).size(), asked + 2);
     QTRY_VERIFY(requests->findChildren<Vorn::Contacts::ContactSynchronizer*>().isEmpty());
 }
 
