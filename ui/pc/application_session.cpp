@@ -175,7 +175,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
         return;
     }
     // The session's objects, built in the set-up's order into the scope that ending the session
-    // deletes. The smileys join here once the session offers them.
+    // deletes.
     m_SessionScope = std::make_unique<SessionScope>(session);
     initExternalServiceVerification();
     m_SessionScope->createMediaEngineConfigurator(m_PreferencesWatcher);

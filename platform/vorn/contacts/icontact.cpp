@@ -118,7 +118,7 @@ void IContact::setTemporary(bool temporary)
     emit actionsChanged();
 }
 
-void IContact::setSearchResult(const QString& term)
+void IContact::setFoundBySearch(const QString& term)
 {
     m_SearchTerm = term;
     setSearchResult(true);

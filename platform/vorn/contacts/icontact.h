@@ -81,7 +81,7 @@ public:
     bool isSearchResult() const { return m_SearchResult; }
     QString searchTerm() const { return m_SearchTerm; }
     void setSearchResult(bool searchResult);
-    void setSearchResult(const QString& term);
+    void setFoundBySearch(const QString& term);
 
     // Null while the contact has no IM address: presence comes with one.
     Vorn::Presence::PresenceData* getPresence() const { return m_Presence; }

@@ -101,7 +101,7 @@ public slots:
     // when the service reports it, and its group chat is joined.
     void createChat();
     // A room-join link's room: its chat room is joined and, when it has one, its call placed. The
-    // web-collaboration address has no service here yet and is only logged.
+    // web-collaboration address is only logged: the service offers no web collaboration.
     void createMyRoomSession(const QString& call, const QString& chat, const QString& webcollab);
 
 signals:

@@ -76,17 +76,17 @@ bool DirectoryDomain::readAccount(const QString& user, const QJsonObject& accoun
     return true;
 }
 
-QList<QVariantMap> DirectoryDomain::generate(const QJsonObject& spec)
+QList<QVariantMap> DirectoryDomain::generate(const QJsonObject& recipe)
 {
-    const int count = spec.value(QStringLiteral("count")).toInt();
-    const QStringList firstNames = texts(spec.value(QStringLiteral("firstNames")));
-    const QStringList lastNames = texts(spec.value(QStringLiteral("lastNames")));
+    const int count = recipe.value(QStringLiteral("count")).toInt();
+    const QStringList firstNames = texts(recipe.value(QStringLiteral("firstNames")));
+    const QStringList lastNames = texts(recipe.value(QStringLiteral("lastNames")));
     if (count <= 0 || firstNames.isEmpty() || lastNames.isEmpty())
         return {};
-    const QStringList departments = texts(spec.value(QStringLiteral("departments")));
-    const QStringList titles = texts(spec.value(QStringLiteral("titles")));
-    const QString domain = spec.value(QStringLiteral("mailDomain")).toString(QStringLiteral("zarn.example"));
-    const int firstExtension = spec.value(QStringLiteral("firstExtension")).toInt(1000);
+    const QStringList departments = texts(recipe.value(QStringLiteral("departments")));
+    const QStringList titles = texts(recipe.value(QStringLiteral("titles")));
+    const QString domain = recipe.value(QStringLiteral("mailDomain")).toString(QStringLiteral("zarn.example"));
+    const int firstExtension = recipe.value(QStringLiteral("firstExtension")).toInt(1000);
     const int names = firstNames.size() * lastNames.size();
 
     QList<QVariantMap> entries;

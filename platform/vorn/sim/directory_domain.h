@@ -50,7 +50,7 @@ public:
     void setEntries(const QString& user, const QList<QVariantMap>& entries);
     QList<QVariantMap> entries(const QString& user) const;
     // People made from name lists as the fixture's "generate" member describes.
-    static QList<QVariantMap> generate(const QJsonObject& spec);
+    static QList<QVariantMap> generate(const QJsonObject& recipe);
     // The records of entries that the term finds (see above).
     static QVariantList find(const QList<QVariantMap>& entries, const QString& term, int max);
 

@@ -31,7 +31,7 @@ BlfRingPlayer::BlfRingPlayer(QObject* parent)
 
 void BlfRingPlayer::onPreferencesChanged()
 {
-    // The chosen ring signal's file is read here once the ring-signal list exists.
+    // Counted so that a test sees each re-read of the sound settings.
     ++m_Reloads;
 }
 

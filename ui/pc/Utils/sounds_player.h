@@ -5,8 +5,8 @@
 namespace Utils {
 namespace Sounds {
 
-// A player of one alert sound. It keeps whether it plays and announces each start and stop; the
-// sound itself reaches the speaker once the media engine's playback is wired in here.
+// A player of one alert sound: it keeps whether it plays and announces each start and stop. It
+// sends nothing to the speaker.
 class TemporaryFilePlayer : public QObject
 {
     Q_OBJECT

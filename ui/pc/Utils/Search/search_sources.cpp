@@ -206,7 +206,7 @@ void SearchManager::Search::handleResult(const ContactSearchResult& result, cons
         delete contact;
         return;
     }
-    contact->setSearchResult(term);
+    contact->setFoundBySearch(term);
 }
 
 QString SearchManager::SearchIvq::name() const
