@@ -84,6 +84,7 @@ private slots:
     void layoutTable();
     void callEndingLeavesTheCallPane();
     void enlargedWindowKeepsItsSize();
+    void leavingVideoLeavesFullScreen();
     void panelFlagsRunThePass();
     void separatorsAreReused();
     void captionFollowsTheParty();
@@ -225,6 +226,7 @@ void TestCommunicationsWindow::layoutTable_data()
     QTest::addColumn<QStringList>("panes");
     QTest::addColumn<bool>("leftPane");
     QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QString>("help");
 
     const uint chat = CommunicationSession::ChatState;
     const uint share = CommunicationSession::SharingState;
@@ -232,29 +234,33 @@ void TestCommunicationsWindow::layoutTable_data()
     // Footer 35 high below the content; the call pane 480 x 115, the video 480 x 275, the chat
     // 420 x 255 (240 x 155 beside video), the share 420 x 275 (200 wide beside others), the
     // participants 200 x 150; a separator is 1 wide.
-    QTest::newRow("call") << "audio" << 0u << QStringList {"CallWidget"} << false << QSize(480, 150);
-    QTest::newRow("video call") << "video" << 0u << QStringList {"VideoCallWidget"} << false << QSize(480, 310);
-    QTest::newRow("chat") << "" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290);
-    QTest::newRow("share") << "" << share << QStringList {"WebCollabWidget"} << false << QSize(420, 310);
+    QTest::newRow("call") << "audio" << 0u << QStringList {"CallWidget"} << false << QSize(480, 150) << "comm|call";
+    QTest::newRow("video call") << "video" << 0u << QStringList {"VideoCallWidget"} << false << QSize(480, 310)
+                                << "comm|video";
+    QTest::newRow("chat") << "" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290) << "comm|chat";
+    QTest::newRow("share") << "" << share << QStringList {"WebCollabWidget"} << false << QSize(420, 310)
+                           << "comm|share";
     QTest::newRow("group chat") << "" << (chat | group) << QStringList {"ParticipantsPane", "|", "ChatWidget"} << true
-                                << QSize(621, 290);
-    QTest::newRow("call and chat") << "audio" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290);
+                                << QSize(621, 290) << "comm|chat";
+    QTest::newRow("call and chat") << "audio" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290)
+                                   << "comm|chat|call";
     QTest::newRow("video call and chat") << "video" << chat << QStringList {"ChatWidget", "|", "VideoCallWidget"}
-                                         << false << QSize(721, 310);
+                                         << false << QSize(721, 310) << "comm|chat|video";
     QTest::newRow("chat and share") << "" << (chat | share) << QStringList {"ChatWidget", "|", "WebCollabWidget"}
-                                    << false << QSize(621, 310);
+                                    << false << QSize(621, 310) << "comm|chat|share";
     QTest::newRow("conference call with chat")
-        << "audio" << (chat | group) << QStringList {"ParticipantsPane", "|", "ChatWidget"} << true << QSize(621, 290);
+        << "audio" << (chat | group) << QStringList {"ParticipantsPane", "|", "ChatWidget"} << true << QSize(621, 290)
+        << "comm|chat|call";
     QTest::newRow("group call without chat")
-        << "audio" << group << QStringList {"CallWidget"} << false << QSize(480, 150);
-    QTest::newRow("video call and share")
-        << "video" << share << QStringList {"VideoCallWidget", "WebCollabWidget"} << false << QSize(680, 310);
+        << "audio" << group << QStringList {"CallWidget"} << false << QSize(480, 150) << "comm|call";
+    QTest::newRow("video call and share") << "video" << share << QStringList {"VideoCallWidget", "WebCollabWidget"}
+                                          << false << QSize(680, 310) << "comm|share|video";
     QTest::newRow("video call, chat and share")
         << "video" << (chat | share) << QStringList {"ChatWidget", "|", "VideoCallWidget", "|", "WebCollabWidget"}
-        << false << QSize(922, 310);
+        << false << QSize(922, 310) << "comm|chat|share|video";
     QTest::newRow("group video call with chat")
         << "video" << (chat | group) << QStringList {"ParticipantsPane", "ChatWidget", "|", "VideoCallWidget"} << true
-        << QSize(721, 330);
+        << QSize(721, 330) << "comm|chat|video";
 }
 
 void TestCommunicationsWindow::layoutTable()
@@ -264,6 +270,7 @@ void TestCommunicationsWindow::layoutTable()
     QFETCH(QStringList, panes);
     QFETCH(bool, leftPane);
     QFETCH(QSize, minimum);
+    QFETCH(QString, help);
 
     signIn();
     CommunicationSession* session = nullptr;
@@ -290,6 +297,7 @@ void TestCommunicationsWindow::layoutTable()
         QCOMPARE(window->pane(pane)->isVisibleTo(window), panes.contains(pane));
     }
     QVERIFY(window->pane(QStringLiteral("Footer"))->isVisibleTo(window));
+    QCOMPARE(window->helpContext(), help);
 }
 
 void TestCommunicationsWindow::callEndingLeavesTheCallPane()
@@ -331,6 +339,33 @@ void TestCommunicationsWindow::enlargedWindowKeepsItsSize()
     session->setState(session->getState() & ~uint(CommunicationSession::SharingState));
     QCOMPARE(window->minimumSize(), QSize(420, 290));
     QCOMPARE(window->size(), QSize(900, 600));
+}
+
+void TestCommunicationsWindow::leavingVideoLeavesFullScreen()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber, QStringLiteral("video"));
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    session->setState(session->getState() | CommunicationSession::ChatState);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // A double click on the video toggles full screen, Escape in it leaves.
+    emit window->videoCallWidget()->videoDoubleClicked();
+    QVERIFY(window->wantsFullscreen());
+    emit window->videoCallWidget()->videoEscapePressed();
+    QVERIFY(!window->wantsFullscreen());
+    window->toggleFullScreen();
+    QVERIFY(window->wantsFullscreen());
+    // While full screen the minimum size stays; the pass that ends the video leaves full screen
+    // first and takes the chat's own minimum.
+    const QSize minimum = window->minimumSize();
+    window->setWindowState();
+    QCOMPARE(window->minimumSize(), minimum);
+    QVERIFY(m_Sim.service->calls().endCall(User, session->getId()));
+    QTRY_VERIFY(!window->wantsFullscreen());
+    QCOMPARE(shownPanes(window), QStringList({"ChatWidget"}));
+    QCOMPARE(window->minimumSize(), QSize(420, 290));
 }
 
 void TestCommunicationsWindow::panelFlagsRunThePass()
