@@ -305,6 +305,7 @@ private:
 
     // Caption of a one-to-one session.
     QString contactCaption() const;
+    QString executiveCaption(const QString& caption) const;
 
     // Unread messages.
     void clearUnreadState();

@@ -22,6 +22,8 @@
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings.h"
+#include "vorn/sim/call_record.h"
+#include "vorn/sim/calls_domain.h"
 
 #include <QBoxLayout>
 #include <QQmlContext>
@@ -97,6 +99,8 @@ private:
     void signIn(const QByteArray& members = Contacts);
     // Places a call to the address and waits for its session.
     CommunicationSession* place(const QString& address, const QString& media = QStringLiteral("audio"));
+    // The video call connects with video both ways.
+    bool videoBothWays(CommunicationSession* session);
     // A window for the session, activated as the manager does.
     QML::CommunicationsWindow* open(CommunicationSession* session);
     Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
@@ -149,7 +153,27 @@ CommunicationSession* TestCommunicationsWindow::place(const QString& address, co
         nullptr);
     if (!QTest::qWaitFor([&] { return controller()->commsList().size() > before; }))
         return nullptr;
-    return controller()->commsList().last();
+    CommunicationSession* session = controller()->commsList().last();
+    if (media == QLatin1String("video") && !videoBothWays(session))
+        return nullptr;
+    return session;
+}
+
+bool TestCommunicationsWindow::videoBothWays(CommunicationSession* session)
+{
+    Vorn::Sim::CallsDomain& calls = m_Sim.service->calls();
+    calls.connectCall(User, session->getId());
+    if (!QTest::qWaitFor([session] { return session->callState() == CallBasePtr::InACall; }))
+        return false;
+    std::optional<Vorn::Sim::CallRecord> record = calls.call(User, session->getId());
+    if (!record)
+        return false;
+    // The service's calls do not report their video yet: the report it would send.
+    if (record->videoState != CallBasePtr::Connected) {
+        record->videoState = CallBasePtr::Connected;
+        session->getCall()->apply(*record);
+    }
+    return session->getCall()->getVideoState() == CallBasePtr::Connected;
 }
 
 QML::CommunicationsWindow* TestCommunicationsWindow::open(CommunicationSession* session)
