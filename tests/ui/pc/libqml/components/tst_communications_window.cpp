@@ -42,8 +42,12 @@ namespace {
 const QString User = QStringLiteral("x@example.net");
 const QString AdaNumber = QStringLiteral("+49 30 1");
 
+const QString GraceNumber = QStringLiteral("+49 30 2");
+
 const QByteArray Contacts
-    = SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada Lovelace', 'numbers': {'work': '+49 30 1'}}]");
+    = SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada Lovelace', 'numbers': {'work': '+49 30 1'}},"
+                        " {'id': 2, 'name': 'Grace Hopper', 'im': 'grace@example.net',"
+                        "  'presence': 'available', 'numbers': {'work': '+49 30 2'}}]");
 
 QBoxLayout* box(const QWidget* window, const char* name)
 {
@@ -90,13 +94,16 @@ private slots:
     void panelFlagsRunThePass();
     void separatorsAreReused();
     void captionFollowsTheParty();
+    void captionShowsThePresence();
+    void securityBarWithClassifications();
+    void maximizedWindowKeepsItsLimits();
     void closingDuringACallAsks_data();
     void closingDuringACallAsks();
     void closingWithoutACallAsksNothing();
     void callWindowLoadsNoWebEngine();
 
 private:
-    void signIn(const QByteArray& members = Contacts);
+    void signIn(const QByteArray& members = Contacts, const QMap<int, QString>& config = {});
     // Places a call to the address and waits for its session.
     CommunicationSession* place(const QString& address, const QString& media = QStringLiteral("audio"));
     // The video call connects with video both ways.
@@ -136,9 +143,11 @@ void TestCommunicationsWindow::cleanup()
     m_Xdg.reset();
 }
 
-void TestCommunicationsWindow::signIn(const QByteArray& members)
+void TestCommunicationsWindow::signIn(const QByteArray& members, const QMap<int, QString>& config)
 {
     m_Sim.load(SimFixtures::oneAccount(members));
+    if (!config.isEmpty())
+        m_Sim.config = SimFixtures::config(QStringLiteral("A"), config);
     m_Sim.signIn(User, QStringLiteral("p"));
     auto contacts = m_Sim.session->contactsManager();
     m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
@@ -467,6 +476,64 @@ void TestCommunicationsWindow::captionFollowsTheParty()
     QCOMPARE(window->windowTitle(), QStringLiteral("Transfer Call: Ada Lovelace"));
     session->setCallTransferAssociatedSession(nullptr, false);
     QCOMPARE(window->windowTitle(), QStringLiteral("Ada Lovelace"));
+}
+
+void TestCommunicationsWindow::captionShowsThePresence()
+{
+    // Presence (6) and chat with presence (361) on.
+    signIn(Contacts, {{6, QStringLiteral("true")}, {361, QStringLiteral("true")}});
+    CommunicationSession* session = place(GraceNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Grace Hopper (Available)"));
+    QVERIFY(m_Sim.service->presence().setPresence(User, 2, 4));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Grace Hopper (Away)"));
+    QCOMPARE(window->windowIconText(), window->windowTitle());
+}
+
+void TestCommunicationsWindow::securityBarWithClassifications()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    session->setCallSecurityClassificationsEnabled(true);
+    QML::CommunicationsWindow* window = open(session);
+    QVERIFY(window->pane(QStringLiteral("SecurityBar"))->isVisibleTo(window));
+    // The bar's 20 pixels join the footer's below the call pane.
+    QCOMPARE(window->minimumSize(), QSize(480, 170));
+
+    // A chat alone needs the chat's classifications, which this session has not.
+    QVERIFY(m_Sim.service->calls().endCall(User, session->getId()));
+    session->setState(CommunicationSession::ChatState);
+    QVERIFY(!window->pane(QStringLiteral("SecurityBar"))->isVisibleTo(window));
+    QCOMPARE(window->minimumSize(), QSize(420, 290));
+}
+
+void TestCommunicationsWindow::maximizedWindowKeepsItsLimits()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->showMaximized();
+    QTRY_VERIFY(window->isMaximized());
+    const QSize maximized = window->size();
+
+    // Neither a new minimum nor a resize while maximized.
+    session->setState(session->getState() | CommunicationSession::ChatState | CommunicationSession::SharingState);
+    QCOMPARE(window->minimumSize(), QSize(480, 150));
+    QCOMPARE(window->size(), maximized);
+
+    // Restored, the pass waits for the first size below the screen, then runs once.
+    window->showNormal();
+    QTRY_VERIFY(!window->isMaximized());
+    session->setState(session->getState() & ~uint(CommunicationSession::SharingState));
+    QCOMPARE(window->minimumSize(), QSize(480, 150));
+    window->resize(700, 400);
+    QTRY_COMPARE(window->minimumSize(), QSize(420, 290));
+    QCOMPARE(window->size(), QSize(700, 400));
 }
 
 void TestCommunicationsWindow::closingDuringACallAsks_data()
