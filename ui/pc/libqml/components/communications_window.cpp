@@ -345,6 +345,8 @@ bool CommunicationsWindow::Activate()
     if (auto* controller = m_SessionManager ? m_SessionManager->getCommsSessionController() : nullptr) {
         ZU_CONNECT(this, &CommunicationsWindow::preferenceActivated, controller,
             &Vorn::Controllers::CommsSessionController::preferenceActivated);
+        ZU_CONNECT(this, &CommunicationsWindow::dropped, controller,
+            &Vorn::Controllers::CommsSessionController::droppedOnCommunication);
     }
     if (m_Dialpad) {
         ZU_CONNECT(m_Dialpad.data(), &CommunicationWindowDialpad::dialpadVisibleChanged, this,
@@ -416,10 +418,28 @@ void CommunicationsWindow::setMessageModel(QObject* model)
 {
     if (model == m_MessageModel)
         return;
-    if (m_MessageModel)
+    if (m_MessageModel) {
         m_MessageModel->disconnect(this);
+        if (QObject* chat = paneRoot(m_ChatWidget))
+            m_MessageModel->disconnect(chat);
+    }
     m_MessageModel = model;
     emit messageModelChanged();
+    if (!model)
+        return;
+    // The chat page's model and scene come as one; the connections name their signatures.
+    if (QObject* chat = paneRoot(m_ChatWidget)) {
+        checkedConnect(model, SIGNAL(messageAdded(QVariant, QVariant)), chat, SLOT(addMessage(QVariant, QVariant)));
+        checkedConnect(model, SIGNAL(stateChanged(QVariant, QVariant)), chat, SLOT(ftStateChanged(QVariant, QVariant)));
+        checkedConnect(model, SIGNAL(progressChanged(QVariant, QVariant, QVariant)), chat,
+            SLOT(ftProgressChanged(QVariant, QVariant, QVariant)));
+        checkedConnect(
+            model, SIGNAL(contactNameChanged(QVariant, QVariant)), chat, SLOT(contactNameChanged(QVariant, QVariant)));
+    }
+    checkedConnect(model, SIGNAL(messageAdded(QVariant)), this, SLOT(updateSession()));
+    checkedConnect(model, SIGNAL(incomingMessage()), this, SLOT(incomingMessage()));
+    if (m_MenuActions)
+        checkedConnect(m_MenuActions, SIGNAL(deleteChatHistory()), model, SLOT(deleteHistory()));
 }
 
 void CommunicationsWindow::setSmileys(QAbstractItemModel* smileys)
@@ -450,6 +470,13 @@ void CommunicationsWindow::disconnectFileTransferPrompt()
 Vorn::Controllers::CommunicationSession* CommunicationsWindow::getSession() const
 {
     return m_Session.data();
+}
+
+void CommunicationsWindow::checkedConnect(QObject* sender, const char* signal, QObject* receiver, const char* method)
+{
+    if (!connect(sender, signal, receiver, method))
+        ZU_LOG_ERROR << "___connect4_check___"
+                     << " failed";
 }
 
 CommunicationWindowDialpad* CommunicationsWindow::dialpadWindow() const
@@ -743,7 +770,7 @@ void CommunicationsWindow::chatActiveChanged()
 void CommunicationsWindow::clearUnreadState()
 {
     if (m_MessageModel && m_Session && m_Session->chatActive())
-        QMetaObject::invokeMethod(m_MessageModel, "markRead", Q_ARG(QVariant, m_Session->isGroup()));
+        QMetaObject::invokeMethod(m_MessageModel, "setMessagesRead", Q_ARG(bool, m_Session->isGroup()));
 }
 
 void CommunicationsWindow::alertUser()

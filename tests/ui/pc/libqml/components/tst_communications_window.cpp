@@ -97,6 +97,7 @@ private slots:
     void captionShowsThePresence();
     void securityBarWithClassifications();
     void maximizedWindowKeepsItsLimits();
+    void unseenMessagesAreCountedAndAlerted();
     void closingDuringACallAsks_data();
     void closingDuringACallAsks();
     void closingWithoutACallAsksNothing();
@@ -534,6 +535,32 @@ void TestCommunicationsWindow::maximizedWindowKeepsItsLimits()
     window->resize(700, 400);
     QTRY_COMPARE(window->minimumSize(), QSize(420, 290));
     QCOMPARE(window->size(), QSize(700, 400));
+}
+
+void TestCommunicationsWindow::unseenMessagesAreCountedAndAlerted()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    QSignalSpy count(window, &QML::CommunicationsWindow::newMessageCountChanged);
+    QSignalSpy sound(window, &QML::CommunicationsWindow::playIncomingMessageSound);
+
+    // Messages while the chat is not active count, and an inactive window alerts for each.
+    window->incomingMessage();
+    window->incomingMessage();
+    QCOMPARE(window->newMessageCount(), 2);
+    QCOMPARE(window->property("newMessageCount").toInt(), 2);
+    QCOMPARE(count.count(), 2);
+    QCOMPARE(sound.count(), 2);
+
+    // The chat becomes active: the count goes back to 0, and later messages do not count.
+    session->setState(session->getState() | CommunicationSession::ChatState);
+    QCOMPARE(window->newMessageCount(), 0);
+    QCOMPARE(count.count(), 3);
+    window->incomingMessage();
+    QCOMPARE(window->newMessageCount(), 0);
+    QCOMPARE(sound.count(), 3);
 }
 
 void TestCommunicationsWindow::closingDuringACallAsks_data()
