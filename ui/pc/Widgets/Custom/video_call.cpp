@@ -32,7 +32,7 @@ QVariant VideoCall::previewWindowId() const
     return m_Preview ? m_Preview->windowId() : QVariant();
 }
 
-bool VideoCall::isPreviewVisible() const
+bool VideoCall::previewVisible() const
 {
     return m_Preview && m_Preview->isVisibleTo(this);
 }

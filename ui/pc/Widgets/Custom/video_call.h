@@ -30,7 +30,7 @@ public:
     // The window ids the call draws into.
     QVariant remoteWindowId() const { return windowId(); }
     QVariant previewWindowId() const;
-    bool isPreviewVisible() const;
+    bool previewVisible() const;
     void setPreviewVisible(bool visible);
     VideoPreview* preview() const { return m_Preview; }
     // Fits the preview box to the camera's picture size, keeping its shape; a size without area

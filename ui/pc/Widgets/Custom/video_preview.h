@@ -15,7 +15,7 @@ class VideoPreview : public QWidget, public Vorn::MediaEngine::VideoSink
 {
     Q_OBJECT
 public:
-    explicit VideoPreview(QWidget* parent);
+    explicit VideoPreview(QWidget* parent = nullptr);
     ~VideoPreview() override;
 
     // What the call is given to draw here.

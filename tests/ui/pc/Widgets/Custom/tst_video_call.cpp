@@ -133,15 +133,15 @@ void TestVideoCall::previewSitsInTheCorner()
     QVERIFY(QTest::qWaitForWindowExposed(m_Host.get()));
     QVERIFY(m_Video->hasFocus() || m_Video->focusPolicy() == Qt::StrongFocus);
     QCOMPARE(m_Video->contentsMargins(), QMargins(10, 10, 10, 10));
-    QVERIFY(m_Video->isPreviewVisible());
+    QVERIFY(m_Video->previewVisible());
     const QRect preview = m_Video->preview()->geometry();
     QCOMPARE(preview.size(), QSize(96, 72));
     QCOMPARE(preview.right(), m_Video->width() - 1 - VideoCall::Margin);
     QCOMPARE(preview.bottom(), m_Video->height() - 1 - VideoCall::Margin);
     m_Video->setPreviewVisible(false);
-    QVERIFY(!m_Video->isPreviewVisible());
+    QVERIFY(!m_Video->previewVisible());
     m_Video->setPreviewVisible(true);
-    QVERIFY(m_Video->isPreviewVisible());
+    QVERIFY(m_Video->previewVisible());
 }
 
 void TestVideoCall::escapeAndDoubleClick()
