@@ -96,8 +96,11 @@ void QtSound::onPlayerStatus(QMediaPlayer::MediaStatus status)
 
 void QtSound::ended()
 {
+    const bool wasPlaying = m_Playing;
     m_Playing = false;
     m_Started = false;
+    if (wasPlaying && m_Ended)
+        m_Ended();
 }
 
 } // namespace Media

@@ -20,6 +20,7 @@ public:
     void stop() override;
     bool isPlaying() const override { return m_Playing; }
     void setVolume(int volume) override;
+    void setEndedCallback(std::function<void()> ended) override { m_Ended = std::move(ended); }
 
     // ":/x" is the resource "qrc:/x"; anything else a local file.
     static QUrl urlOf(const QString& path);
@@ -34,6 +35,7 @@ private:
     bool m_Playing = false;
     bool m_Started = false;
     bool m_Loop = false;
+    std::function<void()> m_Ended;
 };
 
 } // namespace Media

@@ -50,10 +50,18 @@ public:
         }
         bool isPlaying() const override { return m_Playing; }
         void setVolume(int volume) override { m_Volume = volume; }
+        void setEndedCallback(std::function<void()> ended) override { m_Ended = std::move(ended); }
 
         QString path() const { return m_Path; }
-        // The end of a single play, as the device reports it.
-        void finish() { m_Playing = false; }
+        // The end of a play, as the device reports it.
+        void finish()
+        {
+            if (!m_Playing)
+                return;
+            m_Playing = false;
+            if (m_Ended)
+                m_Ended();
+        }
 
     private:
         RecordingMediaBackend* m_Backend;
@@ -61,6 +69,7 @@ public:
         Vorn::Media::SoundKind m_Kind;
         int m_Volume = 100;
         bool m_Playing = false;
+        std::function<void()> m_Ended;
     };
 
     RecordingMediaBackend() { Vorn::Media::setBackend(this); }

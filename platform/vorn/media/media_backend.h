@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QtPlugin>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -65,6 +66,8 @@ public:
     virtual bool isPlaying() const = 0;
     // 0 (silent) to 100.
     virtual void setVolume(int volume) = 0;
+    // Called from the event loop when a play ends by itself (its end, or a failure), never for stop().
+    virtual void setEndedCallback(std::function<void()> ended) = 0;
 };
 
 // Where a camera's pictures go, always from the event loop.

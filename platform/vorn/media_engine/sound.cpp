@@ -26,6 +26,10 @@ bool Sound::play(bool loop)
         m_Sound = backend->createSound(m_File, m_Kind);
         if (!m_Sound)
             return false;
+        m_Sound->setEndedCallback([this] {
+            if (m_Ended)
+                m_Ended();
+        });
     }
     // Alerts follow the speaker volume but not a call's mute: a second call must still be heard.
     m_Sound->setVolume(m_Handler ? m_Handler->outputVolume() : AudioHandler::DefaultVolume);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace Vorn {
@@ -26,12 +27,15 @@ public:
     bool play(bool loop);
     void stop();
     bool isPlaying() const;
+    // Called when a play ends by itself (never for stop()).
+    void setEndedCallback(std::function<void()> ended) { m_Ended = std::move(ended); }
 
 private:
     QString m_File;
     Vorn::Media::SoundKind m_Kind;
     QPointer<AudioHandler> m_Handler;
     std::unique_ptr<Vorn::Media::Sound> m_Sound;
+    std::function<void()> m_Ended;
 };
 
 } // namespace MediaEngine

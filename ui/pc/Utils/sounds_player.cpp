@@ -66,8 +66,11 @@ void TemporaryFilePlayer::setFile(const QString& file)
         return;
     dropSound();
     m_File = file;
-    if (Vorn::MediaEngine::AudioHandler* handler = Vorn::MediaEngine::AudioHandler::instance())
-        m_Sound = handler->createSound(file, m_Kind);
+    Vorn::MediaEngine::AudioHandler* handler = Vorn::MediaEngine::AudioHandler::instance();
+    if (!handler)
+        return;
+    m_Sound = handler->createSound(file, m_Kind);
+    m_Sound->setEndedCallback([this] { emit finished(); });
 }
 
 void TemporaryFilePlayer::dropSound()

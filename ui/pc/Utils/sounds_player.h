@@ -52,6 +52,10 @@ public slots:
     virtual void play();
     virtual void stop();
 
+signals:
+    // A play ended by itself: a single play reached its end, or the device gave up.
+    void finished();
+
 protected:
     // A ring signal is streamed; every other sound is a short effect.
     TemporaryFilePlayer(const QString& file, Vorn::Media::SoundKind kind, QObject* parent);

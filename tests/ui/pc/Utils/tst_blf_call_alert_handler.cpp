@@ -33,6 +33,7 @@ private slots:
     void nothingRingsBeforeTheSettingsAreRead();
     void settingsReachThePlayer();
     void stateChangeFromAnotherObjectIsIgnored();
+    void alertPlaysAgainWhileALineRings();
 
 private:
     IContact* colleague(const QString& name);
@@ -218,6 +219,31 @@ void TestBlfCallAlertHandler::stateChangeFromAnotherObjectIsIgnored()
     stranger.setObjectName(QStringLiteral("x"));
     QVERIFY(alert.isEmpty());
     QVERIFY(m_Handler->player()->isStopped());
+}
+
+void TestBlfCallAlertHandler::alertPlaysAgainWhileALineRings()
+{
+    m_Handler->initialize();
+    m_Handler->preferencesChanged();
+    const QString alert = QStringLiteral(":/sounds/team_telephony.wav");
+    run(QStringLiteral("A3"));
+    QCOMPARE(m_Audio->device.plays.size(), 1);
+    QCOMPARE(m_Audio->device.plays.first().path, alert);
+    QVERIFY(!m_Audio->device.plays.first().loop);
+    // Each play is once; the end of one starts the next while the line rings.
+    m_Audio->device.sounds().first()->finish();
+    QCOMPARE(m_Audio->device.plays.size(), 2);
+    QVERIFY(!m_Handler->player()->isStopped());
+    run(QStringLiteral("A2"));
+    QVERIFY(m_Handler->player()->isStopped());
+    m_Audio->device.sounds().first()->finish();
+    QCOMPARE(m_Audio->device.plays.size(), 2);
+    // Under the user's own ringer the end of a play starts nothing either.
+    run(QStringLiteral("B3"));
+    QCOMPARE(m_Audio->device.plays.size(), 3);
+    run(QStringLiteral("ring+"));
+    m_Audio->device.sounds().first()->finish();
+    QCOMPARE(m_Audio->device.plays.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestBlfCallAlertHandler)

@@ -13,6 +13,7 @@
 #include "zu/bytes.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,6 +50,9 @@ private slots:
     void playsOnceOrLoops_data();
     void playsOnceOrLoops();
     void settingsAreReadAtEachPlay();
+    void volumeStaysWithinRange_data();
+    void volumeStaysWithinRange();
+    void finishedOnlyWhenThePlayEnds();
     void silentWithoutDevice_data();
     void silentWithoutDevice();
     void callWaitingComesAndGoes();
@@ -199,6 +203,44 @@ void TestSoundsPlayer::settingsAreReadAtEachPlay()
     ringer.play();
     QVERIFY(ringer.isStopped());
     QCOMPARE(device().plays.size(), 2);
+}
+
+void TestSoundsPlayer::volumeStaysWithinRange_data()
+{
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<int>("played");
+    QTest::newRow("silent") << 0 << 0;
+    QTest::newRow("middle") << 55 << 55;
+    QTest::newRow("full") << 100 << 100;
+    QTest::newRow("below") << -20 << 0;
+    QTest::newRow("above") << 250 << 100;
+}
+
+void TestSoundsPlayer::volumeStaysWithinRange()
+{
+    QFETCH(int, volume);
+    QFETCH(int, played);
+    m_Audio->handler.setOutputVolume(volume);
+    // A call's mute leaves the alerts audible.
+    m_Audio->handler.setOutputMute(true);
+    IncomingMessagePlayer message(nullptr);
+    message.play();
+    QCOMPARE(device().plays.size(), 1);
+    QCOMPARE(device().plays.first().volume, played);
+}
+
+void TestSoundsPlayer::finishedOnlyWhenThePlayEnds()
+{
+    TemporaryFilePlayer player(SoundFiles::IncomingMessage, nullptr);
+    QSignalSpy finished(&player, &TemporaryFilePlayer::finished);
+    player.play();
+    player.stop();
+    QCOMPARE(finished.size(), 0);
+    player.play();
+    QCOMPARE(device().sounds().size(), 1);
+    device().sounds().first()->finish();
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(player.isStopped());
 }
 
 void TestSoundsPlayer::silentWithoutDevice_data()
