@@ -1,5 +1,6 @@
 #include "vorn/media_engine/call_video.h"
 
+#include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/media_engine/video_surfaces.h"
 #include "vorn/settings/settings_catalogue.h"
 
@@ -24,7 +25,34 @@ CallVideo::CallVideo(QObject* parent)
 
 CallVideo::~CallVideo()
 {
+    // Its call may be half gone already: nothing is reported while the pictures stop.
+    blockSignals(true);
     setActive(false);
+}
+
+CallVideo* CallVideo::follow(CallBasePtr* call)
+{
+    auto* video = new CallVideo(call);
+    const auto windows = [video, call] {
+        video->setRemoteVideoWindow(call->remoteVideoWindow());
+        video->setLocalVideoWindow(call->previewVideoWindow());
+    };
+    const auto state = [video, call] {
+        const int callState = call->getCallState();
+        video->setActive(
+            call->hasVideo() && (callState == CallBasePtr::Connected || callState == CallBasePtr::ConnectedVideo));
+    };
+    connect(call, &CallBasePtr::videoWindowsChanged, video, windows);
+    connect(call, &CallBasePtr::callStateChanged, video, state);
+    connect(call, &CallBasePtr::videoStateChanged, video, state);
+    connect(call, &CallBasePtr::typeChanged, video, state);
+    connect(
+        call, &CallBasePtr::displayNameChanged, video, [video, call] { video->setCaption(call->getDisplayName()); });
+    connect(video, &CallVideo::localVideoSizeChanged, call, &CallBasePtr::setLocalVideoSize);
+    video->setCaption(call->getDisplayName());
+    windows();
+    state();
+    return video;
 }
 
 void CallVideo::setRemoteVideoWindow(const QVariant& windowId)
@@ -91,7 +119,10 @@ void CallVideo::stopCamera()
     m_Camera->stop();
     m_Camera.reset();
     m_CameraTried = false;
-    m_LocalSize = QSize(-1, -1);
+    if (m_LocalSize.isValid()) {
+        m_LocalSize = QSize(-1, -1);
+        emit localVideoSizeChanged(m_LocalSize);
+    }
 }
 
 void CallVideo::onRemoteFrame(const QImage& frame)

@@ -12,6 +12,8 @@
 namespace Vorn {
 namespace MediaEngine {
 
+class CallBasePtr;
+
 // The video of one call: the remote party's picture (the service's moving test picture) goes to
 // the remote surface, the camera's pictures (when the media plugin finds a camera) to the preview
 // surface. Surfaces are named by the window ids the widgets hand out (VideoSurfaces); a surface
@@ -22,6 +24,10 @@ class CallVideo : public QObject, private Vorn::Media::FrameListener
 public:
     explicit CallVideo(QObject* parent = nullptr);
     ~CallVideo() override;
+
+    // A call's video, its child: it takes the call's windows and party's name, runs while the call
+    // is connected with video, and reports the camera's picture size to the call.
+    static CallVideo* follow(CallBasePtr* call);
 
     // Drawn into the remote picture: the remote party's name.
     void setCaption(const QString& caption) { m_Picture.setCaption(caption); }

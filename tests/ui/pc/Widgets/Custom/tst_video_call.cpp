@@ -2,7 +2,9 @@
 // full-screen keys and clicks, and the pictures of a call reaching the surfaces named by the
 // window ids the pane hands out, also while the window has turned updates off.
 #include "Widgets/Custom/video_call.h"
+#include "support/media_files.h"
 #include "support/recording_media_backend.h"
+#include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/media_engine/call_video.h"
 #include "vorn/media_engine/test_picture.h"
 #include "vorn/media_engine/video_surfaces.h"
@@ -12,6 +14,7 @@
 
 #include <memory>
 
+using Vorn::MediaEngine::CallBasePtr;
 using Vorn::MediaEngine::CallVideo;
 using Vorn::MediaEngine::TestPicture;
 using Vorn::MediaEngine::VideoSurfaces;
@@ -65,6 +68,8 @@ private slots:
     void picturesArriveWhileUpdatesAreOff();
     void cameraFillsThePreview();
     void withoutCameraThePreviewStaysEmpty();
+    void aCallDrawsIntoTheWindowsItIsGiven();
+    void pluginWithoutCameraLeavesThePreviewEmpty();
 
 private:
     std::unique_ptr<Host> m_Host;
@@ -131,7 +136,7 @@ void TestVideoCall::previewSitsInTheCorner()
 {
     m_Host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_Host.get()));
-    QVERIFY(m_Video->hasFocus() || m_Video->focusPolicy() == Qt::StrongFocus);
+    QCOMPARE(m_Video->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(m_Video->contentsMargins(), QMargins(10, 10, 10, 10));
     QVERIFY(m_Video->previewVisible());
     const QRect preview = m_Video->preview()->geometry();
@@ -253,6 +258,56 @@ void TestVideoCall::withoutCameraThePreviewStaysEmpty()
     other.setLocalVideoWindow(m_Video->previewWindowId());
     other.setActive(true);
     QVERIFY(!other.isLocalVideoActive());
+}
+
+void TestVideoCall::aCallDrawsIntoTheWindowsItIsGiven()
+{
+    RecordingMediaBackend device;
+    device.cameraPicture = QImage(480, 640, QImage::Format_RGB32);
+    device.cameraPicture.fill(Qt::darkBlue);
+    QObject owner;
+    auto* call = new CallBasePtr(CallBasePtr::VideoCall, CallBasePtr::Calling, &owner);
+    QSignalSpy sized(call, &CallBasePtr::localVideoSizeChanged);
+    call->setRemoteVideoWindow(m_Video->remoteWindowId(), true);
+    call->setPreviewVideoWindow(m_Video->previewWindowId());
+    // Nothing is drawn before the call connects.
+    QTest::qWait(3 * TestPicture::FrameInterval);
+    QVERIFY(m_Video->frame().isNull());
+    QCOMPARE(device.camerasAsked, 0);
+    call->setCallState(CallBasePtr::Connected);
+    QTRY_VERIFY(!m_Video->frame().isNull());
+    QTRY_COMPARE(m_Video->preview()->frame().size(), QSize(480, 640));
+    QCOMPARE(sized.size(), 1);
+    // Held: both surfaces go black, and the call hears that the camera stopped.
+    call->setCallState(CallBasePtr::Held);
+    QVERIFY(m_Video->frame().isNull());
+    QVERIFY(m_Video->preview()->frame().isNull());
+    QCOMPARE(sized.size(), 2);
+    // Resumed, then the remote window taken away: the preview alone runs on.
+    call->setCallState(CallBasePtr::Connected);
+    call->setRemoteVideoWindow(QVariant(), false);
+    QTRY_VERIFY(!m_Video->preview()->frame().isNull());
+    QVERIFY(m_Video->frame().isNull());
+    // The widgets going first leave the call drawing nowhere.
+    m_Host.reset();
+    QTest::qWait(2 * TestPicture::FrameInterval);
+}
+
+void TestVideoCall::pluginWithoutCameraLeavesThePreviewEmpty()
+{
+    Vorn::Media::resetBackend();
+    MediaFiles::usePlugin();
+    Vorn::Media::Backend* backend = Vorn::Media::backend();
+    QVERIFY(backend);
+    if (!backend->devices().cameras.isEmpty())
+        QSKIP("This machine has a camera");
+    CallVideo call;
+    call.setLocalVideoWindow(m_Video->previewWindowId());
+    call.setActive(true);
+    QTest::qWait(3 * TestPicture::FrameInterval);
+    QVERIFY(!call.isLocalVideoActive());
+    QVERIFY(m_Video->preview()->frame().isNull());
+    Vorn::Media::resetBackend();
 }
 
 QTEST_MAIN(TestVideoCall)
