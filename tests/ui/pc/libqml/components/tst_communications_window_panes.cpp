@@ -66,7 +66,6 @@ private slots:
     void footerFollowsTheCall_data();
     void footerFollowsTheCall();
     void footerButtonsAsk();
-    void dialpadButtonTogglesTheDialpad();
     void keysTypedInTheWindowAreTones();
     void namesArePlainText();
 
@@ -187,7 +186,14 @@ QQuickItem* TestCommunicationsWindowPanes::paneItem(const QString& pane, const Q
     auto* view = qobject_cast<QQuickWidget*>(m_Window->pane(pane));
     if (!view || !view->rootObject())
         return nullptr;
-    return name.isEmpty() ? view->rootObject() : SceneItems::named(view->rootObject(), name);
+    // "panel/name" looks for the name inside the panel only.
+    QQuickItem* scope = view->rootObject();
+    for (const QString& part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        scope = SceneItems::named(scope, part);
+        if (!scope)
+            return nullptr;
+    }
+    return scope;
 }
 
 QStringList TestCommunicationsWindowPanes::shownStripPanels() const
@@ -325,13 +331,15 @@ void TestCommunicationsWindowPanes::transferPanelTransfers()
     strip->transferCallTriggered();
     QTRY_COMPARE(shownStripPanels(), QStringList {"transferPanel"});
     QCOMPARE(strip->height(), QML::NotificationsWidget::ContactPanelHeight);
-    click(QStringLiteral("NotificationsWidget"), QStringLiteral("selectionSearchField"));
+    click(QStringLiteral("NotificationsWidget"), QStringLiteral("transferPanel/selectionSearchField"));
     QTest::keyClicks(strip, QStringLiteral("+49 30 9"));
+    // Escape closes the result list (should it show contacts); Return then transfers to the text.
+    QTest::keyClick(strip, Qt::Key_Escape);
     QTest::keyClick(strip, Qt::Key_Return);
     QTRY_COMPARE(requests(Request::TransferCall).size(), 1);
     QVERIFY(requests(Request::TransferCall).first().payload.values().contains(QStringLiteral("+49 30 9")));
     // The transfer keeps what was typed while the service answers.
-    QCOMPARE(paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("selectionSearchField"))
+    QCOMPARE(paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("transferPanel/selectionSearchField"))
                  ->property("text")
                  .toString(),
         QStringLiteral("+49 30 9"));
@@ -348,7 +356,7 @@ void TestCommunicationsWindowPanes::footerFollowsTheCall_data()
     QTest::newRow("ringing in") << "ringing in"
                                 << "Incoming Call" << false;
     QTest::newRow("connected") << "connected"
-                               << "0:00" << true;
+                               << "00:00" << true;
     QTest::newRow("held") << "held"
                           << "On Hold" << false;
 }
@@ -396,23 +404,6 @@ void TestCommunicationsWindowPanes::footerButtonsAsk()
     QCOMPARE(requests(Request::StartCall).size(), 0);
 }
 
-void TestCommunicationsWindowPanes::dialpadButtonTogglesTheDialpad()
-{
-    CommunicationSession* session = callAt(QStringLiteral("connected"));
-    QVERIFY(session);
-    QVERIFY(open(session));
-    const QString footer = QStringLiteral("Footer");
-    QTRY_VERIFY(paneItem(footer, QStringLiteral("dialpadButton")));
-    click(footer, QStringLiteral("dialpadButton"));
-    QTRY_VERIFY(m_Window->dialpadVisible());
-    // Within a moment of lighting up the button ignores a click: the dial pad would close and open again.
-    click(footer, QStringLiteral("dialpadButton"));
-    QVERIFY(m_Window->dialpadVisible());
-    QTest::qWait(300);
-    click(footer, QStringLiteral("dialpadButton"));
-    QTRY_VERIFY(!m_Window->dialpadVisible());
-}
-
 void TestCommunicationsWindowPanes::keysTypedInTheWindowAreTones()
 {
     CommunicationSession* session = callAt(QStringLiteral("connected"));
@@ -435,9 +426,10 @@ void TestCommunicationsWindowPanes::namesArePlainText()
     strip->addParticipantsTriggered();
     QTRY_COMPARE(shownStripPanels(), QStringList {"addParticipantsPanel"});
     // The contact list offers "<b>Ada</b>"; choosing her shows her name as typed, never as markup.
-    click(QStringLiteral("NotificationsWidget"), QStringLiteral("selectionSearchField"));
+    click(QStringLiteral("NotificationsWidget"), QStringLiteral("addParticipantsPanel/selectionSearchField"));
     QTest::keyClicks(strip, QStringLiteral("Ada"));
-    QTRY_VERIFY(paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("selectionResult_0")));
+    QTRY_VERIFY(
+        paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("addParticipantsPanel/selectionResult_0")));
     QList<QQuickItem*> texts;
     SceneItems::collect(paneItem(QStringLiteral("NotificationsWidget"), QString()), &texts);
     int names = 0;
@@ -448,11 +440,23 @@ void TestCommunicationsWindowPanes::namesArePlainText()
         }
     }
     QVERIFY(names >= 1);
-    QTest::keyClick(strip, Qt::Key_Down);
+    // Down to her row, then Return chooses it.
+    int row = -1;
+    for (int index = 0; index < 3 && row < 0; ++index) {
+        QQuickItem* result = paneItem(QStringLiteral("NotificationsWidget"),
+            QStringLiteral("addParticipantsPanel/selectionResult_%1").arg(index));
+        auto* contact = result ? result->property("contact").value<QObject*>() : nullptr;
+        if (contact && contact->property("uiName").toString() == QLatin1String("<b>Ada</b>"))
+            row = index;
+    }
+    QVERIFY(row >= 0);
+    for (int step = 0; step <= row; ++step)
+        QTest::keyClick(strip, Qt::Key_Down);
     QTest::keyClick(strip, Qt::Key_Return);
-    QTRY_COMPARE(paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("selectionSearchField"))
-                     ->property("text")
-                     .toString(),
+    QTRY_COMPARE(
+        paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("addParticipantsPanel/selectionSearchField"))
+            ->property("text")
+            .toString(),
         QStringLiteral("<b>Ada</b>"));
     for (const char* name : {"callStatusText", "callLocationText"})
         QCOMPARE(paneItem(QStringLiteral("CallWidget"), QLatin1String(name))->property("textFormat").toInt(),

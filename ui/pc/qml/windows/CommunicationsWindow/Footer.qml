@@ -10,7 +10,9 @@ Rectangle {
     id: footer
     objectName: "footer"
 
-    readonly property QtObject session: rootWindow.session
+    // The window; null while it goes.
+    readonly property QtObject window: rootWindow
+    readonly property QtObject session: window ? window.session : null
     readonly property QtObject call: session ? session.call : null
     readonly property int callState: call ? call.state : K.Call.NotInACall
     readonly property bool ivqCall: call !== null && (call.type === K.Call.Ivq || call.type === K.Call.IvqConference)
@@ -23,7 +25,7 @@ Rectangle {
     readonly property bool shareUnderWay: webcollab !== null && (session.state & 4) !== 0
     readonly property bool viewingShare: shareUnderWay && webcollab.viewingShare === true
     readonly property bool chatActive: session !== null && session.chatActive
-    readonly property string languageChange: rootWindow.languageChangeProperty
+    readonly property string languageChange: window ? window.languageChangeProperty : ""
 
     // The window calls it on every resize.
     function parentResized() {
@@ -39,8 +41,8 @@ Rectangle {
 
         Toolbar {
             objectName: "footerToolbar"
-            model: rootWindow.actionsProvider
-            provider: rootWindow.actionsProvider
+            model: footer.window ? footer.window.actionsProvider : null
+            provider: footer.window ? footer.window.actionsProvider : null
             helper: qmlHelper
             buttonSize: footer.height
             callState: footer.callState
@@ -49,7 +51,7 @@ Rectangle {
             chatActive: footer.chatActive
             webcollabActive: footer.shareUnderWay
             secondCallUnderWay: footer.session !== null && footer.session.hasAssociatedSecondCall === true
-            newMessageCount: rootWindow.newMessageCount
+            newMessageCount: footer.window ? footer.window.newMessageCount : 0
             onCloseCall: footer.call.close()
             onCloseChat: footer.session.closeChat()
             onCloseWebcollab: footer.session.closeWebcollab()
@@ -66,7 +68,7 @@ Rectangle {
             groupSession: footer.session !== null && footer.session.isGroup === true
             viewingShare: footer.viewingShare
             shareRunning: footer.shareUnderWay
-            panelVisible: rootWindow.sharePanelVisible
+            panelVisible: footer.window !== null && footer.window.sharePanelVisible
             onPanelToggled: (visible, leftPaneFollows) => {
                 toolTip.hideToolTip()
                 rootWindow.sharePanelVisible = visible
@@ -89,8 +91,8 @@ Rectangle {
             callState: footer.callState
             recording: footer.call !== null && footer.call.callRecordingState === K.Call.CRS_RECORDING
             timerText: footer.call !== null ? qmlHelper.formatActiveCommsEntryTime(footer.call.timer) : ""
-            stateText: footer.call !== null && rootWindow.commsSessionUiHelper
-                       ? rootWindow.commsSessionUiHelper.getCallStateText(footer.callState) + footer.languageChange : ""
+            stateText: footer.call !== null && footer.window && footer.window.commsSessionUiHelper
+                       ? footer.window.commsSessionUiHelper.getCallStateText(footer.callState) + footer.languageChange : ""
             helper: qmlHelper
             onShowTooltip: text => toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
@@ -130,8 +132,8 @@ Rectangle {
         callState: footer.callState
         soundControlsEnabled: footer.call !== null && footer.call.enableSoundControls === true
         microphoneMuted: footer.call !== null && footer.call.microphoneMuted
-        optionsMenuVisible: rootWindow.optionsMenuVisible
-        dialpadVisible: rootWindow.dialpadVisible
+        optionsMenuVisible: footer.window !== null && footer.window.optionsMenuVisible
+        dialpadVisible: footer.window !== null && footer.window.dialpadVisible
         volumeHelper: typeof mediaVolumeHelper !== "undefined" ? mediaVolumeHelper : null
         traceText: "Microphone button: session " + (footer.session ? footer.session.id : "none")
         onOptionsClicked: rootWindow.showOptionsMenu()

@@ -8,7 +8,9 @@ Rectangle {
     id: securityBar
     objectName: "securityBar"
 
-    readonly property QtObject session: rootWindow.session
+    // The window; null while it goes.
+    readonly property QtObject window: rootWindow
+    readonly property QtObject session: window ? window.session : null
     readonly property QtObject call: session ? session.call : null
     readonly property int callState: call ? call.state : K.Call.NotInACall
     readonly property bool chatBarShown: session !== null && session.chatActive
@@ -18,7 +20,7 @@ Rectangle {
     readonly property bool callBarShown: callState !== K.Call.NotInACall
                                          && (callClassificationsEnabled || (session !== null && session.callRecordingEnabled === true))
     readonly property int contentHeight: flow.height > 0 ? flow.height : 20
-    readonly property string languageChange: rootWindow.languageChangeProperty
+    readonly property string languageChange: window ? window.languageChangeProperty : ""
 
     visible: chatBarShown || callBarShown
     height: contentHeight

@@ -11,10 +11,12 @@ Rectangle {
     id: strip
     objectName: "notificationsStrip"
 
-    readonly property QtObject session: rootWindow.session
+    // The window; null while it goes.
+    readonly property QtObject window: rootWindow
+    readonly property QtObject session: window ? window.session : null
     readonly property QtObject call: session ? session.call : null
     readonly property int callState: call ? call.state : K.Call.NotInACall
-    readonly property QtObject provider: rootWindow.actionsProvider
+    readonly property QtObject provider: window ? window.actionsProvider : null
     readonly property QtObject webcollab: session ? session.webcollab : null
     // The session's Video Call action, when the provider holds it.
     readonly property var videoAction: provider ? provider.getActionAsVariant(K.Action.VideoCall) : undefined
@@ -111,8 +113,8 @@ Rectangle {
         anchors.fill: parent
         visible: strip.shownPanel === objectName
         session: strip.session
-        contactModel: rootWindow.contactModel
-        transferType: rootWindow.configXML ? rootWindow.configXML.callTransferType : 0
+        contactModel: strip.window ? strip.window.contactModel : null
+        transferType: strip.window && strip.window.configXML ? strip.window.configXML.callTransferType : 0
         ivqCall: strip.ivqCall
         videoCallOffered: strip.videoAction ? true : false
         videoCallEnabled: strip.videoAction ? strip.videoAction.enabled : false
@@ -126,6 +128,7 @@ Rectangle {
     CallParkWidget {
         objectName: "parkPanel"
         anchors.fill: parent
+        helper: qmlHelper
         visible: strip.shownPanel === objectName
         onPark: extension => {
             strip.session.parkCall(extension)
@@ -139,7 +142,7 @@ Rectangle {
         anchors.fill: parent
         visible: strip.shownPanel === objectName
         session: strip.session
-        contactModel: rootWindow.contactModel
+        contactModel: strip.window ? strip.window.contactModel : null
         ivqCall: strip.ivqCall
         onSearchTextEdited: text => rootWindow.searchTextChanged(text)
         helper: qmlHelper

@@ -7,7 +7,9 @@ Rectangle {
     id: callWidget
     objectName: "callWidget"
 
-    readonly property QtObject session: rootWindow.session
+    // The window; null while it goes.
+    readonly property QtObject window: rootWindow
+    readonly property QtObject session: window ? window.session : null
     readonly property QtObject contact: session ? session.contact : null
     readonly property QtObject presence: contact && contact.presence ? contact.presence : null
     readonly property bool online: presence !== null && presence.online
@@ -30,15 +32,19 @@ Rectangle {
         border.width: 1
         border.color: zarnStyle.colors.mediumDivider
 
-        K.Pixmap {
+        // Made only with a presence to take the picture from.
+        Loader {
             id: avatar
             x: 1
             y: 1
             width: 50
             height: 50
-            crop: true
-            maxSize: Qt.size(50, 50)
-            pixmap: callWidget.presence ? callWidget.presence.avatar : undefined
+            active: callWidget.presence !== null
+            sourceComponent: K.Pixmap {
+                crop: true
+                maxSize: Qt.size(50, 50)
+                pixmap: callWidget.presence.avatar
+            }
         }
     }
 
@@ -68,7 +74,7 @@ Rectangle {
             Text {
                 id: locationText
                 objectName: "callLocationText"
-                width: Math.max(0, Math.min(rootWindow.calcTextWidth(text, callWidget.locationFont) + 1,
+                width: Math.max(0, Math.min((callWidget.window ? callWidget.window.calcTextWidth(text, callWidget.locationFont) : 0) + 1,
                                             lines.width - timeLabel.width - 3))
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

@@ -175,6 +175,8 @@ Rectangle {
                         if (!selection.choosing)
                             selection.setNumbers([])
                         resultList.open = text.length > 0 && resultList.count > 0
+                        // A list that opens has no current row until the user moves to one.
+                        resultList.currentIndex = -1
                     }
                     onActiveFocusChanged: {
                         if (!activeFocus)
@@ -208,8 +210,21 @@ Rectangle {
                     id: clearImage
                     objectName: "selectionClear"
                     anchors { right: parent.right; rightMargin: 3; verticalCenter: parent.verticalCenter }
+                    readonly property string path: "qrc:/windows/MainWindow/search_close.png"
                     visible: searchField.text.length > 0
-                    source: "qrc:/windows/MainWindow/search_close.png"
+                    source: selection.helper !== null && selection.helper.checkResource(path) ? path : ""
+                    width: source !== "" ? implicitWidth : 12
+                    height: source !== "" ? implicitHeight : 12
+
+                    // Without the theme's image: a cross.
+                    Text {
+                        anchors.centerIn: parent
+                        visible: parent.source === ""
+                        textFormat: Text.PlainText
+                        font.pixelSize: 10
+                        color: K.Style.colors.mediumText
+                        text: "\u2715"
+                    }
                     MouseArea {
                         anchors.fill: parent
                         onClicked: selection.clearFields()

@@ -7,8 +7,44 @@ Rectangle {
     id: park
 
     property bool ownExtension: true
+    // The view's helper: whether the theme has the radio images.
+    property K.QmlHelper helper: null
     readonly property string radioOn: "qrc:/controls/CheckBox/radio_1.png"
     readonly property string radioOff: "qrc:/controls/CheckBox/radio_0.png"
+
+    component Radio: Item {
+        property bool selected: false
+        readonly property string path: selected ? park.radioOn : park.radioOff
+        readonly property bool imageShown: park.helper !== null && park.helper.checkResource(path)
+        signal chosen()
+        width: 12
+        height: 12
+        anchors.verticalCenter: parent.verticalCenter
+        Image {
+            anchors.centerIn: parent
+            visible: parent.imageShown
+            source: visible ? parent.path : ""
+        }
+        // Without the theme's images: a drawn radio button.
+        Rectangle {
+            anchors.fill: parent
+            visible: !parent.imageShown
+            radius: width / 2
+            color: K.Style.colors.whiteBackground
+            Rectangle {
+                anchors.centerIn: parent
+                width: 6
+                height: 6
+                radius: 3
+                visible: parent.parent.selected
+                color: K.Style.colors.activeBackground
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: parent.chosen()
+        }
+    }
 
     // The extension to park on; empty for the user's own.
     signal park(string extension)
@@ -67,14 +103,10 @@ Rectangle {
             spacing: 6
             height: 20
 
-            Image {
+            Radio {
                 objectName: "parkOwnRadio"
-                anchors.verticalCenter: parent.verticalCenter
-                source: park.ownExtension ? park.radioOn : park.radioOff
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: park.ownExtension = true
-                }
+                selected: park.ownExtension
+                onChosen: park.ownExtension = true
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -96,16 +128,12 @@ Rectangle {
             height: 20
             width: parent.width
 
-            Image {
+            Radio {
                 objectName: "parkOtherRadio"
-                anchors.verticalCenter: parent.verticalCenter
-                source: park.ownExtension ? park.radioOff : park.radioOn
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: {
-                        park.ownExtension = false
-                        extensionField.forceActiveFocus()
-                    }
+                selected: !park.ownExtension
+                onChosen: {
+                    park.ownExtension = false
+                    extensionField.forceActiveFocus()
                 }
             }
             Rectangle {
