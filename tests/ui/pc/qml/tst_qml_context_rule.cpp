@@ -19,7 +19,8 @@ const QStringList WindowNames = {"rootItem", "usernamesFilterModel", "configsFil
     "activeCommsDragDropHandler", "presenceHelper", "activeModel", "activeSelectionHandler", "contactModel",
     "selectionHandler", "timelineSelectionHandler", "timelineModel", "proxyTimelineModel", "favoriteModel",
     "actionsProvider", "badgeHandler", "focusHelper", "blfSelectionModel", "blfSelectionHandler",
-    "blfContactsDragDropHandler", "callClassificationsModel", "participantSelectionHandler", "participantActions"};
+    "blfContactsDragDropHandler", "callClassificationsModel", "participantSelectionHandler", "participantActions",
+    "debugInfo"};
 
 // Files a view loads as its root, besides the windows' own root files.
 const QStringList ViewRoots

@@ -113,7 +113,7 @@ Rectangle {
         anchors.fill: parent
         visible: strip.shownPanel === objectName
         session: strip.session
-        contactModel: strip.window ? strip.window.contactModel : null
+        contacts: strip.window ? strip.window.contactModel : null
         transferType: strip.window && strip.window.configXML ? strip.window.configXML.callTransferType : 0
         ivqCall: strip.ivqCall
         videoCallOffered: strip.videoAction ? true : false
@@ -142,7 +142,7 @@ Rectangle {
         anchors.fill: parent
         visible: strip.shownPanel === objectName
         session: strip.session
-        contactModel: strip.window ? strip.window.contactModel : null
+        contacts: strip.window ? strip.window.contactModel : null
         ivqCall: strip.ivqCall
         onSearchTextEdited: text => rootWindow.searchTextChanged(text)
         helper: qmlHelper

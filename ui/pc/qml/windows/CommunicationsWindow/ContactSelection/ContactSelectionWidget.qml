@@ -22,7 +22,7 @@ Rectangle {
     property bool videoCallEnabled: false
     // A consultation call is under way: the fields and the attended buttons are locked.
     property bool secondCallUnderWay: false
-    property QtObject contactModel: null
+    property QtObject contacts: null
     property QtObject session: null
     // The view's helper: the contacts' small presence icons.
     property K.QmlHelper helper: null
@@ -265,7 +265,7 @@ Rectangle {
         height: Math.min(count, 3) * 18
         visible: open && count > 0
         clip: true
-        model: selection.contactModel
+        model: selection.contacts
         currentIndex: -1
         highlightFollowsCurrentItem: true
         boundsBehavior: Flickable.StopAtBounds

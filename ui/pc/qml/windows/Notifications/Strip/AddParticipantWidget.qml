@@ -7,7 +7,7 @@ Item {
     id: addParticipant
 
     property QtObject session: null
-    property QtObject contactModel: null
+    property QtObject contacts: null
     property bool ivqCall: false
     property K.QmlHelper helper: null
 
@@ -24,7 +24,7 @@ Item {
         firstButtonText: qsTr("Add")
         firstButtonTip: qsTr("Add")
         ivqCall: addParticipant.ivqCall
-        contactModel: addParticipant.contactModel
+        contacts: addParticipant.contacts
         session: addParticipant.session
         helper: addParticipant.helper
         onSearchTextEdited: text => addParticipant.searchTextEdited(text)

@@ -7,7 +7,7 @@ Item {
     id: transfer
 
     property QtObject session: null
-    property QtObject contactModel: null
+    property QtObject contacts: null
     // The configuration's transfer kind (ConfigXML.CallTransferType).
     property int transferType: 0
     property bool ivqCall: false
@@ -56,7 +56,7 @@ Item {
         videoCallOffered: transfer.videoCallOffered
         videoCallEnabled: transfer.videoCallEnabled
         secondCallUnderWay: transfer.session !== null && transfer.session.hasAssociatedSecondCall === true
-        contactModel: transfer.contactModel
+        contacts: transfer.contacts
         session: transfer.session
         helper: transfer.helper
         onSearchTextEdited: text => transfer.searchTextEdited(text)
