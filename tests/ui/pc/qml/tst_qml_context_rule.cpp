@@ -28,7 +28,8 @@ const QStringList ViewRoots
         "windows/MainWindow/Blf/BlfContainer.qml", "windows/PresenceRulesWindow/PresenceRulesDataContainer.qml",
         "windows/CommunicationsWindow/AudioCall/CallWidget.qml", "windows/CommunicationsWindow/Footer.qml",
         "windows/CommunicationsWindow/SecurityBar.qml", "windows/CommunicationsWindow/Dialpad/Dialpad.qml",
-        "windows/Notifications/NotificationsWidget.qml"};
+        "windows/Notifications/NotificationsWidget.qml", "windows/CallDebug/CallDebugInfoWebRTC.qml",
+        "windows/CallDebug/CallDebugInfoSpirit.qml"};
 
 QString sourceDir()
 {
