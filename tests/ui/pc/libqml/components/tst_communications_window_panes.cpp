@@ -23,6 +23,7 @@
 
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -348,17 +349,18 @@ void TestCommunicationsWindowPanes::transferPanelTransfers()
 void TestCommunicationsWindowPanes::footerFollowsTheCall_data()
 {
     QTest::addColumn<QString>("step");
+    // What the call information reads (a pattern: a connected call shows its running time).
     QTest::addColumn<QString>("info");
     QTest::addColumn<bool>("muteEnabled");
 
     QTest::newRow("ringing out") << "ringing out"
-                                 << "Calling" << false;
+                                 << "^Calling$" << false;
     QTest::newRow("ringing in") << "ringing in"
-                                << "Incoming Call" << false;
+                                << "^Incoming Call$" << false;
     QTest::newRow("connected") << "connected"
-                               << "00:00" << true;
+                               << "^00:0\\d$" << true;
     QTest::newRow("held") << "held"
-                          << "On Hold" << false;
+                          << "^On Hold$" << false;
 }
 
 void TestCommunicationsWindowPanes::footerFollowsTheCall()
@@ -373,7 +375,8 @@ void TestCommunicationsWindowPanes::footerFollowsTheCall()
     const QString footer = QStringLiteral("Footer");
     QTRY_VERIFY(paneItem(footer, QStringLiteral("callInfoText")));
     QVERIFY(paneItem(footer, QStringLiteral("callInfo"))->isVisible());
-    QCOMPARE(paneItem(footer, QStringLiteral("callInfoText"))->property("text").toString(), info);
+    const QString shown = paneItem(footer, QStringLiteral("callInfoText"))->property("text").toString();
+    QVERIFY2(QRegularExpression(info).match(shown).hasMatch(), qPrintable(shown));
     QCOMPARE(paneItem(footer, QStringLiteral("muteButton"))->property("enabled").toBool(), muteEnabled);
     QVERIFY(paneItem(footer, QStringLiteral("dialpadButton"))->isVisible());
     QVERIFY(paneItem(footer, QStringLiteral("optionsButton"))->isVisible());
