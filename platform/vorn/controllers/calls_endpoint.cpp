@@ -46,25 +46,38 @@ CommunicationSession* CallsEndpoint::find(int sessionId) const
 
 CommunicationSession* CallsEndpoint::create(const Sim::CallRecord& call)
 {
-    CommunicationSession* session = m_Controller->createSession(call.session, call.incoming);
+    // Those who hear of the session find its party and its call already there.
+    return m_Controller->createSession(call.session, call.incoming, [this, &call](CommunicationSession* session) {
+        session->setContact(partyOf(call, session));
+        auto* current = new CallBasePtr(call.type, call.state, session);
+        current->attach(m_Controller->getRequestChannel(), call.session);
+        if (m_Media)
+            m_Media->addCall(current);
+        session->setCall(current);
+        current->apply(call);
+        session->setState(session->getState() | CommunicationSession::CallState);
+    });
+}
+
+Contacts::IContact* CallsEndpoint::partyOf(const Sim::CallRecord& call, QObject* owner) const
+{
     if (!m_Contacts)
-        return session;
+        return nullptr;
     Contacts::IContact* contact = m_Contacts->getContactByAddress(call.address);
-    if (!contact && !call.address.isEmpty()) {
-        // A party outside the user's list: a temporary contact of the session's, named by the
-        // number until someone names it better.
-        contact = m_Contacts->createContact(-1);
-        contact->setParent(session);
-        contact->setTemporary(true);
-        if (call.address.contains(QLatin1Char('@')))
-            contact->setJid(call.address);
-        else
-            contact->setPropertyValue(Contacts::Properties::WorkPhone, call.address);
-        contact->setPropertyValue(
-            Contacts::Properties::DisplayName, call.displayName.isEmpty() ? call.address : call.displayName);
-    }
-    session->setContact(contact);
-    return session;
+    if (contact || call.address.isEmpty())
+        return contact;
+    // A party outside the user's list: a temporary contact of the session's, named by the number
+    // until someone names it better.
+    contact = m_Contacts->createContact(-1);
+    contact->setParent(owner);
+    contact->setTemporary(true);
+    if (call.address.contains(QLatin1Char('@')))
+        contact->setJid(call.address);
+    else
+        contact->setPropertyValue(Contacts::Properties::WorkPhone, call.address);
+    contact->setPropertyValue(
+        Contacts::Properties::DisplayName, call.displayName.isEmpty() ? call.address : call.displayName);
+    return contact;
 }
 
 void CallsEndpoint::associate(CommunicationSession* session, int firstSessionId)
@@ -83,44 +96,53 @@ void CallsEndpoint::apply(const Sim::CallRecord& call)
         return;
     CommunicationSession* session = find(call.session);
     const bool created = !session;
-    if (!session)
+    bool newCall = false;
+    if (!session) {
         session = create(call);
-    CallBasePtr* current = session->getCall();
-    const bool newCall = !current;
-    if (!current) {
-        current = new CallBasePtr(call.type, call.state, session);
+        newCall = true;
+    } else if (!session->getCall()) {
+        auto* current = new CallBasePtr(call.type, call.state, session);
         current->attach(m_Controller->getRequestChannel(), call.session);
         if (m_Media)
             m_Media->addCall(current);
         session->setCall(current);
+        newCall = true;
     }
     QPointer<CommunicationSession> guarded(session);
+    CallBasePtr* current = session->getCall();
     current->apply(call);
     if (!guarded)
         return;
     session->setState(session->getState() | CommunicationSession::CallState);
     if (call.associatedWith > 0)
         associate(session, call.associatedWith);
-    if (newCall && !call.incoming) {
-        // A call the user placed is ready to be shown once it connects.
-        QPointer<CommsSessionController> controller(m_Controller);
-        connect(current, &CallBasePtr::opened, session, [controller, guarded] {
-            if (controller && guarded)
-                emit controller->sessionReady(guarded);
-        });
-        if (created && !m_Loading)
-            confirmPlaced(session);
-    }
+    if (!newCall || call.incoming)
+        return;
+    // A call the user placed is ready to be shown once it connects.
+    QPointer<CommsSessionController> controller(m_Controller);
+    connect(current, &CallBasePtr::opened, session, [controller, guarded] {
+        if (controller && guarded)
+            emit controller->sessionReady(guarded);
+    });
+    if (created && !m_Loading && !confirmPlaced(session))
+        return;
+    // It started ringing before anyone could listen to it.
+    if (guarded && guarded->getCall()
+        && (guarded->callState() == CallBasePtr::Calling || guarded->callState() == CallBasePtr::CallingVideo))
+        emit guarded->getCall()->ringing();
 }
 
-void CallsEndpoint::confirmPlaced(CommunicationSession* session)
+bool CallsEndpoint::confirmPlaced(CommunicationSession* session)
 {
     if (!m_Media || !session->getCall())
-        return;
+        return true;
     // The question may wait for the user: everything is looked up again afterwards.
     QPointer<CallBasePtr> call(session->getCall());
-    if (!m_Media->mayPlace(call) && call)
+    if (m_Media->mayPlace(call))
+        return true;
+    if (call)
         call->close();
+    return false;
 }
 
 void CallsEndpoint::end(int sessionId)

@@ -9,7 +9,8 @@
 namespace Vorn {
 namespace Contacts {
 class Contacts;
-}
+class IContact;
+} // namespace Contacts
 namespace MediaEngine {
 class CallControllerBase;
 }
@@ -49,8 +50,11 @@ public:
 private:
     CommunicationSession* find(int sessionId) const;
     CommunicationSession* create(const Vorn::Sim::CallRecord& call);
+    // The stored contact of the call's party, or a temporary one owned by owner.
+    Contacts::IContact* partyOf(const Vorn::Sim::CallRecord& call, QObject* owner) const;
     void associate(CommunicationSession* session, int firstSessionId);
-    void confirmPlaced(CommunicationSession* session);
+    // False when the user would rather not place the call (it is hung up).
+    bool confirmPlaced(CommunicationSession* session);
 
     QPointer<CommsSessionController> m_Controller;
     QPointer<Contacts::Contacts> m_Contacts;

@@ -110,9 +110,12 @@ CommunicationSession* CommsSessionController::findSession(int sessionId) const
     return nullptr;
 }
 
-CommunicationSession* CommsSessionController::createSession(int id, bool incoming)
+CommunicationSession* CommsSessionController::createSession(
+    int id, bool incoming, const std::function<void(CommunicationSession*)>& prepare)
 {
     auto* session = new CommunicationSession(id, this);
+    if (prepare)
+        prepare(session);
     m_Sessions.append(session);
     connect(session, &QObject::destroyed, this, &CommsSessionController::forget);
     emit sessionCreated(session, incoming);
@@ -407,8 +410,9 @@ void CommsSessionController::createGroupChat(const QString& roomJid)
     m_Requests->send(
         Sim::Request::JoinRoom, {{QStringLiteral("jid"), roomJid}}, this,
         [this](const QVariant& result) { emit groupChatJoined(result.toString()); },
-        [roomJid](const Sim::RequestError& error) {
+        [this, roomJid](const Sim::RequestError& error) {
             ZU_LOG_WARNING << "Joining room " << roomJid << " refused: " << error.text;
+            emit errorJoiningRoom(roomJid.section(QLatin1Char('@'), 0, 0));
         });
 }
 

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 namespace Vorn {
 namespace Actions {
 class ActionData;
@@ -74,9 +76,10 @@ public:
     CommunicationSession* findSession(int sessionId) const;
     // The communication whose window the user works in last (updateSession); may be null.
     CommunicationSession* currentSession() const;
-    // A new communication of the service's id, owned by the controller; announced by
-    // sessionCreated. It leaves commsList() when it is destroyed.
-    CommunicationSession* createSession(int id, bool incoming = false);
+    // A new communication of the service's id, owned by the controller; prepare (when given) sets
+    // it up before sessionCreated announces it. It leaves commsList() when it is destroyed.
+    CommunicationSession* createSession(
+        int id, bool incoming = false, const std::function<void(CommunicationSession*)>& prepare = {});
 
     // What the user asks of a communication; each is a request to the service. contactIds are
     // comma-separated contact ids (see Contacts::parseContactIds); nothing is sent without one.

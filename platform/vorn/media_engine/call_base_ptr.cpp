@@ -374,7 +374,17 @@ void CallBasePtr::sendDTMF(int value)
 
 void CallBasePtr::setVideo(bool video)
 {
-    ask(Sim::Request::SetCallVideo, {{QStringLiteral("video"), video}});
+    if (!m_Requests)
+        return;
+    QPointer<CallControllerBase> controller(m_Controller);
+    m_Requests->send(Sim::Request::SetCallVideo,
+        {{QStringLiteral("session"), m_SessionId}, {QStringLiteral("video"), video}}, this, nullptr,
+        [controller, video](const Sim::RequestError& error) {
+            ZU_LOG_WARNING << "The service refused SetCallVideo with code " << error.code;
+            // Video that could not start is the camera's fault as far as the user can tell.
+            if (video && controller)
+                emit controller->failedToStartVideo();
+        });
 }
 
 void CallBasePtr::recordToggle()

@@ -270,7 +270,8 @@ private:
     int m_SessionId = 0;
 };
 
-// A counted pointer to a call; the session still owns the call.
+// A counted pointer to a call; the session still owns the call and deletes it when it ends, so a
+// Call is for handing a call on (signals, arguments), and whoever keeps one keeps a QPointer.
 typedef Zu::Core::Refcounting::SmartPtr<CallBasePtr> Call;
 
 } // namespace MediaEngine

@@ -61,6 +61,8 @@ class TestSimCallFeatures : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void sessionsAreAnnouncedWithTheirCall_data();
+    void sessionsAreAnnouncedWithTheirCall();
     void partiesAnswerAsTheFixtureSays_data();
     void partiesAnswerAsTheFixtureSays();
     void callBackNumberCallsTheUserBack();
@@ -133,6 +135,47 @@ CommunicationSession* TestSimCallFeatures::connected(const QString& address)
     calls().connectCall(User, session->getId());
     const bool up = QTest::qWaitFor([session] { return session && session->callState() == CallBasePtr::InACall; });
     return up ? session.data() : nullptr;
+}
+
+void TestSimCallFeatures::sessionsAreAnnouncedWithTheirCall_data()
+{
+    QTest::addColumn<bool>("incoming");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("rings");
+    QTest::newRow("placed") << false << int(CallBasePtr::WaitingForThem) << 1;
+    QTest::newRow("ringing in") << true << int(CallBasePtr::WaitingForUs) << 0;
+}
+
+void TestSimCallFeatures::sessionsAreAnnouncedWithTheirCall()
+{
+    QFETCH(bool, incoming);
+    QFETCH(int, state);
+    QFETCH(int, rings);
+    signIn();
+    // As the communications windows do: look at the new session and listen to it at once.
+    int seenState = -1;
+    bool seenContact = false;
+    bool seenIncoming = !incoming;
+    int ringing = 0;
+    connect(controller(), &Vorn::Controllers::CommsSessionController::sessionCreated, this,
+        [&](CommunicationSession* session, bool in) {
+            seenState = session->callActive() ? session->callState() : -1;
+            seenContact = session->getContact() != nullptr;
+            seenIncoming = in;
+            connect(session, &CommunicationSession::ringing, this, [&ringing](Call) { ++ringing; });
+        });
+    if (incoming) {
+        calls().ringIn(User, QStringLiteral("+49 40 5"));
+        QTRY_VERIFY(seenState >= 0);
+    } else {
+        QVERIFY(place(QStringLiteral("+49 40 5")));
+    }
+    QCOMPARE(seenState, state);
+    QVERIFY(seenContact);
+    QCOMPARE(seenIncoming, incoming);
+    QCOMPARE(ringing, rings);
+    QCOMPARE(controller()->commsList().last()->getContact()->getUiName(), QStringLiteral("+49 40 5"));
+    QVERIFY(controller()->commsList().last()->getContact()->isTemporary());
 }
 
 void TestSimCallFeatures::partiesAnswerAsTheFixtureSays_data()
@@ -425,6 +468,13 @@ void TestSimCallFeatures::videoIsAddedOrAskedFor()
     QCOMPARE(asked.first().at(0).value<Call>().Raw(), call);
     call->setVideo(true);
     QCOMPARE(record(session)->videoState, int(CallBasePtr::Connected));
+
+    // Video the service will not start is told as the camera's failure.
+    QSignalSpy failed(media(), &Vorn::MediaEngine::CallControllerBase::failedToStartVideo);
+    call->hold();
+    QTRY_COMPARE(call->getCallState(), int(CallBasePtr::OnHold));
+    call->setVideo(true);
+    QTRY_COMPARE(failed.count(), 1);
 }
 
 void TestSimCallFeatures::remoteEventsShow()
