@@ -122,9 +122,8 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
     else
         contactChanged();
 
-    Vorn::Contacts::Contacts* contacts = m_SessionManager ? m_SessionManager->contactsManager().data() : nullptr;
     m_MenuActions = new Utils::Actions::CommunicationsWindowMenuActions(
-        Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(contacts),
+        m_SessionManager ? m_SessionManager->contactsManager() : Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(),
         m_SessionManager ? m_SessionManager->getCommsSessionController() : nullptr, this, this);
     ZU_CONNECT(this, &CommunicationsWindow::showOwnVideoChanged, m_MenuActions,
         &Utils::Actions::CommunicationsWindowMenuActions::refreshCallSpecificActions);

@@ -90,6 +90,7 @@ private slots:
     void layoutTable();
     void callEndingLeavesTheCallPane();
     void enlargedWindowKeepsItsSize();
+    void stripTakesFromThePanes();
     void leavingVideoLeavesFullScreen();
     void panelFlagsRunThePass();
     void separatorsAreReused();
@@ -382,6 +383,26 @@ void TestCommunicationsWindow::enlargedWindowKeepsItsSize()
     QCOMPARE(window->size(), QSize(900, 600));
 }
 
+void TestCommunicationsWindow::stripTakesFromThePanes()
+{
+    signIn();
+    CommunicationSession* session = controller()->createSession(900);
+    QML::CommunicationsWindow* window = open(session);
+    // The strip shows a panel at the height it chose.
+    QWidget* strip = window->pane(QStringLiteral("NotificationsWidget"));
+    strip->setFixedHeight(75);
+    strip->show();
+    session->setState(CommunicationSession::ChatState);
+    QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->minimumSize(), QSize(420, 180));
+    QCOMPARE(qobject_cast<QML::View*>(window->pane(QStringLiteral("ChatWidget")))->preferredMinSize(), QSize(420, 180));
+    QCOMPARE(window->minimumSize(), QSize(420, 35 + 180 + 75));
+
+    strip->hide();
+    window->setWindowState();
+    QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->minimumSize(), QSize(420, 255));
+    QCOMPARE(window->minimumSize(), QSize(420, 290));
+}
+
 void TestCommunicationsWindow::leavingVideoLeavesFullScreen()
 {
     signIn();
@@ -484,6 +505,13 @@ void TestCommunicationsWindow::captionFollowsTheParty()
     QCOMPARE(window->windowTitle(), QStringLiteral("Transfer Call: Ada Lovelace"));
     session->setCallTransferAssociatedSession(nullptr, false);
     QCOMPARE(window->windowTitle(), QStringLiteral("Ada Lovelace"));
+
+    // A number outside the list is a temporary contact that names its window.
+    CommunicationSession* stranger = place(QStringLiteral("+49 30 999"));
+    QVERIFY(stranger);
+    QVERIFY(stranger->getContact());
+    QML::CommunicationsWindow strangerWindow(m_Sim.session.get(), stranger, m_Factory.get(), false);
+    QVERIFY2(strangerWindow.windowTitle().contains(QLatin1String("999")), qPrintable(strangerWindow.windowTitle()));
 }
 
 void TestCommunicationsWindow::captionShowsThePresence()
