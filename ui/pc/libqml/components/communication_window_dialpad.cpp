@@ -2,7 +2,9 @@
 
 #include "vorn/controllers/communication_session.h"
 
+#include <QKeyEvent>
 #include <QQmlContext>
+#include <QQuickItem>
 
 namespace QML {
 
@@ -11,25 +13,69 @@ CommunicationWindowDialpad::CommunicationWindowDialpad(
     : View(parent)
     , m_Session(session)
 {
+    setObjectName(QStringLiteral("CommunicationWindowDialpad"));
     setResizeMode(QQuickWidget::SizeRootObjectToView);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     viewContext()->setContextProperty(QStringLiteral("rootWindow"), this);
 }
 
-QObject* CommunicationWindowDialpad::sessionObject() const
+CommunicationWindowDialpad::~CommunicationWindowDialpad() = default;
+
+QObject* CommunicationWindowDialpad::session() const
 {
     return m_Session.data();
 }
 
+int CommunicationWindowDialpad::toneForKey(int key)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return key - Qt::Key_0;
+    switch (key) {
+    case Qt::Key_Asterisk:
+        return StarTone;
+    case Qt::Key_NumberSign:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return HashTone;
+    default:
+        return -1;
+    }
+}
+
 void CommunicationWindowDialpad::keyHandler(QKeyEvent* event)
 {
-    Q_UNUSED(event)
+    if (!event)
+        return;
+    if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_V) {
+        if (QQuickItem* root = rootObject())
+            QMetaObject::invokeMethod(root, "appendClipboardText", Qt::DirectConnection);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (isVisible())
+            hideDialpad();
+        return;
+    }
+    const int tone = toneForKey(event->key());
+    if (tone < 0)
+        return;
+    if (QQuickItem* root = rootObject())
+        QMetaObject::invokeMethod(root, "sendDTMF", Qt::QueuedConnection, Q_ARG(QVariant, QVariant(tone)));
 }
 
 void CommunicationWindowDialpad::hideDialpad()
 {
     hide();
     emit dialpadVisibleChanged();
+}
+
+bool CommunicationWindowDialpad::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        keyHandler(static_cast<QKeyEvent*>(event));
+    else if (event->type() == QEvent::WindowDeactivate)
+        hideDialpad();
+    return View::event(event);
 }
 
 } // namespace QML

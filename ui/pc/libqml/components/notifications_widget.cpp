@@ -1,24 +1,201 @@
 #include "libqml/components/notifications_widget.h"
 
 #include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
+
+#include <QApplication>
+
+using Vorn::MediaEngine::CallBasePtr;
 
 namespace QML {
+
+namespace {
+
+// The web collaboration's state while the user is asked to join a share.
+constexpr int ConfirmingJoin = 4;
+
+} // namespace
 
 NotificationsWidget::NotificationsWidget(Vorn::Controllers::CommunicationSession* session, QWidget* parent)
     : View(parent)
     , m_Session(session)
 {
-    hide();
+    setObjectName(QStringLiteral("NotificationsWidget"));
+    // Hidden until the first check says otherwise.
+    setVisible(false);
+    if (m_Session) {
+        connect(m_Session, &Vorn::Controllers::CommunicationSession::callStateChanged, this,
+            &NotificationsWidget::checkIfNeedsToBeVisible);
+        connect(m_Session, &Vorn::Controllers::CommunicationSession::callChanged, this,
+            &NotificationsWidget::checkIfNeedsToBeVisible);
+        connect(m_Session, &Vorn::Controllers::CommunicationSession::hasAssociatedFirstCallChanged, this,
+            &NotificationsWidget::checkIfNeedsToBeVisible);
+        if (QObject* share = webCollab())
+            connect(share, SIGNAL(mismatchChanged()), this, SLOT(checkIfNeedsToBeVisible()));
+    }
+    connect(
+        this, &NotificationsWidget::addParticipantsVisibleChanged, this, &NotificationsWidget::checkIfNeedsToBeVisible);
+    connect(
+        this, &NotificationsWidget::callTransferVisibleChanged, this, &NotificationsWidget::checkIfNeedsToBeVisible);
+    connect(this, &NotificationsWidget::callParkVisibleChanged, this, &NotificationsWidget::checkIfNeedsToBeVisible);
 }
 
-void NotificationsWidget::checkIfNeedsToBeVisible() { }
+NotificationsWidget::~NotificationsWidget() = default;
 
-void NotificationsWidget::closeContactList() { }
+void NotificationsWidget::setAddParticipantsVisible(bool visible)
+{
+    if (visible == m_AddParticipantsVisible)
+        return;
+    m_AddParticipantsVisible = visible;
+    emit addParticipantsVisibleChanged();
+}
 
-void NotificationsWidget::transferCallTriggered() { }
+void NotificationsWidget::setCallTransferVisible(bool visible)
+{
+    if (visible == m_CallTransferVisible)
+        return;
+    m_CallTransferVisible = visible;
+    emit callTransferVisibleChanged();
+}
 
-void NotificationsWidget::callParkTriggered() { }
+void NotificationsWidget::setCallParkVisible(bool visible)
+{
+    if (visible == m_CallParkVisible)
+        return;
+    m_CallParkVisible = visible;
+    emit callParkVisibleChanged();
+}
 
-void NotificationsWidget::addParticipantsTriggered() { }
+void NotificationsWidget::closeContactList()
+{
+    setCallTransferVisible(false);
+    setCallParkVisible(false);
+    setAddParticipantsVisible(false);
+}
+
+void NotificationsWidget::transferCallTriggered()
+{
+    openPanel(&NotificationsWidget::setCallTransferVisible);
+}
+
+void NotificationsWidget::callParkTriggered()
+{
+    openPanel(&NotificationsWidget::setCallParkVisible);
+}
+
+void NotificationsWidget::addParticipantsTriggered()
+{
+    openPanel(&NotificationsWidget::setAddParticipantsVisible);
+}
+
+void NotificationsWidget::openPanel(void (NotificationsWidget::*setter)(bool))
+{
+    setFocus(Qt::OtherFocusReason);
+    (this->*setter)(true);
+    emit resizeWindow();
+}
+
+void NotificationsWidget::updateTransferButton()
+{
+    CallBasePtr* call = m_Session->getCall();
+    bool visible = false;
+    if (call && m_Session->getHasAssociatedFirstCall()) {
+        const int state = call->getCallState();
+        visible = state == CallBasePtr::InACall || state == CallBasePtr::OnHold || state == CallBasePtr::OnHoldByPeer;
+    }
+    if (visible == m_CallTransferButtonVisible)
+        return;
+    m_CallTransferButtonVisible = visible;
+    emit callTransferButtonVisibleChanged();
+}
+
+bool NotificationsWidget::callWaitingForUser() const
+{
+    CallBasePtr* call = m_Session->getCall();
+    if (!call)
+        return false;
+    const int state = call->getCallState();
+    return state == CallBasePtr::WaitingForUs || state == CallBasePtr::IncomingVideo;
+}
+
+QObject* NotificationsWidget::webCollab() const
+{
+    return m_Session->property("webcollab").value<QObject*>();
+}
+
+bool NotificationsWidget::mismatchedTags() const
+{
+    QObject* share = webCollab();
+    return share && share->property("mismatchedTags").toBool();
+}
+
+bool NotificationsWidget::shareNoticeShown() const
+{
+    QObject* share = webCollab();
+    return (share && share->property("state").toInt() == ConfirmingJoin) || mismatchedTags()
+        || m_Session->getShareInvitationOrphan();
+}
+
+bool NotificationsWidget::needsAttention() const
+{
+    return shareNoticeShown() || callWaitingForUser();
+}
+
+int NotificationsWidget::wantedHeight() const
+{
+    if (m_AddParticipantsVisible || m_CallTransferVisible)
+        return ContactPanelHeight;
+    if (m_CallParkVisible)
+        return ParkPanelHeight;
+    if (m_Session->getShareInvitationOrphan() || mismatchedTags())
+        return ShareNoticeHeight;
+    if (callWaitingForUser() || m_CallTransferButtonVisible)
+        return ButtonRowHeight;
+    return DefaultHeight;
+}
+
+QWidget* NotificationsWidget::hostWindow() const
+{
+    return parentWidget() ? parentWidget()->window() : nullptr;
+}
+
+void NotificationsWidget::checkIfNeedsToBeVisible()
+{
+    if (!m_Session)
+        return;
+    updateTransferButton();
+    CallBasePtr* call = m_Session->getCall();
+    if (!call || call->getCallState() == CallBasePtr::NotInACall)
+        closeContactList();
+
+    const bool attention = needsAttention();
+    const bool panel
+        = m_AddParticipantsVisible || m_CallTransferVisible || m_CallParkVisible || m_CallTransferButtonVisible;
+    QWidget* window = hostWindow();
+    const bool windowShown = window && window->isVisible();
+    const bool show = (panel || attention) && windowShown;
+    setVisible(show);
+
+    if (attention && windowShown)
+        bringWindowForward(window);
+
+    const int height = wantedHeight();
+    setMinimumHeight(height);
+    setMaximumHeight(height);
+    resize(width(), height);
+
+    if (show)
+        emit resizeWindow();
+}
+
+void NotificationsWidget::bringWindowForward(QWidget* window)
+{
+    window->show();
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+    QApplication::alert(window, 0);
+}
 
 } // namespace QML

@@ -201,6 +201,12 @@ void TestCommunicationsWindow::panesInTheirBoxes()
     signIn();
     CommunicationSession* session = place(AdaNumber);
     QVERIFY(session);
+    {
+        // The strip's limits as the window sets them; its first check (in Activate) fixes its height.
+        QML::CommunicationsWindow built(m_Sim.session.get(), session, m_Factory.get(), false);
+        QCOMPARE(built.pane(QStringLiteral("NotificationsWidget"))->minimumHeight(), 70);
+        QCOMPARE(built.pane(QStringLiteral("NotificationsWidget"))->maximumHeight(), 150);
+    }
     QML::CommunicationsWindow* window = open(session);
     QVERIFY(!window->isVisible());
 
@@ -224,8 +230,9 @@ void TestCommunicationsWindow::panesInTheirBoxes()
 
     QCOMPARE(window->pane(QStringLiteral("Footer"))->height(), 35);
     QCOMPARE(window->pane(QStringLiteral("SecurityBar"))->maximumHeight(), 20);
-    QCOMPARE(window->pane(QStringLiteral("NotificationsWidget"))->minimumHeight(), 70);
-    QCOMPARE(window->pane(QStringLiteral("NotificationsWidget"))->maximumHeight(), 150);
+    // A call ringing out: no panel, the strip's default height.
+    QCOMPARE(window->pane(QStringLiteral("NotificationsWidget"))->minimumHeight(), 75);
+    QCOMPARE(window->pane(QStringLiteral("NotificationsWidget"))->maximumHeight(), 75);
     QVERIFY(window->videoCallWidget());
     QVERIFY(window->dialpadWindow());
     QVERIFY(!window->dialpadWindow()->parent());

@@ -1,5 +1,114 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 
-// A communications-window pane; its content follows.
-Item {
+// The contact card of an audio call (rootWindow is the window): the other party's picture,
+// presence, location and status. Names and texts are other people's: plain text.
+Rectangle {
+    id: callWidget
+    objectName: "callWidget"
+
+    // The window; null while it goes.
+    readonly property QtObject window: rootWindow
+    readonly property QtObject session: window ? window.session : null
+    readonly property QtObject contact: session ? session.contact : null
+    readonly property QtObject presence: contact && contact.presence ? contact.presence : null
+    readonly property bool online: presence !== null && presence.online
+    readonly property bool showPicture: typeof profilePictureHelper !== "undefined" && profilePictureHelper !== null
+                                        && profilePictureHelper.showProfilePictures
+    readonly property string timeText: presence ? qmlHelper.formatTime(presence.date) : ""
+    readonly property font locationFont: Qt.font({ family: zarnStyle.fontFamily, pixelSize: 11 })
+
+    color: "white"
+
+    Rectangle {
+        id: avatarFrame
+        objectName: "callAvatar"
+        x: 10
+        y: 10
+        width: visible ? avatar.width + 2 : 0
+        height: 52
+        visible: callWidget.showPicture
+        color: "transparent"
+        border.width: 1
+        border.color: zarnStyle.colors.mediumDivider
+
+        // Made only with a presence to take the picture from.
+        Loader {
+            id: avatar
+            x: 1
+            y: 1
+            width: 50
+            height: 50
+            active: callWidget.presence !== null
+            sourceComponent: K.Pixmap {
+                crop: true
+                maxSize: Qt.size(50, 50)
+                pixmap: callWidget.presence.avatar
+            }
+        }
+    }
+
+    Image {
+        id: presenceIcon
+        objectName: "callPresenceIcon"
+        anchors.left: avatarFrame.visible ? avatarFrame.right : parent.left
+        anchors.top: avatarFrame.top
+        source: callWidget.presence ? qmlHelper.getPresenceIcon(callWidget.presence.internalPresence, true) : ""
+    }
+
+    Column {
+        id: lines
+        anchors.left: presenceIcon.right
+        anchors.leftMargin: 5
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.top: avatarFrame.top
+        height: avatarFrame.height
+        spacing: 2
+
+        Row {
+            visible: callWidget.online
+            spacing: 3
+            width: parent.width
+
+            Text {
+                id: locationText
+                objectName: "callLocationText"
+                width: Math.max(0, Math.min((callWidget.window ? callWidget.window.calcTextWidth(text, callWidget.locationFont) : 0) + 1,
+                                            lines.width - timeLabel.width - 3))
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: callWidget.locationFont
+                color: zarnStyle.colors.darkText
+                text: callWidget.presence ? callWidget.presence.location : ""
+            }
+            Text {
+                id: timeLabel
+                objectName: "callTimeText"
+                textFormat: Text.PlainText
+                font: callWidget.locationFont
+                color: zarnStyle.colors.mediumText
+                text: callWidget.timeText
+            }
+        }
+        Text {
+            objectName: "callStatusText"
+            width: parent.width
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: zarnStyle.fontFamily
+            font.pixelSize: 11
+            color: zarnStyle.colors.mediumText
+            text: callWidget.presence ? callWidget.presence.statusText : ""
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: {
+            var strip = rootWindow.notificationswidget
+            if (strip && strip.visible)
+                strip.closeContactList()
+        }
+    }
 }

@@ -1,0 +1,470 @@
+// The panes of a communications window over a live service: the strip shows one panel at a time in
+// its order and its panels ask the service; the footer follows the call (state text, controls) and
+// its buttons ask the service; keys typed in the window become tones; the call card and the strip
+// show other people's names as plain text.
+#include "Providers/factory.h"
+#include "Utils/communications_window_manager.h"
+#include "libqml/components/communication_window_dialpad.h"
+#include "libqml/components/communications_window.h"
+#include "libqml/components/notifications_widget.h"
+#include "libqml/qml_types.h"
+#include "libqml/utils/style.h"
+#include "support/scene_items.h"
+#include "support/sim_fixtures.h"
+#include "support/sim_session.h"
+#include "support/temp_xdg_dirs.h"
+#include "vorn/actions/action.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/sessions/request_channel.h"
+#include "vorn/settings/settings.h"
+
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::Controllers::CommunicationSession;
+using Vorn::MediaEngine::CallBasePtr;
+using Vorn::Sim::Request;
+
+namespace {
+
+const QString User = QStringLiteral("x@example.net");
+const QString AdaNumber = QStringLiteral("+49 30 1");
+const QString BoNumber = QStringLiteral("+49 30 2");
+
+const QByteArray Contacts = SimFixtures::json("'contacts': ["
+                                              "{'id': 1, 'name': '<b>Ada</b>', 'numbers': {'work': '+49 30 1'}},"
+                                              "{'id': 2, 'name': 'Bo', 'numbers': {'work': '+49 30 2'}}]");
+
+// The strip's panels in their order.
+const QStringList StripPanels
+    = {"answerPanel", "sharePanel", "transferButtonPanel", "transferPanel", "parkPanel", "addParticipantsPanel"};
+
+} // namespace
+
+class TestCommunicationsWindowPanes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void stripShowsOnePanelInItsOrder_data();
+    void stripShowsOnePanelInItsOrder();
+    void answerButtonsAnswer();
+    void parkPanelParks_data();
+    void parkPanelParks();
+    void transferPanelTransfers();
+    void footerFollowsTheCall_data();
+    void footerFollowsTheCall();
+    void footerButtonsAsk();
+    void keysTypedInTheWindowAreTones();
+    void namesArePlainText();
+
+private:
+    void signIn();
+    CommunicationSession* ringingIn(const QString& address);
+    CommunicationSession* placed(const QString& address);
+    // Brings a call to the step: "ringing in", "ringing out", "connected", "held".
+    CommunicationSession* callAt(const QString& step, const QString& address = AdaNumber);
+    QML::CommunicationsWindow* open(CommunicationSession* session);
+    QQuickItem* paneItem(const QString& pane, const QString& name) const;
+    QStringList shownStripPanels() const;
+    QList<Request> requests(Request::Kind kind) const { return m_Sim.service->requests(kind); }
+    void click(const QString& pane, const QString& name);
+    Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
+    Vorn::Sim::CallsDomain& calls() const { return m_Sim.service->calls(); }
+
+    QML::Style m_Style;
+    std::unique_ptr<TempXdgDirs> m_Xdg;
+    SimSession m_Sim;
+    std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
+    std::unique_ptr<Providers::Factory> m_Factory;
+    QPointer<QML::CommunicationsWindow> m_Window;
+};
+
+void TestCommunicationsWindowPanes::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
+    qRegisterMetaType<CommunicationSession*>();
+    QML::registerQmlTypes();
+}
+
+void TestCommunicationsWindowPanes::init()
+{
+    m_Xdg = std::make_unique<TempXdgDirs>();
+    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
+    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+    signIn();
+}
+
+void TestCommunicationsWindowPanes::cleanup()
+{
+    delete m_Window;
+    m_Factory.reset();
+    m_WindowManager.reset();
+    m_Sim.reset();
+    m_Xdg.reset();
+}
+
+void TestCommunicationsWindowPanes::signIn()
+{
+    m_Sim.load(SimFixtures::oneAccount(Contacts));
+    m_Sim.signIn(User, QStringLiteral("p"));
+    auto contacts = m_Sim.session->contactsManager();
+    m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
+    m_Factory = std::make_unique<Providers::Factory>(m_Sim.session.get(), contacts, m_WindowManager.get(), nullptr);
+}
+
+CommunicationSession* TestCommunicationsWindowPanes::ringingIn(const QString& address)
+{
+    const int id = calls().ringIn(User, address);
+    CommunicationSession* found = nullptr;
+    const bool arrived = QTest::qWaitFor([&] {
+        for (CommunicationSession* session : controller()->commsList()) {
+            if (session->getId() == id)
+                found = session;
+        }
+        return found != nullptr;
+    });
+    return arrived ? found : nullptr;
+}
+
+CommunicationSession* TestCommunicationsWindowPanes::placed(const QString& address)
+{
+    const int before = controller()->commsList().size();
+    controller()->getRequestChannel()->send(Request::StartCall,
+        {{QStringLiteral("addresses"), QStringList {address}}, {QStringLiteral("media"), QStringLiteral("audio")}},
+        controller(), nullptr, nullptr);
+    if (!QTest::qWaitFor([&] { return controller()->commsList().size() > before; }))
+        return nullptr;
+    return controller()->commsList().last();
+}
+
+CommunicationSession* TestCommunicationsWindowPanes::callAt(const QString& step, const QString& address)
+{
+    if (step == QLatin1String("ringing in"))
+        return ringingIn(address);
+    CommunicationSession* session = placed(address);
+    if (!session || step == QLatin1String("ringing out"))
+        return session;
+    calls().connectCall(User, session->getId());
+    if (!QTest::qWaitFor([session] { return session->callState() == CallBasePtr::InACall; }))
+        return nullptr;
+    if (step == QLatin1String("connected"))
+        return session;
+    session->getCall()->hold();
+    return QTest::qWaitFor([session] { return session->callState() == CallBasePtr::OnHold; }) ? session : nullptr;
+}
+
+QML::CommunicationsWindow* TestCommunicationsWindowPanes::open(CommunicationSession* session)
+{
+    m_Window = new QML::CommunicationsWindow(m_Sim.session.get(), session, m_Factory.get(), false);
+    m_Window->Activate();
+    if (session && session->getCall())
+        m_Window->ActivateCall();
+    m_Window->resize(640, 480);
+    m_Window->showAndActivate();
+    if (!QTest::qWaitForWindowExposed(m_Window.data()))
+        return nullptr;
+    if (!QTest::qWaitFor([this] { return m_Sim.session->getRequestChannel()->pendingCount() == 0; }))
+        return nullptr;
+    m_Sim.service->clearRequests();
+    return m_Window;
+}
+
+QQuickItem* TestCommunicationsWindowPanes::paneItem(const QString& pane, const QString& name) const
+{
+    auto* view = qobject_cast<QQuickWidget*>(m_Window->pane(pane));
+    if (!view || !view->rootObject())
+        return nullptr;
+    // "panel/name" looks for the name inside the panel only.
+    QQuickItem* scope = view->rootObject();
+    for (const QString& part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        scope = SceneItems::named(scope, part);
+        if (!scope)
+            return nullptr;
+    }
+    return scope;
+}
+
+QStringList TestCommunicationsWindowPanes::shownStripPanels() const
+{
+    QStringList shown;
+    for (const QString& panel : StripPanels) {
+        QQuickItem* item = paneItem(QStringLiteral("NotificationsWidget"), panel);
+        if (item && item->isVisible())
+            shown << panel;
+    }
+    return shown;
+}
+
+void TestCommunicationsWindowPanes::click(const QString& pane, const QString& name)
+{
+    auto* view = qobject_cast<QQuickWidget*>(m_Window->pane(pane));
+    QQuickItem* item = paneItem(pane, name);
+    QVERIFY2(view && item, qPrintable(name));
+    QVERIFY2(item->isVisible(), qPrintable(name));
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+void TestCommunicationsWindowPanes::stripShowsOnePanelInItsOrder_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<bool>("consultation");
+    QTest::addColumn<QString>("panel");
+
+    const QStringList none;
+    QTest::newRow("ringing in") << "ringing in" << none << false << "answerPanel";
+    QTest::newRow("ringing in before open panels")
+        << "ringing in" << QStringList {"transfer", "park", "add"} << false << "answerPanel";
+    QTest::newRow("connected, nothing open") << "connected" << none << false << "";
+    QTest::newRow("transfer before park and add")
+        << "connected" << QStringList {"transfer", "park", "add"} << false << "transferPanel";
+    QTest::newRow("park before add") << "connected" << QStringList {"park", "add"} << false << "parkPanel";
+    QTest::newRow("add alone") << "connected" << QStringList {"add"} << false << "addParticipantsPanel";
+    QTest::newRow("held, park") << "held" << QStringList {"park"} << false << "parkPanel";
+    QTest::newRow("consultation's transfer button") << "connected" << none << true << "transferButtonPanel";
+    QTest::newRow("transfer button before the panels")
+        << "connected" << QStringList {"transfer", "park"} << true << "transferButtonPanel";
+}
+
+void TestCommunicationsWindowPanes::stripShowsOnePanelInItsOrder()
+{
+    QFETCH(QString, step);
+    QFETCH(QStringList, open);
+    QFETCH(bool, consultation);
+    QFETCH(QString, panel);
+
+    CommunicationSession* first = consultation ? callAt(QStringLiteral("connected"), BoNumber) : nullptr;
+    CommunicationSession* session = callAt(step);
+    QVERIFY(session);
+    if (first) {
+        first->setCallTransferAssociatedSession(session, false);
+        session->setCallTransferAssociatedSession(first, true);
+    }
+    QVERIFY(this->open(session));
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Window->pane(QStringLiteral("NotificationsWidget")));
+    QVERIFY(strip);
+    strip->setCallTransferVisible(open.contains(QLatin1String("transfer")));
+    strip->setCallParkVisible(open.contains(QLatin1String("park")));
+    strip->setAddParticipantsVisible(open.contains(QLatin1String("add")));
+    strip->checkIfNeedsToBeVisible();
+
+    QTRY_COMPARE(shownStripPanels(), panel.isEmpty() ? QStringList() : QStringList {panel});
+    QCOMPARE(strip->isVisible(), !panel.isEmpty());
+}
+
+void TestCommunicationsWindowPanes::answerButtonsAnswer()
+{
+    CommunicationSession* session = callAt(QStringLiteral("ringing in"));
+    QVERIFY(session);
+    QVERIFY(open(session));
+    QTRY_COMPARE(shownStripPanels(), QStringList {"answerPanel"});
+    QCOMPARE(paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("answerAudio"))
+                 ->property("label")
+                 .value<QObject*>()
+                 ->property("text")
+                 .toString(),
+        QStringLiteral("Audio"));
+    click(QStringLiteral("NotificationsWidget"), QStringLiteral("answerAudio"));
+    QTRY_COMPARE(requests(Request::AnswerCall).size(), 1);
+    QCOMPARE(requests(Request::AnswerCall).first().payload.value("session").toInt(), session->getId());
+    QCOMPARE(requests(Request::AnswerCall).first().payload.value("media").toString(), QStringLiteral("audio"));
+    // Once answered the strip has nothing to show.
+    QTRY_COMPARE(session->callState(), int(CallBasePtr::InACall));
+    QTRY_VERIFY(shownStripPanels().isEmpty());
+}
+
+void TestCommunicationsWindowPanes::parkPanelParks_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("extension");
+
+    QTest::newRow("own extension") << ""
+                                   << "";
+    QTest::newRow("typed extension") << "4711"
+                                     << "4711";
+    QTest::newRow("letters are no extension") << "4a7"
+                                              << "47";
+}
+
+void TestCommunicationsWindowPanes::parkPanelParks()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, extension);
+
+    CommunicationSession* session = callAt(QStringLiteral("connected"));
+    QVERIFY(session);
+    QVERIFY(open(session));
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Window->pane(QStringLiteral("NotificationsWidget")));
+    strip->callParkTriggered();
+    QTRY_COMPARE(shownStripPanels(), QStringList {"parkPanel"});
+    if (!typed.isEmpty()) {
+        click(QStringLiteral("NotificationsWidget"), QStringLiteral("parkExtensionField"));
+        QTest::keyClicks(strip, typed);
+    }
+    click(QStringLiteral("NotificationsWidget"), QStringLiteral("parkButton"));
+    QTRY_COMPARE(requests(Request::ParkCall).size(), 1);
+    const Request park = requests(Request::ParkCall).first();
+    QCOMPARE(park.payload.value("session").toInt(), session->getId());
+    QCOMPARE(park.payload.value("extension").toString(), extension);
+    QVERIFY(!strip->callParkVisible());
+}
+
+void TestCommunicationsWindowPanes::transferPanelTransfers()
+{
+    CommunicationSession* session = callAt(QStringLiteral("connected"));
+    QVERIFY(session);
+    QVERIFY(open(session));
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Window->pane(QStringLiteral("NotificationsWidget")));
+    strip->transferCallTriggered();
+    QTRY_COMPARE(shownStripPanels(), QStringList {"transferPanel"});
+    QCOMPARE(strip->height(), QML::NotificationsWidget::ContactPanelHeight);
+    click(QStringLiteral("NotificationsWidget"), QStringLiteral("transferPanel/selectionSearchField"));
+    QTest::keyClicks(strip, QStringLiteral("+49 30 9"));
+    // Escape closes the result list (should it show contacts); Return then transfers to the text.
+    QTest::keyClick(strip, Qt::Key_Escape);
+    QTest::keyClick(strip, Qt::Key_Return);
+    QTRY_COMPARE(requests(Request::TransferCall).size(), 1);
+    QVERIFY(requests(Request::TransferCall).first().payload.values().contains(QStringLiteral("+49 30 9")));
+    // The transfer keeps what was typed while the service answers.
+    QCOMPARE(paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("transferPanel/selectionSearchField"))
+                 ->property("text")
+                 .toString(),
+        QStringLiteral("+49 30 9"));
+}
+
+void TestCommunicationsWindowPanes::footerFollowsTheCall_data()
+{
+    QTest::addColumn<QString>("step");
+    // What the call information reads (a pattern: a connected call shows its running time).
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<bool>("muteEnabled");
+
+    QTest::newRow("ringing out") << "ringing out"
+                                 << "^Calling$" << false;
+    QTest::newRow("ringing in") << "ringing in"
+                                << "^Incoming Call$" << false;
+    QTest::newRow("connected") << "connected"
+                               << "^00:0\\d$" << true;
+    QTest::newRow("held") << "held"
+                          << "^On Hold$" << false;
+}
+
+void TestCommunicationsWindowPanes::footerFollowsTheCall()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, info);
+    QFETCH(bool, muteEnabled);
+
+    CommunicationSession* session = callAt(step);
+    QVERIFY(session);
+    QVERIFY(open(session));
+    const QString footer = QStringLiteral("Footer");
+    QTRY_VERIFY(paneItem(footer, QStringLiteral("callInfoText")));
+    QVERIFY(paneItem(footer, QStringLiteral("callInfo"))->isVisible());
+    const QString shown = paneItem(footer, QStringLiteral("callInfoText"))->property("text").toString();
+    QVERIFY2(QRegularExpression(info).match(shown).hasMatch(), qPrintable(shown));
+    QCOMPARE(paneItem(footer, QStringLiteral("muteButton"))->property("enabled").toBool(), muteEnabled);
+    QVERIFY(paneItem(footer, QStringLiteral("dialpadButton"))->isVisible());
+    QVERIFY(paneItem(footer, QStringLiteral("optionsButton"))->isVisible());
+}
+
+void TestCommunicationsWindowPanes::footerButtonsAsk()
+{
+    CommunicationSession* session = callAt(QStringLiteral("connected"));
+    QVERIFY(session);
+    QVERIFY(open(session));
+    const QString footer = QStringLiteral("Footer");
+    QTRY_VERIFY(paneItem(footer, QStringLiteral("muteButton")));
+    click(footer, QStringLiteral("muteButton"));
+    QTRY_COMPARE(requests(Request::MuteCall).size(), 1);
+    QCOMPARE(requests(Request::MuteCall).first().payload.value("muted").toBool(), true);
+    QTRY_VERIFY(session->getCall()->isMicrophoneMuted());
+    QTRY_VERIFY(paneItem(footer, QStringLiteral("muteButton"))->property("active").toBool());
+    click(footer, QStringLiteral("muteButton"));
+    QTRY_COMPARE(requests(Request::MuteCall).size(), 2);
+    QCOMPARE(requests(Request::MuteCall).last().payload.value("muted").toBool(), false);
+
+    // The lit Call button hangs up.
+    const QString callButton = QStringLiteral("footerAction%1").arg(int(Vorn::Actions::Action::Call));
+    QTRY_VERIFY(paneItem(footer, callButton));
+    QVERIFY(paneItem(footer, callButton)->property("active").toBool());
+    click(footer, callButton);
+    QTRY_COMPARE(requests(Request::EndCall).size(), 1);
+    QCOMPARE(requests(Request::StartCall).size(), 0);
+}
+
+void TestCommunicationsWindowPanes::keysTypedInTheWindowAreTones()
+{
+    CommunicationSession* session = callAt(QStringLiteral("connected"));
+    QVERIFY(session);
+    QVERIFY(open(session));
+    QVERIFY(!m_Window->dialpadVisible());
+    QTest::keyClick(m_Window.data(), Qt::Key_5);
+    QTest::keyClick(m_Window.data(), Qt::Key_NumberSign);
+    QTRY_COMPARE(requests(Request::SendDtmf).size(), 2);
+    QCOMPARE(requests(Request::SendDtmf).at(0).payload.value("digits").toString(), QStringLiteral("5"));
+    QCOMPARE(requests(Request::SendDtmf).at(1).payload.value("digits").toString(), QStringLiteral("#"));
+}
+
+void TestCommunicationsWindowPanes::namesArePlainText()
+{
+    CommunicationSession* session = callAt(QStringLiteral("connected"));
+    QVERIFY(session);
+    QVERIFY(open(session));
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Window->pane(QStringLiteral("NotificationsWidget")));
+    strip->addParticipantsTriggered();
+    QTRY_COMPARE(shownStripPanels(), QStringList {"addParticipantsPanel"});
+    // The contact list offers "<b>Ada</b>"; choosing her shows her name as typed, never as markup.
+    click(QStringLiteral("NotificationsWidget"), QStringLiteral("addParticipantsPanel/selectionSearchField"));
+    QTest::keyClicks(strip, QStringLiteral("Ada"));
+    QTRY_VERIFY(
+        paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("addParticipantsPanel/selectionResult_0")));
+    QList<QQuickItem*> texts;
+    SceneItems::collect(paneItem(QStringLiteral("NotificationsWidget"), QString()), &texts);
+    int names = 0;
+    for (QQuickItem* text : texts) {
+        if (text->property("text").toString() == QLatin1String("<b>Ada</b>")) {
+            ++names;
+            QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+        }
+    }
+    QVERIFY(names >= 1);
+    // Down to her row, then Return chooses it.
+    int row = -1;
+    for (int index = 0; index < 3 && row < 0; ++index) {
+        QQuickItem* result = paneItem(QStringLiteral("NotificationsWidget"),
+            QStringLiteral("addParticipantsPanel/selectionResult_%1").arg(index));
+        auto* contact = result ? result->property("contact").value<QObject*>() : nullptr;
+        if (contact && contact->property("uiName").toString() == QLatin1String("<b>Ada</b>"))
+            row = index;
+    }
+    QVERIFY(row >= 0);
+    for (int step = 0; step <= row; ++step)
+        QTest::keyClick(strip, Qt::Key_Down);
+    QTest::keyClick(strip, Qt::Key_Return);
+    QTRY_COMPARE(
+        paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("addParticipantsPanel/selectionSearchField"))
+            ->property("text")
+            .toString(),
+        QStringLiteral("<b>Ada</b>"));
+    for (const char* name : {"callStatusText", "callLocationText"})
+        QCOMPARE(paneItem(QStringLiteral("CallWidget"), QLatin1String(name))->property("textFormat").toInt(),
+            int(Qt::PlainText));
+}
+
+QTEST_MAIN(TestCommunicationsWindowPanes)
+#include "tst_communications_window_panes.moc"

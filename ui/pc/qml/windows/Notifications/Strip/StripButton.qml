@@ -1,0 +1,50 @@
+import QtQuick 2.15
+import Kalvos 1.0 as K
+
+// A text button of the notification strip's panels.
+Rectangle {
+    id: button
+
+    property alias text: label.text
+    property bool enabled: true
+    property int fontSize: 12
+
+    signal clicked()
+    signal entered()
+    signal exited()
+
+    implicitWidth: 120
+    implicitHeight: 25
+    radius: 5
+    color: mouseArea.containsMouse && enabled ? K.Style.colors.hoverButton : K.Style.colors.defaultButton
+    opacity: enabled ? 1.0 : 0.4
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        textFormat: Text.PlainText
+        font.family: K.Style.fontFamily
+        font.pixelSize: button.fontSize
+        font.bold: true
+        color: K.Style.colors.whiteText
+    }
+
+    MouseArea {
+        id: mouseArea
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: {
+            if (button.enabled)
+                button.clicked()
+        }
+        onEntered: button.entered()
+        onExited: button.exited()
+    }
+
+    Keys.onPressed: event => {
+        if (button.enabled && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
+            event.accepted = true
+            button.clicked()
+        }
+    }
+}
