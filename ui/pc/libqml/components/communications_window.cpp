@@ -843,7 +843,8 @@ void CommunicationsWindow::resizeEvent(QResizeEvent* event)
     fitLocalVideo();
     // The base places its own (hidden) view; the panes follow the layouts.
     Window::resizeEvent(event);
-    if (QObject* footer = paneRoot(m_Footer))
+    QObject* footer = paneRoot(m_Footer);
+    if (footer && footer->metaObject()->indexOfMethod("parentResized()") >= 0)
         QMetaObject::invokeMethod(footer, "parentResized");
     if (m_RelayoutAfterRestore) {
         const QRect available = Utils::WindowManager::availableGeometry();

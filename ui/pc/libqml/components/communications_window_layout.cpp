@@ -208,14 +208,16 @@ void CommunicationsWindow::placePanes(const LayoutFlags& flags)
     const bool audio = flags.audioCall;
     QWidget* videoWidget = m_VideoCallWidget;
 
-    const auto toLeft = [left](std::initializer_list<QWidget*> widgets) {
-        for (QWidget* widget : widgets)
-            left->addWidget(widget);
+    // Appending a pane that sits in either box moves it to the end of the target box.
+    const auto append = [content, left](QBoxLayout* target, std::initializer_list<QWidget*> widgets) {
+        for (QWidget* widget : widgets) {
+            content->removeWidget(widget);
+            left->removeWidget(widget);
+            target->addWidget(widget);
+        }
     };
-    const auto toContent = [content](std::initializer_list<QWidget*> widgets) {
-        for (QWidget* widget : widgets)
-            content->addWidget(widget);
-    };
+    const auto toLeft = [&append, left](std::initializer_list<QWidget*> widgets) { append(left, widgets); };
+    const auto toContent = [&append, content](std::initializer_list<QWidget*> widgets) { append(content, widgets); };
 
     if (video && pane && chat && share && viewer) {
         toLeft({m_VideoHeader, videoWidget, m_ParticipantsPane});

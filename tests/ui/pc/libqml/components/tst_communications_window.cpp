@@ -1,14 +1,18 @@
 // The communications window over a live service: it is built of its panes in their boxes, each pane
-// sees the window, the caption follows the other party, closing during a call asks first, and the
-// keyboard reaches the dial pad.
+// sees the window, the layout pass shows the panes a session's state needs (in their order, with one
+// separator between neighbours, and the window's minimum size), the caption follows the other party,
+// closing during a call asks first, and a call window loads no web engine.
+#include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Utils/communications_window_manager.h"
 #include "Widgets/Custom/video_call.h"
+#include "libqml/components/border_widget_handler.h"
 #include "libqml/components/communication_window_dialpad.h"
 #include "libqml/components/communications_window.h"
 #include "libqml/components/notifications_widget.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "support/media_files.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
@@ -44,6 +48,26 @@ QBoxLayout* box(const QWidget* window, const char* name)
     return qobject_cast<QBoxLayout*>(window->property(name).value<QObject*>());
 }
 
+// The panes the window shows in the content box, left to right, the left-pane box's top to bottom
+// where it sits; a separator is "|".
+QStringList shownPanes(QML::CommunicationsWindow* window, QBoxLayout* layout)
+{
+    QStringList names;
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem* item = layout->itemAt(index);
+        if (auto* nested = qobject_cast<QBoxLayout*>(item->layout()))
+            names << shownPanes(window, nested);
+        else if (QWidget* widget = item->widget(); widget && widget->isVisibleTo(window))
+            names << (window->borderWidgetHandler()->contains(widget) ? QStringLiteral("|") : widget->objectName());
+    }
+    return names;
+}
+
+QStringList shownPanes(QML::CommunicationsWindow* window)
+{
+    return shownPanes(window, box(window, "contentLayout"));
+}
+
 } // namespace
 
 class TestCommunicationsWindow : public QObject
@@ -56,9 +80,20 @@ private slots:
     void cleanup();
     void panesInTheirBoxes();
     void everyPaneSeesTheWindow();
+    void layoutTable_data();
+    void layoutTable();
+    void callEndingLeavesTheCallPane();
+    void enlargedWindowKeepsItsSize();
+    void panelFlagsRunThePass();
+    void separatorsAreReused();
+    void captionFollowsTheParty();
+    void closingDuringACallAsks_data();
+    void closingDuringACallAsks();
+    void closingWithoutACallAsksNothing();
+    void callWindowLoadsNoWebEngine();
 
 private:
-    void signIn();
+    void signIn(const QByteArray& members = Contacts);
     // Places a call to the address and waits for its session.
     CommunicationSession* place(const QString& address, const QString& media = QStringLiteral("audio"));
     // A window for the session, activated as the manager does.
@@ -96,9 +131,9 @@ void TestCommunicationsWindow::cleanup()
     m_Xdg.reset();
 }
 
-void TestCommunicationsWindow::signIn()
+void TestCommunicationsWindow::signIn(const QByteArray& members)
 {
-    m_Sim.load(SimFixtures::oneAccount(Contacts));
+    m_Sim.load(SimFixtures::oneAccount(members));
     m_Sim.signIn(User, QStringLiteral("p"));
     auto contacts = m_Sim.session->contactsManager();
     m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
@@ -181,6 +216,268 @@ void TestCommunicationsWindow::everyPaneSeesTheWindow()
     QVERIFY(qobject_cast<QML::View*>(window->pane(QStringLiteral("Footer")))->rootObject());
     QCOMPARE(window->property("session").value<QObject*>(), session);
     QCOMPARE(window->property("dialpad").value<QObject*>(), window->dialpadWindow()->rootObject());
+}
+
+void TestCommunicationsWindow::layoutTable_data()
+{
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<uint>("bits");
+    QTest::addColumn<QStringList>("panes");
+    QTest::addColumn<bool>("leftPane");
+    QTest::addColumn<QSize>("minimum");
+
+    const uint chat = CommunicationSession::ChatState;
+    const uint share = CommunicationSession::SharingState;
+    const uint group = CommunicationSession::GroupState;
+    // Footer 35 high below the content; the call pane 480 x 115, the video 480 x 275, the chat
+    // 420 x 255 (240 x 155 beside video), the share 420 x 275 (200 wide beside others), the
+    // participants 200 x 150; a separator is 1 wide.
+    QTest::newRow("call") << "audio" << 0u << QStringList {"CallWidget"} << false << QSize(480, 150);
+    QTest::newRow("video call") << "video" << 0u << QStringList {"VideoCallWidget"} << false << QSize(480, 310);
+    QTest::newRow("chat") << "" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290);
+    QTest::newRow("share") << "" << share << QStringList {"WebCollabWidget"} << false << QSize(420, 310);
+    QTest::newRow("group chat") << "" << (chat | group) << QStringList {"ParticipantsPane", "|", "ChatWidget"} << true
+                                << QSize(621, 290);
+    QTest::newRow("call and chat") << "audio" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290);
+    QTest::newRow("video call and chat") << "video" << chat << QStringList {"ChatWidget", "|", "VideoCallWidget"}
+                                         << false << QSize(721, 310);
+    QTest::newRow("chat and share") << "" << (chat | share) << QStringList {"ChatWidget", "|", "WebCollabWidget"}
+                                    << false << QSize(621, 310);
+    QTest::newRow("conference call with chat")
+        << "audio" << (chat | group) << QStringList {"ParticipantsPane", "|", "ChatWidget"} << true << QSize(621, 290);
+    QTest::newRow("group call without chat")
+        << "audio" << group << QStringList {"CallWidget"} << false << QSize(480, 150);
+    QTest::newRow("video call and share")
+        << "video" << share << QStringList {"VideoCallWidget", "WebCollabWidget"} << false << QSize(680, 310);
+    QTest::newRow("video call, chat and share")
+        << "video" << (chat | share) << QStringList {"ChatWidget", "|", "VideoCallWidget", "|", "WebCollabWidget"}
+        << false << QSize(922, 310);
+    QTest::newRow("group video call with chat")
+        << "video" << (chat | group) << QStringList {"ParticipantsPane", "ChatWidget", "|", "VideoCallWidget"} << true
+        << QSize(721, 330);
+}
+
+void TestCommunicationsWindow::layoutTable()
+{
+    QFETCH(QString, media);
+    QFETCH(uint, bits);
+    QFETCH(QStringList, panes);
+    QFETCH(bool, leftPane);
+    QFETCH(QSize, minimum);
+
+    signIn();
+    CommunicationSession* session = nullptr;
+    if (!media.isEmpty()) {
+        session = place(AdaNumber, media);
+        QVERIFY(session);
+    } else {
+        session = controller()->createSession(900);
+    }
+    QML::CommunicationsWindow* window = open(session);
+    // Chats, shares and groups are not reported by the service yet: their bits are set directly.
+    session->setState(session->getState() | bits);
+
+    QCOMPARE(shownPanes(window), panes);
+    QCOMPARE(window->leftPaneVisible(), leftPane);
+    QCOMPARE(window->sharePanelVisible(), leftPane);
+    QCOMPARE(window->minimumSize(), minimum);
+    // A hidden window takes its minimum size.
+    QCOMPARE(window->size(), minimum);
+    // Panes the state does not need are hidden wherever they sit.
+    for (const char* name : {"CallWidget", "ChatWidget", "VideoCallWidget", "WebCollabWidget", "ParticipantsPane",
+             "SecurityBar", "DetailsPane", "ShareControlsPane", "VideoHeader", "ChatHeader"}) {
+        const QString pane = QString::fromLatin1(name);
+        QCOMPARE(window->pane(pane)->isVisibleTo(window), panes.contains(pane));
+    }
+    QVERIFY(window->pane(QStringLiteral("Footer"))->isVisibleTo(window));
+}
+
+void TestCommunicationsWindow::callEndingLeavesTheCallPane()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber, QStringLiteral("video"));
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    session->setState(session->getState() | CommunicationSession::ChatState);
+    QCOMPARE(shownPanes(window), QStringList({"ChatWidget", "|", "VideoCallWidget"}));
+    QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->maximumWidth(), 240);
+
+    // The other party hangs up: the chat alone takes the window again, at its own limits.
+    QVERIFY(m_Sim.service->calls().endCall(User, session->getId()));
+    QTRY_COMPARE(shownPanes(window), QStringList({"ChatWidget"}));
+    QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->minimumSize(), QSize(420, 255));
+    QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->maximumWidth(), QWIDGETSIZE_MAX);
+    QCOMPARE(window->minimumSize(), QSize(420, 290));
+}
+
+void TestCommunicationsWindow::enlargedWindowKeepsItsSize()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->minimumSize(), QSize(480, 150));
+
+    // At its minimum size (within 10 pixels) the window follows a new minimum.
+    window->resize(485, 155);
+    session->setState(session->getState() | CommunicationSession::ChatState | CommunicationSession::SharingState);
+    QCOMPARE(window->minimumSize(), QSize(621, 310));
+    QCOMPARE(window->size(), QSize(621, 310));
+
+    // Enlarged by the user, it keeps its size.
+    window->resize(900, 600);
+    session->setState(session->getState() & ~uint(CommunicationSession::SharingState));
+    QCOMPARE(window->minimumSize(), QSize(420, 290));
+    QCOMPARE(window->size(), QSize(900, 600));
+}
+
+void TestCommunicationsWindow::panelFlagsRunThePass()
+{
+    signIn();
+    CommunicationSession* session = controller()->createSession(900);
+    QML::CommunicationsWindow* window = open(session);
+    session->setState(CommunicationSession::ChatState | CommunicationSession::GroupState);
+    QVERIFY(window->leftPaneVisible());
+
+    // A group chat opens the left pane again at once when it is folded.
+    QSignalSpy leftPane(window, &QML::CommunicationsWindow::leftPaneVisibleChanged);
+    window->setProperty("leftPaneVisible", false);
+    QCOMPARE(leftPane.count(), 2);
+    QVERIFY(window->leftPaneVisible());
+    QCOMPARE(shownPanes(window), QStringList({"ParticipantsPane", "|", "ChatWidget"}));
+
+    // No longer a group: the pass leaves the pane open until the user folds it.
+    session->setState(CommunicationSession::ChatState);
+    QVERIFY(window->leftPaneVisible());
+    QCOMPARE(shownPanes(window), QStringList({"ParticipantsPane", "|", "ChatWidget"}));
+    window->setProperty("leftPaneVisible", false);
+    QCOMPARE(leftPane.count(), 3);
+    QVERIFY(!window->leftPaneVisible());
+    QCOMPARE(shownPanes(window), QStringList({"ChatWidget"}));
+    QCOMPARE(window->minimumSize(), QSize(420, 290));
+    // A write of the same value emits nothing.
+    window->setProperty("leftPaneVisible", false);
+    QCOMPARE(leftPane.count(), 3);
+
+    QSignalSpy sharePanel(window, &QML::CommunicationsWindow::sharePanelVisibleChanged);
+    window->setProperty("sharePanelVisible", false);
+    QCOMPARE(sharePanel.count(), 1);
+    QCOMPARE(sharePanel.at(0).at(0).toBool(), false);
+    // The video panel comes back whenever its header is hidden.
+    window->setProperty("videoPanelVisible", false);
+    QVERIFY(window->videoPanelVisible());
+}
+
+void TestCommunicationsWindow::separatorsAreReused()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber, QStringLiteral("video"));
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    QML::BorderWidgetHandler* borders = window->borderWidgetHandler();
+    const uint call = session->getState();
+    for (int round = 0; round < 3; ++round) {
+        session->setState(call | CommunicationSession::ChatState | CommunicationSession::SharingState);
+        QCOMPARE(borders->inUseCount(), 2);
+        session->setState(call);
+        QCOMPARE(borders->inUseCount(), 0);
+    }
+    QCOMPARE(borders->createdCount(), 2);
+    QWidget* first = window->findChild<QWidget*>(QStringLiteral("Border1"));
+    QVERIFY(first);
+    QVERIFY(!first->isVisibleTo(window));
+    QCOMPARE(first->minimumWidth(), 1);
+    QCOMPARE(first->maximumWidth(), 1);
+    QVERIFY(first->styleSheet().startsWith(QLatin1String("background-color:")));
+    QVERIFY(!first->styleSheet().contains(QLatin1String("%%")));
+}
+
+void TestCommunicationsWindow::captionFollowsTheParty()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Ada Lovelace"));
+
+    // The consultation leg of a transfer says so.
+    CommunicationSession* other = controller()->createSession(901);
+    session->setCallTransferAssociatedSession(other, true);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Transfer Call: Ada Lovelace"));
+    session->setCallTransferAssociatedSession(nullptr, false);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Ada Lovelace"));
+}
+
+void TestCommunicationsWindow::closingDuringACallAsks_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("no keeps the call") << false;
+    QTest::newRow("yes ends it") << true;
+}
+
+void TestCommunicationsWindow::closingDuringACallAsks()
+{
+    QFETCH(bool, confirm);
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    Dialogs::MessageWindowTestAnswer answer;
+    answer.press(confirm ? QDialogButtonBox::Yes : QDialogButtonBox::No);
+    QVERIFY(!window->close());
+    // A second close while the question is open asks nothing more.
+    QVERIFY(!window->close());
+    QTRY_COMPARE(answer.pendingAnswers(), 0);
+    QCOMPARE(answer.shown().size(), 1);
+    QCOMPARE(answer.shown().at(0).title, QStringLiteral("Warning - End Call?"));
+    QCOMPARE(answer.shown().at(0).text,
+        QStringLiteral("Closing this communication window will end the call. Are you sure you want to end the call "
+                       "and close the window?"));
+    QCOMPARE(answer.shown().at(0).buttons, QDialogButtonBox::Yes | QDialogButtonBox::No);
+    if (confirm) {
+        QTRY_VERIFY(!m_Window);
+        QTRY_COMPARE(m_Sim.service->requests(Request::EndCall).size(), 1);
+    } else {
+        QTest::qWait(50);
+        QVERIFY(m_Window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(m_Sim.service->requests(Request::EndCall).size(), 0);
+        // Asked again, it asks again.
+        answer.press(QDialogButtonBox::No);
+        QVERIFY(!window->close());
+        QTRY_COMPARE(answer.shown().size(), 2);
+    }
+}
+
+void TestCommunicationsWindow::closingWithoutACallAsksNothing()
+{
+    signIn();
+    CommunicationSession* session = controller()->createSession(900);
+    session->setState(CommunicationSession::ChatState);
+    QML::CommunicationsWindow* window = open(session);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    Dialogs::MessageWindowTestAnswer answer;
+    QVERIFY(window->close());
+    QTRY_VERIFY(!m_Window);
+    QCOMPARE(answer.shown().size(), 0);
+    QTRY_COMPARE(m_Sim.service->requests(Request::CloseChat).size(), 1);
+}
+
+void TestCommunicationsWindow::callWindowLoadsNoWebEngine()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber, QStringLiteral("video"));
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    window->showAndActivate();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(!MediaFiles::libraryMapped("libQt5WebEngine"));
 }
 
 QTEST_MAIN(TestCommunicationsWindow)
