@@ -85,12 +85,6 @@ bool TemporaryFilePlayer::isStopped() const
     return !m_Sound || !m_Sound->isPlaying();
 }
 
-TemporaryFilePlayer::TemporaryFilePlayer(const QString& file, QObject* parent)
-    : QObject(parent)
-    , m_File(file)
-{
-}
-
 void TemporaryFilePlayer::play()
 {
     if (!m_Sound)
@@ -170,13 +164,6 @@ void IncomingCallPlayer::onPreferencesChanged(bool alternativeRing)
     else
         setFile(wanted);
 }
-
-IncomingCallPlayer::IncomingCallPlayer(QObject* parent)
-    : TemporaryFilePlayer(parent)
-{
-}
-
-void IncomingCallPlayer::onPreferencesChanged(bool /*alternativeRing*/) { }
 
 BlfRingPlayer::BlfRingPlayer(QObject* parent)
     : TemporaryFilePlayer(teamTelephonyFile(), SoundKind::RingSignal, parent)
