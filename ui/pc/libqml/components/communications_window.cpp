@@ -22,6 +22,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/executive_handler.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/models/search_filter.h"
 #include "vorn/models/selection_handler.h"
@@ -30,6 +31,7 @@
 #include "vorn/sessions/sub_session.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
+#include "zu/sip/uri.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -69,7 +71,6 @@ constexpr int kFooterHeight = 35;
 constexpr int kSecurityBarHeight = 20;
 constexpr int kStripMinimumHeight = 70;
 constexpr int kStripMaximumHeight = 150;
-constexpr int kKeyD = 68;
 // Platform actions of the session's provider; 7 only without a second share back end.
 const QList<int> kSessionActions {3, 4, 5, 6, 10, 21};
 constexpr int kSessionActionWithoutDxv = 7;
@@ -247,14 +248,15 @@ void CommunicationsWindow::createActionsProviders()
         return;
     m_ActionsProvider = m_Factory->createActionsProvider(this, false);
     QList<int> accepted = kSessionActions;
-    // The session has no second share back end in this build.
-    accepted.append(kSessionActionWithoutDxv);
+    if (!m_Session || !m_Session->getDxvHandler())
+        accepted.append(kSessionActionWithoutDxv);
     m_ActionsProvider->setAcceptedActions(accepted, false);
-    if (auto* source = qobject_cast<Vorn::Actions::Source*>(m_Session.data()))
-        m_ActionsProvider->setActionSource(source);
+    m_ActionsProvider->setActionSource(m_Session.data());
 
     m_ContactActionsProvider = m_Factory->createActionsProvider(this, true);
     m_ContactActionsProvider->setAcceptedActions(kContactActions, true);
+    if (m_Session)
+        m_Session->setActionsProvider(m_ActionsProvider);
 }
 
 void CommunicationsWindow::connectSession()
@@ -266,7 +268,18 @@ void CommunicationsWindow::connectSession()
     ZU_CONNECT(session, &QObject::destroyed, this, &QWidget::close);
     ZU_CONNECT(session, &Session::sessionStateChanged, this, &CommunicationsWindow::sessionStateChanged);
     ZU_CONNECT(session, &Session::contactChanged, this, &CommunicationsWindow::contactChanged);
+    ZU_CONNECT(session, &Session::callChanged, this, &CommunicationsWindow::callChanged);
+    ZU_CONNECT(session, &Session::backgroundActiveChanged, this, &CommunicationsWindow::backgroundActivateWindow);
+    ZU_CONNECT(session, &Session::handleShareActivation, this, &CommunicationsWindow::shareActiveInWindow);
+    ZU_CONNECT(session, &Session::chatActiveChanged, this, &CommunicationsWindow::chatActiveChanged);
     ZU_CONNECT(session, &Session::activated, this, &CommunicationsWindow::showAndActivate);
+    ZU_CONNECT(session, &Session::participantUpdated, this, &CommunicationsWindow::setRoomTitle);
+    ZU_CONNECT(session, &Session::videoStateChanged, this,
+        [this](Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState) {
+            videoStateChanged(call);
+        });
+    // The web collaboration's signals join here once sessions carry one.
+    ZU_CONNECT(session, &Session::shareInvitationChanged, this, &CommunicationsWindow::onShareInvitationChanged);
     ZU_CONNECT(
         session, &Session::hasAssociatedFirstCallChanged, this, &CommunicationsWindow::contactNameOrPresenceChanged);
 }
@@ -331,6 +344,8 @@ bool CommunicationsWindow::Activate()
     if (auto* controller = m_SessionManager ? m_SessionManager->getCommsSessionController() : nullptr) {
         ZU_CONNECT(this, &CommunicationsWindow::preferenceActivated, controller,
             &Vorn::Controllers::CommsSessionController::preferenceActivated);
+        ZU_CONNECT(this, &CommunicationsWindow::dropped, controller,
+            &Vorn::Controllers::CommsSessionController::droppedOnCommunication);
     }
     if (m_Dialpad) {
         ZU_CONNECT(m_Dialpad.data(), &CommunicationWindowDialpad::dialpadVisibleChanged, this,
@@ -402,10 +417,28 @@ void CommunicationsWindow::setMessageModel(QObject* model)
 {
     if (model == m_MessageModel)
         return;
-    if (m_MessageModel)
+    if (m_MessageModel) {
         m_MessageModel->disconnect(this);
+        if (QObject* chat = paneRoot(m_ChatWidget))
+            m_MessageModel->disconnect(chat);
+    }
     m_MessageModel = model;
     emit messageModelChanged();
+    if (!model)
+        return;
+    // The chat page's model and scene come as one; the connections name their signatures.
+    if (QObject* chat = paneRoot(m_ChatWidget)) {
+        checkedConnect(model, SIGNAL(messageAdded(QVariant, QVariant)), chat, SLOT(addMessage(QVariant, QVariant)));
+        checkedConnect(model, SIGNAL(stateChanged(QVariant, QVariant)), chat, SLOT(ftStateChanged(QVariant, QVariant)));
+        checkedConnect(model, SIGNAL(progressChanged(QVariant, QVariant, QVariant)), chat,
+            SLOT(ftProgressChanged(QVariant, QVariant, QVariant)));
+        checkedConnect(
+            model, SIGNAL(contactNameChanged(QVariant, QVariant)), chat, SLOT(contactNameChanged(QVariant, QVariant)));
+    }
+    checkedConnect(model, SIGNAL(messageAdded(QVariant)), this, SLOT(updateSession()));
+    checkedConnect(model, SIGNAL(incomingMessage()), this, SLOT(incomingMessage()));
+    if (m_MenuActions)
+        checkedConnect(m_MenuActions, SIGNAL(deleteChatHistory()), model, SLOT(deleteHistory()));
 }
 
 void CommunicationsWindow::setSmileys(QAbstractItemModel* smileys)
@@ -436,6 +469,13 @@ void CommunicationsWindow::disconnectFileTransferPrompt()
 Vorn::Controllers::CommunicationSession* CommunicationsWindow::getSession() const
 {
     return m_Session.data();
+}
+
+void CommunicationsWindow::checkedConnect(QObject* sender, const char* signal, QObject* receiver, const char* method)
+{
+    if (!connect(sender, signal, receiver, method))
+        ZU_LOG_ERROR << "___connect4_check___"
+                     << " failed";
 }
 
 CommunicationWindowDialpad* CommunicationsWindow::dialpadWindow() const
@@ -572,350 +612,6 @@ void CommunicationsWindow::setLeftPaneVisible(bool visible)
         return;
     m_LeftPaneVisible = visible;
     emit leftPaneVisibleChanged(visible);
-}
-
-void CommunicationsWindow::sessionStateChanged(
-    Vorn::Controllers::CommunicationSession* session, uint oldState, uint newState, bool incoming)
-{
-    Q_UNUSED(session)
-    if (newState == 0 || !m_Session)
-        return;
-    if (newState & Session::GroupState)
-        setRoomTitle();
-    else if (m_Session->getContact())
-        contactNameOrPresenceChanged();
-    if ((oldState & Session::ChatState) && !(newState & Session::ChatState) && m_MessageModel) {
-        m_MessageModel->disconnect(this);
-        m_MessageModel = nullptr;
-        emit messageModelChanged();
-    }
-    setWindowState();
-    if (!isActiveWindow() && !incoming && newState >= oldState) {
-        raise();
-        activateWindow();
-    }
-}
-
-void CommunicationsWindow::contactChanged()
-{
-    if (!m_Session)
-        return;
-    if (Vorn::Contacts::IContact* contact = m_Session->getContact()) {
-        connect(contact, &Vorn::Contacts::IContact::nameChanged, this,
-            &CommunicationsWindow::contactNameOrPresenceChanged, Qt::UniqueConnection);
-        if (!m_Session->isGroup() && contact->getPresence()) {
-            connect(contact->getPresence(), &Vorn::Presence::PresenceData::presenceStateChanged, this,
-                &CommunicationsWindow::contactNameOrPresenceChanged, Qt::UniqueConnection);
-        }
-    }
-    contactNameOrPresenceChanged();
-}
-
-QString CommunicationsWindow::contactCaption() const
-{
-    Vorn::Contacts::IContact* contact = m_Session->getContact();
-    QString caption = contact->getUiName();
-    if (!contact->getJid().isEmpty() && contact->getPresence()) {
-        QString presence;
-        if (m_Factory && m_Factory->presenceHelper())
-            presence = m_Factory->presenceHelper()->availabilityText(contact->getPresence()->getInternalPresence());
-        caption = tr("%1 (%2)").arg(caption, presence.isEmpty() ? tr("Unknown") : presence);
-    }
-    if (m_Session->getHasAssociatedFirstCall())
-        caption = tr("%1: %2").arg(tr("Transfer Call"), caption);
-    return caption;
-}
-
-void CommunicationsWindow::contactNameOrPresenceChanged()
-{
-    if (!m_Session) {
-        ZU_LOG_ERROR << "No session!";
-        return;
-    }
-    if (m_Session->isMyRoomSession() || m_Session->isGroup()) {
-        setRoomTitle();
-        return;
-    }
-    if (!m_Session->getContact())
-        return;
-    const QString caption = contactCaption();
-    ZU_LOG_INFO << "session" << m_Session->getId();
-    setTitle(caption);
-}
-
-void CommunicationsWindow::setRoomTitle()
-{
-    if (!m_Session)
-        return;
-    ZU_LOG_INFO << "session" << m_Session->getId();
-    setTitle(m_SessionUiHelper->formCommunicationTitle(m_Session));
-}
-
-void CommunicationsWindow::callChanged()
-{
-    if (m_Session && !m_Session->getCall())
-        setDialpadVisible(false);
-}
-
-void CommunicationsWindow::videoStateChanged(Vorn::MediaEngine::CallBasePtr* call)
-{
-    if (!m_Session)
-        return;
-    if (call && call->getCallState() == Vorn::MediaEngine::CallBasePtr::Connected)
-        fitLocalVideo();
-    setWindowState();
-}
-
-void CommunicationsWindow::toggleFullScreen()
-{
-    setWantsFullscreen(!isFullScreen());
-}
-
-void CommunicationsWindow::exitFullScreen()
-{
-    if (isFullScreen())
-        setWantsFullscreen(false);
-}
-
-void CommunicationsWindow::incomingMessage()
-{
-    if (!m_Session)
-        return;
-    if (!m_Session->chatActive()) {
-        ++m_NewMessageCount;
-        emit newMessageCountChanged();
-    }
-    if (isActiveWindow())
-        clearUnreadState();
-    else
-        alertUser();
-}
-
-void CommunicationsWindow::chatActiveChanged()
-{
-    if (!m_Session)
-        return;
-    if (m_Session->chatActive()) {
-        m_NewMessageCount = 0;
-        emit newMessageCountChanged();
-        clearUnreadState();
-        focusChatPane();
-    }
-    setWindowState();
-}
-
-void CommunicationsWindow::clearUnreadState()
-{
-    if (m_MessageModel && m_Session && m_Session->chatActive())
-        QMetaObject::invokeMethod(m_MessageModel, "markRead", Q_ARG(QVariant, m_Session->isGroup()));
-}
-
-void CommunicationsWindow::alertUser()
-{
-    emit playIncomingMessageSound();
-    QApplication::alert(this, 0);
-}
-
-void CommunicationsWindow::focusChatPane()
-{
-    if (!m_NotificationsWidget->hasFocus())
-        m_ChatWidget->setFocus(Qt::OtherFocusReason);
-}
-
-void CommunicationsWindow::webcollabStateChanged()
-{
-    if (!m_Session)
-        return;
-    m_NotificationsWidget->checkIfNeedsToBeVisible();
-    setWindowState();
-}
-
-void CommunicationsWindow::onUpdateWindowState()
-{
-    setWindowState();
-}
-
-void CommunicationsWindow::backgroundActivateWindow()
-{
-    ZU_LOG_TRACE << "backgroundActivateWindow";
-    Utils::WindowManager::forceRaiseAllWindowsInFront(this);
-}
-
-void CommunicationsWindow::shareActiveInWindow()
-{
-    if (!isActiveWindow())
-        alertUser();
-}
-
-void CommunicationsWindow::updateSession()
-{
-    // The controller keeps no per-session view state here; nothing to refresh.
-}
-
-void CommunicationsWindow::toggleShowOwnVideo()
-{
-    setShowOwnVideo(!showOwnVideo());
-}
-
-void CommunicationsWindow::onShareInvitationChanged()
-{
-    m_NotificationsWidget->checkIfNeedsToBeVisible();
-}
-
-void CommunicationsWindow::fitLocalVideo()
-{
-    // The call reports no local video size in this build; the preview keeps its box.
-}
-
-QString CommunicationsWindow::helpContext() const
-{
-    QString context = QStringLiteral("comm");
-    if (!m_Session)
-        return context;
-    const bool videoVisible = m_VideoCallWidget->isVisibleTo(this);
-    if (m_Session->chatActive())
-        context += QLatin1String("|chat");
-    if (m_Session->callActive() && !videoVisible)
-        context += QLatin1String("|call");
-    if (m_Session->webCollabActive())
-        context += QLatin1String("|share");
-    if (m_Session->isMyRoomSession())
-        context += QLatin1String("|myroom");
-    if (videoVisible)
-        context += QLatin1String("|video");
-    return context;
-}
-
-void CommunicationsWindow::showAndActivate()
-{
-    if (pos() == QPoint(0, 0))
-        Utils::WindowManager::positionCascadingWindow(this);
-    Window::showAndActivate();
-}
-
-bool CommunicationsWindow::canClose()
-{
-    if (!m_Session)
-        return true;
-    if (m_Session->callActive() && !m_CloseConfirmed) {
-        ZU_LOG_WARNING << "We have an ongoing call, are you sure you wish to close?";
-        askCloseConfirmation();
-        return false;
-    }
-    Session* session = m_Session;
-    session->disconnect(this);
-    if (Vorn::MediaEngine::CallBasePtr* call = session->getCall())
-        call->close();
-    if (session->chatActive())
-        session->closeChat();
-    m_CloseConfirmed = false;
-    return true;
-}
-
-QSize CommunicationsWindow::minimumWindowSize() const
-{
-    return QSize(420, 310);
-}
-
-bool CommunicationsWindow::event(QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == kKeyD && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
-            showDebugWindow();
-        else if (m_Dialpad)
-            m_Dialpad->keyHandler(key);
-    } else if (event->type() == QEvent::WindowStateChange) {
-        if (m_Dialpad && m_Dialpad->isVisible())
-            m_Dialpad->hideDialpad();
-    } else if (event->type() == QEvent::WindowActivate) {
-        clearUnreadState();
-    } else if (event->type() == QEvent::ActivationChange) {
-        if (m_HoverCard && !isActiveWindow())
-            hideParticipantMouseOver();
-    }
-    return Window::event(event);
-}
-
-void CommunicationsWindow::resizeEvent(QResizeEvent* event)
-{
-    ZU_LOG_TRACE << "event->size(): (" << event->size().width() << ", " << event->size().height() << ")";
-    fitLocalVideo();
-    // The base places its own (hidden) view; the panes follow the layouts.
-    Window::resizeEvent(event);
-    QObject* footer = paneRoot(m_Footer);
-    if (footer && footer->metaObject()->indexOfMethod("parentResized()") >= 0)
-        QMetaObject::invokeMethod(footer, "parentResized");
-    if (m_RelayoutAfterRestore) {
-        const QRect available = Utils::WindowManager::availableGeometry();
-        if (event->size().width() < available.width() && event->size().height() < available.height()) {
-            m_RelayoutAfterRestore = false;
-            QMetaObject::invokeMethod(this, "setWindowState", Qt::QueuedConnection);
-        }
-    }
-}
-
-void CommunicationsWindow::showEvent(QShowEvent* event)
-{
-    Window::showEvent(event);
-    emit windowVisible(true, this);
-}
-
-void CommunicationsWindow::hideEvent(QHideEvent* event)
-{
-    Window::hideEvent(event);
-    emit windowVisible(false, this);
-}
-
-void CommunicationsWindow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::WindowStateChange) {
-        const bool maximized = isMaximized();
-        if (m_WasMaximized && !maximized)
-            m_RelayoutAfterRestore = true;
-        m_WasMaximized = maximized;
-    } else if (event->type() == QEvent::LanguageChange) {
-        contactNameOrPresenceChanged();
-    }
-    Window::changeEvent(event);
-}
-
-void CommunicationsWindow::askCloseConfirmation()
-{
-    if (m_CloseQuestionOpen)
-        return;
-    ZU_LOG_WARNING << "Querying confirmation!";
-    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Warning - End Call?"),
-        tr("Closing this communication window will end the call. Are you sure you want to end the call and close "
-           "the window?"),
-        m_Factory && m_Factory->isAlwaysOnTop(), QDialogButtonBox::Yes | QDialogButtonBox::No, false, false);
-    ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, &CommunicationsWindow::cbCloseConfirmed);
-    ZU_CONNECT(box, &Dialogs::MessageWindow::messageRejected, this, &CommunicationsWindow::cbCloseRejected);
-    ZU_CONNECT(this, &QObject::destroyed, box, &QWidget::close);
-    m_CloseQuestion = box;
-    m_CloseQuestionOpen = true;
-}
-
-void CommunicationsWindow::disconnectDialogSignaling()
-{
-    ZU_LOG_WARNING << "Disconnecting dialog signaling!";
-    m_CloseQuestionOpen = false;
-    if (m_CloseQuestion)
-        m_CloseQuestion->disconnect(this);
-}
-
-void CommunicationsWindow::cbCloseConfirmed()
-{
-    ZU_LOG_WARNING << "Confirmed!";
-    disconnectDialogSignaling();
-    m_CloseConfirmed = true;
-    close();
-}
-
-void CommunicationsWindow::cbCloseRejected()
-{
-    ZU_LOG_WARNING << "Rejected!";
-    disconnectDialogSignaling();
 }
 
 } // namespace QML

@@ -22,6 +22,8 @@
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings.h"
+#include "vorn/sim/call_record.h"
+#include "vorn/sim/calls_domain.h"
 
 #include <QBoxLayout>
 #include <QQmlContext>
@@ -40,8 +42,12 @@ namespace {
 const QString User = QStringLiteral("x@example.net");
 const QString AdaNumber = QStringLiteral("+49 30 1");
 
+const QString GraceNumber = QStringLiteral("+49 30 2");
+
 const QByteArray Contacts
-    = SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada Lovelace', 'numbers': {'work': '+49 30 1'}}]");
+    = SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada Lovelace', 'numbers': {'work': '+49 30 1'}},"
+                        " {'id': 2, 'name': 'Grace Hopper', 'im': 'grace@example.net',"
+                        "  'presence': 'available', 'numbers': {'work': '+49 30 2'}}]");
 
 QBoxLayout* box(const QWidget* window, const char* name)
 {
@@ -84,18 +90,25 @@ private slots:
     void layoutTable();
     void callEndingLeavesTheCallPane();
     void enlargedWindowKeepsItsSize();
+    void leavingVideoLeavesFullScreen();
     void panelFlagsRunThePass();
     void separatorsAreReused();
     void captionFollowsTheParty();
+    void captionShowsThePresence();
+    void securityBarWithClassifications();
+    void maximizedWindowKeepsItsLimits();
+    void unseenMessagesAreCountedAndAlerted();
     void closingDuringACallAsks_data();
     void closingDuringACallAsks();
     void closingWithoutACallAsksNothing();
     void callWindowLoadsNoWebEngine();
 
 private:
-    void signIn(const QByteArray& members = Contacts);
+    void signIn(const QByteArray& members = Contacts, const QMap<int, QString>& config = {});
     // Places a call to the address and waits for its session.
     CommunicationSession* place(const QString& address, const QString& media = QStringLiteral("audio"));
+    // The video call connects with video both ways.
+    bool videoBothWays(CommunicationSession* session);
     // A window for the session, activated as the manager does.
     QML::CommunicationsWindow* open(CommunicationSession* session);
     Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
@@ -131,9 +144,11 @@ void TestCommunicationsWindow::cleanup()
     m_Xdg.reset();
 }
 
-void TestCommunicationsWindow::signIn(const QByteArray& members)
+void TestCommunicationsWindow::signIn(const QByteArray& members, const QMap<int, QString>& config)
 {
     m_Sim.load(SimFixtures::oneAccount(members));
+    if (!config.isEmpty())
+        m_Sim.config = SimFixtures::config(QStringLiteral("A"), config);
     m_Sim.signIn(User, QStringLiteral("p"));
     auto contacts = m_Sim.session->contactsManager();
     m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
@@ -148,7 +163,27 @@ CommunicationSession* TestCommunicationsWindow::place(const QString& address, co
         nullptr);
     if (!QTest::qWaitFor([&] { return controller()->commsList().size() > before; }))
         return nullptr;
-    return controller()->commsList().last();
+    CommunicationSession* session = controller()->commsList().last();
+    if (media == QLatin1String("video") && !videoBothWays(session))
+        return nullptr;
+    return session;
+}
+
+bool TestCommunicationsWindow::videoBothWays(CommunicationSession* session)
+{
+    Vorn::Sim::CallsDomain& calls = m_Sim.service->calls();
+    calls.connectCall(User, session->getId());
+    if (!QTest::qWaitFor([session] { return session->callState() == CallBasePtr::InACall; }))
+        return false;
+    std::optional<Vorn::Sim::CallRecord> record = calls.call(User, session->getId());
+    if (!record)
+        return false;
+    // The service's calls do not report their video yet: the report it would send.
+    if (record->videoState != CallBasePtr::Connected) {
+        record->videoState = CallBasePtr::Connected;
+        session->getCall()->apply(*record);
+    }
+    return session->getCall()->getVideoState() == CallBasePtr::Connected;
 }
 
 QML::CommunicationsWindow* TestCommunicationsWindow::open(CommunicationSession* session)
@@ -225,6 +260,7 @@ void TestCommunicationsWindow::layoutTable_data()
     QTest::addColumn<QStringList>("panes");
     QTest::addColumn<bool>("leftPane");
     QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QString>("help");
 
     const uint chat = CommunicationSession::ChatState;
     const uint share = CommunicationSession::SharingState;
@@ -232,29 +268,33 @@ void TestCommunicationsWindow::layoutTable_data()
     // Footer 35 high below the content; the call pane 480 x 115, the video 480 x 275, the chat
     // 420 x 255 (240 x 155 beside video), the share 420 x 275 (200 wide beside others), the
     // participants 200 x 150; a separator is 1 wide.
-    QTest::newRow("call") << "audio" << 0u << QStringList {"CallWidget"} << false << QSize(480, 150);
-    QTest::newRow("video call") << "video" << 0u << QStringList {"VideoCallWidget"} << false << QSize(480, 310);
-    QTest::newRow("chat") << "" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290);
-    QTest::newRow("share") << "" << share << QStringList {"WebCollabWidget"} << false << QSize(420, 310);
+    QTest::newRow("call") << "audio" << 0u << QStringList {"CallWidget"} << false << QSize(480, 150) << "comm|call";
+    QTest::newRow("video call") << "video" << 0u << QStringList {"VideoCallWidget"} << false << QSize(480, 310)
+                                << "comm|video";
+    QTest::newRow("chat") << "" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290) << "comm|chat";
+    QTest::newRow("share") << "" << share << QStringList {"WebCollabWidget"} << false << QSize(420, 310)
+                           << "comm|share";
     QTest::newRow("group chat") << "" << (chat | group) << QStringList {"ParticipantsPane", "|", "ChatWidget"} << true
-                                << QSize(621, 290);
-    QTest::newRow("call and chat") << "audio" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290);
+                                << QSize(621, 290) << "comm|chat";
+    QTest::newRow("call and chat") << "audio" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290)
+                                   << "comm|chat|call";
     QTest::newRow("video call and chat") << "video" << chat << QStringList {"ChatWidget", "|", "VideoCallWidget"}
-                                         << false << QSize(721, 310);
+                                         << false << QSize(721, 310) << "comm|chat|video";
     QTest::newRow("chat and share") << "" << (chat | share) << QStringList {"ChatWidget", "|", "WebCollabWidget"}
-                                    << false << QSize(621, 310);
+                                    << false << QSize(621, 310) << "comm|chat|share";
     QTest::newRow("conference call with chat")
-        << "audio" << (chat | group) << QStringList {"ParticipantsPane", "|", "ChatWidget"} << true << QSize(621, 290);
+        << "audio" << (chat | group) << QStringList {"ParticipantsPane", "|", "ChatWidget"} << true << QSize(621, 290)
+        << "comm|chat|call";
     QTest::newRow("group call without chat")
-        << "audio" << group << QStringList {"CallWidget"} << false << QSize(480, 150);
-    QTest::newRow("video call and share")
-        << "video" << share << QStringList {"VideoCallWidget", "WebCollabWidget"} << false << QSize(680, 310);
+        << "audio" << group << QStringList {"CallWidget"} << false << QSize(480, 150) << "comm|call";
+    QTest::newRow("video call and share") << "video" << share << QStringList {"VideoCallWidget", "WebCollabWidget"}
+                                          << false << QSize(680, 310) << "comm|share|video";
     QTest::newRow("video call, chat and share")
         << "video" << (chat | share) << QStringList {"ChatWidget", "|", "VideoCallWidget", "|", "WebCollabWidget"}
-        << false << QSize(922, 310);
+        << false << QSize(922, 310) << "comm|chat|share|video";
     QTest::newRow("group video call with chat")
         << "video" << (chat | group) << QStringList {"ParticipantsPane", "ChatWidget", "|", "VideoCallWidget"} << true
-        << QSize(721, 330);
+        << QSize(721, 330) << "comm|chat|video";
 }
 
 void TestCommunicationsWindow::layoutTable()
@@ -264,6 +304,7 @@ void TestCommunicationsWindow::layoutTable()
     QFETCH(QStringList, panes);
     QFETCH(bool, leftPane);
     QFETCH(QSize, minimum);
+    QFETCH(QString, help);
 
     signIn();
     CommunicationSession* session = nullptr;
@@ -290,6 +331,7 @@ void TestCommunicationsWindow::layoutTable()
         QCOMPARE(window->pane(pane)->isVisibleTo(window), panes.contains(pane));
     }
     QVERIFY(window->pane(QStringLiteral("Footer"))->isVisibleTo(window));
+    QCOMPARE(window->helpContext(), help);
 }
 
 void TestCommunicationsWindow::callEndingLeavesTheCallPane()
@@ -331,6 +373,33 @@ void TestCommunicationsWindow::enlargedWindowKeepsItsSize()
     session->setState(session->getState() & ~uint(CommunicationSession::SharingState));
     QCOMPARE(window->minimumSize(), QSize(420, 290));
     QCOMPARE(window->size(), QSize(900, 600));
+}
+
+void TestCommunicationsWindow::leavingVideoLeavesFullScreen()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber, QStringLiteral("video"));
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    session->setState(session->getState() | CommunicationSession::ChatState);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // A double click on the video toggles full screen, Escape in it leaves.
+    emit window->videoCallWidget()->videoDoubleClicked();
+    QVERIFY(window->wantsFullscreen());
+    emit window->videoCallWidget()->videoEscapePressed();
+    QVERIFY(!window->wantsFullscreen());
+    window->toggleFullScreen();
+    QVERIFY(window->wantsFullscreen());
+    // While full screen the minimum size stays; the pass that ends the video leaves full screen
+    // first and takes the chat's own minimum.
+    const QSize minimum = window->minimumSize();
+    window->setWindowState();
+    QCOMPARE(window->minimumSize(), minimum);
+    QVERIFY(m_Sim.service->calls().endCall(User, session->getId()));
+    QTRY_VERIFY(!window->wantsFullscreen());
+    QCOMPARE(shownPanes(window), QStringList({"ChatWidget"}));
+    QCOMPARE(window->minimumSize(), QSize(420, 290));
 }
 
 void TestCommunicationsWindow::panelFlagsRunThePass()
@@ -408,6 +477,90 @@ void TestCommunicationsWindow::captionFollowsTheParty()
     QCOMPARE(window->windowTitle(), QStringLiteral("Transfer Call: Ada Lovelace"));
     session->setCallTransferAssociatedSession(nullptr, false);
     QCOMPARE(window->windowTitle(), QStringLiteral("Ada Lovelace"));
+}
+
+void TestCommunicationsWindow::captionShowsThePresence()
+{
+    // Presence (6) and chat with presence (361) on.
+    signIn(Contacts, {{6, QStringLiteral("true")}, {361, QStringLiteral("true")}});
+    CommunicationSession* session = place(GraceNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Grace Hopper (Available)"));
+    QVERIFY(m_Sim.service->presence().setPresence(User, 2, 4));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Grace Hopper (Away)"));
+    QCOMPARE(window->windowIconText(), window->windowTitle());
+}
+
+void TestCommunicationsWindow::securityBarWithClassifications()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    session->setCallSecurityClassificationsEnabled(true);
+    QML::CommunicationsWindow* window = open(session);
+    QVERIFY(window->pane(QStringLiteral("SecurityBar"))->isVisibleTo(window));
+    // The bar's 20 pixels join the footer's below the call pane.
+    QCOMPARE(window->minimumSize(), QSize(480, 170));
+
+    // A chat alone needs the chat's classifications, which this session has not.
+    QVERIFY(m_Sim.service->calls().endCall(User, session->getId()));
+    session->setState(CommunicationSession::ChatState);
+    QVERIFY(!window->pane(QStringLiteral("SecurityBar"))->isVisibleTo(window));
+    QCOMPARE(window->minimumSize(), QSize(420, 290));
+}
+
+void TestCommunicationsWindow::maximizedWindowKeepsItsLimits()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->showMaximized();
+    QTRY_VERIFY(window->isMaximized());
+    const QSize maximized = window->size();
+
+    // Neither a new minimum nor a resize while maximized.
+    session->setState(session->getState() | CommunicationSession::ChatState | CommunicationSession::SharingState);
+    QCOMPARE(window->minimumSize(), QSize(480, 150));
+    QCOMPARE(window->size(), maximized);
+
+    // Restored, the pass waits for the first size below the screen, then runs once.
+    window->showNormal();
+    QTRY_VERIFY(!window->isMaximized());
+    session->setState(session->getState() & ~uint(CommunicationSession::SharingState));
+    QCOMPARE(window->minimumSize(), QSize(480, 150));
+    window->resize(700, 400);
+    QTRY_COMPARE(window->minimumSize(), QSize(420, 290));
+    QCOMPARE(window->size(), QSize(700, 400));
+}
+
+void TestCommunicationsWindow::unseenMessagesAreCountedAndAlerted()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    QSignalSpy count(window, &QML::CommunicationsWindow::newMessageCountChanged);
+    QSignalSpy sound(window, &QML::CommunicationsWindow::playIncomingMessageSound);
+
+    // Messages while the chat is not active count, and an inactive window alerts for each.
+    window->incomingMessage();
+    window->incomingMessage();
+    QCOMPARE(window->newMessageCount(), 2);
+    QCOMPARE(window->property("newMessageCount").toInt(), 2);
+    QCOMPARE(count.count(), 2);
+    QCOMPARE(sound.count(), 2);
+
+    // The chat becomes active: the count goes back to 0, and later messages do not count.
+    session->setState(session->getState() | CommunicationSession::ChatState);
+    QCOMPARE(window->newMessageCount(), 0);
+    QCOMPARE(count.count(), 3);
+    window->incomingMessage();
+    QCOMPARE(window->newMessageCount(), 0);
+    QCOMPARE(sound.count(), 3);
 }
 
 void TestCommunicationsWindow::closingDuringACallAsks_data()
