@@ -71,6 +71,9 @@ public:
     // The sound of a contact coming online, over the session's contact list.
     void createContactOnlinePlayer();
     void createFactory();
+    // Wires the communications-window manager to the session and the factory (the session limit
+    // closes the oldest chat-only communication).
+    void initializeCommunicationsWindowManager();
     // Builds, wires and activates the window; showMainWindow() shows it once the login window is gone.
     void createMainWindow(Vorn::Client* client, Providers::MenuActionProvider* menuActions, bool alwaysOnTop);
     void showMainWindow(bool minimized);

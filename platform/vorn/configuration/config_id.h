@@ -43,6 +43,8 @@ enum class Id : int {
     CallTransferType = 75, // text: "talk-first", "blind" or "full"
     CallPull = 79,
     ParkedCallRetrieval = 80,
+    // The communications window of every outgoing communication shows as soon as it is made.
+    ShowOutgoingCommsWindow = 81,
     AudioCalls = 85, // calls carried by the program itself
     VideoCalls = 100,
     PlayingFileIntoCall = 86,

@@ -19,16 +19,19 @@ const QStringList WindowNames = {"rootItem", "usernamesFilterModel", "configsFil
     "activeCommsDragDropHandler", "presenceHelper", "activeModel", "activeSelectionHandler", "contactModel",
     "selectionHandler", "timelineSelectionHandler", "timelineModel", "proxyTimelineModel", "favoriteModel",
     "actionsProvider", "badgeHandler", "focusHelper", "blfSelectionModel", "blfSelectionHandler",
-    "blfContactsDragDropHandler", "debugInfo", "callClassificationsModel", "participantSelectionHandler",
-    "participantActions"};
+    "blfContactsDragDropHandler", "callClassificationsModel", "participantSelectionHandler", "participantActions",
+    "debugInfo"};
 
 // Files a view loads as its root, besides the windows' own root files.
-const QStringList ViewRoots = {"components/ToolTipContent.qml", "components/ConnectorList.qml",
-    "windows/MainWindow/ContactMouseOver.qml", "windows/MainWindow/Blf/BlfContainer.qml",
-    "windows/PresenceRulesWindow/PresenceRulesDataContainer.qml", "windows/CallDebug/CallDebugInfoWebRTC.qml",
-    "windows/CallDebug/CallDebugInfoSpirit.qml", "windows/CommunicationsWindow/AudioCall/CallWidget.qml",
-    "windows/CommunicationsWindow/Footer.qml", "windows/CommunicationsWindow/SecurityBar.qml",
-    "windows/CommunicationsWindow/Dialpad/Dialpad.qml", "windows/Notifications/NotificationsWidget.qml"};
+const QStringList ViewRoots
+    = {"components/ToolTipContent.qml", "components/ConnectorList.qml", "windows/MainWindow/ContactMouseOver.qml",
+        "windows/MainWindow/Blf/BlfContainer.qml", "windows/PresenceRulesWindow/PresenceRulesDataContainer.qml",
+        "windows/CommunicationsWindow/AudioCall/CallWidget.qml", "windows/CommunicationsWindow/Footer.qml",
+        "windows/CommunicationsWindow/SecurityBar.qml", "windows/CommunicationsWindow/Dialpad/Dialpad.qml",
+        "windows/Notifications/NotificationsWidget.qml", "windows/CallDebug/CallDebugInfoWebRTC.qml",
+        "windows/CallDebug/CallDebugInfoSpirit.qml", "windows/Notifications/CallAnswerNotification.qml",
+        "windows/Notifications/ChatNotification.qml", "windows/Notifications/GuestNotification.qml",
+        "windows/Notifications/WebcollabSharingNotification.qml"};
 
 QString sourceDir()
 {
