@@ -32,6 +32,14 @@ QAction* keepIfConnected(QAction* action, bool connected)
     return nullptr;
 }
 
+// The executive of a call's executive address: by its number, else by its IM address.
+IContact* executiveContact(const Vorn::Contacts::Contacts& contacts, const Zu::Sip::Uri& address)
+{
+    if (IContact* contact = contacts.getContactByAddress(address.user()))
+        return contact;
+    return contacts.getContactByAddress(address.user() + QLatin1Char('@') + address.host());
+}
+
 QAction* separator(QWidget* parent)
 {
     auto* action = new QAction(parent);
@@ -115,7 +123,8 @@ QList<QAction*> CommsTargetActions::executiveTargets(CommunicationSession* sessi
             executives.append(contact);
     }
     Vorn::MediaEngine::CallBasePtr* call = session->getCall();
-    IContact* executive = call ? m_Contacts->getContactByAddress(call->getExecutiveAddress()) : nullptr;
+    const Zu::Sip::UriPtr address = call ? call->getExecutiveUri() : Zu::Sip::UriPtr();
+    IContact* executive = address ? executiveContact(*m_Contacts, *address) : nullptr;
     // The executive the call is for comes first.
     if (executive && executives.removeAll(executive) > 0)
         executives.prepend(executive);
@@ -125,7 +134,7 @@ QList<QAction*> CommsTargetActions::executiveTargets(CommunicationSession* sessi
         if (contact->getId() == 0)
             continue;
         auto* action = new QAction(contact->getUiName(), parent);
-        action->setProperty("execaddress", contact->getExecutiveAddress());
+        action->setProperty("execaddress", contact->getCallableNumber());
         bool connected = false;
         if (contact != executive)
             connected = bool(

@@ -212,8 +212,8 @@ void CommunicationsWindowMenuActions::createChatActions()
     ZU_CONNECT(addAction(ActionDeleteChatHistory), &QAction::triggered, this,
         &CommunicationsWindowMenuActions::deleteHistoryTriggered);
     Vorn::Controllers::ChatInterface* chat = m_Session ? m_Session->getChatInterface() : nullptr;
-    // Rooms whose window opens at once (public or hidden) are not edited here.
-    if (!chat || !chat->isGroupChat() || chat->isPublicRoom() || chat->isHiddenRoom())
+    // Rooms whose window shows at once (made or already seen by the user) are not edited here.
+    if (!chat || !chat->isGroupChat() || chat->isCreatedByUser() || chat->isAccepted())
         return;
     ZU_CONNECT(addAction(ActionEditRoom), &QAction::triggered, chat,
         &Vorn::Controllers::ChatInterface::requestRoomConfiguration);
@@ -423,10 +423,7 @@ void CommunicationsWindowMenuActions::holdTriggered()
     CallBasePtr* call = m_Session ? m_Session->getCall() : nullptr;
     if (!call)
         return;
-    if (call->getCallState() == Held)
-        call->resume();
-    else
-        call->hold();
+    call->toggleHold();
 }
 
 void CommunicationsWindowMenuActions::muteMicrophoneTriggered()
@@ -445,7 +442,7 @@ void CommunicationsWindowMenuActions::endCommunicationsTriggered()
     if (!m_Session)
         return;
     if (m_Session->getCall() && m_Session->callActive())
-        m_Session->getCall()->close();
+        m_Session->getCall()->close(0);
     // The call's request may have ended the session already.
     if (m_Session && m_Session->chatActive())
         m_Session->closeChat();
