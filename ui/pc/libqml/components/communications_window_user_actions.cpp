@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryFile>
 
@@ -143,7 +144,9 @@ void CommunicationsWindow::saveAcceptedFolder(QString fileName)
 void CommunicationsWindow::showProhibitedExtensionsClicked()
 {
     const Vorn::Configuration::Config* config = m_SessionManager ? m_SessionManager->getConfig() : nullptr;
-    const QStringList extensions = config ? config->value(ConfigId::ProhibitedFileExtensions).toStringList() : QStringList();
+    const QStringList extensions = config ? config->text(ConfigId::ProhibitedFileExtensions)
+                                                .split(QRegularExpression(QStringLiteral("[,;]\\s*")), Qt::SkipEmptyParts)
+                                          : QStringList();
     Dialogs::MessageWindow::showWarning(tr("File Type Not Allowed"),
         tr("Following file types are not allowed\n\n%1").arg(extensions.join(QStringLiteral(", "))),
         m_Factory && m_Factory->isAlwaysOnTop(), QDialogButtonBox::Ok);
