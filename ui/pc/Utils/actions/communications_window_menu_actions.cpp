@@ -161,10 +161,14 @@ void CommunicationsWindowMenuActions::createStripActions(QObject* object)
     if (!strip)
         return;
     QML::CommunicationsWindow* window = m_Window.data();
-    // Conference with someone needs calls of some kind; its submenu carries the choices.
+    // Conference with someone needs calls of some kind. Its submenu carries the choices; without
+    // one (no other communication to join) it opens the strip's list as "New" does.
     if (configFlag(int(ConfigId::AudioCalls)) || configFlag(int(ConfigId::VideoCalls))
-        || configFlag(int(ConfigId::CallFromPhone)))
-        addAction(ActionAddParticipants);
+        || configFlag(int(ConfigId::CallFromPhone))) {
+        QAction* conference = addAction(ActionAddParticipants);
+        ZU_CONNECT(conference, &QAction::triggered, strip, &QML::NotificationsWidget::addParticipantsTriggered);
+        ZU_CONNECT(conference, &QAction::triggered, window, &QML::CommunicationsWindow::showAndActivate);
+    }
     QAction* addNew = addAction(ActionAddParticipantsNew);
     ZU_CONNECT(addNew, &QAction::triggered, strip, &QML::NotificationsWidget::addParticipantsTriggered);
     ZU_CONNECT(addNew, &QAction::triggered, window, &QML::CommunicationsWindow::showAndActivate);
@@ -300,18 +304,26 @@ QList<QAction*> CommunicationsWindowMenuActions::createTargetMenus(
     const CommsTargetActions targets(m_Contacts, m_Controller, configFlag(int(ConfigId::XmppChatAndPresence)));
     for (CommsTargetActions::Kind kind : qAsConst(kinds)) {
         const bool transfer = kind == CommsTargetActions::Transfer;
+        QAction* own = getAction(transfer ? ActionTransferCall : ActionAddParticipants);
         auto* submenu = new QMenu(parent);
         submenu->addActions(targets.targets(session, kind, submenu));
+        // "New" beside the others; alone it is what the action itself does.
         QAction* addNew = getAction(transfer ? ActionTransferCallNew : ActionAddParticipantsNew);
-        if (addNew && addNew->isEnabled() && (transfer || !targets.otherConferenceCall(session)))
+        if (!submenu->actions().isEmpty() && addNew && addNew->isEnabled()
+            && (transfer || !targets.otherConferenceCall(session)))
             submenu->addAction(addNew);
-        if (submenu->actions().isEmpty())
+        if (submenu->actions().isEmpty()) {
+            delete submenu;
+            // A submenu of an earlier menu that is still open is no choice any more.
+            if (attachToActions && own)
+                own->setMenu(nullptr);
             continue;
+        }
         if (!attachToActions) {
             result.append(submenu->actions());
             continue;
         }
-        if (QAction* own = getAction(transfer ? ActionTransferCall : ActionAddParticipants)) {
+        if (own) {
             own->setMenu(submenu);
             result.append(own);
         }
