@@ -19,12 +19,15 @@ const QStringList WindowNames = {"rootItem", "usernamesFilterModel", "configsFil
     "activeCommsDragDropHandler", "presenceHelper", "activeModel", "activeSelectionHandler", "contactModel",
     "selectionHandler", "timelineSelectionHandler", "timelineModel", "proxyTimelineModel", "favoriteModel",
     "actionsProvider", "badgeHandler", "focusHelper", "blfSelectionModel", "blfSelectionHandler",
-    "blfContactsDragDropHandler"};
+    "blfContactsDragDropHandler", "callClassificationsModel", "participantSelectionHandler", "participantActions"};
 
 // Files a view loads as its root, besides the windows' own root files.
 const QStringList ViewRoots
     = {"components/ToolTipContent.qml", "components/ConnectorList.qml", "windows/MainWindow/ContactMouseOver.qml",
-        "windows/MainWindow/Blf/BlfContainer.qml", "windows/PresenceRulesWindow/PresenceRulesDataContainer.qml"};
+        "windows/MainWindow/Blf/BlfContainer.qml", "windows/PresenceRulesWindow/PresenceRulesDataContainer.qml",
+        "windows/CommunicationsWindow/AudioCall/CallWidget.qml", "windows/CommunicationsWindow/Footer.qml",
+        "windows/CommunicationsWindow/SecurityBar.qml", "windows/CommunicationsWindow/Dialpad/Dialpad.qml",
+        "windows/Notifications/NotificationsWidget.qml"};
 
 QString sourceDir()
 {

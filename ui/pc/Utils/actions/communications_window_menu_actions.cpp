@@ -144,7 +144,7 @@ void CommunicationsWindowMenuActions::createActions()
         ZU_CONNECT(addAction(ActionShowOwnVideo), &QAction::triggered, m_Window.data(),
             &QML::CommunicationsWindow::toggleShowOwnVideo);
     }
-    if (QObject* strip = m_Window->notificationswidget())
+    if (QML::NotificationsWidget* strip = m_Window->notificationswidget())
         createStripActions(strip);
     if (configFlag(int(ConfigId::CallRecording)))
         createRecordingActions();
@@ -155,11 +155,8 @@ void CommunicationsWindowMenuActions::createActions()
     createWindowActions();
 }
 
-void CommunicationsWindowMenuActions::createStripActions(QObject* object)
+void CommunicationsWindowMenuActions::createStripActions(QML::NotificationsWidget* strip)
 {
-    auto* strip = qobject_cast<QML::NotificationsWidget*>(object);
-    if (!strip)
-        return;
     QML::CommunicationsWindow* window = m_Window.data();
     // Conference with someone needs calls of some kind. Its submenu carries the choices; without
     // one (no other communication to join) it opens the strip's list as "New" does.

@@ -14,7 +14,8 @@ class QWidget;
 
 namespace QML {
 class CommunicationsWindow;
-}
+class NotificationsWidget;
+} // namespace QML
 namespace Vorn {
 namespace Configuration {
 class Config;
@@ -100,7 +101,7 @@ public slots:
 private:
     QAction* addAction(ActionType type);
     void createActions();
-    void createStripActions(QObject* strip);
+    void createStripActions(QML::NotificationsWidget* strip);
     void createRecordingActions();
     void createChatActions();
     void createWindowActions();

@@ -1,0 +1,920 @@
+#include "libqml/components/communications_window.h"
+
+#include "Dialogs/message_window.h"
+#include "Providers/config_xml.h"
+#include "Providers/factory.h"
+#include "Utils/actions/communications_window_menu_actions.h"
+#include "Utils/communication_session_ui_helper.h"
+#include "Utils/participant_selection_handler.h"
+#include "Utils/presence_helper.h"
+#include "Utils/text_field_actions_handler.h"
+#include "Utils/window_manager.h"
+#include "Widgets/Custom/video_call.h"
+#include "libqml/components/border_widget_handler.h"
+#include "libqml/components/communication_window_dialpad.h"
+#include "libqml/components/contact_mouse_over.h"
+#include "libqml/components/notifications_widget.h"
+#include "vorn/actions/provider.h"
+#include "vorn/actions/source.h"
+#include "vorn/configuration/config.h"
+#include "vorn/configuration/config_id.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/models/search_filter.h"
+#include "vorn/models/selection_handler.h"
+#include "vorn/presence/presence_data.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "vorn/sessions/sub_session.h"
+#include "vorn/settings/settings_catalogue.h"
+#include "zu/core/logging/logging.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QResource>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
+
+namespace QML {
+
+const char* const CommunicationsWindow::CallWidgetUrl = "qrc:/windows/CommunicationsWindow/AudioCall/CallWidget.qml";
+const char* const CommunicationsWindow::ChatWidgetUrl = "qrc:/windows/CommunicationsWindow/Chat/ChatWidget.qml";
+const char* const CommunicationsWindow::FooterUrl = "qrc:/windows/CommunicationsWindow/Footer.qml";
+const char* const CommunicationsWindow::DetailsPaneUrl = "qrc:/windows/CommunicationsWindow/LeftPane/DetailsPane.qml";
+const char* const CommunicationsWindow::ShareControlsPaneUrl
+    = "qrc:/windows/CommunicationsWindow/WebCollab/DxvShareControls.qml";
+const char* const CommunicationsWindow::ParticipantsPaneUrl
+    = "qrc:/windows/CommunicationsWindow/LeftPane/ParticipantsPane.qml";
+const char* const CommunicationsWindow::VideoHeaderUrl = "qrc:/windows/CommunicationsWindow/LeftPane/VideoHeader.qml";
+const char* const CommunicationsWindow::ChatHeaderUrl = "qrc:/windows/CommunicationsWindow/LeftPane/ChatHeader.qml";
+const char* const CommunicationsWindow::SecurityBarUrl = "qrc:/windows/CommunicationsWindow/SecurityBar.qml";
+const char* const CommunicationsWindow::WebCollabWidgetUrl
+    = "qrc:/windows/CommunicationsWindow/WebCollab/WebCollabWidget.qml";
+const char* const CommunicationsWindow::NotificationsWidgetUrl = "qrc:/windows/Notifications/NotificationsWidget.qml";
+const char* const CommunicationsWindow::DialpadUrl = "qrc:/windows/CommunicationsWindow/Dialpad/Dialpad.qml";
+const char* const CommunicationsWindow::BorderStyleSheet = "background-color:%%colors:mediumDivider%%;";
+
+namespace {
+
+using Session = Vorn::Controllers::CommunicationSession;
+
+constexpr int kUnlimited = QWIDGETSIZE_MAX;
+constexpr int kFooterHeight = 35;
+constexpr int kSecurityBarHeight = 20;
+constexpr int kStripMinimumHeight = 70;
+constexpr int kStripMaximumHeight = 150;
+constexpr int kKeyD = 68;
+// Platform actions of the session's provider; 7 only without a second share back end.
+const QList<int> kSessionActions {3, 4, 5, 6, 10, 21};
+constexpr int kSessionActionWithoutDxv = 7;
+const QList<int> kContactActions {8, 9, 15, 16, 17, 3, 4};
+
+View* makePane(const QString& name, QWidget* parent, QSizePolicy::Policy vertical)
+{
+    auto* pane = new View(parent);
+    pane->setObjectName(name);
+    pane->setSizePolicy(QSizePolicy::MinimumExpanding, vertical);
+    pane->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    pane->setAcceptDrops(false);
+    pane->hide();
+    return pane;
+}
+
+} // namespace
+
+CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* sessionManager,
+    Vorn::Controllers::CommunicationSession* session, Providers::Factory* factory, bool alwaysOnTop, QWidget* parent)
+    : Window(alwaysOnTop, parent)
+    , m_SessionManager(sessionManager)
+    , m_Session(session)
+    , m_Factory(factory)
+    , m_AlwaysOnTop(alwaysOnTop)
+{
+    // The window is its panes; the base's own view only carries context for the menus' text fields.
+    view()->hide();
+
+    createPanes();
+    setAcceptDrops(true);
+    setContentsMargins(0, 0, 0, 0);
+    buildLayouts();
+
+    ZU_CONNECT(m_VideoCallWidget, &Widgets::Custom::VideoCall::videoDoubleClicked, this,
+        &CommunicationsWindow::toggleFullScreen);
+    ZU_CONNECT(m_VideoCallWidget, &Widgets::Custom::VideoCall::videoEscapePressed, this,
+        &CommunicationsWindow::exitFullScreen);
+    ZU_LOG_INFO << "CommunicationsWindow";
+
+    createParticipantModels();
+    createActionsProviders();
+
+    callChanged();
+    connectSession();
+    setWindowState();
+    if (m_Session && (m_Session->getState() & Session::GroupState))
+        setRoomTitle();
+    else
+        contactChanged();
+
+    Vorn::Contacts::Contacts* contacts = m_SessionManager ? m_SessionManager->contactsManager().data() : nullptr;
+    m_MenuActions = new Utils::Actions::CommunicationsWindowMenuActions(
+        Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(contacts),
+        m_SessionManager ? m_SessionManager->getCommsSessionController() : nullptr, this, this);
+    ZU_CONNECT(this, &CommunicationsWindow::showOwnVideoChanged, m_MenuActions,
+        &Utils::Actions::CommunicationsWindowMenuActions::refreshCallSpecificActions);
+    m_TextFieldActionsHandler = new Utils::TextFieldActionsHandler(this);
+    if (m_Factory)
+        m_ConfigXml = m_Factory->configXml();
+
+    connectXmppState();
+
+    auto* closeShortcut = new QShortcut(QKeySequence::Close, this);
+    closeShortcut->setContext(Qt::WindowShortcut);
+    ZU_CONNECT(closeShortcut, &QShortcut::activated, this, &QWidget::close);
+
+    ZU_CONNECT(this, &CommunicationsWindow::videoPanelVisibleChanged, this, &CommunicationsWindow::onUpdateWindowState);
+    ZU_CONNECT(this, &CommunicationsWindow::leftPaneVisibleChanged, this, &CommunicationsWindow::onUpdateWindowState);
+}
+
+CommunicationsWindow::~CommunicationsWindow()
+{
+    // The dial pad and the hover card are windows of their own, not children.
+    delete m_Dialpad.data();
+    delete m_HoverCard.data();
+    emit windowVisible(false, this);
+}
+
+void CommunicationsWindow::createPanes()
+{
+    m_CallWidget = makePane(QStringLiteral("CallWidget"), this, QSizePolicy::MinimumExpanding);
+    m_CallWidget->setMinimumSize(480, 115);
+    m_CallWidget->setMaximumSize(kUnlimited, kUnlimited);
+    m_ChatWidget = makePane(QStringLiteral("ChatWidget"), this, QSizePolicy::MinimumExpanding);
+    m_Footer = makePane(QStringLiteral("Footer"), this, QSizePolicy::MinimumExpanding);
+    m_Footer->setFixedHeight(kFooterHeight);
+    m_Footer->show();
+    m_DetailsPane = makePane(QStringLiteral("DetailsPane"), this, QSizePolicy::Minimum);
+    m_ShareControlsPane = makePane(QStringLiteral("ShareControlsPane"), this, QSizePolicy::Minimum);
+    m_ParticipantsPane = makePane(QStringLiteral("ParticipantsPane"), this, QSizePolicy::MinimumExpanding);
+    m_VideoHeader = makePane(QStringLiteral("VideoHeader"), this, QSizePolicy::Minimum);
+    m_ChatHeader = makePane(QStringLiteral("ChatHeader"), this, QSizePolicy::Minimum);
+    m_SecurityBar = makePane(QStringLiteral("SecurityBar"), this, QSizePolicy::MinimumExpanding);
+    m_SecurityBar->setFixedHeight(kSecurityBarHeight);
+    m_WebCollabWidget = makePane(QStringLiteral("WebCollabWidget"), this, QSizePolicy::MinimumExpanding);
+
+    m_VideoCallWidget
+        = new Widgets::Custom::VideoCall(m_SessionManager ? m_SessionManager->getConfig() : nullptr, this);
+    m_VideoCallWidget->setObjectName(QStringLiteral("VideoCallWidget"));
+    m_VideoCallWidget->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    m_VideoCallWidget->hide();
+
+    m_NotificationsWidget = new NotificationsWidget(m_Session, this);
+    m_NotificationsWidget->setObjectName(QStringLiteral("NotificationsWidget"));
+    m_NotificationsWidget->setMinimumHeight(kStripMinimumHeight);
+    m_NotificationsWidget->setMaximumHeight(kStripMaximumHeight);
+    m_NotificationsWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    m_NotificationsWidget->setAcceptDrops(false);
+
+    m_BorderHandler = new BorderWidgetHandler(QString::fromLatin1(BorderStyleSheet), this);
+    m_Dialpad = new CommunicationWindowDialpad(m_Session, nullptr);
+
+    Vorn::Contacts::Contacts* contacts = m_SessionManager ? m_SessionManager->contactsManager().data() : nullptr;
+    m_SessionUiHelper = new Utils::CommunicationSessionUiHelper(contacts, this);
+
+    const QList<View*> views {m_CallWidget, m_ChatWidget, m_Footer, m_DetailsPane, m_ShareControlsPane,
+        m_ParticipantsPane, m_VideoHeader, m_ChatHeader, m_SecurityBar, m_WebCollabWidget, m_NotificationsWidget};
+    for (View* pane : views)
+        pane->viewContext()->setContextProperty(QStringLiteral("rootWindow"), this);
+
+    QObject* pictures = m_Factory ? reinterpret_cast<QObject*>(m_Factory->profilePictureHelper()) : nullptr;
+    m_CallWidget->viewContext()->setContextProperty(QStringLiteral("profilePictureHelper"), pictures);
+    m_ParticipantsPane->viewContext()->setContextProperty(QStringLiteral("profilePictureHelper"), pictures);
+    QObject* volume = m_Factory ? reinterpret_cast<QObject*>(m_Factory->mediaVolumeHelper()) : nullptr;
+    m_Footer->viewContext()->setContextProperty(QStringLiteral("mediaVolumeHelper"), volume);
+    // No security classification controller in this platform: the bar's model is null.
+    m_SecurityBar->viewContext()->setContextProperty(
+        QStringLiteral("callClassificationsModel"), static_cast<QObject*>(nullptr));
+}
+
+void CommunicationsWindow::buildLayouts()
+{
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    main->addWidget(m_NotificationsWidget);
+    main->addWidget(m_SecurityBar);
+
+    auto* content = new QHBoxLayout();
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    content->setAlignment(Qt::AlignLeft);
+    main->addLayout(content);
+    main->addWidget(m_Footer);
+    setProperty("contentLayout", QVariant::fromValue<QObject*>(content));
+
+    auto* leftPane = new QVBoxLayout();
+    leftPane->setContentsMargins(0, 0, 0, 0);
+    leftPane->setSpacing(0);
+    leftPane->setAlignment(Qt::AlignTop);
+    content->addLayout(leftPane);
+    content->addWidget(m_CallWidget);
+    content->addWidget(m_WebCollabWidget);
+    setProperty("leftPaneLayout", QVariant::fromValue<QObject*>(leftPane));
+
+    leftPane->addWidget(m_DetailsPane);
+    leftPane->addWidget(m_ShareControlsPane);
+    leftPane->addWidget(m_ParticipantsPane);
+    leftPane->addWidget(m_ChatWidget);
+}
+
+void CommunicationsWindow::createParticipantModels()
+{
+    const QString sort = Vorn::readSetting(Vorn::SettingsCatalogue::ContactListSort);
+    m_PrimarySortField = sort == QLatin1String("first name") ? 0 : 1;
+    // Participants arrive with the group communications; until then the sorted list is empty.
+    m_ParticipantsSort = new QSortFilterProxyModel(this);
+    m_ParticipantsModel = new Vorn::Models::SelectionHandler(m_ParticipantsSort, 3, this);
+}
+
+void CommunicationsWindow::createActionsProviders()
+{
+    if (!m_Factory)
+        return;
+    m_ActionsProvider = m_Factory->createActionsProvider(this, false);
+    QList<int> accepted = kSessionActions;
+    // The session has no second share back end in this build.
+    accepted.append(kSessionActionWithoutDxv);
+    m_ActionsProvider->setAcceptedActions(accepted, false);
+    if (auto* source = qobject_cast<Vorn::Actions::Source*>(m_Session.data()))
+        m_ActionsProvider->setActionSource(source);
+
+    m_ContactActionsProvider = m_Factory->createActionsProvider(this, true);
+    m_ContactActionsProvider->setAcceptedActions(kContactActions, true);
+}
+
+void CommunicationsWindow::connectSession()
+{
+    emit sessionChanged();
+    if (!m_Session)
+        return;
+    Session* session = m_Session;
+    ZU_CONNECT(session, &QObject::destroyed, this, &QWidget::close);
+    ZU_CONNECT(session, &Session::sessionStateChanged, this, &CommunicationsWindow::sessionStateChanged);
+    ZU_CONNECT(session, &Session::contactChanged, this, &CommunicationsWindow::contactChanged);
+    ZU_CONNECT(session, &Session::activated, this, &CommunicationsWindow::showAndActivate);
+    ZU_CONNECT(
+        session, &Session::hasAssociatedFirstCallChanged, this, &CommunicationsWindow::contactNameOrPresenceChanged);
+}
+
+void CommunicationsWindow::connectXmppState()
+{
+    if (!m_SessionManager)
+        return;
+    if (m_SessionManager->getSubSession(Vorn::Sessions::SubSession::XMPP)) {
+        ZU_CONNECT(m_SessionManager, &Vorn::Sessions::SessionManagerBase::subSessionStateChanged, this,
+            [this](Vorn::Sessions::SessionManagerBase*, const Vorn::Sessions::SubSession* subSession,
+                Vorn::Sessions::SubSession::State) {
+                if (subSession && subSession->getType() == Vorn::Sessions::SubSession::XMPP)
+                    emit xmppConnectedChanged();
+            });
+    }
+}
+
+bool CommunicationsWindow::loadPane(View* pane, const char* url)
+{
+    const QUrl source(QString::fromLatin1(url));
+    // Panes whose scenes the program does not have yet stay empty.
+    if (!QResource(QLatin1Char(':') + source.path()).isValid())
+        return false;
+    return pane->loadSource(source);
+}
+
+QObject* CommunicationsWindow::paneRoot(View* pane) const
+{
+    return pane ? pane->rootObject() : nullptr;
+}
+
+bool CommunicationsWindow::Activate()
+{
+    ZU_LOG_INFO << "CommunicationsWindow::Activate";
+    if (m_Dialpad)
+        loadPane(m_Dialpad, DialpadUrl);
+    loadPane(m_CallWidget, CallWidgetUrl);
+    loadPane(m_ChatWidget, ChatWidgetUrl);
+    view()->viewContext()->setContextProperty(QStringLiteral("textFieldActionsHandler"), m_TextFieldActionsHandler);
+    loadPane(m_Footer, FooterUrl);
+    loadPane(m_SecurityBar, SecurityBarUrl);
+    loadPane(m_WebCollabWidget, WebCollabWidgetUrl);
+    loadPane(m_DetailsPane, DetailsPaneUrl);
+    loadPane(m_ShareControlsPane, ShareControlsPaneUrl);
+    loadPane(m_VideoHeader, VideoHeaderUrl);
+    loadPane(m_ChatHeader, ChatHeaderUrl);
+    loadPane(m_NotificationsWidget, NotificationsWidgetUrl);
+
+    m_NotificationsWidget->checkIfNeedsToBeVisible();
+    ZU_CONNECT(this, &CommunicationsWindow::windowVisible, m_NotificationsWidget,
+        &NotificationsWidget::checkIfNeedsToBeVisible, Qt::QueuedConnection);
+    ZU_CONNECT(
+        m_NotificationsWidget, &NotificationsWidget::resizeWindow, this, &CommunicationsWindow::onUpdateWindowState);
+    ZU_LOG_INFO << "CommunicationsWindow::Activate";
+
+    if (QObject* chat = paneRoot(m_ChatWidget)) {
+        if (!connect(chat, SIGNAL(preferenceActivated()), this, SLOT(openPreferences())))
+            ZU_LOG_ERROR << "___connect3_check___"
+                         << " failed";
+    }
+    if (auto* controller = m_SessionManager ? m_SessionManager->getCommsSessionController() : nullptr) {
+        ZU_CONNECT(this, &CommunicationsWindow::preferenceActivated, controller,
+            &Vorn::Controllers::CommsSessionController::preferenceActivated);
+    }
+    if (m_Dialpad) {
+        ZU_CONNECT(m_Dialpad.data(), &CommunicationWindowDialpad::dialpadVisibleChanged, this,
+            &CommunicationsWindow::dialpadVisibleChanged);
+    }
+    if (QObject* share = paneRoot(m_WebCollabWidget)) {
+        if (!connect(share, SIGNAL(doubleClicked()), this, SLOT(toggleFullScreen())))
+            ZU_LOG_ERROR << "___connect3_check___"
+                         << " failed";
+    }
+
+    setWindowState();
+    Utils::WindowManager::positionCascadingWindow(this);
+    return true;
+}
+
+bool CommunicationsWindow::ActivateCall()
+{
+    if (m_MenuActions)
+        m_MenuActions->connectCallSignals();
+    ZU_LOG_INFO << "CommunicationsWindow::Activate";
+    if (m_SearchFilter)
+        m_SearchFilter->deleteLater();
+    Vorn::Contacts::Contacts* contacts = m_SessionManager ? m_SessionManager->contactsManager().data() : nullptr;
+    if (contacts) {
+        m_SearchFilter = new Vorn::Models::SearchFilter(contacts->getModel(257), false, this);
+        m_SearchFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
+        m_SearchFilter->setDynamicSortFilter(true);
+        m_SearchFilter->sort(0, Qt::AscendingOrder);
+    }
+    emit contactModelChanged();
+    return true;
+}
+
+bool CommunicationsWindow::ActivateChat()
+{
+    // Group chats, their subjects and file transfers come with the chat pane; only the focus is ours.
+    focusChatPane();
+    return true;
+}
+
+void CommunicationsWindow::setParticipants(QObject* participants)
+{
+    if (!m_Session) {
+        Zu::Core::Logging::preconditionFailed("m_Session", false, __FILE__, __LINE__, Q_FUNC_INFO);
+        return;
+    }
+    auto* model = qobject_cast<QAbstractItemModel*>(participants);
+    if (!model || m_ParticipantsSort->sourceModel() == model)
+        return;
+    m_ParticipantsSort->setSourceModel(model);
+    m_ParticipantsSort->sort(0, Qt::AscendingOrder);
+    m_ParticipantsModel->setSourceModel(m_ParticipantsSort);
+    emit participantsChanged();
+
+    auto* selection = new QItemSelectionModel(m_ParticipantsModel, this);
+    delete m_ParticipantSelectionHandler;
+    m_ParticipantSelectionHandler = new Utils::ParticipantSelectionHandler(m_ParticipantsModel, selection, this);
+    m_ParticipantsModel->setSelectionModel(selection);
+    m_ParticipantsPane->viewContext()->setContextProperty(
+        QStringLiteral("participantSelectionHandler"), m_ParticipantSelectionHandler);
+    m_ParticipantsPane->viewContext()->setContextProperty(
+        QStringLiteral("participantActions"), static_cast<QObject*>(nullptr));
+    loadPane(m_ParticipantsPane, ParticipantsPaneUrl);
+    emit participantsChanged();
+}
+
+void CommunicationsWindow::setMessageModel(QObject* model)
+{
+    if (model == m_MessageModel)
+        return;
+    if (m_MessageModel)
+        m_MessageModel->disconnect(this);
+    m_MessageModel = model;
+    emit messageModelChanged();
+}
+
+void CommunicationsWindow::setSmileys(QAbstractItemModel* smileys)
+{
+    if (smileys == m_Smileys)
+        return;
+    m_Smileys = smileys;
+    emit smileysChanged();
+}
+
+void CommunicationsWindow::AddShareNotifications(bool isOwner)
+{
+    ZU_LOG_TRACE << "message model: " << m_MessageModel.data();
+    // Without a web collaboration (none in this build) there is nothing to announce.
+    Q_UNUSED(isOwner)
+}
+
+void CommunicationsWindow::RemoveShareNotifications()
+{
+    ZU_LOG_TRACE << "message model: " << m_MessageModel.data();
+}
+
+void CommunicationsWindow::disconnectFileTransferPrompt()
+{
+    // No file-transfer prompt is connected without the chat pane's file transfers.
+}
+
+Vorn::Controllers::CommunicationSession* CommunicationsWindow::getSession() const
+{
+    return m_Session.data();
+}
+
+CommunicationWindowDialpad* CommunicationsWindow::dialpadWindow() const
+{
+    return m_Dialpad.data();
+}
+
+QWidget* CommunicationsWindow::pane(const QString& objectName) const
+{
+    const QList<QWidget*> panes {m_CallWidget, m_ChatWidget, m_Footer, m_DetailsPane, m_ShareControlsPane,
+        m_ParticipantsPane, m_VideoHeader, m_ChatHeader, m_SecurityBar, m_WebCollabWidget, m_VideoCallWidget,
+        m_NotificationsWidget};
+    for (QWidget* widget : panes) {
+        if (widget->objectName() == objectName)
+            return widget;
+    }
+    return nullptr;
+}
+
+QObject* CommunicationsWindow::ownContact() const
+{
+    Vorn::Contacts::Contacts* contacts = m_SessionManager ? m_SessionManager->contactsManager().data() : nullptr;
+    return contacts ? contacts->getContact(0) : nullptr;
+}
+
+QAbstractItemModel* CommunicationsWindow::actionsProvider() const
+{
+    return m_ActionsProvider;
+}
+
+QObject* CommunicationsWindow::sessionObject() const
+{
+    return m_Session.data();
+}
+
+QObject* CommunicationsWindow::configXML() const
+{
+    return m_ConfigXml;
+}
+
+QAbstractItemModel* CommunicationsWindow::contactModel() const
+{
+    return m_SearchFilter.data();
+}
+
+QAbstractItemModel* CommunicationsWindow::smileys() const
+{
+    return m_Smileys.data();
+}
+
+QAbstractItemModel* CommunicationsWindow::participants() const
+{
+    return m_ParticipantsModel;
+}
+
+QObject* CommunicationsWindow::textFieldActionsHandler() const
+{
+    return m_TextFieldActionsHandler;
+}
+
+QObject* CommunicationsWindow::participantSelectionHandler() const
+{
+    return m_ParticipantSelectionHandler;
+}
+
+QObject* CommunicationsWindow::commsSessionUiHelper() const
+{
+    return m_SessionUiHelper;
+}
+
+bool CommunicationsWindow::showOwnVideo() const
+{
+    return m_VideoCallWidget && m_VideoCallWidget->previewVisible();
+}
+
+void CommunicationsWindow::setShowOwnVideo(bool show)
+{
+    if (!m_VideoCallWidget)
+        return;
+    m_VideoCallWidget->setPreviewVisible(show);
+    emit showOwnVideoChanged();
+    if (show)
+        fitLocalVideo();
+}
+
+bool CommunicationsWindow::audioEnabled() const
+{
+    const Vorn::Configuration::Config* config = m_SessionManager ? m_SessionManager->getConfig() : nullptr;
+    return Vorn::Configuration::flag(config, Vorn::Configuration::Id::AudioCalls);
+}
+
+QObject* CommunicationsWindow::notificationswidgetObject() const
+{
+    return m_NotificationsWidget;
+}
+
+QObject* CommunicationsWindow::dialpad() const
+{
+    return m_Dialpad ? m_Dialpad->rootObject() : nullptr;
+}
+
+bool CommunicationsWindow::xmppConnected() const
+{
+    const Vorn::Sessions::SubSession* xmpp
+        = m_SessionManager ? m_SessionManager->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr;
+    return xmpp && xmpp->getState() == Vorn::Sessions::SubSession::Connected;
+}
+
+QString CommunicationsWindow::ownName() const
+{
+    auto* own = qobject_cast<Vorn::Contacts::IContact*>(ownContact());
+    return own ? own->getUiName() : QString();
+}
+
+void CommunicationsWindow::setVideoPanelVisible(bool visible)
+{
+    if (visible == m_VideoPanelVisible)
+        return;
+    m_VideoPanelVisible = visible;
+    emit videoPanelVisibleChanged(visible);
+}
+
+void CommunicationsWindow::setSharePanelVisible(bool visible)
+{
+    if (visible == m_SharePanelVisible)
+        return;
+    m_SharePanelVisible = visible;
+    emit sharePanelVisibleChanged(visible);
+}
+
+void CommunicationsWindow::setLeftPaneVisible(bool visible)
+{
+    if (visible == m_LeftPaneVisible)
+        return;
+    m_LeftPaneVisible = visible;
+    emit leftPaneVisibleChanged(visible);
+}
+
+void CommunicationsWindow::sessionStateChanged(
+    Vorn::Controllers::CommunicationSession* session, uint oldState, uint newState, bool incoming)
+{
+    Q_UNUSED(session)
+    if (newState == 0 || !m_Session)
+        return;
+    if (newState & Session::GroupState)
+        setRoomTitle();
+    else if (m_Session->getContact())
+        contactNameOrPresenceChanged();
+    if ((oldState & Session::ChatState) && !(newState & Session::ChatState) && m_MessageModel) {
+        m_MessageModel->disconnect(this);
+        m_MessageModel = nullptr;
+        emit messageModelChanged();
+    }
+    setWindowState();
+    if (!isActiveWindow() && !incoming && newState >= oldState) {
+        raise();
+        activateWindow();
+    }
+}
+
+void CommunicationsWindow::contactChanged()
+{
+    if (!m_Session)
+        return;
+    if (Vorn::Contacts::IContact* contact = m_Session->getContact()) {
+        connect(contact, &Vorn::Contacts::IContact::nameChanged, this,
+            &CommunicationsWindow::contactNameOrPresenceChanged, Qt::UniqueConnection);
+        if (!m_Session->isGroup() && contact->getPresence()) {
+            connect(contact->getPresence(), &Vorn::Presence::PresenceData::presenceStateChanged, this,
+                &CommunicationsWindow::contactNameOrPresenceChanged, Qt::UniqueConnection);
+        }
+    }
+    contactNameOrPresenceChanged();
+}
+
+QString CommunicationsWindow::contactCaption() const
+{
+    Vorn::Contacts::IContact* contact = m_Session->getContact();
+    QString caption = contact->getUiName();
+    if (!contact->getJid().isEmpty() && contact->getPresence()) {
+        QString presence;
+        if (m_Factory && m_Factory->presenceHelper())
+            presence = m_Factory->presenceHelper()->availabilityText(contact->getPresence()->getInternalPresence());
+        caption = tr("%1 (%2)").arg(caption, presence.isEmpty() ? tr("Unknown") : presence);
+    }
+    if (m_Session->getHasAssociatedFirstCall())
+        caption = tr("%1: %2").arg(tr("Transfer Call"), caption);
+    return caption;
+}
+
+void CommunicationsWindow::contactNameOrPresenceChanged()
+{
+    if (!m_Session) {
+        ZU_LOG_ERROR << "No session!";
+        return;
+    }
+    if (m_Session->isMyRoomSession() || m_Session->isGroup()) {
+        setRoomTitle();
+        return;
+    }
+    if (!m_Session->getContact())
+        return;
+    const QString caption = contactCaption();
+    ZU_LOG_INFO << "session" << m_Session->getId();
+    setTitle(caption);
+}
+
+void CommunicationsWindow::setRoomTitle()
+{
+    if (!m_Session)
+        return;
+    ZU_LOG_INFO << "session" << m_Session->getId();
+    setTitle(m_SessionUiHelper->formCommunicationTitle(m_Session));
+}
+
+void CommunicationsWindow::callChanged()
+{
+    if (m_Session && !m_Session->getCall())
+        setDialpadVisible(false);
+}
+
+void CommunicationsWindow::videoStateChanged(Vorn::MediaEngine::CallBasePtr* call)
+{
+    if (!m_Session)
+        return;
+    if (call && call->getCallState() == Vorn::MediaEngine::CallBasePtr::Connected)
+        fitLocalVideo();
+    setWindowState();
+}
+
+void CommunicationsWindow::toggleFullScreen()
+{
+    setWantsFullscreen(!isFullScreen());
+}
+
+void CommunicationsWindow::exitFullScreen()
+{
+    if (isFullScreen())
+        setWantsFullscreen(false);
+}
+
+void CommunicationsWindow::incomingMessage()
+{
+    if (!m_Session)
+        return;
+    if (!m_Session->chatActive()) {
+        ++m_NewMessageCount;
+        emit newMessageCountChanged();
+    }
+    if (isActiveWindow())
+        clearUnreadState();
+    else
+        alertUser();
+}
+
+void CommunicationsWindow::chatActiveChanged()
+{
+    if (!m_Session)
+        return;
+    if (m_Session->chatActive()) {
+        m_NewMessageCount = 0;
+        emit newMessageCountChanged();
+        clearUnreadState();
+        focusChatPane();
+    }
+    setWindowState();
+}
+
+void CommunicationsWindow::clearUnreadState()
+{
+    if (m_MessageModel && m_Session && m_Session->chatActive())
+        QMetaObject::invokeMethod(m_MessageModel, "markRead", Q_ARG(QVariant, m_Session->isGroup()));
+}
+
+void CommunicationsWindow::alertUser()
+{
+    emit playIncomingMessageSound();
+    QApplication::alert(this, 0);
+}
+
+void CommunicationsWindow::focusChatPane()
+{
+    if (!m_NotificationsWidget->hasFocus())
+        m_ChatWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void CommunicationsWindow::webcollabStateChanged()
+{
+    if (!m_Session)
+        return;
+    m_NotificationsWidget->checkIfNeedsToBeVisible();
+    setWindowState();
+}
+
+void CommunicationsWindow::onUpdateWindowState()
+{
+    setWindowState();
+}
+
+void CommunicationsWindow::backgroundActivateWindow()
+{
+    ZU_LOG_TRACE << "backgroundActivateWindow";
+    Utils::WindowManager::forceRaiseAllWindowsInFront(this);
+}
+
+void CommunicationsWindow::shareActiveInWindow()
+{
+    if (!isActiveWindow())
+        alertUser();
+}
+
+void CommunicationsWindow::updateSession()
+{
+    // The controller keeps no per-session view state here; nothing to refresh.
+}
+
+void CommunicationsWindow::toggleShowOwnVideo()
+{
+    setShowOwnVideo(!showOwnVideo());
+}
+
+void CommunicationsWindow::onShareInvitationChanged()
+{
+    m_NotificationsWidget->checkIfNeedsToBeVisible();
+}
+
+void CommunicationsWindow::fitLocalVideo()
+{
+    // The call reports no local video size in this build; the preview keeps its box.
+}
+
+QString CommunicationsWindow::helpContext() const
+{
+    QString context = QStringLiteral("comm");
+    if (!m_Session)
+        return context;
+    const bool videoVisible = m_VideoCallWidget->isVisibleTo(this);
+    if (m_Session->chatActive())
+        context += QLatin1String("|chat");
+    if (m_Session->callActive() && !videoVisible)
+        context += QLatin1String("|call");
+    if (m_Session->webCollabActive())
+        context += QLatin1String("|share");
+    if (m_Session->isMyRoomSession())
+        context += QLatin1String("|myroom");
+    if (videoVisible)
+        context += QLatin1String("|video");
+    return context;
+}
+
+void CommunicationsWindow::showAndActivate()
+{
+    if (pos() == QPoint(0, 0))
+        Utils::WindowManager::positionCascadingWindow(this);
+    Window::showAndActivate();
+}
+
+bool CommunicationsWindow::canClose()
+{
+    if (!m_Session)
+        return true;
+    if (m_Session->callActive() && !m_CloseConfirmed) {
+        ZU_LOG_WARNING << "We have an ongoing call, are you sure you wish to close?";
+        askCloseConfirmation();
+        return false;
+    }
+    Session* session = m_Session;
+    session->disconnect(this);
+    if (Vorn::MediaEngine::CallBasePtr* call = session->getCall())
+        call->close();
+    if (session->chatActive())
+        session->closeChat();
+    m_CloseConfirmed = false;
+    return true;
+}
+
+QSize CommunicationsWindow::minimumWindowSize() const
+{
+    return QSize(420, 310);
+}
+
+bool CommunicationsWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == kKeyD && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+            showDebugWindow();
+        else if (m_Dialpad)
+            m_Dialpad->keyHandler(key);
+    } else if (event->type() == QEvent::WindowStateChange) {
+        if (m_Dialpad && m_Dialpad->isVisible())
+            m_Dialpad->hideDialpad();
+    } else if (event->type() == QEvent::WindowActivate) {
+        clearUnreadState();
+    } else if (event->type() == QEvent::ActivationChange) {
+        if (m_HoverCard && !isActiveWindow())
+            hideParticipantMouseOver();
+    }
+    return Window::event(event);
+}
+
+void CommunicationsWindow::resizeEvent(QResizeEvent* event)
+{
+    ZU_LOG_TRACE << "event->size(): (" << event->size().width() << ", " << event->size().height() << ")";
+    fitLocalVideo();
+    // The base places its own (hidden) view; the panes follow the layouts.
+    Window::resizeEvent(event);
+    if (QObject* footer = paneRoot(m_Footer))
+        QMetaObject::invokeMethod(footer, "parentResized");
+    if (m_RelayoutAfterRestore) {
+        const QRect available = Utils::WindowManager::availableGeometry();
+        if (event->size().width() < available.width() && event->size().height() < available.height()) {
+            m_RelayoutAfterRestore = false;
+            QMetaObject::invokeMethod(this, "setWindowState", Qt::QueuedConnection);
+        }
+    }
+}
+
+void CommunicationsWindow::showEvent(QShowEvent* event)
+{
+    Window::showEvent(event);
+    emit windowVisible(true, this);
+}
+
+void CommunicationsWindow::hideEvent(QHideEvent* event)
+{
+    Window::hideEvent(event);
+    emit windowVisible(false, this);
+}
+
+void CommunicationsWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        const bool maximized = isMaximized();
+        if (m_WasMaximized && !maximized)
+            m_RelayoutAfterRestore = true;
+        m_WasMaximized = maximized;
+    } else if (event->type() == QEvent::LanguageChange) {
+        contactNameOrPresenceChanged();
+    }
+    Window::changeEvent(event);
+}
+
+void CommunicationsWindow::askCloseConfirmation()
+{
+    if (m_CloseQuestionOpen)
+        return;
+    ZU_LOG_WARNING << "Querying confirmation!";
+    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Warning - End Call?"),
+        tr("Closing this communication window will end the call. Are you sure you want to end the call and close "
+           "the window?"),
+        m_Factory && m_Factory->isAlwaysOnTop(), QDialogButtonBox::Yes | QDialogButtonBox::No, false, false);
+    ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, &CommunicationsWindow::cbCloseConfirmed);
+    ZU_CONNECT(box, &Dialogs::MessageWindow::messageRejected, this, &CommunicationsWindow::cbCloseRejected);
+    ZU_CONNECT(this, &QObject::destroyed, box, &QWidget::close);
+    m_CloseQuestion = box;
+    m_CloseQuestionOpen = true;
+}
+
+void CommunicationsWindow::disconnectDialogSignaling()
+{
+    ZU_LOG_WARNING << "Disconnecting dialog signaling!";
+    m_CloseQuestionOpen = false;
+    if (m_CloseQuestion)
+        m_CloseQuestion->disconnect(this);
+}
+
+void CommunicationsWindow::cbCloseConfirmed()
+{
+    ZU_LOG_WARNING << "Confirmed!";
+    disconnectDialogSignaling();
+    m_CloseConfirmed = true;
+    close();
+}
+
+void CommunicationsWindow::cbCloseRejected()
+{
+    ZU_LOG_WARNING << "Rejected!";
+    disconnectDialogSignaling();
+}
+
+} // namespace QML

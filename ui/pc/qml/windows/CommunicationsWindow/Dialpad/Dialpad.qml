@@ -1,0 +1,5 @@
+import QtQuick 2.15
+
+// A communications-window pane; its content follows.
+Item {
+}
