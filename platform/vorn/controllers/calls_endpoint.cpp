@@ -4,6 +4,7 @@
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/media_engine/call_controller_base.h"
 #include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
 
@@ -12,11 +13,18 @@
 namespace Vorn {
 namespace Controllers {
 
+using MediaEngine::CallBasePtr;
+
 CallsEndpoint::CallsEndpoint(CommsSessionController* controller, Contacts::Contacts* contacts, QObject* parent)
     : QObject(parent)
     , m_Controller(controller)
     , m_Contacts(contacts)
 {
+}
+
+void CallsEndpoint::setCallController(MediaEngine::CallControllerBase* media)
+{
+    m_Media = media;
 }
 
 void CallsEndpoint::attach(Sim::Connection* connection)
@@ -25,17 +33,13 @@ void CallsEndpoint::attach(Sim::Connection* connection)
         return;
     ZU_CONNECT(connection, &Sim::Connection::callChanged, this, &CallsEndpoint::apply);
     ZU_CONNECT(connection, &Sim::Connection::callEnded, this, &CallsEndpoint::end);
+    ZU_CONNECT(connection, &Sim::Connection::callTransferred, this, &CallsEndpoint::transferred);
+    ZU_CONNECT(connection, &Sim::Connection::conferenceJoinFailed, this, &CallsEndpoint::conferenceJoinFailed);
 }
 
 CommunicationSession* CallsEndpoint::find(int sessionId) const
 {
-    if (!m_Controller)
-        return nullptr;
-    for (CommunicationSession* session : m_Controller->commsList()) {
-        if (session->getId() == sessionId)
-            return session;
-    }
-    return nullptr;
+    return m_Controller ? m_Controller->findSession(sessionId) : nullptr;
 }
 
 CommunicationSession* CallsEndpoint::create(const Sim::CallRecord& call)
@@ -46,21 +50,60 @@ CommunicationSession* CallsEndpoint::create(const Sim::CallRecord& call)
     return session;
 }
 
+void CallsEndpoint::associate(CommunicationSession* session, int firstSessionId)
+{
+    CommunicationSession* first = find(firstSessionId);
+    if (!first || session->getCallTransferAssociatedSession() == first)
+        return;
+    // This call consults for the first one's transfer.
+    first->setCallTransferAssociatedSession(session, false);
+    session->setCallTransferAssociatedSession(first, true);
+}
+
 void CallsEndpoint::apply(const Sim::CallRecord& call)
 {
     if (!m_Controller)
         return;
     CommunicationSession* session = find(call.session);
+    const bool created = !session;
     if (!session)
         session = create(call);
-    MediaEngine::CallBasePtr* current = session->getCall();
+    CallBasePtr* current = session->getCall();
+    const bool newCall = !current;
     if (!current) {
-        current = new MediaEngine::CallBasePtr(call.type, call.state, session);
+        current = new CallBasePtr(call.type, call.state, session);
         current->attach(m_Controller->getRequestChannel(), call.session);
+        if (m_Media)
+            m_Media->addCall(current);
         session->setCall(current);
     }
+    QPointer<CommunicationSession> guarded(session);
     current->apply(call);
+    if (!guarded)
+        return;
     session->setState(session->getState() | CommunicationSession::CallState);
+    if (call.associatedWith > 0)
+        associate(session, call.associatedWith);
+    if (newCall && !call.incoming) {
+        // A call the user placed is ready to be shown once it connects.
+        QPointer<CommsSessionController> controller(m_Controller);
+        connect(current, &CallBasePtr::opened, session, [controller, guarded] {
+            if (controller && guarded)
+                emit controller->sessionReady(guarded);
+        });
+        if (created && !m_Loading)
+            confirmPlaced(session);
+    }
+}
+
+void CallsEndpoint::confirmPlaced(CommunicationSession* session)
+{
+    if (!m_Media || !session->getCall())
+        return;
+    // The question may wait for the user: everything is looked up again afterwards.
+    QPointer<CallBasePtr> call(session->getCall());
+    if (!m_Media->mayPlace(call) && call)
+        call->close();
 }
 
 void CallsEndpoint::end(int sessionId)
@@ -68,21 +111,44 @@ void CallsEndpoint::end(int sessionId)
     CommunicationSession* session = find(sessionId);
     if (!session)
         return;
-    if (MediaEngine::CallBasePtr* call = session->getCall())
+    if (CallBasePtr* call = session->getCall())
         call->end();
     session->setState(session->getState() & ~uint(CommunicationSession::CallState));
+    if (CommunicationSession* other = session->getCallTransferAssociatedSession()) {
+        other->setCallTransferAssociatedSession(nullptr, false);
+        session->setCallTransferAssociatedSession(nullptr, false);
+    }
     // Nothing left of the communication: it leaves the lists.
     if (session->getState() == 0)
         session->deleteLater();
 }
 
+void CallsEndpoint::transferred(int sessionId)
+{
+    CommunicationSession* session = find(sessionId);
+    if (!session || !m_Controller)
+        return;
+    emit session->transferDone();
+    emit m_Controller->callTransferred(session);
+}
+
+void CallsEndpoint::conferenceJoinFailed(int sessionId, int code, const QString& party)
+{
+    Q_UNUSED(sessionId)
+    if (m_Media)
+        emit m_Media->addingParticipantCallToConferenceFailed(code, party);
+}
+
 void CallsEndpoint::load(const QList<Sim::CallRecord>& calls)
 {
     QSet<int> current;
+    // Calls already under way when the session signs in were confirmed where they began.
+    m_Loading = true;
     for (const Sim::CallRecord& call : calls) {
         current.insert(call.session);
         apply(call);
     }
+    m_Loading = false;
     if (!m_Controller)
         return;
     QList<int> ended;

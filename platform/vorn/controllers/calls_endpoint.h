@@ -10,6 +10,9 @@ namespace Vorn {
 namespace Contacts {
 class Contacts;
 }
+namespace MediaEngine {
+class CallControllerBase;
+}
 namespace Sim {
 class Connection;
 }
@@ -21,28 +24,38 @@ class CommunicationSession;
 
 // The client side of the service's calls: it applies what the service reports of the user's calls
 // to the controller's communication sessions. A call the session does not know yet (placed by the
-// user, ringing in) gets a new session with a call; a change reaches that call; a call that ends
-// leaves its session, and a session left with nothing goes. Attached to each signed-in connection;
-// the sign-in result brings the calls up to date after a reconnection.
+// user, ringing in) gets a new session with a call, which joins the media engine's calls; a change
+// reaches that call; a call that ends leaves its session, and a session left with nothing goes.
+// A consultation call and the call it consults for are associated both ways. A new call the user
+// placed while another is up is put to the user through the media engine (confirmCall): refused,
+// it is hung up. Attached to each signed-in connection; the sign-in result brings the calls up to
+// date after a reconnection.
 class CallsEndpoint : public QObject
 {
     Q_OBJECT
 public:
     CallsEndpoint(CommsSessionController* controller, Contacts::Contacts* contacts, QObject* parent);
 
+    void setCallController(Vorn::MediaEngine::CallControllerBase* media);
     void attach(Vorn::Sim::Connection* connection);
     // The calls of the moment: others the session still shows have ended meanwhile.
     void load(const QList<Vorn::Sim::CallRecord>& calls);
 
     void apply(const Vorn::Sim::CallRecord& call);
     void end(int sessionId);
+    void transferred(int sessionId);
+    void conferenceJoinFailed(int sessionId, int code, const QString& party);
 
 private:
     CommunicationSession* find(int sessionId) const;
     CommunicationSession* create(const Vorn::Sim::CallRecord& call);
+    void associate(CommunicationSession* session, int firstSessionId);
+    void confirmPlaced(CommunicationSession* session);
 
     QPointer<CommsSessionController> m_Controller;
     QPointer<Contacts::Contacts> m_Contacts;
+    QPointer<Vorn::MediaEngine::CallControllerBase> m_Media;
+    bool m_Loading = false;
 };
 
 } // namespace Controllers

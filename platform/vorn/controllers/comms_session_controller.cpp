@@ -11,6 +11,8 @@
 #include "vorn/sessions/request_channel.h"
 #include "zu/core/logging/logging.h"
 
+#include <QAction>
+
 #include <algorithm>
 
 namespace Vorn {
@@ -45,7 +47,9 @@ void collectParties(const Actions::Source* source, bool imOnly, QStringList& par
             collectParties(member, imOnly, parties);
         return;
     }
-    if (const auto* contact = qobject_cast<const Contacts::IContact*>(source)) {
+    if (const auto* session = qobject_cast<const CommunicationSession*>(source)) {
+        address = imOnly ? session->jid() : session->uri();
+    } else if (const auto* contact = qobject_cast<const Contacts::IContact*>(source)) {
         address = contactAddress(*contact, imOnly);
     } else if (const auto* entry = qobject_cast<const Models::TimelineEntry*>(source)) {
         address = entry->getContact() ? contactAddress(*entry->getContact(), imOnly) : entry->getAddress();
@@ -86,6 +90,26 @@ CommunicationSession* CommsSessionController::getSession(int contactId) const
     return nullptr;
 }
 
+CommunicationSession* CommsSessionController::getSession(const MediaEngine::CallBasePtr* call) const
+{
+    if (!call)
+        return nullptr;
+    for (CommunicationSession* session : m_Sessions) {
+        if (session->getCall() == call)
+            return session;
+    }
+    return nullptr;
+}
+
+CommunicationSession* CommsSessionController::findSession(int sessionId) const
+{
+    for (CommunicationSession* session : m_Sessions) {
+        if (session->getId() == sessionId)
+            return session;
+    }
+    return nullptr;
+}
+
 CommunicationSession* CommsSessionController::createSession(int id, bool incoming)
 {
     auto* session = new CommunicationSession(id, this);
@@ -114,8 +138,12 @@ void CommsSessionController::addParticipants(
         idList.append(id);
     const QVariantMap payload
         = {{SessionKey, session->getId()}, {QStringLiteral("contactIds"), idList}, {QStringLiteral("uri"), uri}};
-    m_Requests->send(
-        Sim::Request::AddParticipants, payload, session, nullptr, logRefusal(Sim::Request::AddParticipants));
+    const QStringList parties = uri.isEmpty() ? QStringList() : QStringList {uri};
+    m_Requests->send(Sim::Request::AddParticipants, payload, session, nullptr,
+        [this, parties, contactIds](const Sim::RequestError& error) {
+            ZU_LOG_WARNING << "The service refused AddParticipants with code " << error.code;
+            emit failedToAddContacts(parties.isEmpty() ? contactIds.split(QLatin1Char(',')) : parties);
+        });
 }
 
 void CommsSessionController::transferCall(CommunicationSession* session, const QString& address)
@@ -128,7 +156,114 @@ void CommsSessionController::transferCall(CommunicationSession* session, const Q
         return;
     const QVariantMap payload = {{SessionKey, session->getId()}, {QStringLiteral("address"), address},
         {QStringLiteral("toSession"), target ? target->getId() : 0}};
-    m_Requests->send(Sim::Request::TransferCall, payload, session, nullptr, logRefusal(Sim::Request::TransferCall));
+    QPointer<CommunicationSession> guarded(session);
+    m_Requests->send(Sim::Request::TransferCall, payload, session, nullptr, [guarded](const Sim::RequestError& error) {
+        ZU_LOG_WARNING << "The service refused TransferCall with code " << error.code;
+        if (guarded)
+            emit guarded->transferFailed(MediaEngine::Call(guarded->getCall()), error.code);
+    });
+}
+
+void CommsSessionController::sendForSession(CommunicationSession* session, Request::Kind kind, QVariantMap payload)
+{
+    if (!session || !m_Requests)
+        return;
+    payload.insert(SessionKey, session->getId());
+    m_Requests->send(kind, payload, session, nullptr, logRefusal(kind));
+}
+
+void CommsSessionController::createSecondCall(CommunicationSession* session, const QString& number, bool audio)
+{
+    const QString party = number.trimmed();
+    if (!session || !m_Requests || party.isEmpty() || !session->callActive())
+        return;
+    m_LastDialedNumber = party;
+    send(Request::StartCall,
+        {{QStringLiteral("addresses"), QStringList {party}},
+            {QStringLiteral("media"), audio ? QStringLiteral("audio") : QStringLiteral("video")},
+            {QStringLiteral("consultFor"), session->getId()}});
+}
+
+void CommsSessionController::parkCall(CommunicationSession* session, const QString& extension)
+{
+    if (session && session->callActive())
+        sendForSession(session, Request::ParkCall, {{QStringLiteral("extension"), extension.trimmed()}});
+}
+
+void CommsSessionController::transferToExecutive(CommunicationSession* session, const QString& address)
+{
+    if (session && session->callActive())
+        sendForSession(session, Request::TransferToExecutive, {{QStringLiteral("address"), address}});
+}
+
+void CommsSessionController::mergeCalls(CommunicationSession* session, CommunicationSession* other)
+{
+    if (!session || !other || session == other || !session->callActive() || !other->callActive())
+        return;
+    sendForSession(session, Request::MergeCalls, {{QStringLiteral("withSession"), other->getId()}});
+}
+
+QString CommsSessionController::getOriginatorKey()
+{
+    return QStringLiteral("originatorUri");
+}
+
+QString CommsSessionController::getDestinationKey()
+{
+    return QStringLiteral("destinationUri");
+}
+
+CommunicationSession* CommsSessionController::currentSession() const
+{
+    return m_Current;
+}
+
+void CommsSessionController::updateSession(CommunicationSession* session)
+{
+    m_Current = session;
+}
+
+void CommsSessionController::droppedOnCommunication()
+{
+    // What was dropped is the window's to carry out; nothing more is asked of the service.
+    ZU_LOG_DEBUG << "A drop on a communication's window";
+}
+
+void CommsSessionController::handleCommsCustomActions()
+{
+    const QObject* entry = sender();
+    if (!entry)
+        return;
+    const QString from = entry->property(getOriginatorKey().toLatin1().constData()).toString();
+    const QString to = entry->property(getDestinationKey().toLatin1().constData()).toString();
+    CommunicationSession* source = nullptr;
+    CommunicationSession* target = nullptr;
+    for (CommunicationSession* session : m_Sessions) {
+        if (!session->callActive())
+            continue;
+        if (!source && session->uri() == from)
+            source = session;
+        else if (!target && session->uri() == to)
+            target = session;
+    }
+    if (!source || !target)
+        return;
+    const auto* action = qobject_cast<const QAction*>(entry);
+    const int id = action ? action->data().toInt() : entry->property("data").toInt();
+    if (id == Action::Transfer) {
+        // The source's call goes to the target's party, as a consultative transfer does.
+        source->setCallTransferAssociatedSession(target, false);
+        target->setCallTransferAssociatedSession(source, true);
+        transferCall(source, QString());
+    } else if (id == Action::Conference) {
+        mergeCalls(source, target);
+    }
+}
+
+void CommsSessionController::pushCallToExecutive()
+{
+    if (CommunicationSession* session = m_Current)
+        transferToExecutive(session, QString());
 }
 
 void CommsSessionController::closeChat(CommunicationSession* session)
@@ -226,7 +361,16 @@ void CommsSessionController::actionTriggered(Actions::ActionData& data, Actions:
         emit groupCommunicationError(m_GroupLimit, false);
         return;
     }
+    auto* session = qobject_cast<CommunicationSession*>(&source);
+    if (session && kind == Request::StartCall && session->callActive()) {
+        // The call is under way: the video action adds or takes away video.
+        if (id == Action::VideoCall)
+            session->getCall()->setVideo(!session->getCall()->hasVideo());
+        return;
+    }
     QVariantMap payload {{QStringLiteral("addresses"), parties}};
+    if (session)
+        payload.insert(SessionKey, session->getId());
     if (kind == Request::StartCall) {
         payload.insert(QStringLiteral("media"), callMedia(id));
         m_LastDialedNumber = parties.first();
@@ -249,7 +393,11 @@ void CommsSessionController::send(Request::Kind kind, const QVariantMap& payload
                 m_Sharing = true;
             emit communicationAccepted(kind, result.toInt());
         },
-        [this, kind](const Sim::RequestError& error) { emit communicationFailed(kind, error); });
+        [this, kind](const Sim::RequestError& error) {
+            if (error.code == Sim::RequestError::Emergency)
+                emit emergencyCallNotification();
+            emit communicationFailed(kind, error);
+        });
 }
 
 void CommsSessionController::createGroupChat(const QString& roomJid)

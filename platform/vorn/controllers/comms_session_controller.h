@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/request.h"
 
@@ -67,6 +68,12 @@ public:
     const QList<CommunicationSession*>& commsList() const { return m_Sessions; }
     // The first communication, in creation order, with the contact of that id; null for none.
     Q_INVOKABLE Vorn::Controllers::CommunicationSession* getSession(int contactId) const;
+    // The communication whose call that is; null for none.
+    CommunicationSession* getSession(const Vorn::MediaEngine::CallBasePtr* call) const;
+    // The communication of the service's id; null for none.
+    CommunicationSession* findSession(int sessionId) const;
+    // The communication whose window the user works in last (updateSession); may be null.
+    CommunicationSession* currentSession() const;
     // A new communication of the service's id, owned by the controller; announced by
     // sessionCreated. It leaves commsList() when it is destroyed.
     CommunicationSession* createSession(int id, bool incoming = false);
@@ -78,9 +85,32 @@ public:
     void transferCall(CommunicationSession* session, const QString& address);
     // The session's chat ends once the service agrees.
     void closeChat(CommunicationSession* session);
+    // A consultation call to number for a transfer of the session's call; the new session and
+    // the first are associated once the service reports the call.
+    void createSecondCall(CommunicationSession* session, const QString& number, bool audio);
+    // Parks the session's call at the extension (the user's own for an empty one).
+    void parkCall(CommunicationSession* session, const QString& extension);
+    // Hands an executive's call to another executive (address) or back to its executive.
+    void transferToExecutive(CommunicationSession* session, const QString& address);
+    // Brings the other session's call into the session's call: one conference.
+    void mergeCalls(CommunicationSession* session, CommunicationSession* other);
+
+    // The names of the dynamic properties a transfer or conference menu entry carries: the
+    // session's party and the other session's party (see handleCommsCustomActions()).
+    static QString getOriginatorKey();
+    static QString getDestinationKey();
 
 public slots:
     void actionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::Source& source);
+    // The user works in that communication's window now.
+    void updateSession(Vorn::Controllers::CommunicationSession* session);
+    // Something was dropped on a communication's window.
+    void droppedOnCommunication();
+    // From a transfer (data 29) or conference (data 28) menu entry: the entry's two dynamic
+    // properties name the parties of the two sessions.
+    void handleCommsCustomActions();
+    // From the executive transfer menu: the current session's call goes back to its executive.
+    void pushCallToExecutive();
 
 signals:
     // Too many parties: max is the limit, existingSession whether they were to join a running one.
@@ -89,6 +119,15 @@ signals:
     void communicationAccepted(int kind, int sessionId);
     void communicationFailed(int kind, const Vorn::Sim::RequestError& error);
     void sessionCreated(Vorn::Controllers::CommunicationSession* session, bool incoming);
+    // The communication is ready to be shown (its window may show now).
+    void sessionReady(Vorn::Controllers::CommunicationSession* session);
+    // The service would not add these parties (addresses).
+    void failedToAddContacts(const QStringList& parties);
+    // The user called an emergency number, which this service does not carry.
+    void emergencyCallNotification();
+    // The service handed the session's call over to another party.
+    void callTransferred(Vorn::Controllers::CommunicationSession* session);
+    void errorJoiningRoom(const QString& name);
     // A communication asks for a page of the preferences (0 to 5).
     void preferenceActivated(int tab);
     // Relays the user's preference changes to the communications.
@@ -111,6 +150,7 @@ private:
     static QStringList partiesOf(const Vorn::Actions::Source& source, bool imOnly);
     void send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload);
     void forget(QObject* session);
+    void sendForSession(CommunicationSession* session, Vorn::Sim::Request::Kind kind, QVariantMap payload);
 
     QPointer<Sessions::RequestChannel> m_Requests;
     QList<CommunicationSession*> m_Sessions;
@@ -119,6 +159,7 @@ private:
     QString m_LastDialedNumber;
     QPointer<ExecutiveHandler> m_Executive;
     QPointer<Vorn::Contacts::BlfController> m_Blf;
+    QPointer<CommunicationSession> m_Current;
 };
 
 } // namespace Controllers

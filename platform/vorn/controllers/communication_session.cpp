@@ -1,20 +1,54 @@
 #include "vorn/controllers/communication_session.h"
 
+#include "vorn/actions/action.h"
+#include "vorn/actions/provider.h"
+#include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/sessions/request_channel.h"
+#include "zu/core/logging/logging.h"
 
 namespace Vorn {
 namespace Controllers {
 
+using MediaEngine::CallBasePtr;
+
 CommunicationSession::CommunicationSession(int id, CommsSessionController* controller)
-    : QObject(controller)
+    : Vorn::Actions::Source(controller)
     , m_Id(id)
     , m_Controller(controller)
 {
 }
 
 CommunicationSession::~CommunicationSession() = default;
+
+QList<Actions::ActionData> CommunicationSession::getActions() const
+{
+    using Actions::Action;
+    using Actions::ActionData;
+    QList<ActionData> actions;
+    const bool hasJid = !jid().isEmpty();
+    if (hasJid)
+        actions.append(ActionData(Action::Chat));
+    if (!uri().isEmpty()) {
+        actions.append(ActionData(Action::Call));
+        actions.append(ActionData(Action::CallFromPhone));
+        actions.append(ActionData(Action::VideoCall));
+    }
+    if (hasJid)
+        actions.append(ActionData(Action::ShareDesktop));
+    return actions;
+}
+
+Actions::Provider* CommunicationSession::actionsProvider() const
+{
+    return m_Provider;
+}
+
+void CommunicationSession::setActionsProvider(Actions::Provider* provider)
+{
+    m_Provider = provider;
+}
 
 Vorn::Contacts::IContact* CommunicationSession::getContact() const
 {
@@ -30,11 +64,31 @@ void CommunicationSession::setContact(Vorn::Contacts::IContact* contact)
 {
     if (m_Contact == contact)
         return;
+    if (m_Contact)
+        disconnect(m_Contact, nullptr, this, nullptr);
     m_Contact = contact;
+    if (contact)
+        connect(contact, &Actions::Source::actionsChanged, this, &Actions::Source::actionsChanged);
     emit contactChanged();
+    emit actionsChanged();
 }
 
-void CommunicationSession::setCall(Vorn::MediaEngine::CallBasePtr* call)
+QString CommunicationSession::uri() const
+{
+    if (m_Call && !m_Call->getPhoneNumber().isEmpty())
+        return m_Call->getPhoneNumber();
+    if (!m_Contact)
+        return QString();
+    const QString number = m_Contact->getCallableNumber();
+    return number.isEmpty() ? m_Contact->getJid() : number;
+}
+
+QString CommunicationSession::jid() const
+{
+    return m_Contact ? m_Contact->getJid() : QString();
+}
+
+void CommunicationSession::setCall(CallBasePtr* call)
 {
     if (m_Call == call)
         return;
@@ -46,9 +100,27 @@ void CommunicationSession::setCall(Vorn::MediaEngine::CallBasePtr* call)
     m_Call = call;
     if (call) {
         call->setParent(this);
-        connect(call, &Vorn::MediaEngine::CallBasePtr::callStateChanged, this, &CommunicationSession::stateChanged);
+        connectCall(call);
     }
+    emit callChanged();
     emit stateChanged();
+    emit actionsChanged();
+}
+
+void CommunicationSession::connectCall(CallBasePtr* call)
+{
+    connect(call, &CallBasePtr::callStateChanged, this, [this, call] {
+        emit stateChanged();
+        emit callStateChanged(call, CallBasePtr::CallState(call->getCallState()));
+    });
+    connect(call, &CallBasePtr::videoStateChanged, this,
+        [this, call] { emit videoStateChanged(call, CallBasePtr::CallState(call->getVideoState())); });
+    connect(call, &CallBasePtr::callRecordingStateChanged, this, &CommunicationSession::callRecordingStateChanged);
+    connect(call, &CallBasePtr::opened, this, &CommunicationSession::opened);
+    connect(call, &CallBasePtr::closed, this, &CommunicationSession::closed);
+    connect(call, &CallBasePtr::earlymediaReceived, this, &CommunicationSession::earlymediaReceived);
+    connect(call, &CallBasePtr::ringing, this, [this, call] { emit ringing(MediaEngine::Call(call)); });
+    connect(call, &CallBasePtr::addVideoRequest, this, [this, call] { emit addVideoRequest(MediaEngine::Call(call)); });
 }
 
 void CommunicationSession::setState(uint state)
@@ -58,26 +130,73 @@ void CommunicationSession::setState(uint state)
     const uint old = m_State;
     m_State = state;
     emit stateChanged();
-    emit sessionStateChanged(this, old, state, false);
+    if ((old ^ state) & ChatState)
+        emit chatActiveChanged();
+    emit sessionStateChanged(this, old, state, m_Call && m_Call->isIncoming());
 }
 
 bool CommunicationSession::callActive() const
 {
-    return (m_State & CallState) && m_Call && m_Call->getCallState() != Vorn::MediaEngine::CallBasePtr::NoCall;
+    return (m_State & CallState) && m_Call && m_Call->getCallState() != CallBasePtr::NoCall;
+}
+
+bool CommunicationSession::isOnlyAudioCall() const
+{
+    return (m_State & CallState) && !(m_State & (ChatState | SharingState)) && !(m_Call && m_Call->hasVideo());
 }
 
 int CommunicationSession::callState() const
 {
-    return m_Call ? m_Call->getCallState() : Vorn::MediaEngine::CallBasePtr::NoCall;
+    return m_Call ? m_Call->getCallState() : CallBasePtr::NoCall;
+}
+
+void CommunicationSession::setRoles(const Roles& roles)
+{
+    const bool inviteChanged = roles.allowedToInvite != m_Roles.allowedToInvite;
+    m_Roles = roles;
+    if (inviteChanged)
+        emit allowedToInviteChanged();
+}
+
+int CommunicationSession::getCallRecordMode() const
+{
+    return m_Call ? m_Call->getCallRecordMode() : 0;
 }
 
 void CommunicationSession::setCallTransferAssociatedSession(CommunicationSession* other, bool first)
 {
     const bool hadFirst = getHasAssociatedFirstCall();
+    const bool hadSecond = getHasAssociatedSecondCall();
     m_Associated = other;
     m_AssociatedFirst = first;
     if (hadFirst != getHasAssociatedFirstCall())
         emit hasAssociatedFirstCallChanged();
+    if (hadSecond != getHasAssociatedSecondCall())
+        emit hasAssociatedSecondCallChanged();
+}
+
+bool CommunicationSession::canTransferWith(const CommunicationSession* other, bool xmpp, const QString& ownId) const
+{
+    Q_UNUSED(xmpp)
+    if (!other || other == this || !callActive() || !other->callActive() || !m_Call->isEstablished()
+        || !other->getCall()->isEstablished())
+        return false;
+    // The user's own address is no party to hand a call to; nor is a conference.
+    const QString party = other->uri();
+    return !party.isEmpty() && party.compare(ownId, Qt::CaseInsensitive) != 0 && !other->isGroup()
+        && !other->getCall()->isConferenceCall() && !isGroup();
+}
+
+int CommunicationSession::getConferencingOptions(
+    const CommunicationSession* other, bool xmpp, const QString& ownId) const
+{
+    Q_UNUSED(xmpp)
+    if (!other || other == this || !callActive() || !other->callActive() || !m_Call->isEstablished()
+        || !other->getCall()->isEstablished() || !isAllowedToInvite())
+        return NoConferencing;
+    if (other->uri().compare(ownId, Qt::CaseInsensitive) == 0)
+        return NoConferencing;
+    return m_Call->isConferenceCall() ? AddToConference : MergeCalls;
 }
 
 void CommunicationSession::addParticipants(const QString& contactIds, const QString& uri)
@@ -92,10 +211,75 @@ void CommunicationSession::transferCall(const QString& address)
         m_Controller->transferCall(this, address);
 }
 
+void CommunicationSession::transferCallToThis()
+{
+    // The first call goes to this call's party.
+    if (m_Controller && getHasAssociatedFirstCall())
+        m_Controller->transferCall(m_Associated, QString());
+}
+
+void CommunicationSession::createSecondCall(const QString& number, bool audio)
+{
+    if (m_Controller)
+        m_Controller->createSecondCall(this, number, audio);
+}
+
+void CommunicationSession::parkCall(const QString& extension)
+{
+    if (m_Controller)
+        m_Controller->parkCall(this, extension);
+}
+
+void CommunicationSession::callRecordClicked()
+{
+    if (m_Call && callRecordingEnabled())
+        m_Call->recordToggle();
+}
+
+void CommunicationSession::callRecordStopClicked()
+{
+    if (m_Call && callRecordingEnabled())
+        m_Call->recordStop();
+}
+
+void CommunicationSession::setCurrentCallSecurityClassification(const QString& classification)
+{
+    if (m_Call && m_CallClassifications)
+        m_Call->setSecurityClassification(classification);
+}
+
+void CommunicationSession::close()
+{
+    if (callActive())
+        m_Call->close();
+    closeChat();
+    closeWebcollab();
+}
+
 void CommunicationSession::closeChat()
 {
     if (m_Controller)
         m_Controller->closeChat(this);
+}
+
+void CommunicationSession::closeWebcollab()
+{
+    if (webCollabActive())
+        ZU_LOG_INFO << "Session " << m_Id << ": no desktop share to close on this client";
+}
+
+void CommunicationSession::fileDropped(const QUrl& url)
+{
+    Q_UNUSED(url)
+    ZU_LOG_INFO << "Session " << m_Id << ": files go through the chat, which this client does not carry";
+}
+
+void CommunicationSession::transferToExecutive()
+{
+    const QObject* entry = sender();
+    const QString address = entry ? entry->property("execaddress").toString() : QString();
+    if (m_Controller && !address.isEmpty())
+        m_Controller->transferToExecutive(this, address);
 }
 
 } // namespace Controllers

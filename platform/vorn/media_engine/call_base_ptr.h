@@ -1,9 +1,16 @@
 #pragma once
 
+#include "zu/core/ref_countable.h"
+#include "zu/core/refcounting/smart_ptr.h"
+#include "zu/sip/uri.h"
+
 #include <QObject>
 #include <QPointer>
+#include <QSize>
+#include <QStringList>
 #include <QTime>
 #include <QTimer>
+#include <QVariant>
 
 namespace Vorn {
 namespace Sim {
@@ -15,21 +22,36 @@ class RequestChannel;
 
 namespace MediaEngine {
 
-// One call of a communication session as the service reports it: its state, type, the user's
-// microphone, recording and how long it has been connected. What the user does to it (answer,
-// hang up, hold, mute, tones) only asks the service; the call changes when the service reports
-// back (apply()). The session owns it; closed() is its last word.
-class CallBasePtr : public QObject
+class CallControllerBase;
+
+// One call of a communication session as the service reports it: its state, type, video, the
+// user's microphone, recording, conference parties and how long it has been connected. What the
+// user does to it (answer, hang up, hold, mute, tones, record, video) only asks the service; the
+// call changes when the service reports back (apply()). The session owns it; closed() is its last
+// word. Handed around as a Call, which counts references but never deletes it.
+class CallBasePtr : public QObject, public Zu::Core::RefCountable
 {
     Q_OBJECT
     Q_PROPERTY(int callState READ getCallState NOTIFY callStateChanged)
-    Q_PROPERTY(int type READ getType CONSTANT)
-    Q_PROPERTY(bool isVideoCall READ hasVideo NOTIFY callStateChanged)
+    Q_PROPERTY(int state READ getCallState NOTIFY callStateChanged)
+    Q_PROPERTY(int type READ getType NOTIFY typeChanged)
+    Q_PROPERTY(int videoState READ getVideoState NOTIFY videoStateChanged)
+    Q_PROPERTY(bool isVideoCall READ hasVideo NOTIFY videoStateChanged)
+    Q_PROPERTY(bool incoming READ isIncoming CONSTANT)
     Q_PROPERTY(bool microphoneMuted READ isMicrophoneMuted NOTIFY microphoneMutedChanged)
+    Q_PROPERTY(bool enableSoundControls READ enableSoundControls NOTIFY callStateChanged)
     Q_PROPERTY(int callRecordingState READ getCallRecordingState NOTIFY callRecordingStateChanged)
     // Time connected; invalid before the call connects.
     Q_PROPERTY(QTime timer READ timer NOTIFY timerChanged)
-    Q_PROPERTY(QString executiveName READ executiveName CONSTANT)
+    Q_PROPERTY(QString displayName READ getDisplayName NOTIFY displayNameChanged)
+    Q_PROPERTY(QString phoneNumber READ getPhoneNumber CONSTANT)
+    Q_PROPERTY(QString executiveName READ executiveName NOTIFY executiveChanged)
+    Q_PROPERTY(QStringList participants READ participants NOTIFY participantsChanged)
+    Q_PROPERTY(bool securityClassificationSubscribed READ securityClassificationSubscribed NOTIFY
+            securityClassificationChanged)
+    Q_PROPERTY(
+        QString inCallSecurityClassification READ inCallSecurityClassification NOTIFY securityClassificationChanged)
+    Q_PROPERTY(bool sessionLost READ isSessionLost NOTIFY sessionLostChanged)
 
 public:
     // The second names are those the scenes use.
@@ -42,11 +64,15 @@ public:
         WaitingForUs = Incoming,
         Connected = 3,
         InACall = Connected,
+        Disconnecting = 4,
         ConnectedVideo = 5,
         UpdatingVideo = ConnectedVideo,
+        Transferring = 6,
         Held = 7,
         OnHold = Held,
         OnHoldByPeer = 8,
+        HeldBoth = 9, // held by the user and by the other party
+        HeldConference = 10, // the user's leg of a conference is held
         CallingVideo = 11,
         IncomingVideo = 12,
     };
@@ -54,12 +80,18 @@ public:
 
     enum Type {
         AudioCall = 0,
+        Audio = AudioCall,
         VideoCall = 1,
+        Video = VideoCall,
         PhoneCall = 2, // placed through the user's desk phone
         Ivq = PhoneCall,
+        AudioConference = 3,
         ConferenceVideoCall = 4,
+        VideoConference = ConferenceVideoCall,
         ConferencePhoneCall = 5,
         IvqConference = ConferencePhoneCall,
+        VideoShareSending = 6,
+        VideoShareReceiving = 7,
     };
     Q_ENUM(Type)
 
@@ -70,28 +102,80 @@ public:
     };
     Q_ENUM(RecordingState)
 
+    // Video states use the CallState numbers: NoCall, Calling (the user asked for video), Incoming
+    // (the other party asks), Connected (video both ways), Disconnecting (video paused).
+
     CallBasePtr(int type, int callState, QObject* parent);
+    ~CallBasePtr() override;
 
     int getCallState() const { return m_CallState; }
     void setCallState(int callState);
     int getType() const { return m_Type; }
+    int getVideoState() const { return m_VideoState; }
     // Placed through the user's desk phone ("Call from phone").
     bool isCallFromPhone() const { return m_Type == PhoneCall || m_Type == ConferencePhoneCall; }
     // A video call, or a call whose state carries video.
-    bool hasVideo() const
-    {
-        return m_Type == VideoCall || m_Type == ConferenceVideoCall || m_CallState == ConnectedVideo
-            || m_CallState == CallingVideo || m_CallState == IncomingVideo;
-    }
+    bool hasVideo() const;
+    bool isVideoCall() const { return hasVideo(); }
+    bool isConferenceCall() const;
+    bool isIncoming() const { return m_Incoming; }
+    // For an executive: rings in for one, or goes out on behalf of one.
+    bool isExecutiveCall() const { return !m_Executive.isEmpty(); }
+    // Answered by a device of the user's: the client does not ring for it.
+    bool isLocalRingSuppressed() const { return m_Silent; }
     // Connected or held: a call another can join or be handed to.
-    bool isEstablished() const { return m_CallState == Connected || m_CallState == Held; }
+    bool isEstablished() const;
+    // The client carries the media (not the desk phone) and the call is up.
+    bool enableSoundControls() const { return !isCallFromPhone() && m_CallState == Connected; }
     bool isMicrophoneMuted() const { return m_Muted; }
     int getCallRecordingState() const { return m_Recording; }
+    // What the account allows: 3 always recorded (pause only), 4 on demand, 5 start and stop.
+    int getCallRecordMode() const { return m_RecordMode; }
     QTime timer() const;
-    QString executiveName() const { return QString(); }
+    // The connection to the other party is lost while the call is not over.
+    bool isSessionLost() const { return m_SessionLost; }
+    void setSessionLost(bool lost);
+
+    // The other party: its addresses as the service reports them. Null pointers for none.
+    Zu::Sip::UriPtr getFromUri() const;
+    Zu::Sip::UriPtr getTransferredUri() const;
+    QList<Zu::Sip::UriPtr> getAlternativeIdentities() const;
+    Zu::Sip::UriPtr getConferenceUri() const;
+    Zu::Sip::UriPtr getExecutiveUri() const;
+    QString getPhoneNumber() const { return m_Address; }
+    QString executiveName() const;
+    // The conference's other parties (addresses), in the order they joined.
+    QStringList participants() const { return m_Participants; }
+    // The session of the call this one consults for a transfer, 0 for none.
+    int associatedSessionId() const { return m_AssociatedWith; }
+
+    // The name the program shows for the other party (the call helper sets it).
+    QString getDisplayName() const { return m_DisplayName; }
+    void setDisplayName(const QString& name);
+
+    bool securityClassificationSubscribed() const { return m_ClassificationSubscribed; }
+    QString inCallSecurityClassification() const { return m_Classification; }
+
+    // The media engine carrying the call: a WebRTC::MediaHandler or a Spirit one; never null.
+    QObject* getMediaHandler() const { return m_MediaHandler; }
+
+    // Native windows the media engine draws into (window ids as QVariant holding void*). An empty
+    // value takes the window away; attach false detaches the remote window.
+    void setRemoteVideoWindow(const QVariant& windowId, bool attach);
+    void setPreviewVideoWindow(const QVariant& windowId);
+    QVariant remoteVideoWindow() const { return m_RemoteWindow; }
+    QVariant previewVideoWindow() const { return m_PreviewWindow; }
+    // The local camera's picture: whether it runs and its size (false while unknown).
+    bool isLocalVideoActive() const;
+    bool getLocalVideoSize(int& width, int& height) const;
+    void setLocalVideoSize(const QSize& size);
 
     // What the user asks goes over this channel, naming the call by its session's id.
     void attach(Vorn::Sessions::RequestChannel* requests, int sessionId);
+    int sessionId() const { return m_SessionId; }
+    Vorn::Sessions::RequestChannel* requestChannel() const;
+    // The media engine that asks the user to confirm answering while another call is up.
+    void setCallController(CallControllerBase* controller);
     // The service's report of the call.
     void apply(const Vorn::Sim::CallRecord& record);
 
@@ -99,37 +183,97 @@ public:
     void end();
 
     // The user's requests; nothing changes until the service reports back.
-    // Hangs up, declines or cancels.
-    Q_INVOKABLE void close();
+    // Hangs up, declines or cancels (reason: 0 by the user).
+    Q_INVOKABLE void close(int reason = 0);
+    // Answers; while another call is up the media engine asks for confirmation first.
     Q_INVOKABLE void accept();
     Q_INVOKABLE void acceptAudioOnly();
     Q_INVOKABLE void hold();
     Q_INVOKABLE void resume();
+    // Holds an active call, resumes a held one.
+    Q_INVOKABLE void toggleHold();
     Q_INVOKABLE void muteMicrophone();
     Q_INVOKABLE void unmuteMicrophone();
     // Tones (digits, "*", "#", ",") to the other party of a connected call.
     Q_INVOKABLE void appendDTMFSequence(const QString& digits);
+    // One key of a dial pad: 0-9, 10 for "*", 11 for "#".
+    Q_INVOKABLE void sendDTMF(int value);
+    // Adds video to the call, or takes it away.
+    Q_INVOKABLE void setVideo(bool video);
+    // Recording: start, pause or resume (by the state), or stop.
+    void recordToggle();
+    void recordStop();
+    void setSecurityClassification(const QString& classification);
+
+public slots:
+    // The user confirmed answering while another call is up: that call is held, this one answered.
+    void cbCallConfirmed();
+    // Hands the executive's call back to the executive.
+    void pushToExecutive();
 
 signals:
     void callStateChanged();
+    void typeChanged();
+    void videoStateChanged();
     void microphoneMutedChanged();
     void callRecordingStateChanged();
     void timerChanged();
+    void displayNameChanged();
+    void executiveChanged();
+    void participantsChanged();
+    void securityClassificationChanged();
+    void sessionLostChanged();
+    // The call connected (answered here, elsewhere or by the other party).
+    void opened();
+    // Ringing at the other party.
+    void ringing();
+    // The other party's network plays a tone or announcement before answering.
+    void earlymediaReceived();
+    // The other party asks to add video.
+    void addVideoRequest();
+    void videoWindowsChanged();
+    void localVideoSizeChanged();
     void closed();
 
 private:
     void ask(int kind, QVariantMap payload);
+    void answer(bool video);
     void updateTicking();
 
     int m_Type;
     int m_CallState;
+    int m_VideoState = 0;
+    bool m_Incoming = false;
     bool m_Muted = false;
+    bool m_Silent = false;
+    bool m_SessionLost = false;
+    bool m_ConfirmedAsVideo = false;
     int m_Recording = CRS_NONE;
+    int m_RecordMode = 0;
     qint64 m_ConnectedAt = 0;
+    QString m_Address;
+    QString m_RemoteName;
+    QString m_DisplayName;
+    QString m_Executive;
+    QString m_TransferredFrom;
+    QStringList m_Participants;
+    int m_AssociatedWith = 0;
+    QString m_Classification;
+    bool m_ClassificationSubscribed = true;
+    QObject* m_MediaHandler = nullptr;
+    QVariant m_RemoteWindow;
+    QVariant m_PreviewWindow;
+    QSize m_LocalVideoSize;
     QTimer m_Tick;
     QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<CallControllerBase> m_Controller;
     int m_SessionId = 0;
 };
 
+// A counted pointer to a call; the session still owns the call.
+typedef Zu::Core::Refcounting::SmartPtr<CallBasePtr> Call;
+
 } // namespace MediaEngine
 } // namespace Vorn
+
+Q_DECLARE_METATYPE(Vorn::MediaEngine::Call)

@@ -5,6 +5,10 @@
 #include "vorn/sessions/request_channel.h"
 #include "zu/core/logging/logging.h"
 
+#include <QMetaMethod>
+
+#include <algorithm>
+
 namespace Vorn {
 namespace MediaEngine {
 
@@ -37,6 +41,99 @@ CallControllerBase::CallControllerBase(Sessions::RequestChannel* requests, QObje
 }
 
 CallControllerBase::~CallControllerBase() = default;
+
+QList<Call> CallControllerBase::getCalls() const
+{
+    QList<Call> calls;
+    for (const QPointer<CallBasePtr>& call : m_Calls) {
+        if (call && call->getCallState() != CallBasePtr::NoCall)
+            calls.append(Call(call.data()));
+    }
+    return calls;
+}
+
+void CallControllerBase::addCall(CallBasePtr* call)
+{
+    if (!call || m_Calls.contains(call))
+        return;
+    const bool wasEmpty = getCalls().isEmpty();
+    m_Calls.append(call);
+    call->setCallController(this);
+    connect(call, &CallBasePtr::closed, this, [this, call] { dropCall(call); });
+    connect(call, &QObject::destroyed, this, &CallControllerBase::dropCall);
+    connect(call, &CallBasePtr::opened, this, &CallControllerBase::checkAudioDevices);
+    if (wasEmpty)
+        emit activeCalls(true);
+}
+
+void CallControllerBase::dropCall(QObject* call)
+{
+    const bool had = !m_Calls.isEmpty();
+    // A destroyed call reads as null in its guard already.
+    m_Calls.erase(std::remove_if(m_Calls.begin(), m_Calls.end(),
+                      [call](const QPointer<CallBasePtr>& held) { return !held || held.data() == call; }),
+        m_Calls.end());
+    if (had && m_Calls.isEmpty())
+        emit activeCalls(false);
+}
+
+CallBasePtr* CallControllerBase::otherActiveCall(const CallBasePtr* call) const
+{
+    for (const QPointer<CallBasePtr>& held : m_Calls) {
+        if (!held || held.data() == call)
+            continue;
+        const int state = held->getCallState();
+        if (state == CallBasePtr::Connected || state == CallBasePtr::ConnectedVideo
+            || state == CallBasePtr::OnHoldByPeer)
+            return held.data();
+    }
+    return nullptr;
+}
+
+bool CallControllerBase::mayAnswer(CallBasePtr* call)
+{
+    CallBasePtr* current = otherActiveCall(call);
+    if (!current)
+        return true;
+    // Without anyone to ask, the call under way is held as the user would have confirmed.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&CallControllerBase::confirmIncomingCall))) {
+        current->hold();
+        return true;
+    }
+    emit confirmIncomingCall(Call(call), Call(current));
+    return false;
+}
+
+bool CallControllerBase::mayPlace(CallBasePtr* call)
+{
+    CallBasePtr* current = otherActiveCall(call);
+    if (!current)
+        return true;
+    // Without anyone to ask, the new call goes on and the one under way is held.
+    bool ok = !isSignalConnected(QMetaMethod::fromSignal(&CallControllerBase::confirmCall));
+    QPointer<CallBasePtr> guardedCurrent(current);
+    emit confirmCall(Call(call), Call(current), ok);
+    if (ok && guardedCurrent)
+        guardedCurrent->hold();
+    return ok;
+}
+
+void CallControllerBase::checkAudioDevices()
+{
+    // Devices are known only once something has read them; a machine without any is normal then.
+    if (!m_Loaded)
+        return;
+    const bool output = !m_Devices.audioOutputs.isEmpty();
+    const bool input = !m_Devices.audioInputs.isEmpty();
+    if (output && input)
+        return;
+    const auto available = output ? IMediaHandlerAudio::NoInputDevice
+        : input                   ? IMediaHandlerAudio::NoOutputDevice
+                                  : IMediaHandlerAudio::NoAudioDevices;
+    emit audioDeviceError(available);
+    if (available == IMediaHandlerAudio::NoAudioDevices)
+        emit m_Audio->audioDeviceError();
+}
 
 void CallControllerBase::loadDevices()
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "vorn/media/media_backend.h"
+#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/media_engine/media_handler_audio.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +16,6 @@ class RequestChannel;
 }
 namespace MediaEngine {
 
-class IMediaHandlerAudio;
 class IMediaHandlerVideo;
 
 // The session's media engine: its audio and video handlers, the machine's devices, and the media
@@ -41,6 +42,21 @@ public:
     // Reads the devices the first time; later calls do nothing (refresh reads them again).
     void loadDevices();
 
+    // The session's calls that have not ended, in the order they came.
+    QList<Call> getCalls() const;
+    // A call of the session; it leaves the list when it closes or goes. activeCalls() tells when
+    // the list starts or stops being empty.
+    void addCall(CallBasePtr* call);
+    // Answering the call while another is up asks the user first (confirmIncomingCall): false
+    // then, and the call answers on cbCallConfirmed(). True: answer now.
+    bool mayAnswer(CallBasePtr* call);
+    // Placing a call while another is up asks the user (confirmCall); false when refused.
+    bool mayPlace(CallBasePtr* call);
+    // The other call that is up (connected) besides that one; null for none.
+    CallBasePtr* otherActiveCall(const CallBasePtr* call) const;
+    // Checks the devices read (if any) before a call carries audio; reports what is missing.
+    void checkAudioDevices();
+
 signals:
     // The devices have been read for the first time.
     void devicesRead();
@@ -48,10 +64,23 @@ signals:
     void mediaConfigured(const QVariantMap& settings);
     void mediaConfigurationFailed();
 
+    // A new outgoing call while current is up: ok answers whether to go on (current is held).
+    void confirmCall(Vorn::MediaEngine::Call newCall, Vorn::MediaEngine::Call current, bool& ok);
+    // The user answers newCall while current is up; newCall->cbCallConfirmed() goes on.
+    void confirmIncomingCall(Vorn::MediaEngine::Call newCall, Vorn::MediaEngine::Call current);
+    // The camera could not be started for a video call.
+    void failedToStartVideo();
+    // Whether any call is under way.
+    void activeCalls(bool any);
+    void audioDeviceError(Vorn::MediaEngine::IMediaHandlerAudio::AvailableAudioDevices available);
+    // The service could not bring a party into the conference (SIP-like code, the party).
+    void addingParticipantCallToConferenceFailed(int code, const QString& userData);
+
 private:
     void readDevices();
     void scheduleConfiguration();
     void sendConfiguration();
+    void dropCall(QObject* call);
 
     QPointer<Sessions::RequestChannel> m_Requests;
     IMediaHandlerAudio* m_Audio;
@@ -60,6 +89,7 @@ private:
     Vorn::Media::Devices m_Devices;
     bool m_Loaded = false;
     QTimer m_ConfigureLater;
+    QList<QPointer<CallBasePtr>> m_Calls;
 };
 
 } // namespace MediaEngine

@@ -12,6 +12,15 @@ class IMediaHandlerAudio : public QObject
 {
     Q_OBJECT
 public:
+    // What the machine offers a call.
+    enum AvailableAudioDevices {
+        NoAudioDevices = 0,
+        NoOutputDevice = 1, // a microphone but nothing to play on
+        NoInputDevice = 2, // something to play on but no microphone
+        AllAudioDevices = 3,
+    };
+    Q_ENUM(AvailableAudioDevices)
+
     explicit IMediaHandlerAudio(QObject* parent = nullptr)
         : QObject(parent)
     {
@@ -28,6 +37,8 @@ public:
 signals:
     void settingsChanged();
     void refreshRequested();
+    // The engine found no working audio device for a call.
+    void audioDeviceError();
 
 private:
     bool m_Agc = true;

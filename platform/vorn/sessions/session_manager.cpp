@@ -1,5 +1,7 @@
 #include "vorn/sessions/session_manager.h"
 
+#include "vorn/actions/call_services_enabler.h"
+
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contacts.h"
@@ -139,6 +141,7 @@ void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
     createDirectorySearches(result);
     createMyRoom(result);
     createBlfController(result);
+    setCallServicesEnabler(new Actions::CallServicesEnabler(result.retrieveCallParkCode, result.callPullCode, this));
     attachEndpoints();
     load(result);
     createSubSessions(result);
@@ -243,6 +246,7 @@ void SessionManager::createEndpoints()
     m_PromptsEndpoint = new Services::PromptsEndpoint(m_Requests, this);
     auto* media = new MediaEngine::CallControllerBase(m_Requests, this);
     setCallController(media);
+    m_CallsEndpoint->setCallController(media);
     setContactSearchController(new Controllers::Search::SyncSearch(m_Requests, this));
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);

@@ -15,6 +15,9 @@
 #include <QVariant>
 
 namespace Vorn {
+namespace Actions {
+class CallServicesEnabler;
+}
 namespace Configuration {
 class Config;
 }
@@ -150,6 +153,10 @@ public:
     // On whose behalf the user calls; null when the session has none.
     Vorn::Controllers::ExecutiveHandler* getExecutiveHandler() const { return m_ExecutiveHandler; }
 
+    // The telephone service's codes (parked-call retrieval, call pull); null before the first sign-in.
+    Vorn::Actions::CallServicesEnabler* getCallServicesEnabler() const { return m_CallServicesEnabler; }
+    void setCallServicesEnabler(Vorn::Actions::CallServicesEnabler* enabler) { m_CallServicesEnabler = enabler; }
+
     // The monitored colleagues' lines (team telephony); null when the account has none.
     virtual Vorn::Contacts::BlfController* getBlfController() const { return m_BlfController; }
 
@@ -284,6 +291,7 @@ private:
     Vorn::Presence::LocationService* m_LocationService = nullptr; // a child of the session
     Vorn::Ivq::IvqCredentialsControl* m_IvqCredentials = nullptr; // a child of the session
     Vorn::Contacts::BlfController* m_BlfController = nullptr; // a child of the session
+    Vorn::Actions::CallServicesEnabler* m_CallServicesEnabler = nullptr; // a child of the session
 };
 
 } // namespace Sessions

@@ -105,6 +105,10 @@ signals:
     // Calls domain: a call of the user began or changed; a call ended.
     void callChanged(const Vorn::Sim::CallRecord& call);
     void callEnded(int session);
+    // The service handed the call of that session to another party; callEnded follows.
+    void callTransferred(int session);
+    // A conference could not take a party in (a SIP-like code: 403 refused, 486 busy, ...).
+    void conferenceJoinFailed(int session, int code, const QString& party);
     // Prompts domain: the user must accept the emergency-calling disclaimer; a new version of the
     // program is out (mandatory: the old one may no longer be used); the client is to test its
     // HTTP connectivity (and its proxy) against url.

@@ -107,6 +107,15 @@ public:
         // presence rules: what incoming calls do in each presence state
         FetchPresenceRules = 155, // result: the rules (list of maps: state, action, param)
         SetPresenceRules = 156, // payload: rules (as fetched); result: the rules in force
+        // calls under way, continued (CallsDomain); session: the communication's id; result: it
+        RecordCall = 210, // payload: session, action ("start", "pause", "resume", "stop")
+        ParkCall = 211, // payload: session, extension (empty: the user's own)
+        SetCallVideo = 212, // payload: session, video (bool: add or take away)
+        MergeCalls = 213, // payload: session, withSession (its call joins the session's conference)
+        TransferToExecutive = 214, // payload: session, address (empty: back to the call's executive)
+        SetCallClassification = 215, // payload: session, classification
+        FetchCallDebugInfo = 216, // payload: session; result: the engine's statistics (QVariantMap)
+        SetCallDebugValue = 217, // payload: session, name, value; result: the statistics
     };
     Q_ENUM(Kind)
 
@@ -133,6 +142,7 @@ public:
         NotFound = 10, // the request names something the service does not hold
         Refused = 11, // the service will not do it (invalid data, not allowed)
         Unavailable = 12, // no connection to the service carried it, or it was lost before the answer
+        Emergency = 13, // a call to an emergency number, which the service does not carry
     };
     Q_ENUM(Code)
 

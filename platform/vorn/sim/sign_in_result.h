@@ -54,6 +54,9 @@ struct SignInResult
     QVariantList busyLampLines;
     // the calls under way
     QList<CallRecord> calls;
+    // the telephone service's codes: retrieving a parked call, pulling a call from another device
+    QString retrieveCallParkCode;
+    QString callPullCode;
     // presence requests waiting for an answer (maps of jid and name), and whether the account has
     // presence rules
     QVariantList presenceRequests;

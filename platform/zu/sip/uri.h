@@ -35,7 +35,12 @@ public:
 
     QString toString(bool withParameters = true) const;
 
+    // The name written before the address ("Ada" <sip:...>); null when none was given.
+    QString displayName() const { return m_DisplayName; }
+    void setDisplayName(const QString& name) { m_DisplayName = name; }
+
 private:
+    QString m_DisplayName;
     QString m_Scheme;
     QString m_User;
     QString m_Host;

@@ -344,6 +344,9 @@ void MainWindow::createMenus()
 void MainWindow::createDialpadButtons()
 {
     m_CommsSessionUiHelper = new Utils::CommunicationSessionUiHelper(contacts(), this);
+    // Calls to the parked-call retrieval and call pull codes are named as such in the lists.
+    if (m_Session)
+        m_CommsSessionUiHelper->setCallServicesEnabler(m_Session->getCallServicesEnabler());
     m_DialpadButtons = new Models::DialpadButtonsModel(this);
     m_DialpadButtons->setSourceModel(m_ActionsProvider);
     m_DialpadButtons->sort(0, Qt::AscendingOrder);
