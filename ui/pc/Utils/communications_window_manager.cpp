@@ -1,6 +1,7 @@
 #include "Utils/communications_window_manager.h"
 
 #include "Utils/window_manager_call_helper.h"
+#include "libqml/components/communications_window.h"
 
 #include <QWidget>
 
@@ -15,6 +16,17 @@ CommunicationsWindowManager::CommunicationsWindowManager(NotificationManager* no
     , m_Contacts(contacts)
     , m_CallHelper(new WindowManagerCallHelper(this))
 {
+}
+
+Actions::CommunicationsWindowMenuActions* CommunicationsWindowManager::getMenuActions(
+    const Vorn::Controllers::CommunicationSession* session) const
+{
+    for (const QPointer<QWidget>& widget : m_Windows) {
+        auto* window = qobject_cast<QML::CommunicationsWindow*>(widget.data());
+        if (window && session && window->getSession() == session)
+            return window->menuActions();
+    }
+    return nullptr;
 }
 
 bool CommunicationsWindowManager::anyWindowAlwaysOnTop() const

@@ -16,12 +16,18 @@ namespace Vorn {
 namespace Contacts {
 class Contacts;
 }
+namespace Controllers {
+class CommunicationSession;
+}
 namespace Databases {
 class Comms;
 }
 } // namespace Vorn
 
 namespace Utils {
+namespace Actions {
+class CommunicationsWindowMenuActions;
+}
 
 class WindowManagerCallHelper;
 
@@ -35,6 +41,9 @@ public:
         const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts, Preferences::Watcher* watcher,
         Vorn::Databases::Comms* commsDb);
 
+    // The actions of the session's window; null while the session has no window.
+    Actions::CommunicationsWindowMenuActions* getMenuActions(
+        const Vorn::Controllers::CommunicationSession* session) const;
     // Whether an open communications window is pinned on top (kept above other windows).
     bool anyWindowAlwaysOnTop() const;
     // The owned helper of the calls' windows and ringer.

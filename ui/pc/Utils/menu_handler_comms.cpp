@@ -44,7 +44,8 @@ QAction* MenuHandler::getCommsWindowAction(CommunicationSession* session, int ac
     return actions ? actions->getAction(WindowActions::ActionType(actionId)) : nullptr;
 }
 
-QList<QAction*> MenuHandler::commsWindowActions(CommunicationSession* session, QMenu* menu, bool moreButtonClicked) const
+QList<QAction*> MenuHandler::commsWindowActions(
+    CommunicationSession* session, QMenu* menu, bool moreButtonClicked) const
 {
     QList<QAction*> entries;
     WindowActions* actions = m_WindowManager && session ? m_WindowManager->getMenuActions(session) : nullptr;
@@ -135,8 +136,8 @@ void MenuHandler::showMixedPopupMenu()
 {
     if (!m_ContactComposite || !m_ActiveCommsComposite)
         return;
-    auto* mixed = new Vorn::Actions::MixedSourceComposite(
-        m_Configuration, m_ContactComposite, m_ActiveCommsComposite, this);
+    auto* mixed
+        = new Vorn::Actions::MixedSourceComposite(m_Configuration, m_ContactComposite, m_ActiveCommsComposite, this);
     setAcceptedActions(false);
     if (m_Provider)
         m_Provider->setActionSource(mixed);

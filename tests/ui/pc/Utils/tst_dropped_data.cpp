@@ -67,10 +67,9 @@ void TestDroppedData::localFiles_data()
     QTest::newRow("other schemes left out")
         << QByteArray("javascript:alert(1)\r\nsmb://host/share/f\r\nftp://h/f\r\ndata:text/plain,hi\r\n")
         << QStringList();
-    QTest::newRow("remote share by file host") << QByteArray("file://fileserver/share/secret.doc\r\n")
-                                               << QStringList();
-    QTest::newRow("comments and empty lines") << QByteArray("# a comment\r\n\r\nfile:///tmp/z\r\n")
-                                              << QStringList {"/tmp/z"};
+    QTest::newRow("remote share by file host") << QByteArray("file://fileserver/share/secret.doc\r\n") << QStringList();
+    QTest::newRow("comments and empty lines")
+        << QByteArray("# a comment\r\n\r\nfile:///tmp/z\r\n") << QStringList {"/tmp/z"};
     QTest::newRow("no path") << QByteArray("file://\r\nfile:\r\n") << QStringList();
     QTest::newRow("garbage") << QByteArray("\x01\x02\xff\xfe not a url") << QStringList();
 }

@@ -19,9 +19,9 @@ namespace Actions {
 
 namespace {
 
+using Vorn::Contacts::IContact;
 using Vorn::Controllers::CommsSessionController;
 using Vorn::Controllers::CommunicationSession;
-using Vorn::Contacts::IContact;
 
 // Deletes the entry when its connection failed: an entry that does nothing is not offered.
 QAction* keepIfConnected(QAction* action, bool connected)
@@ -49,8 +49,8 @@ QAction* separator(QWidget* parent)
 
 } // namespace
 
-CommsTargetActions::CommsTargetActions(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
-    CommsSessionController* controller, bool xmpp)
+CommsTargetActions::CommsTargetActions(
+    const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts, CommsSessionController* controller, bool xmpp)
     : m_Contacts(contacts)
     , m_Controller(controller)
     , m_Xmpp(xmpp)
@@ -124,7 +124,7 @@ QList<QAction*> CommsTargetActions::executiveTargets(CommunicationSession* sessi
     }
     Vorn::MediaEngine::CallBasePtr* call = session->getCall();
     const Zu::Sip::UriPtr address = call ? call->getExecutiveUri() : Zu::Sip::UriPtr();
-    IContact* executive = address ? executiveContact(*m_Contacts, *address) : nullptr;
+    IContact* executive = address.Raw() ? executiveContact(*m_Contacts, *address.Raw()) : nullptr;
     // The executive the call is for comes first.
     if (executive && executives.removeAll(executive) > 0)
         executives.prepend(executive);
@@ -140,8 +140,8 @@ QList<QAction*> CommsTargetActions::executiveTargets(CommunicationSession* sessi
             connected = bool(
                 QObject::connect(action, &QAction::triggered, session, &CommunicationSession::transferToExecutive));
         else if (call && call->getType() == Vorn::MediaEngine::CallBasePtr::PhoneCall)
-            connected = bool(QObject::connect(
-                action, &QAction::triggered, call, &Vorn::MediaEngine::CallBasePtr::pushToExecutive));
+            connected = bool(
+                QObject::connect(action, &QAction::triggered, call, &Vorn::MediaEngine::CallBasePtr::pushToExecutive));
         else if (call && m_Controller)
             connected = bool(QObject::connect(
                 action, &QAction::triggered, m_Controller.data(), &CommsSessionController::pushCallToExecutive));

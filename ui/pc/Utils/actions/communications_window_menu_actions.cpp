@@ -369,9 +369,9 @@ void CommunicationsWindowMenuActions::refreshCallSpecificActions()
     if (!call || call->isSessionLost()) {
         setText(ActionEndCommunications);
         setEnabled(ActionEndCommunications, m_Session->chatActive());
-        for (ActionType type : {ActionHoldCall, ActionShowOwnVideo, ActionTransferCall, ActionTransferCallNew,
-                 ActionCallPark, ActionAddParticipants, ActionAddParticipantsNew, ActionCallRecordStart,
-                 ActionCallRecordStop})
+        for (ActionType type :
+            {ActionHoldCall, ActionShowOwnVideo, ActionTransferCall, ActionTransferCallNew, ActionCallPark,
+                ActionAddParticipants, ActionAddParticipantsNew, ActionCallRecordStart, ActionCallRecordStop})
             setEnabled(type, false);
         return;
     }
@@ -382,8 +382,8 @@ void CommunicationsWindowMenuActions::refreshCallSpecificActions()
     const bool active = isCallActive(state);
     const bool transferable = active && !m_Session->getHasAssociatedFirstCall();
     const bool invitable = active && m_Session->isAllowedToInvite() && !m_Session->isMyRoomSession();
-    const bool ownVideo = (type == CallBasePtr::VideoCall || type == CallBasePtr::ConferenceVideoCall)
-        && video != 0 && video != 1 && video != 2 && video != 4;
+    const bool ownVideo = (type == CallBasePtr::VideoCall || type == CallBasePtr::ConferenceVideoCall) && video != 0
+        && video != 1 && video != 2 && video != 4;
     const QList<QPair<ActionType, bool>> states = {
         {ActionEndCommunications, active},
         {ActionMuteMic, state == InACall && !call->isCallFromPhone()},

@@ -10,6 +10,7 @@
 #include "Utils/text_field_actions_handler.h"
 #include "libqml/components/communication_window_dialpad.h"
 #include "libqml/components/communications_window.h"
+#include "libqml/components/contact_mouse_over.h"
 #include "libqml/components/notifications_widget.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
@@ -24,6 +25,7 @@
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCursor>
 #include <QDir>
@@ -80,7 +82,8 @@ void CommunicationsWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     const QMimeData* data = event->mimeData();
     if (data->hasFormat(QLatin1String(Utils::DroppedData::UriListMimeType))) {
-        const Vorn::Actions::Action* send = m_ActionsProvider ? m_ActionsProvider->getActionById(SendFileAction) : nullptr;
+        const Vorn::Actions::Action* send
+            = m_ActionsProvider ? m_ActionsProvider->getActionById(SendFileAction) : nullptr;
         if (send && send->isEnabled())
             event->acceptProposedAction();
         return;
@@ -144,9 +147,10 @@ void CommunicationsWindow::saveAcceptedFolder(QString fileName)
 void CommunicationsWindow::showProhibitedExtensionsClicked()
 {
     const Vorn::Configuration::Config* config = m_SessionManager ? m_SessionManager->getConfig() : nullptr;
-    const QStringList extensions = config ? config->text(ConfigId::ProhibitedFileExtensions)
-                                                .split(QRegularExpression(QStringLiteral("[,;]\\s*")), Qt::SkipEmptyParts)
-                                          : QStringList();
+    const QStringList extensions = config
+        ? config->text(ConfigId::ProhibitedFileExtensions)
+              .split(QRegularExpression(QStringLiteral("[,;]\\s*")), Qt::SkipEmptyParts)
+        : QStringList();
     Dialogs::MessageWindow::showWarning(tr("File Type Not Allowed"),
         tr("Following file types are not allowed\n\n%1").arg(extensions.join(QStringLiteral(", "))),
         m_Factory && m_Factory->isAlwaysOnTop(), QDialogButtonBox::Ok);
@@ -169,7 +173,8 @@ void CommunicationsWindow::insertFileIntoCall(QString path)
         return;
     // The copy is played from after this returns: it stays until the call's playback of it is
     // over (the call ends at the latest) or the window goes.
-    auto* copy = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/sound_XXXXXX.") + QFileInfo(path).suffix(), this);
+    auto* copy
+        = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/sound_XXXXXX.") + QFileInfo(path).suffix(), this);
     QFile source(path);
     if (!copy->open() || !source.open(QIODevice::ReadOnly) || copy->write(source.readAll()) != source.size()) {
         ZU_LOG_WARNING << "The sound file could not be copied for the call";
@@ -193,8 +198,8 @@ void CommunicationsWindow::showOptionsMenu()
     QMenu* menu = m_MenuActions ? m_MenuActions->createOptionsMenu() : nullptr;
     m_OptionsMenu = menu;
     if (menu)
-        ZU_CONNECT(menu, &QObject::destroyed, this, &CommunicationsWindow::optionsMenuVisibleChanged,
-            Qt::QueuedConnection);
+        ZU_CONNECT(
+            menu, &QObject::destroyed, this, &CommunicationsWindow::optionsMenuVisibleChanged, Qt::QueuedConnection);
     emit optionsMenuVisibleChanged();
     openMenu(menu);
 }
