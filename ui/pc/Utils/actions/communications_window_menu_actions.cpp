@@ -40,8 +40,6 @@ constexpr int Paused = CallBasePtr::CRS_PAUSED;
 constexpr int PauseOnlyRecordMode = 3;
 constexpr int SubmenuRecordMode = 5;
 
-// Platform actions the window's own provider may hold.
-constexpr int ParkAction = 21;
 
 // The contact actions: platform action, the type it is stored as.
 const QList<QPair<int, Type>> ContactActions = {
@@ -177,7 +175,7 @@ void CommunicationsWindowMenuActions::createStripActions(QML::NotificationsWidge
         ZU_CONNECT(transferNew, &QAction::triggered, window, &QML::CommunicationsWindow::showAndActivate);
     }
     auto* provider = qobject_cast<Vorn::Actions::Provider*>(window->actionsProvider());
-    const Vorn::Actions::Action* park = provider ? provider->getActionById(ParkAction) : nullptr;
+    const Vorn::Actions::Action* park = provider ? provider->getActionById(Vorn::Actions::Action::CallPark) : nullptr;
     if (park && park->isEnabled()) {
         QAction* action = addAction(ActionCallPark);
         ZU_CONNECT(action, &QAction::triggered, window, &QML::CommunicationsWindow::showAndActivate);
@@ -342,6 +340,8 @@ void CommunicationsWindowMenuActions::connectCallSignals()
         ZU_CONNECT(call, &CallBasePtr::microphoneMutedChanged, this, refresh, Qt::UniqueConnection);
         ZU_CONNECT(call, &CallBasePtr::sessionLostChanged, this, refresh, Qt::UniqueConnection);
     }
+    // A call that was under way before its window came shows as it is now.
+    refreshCallSpecificActions();
 }
 
 void CommunicationsWindowMenuActions::sessionStateChanged(CommunicationSession*, uint, uint, bool)

@@ -8,6 +8,7 @@
 #include "Utils/my_room_helper.h"
 #include "Utils/string_helper.h"
 #include "Utils/text_field_actions_handler.h"
+#include "libqml/components/call_debug_window.h"
 #include "libqml/components/communication_window_dialpad.h"
 #include "libqml/components/communications_window.h"
 #include "libqml/components/contact_mouse_over.h"
@@ -427,8 +428,14 @@ void CommunicationsWindow::showSharingNotification()
 void CommunicationsWindow::showDebugWindow()
 {
     Vorn::MediaEngine::CallBasePtr* call = m_Session ? m_Session->getCall() : nullptr;
+    // Calls placed through the desk phone carry no media here: nothing to debug.
     if (!call || call->isCallFromPhone())
         return;
+    CallDebugWindow* debug = CallDebugWindow::create(Vorn::MediaEngine::Call(call));
+    if (!debug)
+        return;
+    ZU_CONNECT(this, &QObject::destroyed, debug, &QWidget::close);
+    debug->loadDebugQml();
 }
 
 } // namespace QML
