@@ -1,6 +1,8 @@
 #include "vorn/controllers/calls_endpoint.h"
 
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/contacts/properties.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -45,8 +47,23 @@ CommunicationSession* CallsEndpoint::find(int sessionId) const
 CommunicationSession* CallsEndpoint::create(const Sim::CallRecord& call)
 {
     CommunicationSession* session = m_Controller->createSession(call.session, call.incoming);
-    if (m_Contacts)
-        session->setContact(m_Contacts->getContactByAddress(call.address));
+    if (!m_Contacts)
+        return session;
+    Contacts::IContact* contact = m_Contacts->getContactByAddress(call.address);
+    if (!contact && !call.address.isEmpty()) {
+        // A party outside the user's list: a temporary contact of the session's, named by the
+        // number until someone names it better.
+        contact = m_Contacts->createContact(-1);
+        contact->setParent(session);
+        contact->setTemporary(true);
+        if (call.address.contains(QLatin1Char('@')))
+            contact->setJid(call.address);
+        else
+            contact->setPropertyValue(Contacts::Properties::WorkPhone, call.address);
+        contact->setPropertyValue(
+            Contacts::Properties::DisplayName, call.displayName.isEmpty() ? call.address : call.displayName);
+    }
+    session->setContact(contact);
     return session;
 }
 

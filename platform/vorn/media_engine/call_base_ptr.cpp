@@ -254,6 +254,7 @@ void CallBasePtr::apply(const Sim::CallRecord& record)
         m_VideoState = record.videoState;
         emit videoStateChanged();
     }
+    setSessionLost(record.lost);
     setCallState(record.state);
     updateTicking();
     if (before != m_CallState) {

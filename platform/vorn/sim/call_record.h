@@ -31,6 +31,7 @@ struct CallRecord
     bool silent = false; // rings elsewhere only (answered by a device of the user's)
     QString classification; // the security classification in force, empty for none
     bool classificationSubscribed = true; // the service tells the classifications
+    bool lost = false; // the connection to the other party is lost for now
 
     bool operator==(const CallRecord& other) const
     {
@@ -40,7 +41,7 @@ struct CallRecord
             && videoState == other.videoState && associatedWith == other.associatedWith && executive == other.executive
             && transferredFrom == other.transferredFrom && participants == other.participants && engine == other.engine
             && silent == other.silent && classification == other.classification
-            && classificationSubscribed == other.classificationSubscribed;
+            && classificationSubscribed == other.classificationSubscribed && lost == other.lost;
     }
 };
 

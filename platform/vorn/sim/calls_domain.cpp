@@ -18,6 +18,12 @@ namespace {
 using Call = MediaEngine::CallBasePtr;
 
 const QString SessionKey = QStringLiteral("session");
+const QStringList DefaultEmergency = {QStringLiteral("112"), QStringLiteral("911"), QStringLiteral("999")};
+const QStringList PartyAnswers
+    = {QStringLiteral("busy"), QStringLiteral("never"), QStringLiteral("refuse"), QStringLiteral("accept")};
+constexpr int BusyEndMs = 800;
+constexpr int RefuseAfterMs = 2000;
+constexpr int CallBackEndMs = 1500;
 
 int typeOf(const QString& media)
 {
@@ -28,9 +34,32 @@ int typeOf(const QString& media)
     return Call::AudioCall;
 }
 
+QString engineOf(int type)
+{
+    return type == Call::VideoCall || type == Call::ConferenceVideoCall ? QStringLiteral("webrtc")
+                                                                        : QStringLiteral("spirit");
+}
+
 bool isLive(int state)
 {
-    return state == Call::InACall || state == Call::OnHold;
+    return state == Call::InACall || state == Call::OnHold || state == Call::OnHoldByPeer;
+}
+
+// Telephone numbers compare without their spacing.
+QString plain(const QString& address)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s()./-]"));
+    QString text = address.trimmed().toLower();
+    if (!text.contains(QLatin1Char('@')))
+        text.remove(separators);
+    return text;
+}
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
 }
 
 } // namespace
@@ -43,43 +72,86 @@ CallsDomain::CallsDomain(Service& service)
 QList<Request::Kind> CallsDomain::kinds() const
 {
     return {Request::AnswerCall, Request::EndCall, Request::HoldCall, Request::MuteCall, Request::SendDtmf,
-        Request::ConfigureMedia};
+        Request::ConfigureMedia, Request::RecordCall, Request::ParkCall, Request::SetCallVideo, Request::MergeCalls,
+        Request::TransferToExecutive, Request::SetCallClassification, Request::FetchCallDebugInfo,
+        Request::SetCallDebugValue};
 }
 
 bool CallsDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
 {
     const QJsonValue section = account.value(QLatin1String("calls"));
     m_Calls.insert(user, {});
-    if (section.isUndefined())
+    Account settings;
+    settings.emergency = DefaultEmergency;
+    if (section.isUndefined()) {
+        m_Accounts.insert(user, settings);
         return true;
+    }
     const QJsonObject object = section.toObject();
     const QJsonValue incoming = object.value(QLatin1String("incoming"));
-    if (!section.isObject() || (!incoming.isUndefined() && !incoming.isArray())) {
-        if (error)
-            *error = QStringLiteral("account %1: \"calls\" is not an object with a list").arg(user);
-        return false;
-    }
+    if (!section.isObject() || (!incoming.isUndefined() && !incoming.isArray()))
+        return fail(error, QStringLiteral("account %1: \"calls\" is not an object with a list").arg(user));
     if (object.contains(QLatin1String("answerAfterMs")))
-        m_AnswerAfter.insert(user, qMax(0, object.value(QLatin1String("answerAfterMs")).toInt()));
-    QList<IncomingCall> planned;
-    for (const QJsonValue& value : incoming.toArray()) {
+        settings.answerAfterMs = qMax(0, object.value(QLatin1String("answerAfterMs")).toInt());
+    settings.noAnswerMs = qMax(0, object.value(QLatin1String("noAnswerMs")).toInt(settings.noAnswerMs));
+    settings.recordMode = object.value(QLatin1String("recordMode")).toInt();
+    settings.parkRetrieveCode = object.value(QLatin1String("parkRetrieveCode")).toString();
+    settings.pullCode = object.value(QLatin1String("pullCode")).toString();
+    if (object.contains(QLatin1String("emergency")))
+        settings.emergency = object.value(QLatin1String("emergency")).toVariant().toStringList();
+    settings.classifications = object.value(QLatin1String("classifications")).toVariant().toStringList();
+    const QJsonObject callBack = object.value(QLatin1String("callBack")).toObject();
+    settings.callBack = callBack.value(QLatin1String("address")).toString().trimmed();
+    settings.callBackFrom = callBack.value(QLatin1String("from")).toString().trimmed();
+    settings.callBackAfterMs = qMax(0, callBack.value(QLatin1String("afterMs")).toInt(settings.callBackAfterMs));
+    if (!settings.callBack.isEmpty() && settings.callBackFrom.isEmpty())
+        return fail(error, QStringLiteral("account %1: a \"callBack\" without \"from\"").arg(user));
+    if (!readParties(user, object, settings, error) || !readIncoming(user, object, settings, error))
+        return false;
+    m_Accounts.insert(user, settings);
+    return true;
+}
+
+bool CallsDomain::readParties(const QString& user, const QJsonObject& section, Account& account, QString* error)
+{
+    const QJsonValue parties = section.value(QLatin1String("parties"));
+    if (!parties.isUndefined() && !parties.isArray())
+        return fail(error, QStringLiteral("account %1: \"parties\" is not a list").arg(user));
+    for (const QJsonValue& value : parties.toArray()) {
         const QJsonObject entry = value.toObject();
         const QString address = entry.value(QLatin1String("address")).toString().trimmed();
-        if (address.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("account %1: an incoming call without an \"address\"").arg(user);
-            return false;
-        }
-        planned.append({address, entry.value(QLatin1String("media")).toString(QStringLiteral("audio")),
-            qMax(0, entry.value(QLatin1String("afterMs")).toInt())});
+        Party party {entry.value(QLatin1String("answer")).toString(), entry.value(QLatin1String("afterMs")).toInt(-1)};
+        if (address.isEmpty() || !PartyAnswers.contains(party.answer))
+            return fail(error, QStringLiteral("account %1: a party needs an \"address\" and an \"answer\"").arg(user));
+        account.parties.insert(plain(address), party);
     }
-    m_Incoming.insert(user, planned);
+    return true;
+}
+
+bool CallsDomain::readIncoming(const QString& user, const QJsonObject& section, Account& account, QString* error)
+{
+    for (const QJsonValue& value : section.value(QLatin1String("incoming")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        CallRecord record;
+        record.address = entry.value(QLatin1String("address")).toString().trimmed();
+        if (record.address.isEmpty())
+            return fail(error, QStringLiteral("account %1: an incoming call without an \"address\"").arg(user));
+        record.type = typeOf(entry.value(QLatin1String("media")).toString(QStringLiteral("audio")));
+        record.displayName = entry.value(QLatin1String("name")).toString();
+        record.executive = entry.value(QLatin1String("executive")).toString();
+        record.silent = entry.value(QLatin1String("silent")).toBool();
+        account.incoming.append(record);
+        account.incomingAfterMs.append(qMax(0, entry.value(QLatin1String("afterMs")).toInt()));
+    }
     return true;
 }
 
 void CallsDomain::fillSignIn(const QString& user, SignInResult& result) const
 {
     result.calls = calls(user);
+    const Account account = m_Accounts.value(accountUser(user));
+    result.retrieveCallParkCode = account.parkRetrieveCode;
+    result.callPullCode = account.pullCode;
 }
 
 int CallsDomain::indexOf(const QString& name, int session) const
@@ -114,25 +186,83 @@ bool CallsDomain::change(const QString& user, int session, const std::function<v
     return true;
 }
 
-void CallsDomain::placeCall(const QString& user, int session, const QString& address, const QString& media)
+void CallsDomain::later(int ms, const std::function<void()>& step)
+{
+    QTimer::singleShot(ms, &service(), step);
+}
+
+bool CallsDomain::isEmergency(const QString& user, const QString& address) const
+{
+    const QString number = plain(address);
+    const QStringList numbers = m_Accounts.value(accountUser(user)).emergency;
+    return std::any_of(
+        numbers.cbegin(), numbers.cend(), [&number](const QString& emergency) { return plain(emergency) == number; });
+}
+
+void CallsDomain::placeCall(const QString& user, int session, const QString& address, const QString& media,
+    const QString& onBehalfOf, int consultFor)
 {
     const QString name = accountUser(user);
     if (name.isEmpty())
         return;
+    const Account account = m_Accounts.value(name);
     CallRecord record;
     record.session = session;
     record.state = Call::WaitingForThem;
     record.type = typeOf(media);
     record.address = address;
+    record.executive = onBehalfOf;
+    record.associatedWith = consultFor;
+    record.engine = engineOf(record.type);
+    record.recordMode = account.recordMode;
+    record.classificationSubscribed = true;
+    const QString parkedParty = m_Parked.value(name).value(QString());
+    if (!account.parkRetrieveCode.isEmpty() && plain(address) == plain(account.parkRetrieveCode)
+        && !parkedParty.isEmpty()) {
+        // The parked call comes back at once.
+        m_Parked[name].remove(QString());
+        record.address = parkedParty;
+        m_Calls[name].append(record);
+        tell(name, [record](Connection* connection) { emit connection->callChanged(record); });
+        connectCall(name, session);
+        return;
+    }
     m_Calls[name].append(record);
     tell(name, [record](Connection* connection) { emit connection->callChanged(record); });
-    if (m_AnswerAfter.contains(name)) {
-        // The other party picks up, unless the call is gone or answered by then.
-        QTimer::singleShot(m_AnswerAfter.value(name), &service(), [this, name, session] {
+    if (!account.callBack.isEmpty() && plain(address) == plain(account.callBack)) {
+        // The call-back service hangs up and calls the user back.
+        later(CallBackEndMs, [this, name, session] { endCall(name, session); });
+        const QString from = account.callBackFrom;
+        later(CallBackEndMs + account.callBackAfterMs, [this, name, from] { ringIn(name, from); });
+        return;
+    }
+    scheduleAnswer(name, record);
+}
+
+void CallsDomain::scheduleAnswer(const QString& name, const CallRecord& record)
+{
+    const Account account = m_Accounts.value(name);
+    const Party party = account.parties.value(plain(record.address), Party {QStringLiteral("accept"), -1});
+    const int session = record.session;
+    // Each step happens only while the call still rings at the other party.
+    const auto whileRinging = [this, name, session](const std::function<void()>& step) {
+        return [this, name, session, step] {
             const std::optional<CallRecord> now = call(name, session);
             if (now && now->state == Call::WaitingForThem)
-                connectCall(name, session);
-        });
+                step();
+        };
+    };
+    const auto hangUp = [this, name, session] { endCall(name, session); };
+    if (party.answer == QLatin1String("busy")) {
+        later(BusyEndMs, whileRinging(hangUp));
+    } else if (party.answer == QLatin1String("never")) {
+        later(account.noAnswerMs, whileRinging(hangUp));
+    } else if (party.answer == QLatin1String("refuse")) {
+        later(party.afterMs >= 0 ? party.afterMs : RefuseAfterMs, whileRinging(hangUp));
+    } else {
+        const int afterMs = party.afterMs >= 0 ? party.afterMs : account.answerAfterMs;
+        if (afterMs >= 0)
+            later(afterMs, whileRinging([this, name, session] { connectCall(name, session); }));
     }
 }
 
@@ -142,23 +272,31 @@ void CallsDomain::userSignedIn(const QString& user)
     if (name.isEmpty() || m_Started.contains(name))
         return;
     m_Started.insert(name);
-    for (const IncomingCall& incoming : m_Incoming.value(name)) {
-        QTimer::singleShot(
-            incoming.afterMs, &service(), [this, name, incoming] { ringIn(name, incoming.address, incoming.media); });
+    const Account account = m_Accounts.value(name);
+    for (int i = 0; i < account.incoming.size(); ++i) {
+        const CallRecord record = account.incoming.at(i);
+        later(account.incomingAfterMs.at(i), [this, name, record] { ringIn(name, record); });
     }
 }
 
 int CallsDomain::ringIn(const QString& user, const QString& address, const QString& media)
 {
+    CallRecord record;
+    record.address = address;
+    record.type = typeOf(media);
+    return ringIn(user, record);
+}
+
+int CallsDomain::ringIn(const QString& user, CallRecord record)
+{
     const QString name = accountUser(user);
     if (name.isEmpty())
         return 0;
-    CallRecord record;
     record.session = service().communications().nextSessionId();
     record.state = Call::WaitingForUs;
-    record.type = typeOf(media);
-    record.address = address;
     record.incoming = true;
+    record.engine = engineOf(record.type);
+    record.recordMode = m_Accounts.value(name).recordMode;
     m_Calls[name].append(record);
     tell(name, [record](Connection* connection) { emit connection->callChanged(record); });
     return record.session;
@@ -169,23 +307,53 @@ bool CallsDomain::connectCall(const QString& user, int session, const QDateTime&
     return change(user, session, [since](CallRecord& record) {
         record.state = Call::InACall;
         record.connectedAt = since.toMSecsSinceEpoch();
+        if (record.type == Call::VideoCall)
+            record.videoState = Call::Connected;
+        // An account whose calls are always recorded records from the start.
+        if (record.recordMode == 3 && record.recording == Call::CRS_NONE)
+            record.recording = Call::CRS_RECORDING;
     });
 }
 
-bool CallsDomain::endCall(const QString& user, int session)
+bool CallsDomain::finish(const QString& user, int session, bool transferred)
 {
     const QString name = accountUser(user);
     const int index = indexOf(name, session);
     if (index < 0)
         return false;
     m_Calls[name].removeAt(index);
-    tell(name, [session](Connection* connection) { emit connection->callEnded(session); });
+    m_DebugValues.remove(session);
+    // A consultation loses the call it consulted for.
+    for (CallRecord& other : m_Calls[name]) {
+        if (other.associatedWith == session)
+            other.associatedWith = 0;
+    }
+    tell(name, [session, transferred](Connection* connection) {
+        if (transferred)
+            emit connection->callTransferred(session);
+        emit connection->callEnded(session);
+    });
     return true;
+}
+
+bool CallsDomain::endCall(const QString& user, int session)
+{
+    return finish(user, session, false);
 }
 
 bool CallsDomain::setRecording(const QString& user, int session, bool recording)
 {
-    return change(user, session, [recording](CallRecord& record) { record.recording = recording; });
+    return change(user, session,
+        [recording](CallRecord& record) { record.recording = recording ? Call::CRS_RECORDING : Call::CRS_NONE; });
+}
+
+void CallsDomain::holdOthers(const QString& name, int session)
+{
+    const QList<CallRecord> list = m_Calls.value(name);
+    for (const CallRecord& other : list) {
+        if (other.session != session && other.state == Call::InACall)
+            change(name, other.session, [](CallRecord& record) { record.state = Call::OnHold; });
+    }
 }
 
 Domain::Answer CallsDomain::handle(const QString& user, const Request& request)
@@ -214,7 +382,11 @@ Domain::Answer CallsDomain::answer(const QString& user, const Request& request)
     case Request::AnswerCall:
         if (state != Call::WaitingForUs)
             return refused;
+        // Call waiting: the call under way is held while the user takes this one.
+        holdOthers(accountUser(user), session);
         connectCall(user, session);
+        if (request.payload.value(QStringLiteral("media")).toString() != QLatin1String("video"))
+            change(user, session, [](CallRecord& record) { record.videoState = Call::NoCall; });
         return done;
     case Request::EndCall:
         endCall(user, session);
@@ -223,6 +395,8 @@ Domain::Answer CallsDomain::answer(const QString& user, const Request& request)
         const bool hold = request.payload.value(QStringLiteral("hold")).toBool();
         if (state != (hold ? Call::InACall : Call::OnHold))
             return refused;
+        if (!hold)
+            holdOthers(accountUser(user), session);
         change(user, session, [hold](CallRecord& record) { record.state = hold ? Call::OnHold : Call::InACall; });
         return done;
     }
@@ -241,7 +415,7 @@ Domain::Answer CallsDomain::answer(const QString& user, const Request& request)
         return done;
     }
     default:
-        return Domain::handle(user, request);
+        return answerFeature(user, request, *current);
     }
 }
 

@@ -14,26 +14,54 @@
 namespace Vorn {
 namespace Sim {
 
-// The calls under way: their state (ringing out or in, connected, held), the user's microphone,
-// recording, and the tones the user sends. A call belongs to a communication session of the
-// communications domain (its id). The client hears every change as Connection::callChanged and
-// the end of a call as Connection::callEnded; the sign-in result carries the calls of the moment.
+// The calls under way: their state (ringing out or in, connected, held by either side), the user's
+// microphone, video, recording, conference parties, and the tones the user sends. A call belongs
+// to a communication session of the communications domain (its id). The client hears every change
+// as Connection::callChanged, a hand-over as callTransferred, a party a conference could not take
+// in as conferenceJoinFailed, and the end of a call as callEnded; the sign-in result carries the
+// calls of the moment and the account's service codes.
 //
 // Fixture member of an account:
 //   "calls": {
 //     "answerAfterMs": 3000,             optional: the other party answers a call the user places
 //                                          after that long; without it the call rings until a test
 //                                          connects it
+//     "parties": [                       optional: how particular parties answer instead
+//       {"address": "+49 30 2", "answer": "busy"}      ends at once, busy
+//       {"address": "+49 30 3", "answer": "never"}     rings until "noAnswerMs", then ends
+//       {"address": "+49 30 4", "answer": "refuse", "afterMs": 2000}    hangs up without answering
+//       {"address": "+49 30 5", "answer": "accept", "afterMs": 6000}    answers after that long
+//     ],
+//     "noAnswerMs": 30000,               optional: how long an unanswered call rings (default 30 s)
+//     "callBack": {"address": "+49 30 777", "from": "+49 30 1", "afterMs": 4000}
+//                                        optional: a call to the address ends soon, and a call
+//                                          from "from" rings in that long after
+//     "recordMode": 4,                   optional: 3 always recorded (pause, resume), 4 on demand
+//                                          (start, pause, resume), 5 start and stop; else none
+//     "parkRetrieveCode": "*88",         optional: calling it takes the user's parked call back
+//     "pullCode": "*11",                 optional: the call pull code (told to the client only)
+//     "emergency": ["112", "911"],      optional: numbers refused as emergency calls (these by
+//                                          default)
+//     "classifications": ["Public"],     optional: the security classifications a call can take;
+//                                          without it calls carry none
 //     "incoming": [                      optional: calls that ring in after the user's first sign-in
-//       {"address": "+49 30 1234", "media": "audio", "afterMs": 20000}
+//       {"address": "+49 30 1234", "media": "audio", "afterMs": 20000, "name": "Reception",
+//        "executive": "+49 30 100", "silent": false}
 //     ]
 //   }
 //
-// Requests: AnswerCall (a call ringing in), EndCall (any call), HoldCall (hold a connected call,
-// resume a held one), MuteCall (a connected or held call), SendDtmf (a connected call, digits of
-// 0-9, "*", "#", ","). A call that is not there is NotFound; one in the wrong state Refused.
-// ConfigureMedia sets the user's media settings (camera, capture resolution, gain control,
-// recording directory); a negative profile level is Refused.
+// Requests: AnswerCall (a call ringing in; other connected calls are held), EndCall (any call),
+// HoldCall (hold a connected call, resume a held one), MuteCall (a connected or held call),
+// SendDtmf (a connected call, digits of 0-9, "*", "#", ","), RecordCall (as the record mode
+// allows), ParkCall (a connected or held call: it ends, parked), SetCallVideo (a connected call;
+// the other party takes video after videoAfterMs, 500), MergeCalls (both connected or held: the
+// other call's party joins this call's conference), TransferToExecutive (an executive's call goes
+// to the named executive, or back to its own), SetCallClassification (one of "classifications"),
+// FetchCallDebugInfo and SetCallDebugValue (the engine's statistics, by name). A call that is not
+// there is NotFound; one in the wrong state Refused. The communications domain hands it the calls
+// the user places, transfers and conferences. ConfigureMedia sets the user's media settings
+// (camera, capture resolution, gain control, recording directory); a negative profile level is
+// Refused.
 class CallsDomain : public Domain
 {
 public:
@@ -44,41 +72,90 @@ public:
     Answer handle(const QString& user, const Request& request) override;
     void fillSignIn(const QString& user, SignInResult& result) const override;
 
-    // The communications domain started a call of the user ("audio", "video" or "deskphone").
-    void placeCall(const QString& user, int session, const QString& address, const QString& media);
+    // Whether a call to the address is an emergency call the service does not carry.
+    bool isEmergency(const QString& user, const QString& address) const;
+    // The communications domain started a call of the user ("audio", "video" or "deskphone"),
+    // possibly on behalf of an executive, or as a consultation for another call's transfer.
+    void placeCall(const QString& user, int session, const QString& address, const QString& media,
+        const QString& onBehalfOf = QString(), int consultFor = 0);
+    // The user asks to hand the call to an address, or to the party of another call (toSession);
+    // Refused (answer's error) when it cannot be done.
+    RequestError transferCall(const QString& user, int session, const QString& address, int toSession);
+    // The user asks for parties (addresses) to join the call; NotFound without such a call.
+    RequestError addParticipants(const QString& user, int session, const QStringList& parties);
     // The service signed the user in; the first time starts the fixture's incoming calls.
     void userSignedIn(const QString& user);
 
     // Test controls; false (or 0) for an unknown user or call.
     // A call from that address rings in; its session id.
     int ringIn(const QString& user, const QString& address, const QString& media = QStringLiteral("audio"));
+    // As ringIn, with all the record's details (its session is set by the service).
+    int ringIn(const QString& user, CallRecord record);
     // The other party answered (or the call connected that long ago).
     bool connectCall(const QString& user, int session, const QDateTime& since = QDateTime::currentDateTimeUtc());
     // The other party hung up.
     bool endCall(const QString& user, int session);
     bool setRecording(const QString& user, int session, bool recording);
+    // The other party holds or resumes the call.
+    bool holdByPeer(const QString& user, int session, bool held);
+    // The other party asks to add video to the call.
+    bool requestVideo(const QString& user, int session);
+    // A party joins or leaves the call's conference.
+    bool participantJoins(const QString& user, int session, const QString& party);
+    bool participantLeaves(const QString& user, int session, const QString& party);
+    // The connection to the other party is lost, or back.
+    bool setLost(const QString& user, int session, bool lost);
     QList<CallRecord> calls(const QString& user) const { return m_Calls.value(accountUser(user)); }
     std::optional<CallRecord> call(const QString& user, int session) const;
+    // The parties of the user's parked calls, by extension ("" the user's own).
+    QHash<QString, QString> parked(const QString& user) const { return m_Parked.value(accountUser(user)); }
     // The media settings the user's client applied last (ConfigureMedia), empty before.
     QVariantMap mediaSettings(const QString& user) const { return m_MediaSettings.value(accountUser(user)); }
 
 private:
-    struct IncomingCall
+    struct Party
     {
-        QString address;
-        QString media;
-        int afterMs = 0;
+        QString answer; // "busy", "never", "refuse", "accept"
+        int afterMs = -1; // -1: the account's answerAfterMs
+    };
+    struct Account
+    {
+        int answerAfterMs = -1; // -1: never by itself
+        int noAnswerMs = 30000;
+        QHash<QString, Party> parties; // by address
+        QString callBack;
+        QString callBackFrom;
+        int callBackAfterMs = 4000;
+        int recordMode = 0;
+        QString parkRetrieveCode;
+        QString pullCode;
+        QStringList emergency;
+        QStringList classifications;
+        QList<CallRecord> incoming;
+        QList<int> incomingAfterMs;
     };
 
+    bool readParties(const QString& user, const QJsonObject& section, Account& account, QString* error);
+    bool readIncoming(const QString& user, const QJsonObject& section, Account& account, QString* error);
     // Applies the change to the user's call and tells the user; false without that call.
     bool change(const QString& user, int session, const std::function<void(CallRecord&)>& apply);
+    // The call goes: callTransferred first when it was handed over.
+    bool finish(const QString& user, int session, bool transferred);
     int indexOf(const QString& name, int session) const;
+    // The other party's side of a call the user placed: answer, refuse, ring on.
+    void scheduleAnswer(const QString& name, const CallRecord& record);
+    void later(int ms, const std::function<void()>& step);
+    void holdOthers(const QString& name, int session);
     Answer answer(const QString& user, const Request& request);
+    Answer answerFeature(const QString& user, const Request& request, const CallRecord& current);
+    Answer record(const QString& user, const Request& request, const CallRecord& current);
+    Answer debugInfo(const QString& user, const Request& request, const CallRecord& current);
 
     QHash<QString, QList<CallRecord>> m_Calls; // by account user
-    QHash<QString, int> m_AnswerAfter; // by account user; absent: never by itself
-    QHash<QString, QList<IncomingCall>> m_Incoming;
+    QHash<QString, Account> m_Accounts; // by account user
     QSet<QString> m_Started; // users whose incoming calls are under way
+    QHash<QString, QHash<QString, QString>> m_Parked; // by account user: extension to party
+    QHash<int, QVariantMap> m_DebugValues; // by session
     QHash<QString, QVariantMap> m_MediaSettings; // by account user
 };
 

@@ -1,5 +1,8 @@
 #include "vorn/sim/communications_domain.h"
 
+#include "vorn/contacts/properties.h"
+#include "vorn/sim/calls_domain.h"
+#include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/service.h"
 
 #include <QJsonArray>
@@ -53,8 +56,10 @@ Domain::Answer CommunicationsDomain::handle(const QString& user, const Request& 
         return {0, RequestError()};
     }
     if (request.kind == Request::AddParticipants || request.kind == Request::CloseChat
-        || (request.kind == Request::TransferCall && request.payload.contains(QStringLiteral("session"))))
-        return handleSessionRequest(request);
+        || (request.kind == Request::TransferCall && request.payload.contains(QStringLiteral("session")))) {
+        const Answer answer = handleSessionRequest(request);
+        return answer.error.isError() ? answer : handleCallRequest(user, request);
+    }
     if (!kinds().contains(request.kind))
         return Domain::handle(user, request);
     const QStringList addresses = request.payload.value(QStringLiteral("addresses")).toStringList();
@@ -67,11 +72,19 @@ Domain::Answer CommunicationsDomain::handle(const QString& user, const Request& 
     for (const QString& address : addresses) {
         if (unreachableNow.contains(address, Qt::CaseInsensitive))
             return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("unreachable party"))};
+        if (request.kind == Request::StartCall && service().calls().isEmergency(user, address))
+            return {QVariant(), RequestError(RequestError::Emergency, QStringLiteral("emergency number"))};
     }
-    const int session = nextSessionId();
+    // A communication under way without a call may take the new call.
+    const int asked = request.payload.value(QStringLiteral("session")).toInt();
+    const bool reuse = request.kind == Request::StartCall && asked > 0 && asked <= m_LastSessionId
+        && !service().calls().call(user, asked);
+    const int session = reuse ? asked : nextSessionId();
     if (request.kind == Request::StartCall)
-        service().calls().placeCall(
-            user, session, addresses.first(), request.payload.value(QStringLiteral("media")).toString());
+        service().calls().placeCall(user, session, addresses.first(),
+            request.payload.value(QStringLiteral("media")).toString(),
+            request.payload.value(QStringLiteral("onBehalfOf")).toString(),
+            request.payload.value(QStringLiteral("consultFor")).toInt());
     return {session, RequestError()};
 }
 
@@ -90,6 +103,47 @@ Domain::Answer CommunicationsDomain::handleSessionRequest(const Request& request
         if (target == session || (target <= 0 && payload.value(QStringLiteral("address")).toString().isEmpty()))
             return refused;
     }
+    return {session, RequestError()};
+}
+
+Domain::Answer CommunicationsDomain::handleCallRequest(const QString& user, const Request& request)
+{
+    const QVariantMap& payload = request.payload;
+    const int session = payload.value(QStringLiteral("session")).toInt();
+    CallsDomain& calls = service().calls();
+    // A communication without a call keeps its parties to itself (its chat is not simulated).
+    if (!calls.call(user, session))
+        return {session, RequestError()};
+    RequestError error;
+    if (request.kind == Request::TransferCall) {
+        error = calls.transferCall(user, session, payload.value(QStringLiteral("address")).toString(),
+            payload.value(QStringLiteral("toSession")).toInt());
+    } else if (request.kind == Request::AddParticipants) {
+        QStringList parties;
+        const QString uri = payload.value(QStringLiteral("uri")).toString().trimmed();
+        if (!uri.isEmpty())
+            parties.append(uri);
+        const ContactsDomain::UserContacts list = service().contacts().of(user);
+        for (const QVariant& id : payload.value(QStringLiteral("contactIds")).toList()) {
+            const int index = list.indexOf(id.toInt());
+            if (index < 0)
+                continue;
+            const Contacts::ContactRecord& contact = list.contacts.at(index);
+            QString address;
+            for (int key : Contacts::Properties::phoneKeys()) {
+                address = contact.properties.value(key).toString();
+                if (!address.isEmpty())
+                    break;
+            }
+            parties.append(address.isEmpty() ? contact.imAddress() : address);
+        }
+        parties.removeAll(QString());
+        if (parties.isEmpty())
+            return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no party"))};
+        error = calls.addParticipants(user, session, parties);
+    }
+    if (error.isError())
+        return {QVariant(), error};
     return {session, RequestError()};
 }
 

@@ -20,7 +20,10 @@ namespace Sim {
 //
 // Requests: StartCall, StartChat, StartShare, StartConference, TransferCall and PullCall
 // name their parties in "addresses"; none, or one that is unreachable, is Refused. StartCall also
-// needs a known "media". EndCommunications ("calls" or "chats") answers 0: nothing runs.
+// needs a known "media"; a call to an emergency number is refused with Emergency; it may name the
+// "session" of a communication without a call to take the call, "onBehalfOf" (an executive) and
+// "consultFor" (the call whose transfer it consults for). A transfer or new parties of a session
+// with a call go to the calls domain. EndCommunications ("calls" or "chats") answers 0: nothing runs.
 // AddParticipants (at least one contact id or a uri), TransferCall naming a "session" (an address or
 // another session to hand the call to) and CloseChat answer with the session's id; one naming no
 // session, or missing what it needs, is Refused.
@@ -42,6 +45,8 @@ public:
 
 private:
     static Answer handleSessionRequest(const Request& request);
+    // What a request about a communication under way asks of its call, if it has one.
+    Answer handleCallRequest(const QString& user, const Request& request);
 
     QHash<QString, QStringList> m_Unreachable; // by account user
     int m_LastSessionId = 0;

@@ -19,7 +19,8 @@ const QStringList WindowNames = {"rootItem", "usernamesFilterModel", "configsFil
     "activeCommsDragDropHandler", "presenceHelper", "activeModel", "activeSelectionHandler", "contactModel",
     "selectionHandler", "timelineSelectionHandler", "timelineModel", "proxyTimelineModel", "favoriteModel",
     "actionsProvider", "badgeHandler", "focusHelper", "blfSelectionModel", "blfSelectionHandler",
-    "blfContactsDragDropHandler", "callClassificationsModel", "participantSelectionHandler", "participantActions"};
+    "blfContactsDragDropHandler", "callClassificationsModel", "participantSelectionHandler", "participantActions",
+    "debugInfo"};
 
 // Files a view loads as its root, besides the windows' own root files.
 const QStringList ViewRoots
@@ -27,7 +28,8 @@ const QStringList ViewRoots
         "windows/MainWindow/Blf/BlfContainer.qml", "windows/PresenceRulesWindow/PresenceRulesDataContainer.qml",
         "windows/CommunicationsWindow/AudioCall/CallWidget.qml", "windows/CommunicationsWindow/Footer.qml",
         "windows/CommunicationsWindow/SecurityBar.qml", "windows/CommunicationsWindow/Dialpad/Dialpad.qml",
-        "windows/Notifications/NotificationsWidget.qml"};
+        "windows/Notifications/NotificationsWidget.qml", "windows/CallDebug/CallDebugInfoWebRTC.qml",
+        "windows/CallDebug/CallDebugInfoSpirit.qml"};
 
 QString sourceDir()
 {

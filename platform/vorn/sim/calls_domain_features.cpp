@@ -1,0 +1,317 @@
+// What the user does with a call beyond answering, holding and hanging up: recording, parking,
+// video, conferences, transfers, executives' calls, security classification and the media
+// engine's statistics.
+#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/sim/calls_domain.h"
+#include "vorn/sim/communications_domain.h"
+#include "vorn/sim/connection.h"
+#include "vorn/sim/service.h"
+
+#include <QDateTime>
+
+namespace Vorn {
+namespace Sim {
+
+namespace {
+
+using Call = MediaEngine::CallBasePtr;
+
+constexpr int VideoAfterMs = 500;
+// SIP-like refusal of a party the conference could not reach.
+constexpr int PartyRefused = 403;
+
+bool isLive(int state)
+{
+    return state == Call::InACall || state == Call::OnHold || state == Call::OnHoldByPeer;
+}
+
+Domain::Answer refusal(const QString& text)
+{
+    return {QVariant(), RequestError(RequestError::Refused, text)};
+}
+
+int conferenceType(int type)
+{
+    return type == Call::VideoCall || type == Call::ConferenceVideoCall ? int(Call::ConferenceVideoCall)
+        : type == Call::PhoneCall || type == Call::ConferencePhoneCall  ? int(Call::ConferencePhoneCall)
+                                                                        : int(Call::AudioConference);
+}
+
+// The statistics an engine reports for a call connected that many seconds.
+QVariantMap engineValues(const QString& engine, qint64 seconds)
+{
+    const qint64 packets = seconds * 50;
+    const QVariantMap streams
+        = {{QStringLiteral("sentPackets"), packets}, {QStringLiteral("sentPacketsLost"), packets / 400},
+            {QStringLiteral("sentRtt"), 38}, {QStringLiteral("recvPackets"), packets},
+            {QStringLiteral("recvPacketsLost"), packets / 250}, {QStringLiteral("recvJitter"), 4}};
+    QVariantMap values;
+    if (engine == QLatin1String("webrtc")) {
+        values = {{QStringLiteral("videoSentCodec"), QStringLiteral("VP8")},
+            {QStringLiteral("videoSentSize"), QStringLiteral("640x360")}, {QStringLiteral("videoSentPayloadType"), 100},
+            {QStringLiteral("videoSentFrameRate"), 30}, {QStringLiteral("videoSentBitrate"), 800},
+            {QStringLiteral("videoSentKeyFrames"), seconds / 10},
+            {QStringLiteral("videoSentDeltaFrames"), seconds * 30}, {QStringLiteral("videoSendDelay"), 40},
+            {QStringLiteral("videoRecvCodec"), QStringLiteral("VP8")},
+            {QStringLiteral("videoRecvSize"), QStringLiteral("640x360")}, {QStringLiteral("videoRecvPayloadType"), 100},
+            {QStringLiteral("videoRecvFrameRate"), 30}, {QStringLiteral("videoRecvBitrate"), 760},
+            {QStringLiteral("videoRecvKeyFrames"), seconds / 10},
+            {QStringLiteral("videoRecvDeltaFrames"), seconds * 30}, {QStringLiteral("videoRecvDelay"), 55},
+            {QStringLiteral("videoRecvDiscardedFrames"), seconds / 20}, {QStringLiteral("nsStatus"), true},
+            {QStringLiteral("nsMode"), 2}, {QStringLiteral("agcStatus"), true}, {QStringLiteral("agcMode"), 1},
+            {QStringLiteral("ecStatus"), true}, {QStringLiteral("ecMode"), 3}, {QStringLiteral("speakerVolume"), 80},
+            {QStringLiteral("microphoneVolume"), 70}, {QStringLiteral("decodeMs"), 4},
+            {QStringLiteral("maxDecodeMs"), 12}, {QStringLiteral("renderDelayMs"), 10},
+            {QStringLiteral("audioCodec"), QStringLiteral("opus")}, {QStringLiteral("audioPayloadType"), 111},
+            {QStringLiteral("audioBitrate"), 32}};
+    } else {
+        values = {{QStringLiteral("ec"), true}, {QStringLiteral("ecAuto"), true}, {QStringLiteral("nlp"), true},
+            {QStringLiteral("cng"), true}, {QStringLiteral("ns"), true}, {QStringLiteral("agc"), true},
+            {QStringLiteral("systemSpeakerMute"), false}, {QStringLiteral("systemSpeakerGain"), 80},
+            {QStringLiteral("systemMicMute"), false}, {QStringLiteral("systemMicGain"), 70},
+            {QStringLiteral("engineSpeakerMute"), false}, {QStringLiteral("engineSpeakerGain"), 75},
+            {QStringLiteral("engineMicMute"), false}, {QStringLiteral("engineMicGain"), 65},
+            {QStringLiteral("channelSpeakerMute"), false}, {QStringLiteral("channelSpeakerGain"), 70},
+            {QStringLiteral("channelMicMute"), false}, {QStringLiteral("channelMicGain"), 60},
+            {QStringLiteral("rtcp"), true}, {QStringLiteral("qos"), true},
+            {QStringLiteral("voiceCodec"), QStringLiteral("G.722")}, {QStringLiteral("voiceBitrate"), 64},
+            {QStringLiteral("voicePacketTime"), 20}, {QStringLiteral("videoCodec"), QStringLiteral("H.264")},
+            {QStringLiteral("videoSize"), QStringLiteral("640x480")}, {QStringLiteral("videoFrameRate"), 30},
+            {QStringLiteral("videoBitrate"), 768}, {QStringLiteral("cpuLoad"), 12},
+            {QStringLiteral("cpuLoadControl"), true}, {QStringLiteral("arsEnabled"), true},
+            {QStringLiteral("fecAuto"), true}, {QStringLiteral("arsProfile"), 2},
+            {QStringLiteral("arsMinBitrate"), 128}, {QStringLiteral("arsMaxBitrate"), 1024},
+            {QStringLiteral("arsMinFrameRate"), 10}, {QStringLiteral("arsMaxFrameRate"), 30},
+            {QStringLiteral("arsFrameResize"), true}};
+    }
+    for (auto it = streams.cbegin(); it != streams.cend(); ++it)
+        values.insert(it.key(), it.value());
+    return values;
+}
+
+// The value converted to the type of the one it replaces; invalid when it does not convert.
+QVariant convertedLike(const QVariant& old, const QVariant& value)
+{
+    if (old.type() == QVariant::Bool)
+        return value.type() == QVariant::Bool ? value : QVariant();
+    if (old.canConvert<qint64>() && old.type() != QVariant::String) {
+        bool ok = false;
+        const qint64 number = value.toString().toLongLong(&ok);
+        return ok ? QVariant(number) : QVariant();
+    }
+    return value.toString();
+}
+
+} // namespace
+
+Domain::Answer CallsDomain::answerFeature(const QString& user, const Request& request, const CallRecord& current)
+{
+    const int session = current.session;
+    const Answer done = {session, RequestError()};
+    const QVariantMap& payload = request.payload;
+    switch (request.kind) {
+    case Request::RecordCall:
+        return record(user, request, current);
+    case Request::ParkCall:
+        if (!isLive(current.state))
+            return refusal(QStringLiteral("not in this state"));
+        m_Parked[accountUser(user)].insert(payload.value(QStringLiteral("extension")).toString(), current.address);
+        finish(user, session, false);
+        return done;
+    case Request::SetCallVideo: {
+        if (current.state != Call::InACall)
+            return refusal(QStringLiteral("not in this state"));
+        if (!payload.value(QStringLiteral("video")).toBool()) {
+            change(user, session, [](CallRecord& record) { record.videoState = Call::NoCall; });
+            return done;
+        }
+        // Asked by the other party: on at once; else the other party takes it a little later.
+        const bool asked = current.videoState == Call::Incoming;
+        change(user, session, [asked](CallRecord& record) {
+            record.videoState = asked ? Call::Connected : Call::Calling;
+            record.engine = QStringLiteral("webrtc");
+        });
+        if (!asked) {
+            const QString name = accountUser(user);
+            later(VideoAfterMs, [this, name, session] {
+                const std::optional<CallRecord> now = call(name, session);
+                if (now && now->videoState == Call::Calling)
+                    change(name, session, [](CallRecord& record) { record.videoState = Call::Connected; });
+            });
+        }
+        return done;
+    }
+    case Request::MergeCalls: {
+        const int otherId = payload.value(QStringLiteral("withSession")).toInt();
+        const std::optional<CallRecord> other = call(user, otherId);
+        if (!other || otherId == session || !isLive(current.state) || !isLive(other->state))
+            return refusal(QStringLiteral("no call to merge"));
+        finish(user, otherId, false);
+        change(user, session, [&current, &other](CallRecord& record) {
+            if (record.participants.isEmpty())
+                record.participants.append(current.address);
+            record.participants.append(other->address);
+            record.type = conferenceType(record.type);
+            record.state = Call::InACall;
+        });
+        return done;
+    }
+    case Request::TransferToExecutive: {
+        if (current.executive.isEmpty() || !isLive(current.state))
+            return refusal(QStringLiteral("not an executive's call"));
+        finish(user, session, true);
+        return done;
+    }
+    case Request::SetCallClassification: {
+        const QString classification = payload.value(QStringLiteral("classification")).toString();
+        if (!m_Accounts.value(accountUser(user)).classifications.contains(classification))
+            return refusal(QStringLiteral("no such classification"));
+        change(user, session, [classification](CallRecord& record) { record.classification = classification; });
+        return done;
+    }
+    case Request::FetchCallDebugInfo:
+    case Request::SetCallDebugValue:
+        return debugInfo(user, request, current);
+    default:
+        return Domain::handle(user, request);
+    }
+}
+
+Domain::Answer CallsDomain::record(const QString& user, const Request& request, const CallRecord& current)
+{
+    const QString action = request.payload.value(QStringLiteral("action")).toString();
+    const int mode = current.recordMode;
+    const int state = current.recording;
+    int next = -1;
+    if (action == QLatin1String("start") && (mode == 4 || mode == 5) && state == Call::CRS_NONE
+        && current.state == Call::InACall)
+        next = Call::CRS_RECORDING;
+    else if (action == QLatin1String("pause") && mode >= 3 && mode <= 5 && state == Call::CRS_RECORDING)
+        next = Call::CRS_PAUSED;
+    else if (action == QLatin1String("resume") && mode >= 3 && mode <= 5 && state == Call::CRS_PAUSED)
+        next = Call::CRS_RECORDING;
+    else if (action == QLatin1String("stop") && (mode == 4 || mode == 5) && state != Call::CRS_NONE)
+        next = Call::CRS_NONE;
+    if (next < 0)
+        return refusal(QStringLiteral("the account's recording does not allow it"));
+    change(user, current.session, [next](CallRecord& record) { record.recording = next; });
+    return {current.session, RequestError()};
+}
+
+Domain::Answer CallsDomain::debugInfo(const QString& user, const Request& request, const CallRecord& current)
+{
+    Q_UNUSED(user)
+    const qint64 seconds = current.connectedAt > 0
+        ? qMax<qint64>(0, (QDateTime::currentMSecsSinceEpoch() - current.connectedAt) / 1000)
+        : 0;
+    QVariantMap values = engineValues(current.engine, seconds);
+    QVariantMap& changed = m_DebugValues[current.session];
+    if (request.kind == Request::SetCallDebugValue) {
+        const QString name = request.payload.value(QStringLiteral("name")).toString();
+        if (!values.contains(name))
+            return refusal(QStringLiteral("no such parameter"));
+        const QVariant value = convertedLike(values.value(name), request.payload.value(QStringLiteral("value")));
+        if (!value.isValid())
+            return refusal(QStringLiteral("not a value of that parameter"));
+        changed.insert(name, value);
+    }
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+        values.insert(it.key(), it.value());
+    return {values, RequestError()};
+}
+
+RequestError CallsDomain::transferCall(const QString& user, int session, const QString& address, int toSession)
+{
+    const std::optional<CallRecord> current = call(user, session);
+    if (!current)
+        return RequestError(RequestError::NotFound, QStringLiteral("no such call"));
+    if (!isLive(current->state))
+        return RequestError(RequestError::Refused, QStringLiteral("not in this state"));
+    if (toSession > 0) {
+        const std::optional<CallRecord> target = call(user, toSession);
+        if (!target || toSession == session || !isLive(target->state))
+            return RequestError(RequestError::Refused, QStringLiteral("no call to hand over to"));
+        // The two other parties are connected with each other; the user leaves both calls.
+        finish(user, session, true);
+        finish(user, toSession, true);
+        return RequestError();
+    }
+    const QStringList unreachable = service().communications().unreachable(user);
+    if (address.trimmed().isEmpty() || unreachable.contains(address.trimmed(), Qt::CaseInsensitive)
+        || isEmergency(user, address))
+        return RequestError(RequestError::Refused, QStringLiteral("unreachable party"));
+    finish(user, session, true);
+    return RequestError();
+}
+
+RequestError CallsDomain::addParticipants(const QString& user, int session, const QStringList& parties)
+{
+    const std::optional<CallRecord> current = call(user, session);
+    if (!current)
+        return RequestError(RequestError::NotFound, QStringLiteral("no such call"));
+    if (!isLive(current->state))
+        return RequestError(RequestError::Refused, QStringLiteral("not in this state"));
+    const QString name = accountUser(user);
+    const QStringList unreachable = service().communications().unreachable(user);
+    for (const QString& party : parties) {
+        if (unreachable.contains(party, Qt::CaseInsensitive) || isEmergency(user, party)) {
+            tell(name, [session, party](Connection* connection) {
+                emit connection->conferenceJoinFailed(session, PartyRefused, party);
+            });
+            continue;
+        }
+        participantJoins(user, session, party);
+    }
+    return RequestError();
+}
+
+bool CallsDomain::holdByPeer(const QString& user, int session, bool held)
+{
+    const std::optional<CallRecord> current = call(user, session);
+    const int from = held ? Call::InACall : Call::OnHoldByPeer;
+    if (!current || current->state != from)
+        return false;
+    return change(
+        user, session, [held](CallRecord& record) { record.state = held ? Call::OnHoldByPeer : Call::InACall; });
+}
+
+bool CallsDomain::requestVideo(const QString& user, int session)
+{
+    const std::optional<CallRecord> current = call(user, session);
+    if (!current || current->state != Call::InACall || current->videoState != Call::NoCall)
+        return false;
+    return change(user, session, [](CallRecord& record) { record.videoState = Call::Incoming; });
+}
+
+bool CallsDomain::participantJoins(const QString& user, int session, const QString& party)
+{
+    const std::optional<CallRecord> current = call(user, session);
+    if (!current || party.trimmed().isEmpty() || current->participants.contains(party))
+        return false;
+    return change(user, session, [party](CallRecord& record) {
+        if (record.participants.isEmpty())
+            record.participants.append(record.address);
+        if (!record.participants.contains(party))
+            record.participants.append(party);
+        record.type = conferenceType(record.type);
+    });
+}
+
+bool CallsDomain::participantLeaves(const QString& user, int session, const QString& party)
+{
+    const std::optional<CallRecord> current = call(user, session);
+    if (!current || !current->participants.contains(party))
+        return false;
+    // The last party gone, nobody is left on the call.
+    if (current->participants.size() == 1)
+        return endCall(user, session);
+    return change(user, session, [party](CallRecord& record) { record.participants.removeAll(party); });
+}
+
+bool CallsDomain::setLost(const QString& user, int session, bool lost)
+{
+    return change(user, session, [lost](CallRecord& record) { record.lost = lost; });
+}
+
+} // namespace Sim
+} // namespace Vorn
