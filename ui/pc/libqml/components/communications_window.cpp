@@ -22,6 +22,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/executive_handler.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/models/search_filter.h"
 #include "vorn/models/selection_handler.h"
@@ -30,6 +31,7 @@
 #include "vorn/sessions/sub_session.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
+#include "zu/sip/uri.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -247,14 +249,15 @@ void CommunicationsWindow::createActionsProviders()
         return;
     m_ActionsProvider = m_Factory->createActionsProvider(this, false);
     QList<int> accepted = kSessionActions;
-    // The session has no second share back end in this build.
-    accepted.append(kSessionActionWithoutDxv);
+    if (!m_Session || !m_Session->getDxvHandler())
+        accepted.append(kSessionActionWithoutDxv);
     m_ActionsProvider->setAcceptedActions(accepted, false);
-    if (auto* source = qobject_cast<Vorn::Actions::Source*>(m_Session.data()))
-        m_ActionsProvider->setActionSource(source);
+    m_ActionsProvider->setActionSource(m_Session.data());
 
     m_ContactActionsProvider = m_Factory->createActionsProvider(this, true);
     m_ContactActionsProvider->setAcceptedActions(kContactActions, true);
+    if (m_Session)
+        m_Session->setActionsProvider(m_ActionsProvider);
 }
 
 void CommunicationsWindow::connectSession()
@@ -266,7 +269,18 @@ void CommunicationsWindow::connectSession()
     ZU_CONNECT(session, &QObject::destroyed, this, &QWidget::close);
     ZU_CONNECT(session, &Session::sessionStateChanged, this, &CommunicationsWindow::sessionStateChanged);
     ZU_CONNECT(session, &Session::contactChanged, this, &CommunicationsWindow::contactChanged);
+    ZU_CONNECT(session, &Session::callChanged, this, &CommunicationsWindow::callChanged);
+    ZU_CONNECT(session, &Session::backgroundActiveChanged, this, &CommunicationsWindow::backgroundActivateWindow);
+    ZU_CONNECT(session, &Session::handleShareActivation, this, &CommunicationsWindow::shareActiveInWindow);
+    ZU_CONNECT(session, &Session::chatActiveChanged, this, &CommunicationsWindow::chatActiveChanged);
     ZU_CONNECT(session, &Session::activated, this, &CommunicationsWindow::showAndActivate);
+    ZU_CONNECT(session, &Session::participantUpdated, this, &CommunicationsWindow::setRoomTitle);
+    ZU_CONNECT(session, &Session::videoStateChanged, this,
+        [this](Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState) {
+            videoStateChanged(call);
+        });
+    // The web collaboration's signals join here once sessions carry one.
+    ZU_CONNECT(session, &Session::shareInvitationChanged, this, &CommunicationsWindow::onShareInvitationChanged);
     ZU_CONNECT(
         session, &Session::hasAssociatedFirstCallChanged, this, &CommunicationsWindow::contactNameOrPresenceChanged);
 }
@@ -331,6 +345,8 @@ bool CommunicationsWindow::Activate()
     if (auto* controller = m_SessionManager ? m_SessionManager->getCommsSessionController() : nullptr) {
         ZU_CONNECT(this, &CommunicationsWindow::preferenceActivated, controller,
             &Vorn::Controllers::CommsSessionController::preferenceActivated);
+        ZU_CONNECT(this, &CommunicationsWindow::dropped, controller,
+            &Vorn::Controllers::CommsSessionController::droppedOnCommunication);
     }
     if (m_Dialpad) {
         ZU_CONNECT(m_Dialpad.data(), &CommunicationWindowDialpad::dialpadVisibleChanged, this,
@@ -402,10 +418,28 @@ void CommunicationsWindow::setMessageModel(QObject* model)
 {
     if (model == m_MessageModel)
         return;
-    if (m_MessageModel)
+    if (m_MessageModel) {
         m_MessageModel->disconnect(this);
+        if (QObject* chat = paneRoot(m_ChatWidget))
+            m_MessageModel->disconnect(chat);
+    }
     m_MessageModel = model;
     emit messageModelChanged();
+    if (!model)
+        return;
+    // The chat page's model and scene come as one; the connections name their signatures.
+    if (QObject* chat = paneRoot(m_ChatWidget)) {
+        checkedConnect(model, SIGNAL(messageAdded(QVariant, QVariant)), chat, SLOT(addMessage(QVariant, QVariant)));
+        checkedConnect(model, SIGNAL(stateChanged(QVariant, QVariant)), chat, SLOT(ftStateChanged(QVariant, QVariant)));
+        checkedConnect(model, SIGNAL(progressChanged(QVariant, QVariant, QVariant)), chat,
+            SLOT(ftProgressChanged(QVariant, QVariant, QVariant)));
+        checkedConnect(
+            model, SIGNAL(contactNameChanged(QVariant, QVariant)), chat, SLOT(contactNameChanged(QVariant, QVariant)));
+    }
+    checkedConnect(model, SIGNAL(messageAdded(QVariant)), this, SLOT(updateSession()));
+    checkedConnect(model, SIGNAL(incomingMessage()), this, SLOT(incomingMessage()));
+    if (m_MenuActions)
+        checkedConnect(m_MenuActions, SIGNAL(deleteChatHistory()), model, SLOT(deleteHistory()));
 }
 
 void CommunicationsWindow::setSmileys(QAbstractItemModel* smileys)
@@ -436,6 +470,13 @@ void CommunicationsWindow::disconnectFileTransferPrompt()
 Vorn::Controllers::CommunicationSession* CommunicationsWindow::getSession() const
 {
     return m_Session.data();
+}
+
+void CommunicationsWindow::checkedConnect(QObject* sender, const char* signal, QObject* receiver, const char* method)
+{
+    if (!connect(sender, signal, receiver, method))
+        ZU_LOG_ERROR << "___connect4_check___"
+                     << " failed";
 }
 
 CommunicationWindowDialpad* CommunicationsWindow::dialpadWindow() const
@@ -614,16 +655,38 @@ void CommunicationsWindow::contactChanged()
 QString CommunicationsWindow::contactCaption() const
 {
     Vorn::Contacts::IContact* contact = m_Session->getContact();
+    const Vorn::MediaEngine::CallBasePtr* call = m_Session->getCall();
+    const bool executive = call && call->isExecutiveCall();
     QString caption = contact->getUiName();
-    if (!contact->getJid().isEmpty() && contact->getPresence()) {
+    if (executive && call->isIncoming()) {
+        // The caller, as the call names it.
+        const Zu::Sip::UriPtr fromPtr = call->getFromUri();
+        if (const Zu::Sip::Uri* from = fromPtr.Raw())
+            caption = from->displayName().isNull() ? from->user() : from->displayName();
+    }
+    if (!contact->getJid().isEmpty() && contact->getPresence() && !executive) {
         QString presence;
         if (m_Factory && m_Factory->presenceHelper())
             presence = m_Factory->presenceHelper()->availabilityText(contact->getPresence()->getInternalPresence());
         caption = tr("%1 (%2)").arg(caption, presence.isEmpty() ? tr("Unknown") : presence);
     }
+    if (executive)
+        caption = executiveCaption(caption);
     if (m_Session->getHasAssociatedFirstCall())
         caption = tr("%1: %2").arg(tr("Transfer Call"), caption);
     return caption;
+}
+
+QString CommunicationsWindow::executiveCaption(const QString& caption) const
+{
+    const Vorn::Controllers::ExecutiveHandler* handler
+        = m_SessionManager ? m_SessionManager->getExecutiveHandler() : nullptr;
+    if (!handler || m_Session->getCall()->isIncoming()) {
+        // The handler keeps no name or number modes for incoming executive calls: the caption stays.
+        return caption;
+    }
+    const Vorn::Contacts::IContact* executive = handler->getExecutiveCallContact();
+    return executive ? tr("%1 on behalf of %2").arg(caption, executive->getUiName()) : caption;
 }
 
 void CommunicationsWindow::contactNameOrPresenceChanged()
@@ -661,7 +724,7 @@ void CommunicationsWindow::videoStateChanged(Vorn::MediaEngine::CallBasePtr* cal
 {
     if (!m_Session)
         return;
-    if (call && call->getCallState() == Vorn::MediaEngine::CallBasePtr::Connected)
+    if (call && call->getVideoState() == Vorn::MediaEngine::CallBasePtr::Connected)
         fitLocalVideo();
     setWindowState();
 }
@@ -707,7 +770,7 @@ void CommunicationsWindow::chatActiveChanged()
 void CommunicationsWindow::clearUnreadState()
 {
     if (m_MessageModel && m_Session && m_Session->chatActive())
-        QMetaObject::invokeMethod(m_MessageModel, "markRead", Q_ARG(QVariant, m_Session->isGroup()));
+        QMetaObject::invokeMethod(m_MessageModel, "setMessagesRead", Q_ARG(bool, m_Session->isGroup()));
 }
 
 void CommunicationsWindow::alertUser()
@@ -749,7 +812,9 @@ void CommunicationsWindow::shareActiveInWindow()
 
 void CommunicationsWindow::updateSession()
 {
-    // The controller keeps no per-session view state here; nothing to refresh.
+    auto* controller = m_SessionManager ? m_SessionManager->getCommsSessionController() : nullptr;
+    if (controller && m_Session)
+        controller->updateSession(m_Session);
 }
 
 void CommunicationsWindow::toggleShowOwnVideo()
@@ -764,7 +829,13 @@ void CommunicationsWindow::onShareInvitationChanged()
 
 void CommunicationsWindow::fitLocalVideo()
 {
-    // The call reports no local video size in this build; the preview keeps its box.
+    const Vorn::MediaEngine::CallBasePtr* call = m_Session ? m_Session->getCall() : nullptr;
+    if (!call || !call->isLocalVideoActive())
+        return;
+    int width = -1;
+    int height = -1;
+    if (call->getLocalVideoSize(width, height))
+        m_VideoCallWidget->fitPreview(QSize(width, height));
 }
 
 QString CommunicationsWindow::helpContext() const
@@ -802,12 +873,8 @@ bool CommunicationsWindow::canClose()
         askCloseConfirmation();
         return false;
     }
-    Session* session = m_Session;
-    session->disconnect(this);
-    if (Vorn::MediaEngine::CallBasePtr* call = session->getCall())
-        call->close();
-    if (session->chatActive())
-        session->closeChat();
+    m_Session->disconnect(this);
+    m_Session->close();
     m_CloseConfirmed = false;
     return true;
 }
@@ -843,7 +910,8 @@ void CommunicationsWindow::resizeEvent(QResizeEvent* event)
     fitLocalVideo();
     // The base places its own (hidden) view; the panes follow the layouts.
     Window::resizeEvent(event);
-    if (QObject* footer = paneRoot(m_Footer))
+    QObject* footer = paneRoot(m_Footer);
+    if (footer && footer->metaObject()->indexOfMethod("parentResized()") >= 0)
         QMetaObject::invokeMethod(footer, "parentResized");
     if (m_RelayoutAfterRestore) {
         const QRect available = Utils::WindowManager::availableGeometry();

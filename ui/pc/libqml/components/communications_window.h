@@ -297,6 +297,8 @@ private:
     void connectXmppState();
     // Loads a pane's scene when the program has it; a pane without one stays an empty view.
     bool loadPane(View* pane, const char* url);
+    // A connection by signature to an object whose class this build does not know; failures are logged.
+    void checkedConnect(QObject* sender, const char* signal, QObject* receiver, const char* method);
     // The panes' scenes: the root item of a pane, or null.
     QObject* paneRoot(View* pane) const;
 
@@ -306,6 +308,7 @@ private:
 
     // Caption of a one-to-one session.
     QString contactCaption() const;
+    QString executiveCaption(const QString& caption) const;
 
     // Unread messages.
     void clearUnreadState();

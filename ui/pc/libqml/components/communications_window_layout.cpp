@@ -6,6 +6,7 @@
 #include "libqml/components/notifications_widget.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/webcollab/webcollab_base.h"
 #include "zu/core/logging/logging.h"
 
 #include <QBoxLayout>
@@ -22,6 +23,9 @@ using Session = Vorn::Controllers::CommunicationSession;
 using Call = Vorn::MediaEngine::CallBasePtr;
 
 constexpr int kUnlimited = QWIDGETSIZE_MAX;
+// Web collaboration states: a join waiting for the user's confirmation, and viewing another's share.
+constexpr int kShareConfirming = 4;
+constexpr int kShareViewing = 9;
 // A window within this many pixels of its minimum size follows a new minimum.
 constexpr int kMinimumSizeSlack = 10;
 
@@ -79,18 +83,26 @@ CommunicationsWindow::LayoutFlags CommunicationsWindow::deriveLayoutFlags() cons
     const Call* call = session->getCall();
     const bool callBit = flags.state & Session::CallState;
     flags.videoCall = callBit && call
-        && (call->getType() == Call::VideoCall || call->getType() == Call::ConferenceVideoCall) && call->hasVideo();
+        && (call->getType() == Call::VideoCall || call->getType() == Call::ConferenceVideoCall)
+        && call->getVideoState() != Call::NoCall;
     flags.audioCall = callBit && !flags.videoCall;
     flags.chat = session->chatActive();
     flags.group = flags.state & Session::GroupState;
-    // Neither a second share back end nor a web collaboration object exists in this build: sharing
-    // follows the state alone, and the user is never only a viewer.
-    flags.hasDxv = false;
-    flags.dxvShareShown = false;
-    flags.webcollab = (flags.state & Session::SharingState) || session->webCollabActive();
-    flags.webcollabParticipant = false;
+    flags.hasDxv = session->getDxvHandler();
+    const Vorn::Webcollab::WebcollabBase* share = session->getWebCollab();
+    const bool sharing = (flags.state & Session::SharingState) || session->webCollabActive();
+    flags.dxvShareShown = flags.hasDxv && sharing && share && share->getState() != kShareConfirming;
+    flags.webcollab = sharing;
+    if (share && flags.hasDxv) {
+        flags.webcollab = share->getState() == kShareViewing;
+        flags.webcollabParticipant = flags.webcollab;
+    } else if (share) {
+        flags.webcollab = sharing && share->getState() != kShareConfirming;
+        flags.webcollabParticipant = !share->isFloorHolder();
+    }
     flags.chatVisible = flags.chat;
-    flags.security = false;
+    flags.security = (session->getChatSecurityClassificationsEnabled() && flags.chatVisible)
+        || (session->getCallSecurityClassificationsEnabled() && (flags.audioCall || flags.videoCall));
     flags.wasFullScreen = isFullScreen();
     flags.videoVisible = flags.videoCall && (!flags.webcollabParticipant || m_VideoPanelVisible);
     flags.videoVisibilityChanged = flags.videoVisible && !m_VideoCallWidget->isVisibleTo(this);
@@ -208,14 +220,16 @@ void CommunicationsWindow::placePanes(const LayoutFlags& flags)
     const bool audio = flags.audioCall;
     QWidget* videoWidget = m_VideoCallWidget;
 
-    const auto toLeft = [left](std::initializer_list<QWidget*> widgets) {
-        for (QWidget* widget : widgets)
-            left->addWidget(widget);
+    // Appending a pane that sits in either box moves it to the end of the target box.
+    const auto append = [content, left](QBoxLayout* target, std::initializer_list<QWidget*> widgets) {
+        for (QWidget* widget : widgets) {
+            content->removeWidget(widget);
+            left->removeWidget(widget);
+            target->addWidget(widget);
+        }
     };
-    const auto toContent = [content](std::initializer_list<QWidget*> widgets) {
-        for (QWidget* widget : widgets)
-            content->addWidget(widget);
-    };
+    const auto toLeft = [&append, left](std::initializer_list<QWidget*> widgets) { append(left, widgets); };
+    const auto toContent = [&append, content](std::initializer_list<QWidget*> widgets) { append(content, widgets); };
 
     if (video && pane && chat && share && viewer) {
         toLeft({m_VideoHeader, videoWidget, m_ParticipantsPane});
@@ -308,7 +322,7 @@ void CommunicationsWindow::applyHeaders(const LayoutFlags& flags)
     if (!m_VideoHeader->isVisibleTo(this))
         m_VideoPanelVisible = true;
     m_ChatHeader->setVisible(
-        flags.hasDxv && m_Session->chatActive() && m_LeftPaneVisible && sitsIn(m_ChatWidget, left));
+        flags.hasDxv && m_Session->chatActivated() && m_LeftPaneVisible && sitsIn(m_ChatWidget, left));
 }
 
 void CommunicationsWindow::adaptWindowSize(const LayoutFlags& flags)

@@ -1,14 +1,18 @@
 // The communications window over a live service: it is built of its panes in their boxes, each pane
-// sees the window, the caption follows the other party, closing during a call asks first, and the
-// keyboard reaches the dial pad.
+// sees the window, the layout pass shows the panes a session's state needs (in their order, with one
+// separator between neighbours, and the window's minimum size), the caption follows the other party,
+// closing during a call asks first, and a call window loads no web engine.
+#include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Utils/communications_window_manager.h"
 #include "Widgets/Custom/video_call.h"
+#include "libqml/components/border_widget_handler.h"
 #include "libqml/components/communication_window_dialpad.h"
 #include "libqml/components/communications_window.h"
 #include "libqml/components/notifications_widget.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "support/media_files.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
@@ -18,6 +22,8 @@
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings.h"
+#include "vorn/sim/call_record.h"
+#include "vorn/sim/calls_domain.h"
 
 #include <QBoxLayout>
 #include <QQmlContext>
@@ -36,12 +42,36 @@ namespace {
 const QString User = QStringLiteral("x@example.net");
 const QString AdaNumber = QStringLiteral("+49 30 1");
 
+const QString GraceNumber = QStringLiteral("+49 30 2");
+
 const QByteArray Contacts
-    = SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada Lovelace', 'numbers': {'work': '+49 30 1'}}]");
+    = SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada Lovelace', 'numbers': {'work': '+49 30 1'}},"
+                        " {'id': 2, 'name': 'Grace Hopper', 'im': 'grace@example.net',"
+                        "  'presence': 'available', 'numbers': {'work': '+49 30 2'}}]");
 
 QBoxLayout* box(const QWidget* window, const char* name)
 {
     return qobject_cast<QBoxLayout*>(window->property(name).value<QObject*>());
+}
+
+// The panes the window shows in the content box, left to right, the left-pane box's top to bottom
+// where it sits; a separator is "|".
+QStringList shownPanes(QML::CommunicationsWindow* window, QBoxLayout* layout)
+{
+    QStringList names;
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem* item = layout->itemAt(index);
+        if (auto* nested = qobject_cast<QBoxLayout*>(item->layout()))
+            names << shownPanes(window, nested);
+        else if (QWidget* widget = item->widget(); widget && widget->isVisibleTo(window))
+            names << (window->borderWidgetHandler()->contains(widget) ? QStringLiteral("|") : widget->objectName());
+    }
+    return names;
+}
+
+QStringList shownPanes(QML::CommunicationsWindow* window)
+{
+    return shownPanes(window, box(window, "contentLayout"));
 }
 
 } // namespace
@@ -56,11 +86,29 @@ private slots:
     void cleanup();
     void panesInTheirBoxes();
     void everyPaneSeesTheWindow();
+    void layoutTable_data();
+    void layoutTable();
+    void callEndingLeavesTheCallPane();
+    void enlargedWindowKeepsItsSize();
+    void leavingVideoLeavesFullScreen();
+    void panelFlagsRunThePass();
+    void separatorsAreReused();
+    void captionFollowsTheParty();
+    void captionShowsThePresence();
+    void securityBarWithClassifications();
+    void maximizedWindowKeepsItsLimits();
+    void unseenMessagesAreCountedAndAlerted();
+    void closingDuringACallAsks_data();
+    void closingDuringACallAsks();
+    void closingWithoutACallAsksNothing();
+    void callWindowLoadsNoWebEngine();
 
 private:
-    void signIn();
+    void signIn(const QByteArray& members = Contacts, const QMap<int, QString>& config = {});
     // Places a call to the address and waits for its session.
     CommunicationSession* place(const QString& address, const QString& media = QStringLiteral("audio"));
+    // The video call connects with video both ways.
+    bool videoBothWays(CommunicationSession* session);
     // A window for the session, activated as the manager does.
     QML::CommunicationsWindow* open(CommunicationSession* session);
     Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
@@ -96,9 +144,11 @@ void TestCommunicationsWindow::cleanup()
     m_Xdg.reset();
 }
 
-void TestCommunicationsWindow::signIn()
+void TestCommunicationsWindow::signIn(const QByteArray& members, const QMap<int, QString>& config)
 {
-    m_Sim.load(SimFixtures::oneAccount(Contacts));
+    m_Sim.load(SimFixtures::oneAccount(members));
+    if (!config.isEmpty())
+        m_Sim.config = SimFixtures::config(QStringLiteral("A"), config);
     m_Sim.signIn(User, QStringLiteral("p"));
     auto contacts = m_Sim.session->contactsManager();
     m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
@@ -113,7 +163,27 @@ CommunicationSession* TestCommunicationsWindow::place(const QString& address, co
         nullptr);
     if (!QTest::qWaitFor([&] { return controller()->commsList().size() > before; }))
         return nullptr;
-    return controller()->commsList().last();
+    CommunicationSession* session = controller()->commsList().last();
+    if (media == QLatin1String("video") && !videoBothWays(session))
+        return nullptr;
+    return session;
+}
+
+bool TestCommunicationsWindow::videoBothWays(CommunicationSession* session)
+{
+    Vorn::Sim::CallsDomain& calls = m_Sim.service->calls();
+    calls.connectCall(User, session->getId());
+    if (!QTest::qWaitFor([session] { return session->callState() == CallBasePtr::InACall; }))
+        return false;
+    std::optional<Vorn::Sim::CallRecord> record = calls.call(User, session->getId());
+    if (!record)
+        return false;
+    // The service's calls do not report their video yet: the report it would send.
+    if (record->videoState != CallBasePtr::Connected) {
+        record->videoState = CallBasePtr::Connected;
+        session->getCall()->apply(*record);
+    }
+    return session->getCall()->getVideoState() == CallBasePtr::Connected;
 }
 
 QML::CommunicationsWindow* TestCommunicationsWindow::open(CommunicationSession* session)
@@ -181,6 +251,386 @@ void TestCommunicationsWindow::everyPaneSeesTheWindow()
     QVERIFY(qobject_cast<QML::View*>(window->pane(QStringLiteral("Footer")))->rootObject());
     QCOMPARE(window->property("session").value<QObject*>(), session);
     QCOMPARE(window->property("dialpad").value<QObject*>(), window->dialpadWindow()->rootObject());
+}
+
+void TestCommunicationsWindow::layoutTable_data()
+{
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<uint>("bits");
+    QTest::addColumn<QStringList>("panes");
+    QTest::addColumn<bool>("leftPane");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QString>("help");
+
+    const uint chat = CommunicationSession::ChatState;
+    const uint share = CommunicationSession::SharingState;
+    const uint group = CommunicationSession::GroupState;
+    // Footer 35 high below the content; the call pane 480 x 115, the video 480 x 275, the chat
+    // 420 x 255 (240 x 155 beside video), the share 420 x 275 (200 wide beside others), the
+    // participants 200 x 150; a separator is 1 wide.
+    QTest::newRow("call") << "audio" << 0u << QStringList {"CallWidget"} << false << QSize(480, 150) << "comm|call";
+    QTest::newRow("video call") << "video" << 0u << QStringList {"VideoCallWidget"} << false << QSize(480, 310)
+                                << "comm|video";
+    QTest::newRow("chat") << "" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290) << "comm|chat";
+    QTest::newRow("share") << "" << share << QStringList {"WebCollabWidget"} << false << QSize(420, 310)
+                           << "comm|share";
+    QTest::newRow("group chat") << "" << (chat | group) << QStringList {"ParticipantsPane", "|", "ChatWidget"} << true
+                                << QSize(621, 290) << "comm|chat";
+    QTest::newRow("call and chat") << "audio" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290)
+                                   << "comm|chat|call";
+    QTest::newRow("video call and chat") << "video" << chat << QStringList {"ChatWidget", "|", "VideoCallWidget"}
+                                         << false << QSize(721, 310) << "comm|chat|video";
+    QTest::newRow("chat and share") << "" << (chat | share) << QStringList {"ChatWidget", "|", "WebCollabWidget"}
+                                    << false << QSize(621, 310) << "comm|chat|share";
+    QTest::newRow("conference call with chat")
+        << "audio" << (chat | group) << QStringList {"ParticipantsPane", "|", "ChatWidget"} << true << QSize(621, 290)
+        << "comm|chat|call";
+    QTest::newRow("group call without chat")
+        << "audio" << group << QStringList {"CallWidget"} << false << QSize(480, 150) << "comm|call";
+    QTest::newRow("video call and share") << "video" << share << QStringList {"VideoCallWidget", "WebCollabWidget"}
+                                          << false << QSize(680, 310) << "comm|share|video";
+    QTest::newRow("video call, chat and share")
+        << "video" << (chat | share) << QStringList {"ChatWidget", "|", "VideoCallWidget", "|", "WebCollabWidget"}
+        << false << QSize(922, 310) << "comm|chat|share|video";
+    QTest::newRow("group video call with chat")
+        << "video" << (chat | group) << QStringList {"ParticipantsPane", "ChatWidget", "|", "VideoCallWidget"} << true
+        << QSize(721, 330) << "comm|chat|video";
+}
+
+void TestCommunicationsWindow::layoutTable()
+{
+    QFETCH(QString, media);
+    QFETCH(uint, bits);
+    QFETCH(QStringList, panes);
+    QFETCH(bool, leftPane);
+    QFETCH(QSize, minimum);
+    QFETCH(QString, help);
+
+    signIn();
+    CommunicationSession* session = nullptr;
+    if (!media.isEmpty()) {
+        session = place(AdaNumber, media);
+        QVERIFY(session);
+    } else {
+        session = controller()->createSession(900);
+    }
+    QML::CommunicationsWindow* window = open(session);
+    // Chats, shares and groups are not reported by the service yet: their bits are set directly.
+    session->setState(session->getState() | bits);
+
+    QCOMPARE(shownPanes(window), panes);
+    QCOMPARE(window->leftPaneVisible(), leftPane);
+    QCOMPARE(window->sharePanelVisible(), leftPane);
+    QCOMPARE(window->minimumSize(), minimum);
+    // A hidden window takes its minimum size.
+    QCOMPARE(window->size(), minimum);
+    // Panes the state does not need are hidden wherever they sit.
+    for (const char* name : {"CallWidget", "ChatWidget", "VideoCallWidget", "WebCollabWidget", "ParticipantsPane",
+             "SecurityBar", "DetailsPane", "ShareControlsPane", "VideoHeader", "ChatHeader"}) {
+        const QString pane = QString::fromLatin1(name);
+        QCOMPARE(window->pane(pane)->isVisibleTo(window), panes.contains(pane));
+    }
+    QVERIFY(window->pane(QStringLiteral("Footer"))->isVisibleTo(window));
+    QCOMPARE(window->helpContext(), help);
+}
+
+void TestCommunicationsWindow::callEndingLeavesTheCallPane()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber, QStringLiteral("video"));
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    session->setState(session->getState() | CommunicationSession::ChatState);
+    QCOMPARE(shownPanes(window), QStringList({"ChatWidget", "|", "VideoCallWidget"}));
+    QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->maximumWidth(), 240);
+
+    // The other party hangs up: the chat alone takes the window again, at its own limits.
+    QVERIFY(m_Sim.service->calls().endCall(User, session->getId()));
+    QTRY_COMPARE(shownPanes(window), QStringList({"ChatWidget"}));
+    QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->minimumSize(), QSize(420, 255));
+    QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->maximumWidth(), QWIDGETSIZE_MAX);
+    QCOMPARE(window->minimumSize(), QSize(420, 290));
+}
+
+void TestCommunicationsWindow::enlargedWindowKeepsItsSize()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->minimumSize(), QSize(480, 150));
+
+    // At its minimum size (within 10 pixels) the window follows a new minimum.
+    window->resize(485, 155);
+    session->setState(session->getState() | CommunicationSession::ChatState | CommunicationSession::SharingState);
+    QCOMPARE(window->minimumSize(), QSize(621, 310));
+    QCOMPARE(window->size(), QSize(621, 310));
+
+    // Enlarged by the user, it keeps its size.
+    window->resize(900, 600);
+    session->setState(session->getState() & ~uint(CommunicationSession::SharingState));
+    QCOMPARE(window->minimumSize(), QSize(420, 290));
+    QCOMPARE(window->size(), QSize(900, 600));
+}
+
+void TestCommunicationsWindow::leavingVideoLeavesFullScreen()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber, QStringLiteral("video"));
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    session->setState(session->getState() | CommunicationSession::ChatState);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // A double click on the video toggles full screen, Escape in it leaves.
+    emit window->videoCallWidget()->videoDoubleClicked();
+    QVERIFY(window->wantsFullscreen());
+    emit window->videoCallWidget()->videoEscapePressed();
+    QVERIFY(!window->wantsFullscreen());
+    window->toggleFullScreen();
+    QVERIFY(window->wantsFullscreen());
+    // While full screen the minimum size stays; the pass that ends the video leaves full screen
+    // first and takes the chat's own minimum.
+    const QSize minimum = window->minimumSize();
+    window->setWindowState();
+    QCOMPARE(window->minimumSize(), minimum);
+    QVERIFY(m_Sim.service->calls().endCall(User, session->getId()));
+    QTRY_VERIFY(!window->wantsFullscreen());
+    QCOMPARE(shownPanes(window), QStringList({"ChatWidget"}));
+    QCOMPARE(window->minimumSize(), QSize(420, 290));
+}
+
+void TestCommunicationsWindow::panelFlagsRunThePass()
+{
+    signIn();
+    CommunicationSession* session = controller()->createSession(900);
+    QML::CommunicationsWindow* window = open(session);
+    session->setState(CommunicationSession::ChatState | CommunicationSession::GroupState);
+    QVERIFY(window->leftPaneVisible());
+
+    // A group chat opens the left pane again at once when it is folded.
+    QSignalSpy leftPane(window, &QML::CommunicationsWindow::leftPaneVisibleChanged);
+    window->setProperty("leftPaneVisible", false);
+    QCOMPARE(leftPane.count(), 2);
+    QVERIFY(window->leftPaneVisible());
+    QCOMPARE(shownPanes(window), QStringList({"ParticipantsPane", "|", "ChatWidget"}));
+
+    // No longer a group: the pass leaves the pane open until the user folds it.
+    session->setState(CommunicationSession::ChatState);
+    QVERIFY(window->leftPaneVisible());
+    QCOMPARE(shownPanes(window), QStringList({"ParticipantsPane", "|", "ChatWidget"}));
+    window->setProperty("leftPaneVisible", false);
+    QCOMPARE(leftPane.count(), 3);
+    QVERIFY(!window->leftPaneVisible());
+    QCOMPARE(shownPanes(window), QStringList({"ChatWidget"}));
+    QCOMPARE(window->minimumSize(), QSize(420, 290));
+    // A write of the same value emits nothing.
+    window->setProperty("leftPaneVisible", false);
+    QCOMPARE(leftPane.count(), 3);
+
+    QSignalSpy sharePanel(window, &QML::CommunicationsWindow::sharePanelVisibleChanged);
+    window->setProperty("sharePanelVisible", false);
+    QCOMPARE(sharePanel.count(), 1);
+    QCOMPARE(sharePanel.at(0).at(0).toBool(), false);
+    // The video panel comes back whenever its header is hidden.
+    window->setProperty("videoPanelVisible", false);
+    QVERIFY(window->videoPanelVisible());
+}
+
+void TestCommunicationsWindow::separatorsAreReused()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber, QStringLiteral("video"));
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    QML::BorderWidgetHandler* borders = window->borderWidgetHandler();
+    const uint call = session->getState();
+    for (int round = 0; round < 3; ++round) {
+        session->setState(call | CommunicationSession::ChatState | CommunicationSession::SharingState);
+        QCOMPARE(borders->inUseCount(), 2);
+        session->setState(call);
+        QCOMPARE(borders->inUseCount(), 0);
+    }
+    QCOMPARE(borders->createdCount(), 2);
+    QWidget* first = window->findChild<QWidget*>(QStringLiteral("Border1"));
+    QVERIFY(first);
+    QVERIFY(!first->isVisibleTo(window));
+    QCOMPARE(first->minimumWidth(), 1);
+    QCOMPARE(first->maximumWidth(), 1);
+    QVERIFY(first->styleSheet().startsWith(QLatin1String("background-color:")));
+    QVERIFY(!first->styleSheet().contains(QLatin1String("%%")));
+}
+
+void TestCommunicationsWindow::captionFollowsTheParty()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Ada Lovelace"));
+
+    // The consultation leg of a transfer says so.
+    CommunicationSession* other = controller()->createSession(901);
+    session->setCallTransferAssociatedSession(other, true);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Transfer Call: Ada Lovelace"));
+    session->setCallTransferAssociatedSession(nullptr, false);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Ada Lovelace"));
+}
+
+void TestCommunicationsWindow::captionShowsThePresence()
+{
+    // Presence (6) and chat with presence (361) on.
+    signIn(Contacts, {{6, QStringLiteral("true")}, {361, QStringLiteral("true")}});
+    CommunicationSession* session = place(GraceNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Grace Hopper (Available)"));
+    QVERIFY(m_Sim.service->presence().setPresence(User, 2, 4));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Grace Hopper (Away)"));
+    QCOMPARE(window->windowIconText(), window->windowTitle());
+}
+
+void TestCommunicationsWindow::securityBarWithClassifications()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    session->setCallSecurityClassificationsEnabled(true);
+    QML::CommunicationsWindow* window = open(session);
+    QVERIFY(window->pane(QStringLiteral("SecurityBar"))->isVisibleTo(window));
+    // The bar's 20 pixels join the footer's below the call pane.
+    QCOMPARE(window->minimumSize(), QSize(480, 170));
+
+    // A chat alone needs the chat's classifications, which this session has not.
+    QVERIFY(m_Sim.service->calls().endCall(User, session->getId()));
+    session->setState(CommunicationSession::ChatState);
+    QVERIFY(!window->pane(QStringLiteral("SecurityBar"))->isVisibleTo(window));
+    QCOMPARE(window->minimumSize(), QSize(420, 290));
+}
+
+void TestCommunicationsWindow::maximizedWindowKeepsItsLimits()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->showMaximized();
+    QTRY_VERIFY(window->isMaximized());
+    const QSize maximized = window->size();
+
+    // Neither a new minimum nor a resize while maximized.
+    session->setState(session->getState() | CommunicationSession::ChatState | CommunicationSession::SharingState);
+    QCOMPARE(window->minimumSize(), QSize(480, 150));
+    QCOMPARE(window->size(), maximized);
+
+    // Restored, the pass waits for the first size below the screen, then runs once.
+    window->showNormal();
+    QTRY_VERIFY(!window->isMaximized());
+    session->setState(session->getState() & ~uint(CommunicationSession::SharingState));
+    QCOMPARE(window->minimumSize(), QSize(480, 150));
+    window->resize(700, 400);
+    QTRY_COMPARE(window->minimumSize(), QSize(420, 290));
+    QCOMPARE(window->size(), QSize(700, 400));
+}
+
+void TestCommunicationsWindow::unseenMessagesAreCountedAndAlerted()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    QSignalSpy count(window, &QML::CommunicationsWindow::newMessageCountChanged);
+    QSignalSpy sound(window, &QML::CommunicationsWindow::playIncomingMessageSound);
+
+    // Messages while the chat is not active count, and an inactive window alerts for each.
+    window->incomingMessage();
+    window->incomingMessage();
+    QCOMPARE(window->newMessageCount(), 2);
+    QCOMPARE(window->property("newMessageCount").toInt(), 2);
+    QCOMPARE(count.count(), 2);
+    QCOMPARE(sound.count(), 2);
+
+    // The chat becomes active: the count goes back to 0, and later messages do not count.
+    session->setState(session->getState() | CommunicationSession::ChatState);
+    QCOMPARE(window->newMessageCount(), 0);
+    QCOMPARE(count.count(), 3);
+    window->incomingMessage();
+    QCOMPARE(window->newMessageCount(), 0);
+    QCOMPARE(sound.count(), 3);
+}
+
+void TestCommunicationsWindow::closingDuringACallAsks_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("no keeps the call") << false;
+    QTest::newRow("yes ends it") << true;
+}
+
+void TestCommunicationsWindow::closingDuringACallAsks()
+{
+    QFETCH(bool, confirm);
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    Dialogs::MessageWindowTestAnswer answer;
+    answer.press(confirm ? QDialogButtonBox::Yes : QDialogButtonBox::No);
+    QVERIFY(!window->close());
+    // A second close while the question is open asks nothing more.
+    QVERIFY(!window->close());
+    QTRY_COMPARE(answer.pendingAnswers(), 0);
+    QCOMPARE(answer.shown().size(), 1);
+    QCOMPARE(answer.shown().at(0).title, QStringLiteral("Warning - End Call?"));
+    QCOMPARE(answer.shown().at(0).text,
+        QStringLiteral("Closing this communication window will end the call. Are you sure you want to end the call "
+                       "and close the window?"));
+    QCOMPARE(answer.shown().at(0).buttons, QDialogButtonBox::Yes | QDialogButtonBox::No);
+    if (confirm) {
+        QTRY_VERIFY(!m_Window);
+        QTRY_COMPARE(m_Sim.service->requests(Request::EndCall).size(), 1);
+    } else {
+        QTest::qWait(50);
+        QVERIFY(m_Window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(m_Sim.service->requests(Request::EndCall).size(), 0);
+        // Asked again, it asks again.
+        answer.press(QDialogButtonBox::No);
+        QVERIFY(!window->close());
+        QTRY_COMPARE(answer.shown().size(), 2);
+    }
+}
+
+void TestCommunicationsWindow::closingWithoutACallAsksNothing()
+{
+    signIn();
+    CommunicationSession* session = controller()->createSession(900);
+    session->setState(CommunicationSession::ChatState);
+    QML::CommunicationsWindow* window = open(session);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    Dialogs::MessageWindowTestAnswer answer;
+    QVERIFY(window->close());
+    QTRY_VERIFY(!m_Window);
+    QCOMPARE(answer.shown().size(), 0);
+    QTRY_COMPARE(m_Sim.service->requests(Request::CloseChat).size(), 1);
+}
+
+void TestCommunicationsWindow::callWindowLoadsNoWebEngine()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber, QStringLiteral("video"));
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    window->showAndActivate();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(!MediaFiles::libraryMapped("libQt5WebEngine"));
 }
 
 QTEST_MAIN(TestCommunicationsWindow)

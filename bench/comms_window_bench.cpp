@@ -1,0 +1,188 @@
+// From the click on Call to the communications window shown, in the program's own application object
+// started from the installation directory and signed in to the simulated service with many contacts;
+// plus the process's peak memory with that one call window open, and whether the web engine was
+// loaded for it.
+
+#include "Dialogs/message_window_test_answer.h"
+#include "Providers/factory.h"
+#include "application.h"
+#include "libqml/components/communications_window.h"
+#include "libqml/components/login_window.h"
+#include "libqml/components/main_window.h"
+#include "libqml/utils/style.h"
+#include "libqml/window/qml_view.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/contact_source_composite.h"
+#include "vorn/actions/provider.h"
+#include "vorn/client.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "vorn/sim/service.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int DefaultContacts = 5000;
+constexpr int TimeoutMs = 60000;
+// The contact the user calls; it rings and is never answered, so the window stays on one state.
+constexpr int CalledContact = 1;
+
+QByteArray fixture(int contacts)
+{
+    static const char* const presences[] = {"available", "offline", "busy", "away"};
+    QJsonArray list;
+    for (int i = 1; i <= contacts; ++i) {
+        list.append(QJsonObject {{"id", i}, {"firstName", QStringLiteral("First%1").arg(i)},
+            {"lastName", QStringLiteral("Last%1").arg(i)}, {"im", QStringLiteral("user%1@example.net").arg(i)},
+            {"numbers", QJsonObject {{"work", QStringLiteral("+49 30 %1").arg(100000 + i)}}},
+            {"presence", presences[i % 4]}});
+    }
+    const QJsonObject account {{"user", "bench@example.net"}, {"password", "bench"}, {"contacts", list}};
+    return QJsonDocument(QJsonObject {{"format", 1}, {"accounts", QJsonArray {account}}}).toJson();
+}
+
+long peakRssKb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+bool libraryMapped(const QByteArray& name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+// Sees the first communications window shown.
+class ShowWatch : public QObject
+{
+public:
+    std::function<void(QML::CommunicationsWindow*)> onShown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && onShown) {
+            if (auto* window = qobject_cast<QML::CommunicationsWindow*>(watched)) {
+                auto shown = std::move(onShown);
+                onShown = nullptr;
+                shown(window);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A private home, so that no earlier settings or accounts take part.
+    QTemporaryDir home;
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"})
+        qputenv(name, QFile::encodeName(home.path() + QLatin1Char('/') + QLatin1String(name)));
+    QDir().mkpath(home.path() + QLatin1String("/XDG_RUNTIME_DIR"));
+    QFile::setPermissions(
+        home.path() + QLatin1String("/XDG_RUNTIME_DIR"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    Application app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"contacts", "Contacts of the signed-in user.", "count", QString::number(DefaultContacts)});
+    parser.process(app);
+    const int contacts = parser.value("contacts").toInt();
+
+    QML::Style style;
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    if (!app.initialize()) {
+        std::fprintf(stderr, "bench_comms_window: start-up failed\n");
+        return 1;
+    }
+    Vorn::Sim::Service service;
+    QString error;
+    if (!service.loadJson(fixture(contacts), &error)) {
+        std::fprintf(stderr, "bench_comms_window: %s\n", qPrintable(error));
+        return 1;
+    }
+    app.client()->setService(&service);
+
+    QElapsedTimer timer;
+    double shownMs = -1;
+    double paintedMs = -1;
+    ShowWatch watch;
+    app.installEventFilter(&watch);
+    watch.onShown = [&](QML::CommunicationsWindow* window) {
+        shownMs = timer.nsecsElapsed() / 1e6;
+        // Painted once the call pane's scene has rendered a frame.
+        auto* pane = qobject_cast<QML::View*>(window->pane(QStringLiteral("CallWidget")));
+        QQuickWindow* scene = pane ? pane->quickWindow() : nullptr;
+        if (!scene) {
+            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+            return;
+        }
+        QObject::connect(scene, &QQuickWindow::afterRendering, &app, [&] {
+            if (paintedMs >= 0)
+                return;
+            paintedMs = timer.nsecsElapsed() / 1e6;
+            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+        });
+    };
+
+    // The user's click on Call: the Call action of the contact's provider, as the contact list has it.
+    std::unique_ptr<QObject> owner = std::make_unique<QObject>();
+    QObject::connect(
+        app.client(), &Vorn::Client::sessionOpened, &app, [&](Vorn::Sessions::SessionManagerBase& session) {
+            QMetaObject::invokeMethod(
+                &app,
+                [&] {
+                    Providers::Factory* factory = app.factory();
+                    Vorn::Contacts::Contacts* list = session.contactsManager().data();
+                    if (!factory || !list || !list->getContact(CalledContact)) {
+                        QCoreApplication::exit(3);
+                        return;
+                    }
+                    auto* source = new Vorn::Actions::ContactSourceComposite(session.getConfig(), owner.get());
+                    source->addSource(list->getContact(CalledContact));
+                    Vorn::Actions::Provider* provider = factory->createActionsProvider(owner.get(), true);
+                    provider->setAcceptedActions({Vorn::Actions::Action::Call}, true);
+                    provider->setActionSource(source);
+                    timer.start();
+                    if (!provider->trigger(Vorn::Actions::Action::Call))
+                        QCoreApplication::exit(4);
+                },
+                Qt::QueuedConnection);
+        });
+    QTimer::singleShot(TimeoutMs, &app, [] { QCoreApplication::exit(2); });
+
+    QML::LoginWindow* login = app.loginWindow();
+    login->setUsername(QStringLiteral("bench@example.net"));
+    login->setPassword(QStringLiteral("bench"));
+    login->onSigninClicked();
+    const int result = app.exec();
+    if (result != 0 || shownMs < 0) {
+        std::fprintf(stderr, "bench_comms_window: the communications window did not show (%d)\n", result);
+        return 1;
+    }
+    std::printf("bench_comms_window: contacts=%d window_shown_ms=%.1f window_painted_ms=%.1f peak_rss_kb=%ld "
+                "web_engine_loaded=%s platform=%s\n",
+        contacts, shownMs, paintedMs, peakRssKb(), libraryMapped("libQt5WebEngineCore") ? "yes" : "no",
+        qPrintable(QGuiApplication::platformName()));
+    return 0;
+}
