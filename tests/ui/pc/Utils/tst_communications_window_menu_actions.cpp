@@ -237,25 +237,25 @@ void TestCommunicationsWindowMenuActions::menuPerCallState_data()
     // The commands that ask the service, each once: "mute", "record", "hold", "end" (in this order).
     QTest::addColumn<QStringList>("asking");
 
-    const auto disabled = [](const QString& text, bool enabled) {
-        return enabled ? text : text + QStringLiteral(" (disabled)");
-    };
+    const auto disabled
+        = [](const QString& text, bool enabled) { return enabled ? text : text + QStringLiteral(" (disabled)"); };
     // The Options menu of a call with Ada, as the user reads it.
     const auto callMenu = [&](const QStringList& head, const QString& record, bool video) {
-        return head + QStringList {record, "-", disabled("Hide My Video", video), "Delete Chat History (disabled)", "-",
-                          "View Profile", "Edit Profile", "-", "Hide Window", "[ ] Always on Top"};
+        return head
+            + QStringList {record, "-", disabled("Hide My Video", video), "Delete Chat History (disabled)", "-",
+                "View Profile", "Edit Profile", "-", "Hide Window", "[ ] Always on Top"};
     };
     const QStringList up = {"Hold Call", "Transfer to", "Conference with", "Park Call"};
 
     // Nothing under way and nobody to act on: only the window commands.
     QTest::newRow("idle") << State::Idle
-                          << QStringList {"Hold Call (disabled)", "Transfer to (disabled)", "Conference with (disabled)",
-                                 "-", "Hide My Video (disabled)", "Delete Chat History (disabled)", "-", "Hide Window",
-                                 "[ ] Always on Top"}
+                          << QStringList {"Hold Call (disabled)", "Transfer to (disabled)",
+                                 "Conference with (disabled)", "-", "Hide My Video (disabled)",
+                                 "Delete Chat History (disabled)", "-", "Hide Window", "[ ] Always on Top"}
                           << QStringList();
     // A call that is not up yet: the window's own answer and hang-up buttons act on it, not the menu.
-    const QStringList ringing = callMenu({"Hold Call (disabled)", "Transfer to (disabled)",
-                                             "Conference with (disabled)", "Park Call (disabled)"},
+    const QStringList ringing = callMenu(
+        {"Hold Call (disabled)", "Transfer to (disabled)", "Conference with (disabled)", "Park Call (disabled)"},
         "Start Recording (disabled)", false);
     QTest::newRow("calling") << State::Calling << ringing << QStringList();
     QTest::newRow("incoming") << State::Incoming << ringing << QStringList();
@@ -354,8 +354,8 @@ void TestCommunicationsWindowMenuActions::targetMenusListTheOtherCalls()
     const QStringList lines = describe(m_Menus.back().get());
     // Both calls are up: Bob's call can go to Ada or join her in a conference, or either list
     // opens for someone new.
-    const QStringList expected = {"Hold Call", "Transfer to >", "  Ada Lovelace", "  New", "Conference with >",
-        "  Ada Lovelace", "  New"};
+    const QStringList expected
+        = {"Hold Call", "Transfer to >", "  Ada Lovelace", "  New", "Conference with >", "  Ada Lovelace", "  New"};
     QCOMPARE(lines.mid(0, expected.size()), expected);
 
     // The entries alone, as the main window's transfer button takes them.
@@ -399,8 +399,8 @@ void TestCommunicationsWindowMenuActions::recordModes_data()
     QTest::newRow("always recorded: pause") << 3 << QStringList {"Pause Recording"};
     QTest::newRow("on demand: start") << 4 << QStringList {"Start Recording"};
     QTest::newRow("start and stop") << 5
-                                    << QStringList {"Record Call >", "  Start Recording",
-                                           "  Stop Recording (disabled)"};
+                                    << QStringList {
+                                           "Record Call >", "  Start Recording", "  Stop Recording (disabled)"};
 }
 
 void TestCommunicationsWindowMenuActions::recordModes()

@@ -16,7 +16,7 @@ QMimeData* uriList(const QByteArray& text)
     return data;
 }
 
-QMimeData* contactIds(const QByteArray& text)
+QMimeData* contactDrag(const QByteArray& text)
 {
     auto* data = new QMimeData();
     data->setData(QStringLiteral("application/zarn.contact"), text);
@@ -106,13 +106,13 @@ void TestDroppedData::contactIds()
 {
     QFETCH(QByteArray, text);
     QFETCH(QList<int>, expected);
-    std::unique_ptr<QMimeData> data(contactIds(text));
+    std::unique_ptr<QMimeData> data(contactDrag(text));
     QCOMPARE(Utils::DroppedData::knownContactIds(data.get(), &m_Contacts), expected);
 }
 
 void TestDroppedData::nothingWithoutDataOrManager()
 {
-    std::unique_ptr<QMimeData> ids(contactIds("1,2"));
+    std::unique_ptr<QMimeData> ids(contactDrag("1,2"));
     QVERIFY(Utils::DroppedData::knownContactIds(ids.get(), nullptr).isEmpty());
     QVERIFY(Utils::DroppedData::knownContactIds(nullptr, &m_Contacts).isEmpty());
     // Contacts in a URI list are not contacts, and files in a contact drag are not files.

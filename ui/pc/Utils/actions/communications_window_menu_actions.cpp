@@ -40,7 +40,6 @@ constexpr int Paused = CallBasePtr::CRS_PAUSED;
 constexpr int PauseOnlyRecordMode = 3;
 constexpr int SubmenuRecordMode = 5;
 
-
 // The contact actions: platform action, the type it is stored as.
 const QList<QPair<int, Type>> ContactActions = {
     {Vorn::Actions::Action::JoinRoom, CommunicationsWindowMenuActions::ActionJoinRoom},
