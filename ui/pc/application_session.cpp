@@ -191,6 +191,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     m_SessionScope->createCommunicationsWindowManager(m_NotificationManager.get(), m_PreferencesWatcher);
     m_SessionScope->createFactory();
     updateMenuActionProvider();
+    m_SessionScope->initializeCommunicationsWindowManager();
     m_SessionScope->createMainWindow(m_Client.get(), m_MenuActionProvider, isAlwaysOnTop());
     connectMainWindow();
     m_SessionScope->createPresenceRequestDialog(isAlwaysOnTop());

@@ -7,11 +7,13 @@
 #include "Utils/theme.h"
 #include "Utils/window_manager.h"
 #include "i18n.h"
+#include "libqml/components/communication_notification.h"
 #include "notification_manager.h"
 #include "service_prompts.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/configuration/configuration_key.h"
+#include "vorn/contacts/icontact.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/utils/path.h"
@@ -279,6 +281,13 @@ void Application::createNotificationManager()
     for (int id : {Providers::MenuActionId::SignOut, Providers::MenuActionId::Exit})
         ZU_CONNECT(menuAction(id), &QAction::triggered, m_NotificationManager.get(),
             &NotificationManager::removeNotifications);
+    // The incoming-communication popups are the components layer's; the stack only places them.
+    m_NotificationManager->setCommsNotificationFactory(
+        [](QObject* session, int type) -> QWidget* { return QML::CommunicationNotification::create(session, type); });
+    m_NotificationManager->setGuestContactReader([](QWidget* widget) {
+        auto* popup = qobject_cast<QML::CommunicationNotification*>(widget);
+        return popup ? popup->guestContact() : Vorn::Utils::SharedPointer<Vorn::Contacts::IContact>();
+    });
 }
 
 void Application::chooseLanguage()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utils/comms_popup_stack.h"
 #include "vorn/utils/shared_pointer.h"
 
 #include <QList>
@@ -23,7 +24,7 @@ class IContact;
 // of the stack sits nearest the corner; when a popup goes away the ones above it slide down.
 // Created once by the application, without a Qt parent; the popups have no parent either and
 // delete themselves when closed.
-class NotificationManager : public QObject
+class NotificationManager : public QObject, public Utils::CommsPopupStack
 {
     Q_OBJECT
 public:
@@ -43,17 +44,18 @@ public:
     // A new popup for the session and type, shown in the stack (calls at the bottom, the others on
     // top); null when there is one already for this session and type (not for guests, which have
     // one per guest) or when none can be made.
-    QWidget* addCommsNotification(QObject* session, int type);
+    QWidget* addCommsNotification(QObject* session, int type) override;
     // The lowest incoming-communication popup of the session and type, or null. A popup whose
     // session was destroyed counts as having a null session.
-    QWidget* findCommsNotification(QObject* session, int type) const;
+    QWidget* findCommsNotification(QObject* session, int type) const override;
     // As findCommsNotification, for the popup whose guest contact is contact (the same object).
     QWidget* findGuestNotification(
         QObject* session, int type, const Vorn::Utils::SharedPointer<Vorn::Contacts::IContact>& contact) const;
     // Closes the session's call popup, when there is one.
-    void closeCommsNotification(QObject* session);
+    void closeCommsNotification(QObject* session) override;
     // Closes the session's guest popup for contact, when there is one.
-    void closeGuestNotification(QObject* session, const Vorn::Utils::SharedPointer<Vorn::Contacts::IContact>& contact);
+    void closeGuestNotification(
+        QObject* session, const Vorn::Utils::SharedPointer<Vorn::Contacts::IContact>& contact) override;
 
 public slots:
     // Shows text as a plain text notice on top of the stack for 7500 ms.

@@ -8,6 +8,8 @@
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/main_window.h"
 #include "media_engine_configurator.h"
+#include "notification_manager.h"
+#include "vorn/actions/comms_session_watcher_enabler.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/blf_controller.h"
@@ -48,6 +50,18 @@ void SessionScope::createFactory()
     ZU_ASSERT_RETURN(m_Session && m_CommunicationsWindows && !m_Factory);
     m_Factory = std::make_unique<Providers::Factory>(
         m_Session.data(), m_Session->contactsManager(), m_CommunicationsWindows.get(), nullptr);
+}
+
+void SessionScope::initializeCommunicationsWindowManager()
+{
+    ZU_ASSERT_RETURN(m_Session && m_Factory && m_CommunicationsWindows);
+    if (Vorn::Actions::CommsSessionWatcherEnabler* limit = m_Factory->getCommsSessionWatcherEnabler()) {
+        if (!connect(limit, &Vorn::Actions::CommsSessionWatcherEnabler::commsSessionsLimitExceeded,
+                m_CommunicationsWindows.get(), &Utils::CommunicationsWindowManager::closeLastSessionWithChatOnly))
+            ZU_LOG_ERROR << "___connect4_check___"
+                         << " failed";
+    }
+    m_CommunicationsWindows->Initialize(m_Session.data(), m_Factory.get());
 }
 
 void SessionScope::createMainWindow(Vorn::Client* client, Providers::MenuActionProvider* menuActions, bool alwaysOnTop)

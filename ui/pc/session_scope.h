@@ -65,6 +65,9 @@ public:
     void setCommsDatabase(Vorn::Databases::Comms* database) { m_CommsDatabase = database; }
     void createCommunicationsWindowManager(NotificationManager* notifications, Preferences::Watcher* watcher);
     void createFactory();
+    // Wires the communications-window manager to the session and the factory (the session limit
+    // closes the oldest chat-only communication).
+    void initializeCommunicationsWindowManager();
     // Builds, wires and activates the window; showMainWindow() shows it once the login window is gone.
     void createMainWindow(Vorn::Client* client, Providers::MenuActionProvider* menuActions, bool alwaysOnTop);
     void showMainWindow(bool minimized);

@@ -44,6 +44,8 @@ enum class Id : int {
     CallRecording = 77, // calls may be recorded (as the session's record mode allows)
     CallPull = 79,
     ParkedCallRetrieval = 80,
+    // The communications window of every outgoing communication shows as soon as it is made.
+    ShowOutgoingCommsWindow = 81,
     AudioCalls = 85, // calls carried by the program itself
     VideoCalls = 100,
     PlayingFileIntoCall = 86,

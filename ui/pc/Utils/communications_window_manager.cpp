@@ -1,40 +1,330 @@
 #include "Utils/communications_window_manager.h"
 
+#include "Providers/factory.h"
+#include "Utils/comms_popup_stack.h"
+#include "Utils/preferences_watcher.h"
 #include "Utils/window_manager_call_helper.h"
 #include "libqml/components/communications_window.h"
-
-#include <QWidget>
+#include "vorn/actions/action.h"
+#include "vorn/actions/provider.h"
+#include "vorn/configuration/config.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/contacts/properties.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "zu/core/logging/logging.h"
 
 namespace Utils {
 
-// Only the call and chat helpers need the watcher and the history database.
-CommunicationsWindowManager::CommunicationsWindowManager(NotificationManager* notifications,
-    const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts, Preferences::Watcher* /*watcher*/,
+using Vorn::Controllers::CommunicationSession;
+using ConfigId = Vorn::Configuration::Id;
+
+namespace {
+
+// The platform's limit log line for connections that must not fail silently.
+void checkConnection(bool connected)
+{
+    if (!connected)
+        ZU_LOG_ERROR << "___connect3_check___"
+                     << " failed";
+}
+
+} // namespace
+
+// The history database is the chat side's.
+CommunicationsWindowManager::CommunicationsWindowManager(CommsPopupStack* notifications,
+    const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts, Preferences::Watcher* watcher,
     Vorn::Databases::Comms* /*commsDb*/)
     : QObject(nullptr)
     , m_Notifications(notifications)
     , m_Contacts(contacts)
     , m_CallHelper(new WindowManagerCallHelper(this))
 {
+    if (watcher)
+        ZU_CONNECT(watcher, &Preferences::Watcher::preferencesChanged, m_CallHelper,
+            &WindowManagerCallHelper::onPreferencesChanged);
+}
+
+CommunicationsWindowManager::~CommunicationsWindowManager()
+{
+    // Newest first; each leaves the list before it goes, so comWindowDestroyed finds nothing.
+    while (!m_Windows.isEmpty()) {
+        QML::CommunicationsWindow* window = m_Windows.takeLast();
+        disconnect(window, nullptr, this, nullptr);
+        delete window;
+    }
+}
+
+bool CommunicationsWindowManager::Initialize(Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory)
+{
+    m_Session = session;
+    m_Factory = factory;
+    if (!session)
+        return false;
+    m_CallHelper->Initialize(m_Contacts, session, factory, this, m_Notifications);
+    if (Vorn::Controllers::CommsSessionController* controller = session->getCommsSessionController()) {
+        ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::sessionCreated, this,
+            &CommunicationsWindowManager::sessionCreated);
+        ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::sessionReady, this,
+            &CommunicationsWindowManager::showCommsWindow);
+    }
+    initVoiceMailSource();
+    return true;
+}
+
+QML::CommunicationsWindow* CommunicationsWindowManager::getCommsWindow(const CommunicationSession* session) const
+{
+    if (!session)
+        return nullptr;
+    for (QML::CommunicationsWindow* window : m_Windows)
+        if (window->getSession() == session)
+            return window;
+    return nullptr;
+}
+
+QList<QML::CommunicationsWindow*> CommunicationsWindowManager::windows() const
+{
+    return m_Windows;
 }
 
 Actions::CommunicationsWindowMenuActions* CommunicationsWindowManager::getMenuActions(
-    const Vorn::Controllers::CommunicationSession* session) const
+    const CommunicationSession* session) const
 {
-    for (const QPointer<QWidget>& widget : m_Windows) {
-        auto* window = qobject_cast<QML::CommunicationsWindow*>(widget.data());
-        if (window && session && window->getSession() == session)
-            return window->menuActions();
-    }
-    return nullptr;
+    QML::CommunicationsWindow* window = getCommsWindow(session);
+    return window ? window->menuActions() : nullptr;
 }
 
 bool CommunicationsWindowManager::anyWindowAlwaysOnTop() const
 {
-    for (const QPointer<QWidget>& window : m_Windows)
-        if (window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    for (const QML::CommunicationsWindow* window : m_Windows)
+        if (window->isAlwaysOnTop())
             return true;
     return false;
+}
+
+bool CommunicationsWindowManager::showsAtOnce() const
+{
+    return m_Session && Vorn::Configuration::flag(m_Session->getConfig(), ConfigId::ShowOutgoingCommsWindow);
+}
+
+void CommunicationsWindowManager::sessionCreated(CommunicationSession* session, bool incoming)
+{
+    ZU_LOG_DEBUG << "sessionCreated" << (session ? session->getId() : -1) << "incoming" << incoming;
+    if (!session)
+        return;
+    checkConnection(connect(session, &CommunicationSession::sessionStateChanged, this,
+        &CommunicationsWindowManager::sessionStateChanged, Qt::UniqueConnection));
+    checkConnection(connect(session, &CommunicationSession::showGuestNotification, this,
+        &CommunicationsWindowManager::displayGuestNotification, Qt::UniqueConnection));
+    checkConnection(connect(session, &CommunicationSession::hideGuestNotification, this,
+        &CommunicationsWindowManager::destroyGuestNotification, Qt::UniqueConnection));
+    const bool atOnce = showsAtOnce();
+    if (!atOnce)
+        checkConnection(connect(session, &CommunicationSession::hasAssociatedFirstCallChanged, this,
+            &CommunicationsWindowManager::onAssociatedFirstCallChanged, Qt::UniqueConnection));
+
+    createCommsWindow(session);
+    // The platform announces a session before it attaches its call or chat: such a session is
+    // shown or announced at its first state change, when there is something to show.
+    if (session->getState() == 0 && !session->getCall()) {
+        m_Unannounced.append(session);
+        return;
+    }
+    announce(session, incoming);
+}
+
+void CommunicationsWindowManager::announce(CommunicationSession* session, bool incoming)
+{
+    if (incoming) {
+        showNotification(session);
+        return;
+    }
+    const bool show = showsAtOnce()
+        || (!session->isOnlyAudioCall()
+            && Vorn::Configuration::flag(m_Session ? m_Session->getConfig() : nullptr, ConfigId::XmppChatAndPresence));
+    // A group chat's window waits for the session to be ready: nothing here can tell yet whether
+    // the room wants it at once.
+    const bool groupChatWaits = session->getChat() && session->isGroup();
+    if (show && !groupChatWaits)
+        showCommsWindow(session);
+}
+
+void CommunicationsWindowManager::createCommsWindow(CommunicationSession* session)
+{
+    if (!session || getCommsWindow(session))
+        return;
+    auto* window = new QML::CommunicationsWindow(
+        m_Session, session, m_Factory, m_Factory && m_Factory->isAlwaysOnTop(), nullptr);
+    wireWindow(window);
+    m_Windows.append(window);
+    window->Activate();
+    m_CallHelper->registerCallSession(session);
+    if (session->getDxvHandler())
+        window->setParticipants(session->getParticipants());
+    if (session->chatActive())
+        window->ActivateChat();
+    if (session->getCall()) {
+        m_CallHelper->connectCallNotification(session, window);
+        window->ActivateCall();
+    }
+}
+
+void CommunicationsWindowManager::wireWindow(QML::CommunicationsWindow* window)
+{
+    ZU_CONNECT(window, &QObject::destroyed, this, &CommunicationsWindowManager::comWindowDestroyed);
+    ZU_CONNECT(window, &QML::CommunicationsWindow::windowVisible, this, &CommunicationsWindowManager::windowVisible);
+    ZU_CONNECT(window, &QML::CommunicationsWindow::addParticipant, this, &CommunicationsWindowManager::addParticipant);
+    ZU_CONNECT(this, &CommunicationsWindowManager::primarySortFieldChanged, window,
+        &QML::CommunicationsWindow::primarySortFieldChanged);
+}
+
+void CommunicationsWindowManager::showCommsWindow(CommunicationSession* session)
+{
+    if (QML::CommunicationsWindow* window = getCommsWindow(session))
+        window->showAndActivate();
+}
+
+void CommunicationsWindowManager::showNotification(CommunicationSession* session)
+{
+    ZU_LOG_DEBUG << "showNotification" << session->getId();
+    if (session->callActive()) {
+        // An active call without its call object gets no popup, whatever the chat.
+        if (session->getCall())
+            m_CallHelper->showCallNotification(session);
+        return;
+    }
+    if (session->chatActive())
+        ZU_LOG_DEBUG << "Incoming chat" << session->getId() << "has its window; no chat popup yet";
+}
+
+void CommunicationsWindowManager::sessionStateChanged(
+    CommunicationSession* session, uint oldState, uint newState, bool incoming)
+{
+    QML::CommunicationsWindow* window = getCommsWindow(session);
+    if (!window)
+        return;
+    const uint added = newState & ~oldState;
+    if (added & CommunicationSession::ChatState)
+        window->ActivateChat();
+    // A group has no file transfer.
+    if (added & CommunicationSession::GroupState)
+        window->disconnectFileTransferPrompt();
+
+    if (session->getCall()) {
+        const bool callStarted = added & CommunicationSession::CallState;
+        const bool becameGroupCall
+            = (oldState & newState & CommunicationSession::CallState) && (added & CommunicationSession::GroupState);
+        if (!callStarted && !becameGroupCall) {
+            if (session->getCall()->hasVideo())
+                m_CallHelper->connectCallNotification(session, window);
+        } else {
+            m_CallHelper->connectCallNotification(session, window);
+            window->ActivateCall();
+        }
+    }
+    window->updateSession();
+    if (m_Unannounced.removeAll(session) > 0) {
+        announce(session, incoming);
+        return;
+    }
+    if (!incoming && newState != 0 && newState != CommunicationSession::GroupState)
+        window->showAndActivate();
+}
+
+void CommunicationsWindowManager::displayGuestNotification(
+    CommunicationSession* session, Vorn::Contacts::ContactPtr /*contact*/)
+{
+    // The guest popup belongs to the chat side, which this client does not carry yet.
+    ZU_LOG_TRACE << "displayGuestNotification" << (session ? session->getId() : -1);
+}
+
+void CommunicationsWindowManager::destroyGuestNotification(
+    CommunicationSession* session, Vorn::Contacts::ContactPtr contact)
+{
+    ZU_LOG_TRACE << "destroyGuestNotification" << (session ? session->getId() : -1);
+    if (m_Notifications)
+        m_Notifications->closeGuestNotification(session, contact);
+}
+
+void CommunicationsWindowManager::onAssociatedFirstCallChanged()
+{
+    auto* session = qobject_cast<CommunicationSession*>(sender());
+    if (session && session->getHasAssociatedFirstCall())
+        showCommsWindow(session);
+}
+
+void CommunicationsWindowManager::comWindowDestroyed()
+{
+    // Only the QObject part is left of the sender: compare addresses, never cast.
+    QObject* gone = sender();
+    for (int i = 0; i < m_Windows.size(); ++i) {
+        if (static_cast<QObject*>(m_Windows.at(i)) == gone) {
+            m_Windows.removeAt(i);
+            return;
+        }
+    }
+}
+
+void CommunicationsWindowManager::closeLastSessionWithChatOnly()
+{
+    ZU_LOG_DEBUG << "Max amount of comms sessions reached, trying to close existing";
+    for (QML::CommunicationsWindow* window : qAsConst(m_Windows)) {
+        CommunicationSession* session = window->getSession();
+        if (session && !session->callActive() && !session->ivqCallActive() && !session->webCollabActive()) {
+            session->close();
+            return;
+        }
+    }
+}
+
+void CommunicationsWindowManager::addParticipant(CommunicationSession* session, const QString& uri, int contactId)
+{
+    if (!session)
+        return;
+    if (contactId == -1) {
+        Vorn::Contacts::Contacts* contacts = m_Contacts.data();
+        Vorn::Contacts::IContact* contact = contacts ? contacts->getContactByAddress(uri) : nullptr;
+        if (!contact && contacts && !uri.isEmpty()) {
+            // A party the list does not know travels as the manager's temporary copy.
+            std::unique_ptr<Vorn::Contacts::IContact> party(contacts->createContact(-1));
+            party->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, uri);
+            contact = contacts->cloneSearchContact(party.get());
+        }
+        if (!contact || contact->getId() == -1)
+            return;
+        contactId = contact->getId();
+    }
+    session->addParticipants(QString::number(contactId), uri);
+}
+
+void CommunicationsWindowManager::initVoiceMailSource()
+{
+    const QString number
+        = m_Session && m_Session->getConfig() ? m_Session->getConfig()->text(ConfigId::VoiceMailNumber) : QString();
+    if (number.isEmpty() || !m_Contacts || !m_Factory)
+        return;
+    m_VoiceMailContact.reset(m_Contacts->createContact(-1));
+    m_VoiceMailContact->setTemporary(true);
+    m_VoiceMailContact->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, number);
+    delete m_VoiceMailProvider;
+    m_VoiceMailProvider = m_Factory->createActionsProvider(this, true);
+    m_VoiceMailProvider->setActionSource(m_VoiceMailContact.get());
+}
+
+void CommunicationsWindowManager::checkVoiceMails()
+{
+    if (!m_VoiceMailProvider)
+        return;
+    using Vorn::Actions::Action;
+    if (Vorn::Configuration::flag(m_Session ? m_Session->getConfig() : nullptr, ConfigId::AudioCalls)) {
+        const Action* video = m_VoiceMailProvider->getActionById(Action::VideoCall);
+        m_VoiceMailProvider->trigger(video && video->isEnabled() ? Action::VideoCall : Action::Call);
+    } else {
+        m_VoiceMailProvider->trigger(Action::CallFromPhone);
+    }
 }
 
 } // namespace Utils

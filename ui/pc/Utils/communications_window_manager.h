@@ -1,20 +1,27 @@
 #pragma once
 
+#include "vorn/contacts/contacts.h"
 #include "vorn/utils/shared_pointer.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
-class NotificationManager;
-class QWidget;
+#include <memory>
 
 namespace Preferences {
 class Watcher;
 }
+namespace Providers {
+class Factory;
+}
+namespace QML {
+class CommunicationsWindow;
+}
 namespace Vorn {
-namespace Contacts {
-class Contacts;
+namespace Actions {
+class Provider;
 }
 namespace Controllers {
 class CommunicationSession;
@@ -22,42 +29,86 @@ class CommunicationSession;
 namespace Databases {
 class Comms;
 }
+namespace Sessions {
+class SessionManagerBase;
+}
 } // namespace Vorn
 
 namespace Utils {
+
 namespace Actions {
 class CommunicationsWindowMenuActions;
 }
-
+class CommsPopupStack;
 class WindowManagerCallHelper;
 
-// The per-session hub of the communications windows: one window per communication session.
-// Created by the application when a session opens, without a Qt parent.
+// The per-session hub of the communications windows: one window per communication session the
+// session's controller reports, created hidden and shown by the rules of each road (outgoing,
+// incoming, state change, session ready); incoming calls go to the call helper, which owns their
+// popup and ringer. Chat sessions get their window; their popups and chat set-up wait for the
+// chat side. Created by the application when a session opens, without a Qt parent, and deleted
+// when it closes, taking every window with it, newest first.
 class CommunicationsWindowManager : public QObject
 {
     Q_OBJECT
 public:
-    CommunicationsWindowManager(NotificationManager* notifications,
+    CommunicationsWindowManager(CommsPopupStack* notifications,
         const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts, Preferences::Watcher* watcher,
         Vorn::Databases::Comms* commsDb);
+    ~CommunicationsWindowManager() override;
 
-    // The actions of the session's window; null while the session has no window.
+    // Wires the manager to the session; false, with nothing wired, without a session.
+    bool Initialize(Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory);
+
+    // The first window, in creation order, that shows the session; null for none.
+    QML::CommunicationsWindow* getCommsWindow(const Vorn::Controllers::CommunicationSession* session) const;
+    // The open windows, in creation order.
+    QList<QML::CommunicationsWindow*> windows() const;
     Actions::CommunicationsWindowMenuActions* getMenuActions(
         const Vorn::Controllers::CommunicationSession* session) const;
     // Whether an open communications window is pinned on top (kept above other windows).
     bool anyWindowAlwaysOnTop() const;
-    // The owned helper of the calls' windows and ringer.
+    // The owned helper of the calls' popups, ringer and message boxes.
     WindowManagerCallHelper* getCallHelper() const { return m_CallHelper; }
+    CommsPopupStack* notifications() const { return m_Notifications; }
 
 signals:
     void primarySortFieldChanged();
+    void windowVisible(bool visible, const QML::CommunicationsWindow* window);
+
+public slots:
+    void closeLastSessionWithChatOnly();
+    void sessionCreated(Vorn::Controllers::CommunicationSession* session, bool incoming);
+    void sessionStateChanged(
+        Vorn::Controllers::CommunicationSession* session, uint oldState, uint newState, bool incoming);
+    void createCommsWindow(Vorn::Controllers::CommunicationSession* session);
+    void showCommsWindow(Vorn::Controllers::CommunicationSession* session);
+    void onAssociatedFirstCallChanged();
+    void comWindowDestroyed();
+    void addParticipant(Vorn::Controllers::CommunicationSession* session, const QString& uri, int contactId);
+    void displayGuestNotification(Vorn::Controllers::CommunicationSession* session, Vorn::Contacts::ContactPtr contact);
+    void destroyGuestNotification(Vorn::Controllers::CommunicationSession* session, Vorn::Contacts::ContactPtr contact);
+    void checkVoiceMails();
 
 private:
-    NotificationManager* m_Notifications;
+    void wireWindow(QML::CommunicationsWindow* window);
+    void showNotification(Vorn::Controllers::CommunicationSession* session);
+    // The first show or the popup of a new session.
+    void announce(Vorn::Controllers::CommunicationSession* session, bool incoming);
+    void initVoiceMailSource();
+    bool showsAtOnce() const;
+
+    CommsPopupStack* m_Notifications;
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
-    // Every open communications window, in creation order; a destroyed one reads as null.
-    QList<QPointer<QWidget>> m_Windows;
+    // In creation order; the manager owns them, and a window leaves the list when destroyed.
+    QList<QML::CommunicationsWindow*> m_Windows;
+    Providers::Factory* m_Factory = nullptr;
+    // Sessions made before their call or chat, waiting for their first state change.
+    QList<QPointer<Vorn::Controllers::CommunicationSession>> m_Unannounced;
+    std::unique_ptr<Vorn::Contacts::IContact> m_VoiceMailContact;
+    Vorn::Sessions::SessionManagerBase* m_Session = nullptr;
     WindowManagerCallHelper* m_CallHelper; // a child
+    Vorn::Actions::Provider* m_VoiceMailProvider = nullptr; // a child
 };
 
 } // namespace Utils

@@ -8,6 +8,12 @@ TemporaryFilePlayer::TemporaryFilePlayer(QObject* parent)
 {
 }
 
+TemporaryFilePlayer::TemporaryFilePlayer(const QString& file, QObject* parent)
+    : QObject(parent)
+    , m_File(file)
+{
+}
+
 void TemporaryFilePlayer::play()
 {
     if (m_Playing)
@@ -23,6 +29,13 @@ void TemporaryFilePlayer::stop()
     m_Playing = false;
     emit playingChanged(false);
 }
+
+IncomingCallPlayer::IncomingCallPlayer(QObject* parent)
+    : TemporaryFilePlayer(parent)
+{
+}
+
+void IncomingCallPlayer::onPreferencesChanged(bool /*alternativeRing*/) { }
 
 BlfRingPlayer::BlfRingPlayer(QObject* parent)
     : TemporaryFilePlayer(parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace Utils {
 namespace Sounds {
@@ -12,8 +13,13 @@ class TemporaryFilePlayer : public QObject
     Q_OBJECT
 public:
     explicit TemporaryFilePlayer(QObject* parent);
+    TemporaryFilePlayer(const QString& file, QObject* parent);
 
     bool isStopped() const { return !m_Playing; }
+    QString file() const { return m_File; }
+    int loops() const { return m_Loops; }
+    void setLoops(int loops) { m_Loops = loops; }
+    bool hasSound() const { return false; }
 
 public slots:
     void play();
@@ -25,6 +31,19 @@ signals:
 
 private:
     bool m_Playing = false;
+    QString m_File;
+    int m_Loops = 1;
+};
+
+// The incoming-call ringer: the user's ringer, or the call-waiting sound while another call is up.
+class IncomingCallPlayer : public TemporaryFilePlayer
+{
+    Q_OBJECT
+public:
+    explicit IncomingCallPlayer(QObject* parent);
+
+public slots:
+    void onPreferencesChanged(bool alternativeRing);
 };
 
 // The busy-lamp alert: loops while a monitored line rings.

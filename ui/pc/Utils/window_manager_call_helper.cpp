@@ -1,10 +1,477 @@
 #include "Utils/window_manager_call_helper.h"
 
+#include "Dialogs/message_window.h"
+#include "Providers/factory.h"
+#include "Utils/caller_name.h"
+#include "Utils/comms_popup_stack.h"
+#include "Utils/communications_window_manager.h"
+#include "Utils/sounds_player.h"
+#include "Widgets/Custom/video_call.h"
+#include "Widgets/Custom/video_preview.h"
+#include "libqml/components/communication_notification.h"
+#include "libqml/components/communications_window.h"
+#include "vorn/configuration/config.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/media_engine/call_controller_base.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "zu/core/logging/logging.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QWidget>
+
 namespace Utils {
+
+using Vorn::Controllers::CommunicationSession;
+using Vorn::MediaEngine::CallBasePtr;
+
+namespace {
+
+const int CallPopupType = 0;
+
+// Triggered as a user's click would, so that every receiver of the action hears it.
+void fire(QAction* action)
+{
+    action->activate(QAction::Trigger);
+}
+
+QVariant nativeWindow(QWidget* widget)
+{
+    return QVariant::fromValue(reinterpret_cast<void*>(widget->winId()));
+}
+
+// The application's main window is the one top-level window of its class.
+void raiseMainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QML::MainWindow") && widget->isVisible()) {
+            widget->raise();
+            widget->activateWindow();
+            return;
+        }
+    }
+}
+
+} // namespace
 
 WindowManagerCallHelper::WindowManagerCallHelper(QObject* parent)
     : QObject(parent)
+    , m_Ringer(nullptr)
 {
+    m_RingBack = new Sounds::TemporaryFilePlayer(QStringLiteral(":/sounds/calling.wav"), this);
+    m_RingBackPlay = new QAction(this);
+    m_RingBackStop = new QAction(this);
+    ZU_CONNECT(m_RingBackPlay, &QAction::triggered, m_RingBack, &Sounds::TemporaryFilePlayer::play);
+    ZU_CONNECT(m_RingBackStop, &QAction::triggered, m_RingBack, &Sounds::TemporaryFilePlayer::stop);
+
+    m_Ringer = new Sounds::IncomingCallPlayer(this);
+    m_RingerPlay = new QAction(this);
+    m_RingerStop = new QAction(this);
+    ZU_CONNECT(m_RingerPlay, &QAction::triggered, m_Ringer, &Sounds::IncomingCallPlayer::play);
+    ZU_CONNECT(m_RingerStop, &QAction::triggered, m_Ringer, &Sounds::IncomingCallPlayer::stop);
+    ZU_CONNECT(this, &WindowManagerCallHelper::preferencesChanged, m_Ringer,
+        &Sounds::IncomingCallPlayer::onPreferencesChanged);
+
+    m_RingBack->setLoops(-1);
+    m_Ringer->setLoops(-1);
+}
+
+WindowManagerCallHelper::~WindowManagerCallHelper() = default;
+
+Dialogs::MessageWindow* WindowManagerCallHelper::pendingConfirmation() const
+{
+    return m_PendingConfirmation.data();
+}
+
+void WindowManagerCallHelper::Initialize(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
+    Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory, CommunicationsWindowManager* manager,
+    CommsPopupStack* notifications)
+{
+    m_Contacts = contacts;
+    m_Session = session;
+    m_Factory = factory;
+    m_Manager = manager;
+    m_Notifications = notifications;
+    if (!session)
+        return;
+    using Vorn::MediaEngine::CallControllerBase;
+    if (CallControllerBase* calls = session->getCallController()) {
+        ZU_CONNECT(calls, &CallControllerBase::confirmCall, this, &WindowManagerCallHelper::confirmNewCall);
+        ZU_CONNECT(
+            calls, &CallControllerBase::confirmIncomingCall, this, &WindowManagerCallHelper::confirmIncomingCall);
+        ZU_CONNECT(calls, &CallControllerBase::failedToStartVideo, this, &WindowManagerCallHelper::failedToStartVideo,
+            Qt::QueuedConnection);
+        ZU_CONNECT(calls, &CallControllerBase::activeCalls, m_Ringer, &Sounds::IncomingCallPlayer::onPreferencesChanged,
+            Qt::QueuedConnection);
+        ZU_CONNECT(calls, &CallControllerBase::audioDeviceError, this,
+            qOverload<Vorn::MediaEngine::IMediaHandlerAudio::AvailableAudioDevices>(
+                &WindowManagerCallHelper::onAudioDeviceError));
+        if (Vorn::MediaEngine::IMediaHandlerAudio* audio = calls->GetMediaHandlerAudio())
+            ZU_CONNECT(audio, &Vorn::MediaEngine::IMediaHandlerAudio::audioDeviceError, this,
+                qOverload<>(&WindowManagerCallHelper::onAudioDeviceError));
+        ZU_CONNECT(calls, &CallControllerBase::addingParticipantCallToConferenceFailed, this,
+            &WindowManagerCallHelper::handleSipCallError);
+    }
+    using Vorn::Controllers::CommsSessionController;
+    if (CommsSessionController* controller = session->getCommsSessionController()) {
+        ZU_CONNECT(controller, &CommsSessionController::emergencyCallNotification, this,
+            &WindowManagerCallHelper::emergencyCallNotification);
+        ZU_CONNECT(
+            controller, &CommsSessionController::callTransferred, this, &WindowManagerCallHelper::callTransferredTo);
+        ZU_CONNECT(
+            controller, &CommsSessionController::errorJoiningRoom, this, &WindowManagerCallHelper::errorJoiningRoom);
+    }
+}
+
+CommunicationSession* WindowManagerCallHelper::sessionOf(const CallBasePtr* call) const
+{
+    if (!call || !m_Session || !m_Session->getCommsSessionController())
+        return nullptr;
+    for (CommunicationSession* session : m_Session->getCommsSessionController()->commsList())
+        if (session->getCall() == call)
+            return session;
+    return nullptr;
+}
+
+CommunicationSession* WindowManagerCallHelper::senderSession() const
+{
+    QObject* from = sender();
+    if (auto* session = qobject_cast<CommunicationSession*>(from))
+        return session;
+    return sessionOf(qobject_cast<CallBasePtr*>(from));
+}
+
+QML::CommunicationsWindow* WindowManagerCallHelper::windowOf(const CommunicationSession* session) const
+{
+    return m_Manager ? m_Manager->getCommsWindow(session) : nullptr;
+}
+
+bool WindowManagerCallHelper::alwaysOnTop() const
+{
+    return m_Factory && m_Factory->isAlwaysOnTop();
+}
+
+bool WindowManagerCallHelper::showsAudioOnlyWindows() const
+{
+    return m_Session
+        && Vorn::Configuration::flag(m_Session->getConfig(), Vorn::Configuration::Id::ShowOutgoingCommsWindow);
+}
+
+void WindowManagerCallHelper::showWindow(QML::CommunicationsWindow* window)
+{
+    window->show();
+    window->raise();
+}
+
+void WindowManagerCallHelper::registerCallSession(CommunicationSession* session)
+{
+    if (!session)
+        return;
+    const auto unique = Qt::UniqueConnection;
+    connect(session, &CommunicationSession::addVideoRequest, this, &WindowManagerCallHelper::addVideoRequest, unique);
+    connect(session, &CommunicationSession::ringing, this, &WindowManagerCallHelper::ringing, unique);
+    connect(session, &CommunicationSession::closed, m_RingBackStop, &QAction::trigger, unique);
+    connect(session, &CommunicationSession::closed, this, &WindowManagerCallHelper::cbCallClosed, unique);
+    connect(session, &CommunicationSession::opened, m_RingBackStop, &QAction::trigger, unique);
+    connect(session, &CommunicationSession::opened, this, &WindowManagerCallHelper::cbCallOpened, unique);
+    connect(session, &CommunicationSession::earlymediaReceived, m_RingBackStop, &QAction::trigger);
+    connect(session, &CommunicationSession::callStateChanged, this, &WindowManagerCallHelper::callStateChanged, unique);
+    connect(
+        session, &CommunicationSession::videoStateChanged, this, &WindowManagerCallHelper::videoStateChanged, unique);
+}
+
+void WindowManagerCallHelper::connectCallNotification(CommunicationSession* session, QML::CommunicationsWindow*)
+{
+    if (!session)
+        return;
+    updateCallerName(session);
+    connect(session, &CommunicationSession::transferFailed, this, &WindowManagerCallHelper::onTransferFailed,
+        Qt::UniqueConnection);
+    if (CallBasePtr* call = session->getCall())
+        connect(call, &CallBasePtr::closed, m_RingBackStop, &QAction::trigger);
+}
+
+void WindowManagerCallHelper::showCallNotification(CommunicationSession* session)
+{
+    CallBasePtr* call = session ? session->getCall() : nullptr;
+    if (!call || !m_Notifications)
+        return;
+    auto* popup
+        = qobject_cast<QML::CommunicationNotification*>(m_Notifications->addCommsNotification(session, CallPopupType));
+    if (!popup)
+        return;
+    ZU_CONNECT(call, &CallBasePtr::closed, popup, &QWidget::close);
+    // Answered elsewhere counts as accepted.
+    ZU_CONNECT(call, &CallBasePtr::opened, popup, &QML::CommunicationNotification::callNotificationAccepted);
+    updateCallerName(session);
+    ZU_CONNECT(popup, &QML::CommunicationNotification::callNotificationIgnored, m_RingerStop, &QAction::trigger);
+    ZU_CONNECT(popup, &QML::CommunicationNotification::callNotificationAccepted, this,
+        &WindowManagerCallHelper::notificationAccepted);
+    startIncomingRinger(call);
+}
+
+void WindowManagerCallHelper::startIncomingRinger(CallBasePtr* call)
+{
+    if (!call || call->isLocalRingSuppressed())
+        return;
+    const bool closed
+        = connect(call, &CallBasePtr::closed, this, &WindowManagerCallHelper::stopIncomingRinger, Qt::UniqueConnection);
+    const bool opened
+        = connect(call, &CallBasePtr::opened, this, &WindowManagerCallHelper::stopIncomingRinger, Qt::UniqueConnection);
+    if (!closed || !opened)
+        ZU_LOG_ERROR << "___connect4_check___"
+                     << " failed";
+    fire(m_RingerPlay);
+    emit playingIncomingCallAlert();
+}
+
+void WindowManagerCallHelper::stopIncomingRinger()
+{
+    auto* call = qobject_cast<CallBasePtr*>(sender());
+    if (!call)
+        return;
+    disconnect(call, &CallBasePtr::closed, this, &WindowManagerCallHelper::stopIncomingRinger);
+    disconnect(call, &CallBasePtr::opened, this, &WindowManagerCallHelper::stopIncomingRinger);
+    fire(m_RingerStop);
+    emit stoppingIncomingCallAlert();
+}
+
+void WindowManagerCallHelper::notificationAccepted()
+{
+    auto* popup = qobject_cast<QML::CommunicationNotification*>(sender());
+    if (popup) {
+        CommunicationSession* session = popup->session();
+        QML::CommunicationsWindow* window = windowOf(session);
+        const bool audioOnly = session && session->isOnlyAudioCall();
+        const bool showAllowed = !(audioOnly && !showsAudioOnlyWindows());
+        if (window && !m_PendingConfirmation && showAllowed) {
+            showWindow(window);
+        } else {
+            if (!showAllowed)
+                raiseMainWindow();
+            if (m_PendingConfirmation)
+                m_PendingConfirmation->raise();
+        }
+    }
+    fire(m_RingerStop);
+}
+
+void WindowManagerCallHelper::ringing(Vorn::MediaEngine::Call call)
+{
+    const int state = call.Raw() ? call->getCallState() : int(CallBasePtr::NoCall);
+    if (state != CallBasePtr::Calling && state != CallBasePtr::CallingVideo)
+        return;
+    updateCallerName(senderSession());
+    fire(m_RingBackPlay);
+}
+
+void WindowManagerCallHelper::callStateChanged(CallBasePtr*, CallBasePtr::CallState state)
+{
+    if (state == CallBasePtr::ConnectedVideo)
+        fire(m_RingBackStop);
+}
+
+void WindowManagerCallHelper::addVideoRequest(Vorn::MediaEngine::Call)
+{
+    QML::CommunicationsWindow* window = windowOf(senderSession());
+    if (!window)
+        return;
+    window->showAndActivate();
+    if (!window->isActiveWindow())
+        QApplication::alert(window);
+}
+
+void WindowManagerCallHelper::videoStateChanged(CallBasePtr* call, CallBasePtr::CallState state)
+{
+    CommunicationSession* session = senderSession();
+    QML::CommunicationsWindow* window = windowOf(session);
+    if (!window)
+        return;
+    if (state == CallBasePtr::NoCall)
+        setVideoUpdates(session, true);
+    else if (state <= CallBasePtr::Connected)
+        attachVideo(window, call);
+}
+
+void WindowManagerCallHelper::callTransferredTo(CommunicationSession* session)
+{
+    QML::CommunicationsWindow* window = windowOf(session);
+    CallBasePtr* call = session ? session->getCall() : nullptr;
+    if (!window || !call || !call->isVideoCall())
+        return;
+    call->setRemoteVideoWindow(QVariant(), false);
+    call->setPreviewVideoWindow(QVariant());
+    attachVideo(window, call);
+}
+
+void WindowManagerCallHelper::attachVideo(QML::CommunicationsWindow* window, CallBasePtr* call)
+{
+    window->showAndActivate();
+    Widgets::Custom::VideoCall* video = window->videoCallWidget();
+    if (!video || !call)
+        return;
+    if (call->isVideoCall()) {
+        // The engine draws into native windows: the video widget's own, and its preview's.
+        call->setRemoteVideoWindow(nativeWindow(video), true);
+        const auto previews = video->findChildren<Widgets::Custom::VideoPreview*>();
+        call->setPreviewVideoWindow(previews.isEmpty() ? QVariant() : nativeWindow(previews.first()));
+    }
+    video->setUpdatesEnabled(false);
+}
+
+void WindowManagerCallHelper::setVideoUpdates(const CommunicationSession* session, bool enabled)
+{
+    QML::CommunicationsWindow* window = windowOf(session);
+    if (Widgets::Custom::VideoCall* video = window ? window->videoCallWidget() : nullptr)
+        video->setUpdatesEnabled(enabled);
+}
+
+void WindowManagerCallHelper::cbCallOpened()
+{
+    CommunicationSession* session = senderSession();
+    if (!session || session->isMyRoomSession() || !session->getCall())
+        return;
+    ZU_LOG_DEBUG << "call is not NULL : Extra logging added";
+    if (session->getCall()->isConferenceCall())
+        return;
+    ZU_LOG_DEBUG << "!call->isConferenceCall() : Extra logging added";
+    updateCallerName(session);
+}
+
+void WindowManagerCallHelper::cbCallClosed()
+{
+    setVideoUpdates(senderSession(), true);
+}
+
+void WindowManagerCallHelper::onPreferencesChanged()
+{
+    Vorn::MediaEngine::CallControllerBase* calls = m_Session ? m_Session->getCallController() : nullptr;
+    emit preferencesChanged(calls && !calls->getCalls().isEmpty());
+}
+
+void WindowManagerCallHelper::confirmIncomingCall(Vorn::MediaEngine::Call newCallRef, Vorn::MediaEngine::Call)
+{
+    CallBasePtr* newCall = newCallRef.Raw();
+    if (!newCall)
+        return;
+    if (m_Notifications)
+        if (CommunicationSession* session = sessionOf(newCall))
+            m_Notifications->closeCommsNotification(session);
+    // A further request for the same call answers its open box; another call's request must not
+    // answer it without the user, so that call gets its own box.
+    if (m_PendingConfirmation && m_ConfirmedCall == newCall) {
+        m_PendingConfirmation->acceptAndClose();
+        return;
+    }
+    m_ConfirmedCall = newCall;
+    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Confirm Call"),
+        tr("Answering a call will put ongoing call on hold. Continue?"), alwaysOnTop(),
+        QDialogButtonBox::Yes | QDialogButtonBox::No, false, false);
+    m_PendingConfirmation = box;
+    QPointer<CallBasePtr> call(newCall);
+    ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, newCall, &CallBasePtr::cbCallConfirmed);
+    ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, [this, call] { showAnsweredCall(call); });
+    ZU_CONNECT(box, &Dialogs::MessageWindow::messageRejected, newCall, [call] {
+        if (call)
+            call->close();
+    });
+    ZU_CONNECT(newCall, &CallBasePtr::closed, box, &QWidget::close);
+}
+
+void WindowManagerCallHelper::handleCallAccepted()
+{
+    showAnsweredCall(m_ConfirmedCall.data());
+}
+
+void WindowManagerCallHelper::showAnsweredCall(CallBasePtr* call)
+{
+    CommunicationSession* session = sessionOf(call);
+    QML::CommunicationsWindow* window = windowOf(session);
+    if (session && window && (!session->isOnlyAudioCall() || showsAudioOnlyWindows()))
+        showWindow(window);
+}
+
+void WindowManagerCallHelper::confirmNewCall(Vorn::MediaEngine::Call, Vorn::MediaEngine::Call, bool& ok)
+{
+    const int result = Dialogs::MessageWindow::execQuestion(tr("Confirm Call"),
+        tr("Starting a call will put ongoing call on hold. Continue?"), true, alwaysOnTop(),
+        QDialogButtonBox::Yes | QDialogButtonBox::No, nullptr, QDialogButtonBox::NoButton);
+    ok = result == 1;
+}
+
+void WindowManagerCallHelper::onTransferFailed(Vorn::MediaEngine::Call callRef, int /*code*/)
+{
+    CallBasePtr* call = callRef.Raw();
+    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showInformation(tr("Error Transferring Call"),
+        tr("There was an error while transferring your call. Please check the number and try again."), alwaysOnTop(), 0,
+        QDialogButtonBox::Ok, false);
+    if (call)
+        ZU_CONNECT(call, &CallBasePtr::closed, box, &QWidget::close);
+}
+
+void WindowManagerCallHelper::failedToStartVideo()
+{
+    Dialogs::MessageWindow::showWarning(tr("Video Call Failed"),
+        tr("Unable to start video, please check that other applications are not using the camera. Please also "
+           "ensure that your web-camera drivers are up to date."),
+        alwaysOnTop(), QDialogButtonBox::Ok);
+}
+
+void WindowManagerCallHelper::emergencyCallNotification()
+{
+    Dialogs::MessageWindow::showInformation(tr("Call Failed"),
+        tr("Emergency calls are not supported. Please use another phone."), alwaysOnTop(), 0, QDialogButtonBox::Ok,
+        false);
+}
+
+void WindowManagerCallHelper::errorJoiningRoom(const QString& name)
+{
+    Dialogs::MessageWindow::showWarning(
+        tr("Error Joining Room"), tr("%1's room is not available.").arg(name), alwaysOnTop(), QDialogButtonBox::Ok);
+}
+
+void WindowManagerCallHelper::handleSipCallError(int errorCode, const QString& userdata)
+{
+    ZU_LOG_INFO << "Error: " << errorCode << " on user: " << userdata;
+    if (errorCode != 403)
+        return;
+    Dialogs::MessageWindow::showWarning(tr("Call Failed"), QStringLiteral("%1: %2").arg(tr("Action failed"), userdata),
+        alwaysOnTop(), QDialogButtonBox::Ok);
+}
+
+void WindowManagerCallHelper::onAudioDeviceError()
+{
+    onAudioDeviceError(Vorn::MediaEngine::IMediaHandlerAudio::NoAudioDevices);
+}
+
+void WindowManagerCallHelper::onAudioDeviceError(
+    Vorn::MediaEngine::IMediaHandlerAudio::AvailableAudioDevices availableDevices)
+{
+    QString title = tr("Audio Device Error");
+    QString text = tr("Could not detect a working audio device. Please confirm that your audio device is connected "
+                      "and working.");
+    if (availableDevices == 1) {
+        title = tr("Output Device Error");
+        text = tr("Could not detect a working output device. Please confirm that your audio device is connected and "
+                  "working.");
+    } else if (availableDevices == 2) {
+        title = tr("Input Device Error");
+        text = tr("Could not detect a working input device. Please confirm that your audio device is connected and "
+                  "working.");
+    }
+    Dialogs::MessageWindow::showWarning(title, text, alwaysOnTop(), QDialogButtonBox::Ok);
+}
+
+void WindowManagerCallHelper::updateCallerName(CommunicationSession* session)
+{
+    CallBasePtr* call = session ? session->getCall() : nullptr;
+    if (!call)
+        return;
+    const CallerName::Result name = CallerName::of(*call, m_Contacts.data());
+    call->setDisplayName(name.name);
+    CallerName::nameTemporaryContact(session->getContact(), name);
 }
 
 } // namespace Utils

@@ -1,20 +1,126 @@
 #pragma once
 
+#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/media_engine/media_handler_audio.h"
+#include "vorn/utils/shared_pointer.h"
+
 #include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QAction;
+
+namespace Dialogs {
+class MessageWindow;
+}
+namespace Providers {
+class Factory;
+}
+namespace QML {
+class CommunicationsWindow;
+}
+namespace Vorn {
+namespace Contacts {
+class Contacts;
+}
+namespace Controllers {
+class CommunicationSession;
+}
+namespace Sessions {
+class SessionManagerBase;
+}
+} // namespace Vorn
 
 namespace Utils {
 
-// The call side of the communications-window manager. What exists of it so far: the signals
-// that tell when the incoming-call ringer starts and stops, which the busy-lamp alert follows.
+namespace Sounds {
+class IncomingCallPlayer;
+class TemporaryFilePlayer;
+} // namespace Sounds
+
+class CommsPopupStack;
+class CommunicationsWindowManager;
+
+// The call side of the communications-window manager: the incoming-call popup and ringer, the
+// ring-back of outgoing calls, the question before a call puts the ongoing one on hold, raising
+// the window of an answered call, video surfaces, the remote party's name, and the platform's call
+// errors as message boxes. The busy-lamp alert follows its ringer signals.
 class WindowManagerCallHelper : public QObject
 {
     Q_OBJECT
 public:
     explicit WindowManagerCallHelper(QObject* parent);
+    ~WindowManagerCallHelper() override;
+
+    void Initialize(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
+        Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory, CommunicationsWindowManager* manager,
+        CommsPopupStack* notifications);
+
+    // The session's call signals, once per new window.
+    void registerCallSession(Vorn::Controllers::CommunicationSession* session);
+    void connectCallNotification(Vorn::Controllers::CommunicationSession* session, QML::CommunicationsWindow* window);
+    // The incoming-call popup and the ringer; nothing while the session's popup is open.
+    void showCallNotification(Vorn::Controllers::CommunicationSession* session);
+    void startIncomingRinger(Vorn::MediaEngine::CallBasePtr* call);
+    // Names the call's remote party (and a temporary contact of the session).
+    void updateCallerName(Vorn::Controllers::CommunicationSession* session);
+
+    Sounds::IncomingCallPlayer* ringer() const { return m_Ringer; }
+    Sounds::TemporaryFilePlayer* ringBack() const { return m_RingBack; }
+    // The open "Confirm Call" box of an incoming call; null when none.
+    Dialogs::MessageWindow* pendingConfirmation() const;
 
 signals:
+    void preferencesChanged(bool inACall);
     void playingIncomingCallAlert();
     void stoppingIncomingCallAlert();
+
+public slots:
+    void onPreferencesChanged();
+    void failedToStartVideo();
+    void confirmIncomingCall(Vorn::MediaEngine::Call newCall, Vorn::MediaEngine::Call currentCall);
+    void confirmNewCall(Vorn::MediaEngine::Call newCall, Vorn::MediaEngine::Call currentCall, bool& ok);
+    void onTransferFailed(Vorn::MediaEngine::Call call, int code);
+    void cbCallOpened();
+    void cbCallClosed();
+    void addVideoRequest(Vorn::MediaEngine::Call call);
+    void ringing(Vorn::MediaEngine::Call call);
+    void callStateChanged(Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState state);
+    void videoStateChanged(Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState state);
+    void notificationAccepted();
+    void emergencyCallNotification();
+    void errorJoiningRoom(const QString& name);
+    void handleCallAccepted();
+    void stopIncomingRinger();
+    void callTransferredTo(Vorn::Controllers::CommunicationSession* session);
+    void onAudioDeviceError(Vorn::MediaEngine::IMediaHandlerAudio::AvailableAudioDevices availableDevices);
+    void onAudioDeviceError();
+    void handleSipCallError(int errorCode, const QString& userdata);
+
+private:
+    Vorn::Controllers::CommunicationSession* sessionOf(const Vorn::MediaEngine::CallBasePtr* call) const;
+    Vorn::Controllers::CommunicationSession* senderSession() const;
+    QML::CommunicationsWindow* windowOf(const Vorn::Controllers::CommunicationSession* session) const;
+    bool alwaysOnTop() const;
+    bool showsAudioOnlyWindows() const;
+    void showWindow(QML::CommunicationsWindow* window);
+    void showAnsweredCall(Vorn::MediaEngine::CallBasePtr* call);
+    void attachVideo(QML::CommunicationsWindow* window, Vorn::MediaEngine::CallBasePtr* call);
+    void setVideoUpdates(const Vorn::Controllers::CommunicationSession* session, bool enabled);
+
+    Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
+    QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
+    Sounds::IncomingCallPlayer* m_Ringer;
+    QAction* m_RingerPlay;
+    QAction* m_RingerStop;
+    Sounds::TemporaryFilePlayer* m_RingBack;
+    QAction* m_RingBackPlay;
+    QAction* m_RingBackStop;
+    Providers::Factory* m_Factory = nullptr;
+    QPointer<CommunicationsWindowManager> m_Manager;
+    CommsPopupStack* m_Notifications = nullptr;
+    QPointer<Dialogs::MessageWindow> m_PendingConfirmation;
+    QPointer<Vorn::MediaEngine::CallBasePtr> m_ConfirmedCall;
 };
 
 } // namespace Utils

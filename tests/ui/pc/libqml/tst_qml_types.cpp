@@ -1,6 +1,7 @@
 #include "Models/field_data.h"
 #include "Models/left_pane_buttons_model.h"
 #include "Providers/config_xml.h"
+#include "libqml/components/communication_notification.h"
 #include "libqml/components/component_qml_types.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/voice_mail_video.h"
@@ -292,6 +293,8 @@ void TstQmlTypes::readsEnumerations_data()
     row("Kalvos", "FieldData.CollabRoomField", Models::FieldData::CollabRoomField);
     row("Zelvana", "PresenceRulesHandler.Saving", Vorn::Services::PresenceRulesHandler::Saving);
     row("Zelvana", "PresenceRulesHandler.ErrorFetching", Vorn::Services::PresenceRulesHandler::ErrorFetching);
+    row("Kalvos", "CommsNotification.CallNotification", QML::CommunicationNotification::CallNotification);
+    row("Kalvos", "CommsNotification.GuestNotification", QML::CommunicationNotification::GuestNotification);
 }
 
 void TstQmlTypes::readsEnumerations()
@@ -335,6 +338,7 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "DragDropEvent", "DragDropEvent cannot be created from QML.");
     row("Kalvos", "ConnectorData", "ConnectorData cannot be created from QML");
     row("Kalvos", "FieldData", "FieldData cannot be created from QML");
+    row("Kalvos", "CommsNotification", "CommsNotification cannot be created from QML");
 }
 
 void TstQmlTypes::refusesUncreatableTypes()
@@ -409,7 +413,8 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "GroupsModel"}, {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineFilter"},
         {"Kalvos", "LeftPaneButtonsModel"}, {"Kalvos", "TimelineEntryVoiceMail"}, {"Zelvana", "Contact"},
         {"Zelvana", "SubSession"}, {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"},
-        {"Kalvos", "Call"}, {"Kalvos", "FieldData"}, {"Zelvana", "PresenceRulesHandler"}};
+        {"Kalvos", "Call"}, {"Kalvos", "FieldData"}, {"Zelvana", "PresenceRulesHandler"},
+        {"Kalvos", "CommsNotification"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

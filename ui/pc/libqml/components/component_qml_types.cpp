@@ -2,6 +2,7 @@
 
 #include "Models/field_data.h"
 #include "Models/left_pane_buttons_model.h"
+#include "libqml/components/communication_notification.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/voice_mail_video.h"
 #include "libqml/utils/qml_type_registration.h"
@@ -59,6 +60,7 @@ void registerComponentTypes()
     enumerations<Models::FieldData>(Kalvos, "FieldData", "FieldData cannot be created from QML");
     uncreatable<Vorn::Services::PresenceRulesHandler>(
         Zelvana, "PresenceRulesHandler", "PresenceRulesHandler cannot be created from QML");
+    uncreatable<CommunicationNotification>(Kalvos, "CommsNotification", "CommsNotification cannot be created from QML");
 }
 
 } // namespace QML

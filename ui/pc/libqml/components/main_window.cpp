@@ -180,9 +180,12 @@ void MainWindow::restoreSettings()
 
 void MainWindow::connectRelays()
 {
-    if (m_WindowManager)
+    if (m_WindowManager) {
         ZU_CONNECT(this, &MainWindow::primarySortFieldChanged, m_WindowManager,
             &Utils::CommunicationsWindowManager::primarySortFieldChanged);
+        ZU_CONNECT(
+            this, &MainWindow::checkVoiceMails, m_WindowManager, &Utils::CommunicationsWindowManager::checkVoiceMails);
+    }
     if (m_Client)
         ZU_CONNECT(m_Client, &Vorn::Client::xmppConnectStateChanged, this, &MainWindow::onXmppConnectStateChanged);
 }

@@ -1,0 +1,291 @@
+// The communications-window manager over a live service: one window per communication the
+// service brings, shown at once or kept hidden by the kind of communication and the
+// configuration, an incoming call announced by its popup and ringer instead, a window used again
+// for the same communication and dropped when it goes, the oldest chat-only communication closed
+// at the limit, and every window deleted, newest first, with the manager.
+#include "Providers/factory.h"
+#include "Utils/communications_window_manager.h"
+#include "Utils/sounds_player.h"
+#include "Utils/window_manager_call_helper.h"
+#include "libqml/components/communication_notification.h"
+#include "libqml/components/communications_window.h"
+#include "libqml/qml_types.h"
+#include "libqml/utils/style.h"
+#include "notification_manager.h"
+#include "support/sim_fixtures.h"
+#include "support/sim_session.h"
+#include "support/temp_xdg_dirs.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/provider.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/settings/settings.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::Actions::Action;
+using Vorn::Controllers::CommunicationSession;
+using Vorn::Sim::Request;
+
+namespace {
+
+const QString User = QStringLiteral("x@example.net");
+const QByteArray Members = SimFixtures::json(
+    "'contacts': [{'id': 1, 'firstName': 'Ada', 'lastName': 'Lovelace', 'numbers': {'work': '+49305551'}}],"
+    "'calls': {}");
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+class TestCommunicationsWindowManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void windowShownOrAnnounced_data();
+    void windowShownOrAnnounced();
+    void acceptedPopupShowsTheWindowByTheRule_data();
+    void acceptedPopupShowsTheWindowByTheRule();
+    void sameSessionKeepsItsWindow();
+    void closedWindowLeavesTheList();
+    void limitClosesTheOldestChatOnlySession();
+    void managerDeletesWindowsNewestFirst();
+    void withoutSessionNothingIsWired();
+
+private:
+    void signIn(bool showAtOnce, bool xmpp = true, bool audioCalls = true);
+    CommunicationSession* place(const QString& media);
+    CommunicationSession* ringIn(const QString& media);
+    CommunicationSession* waitForSession(int id);
+    Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
+
+    QML::Style m_Style;
+    std::unique_ptr<TempXdgDirs> m_Xdg;
+    SimSession m_Sim;
+    std::unique_ptr<NotificationManager> m_Popups;
+    std::unique_ptr<Utils::CommunicationsWindowManager> m_Manager;
+    std::unique_ptr<Providers::Factory> m_Factory;
+};
+
+void TestCommunicationsWindowManager::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
+    QML::registerQmlTypes();
+}
+
+void TestCommunicationsWindowManager::cleanup()
+{
+    m_Manager.reset();
+    m_Factory.reset();
+    if (m_Popups)
+        m_Popups->removeNotifications();
+    m_Popups.reset();
+    m_Sim.reset();
+    m_Xdg.reset();
+}
+
+void TestCommunicationsWindowManager::signIn(bool showAtOnce, bool xmpp, bool audioCalls)
+{
+    m_Xdg = std::make_unique<TempXdgDirs>();
+    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
+    m_Sim.load(SimFixtures::oneAccount(Members));
+    m_Sim.config = SimFixtures::config(QStringLiteral("A"),
+        QMap<int, QString> {{81, flag(showAtOnce)}, {361, flag(xmpp)}, {85, flag(audioCalls)}, {100, flag(true)}});
+    m_Sim.signIn(User, QStringLiteral("p"));
+    m_Popups = std::make_unique<NotificationManager>();
+    m_Popups->setCommsNotificationFactory(&QML::CommunicationNotification::create);
+    auto contacts = m_Sim.session->contactsManager();
+    m_Manager = std::make_unique<Utils::CommunicationsWindowManager>(m_Popups.get(), contacts, nullptr, nullptr);
+    m_Factory = std::make_unique<Providers::Factory>(m_Sim.session.get(), contacts, m_Manager.get(), nullptr);
+    QVERIFY(m_Manager->Initialize(m_Sim.session.get(), m_Factory.get()));
+}
+
+CommunicationSession* TestCommunicationsWindowManager::waitForSession(int id)
+{
+    CommunicationSession* found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (CommunicationSession* session : controller()->commsList())
+            if ((id == 0 || session->getId() == id) && session->getCall())
+                found = session;
+        return found != nullptr;
+    });
+    return found;
+}
+
+CommunicationSession* TestCommunicationsWindowManager::place(const QString& media)
+{
+    std::unique_ptr<Vorn::Actions::Provider> provider(m_Factory->createActionsProvider(nullptr, false));
+    provider->setAcceptedActions({Action::Call, Action::VideoCall}, false);
+    provider->setActionSource(m_Sim.session->contactsManager()->getContact(1));
+    if (!provider->trigger(media == QLatin1String("video") ? Action::VideoCall : Action::Call))
+        return nullptr;
+    return waitForSession(0);
+}
+
+CommunicationSession* TestCommunicationsWindowManager::ringIn(const QString& media)
+{
+    return waitForSession(m_Sim.service->calls().ringIn(User, QStringLiteral("+4989555"), media));
+}
+
+void TestCommunicationsWindowManager::windowShownOrAnnounced_data()
+{
+    QTest::addColumn<bool>("incoming");
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<bool>("showAtOnce"); // configuration id 81
+    QTest::addColumn<bool>("xmpp"); // configuration id 361
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("popup");
+
+    QTest::newRow("outgoing audio, shown at once") << false << "audio" << true << true << true << false;
+    QTest::newRow("outgoing audio, waits") << false << "audio" << false << true << false << false;
+    QTest::newRow("outgoing video with chat service") << false << "video" << false << true << true << false;
+    QTest::newRow("outgoing video without chat service") << false << "video" << false << false << false << false;
+    QTest::newRow("incoming audio") << true << "audio" << true << true << false << true;
+    QTest::newRow("incoming video") << true << "video" << false << true << false << true;
+}
+
+void TestCommunicationsWindowManager::windowShownOrAnnounced()
+{
+    QFETCH(bool, incoming);
+    QFETCH(QString, media);
+    QFETCH(bool, showAtOnce);
+    QFETCH(bool, xmpp);
+    QFETCH(bool, shown);
+    QFETCH(bool, popup);
+
+    signIn(showAtOnce, xmpp);
+    QSignalSpy ringer(m_Manager->getCallHelper(), &Utils::WindowManagerCallHelper::playingIncomingCallAlert);
+    CommunicationSession* session = incoming ? ringIn(media) : place(media);
+    QVERIFY(session);
+
+    QML::CommunicationsWindow* window = m_Manager->getCommsWindow(session);
+    QVERIFY(window);
+    QCOMPARE(m_Manager->windows().size(), 1);
+    QCOMPARE(window->getSession(), session);
+    QCOMPARE(window->isVisible(), shown);
+    QCOMPARE(m_Popups->findCommsNotification(session, 0) != nullptr, popup);
+    // The ringer is asked for exactly when the popup comes.
+    QCOMPARE(ringer.size(), popup ? 1 : 0);
+}
+
+void TestCommunicationsWindowManager::acceptedPopupShowsTheWindowByTheRule_data()
+{
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<bool>("showAtOnce");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("audio, windows of audio calls shown") << "audio" << true << true;
+    QTest::newRow("audio only, kept hidden") << "audio" << false << false;
+    QTest::newRow("video") << "video" << false << true;
+}
+
+void TestCommunicationsWindowManager::acceptedPopupShowsTheWindowByTheRule()
+{
+    QFETCH(QString, media);
+    QFETCH(bool, showAtOnce);
+    QFETCH(bool, shown);
+
+    signIn(showAtOnce);
+    CommunicationSession* session = ringIn(media);
+    QVERIFY(session);
+    QPointer<QWidget> popup = m_Popups->findCommsNotification(session, 0);
+    QVERIFY(popup);
+    emit qobject_cast<QML::CommunicationNotification*>(popup.data())->callNotificationAccepted();
+    QTRY_VERIFY(!popup);
+    QCOMPARE(m_Manager->getCommsWindow(session)->isVisible(), shown);
+    QVERIFY(m_Manager->getCallHelper()->ringer()->isStopped());
+}
+
+void TestCommunicationsWindowManager::sameSessionKeepsItsWindow()
+{
+    signIn(true);
+    CommunicationSession* session = place(QStringLiteral("audio"));
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = m_Manager->getCommsWindow(session);
+    QVERIFY(window);
+    emit controller()->sessionCreated(session, false);
+    m_Manager->createCommsWindow(session);
+    QCOMPARE(m_Manager->windows(), QList<QML::CommunicationsWindow*> {window});
+    QCOMPARE(m_Manager->getCommsWindow(session), window);
+}
+
+void TestCommunicationsWindowManager::closedWindowLeavesTheList()
+{
+    signIn(true);
+    CommunicationSession* session = place(QStringLiteral("audio"));
+    QVERIFY(session);
+    QPointer<QML::CommunicationsWindow> window = m_Manager->getCommsWindow(session);
+    QVERIFY(window);
+    delete window.data();
+    QVERIFY(m_Manager->windows().isEmpty());
+    QVERIFY(!m_Manager->getCommsWindow(session));
+    QVERIFY(!m_Manager->getMenuActions(session));
+
+    // The next report of the session builds a new window.
+    m_Manager->sessionCreated(session, false);
+    QCOMPARE(m_Manager->windows().size(), 1);
+    QVERIFY(m_Manager->getCommsWindow(session));
+}
+
+void TestCommunicationsWindowManager::limitClosesTheOldestChatOnlySession()
+{
+    signIn(true);
+    CommunicationSession* call = place(QStringLiteral("audio"));
+    QVERIFY(call);
+    CommunicationSession* older = controller()->createSession(9001);
+    older->setState(CommunicationSession::ChatState);
+    CommunicationSession* newer = controller()->createSession(9002);
+    newer->setState(CommunicationSession::ChatState);
+    QCOMPARE(m_Manager->windows().size(), 3);
+    m_Sim.service->clearRequests();
+
+    m_Manager->closeLastSessionWithChatOnly();
+    QTRY_COMPARE(m_Sim.service->requests(Request::CloseChat).size(), 1);
+    QCOMPARE(
+        m_Sim.service->requests(Request::CloseChat).first().payload.value(QStringLiteral("session")).toInt(), 9001);
+    // The call is not touched.
+    QVERIFY(m_Sim.service->requests(Request::EndCall).isEmpty());
+}
+
+void TestCommunicationsWindowManager::managerDeletesWindowsNewestFirst()
+{
+    signIn(true);
+    CommunicationSession* first = controller()->createSession(9101);
+    first->setState(CommunicationSession::ChatState);
+    CommunicationSession* second = controller()->createSession(9102);
+    second->setState(CommunicationSession::ChatState);
+    QCOMPARE(m_Manager->windows().size(), 2);
+    QStringList order;
+    for (QML::CommunicationsWindow* window : m_Manager->windows()) {
+        const QString name = QString::number(window->getSession()->getId());
+        connect(window, &QObject::destroyed, this, [&order, name] { order << name; });
+    }
+    m_Manager.reset();
+    QCOMPARE(order, (QStringList {QStringLiteral("9102"), QStringLiteral("9101")}));
+}
+
+void TestCommunicationsWindowManager::withoutSessionNothingIsWired()
+{
+    Utils::CommunicationsWindowManager manager(nullptr, {}, nullptr, nullptr);
+    QVERIFY(!manager.Initialize(nullptr, nullptr));
+    QVERIFY(!manager.getCommsWindow(nullptr));
+    QVERIFY(!manager.anyWindowAlwaysOnTop());
+    // Without a voice-mail number there is nothing to call.
+    manager.checkVoiceMails();
+    QVERIFY(manager.windows().isEmpty());
+}
+
+QTEST_MAIN(TestCommunicationsWindowManager)
+#include "tst_communications_window_manager.moc"

@@ -1,0 +1,330 @@
+// The call helper over a live service: the "Confirm Call" question of an answered call and of a
+// new call, the platform's call errors as message boxes (the caller's words stay plain text), the
+// incoming popup that a second report does not open again, and the ringer that stops when the
+// call is answered elsewhere.
+#include "Dialogs/message_window.h"
+#include "Dialogs/message_window_test_answer.h"
+#include "Providers/factory.h"
+#include "Utils/communications_window_manager.h"
+#include "Utils/sounds_player.h"
+#include "Utils/window_manager_call_helper.h"
+#include "libqml/components/communication_notification.h"
+#include "libqml/qml_types.h"
+#include "libqml/utils/style.h"
+#include "notification_manager.h"
+#include "support/sim_fixtures.h"
+#include "support/sim_session.h"
+#include "support/temp_xdg_dirs.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/media_engine/call_controller_base.h"
+#include "vorn/settings/settings.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using Vorn::Controllers::CommunicationSession;
+using Vorn::MediaEngine::Call;
+using Vorn::MediaEngine::CallBasePtr;
+using Vorn::MediaEngine::CallControllerBase;
+using Vorn::Sim::Request;
+using Answer = Dialogs::MessageWindowTestAnswer;
+
+namespace {
+
+const QString User = QStringLiteral("x@example.net");
+const QString Hostile = QStringLiteral("<b>Boss</b><script>alert(1)</script>\u202Eevil");
+
+} // namespace
+
+class TestWindowManagerCallHelper;
+using Answering = std::function<void(Answer&)>;
+using Raising = std::function<void(TestWindowManagerCallHelper*)>;
+
+Q_DECLARE_METATYPE(Answering)
+Q_DECLARE_METATYPE(Raising)
+
+class TestWindowManagerCallHelper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void confirmingTheSameCallAnswersItsBox();
+    void anotherCallDoesNotAnswerTheFirstBox();
+    void rejectedConfirmationEndsTheCall();
+    void newCallConfirmation_data();
+    void newCallConfirmation();
+    void errorBoxes_data();
+    void errorBoxes();
+    void secondReportOpensNoSecondPopup();
+    void callAnsweredElsewhereStopsTheRinger();
+
+private:
+    void signIn();
+    CommunicationSession* ringIn(const QString& number);
+    CallControllerBase* calls() const { return m_Sim.session->getCallController(); }
+    Utils::WindowManagerCallHelper* helper() const { return m_Manager->getCallHelper(); }
+
+    QML::Style m_Style;
+    std::unique_ptr<TempXdgDirs> m_Xdg;
+    SimSession m_Sim;
+    std::unique_ptr<NotificationManager> m_Popups;
+    std::unique_ptr<Utils::CommunicationsWindowManager> m_Manager;
+    std::unique_ptr<Providers::Factory> m_Factory;
+};
+
+void TestWindowManagerCallHelper::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
+    QML::registerQmlTypes();
+}
+
+void TestWindowManagerCallHelper::cleanup()
+{
+    // Boxes left open by a test go; each deletes itself when closed.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<Dialogs::MessageWindow*>(widget))
+            widget->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_Manager.reset();
+    m_Factory.reset();
+    if (m_Popups)
+        m_Popups->removeNotifications();
+    m_Popups.reset();
+    m_Sim.reset();
+    m_Xdg.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestWindowManagerCallHelper::signIn()
+{
+    m_Xdg = std::make_unique<TempXdgDirs>();
+    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
+    m_Sim.load(SimFixtures::oneAccount("\"calls\": {}"));
+    m_Sim.signIn(User, QStringLiteral("p"));
+    m_Popups = std::make_unique<NotificationManager>();
+    m_Popups->setCommsNotificationFactory(&QML::CommunicationNotification::create);
+    auto contacts = m_Sim.session->contactsManager();
+    m_Manager = std::make_unique<Utils::CommunicationsWindowManager>(m_Popups.get(), contacts, nullptr, nullptr);
+    m_Factory = std::make_unique<Providers::Factory>(m_Sim.session.get(), contacts, m_Manager.get(), nullptr);
+    QVERIFY(m_Manager->Initialize(m_Sim.session.get(), m_Factory.get()));
+}
+
+CommunicationSession* TestWindowManagerCallHelper::ringIn(const QString& number)
+{
+    const int id = m_Sim.service->calls().ringIn(User, number);
+    Vorn::Controllers::CommsSessionController* controller = m_Sim.session->getCommsSessionController();
+    CommunicationSession* found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (CommunicationSession* session : controller->commsList())
+            if (session->getId() == id && session->getCall())
+                found = session;
+        return found != nullptr;
+    });
+    return found;
+}
+
+void TestWindowManagerCallHelper::confirmingTheSameCallAnswersItsBox()
+{
+    signIn();
+    Answer answers;
+    CommunicationSession* ongoing = ringIn(QStringLiteral("+4930111"));
+    CommunicationSession* next = ringIn(QStringLiteral("+4930222"));
+    QVERIFY(ongoing && next);
+    QVERIFY(m_Popups->findCommsNotification(next, 0));
+    m_Sim.service->clearRequests();
+
+    emit calls()->confirmIncomingCall(Call(next->getCall()), Call(ongoing->getCall()));
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().at(0).title, QStringLiteral("Confirm Call"));
+    QCOMPARE(answers.shown().at(0).text, QStringLiteral("Answering a call will put ongoing call on hold. Continue?"));
+    QCOMPARE(answers.shown().at(0).buttons, QDialogButtonBox::Yes | QDialogButtonBox::No);
+    QVERIFY(!answers.shown().at(0).neverAskAgainShown);
+    QCOMPARE(answers.shown().at(0).modality, Qt::NonModal);
+    // Answering closes the call's popup.
+    QTRY_VERIFY(!m_Popups->findCommsNotification(next, 0));
+    QPointer<Dialogs::MessageWindow> box = helper()->pendingConfirmation();
+    QVERIFY(box);
+
+    // The same call asked again: its box is answered Yes from here, and no second box opens.
+    emit calls()->confirmIncomingCall(Call(next->getCall()), Call(ongoing->getCall()));
+    QCOMPARE(answers.shown().size(), 1);
+    QTRY_VERIFY(!box);
+    QTRY_COMPARE(m_Sim.service->requests(Request::AnswerCall).size(), 1);
+    QCOMPARE(m_Sim.service->requests(Request::AnswerCall).first().payload.value(QStringLiteral("session")).toInt(),
+        next->getId());
+}
+
+void TestWindowManagerCallHelper::anotherCallDoesNotAnswerTheFirstBox()
+{
+    signIn();
+    Answer answers;
+    CommunicationSession* ongoing = ringIn(QStringLiteral("+4930111"));
+    CommunicationSession* first = ringIn(QStringLiteral("+4930222"));
+    CommunicationSession* second = ringIn(QStringLiteral("+4930333"));
+    QVERIFY(ongoing && first && second);
+    m_Sim.service->clearRequests();
+
+    emit calls()->confirmIncomingCall(Call(first->getCall()), Call(ongoing->getCall()));
+    QPointer<Dialogs::MessageWindow> firstBox = helper()->pendingConfirmation();
+    QVERIFY(firstBox);
+    emit calls()->confirmIncomingCall(Call(second->getCall()), Call(ongoing->getCall()));
+
+    // The second call asks the user on its own; the first one's question stays open, unanswered.
+    QCOMPARE(answers.shown().size(), 2);
+    QTest::qWait(50);
+    QVERIFY(firstBox);
+    QVERIFY(firstBox->isVisible());
+    QVERIFY(helper()->pendingConfirmation() != firstBox);
+    QVERIFY(m_Sim.service->requests(Request::AnswerCall).isEmpty());
+    QVERIFY(m_Sim.service->requests(Request::EndCall).isEmpty());
+}
+
+void TestWindowManagerCallHelper::rejectedConfirmationEndsTheCall()
+{
+    signIn();
+    Answer answers;
+    answers.press(QDialogButtonBox::No);
+    CommunicationSession* ongoing = ringIn(QStringLiteral("+4930111"));
+    CommunicationSession* next = ringIn(QStringLiteral("+4930222"));
+    QVERIFY(ongoing && next);
+    m_Sim.service->clearRequests();
+
+    emit calls()->confirmIncomingCall(Call(next->getCall()), Call(ongoing->getCall()));
+    QTRY_COMPARE(m_Sim.service->requests(Request::EndCall).size(), 1);
+    QCOMPARE(m_Sim.service->requests(Request::EndCall).first().payload.value(QStringLiteral("session")).toInt(),
+        next->getId());
+    QVERIFY(m_Sim.service->requests(Request::AnswerCall).isEmpty());
+}
+
+void TestWindowManagerCallHelper::newCallConfirmation_data()
+{
+    QTest::addColumn<Answering>("answer");
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("yes") << Answering([](Answer& a) { a.press(QDialogButtonBox::Yes); }) << true;
+    QTest::newRow("no") << Answering([](Answer& a) { a.press(QDialogButtonBox::No); }) << false;
+    QTest::newRow("closed") << Answering([](Answer& a) { a.closeFromTitleBar(); }) << false;
+}
+
+void TestWindowManagerCallHelper::newCallConfirmation()
+{
+    QFETCH(Answering, answer);
+    QFETCH(bool, ok);
+
+    signIn();
+    CommunicationSession* ongoing = ringIn(QStringLiteral("+4930111"));
+    CommunicationSession* next = ringIn(QStringLiteral("+4930222"));
+    QVERIFY(ongoing && next);
+    Answer answers;
+    answer(answers);
+    bool result = !ok;
+    emit calls()->confirmCall(Call(next->getCall()), Call(ongoing->getCall()), result);
+    QCOMPARE(result, ok);
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().at(0).title, QStringLiteral("Confirm Call"));
+    QCOMPARE(answers.shown().at(0).text, QStringLiteral("Starting a call will put ongoing call on hold. Continue?"));
+    QCOMPARE(answers.shown().at(0).modality, Qt::ApplicationModal);
+}
+
+void TestWindowManagerCallHelper::errorBoxes_data()
+{
+    QTest::addColumn<Raising>("raise");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    using Devices = Vorn::MediaEngine::IMediaHandlerAudio;
+    QTest::newRow("emergency call") << Raising([](TestWindowManagerCallHelper* t) {
+        emit t->m_Sim.session->getCommsSessionController()->emergencyCallNotification();
+    }) << "Call Failed"
+                                    << "Emergency calls are not supported. Please use another phone.";
+    QTest::newRow("room of a hostile name") << Raising([](TestWindowManagerCallHelper* t) {
+        emit t->m_Sim.session->getCommsSessionController()->errorJoiningRoom(Hostile);
+    }) << "Error Joining Room" << Hostile + QStringLiteral("'s room is not available.");
+    QTest::newRow("video") << Raising([](TestWindowManagerCallHelper* t) { emit t->calls()->failedToStartVideo(); })
+                           << "Video Call Failed"
+                           << "Unable to start video, please check that other applications are not using the camera. "
+                              "Please also ensure that your web-camera drivers are up to date.";
+    QTest::newRow("forbidden party") << Raising([](TestWindowManagerCallHelper* t) {
+        emit t->calls()->addingParticipantCallToConferenceFailed(403, Hostile);
+    }) << "Call Failed" << QStringLiteral("Action failed: ") + Hostile;
+    QTest::newRow("busy party, no box") << Raising([](TestWindowManagerCallHelper* t) {
+        emit t->calls()->addingParticipantCallToConferenceFailed(486, QStringLiteral("+4930"));
+    }) << QString() << QString();
+    QTest::newRow("no audio device")
+        << Raising([](TestWindowManagerCallHelper* t) { emit t->calls()->audioDeviceError(Devices::NoAudioDevices); })
+        << "Audio Device Error"
+        << "Could not detect a working audio device. Please confirm that your audio device is connected and working.";
+    QTest::newRow("no output device")
+        << Raising([](TestWindowManagerCallHelper* t) { emit t->calls()->audioDeviceError(Devices::NoOutputDevice); })
+        << "Output Device Error"
+        << "Could not detect a working output device. Please confirm that your audio device is connected and working.";
+    QTest::newRow("no input device")
+        << Raising([](TestWindowManagerCallHelper* t) { emit t->calls()->audioDeviceError(Devices::NoInputDevice); })
+        << "Input Device Error"
+        << "Could not detect a working input device. Please confirm that your audio device is connected and working.";
+}
+
+void TestWindowManagerCallHelper::errorBoxes()
+{
+    QFETCH(Raising, raise);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    signIn();
+    Answer answers;
+    answers.press(QDialogButtonBox::Ok);
+    raise(this);
+    if (title.isEmpty()) {
+        QTest::qWait(50);
+        QVERIFY(answers.shown().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().at(0).title, title);
+    QCOMPARE(answers.shown().at(0).text, text);
+    QCOMPARE(answers.shown().at(0).textFormat, Qt::PlainText);
+    QCOMPARE(answers.shown().at(0).buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
+}
+
+void TestWindowManagerCallHelper::secondReportOpensNoSecondPopup()
+{
+    signIn();
+    QSignalSpy ringing(helper(), &Utils::WindowManagerCallHelper::playingIncomingCallAlert);
+    CommunicationSession* session = ringIn(QStringLiteral("+4930111"));
+    QVERIFY(session);
+    QWidget* popup = m_Popups->findCommsNotification(session, 0);
+    QVERIFY(popup);
+    QCOMPARE(ringing.size(), 1);
+
+    helper()->showCallNotification(session);
+    QCOMPARE(m_Popups->findCommsNotification(session, 0), popup);
+    QCOMPARE(ringing.size(), 1);
+}
+
+void TestWindowManagerCallHelper::callAnsweredElsewhereStopsTheRinger()
+{
+    signIn();
+    QSignalSpy stopping(helper(), &Utils::WindowManagerCallHelper::stoppingIncomingCallAlert);
+    CommunicationSession* session = ringIn(QStringLiteral("+4930111"));
+    QVERIFY(session);
+    QPointer<QWidget> popup = m_Popups->findCommsNotification(session, 0);
+    QVERIFY(popup);
+
+    // Another device of the user's answers: the popup goes and the ringer stops.
+    QVERIFY(m_Sim.service->calls().connectCall(User, session->getId()));
+    QTRY_VERIFY(!popup);
+    QTRY_COMPARE(stopping.size(), 1);
+    QVERIFY(helper()->ringer()->isStopped());
+}
+
+QTEST_MAIN(TestWindowManagerCallHelper)
+#include "tst_window_manager_call_helper.moc"

@@ -1,0 +1,269 @@
+// The incoming-communication popups over a live service: the call popup names the caller as plain
+// text whatever the name holds, its buttons ask the service, a conference without a name is a
+// "Group Call", a guest with a name too short to trust cannot be let in, a file offer says so, and
+// the sharing toast goes by itself.
+#include "libqml/components/communication_notification.h"
+#include "libqml/components/webcollab_sharing_notification.h"
+#include "libqml/qml_types.h"
+#include "libqml/utils/style.h"
+#include "support/scene_items.h"
+#include "support/sim_fixtures.h"
+#include "support/sim_session.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/contacts/properties.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::Controllers::CommunicationSession;
+using Vorn::MediaEngine::CallBasePtr;
+using Vorn::Sim::Request;
+using Popup = QML::CommunicationNotification;
+
+namespace {
+
+const QString User = QStringLiteral("x@example.net");
+// QtQuick's Text.PlainText.
+const int PlainText = 0;
+
+} // namespace
+
+class TestCommunicationNotification : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void callerNameStaysPlain_data();
+    void callerNameStaysPlain();
+    void buttonsAskTheService_data();
+    void buttonsAskTheService();
+    void conferenceWithoutNameIsAGroupCall();
+    void guestNeedsAName_data();
+    void guestNeedsAName();
+    void fileOfferSaysSo();
+    void unknownTypeMakesNoPopup();
+    void sharingToastGoesByItself();
+
+private:
+    CommunicationSession* ringIn();
+    Popup* show(CommunicationSession* session, int type);
+    QQuickItem* item(const QString& name) const { return SceneItems::named(m_Popup->rootObject(), name); }
+    void click(const QString& name);
+
+    QML::Style m_Style;
+    SimSession m_Sim;
+    QPointer<Popup> m_Popup;
+};
+
+void TestCommunicationNotification::initTestCase()
+{
+    QML::registerQmlTypes();
+}
+
+void TestCommunicationNotification::cleanup()
+{
+    delete m_Popup;
+    m_Sim.reset();
+}
+
+CommunicationSession* TestCommunicationNotification::ringIn()
+{
+    m_Sim.load(SimFixtures::oneAccount("\"calls\": {}"));
+    m_Sim.signIn(User, QStringLiteral("p"));
+    Vorn::Controllers::CommsSessionController* controller = m_Sim.session->getCommsSessionController();
+    const int id = m_Sim.service->calls().ringIn(User, QStringLiteral("+4930555"));
+    CommunicationSession* found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (CommunicationSession* session : controller->commsList())
+            if (session->getId() == id && session->getCall())
+                found = session;
+        return found != nullptr;
+    });
+    return found;
+}
+
+Popup* TestCommunicationNotification::show(CommunicationSession* session, int type)
+{
+    m_Popup = Popup::create(session, type);
+    if (!m_Popup)
+        return nullptr;
+    m_Popup->show();
+    if (!QTest::qWaitForWindowExposed(m_Popup.data()))
+        return nullptr;
+    return m_Popup;
+}
+
+void TestCommunicationNotification::click(const QString& name)
+{
+    QQuickItem* target = item(name);
+    QVERIFY2(target && target->isVisible(), qPrintable(name));
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_Popup.data(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void TestCommunicationNotification::callerNameStaysPlain_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("markup") << QStringLiteral("<b>Boss</b> <img src=\"http://evil.example/x.png\">");
+    QTest::newRow("script") << QStringLiteral("<script>alert('x')</script>");
+    QTest::newRow("link") << QStringLiteral("<a href=\"javascript:alert(1)\">click</a>");
+    QTest::newRow("right to left") << QStringLiteral("\u202Egnp.exe Ann");
+    QTest::newRow("very long") << QString(4000, QLatin1Char('W'));
+}
+
+void TestCommunicationNotification::callerNameStaysPlain()
+{
+    QFETCH(QString, name);
+
+    CommunicationSession* session = ringIn();
+    QVERIFY(session);
+    session->getCall()->setDisplayName(name);
+    QVERIFY(show(session, Popup::CallNotification));
+
+    QQuickItem* header = item(QStringLiteral("headerText"));
+    QVERIFY(header);
+    QCOMPARE(header->property("text").toString(), name);
+    QCOMPARE(header->property("textFormat").toInt(), PlainText);
+    // However long the name, the popup keeps its size and the header stays inside it.
+    QCOMPARE(m_Popup->rootObject()->width(), 350.0);
+    QVERIFY(header->mapToScene(QPointF(header->width(), 0)).x() <= m_Popup->rootObject()->width());
+    QQuickItem* second = item(QStringLiteral("secondText"));
+    QVERIFY(second);
+    QCOMPARE(second->property("textFormat").toInt(), PlainText);
+}
+
+void TestCommunicationNotification::buttonsAskTheService_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("signal");
+
+    QTest::newRow("audio") << QStringLiteral("answerAudio") << int(Request::AnswerCall)
+                           << QStringLiteral("callNotificationAccepted");
+    QTest::newRow("decline") << QStringLiteral("answerDecline") << int(Request::EndCall)
+                             << QStringLiteral("callNotificationIgnored");
+}
+
+void TestCommunicationNotification::buttonsAskTheService()
+{
+    QFETCH(QString, button);
+    QFETCH(int, kind);
+    QFETCH(QString, signal);
+
+    CommunicationSession* session = ringIn();
+    QVERIFY(session);
+    QVERIFY(show(session, Popup::CallNotification));
+    // An audio call offers no video answer.
+    QVERIFY(!item(QStringLiteral("answerVideo"))->isVisible());
+    QSignalSpy accepted(m_Popup.data(), &Popup::callNotificationAccepted);
+    QSignalSpy ignored(m_Popup.data(), &Popup::callNotificationIgnored);
+    m_Sim.service->clearRequests();
+
+    click(button);
+    QTRY_COMPARE(m_Sim.service->requests(Request::Kind(kind)).size(), 1);
+    QCOMPARE(accepted.size(), signal == QLatin1String("callNotificationAccepted") ? 1 : 0);
+    QCOMPARE(ignored.size(), signal == QLatin1String("callNotificationIgnored") ? 1 : 0);
+    QCOMPARE(m_Sim.service->requests(Request::Kind(kind)).first().payload.value(QStringLiteral("session")).toInt(),
+        session->getId());
+}
+
+void TestCommunicationNotification::conferenceWithoutNameIsAGroupCall()
+{
+    Vorn::Controllers::CommsSessionController controller(nullptr, nullptr);
+    CommunicationSession* session = controller.createSession(7, true);
+    session->setCall(new CallBasePtr(CallBasePtr::AudioConference, CallBasePtr::Incoming, nullptr));
+    QVERIFY(show(session, Popup::CallNotification));
+    QCOMPARE(item(QStringLiteral("headerText"))->property("text").toString(), QStringLiteral("Group Call"));
+
+    session->getCall()->setDisplayName(QStringLiteral("<i>Board</i>"));
+    QTRY_COMPARE(
+        item(QStringLiteral("headerText"))->property("text").toString(), QStringLiteral("Group Call (<i>Board</i>)"));
+    QCOMPARE(item(QStringLiteral("secondText"))->property("text").toString(), QStringLiteral("Incoming call"));
+    delete m_Popup;
+}
+
+void TestCommunicationNotification::guestNeedsAName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("acceptable");
+
+    QTest::newRow("two letters") << QStringLiteral("Jo")
+                                 << QStringLiteral("Unknown (guest) requests to join your room.") << false;
+    QTest::newRow("a name") << QStringLiteral("Joanna <b>")
+                            << QStringLiteral("Joanna <b> (guest) requests to join your room.") << true;
+}
+
+void TestCommunicationNotification::guestNeedsAName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(bool, acceptable);
+
+    Vorn::Controllers::CommsSessionController controller(nullptr, nullptr);
+    CommunicationSession* session = controller.createSession(3, true);
+    Vorn::Contacts::IContact guest(-5);
+    guest.setPropertyValue(Vorn::Contacts::Properties::DisplayName, name);
+    QVERIFY(show(session, Popup::GuestNotification));
+    m_Popup->setGuestContact(&guest);
+    QCOMPARE(m_Popup->guestContact().data(), &guest);
+
+    QQuickItem* label = item(QStringLiteral("guestText"));
+    QTRY_COMPARE(label->property("text").toString(), text);
+    QCOMPARE(label->property("textFormat").toInt(), PlainText);
+    QCOMPARE(item(QStringLiteral("acceptButton"))->isVisible(), acceptable);
+    // Declining still works, and closes the popup.
+    click(QStringLiteral("declineButton"));
+    QTRY_VERIFY(!m_Popup);
+}
+
+void TestCommunicationNotification::fileOfferSaysSo()
+{
+    Vorn::Controllers::CommsSessionController controller(nullptr, nullptr);
+    CommunicationSession* session = controller.createSession(4, true);
+    QVERIFY(show(session, Popup::FiletransferNotification));
+    QCOMPARE(m_Popup->type(), Popup::FiletransferNotification);
+    QCOMPARE(
+        item(QStringLiteral("messageText"))->property("text").toString(), QStringLiteral("Incoming file transfer"));
+
+    // A chat popup accepts a click anywhere.
+    QSignalSpy accepted(m_Popup.data(), &Popup::chatNotificationAccepted);
+    QTest::mouseClick(m_Popup.data(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 90));
+    QCOMPARE(accepted.size(), 1);
+    delete m_Popup;
+}
+
+void TestCommunicationNotification::unknownTypeMakesNoPopup()
+{
+    QVERIFY(!Popup::create(nullptr, 4));
+    QVERIFY(!Popup::create(nullptr, -1));
+    QVERIFY(Popup::sceneUrl(4).isEmpty());
+}
+
+void TestCommunicationNotification::sharingToastGoesByItself()
+{
+    QPointer<QML::WebcollabSharingNotification> toast = new QML::WebcollabSharingNotification();
+    toast->show();
+    QVERIFY(QTest::qWaitForWindowExposed(toast.data()));
+    QQuickItem* text = SceneItems::named(toast->rootObject(), QStringLiteral("sharingText"));
+    QVERIFY(text);
+    QCOMPARE(text->property("text").toString(),
+        QStringLiteral("You are now sharing your desktop. Stop the sharing from the communications window."));
+    QVERIFY(toast->testAttribute(Qt::WA_DeleteOnClose));
+    QTest::qWait(QML::WebcollabSharingNotification::LifetimeMs / 2);
+    QVERIFY(toast);
+    QTRY_VERIFY_WITH_TIMEOUT(!toast, QML::WebcollabSharingNotification::LifetimeMs * 2);
+}
+
+QTEST_MAIN(TestCommunicationNotification)
+#include "tst_communication_notification.moc"

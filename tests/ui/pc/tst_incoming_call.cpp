@@ -1,0 +1,255 @@
+// An incoming call in the program's own application object over a live service: its popup names
+// the caller and the ringer is asked to play; the popup answers or declines the call; a second
+// call while the user is in a call asks before the first goes on hold; and callers' names that
+// carry markup, script, right-to-left marks or great length stay plain text.
+#include "Dialogs/message_window_test_answer.h"
+#include "Utils/communications_window_manager.h"
+#include "Utils/sounds_player.h"
+#include "Utils/window_manager_call_helper.h"
+#include "application.h"
+#include "application_steps.h"
+#include "isolated_application_main.h"
+#include "libqml/components/communication_notification.h"
+#include "libqml/components/communications_window.h"
+#include "support/scene_items.h"
+#include "support/sim_fixtures.h"
+#include "vorn/client.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "vorn/sim/service.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtTest>
+
+#include <memory>
+
+using ApplicationSteps::app;
+using Vorn::Controllers::CommunicationSession;
+using Vorn::MediaEngine::CallBasePtr;
+using Vorn::Sim::Request;
+using Popup = QML::CommunicationNotification;
+
+namespace {
+
+const QString User = QStringLiteral("ann@example.org");
+const int PlainText = 0; // QtQuick's Text.PlainText
+
+const QByteArray Fixture = R"({
+  "format": 1,
+  "accounts": [
+    {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example",
+     "contacts": [{"id": 1, "firstName": "Ada", "lastName": "Lovelace", "numbers": {"work": "+49305551"}},
+                  {"id": 2, "firstName": "Bea", "lastName": "Berg", "numbers": {"work": "+4940555"}}],
+     "calls": {}}
+  ]
+})";
+
+// Callers in the list whose names hold markup, script, a right-to-left mark or great length.
+const QList<QPair<QString, QString>> Hostile = {
+    {QStringLiteral("+4989001"), QStringLiteral("<b>Boss</b><img src=\"http://evil.example/x.png\">")},
+    {QStringLiteral("+4989002"), QStringLiteral("<script>alert(1)</script>")},
+    {QStringLiteral("+4989003"), QStringLiteral("\u202Egnp.exe Ann")},
+    {QStringLiteral("+4989004"), QString(3000, QLatin1Char('M'))},
+};
+
+QByteArray withHostileContacts()
+{
+    QJsonObject fixture = QJsonDocument::fromJson(Fixture).object();
+    QJsonArray accounts = fixture.value(QLatin1String("accounts")).toArray();
+    QJsonObject account = accounts.at(0).toObject();
+    QJsonArray contacts = account.value(QLatin1String("contacts")).toArray();
+    int id = 10;
+    for (const auto& caller : Hostile) {
+        contacts.append(QJsonObject {{QStringLiteral("id"), id++}, {QStringLiteral("name"), caller.second},
+            {QStringLiteral("numbers"), QJsonObject {{QStringLiteral("work"), caller.first}}}});
+    }
+    account.insert(QLatin1String("contacts"), contacts);
+    accounts.replace(0, account);
+    fixture.insert(QLatin1String("accounts"), accounts);
+    return QJsonDocument(fixture).toJson();
+}
+
+} // namespace
+
+class TestIncomingCall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void popupRingsAndAnswers();
+    void declineEndsTheCall();
+    void secondCallWhileInACallAsksFirst();
+    void hostileNamesStayPlain_data();
+    void hostileNamesStayPlain();
+
+private:
+    Vorn::Sim::CallsDomain& calls() { return m_Service.calls(); }
+    Vorn::Controllers::CommsSessionController* controller() const
+    {
+        return app()->session()->getCommsSessionController();
+    }
+    Utils::WindowManagerCallHelper* helper() const { return app()->communicationsWindowManager()->getCallHelper(); }
+    CommunicationSession* waitForSession(int id);
+    Popup* popupOf(const CommunicationSession* session) const;
+    void click(Popup* popup, const QString& name);
+
+    Vorn::Sim::Service m_Service;
+    std::unique_ptr<Vorn::Configuration::Config> m_Config;
+};
+
+void TestIncomingCall::initTestCase()
+{
+    ApplicationSteps::startOn(m_Service, withHostileContacts());
+    m_Config = SimFixtures::config(QStringLiteral("t"), QMap<int, QString> {{85, "true"}});
+    app()->signin(User, QStringLiteral("pw1"), m_Config.get(), QString());
+    QTRY_VERIFY(app()->mainWindow());
+}
+
+void TestIncomingCall::cleanup()
+{
+    for (const Vorn::Sim::CallRecord& call : calls().calls(User))
+        calls().endCall(User, call.session);
+    QTRY_VERIFY(controller()->commsList().isEmpty());
+    QTRY_VERIFY(!popupOf(nullptr));
+    m_Service.clearRequests();
+}
+
+CommunicationSession* TestIncomingCall::waitForSession(int id)
+{
+    CommunicationSession* found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (CommunicationSession* session : controller()->commsList())
+            if (session->getId() == id && session->getCall())
+                found = session;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// The open call popup of the session, or of any session for null.
+Popup* TestIncomingCall::popupOf(const CommunicationSession* session) const
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* popup = qobject_cast<Popup*>(widget);
+        if (popup && popup->isVisible() && (!session || popup->session() == session))
+            return popup;
+    }
+    return nullptr;
+}
+
+void TestIncomingCall::click(Popup* popup, const QString& name)
+{
+    QQuickItem* button = SceneItems::named(popup->rootObject(), name);
+    QVERIFY2(button && button->isVisible(), qPrintable(name));
+    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier,
+        button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+}
+
+void TestIncomingCall::popupRingsAndAnswers()
+{
+    QSignalSpy ringing(helper(), &Utils::WindowManagerCallHelper::playingIncomingCallAlert);
+    CommunicationSession* session = waitForSession(calls().ringIn(User, QStringLiteral("+49305551")));
+    QVERIFY(session);
+    QTRY_VERIFY(popupOf(session));
+    QPointer<Popup> popup = popupOf(session);
+    QQuickItem* header = SceneItems::named(popup->rootObject(), QStringLiteral("headerText"));
+    QTRY_COMPARE(header->property("text").toString(), QStringLiteral("Ada Lovelace"));
+    // The number shows beside the state when the name is not the number.
+    QCOMPARE(SceneItems::named(popup->rootObject(), QStringLiteral("secondText"))->property("text").toString(),
+        QStringLiteral("+49305551 - Incoming call"));
+    // The ringer was asked to play, once.
+    QCOMPARE(ringing.size(), 1);
+    QVERIFY(!helper()->ringer()->isStopped() || !helper()->ringer()->hasSound());
+
+    click(popup, QStringLiteral("answerAudio"));
+    QTRY_COMPARE(m_Service.requests(Request::AnswerCall).size(), 1);
+    QCOMPARE(m_Service.requests(Request::AnswerCall).first().payload.value(QStringLiteral("session")).toInt(),
+        session->getId());
+    QTRY_VERIFY(!popup);
+    QTRY_COMPARE(session->callState(), int(CallBasePtr::Connected));
+    QVERIFY(helper()->ringer()->isStopped());
+    QVERIFY(app()->communicationsWindowManager()->getCommsWindow(session));
+}
+
+void TestIncomingCall::declineEndsTheCall()
+{
+    CommunicationSession* session = waitForSession(calls().ringIn(User, QStringLiteral("+4940555")));
+    QVERIFY(session);
+    QTRY_VERIFY(popupOf(session));
+    QPointer<Popup> popup = popupOf(session);
+    click(popup, QStringLiteral("answerDecline"));
+    QTRY_COMPARE(m_Service.requests(Request::EndCall).size(), 1);
+    QVERIFY(m_Service.requests(Request::AnswerCall).isEmpty());
+    QTRY_VERIFY(!popup);
+    QTRY_VERIFY(!controller()->commsList().contains(session));
+    QVERIFY(helper()->ringer()->isStopped());
+}
+
+void TestIncomingCall::secondCallWhileInACallAsksFirst()
+{
+    CommunicationSession* first = waitForSession(calls().ringIn(User, QStringLiteral("+49305551")));
+    QVERIFY(first);
+    QVERIFY(calls().connectCall(User, first->getId()));
+    QTRY_COMPARE(first->callState(), int(CallBasePtr::Connected));
+
+    Dialogs::MessageWindowTestAnswer answers;
+    answers.press(QDialogButtonBox::Yes);
+    QSignalSpy ringing(helper(), &Utils::WindowManagerCallHelper::playingIncomingCallAlert);
+    CommunicationSession* second = waitForSession(calls().ringIn(User, QStringLiteral("+4940555")));
+    QVERIFY(second);
+    QTRY_VERIFY(popupOf(second));
+    QCOMPARE(ringing.size(), 1);
+    m_Service.clearRequests();
+
+    click(popupOf(second), QStringLiteral("answerAudio"));
+    // The user is asked first; Yes answers the second call.
+    QTRY_COMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().at(0).title, QStringLiteral("Confirm Call"));
+    QCOMPARE(answers.shown().at(0).text, QStringLiteral("Answering a call will put ongoing call on hold. Continue?"));
+    QTRY_COMPARE(m_Service.requests(Request::AnswerCall).size(), 1);
+    QCOMPARE(m_Service.requests(Request::AnswerCall).first().payload.value(QStringLiteral("session")).toInt(),
+        second->getId());
+    QTRY_COMPARE(second->callState(), int(CallBasePtr::Connected));
+}
+
+void TestIncomingCall::hostileNamesStayPlain_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("name");
+
+    const char* rows[] = {"markup", "script", "right to left", "very long"};
+    for (int i = 0; i < Hostile.size(); ++i)
+        QTest::newRow(rows[i]) << Hostile.at(i).first << Hostile.at(i).second;
+}
+
+void TestIncomingCall::hostileNamesStayPlain()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, name);
+
+    CommunicationSession* session = waitForSession(calls().ringIn(User, number));
+    QVERIFY(session);
+    QTRY_VERIFY(popupOf(session));
+    Popup* popup = popupOf(session);
+    QQuickItem* header = SceneItems::named(popup->rootObject(), QStringLiteral("headerText"));
+    QTRY_COMPARE(header->property("text").toString(), name);
+    QCOMPARE(header->property("textFormat").toInt(), PlainText);
+    QCOMPARE(popup->rootObject()->width(), 350.0);
+    QCOMPARE(session->getCall()->getDisplayName(), name);
+}
+
+int main(int argc, char** argv)
+{
+    return runInIsolatedHome<TestIncomingCall>(argc, argv);
+}
+
+#include "tst_incoming_call.moc"

@@ -1,0 +1,111 @@
+import QtQuick 2.15
+import Kalvos 1.0 as K
+import controls.Button 1.0
+
+// The frame every incoming-communication popup shares: avatar, header, second row, a close button
+// and room for the popup's own content below the texts. Names come from other people: plain text.
+Rectangle {
+    id: frame
+
+    property string headerText: ""
+    property string secondText: ""
+    // An avatar image URL; empty shows the contact's picture through avatarSource, or nothing.
+    property string avatarUrl: ""
+    property QtObject helper: null
+    property real headerRightMargin: 0
+    property string tipText: ""
+    default property alias content: contentArea.data
+
+    signal closeClicked()
+    signal showTooltip(string text)
+    signal hideTooltip()
+
+    width: 350
+    height: 100
+    color: K.Style.colors.toasterBackground
+    border.width: 2
+    border.color: K.Style.colors.lightDivider
+
+    Rectangle {
+        id: avatar
+        objectName: "avatar"
+        x: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: 80
+        height: 80
+        color: "transparent"
+        border.width: 1
+        border.color: K.Style.colors.mediumDivider
+        visible: frame.avatarUrl !== "" && frame.helper !== null && frame.helper.checkResource(frame.avatarUrl)
+
+        Image {
+            anchors.fill: parent
+            anchors.margins: 1
+            source: frame.avatarUrl
+            fillMode: Image.PreserveAspectCrop
+            sourceSize.width: 80
+            sourceSize.height: 80
+        }
+    }
+
+    Text {
+        id: header
+        objectName: "headerText"
+        anchors.top: parent.top
+        anchors.topMargin: 10
+        anchors.left: avatar.visible ? avatar.right : parent.left
+        anchors.leftMargin: 10
+        anchors.right: closeButton.left
+        anchors.rightMargin: 5 + frame.headerRightMargin
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.pixelSize: 15
+        font.bold: true
+        font.family: K.Style.fontFamily
+        color: K.Style.colors.toasterText
+        text: frame.headerText
+    }
+
+    Text {
+        id: second
+        objectName: "secondText"
+        anchors.top: header.bottom
+        anchors.topMargin: 2
+        anchors.left: header.left
+        anchors.right: closeButton.left
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.pixelSize: 12
+        font.family: K.Style.fontFamily
+        color: K.Style.colors.toasterText
+        text: frame.secondText
+    }
+
+    Item {
+        id: contentArea
+        anchors.top: second.bottom
+        anchors.topMargin: 6
+        anchors.left: header.left
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8
+    }
+
+    Button {
+        id: closeButton
+        objectName: "closeButton"
+        anchors.top: parent.top
+        anchors.topMargin: 6
+        anchors.right: parent.right
+        anchors.rightMargin: 6
+        width: 16
+        height: 16
+        helper: frame.helper
+        image_base: "qrc:/windows/Notifications/reply_ignore"
+        label.text: helper !== null && helper.checkResource(image_base + "_normal.png") ? "" : "x"
+        onEntered: frame.showTooltip(frame.tipText)
+        onExited: frame.hideTooltip()
+        onClicked: frame.closeClicked()
+    }
+}
