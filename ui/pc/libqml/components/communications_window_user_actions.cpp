@@ -8,11 +8,13 @@
 #include "Utils/my_room_helper.h"
 #include "Utils/string_helper.h"
 #include "Utils/text_field_actions_handler.h"
+#include "Utils/window_manager.h"
 #include "libqml/components/call_debug_window.h"
 #include "libqml/components/communication_window_dialpad.h"
 #include "libqml/components/communications_window.h"
 #include "libqml/components/contact_mouse_over.h"
 #include "libqml/components/notifications_widget.h"
+#include "libqml/components/webcollab_sharing_notification.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
@@ -422,7 +424,12 @@ void CommunicationsWindow::alwaysOnTopTriggered()
 
 void CommunicationsWindow::showSharingNotification()
 {
-    // Desktop sharing is not part of this build; there is nothing to announce.
+    // A short notice of its own (it closes itself), centred on the main window's screen.
+    auto* notice = new WebcollabSharingNotification();
+    QRect area = notice->rect();
+    area.moveCenter(Utils::WindowManager::availableGeometry().center());
+    notice->move(area.topLeft());
+    notice->show();
 }
 
 void CommunicationsWindow::showDebugWindow()

@@ -6,6 +6,7 @@
 #include "Providers/factory.h"
 #include "Utils/actions/communications_window_menu_actions.h"
 #include "Utils/communications_window_manager.h"
+#include "libqml/components/call_debug_window.h"
 #include "libqml/components/communication_window_dialpad.h"
 #include "libqml/components/communications_window.h"
 #include "libqml/qml_types.h"
@@ -80,9 +81,12 @@ private slots:
     void dismissedBoxesShowNamesAsText();
     void optionsMenuVisibleWhileOpen();
     void singleCommands();
+    void debugWindowForCallsCarriedHere_data();
+    void debugWindowForCallsCarriedHere();
 
 private:
-    void openOnCall();
+    // type: the call's type (CallBasePtr::Type).
+    void openOnCall(int type = CallBasePtr::AudioCall);
     bool dragAccepted(const QMimeData* data);
     // Drops the data on the window; whether the window took it.
     bool drop(const QMimeData* data);
@@ -120,14 +124,19 @@ void TestCommunicationsWindowUserActions::cleanup()
     m_Xdg.reset();
 }
 
-void TestCommunicationsWindowUserActions::openOnCall()
+void TestCommunicationsWindowUserActions::openOnCall(int type)
 {
     m_Sim.load(SimFixtures::oneAccount(Contacts));
     m_Sim.signIn(User, QStringLiteral("p"));
     auto contacts = m_Sim.session->contactsManager();
     m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
     m_Factory = std::make_unique<Providers::Factory>(m_Sim.session.get(), contacts, m_WindowManager.get(), nullptr);
-    const int id = m_Sim.service->calls().ringIn(User, AdaNumber);
+    Vorn::Sim::CallRecord record;
+    record.address = AdaNumber;
+    record.incoming = true;
+    record.state = CallBasePtr::Incoming;
+    record.type = type;
+    const int id = m_Sim.service->calls().ringIn(User, record);
     QVERIFY(QTest::qWaitFor([&] { return controller()->findSession(id) && controller()->findSession(id)->getCall(); }));
     m_Session = controller()->findSession(id);
     QVERIFY(m_Sim.service->calls().connectCall(User, id));
@@ -406,6 +415,36 @@ void TestCommunicationsWindowUserActions::singleCommands()
     QTRY_COMPARE(answers.shown().size(), 1);
     QCOMPARE(answers.shown().first().title, QStringLiteral("File Type Not Allowed"));
     QVERIFY(answers.shown().first().text.startsWith(QLatin1String("Following file types are not allowed\n\n")));
+}
+
+void TestCommunicationsWindowUserActions::debugWindowForCallsCarriedHere_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("windows");
+
+    QTest::newRow("audio") << int(CallBasePtr::AudioCall) << 1;
+    QTest::newRow("video") << int(CallBasePtr::VideoCall) << 1;
+    // The desk phone carries the media: nothing here to debug.
+    QTest::newRow("desk phone") << int(CallBasePtr::PhoneCall) << 0;
+    QTest::newRow("desk phone conference") << int(CallBasePtr::ConferencePhoneCall) << 0;
+}
+
+void TestCommunicationsWindowUserActions::debugWindowForCallsCarriedHere()
+{
+    QFETCH(int, type);
+    QFETCH(int, windows);
+    openOnCall(type);
+    const auto debugWindows = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += qobject_cast<QML::CallDebugWindow*>(widget) && widget->isVisible() ? 1 : 0;
+        return count;
+    };
+    m_Window->showDebugWindow();
+    QTRY_COMPARE(debugWindows(), windows);
+    // It goes with its communications window.
+    delete m_Window;
+    QTRY_COMPARE(debugWindows(), 0);
 }
 
 QTEST_MAIN(TestCommunicationsWindowUserActions)
