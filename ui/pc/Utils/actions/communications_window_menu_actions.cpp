@@ -143,8 +143,7 @@ void CommunicationsWindowMenuActions::createActions()
     }
     if (QML::NotificationsWidget* strip = m_Window->notificationswidget())
         createStripActions(strip);
-    if (configFlag(int(ConfigId::CallRecording)))
-        createRecordingActions();
+    createCallActions();
     if (configFlag(int(ConfigId::LocalCommsHistory)))
         createChatActions();
     for (QAction* action : qAsConst(m_Actions))
@@ -173,13 +172,23 @@ void CommunicationsWindowMenuActions::createStripActions(QML::NotificationsWidge
         ZU_CONNECT(transferNew, &QAction::triggered, strip, &QML::NotificationsWidget::transferCallTriggered);
         ZU_CONNECT(transferNew, &QAction::triggered, window, &QML::CommunicationsWindow::showAndActivate);
     }
-    auto* provider = qobject_cast<Vorn::Actions::Provider*>(window->actionsProvider());
+}
+
+void CommunicationsWindowMenuActions::createCallActions()
+{
+    QML::CommunicationsWindow* window = m_Window.data();
+    QML::NotificationsWidget* strip = window ? window->notificationswidget() : nullptr;
+    auto* provider = window ? qobject_cast<Vorn::Actions::Provider*>(window->actionsProvider()) : nullptr;
     const Vorn::Actions::Action* park = provider ? provider->getActionById(Vorn::Actions::Action::CallPark) : nullptr;
-    if (park && park->isEnabled()) {
+    if (strip && park && park->isEnabled() && !m_Actions.contains(ActionCallPark)) {
         QAction* action = addAction(ActionCallPark);
+        action->setEnabled(false);
         ZU_CONNECT(action, &QAction::triggered, window, &QML::CommunicationsWindow::showAndActivate);
         ZU_CONNECT(action, &QAction::triggered, strip, &QML::NotificationsWidget::callParkTriggered);
     }
+    const bool recording = m_Actions.contains(ActionCallRecordStart) || m_Actions.contains(ActionCallRecordSubmenu);
+    if (configFlag(int(ConfigId::CallRecording)) && !recording)
+        createRecordingActions();
 }
 
 void CommunicationsWindowMenuActions::createRecordingActions()
@@ -188,14 +197,18 @@ void CommunicationsWindowMenuActions::createRecordingActions()
     if (mode < PauseOnlyRecordMode || mode > SubmenuRecordMode)
         return;
     if (mode != SubmenuRecordMode) {
-        ZU_CONNECT(addAction(ActionCallRecordStart), &QAction::triggered, m_Session.data(),
-            &CommunicationSession::callRecordClicked);
+        QAction* start = addAction(ActionCallRecordStart);
+        start->setEnabled(false);
+        ZU_CONNECT(start, &QAction::triggered, m_Session.data(), &CommunicationSession::callRecordClicked);
         return;
     }
     QAction* submenu = addAction(ActionCallRecordSubmenu);
+    submenu->setEnabled(false);
     m_RecordMenu = new QMenu();
     auto* start = new QAction(this);
     auto* stop = new QAction(this);
+    start->setEnabled(false);
+    stop->setEnabled(false);
     m_Actions.insert(ActionCallRecordStart, start);
     m_Actions.insert(ActionCallRecordStop, stop);
     ZU_CONNECT(start, &QAction::triggered, m_Session.data(), &CommunicationSession::callRecordClicked);
@@ -329,6 +342,10 @@ void CommunicationsWindowMenuActions::connectCallSignals()
 {
     if (!m_Session)
         return;
+    // The window may have come with the session, before its call: what depends on the call
+    // (park, the account's recording mode) is known now.
+    createCallActions();
+    retranslate();
     CommunicationSession* session = m_Session.data();
     const auto refresh = &CommunicationsWindowMenuActions::refreshCallSpecificActions;
     ZU_CONNECT(session, &CommunicationSession::callStateChanged, this, refresh, Qt::UniqueConnection);
@@ -480,97 +497,6 @@ void CommunicationsWindowMenuActions::deleteHistoryTriggered()
     });
     // A question about a window that goes is not answered any more.
     ZU_CONNECT(this, &QObject::destroyed, question, &Dialogs::MessageWindow::closeMessage);
-}
-
-QString CommunicationsWindowMenuActions::endText() const
-{
-    if (!m_Session)
-        return QString();
-    const bool chat = m_Session->chatActive();
-    const bool call = m_Session->callActive();
-    if ((call && chat) || m_Session->webCollabActive())
-        return tr("End communications");
-    if (call)
-        return tr("End Call");
-    if (chat)
-        return tr("End Chat");
-    return QString();
-}
-
-QString CommunicationsWindowMenuActions::recordStartText() const
-{
-    CallBasePtr* call = m_Session ? m_Session->getCall() : nullptr;
-    if (!call)
-        return tr("Start Recording");
-    switch (call->getCallRecordingState()) {
-    case Recording:
-        return tr("Pause Recording");
-    case Paused:
-        return tr("Resume Recording");
-    case -1:
-    case 0:
-        return m_Session->getCallRecordMode() == PauseOnlyRecordMode ? tr("Pause Recording") : tr("Start Recording");
-    default:
-        return tr("Start Recording");
-    }
-}
-
-QString CommunicationsWindowMenuActions::actionText(ActionType type) const
-{
-    CallBasePtr* call = m_Session ? m_Session->getCall() : nullptr;
-    switch (type) {
-    case ActionEndCommunications:
-        return endText();
-    case ActionMuteMic:
-        return call && call->isMicrophoneMuted() ? tr("Unmute Microphone") : tr("Mute Microphone");
-    case ActionHoldCall:
-        return call && call->getCallState() == Held ? tr("Unhold Call") : tr("Hold Call");
-    case ActionTransferCall:
-        return tr("Transfer to");
-    case ActionTransferCallNew:
-    case ActionAddParticipantsNew:
-        return tr("New");
-    case ActionAddParticipants:
-        return tr("Conference with");
-    case ActionCallPark:
-        return tr("Park Call");
-    case ActionCallRecordSubmenu:
-        return tr("Record Call");
-    case ActionCallRecordStart:
-        return recordStartText();
-    case ActionCallRecordStop:
-        return tr("Stop Recording");
-    case ActionShowOwnVideo:
-        return m_Window && m_Window->showOwnVideo() ? tr("Hide My Video") : tr("Show My Video");
-    case ActionDeleteChatHistory:
-        return tr("Delete Chat History");
-    case ActionEditRoom:
-        return tr("Edit Room");
-    case ActionOpenWindow:
-        return tr("Show Window");
-    case ActionHideAudioOnlyWindow:
-        return tr("Hide Window");
-    case ActionAlwaysOnTop:
-        return tr("Always on Top");
-    default:
-        return QString();
-    }
-}
-
-void CommunicationsWindowMenuActions::retranslate()
-{
-    for (auto it = m_Actions.cbegin(); it != m_Actions.cend(); ++it) {
-        const int type = it.key();
-        if (type <= ActionEditRoom || type >= ActionOpenWindow)
-            it.value()->setText(actionText(ActionType(type)));
-    }
-}
-
-bool CommunicationsWindowMenuActions::event(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    return QObject::event(event);
 }
 
 } // namespace Actions

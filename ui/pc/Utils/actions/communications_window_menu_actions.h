@@ -102,6 +102,8 @@ private:
     QAction* addAction(ActionType type);
     void createActions();
     void createStripActions(QML::NotificationsWidget* strip);
+    // Park and recording, as the session's call allows them; each only once.
+    void createCallActions();
     void createRecordingActions();
     void createChatActions();
     void createWindowActions();
