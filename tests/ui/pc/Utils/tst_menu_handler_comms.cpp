@@ -174,16 +174,15 @@ void TestMenuHandlerComms::callMenus_data()
     const QList<int> plain = {85, 74, 77, 129, 361};
     // The row's own buttons stand for Transfer, Conference and Park.
     const QList<int> buttons = plain + QList<int> {156, 157, 158};
+    // One call: nobody to transfer to or to join, so no target menus.
     QTest::newRow("right-click") << plain << false
-                                 << QStringList {"End Call", "Hold Call", "Mute Microphone", "-", "Video Call",
-                                        "-", "Transfer to", "Conference with", "Start Recording", "Park Call", "-",
-                                        "Show Window"};
-    QTest::newRow("more button") << plain << true
-                                 << QStringList {"Video Call", "-", "Transfer to", "Conference with",
+                                 << QStringList {"End Call", "Hold Call", "Mute Microphone", "-", "Add Video", "-",
                                         "Start Recording", "Park Call", "-", "Show Window"};
+    QTest::newRow("more button") << plain << true
+                                 << QStringList {"Add Video", "-", "Start Recording", "Park Call", "-", "Show Window"};
     QTest::newRow("more button beside the call buttons")
         << buttons << true
-        << QStringList {"Video Call", "-", "Transfer to", "Conference with", "Start Recording", "-", "Show Window"};
+        << QStringList {"Add Video", "-", "Conference with", "Transfer to", "Start Recording", "-", "Show Window"};
 }
 
 void TestMenuHandlerComms::callMenus()
@@ -224,7 +223,7 @@ void TestMenuHandlerComms::noWindowNoWindowEntries()
     m_ActiveSources->setSources({session});
     QMenu* shown = menuOf([&] { m_Handler->showActiveCommsPopupMenu(false); });
     QVERIFY(shown);
-    QCOMPARE(describe(shown), QStringList {"Video Call"});
+    QCOMPARE(describe(shown), QStringList {"Add Video"});
     QVERIFY(!m_Handler->getCommsWindowAction(session, WindowActions::ActionTransferCallNew));
     QVERIFY(!menuOf([&] { m_Handler->showExecutiveCallTransferMenu(session); }));
 }
@@ -267,7 +266,7 @@ void TestMenuHandlerComms::mixedSelectionGetsTheMixedMenu()
         });
         QVERIFY(shown);
         // What Bob and Ada's call offer together; none of the call's window entries.
-        QCOMPARE(describe(shown), (QStringList {"Call", "Video Call"}));
+        QCOMPARE(describe(shown), (QStringList {"Call", "Video Call", "Call from Phone"}));
     }
     // The more button stays with the call.
     QMenu* more = menuOf([&] { m_Handler->showActiveCommsPopupMenu(true); });
@@ -283,8 +282,8 @@ void TestMenuHandlerComms::executiveCallTransfersToTheExecutives()
     QVERIFY(session->getCall()->isExecutiveCall());
     QMenu* shown = menuOf([&] { m_Handler->showExecutiveCallTransferMenu(session); });
     QVERIFY(shown);
-    // The call's own executive first, then the others.
-    QCOMPARE(describe(shown), (QStringList {"Frank Exec", "-", "Erin Exec", "-"}));
+    // The call's own executive first, then the others, then the strip's list.
+    QCOMPARE(describe(shown), (QStringList {"Frank Exec", "-", "Erin Exec", "-", "New"}));
     QTRY_COMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
     m_Sim.service->clearRequests();
     MenuText::entry(shown, QStringLiteral("Erin Exec"))->trigger();

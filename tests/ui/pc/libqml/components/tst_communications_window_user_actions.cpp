@@ -2,6 +2,7 @@
 // sound file played into the call (its copy lives while it can be played), the dial pad placed at
 // the cursor, conference error texts, the "dismissed" boxes with other people's names, the Options
 // menu and a few single commands.
+#include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Utils/actions/communications_window_menu_actions.h"
@@ -118,6 +119,12 @@ void TestCommunicationsWindowUserActions::init()
 void TestCommunicationsWindowUserActions::cleanup()
 {
     delete m_Window;
+    // Boxes that close themselves go at the next turn of the event loop; the test ends first.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Dialogs::MessageWindow*>(widget))
+            widget->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_Factory.reset();
     m_WindowManager.reset();
     m_Sim.reset();
