@@ -1,7 +1,9 @@
 #include "media_plugin.h"
 
 #include "full_screen_video.h"
+#include "qt_camera.h"
 #include "qt_player.h"
+#include "qt_sound.h"
 
 #include <QAudioDeviceInfo>
 #include <QCameraInfo>
@@ -48,6 +50,19 @@ Vorn::Media::Devices MediaPlugin::devices()
     if (!defaultCamera.isNull())
         found.defaultCamera = defaultCamera.deviceName().toUtf8();
     return found;
+}
+
+std::unique_ptr<Vorn::Media::Sound> MediaPlugin::createSound(const QString& path, Vorn::Media::SoundKind kind)
+{
+    return std::make_unique<QtSound>(path, kind);
+}
+
+std::unique_ptr<Vorn::Media::Camera> MediaPlugin::createCamera(
+    const QByteArray& device, Vorn::Media::FrameListener* listener)
+{
+    if (QCameraInfo::availableCameras().isEmpty())
+        return nullptr;
+    return std::make_unique<QtCamera>(device, listener);
 }
 
 } // namespace Media

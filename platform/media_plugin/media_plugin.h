@@ -6,8 +6,8 @@
 
 namespace Media {
 
-// The plugin's entry point: players over Qt Multimedia, the full-screen video widget and the
-// machine's audio and video devices.
+// The plugin's entry point: players, sounds and cameras over Qt Multimedia, the full-screen video
+// widget and the machine's audio and video devices.
 class MediaPlugin : public QObject, public Vorn::Media::Backend
 {
     Q_OBJECT
@@ -18,6 +18,9 @@ public:
     std::unique_ptr<Vorn::Media::Player> createPlayer(Vorn::Media::PlayerListener* listener) override;
     QWidget* createFullScreenVideo() override;
     Vorn::Media::Devices devices() override;
+    std::unique_ptr<Vorn::Media::Sound> createSound(const QString& path, Vorn::Media::SoundKind kind) override;
+    std::unique_ptr<Vorn::Media::Camera> createCamera(
+        const QByteArray& device, Vorn::Media::FrameListener* listener) override;
 };
 
 } // namespace Media

@@ -189,6 +189,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     openCommsDatabase(session);
     m_SessionScope->setCommsDatabase(&m_CommsDatabase);
     m_SessionScope->createCommunicationsWindowManager(m_NotificationManager.get(), m_PreferencesWatcher);
+    m_SessionScope->createContactOnlinePlayer();
     m_SessionScope->createFactory();
     updateMenuActionProvider();
     m_SessionScope->initializeCommunicationsWindowManager();

@@ -4,6 +4,7 @@
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/contact_notification.h"
 #include "Utils/external_service_verification.h"
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/main_window.h"
@@ -43,6 +44,13 @@ void SessionScope::createCommunicationsWindowManager(NotificationManager* notifi
     ZU_ASSERT_RETURN(m_Session && !m_CommunicationsWindows);
     m_CommunicationsWindows = std::make_unique<Utils::CommunicationsWindowManager>(
         notifications, m_Session->contactsManager(), watcher, m_CommsDatabase);
+}
+
+void SessionScope::createContactOnlinePlayer()
+{
+    ZU_ASSERT_RETURN(m_Session && !m_ContactOnlinePlayer);
+    m_ContactOnlinePlayer = std::make_unique<Utils::ContactNotification::ContactOnlinePlayer>(
+        m_Session->contactsManager().data(), nullptr);
 }
 
 void SessionScope::createFactory()

@@ -21,6 +21,9 @@ class Factory;
 class MenuActionProvider;
 } // namespace Providers
 namespace Utils {
+namespace ContactNotification {
+class ContactOnlinePlayer;
+}
 class CommunicationsWindowManager;
 class ExternalServiceVerification;
 class ZarnUrlHandler;
@@ -50,6 +53,7 @@ public:
     // Null once the platform has deleted the session.
     Vorn::Sessions::SessionManagerBase* session() const;
     Utils::CommunicationsWindowManager* communicationsWindowManager() const { return m_CommunicationsWindows.get(); }
+    Utils::ContactNotification::ContactOnlinePlayer* contactOnlinePlayer() const { return m_ContactOnlinePlayer.get(); }
     Providers::Factory* factory() const { return m_Factory.get(); }
     // Null once the window is gone or dismissed.
     QML::MainWindow* mainWindow() const { return m_MainWindow.get(); }
@@ -64,6 +68,8 @@ public:
     // that the window manager and the main window are given.
     void setCommsDatabase(Vorn::Databases::Comms* database) { m_CommsDatabase = database; }
     void createCommunicationsWindowManager(NotificationManager* notifications, Preferences::Watcher* watcher);
+    // The sound of a contact coming online, over the session's contact list.
+    void createContactOnlinePlayer();
     void createFactory();
     // Wires the communications-window manager to the session and the factory (the session limit
     // closes the oldest chat-only communication).
@@ -91,6 +97,7 @@ private:
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
     Vorn::Databases::Comms* m_CommsDatabase = nullptr; // the application's, for the whole run
     std::unique_ptr<Utils::CommunicationsWindowManager> m_CommunicationsWindows;
+    std::unique_ptr<Utils::ContactNotification::ContactOnlinePlayer> m_ContactOnlinePlayer;
     std::unique_ptr<Providers::Factory> m_Factory;
     // Points at the factory and the communications-window manager: goes before them.
     Utils::OwnedWindow<QML::MainWindow> m_MainWindow;

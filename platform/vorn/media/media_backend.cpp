@@ -68,5 +68,17 @@ void addPluginDirectory(const QString& directory)
     loaded().directories.append(directory);
 }
 
+void setBackend(Backend* backend)
+{
+    loaded().tried = true;
+    loaded().backend = backend;
+}
+
+void resetBackend()
+{
+    loaded().tried = false;
+    loaded().backend = nullptr;
+}
+
 } // namespace Media
 } // namespace Vorn

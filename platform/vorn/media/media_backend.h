@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QtPlugin>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -47,6 +49,45 @@ public:
     virtual void setVideoOutput(QObject* output) = 0;
 };
 
+// The kind of a sound decides how it is played: a short effect is kept decoded in memory, a ring
+// signal is streamed and may be any format the media stack reads.
+enum class SoundKind { Effect, RingSignal };
+
+// One alert sound. A machine without an audio device is a normal case: play() then reports false,
+// or the sound ends by itself later; nothing waits for the device.
+class Sound
+{
+public:
+    virtual ~Sound() = default;
+    // Starts from the beginning, once or (loop) until stop(). False when it cannot play.
+    virtual bool play(bool loop) = 0;
+    virtual void stop() = 0;
+    // From play() until stop(), the end of a single play, or a failure.
+    virtual bool isPlaying() const = 0;
+    // 0 (silent) to 100.
+    virtual void setVolume(int volume) = 0;
+    // Called from the event loop when a play ends by itself (its end, or a failure), never for stop().
+    virtual void setEndedCallback(std::function<void()> ended) = 0;
+};
+
+// Where a camera's pictures go, always from the event loop.
+class FrameListener
+{
+public:
+    virtual ~FrameListener() = default;
+    virtual void cbFrame(const QImage& frame) = 0;
+};
+
+// One camera capturing while started.
+class Camera
+{
+public:
+    virtual ~Camera() = default;
+    // False when the camera cannot be opened.
+    virtual bool start() = 0;
+    virtual void stop() = 0;
+};
+
 // One audio or video device of the machine: its stable identifier and the name a user reads.
 struct Device
 {
@@ -78,6 +119,10 @@ public:
     virtual QWidget* createFullScreenVideo() = 0;
     // The devices connected now.
     virtual Devices devices() = 0;
+    // A sound for a file path (":/..." names a resource); null when the media stack has no audio.
+    virtual std::unique_ptr<Sound> createSound(const QString& path, SoundKind kind) = 0;
+    // A camera by its device id (empty: the default one); null when there is no such camera.
+    virtual std::unique_ptr<Camera> createCamera(const QByteArray& device, FrameListener* listener) = 0;
 };
 
 // The back end, loaded from its plugin on the first call; null when the plugin is missing or
@@ -87,9 +132,13 @@ Backend* backend();
 bool backendLoaded();
 // Where the plugin is looked for besides "plugins" beside the executable (tests run elsewhere).
 void addPluginDirectory(const QString& directory);
+// Puts a back end in the plugin's place (null: none, as on a machine without the plugin), so that
+// tests play into a device they can read; not owned. resetBackend() looks for the plugin again.
+void setBackend(Backend* backend);
+void resetBackend();
 
 } // namespace Media
 } // namespace Vorn
 
-#define ZARN_MEDIA_BACKEND_IID "org.zarn.MediaBackend/1.1"
+#define ZARN_MEDIA_BACKEND_IID "org.zarn.MediaBackend/1.2"
 Q_DECLARE_INTERFACE(Vorn::Media::Backend, ZARN_MEDIA_BACKEND_IID)

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "vorn/media/media_backend.h"
+
 #include <QObject>
+
+#include <memory>
 
 namespace Vorn {
 namespace MediaEngine {
+
+class Sound;
 
 // The media engine's speaker output: its volume (0 to 100) and whether it is muted. It stands for
 // the machine's output device, so the client keeps one for the whole run and each session uses it;
@@ -14,10 +20,14 @@ class AudioHandler : public QObject
 public:
     static constexpr int DefaultVolume = 80;
 
-    explicit AudioHandler(QObject* parent = nullptr)
-        : QObject(parent)
-    {
-    }
+    explicit AudioHandler(QObject* parent = nullptr);
+    ~AudioHandler() override;
+
+    // The engine's handler: the first one made that still lives; null before the client exists.
+    static AudioHandler* instance();
+
+    // A sound for the file, played at this handler's volume; never null.
+    std::unique_ptr<Sound> createSound(const QString& file, Vorn::Media::SoundKind kind);
 
     int outputVolume() const { return m_Volume; }
     bool isOutputMuted() const { return m_Muted; }

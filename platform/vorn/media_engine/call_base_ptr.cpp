@@ -1,6 +1,7 @@
 #include "vorn/media_engine/call_base_ptr.h"
 
 #include "vorn/media_engine/call_controller_base.h"
+#include "vorn/media_engine/call_video.h"
 #include "vorn/media_engine/spirit/media_handler.h"
 #include "vorn/media_engine/webrtc/media_handler.h"
 #include "vorn/sessions/request_channel.h"
@@ -53,6 +54,8 @@ CallBasePtr::CallBasePtr(int type, int callState, QObject* parent)
 {
     m_Tick.setInterval(TickMs);
     connect(&m_Tick, &QTimer::timeout, this, &CallBasePtr::timerChanged);
+    // The pictures that go to the windows the call is given.
+    CallVideo::follow(this);
 }
 
 CallBasePtr::~CallBasePtr() = default;

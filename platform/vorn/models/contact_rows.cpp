@@ -48,6 +48,10 @@ QVariant ContactRows::data(const QModelIndex& index, int role) const
         return m_GroupOrder.value(row.group);
     case SearchHitRole:
         return QString();
+    case ContactIdRole:
+        return row.contact ? QVariant(row.contact->getId()) : QVariant();
+    case ContactOnlineRole:
+        return row.contact ? QVariant(row.contact->isOnline()) : QVariant();
     default:
         return QVariant();
     }

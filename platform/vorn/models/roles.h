@@ -7,6 +7,8 @@ namespace Models {
 
 // The roles every list shown in QML shares, with their names in roleNames().
 enum Role {
+    ContactIdRole = 295, // the row's contact id; not named for QML
+    ContactOnlineRole = 313, // whether the row's contact is online; not named for QML
     ItemKindRole = Qt::UserRole + 60, // 316 "itemType": an ItemKind
     ContactObjectRole = 326, // "contact": the row's Contacts::IContact
     ParticipantObjectRole = 327, // "participant"

@@ -67,6 +67,16 @@ struct SettingsCatalogue
         "settings/openTeamTelephonyWindowWhenLineRings", Settings::User, true};
     static constexpr BoolSetting ConfirmCloseTeamTelephony {"settings/closeTeamTelephonyWindow", Settings::User, true};
     static constexpr BoolSetting PlayTeamTelephonyAlert {"settings/playTeamTelephonyAlert", Settings::User, true};
+    // The sounds: which alerts play, and the ring signals as file paths (empty: the ring-signal list's
+    // default, which its first reader stores).
+    static constexpr BoolSetting IncomingCallSoundEnabled {"settings/sounds/incomingCallEnabled", Settings::User, true};
+    static constexpr BoolSetting IncomingMessageSoundEnabled {
+        "settings/sounds/incomingMessageEnabled", Settings::User, true};
+    static constexpr BoolSetting ContactOnlineSoundEnabled {
+        "settings/sounds/contactOnlineEnabled", Settings::User, true};
+    static constexpr TextSetting DefaultRinger {"settings/sounds/defaultRinger", Settings::User, nullptr};
+    static constexpr TextSetting DefaultTeamTelephonyRinger {
+        "settings/sounds/defaultTeamTelephony", Settings::User, nullptr};
     // Location publishing: the user's answers and what was published last. "accepted" reads false
     // when deciding whether to ask and true when deciding whether to publish.
     static constexpr BoolSetting LocationDontAskAgain {"presence/location_publish/dontAskAgain", Settings::User, false};

@@ -301,6 +301,9 @@ void TestActiveCommsScene::dialpadCallsAndEnterRecallsTheLastNumber()
     calls().endCall(User, controller()->commsList().first()->getId());
     QTRY_VERIFY(controller()->commsList().isEmpty());
 
+    // The call's own window had the focus while the call was up; the user comes back here.
+    m_Scene->window()->activateWindow();
+    QTRY_VERIFY(m_Scene->window()->isActiveWindow());
     m_Scene->focus(QStringLiteral("dialpadInput"));
     m_Scene->key(Qt::Key_Return);
     QTRY_COMPARE(fieldText(), QStringLiteral("03012"));

@@ -11,6 +11,7 @@
 #include "isolated_application_main.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications_window.h"
+#include "support/recording_media_backend.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/client.h"
@@ -102,6 +103,8 @@ private:
     Popup* popupOf(const CommunicationSession* session) const;
     void click(Popup* popup, const QString& name);
 
+    // The speaker the ringer plays on.
+    RecordingMediaBackend m_Device;
     Vorn::Sim::Service m_Service;
     std::unique_ptr<Vorn::Configuration::Config> m_Config;
 };
@@ -166,9 +169,14 @@ void TestIncomingCall::popupRingsAndAnswers()
     // The number shows beside the state when the name is not the number.
     QCOMPARE(SceneItems::named(popup->rootObject(), QStringLiteral("secondText"))->property("text").toString(),
         QStringLiteral("+49305551 - Incoming call"));
-    // The ringer was asked to play, once.
+    // The ringer was asked to play, once, in a loop.
     QCOMPARE(ringing.size(), 1);
-    QVERIFY(!helper()->ringer()->isStopped() || !helper()->ringer()->hasSound());
+    QTRY_VERIFY(!m_Device.plays.isEmpty());
+    const RecordingMediaBackend::Play ring = m_Device.plays.last();
+    QVERIFY(ring.loop);
+    QVERIFY(!ring.path.isEmpty());
+    QCOMPARE(ring.path, helper()->ringer()->file());
+    QCOMPARE(m_Device.playing(ring.path), 1);
 
     click(popup, QStringLiteral("answerAudio"));
     QTRY_COMPARE(m_Service.requests(Request::AnswerCall).size(), 1);
@@ -176,7 +184,7 @@ void TestIncomingCall::popupRingsAndAnswers()
         session->getId());
     QTRY_VERIFY(!popup);
     QTRY_COMPARE(session->callState(), int(CallBasePtr::Connected));
-    QVERIFY(helper()->ringer()->isStopped());
+    QCOMPARE(m_Device.playing(ring.path), 0);
     QVERIFY(app()->communicationsWindowManager()->getCommsWindow(session));
 }
 
@@ -191,7 +199,7 @@ void TestIncomingCall::declineEndsTheCall()
     QVERIFY(m_Service.requests(Request::AnswerCall).isEmpty());
     QTRY_VERIFY(!popup);
     QTRY_VERIFY(!controller()->commsList().contains(session));
-    QVERIFY(helper()->ringer()->isStopped());
+    QCOMPARE(m_Device.playing(helper()->ringer()->file()), 0);
 }
 
 void TestIncomingCall::secondCallWhileInACallAsksFirst()

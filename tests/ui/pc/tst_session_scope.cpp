@@ -9,6 +9,7 @@
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/contact_notification.h"
 #include "Utils/zarn_url_handler.h"
 #include "application.h"
 #include "application_steps.h"
@@ -90,6 +91,7 @@ private slots:
 
     void endingTheSessionDeletesItsObjectsNewestFirst_data();
     void endingTheSessionDeletesItsObjectsNewestFirst();
+    void contactOnlineSoundLivesWithTheSession();
     void roomJoinLinkWaitsForTheSessionAndGoesWithIt();
     void sessionEndsDuringADrag_data();
     void sessionEndsDuringADrag();
@@ -243,6 +245,16 @@ void TestSessionScope::endingTheSessionDeletesItsObjectsNewestFirst()
     QCOMPARE(order.last(), QStringLiteral("scope"));
     // Nothing reached the session's objects through the application while they went.
     QCOMPARE(log.seenWhileGoing(), QStringList());
+}
+
+void TestSessionScope::contactOnlineSoundLivesWithTheSession()
+{
+    Dialogs::MessageWindowTestAnswer answer;
+    signIn();
+    QPointer<Utils::ContactNotification::ContactOnlinePlayer> player = app()->sessionScope()->contactOnlinePlayer();
+    QVERIFY(player);
+    endSession(End::SignOut, answer);
+    QVERIFY(!player);
 }
 
 void TestSessionScope::roomJoinLinkWaitsForTheSessionAndGoesWithIt()

@@ -103,6 +103,8 @@ void BlfCallAlertHandler::initSoundPlayer()
             this, &BlfCallAlertHandler::blfSettingsChanged, m_Player, &Sounds::BlfRingPlayer::onPreferencesChanged))
         ZU_LOG_ERROR << "___connect4_check___"
                      << " failed";
+    // The alert plays once at a time: it starts again while a line still rings.
+    connect(m_Player, &Sounds::BlfRingPlayer::finished, this, [this] { checkPlayingAlert(-1); });
 }
 
 void BlfCallAlertHandler::preferencesChanged()

@@ -311,6 +311,8 @@ void CommunicationsWindowManager::initVoiceMailSource()
     m_VoiceMailContact->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, number);
     delete m_VoiceMailProvider;
     m_VoiceMailProvider = m_Factory->createActionsProvider(this, true);
+    using Vorn::Actions::Action;
+    m_VoiceMailProvider->setAcceptedActions({Action::VideoCall, Action::Call, Action::CallFromPhone}, true);
     m_VoiceMailProvider->setActionSource(m_VoiceMailContact.get());
 }
 

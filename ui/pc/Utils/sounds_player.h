@@ -1,42 +1,102 @@
 #pragma once
 
+#include "vorn/media/media_backend.h"
+#include "vorn/settings/settings_catalogue.h"
+
 #include <QObject>
 #include <QString>
+
+#include <memory>
+
+namespace Vorn {
+namespace MediaEngine {
+class Sound;
+}
+} // namespace Vorn
 
 namespace Utils {
 namespace Sounds {
 
-// A player of one alert sound: it keeps whether it plays and announces each start and stop. It
-// sends nothing to the speaker.
+// The theme's fixed sounds.
+struct SoundFiles
+{
+    static const QString Calling; // the ring-back tone of an outgoing call
+    static const QString IncomingMessage;
+    static const QString CallWaiting; // the ringer while another call is up
+    static const QString ContactOnline;
+};
+
+// Plays one sound file through the media engine's audio handler. Without a handler or a file it
+// has no sound: play() and stop() then do nothing. loops 1 plays once, any other value loops until
+// stopped.
 class TemporaryFilePlayer : public QObject
 {
     Q_OBJECT
 public:
-    explicit TemporaryFilePlayer(QObject* parent);
     TemporaryFilePlayer(const QString& file, QObject* parent);
+    ~TemporaryFilePlayer() override;
 
-    bool isStopped() const { return !m_Playing; }
     QString file() const { return m_File; }
+    // An empty name changes nothing; otherwise the sound playing stops and the new one is made.
+    void setFile(const QString& file);
     int loops() const { return m_Loops; }
     void setLoops(int loops) { m_Loops = loops; }
-    bool hasSound() const { return false; }
+    bool hasSound() const { return bool(m_Sound); }
+    bool isStopped() const;
+
+    // The sounds page's preview: a new player for the file, kept in one list for the process, that
+    // replaces every earlier preview (stopOthers) or the first one that has finished.
+    static TemporaryFilePlayer* playFile(const QString& file, QObject* parent, bool stopOthers);
 
 public slots:
-    void play();
-    void stop();
+    virtual void play();
+    virtual void stop();
 
 signals:
-    // Each change between playing and stopped.
-    void playingChanged(bool playing);
+    // A play ended by itself: a single play reached its end, or the device gave up.
+    void finished();
+
+protected:
+    // A ring signal is streamed; every other sound is a short effect.
+    TemporaryFilePlayer(const QString& file, Vorn::Media::SoundKind kind, QObject* parent);
+    // Stops and forgets the sound and its file: the player stays silent until setFile().
+    void dropSound();
 
 private:
-    bool m_Playing = false;
+    std::unique_ptr<Vorn::MediaEngine::Sound> m_Sound;
+    Vorn::Media::SoundKind m_Kind;
     QString m_File;
     int m_Loops = 1;
 };
 
-// The incoming-call ringer: the user's ringer, or the call-waiting sound while another call is up.
-class IncomingCallPlayer : public TemporaryFilePlayer
+// Plays only while its setting reads true, read at each play().
+class SettingsBoolPlayer : public TemporaryFilePlayer
+{
+    Q_OBJECT
+public:
+    SettingsBoolPlayer(const Vorn::BoolSetting& key, const QString& file, QObject* parent);
+
+public slots:
+    void play() override;
+
+protected:
+    SettingsBoolPlayer(const Vorn::BoolSetting& key, const QString& file, Vorn::Media::SoundKind kind, QObject* parent);
+
+private:
+    Vorn::BoolSetting m_Key;
+};
+
+// The sound of an incoming chat message.
+class IncomingMessagePlayer : public SettingsBoolPlayer
+{
+    Q_OBJECT
+public:
+    explicit IncomingMessagePlayer(QObject* parent);
+};
+
+// The incoming-call ringer: the user's ring signal, or the call-waiting sound while another call
+// is up.
+class IncomingCallPlayer : public SettingsBoolPlayer
 {
     Q_OBJECT
 public:
@@ -46,14 +106,14 @@ public slots:
     void onPreferencesChanged(bool alternativeRing);
 };
 
-// The busy-lamp alert: loops while a monitored line rings.
+// The busy-lamp alert; its handler replays it while a monitored line rings.
 class BlfRingPlayer : public TemporaryFilePlayer
 {
     Q_OBJECT
 public:
     explicit BlfRingPlayer(QObject* parent);
 
-    // How often the sound file was read again.
+    // How often the sound settings were read again.
     int reloadCount() const { return m_Reloads; }
 
 public slots:

@@ -189,8 +189,16 @@ void WindowManagerCallHelper::connectCallNotification(CommunicationSession* sess
     updateCallerName(session);
     connect(session, &CommunicationSession::transferFailed, this, &WindowManagerCallHelper::onTransferFailed,
         Qt::UniqueConnection);
-    if (CallBasePtr* call = session->getCall())
-        connect(call, &CallBasePtr::closed, m_RingBackStop, &QAction::trigger);
+    CallBasePtr* call = session->getCall();
+    if (!call)
+        return;
+    connect(call, &CallBasePtr::closed, m_RingBackStop, &QAction::trigger);
+    // A call the user places may be ringing already when the platform first reports it: ringing()
+    // is then never sent for it.
+    const int state = call->getCallState();
+    if (!call->isIncoming() && (state == CallBasePtr::Calling || state == CallBasePtr::CallingVideo)
+        && m_RingBack->isStopped())
+        fire(m_RingBackPlay);
 }
 
 void WindowManagerCallHelper::showCallNotification(CommunicationSession* session)

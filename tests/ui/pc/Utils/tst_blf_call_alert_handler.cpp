@@ -3,6 +3,7 @@
 // follows colleagues who join or leave the list, and tells the window whether a line rings.
 #include "Utils/blf_call_alert_handler.h"
 #include "Utils/sounds_player.h"
+#include "support/test_audio.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/settings/settings.h"
@@ -32,6 +33,7 @@ private slots:
     void nothingRingsBeforeTheSettingsAreRead();
     void settingsReachThePlayer();
     void stateChangeFromAnotherObjectIsIgnored();
+    void alertPlaysAgainWhileALineRings();
 
 private:
     IContact* colleague(const QString& name);
@@ -40,6 +42,7 @@ private:
     void run(const QString& step);
 
     std::unique_ptr<QTemporaryDir> m_SettingsDir;
+    std::unique_ptr<TestAudio> m_Audio;
     std::unique_ptr<Contacts> m_Contacts;
     std::unique_ptr<Utils::BlfCallAlertHandler> m_Handler;
 };
@@ -49,6 +52,7 @@ void TestBlfCallAlertHandler::init()
     m_SettingsDir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_SettingsDir->isValid());
     Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
+    m_Audio = std::make_unique<TestAudio>();
     m_Contacts = std::make_unique<Contacts>();
     m_Contacts->addBusyLampContact(1)->setBlfState(IContact::BlfAvailable, true);
     m_Contacts->addBusyLampContact(2)->setBlfState(IContact::BlfAvailable, true);
@@ -59,6 +63,7 @@ void TestBlfCallAlertHandler::cleanup()
 {
     m_Handler.reset();
     m_Contacts.reset();
+    m_Audio.reset();
     Vorn::Settings::setPath(Vorn::Settings::User, QString());
     m_SettingsDir.reset();
 }
@@ -214,6 +219,31 @@ void TestBlfCallAlertHandler::stateChangeFromAnotherObjectIsIgnored()
     stranger.setObjectName(QStringLiteral("x"));
     QVERIFY(alert.isEmpty());
     QVERIFY(m_Handler->player()->isStopped());
+}
+
+void TestBlfCallAlertHandler::alertPlaysAgainWhileALineRings()
+{
+    m_Handler->initialize();
+    m_Handler->preferencesChanged();
+    const QString alert = QStringLiteral(":/sounds/team_telephony.wav");
+    run(QStringLiteral("A3"));
+    QCOMPARE(m_Audio->device.plays.size(), 1);
+    QCOMPARE(m_Audio->device.plays.first().path, alert);
+    QVERIFY(!m_Audio->device.plays.first().loop);
+    // Each play is once; the end of one starts the next while the line rings.
+    m_Audio->device.sounds().first()->finish();
+    QCOMPARE(m_Audio->device.plays.size(), 2);
+    QVERIFY(!m_Handler->player()->isStopped());
+    run(QStringLiteral("A2"));
+    QVERIFY(m_Handler->player()->isStopped());
+    m_Audio->device.sounds().first()->finish();
+    QCOMPARE(m_Audio->device.plays.size(), 2);
+    // Under the user's own ringer the end of a play starts nothing either.
+    run(QStringLiteral("B3"));
+    QCOMPARE(m_Audio->device.plays.size(), 3);
+    run(QStringLiteral("ring+"));
+    m_Audio->device.sounds().first()->finish();
+    QCOMPARE(m_Audio->device.plays.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestBlfCallAlertHandler)

@@ -15,6 +15,7 @@
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
+#include "support/test_audio.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/contacts/contacts.h"
@@ -63,15 +64,19 @@ private slots:
     void limitClosesTheOldestChatOnlySession();
     void managerDeletesWindowsNewestFirst();
     void withoutSessionNothingIsWired();
+    void voiceMailNumberIsCalled_data();
+    void voiceMailNumberIsCalled();
 
 private:
-    void signIn(bool showAtOnce, bool xmpp = true, bool audioCalls = true);
+    void signIn(bool showAtOnce, bool xmpp = true, bool audioCalls = true, const QString& voiceMail = QString());
     CommunicationSession* place(const QString& media);
     CommunicationSession* ringIn(const QString& media);
     CommunicationSession* waitForSession(int id);
     Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
 
     QML::Style m_Style;
+    // The speaker the ringer plays on.
+    TestAudio m_Audio;
     std::unique_ptr<TempXdgDirs> m_Xdg;
     SimSession m_Sim;
     std::unique_ptr<NotificationManager> m_Popups;
@@ -96,13 +101,15 @@ void TestCommunicationsWindowManager::cleanup()
     m_Xdg.reset();
 }
 
-void TestCommunicationsWindowManager::signIn(bool showAtOnce, bool xmpp, bool audioCalls)
+void TestCommunicationsWindowManager::signIn(bool showAtOnce, bool xmpp, bool audioCalls, const QString& voiceMail)
 {
     m_Xdg = std::make_unique<TempXdgDirs>();
     Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
     m_Sim.load(SimFixtures::oneAccount(Members));
-    m_Sim.config = SimFixtures::config(QStringLiteral("A"),
-        QMap<int, QString> {{81, flag(showAtOnce)}, {361, flag(xmpp)}, {85, flag(audioCalls)}, {100, flag(true)}});
+    QMap<int, QString> values {{81, flag(showAtOnce)}, {361, flag(xmpp)}, {85, flag(audioCalls)}, {100, flag(true)}};
+    if (!voiceMail.isEmpty())
+        values.insert(128, voiceMail);
+    m_Sim.config = SimFixtures::config(QStringLiteral("A"), values);
     m_Sim.signIn(User, QStringLiteral("p"));
     m_Popups = std::make_unique<NotificationManager>();
     m_Popups->setCommsNotificationFactory(&QML::CommunicationNotification::create);
@@ -202,10 +209,12 @@ void TestCommunicationsWindowManager::acceptedPopupShowsTheWindowByTheRule()
     QVERIFY(session);
     QPointer<QWidget> popup = m_Popups->findCommsNotification(session, 0);
     QVERIFY(popup);
+    const QString ringer = m_Manager->getCallHelper()->ringer()->file();
+    QCOMPARE(m_Audio.device.playing(ringer), 1);
     emit qobject_cast<QML::CommunicationNotification*>(popup.data())->callNotificationAccepted();
     QTRY_VERIFY(!popup);
     QCOMPARE(m_Manager->getCommsWindow(session)->isVisible(), shown);
-    QVERIFY(m_Manager->getCallHelper()->ringer()->isStopped());
+    QCOMPARE(m_Audio.device.playing(ringer), 0);
 }
 
 void TestCommunicationsWindowManager::sameSessionKeepsItsWindow()
@@ -285,6 +294,29 @@ void TestCommunicationsWindowManager::withoutSessionNothingIsWired()
     // Without a voice-mail number there is nothing to call.
     manager.checkVoiceMails();
     QVERIFY(manager.windows().isEmpty());
+}
+
+void TestCommunicationsWindowManager::voiceMailNumberIsCalled_data()
+{
+    QTest::addColumn<bool>("audioCalls"); // configuration id 85
+    QTest::addColumn<QString>("media");
+
+    QTest::newRow("from the program") << true << "video";
+    QTest::newRow("from the desk phone") << false << "deskphone";
+}
+
+void TestCommunicationsWindowManager::voiceMailNumberIsCalled()
+{
+    QFETCH(bool, audioCalls);
+    QFETCH(QString, media);
+
+    signIn(true, true, audioCalls, QStringLiteral("+4930700"));
+    m_Sim.service->clearRequests();
+    m_Manager->checkVoiceMails();
+    QTRY_COMPARE(m_Sim.service->requests(Request::StartCall).size(), 1);
+    const QVariantMap payload = m_Sim.service->requests(Request::StartCall).first().payload;
+    QCOMPARE(payload.value(QStringLiteral("addresses")).toStringList(), QStringList {QStringLiteral("+4930700")});
+    QCOMPARE(payload.value(QStringLiteral("media")).toString(), media);
 }
 
 QTEST_MAIN(TestCommunicationsWindowManager)

@@ -15,6 +15,10 @@
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
+#include "support/test_audio.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/provider.h"
+#include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -66,6 +70,7 @@ private slots:
     void errorBoxes();
     void secondReportOpensNoSecondPopup();
     void callAnsweredElsewhereStopsTheRinger();
+    void ringBackPlaysUntilAnswered();
 
 private:
     void signIn();
@@ -74,6 +79,8 @@ private:
     Utils::WindowManagerCallHelper* helper() const { return m_Manager->getCallHelper(); }
 
     QML::Style m_Style;
+    // The speaker the ringer and the ring-back play on.
+    TestAudio m_Audio;
     std::unique_ptr<TempXdgDirs> m_Xdg;
     SimSession m_Sim;
     std::unique_ptr<NotificationManager> m_Popups;
@@ -108,7 +115,9 @@ void TestWindowManagerCallHelper::signIn()
 {
     m_Xdg = std::make_unique<TempXdgDirs>();
     Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
-    m_Sim.load(SimFixtures::oneAccount("\"calls\": {}"));
+    m_Sim.load(SimFixtures::oneAccount(SimFixtures::json(
+        "'contacts': [{'id': 1, 'firstName': 'Ada', 'lastName': 'Lovelace', 'numbers': {'work': '+49305551'}}],"
+        "'calls': {}")));
     m_Sim.signIn(User, QStringLiteral("p"));
     m_Popups = std::make_unique<NotificationManager>();
     m_Popups->setCommsNotificationFactory(&QML::CommunicationNotification::create);
@@ -318,12 +327,35 @@ void TestWindowManagerCallHelper::callAnsweredElsewhereStopsTheRinger()
     QVERIFY(session);
     QPointer<QWidget> popup = m_Popups->findCommsNotification(session, 0);
     QVERIFY(popup);
+    const QString ringer = helper()->ringer()->file();
+    QCOMPARE(m_Audio.device.playing(ringer), 1);
 
     // Another device of the user's answers: the popup goes and the ringer stops.
     QVERIFY(m_Sim.service->calls().connectCall(User, session->getId()));
     QTRY_VERIFY(!popup);
     QTRY_COMPARE(stopping.size(), 1);
-    QVERIFY(helper()->ringer()->isStopped());
+    QCOMPARE(m_Audio.device.playing(ringer), 0);
+}
+
+void TestWindowManagerCallHelper::ringBackPlaysUntilAnswered()
+{
+    signIn();
+    const QString ringBack = helper()->ringBack()->file();
+    QCOMPARE(ringBack, QStringLiteral(":/sounds/calling.wav"));
+    std::unique_ptr<Vorn::Actions::Provider> actions(m_Factory->createActionsProvider(nullptr, false));
+    actions->setAcceptedActions({Vorn::Actions::Action::Call}, false);
+    actions->setActionSource(m_Sim.session->contactsManager()->getContact(1));
+    QVERIFY(actions->trigger(Vorn::Actions::Action::Call));
+    CommunicationSession* session = nullptr;
+    QTRY_VERIFY((session = m_Sim.session->getCommsSessionController()->commsList().value(0)) && session->getCall());
+    QTRY_COMPARE(m_Audio.device.playing(ringBack), 1);
+    QVERIFY(m_Audio.device.plays.last().loop);
+    // No ringer for a call the user places.
+    QCOMPARE(m_Audio.device.playing(helper()->ringer()->file()), 0);
+
+    QVERIFY(m_Sim.service->calls().connectCall(User, session->getId()));
+    QTRY_COMPARE(session->callState(), int(CallBasePtr::Connected));
+    QCOMPARE(m_Audio.device.playing(ringBack), 0);
 }
 
 QTEST_MAIN(TestWindowManagerCallHelper)

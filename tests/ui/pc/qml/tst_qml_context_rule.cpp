@@ -29,7 +29,9 @@ const QStringList ViewRoots
         "windows/CommunicationsWindow/AudioCall/CallWidget.qml", "windows/CommunicationsWindow/Footer.qml",
         "windows/CommunicationsWindow/SecurityBar.qml", "windows/CommunicationsWindow/Dialpad/Dialpad.qml",
         "windows/Notifications/NotificationsWidget.qml", "windows/CallDebug/CallDebugInfoWebRTC.qml",
-        "windows/CallDebug/CallDebugInfoSpirit.qml"};
+        "windows/CallDebug/CallDebugInfoSpirit.qml", "windows/Notifications/CallAnswerNotification.qml",
+        "windows/Notifications/ChatNotification.qml", "windows/Notifications/GuestNotification.qml",
+        "windows/Notifications/WebcollabSharingNotification.qml"};
 
 QString sourceDir()
 {

@@ -1,18 +1,35 @@
 #include "Widgets/Custom/video_call.h"
 
+#include <QGridLayout>
+#include <QKeyEvent>
+
 namespace Widgets {
 namespace Custom {
 
-VideoCall::VideoCall(const Vorn::Configuration::Config* config, QWidget* parent)
+VideoCall::VideoCall(const Vorn::Configuration::Config*, QWidget* parent)
     : VideoPreview(parent)
     , m_Preview(new VideoPreview(this))
 {
-    Q_UNUSED(config)
+    setFocusPolicy(Qt::StrongFocus);
+    m_Preview->setMinimumSize(PreviewWidth, PreviewHeight);
+    m_Preview->setMaximumSize(PreviewWidth, PreviewHeight);
+    setContentsMargins(Margin, Margin, Margin, Margin);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Row and column 0 stay empty and take the space: the preview sits in the bottom-right corner.
+    layout->setRowStretch(0, 1);
+    layout->setColumnStretch(0, 1);
+    layout->addWidget(m_Preview, 1, 1, Qt::AlignRight | Qt::AlignBottom);
 }
 
 VideoCall::~VideoCall()
 {
     delete m_Preview;
+}
+
+QVariant VideoCall::previewWindowId() const
+{
+    return m_Preview ? m_Preview->windowId() : QVariant();
 }
 
 bool VideoCall::previewVisible() const
@@ -22,12 +39,46 @@ bool VideoCall::previewVisible() const
 
 void VideoCall::setPreviewVisible(bool visible)
 {
-    m_Preview->setVisible(visible);
+    if (m_Preview)
+        m_Preview->setVisible(visible);
 }
 
-void VideoCall::fitPreview(const QSize& localVideoSize)
+QSize VideoCall::previewSizeFor(const QSize& videoSize)
 {
-    Q_UNUSED(localVideoSize)
+    if (videoSize.width() <= 0 || videoSize.height() <= 0)
+        return QSize();
+    const QSize fitted = videoSize.scaled(PreviewWidth, PreviewHeight, Qt::KeepAspectRatio);
+    return fitted.expandedTo(QSize(1, 1));
+}
+
+void VideoCall::fitPreview(const QSize& videoSize)
+{
+    const QSize size = previewSizeFor(videoSize);
+    if (!m_Preview || !size.isValid() || size == m_Preview->size())
+        return;
+    m_Preview->setMinimumSize(size);
+    m_Preview->setMaximumSize(size);
+    if (!updatesEnabled()) {
+        setUpdatesEnabled(true);
+        repaint();
+        setUpdatesEnabled(false);
+    }
+}
+
+void VideoCall::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    emit videoDoubleClicked();
+    VideoPreview::mouseDoubleClickEvent(event);
+}
+
+void VideoCall::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        emit videoEscapePressed();
+        event->accept();
+        return;
+    }
+    VideoPreview::keyPressEvent(event);
 }
 
 } // namespace Custom

@@ -16,6 +16,7 @@
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
+#include "support/test_audio.h"
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/selection_handler.h"
@@ -83,6 +84,7 @@ private:
 
     QML::Style m_Style;
     std::unique_ptr<TempXdgDirs> m_Xdg;
+    std::unique_ptr<TestAudio> m_Audio;
     SimSession m_Sim;
     std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
     std::unique_ptr<Providers::Factory> m_Factory;
@@ -101,6 +103,7 @@ void TestBlfWindow::init()
     m_Xdg = std::make_unique<TempXdgDirs>();
     Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
     Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+    m_Audio = std::make_unique<TestAudio>();
 }
 
 void TestBlfWindow::cleanup()
@@ -110,6 +113,7 @@ void TestBlfWindow::cleanup()
     m_Factory.reset();
     m_WindowManager.reset();
     m_Sim.reset();
+    m_Audio.reset();
     m_Xdg.reset();
 }
 

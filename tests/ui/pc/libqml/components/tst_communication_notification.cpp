@@ -2,6 +2,7 @@
 // text whatever the name holds, its buttons ask the service, a conference without a name is a
 // "Group Call", a guest with a name too short to trust cannot be let in, a file offer says so, and
 // the sharing toast goes by itself.
+#include "Utils/caller_name.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/webcollab_sharing_notification.h"
 #include "libqml/qml_types.h"
@@ -127,7 +128,11 @@ void TestCommunicationNotification::callerNameStaysPlain()
 
     CommunicationSession* session = ringIn();
     QVERIFY(session);
+    // As the call helper names them: the call, and the caller's temporary contact.
     session->getCall()->setDisplayName(name);
+    Utils::CallerName::Result caller;
+    caller.name = name;
+    Utils::CallerName::nameTemporaryContact(session->getContact(), caller);
     QVERIFY(show(session, Popup::CallNotification));
 
     QQuickItem* header = item(QStringLiteral("headerText"));

@@ -1,0 +1,106 @@
+#include "qt_sound.h"
+
+#include <QUrl>
+
+namespace Media {
+
+QUrl QtSound::urlOf(const QString& path)
+{
+    if (path.startsWith(QLatin1String(":/")))
+        return QUrl(QLatin1String("qrc") + path);
+    return QUrl::fromLocalFile(path);
+}
+
+QtSound::QtSound(const QString& path, Vorn::Media::SoundKind kind)
+{
+    if (kind == Vorn::Media::SoundKind::Effect) {
+        m_Effect = new QSoundEffect(this);
+        connect(m_Effect, &QSoundEffect::playingChanged, this, &QtSound::onEffectPlaying);
+        connect(m_Effect, &QSoundEffect::statusChanged, this, [this] {
+            if (m_Effect->status() == QSoundEffect::Error)
+                ended();
+        });
+        m_Effect->setSource(urlOf(path));
+        return;
+    }
+    m_Player = new QMediaPlayer(this);
+    connect(m_Player, &QMediaPlayer::mediaStatusChanged, this, &QtSound::onPlayerStatus);
+    connect(m_Player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this, &QtSound::ended);
+    m_Player->setMedia(urlOf(path));
+}
+
+bool QtSound::play(bool loop)
+{
+    stop();
+    m_Loop = loop;
+    m_Started = false;
+    if (m_Effect) {
+        if (m_Effect->status() == QSoundEffect::Error)
+            return false;
+        m_Effect->setLoopCount(loop ? QSoundEffect::Infinite : 1);
+        m_Playing = true;
+        m_Effect->play();
+        return true;
+    }
+    if (!m_Player->isAvailable() || m_Player->error() != QMediaPlayer::NoError)
+        return false;
+    m_Playing = true;
+    m_Player->play();
+    return true;
+}
+
+void QtSound::stop()
+{
+    m_Playing = false;
+    if (m_Effect)
+        m_Effect->stop();
+    else
+        m_Player->stop();
+}
+
+void QtSound::setVolume(int volume)
+{
+    const int clamped = qBound(0, volume, 100);
+    if (m_Effect)
+        m_Effect->setVolume(clamped / 100.0);
+    else
+        m_Player->setVolume(clamped);
+}
+
+void QtSound::onEffectPlaying()
+{
+    if (m_Effect->isPlaying()) {
+        m_Started = true;
+        return;
+    }
+    // A play queued while the file loads reports false first; only the end of a started play counts.
+    if (m_Started)
+        ended();
+}
+
+void QtSound::onPlayerStatus(QMediaPlayer::MediaStatus status)
+{
+    if (status == QMediaPlayer::InvalidMedia) {
+        ended();
+        return;
+    }
+    if (status != QMediaPlayer::EndOfMedia || !m_Playing)
+        return;
+    if (!m_Loop) {
+        ended();
+        return;
+    }
+    m_Player->setPosition(0);
+    m_Player->play();
+}
+
+void QtSound::ended()
+{
+    const bool wasPlaying = m_Playing;
+    m_Playing = false;
+    m_Started = false;
+    if (wasPlaying && m_Ended)
+        m_Ended();
+}
+
+} // namespace Media

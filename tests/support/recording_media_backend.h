@@ -1,0 +1,136 @@
+#pragma once
+
+#include "vorn/media/media_backend.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+// An audio device a test can read: the media back end in the plugin's place, whose sounds record
+// what they were asked. refuse makes every sound fail to start, as without an output device.
+class RecordingMediaBackend : public Vorn::Media::Backend
+{
+public:
+    struct Play
+    {
+        QString path;
+        Vorn::Media::SoundKind kind;
+        bool loop;
+        int volume;
+    };
+
+    class RecordedSound : public Vorn::Media::Sound
+    {
+    public:
+        RecordedSound(RecordingMediaBackend* backend, const QString& path, Vorn::Media::SoundKind kind)
+            : m_Backend(backend)
+            , m_Path(path)
+            , m_Kind(kind)
+        {
+        }
+        ~RecordedSound() override { m_Backend->m_Live.removeOne(this); }
+
+        bool play(bool loop) override
+        {
+            m_Playing = false;
+            if (m_Backend->refuse)
+                return false;
+            m_Backend->plays.append({m_Path, m_Kind, loop, m_Volume});
+            m_Playing = true;
+            return true;
+        }
+        void stop() override
+        {
+            if (m_Playing)
+                ++m_Backend->stops;
+            m_Playing = false;
+        }
+        bool isPlaying() const override { return m_Playing; }
+        void setVolume(int volume) override { m_Volume = volume; }
+        void setEndedCallback(std::function<void()> ended) override { m_Ended = std::move(ended); }
+
+        QString path() const { return m_Path; }
+        // The end of a play, as the device reports it.
+        void finish()
+        {
+            if (!m_Playing)
+                return;
+            m_Playing = false;
+            if (m_Ended)
+                m_Ended();
+        }
+
+    private:
+        RecordingMediaBackend* m_Backend;
+        QString m_Path;
+        Vorn::Media::SoundKind m_Kind;
+        int m_Volume = 100;
+        bool m_Playing = false;
+        std::function<void()> m_Ended;
+    };
+
+    RecordingMediaBackend() { Vorn::Media::setBackend(this); }
+    ~RecordingMediaBackend() override { Vorn::Media::resetBackend(); }
+
+    std::unique_ptr<Vorn::Media::Player> createPlayer(Vorn::Media::PlayerListener*) override { return nullptr; }
+    QWidget* createFullScreenVideo() override { return nullptr; }
+    Vorn::Media::Devices devices() override { return {}; }
+    std::unique_ptr<Vorn::Media::Sound> createSound(const QString& path, Vorn::Media::SoundKind kind) override
+    {
+        auto sound = std::make_unique<RecordedSound>(this, path, kind);
+        m_Live.append(sound.get());
+        return sound;
+    }
+    // A camera that shows cameraPicture once started, from the event loop; none while it is null.
+    class PictureCamera : public Vorn::Media::Camera
+    {
+    public:
+        PictureCamera(const QImage& picture, Vorn::Media::FrameListener* listener)
+            : m_Picture(picture)
+            , m_Listener(listener)
+        {
+        }
+        bool start() override
+        {
+            QTimer::singleShot(0, &m_Context, [this] { m_Listener->cbFrame(m_Picture); });
+            return true;
+        }
+        void stop() override { m_Context.disconnect(); }
+
+    private:
+        QImage m_Picture;
+        Vorn::Media::FrameListener* m_Listener;
+        QObject m_Context;
+    };
+
+    std::unique_ptr<Vorn::Media::Camera> createCamera(const QByteArray&, Vorn::Media::FrameListener* listener) override
+    {
+        ++camerasAsked;
+        if (cameraPicture.isNull())
+            return nullptr;
+        return std::make_unique<PictureCamera>(cameraPicture, listener);
+    }
+
+    // The sounds made and not yet deleted, in the order made.
+    const QList<RecordedSound*>& sounds() const { return m_Live; }
+    // How many sounds of that file play now.
+    int playing(const QString& path) const
+    {
+        int count = 0;
+        for (RecordedSound* sound : m_Live)
+            count += sound->path() == path && sound->isPlaying() ? 1 : 0;
+        return count;
+    }
+
+    QList<Play> plays;
+    int stops = 0;
+    bool refuse = false;
+    QImage cameraPicture;
+    int camerasAsked = 0;
+
+private:
+    QList<RecordedSound*> m_Live;
+};
