@@ -29,6 +29,7 @@ bool Action::isCommunicationAction(int id)
     case ShareDesktop:
     case JoinRoom:
     case JoinHangout:
+    case CallPark:
     case RetrieveParkedCall:
     case RetrieveParkedCallFromPhone:
     case PullCall:

@@ -82,6 +82,7 @@ void SourceComposite::onMemberDestroyed()
     // Its guard is null by now; the set of actions changes with it.
     m_Sources.removeAll(QPointer<Source>());
     announce();
+    emit sourceDestroyed();
 }
 
 void SourceComposite::announce()

@@ -30,6 +30,8 @@ public:
 
 signals:
     void sourcesChanged();
+    // A member was deleted (it has already left); menus about the selection close on it.
+    void sourceDestroyed();
 
 private:
     void onMemberActionsChanged();

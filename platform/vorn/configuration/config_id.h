@@ -41,6 +41,7 @@ enum class Id : int {
     TestCallNumbers = 72, // text: (language code, number) pairs
     CallTransfer = 74, // the user may transfer calls (also by drag and drop)
     CallTransferType = 75, // text: "talk-first", "blind" or "full"
+    CallRecording = 77, // calls may be recorded (as the session's record mode allows)
     CallPull = 79,
     ParkedCallRetrieval = 80,
     // The communications window of every outgoing communication shows as soon as it is made.
@@ -63,6 +64,7 @@ enum class Id : int {
     TeamTelephonyPickup = 155, // the user may pick up a ringing colleague's call
     EmergencyCalls = 159, // the account can place emergency calls
     EmergencyCallsChecked = 160, // the banner says so when the account cannot
+    ProhibitedFileExtensions = 172, // text: the file types never sent, separated by "," or ";"
     OutlookContactSearch = 180, // the directory search includes the Outlook address book
     LdapSearch = 181, // the directory search includes the corporate directory (LDAP)
     // ours: the corporate directory as an LDAP URL ("ldap://host:port/<base DN>"), and whether it

@@ -35,6 +35,8 @@ QList<Actions::ActionData> CommunicationSession::getActions() const
         actions.append(ActionData(Action::CallFromPhone));
         actions.append(ActionData(Action::VideoCall));
     }
+    if (m_Call)
+        actions.append(ActionData(Action::CallPark));
     if (hasJid)
         actions.append(ActionData(Action::ShareDesktop));
     return actions;

@@ -45,6 +45,7 @@ QList<SettingsCatalogue::Entry> SettingsCatalogue::entries()
         entry(C::LdapSearchEnabled),
         entry(C::OutlookCalendarEnabled),
         entry(C::ConfirmDeleteChatRoom),
+        entry(C::ConfirmDeleteChatHistory),
         entry(C::TeamTelephonyAlwaysOnTop),
         entry(C::ShowTeamTelephonyWindow),
         entry(C::BringTeamTelephonyToFront),

@@ -54,6 +54,8 @@ struct SettingsCatalogue
     static constexpr BoolSetting OutlookCalendarEnabled {"settings/outlook_calendar_enabled", Settings::User, false};
     // Ask before a chat room is destroyed.
     static constexpr BoolSetting ConfirmDeleteChatRoom {"settings/confirmations/deleteChatRoom", Settings::User, true};
+    static constexpr BoolSetting ConfirmDeleteChatHistory {
+        "settings/confirmations/historyRecord", Settings::User, true};
     // The busy-lamp (team telephony) window: pinned on top, shown (false once the user closed it),
     // raised or opened when a monitored line rings, whether to ask before closing, the ring alert.
     static constexpr BoolSetting TeamTelephonyAlwaysOnTop {

@@ -51,6 +51,7 @@ QList<Expected> expectedKeys()
         {key("settings/ldap_search_enabled"), Settings::User, true},
         {key("settings/outlook_calendar_enabled"), Settings::User, false},
         {key("settings/confirmations/deleteChatRoom"), Settings::User, true},
+        {key("settings/confirmations/historyRecord"), Settings::User, true},
         {key("settings/teamTelephonyWindowAlwaysOnTop"), Settings::User, true},
         {key("settings/showTeamTelephonyWindow"), Settings::User, true},
         {key("settings/bringTeamTelephonyWindowToFrontWhenRings"), Settings::User, true},

@@ -148,7 +148,11 @@ void MenuHandler::addMenuAction(QMenu* menu, int id) const
 
 void MenuHandler::showPopupMenu(bool forHistoryEntry, bool newComms)
 {
-    // A mixed selection of contacts and communications shows the contact menu.
+    if (!forHistoryEntry && m_ContactComposite && !m_ContactComposite->isEmpty() && m_ActiveCommsComposite
+        && !m_ActiveCommsComposite->isEmpty()) {
+        showMixedPopupMenu();
+        return;
+    }
     setAcceptedActions(false);
     if (m_Provider)
         m_Provider->setActionSource(m_ContactComposite);

@@ -40,7 +40,8 @@ class IContact;
 } // namespace Contacts
 namespace Controllers {
 class CommsSessionController;
-}
+class CommunicationSession;
+} // namespace Controllers
 namespace Sessions {
 class SessionManagerBase;
 }
@@ -101,6 +102,19 @@ public:
     Q_INVOKABLE void showHistoryMenu();
     // Whether an active communication shows its Transfer (4), Conference (6) or Call Park (7) button.
     Q_INVOKABLE bool getButtonEnabled(int actionId) const;
+    // Right-click on an active communication (false) or its "more" button (true).
+    Q_INVOKABLE void showActiveCommsPopupMenu(bool moreButtonClicked = false);
+    // A selection of contacts and active communications together.
+    void showMixedPopupMenu();
+    // The window action of that type (Utils::Actions::CommunicationsWindowMenuActions::ActionType)
+    // of the session's communications window; null while the session has no window.
+    Q_INVOKABLE QAction* getCommsWindowAction(Vorn::Controllers::CommunicationSession* session, int actionId) const;
+    // The transfer button of an executive's call: the executives the call can go to.
+    Q_INVOKABLE void showExecutiveCallTransferMenu(Vorn::Controllers::CommunicationSession* session);
+    // The session's window entries for its context menu, starting with a separator; empty without
+    // a window.
+    QList<QAction*> commsWindowActions(
+        Vorn::Controllers::CommunicationSession* session, QMenu* menu, bool moreButtonClicked) const;
 
 signals:
     void openMenu(QMenu* menu);
@@ -147,6 +161,8 @@ private:
         QMenu* menu, QAction* before, const QList<Vorn::Contacts::IContact*>& selected, int mode);
     // The media, read-state and deletion entries of the selected history entries, before `before`.
     void addCustomTimeLineActionsToMenu(QMenu* menu, bool newComms, QAction* before);
+    // The window entries at the top and bottom of one session's menu.
+    void addSessionWindowEntries(QMenu* menu, Vorn::Controllers::CommunicationSession* session, bool moreButtonClicked);
     // Watches the menu for its visibility property.
     void track(QPointer<QMenu>& slot, QMenu* menu, void (MenuHandler::*changed)());
 

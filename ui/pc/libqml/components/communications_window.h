@@ -141,6 +141,7 @@ public:
     void disconnectFileTransferPrompt();
 
     Vorn::Controllers::CommunicationSession* getSession() const;
+    Vorn::Sessions::SessionManagerBase* getSessionManager() const { return m_SessionManager; }
     bool isAlwaysOnTop() const { return m_AlwaysOnTop; }
     Utils::Actions::CommunicationsWindowMenuActions* menuActions() const { return m_MenuActions; }
     Vorn::Actions::Provider* contactActionsProvider() const { return m_ContactActionsProvider; }

@@ -20,8 +20,12 @@ Row {
     signal showTooltip(string text)
     signal hideTooltip()
 
-    // A window action of the session (Transfer, Conference, Park), when the handler has one.
-    function windowAction(type) {
+    readonly property int sessionState: session ? session.state : 0
+    readonly property bool executiveCall: call !== null && call.executiveName.length > 0
+
+    // A window action of the session (Transfer, Conference, Park), when the handler has one. The
+    // session's window may come after the row: asked again as the session or its call changes.
+    function windowAction(type, sessionState, state) {
         if (!menus || !session || typeof menus.getCommsWindowAction !== "function")
             return null
         return menus.getCommsWindowAction(session, type)
@@ -83,17 +87,23 @@ Row {
     }
     CallButton {
         objectName: "transferButton"
-        readonly property QtObject action: callButtons.windowAction(4)
+        readonly property QtObject action: callButtons.windowAction(4, callButtons.sessionState, callButtons.callState)
         image_base: callButtons.imageBase + "transfer"
         visible: callButtons.configured(4)
         enabled: action !== null && action.enabled
         tip: qsTr("Click to Transfer Call")
         letter: "T"
-        onClicked: action.trigger()
+        onClicked: {
+            // An executive's call goes to one of the executives.
+            if (callButtons.executiveCall)
+                callButtons.menus.showExecutiveCallTransferMenu(callButtons.session)
+            else
+                action.trigger()
+        }
     }
     CallButton {
         objectName: "conferenceButton"
-        readonly property QtObject action: callButtons.windowAction(6)
+        readonly property QtObject action: callButtons.windowAction(6, callButtons.sessionState, callButtons.callState)
         image_base: callButtons.imageBase + "conference"
         visible: callButtons.configured(6)
         enabled: action !== null && action.enabled
@@ -103,7 +113,7 @@ Row {
     }
     CallButton {
         objectName: "parkButton"
-        readonly property QtObject action: callButtons.windowAction(7)
+        readonly property QtObject action: callButtons.windowAction(7, callButtons.sessionState, callButtons.callState)
         image_base: callButtons.imageBase + "park"
         visible: callButtons.configured(7)
         enabled: action !== null && action.enabled

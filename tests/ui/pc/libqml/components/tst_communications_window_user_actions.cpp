@@ -1,0 +1,458 @@
+// What the user does on a communications window, over a live service: drops (hostile ones too), a
+// sound file played into the call (its copy lives while it can be played), the dial pad placed at
+// the cursor, conference error texts, the "dismissed" boxes with other people's names, the Options
+// menu and a few single commands.
+#include "Dialogs/message_window.h"
+#include "Dialogs/message_window_test_answer.h"
+#include "Providers/factory.h"
+#include "Utils/actions/communications_window_menu_actions.h"
+#include "Utils/communications_window_manager.h"
+#include "libqml/components/call_debug_window.h"
+#include "libqml/components/communication_window_dialpad.h"
+#include "libqml/components/communications_window.h"
+#include "libqml/qml_types.h"
+#include "libqml/utils/style.h"
+#include "support/menu_text.h"
+#include "support/sim_fixtures.h"
+#include "support/sim_session.h"
+#include "support/temp_xdg_dirs.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/settings/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::Controllers::CommunicationSession;
+using Vorn::MediaEngine::CallBasePtr;
+using Vorn::Sim::Request;
+
+namespace {
+
+const QString User = QStringLiteral("x@example.net");
+const QString AdaNumber = QStringLiteral("+49 30 1");
+
+const QByteArray Contacts = SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada Lovelace', 'numbers': {'work': "
+                                              "'+49 30 1'}}, {'id': 2, 'name': 'Bob Builder', 'numbers': "
+                                              "{'work': '+49 30 2'}}, {'id': 3, 'name': 'Cleo', 'im': "
+                                              "'cleo@example.net'}]");
+
+std::unique_ptr<QMimeData> mimeData(const QString& type, const QByteArray& data)
+{
+    auto mime = std::make_unique<QMimeData>();
+    mime->setData(type, data);
+    return mime;
+}
+
+} // namespace
+
+class TestCommunicationsWindowUserActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void contactDrops_data();
+    void contactDrops();
+    void contactDragNeedsInviting();
+    void fileDragsNeedTheFileTransfer();
+    void soundCopyLivesWhileItCanPlay();
+    void soundCopyGoesWithTheWindow();
+    void dialpadOpensBesideTheCursor_data();
+    void dialpadOpensBesideTheCursor();
+    void meetMeErrorTexts_data();
+    void meetMeErrorTexts();
+    void dismissedBoxesShowNamesAsText();
+    void optionsMenuVisibleWhileOpen();
+    void singleCommands();
+    void debugWindowForCallsCarriedHere_data();
+    void debugWindowForCallsCarriedHere();
+
+private:
+    // type: the call's type (CallBasePtr::Type).
+    void openOnCall(int type = CallBasePtr::AudioCall);
+    bool dragAccepted(const QMimeData* data);
+    // Drops the data on the window; whether the window took it.
+    bool drop(const QMimeData* data);
+    Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
+
+    QML::Style m_Style;
+    std::unique_ptr<TempXdgDirs> m_Xdg;
+    SimSession m_Sim;
+    std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
+    std::unique_ptr<Providers::Factory> m_Factory;
+    QPointer<CommunicationSession> m_Session;
+    QPointer<QML::CommunicationsWindow> m_Window;
+};
+
+void TestCommunicationsWindowUserActions::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
+    qRegisterMetaType<CommunicationSession*>();
+    QML::registerQmlTypes();
+}
+
+void TestCommunicationsWindowUserActions::init()
+{
+    m_Xdg = std::make_unique<TempXdgDirs>();
+    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
+    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+}
+
+void TestCommunicationsWindowUserActions::cleanup()
+{
+    delete m_Window;
+    // Boxes that close themselves go at the next turn of the event loop; the test ends first.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Dialogs::MessageWindow*>(widget))
+            widget->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_Factory.reset();
+    m_WindowManager.reset();
+    m_Sim.reset();
+    m_Xdg.reset();
+}
+
+void TestCommunicationsWindowUserActions::openOnCall(int type)
+{
+    m_Sim.load(SimFixtures::oneAccount(Contacts));
+    m_Sim.signIn(User, QStringLiteral("p"));
+    auto contacts = m_Sim.session->contactsManager();
+    m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
+    m_Factory = std::make_unique<Providers::Factory>(m_Sim.session.get(), contacts, m_WindowManager.get(), nullptr);
+    Vorn::Sim::CallRecord record;
+    record.address = AdaNumber;
+    record.incoming = true;
+    record.state = CallBasePtr::Incoming;
+    record.type = type;
+    const int id = m_Sim.service->calls().ringIn(User, record);
+    QVERIFY(QTest::qWaitFor([&] { return controller()->findSession(id) && controller()->findSession(id)->getCall(); }));
+    m_Session = controller()->findSession(id);
+    QVERIFY(m_Sim.service->calls().connectCall(User, id));
+    QTRY_COMPARE(m_Session->callState(), int(CallBasePtr::Connected));
+    m_Window = new QML::CommunicationsWindow(m_Sim.session.get(), m_Session, m_Factory.get(), false);
+    m_Window->Activate();
+    m_Window->ActivateCall();
+    QTRY_COMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
+    m_Sim.service->clearRequests();
+}
+
+bool TestCommunicationsWindowUserActions::dragAccepted(const QMimeData* data)
+{
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    // Straight to the window: the application's dispatch of drag events wants a drag under way.
+    static_cast<QObject*>(m_Window.data())->event(&enter);
+    return enter.isAccepted();
+}
+
+bool TestCommunicationsWindowUserActions::drop(const QMimeData* data)
+{
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    event.setAccepted(false);
+    static_cast<QObject*>(m_Window.data())->event(&event);
+    return event.isAccepted();
+}
+
+void TestCommunicationsWindowUserActions::contactDrops_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    // The contacts asked for, empty for no request.
+    QTest::addColumn<QVariantList>("parties");
+
+    QTest::newRow("two contacts") << QByteArray("2,3") << QVariantList {2, 3};
+    QTest::newRow("unknown and own ids left out") << QByteArray("0,99,2,-3") << QVariantList {2};
+    QTest::newRow("nothing known") << QByteArray("42,43") << QVariantList();
+    QTest::newRow("markup") << QByteArray("<img src=x onerror=alert(1)>") << QVariantList();
+    QTest::newRow("blanks and signs") << QByteArray(" 2,+3") << QVariantList();
+}
+
+void TestCommunicationsWindowUserActions::contactDrops()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QVariantList, parties);
+    openOnCall();
+    QSignalSpy dropped(m_Window.data(), &QML::CommunicationsWindow::dropped);
+    const auto mime = mimeData(QStringLiteral("application/zarn.contact"), data);
+    QVERIFY(dragAccepted(mime.get()));
+    QCOMPARE(drop(mime.get()), !parties.isEmpty());
+    QCOMPARE(dropped.count(), parties.isEmpty() ? 0 : 1);
+    if (parties.isEmpty()) {
+        QTest::qWait(50);
+        QVERIFY(m_Sim.service->requests(Request::AddParticipants).isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_Sim.service->requests(Request::AddParticipants).size(), 1);
+    const QVariantMap payload = m_Sim.service->requests(Request::AddParticipants).first().payload;
+    QCOMPARE(payload.value(QStringLiteral("contactIds")).toList(), parties);
+}
+
+void TestCommunicationsWindowUserActions::contactDragNeedsInviting()
+{
+    openOnCall();
+    const auto mime = mimeData(QStringLiteral("application/zarn.contact"), "2");
+    Vorn::Controllers::CommunicationSession::Roles roles;
+    roles.allowedToInvite = false;
+    m_Session->setRoles(roles);
+    QVERIFY(!dragAccepted(mime.get()));
+    roles.allowedToInvite = true;
+    m_Session->setRoles(roles);
+    QVERIFY(dragAccepted(mime.get()));
+}
+
+void TestCommunicationsWindowUserActions::fileDragsNeedTheFileTransfer()
+{
+    openOnCall();
+    // The session offers no file transfer: files are refused, even beside contacts.
+    auto mime = mimeData(QStringLiteral("application/zarn.contact"), "2");
+    mime->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    QVERIFY(!dragAccepted(mime.get()));
+    // Dropped anyway, the files are handled as files only: nobody is invited by them.
+    QSignalSpy dropped(m_Window.data(), &QML::CommunicationsWindow::dropped);
+    QVERIFY(drop(mime.get()));
+    QCOMPARE(dropped.count(), 1);
+    QTest::qWait(50);
+    QVERIFY(m_Sim.service->requests(Request::AddParticipants).isEmpty());
+}
+
+void TestCommunicationsWindowUserActions::soundCopyLivesWhileItCanPlay()
+{
+    openOnCall();
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("greeting.wav"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("RIFF....WAVE");
+    file.close();
+    QSignalSpy playing(m_Window.data(), &QML::CommunicationsWindow::startPlayingFileIntoCall);
+    m_Window->insertFileIntoCall(source);
+    QCOMPARE(playing.count(), 1);
+    const QString copy = playing.at(0).at(0).toString();
+    QVERIFY(copy != source);
+    QVERIFY(copy.endsWith(QLatin1String(".wav")));
+    // The player opens the copy after the operation returned.
+    QTest::qWait(50);
+    QFile played(copy);
+    QVERIFY(played.open(QIODevice::ReadOnly));
+    QCOMPARE(played.readAll(), QByteArray("RIFF....WAVE"));
+    played.close();
+    // The call ends: nothing plays into it any more.
+    QVERIFY(m_Sim.service->calls().endCall(User, m_Session->getId()));
+    QTRY_VERIFY(!QFile::exists(copy));
+    QVERIFY(QFile::exists(source));
+}
+
+void TestCommunicationsWindowUserActions::soundCopyGoesWithTheWindow()
+{
+    openOnCall();
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("hold.amr"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!AMR");
+    file.close();
+    QSignalSpy playing(m_Window.data(), &QML::CommunicationsWindow::startPlayingFileIntoCall);
+    m_Window->insertFileIntoCall(source);
+    QCOMPARE(playing.count(), 1);
+    const QString copy = playing.at(0).at(0).toString();
+    QVERIFY(QFile::exists(copy));
+    delete m_Window;
+    QVERIFY(!QFile::exists(copy));
+    // A file that cannot be read is not played.
+    openOnCall();
+    QSignalSpy none(m_Window.data(), &QML::CommunicationsWindow::startPlayingFileIntoCall);
+    m_Window->insertFileIntoCall(dir.filePath(QStringLiteral("missing.wav")));
+    QCOMPARE(none.count(), 0);
+}
+
+void TestCommunicationsWindowUserActions::dialpadOpensBesideTheCursor_data()
+{
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<bool>("above");
+
+    QTest::newRow("room to the right and below") << QPoint(10, 10) << false << false;
+    QTest::newRow("near the right edge") << QPoint(-10, 10) << true << false;
+    QTest::newRow("near the bottom edge") << QPoint(10, -10) << false << true;
+    QTest::newRow("near the corner") << QPoint(-10, -10) << true << true;
+}
+
+void TestCommunicationsWindowUserActions::dialpadOpensBesideTheCursor()
+{
+    QFETCH(QPoint, cursor);
+    QFETCH(bool, left);
+    QFETCH(bool, above);
+    openOnCall();
+    QML::CommunicationWindowDialpad* dialpad = m_Window->dialpadWindow();
+    QVERIFY(dialpad);
+    dialpad->resize(200, 260);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // Negative coordinates count from the far edge.
+    const QPoint at(cursor.x() < 0 ? available.width() + cursor.x() : cursor.x(),
+        cursor.y() < 0 ? available.height() + cursor.y() : cursor.y());
+    QCursor::setPos(at);
+    if (QCursor::pos() != at)
+        QSKIP("The platform does not move the cursor");
+    QSignalSpy changed(m_Window.data(), &QML::CommunicationsWindow::dialpadVisibleChanged);
+    m_Window->setDialpadVisible(true);
+    QVERIFY(changed.count() >= 1);
+    QVERIFY(m_Window->dialpadVisible());
+    QCOMPARE(dialpad->pos(), QPoint(left ? at.x() - 200 : at.x(), above ? at.y() - 260 : at.y()));
+    m_Window->setDialpadVisible(false);
+    QVERIFY(!m_Window->dialpadVisible());
+}
+
+void TestCommunicationsWindowUserActions::meetMeErrorTexts_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("dismiss") << 0 << QStringLiteral("Dismiss participant failed");
+    QTest::newRow("lock") << 1 << QStringLiteral("Lock conference failed");
+    QTest::newRow("unlock") << 2 << QStringLiteral("Unlock conference failed");
+    QTest::newRow("mute") << 3 << QStringLiteral("Mute participant failed");
+    QTest::newRow("unmute") << 4 << QStringLiteral("Unmute participant failed");
+    QTest::newRow("beyond the table") << 5 << QString();
+    QTest::newRow("negative") << -1 << QString();
+}
+
+void TestCommunicationsWindowUserActions::meetMeErrorTexts()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    openOnCall();
+    QCOMPARE(m_Window->meetMeError(), QString());
+    QSignalSpy changed(m_Window.data(), &QML::CommunicationsWindow::meetMeErrorChanged);
+    m_Window->onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType(code));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_Window->meetMeError(), text);
+    // Any write clears it.
+    m_Window->setProperty("meetMeError", QStringLiteral("anything"));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(m_Window->meetMeError(), QString());
+}
+
+void TestCommunicationsWindowUserActions::dismissedBoxesShowNamesAsText()
+{
+    openOnCall();
+    const QString hostile = QStringLiteral("<b>Mallory</b><img src=x>");
+    m_Window->onKickedFromChat(hostile);
+    QList<QMessageBox*> boxes = m_Window->findChildren<QMessageBox*>();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Dismissed from Chat"));
+    QCOMPARE(boxes.first()->text(), QStringLiteral("You have been dismissed from chat by %1.").arg(hostile));
+    QCOMPARE(boxes.first()->textFormat(), Qt::PlainText);
+    // A second dismissal only changes the texts; a dismissal from the share waits for the box.
+    m_Window->onKickedFromChat(QStringLiteral("Trent"));
+    m_Window->onKickedFromShare();
+    boxes = m_Window->findChildren<QMessageBox*>();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->text(), QStringLiteral("You have been dismissed from chat by Trent."));
+    QPointer<QMessageBox> box = boxes.first();
+    box->close();
+    QTRY_VERIFY(!box);
+    m_Window->onKickedFromShare();
+    boxes = m_Window->findChildren<QMessageBox*>();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Dismissed from Share"));
+    QCOMPARE(boxes.first()->text(), QStringLiteral("You have been dismissed from share."));
+}
+
+void TestCommunicationsWindowUserActions::optionsMenuVisibleWhileOpen()
+{
+    openOnCall();
+    m_Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_Window));
+    QSignalSpy changed(m_Window.data(), &QML::CommunicationsWindow::optionsMenuVisibleChanged);
+    m_Window->showOptionsMenu();
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(m_Window->optionsMenuVisible());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QVERIFY(MenuText::entry(menu, QStringLiteral("Hide Window")));
+    menu->hide();
+    QTRY_VERIFY(!m_Window->optionsMenuVisible());
+    QTRY_COMPARE(changed.count(), 2);
+}
+
+void TestCommunicationsWindowUserActions::singleCommands()
+{
+    openOnCall();
+    QSignalSpy preferences(m_Window.data(), &QML::CommunicationsWindow::preferenceActivated);
+    m_Window->openPreferences();
+    QCOMPARE(preferences.count(), 1);
+    QCOMPARE(preferences.at(0).at(0).toInt(), 3);
+
+    QSignalSpy adding(m_Window.data(), &QML::CommunicationsWindow::addParticipant);
+    m_Window->addParticipantClicked(QStringLiteral("+49 30 9"), 2);
+    QCOMPARE(adding.count(), 1);
+    QCOMPARE(adding.at(0).at(0).value<CommunicationSession*>(), m_Session.data());
+    QCOMPARE(adding.at(0).at(1).toString(), QStringLiteral("+49 30 9"));
+    QCOMPARE(adding.at(0).at(2).toInt(), 2);
+
+    // The contact search follows the typed text.
+    auto* contacts = m_Window->contactModel();
+    QVERIFY(contacts);
+    const int all = contacts->rowCount();
+    m_Window->searchTextChanged(QStringLiteral("Bob"));
+    QTRY_VERIFY(contacts->rowCount() < all);
+    QCOMPARE(contacts->rowCount(), 1);
+
+    Dialogs::MessageWindowTestAnswer answers;
+    answers.press(QDialogButtonBox::Ok);
+    m_Window->showProhibitedExtensionsClicked();
+    QTRY_COMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().first().title, QStringLiteral("File Type Not Allowed"));
+    QVERIFY(answers.shown().first().text.startsWith(QLatin1String("Following file types are not allowed\n\n")));
+}
+
+void TestCommunicationsWindowUserActions::debugWindowForCallsCarriedHere_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("windows");
+
+    QTest::newRow("audio") << int(CallBasePtr::AudioCall) << 1;
+    QTest::newRow("video") << int(CallBasePtr::VideoCall) << 1;
+    // The desk phone carries the media: nothing here to debug.
+    QTest::newRow("desk phone") << int(CallBasePtr::PhoneCall) << 0;
+    QTest::newRow("desk phone conference") << int(CallBasePtr::ConferencePhoneCall) << 0;
+}
+
+void TestCommunicationsWindowUserActions::debugWindowForCallsCarriedHere()
+{
+    QFETCH(int, type);
+    QFETCH(int, windows);
+    openOnCall(type);
+    const auto debugWindows = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += qobject_cast<QML::CallDebugWindow*>(widget) && widget->isVisible() ? 1 : 0;
+        return count;
+    };
+    m_Window->showDebugWindow();
+    QTRY_COMPARE(debugWindows(), windows);
+    // It goes with its communications window.
+    delete m_Window;
+    QTRY_COMPARE(debugWindows(), 0);
+}
+
+QTEST_MAIN(TestCommunicationsWindowUserActions)
+#include "tst_communications_window_user_actions.moc"
