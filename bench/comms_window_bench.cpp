@@ -40,7 +40,8 @@ namespace {
 
 constexpr int DefaultContacts = 5000;
 constexpr int TimeoutMs = 60000;
-// The contact the user calls; it rings and is never answered, so the window stays on one state.
+// The contact the user calls. It answers at once: under the demo configuration the window of an
+// audio call shows when the call connects.
 constexpr int CalledContact = 1;
 
 QByteArray fixture(int contacts)
@@ -53,7 +54,8 @@ QByteArray fixture(int contacts)
             {"numbers", QJsonObject {{"work", QStringLiteral("+49 30 %1").arg(100000 + i)}}},
             {"presence", presences[i % 4]}});
     }
-    const QJsonObject account {{"user", "bench@example.net"}, {"password", "bench"}, {"contacts", list}};
+    const QJsonObject account {{"user", "bench@example.net"}, {"password", "bench"}, {"contacts", list},
+        {"calls", QJsonObject {{"answerAfterMs", 0}}}};
     return QJsonDocument(QJsonObject {{"format", 1}, {"accounts", QJsonArray {account}}}).toJson();
 }
 
