@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -59,6 +60,15 @@ QString stateText(const QML::CommunicationsWindow* window)
     return window->sessionUiHelper()->getCallStateText(session->callState());
 }
 
+// What the footer shows of the call: its state, or the timer while the call is up.
+QString footerText(const QML::CommunicationsWindow* window)
+{
+    auto* footer = window ? qobject_cast<QML::View*>(window->pane(QStringLiteral("Footer"))) : nullptr;
+    QQuickItem* root = footer ? footer->rootObject() : nullptr;
+    QObject* info = root ? root->findChild<QObject*>(QStringLiteral("callInfoText")) : nullptr;
+    return info ? info->property("text").toString() : QString();
+}
+
 } // namespace
 
 class TestCallLife : public QObject
@@ -80,6 +90,7 @@ private:
     CommunicationSession* waitForSession(int id);
     // Waits until the window shows the text.
     bool shows(const QML::CommunicationsWindow* window, const QString& text);
+    bool showsRunningCall(const QML::CommunicationsWindow* window);
 
     Vorn::Sim::Service m_Service;
     std::unique_ptr<Vorn::Configuration::Config> m_Config;
@@ -116,7 +127,15 @@ CommunicationSession* TestCallLife::waitForSession(int id)
 
 bool TestCallLife::shows(const QML::CommunicationsWindow* window, const QString& text)
 {
-    return QTest::qWaitFor([&] { return stateText(window) == text; });
+    return QTest::qWaitFor([&] { return stateText(window) == text && footerText(window) == text; });
+}
+
+bool TestCallLife::showsRunningCall(const QML::CommunicationsWindow* window)
+{
+    static const QRegularExpression timer(QStringLiteral("^\\d\\d:\\d\\d$"));
+    return QTest::qWaitFor([&] {
+        return stateText(window) == QLatin1String("Call Active") && timer.match(footerText(window)).hasMatch();
+    });
 }
 
 void TestCallLife::placedCallFromRingToEnd()
@@ -138,7 +157,7 @@ void TestCallLife::placedCallFromRingToEnd()
     // Ada answers.
     QVERIFY(calls().connectCall(User, session->getId()));
     QTRY_COMPARE(session->callState(), int(CallBasePtr::Connected));
-    QVERIFY(shows(window, QStringLiteral("Call Active")));
+    QVERIFY(showsRunningCall(window));
 
     // The user holds the call, then takes it back.
     session->getCall()->hold();
@@ -147,7 +166,7 @@ void TestCallLife::placedCallFromRingToEnd()
     QVERIFY(shows(window, QStringLiteral("On Hold")));
     session->getCall()->resume();
     QTRY_COMPARE(session->callState(), int(CallBasePtr::Connected));
-    QVERIFY(shows(window, QStringLiteral("Call Active")));
+    QVERIFY(showsRunningCall(window));
 
     // The user hands the call to Bea's number: one request naming the call and the number.
     session->transferCall(QStringLiteral("+4940555"));
@@ -195,7 +214,7 @@ void TestCallLife::incomingCallEndedByTheOtherSide()
     QTRY_COMPARE(session->callState(), int(CallBasePtr::Connected));
     QTRY_VERIFY(stopped.size() >= 1);
     QTRY_VERIFY(window->isVisible());
-    QVERIFY(shows(window, QStringLiteral("Call Active")));
+    QVERIFY(showsRunningCall(window));
 
     // Ada hangs up.
     QPointer<QML::CommunicationsWindow> guarded(window);
