@@ -9,11 +9,10 @@
 #include "libqml/components/communications_window.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "support/comms_window_rig.h"
 #include "support/marking_translator.h"
 #include "support/menu_text.h"
 #include "support/sim_fixtures.h"
-#include "support/sim_session.h"
-#include "support/temp_xdg_dirs.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -93,15 +92,11 @@ private:
     CommunicationSession* sessionIn(State state);
     // A window for the session, activated as the manager does; its actions.
     Actions* open(CommunicationSession* session);
-    Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
-    int count(Request::Kind kind) const { return m_Sim.service->requests(kind).size(); }
+    Vorn::Controllers::CommsSessionController* controller() const { return m_Rig->controller(); }
+    int count(Request::Kind kind) const { return m_Rig->sim.service->requests(kind).size(); }
 
     QML::Style m_Style;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
-    SimSession m_Sim;
-    std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
-    std::unique_ptr<Providers::Factory> m_Factory;
-    QPointer<QML::CommunicationsWindow> m_Window;
+    std::unique_ptr<CommsWindowRig> m_Rig;
     std::vector<std::unique_ptr<QMenu>> m_Menus;
 };
 
@@ -114,59 +109,36 @@ void TestCommunicationsWindowMenuActions::initTestCase()
 
 void TestCommunicationsWindowMenuActions::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+    m_Rig = std::make_unique<CommsWindowRig>();
 }
 
 void TestCommunicationsWindowMenuActions::cleanup()
 {
     m_Menus.clear();
-    delete m_Window;
-    m_Factory.reset();
-    m_WindowManager.reset();
-    m_Sim.reset();
-    m_Xdg.reset();
+    m_Rig.reset();
 }
 
 void TestCommunicationsWindowMenuActions::signIn(const QList<int>& on, int recordMode)
 {
-    m_Sim.load(fixture(recordMode));
     QMap<int, QString> values;
     for (int id : AllOn)
         values.insert(id, on.contains(id) ? QStringLiteral("true") : QStringLiteral("false"));
-    m_Sim.config = SimFixtures::config(QStringLiteral("A"), values);
-    m_Sim.signIn(User, QStringLiteral("p"));
-    auto contacts = m_Sim.session->contactsManager();
-    m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
-    m_Factory = std::make_unique<Providers::Factory>(m_Sim.session.get(), contacts, m_WindowManager.get(), nullptr);
+    m_Rig->signIn(fixture(recordMode), values);
 }
 
 CommunicationSession* TestCommunicationsWindowMenuActions::waitForSession(int id) const
 {
-    CommunicationSession* found = nullptr;
-    const bool arrived = QTest::qWaitFor([&] {
-        found = controller()->findSession(id);
-        return found && found->getCall();
-    });
-    return arrived ? found : nullptr;
+    return m_Rig->waitForSession(id);
 }
 
 CommunicationSession* TestCommunicationsWindowMenuActions::place(const QString& address)
 {
-    const int before = controller()->commsList().size();
-    controller()->getRequestChannel()->send(Request::StartCall,
-        {{QStringLiteral("addresses"), QStringList {address}}, {QStringLiteral("media"), QStringLiteral("audio")}},
-        controller(), nullptr, nullptr);
-    if (!QTest::qWaitFor([&] { return controller()->commsList().size() > before; }))
-        return nullptr;
-    CommunicationSession* session = controller()->commsList().last();
-    return QTest::qWaitFor([session] { return session->getCall() != nullptr; }) ? session : nullptr;
+    return m_Rig->place(address);
 }
 
 CommunicationSession* TestCommunicationsWindowMenuActions::ringIn(const QString& address, const QString& media)
 {
-    return waitForSession(m_Sim.service->calls().ringIn(User, address, media));
+    return waitForSession(m_Rig->sim.service->calls().ringIn(User, address, media));
 }
 
 CommunicationSession* TestCommunicationsWindowMenuActions::connected(const QString& address, const QString& media)
@@ -174,7 +146,7 @@ CommunicationSession* TestCommunicationsWindowMenuActions::connected(const QStri
     CommunicationSession* session = ringIn(address, media);
     if (!session)
         return nullptr;
-    m_Sim.service->calls().connectCall(User, session->getId());
+    m_Rig->sim.service->calls().connectCall(User, session->getId());
     const bool up = QTest::qWaitFor([session] { return session->callState() == CallBasePtr::Connected; });
     return up ? session : nullptr;
 }
@@ -199,7 +171,7 @@ CommunicationSession* TestCommunicationsWindowMenuActions::sessionIn(State state
         return connected(AdaNumber, QStringLiteral("video"));
     case State::Recording: {
         CommunicationSession* session = connected(AdaNumber);
-        m_Sim.service->calls().setRecording(User, session->getId(), true);
+        m_Rig->sim.service->calls().setRecording(User, session->getId(), true);
         const bool recording = QTest::qWaitFor(
             [session] { return session->getCall()->getCallRecordingState() == CallBasePtr::CRS_RECORDING; });
         return recording ? session : nullptr;
@@ -213,7 +185,7 @@ CommunicationSession* TestCommunicationsWindowMenuActions::sessionIn(State state
         CommunicationSession* second = controller()->commsList().last();
         if (!QTest::qWaitFor([second] { return second->getHasAssociatedFirstCall() && second->getCall(); }))
             return nullptr;
-        m_Sim.service->calls().connectCall(User, second->getId());
+        m_Rig->sim.service->calls().connectCall(User, second->getId());
         const bool up = QTest::qWaitFor([second] { return second->callState() == CallBasePtr::Connected; });
         return up && second->getHasAssociatedFirstCall() ? second : nullptr;
     }
@@ -223,11 +195,7 @@ CommunicationSession* TestCommunicationsWindowMenuActions::sessionIn(State state
 
 Actions* TestCommunicationsWindowMenuActions::open(CommunicationSession* session)
 {
-    m_Window = new QML::CommunicationsWindow(m_Sim.session.get(), session, m_Factory.get(), false);
-    m_Window->Activate();
-    if (session && session->getCall())
-        m_Window->ActivateCall();
-    return m_Window->menuActions();
+    return m_Rig->open(session)->menuActions();
 }
 
 void TestCommunicationsWindowMenuActions::menuPerCallState_data()
@@ -310,7 +278,7 @@ void TestCommunicationsWindowMenuActions::menuPerCallState()
         QTest::qWait(20);
         QCOMPARE(count(command.second) - before, 1);
         // Let the service's answer arrive before the next command.
-        QTRY_COMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
+        QTRY_COMPARE(m_Rig->sim.session->getRequestChannel()->pendingCount(), 0);
     }
 }
 
@@ -380,13 +348,13 @@ void TestCommunicationsWindowMenuActions::transferTargetAsksTheServiceOnce()
     QVERIFY(target);
     // The handed-over call's session goes once the service reports it.
     const int bobId = bob->getId();
-    QTRY_COMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
-    m_Sim.service->clearRequests();
+    QTRY_COMPARE(m_Rig->sim.session->getRequestChannel()->pendingCount(), 0);
+    m_Rig->sim.service->clearRequests();
     target->trigger();
     QTRY_COMPARE(count(Request::TransferCall), 1);
     QTest::qWait(50);
-    QCOMPARE(m_Sim.service->requestLog().size(), 1);
-    const QVariantMap payload = m_Sim.service->requests(Request::TransferCall).first().payload;
+    QCOMPARE(m_Rig->sim.service->requestLog().size(), 1);
+    const QVariantMap payload = m_Rig->sim.service->requests(Request::TransferCall).first().payload;
     QCOMPARE(payload.value(QStringLiteral("session")).toInt(), bobId);
 }
 
@@ -479,10 +447,10 @@ void TestCommunicationsWindowMenuActions::alwaysOnTopCheckMarkFollowsTheWindow()
     QVERIFY(onTop->isCheckable());
     QVERIFY(!onTop->isChecked());
     onTop->trigger();
-    QVERIFY(m_Window->isAlwaysOnTop());
+    QVERIFY(m_Rig->window->isAlwaysOnTop());
     QVERIFY(onTop->isChecked());
     onTop->trigger();
-    QVERIFY(!m_Window->isAlwaysOnTop());
+    QVERIFY(!m_Rig->window->isAlwaysOnTop());
     QVERIFY(!onTop->isChecked());
 }
 
@@ -514,14 +482,14 @@ void TestCommunicationsWindowMenuActions::nothingOnceTheSessionIsGone()
     QVERIFY(!actions->createOptionsMenu());
     QWidget parent;
     QVERIFY(actions->createTargetMenus(&parent, nullptr, -1, true).isEmpty());
-    const int before = m_Sim.service->requestLog().size();
+    const int before = m_Rig->sim.service->requestLog().size();
     if (end)
         end->trigger();
     actions->holdTriggered();
     actions->muteMicrophoneTriggered();
     actions->endCommunicationsTriggered();
     QTest::qWait(20);
-    QCOMPARE(m_Sim.service->requestLog().size(), before);
+    QCOMPARE(m_Rig->sim.service->requestLog().size(), before);
 }
 
 QTEST_MAIN(TestCommunicationsWindowMenuActions)

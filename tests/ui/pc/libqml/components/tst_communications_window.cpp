@@ -12,10 +12,9 @@
 #include "libqml/components/notifications_widget.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "support/comms_window_rig.h"
 #include "support/media_files.h"
 #include "support/sim_fixtures.h"
-#include "support/sim_session.h"
-#include "support/temp_xdg_dirs.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -112,14 +111,10 @@ private:
     bool videoBothWays(CommunicationSession* session);
     // A window for the session, activated as the manager does.
     QML::CommunicationsWindow* open(CommunicationSession* session);
-    Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
+    Vorn::Controllers::CommsSessionController* controller() const { return m_Rig->controller(); }
 
     QML::Style m_Style;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
-    SimSession m_Sim;
-    std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
-    std::unique_ptr<Providers::Factory> m_Factory;
-    QPointer<QML::CommunicationsWindow> m_Window;
+    std::unique_ptr<CommsWindowRig> m_Rig;
 };
 
 void TestCommunicationsWindow::initTestCase()
@@ -131,48 +126,30 @@ void TestCommunicationsWindow::initTestCase()
 
 void TestCommunicationsWindow::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+    m_Rig = std::make_unique<CommsWindowRig>();
 }
 
 void TestCommunicationsWindow::cleanup()
 {
-    delete m_Window;
-    m_Factory.reset();
-    m_WindowManager.reset();
-    m_Sim.reset();
-    m_Xdg.reset();
+    m_Rig.reset();
 }
 
 void TestCommunicationsWindow::signIn(const QByteArray& members, const QMap<int, QString>& config)
 {
-    m_Sim.load(SimFixtures::oneAccount(members));
-    if (!config.isEmpty())
-        m_Sim.config = SimFixtures::config(QStringLiteral("A"), config);
-    m_Sim.signIn(User, QStringLiteral("p"));
-    auto contacts = m_Sim.session->contactsManager();
-    m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
-    m_Factory = std::make_unique<Providers::Factory>(m_Sim.session.get(), contacts, m_WindowManager.get(), nullptr);
+    m_Rig->signIn(SimFixtures::oneAccount(members), config);
 }
 
 CommunicationSession* TestCommunicationsWindow::place(const QString& address, const QString& media)
 {
-    const int before = controller()->commsList().size();
-    controller()->getRequestChannel()->send(Request::StartCall,
-        {{QStringLiteral("addresses"), QStringList {address}}, {QStringLiteral("media"), media}}, controller(), nullptr,
-        nullptr);
-    if (!QTest::qWaitFor([&] { return controller()->commsList().size() > before; }))
-        return nullptr;
-    CommunicationSession* session = controller()->commsList().last();
-    if (media == QLatin1String("video") && !videoBothWays(session))
+    CommunicationSession* session = m_Rig->place(address, media);
+    if (session && media == QLatin1String("video") && !videoBothWays(session))
         return nullptr;
     return session;
 }
 
 bool TestCommunicationsWindow::videoBothWays(CommunicationSession* session)
 {
-    Vorn::Sim::CallsDomain& calls = m_Sim.service->calls();
+    Vorn::Sim::CallsDomain& calls = m_Rig->sim.service->calls();
     calls.connectCall(User, session->getId());
     if (!QTest::qWaitFor([session] { return session->callState() == CallBasePtr::InACall; }))
         return false;
@@ -189,11 +166,7 @@ bool TestCommunicationsWindow::videoBothWays(CommunicationSession* session)
 
 QML::CommunicationsWindow* TestCommunicationsWindow::open(CommunicationSession* session)
 {
-    m_Window = new QML::CommunicationsWindow(m_Sim.session.get(), session, m_Factory.get(), false);
-    m_Window->Activate();
-    if (session && session->getCall())
-        m_Window->ActivateCall();
-    return m_Window;
+    return m_Rig->open(session);
 }
 
 void TestCommunicationsWindow::panesInTheirBoxes()
@@ -203,7 +176,7 @@ void TestCommunicationsWindow::panesInTheirBoxes()
     QVERIFY(session);
     {
         // The strip's limits as the window sets them; its first check (in Activate) fixes its height.
-        QML::CommunicationsWindow built(m_Sim.session.get(), session, m_Factory.get(), false);
+        QML::CommunicationsWindow built(m_Rig->sim.session.get(), session, m_Rig->factory.get(), false);
         QCOMPARE(built.pane(QStringLiteral("NotificationsWidget"))->minimumHeight(), 70);
         QCOMPARE(built.pane(QStringLiteral("NotificationsWidget"))->maximumHeight(), 150);
     }
@@ -353,7 +326,7 @@ void TestCommunicationsWindow::callEndingLeavesTheCallPane()
     QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->maximumWidth(), 240);
 
     // The other party hangs up: the chat alone takes the window again, at its own limits.
-    QVERIFY(m_Sim.service->calls().endCall(User, session->getId()));
+    QVERIFY(m_Rig->sim.service->calls().endCall(User, session->getId()));
     QTRY_COMPARE(shownPanes(window), QStringList({"ChatWidget"}));
     QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->minimumSize(), QSize(420, 255));
     QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->maximumWidth(), QWIDGETSIZE_MAX);
@@ -424,7 +397,7 @@ void TestCommunicationsWindow::leavingVideoLeavesFullScreen()
     const QSize minimum = window->minimumSize();
     window->setWindowState();
     QCOMPARE(window->minimumSize(), minimum);
-    QVERIFY(m_Sim.service->calls().endCall(User, session->getId()));
+    QVERIFY(m_Rig->sim.service->calls().endCall(User, session->getId()));
     QTRY_VERIFY(!window->wantsFullscreen());
     QCOMPARE(shownPanes(window), QStringList({"ChatWidget"}));
     QCOMPARE(window->minimumSize(), QSize(420, 290));
@@ -510,7 +483,7 @@ void TestCommunicationsWindow::captionFollowsTheParty()
     CommunicationSession* stranger = place(QStringLiteral("+49 30 999"));
     QVERIFY(stranger);
     QVERIFY(stranger->getContact());
-    QML::CommunicationsWindow strangerWindow(m_Sim.session.get(), stranger, m_Factory.get(), false);
+    QML::CommunicationsWindow strangerWindow(m_Rig->sim.session.get(), stranger, m_Rig->factory.get(), false);
     QVERIFY2(strangerWindow.windowTitle().contains(QLatin1String("999")), qPrintable(strangerWindow.windowTitle()));
 }
 
@@ -522,7 +495,7 @@ void TestCommunicationsWindow::captionShowsThePresence()
     QVERIFY(session);
     QML::CommunicationsWindow* window = open(session);
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Grace Hopper (Available)"));
-    QVERIFY(m_Sim.service->presence().setPresence(User, 2, 4));
+    QVERIFY(m_Rig->sim.service->presence().setPresence(User, 2, 4));
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Grace Hopper (Away)"));
     QCOMPARE(window->windowIconText(), window->windowTitle());
 }
@@ -539,7 +512,7 @@ void TestCommunicationsWindow::securityBarWithClassifications()
     QCOMPARE(window->minimumSize(), QSize(480, 170));
 
     // A chat alone needs the chat's classifications, which this session has not.
-    QVERIFY(m_Sim.service->calls().endCall(User, session->getId()));
+    QVERIFY(m_Rig->sim.service->calls().endCall(User, session->getId()));
     session->setState(CommunicationSession::ChatState);
     QVERIFY(!window->pane(QStringLiteral("SecurityBar"))->isVisibleTo(window));
     QCOMPARE(window->minimumSize(), QSize(420, 290));
@@ -628,13 +601,13 @@ void TestCommunicationsWindow::closingDuringACallAsks()
                        "and close the window?"));
     QCOMPARE(answer.shown().at(0).buttons, QDialogButtonBox::Yes | QDialogButtonBox::No);
     if (confirm) {
-        QTRY_VERIFY(!m_Window);
-        QTRY_COMPARE(m_Sim.service->requests(Request::EndCall).size(), 1);
+        QTRY_VERIFY(!m_Rig->window);
+        QTRY_COMPARE(m_Rig->sim.service->requests(Request::EndCall).size(), 1);
     } else {
         QTest::qWait(50);
-        QVERIFY(m_Window);
+        QVERIFY(m_Rig->window);
         QVERIFY(window->isVisible());
-        QCOMPARE(m_Sim.service->requests(Request::EndCall).size(), 0);
+        QCOMPARE(m_Rig->sim.service->requests(Request::EndCall).size(), 0);
         // Asked again, it asks again.
         answer.press(QDialogButtonBox::No);
         QVERIFY(!window->close());
@@ -652,9 +625,9 @@ void TestCommunicationsWindow::closingWithoutACallAsksNothing()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     Dialogs::MessageWindowTestAnswer answer;
     QVERIFY(window->close());
-    QTRY_VERIFY(!m_Window);
+    QTRY_VERIFY(!m_Rig->window);
     QCOMPARE(answer.shown().size(), 0);
-    QTRY_COMPARE(m_Sim.service->requests(Request::CloseChat).size(), 1);
+    QTRY_COMPARE(m_Rig->sim.service->requests(Request::CloseChat).size(), 1);
 }
 
 void TestCommunicationsWindow::callWindowLoadsNoWebEngine()

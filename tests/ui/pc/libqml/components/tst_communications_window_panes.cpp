@@ -9,10 +9,9 @@
 #include "libqml/components/notifications_widget.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "support/comms_window_rig.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
-#include "support/sim_session.h"
-#include "support/temp_xdg_dirs.h"
 #include "vorn/actions/action.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -71,7 +70,6 @@ private slots:
     void namesArePlainText();
 
 private:
-    void signIn();
     CommunicationSession* ringingIn(const QString& address);
     CommunicationSession* placed(const QString& address);
     // Brings a call to the step: "ringing in", "ringing out", "connected", "held".
@@ -79,17 +77,13 @@ private:
     QML::CommunicationsWindow* open(CommunicationSession* session);
     QQuickItem* paneItem(const QString& pane, const QString& name) const;
     QStringList shownStripPanels() const;
-    QList<Request> requests(Request::Kind kind) const { return m_Sim.service->requests(kind); }
+    QList<Request> requests(Request::Kind kind) const { return m_Rig->sim.service->requests(kind); }
     void click(const QString& pane, const QString& name);
-    Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
-    Vorn::Sim::CallsDomain& calls() const { return m_Sim.service->calls(); }
+    Vorn::Controllers::CommsSessionController* controller() const { return m_Rig->controller(); }
+    Vorn::Sim::CallsDomain& calls() const { return m_Rig->calls(); }
 
     QML::Style m_Style;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
-    SimSession m_Sim;
-    std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
-    std::unique_ptr<Providers::Factory> m_Factory;
-    QPointer<QML::CommunicationsWindow> m_Window;
+    std::unique_ptr<CommsWindowRig> m_Rig;
 };
 
 void TestCommunicationsWindowPanes::initTestCase()
@@ -101,53 +95,23 @@ void TestCommunicationsWindowPanes::initTestCase()
 
 void TestCommunicationsWindowPanes::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
-    signIn();
+    m_Rig = std::make_unique<CommsWindowRig>();
+    m_Rig->signIn(SimFixtures::oneAccount(Contacts));
 }
 
 void TestCommunicationsWindowPanes::cleanup()
 {
-    delete m_Window;
-    m_Factory.reset();
-    m_WindowManager.reset();
-    m_Sim.reset();
-    m_Xdg.reset();
-}
-
-void TestCommunicationsWindowPanes::signIn()
-{
-    m_Sim.load(SimFixtures::oneAccount(Contacts));
-    m_Sim.signIn(User, QStringLiteral("p"));
-    auto contacts = m_Sim.session->contactsManager();
-    m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
-    m_Factory = std::make_unique<Providers::Factory>(m_Sim.session.get(), contacts, m_WindowManager.get(), nullptr);
+    m_Rig.reset();
 }
 
 CommunicationSession* TestCommunicationsWindowPanes::ringingIn(const QString& address)
 {
-    const int id = calls().ringIn(User, address);
-    CommunicationSession* found = nullptr;
-    const bool arrived = QTest::qWaitFor([&] {
-        for (CommunicationSession* session : controller()->commsList()) {
-            if (session->getId() == id)
-                found = session;
-        }
-        return found != nullptr;
-    });
-    return arrived ? found : nullptr;
+    return m_Rig->waitForSession(calls().ringIn(User, address));
 }
 
 CommunicationSession* TestCommunicationsWindowPanes::placed(const QString& address)
 {
-    const int before = controller()->commsList().size();
-    controller()->getRequestChannel()->send(Request::StartCall,
-        {{QStringLiteral("addresses"), QStringList {address}}, {QStringLiteral("media"), QStringLiteral("audio")}},
-        controller(), nullptr, nullptr);
-    if (!QTest::qWaitFor([&] { return controller()->commsList().size() > before; }))
-        return nullptr;
-    return controller()->commsList().last();
+    return m_Rig->place(address);
 }
 
 CommunicationSession* TestCommunicationsWindowPanes::callAt(const QString& step, const QString& address)
@@ -168,23 +132,20 @@ CommunicationSession* TestCommunicationsWindowPanes::callAt(const QString& step,
 
 QML::CommunicationsWindow* TestCommunicationsWindowPanes::open(CommunicationSession* session)
 {
-    m_Window = new QML::CommunicationsWindow(m_Sim.session.get(), session, m_Factory.get(), false);
-    m_Window->Activate();
-    if (session && session->getCall())
-        m_Window->ActivateCall();
-    m_Window->resize(640, 480);
-    m_Window->showAndActivate();
-    if (!QTest::qWaitForWindowExposed(m_Window.data()))
+    m_Rig->open(session);
+    m_Rig->window->resize(640, 480);
+    m_Rig->window->showAndActivate();
+    if (!QTest::qWaitForWindowExposed(m_Rig->window.data()))
         return nullptr;
-    if (!QTest::qWaitFor([this] { return m_Sim.session->getRequestChannel()->pendingCount() == 0; }))
+    if (!QTest::qWaitFor([this] { return m_Rig->sim.session->getRequestChannel()->pendingCount() == 0; }))
         return nullptr;
-    m_Sim.service->clearRequests();
-    return m_Window;
+    m_Rig->sim.service->clearRequests();
+    return m_Rig->window;
 }
 
 QQuickItem* TestCommunicationsWindowPanes::paneItem(const QString& pane, const QString& name) const
 {
-    auto* view = qobject_cast<QQuickWidget*>(m_Window->pane(pane));
+    auto* view = qobject_cast<QQuickWidget*>(m_Rig->window->pane(pane));
     if (!view || !view->rootObject())
         return nullptr;
     // "panel/name" looks for the name inside the panel only.
@@ -210,7 +171,7 @@ QStringList TestCommunicationsWindowPanes::shownStripPanels() const
 
 void TestCommunicationsWindowPanes::click(const QString& pane, const QString& name)
 {
-    auto* view = qobject_cast<QQuickWidget*>(m_Window->pane(pane));
+    auto* view = qobject_cast<QQuickWidget*>(m_Rig->window->pane(pane));
     QQuickItem* item = paneItem(pane, name);
     QVERIFY2(view && item, qPrintable(name));
     QVERIFY2(item->isVisible(), qPrintable(name));
@@ -255,7 +216,7 @@ void TestCommunicationsWindowPanes::stripShowsOnePanelInItsOrder()
         session->setCallTransferAssociatedSession(first, true);
     }
     QVERIFY(this->open(session));
-    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Window->pane(QStringLiteral("NotificationsWidget")));
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Rig->window->pane(QStringLiteral("NotificationsWidget")));
     QVERIFY(strip);
     strip->setCallTransferVisible(open.contains(QLatin1String("transfer")));
     strip->setCallParkVisible(open.contains(QLatin1String("park")));
@@ -308,7 +269,7 @@ void TestCommunicationsWindowPanes::parkPanelParks()
     CommunicationSession* session = callAt(QStringLiteral("connected"));
     QVERIFY(session);
     QVERIFY(open(session));
-    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Window->pane(QStringLiteral("NotificationsWidget")));
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Rig->window->pane(QStringLiteral("NotificationsWidget")));
     strip->callParkTriggered();
     QTRY_COMPARE(shownStripPanels(), QStringList {"parkPanel"});
     if (!typed.isEmpty()) {
@@ -328,7 +289,7 @@ void TestCommunicationsWindowPanes::transferPanelTransfers()
     CommunicationSession* session = callAt(QStringLiteral("connected"));
     QVERIFY(session);
     QVERIFY(open(session));
-    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Window->pane(QStringLiteral("NotificationsWidget")));
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Rig->window->pane(QStringLiteral("NotificationsWidget")));
     strip->transferCallTriggered();
     QTRY_COMPARE(shownStripPanels(), QStringList {"transferPanel"});
     QCOMPARE(strip->height(), QML::NotificationsWidget::ContactPanelHeight);
@@ -412,9 +373,9 @@ void TestCommunicationsWindowPanes::keysTypedInTheWindowAreTones()
     CommunicationSession* session = callAt(QStringLiteral("connected"));
     QVERIFY(session);
     QVERIFY(open(session));
-    QVERIFY(!m_Window->dialpadVisible());
-    QTest::keyClick(m_Window.data(), Qt::Key_5);
-    QTest::keyClick(m_Window.data(), Qt::Key_NumberSign);
+    QVERIFY(!m_Rig->window->dialpadVisible());
+    QTest::keyClick(m_Rig->window.data(), Qt::Key_5);
+    QTest::keyClick(m_Rig->window.data(), Qt::Key_NumberSign);
     QTRY_COMPARE(requests(Request::SendDtmf).size(), 2);
     QCOMPARE(requests(Request::SendDtmf).at(0).payload.value("digits").toString(), QStringLiteral("5"));
     QCOMPARE(requests(Request::SendDtmf).at(1).payload.value("digits").toString(), QStringLiteral("#"));
@@ -425,7 +386,7 @@ void TestCommunicationsWindowPanes::namesArePlainText()
     CommunicationSession* session = callAt(QStringLiteral("connected"));
     QVERIFY(session);
     QVERIFY(open(session));
-    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Window->pane(QStringLiteral("NotificationsWidget")));
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Rig->window->pane(QStringLiteral("NotificationsWidget")));
     strip->addParticipantsTriggered();
     QTRY_COMPARE(shownStripPanels(), QStringList {"addParticipantsPanel"});
     // The contact list offers "<b>Ada</b>"; choosing her shows her name as typed, never as markup.

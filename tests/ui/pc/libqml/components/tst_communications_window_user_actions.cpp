@@ -12,10 +12,9 @@
 #include "libqml/components/communications_window.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "support/comms_window_rig.h"
 #include "support/menu_text.h"
 #include "support/sim_fixtures.h"
-#include "support/sim_session.h"
-#include "support/temp_xdg_dirs.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -91,15 +90,11 @@ private:
     bool dragAccepted(const QMimeData* data);
     // Drops the data on the window; whether the window took it.
     bool drop(const QMimeData* data);
-    Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
+    Vorn::Controllers::CommsSessionController* controller() const { return m_Rig->controller(); }
 
     QML::Style m_Style;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
-    SimSession m_Sim;
-    std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
-    std::unique_ptr<Providers::Factory> m_Factory;
+    std::unique_ptr<CommsWindowRig> m_Rig;
     QPointer<CommunicationSession> m_Session;
-    QPointer<QML::CommunicationsWindow> m_Window;
 };
 
 void TestCommunicationsWindowUserActions::initTestCase()
@@ -111,48 +106,37 @@ void TestCommunicationsWindowUserActions::initTestCase()
 
 void TestCommunicationsWindowUserActions::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+    m_Rig = std::make_unique<CommsWindowRig>();
 }
 
 void TestCommunicationsWindowUserActions::cleanup()
 {
-    delete m_Window;
+    delete m_Rig->window;
     // Boxes that close themselves go at the next turn of the event loop; the test ends first.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<Dialogs::MessageWindow*>(widget))
             widget->deleteLater();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_Factory.reset();
-    m_WindowManager.reset();
-    m_Sim.reset();
-    m_Xdg.reset();
+    m_Rig.reset();
 }
 
 void TestCommunicationsWindowUserActions::openOnCall(int type)
 {
-    m_Sim.load(SimFixtures::oneAccount(Contacts));
-    m_Sim.signIn(User, QStringLiteral("p"));
-    auto contacts = m_Sim.session->contactsManager();
-    m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
-    m_Factory = std::make_unique<Providers::Factory>(m_Sim.session.get(), contacts, m_WindowManager.get(), nullptr);
+    m_Rig->signIn(SimFixtures::oneAccount(Contacts));
     Vorn::Sim::CallRecord record;
     record.address = AdaNumber;
     record.incoming = true;
     record.state = CallBasePtr::Incoming;
     record.type = type;
-    const int id = m_Sim.service->calls().ringIn(User, record);
+    const int id = m_Rig->sim.service->calls().ringIn(User, record);
     QVERIFY(QTest::qWaitFor([&] { return controller()->findSession(id) && controller()->findSession(id)->getCall(); }));
     m_Session = controller()->findSession(id);
-    QVERIFY(m_Sim.service->calls().connectCall(User, id));
+    QVERIFY(m_Rig->sim.service->calls().connectCall(User, id));
     QTRY_COMPARE(m_Session->callState(), int(CallBasePtr::Connected));
-    m_Window = new QML::CommunicationsWindow(m_Sim.session.get(), m_Session, m_Factory.get(), false);
-    m_Window->Activate();
-    m_Window->ActivateCall();
-    QTRY_COMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
-    m_Sim.service->clearRequests();
+    m_Rig->open(m_Session);
+    QTRY_COMPARE(m_Rig->sim.session->getRequestChannel()->pendingCount(), 0);
+    m_Rig->sim.service->clearRequests();
 }
 
 bool TestCommunicationsWindowUserActions::dragAccepted(const QMimeData* data)
@@ -160,7 +144,7 @@ bool TestCommunicationsWindowUserActions::dragAccepted(const QMimeData* data)
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     enter.setAccepted(false);
     // Straight to the window: the application's dispatch of drag events wants a drag under way.
-    static_cast<QObject*>(m_Window.data())->event(&enter);
+    static_cast<QObject*>(m_Rig->window.data())->event(&enter);
     return enter.isAccepted();
 }
 
@@ -168,7 +152,7 @@ bool TestCommunicationsWindowUserActions::drop(const QMimeData* data)
 {
     QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     event.setAccepted(false);
-    static_cast<QObject*>(m_Window.data())->event(&event);
+    static_cast<QObject*>(m_Rig->window.data())->event(&event);
     return event.isAccepted();
 }
 
@@ -190,18 +174,18 @@ void TestCommunicationsWindowUserActions::contactDrops()
     QFETCH(QByteArray, data);
     QFETCH(QVariantList, parties);
     openOnCall();
-    QSignalSpy dropped(m_Window.data(), &QML::CommunicationsWindow::dropped);
+    QSignalSpy dropped(m_Rig->window.data(), &QML::CommunicationsWindow::dropped);
     const auto mime = mimeData(QStringLiteral("application/zarn.contact"), data);
     QVERIFY(dragAccepted(mime.get()));
     QCOMPARE(drop(mime.get()), !parties.isEmpty());
     QCOMPARE(dropped.count(), parties.isEmpty() ? 0 : 1);
     if (parties.isEmpty()) {
         QTest::qWait(50);
-        QVERIFY(m_Sim.service->requests(Request::AddParticipants).isEmpty());
+        QVERIFY(m_Rig->sim.service->requests(Request::AddParticipants).isEmpty());
         return;
     }
-    QTRY_COMPARE(m_Sim.service->requests(Request::AddParticipants).size(), 1);
-    const QVariantMap payload = m_Sim.service->requests(Request::AddParticipants).first().payload;
+    QTRY_COMPARE(m_Rig->sim.service->requests(Request::AddParticipants).size(), 1);
+    const QVariantMap payload = m_Rig->sim.service->requests(Request::AddParticipants).first().payload;
     QCOMPARE(payload.value(QStringLiteral("contactIds")).toList(), parties);
 }
 
@@ -226,11 +210,11 @@ void TestCommunicationsWindowUserActions::fileDragsNeedTheFileTransfer()
     mime->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
     QVERIFY(!dragAccepted(mime.get()));
     // Dropped anyway, the files are handled as files only: nobody is invited by them.
-    QSignalSpy dropped(m_Window.data(), &QML::CommunicationsWindow::dropped);
+    QSignalSpy dropped(m_Rig->window.data(), &QML::CommunicationsWindow::dropped);
     QVERIFY(drop(mime.get()));
     QCOMPARE(dropped.count(), 1);
     QTest::qWait(50);
-    QVERIFY(m_Sim.service->requests(Request::AddParticipants).isEmpty());
+    QVERIFY(m_Rig->sim.service->requests(Request::AddParticipants).isEmpty());
 }
 
 void TestCommunicationsWindowUserActions::soundCopyLivesWhileItCanPlay()
@@ -242,8 +226,8 @@ void TestCommunicationsWindowUserActions::soundCopyLivesWhileItCanPlay()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("RIFF....WAVE");
     file.close();
-    QSignalSpy playing(m_Window.data(), &QML::CommunicationsWindow::startPlayingFileIntoCall);
-    m_Window->insertFileIntoCall(source);
+    QSignalSpy playing(m_Rig->window.data(), &QML::CommunicationsWindow::startPlayingFileIntoCall);
+    m_Rig->window->insertFileIntoCall(source);
     QCOMPARE(playing.count(), 1);
     const QString copy = playing.at(0).at(0).toString();
     QVERIFY(copy != source);
@@ -255,7 +239,7 @@ void TestCommunicationsWindowUserActions::soundCopyLivesWhileItCanPlay()
     QCOMPARE(played.readAll(), QByteArray("RIFF....WAVE"));
     played.close();
     // The call ends: nothing plays into it any more.
-    QVERIFY(m_Sim.service->calls().endCall(User, m_Session->getId()));
+    QVERIFY(m_Rig->sim.service->calls().endCall(User, m_Session->getId()));
     QTRY_VERIFY(!QFile::exists(copy));
     QVERIFY(QFile::exists(source));
 }
@@ -269,17 +253,17 @@ void TestCommunicationsWindowUserActions::soundCopyGoesWithTheWindow()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("#!AMR");
     file.close();
-    QSignalSpy playing(m_Window.data(), &QML::CommunicationsWindow::startPlayingFileIntoCall);
-    m_Window->insertFileIntoCall(source);
+    QSignalSpy playing(m_Rig->window.data(), &QML::CommunicationsWindow::startPlayingFileIntoCall);
+    m_Rig->window->insertFileIntoCall(source);
     QCOMPARE(playing.count(), 1);
     const QString copy = playing.at(0).at(0).toString();
     QVERIFY(QFile::exists(copy));
-    delete m_Window;
+    delete m_Rig->window;
     QVERIFY(!QFile::exists(copy));
     // A file that cannot be read is not played.
     openOnCall();
-    QSignalSpy none(m_Window.data(), &QML::CommunicationsWindow::startPlayingFileIntoCall);
-    m_Window->insertFileIntoCall(dir.filePath(QStringLiteral("missing.wav")));
+    QSignalSpy none(m_Rig->window.data(), &QML::CommunicationsWindow::startPlayingFileIntoCall);
+    m_Rig->window->insertFileIntoCall(dir.filePath(QStringLiteral("missing.wav")));
     QCOMPARE(none.count(), 0);
 }
 
@@ -301,7 +285,7 @@ void TestCommunicationsWindowUserActions::dialpadOpensBesideTheCursor()
     QFETCH(bool, left);
     QFETCH(bool, above);
     openOnCall();
-    QML::CommunicationWindowDialpad* dialpad = m_Window->dialpadWindow();
+    QML::CommunicationWindowDialpad* dialpad = m_Rig->window->dialpadWindow();
     QVERIFY(dialpad);
     dialpad->resize(200, 260);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
@@ -311,13 +295,13 @@ void TestCommunicationsWindowUserActions::dialpadOpensBesideTheCursor()
     QCursor::setPos(at);
     if (QCursor::pos() != at)
         QSKIP("The platform does not move the cursor");
-    QSignalSpy changed(m_Window.data(), &QML::CommunicationsWindow::dialpadVisibleChanged);
-    m_Window->setDialpadVisible(true);
+    QSignalSpy changed(m_Rig->window.data(), &QML::CommunicationsWindow::dialpadVisibleChanged);
+    m_Rig->window->setDialpadVisible(true);
     QVERIFY(changed.count() >= 1);
-    QVERIFY(m_Window->dialpadVisible());
+    QVERIFY(m_Rig->window->dialpadVisible());
     QCOMPARE(dialpad->pos(), QPoint(left ? at.x() - 200 : at.x(), above ? at.y() - 260 : at.y()));
-    m_Window->setDialpadVisible(false);
-    QVERIFY(!m_Window->dialpadVisible());
+    m_Rig->window->setDialpadVisible(false);
+    QVERIFY(!m_Rig->window->dialpadVisible());
 }
 
 void TestCommunicationsWindowUserActions::meetMeErrorTexts_data()
@@ -339,38 +323,38 @@ void TestCommunicationsWindowUserActions::meetMeErrorTexts()
     QFETCH(int, code);
     QFETCH(QString, text);
     openOnCall();
-    QCOMPARE(m_Window->meetMeError(), QString());
-    QSignalSpy changed(m_Window.data(), &QML::CommunicationsWindow::meetMeErrorChanged);
-    m_Window->onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType(code));
+    QCOMPARE(m_Rig->window->meetMeError(), QString());
+    QSignalSpy changed(m_Rig->window.data(), &QML::CommunicationsWindow::meetMeErrorChanged);
+    m_Rig->window->onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType(code));
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(m_Window->meetMeError(), text);
+    QCOMPARE(m_Rig->window->meetMeError(), text);
     // Any write clears it.
-    m_Window->setProperty("meetMeError", QStringLiteral("anything"));
+    m_Rig->window->setProperty("meetMeError", QStringLiteral("anything"));
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(m_Window->meetMeError(), QString());
+    QCOMPARE(m_Rig->window->meetMeError(), QString());
 }
 
 void TestCommunicationsWindowUserActions::dismissedBoxesShowNamesAsText()
 {
     openOnCall();
     const QString hostile = QStringLiteral("<b>Mallory</b><img src=x>");
-    m_Window->onKickedFromChat(hostile);
-    QList<QMessageBox*> boxes = m_Window->findChildren<QMessageBox*>();
+    m_Rig->window->onKickedFromChat(hostile);
+    QList<QMessageBox*> boxes = m_Rig->window->findChildren<QMessageBox*>();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Dismissed from Chat"));
     QCOMPARE(boxes.first()->text(), QStringLiteral("You have been dismissed from chat by %1.").arg(hostile));
     QCOMPARE(boxes.first()->textFormat(), Qt::PlainText);
     // A second dismissal only changes the texts; a dismissal from the share waits for the box.
-    m_Window->onKickedFromChat(QStringLiteral("Trent"));
-    m_Window->onKickedFromShare();
-    boxes = m_Window->findChildren<QMessageBox*>();
+    m_Rig->window->onKickedFromChat(QStringLiteral("Trent"));
+    m_Rig->window->onKickedFromShare();
+    boxes = m_Rig->window->findChildren<QMessageBox*>();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->text(), QStringLiteral("You have been dismissed from chat by Trent."));
     QPointer<QMessageBox> box = boxes.first();
     box->close();
     QTRY_VERIFY(!box);
-    m_Window->onKickedFromShare();
-    boxes = m_Window->findChildren<QMessageBox*>();
+    m_Rig->window->onKickedFromShare();
+    boxes = m_Rig->window->findChildren<QMessageBox*>();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Dismissed from Share"));
     QCOMPARE(boxes.first()->text(), QStringLiteral("You have been dismissed from share."));
@@ -379,46 +363,46 @@ void TestCommunicationsWindowUserActions::dismissedBoxesShowNamesAsText()
 void TestCommunicationsWindowUserActions::optionsMenuVisibleWhileOpen()
 {
     openOnCall();
-    m_Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_Window));
-    QSignalSpy changed(m_Window.data(), &QML::CommunicationsWindow::optionsMenuVisibleChanged);
-    m_Window->showOptionsMenu();
+    m_Rig->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_Rig->window));
+    QSignalSpy changed(m_Rig->window.data(), &QML::CommunicationsWindow::optionsMenuVisibleChanged);
+    m_Rig->window->showOptionsMenu();
     QCOMPARE(changed.count(), 1);
-    QVERIFY(m_Window->optionsMenuVisible());
+    QVERIFY(m_Rig->window->optionsMenuVisible());
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu);
     QVERIFY(MenuText::entry(menu, QStringLiteral("Hide Window")));
     menu->hide();
-    QTRY_VERIFY(!m_Window->optionsMenuVisible());
+    QTRY_VERIFY(!m_Rig->window->optionsMenuVisible());
     QTRY_COMPARE(changed.count(), 2);
 }
 
 void TestCommunicationsWindowUserActions::singleCommands()
 {
     openOnCall();
-    QSignalSpy preferences(m_Window.data(), &QML::CommunicationsWindow::preferenceActivated);
-    m_Window->openPreferences();
+    QSignalSpy preferences(m_Rig->window.data(), &QML::CommunicationsWindow::preferenceActivated);
+    m_Rig->window->openPreferences();
     QCOMPARE(preferences.count(), 1);
     QCOMPARE(preferences.at(0).at(0).toInt(), 3);
 
-    QSignalSpy adding(m_Window.data(), &QML::CommunicationsWindow::addParticipant);
-    m_Window->addParticipantClicked(QStringLiteral("+49 30 9"), 2);
+    QSignalSpy adding(m_Rig->window.data(), &QML::CommunicationsWindow::addParticipant);
+    m_Rig->window->addParticipantClicked(QStringLiteral("+49 30 9"), 2);
     QCOMPARE(adding.count(), 1);
     QCOMPARE(adding.at(0).at(0).value<CommunicationSession*>(), m_Session.data());
     QCOMPARE(adding.at(0).at(1).toString(), QStringLiteral("+49 30 9"));
     QCOMPARE(adding.at(0).at(2).toInt(), 2);
 
     // The contact search follows the typed text.
-    auto* contacts = m_Window->contactModel();
+    auto* contacts = m_Rig->window->contactModel();
     QVERIFY(contacts);
     const int all = contacts->rowCount();
-    m_Window->searchTextChanged(QStringLiteral("Bob"));
+    m_Rig->window->searchTextChanged(QStringLiteral("Bob"));
     QTRY_VERIFY(contacts->rowCount() < all);
     QCOMPARE(contacts->rowCount(), 1);
 
     Dialogs::MessageWindowTestAnswer answers;
     answers.press(QDialogButtonBox::Ok);
-    m_Window->showProhibitedExtensionsClicked();
+    m_Rig->window->showProhibitedExtensionsClicked();
     QTRY_COMPARE(answers.shown().size(), 1);
     QCOMPARE(answers.shown().first().title, QStringLiteral("File Type Not Allowed"));
     QVERIFY(answers.shown().first().text.startsWith(QLatin1String("Following file types are not allowed\n\n")));
@@ -447,10 +431,10 @@ void TestCommunicationsWindowUserActions::debugWindowForCallsCarriedHere()
             count += qobject_cast<QML::CallDebugWindow*>(widget) && widget->isVisible() ? 1 : 0;
         return count;
     };
-    m_Window->showDebugWindow();
+    m_Rig->window->showDebugWindow();
     QTRY_COMPARE(debugWindows(), windows);
     // It goes with its communications window.
-    delete m_Window;
+    delete m_Rig->window;
     QTRY_COMPARE(debugWindows(), 0);
 }
 

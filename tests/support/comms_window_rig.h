@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Providers/factory.h"
+#include "Utils/communications_window_manager.h"
+#include "libqml/components/communications_window.h"
+#include "support/sim_fixtures.h"
+#include "support/sim_session.h"
+#include "support/temp_xdg_dirs.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/sessions/request_channel.h"
+#include "vorn/settings/settings.h"
+#include "vorn/sim/calls_domain.h"
+#include "vorn/sim/service.h"
+
+#include <QPointer>
+#include <QtTest>
+
+#include <memory>
+
+// A signed-in session of the simulated service with the communications-window manager and the
+// factory a window needs, settings in temporary folders. It takes down what it made in the
+// reverse order, the window first.
+class CommsWindowRig
+{
+    // First made, last gone: everything below keeps its settings here.
+    TempXdgDirs m_Xdg;
+
+public:
+    // The user of SimFixtures::oneAccount.
+    static QString user() { return QStringLiteral("x@example.net"); }
+
+    CommsWindowRig()
+    {
+        Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg.path(QStringLiteral("user")));
+        Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg.path(QStringLiteral("data")));
+    }
+
+    ~CommsWindowRig()
+    {
+        delete window;
+        factory.reset();
+        manager.reset();
+        sim.reset();
+    }
+
+    CommsWindowRig(const CommsWindowRig&) = delete;
+    CommsWindowRig& operator=(const CommsWindowRig&) = delete;
+
+    // Signs the user in on a service with these accounts; a configuration by id when one is given.
+    void signIn(const QByteArray& accounts, const QMap<int, QString>& config = {})
+    {
+        sim.load(accounts);
+        if (!config.isEmpty())
+            sim.config = SimFixtures::config(QStringLiteral("A"), config);
+        sim.signIn(user(), QStringLiteral("p"));
+        auto contacts = sim.session->contactsManager();
+        manager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
+        factory = std::make_unique<Providers::Factory>(sim.session.get(), contacts, manager.get(), nullptr);
+    }
+
+    Vorn::Controllers::CommsSessionController* controller() const { return sim.session->getCommsSessionController(); }
+    Vorn::Sim::CallsDomain& calls() const { return sim.service->calls(); }
+
+    // The user calls the address; the call's session once the service has announced it.
+    Vorn::Controllers::CommunicationSession* place(
+        const QString& address, const QString& media = QStringLiteral("audio")) const
+    {
+        const int before = controller()->commsList().size();
+        controller()->getRequestChannel()->send(Vorn::Sim::Request::StartCall,
+            {{QStringLiteral("addresses"), QStringList {address}}, {QStringLiteral("media"), media}}, controller(),
+            nullptr, nullptr);
+        if (!QTest::qWaitFor([&] { return controller()->commsList().size() > before; }))
+            return nullptr;
+        Vorn::Controllers::CommunicationSession* session = controller()->commsList().last();
+        return QTest::qWaitFor([session] { return session->getCall() != nullptr; }) ? session : nullptr;
+    }
+
+    // The session of the service's call with that id, once it carries the call.
+    Vorn::Controllers::CommunicationSession* waitForSession(int id) const
+    {
+        Vorn::Controllers::CommunicationSession* found = nullptr;
+        const bool arrived = QTest::qWaitFor([&] {
+            found = controller()->findSession(id);
+            return found && found->getCall();
+        });
+        return arrived ? found : nullptr;
+    }
+
+    // A window for the session, built and activated as the manager does.
+    QML::CommunicationsWindow* open(Vorn::Controllers::CommunicationSession* session)
+    {
+        window = new QML::CommunicationsWindow(sim.session.get(), session, factory.get(), false);
+        window->Activate();
+        if (session && session->getCall())
+            window->ActivateCall();
+        return window;
+    }
+
+    SimSession sim;
+    std::unique_ptr<Utils::CommunicationsWindowManager> manager;
+    std::unique_ptr<Providers::Factory> factory;
+    QPointer<QML::CommunicationsWindow> window;
+};
