@@ -44,7 +44,7 @@ ConnectorData* Controller::addConnector(
 
 void Controller::preferencesChanged()
 {
-    // The add-ins keep no preference of their own yet.
+    // The add-ins keep no preference of their own.
 }
 
 } // namespace ApiProvider

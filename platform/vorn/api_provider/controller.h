@@ -11,8 +11,8 @@ class ConnectorData;
 class ConnectorsModel;
 
 // The add-ins interface: external applications that connect to the client and the user's
-// decisions about them. The transport that such applications reach it by is not part of this
-// platform yet; addConnector() is where a connecting application enters.
+// decisions about them. The platform has no transport for such applications; addConnector() is
+// where a connecting application enters.
 class Controller : public QObject
 {
     Q_OBJECT

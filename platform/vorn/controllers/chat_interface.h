@@ -6,9 +6,8 @@
 namespace Vorn {
 namespace Controllers {
 
-// The chat of a communication session, as the communications windows ask it. This client does
-// not carry chats in its communications windows yet: no session has one (getChatInterface() is
-// null), and this is the interface a chat will answer.
+// The chat of a communication session, as the communications windows ask it. No session carries
+// a chat in this client (getChatInterface() is null); the windows ask through this interface.
 class ChatInterface : public QObject
 {
     Q_OBJECT

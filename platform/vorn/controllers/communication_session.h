@@ -34,8 +34,8 @@ class CommsSessionController;
 // transfer, park, record, close) goes to the service through the controller that owns it. It is
 // the action source of its window's actions: the actions of its party.
 //
-// The chat, the desktop share and the participant list are not carried by this client yet:
-// getChat(), getChatInterface(), getWebCollab(), getDxvHandler() and getParticipants() are null.
+// A session carries no chat, desktop share or participant list: getChat(), getChatInterface(),
+// getWebCollab(), getDxvHandler() and getParticipants() are null.
 class CommunicationSession : public Vorn::Actions::Source
 {
     Q_OBJECT
@@ -113,7 +113,7 @@ public:
     // Takes the call over; a previous call is closed and deleted.
     void setCall(Vorn::MediaEngine::CallBasePtr* call);
 
-    // Parts this client does not carry yet (see the class comment): null.
+    // Always null (see the class comment).
     QObject* getChat() const { return nullptr; }
     ChatInterface* getChatInterface() const { return nullptr; }
     Vorn::Webcollab::WebcollabBase* getWebCollab() const { return nullptr; }
@@ -189,7 +189,7 @@ public:
     Q_INVOKABLE void close();
     Q_INVOKABLE void closeChat();
     Q_INVOKABLE void closeWebcollab();
-    // A file dropped on the window; sent through the chat, which this client does not carry yet.
+    // A file dropped on the window: logged only, since no session carries a chat to send it.
     void fileDropped(const QUrl& url);
 
 public slots:

@@ -6,9 +6,8 @@
 namespace Vorn {
 namespace Webcollab {
 
-// The desktop share of a communication session, as the communications windows ask it. This
-// client does not carry desktop sharing yet: no session has one (getWebCollab() is null), and
-// this is the interface a share will answer.
+// The desktop share of a communication session, as the communications windows ask it. No session
+// carries a share in this client (getWebCollab() is null); the windows ask through this interface.
 class WebcollabBase : public QObject
 {
     Q_OBJECT

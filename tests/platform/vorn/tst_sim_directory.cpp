@@ -76,12 +76,12 @@ void TestSimDirectory::termsFind()
 
 void TestSimDirectory::generatedPeople()
 {
-    const QJsonObject spec
+    const QJsonObject recipe
         = QJsonDocument::fromJson(SimFixtures::json("{'count': 7, 'firstNames': ['Ada', 'Bo'], 'lastNames': "
                                                     "['Ng', 'Ox', 'Py'], 'departments': ['Sales'],"
                                                     " 'mailDomain': 'corp.example', 'firstExtension': 500}"))
               .object();
-    const QList<QVariantMap> made = DirectoryDomain::generate(spec);
+    const QList<QVariantMap> made = DirectoryDomain::generate(recipe);
     QCOMPARE(made.size(), 7);
     QCOMPARE(made.at(0).value("displayName").toString(), QStringLiteral("Ada Ng"));
     QCOMPARE(made.at(1).value("displayName").toString(), QStringLiteral("Bo Ng"));

@@ -145,8 +145,8 @@ void CommunicationsWindowManager::announce(CommunicationSession* session, bool i
     const bool show = showsAtOnce()
         || (!session->isOnlyAudioCall()
             && Vorn::Configuration::flag(m_Session ? m_Session->getConfig() : nullptr, ConfigId::XmppChatAndPresence));
-    // A group chat's window waits for the session to be ready: nothing here can tell yet whether
-    // the room wants it at once.
+    // A group chat's window waits for the session to be ready: no chat here tells whether the
+    // room wants it at once.
     const bool groupChatWaits = session->getChat() && session->isGroup();
     if (show && !groupChatWaits)
         showCommsWindow(session);
@@ -237,7 +237,7 @@ void CommunicationsWindowManager::sessionStateChanged(
 void CommunicationsWindowManager::displayGuestNotification(
     CommunicationSession* session, Vorn::Contacts::ContactPtr /*contact*/)
 {
-    // The guest popup belongs to the chat side, which this client does not carry yet.
+    // The guest popup belongs to the chat side; sessions here carry no chat, so it is only logged.
     ZU_LOG_TRACE << "displayGuestNotification" << (session ? session->getId() : -1);
 }
 

@@ -300,7 +300,7 @@ void CommunicationsWindow::connectXmppState()
 bool CommunicationsWindow::loadPane(View* pane, const char* url)
 {
     const QUrl source(QString::fromLatin1(url));
-    // Panes whose scenes the program does not have yet stay empty.
+    // A pane whose scene the program does not have stays empty.
     if (!QResource(QLatin1Char(':') + source.path()).isValid())
         return false;
     return pane->loadSource(source);

@@ -139,7 +139,7 @@ void CommunicationsWindow::fileSelected(QString path)
 
 void CommunicationsWindow::askSaveLocation(Vorn::Data::FTAdapter*)
 {
-    // Incoming files come with the chat's file transfer, which this build does not have yet.
+    // Nothing to ask: sessions here carry no file transfer, so no incoming file reaches this.
 }
 
 void CommunicationsWindow::saveAcceptedFolder(QString fileName)

@@ -156,7 +156,7 @@ bool TestCommunicationsWindow::videoBothWays(CommunicationSession* session)
     std::optional<Vorn::Sim::CallRecord> record = calls.call(User, session->getId());
     if (!record)
         return false;
-    // The service's calls do not report their video yet: the report it would send.
+    // Where the service has not reported video both ways, the report it would send.
     if (record->videoState != CallBasePtr::Connected) {
         record->videoState = CallBasePtr::Connected;
         session->getCall()->apply(*record);
@@ -296,7 +296,7 @@ void TestCommunicationsWindow::layoutTable()
         session = controller()->createSession(900);
     }
     QML::CommunicationsWindow* window = open(session);
-    // Chats, shares and groups are not reported by the service yet: their bits are set directly.
+    // The service reports no chats, shares or groups on a call's session: their bits are set directly.
     session->setState(session->getState() | bits);
 
     QCOMPARE(shownPanes(window), panes);
