@@ -6,6 +6,7 @@
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "application.h"
+#include "bench_support.h"
 #include "libqml/components/communications_window.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
@@ -27,10 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <functional>
@@ -57,13 +55,6 @@ QByteArray fixture(int contacts)
     const QJsonObject account {{"user", "bench@example.net"}, {"password", "bench"}, {"contacts", list},
         {"calls", QJsonObject {{"answerAfterMs", 0}}}};
     return QJsonDocument(QJsonObject {{"format", 1}, {"accounts", QJsonArray {account}}}).toJson();
-}
-
-long peakRssKb()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 bool libraryMapped(const QByteArray& name)
@@ -96,13 +87,7 @@ protected:
 
 int main(int argc, char** argv)
 {
-    // A private home, so that no earlier settings or accounts take part.
-    QTemporaryDir home;
-    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"})
-        qputenv(name, QFile::encodeName(home.path() + QLatin1Char('/') + QLatin1String(name)));
-    QDir().mkpath(home.path() + QLatin1String("/XDG_RUNTIME_DIR"));
-    QFile::setPermissions(
-        home.path() + QLatin1String("/XDG_RUNTIME_DIR"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Bench::PrivateHome home;
 
     Application app(argc, argv);
     QCommandLineParser parser;
@@ -113,17 +98,9 @@ int main(int argc, char** argv)
 
     QML::Style style;
     Dialogs::MessageWindowTestAnswer noBoxes;
-    if (!app.initialize()) {
-        std::fprintf(stderr, "bench_comms_window: start-up failed\n");
-        return 1;
-    }
     Vorn::Sim::Service service;
-    QString error;
-    if (!service.loadJson(fixture(contacts), &error)) {
-        std::fprintf(stderr, "bench_comms_window: %s\n", qPrintable(error));
+    if (!Bench::startOnService(app, service, fixture(contacts), "bench_comms_window"))
         return 1;
-    }
-    app.client()->setService(&service);
 
     QElapsedTimer timer;
     double shownMs = -1;
@@ -184,7 +161,7 @@ int main(int argc, char** argv)
     }
     std::printf("bench_comms_window: contacts=%d window_shown_ms=%.1f window_painted_ms=%.1f peak_rss_kb=%ld "
                 "web_engine_loaded=%s platform=%s\n",
-        contacts, shownMs, paintedMs, peakRssKb(), libraryMapped("libQt5WebEngineCore") ? "yes" : "no",
+        contacts, shownMs, paintedMs, Bench::peakRssKb(), libraryMapped("libQt5WebEngineCore") ? "yes" : "no",
         qPrintable(QGuiApplication::platformName()));
     return 0;
 }

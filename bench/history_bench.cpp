@@ -5,6 +5,7 @@
 
 #include "Dialogs/message_window_test_answer.h"
 #include "application.h"
+#include "bench_support.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
@@ -24,7 +25,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -88,12 +88,7 @@ struct Step
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"})
-        qputenv(name, QFile::encodeName(home.path() + QLatin1Char('/') + QLatin1String(name)));
-    QDir().mkpath(home.path() + QLatin1String("/XDG_RUNTIME_DIR"));
-    QFile::setPermissions(
-        home.path() + QLatin1String("/XDG_RUNTIME_DIR"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Bench::PrivateHome home;
 
     Application app(argc, argv);
     QCommandLineParser parser;
@@ -104,17 +99,9 @@ int main(int argc, char** argv)
 
     QML::Style style;
     Dialogs::MessageWindowTestAnswer noBoxes;
-    if (!app.initialize()) {
-        std::fprintf(stderr, "bench_history: start-up failed\n");
-        return 1;
-    }
     Vorn::Sim::Service service;
-    QString error;
-    if (!service.loadJson(fixture(entries), &error)) {
-        std::fprintf(stderr, "bench_history: %s\n", qPrintable(error));
+    if (!Bench::startOnService(app, service, fixture(entries), "bench_history"))
         return 1;
-    }
-    app.client()->setService(&service);
 
     using Filter = Vorn::Models::TimelineFilter;
     std::vector<Step> steps;

@@ -4,6 +4,7 @@
 
 #include "Dialogs/message_window_test_answer.h"
 #include "application.h"
+#include "bench_support.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/utils/style.h"
@@ -18,10 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -50,24 +48,11 @@ QByteArray fixture(int contacts)
     return QJsonDocument(QJsonObject {{"format", 1}, {"accounts", QJsonArray {account}}}).toJson();
 }
 
-long peakRssKb()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // A private home, so that no earlier settings or accounts take part.
-    QTemporaryDir home;
-    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"})
-        qputenv(name, QFile::encodeName(home.path() + QLatin1Char('/') + QLatin1String(name)));
-    QDir().mkpath(home.path() + QLatin1String("/XDG_RUNTIME_DIR"));
-    QFile::setPermissions(
-        home.path() + QLatin1String("/XDG_RUNTIME_DIR"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Bench::PrivateHome home;
 
     Application app(argc, argv);
     QCommandLineParser parser;
@@ -78,17 +63,9 @@ int main(int argc, char** argv)
 
     QML::Style style;
     Dialogs::MessageWindowTestAnswer noBoxes;
-    if (!app.initialize()) {
-        std::fprintf(stderr, "bench_signin: start-up failed\n");
-        return 1;
-    }
     Vorn::Sim::Service service;
-    QString error;
-    if (!service.loadJson(fixture(contacts), &error)) {
-        std::fprintf(stderr, "bench_signin: %s\n", qPrintable(error));
+    if (!Bench::startOnService(app, service, fixture(contacts), "bench_signin"))
         return 1;
-    }
-    app.client()->setService(&service);
 
     QElapsedTimer timer;
     double signedInMs = -1;
@@ -120,6 +97,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("bench_signin: contacts=%d signed_in_ms=%.1f main_window_shown_ms=%.1f peak_rss_kb=%ld platform=%s\n",
-        contacts, signedInMs, shownMs, peakRssKb(), qPrintable(QGuiApplication::platformName()));
+        contacts, signedInMs, shownMs, Bench::peakRssKb(), qPrintable(QGuiApplication::platformName()));
     return 0;
 }
