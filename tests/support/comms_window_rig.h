@@ -2,7 +2,9 @@
 
 #include "Providers/factory.h"
 #include "Utils/communications_window_manager.h"
+#include "libqml/components/communication_notification.h"
 #include "libqml/components/communications_window.h"
+#include "notification_manager.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
@@ -42,6 +44,9 @@ public:
         delete window;
         factory.reset();
         manager.reset();
+        if (popups)
+            popups->removeNotifications();
+        popups.reset();
         sim.reset();
     }
 
@@ -49,15 +54,15 @@ public:
     CommsWindowRig& operator=(const CommsWindowRig&) = delete;
 
     // Signs the user in on a service with these accounts; a configuration by id when one is given.
-    void signIn(const QByteArray& accounts, const QMap<int, QString>& config = {})
+    void signIn(const QByteArray& accounts, const QMap<int, QString>& config = {}) { signIn(accounts, config, false); }
+
+    // Signs in as signIn() does, with the manager announcing incoming calls through a popup stack
+    // of its own and initialised with the session, as the application wires it. False when the
+    // manager refuses the session.
+    bool signInWired(const QByteArray& accounts, const QMap<int, QString>& config = {})
     {
-        sim.load(accounts);
-        if (!config.isEmpty())
-            sim.config = SimFixtures::config(QStringLiteral("A"), config);
-        sim.signIn(user(), QStringLiteral("p"));
-        auto contacts = sim.session->contactsManager();
-        manager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
-        factory = std::make_unique<Providers::Factory>(sim.session.get(), contacts, manager.get(), nullptr);
+        signIn(accounts, config, true);
+        return manager->Initialize(sim.session.get(), factory.get());
     }
 
     Vorn::Controllers::CommsSessionController* controller() const { return sim.session->getCommsSessionController(); }
@@ -99,7 +104,25 @@ public:
     }
 
     SimSession sim;
+    // Only with signInWired().
+    std::unique_ptr<NotificationManager> popups;
     std::unique_ptr<Utils::CommunicationsWindowManager> manager;
     std::unique_ptr<Providers::Factory> factory;
     QPointer<QML::CommunicationsWindow> window;
+
+private:
+    void signIn(const QByteArray& accounts, const QMap<int, QString>& config, bool withPopups)
+    {
+        sim.load(accounts);
+        if (!config.isEmpty())
+            sim.config = SimFixtures::config(QStringLiteral("A"), config);
+        sim.signIn(user(), QStringLiteral("p"));
+        if (withPopups) {
+            popups = std::make_unique<NotificationManager>();
+            popups->setCommsNotificationFactory(&QML::CommunicationNotification::create);
+        }
+        auto contacts = sim.session->contactsManager();
+        manager = std::make_unique<Utils::CommunicationsWindowManager>(popups.get(), contacts, nullptr, nullptr);
+        factory = std::make_unique<Providers::Factory>(sim.session.get(), contacts, manager.get(), nullptr);
+    }
 };

@@ -12,9 +12,8 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "notification_manager.h"
+#include "support/comms_window_rig.h"
 #include "support/sim_fixtures.h"
-#include "support/sim_session.h"
-#include "support/temp_xdg_dirs.h"
 #include "support/test_audio.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
@@ -72,16 +71,12 @@ private:
     CommunicationSession* place(const QString& media);
     CommunicationSession* ringIn(const QString& media);
     CommunicationSession* waitForSession(int id);
-    Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
+    Vorn::Controllers::CommsSessionController* controller() const { return m_Rig->controller(); }
 
     QML::Style m_Style;
     // The speaker the ringer plays on.
     TestAudio m_Audio;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
-    SimSession m_Sim;
-    std::unique_ptr<NotificationManager> m_Popups;
-    std::unique_ptr<Utils::CommunicationsWindowManager> m_Manager;
-    std::unique_ptr<Providers::Factory> m_Factory;
+    std::unique_ptr<CommsWindowRig> m_Rig;
 };
 
 void TestCommunicationsWindowManager::initTestCase()
@@ -92,31 +87,16 @@ void TestCommunicationsWindowManager::initTestCase()
 
 void TestCommunicationsWindowManager::cleanup()
 {
-    m_Manager.reset();
-    m_Factory.reset();
-    if (m_Popups)
-        m_Popups->removeNotifications();
-    m_Popups.reset();
-    m_Sim.reset();
-    m_Xdg.reset();
+    m_Rig.reset();
 }
 
 void TestCommunicationsWindowManager::signIn(bool showAtOnce, bool xmpp, bool audioCalls, const QString& voiceMail)
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
-    m_Sim.load(SimFixtures::oneAccount(Members));
+    m_Rig = std::make_unique<CommsWindowRig>();
     QMap<int, QString> values {{81, flag(showAtOnce)}, {361, flag(xmpp)}, {85, flag(audioCalls)}, {100, flag(true)}};
     if (!voiceMail.isEmpty())
         values.insert(128, voiceMail);
-    m_Sim.config = SimFixtures::config(QStringLiteral("A"), values);
-    m_Sim.signIn(User, QStringLiteral("p"));
-    m_Popups = std::make_unique<NotificationManager>();
-    m_Popups->setCommsNotificationFactory(&QML::CommunicationNotification::create);
-    auto contacts = m_Sim.session->contactsManager();
-    m_Manager = std::make_unique<Utils::CommunicationsWindowManager>(m_Popups.get(), contacts, nullptr, nullptr);
-    m_Factory = std::make_unique<Providers::Factory>(m_Sim.session.get(), contacts, m_Manager.get(), nullptr);
-    QVERIFY(m_Manager->Initialize(m_Sim.session.get(), m_Factory.get()));
+    QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(Members), values));
 }
 
 CommunicationSession* TestCommunicationsWindowManager::waitForSession(int id)
@@ -133,9 +113,9 @@ CommunicationSession* TestCommunicationsWindowManager::waitForSession(int id)
 
 CommunicationSession* TestCommunicationsWindowManager::place(const QString& media)
 {
-    std::unique_ptr<Vorn::Actions::Provider> provider(m_Factory->createActionsProvider(nullptr, false));
+    std::unique_ptr<Vorn::Actions::Provider> provider(m_Rig->factory->createActionsProvider(nullptr, false));
     provider->setAcceptedActions({Action::Call, Action::VideoCall}, false);
-    provider->setActionSource(m_Sim.session->contactsManager()->getContact(1));
+    provider->setActionSource(m_Rig->sim.session->contactsManager()->getContact(1));
     if (!provider->trigger(media == QLatin1String("video") ? Action::VideoCall : Action::Call))
         return nullptr;
     return waitForSession(0);
@@ -143,7 +123,7 @@ CommunicationSession* TestCommunicationsWindowManager::place(const QString& medi
 
 CommunicationSession* TestCommunicationsWindowManager::ringIn(const QString& media)
 {
-    return waitForSession(m_Sim.service->calls().ringIn(User, QStringLiteral("+4989555"), media));
+    return waitForSession(m_Rig->sim.service->calls().ringIn(User, QStringLiteral("+4989555"), media));
 }
 
 void TestCommunicationsWindowManager::windowShownOrAnnounced_data()
@@ -173,16 +153,16 @@ void TestCommunicationsWindowManager::windowShownOrAnnounced()
     QFETCH(bool, popup);
 
     signIn(showAtOnce, xmpp);
-    QSignalSpy ringer(m_Manager->getCallHelper(), &Utils::WindowManagerCallHelper::playingIncomingCallAlert);
+    QSignalSpy ringer(m_Rig->manager->getCallHelper(), &Utils::WindowManagerCallHelper::playingIncomingCallAlert);
     CommunicationSession* session = incoming ? ringIn(media) : place(media);
     QVERIFY(session);
 
-    QML::CommunicationsWindow* window = m_Manager->getCommsWindow(session);
+    QML::CommunicationsWindow* window = m_Rig->manager->getCommsWindow(session);
     QVERIFY(window);
-    QCOMPARE(m_Manager->windows().size(), 1);
+    QCOMPARE(m_Rig->manager->windows().size(), 1);
     QCOMPARE(window->getSession(), session);
     QCOMPARE(window->isVisible(), shown);
-    QCOMPARE(m_Popups->findCommsNotification(session, 0) != nullptr, popup);
+    QCOMPARE(m_Rig->popups->findCommsNotification(session, 0) != nullptr, popup);
     // The ringer is asked for exactly when the popup comes.
     QCOMPARE(ringer.size(), popup ? 1 : 0);
 }
@@ -207,13 +187,13 @@ void TestCommunicationsWindowManager::acceptedPopupShowsTheWindowByTheRule()
     signIn(showAtOnce);
     CommunicationSession* session = ringIn(media);
     QVERIFY(session);
-    QPointer<QWidget> popup = m_Popups->findCommsNotification(session, 0);
+    QPointer<QWidget> popup = m_Rig->popups->findCommsNotification(session, 0);
     QVERIFY(popup);
-    const QString ringer = m_Manager->getCallHelper()->ringer()->file();
+    const QString ringer = m_Rig->manager->getCallHelper()->ringer()->file();
     QCOMPARE(m_Audio.device.playing(ringer), 1);
     emit qobject_cast<QML::CommunicationNotification*>(popup.data())->callNotificationAccepted();
     QTRY_VERIFY(!popup);
-    QCOMPARE(m_Manager->getCommsWindow(session)->isVisible(), shown);
+    QCOMPARE(m_Rig->manager->getCommsWindow(session)->isVisible(), shown);
     QCOMPARE(m_Audio.device.playing(ringer), 0);
 }
 
@@ -222,12 +202,12 @@ void TestCommunicationsWindowManager::sameSessionKeepsItsWindow()
     signIn(true);
     CommunicationSession* session = place(QStringLiteral("audio"));
     QVERIFY(session);
-    QML::CommunicationsWindow* window = m_Manager->getCommsWindow(session);
+    QML::CommunicationsWindow* window = m_Rig->manager->getCommsWindow(session);
     QVERIFY(window);
     emit controller()->sessionCreated(session, false);
-    m_Manager->createCommsWindow(session);
-    QCOMPARE(m_Manager->windows(), QList<QML::CommunicationsWindow*> {window});
-    QCOMPARE(m_Manager->getCommsWindow(session), window);
+    m_Rig->manager->createCommsWindow(session);
+    QCOMPARE(m_Rig->manager->windows(), QList<QML::CommunicationsWindow*> {window});
+    QCOMPARE(m_Rig->manager->getCommsWindow(session), window);
 }
 
 void TestCommunicationsWindowManager::closedWindowLeavesTheList()
@@ -235,17 +215,17 @@ void TestCommunicationsWindowManager::closedWindowLeavesTheList()
     signIn(true);
     CommunicationSession* session = place(QStringLiteral("audio"));
     QVERIFY(session);
-    QPointer<QML::CommunicationsWindow> window = m_Manager->getCommsWindow(session);
+    QPointer<QML::CommunicationsWindow> window = m_Rig->manager->getCommsWindow(session);
     QVERIFY(window);
     delete window.data();
-    QVERIFY(m_Manager->windows().isEmpty());
-    QVERIFY(!m_Manager->getCommsWindow(session));
-    QVERIFY(!m_Manager->getMenuActions(session));
+    QVERIFY(m_Rig->manager->windows().isEmpty());
+    QVERIFY(!m_Rig->manager->getCommsWindow(session));
+    QVERIFY(!m_Rig->manager->getMenuActions(session));
 
     // The next report of the session builds a new window.
-    m_Manager->sessionCreated(session, false);
-    QCOMPARE(m_Manager->windows().size(), 1);
-    QVERIFY(m_Manager->getCommsWindow(session));
+    m_Rig->manager->sessionCreated(session, false);
+    QCOMPARE(m_Rig->manager->windows().size(), 1);
+    QVERIFY(m_Rig->manager->getCommsWindow(session));
 }
 
 void TestCommunicationsWindowManager::limitClosesTheOldestChatOnlySession()
@@ -257,15 +237,15 @@ void TestCommunicationsWindowManager::limitClosesTheOldestChatOnlySession()
     older->setState(CommunicationSession::ChatState);
     CommunicationSession* newer = controller()->createSession(9002);
     newer->setState(CommunicationSession::ChatState);
-    QCOMPARE(m_Manager->windows().size(), 3);
-    m_Sim.service->clearRequests();
+    QCOMPARE(m_Rig->manager->windows().size(), 3);
+    m_Rig->sim.service->clearRequests();
 
-    m_Manager->closeLastSessionWithChatOnly();
-    QTRY_COMPARE(m_Sim.service->requests(Request::CloseChat).size(), 1);
-    QCOMPARE(
-        m_Sim.service->requests(Request::CloseChat).first().payload.value(QStringLiteral("session")).toInt(), 9001);
+    m_Rig->manager->closeLastSessionWithChatOnly();
+    QTRY_COMPARE(m_Rig->sim.service->requests(Request::CloseChat).size(), 1);
+    QCOMPARE(m_Rig->sim.service->requests(Request::CloseChat).first().payload.value(QStringLiteral("session")).toInt(),
+        9001);
     // The call is not touched.
-    QVERIFY(m_Sim.service->requests(Request::EndCall).isEmpty());
+    QVERIFY(m_Rig->sim.service->requests(Request::EndCall).isEmpty());
 }
 
 void TestCommunicationsWindowManager::managerDeletesWindowsNewestFirst()
@@ -275,13 +255,13 @@ void TestCommunicationsWindowManager::managerDeletesWindowsNewestFirst()
     first->setState(CommunicationSession::ChatState);
     CommunicationSession* second = controller()->createSession(9102);
     second->setState(CommunicationSession::ChatState);
-    QCOMPARE(m_Manager->windows().size(), 2);
+    QCOMPARE(m_Rig->manager->windows().size(), 2);
     QStringList order;
-    for (QML::CommunicationsWindow* window : m_Manager->windows()) {
+    for (QML::CommunicationsWindow* window : m_Rig->manager->windows()) {
         const QString name = QString::number(window->getSession()->getId());
         connect(window, &QObject::destroyed, this, [&order, name] { order << name; });
     }
-    m_Manager.reset();
+    m_Rig->manager.reset();
     QCOMPARE(order, (QStringList {QStringLiteral("9102"), QStringLiteral("9101")}));
 }
 
@@ -311,10 +291,10 @@ void TestCommunicationsWindowManager::voiceMailNumberIsCalled()
     QFETCH(QString, media);
 
     signIn(true, true, audioCalls, QStringLiteral("+4930700"));
-    m_Sim.service->clearRequests();
-    m_Manager->checkVoiceMails();
-    QTRY_COMPARE(m_Sim.service->requests(Request::StartCall).size(), 1);
-    const QVariantMap payload = m_Sim.service->requests(Request::StartCall).first().payload;
+    m_Rig->sim.service->clearRequests();
+    m_Rig->manager->checkVoiceMails();
+    QTRY_COMPARE(m_Rig->sim.service->requests(Request::StartCall).size(), 1);
+    const QVariantMap payload = m_Rig->sim.service->requests(Request::StartCall).first().payload;
     QCOMPARE(payload.value(QStringLiteral("addresses")).toStringList(), QStringList {QStringLiteral("+4930700")});
     QCOMPARE(payload.value(QStringLiteral("media")).toString(), media);
 }

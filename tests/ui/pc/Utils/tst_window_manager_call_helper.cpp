@@ -12,9 +12,8 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "notification_manager.h"
+#include "support/comms_window_rig.h"
 #include "support/sim_fixtures.h"
-#include "support/sim_session.h"
-#include "support/temp_xdg_dirs.h"
 #include "support/test_audio.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
@@ -75,17 +74,13 @@ private slots:
 private:
     void signIn();
     CommunicationSession* ringIn(const QString& number);
-    CallControllerBase* calls() const { return m_Sim.session->getCallController(); }
-    Utils::WindowManagerCallHelper* helper() const { return m_Manager->getCallHelper(); }
+    CallControllerBase* calls() const { return m_Rig->sim.session->getCallController(); }
+    Utils::WindowManagerCallHelper* helper() const { return m_Rig->manager->getCallHelper(); }
 
     QML::Style m_Style;
     // The speaker the ringer and the ring-back play on.
     TestAudio m_Audio;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
-    SimSession m_Sim;
-    std::unique_ptr<NotificationManager> m_Popups;
-    std::unique_ptr<Utils::CommunicationsWindowManager> m_Manager;
-    std::unique_ptr<Providers::Factory> m_Factory;
+    std::unique_ptr<CommsWindowRig> m_Rig;
 };
 
 void TestWindowManagerCallHelper::initTestCase()
@@ -101,36 +96,22 @@ void TestWindowManagerCallHelper::cleanup()
         if (qobject_cast<Dialogs::MessageWindow*>(widget))
             widget->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_Manager.reset();
-    m_Factory.reset();
-    if (m_Popups)
-        m_Popups->removeNotifications();
-    m_Popups.reset();
-    m_Sim.reset();
-    m_Xdg.reset();
+    m_Rig.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestWindowManagerCallHelper::signIn()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
-    m_Sim.load(SimFixtures::oneAccount(SimFixtures::json(
+    m_Rig = std::make_unique<CommsWindowRig>();
+    QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(SimFixtures::json(
         "'contacts': [{'id': 1, 'firstName': 'Ada', 'lastName': 'Lovelace', 'numbers': {'work': '+49305551'}}],"
-        "'calls': {}")));
-    m_Sim.signIn(User, QStringLiteral("p"));
-    m_Popups = std::make_unique<NotificationManager>();
-    m_Popups->setCommsNotificationFactory(&QML::CommunicationNotification::create);
-    auto contacts = m_Sim.session->contactsManager();
-    m_Manager = std::make_unique<Utils::CommunicationsWindowManager>(m_Popups.get(), contacts, nullptr, nullptr);
-    m_Factory = std::make_unique<Providers::Factory>(m_Sim.session.get(), contacts, m_Manager.get(), nullptr);
-    QVERIFY(m_Manager->Initialize(m_Sim.session.get(), m_Factory.get()));
+        "'calls': {}"))));
 }
 
 CommunicationSession* TestWindowManagerCallHelper::ringIn(const QString& number)
 {
-    const int id = m_Sim.service->calls().ringIn(User, number);
-    Vorn::Controllers::CommsSessionController* controller = m_Sim.session->getCommsSessionController();
+    const int id = m_Rig->sim.service->calls().ringIn(User, number);
+    Vorn::Controllers::CommsSessionController* controller = m_Rig->sim.session->getCommsSessionController();
     CommunicationSession* found = nullptr;
     (void)QTest::qWaitFor([&] {
         for (CommunicationSession* session : controller->commsList())
@@ -148,8 +129,8 @@ void TestWindowManagerCallHelper::confirmingTheSameCallAnswersItsBox()
     CommunicationSession* ongoing = ringIn(QStringLiteral("+4930111"));
     CommunicationSession* next = ringIn(QStringLiteral("+4930222"));
     QVERIFY(ongoing && next);
-    QVERIFY(m_Popups->findCommsNotification(next, 0));
-    m_Sim.service->clearRequests();
+    QVERIFY(m_Rig->popups->findCommsNotification(next, 0));
+    m_Rig->sim.service->clearRequests();
 
     emit calls()->confirmIncomingCall(Call(next->getCall()), Call(ongoing->getCall()));
     QCOMPARE(answers.shown().size(), 1);
@@ -159,7 +140,7 @@ void TestWindowManagerCallHelper::confirmingTheSameCallAnswersItsBox()
     QVERIFY(!answers.shown().at(0).neverAskAgainShown);
     QCOMPARE(answers.shown().at(0).modality, Qt::NonModal);
     // Answering closes the call's popup.
-    QTRY_VERIFY(!m_Popups->findCommsNotification(next, 0));
+    QTRY_VERIFY(!m_Rig->popups->findCommsNotification(next, 0));
     QPointer<Dialogs::MessageWindow> box = helper()->pendingConfirmation();
     QVERIFY(box);
 
@@ -167,8 +148,8 @@ void TestWindowManagerCallHelper::confirmingTheSameCallAnswersItsBox()
     emit calls()->confirmIncomingCall(Call(next->getCall()), Call(ongoing->getCall()));
     QCOMPARE(answers.shown().size(), 1);
     QTRY_VERIFY(!box);
-    QTRY_COMPARE(m_Sim.service->requests(Request::AnswerCall).size(), 1);
-    QCOMPARE(m_Sim.service->requests(Request::AnswerCall).first().payload.value(QStringLiteral("session")).toInt(),
+    QTRY_COMPARE(m_Rig->sim.service->requests(Request::AnswerCall).size(), 1);
+    QCOMPARE(m_Rig->sim.service->requests(Request::AnswerCall).first().payload.value(QStringLiteral("session")).toInt(),
         next->getId());
 }
 
@@ -180,7 +161,7 @@ void TestWindowManagerCallHelper::anotherCallDoesNotAnswerTheFirstBox()
     CommunicationSession* first = ringIn(QStringLiteral("+4930222"));
     CommunicationSession* second = ringIn(QStringLiteral("+4930333"));
     QVERIFY(ongoing && first && second);
-    m_Sim.service->clearRequests();
+    m_Rig->sim.service->clearRequests();
 
     emit calls()->confirmIncomingCall(Call(first->getCall()), Call(ongoing->getCall()));
     QPointer<Dialogs::MessageWindow> firstBox = helper()->pendingConfirmation();
@@ -193,8 +174,8 @@ void TestWindowManagerCallHelper::anotherCallDoesNotAnswerTheFirstBox()
     QVERIFY(firstBox);
     QVERIFY(firstBox->isVisible());
     QVERIFY(helper()->pendingConfirmation() != firstBox);
-    QVERIFY(m_Sim.service->requests(Request::AnswerCall).isEmpty());
-    QVERIFY(m_Sim.service->requests(Request::EndCall).isEmpty());
+    QVERIFY(m_Rig->sim.service->requests(Request::AnswerCall).isEmpty());
+    QVERIFY(m_Rig->sim.service->requests(Request::EndCall).isEmpty());
 }
 
 void TestWindowManagerCallHelper::rejectedConfirmationEndsTheCall()
@@ -205,13 +186,13 @@ void TestWindowManagerCallHelper::rejectedConfirmationEndsTheCall()
     CommunicationSession* ongoing = ringIn(QStringLiteral("+4930111"));
     CommunicationSession* next = ringIn(QStringLiteral("+4930222"));
     QVERIFY(ongoing && next);
-    m_Sim.service->clearRequests();
+    m_Rig->sim.service->clearRequests();
 
     emit calls()->confirmIncomingCall(Call(next->getCall()), Call(ongoing->getCall()));
-    QTRY_COMPARE(m_Sim.service->requests(Request::EndCall).size(), 1);
-    QCOMPARE(m_Sim.service->requests(Request::EndCall).first().payload.value(QStringLiteral("session")).toInt(),
+    QTRY_COMPARE(m_Rig->sim.service->requests(Request::EndCall).size(), 1);
+    QCOMPARE(m_Rig->sim.service->requests(Request::EndCall).first().payload.value(QStringLiteral("session")).toInt(),
         next->getId());
-    QVERIFY(m_Sim.service->requests(Request::AnswerCall).isEmpty());
+    QVERIFY(m_Rig->sim.service->requests(Request::AnswerCall).isEmpty());
 }
 
 void TestWindowManagerCallHelper::newCallConfirmation_data()
@@ -252,11 +233,11 @@ void TestWindowManagerCallHelper::errorBoxes_data()
 
     using Devices = Vorn::MediaEngine::IMediaHandlerAudio;
     QTest::newRow("emergency call") << Raising([](TestWindowManagerCallHelper* t) {
-        emit t->m_Sim.session->getCommsSessionController()->emergencyCallNotification();
+        emit t->m_Rig->sim.session->getCommsSessionController()->emergencyCallNotification();
     }) << "Call Failed"
                                     << "Emergency calls are not supported. Please use another phone.";
     QTest::newRow("room of a hostile name") << Raising([](TestWindowManagerCallHelper* t) {
-        emit t->m_Sim.session->getCommsSessionController()->errorJoiningRoom(Hostile);
+        emit t->m_Rig->sim.session->getCommsSessionController()->errorJoiningRoom(Hostile);
     }) << "Error Joining Room" << Hostile + QStringLiteral("'s room is not available.");
     QTest::newRow("video") << Raising([](TestWindowManagerCallHelper* t) { emit t->calls()->failedToStartVideo(); })
                            << "Video Call Failed"
@@ -310,12 +291,12 @@ void TestWindowManagerCallHelper::secondReportOpensNoSecondPopup()
     QSignalSpy ringing(helper(), &Utils::WindowManagerCallHelper::playingIncomingCallAlert);
     CommunicationSession* session = ringIn(QStringLiteral("+4930111"));
     QVERIFY(session);
-    QWidget* popup = m_Popups->findCommsNotification(session, 0);
+    QWidget* popup = m_Rig->popups->findCommsNotification(session, 0);
     QVERIFY(popup);
     QCOMPARE(ringing.size(), 1);
 
     helper()->showCallNotification(session);
-    QCOMPARE(m_Popups->findCommsNotification(session, 0), popup);
+    QCOMPARE(m_Rig->popups->findCommsNotification(session, 0), popup);
     QCOMPARE(ringing.size(), 1);
 }
 
@@ -325,13 +306,13 @@ void TestWindowManagerCallHelper::callAnsweredElsewhereStopsTheRinger()
     QSignalSpy stopping(helper(), &Utils::WindowManagerCallHelper::stoppingIncomingCallAlert);
     CommunicationSession* session = ringIn(QStringLiteral("+4930111"));
     QVERIFY(session);
-    QPointer<QWidget> popup = m_Popups->findCommsNotification(session, 0);
+    QPointer<QWidget> popup = m_Rig->popups->findCommsNotification(session, 0);
     QVERIFY(popup);
     const QString ringer = helper()->ringer()->file();
     QCOMPARE(m_Audio.device.playing(ringer), 1);
 
     // Another device of the user's answers: the popup goes and the ringer stops.
-    QVERIFY(m_Sim.service->calls().connectCall(User, session->getId()));
+    QVERIFY(m_Rig->sim.service->calls().connectCall(User, session->getId()));
     QTRY_VERIFY(!popup);
     QTRY_COMPARE(stopping.size(), 1);
     QCOMPARE(m_Audio.device.playing(ringer), 0);
@@ -342,18 +323,19 @@ void TestWindowManagerCallHelper::ringBackPlaysUntilAnswered()
     signIn();
     const QString ringBack = helper()->ringBack()->file();
     QCOMPARE(ringBack, QStringLiteral(":/sounds/calling.wav"));
-    std::unique_ptr<Vorn::Actions::Provider> actions(m_Factory->createActionsProvider(nullptr, false));
+    std::unique_ptr<Vorn::Actions::Provider> actions(m_Rig->factory->createActionsProvider(nullptr, false));
     actions->setAcceptedActions({Vorn::Actions::Action::Call}, false);
-    actions->setActionSource(m_Sim.session->contactsManager()->getContact(1));
+    actions->setActionSource(m_Rig->sim.session->contactsManager()->getContact(1));
     QVERIFY(actions->trigger(Vorn::Actions::Action::Call));
     CommunicationSession* session = nullptr;
-    QTRY_VERIFY((session = m_Sim.session->getCommsSessionController()->commsList().value(0)) && session->getCall());
+    QTRY_VERIFY(
+        (session = m_Rig->sim.session->getCommsSessionController()->commsList().value(0)) && session->getCall());
     QTRY_COMPARE(m_Audio.device.playing(ringBack), 1);
     QVERIFY(m_Audio.device.plays.last().loop);
     // No ringer for a call the user places.
     QCOMPARE(m_Audio.device.playing(helper()->ringer()->file()), 0);
 
-    QVERIFY(m_Sim.service->calls().connectCall(User, session->getId()));
+    QVERIFY(m_Rig->sim.service->calls().connectCall(User, session->getId()));
     QTRY_COMPARE(session->callState(), int(CallBasePtr::Connected));
     QCOMPARE(m_Audio.device.playing(ringBack), 0);
 }
