@@ -124,6 +124,7 @@ public:
         StopPresenting = 269, // payload: session; the user's share pauses, the user stays
         AllowParticipantShare = 270, // payload: session, allowed (bool): participants may present
         RequestFloor = 271, // payload: session; the user asks the presenter for the floor
+        RemoveShareParticipant = 272, // payload: session, address (the participant's chat address)
     };
     Q_ENUM(Kind)
 
