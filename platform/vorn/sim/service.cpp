@@ -39,6 +39,7 @@ Service::Domains::Domains(Service& service)
     , busyLamp(std::make_unique<BlfDomain>(service))
     , presenceRequests(std::make_unique<PresenceRequestsDomain>(service))
     , presenceRules(std::make_unique<PresenceRulesDomain>(service))
+    , shares(std::make_unique<ShareDomain>(service))
 {
 }
 
@@ -48,7 +49,7 @@ QList<Domain*> Service::Domains::all() const
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
         anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), prompts.get(),
         credentials.get(), contactSync.get(), directory.get(), busyLamp.get(), presenceRequests.get(),
-        presenceRules.get()};
+        presenceRules.get(), shares.get()};
 }
 
 Service::Service(QObject* parent)

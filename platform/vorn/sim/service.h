@@ -19,6 +19,7 @@
 #include "vorn/sim/request.h"
 #include "vorn/sim/rooms_domain.h"
 #include "vorn/sim/session_domain.h"
+#include "vorn/sim/share_domain.h"
 #include "vorn/sim/sign_in_request.h"
 #include "vorn/sim/simultaneous_ring_domain.h"
 #include "vorn/sim/supplementary_services_domain.h"
@@ -122,6 +123,7 @@ namespace Sim {
 //         "presenceRequests": [...],       optional: who asks to see the user's presence, see
 //                                          PresenceRequestsDomain
 //         "presenceRules": [...]           optional: presence rules, see PresenceRulesDomain
+//         "shares": [...]                  optional: desktop shares offered, see ShareDomain
 //       }
 //     ]
 //   }
@@ -179,6 +181,7 @@ public:
     BlfDomain& busyLamp() const { return *m_Domains.busyLamp; }
     PresenceRequestsDomain& presenceRequests() const { return *m_Domains.presenceRequests; }
     PresenceRulesDomain& presenceRules() const { return *m_Domains.presenceRules; }
+    ShareDomain& shares() const { return *m_Domains.shares; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -269,6 +272,7 @@ private:
         std::unique_ptr<BlfDomain> busyLamp;
         std::unique_ptr<PresenceRequestsDomain> presenceRequests;
         std::unique_ptr<PresenceRulesDomain> presenceRules;
+        std::unique_ptr<ShareDomain> shares;
     };
     struct HeldRequest
     {
