@@ -27,6 +27,7 @@ namespace Controllers {
 
 class ChatInterface;
 class CommsSessionController;
+class DxvHandler;
 
 // One communication under way (a call, a chat, a conference, a My Room session, or a mix), as the
 // active-communications list and its communications window show it. Its state is a bit set (chat,
@@ -35,8 +36,9 @@ class CommsSessionController;
 // the action source of its window's actions: the actions of its party.
 //
 // A session's chat (getChat(), getChatInterface()) is set by the session's chat endpoint when the
-// service reports one. It carries no desktop share or participant list: getWebCollab(),
-// getDxvHandler() and getParticipants() are null.
+// service reports one. Its desktop share (getWebCollab()) and, for a group, the second share back
+// end (getDxvHandler()) come when the service offers a share (Webcollab::WebcollabController). It
+// carries no participant list: getParticipants() is null.
 class CommunicationSession : public Vorn::Actions::Source
 {
     Q_OBJECT
@@ -52,8 +54,8 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(bool hasAssociatedSecondCall READ getHasAssociatedSecondCall NOTIFY hasAssociatedSecondCallChanged)
     Q_PROPERTY(bool isAllowedToInvite READ isAllowedToInvite NOTIFY allowedToInviteChanged)
     Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
-    Q_PROPERTY(QObject* dxvHandler READ getDxvHandler CONSTANT)
-    Q_PROPERTY(QObject* webcollab READ webcollabObject CONSTANT)
+    Q_PROPERTY(QObject* dxvHandler READ dxvHandlerObject NOTIFY webcollabChanged)
+    Q_PROPERTY(QObject* webcollab READ webcollabObject NOTIFY webcollabChanged)
     Q_PROPERTY(bool callRecordingEnabled READ callRecordingEnabled NOTIFY callRecordingStateChanged)
     Q_PROPERTY(bool callSecurityClassificationsEnabled READ getCallSecurityClassificationsEnabled CONSTANT)
     Q_PROPERTY(bool chatSecurityClassificationsEnabled READ getChatSecurityClassificationsEnabled CONSTANT)
@@ -122,9 +124,13 @@ public:
     void setChat(ChatInterface* chat);
     // The user accepted the incoming chat (its notice): the chat is seen.
     Q_INVOKABLE void acceptChat();
+    // The desktop share and the second share back end; null without.
+    Vorn::Webcollab::WebcollabBase* getWebCollab() const;
+    DxvHandler* getDxvHandler() const;
+    // Takes them over (the session becomes their parent); a previous one is deleted.
+    void setWebCollab(Vorn::Webcollab::WebcollabBase* share);
+    void setDxvHandler(DxvHandler* handler);
     // Always null (see the class comment).
-    Vorn::Webcollab::WebcollabBase* getWebCollab() const { return nullptr; }
-    QObject* getDxvHandler() const { return nullptr; }
     QAbstractItemModel* getParticipants() const { return nullptr; }
 
     uint getState() const { return m_State; }
@@ -223,6 +229,8 @@ signals:
     void handleShareActivation();
     void participantUpdated();
     void shareInvitationChanged();
+    // The share or the second share back end came or went.
+    void webcollabChanged();
     // Relays of the call's signals, naming the call.
     void callStateChanged(Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState state);
     void videoStateChanged(Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState state);
@@ -240,7 +248,8 @@ signals:
 
 private:
     QObject* contactObject() const;
-    QObject* webcollabObject() const { return nullptr; }
+    QObject* webcollabObject() const;
+    QObject* dxvHandlerObject() const;
     void connectCall(Vorn::MediaEngine::CallBasePtr* call);
 
     int m_Id;
@@ -254,6 +263,8 @@ private:
     bool m_CallClassifications = false;
     QPointer<CommunicationSession> m_Associated;
     bool m_AssociatedFirst = false;
+    QPointer<Vorn::Webcollab::WebcollabBase> m_WebCollab;
+    QPointer<DxvHandler> m_DxvHandler;
 };
 
 } // namespace Controllers

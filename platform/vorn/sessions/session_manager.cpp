@@ -29,6 +29,7 @@
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/service.h"
+#include "vorn/webcollab/webcollab_controller.h"
 #include "zu/core/logging/logging.h"
 
 #include <QMetaEnum>
@@ -250,6 +251,7 @@ void SessionManager::createEndpoints()
     setCallController(media);
     m_CallsEndpoint->setCallController(media);
     setContactSearchController(new Controllers::Search::SyncSearch(m_Requests, this));
+    setWebcollabController(new Webcollab::WebcollabController(getCommsSessionController(), contacts, m_Requests, this));
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);
@@ -320,6 +322,8 @@ void SessionManager::attachEndpoints()
         getChatEndpoint()->attach(m_Connection);
     if (getFtController())
         getFtController()->attach(m_Connection);
+    if (webcollabController())
+        webcollabController()->attach(m_Connection);
 }
 
 void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult& result)

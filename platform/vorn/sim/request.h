@@ -127,6 +127,15 @@ public:
         AcceptFileTransfer = 235, // payload: id; result: the id
         RejectFileTransfer = 236, // payload: id, reason (FTAdapter::RejectReason); result: the id
         CancelFileTransfer = 237, // payload: id; result: the id
+        // desktop shares (ShareDomain); session: the communication's id; result: it
+        JoinShare = 265, // payload: session; the user watches the share the service offered
+        DeclineShare = 266, // payload: session; the invitation is refused
+        LeaveShare = 267, // payload: session; the user leaves (and stops presenting)
+        StartPresenting = 268, // payload: session; the user's own desktop becomes the share
+        StopPresenting = 269, // payload: session; the user's share pauses, the user stays
+        AllowParticipantShare = 270, // payload: session, allowed (bool): participants may present
+        RequestFloor = 271, // payload: session; the user asks the presenter for the floor
+        RemoveShareParticipant = 272, // payload: session, address (the participant's chat address)
     };
     Q_ENUM(Kind)
 
