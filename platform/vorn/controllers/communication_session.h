@@ -34,8 +34,9 @@ class CommsSessionController;
 // transfer, park, record, close) goes to the service through the controller that owns it. It is
 // the action source of its window's actions: the actions of its party.
 //
-// A session carries no chat, desktop share or participant list: getChat(), getChatInterface(),
-// getWebCollab(), getDxvHandler() and getParticipants() are null.
+// A session's chat (getChat(), getChatInterface()) is set by the session's chat endpoint when the
+// service reports one. It carries no desktop share or participant list: getWebCollab(),
+// getDxvHandler() and getParticipants() are null.
 class CommunicationSession : public Vorn::Actions::Source
 {
     Q_OBJECT
@@ -59,6 +60,7 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(bool chatRecordingEnabled READ chatRecordingEnabled CONSTANT)
     Q_PROPERTY(QString chatSecurityClassification READ chatSecurityClassification CONSTANT)
     Q_PROPERTY(QString uri READ uri NOTIFY contactChanged)
+    Q_PROPERTY(QObject* chat READ getChat NOTIFY chatChanged)
 
 public:
     static const int kSourceType = 7;
@@ -113,9 +115,14 @@ public:
     // Takes the call over; a previous call is closed and deleted.
     void setCall(Vorn::MediaEngine::CallBasePtr* call);
 
+    // The session's chat (a ChatInterface); null without one.
+    QObject* getChat() const;
+    ChatInterface* getChatInterface() const;
+    // Takes the chat over; a previous one is deleted.
+    void setChat(ChatInterface* chat);
+    // The user accepted the incoming chat (its notice): the chat is seen.
+    Q_INVOKABLE void acceptChat();
     // Always null (see the class comment).
-    QObject* getChat() const { return nullptr; }
-    ChatInterface* getChatInterface() const { return nullptr; }
     Vorn::Webcollab::WebcollabBase* getWebCollab() const { return nullptr; }
     QObject* getDxvHandler() const { return nullptr; }
     QAbstractItemModel* getParticipants() const { return nullptr; }
@@ -131,6 +138,8 @@ public:
     // The desktop is being shared.
     bool webCollabActive() const { return m_State & SharingState; }
     bool isGroup() const { return m_State & GroupState; }
+    // The other side began the communication (its call, else its chat).
+    bool isIncoming() const;
     // A call without video, chat or share.
     bool isOnlyAudioCall() const;
     // The call's state, 0 without a call.
@@ -189,7 +198,7 @@ public:
     Q_INVOKABLE void close();
     Q_INVOKABLE void closeChat();
     Q_INVOKABLE void closeWebcollab();
-    // A file dropped on the window: logged only, since no session carries a chat to send it.
+    // A file dropped on the window goes to the chat's party (one-to-one chats only).
     void fileDropped(const QUrl& url);
 
 public slots:
@@ -208,6 +217,7 @@ signals:
     void activated();
     // The session's call came or went.
     void callChanged();
+    void chatChanged();
     void chatActiveChanged();
     void backgroundActiveChanged();
     void handleShareActivation();
@@ -237,6 +247,7 @@ private:
     QPointer<CommsSessionController> m_Controller;
     QPointer<Vorn::Contacts::IContact> m_Contact;
     QPointer<Vorn::MediaEngine::CallBasePtr> m_Call;
+    QPointer<ChatInterface> m_Chat; // child
     QPointer<Vorn::Actions::Provider> m_Provider;
     uint m_State = 0;
     Roles m_Roles;
