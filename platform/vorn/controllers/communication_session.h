@@ -2,6 +2,7 @@
 
 #include "vorn/actions/source.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/models/comms_session_participants.h"
 #include "vorn/utils/shared_pointer.h"
 
 #include <QObject>
@@ -35,7 +36,7 @@ class CommsSessionController;
 // the action source of its window's actions: the actions of its party.
 //
 // A session carries no chat, desktop share or participant list: getChat(), getChatInterface(),
-// getWebCollab(), getDxvHandler() and getParticipants() are null.
+// getWebCollab() and getDxvHandler() are null. Its participants model is made on first use.
 class CommunicationSession : public Vorn::Actions::Source
 {
     Q_OBJECT
@@ -118,7 +119,8 @@ public:
     ChatInterface* getChatInterface() const { return nullptr; }
     Vorn::Webcollab::WebcollabBase* getWebCollab() const { return nullptr; }
     QObject* getDxvHandler() const { return nullptr; }
-    QAbstractItemModel* getParticipants() const { return nullptr; }
+    // Who takes part (room occupants, conference parties, the user); null without a controller.
+    Vorn::Models::CommsSessionParticipants* getParticipants() const;
 
     uint getState() const { return m_State; }
     void setState(uint state);
@@ -243,6 +245,7 @@ private:
     bool m_CallClassifications = false;
     QPointer<CommunicationSession> m_Associated;
     bool m_AssociatedFirst = false;
+    mutable QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
 };
 
 } // namespace Controllers
