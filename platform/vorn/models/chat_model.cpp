@@ -1,6 +1,7 @@
 #include "vorn/models/chat_model.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 
@@ -80,9 +81,14 @@ void ChatModel::getMessagesFrom(int age)
 void ChatModel::mergeRemote(const QList<Data>& remote)
 {
     QList<Data> messages = m_Messages;
+    QSet<QString> held;
+    held.reserve(messages.size());
+    for (const Data& message : qAsConst(messages))
+        held.insert(message.id());
     bool added = false;
     for (const Data& message : remote) {
-        if (indexOf(message.id()) < 0) {
+        if (!held.contains(message.id())) {
+            held.insert(message.id());
             messages.append(message);
             added = true;
         }
@@ -94,10 +100,12 @@ void ChatModel::mergeRemote(const QList<Data>& remote)
 void ChatModel::resetTo(QList<Data> messages)
 {
     // The conversation under way is written to the history as it goes: take each message once.
+    QSet<QString> held;
+    held.reserve(messages.size());
+    for (const Data& message : qAsConst(messages))
+        held.insert(message.id());
     for (const Data& message : qAsConst(m_Current)) {
-        const bool known = std::any_of(
-            messages.cbegin(), messages.cend(), [&message](const Data& held) { return held.id() == message.id(); });
-        if (!known)
+        if (!held.contains(message.id()))
             messages.append(message);
     }
     std::stable_sort(

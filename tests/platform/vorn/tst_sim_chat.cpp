@@ -3,6 +3,9 @@
 // or timed out; typing travels both ways; the service's chat history answers by party and time.
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/action_data.h"
+#include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/chat_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -66,6 +69,8 @@ private slots:
     void serviceHistoryJoinsTheRange();
     void reconnectionBringsTheChatsUpToDate();
     void joinedRoomHasAGroupChatThatHearsTheRoom();
+    void chatActionJoinsTheCallOfTheParty();
+    void privateGroupChatOfContacts();
 
 private:
     void signIn();
@@ -495,6 +500,63 @@ void TestSimChat::joinedRoomHasAGroupChatThatHearsTheRoom()
     emit rooms->roomJoinCanceled(room);
     QCOMPARE(xmppChat->getXmppChatState(), XmppChat::Left);
     QTRY_VERIFY(!guarded);
+}
+
+void TestSimChat::chatActionJoinsTheCallOfTheParty()
+{
+    signIn();
+    Vorn::Contacts::IContact* ada = m_Sim.session->contactsManager()->getContact(1);
+    QVERIFY(ada);
+    QSignalSpy created(controller(), &Vorn::Controllers::CommsSessionController::sessionCreated);
+    // Ada calls; the user answers her with a chat as well.
+    const int call = m_Sim.service->calls().ringIn(User, QStringLiteral("ada@example.net"));
+    QVERIFY(created.wait());
+    auto* session = created.first().first().value<CommunicationSession*>();
+    QCOMPARE(session->getId(), call);
+    QSignalSpy states(session, &CommunicationSession::sessionStateChanged);
+    Vorn::Actions::ActionData chat(Vorn::Actions::Action::Chat);
+    controller()->actionTriggered(chat, *ada);
+    QTRY_VERIFY(session->chatActive());
+    QCOMPARE(created.count(), 1);
+    QVERIFY(chatOf(session));
+    // The window hears the chat bit come.
+    QVERIFY(std::any_of(states.cbegin(), states.cend(), [](const QList<QVariant>& change) {
+        return !(change.at(1).toUInt() & CommunicationSession::ChatState)
+            && (change.at(2).toUInt() & CommunicationSession::ChatState);
+    }));
+    QCOMPARE(m_Sim.service->requests(Request::StartChat).last().payload.value(QStringLiteral("session")).toInt(), call);
+    // A one-to-one chat offers files to its party.
+    const QList<Vorn::Actions::ActionData> actions = session->getActions();
+    QVERIFY(std::any_of(actions.cbegin(), actions.cend(),
+        [](const Vorn::Actions::ActionData& action) { return action.getId() == Vorn::Actions::Action::Filetransfer; }));
+}
+
+void TestSimChat::privateGroupChatOfContacts()
+{
+    signIn();
+    Vorn::Contacts::IContact* ada = m_Sim.session->contactsManager()->getContact(1);
+    QVERIFY(ada);
+    QSignalSpy ready(controller(), &Vorn::Controllers::CommsSessionController::sessionReady);
+    controller()->createChat({ada, nullptr}, true);
+    QVERIFY(ready.wait());
+    auto* session = ready.first().first().value<CommunicationSession*>();
+    XmppChat* xmppChat = chatOf(session);
+    QVERIFY(xmppChat);
+    QVERIFY(xmppChat->isGroupChat());
+    QVERIFY(xmppChat->isCreatedByUser());
+    QVERIFY(xmppChat->isRoomOwner());
+    QVERIFY(xmppChat->getRoomAddress().startsWith(QLatin1String("private-")));
+    QCOMPARE(domain().chats(User).first().participants, QStringList {Ada});
+    // Folding the pane away keeps the chat.
+    session->setProperty("chatActive", false);
+    QVERIFY(session->chatActive());
+    QVERIFY(!session->chatActivated());
+    session->setChatActivated(true);
+    QVERIFY(session->chatActivated());
+    // Nobody to send a file to in a group.
+    const QList<Vorn::Actions::ActionData> actions = session->getActions();
+    QVERIFY(std::none_of(actions.cbegin(), actions.cend(),
+        [](const Vorn::Actions::ActionData& action) { return action.getId() == Vorn::Actions::Action::Filetransfer; }));
 }
 
 QTEST_GUILESS_MAIN(TestSimChat)
