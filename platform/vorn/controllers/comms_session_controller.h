@@ -28,6 +28,7 @@ namespace Controllers {
 
 class CommunicationSession;
 class ExecutiveHandler;
+class FtController;
 
 // Starts and changes the session's communications (calls, chats, video, sharing, conferences,
 // transfers) by asking the service over the session's request channel. One per session, a child
@@ -62,6 +63,9 @@ public:
     // What makes the sessions' participants models; not owned.
     void setParticipantsFeed(SessionParticipantsFeed* feed) { m_ParticipantsFeed = feed; }
     SessionParticipantsFeed* participantsFeed() const { return m_ParticipantsFeed; }
+    // The session's file transfers, which files dropped on a chat go to; may be null.
+    void setFtController(FtController* transfers);
+    FtController* getFtController() const;
     // The party of the last call the user placed; empty before the first.
     QString lastDialedNumber() const { return m_LastDialedNumber; }
     // Whether a trigger of the action must be confirmed by the user first.
@@ -168,6 +172,7 @@ private:
     QPointer<Vorn::Contacts::BlfController> m_Blf;
     QPointer<SessionParticipantsFeed> m_ParticipantsFeed;
     QPointer<CommunicationSession> m_Current;
+    QPointer<FtController> m_FtController;
 };
 
 } // namespace Controllers

@@ -18,6 +18,7 @@ class PresenceEndpoint;
 namespace Controllers {
 class CallsEndpoint;
 class SessionParticipantsFeed;
+class XmppChatController;
 } // namespace Controllers
 namespace Sim {
 class Service;
@@ -99,6 +100,8 @@ private:
     void endByService();
     void createSubSessions(const Vorn::Sim::SignInResult& result);
     void createEndpoints();
+    // The chats and file transfers (with the XMPP service).
+    void createChatControllers(Vorn::Controllers::XmppChatController* rooms);
     // The call-settings controllers the account's services call for.
     void createCallSettingsControllers(const Vorn::Sim::SignInResult& result);
     void createDirectorySearches(const Vorn::Sim::SignInResult& result);

@@ -1,7 +1,9 @@
 #include "vorn/sim/rooms_domain.h"
 
 #include "vorn/contacts/properties.h"
+#include "vorn/sim/chat_domain.h"
 #include "vorn/sim/connection.h"
+#include "vorn/sim/service.h"
 #include "vorn/sim/sign_in_result.h"
 
 #include <QJsonArray>
@@ -114,7 +116,22 @@ bool RoomsDomain::readAccount(const QString& user, const QJsonObject& account, Q
 Domain::Answer RoomsDomain::handle(const QString& user, const Request& request)
 {
     switch (request.kind) {
-    case Request::JoinRoom:
+    case Request::JoinRoom: {
+        // The room's group chat begins for the user.
+        const Answer answer = answerRoomRequest(user, request);
+        if (!answer.error.isError()) {
+            joinRoomChat(user, answer.result.toString());
+        } else {
+            // However the join was asked, the user's side hears why the room refused it.
+            QString named = request.payload.value(JidKey).toString();
+            if (named.isEmpty())
+                named = request.payload.value(QStringLiteral("addresses")).toStringList().value(0);
+            const int code = answer.error.code;
+            tell(accountUser(user),
+                [named, code](Connection* connection) { emit connection->roomJoinRefused(named.trimmed(), code); });
+        }
+        return answer;
+    }
     case Request::RequestRoomConfiguration:
     case Request::DestroyRoom:
         return answerRoomRequest(user, request);
@@ -246,6 +263,23 @@ void RoomsDomain::fillSignIn(const QString& user, SignInResult& result) const
         if (!it.value().isEmpty())
             result.own.properties.insert(it.key(), it.value());
     }
+}
+
+void RoomsDomain::joinRoomChat(const QString& user, const QString& jid)
+{
+    const Account& data = m_Accounts[accountUser(user)];
+    RoomRecord room;
+    room.jid = jid;
+    room.name = jid;
+    const int index = indexOf(data.rooms, jid);
+    const int publicIndex = indexOf(data.publicRooms, jid);
+    if (index >= 0)
+        room = data.rooms.at(index);
+    else if (publicIndex >= 0)
+        room = data.publicRooms.at(publicIndex);
+    else if (!data.myRoom.jid.isEmpty() && indexOf({data.myRoom}, jid) == 0)
+        room = data.myRoom;
+    service().chat().joinRoom(user, room.jid, room.name, room.owner);
 }
 
 } // namespace Sim

@@ -34,7 +34,8 @@ namespace Sim {
 //     "occupants": [{"address": "...", "name": "Ada", "moderator": true}]
 //                                         optional: who is in the room already (not users)
 //     "talk": [{"from": "...", "text": "..."}]
-//                                         optional: what the occupants say now and then
+//                                         optional: what the occupants say, one line every
+//     "talkEveryMs": 20000                ms (default 20000), in turn, while a user is in the room
 //   "myRoom": the user's My Room, optional:
 //     {"jid": "dana@myroom.zarn.example", required
 //      "name": "Dana's Room",             optional, default the jid
@@ -63,8 +64,10 @@ namespace Sim {
 //   owner; the occupant leaves, and a signed-in user kicked hears Connection::kickedFromRoom with
 //   the kicker's display name. SetOccupantModerator (payload "occupant", "moderator"): the owner
 //   only; the occupant becomes Moderator or Member.
-// - DestroyRoom: as RequestRoomConfiguration; the room leaves the list and every signed-in
-//   connection of the user hears Connection::roomRemoved; result the jid.
+// - DestroyRoom: as RequestRoomConfiguration; the room leaves every list and every signed-in
+//   connection of a user who listed it hears Connection::roomRemoved; result the jid.
+// A refused JoinRoom is also told to the user's connections (Connection::roomJoinRefused), however
+// the join was asked.
 // - ListRooms: result "rooms" and "publicRooms", each a QList<RoomRecord>.
 // - CreateRoom (payload "name", optional): a new room the user owns, "room-<n>@<the service's
 //   room domain>", named as asked or "Room <n>"; every signed-in connection of the user hears
@@ -91,7 +94,8 @@ public:
     // Someone joins (or changes) or leaves the room; its signed-in occupants hear it.
     bool occupantJoins(const QString& roomJid, const OccupantRecord& occupant);
     bool occupantLeaves(const QString& roomJid, const QString& address);
-    // The room stops existing for everyone (as if its owner destroyed it elsewhere).
+    // The room stops existing for everyone (as if its owner destroyed it elsewhere): it leaves
+    // every list, and those in it see it empty.
     bool removeRoom(const QString& roomJid);
     // The room's settings as the service keeps them: the configuration form's values, "password",
     // "members" and "moderators" (QStringList).
@@ -118,6 +122,9 @@ private:
         QStringList moderators;
         QList<OccupantRecord> occupants;
         QList<QVariantMap> talk;
+        int talkEveryMs = 20000;
+        int nextLine = 0;
+        bool talking = false;
     };
 
     struct Account
@@ -147,8 +154,12 @@ private:
     // The meet-me controls of the user's conference calls.
     Answer conferenceRequest(const QString& user, const Request& request);
     int affiliationOf(const QString& user, const Room& room) const;
+    // The room's next line of talk, then the one after, while a user is in it.
+    void talk(const QString& jid);
     Answer createRoom(const QString& user, const Request& request);
     Answer guestInvitation(const QString& user, bool reset);
+    // The room's group chat begins for the user (ChatDomain).
+    void joinRoomChat(const QString& user, const QString& jid);
 
     QHash<QString, Account> m_Accounts; // by account user
     QHash<QString, Room> m_Rooms; // by lower-case jid

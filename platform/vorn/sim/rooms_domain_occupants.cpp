@@ -1,10 +1,12 @@
 // The rooms domain's rooms as every account sees them: who may join, who is in, their settings.
+#include "vorn/sim/chat_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/rooms_domain.h"
 #include "vorn/sim/service.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimer>
 
 namespace Vorn {
 namespace Sim {
@@ -76,6 +78,7 @@ void RoomsDomain::readRoomStates(const QString& user, const QJsonValue& rooms)
             if (!record.address.isEmpty() && occupantIndex(room.occupants, record.address) < 0)
                 room.occupants << record;
         }
+        room.talkEveryMs = qMax(100, object.value(QLatin1String("talkEveryMs")).toInt(room.talkEveryMs));
         for (const QJsonValue& value : object.value(QLatin1String("talk")).toArray()) {
             const QJsonObject line = value.toObject();
             const QString from = line.value(QLatin1String("from")).toString();
@@ -161,7 +164,37 @@ Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const 
     else
         state->occupants << self;
     tellOccupants(*state);
+    if (!state->talk.isEmpty() && !state->talking) {
+        state->talking = true;
+        const QString room = state->jid;
+        QTimer::singleShot(state->talkEveryMs, &service(), [this, room] { talk(room); });
+    }
     return {state->jid, RequestError()};
+}
+
+void RoomsDomain::talk(const QString& jid)
+{
+    Room* state = room(jid);
+    if (!state || state->talk.isEmpty())
+        return;
+    QStringList users;
+    for (const OccupantRecord& occupant : qAsConst(state->occupants)) {
+        const QString name = accountUser(occupant.address);
+        if (!name.isEmpty())
+            users << name;
+    }
+    if (users.isEmpty()) {
+        // Quiet until someone joins again.
+        state->talking = false;
+        return;
+    }
+    const QVariantMap line = state->talk.at(state->nextLine);
+    state->nextLine = (state->nextLine + 1) % state->talk.size();
+    for (const QString& user : qAsConst(users)) {
+        service().chat().receiveRoomMessage(user, state->jid, line.value(QStringLiteral("from")).toString(),
+            line.value(QStringLiteral("text")).toString(), line.value(QStringLiteral("name")).toString());
+    }
+    QTimer::singleShot(state->talkEveryMs, &service(), [this, jid] { talk(jid); });
 }
 
 Domain::Answer RoomsDomain::leave(const QString& user, const Request& request)
@@ -321,6 +354,21 @@ bool RoomsDomain::removeRoom(const QString& roomJid)
         everyone << occupant.address;
     gone.occupants.clear();
     tellOccupants(gone, everyone);
+    // It leaves every list that named it.
+    const QString jid = gone.jid;
+    for (auto it = m_Accounts.begin(); it != m_Accounts.end(); ++it) {
+        bool listed = false;
+        for (QList<RoomRecord>* list : {&it->rooms, &it->publicRooms}) {
+            for (int i = list->size() - 1; i >= 0; --i) {
+                if (list->at(i).jid.compare(jid, Qt::CaseInsensitive) == 0) {
+                    list->removeAt(i);
+                    listed = true;
+                }
+            }
+        }
+        if (listed)
+            tell(it.key(), [jid](Connection* connection) { emit connection->roomRemoved(jid); });
+    }
     return true;
 }
 
