@@ -63,6 +63,7 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(bool chatRecordingEnabled READ chatRecordingEnabled CONSTANT)
     Q_PROPERTY(QString chatSecurityClassification READ chatSecurityClassification CONSTANT)
     Q_PROPERTY(QString uri READ uri NOTIFY contactChanged)
+    Q_PROPERTY(QObject* participants READ participantsObject CONSTANT)
     Q_PROPERTY(QObject* chat READ getChat NOTIFY chatChanged)
 
 public:
@@ -249,6 +250,7 @@ signals:
 
 private:
     QObject* contactObject() const;
+    QObject* participantsObject() const { return getParticipants(); }
     QObject* webcollabObject() const;
     QObject* dxvHandlerObject() const;
     void connectCall(Vorn::MediaEngine::CallBasePtr* call);

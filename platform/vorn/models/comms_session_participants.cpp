@@ -66,6 +66,8 @@ QVariant CommsSessionParticipants::data(const QModelIndex& index, int role) cons
         return participant->isSelf();
     case AddressRole:
         return participant->getAddress();
+    case Vorn::Models::ItemKindRole:
+        return int(Vorn::Models::ParticipantItem);
     default:
         return QVariant();
     }
@@ -76,7 +78,7 @@ QHash<int, QByteArray> CommsSessionParticipants::roleNames() const
     return {{Qt::DisplayRole, "display"}, {ParticipantRole, "participant"}, {ContactRole, "contact"},
         {ChatAffiliationRole, "chataffiliation"}, {CallParticipantRoleRole, "callparticipantrole"}, {IdRole, "id"},
         {NameRole, "name"}, {StateRole, "state"}, {MutedRole, "muted"}, {ActiveTalkerRole, "activeTalker"},
-        {IsMeRole, "isMe"}, {AddressRole, "address"}};
+        {IsMeRole, "isMe"}, {AddressRole, "address"}, {Vorn::Models::ItemKindRole, "itemType"}};
 }
 
 bool CommsSessionParticipants::isOwnAddress(const QString& address) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorn/data/comms_session_participant.h"
+#include "vorn/models/roles.h"
 #include "vorn/my_room/meet_me_ivq_actions_handler.h"
 #include "vorn/sim/occupant_record.h"
 
@@ -29,10 +30,12 @@ class CommsSessionParticipants : public QAbstractListModel
     Q_PROPERTY(QObject* meetMeIvqActionsHandler READ meetMeHandlerObject NOTIFY ivqActionsHandlerChanged)
 
 public:
+    // The participant and its contact at the numbers the selection and the contact sort read; rows
+    // are ParticipantItem rows of ItemKindRole.
     enum Roles {
-        ParticipantRole = Qt::UserRole + 1,
-        ContactRole,
-        ChatAffiliationRole,
+        ParticipantRole = Vorn::Models::ParticipantObjectRole,
+        ContactRole = Vorn::Models::ContactObjectRole,
+        ChatAffiliationRole = Qt::UserRole + 1,
         CallParticipantRoleRole,
         IdRole,
         NameRole,
