@@ -134,6 +134,10 @@ public:
     void setDxvHandler(DxvHandler* handler);
     // Who takes part (room occupants, conference parties, the user); null without a controller.
     Vorn::Models::CommsSessionParticipants* getParticipants() const;
+    // The audio conference the owner controls runs (a My Room call, or a conference call), and is
+    // locked (as the service last reported).
+    bool getMeetMeConferenceStarted() const;
+    bool getMeetMeConferenceLocked() const;
 
     uint getState() const { return m_State; }
     void setState(uint state);

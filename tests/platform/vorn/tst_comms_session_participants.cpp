@@ -252,10 +252,13 @@ void TestCommsSessionParticipants::ownerControlsReachTheService()
                      .toStringList(),
             QStringList {BenNumber});
     } else {
+        QVERIFY(session->getMeetMeConferenceStarted());
         handler->lockConference(true);
         QTRY_VERIFY(handler->isConferenceLocked());
+        QVERIFY(session->getMeetMeConferenceLocked());
         handler->lockConference(false);
         QTRY_VERIFY(!handler->isConferenceLocked());
+        QVERIFY(!session->getMeetMeConferenceLocked());
     }
     QVERIFY(!m_Sim.service->requests(Request::Kind(kind)).isEmpty());
     QCOMPARE(m_Sim.service->requests(Request::Kind(kind)).first().payload.value("session").toInt(), session->getId());
