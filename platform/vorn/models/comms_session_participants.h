@@ -59,7 +59,7 @@ public:
     void setRoomOccupants(const QList<Vorn::Sim::OccupantRecord>& occupants);
     // The conference's parties (without the user) and whether the user is in the call.
     void setCallParties(const QStringList& parties, bool ownInCall);
-    // The other party of a one-to-one chat.
+    // The other party of a one-to-one chat (no notices).
     void setChatParty(const QString& address);
     void setParticipantMuted(const QString& address, bool muted);
 
@@ -95,7 +95,8 @@ private:
     Vorn::Data::CommsSessionParticipant* findOrAdd(const QString& address, bool* added);
     // Takes the bit away from every participant not in present; a participant left with nothing
     // leaves the model.
-    void dropBit(int bit, const QSet<Vorn::Data::CommsSessionParticipant*>& present);
+    void dropBit(int bit, const QSet<Vorn::Data::CommsSessionParticipant*>& present, bool notices);
+    void applyOccupants(const QList<Vorn::Sim::OccupantRecord>& occupants, bool notices);
     void removeRow(int row);
     void rowChanged(Vorn::Data::CommsSessionParticipant* participant);
     bool isOwnAddress(const QString& address) const;
