@@ -122,7 +122,7 @@ private:
     void ask(Vorn::Sim::Request::Kind kind, const QString& roomJid);
     // Sends a room request; failures are logged and reported with roomRequestFailed.
     void sendRoomRequest(Vorn::Sim::Request::Kind kind, const QString& roomJid, const QVariantMap& payload,
-        const std::function<void(const QVariant&)>& answered);
+        const std::function<void(const QVariant&)>& answered, const QString& secret = QString());
     void attachRoomEvents(Vorn::Sim::Connection* connection);
     void refuseJoin(const QString& roomJid, Vorn::Controllers::ChatError::ChatRoomJoinError error);
     void setOccupants(const QString& roomJid, const QList<Vorn::Sim::OccupantRecord>& occupants);

@@ -21,7 +21,7 @@ QString roomKey(const QString& roomJid)
 } // namespace
 
 void XmppChatController::sendRoomRequest(Vorn::Sim::Request::Kind kind, const QString& roomJid,
-    const QVariantMap& payload, const std::function<void(const QVariant&)>& answered)
+    const QVariantMap& payload, const std::function<void(const QVariant&)>& answered, const QString& secret)
 {
     const auto failed = [this, kind, roomJid](const Vorn::Sim::RequestError& error) {
         ZU_LOG_WARNING << Vorn::Sim::Request::kindName(kind) << " refused for " << roomJid << ": " << error.text;
@@ -38,7 +38,7 @@ void XmppChatController::sendRoomRequest(Vorn::Sim::Request::Kind kind, const QS
         failed(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
         return;
     }
-    m_Requests->send(kind, payload, this, answered, failed);
+    m_Requests->sendWithSecret(kind, payload, secret, this, answered, failed);
 }
 
 void XmppChatController::attachRoomEvents(Vorn::Sim::Connection* connection)
@@ -104,9 +104,8 @@ void XmppChatController::joinRoom(const QString& roomJid, const QString& passwor
 {
     if (roomJid.trimmed().isEmpty())
         return;
-    QVariantMap payload {{JidKey, roomJid}};
-    if (!password.isEmpty())
-        payload.insert(QStringLiteral("password"), password);
+    // The password travels beside the payload, which the service logs.
+    const QVariantMap payload {{JidKey, roomJid}};
     // The service reports a refusal as an event (whoever asked); a request it never saw is
     // reported here.
     const auto failed = [this, roomJid](const Vorn::Sim::RequestError& error) {
@@ -118,8 +117,8 @@ void XmppChatController::joinRoom(const QString& roomJid, const QString& passwor
         failed(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
         return;
     }
-    m_Requests->send(
-        Vorn::Sim::Request::JoinRoom, payload, this,
+    m_Requests->sendWithSecret(
+        Vorn::Sim::Request::JoinRoom, payload, password, this,
         [this](const QVariant& result) { emit roomJoined(result.toString()); }, failed);
 }
 
@@ -144,9 +143,13 @@ void XmppChatController::passwordEnterCanceled(const QString& roomJid)
 
 void XmppChatController::roomConfigured(const QString& roomJid, const QXmppDataForm& form)
 {
-    const QVariantMap payload {{JidKey, roomJid}, {QStringLiteral("form"), RoomForm::fromDataForm(form)}};
-    sendRoomRequest(Vorn::Sim::Request::SubmitRoomConfiguration, roomJid, payload,
-        [this, roomJid](const QVariant&) { emit roomConfigurationApplied(roomJid); });
+    QVariantMap configuration = RoomForm::fromDataForm(form);
+    // A new room password, like any password, goes beside the payload.
+    const QString password = configuration.take(QStringLiteral("password")).toString();
+    const QVariantMap payload {{JidKey, roomJid}, {QStringLiteral("form"), configuration}};
+    sendRoomRequest(
+        Vorn::Sim::Request::SubmitRoomConfiguration, roomJid, payload,
+        [this, roomJid](const QVariant&) { emit roomConfigurationApplied(roomJid); }, password);
 }
 
 void XmppChatController::requestRoomMembers(const QString& roomJid)

@@ -47,7 +47,7 @@ namespace Sim {
 // Requests (payload "jid"; a room the user may not join is NotFound):
 // - JoinRoom (the room may also come first in "addresses", as an action names it): one of the
 //   user's rooms, a public room, the user's My Room or another account's My Room (the room a
-//   room-join link invites to); optional "password". Refused as PasswordRequired (no password
+//   room-join link invites to); the password, if any, as the request's secret. Refused as PasswordRequired (no password
 //   given), WrongPassword, MembersOnly (a private room the user is not a member of) or Banned;
 //   NotFound once the room is destroyed. The user becomes an occupant (the owner as Owner) and
 //   every occupant that is signed in hears Connection::roomOccupantsChanged. Result the room's jid.
@@ -56,8 +56,9 @@ namespace Sim {
 //   configuration form, a QVariantMap of "jid", "name", "description", "public", "persistent",
 //   "passwordProtected", "membersOnly" and "history".
 // - SubmitRoomConfiguration (payload "form", those keys): as RequestRoomConfiguration; the room
-//   keeps the name, description, members only, history and password protection ("password" kept
-//   unless the form switches it off); the user's list shows the new name. Result the jid.
+//   keeps the name, description, members only, history and password protection (a new password as
+//   the request's secret; none kept when the form switches protection off); every list names the
+//   room anew from its next reading. Result the jid.
 // - FetchRoomMembers: the owner only; result the members' addresses. RemoveRoomMembers (payload
 //   "members"): the owner only; they stop being members and leave the occupants.
 // - KickOccupant (payload "occupant", an address): a moderator or the owner only, never the
@@ -82,6 +83,8 @@ public:
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;
     Answer handle(const QString& user, const Request& request) override;
+    // JoinRoom's and SubmitRoomConfiguration's password travels as the secret.
+    Answer handleWithSecret(const QString& user, const Request& request, const QString& secret) override;
     void fillSignIn(const QString& user, SignInResult& result) const override;
 
     QList<RoomRecord> rooms(const QString& user) const { return m_Accounts.value(accountUser(user)).rooms; }
@@ -138,14 +141,14 @@ private:
         int created = 0;
     };
 
-    Answer answerRoomRequest(const QString& user, const Request& request);
+    Answer answerRoomRequest(const QString& user, const Request& request, const QString& password = QString());
     void readRoomStates(const QString& user, const QJsonValue& rooms);
     Room* room(const QString& jid);
     const Room* room(const QString& jid) const;
     QVariantMap configuration(const Room& room) const;
-    Answer join(const QString& user, const QString& jid, const Request& request);
+    Answer join(const QString& user, const QString& jid, const QString& password);
     Answer leave(const QString& user, const Request& request);
-    Answer submitConfiguration(const QString& user, const Request& request);
+    Answer submitConfiguration(const QString& user, const Request& request, const QString& password);
     Answer memberRequest(const QString& user, const Request& request);
     Answer kick(const QString& user, const Request& request);
     Answer setModerator(const QString& user, const Request& request);

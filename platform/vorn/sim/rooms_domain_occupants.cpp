@@ -136,7 +136,7 @@ void RoomsDomain::tellOccupants(const Room& room, const QStringList& alsoTell) c
     }
 }
 
-Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const Request& request)
+Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const QString& password)
 {
     Room* state = room(jid);
     if (!state)
@@ -148,10 +148,9 @@ Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const 
     if (state->membersOnly && !owner && !state->members.contains(name, Qt::CaseInsensitive))
         return {QVariant(), refused(RequestError::MembersOnly, "members only")};
     if (!state->password.isEmpty() && !owner) {
-        const QString given = request.payload.value(QStringLiteral("password")).toString();
-        if (given.isEmpty())
+        if (password.isEmpty())
             return {QVariant(), refused(RequestError::PasswordRequired, "the room asks for a password")};
-        if (given != state->password)
+        if (password != state->password)
             return {QVariant(), refused(RequestError::WrongPassword, "wrong password")};
     }
     OccupantRecord self;
@@ -211,7 +210,7 @@ Domain::Answer RoomsDomain::leave(const QString& user, const Request& request)
     return {state->jid, RequestError()};
 }
 
-Domain::Answer RoomsDomain::submitConfiguration(const QString& user, const Request& request)
+Domain::Answer RoomsDomain::submitConfiguration(const QString& user, const Request& request, const QString& password)
 {
     Room* state = room(request.payload.value(JidKey).toString());
     if (!state)
@@ -226,8 +225,8 @@ Domain::Answer RoomsDomain::submitConfiguration(const QString& user, const Reque
     state->membersOnly = form.value(QStringLiteral("membersOnly"), state->membersOnly).toBool();
     state->persistent = form.value(QStringLiteral("persistent"), state->persistent).toBool();
     state->history = qMax(0, form.value(QStringLiteral("history"), state->history).toInt());
-    if (form.contains(QStringLiteral("password")))
-        state->password = form.value(QStringLiteral("password")).toString();
+    if (!password.isEmpty())
+        state->password = password;
     if (!form.value(QStringLiteral("passwordProtected"), true).toBool())
         state->password.clear();
     // Every list that names the room shows the new name from the next time it is read.

@@ -169,7 +169,10 @@ void TestRoomOperations::joinAnswers()
     QTRY_COMPARE(joined.count() + failed.count(), 1);
     const QVariantMap asked = m_Sim.service->requests(Request::JoinRoom).last().payload;
     QCOMPARE(asked.value("jid").toString(), room);
-    QCOMPARE(asked.value("password").toString(), password);
+    // The password goes beside the payload: the service's log never sees it.
+    QVERIFY(!asked.contains("password"));
+    if (!password.isEmpty())
+        QVERIFY(!SimFixtures::logMentions(*m_Sim.service, password));
     if (error == ChatError::NoError) {
         QCOMPARE(joined.at(0).at(0).toString(), room);
         QTRY_VERIFY(describe(chat()->occupants(room)).contains(Xena + (room == Team ? ":6" : ":4")));
@@ -352,7 +355,13 @@ void TestRoomOperations::configurationFormTravelsBothWays()
             entry.setValue(true);
         else if (entry.key() == QLatin1String(RoomForm::MaxHistoryFetch))
             entry.setValue(0);
+        else if (entry.key() == QLatin1String(RoomForm::PasswordProtected))
+            entry.setValue(true);
     }
+    QXmppDataForm::Field secret(QXmppDataForm::Field::TextPrivateField);
+    secret.setKey(QLatin1String(RoomForm::Password));
+    secret.setValue(QStringLiteral("s3cret"));
+    form.fields().append(secret);
     form.setType(QXmppDataForm::Submit);
     chat()->roomConfigured(Team, form);
     QVERIFY(applied.wait());
@@ -360,6 +369,12 @@ void TestRoomOperations::configurationFormTravelsBothWays()
     QCOMPARE(settings.value("name").toString(), QStringLiteral("Renamed <Room>"));
     QCOMPARE(settings.value("membersOnly").toBool(), true);
     QCOMPARE(settings.value("history").toInt(), 0);
+    QCOMPARE(settings.value("password").toString(), QStringLiteral("s3cret"));
+    QVERIFY(!SimFixtures::logMentions(*m_Sim.service, QStringLiteral("s3cret")));
+    const QVariantMap submitted
+        = m_Sim.service->requests(Request::SubmitRoomConfiguration).last().payload.value("form").toMap();
+    QVERIFY(!submitted.contains("password"));
+    QCOMPARE(submitted.value("name").toString(), QStringLiteral("Renamed <Room>"));
     QCOMPARE(rooms().rooms(Xena).first().name, QStringLiteral("Renamed <Room>"));
     QCOMPARE(rooms().rooms(Yuri).first().name, QStringLiteral("Renamed <Room>"));
 }
