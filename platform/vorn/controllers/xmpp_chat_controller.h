@@ -67,8 +67,10 @@ public:
 
     // The occupants of a joined room as the service last reported them (empty when not joined).
     QList<Vorn::Sim::OccupantRecord> occupants(const QString& roomJid) const;
-    // The room's chat, handed on with its configuration form; kept while it lives.
+    // The room's group chat, handed on with its configuration form; kept while it lives. The chats'
+    // side forwards the room's events (join refused, cancelled, kicked) to it.
     void addRoomChat(Vorn::Controllers::XmppChat* chat);
+    // Null while the user is not in the room.
     Vorn::Controllers::XmppChat* roomChat(const QString& roomJid) const;
 
 public slots:
@@ -79,7 +81,8 @@ public slots:
     // Asks the service for the lists again; the filter's fetchingRooms holds until it answers.
     void fetchRooms();
 
-    // Joins the room; roomJoined or roomJoinFailed follows.
+    // Joins the room; roomJoined follows, or roomJoinFailed (also for a join asked another way:
+    // the service reports every refused join).
     void joinRoom(const QString& roomJid, const QString& password = QString());
     void leaveRoom(const QString& roomJid);
     // The answers of the room's password prompt: join again with it, or give the join up.
@@ -119,7 +122,7 @@ private:
     void ask(Vorn::Sim::Request::Kind kind, const QString& roomJid);
     // Sends a room request; failures are logged and reported with roomRequestFailed.
     void sendRoomRequest(Vorn::Sim::Request::Kind kind, const QString& roomJid, const QVariantMap& payload,
-        const std::function<void(const QVariant&)>& answered);
+        const std::function<void(const QVariant&)>& answered, const QString& secret = QString());
     void attachRoomEvents(Vorn::Sim::Connection* connection);
     void setOccupants(const QString& roomJid, const QList<Vorn::Sim::OccupantRecord>& occupants);
     void removeRoom(const QString& roomJid);

@@ -20,7 +20,7 @@ QString roomKey(const QString& roomJid)
 } // namespace
 
 void XmppChatController::sendRoomRequest(Vorn::Sim::Request::Kind kind, const QString& roomJid,
-    const QVariantMap& payload, const std::function<void(const QVariant&)>& answered)
+    const QVariantMap& payload, const std::function<void(const QVariant&)>& answered, const QString& secret)
 {
     const auto failed = [this, kind, roomJid](const Vorn::Sim::RequestError& error) {
         ZU_LOG_WARNING << Vorn::Sim::Request::kindName(kind) << " refused for " << roomJid << ": " << error.text;
@@ -37,7 +37,7 @@ void XmppChatController::sendRoomRequest(Vorn::Sim::Request::Kind kind, const QS
         failed(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
         return;
     }
-    m_Requests->send(kind, payload, this, answered, failed);
+    m_Requests->sendWithSecret(kind, payload, secret, this, answered, failed);
 }
 
 void XmppChatController::attachRoomEvents(Vorn::Sim::Connection* connection)
@@ -55,6 +55,11 @@ void XmppChatController::attachRoomEvents(Vorn::Sim::Connection* connection)
             emit occupantsChanged(jid);
             emit kickedFromRoom(jid, kicker);
         });
+    m_RoomEvents << connect(
+        connection, &Vorn::Sim::Connection::roomJoinRefused, this, [this](const QString& jid, int code) {
+            emit roomJoinFailed(
+                jid, ChatError::fromRequestError(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Code(code))));
+        });
 }
 
 void XmppChatController::setOccupants(const QString& roomJid, const QList<Vorn::Sim::OccupantRecord>& occupants)
@@ -70,7 +75,7 @@ QList<Vorn::Sim::OccupantRecord> XmppChatController::occupants(const QString& ro
 
 void XmppChatController::addRoomChat(Vorn::Controllers::XmppChat* chat)
 {
-    if (chat)
+    if (chat && chat->isGroupChat())
         m_RoomChats.insert(roomKey(chat->getRoomAddress()), chat);
 }
 
@@ -83,19 +88,21 @@ void XmppChatController::joinRoom(const QString& roomJid, const QString& passwor
 {
     if (roomJid.trimmed().isEmpty())
         return;
-    QVariantMap payload {{JidKey, roomJid}};
-    if (!password.isEmpty())
-        payload.insert(QStringLiteral("password"), password);
+    // The password travels beside the payload, which the service logs.
+    const QVariantMap payload {{JidKey, roomJid}};
+    // The service reports a refusal as an event (whoever asked); a request it never saw is
+    // reported here.
     const auto failed = [this, roomJid](const Vorn::Sim::RequestError& error) {
         ZU_LOG_WARNING << "Joining room " << roomJid << " refused: " << error.text;
-        emit roomJoinFailed(roomJid, ChatError::fromRequestError(error));
+        if (error.code == Vorn::Sim::RequestError::Unavailable)
+            emit roomJoinFailed(roomJid, ChatError::fromRequestError(error));
     };
     if (!m_Requests) {
         failed(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
         return;
     }
-    m_Requests->send(
-        Vorn::Sim::Request::JoinRoom, payload, this,
+    m_Requests->sendWithSecret(
+        Vorn::Sim::Request::JoinRoom, payload, password, this,
         [this](const QVariant& result) { emit roomJoined(result.toString()); }, failed);
 }
 
@@ -120,9 +127,13 @@ void XmppChatController::passwordEnterCanceled(const QString& roomJid)
 
 void XmppChatController::roomConfigured(const QString& roomJid, const QXmppDataForm& form)
 {
-    const QVariantMap payload {{JidKey, roomJid}, {QStringLiteral("form"), RoomForm::fromDataForm(form)}};
-    sendRoomRequest(Vorn::Sim::Request::SubmitRoomConfiguration, roomJid, payload,
-        [this, roomJid](const QVariant&) { emit roomConfigurationApplied(roomJid); });
+    QVariantMap configuration = RoomForm::fromDataForm(form);
+    // A new room password, like any password, goes beside the payload.
+    const QString password = configuration.take(QStringLiteral("password")).toString();
+    const QVariantMap payload {{JidKey, roomJid}, {QStringLiteral("form"), configuration}};
+    sendRoomRequest(
+        Vorn::Sim::Request::SubmitRoomConfiguration, roomJid, payload,
+        [this, roomJid](const QVariant&) { emit roomConfigurationApplied(roomJid); }, password);
 }
 
 void XmppChatController::requestRoomMembers(const QString& roomJid)
