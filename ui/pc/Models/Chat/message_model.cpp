@@ -6,6 +6,10 @@
 #include "constants.h"
 #include "libqml/utils/style.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/data/ft_adapter.h"
+#include "vorn/models/chat_model.h"
+#include "vorn/models/ft_model.h"
+#include "vorn/models/smileys.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
