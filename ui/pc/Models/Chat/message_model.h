@@ -18,6 +18,9 @@ namespace Vorn {
 namespace Configuration {
 class Config;
 }
+namespace Controllers {
+class ChatInterface;
+}
 namespace Contacts {
 class Contacts;
 }
@@ -76,6 +79,8 @@ public:
     void setOwnDisplayName(const QString& name);
     void setFtModel(Vorn::Models::FTModel* ftModel);
     void unsetFtModel();
+    // The session's chat, which deletes a message the page asks to delete.
+    void setChat(Vorn::Controllers::ChatInterface* chat);
     // The provider configuration, for the file-size limits; none: no limit.
     void setConfig(const Vorn::Configuration::Config* config);
     bool lastEventIsFileOffer() const;
@@ -179,6 +184,7 @@ private:
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
     QPointer<Vorn::Models::ChatModel> m_ChatModel;
     QPointer<Vorn::Models::FTModel> m_FtModel;
+    QPointer<Vorn::Controllers::ChatInterface> m_Chat;
     const Vorn::Configuration::Config* m_Config = nullptr;
     QList<QMetaObject::Connection> m_FtConnections;
     QPointer<QObject> m_Participants; // Vorn::Models::CommsSessionParticipants

@@ -2,6 +2,7 @@
 // platform's chat model and participants.
 #include "Models/Chat/chat_text_formatter.h"
 #include "Models/Chat/message_model.h"
+#include "vorn/controllers/chat_interface.h"
 #include "vorn/data/ft_adapter.h"
 #include "vorn/data/message_data.h"
 #include "vorn/models/chat_model.h"
@@ -163,12 +164,16 @@ void MessageModel::messageUpdated(int index, Data& message)
     deliverUpdate(PageUpdate::Message, token, messageContent(message));
 }
 
+void MessageModel::setChat(Vorn::Controllers::ChatInterface* chat)
+{
+    m_Chat = chat;
+}
+
 void MessageModel::deleteMessageClicked(const QString& id)
 {
     const QString messageId = m_MessageTokens.idFor(id);
-    if (messageId.isEmpty() || !m_ChatModel)
-        return;
-    m_ChatModel->removeMessage(messageId);
+    if (!messageId.isEmpty() && m_Chat)
+        m_Chat->deleteMessage(messageId);
 }
 
 } // namespace Chat

@@ -4,9 +4,7 @@
 namespace Models {
 namespace Chat {
 
-void MessageModel::setParticipants(Vorn::Models::CommsSessionParticipants*)
-{
-}
+void MessageModel::setParticipants(Vorn::Models::CommsSessionParticipants*) { }
 
 } // namespace Chat
 } // namespace Models
