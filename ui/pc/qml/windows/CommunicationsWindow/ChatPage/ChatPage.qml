@@ -18,6 +18,8 @@ Item {
     signal prohibitedExtensionsClicked()
     // After every change of the page's content, once the scroll state above is up to date.
     signal contentChanged()
+    // A mouse button went up over the page.
+    signal mouseReleased()
 
     // The pane hands the model's signals on to these.
     function addMessage(messageHtml, prepend) {
@@ -86,6 +88,7 @@ Item {
             });
             scroll.refresh();
         }
+        onMouseReleased: chatPage.mouseReleased()
         onWheel: function(delta, orientation) {
             if (orientation === Qt.Vertical)
                 chatPage.scrollBy(-Number(delta) / 3);
