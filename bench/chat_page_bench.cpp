@@ -1,7 +1,8 @@
 // The chat page with a long conversation: opening a page that holds many messages (from the
 // model's rebuild to the page loaded), then appending one message at a time to it, each timed from
-// the chat model to the page's DOM; plus the peak memory of the program and of the web engine's
-// processes with that page open.
+// the chat model until the page answers that the message is in its DOM (also: the program's part of
+// it, and the page's own part measured inside the page); plus the peak memory of the program and
+// of the web engine's processes with that page open.
 
 #include "Models/Chat/message_model.h"
 #include "libqml/items/webview/qdeclarative_web_view2.h"
@@ -159,10 +160,12 @@ int main(int argc, char** argv)
 
     // Appending: from the chat model to the DOM, read back through the page's title.
     std::vector<double> times;
+    std::vector<double> syncTimes;
     for (int i = 0; i < appends; ++i) {
         const QString expected = QString::number(messages + i + 1);
         timer.restart();
         chat.appendMessage(message(messages + i, QDateTime::currentDateTime()));
+        syncTimes.push_back(timer.nsecsElapsed() / 1e6);
         web->evaluateJavaScript(
             QStringLiteral("document.title = String(document.querySelectorAll("
                            "'#messagelist .local_content, #messagelist .remote_content').length);"));
@@ -174,10 +177,28 @@ int main(int argc, char** argv)
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
 
-    std::printf("bench_chat_page: messages=%d page_build_ms=%.1f page_open_ms=%.1f append_median_ms=%.2f "
-                "append_max_ms=%.2f appends=%d peak_rss_kb=%ld web_engine_peak_rss_kb=%ld html_kb=%lld\n",
-        messages, buildMs, openMs, median(times), *std::max_element(times.begin(), times.end()), appends,
-        statusKb(QStringLiteral("/proc/self/status"), "VmHWM:"), childrenPeakKb(),
-        static_cast<long long>(model.htmlContent().size() * 2 / 1024));
+    // The model's own part of opening: the whole page made anew from the chat model.
+    timer.restart();
+    QMetaObject::invokeMethod(&model, "modelReset");
+    const double rebuildMs = timer.nsecsElapsed() / 1e6;
+    if (!waitFor([&] { return model.isPageLoaded(); }))
+        return 1;
+
+    // Inside the page alone: one entry added and laid out, as a mean over 20.
+    web->evaluateJavaScript(QStringLiteral(
+        "(function() { var html = \"<div class='remote_content'>probe</div>\"; var start = performance.now();"
+        " for (var i = 0; i < 20; ++i) { addMessage(html, false); document.documentElement.scrollHeight; }"
+        " document.title = 'in page:' + ((performance.now() - start) / 20).toFixed(3); })();"));
+    if (!waitFor([&] { return web->title().startsWith(QLatin1String("in page:")); }))
+        return 1;
+    const QString inPageMs = web->title().mid(8);
+
+    std::printf(
+        "bench_chat_page: messages=%d page_build_ms=%.1f page_rebuild_ms=%.1f page_open_ms=%.1f append_median_ms=%.2f "
+        "append_max_ms=%.2f append_in_program_median_ms=%.2f append_in_page_ms=%s appends=%d peak_rss_kb=%ld "
+        "web_engine_peak_rss_kb=%ld html_kb=%lld\n",
+        messages, buildMs, rebuildMs, openMs, median(times), *std::max_element(times.begin(), times.end()),
+        median(syncTimes), qPrintable(inPageMs), appends, statusKb(QStringLiteral("/proc/self/status"), "VmHWM:"),
+        childrenPeakKb(), static_cast<long long>(model.htmlContent().size() * 2 / 1024));
     return 0;
 }

@@ -53,14 +53,19 @@ Item {
 
     function call(name, values) {
         if (page.invokeJavaScript(name, values))
-            scroll.refresh();
+            scroll.restart();
     }
 
-    QtObject {
+    // Reads the page's scroll state once a burst of changes has been drawn: reading it at once
+    // would make the page lay itself out for every change.
+    Timer {
         id: scroll
 
         property bool atEnd: true
         property bool scrollable: false
+
+        interval: 50
+        onTriggered: refresh()
 
         function refresh() {
             page.evaluateJavaScript("scrollState()", function(state) {
@@ -86,7 +91,7 @@ Item {
                 if (model && model === chatPage.messageModel && typeof generation === "number")
                     model.pageLoadFinished(generation);
             });
-            scroll.refresh();
+            scroll.restart();
         }
         onMouseReleased: chatPage.mouseReleased()
         onWheel: function(delta, orientation) {
