@@ -50,6 +50,7 @@ MessageModel::~MessageModel() = default;
 
 QObject* MessageModel::bridge() const
 {
+    m_Bridge->nameForPage();
     return m_Bridge;
 }
 
