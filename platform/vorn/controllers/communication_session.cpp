@@ -5,9 +5,11 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/dxv_handler.h"
 #include "vorn/controllers/ft_controller.h"
 #include "vorn/controllers/xmpp_chat.h"
 #include "vorn/sessions/request_channel.h"
+#include "vorn/webcollab/webcollab_base.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -39,6 +41,9 @@ QList<Actions::ActionData> CommunicationSession::getActions() const
     }
     if (m_Call)
         actions.append(ActionData(Action::CallPark));
+    // Files go to the party of a one-to-one chat.
+    if (m_Chat && !m_Chat->isGroupChat() && m_Controller && m_Controller->getFtController())
+        actions.append(ActionData(Action::Filetransfer));
     if (hasJid)
         actions.append(ActionData(Action::ShareDesktop));
     return actions;
@@ -134,8 +139,11 @@ void CommunicationSession::setState(uint state)
     const uint old = m_State;
     m_State = state;
     emit stateChanged();
-    if ((old ^ state) & ChatState)
+    if ((old ^ state) & ChatState) {
+        // A chat that starts again shows.
+        m_ChatFolded = false;
         emit chatActiveChanged();
+    }
     emit sessionStateChanged(this, old, state, isIncoming());
 }
 
@@ -268,8 +276,8 @@ void CommunicationSession::closeChat()
 
 void CommunicationSession::closeWebcollab()
 {
-    if (webCollabActive())
-        ZU_LOG_INFO << "Session " << m_Id << ": no desktop share to close on this client";
+    if (webCollabActive() && m_WebCollab)
+        m_WebCollab->stop();
 }
 
 void CommunicationSession::fileDropped(const QUrl& url)
@@ -303,6 +311,14 @@ void CommunicationSession::setChat(ChatInterface* chat)
     emit chatChanged();
 }
 
+void CommunicationSession::setChatActivated(bool shown)
+{
+    if (!chatActive() || m_ChatFolded == !shown)
+        return;
+    m_ChatFolded = !shown;
+    emit chatActiveChanged();
+}
+
 void CommunicationSession::acceptChat()
 {
     if (m_Chat)
@@ -324,6 +340,54 @@ void CommunicationSession::transferToExecutive()
     const QString address = entry ? entry->property("execaddress").toString() : QString();
     if (m_Controller && !address.isEmpty())
         m_Controller->transferToExecutive(this, address);
+}
+
+} // namespace Controllers
+} // namespace Vorn
+
+namespace Vorn {
+namespace Controllers {
+
+Vorn::Webcollab::WebcollabBase* CommunicationSession::getWebCollab() const
+{
+    return m_WebCollab;
+}
+
+DxvHandler* CommunicationSession::getDxvHandler() const
+{
+    return m_DxvHandler;
+}
+
+QObject* CommunicationSession::webcollabObject() const
+{
+    return m_WebCollab;
+}
+
+QObject* CommunicationSession::dxvHandlerObject() const
+{
+    return m_DxvHandler;
+}
+
+void CommunicationSession::setWebCollab(Vorn::Webcollab::WebcollabBase* share)
+{
+    if (share == m_WebCollab)
+        return;
+    delete m_WebCollab;
+    m_WebCollab = share;
+    if (share)
+        share->setParent(this);
+    emit webcollabChanged();
+}
+
+void CommunicationSession::setDxvHandler(DxvHandler* handler)
+{
+    if (handler == m_DxvHandler)
+        return;
+    delete m_DxvHandler;
+    m_DxvHandler = handler;
+    if (handler)
+        handler->setParent(this);
+    emit webcollabChanged();
 }
 
 } // namespace Controllers

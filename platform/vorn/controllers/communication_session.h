@@ -2,6 +2,7 @@
 
 #include "vorn/actions/source.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/models/comms_session_participants.h"
 #include "vorn/utils/shared_pointer.h"
 
 #include <QObject>
@@ -27,6 +28,7 @@ namespace Controllers {
 
 class ChatInterface;
 class CommsSessionController;
+class DxvHandler;
 
 // One communication under way (a call, a chat, a conference, a My Room session, or a mix), as the
 // active-communications list and its communications window show it. Its state is a bit set (chat,
@@ -35,8 +37,9 @@ class CommsSessionController;
 // the action source of its window's actions: the actions of its party.
 //
 // A session's chat (getChat(), getChatInterface()) is set by the session's chat endpoint when the
-// service reports one. It carries no desktop share or participant list: getWebCollab(),
-// getDxvHandler() and getParticipants() are null.
+// service reports one. Its desktop share (getWebCollab()) and, for a group, the second share back
+// end (getDxvHandler()) come when the service offers a share (Webcollab::WebcollabController). Its
+// participants model is made on first use.
 class CommunicationSession : public Vorn::Actions::Source
 {
     Q_OBJECT
@@ -44,7 +47,8 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(QObject* contact READ contactObject NOTIFY contactChanged)
     Q_PROPERTY(uint state READ getState NOTIFY stateChanged)
     Q_PROPERTY(bool callActive READ callActive NOTIFY stateChanged)
-    Q_PROPERTY(bool chatActive READ chatActive NOTIFY stateChanged)
+    // QML reads whether the chat shows, and folds it away or back by writing it.
+    Q_PROPERTY(bool chatActive READ chatActivated WRITE setChatActivated NOTIFY chatActiveChanged)
     Q_PROPERTY(bool isGroup READ isGroup NOTIFY stateChanged)
     Q_PROPERTY(int callState READ callState NOTIFY stateChanged)
     Q_PROPERTY(Vorn::MediaEngine::CallBasePtr* call READ getCall NOTIFY callChanged)
@@ -52,8 +56,8 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(bool hasAssociatedSecondCall READ getHasAssociatedSecondCall NOTIFY hasAssociatedSecondCallChanged)
     Q_PROPERTY(bool isAllowedToInvite READ isAllowedToInvite NOTIFY allowedToInviteChanged)
     Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
-    Q_PROPERTY(QObject* dxvHandler READ getDxvHandler CONSTANT)
-    Q_PROPERTY(QObject* webcollab READ webcollabObject CONSTANT)
+    Q_PROPERTY(QObject* dxvHandler READ dxvHandlerObject NOTIFY webcollabChanged)
+    Q_PROPERTY(QObject* webcollab READ webcollabObject NOTIFY webcollabChanged)
     Q_PROPERTY(bool callRecordingEnabled READ callRecordingEnabled NOTIFY callRecordingStateChanged)
     Q_PROPERTY(bool callSecurityClassificationsEnabled READ getCallSecurityClassificationsEnabled CONSTANT)
     Q_PROPERTY(bool chatSecurityClassificationsEnabled READ getChatSecurityClassificationsEnabled CONSTANT)
@@ -122,17 +126,23 @@ public:
     void setChat(ChatInterface* chat);
     // The user accepted the incoming chat (its notice): the chat is seen.
     Q_INVOKABLE void acceptChat();
-    // Always null (see the class comment).
-    Vorn::Webcollab::WebcollabBase* getWebCollab() const { return nullptr; }
-    QObject* getDxvHandler() const { return nullptr; }
-    QAbstractItemModel* getParticipants() const { return nullptr; }
+    // The desktop share and the second share back end; null without.
+    Vorn::Webcollab::WebcollabBase* getWebCollab() const;
+    DxvHandler* getDxvHandler() const;
+    // Takes them over (the session becomes their parent); a previous one is deleted.
+    void setWebCollab(Vorn::Webcollab::WebcollabBase* share);
+    void setDxvHandler(DxvHandler* handler);
+    // Who takes part (room occupants, conference parties, the user); null without a controller.
+    Vorn::Models::CommsSessionParticipants* getParticipants() const;
 
     uint getState() const { return m_State; }
     void setState(uint state);
     bool callActive() const;
     bool chatActive() const { return m_State & ChatState; }
-    // The chat has been shown to the user.
-    bool chatActivated() const { return chatActive(); }
+    // The chat shows in the window: it is on and the user has not folded it away.
+    bool chatActivated() const { return chatActive() && !m_ChatFolded; }
+    // Folds the chat pane away (false) or back; the chat goes on either way.
+    void setChatActivated(bool shown);
     // A call placed through the user's desk phone is under way.
     bool ivqCallActive() const { return callActive() && m_Call->isCallFromPhone(); }
     // The desktop is being shared.
@@ -223,6 +233,8 @@ signals:
     void handleShareActivation();
     void participantUpdated();
     void shareInvitationChanged();
+    // The share or the second share back end came or went.
+    void webcollabChanged();
     // Relays of the call's signals, naming the call.
     void callStateChanged(Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState state);
     void videoStateChanged(Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState state);
@@ -240,7 +252,8 @@ signals:
 
 private:
     QObject* contactObject() const;
-    QObject* webcollabObject() const { return nullptr; }
+    QObject* webcollabObject() const;
+    QObject* dxvHandlerObject() const;
     void connectCall(Vorn::MediaEngine::CallBasePtr* call);
 
     int m_Id;
@@ -248,12 +261,16 @@ private:
     QPointer<Vorn::Contacts::IContact> m_Contact;
     QPointer<Vorn::MediaEngine::CallBasePtr> m_Call;
     QPointer<ChatInterface> m_Chat; // child
+    bool m_ChatFolded = false;
     QPointer<Vorn::Actions::Provider> m_Provider;
     uint m_State = 0;
     Roles m_Roles;
     bool m_CallClassifications = false;
     QPointer<CommunicationSession> m_Associated;
     bool m_AssociatedFirst = false;
+    QPointer<Vorn::Webcollab::WebcollabBase> m_WebCollab;
+    QPointer<DxvHandler> m_DxvHandler;
+    mutable QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
 };
 
 } // namespace Controllers

@@ -36,7 +36,32 @@ XmppChat::XmppChat(
     qRegisterMetaType<Vorn::Controllers::ChatError::ChatRoomJoinError>(
         "Vorn::Controllers::ChatError::ChatRoomJoinError");
     if (record.createdByUser)
-        m_State = CreatedRoom;
+        m_State = Created;
+    // The service's history joins each history range the model reads.
+    const QString address = record.address;
+    QPointer<XmppChat> self(this);
+    m_Model->setRemoteHistory(
+        [self, address](int age, std::function<void(const QList<Data>&)> done) {
+            if (!self || !self->m_Requests)
+                return;
+            self->m_Requests->send(
+                Sim::Request::FetchChatHistory,
+                {{QStringLiteral("address"), address}, {QStringLiteral("since"), ChatHistory::since(age)}}, self,
+                [self, done](const QVariant& result) {
+                    QList<Data> messages;
+                    for (const Sim::ChatMessageRecord& record : result.value<QList<Sim::ChatMessageRecord>>())
+                        messages.append(self->toData(record));
+                    done(messages);
+                },
+                [](const Sim::RequestError& error) {
+                    ZU_LOG_WARNING << "The service's chat history is not available: code " << error.code;
+                });
+        },
+        [self, address] {
+            if (self && self->m_Requests)
+                self->m_Requests->send(Sim::Request::DeleteChatHistory, {{QStringLiteral("address"), address}}, self,
+                    nullptr, [](const Sim::RequestError&) {});
+        });
 }
 
 XmppChat::~XmppChat() = default;
@@ -75,7 +100,7 @@ void XmppChat::close()
     if (m_Ended)
         return;
     if (!m_Requests) {
-        end(ClosedByUser);
+        finish(ClosedByUser);
         return;
     }
     QPointer<XmppChat> guarded(this);
@@ -83,15 +108,17 @@ void XmppChat::close()
         Sim::Request::CloseChat, {{SessionKey, m_Record.session}}, this,
         [guarded](const QVariant&) {
             if (guarded)
-                guarded->end(ClosedByUser);
+                guarded->finish(ClosedByUser);
         },
         [](const Sim::RequestError& error) {
             ZU_LOG_WARNING << "The service refused CloseChat with code " << error.code;
         });
 }
 
-void XmppChat::cancelJoin()
+void XmppChat::end()
 {
+    if (m_Record.group && m_Rooms && m_State != Left)
+        m_Rooms->leaveRoom(m_Record.address);
     m_State = Left;
     close();
 }
@@ -278,7 +305,7 @@ void XmppChat::notifyAuthorizationFailed(ChatError::ChatRoomJoinError error)
     emit authorizationFailed(m_Record.address, error);
 }
 
-void XmppChat::end(int reason)
+void XmppChat::finish(int reason)
 {
     if (m_Ended)
         return;

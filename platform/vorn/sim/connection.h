@@ -5,9 +5,11 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/call_record.h"
 #include "vorn/sim/chat_record.h"
+#include "vorn/sim/occupant_record.h"
 #include "vorn/sim/request.h"
 #include "vorn/sim/sign_in_result.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 
@@ -103,6 +105,13 @@ signals:
     void roomRemoved(const QString& jid);
     // Rooms domain: a room joined the end of the user's list.
     void roomAdded(const Vorn::Sim::RoomRecord& room);
+    // Rooms domain: who is in a room the user joined, whenever that changes.
+    void roomOccupantsChanged(const QString& jid, const QList<Vorn::Sim::OccupantRecord>& occupants);
+    // Rooms domain: a moderator sent the user out of the room.
+    void kickedFromRoom(const QString& jid, const QString& kickerName);
+    // Rooms domain: a conference participant's muted state, and the conference's lock.
+    void conferenceParticipantMuted(int session, const QString& party, bool muted);
+    void conferenceLocked(int session, bool locked);
     // Calls domain: a call of the user began or changed; a call ended.
     void callChanged(const Vorn::Sim::CallRecord& call);
     void callEnded(int session);
@@ -110,6 +119,12 @@ signals:
     void callTransferred(int session);
     // A conference could not take a party in (a SIP-like code: 403 refused, 486 busy, ...).
     void conferenceJoinFailed(int session, int code, const QString& party);
+    // Share domain: a desktop share of that session is offered, changed or ended (see
+    // ShareDomain::Share::toMap); a frame of its presenter's desktop for a user who watches; someone
+    // joined or left the share the user owns.
+    void shareChanged(const QVariantMap& share);
+    void shareFrame(int session, const QImage& frame);
+    void shareUserJoined(int session, const QString& name, bool joined);
     // Prompts domain: the user must accept the emergency-calling disclaimer; a new version of the
     // program is out (mandatory: the old one may no longer be used); the client is to test its
     // HTTP connectivity (and its proxy) against url.

@@ -40,6 +40,7 @@ Service::Domains::Domains(Service& service)
     , presenceRequests(std::make_unique<PresenceRequestsDomain>(service))
     , presenceRules(std::make_unique<PresenceRulesDomain>(service))
     , chat(std::make_unique<ChatDomain>(service))
+    , shares(std::make_unique<ShareDomain>(service))
 {
 }
 
@@ -49,7 +50,7 @@ QList<Domain*> Service::Domains::all() const
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
         anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), prompts.get(),
         credentials.get(), contactSync.get(), directory.get(), busyLamp.get(), presenceRequests.get(),
-        presenceRules.get(), chat.get()};
+        presenceRules.get(), chat.get(), shares.get()};
 }
 
 Service::Service(QObject* parent)

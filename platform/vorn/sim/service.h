@@ -20,6 +20,7 @@
 #include "vorn/sim/request.h"
 #include "vorn/sim/rooms_domain.h"
 #include "vorn/sim/session_domain.h"
+#include "vorn/sim/share_domain.h"
 #include "vorn/sim/sign_in_request.h"
 #include "vorn/sim/simultaneous_ring_domain.h"
 #include "vorn/sim/supplementary_services_domain.h"
@@ -123,6 +124,7 @@ namespace Sim {
 //         "presenceRequests": [...],       optional: who asks to see the user's presence, see
 //                                          PresenceRequestsDomain
 //         "presenceRules": [...]           optional: presence rules, see PresenceRulesDomain
+//         "shares": [...]                  optional: desktop shares offered, see ShareDomain
 //       }
 //     ]
 //   }
@@ -181,6 +183,7 @@ public:
     PresenceRequestsDomain& presenceRequests() const { return *m_Domains.presenceRequests; }
     PresenceRulesDomain& presenceRules() const { return *m_Domains.presenceRules; }
     ChatDomain& chat() const { return *m_Domains.chat; }
+    ShareDomain& shares() const { return *m_Domains.shares; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -272,6 +275,7 @@ private:
         std::unique_ptr<PresenceRequestsDomain> presenceRequests;
         std::unique_ptr<PresenceRulesDomain> presenceRules;
         std::unique_ptr<ChatDomain> chat;
+        std::unique_ptr<ShareDomain> shares;
     };
     struct HeldRequest
     {
