@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/controllers/session_participants_feed.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/request.h"
@@ -18,7 +19,8 @@ class Source;
 } // namespace Actions
 namespace Contacts {
 class BlfController;
-}
+class IContact;
+} // namespace Contacts
 namespace Sessions {
 class RequestChannel;
 }
@@ -27,6 +29,7 @@ namespace Controllers {
 
 class CommunicationSession;
 class ExecutiveHandler;
+class FtController;
 
 // Starts and changes the session's communications (calls, chats, video, sharing, conferences,
 // transfers) by asking the service over the session's request channel. One per session, a child
@@ -58,6 +61,12 @@ public:
     void setExecutiveHandler(ExecutiveHandler* handler);
     // Answering a busy-lamp contact picks up its ringing line's call through the busy lamp.
     void setBlfController(Vorn::Contacts::BlfController* blf);
+    // The session's file transfers, which files dropped on a chat go to; may be null.
+    void setFtController(FtController* transfers);
+    FtController* getFtController() const;
+    // What makes the sessions' participants models; not owned.
+    void setParticipantsFeed(SessionParticipantsFeed* feed) { m_ParticipantsFeed = feed; }
+    SessionParticipantsFeed* participantsFeed() const { return m_ParticipantsFeed; }
     // The party of the last call the user placed; empty before the first.
     QString lastDialedNumber() const { return m_LastDialedNumber; }
     // Whether a trigger of the action must be confirmed by the user first.
@@ -142,6 +151,9 @@ public slots:
     // A new chat room of the user's ("Add Room"): the service creates it, it joins the rooms list
     // when the service reports it, and its group chat is joined.
     void createChat();
+    // A chat with the contacts (their IM addresses; those without one are left out): one-to-one
+    // for one contact, else, or always when privateGroup, a private group chat the user owns.
+    void createChat(const QList<Vorn::Contacts::IContact*>& contacts, bool privateGroup);
     // A room-join link's room: its chat room is joined and, when it has one, its call placed. The
     // web-collaboration address is only logged: the service offers no web collaboration.
     void createMyRoomSession(const QString& call, const QString& chat, const QString& webcollab);
@@ -162,7 +174,9 @@ private:
     QString m_LastDialedNumber;
     QPointer<ExecutiveHandler> m_Executive;
     QPointer<Vorn::Contacts::BlfController> m_Blf;
+    QPointer<SessionParticipantsFeed> m_ParticipantsFeed;
     QPointer<CommunicationSession> m_Current;
+    QPointer<FtController> m_FtController;
 };
 
 } // namespace Controllers

@@ -2,6 +2,7 @@
 
 #include "vorn/actions/source.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/models/comms_session_participants.h"
 #include "vorn/utils/shared_pointer.h"
 
 #include <QObject>
@@ -35,9 +36,10 @@ class DxvHandler;
 // transfer, park, record, close) goes to the service through the controller that owns it. It is
 // the action source of its window's actions: the actions of its party.
 //
-// A session carries no chat or participant list: getChat(), getChatInterface() and getParticipants()
-// are null. Its desktop share (getWebCollab()) and, for a group, the second share back end
-// (getDxvHandler()) come when the service offers a share (Webcollab::WebcollabController).
+// A session's chat (getChat(), getChatInterface()) is set by the session's chat endpoint when the
+// service reports one. Its desktop share (getWebCollab()) and, for a group, the second share back
+// end (getDxvHandler()) come when the service offers a share (Webcollab::WebcollabController). Its
+// participants model is made on first use.
 class CommunicationSession : public Vorn::Actions::Source
 {
     Q_OBJECT
@@ -45,7 +47,8 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(QObject* contact READ contactObject NOTIFY contactChanged)
     Q_PROPERTY(uint state READ getState NOTIFY stateChanged)
     Q_PROPERTY(bool callActive READ callActive NOTIFY stateChanged)
-    Q_PROPERTY(bool chatActive READ chatActive NOTIFY stateChanged)
+    // QML reads whether the chat shows, and folds it away or back by writing it.
+    Q_PROPERTY(bool chatActive READ chatActivated WRITE setChatActivated NOTIFY chatActiveChanged)
     Q_PROPERTY(bool isGroup READ isGroup NOTIFY stateChanged)
     Q_PROPERTY(int callState READ callState NOTIFY stateChanged)
     Q_PROPERTY(Vorn::MediaEngine::CallBasePtr* call READ getCall NOTIFY callChanged)
@@ -61,6 +64,7 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(bool chatRecordingEnabled READ chatRecordingEnabled CONSTANT)
     Q_PROPERTY(QString chatSecurityClassification READ chatSecurityClassification CONSTANT)
     Q_PROPERTY(QString uri READ uri NOTIFY contactChanged)
+    Q_PROPERTY(QObject* chat READ getChat NOTIFY chatChanged)
 
 public:
     static const int kSourceType = 7;
@@ -115,28 +119,37 @@ public:
     // Takes the call over; a previous call is closed and deleted.
     void setCall(Vorn::MediaEngine::CallBasePtr* call);
 
-    // Always null (see the class comment).
-    QObject* getChat() const { return nullptr; }
-    ChatInterface* getChatInterface() const { return nullptr; }
+    // The session's chat (a ChatInterface); null without one.
+    QObject* getChat() const;
+    ChatInterface* getChatInterface() const;
+    // Takes the chat over; a previous one is deleted.
+    void setChat(ChatInterface* chat);
+    // The user accepted the incoming chat (its notice): the chat is seen.
+    Q_INVOKABLE void acceptChat();
     // The desktop share and the second share back end; null without.
     Vorn::Webcollab::WebcollabBase* getWebCollab() const;
     DxvHandler* getDxvHandler() const;
     // Takes them over (the session becomes their parent); a previous one is deleted.
     void setWebCollab(Vorn::Webcollab::WebcollabBase* share);
     void setDxvHandler(DxvHandler* handler);
-    QAbstractItemModel* getParticipants() const { return nullptr; }
+    // Who takes part (room occupants, conference parties, the user); null without a controller.
+    Vorn::Models::CommsSessionParticipants* getParticipants() const;
 
     uint getState() const { return m_State; }
     void setState(uint state);
     bool callActive() const;
     bool chatActive() const { return m_State & ChatState; }
-    // The chat has been shown to the user.
-    bool chatActivated() const { return chatActive(); }
+    // The chat shows in the window: it is on and the user has not folded it away.
+    bool chatActivated() const { return chatActive() && !m_ChatFolded; }
+    // Folds the chat pane away (false) or back; the chat goes on either way.
+    void setChatActivated(bool shown);
     // A call placed through the user's desk phone is under way.
     bool ivqCallActive() const { return callActive() && m_Call->isCallFromPhone(); }
     // The desktop is being shared.
     bool webCollabActive() const { return m_State & SharingState; }
     bool isGroup() const { return m_State & GroupState; }
+    // The other side began the communication (its call, else its chat).
+    bool isIncoming() const;
     // A call without video, chat or share.
     bool isOnlyAudioCall() const;
     // The call's state, 0 without a call.
@@ -195,7 +208,7 @@ public:
     Q_INVOKABLE void close();
     Q_INVOKABLE void closeChat();
     Q_INVOKABLE void closeWebcollab();
-    // A file dropped on the window: logged only, since no session carries a chat to send it.
+    // A file dropped on the window goes to the chat's party (one-to-one chats only).
     void fileDropped(const QUrl& url);
 
 public slots:
@@ -214,6 +227,7 @@ signals:
     void activated();
     // The session's call came or went.
     void callChanged();
+    void chatChanged();
     void chatActiveChanged();
     void backgroundActiveChanged();
     void handleShareActivation();
@@ -246,6 +260,8 @@ private:
     QPointer<CommsSessionController> m_Controller;
     QPointer<Vorn::Contacts::IContact> m_Contact;
     QPointer<Vorn::MediaEngine::CallBasePtr> m_Call;
+    QPointer<ChatInterface> m_Chat; // child
+    bool m_ChatFolded = false;
     QPointer<Vorn::Actions::Provider> m_Provider;
     uint m_State = 0;
     Roles m_Roles;
@@ -254,6 +270,7 @@ private:
     bool m_AssociatedFirst = false;
     QPointer<Vorn::Webcollab::WebcollabBase> m_WebCollab;
     QPointer<DxvHandler> m_DxvHandler;
+    mutable QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
 };
 
 } // namespace Controllers

@@ -8,13 +8,16 @@
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/contacts/presence_requests.h"
 #include "vorn/controllers/calls_endpoint.h"
+#include "vorn/controllers/chat_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/executive_handler.h"
+#include "vorn/controllers/ft_controller.h"
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/search/ivq_directory_search.h"
 #include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/controllers/search/sync_search.h"
+#include "vorn/controllers/session_participants_feed.h"
 #include "vorn/controllers/simultaneous_ring_controller.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/ivq/ivq_credentials_control.h"
@@ -250,14 +253,27 @@ void SessionManager::createEndpoints()
     m_CallsEndpoint->setCallController(media);
     setContactSearchController(new Controllers::Search::SyncSearch(m_Requests, this));
     setWebcollabController(new Webcollab::WebcollabController(getCommsSessionController(), contacts, m_Requests, this));
+    m_ParticipantsFeed = new Controllers::SessionParticipantsFeed(m_Requests, contacts, this);
+    getCommsSessionController()->setParticipantsFeed(m_ParticipantsFeed);
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);
+        m_ParticipantsFeed->setXmppChatController(chat);
         // A room joined from the rooms list is a group chat of the communications.
         ZU_CONNECT(chat->chatRoomsFilter(), &Models::ChatRoomsFilter::joinRoomRequested, getCommsSessionController(),
             &Controllers::CommsSessionController::createGroupChat);
         setLocationService(new Presence::LocationService(contacts, m_Requests, this));
+        createChatControllers(chat);
     }
+}
+
+void SessionManager::createChatControllers(Controllers::XmppChatController* rooms)
+{
+    auto* chats = new Controllers::ChatEndpoint(getCommsSessionController(), contactsManager().data(), this);
+    chats->setXmppChatController(rooms);
+    auto* transfers = new Controllers::FtController(m_Requests, getConfig(), this);
+    getCommsSessionController()->setFtController(transfers);
+    setChatControllers(chats, transfers);
 }
 
 void SessionManager::createBlfController(const Vorn::Sim::SignInResult& result)
@@ -291,6 +307,8 @@ void SessionManager::attachEndpoints()
     m_PresenceEndpoint->attach(m_Connection);
     m_CallsEndpoint->attach(m_Connection);
     m_PromptsEndpoint->attach(m_Connection);
+    if (m_ParticipantsFeed)
+        m_ParticipantsFeed->attach(m_Connection);
     // Each sign-in reads the call settings again: they may have changed while the session was away.
     if (auto* services = getSupplementaryServicesController())
         services->attach(m_Connection);
@@ -306,6 +324,10 @@ void SessionManager::attachEndpoints()
         getLocationService()->attach(m_Connection);
     if (getBlfController())
         getBlfController()->attach(m_Connection);
+    if (getChatEndpoint())
+        getChatEndpoint()->attach(m_Connection);
+    if (getFtController())
+        getFtController()->attach(m_Connection);
     if (webcollabController())
         webcollabController()->attach(m_Connection);
 }
@@ -355,6 +377,13 @@ void SessionManager::load(const Vorn::Sim::SignInResult& result)
         updateHistoryRecords(result.history);
     setMessageWaitingCount(result.messageWaiting);
     m_CallsEndpoint->load(result.calls);
+    if (getChatEndpoint()) {
+        const QString own = result.own.imAddress();
+        getChatEndpoint()->setOwnAddress(own);
+        getFtController()->setOwnAddress(own);
+        getChatEndpoint()->load(result.chats);
+        getFtController()->load(result.fileTransfers);
+    }
     if (getBlfController())
         getBlfController()->load(result.busyLampLines);
 }

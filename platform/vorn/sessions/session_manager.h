@@ -17,7 +17,9 @@ class PresenceEndpoint;
 }
 namespace Controllers {
 class CallsEndpoint;
-}
+class XmppChatController;
+class SessionParticipantsFeed;
+} // namespace Controllers
 namespace Sim {
 class Service;
 }
@@ -98,6 +100,8 @@ private:
     void endByService();
     void createSubSessions(const Vorn::Sim::SignInResult& result);
     void createEndpoints();
+    // The chats and file transfers (with the XMPP service).
+    void createChatControllers(Vorn::Controllers::XmppChatController* rooms);
     // The call-settings controllers the account's services call for.
     void createCallSettingsControllers(const Vorn::Sim::SignInResult& result);
     void createDirectorySearches(const Vorn::Sim::SignInResult& result);
@@ -130,6 +134,7 @@ private:
     Vorn::Presence::PresenceEndpoint* m_PresenceEndpoint = nullptr;
     Vorn::Controllers::CallsEndpoint* m_CallsEndpoint = nullptr;
     Vorn::Services::PromptsEndpoint* m_PromptsEndpoint = nullptr;
+    Vorn::Controllers::SessionParticipantsFeed* m_ParticipantsFeed = nullptr;
     QStringList m_SignedInServices; // what the first sign-in offered
     QTimer m_ReconnectTimer;
     int m_ReconnectTries = 0;

@@ -4,6 +4,8 @@
 #include "vorn/history/record.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/call_record.h"
+#include "vorn/sim/chat_record.h"
+#include "vorn/sim/occupant_record.h"
 #include "vorn/sim/request.h"
 #include "vorn/sim/sign_in_result.h"
 
@@ -103,6 +105,13 @@ signals:
     void roomRemoved(const QString& jid);
     // Rooms domain: a room joined the end of the user's list.
     void roomAdded(const Vorn::Sim::RoomRecord& room);
+    // Rooms domain: who is in a room the user joined, whenever that changes.
+    void roomOccupantsChanged(const QString& jid, const QList<Vorn::Sim::OccupantRecord>& occupants);
+    // Rooms domain: a moderator sent the user out of the room.
+    void kickedFromRoom(const QString& jid, const QString& kickerName);
+    // Rooms domain: a conference participant's muted state, and the conference's lock.
+    void conferenceParticipantMuted(int session, const QString& party, bool muted);
+    void conferenceLocked(int session, bool locked);
     // Calls domain: a call of the user began or changed; a call ended.
     void callChanged(const Vorn::Sim::CallRecord& call);
     void callEnded(int session);
@@ -132,6 +141,17 @@ signals:
     // was answered and is gone.
     void presenceRequestAdded(const QVariantMap& request);
     void presenceRequestRemoved(const QString& jid);
+    // Chat domain: a chat of the user began or changed; a message came in (with its chat, which
+    // may be new); a message of the user's was delivered or timed out (Data::Message::Data
+    // status flags); the parties typing now; a chat ended (ChatInterface::CloseReason).
+    void chatChanged(const Vorn::Sim::ChatRecord& chat);
+    void chatMessageReceived(const Vorn::Sim::ChatRecord& chat, const Vorn::Sim::ChatMessageRecord& message);
+    void chatMessageStatusChanged(int session, const QString& messageId, int status);
+    void chatTypersChanged(int session, const QStringList& typers);
+    void chatEnded(int session, int reason);
+    // A file transfer began or changed; the next part of an incoming file the user accepted.
+    void fileTransferChanged(const Vorn::Sim::FileTransferRecord& transfer);
+    void fileTransferData(const QString& id, const QByteArray& chunk);
 
 private:
     friend class Service;

@@ -40,7 +40,7 @@ public:
         // payload: addresses, media ("audio", "video", "deskphone"), onBehalfOf (optional: the executive's
         // address); result: session id (int)
         StartCall = 40,
-        StartChat = 41, // payload: addresses; result: session id
+        StartChat = 41, // payload: addresses, group (optional, bool); result: session id
         StartShare = 42, // payload: addresses; result: session id
         StartConference = 43, // payload: addresses; result: session id
         // payload: addresses (the one target), or session, address and toSession (int, 0 none) for a
@@ -74,6 +74,18 @@ public:
         CreateRoom = 111, // payload: name (optional); result: the new room's jid
         GuestInvitation = 112, // result: the guest invitation of the user's My Room (text)
         ResetGuestInvitation = 113, // result: the new guest invitation; the old one admits nobody
+
+        // Chat rooms and conferences (see RoomsDomain); JoinRoom may carry a password.
+        LeaveRoom = 250, // payload: jid; result: the jid
+        SubmitRoomConfiguration
+        = 251, // payload: jid, form (QVariantMap as RequestRoomConfiguration's); result: the jid
+        FetchRoomMembers = 252, // payload: jid; result: the members' addresses (QStringList)
+        RemoveRoomMembers = 253, // payload: jid, members (QStringList); result: the jid
+        KickOccupant = 254, // payload: jid, occupant (address); result: the jid
+        SetOccupantModerator = 255, // payload: jid, occupant, moderator (bool); result: the jid
+        MuteConferenceParticipant = 256, // payload: session, party, muted (bool); result: the session
+        DismissConferenceParticipants = 257, // payload: session, parties (QStringList); result: the session
+        LockConference = 258, // payload: session, locked (bool); result: the session
 
         SearchDirectory = 130, // payload: term, max; result: the records found (see DirectoryDomain)
         // history
@@ -116,6 +128,18 @@ public:
         SetCallClassification = 215, // payload: session, classification
         FetchCallDebugInfo = 216, // payload: session; result: the engine's statistics (QVariantMap)
         SetCallDebugValue = 217, // payload: session, name, value; result: the statistics
+        // chats (ChatDomain); session: the communication's id
+        SendChatMessage = 230, // payload: session, id (the client's, unique), text; result: the id
+        SetChatTyping = 231, // payload: session, typing (bool); result: the session
+        // payload: address (a party or a room), since (date-time; invalid: everything); result: the
+        // messages (QList<ChatMessageRecord>), oldest first
+        FetchChatHistory = 232,
+        DeleteChatMessage = 233, // payload: address (the chat's), id; result: the id
+        OfferFile = 234, // payload: session, name, size (bytes); result: the transfer (FileTransferRecord)
+        AcceptFileTransfer = 235, // payload: id; result: the id
+        RejectFileTransfer = 236, // payload: id, reason (FTAdapter::RejectReason); result: the id
+        CancelFileTransfer = 237, // payload: id; result: the id
+        DeleteChatHistory = 238, // payload: address (a party or a room); result: how many messages went
         // desktop shares (ShareDomain); session: the communication's id; result: it
         JoinShare = 265, // payload: session; the user watches the share the service offered
         DeclineShare = 266, // payload: session; the invitation is refused
@@ -152,6 +176,11 @@ public:
         Refused = 11, // the service will not do it (invalid data, not allowed)
         Unavailable = 12, // no connection to the service carried it, or it was lost before the answer
         Emergency = 13, // a call to an emergency number, which the service does not carry
+        // Chat-room joins the room refuses.
+        PasswordRequired = 20,
+        WrongPassword = 21,
+        MembersOnly = 22,
+        Banned = 23,
     };
     Q_ENUM(Code)
 

@@ -5,6 +5,7 @@
 #include "vorn/sim/anywhere_domain.h"
 #include "vorn/sim/blf_domain.h"
 #include "vorn/sim/calls_domain.h"
+#include "vorn/sim/chat_domain.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contact_sync_domain.h"
@@ -181,6 +182,7 @@ public:
     BlfDomain& busyLamp() const { return *m_Domains.busyLamp; }
     PresenceRequestsDomain& presenceRequests() const { return *m_Domains.presenceRequests; }
     PresenceRulesDomain& presenceRules() const { return *m_Domains.presenceRules; }
+    ChatDomain& chat() const { return *m_Domains.chat; }
     ShareDomain& shares() const { return *m_Domains.shares; }
 
     // Test controls of the connections.
@@ -272,6 +274,7 @@ private:
         std::unique_ptr<BlfDomain> busyLamp;
         std::unique_ptr<PresenceRequestsDomain> presenceRequests;
         std::unique_ptr<PresenceRulesDomain> presenceRules;
+        std::unique_ptr<ChatDomain> chat;
         std::unique_ptr<ShareDomain> shares;
     };
     struct HeldRequest

@@ -1,0 +1,136 @@
+// The chat page's own functions. The program calls them with their values as arguments; every
+// fragment it passes is HTML it built and escaped itself. Names and byte counts go in as text.
+
+function chatList() {
+    return document.getElementById("messagelist");
+}
+
+// A long conversation is kept in blocks of this many entries, so that an entry added at one end
+// lays out its own block again, not the whole conversation.
+var blockSize = 100;
+
+function newBlock() {
+    var block = document.createElement("div");
+    block.className = "block";
+    return block;
+}
+
+function intoBlocks(list) {
+    var nodes = Array.prototype.slice.call(list.childNodes);
+    var block = null;
+    for (var i = 0; i < nodes.length; ++i) {
+        if (!block || block.childNodes.length >= blockSize) {
+            block = newBlock();
+            list.appendChild(block);
+        }
+        block.appendChild(nodes[i]);
+    }
+}
+
+// The block that takes an entry at the end (or, prepending, at the start).
+function blockFor(list, prepend) {
+    var block = prepend ? list.firstElementChild : list.lastElementChild;
+    if (!block || block.childNodes.length >= blockSize) {
+        block = newBlock();
+        if (prepend)
+            list.insertBefore(block, list.firstChild);
+        else
+            list.appendChild(block);
+    }
+    return block;
+}
+
+document.addEventListener("DOMContentLoaded", function() {
+    var list = chatList();
+    if (list)
+        intoBlocks(list);
+});
+
+function scrollRoot() {
+    return document.scrollingElement || document.documentElement;
+}
+
+function isAtEnd() {
+    var root = scrollRoot();
+    return root.scrollTop + root.clientHeight >= root.scrollHeight - 8;
+}
+
+// Follows the conversation only while the reader is at its end. Whether the reader is there is
+// read once before the first change of a frame, and the page scrolls once the frame comes, so
+// that a change never waits for a layout of the page.
+var stickToEnd = null;
+
+function keepingScroll(change) {
+    if (stickToEnd === null) {
+        stickToEnd = isAtEnd();
+        requestAnimationFrame(function() {
+            var stick = stickToEnd;
+            stickToEnd = null;
+            if (stick)
+                scrollToEnd();
+        });
+    }
+    change();
+}
+
+function scrollToEnd() {
+    var root = scrollRoot();
+    root.scrollTop = root.scrollHeight;
+}
+
+function scrollPageBy(dy) {
+    scrollRoot().scrollTop += Number(dy) || 0;
+}
+
+// What the pane around the page shows of its scrolling.
+function scrollState() {
+    var root = scrollRoot();
+    return {"atEnd": isAtEnd(), "scrollable": root.scrollHeight > root.clientHeight};
+}
+
+function addMessage(html, prepend) {
+    var list = chatList();
+    if (!list || typeof html !== "string")
+        return;
+    keepingScroll(function() {
+        blockFor(list, prepend === true).insertAdjacentHTML(prepend === true ? "afterbegin" : "beforeend", html);
+    });
+}
+
+function changeName(id, name) {
+    if (!id)
+        return;
+    var labels = document.getElementsByClassName("sender " + id);
+    for (var i = 0; i < labels.length; ++i)
+        labels[i].textContent = String(name);
+}
+
+function updateFt(id, html) {
+    var entry = document.getElementById("filetransfer-" + id);
+    if (entry && typeof html === "string")
+        entry.innerHTML = html;
+}
+
+function setFtProgress(id, percent, bytes) {
+    var bar = document.getElementById("progressbar-" + id);
+    if (bar)
+        bar.style.backgroundPosition = progressBarOffset(percent) + "px 0px";
+    var loaded = document.getElementById("ft_loaded-" + id);
+    if (loaded)
+        loaded.textContent = String(bytes);
+}
+
+// A message already shown changed (its delivery failed): its entry is replaced.
+function updateMessage(id, html) {
+    var entry = document.getElementById("message-" + id);
+    if (entry && typeof html === "string")
+        keepingScroll(function() {
+            entry.outerHTML = html;
+        });
+}
+
+// Which content this document holds, so that the program knows which load has finished.
+function pageGeneration() {
+    var list = chatList();
+    return list ? Number(list.getAttribute("data-generation")) : -1;
+}
