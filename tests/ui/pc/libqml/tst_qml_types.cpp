@@ -4,6 +4,8 @@
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/component_qml_types.h"
 #include "libqml/components/login_window.h"
+#include "libqml/components/view_share.h"
+#include "libqml/components/view_share_dxv.h"
 #include "libqml/components/voice_mail_video.h"
 #include "libqml/items/centered_flow.h"
 #include "libqml/items/combo_box_qml_adapter.h"
@@ -195,6 +197,8 @@ void TstQmlTypes::declaresCreatableTypes_data()
     row("Kalvos", "CommWinNumberSelectorComboBox", QML::QCommWinNumberSelectorComboBoxQmlAdapter::staticMetaObject);
     row("Kalvos", "QmlClipboardAdapter", QmlClipboardAdapter::staticMetaObject);
     row("Zelvana", "VoiceMailVideo", QML::VoiceMailVideo::staticMetaObject);
+    row("Kalvos", "ViewShare", QML::ViewShare::staticMetaObject);
+    row("Kalvos", "ViewShareDxv", QML::ViewShareDxv::staticMetaObject);
     // DropArea is also a QtQuick name: the program's QML reaches ours through the qualifier.
     const auto kalvos = [](const char* type, const char* className) {
         const QByteArray qml = QByteArray("import QtQuick 2.15\nimport Kalvos 1.0 as K\nItem { K.") + type

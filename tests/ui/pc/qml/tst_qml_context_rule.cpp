@@ -31,7 +31,8 @@ const QStringList ViewRoots
         "windows/Notifications/NotificationsWidget.qml", "windows/CallDebug/CallDebugInfoWebRTC.qml",
         "windows/CallDebug/CallDebugInfoSpirit.qml", "windows/Notifications/CallAnswerNotification.qml",
         "windows/Notifications/ChatNotification.qml", "windows/Notifications/GuestNotification.qml",
-        "windows/Notifications/WebcollabSharingNotification.qml"};
+        "windows/Notifications/WebcollabSharingNotification.qml",
+        "windows/CommunicationsWindow/WebCollab/WebCollabWidget.qml"};
 
 QString sourceDir()
 {
