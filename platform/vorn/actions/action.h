@@ -47,6 +47,7 @@ public:
         Subscribe = 18,
         Unsubscribe = 19,
         DeleteContact = 20,
+        Filetransfer = 10, // sends a file to the party of a chat
         CallPark = 21, // parks the call of a communication (its window's Park entry)
         RetrieveParkedCall = 22,
         RetrieveParkedCallFromPhone = 23,
@@ -62,6 +63,7 @@ public:
         // The names QML uses for two of the ids above; declared last so that an id's name stays the first.
         IvqCall = CallFromPhone,
         Webcollab = ShareDesktop,
+        VCardContact = ViewProfile,
     };
     Q_ENUM(Id)
 
