@@ -1,7 +1,10 @@
 #include "contact_records.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/contacts/properties.h"
 #include "vorn/models/active_comms_filter.h"
 #include "vorn/models/active_comms_model.h"
+#include "vorn/models/comms_session_participants_sort.h"
 #include "vorn/models/contact_group_sort_proxy.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/roles.h"
@@ -11,6 +14,7 @@
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QtTest>
 
 using Vorn::Contacts::Contacts;
@@ -28,10 +32,29 @@ private slots:
     void switchingTheSource();
     void activeCommunications();
     void activeCommsFilterOpensAndCloses();
+    void participantsOrder_data();
+    void participantsOrder();
 
 private:
     Contacts* m_Contacts = nullptr;
 };
+
+namespace {
+
+// The first names of the contacts the list shows, top to bottom; "-" for a row without a contact.
+QStringList firstNames(const QAbstractItemModel& list)
+{
+    QStringList names;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        auto* contact
+            = qobject_cast<Vorn::Contacts::IContact*>(list.index(row, 0).data(ContactObjectRole).value<QObject*>());
+        names << (contact ? contact->getPropertyValue(Vorn::Contacts::Properties::FirstName).toString()
+                          : QStringLiteral("-"));
+    }
+    return names;
+}
+
+} // namespace
 
 void TestSelectionModels::init()
 {
@@ -160,6 +183,63 @@ void TestSelectionModels::activeCommsFilterOpensAndCloses()
     QCOMPARE(list.rowCount(), 0);
     filter.setProperty("open", true);
     QCOMPARE(list.rowCount(), 3);
+}
+
+void TestSelectionModels::participantsOrder_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("moderatorsFirst");
+    QTest::addColumn<bool>("ownRowFirst");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QStringList>("otherField");
+
+    // Rows: Cleo Young (own), Ada Lovelace, Bert Zander (moderator), Fay Vance, a row without a contact.
+    QTest::newRow("first names") << 0 << false << false << QStringList {"-", "Ada", "Bert", "Cleo", "Fay"}
+                                 << QStringList {"-", "Ada", "Fay", "Cleo", "Bert"};
+    QTest::newRow("last names") << 1 << false << false << QStringList {"-", "Ada", "Fay", "Cleo", "Bert"}
+                                << QStringList {"-", "Ada", "Bert", "Cleo", "Fay"};
+    QTest::newRow("moderators first") << 0 << true << false << QStringList {"Bert", "-", "Ada", "Cleo", "Fay"}
+                                      << QStringList {"Bert", "-", "Ada", "Fay", "Cleo"};
+    QTest::newRow("own row first") << 1 << false << true << QStringList {"Cleo", "-", "Ada", "Fay", "Bert"}
+                                   << QStringList {"Cleo", "-", "Ada", "Bert", "Fay"};
+    QTest::newRow("own row, then moderators") << 1 << true << true << QStringList {"Cleo", "Bert", "-", "Ada", "Fay"}
+                                              << QStringList {"Cleo", "Bert", "-", "Ada", "Fay"};
+}
+
+void TestSelectionModels::participantsOrder()
+{
+    QFETCH(int, field);
+    QFETCH(bool, moderatorsFirst);
+    QFETCH(bool, ownRowFirst);
+    QFETCH(QStringList, order);
+    QFETCH(QStringList, otherField);
+
+    QStandardItemModel source;
+    const struct
+    {
+        int contact;
+        bool own;
+        bool moderator;
+    } rows[] = {{3, true, false}, {1, false, false}, {2, false, true}, {6, false, false}, {0, false, false}};
+    for (const auto& row : rows) {
+        auto* participant = new QObject(&source);
+        participant->setProperty("isOwn", row.own);
+        participant->setProperty("isModerator", row.moderator);
+        auto* item = new QStandardItem;
+        item->setData(QVariant::fromValue<QObject*>(participant), ParticipantObjectRole);
+        item->setData(QVariant::fromValue<QObject*>(row.contact ? m_Contacts->getContact(row.contact) : nullptr),
+            ContactObjectRole);
+        source.appendRow(item);
+    }
+    CommsSessionParticipantsSort sorted(field, moderatorsFirst, ownRowFirst, nullptr);
+    QAbstractItemModelTester tester(&sorted, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    sorted.setSourceModel(&source);
+    sorted.sort(0, Qt::AscendingOrder);
+    QCOMPARE(firstNames(sorted), order);
+
+    // The user switches the primary field: the list follows.
+    sorted.changePrimarySortField(field == 0 ? 1 : 0);
+    QCOMPARE(firstNames(sorted), otherField);
 }
 
 QTEST_GUILESS_MAIN(TestSelectionModels)

@@ -149,12 +149,13 @@ Rectangle {
 
     Shortcut {
         sequences: [StandardKey.Copy, "Ctrl+Insert"]
-        enabled: conversation.page !== null && conversation.page.activeFocus
+        enabled: conversation.page !== null && conversation.page.activeFocus && typeof conversation.page.copy === "function"
         onActivated: conversation.page.copy()
     }
     Shortcut {
         sequence: StandardKey.SelectAll
         enabled: conversation.page !== null && conversation.page.activeFocus
+                 && typeof conversation.page.selectAll === "function"
         onActivated: conversation.page.selectAll()
     }
 
@@ -257,6 +258,8 @@ Rectangle {
                 width: 20
                 height: 20
                 image_base: "qrc:/windows/CommunicationsWindow/Chat/smiley_button"
+                // Without the theme's picture a sign stands in.
+                label.text: helper !== null && helper.checkResource(image_base + "_normal.png") ? "" : "\u263A"
                 helper: qmlHelper
                 activable: true
                 enabled: chatWidget.inputEnabled
@@ -270,6 +273,8 @@ Rectangle {
                 height: 20
                 visible: chatWidget.fileAction !== null && chatWidget.fileAction.enabled
                 image_base: "qrc:/windows/CommunicationsWindow/Chat/sendfile"
+                // Without the theme's picture a sign stands in.
+                label.text: helper !== null && helper.checkResource(image_base + "_normal.png") ? "" : "\u21E7"
                 helper: qmlHelper
                 onClicked: rootWindow.openFileSelectDialog()
                 onEntered: toolTip.showToolTip(qsTr("Send File") + chatWidget.languageChange)

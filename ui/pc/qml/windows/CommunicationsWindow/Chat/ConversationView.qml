@@ -37,9 +37,14 @@ Item {
             page.ftProgressChanged(id, percent, bytes)
     }
 
+    // Whether the page offers the scrolling this view drives.
+    function pageScrolls() {
+        return page !== null && typeof page.scrollBy === "function" && typeof page.scrollToEnd === "function"
+    }
+
     // While the view was at the bottom it stays there, once more when the first try fell short.
     function keepAtBottom() {
-        if (!scrolledToBottom || !page)
+        if (!scrolledToBottom || !pageScrolls())
             return
         page.scrollToEnd()
         if (!page.atEnd)
@@ -47,15 +52,13 @@ Item {
     }
 
     function wheelBy(angleDelta) {
-        if (!page)
-            return
         page.scrollBy(-angleDelta / 3)
         scrolledToBottom = page.atEnd
     }
 
     // One tick of the selection drag: y is the pointer in this view, pressY where the button went down.
     function selectionTick(y, pressY) {
-        if (!page)
+        if (!pageScrolls())
             return
         if (y > pressY) {
             if (y > lowerScrollLine)
@@ -96,11 +99,8 @@ Item {
         width: parent.width
         opacity: conversation.pageShown ? 1.0 : 0.01
         active: conversation.hasChat
-        source: "ChatPage.qml"
-        onLoaded: {
-            item.window = Qt.binding(function() { return conversation.window })
-            item.messageModel = Qt.binding(function() { return conversation.messageModel })
-        }
+        source: "qrc:/windows/CommunicationsWindow/ChatPage/ChatPage.qml"
+        onLoaded: item.messageModel = Qt.binding(function() { return conversation.messageModel })
     }
 
     Connections {
@@ -124,15 +124,18 @@ Item {
         acceptedButtons: Qt.LeftButton
         property real pressY: 0
 
+        // A page that scrolls by itself takes the wheel.
         onWheel: {
-            conversation.wheelBy(wheel.angleDelta.y)
-            wheel.accepted = true
+            if (conversation.pageScrolls())
+                conversation.wheelBy(wheel.angleDelta.y)
+            else
+                wheel.accepted = false
         }
         // The press still reaches the page.
         onPressed: {
             conversation.pressed()
             pressY = mouse.y
-            selectionScroll.running = conversation.page !== null && conversation.page.scrollable === true
+            selectionScroll.running = conversation.pageScrolls() && conversation.page.scrollable === true
             mouse.accepted = false
         }
     }

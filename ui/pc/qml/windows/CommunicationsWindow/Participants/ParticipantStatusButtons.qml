@@ -64,6 +64,8 @@ Row {
             anchors.fill: parent
             visible: buttons.muteControl
             image_base: "qrc:/windows/CommunicationsWindow/Participants/participant_incall"
+            // Without the theme's picture a sign stands in.
+            label.text: helper !== null && helper.checkResource(image_base + "_normal.png") ? "" : "\u260E"
             helper: buttons.helper
             active: buttons.muted
             enabled: !buttons.muteWaiting
@@ -80,6 +82,15 @@ Row {
             anchors.fill: parent
             visible: !buttons.muteControl
             source: buttons.helper !== null && buttons.helper.checkResource(path) ? path : ""
+
+            Text {
+                anchors.centerIn: parent
+                visible: parent.source == ""
+                textFormat: Text.PlainText
+                font.family: K.Style.fontFamily
+                color: K.Style.colors.blackText
+                text: "\u260E"
+            }
 
             MouseArea {
                 anchors.fill: parent
@@ -110,6 +121,8 @@ Row {
         visible: buttons.inShare || buttons.inChat
         image_base: buttons.inShare ? "qrc:/windows/CommunicationsWindow/Participants/participant_inshare"
                                     : "qrc:/windows/CommunicationsWindow/Participants/participant_inchat"
+        // Without the theme's picture a sign stands in.
+        label.text: helper !== null && helper.checkResource(image_base + "_normal.png") ? "" : buttons.inShare ? "\u25A3" : "\u2709"
         helper: buttons.helper
         onEntered: buttons.showTooltip(qsTr("In %1").arg(buttons.inShare ? qsTr("Share") : qsTr("Chat")) + buttons.languageChange)
         onExited: buttons.hideTooltip()
@@ -128,6 +141,8 @@ Row {
         height: 18
         visible: buttons.pendingGuest
         image_base: "qrc:/windows/CommunicationsWindow/Participants/guest_accept"
+        // Without the theme's picture a sign stands in.
+        label.text: helper !== null && helper.checkResource(image_base + "_normal.png") ? "" : "\u2713"
         helper: buttons.helper
         onClicked: buttons.acceptGuest()
         onEntered: buttons.showTooltip(qsTr("Accept") + buttons.languageChange)
@@ -140,6 +155,8 @@ Row {
         height: 18
         visible: buttons.pendingGuest
         image_base: "qrc:/windows/CommunicationsWindow/Participants/guest_decline"
+        // Without the theme's picture a sign stands in.
+        label.text: helper !== null && helper.checkResource(image_base + "_normal.png") ? "" : "\u2717"
         helper: buttons.helper
         onClicked: buttons.declineGuest()
         onEntered: buttons.showTooltip(qsTr("Decline") + buttons.languageChange)

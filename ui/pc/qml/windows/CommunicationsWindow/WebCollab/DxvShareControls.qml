@@ -141,6 +141,8 @@ Item {
             helper: qmlHelper
             image_base: shareControls.sharing ? "qrc:/windows/CommunicationsWindow/WebCollab/share_pause"
                                               : "qrc:/windows/CommunicationsWindow/WebCollab/share_play"
+            // Without the theme's picture a sign stands in.
+            label.text: qmlHelper.checkResource(image_base + "_normal.png") ? "" : shareControls.sharing ? "\u2016" : "\u25B6"
             color: shareControls.sharing ? zarnStyle.colors.activeBackground : "transparent"
             enabled: shareControls.shown && shareControls.allowedToShare && !shareControls.backEndBusy
                      && !shareControls.reconnecting
@@ -171,6 +173,8 @@ Item {
             disabledOpacity: 0.1
             helper: qmlHelper
             image_base: "qrc:/windows/CommunicationsWindow/WebCollab/share_stop"
+            // Without the theme's picture a sign stands in.
+            label.text: qmlHelper.checkResource(image_base + "_normal.png") ? "" : "\u25A0"
             enabled: shareControls.shown && shareControls.active && (shareControls.owner || shareControls.floorHolder)
                      && !shareControls.backEndBusy && !shareControls.reconnecting
             onClicked: {
@@ -194,6 +198,8 @@ Item {
             disabledOpacity: 0.1
             helper: qmlHelper
             image_base: "qrc:/windows/CommunicationsWindow/WebCollab/share_allow"
+            // Without the theme's picture a sign stands in.
+            label.text: qmlHelper.checkResource(image_base + "_normal.png") ? "" : "\u2714"
             activeColor: zarnStyle.colors.defaultButton
             visible: shareControls.shown && shareControls.dxv !== null && shareControls.dxv.isRoomOwner === true
                      && shareControls.dxv.isParticipantShareAvailable === true
