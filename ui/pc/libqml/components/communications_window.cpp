@@ -144,6 +144,12 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
 
 CommunicationsWindow::~CommunicationsWindow()
 {
+    // The panes' scenes read this window's properties: they go while it is still whole.
+    for (View** pane : {&m_CallWidget, &m_ChatWidget, &m_Footer, &m_DetailsPane, &m_ShareControlsPane,
+             &m_ParticipantsPane, &m_VideoHeader, &m_ChatHeader, &m_SecurityBar, &m_WebCollabWidget}) {
+        delete *pane;
+        *pane = nullptr;
+    }
     // The dial pad and the hover card are windows of their own, not children.
     delete m_Dialpad.data();
     delete m_HoverCard.data();

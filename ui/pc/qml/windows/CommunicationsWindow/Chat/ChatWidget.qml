@@ -1,7 +1,6 @@
 import QtQuick 2.15
 import Kalvos 1.0 as K
 import Zelvana 1.0 as Z
-import controls.Button 1.0
 import windows.CommunicationsWindow.Chat 1.0
 
 // The chat pane of a communications window (rootWindow is the window): warnings, the history
@@ -89,7 +88,7 @@ Rectangle {
     }
     onActiveFocusChanged: {
         if (activeFocus)
-            messageInput.editor.forceActiveFocus()
+            inputArea.input.editor.forceActiveFocus()
     }
 
     Connections {
@@ -137,6 +136,16 @@ Rectangle {
         }
     }
 
+    // In the old interface a line closes the message area at the right.
+    Rectangle {
+        anchors.left: messageArea.right
+        anchors.top: messageArea.top
+        anchors.bottom: messageArea.bottom
+        width: 1
+        visible: !(chatWidget.session && chatWidget.session.dxvHandler)
+        color: zarnStyle.colors.mediumDivider
+    }
+
     // A press on the message area: the page takes the keys, the strip's panels and the emoticons close.
     function pagePressed() {
         if (conversation.page)
@@ -144,7 +153,7 @@ Rectangle {
         var strip = window ? window.notificationswidget : null
         if (strip)
             strip.closeContactList()
-        smileyButton.active = false
+        inputArea.emoticonsOpen = false
     }
 
     Shortcut {
@@ -214,81 +223,38 @@ Rectangle {
         }
     }
 
-    Item {
+    InputPanel {
         id: inputArea
         objectName: "inputArea"
         anchors.bottom: parent.bottom
         width: parent.width
         height: chatWidget.inputHeight
+        helper: qmlHelper
+        inputEnabled: chatWidget.inputEnabled
+        sendFileShown: chatWidget.fileAction !== null && chatWidget.fileAction.enabled
+        rightLine: !(chatWidget.session && chatWidget.session.dxvHandler)
+        languageChange: chatWidget.languageChange
+        input.roomExists: !chatWidget.roomNotExistent
+        input.maxLength: chatWidget.messageModel && chatWidget.messageModel.maxMessageLength > 0
+                         ? chatWidget.messageModel.maxMessageLength : 0
+        input.actionsHandler: chatWidget.window ? chatWidget.window.textFieldActionsHandler : null
+        input.editor.focus: chatWidget.session !== null && chatWidget.session.chatActive
+                            && !(chatWidget.window && chatWidget.window.isFullscreen)
+        onSendFileClicked: rootWindow.openFileSelectDialog()
+        onShowTooltip: text => toolTip.showToolTip(text)
+        onHideTooltip: toolTip.hideToolTip()
 
-        MessageInput {
-            id: messageInput
-            objectName: "messageInputArea"
-            anchors.left: parent.left
-            anchors.leftMargin: 5
-            anchors.top: parent.top
-            anchors.topMargin: 3
-            anchors.bottom: parent.bottom
-            anchors.right: buttonColumn.left
-            anchors.rightMargin: 5
-            inputEnabled: chatWidget.inputEnabled
-            roomExists: !chatWidget.roomNotExistent
-            maxLength: chatWidget.messageModel && chatWidget.messageModel.maxMessageLength > 0
-                       ? chatWidget.messageModel.maxMessageLength : 0
-            actionsHandler: chatWidget.window ? chatWidget.window.textFieldActionsHandler : null
-            editor.focus: chatWidget.session !== null && chatWidget.session.chatActive
-                          && !(chatWidget.window && chatWidget.window.isFullscreen)
-            onSendRequested: text => chatWidget.sendMessage(text)
-            onTypingChanged: typing => chatWidget.setTyping(typing)
-            onMenuRequested: rootWindow.openTextFieldMenu()
-            onCursorMoved: smileyButton.active = false
-        }
-
-        Column {
-            id: buttonColumn
-            anchors.right: parent.right
-            anchors.rightMargin: 5
-            anchors.top: parent.top
-            anchors.topMargin: 5
-            spacing: 8
-
-            Button {
-                id: smileyButton
-                objectName: "smileyButton"
-                width: 20
-                height: 20
-                image_base: "qrc:/windows/CommunicationsWindow/Chat/smiley_button"
-                // Without the theme's picture a sign stands in.
-                label.text: helper !== null && helper.checkResource(image_base + "_normal.png") ? "" : "\u263A"
-                helper: qmlHelper
-                activable: true
-                enabled: chatWidget.inputEnabled
-                onEntered: toolTip.showToolTip(qsTr("Emoticons") + chatWidget.languageChange)
-                onExited: toolTip.hideToolTip()
+        Connections {
+            target: inputArea.input
+            function onSendRequested(text) {
+                chatWidget.sendMessage(text)
             }
-
-            Button {
-                objectName: "sendFileButton"
-                width: 20
-                height: 20
-                visible: chatWidget.fileAction !== null && chatWidget.fileAction.enabled
-                image_base: "qrc:/windows/CommunicationsWindow/Chat/sendfile"
-                // Without the theme's picture a sign stands in.
-                label.text: helper !== null && helper.checkResource(image_base + "_normal.png") ? "" : "\u21E7"
-                helper: qmlHelper
-                onClicked: rootWindow.openFileSelectDialog()
-                onEntered: toolTip.showToolTip(qsTr("Send File") + chatWidget.languageChange)
-                onExited: toolTip.hideToolTip()
+            function onTypingChanged(typing) {
+                chatWidget.setTyping(typing)
             }
-        }
-
-        // In the old interface a line closes the input at the right.
-        Rectangle {
-            anchors.right: parent.right
-            width: 1
-            height: parent.height
-            visible: !(chatWidget.session && chatWidget.session.dxvHandler)
-            color: zarnStyle.colors.mediumDivider
+            function onMenuRequested() {
+                rootWindow.openTextFieldMenu()
+            }
         }
     }
 
@@ -300,12 +266,12 @@ Rectangle {
         anchors.bottom: resizer.top
         z: 10
         visible: opacity > 0
-        opacity: smileyButton.active ? 1.0 : 0.0
+        opacity: inputArea.emoticonsOpen ? 1.0 : 0.0
         model: chatWidget.window ? chatWidget.window.smileys : null
         onChosen: word => {
-            smileyButton.active = false
-            messageInput.insertAtCursor(word)
-            messageInput.editor.forceActiveFocus()
+            inputArea.emoticonsOpen = false
+            inputArea.input.insertAtCursor(word)
+            inputArea.input.editor.forceActiveFocus()
         }
         onShowTooltip: text => toolTip.showToolTip(text)
         onHideTooltip: toolTip.hideToolTip()

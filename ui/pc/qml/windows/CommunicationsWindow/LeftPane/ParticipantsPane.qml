@@ -92,7 +92,7 @@ Item {
         window: participantsPane.window
         session: participantsPane.session
         selector: typeof participantSelectionHandler !== "undefined" ? participantSelectionHandler : null
-        participantActions: typeof participantActions !== "undefined" ? participantActions : null
+        menuActions: typeof participantActions !== "undefined" ? participantActions : null
         helper: qmlHelper
         showPictures: participantsPane.showPictures
         types: participantsPane.participantTypes

@@ -13,7 +13,7 @@ Rectangle {
     property QtObject window: null
     property QtObject session: null
     property QtObject selector: null
-    property QtObject participantActions: null
+    property QtObject menuActions: null
     property K.QmlHelper helper: null
     property bool showPictures: false
     // The platform's participant type (its enumerations), or null.
@@ -196,8 +196,8 @@ Rectangle {
             onHoverCardRequested: list.window.showParticipantMouseOver(participant)
             onHoverCardHidden: list.window.hideParticipantMouseOver()
             onMuteRequested: {
-                if (list.participantActions)
-                    list.participantActions.muteParticipant(participant)
+                if (list.menuActions)
+                    list.menuActions.muteParticipant(participant)
             }
             onUnmuteLineRequested: list.sendUnmuteTone()
             onGuestAccepted: list.session.handleNewGuestRequestAccepted(contact ? contact.jid : "")
