@@ -6,7 +6,11 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/dxv_handler.h"
+#include "vorn/controllers/ft_controller.h"
+#include "vorn/controllers/xmpp_chat.h"
 #include "vorn/sessions/request_channel.h"
+#include "vorn/webcollab/webcollab_base.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -135,7 +139,7 @@ void CommunicationSession::setState(uint state)
     emit stateChanged();
     if ((old ^ state) & ChatState)
         emit chatActiveChanged();
-    emit sessionStateChanged(this, old, state, m_Call && m_Call->isIncoming());
+    emit sessionStateChanged(this, old, state, isIncoming());
 }
 
 bool CommunicationSession::callActive() const
@@ -278,14 +282,54 @@ void CommunicationSession::closeChat()
 
 void CommunicationSession::closeWebcollab()
 {
-    if (webCollabActive())
-        ZU_LOG_INFO << "Session " << m_Id << ": no desktop share to close on this client";
+    if (webCollabActive() && m_WebCollab)
+        m_WebCollab->stop();
 }
 
 void CommunicationSession::fileDropped(const QUrl& url)
 {
-    Q_UNUSED(url)
-    ZU_LOG_INFO << "Session " << m_Id << ": files go through the chat, which this client does not carry";
+    FtController* transfers = m_Controller ? m_Controller->getFtController() : nullptr;
+    if (!transfers || !m_Chat || !url.isLocalFile()) {
+        ZU_LOG_INFO << "Session " << m_Id << ": a drop that is no file for a chat";
+        return;
+    }
+    transfers->startFileTransfer(m_Chat, url.toLocalFile());
+}
+
+QObject* CommunicationSession::getChat() const
+{
+    return m_Chat.data();
+}
+
+ChatInterface* CommunicationSession::getChatInterface() const
+{
+    return m_Chat.data();
+}
+
+void CommunicationSession::setChat(ChatInterface* chat)
+{
+    if (chat == m_Chat)
+        return;
+    delete m_Chat.data();
+    m_Chat = chat;
+    if (chat)
+        chat->setParent(this);
+    emit chatChanged();
+}
+
+void CommunicationSession::acceptChat()
+{
+    if (m_Chat)
+        m_Chat->accept();
+}
+
+bool CommunicationSession::isIncoming() const
+{
+    // The call says who began; a chat without a call says it itself.
+    if (m_Call)
+        return m_Call->isIncoming();
+    const auto* chat = qobject_cast<const XmppChat*>(m_Chat.data());
+    return chat && chat->isIncoming();
 }
 
 void CommunicationSession::transferToExecutive()
@@ -294,6 +338,54 @@ void CommunicationSession::transferToExecutive()
     const QString address = entry ? entry->property("execaddress").toString() : QString();
     if (m_Controller && !address.isEmpty())
         m_Controller->transferToExecutive(this, address);
+}
+
+} // namespace Controllers
+} // namespace Vorn
+
+namespace Vorn {
+namespace Controllers {
+
+Vorn::Webcollab::WebcollabBase* CommunicationSession::getWebCollab() const
+{
+    return m_WebCollab;
+}
+
+DxvHandler* CommunicationSession::getDxvHandler() const
+{
+    return m_DxvHandler;
+}
+
+QObject* CommunicationSession::webcollabObject() const
+{
+    return m_WebCollab;
+}
+
+QObject* CommunicationSession::dxvHandlerObject() const
+{
+    return m_DxvHandler;
+}
+
+void CommunicationSession::setWebCollab(Vorn::Webcollab::WebcollabBase* share)
+{
+    if (share == m_WebCollab)
+        return;
+    delete m_WebCollab;
+    m_WebCollab = share;
+    if (share)
+        share->setParent(this);
+    emit webcollabChanged();
+}
+
+void CommunicationSession::setDxvHandler(DxvHandler* handler)
+{
+    if (handler == m_DxvHandler)
+        return;
+    delete m_DxvHandler;
+    m_DxvHandler = handler;
+    if (handler)
+        handler->setParent(this);
+    emit webcollabChanged();
 }
 
 } // namespace Controllers

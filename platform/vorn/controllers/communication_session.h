@@ -27,6 +27,7 @@ namespace Controllers {
 
 class ChatInterface;
 class CommsSessionController;
+class DxvHandler;
 
 // One communication under way (a call, a chat, a conference, a My Room session, or a mix), as the
 // active-communications list and its communications window show it. Its state is a bit set (chat,
@@ -34,8 +35,10 @@ class CommsSessionController;
 // transfer, park, record, close) goes to the service through the controller that owns it. It is
 // the action source of its window's actions: the actions of its party.
 //
-// A session carries no chat, desktop share or participant list: getChat(), getChatInterface(),
-// getWebCollab(), getDxvHandler() and getParticipants() are null.
+// A session's chat (getChat(), getChatInterface()) is set by the session's chat endpoint when the
+// service reports one. Its desktop share (getWebCollab()) and, for a group, the second share back
+// end (getDxvHandler()) come when the service offers a share (Webcollab::WebcollabController). It
+// carries no participant list: getParticipants() is null.
 class CommunicationSession : public Vorn::Actions::Source
 {
     Q_OBJECT
@@ -51,14 +54,15 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(bool hasAssociatedSecondCall READ getHasAssociatedSecondCall NOTIFY hasAssociatedSecondCallChanged)
     Q_PROPERTY(bool isAllowedToInvite READ isAllowedToInvite NOTIFY allowedToInviteChanged)
     Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
-    Q_PROPERTY(QObject* dxvHandler READ getDxvHandler CONSTANT)
-    Q_PROPERTY(QObject* webcollab READ webcollabObject CONSTANT)
+    Q_PROPERTY(QObject* dxvHandler READ dxvHandlerObject NOTIFY webcollabChanged)
+    Q_PROPERTY(QObject* webcollab READ webcollabObject NOTIFY webcollabChanged)
     Q_PROPERTY(bool callRecordingEnabled READ callRecordingEnabled NOTIFY callRecordingStateChanged)
     Q_PROPERTY(bool callSecurityClassificationsEnabled READ getCallSecurityClassificationsEnabled CONSTANT)
     Q_PROPERTY(bool chatSecurityClassificationsEnabled READ getChatSecurityClassificationsEnabled CONSTANT)
     Q_PROPERTY(bool chatRecordingEnabled READ chatRecordingEnabled CONSTANT)
     Q_PROPERTY(QString chatSecurityClassification READ chatSecurityClassification CONSTANT)
     Q_PROPERTY(QString uri READ uri NOTIFY contactChanged)
+    Q_PROPERTY(QObject* chat READ getChat NOTIFY chatChanged)
     // What the left pane and the chat pane ask of a conference or room.
     Q_PROPERTY(bool isMyRoom READ isMyRoomSession NOTIFY rolesChanged)
     Q_PROPERTY(bool isOwnMyRoom READ isOwnMyRoomSession NOTIFY rolesChanged)
@@ -118,11 +122,20 @@ public:
     // Takes the call over; a previous call is closed and deleted.
     void setCall(Vorn::MediaEngine::CallBasePtr* call);
 
+    // The session's chat (a ChatInterface); null without one.
+    QObject* getChat() const;
+    ChatInterface* getChatInterface() const;
+    // Takes the chat over; a previous one is deleted.
+    void setChat(ChatInterface* chat);
+    // The user accepted the incoming chat (its notice): the chat is seen.
+    Q_INVOKABLE void acceptChat();
+    // The desktop share and the second share back end; null without.
+    Vorn::Webcollab::WebcollabBase* getWebCollab() const;
+    DxvHandler* getDxvHandler() const;
+    // Takes them over (the session becomes their parent); a previous one is deleted.
+    void setWebCollab(Vorn::Webcollab::WebcollabBase* share);
+    void setDxvHandler(DxvHandler* handler);
     // Always null (see the class comment).
-    QObject* getChat() const { return nullptr; }
-    ChatInterface* getChatInterface() const { return nullptr; }
-    Vorn::Webcollab::WebcollabBase* getWebCollab() const { return nullptr; }
-    QObject* getDxvHandler() const { return nullptr; }
     QAbstractItemModel* getParticipants() const { return nullptr; }
 
     uint getState() const { return m_State; }
@@ -136,6 +149,8 @@ public:
     // The desktop is being shared.
     bool webCollabActive() const { return m_State & SharingState; }
     bool isGroup() const { return m_State & GroupState; }
+    // The other side began the communication (its call, else its chat).
+    bool isIncoming() const;
     // A call without video, chat or share.
     bool isOnlyAudioCall() const;
     // The call's state, 0 without a call.
@@ -196,7 +211,7 @@ public:
     Q_INVOKABLE void close();
     Q_INVOKABLE void closeChat();
     Q_INVOKABLE void closeWebcollab();
-    // A file dropped on the window: logged only, since no session carries a chat to send it.
+    // A file dropped on the window goes to the chat's party (one-to-one chats only).
     void fileDropped(const QUrl& url);
 
 public slots:
@@ -217,11 +232,14 @@ signals:
     void activated();
     // The session's call came or went.
     void callChanged();
+    void chatChanged();
     void chatActiveChanged();
     void backgroundActiveChanged();
     void handleShareActivation();
     void participantUpdated();
     void shareInvitationChanged();
+    // The share or the second share back end came or went.
+    void webcollabChanged();
     // Relays of the call's signals, naming the call.
     void callStateChanged(Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState state);
     void videoStateChanged(Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState state);
@@ -239,19 +257,23 @@ signals:
 
 private:
     QObject* contactObject() const;
-    QObject* webcollabObject() const { return nullptr; }
+    QObject* webcollabObject() const;
+    QObject* dxvHandlerObject() const;
     void connectCall(Vorn::MediaEngine::CallBasePtr* call);
 
     int m_Id;
     QPointer<CommsSessionController> m_Controller;
     QPointer<Vorn::Contacts::IContact> m_Contact;
     QPointer<Vorn::MediaEngine::CallBasePtr> m_Call;
+    QPointer<ChatInterface> m_Chat; // child
     QPointer<Vorn::Actions::Provider> m_Provider;
     uint m_State = 0;
     Roles m_Roles;
     bool m_CallClassifications = false;
     QPointer<CommunicationSession> m_Associated;
     bool m_AssociatedFirst = false;
+    QPointer<Vorn::Webcollab::WebcollabBase> m_WebCollab;
+    QPointer<DxvHandler> m_DxvHandler;
 };
 
 } // namespace Controllers

@@ -8,8 +8,10 @@
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/contacts/presence_requests.h"
 #include "vorn/controllers/calls_endpoint.h"
+#include "vorn/controllers/chat_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/executive_handler.h"
+#include "vorn/controllers/ft_controller.h"
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/search/ivq_directory_search.h"
@@ -27,6 +29,7 @@
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/service.h"
+#include "vorn/webcollab/webcollab_controller.h"
 #include "zu/core/logging/logging.h"
 
 #include <QMetaEnum>
@@ -248,6 +251,7 @@ void SessionManager::createEndpoints()
     setCallController(media);
     m_CallsEndpoint->setCallController(media);
     setContactSearchController(new Controllers::Search::SyncSearch(m_Requests, this));
+    setWebcollabController(new Webcollab::WebcollabController(getCommsSessionController(), contacts, m_Requests, this));
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);
@@ -255,7 +259,17 @@ void SessionManager::createEndpoints()
         ZU_CONNECT(chat->chatRoomsFilter(), &Models::ChatRoomsFilter::joinRoomRequested, getCommsSessionController(),
             &Controllers::CommsSessionController::createGroupChat);
         setLocationService(new Presence::LocationService(contacts, m_Requests, this));
+        createChatControllers(chat);
     }
+}
+
+void SessionManager::createChatControllers(Controllers::XmppChatController* rooms)
+{
+    auto* chats = new Controllers::ChatEndpoint(getCommsSessionController(), contactsManager().data(), this);
+    chats->setXmppChatController(rooms);
+    auto* transfers = new Controllers::FtController(m_Requests, getConfig(), this);
+    getCommsSessionController()->setFtController(transfers);
+    setChatControllers(chats, transfers);
 }
 
 void SessionManager::createBlfController(const Vorn::Sim::SignInResult& result)
@@ -304,6 +318,12 @@ void SessionManager::attachEndpoints()
         getLocationService()->attach(m_Connection);
     if (getBlfController())
         getBlfController()->attach(m_Connection);
+    if (getChatEndpoint())
+        getChatEndpoint()->attach(m_Connection);
+    if (getFtController())
+        getFtController()->attach(m_Connection);
+    if (webcollabController())
+        webcollabController()->attach(m_Connection);
 }
 
 void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult& result)
@@ -351,6 +371,13 @@ void SessionManager::load(const Vorn::Sim::SignInResult& result)
         updateHistoryRecords(result.history);
     setMessageWaitingCount(result.messageWaiting);
     m_CallsEndpoint->load(result.calls);
+    if (getChatEndpoint()) {
+        const QString own = result.own.imAddress();
+        getChatEndpoint()->setOwnAddress(own);
+        getFtController()->setOwnAddress(own);
+        getChatEndpoint()->load(result.chats);
+        getFtController()->load(result.fileTransfers);
+    }
     if (getBlfController())
         getBlfController()->load(result.busyLampLines);
 }

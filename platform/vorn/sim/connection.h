@@ -4,9 +4,11 @@
 #include "vorn/history/record.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/call_record.h"
+#include "vorn/sim/chat_record.h"
 #include "vorn/sim/request.h"
 #include "vorn/sim/sign_in_result.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 
@@ -109,6 +111,12 @@ signals:
     void callTransferred(int session);
     // A conference could not take a party in (a SIP-like code: 403 refused, 486 busy, ...).
     void conferenceJoinFailed(int session, int code, const QString& party);
+    // Share domain: a desktop share of that session is offered, changed or ended (see
+    // ShareDomain::Share::toMap); a frame of its presenter's desktop for a user who watches; someone
+    // joined or left the share the user owns.
+    void shareChanged(const QVariantMap& share);
+    void shareFrame(int session, const QImage& frame);
+    void shareUserJoined(int session, const QString& name, bool joined);
     // Prompts domain: the user must accept the emergency-calling disclaimer; a new version of the
     // program is out (mandatory: the old one may no longer be used); the client is to test its
     // HTTP connectivity (and its proxy) against url.
@@ -125,6 +133,17 @@ signals:
     // was answered and is gone.
     void presenceRequestAdded(const QVariantMap& request);
     void presenceRequestRemoved(const QString& jid);
+    // Chat domain: a chat of the user began or changed; a message came in (with its chat, which
+    // may be new); a message of the user's was delivered or timed out (Data::Message::Data
+    // status flags); the parties typing now; a chat ended (ChatInterface::CloseReason).
+    void chatChanged(const Vorn::Sim::ChatRecord& chat);
+    void chatMessageReceived(const Vorn::Sim::ChatRecord& chat, const Vorn::Sim::ChatMessageRecord& message);
+    void chatMessageStatusChanged(int session, const QString& messageId, int status);
+    void chatTypersChanged(int session, const QStringList& typers);
+    void chatEnded(int session, int reason);
+    // A file transfer began or changed; the next part of an incoming file the user accepted.
+    void fileTransferChanged(const Vorn::Sim::FileTransferRecord& transfer);
+    void fileTransferData(const QString& id, const QByteArray& chunk);
 
 private:
     friend class Service;
