@@ -72,6 +72,7 @@ bool CommunicationsWindowManager::Initialize(Vorn::Sessions::SessionManagerBase*
             &CommunicationsWindowManager::showCommsWindow);
     }
     initVoiceMailSource();
+    followShareStyle();
     return true;
 }
 
@@ -225,6 +226,7 @@ void CommunicationsWindowManager::sessionStateChanged(
             window->ActivateCall();
         }
     }
+    updateShareNotifications(session, window, oldState, newState);
     window->updateSession();
     if (m_Unannounced.removeAll(session) > 0) {
         announce(session, incoming);
