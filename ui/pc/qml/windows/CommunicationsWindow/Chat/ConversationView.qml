@@ -115,6 +115,10 @@ Item {
         function onMouseReleased() {
             selectionScroll.stop()
         }
+        function onProhibitedExtensionsClicked() {
+            if (conversation.window)
+                conversation.window.showProhibitedExtensionsClicked()
+        }
     }
 
     MouseArea {
@@ -135,7 +139,9 @@ Item {
         onPressed: {
             conversation.pressed()
             pressY = mouse.y
+            // Only a page that tells when the button goes up can be followed.
             selectionScroll.running = conversation.pageScrolls() && conversation.page.scrollable === true
+                                      && typeof conversation.page.mouseReleased === "function"
             mouse.accepted = false
         }
     }
