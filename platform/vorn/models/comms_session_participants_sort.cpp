@@ -24,7 +24,7 @@ int CommsSessionParticipantsSort::rank(const QModelIndex& sourceIndex) const
     const QObject* participant = sourceIndex.data(ParticipantObjectRole).value<QObject*>();
     if (!participant)
         return 2;
-    if (m_OwnRowFirst && participant->property("isOwn").toBool())
+    if (m_OwnRowFirst && participant->property("isMe").toBool())
         return 0;
     if (m_ModeratorsFirst && participant->property("isModerator").toBool())
         return 1;

@@ -8,7 +8,7 @@ namespace Models {
 // The participants of a conference or room in the order their list shows them. Each row's
 // participant (role "participant") and contact (role "contact") decide:
 // - with the second share back end, where the user is a row of the list, the user's own row
-//   ("isOwn" of the participant) comes first;
+//   ("isMe" of the participant) comes first;
 // - with moderators first, participants whose "isModerator" holds come before the others;
 // - then by the contact's first or last name as the primary sort field says (0 first name, else last),
 //   then by name and id; rows without a contact go first among their equals.

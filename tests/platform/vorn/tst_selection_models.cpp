@@ -223,7 +223,7 @@ void TestSelectionModels::participantsOrder()
     } rows[] = {{3, true, false}, {1, false, false}, {2, false, true}, {6, false, false}, {0, false, false}};
     for (const auto& row : rows) {
         auto* participant = new QObject(&source);
-        participant->setProperty("isOwn", row.own);
+        participant->setProperty("isMe", row.own);
         participant->setProperty("isModerator", row.moderator);
         auto* item = new QStandardItem;
         item->setData(QVariant::fromValue<QObject*>(participant), ParticipantObjectRole);

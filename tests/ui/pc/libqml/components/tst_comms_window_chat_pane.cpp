@@ -9,7 +9,9 @@
 #include "support/comms_window_rig.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
+#include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -53,11 +55,14 @@ private slots:
     void modifiersBreakTheLine();
     void inputIsReadOnlyWithoutTheChatService();
     void typingTellsTheService();
+    void offlinePartyIsNamedAsText_data();
     void offlinePartyIsNamedAsText();
     void emoticonGoesInAtTheCursor();
     void historyPeriodAsksTheModel();
 
 private:
+    // A new sign-in; the offline notice as the configuration (id 132) says.
+    void signIn(bool offlineIndicator);
     QML::CommunicationsWindow* openChat();
     // Ada writes first: the window of her chat, opened as the manager does, with the page's model.
     QML::CommunicationsWindow* openAdasChat();
@@ -86,8 +91,18 @@ void TstCommsWindowChatPane::initTestCase()
 
 void TstCommsWindowChatPane::init()
 {
+    signIn(true);
+}
+
+void TstCommsWindowChatPane::signIn(bool offlineIndicator)
+{
+    m_MessageModel.reset();
+    m_Session = nullptr;
     m_Rig = std::make_unique<CommsWindowRig>();
-    m_Rig->signIn(SimFixtures::oneAccount(Contacts));
+    m_Rig->signIn(SimFixtures::oneAccount(Contacts),
+        {{int(Vorn::Configuration::Id::XmppChatAndPresence), QStringLiteral("true")},
+            {int(Vorn::Configuration::Id::OfflineMessageIndicator),
+                offlineIndicator ? QStringLiteral("true") : QStringLiteral("false")}});
 }
 
 void TstCommsWindowChatPane::cleanup()
@@ -282,8 +297,18 @@ void TstCommsWindowChatPane::typingTellsTheService()
     QTRY_VERIFY(!m_Rig->sim.service->chat().userTyping(CommsWindowRig::user(), m_Session->getId()));
 }
 
+void TstCommsWindowChatPane::offlinePartyIsNamedAsText_data()
+{
+    QTest::addColumn<bool>("indicator");
+    QTest::newRow("offline notice configured") << true;
+    QTest::newRow("offline notice off") << false;
+}
+
 void TstCommsWindowChatPane::offlinePartyIsNamedAsText()
 {
+    QFETCH(bool, indicator);
+
+    signIn(indicator);
     QVERIFY(openAdasChat());
     QQuickItem* warning = item(QStringLiteral("warningText"));
     QVERIFY(warning);
@@ -292,6 +317,13 @@ void TstCommsWindowChatPane::offlinePartyIsNamedAsText()
 
     QVERIFY(
         m_Rig->sim.service->presence().setPresence(CommsWindowRig::user(), 1, Vorn::Presence::PresenceData::Offline));
+    auto* contact = m_Rig->sim.session->contactsManager()->getContact(1);
+    QTRY_VERIFY(!contact->getPresence()->isOnline());
+    if (!indicator) {
+        QTest::qWait(100);
+        QCOMPARE(bar->property("shown").toBool(), false);
+        return;
+    }
     QTRY_VERIFY(bar->property("shown").toBool());
     // The name is escaped for the bar's rich text: it reads as typed, never as bold.
     QCOMPARE(warning->property("text").toString(),

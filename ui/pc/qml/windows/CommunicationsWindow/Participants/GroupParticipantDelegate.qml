@@ -31,12 +31,15 @@ Rectangle {
     property bool floorHolderOfNewShare: false
     property string languageChange: ""
 
-    readonly property bool isOwn: participant !== null && participant.isOwn === true
+    readonly property bool isOwn: participant !== null && participant.isMe === true
     readonly property bool pending: Values.isPendingChat(types, chatAffiliation)
     readonly property bool guest: Values.isGuest(types, chatAffiliation)
     readonly property bool muted: participant !== null && participant.muted === true
     readonly property bool ownMutedLine: newInterface && isOwn && groupSession && muted
     readonly property bool hovered: rowMouse.containsMouse
+    // The contact's name, else the name the participant came with.
+    readonly property string displayName: contact !== null ? contact.uiName
+                                                           : participant !== null && participant.name ? participant.name : ""
     property bool unmuteSent: false
     property bool contactAddedShown: false
     readonly property string secondLine: {
@@ -206,7 +209,7 @@ Rectangle {
                 color: row.contactAddedShown ? K.Style.colors.whiteText
                                              : row.pending ? K.Style.colors.mediumText : K.Style.colors.blackText
                 text: row.contactAddedShown ? qsTr("Contact Added") + row.languageChange
-                                            : row.contact !== null ? row.contact.uiName : ""
+                                            : row.displayName
             }
             Text {
                 objectName: "participantSecondLine"
