@@ -6,6 +6,11 @@
 #include "constants.h"
 #include "libqml/utils/style.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/chat_interface.h"
+#include "vorn/data/ft_adapter.h"
+#include "vorn/models/chat_model.h"
+#include "vorn/models/ft_model.h"
+#include "vorn/models/smileys.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
@@ -226,10 +231,10 @@ void MessageModel::cssChanged()
 void MessageModel::updateMessagesFrom(int age)
 {
     m_HistoryAge = age;
-    m_PageLoaded = false;
-    // The chat model answers with modelReset(), which rebuilds the page.
-    if (m_ChatModel)
-        requestMessagesFrom(age);
+    // The chat model answers with modelReset(), whose new content holds back what follows until it
+    // has loaded; until then the page shown keeps taking entries, so that none waits for an answer
+    // that may never come.
+    requestMessagesFrom(age);
 }
 
 } // namespace Chat
