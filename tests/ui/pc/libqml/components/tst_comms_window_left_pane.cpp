@@ -45,7 +45,7 @@ private slots:
     void cleanup();
 
     void videoHeaderFoldsTheVideo();
-    void chatHeaderTakesItsHeight();
+    void chatHeaderFoldsTheChat();
     void dialInDetails_data();
     void dialInDetails();
     void participantsFoldToTheHeader();
@@ -143,19 +143,33 @@ void TstCommsWindowLeftPane::videoHeaderFoldsTheVideo()
     QCOMPARE(header->maximumHeight(), 22);
 }
 
-void TstCommsWindowLeftPane::chatHeaderTakesItsHeight()
+void TstCommsWindowLeftPane::chatHeaderFoldsTheChat()
 {
     m_Rig->signIn(account(true));
     QML::CommunicationsWindow* window = open(myRoomSession(CommunicationSession::ChatState));
     QVERIFY(window);
+    CommunicationSession* session = window->getSession();
     QQuickWidget* header = view("ChatHeader");
     QCOMPARE(header->minimumHeight(), 22);
     QCOMPARE(header->maximumHeight(), 22);
-    // Open while the chat is active.
+    // Open while the chat is shown.
     QCOMPARE(item("ChatHeader", QStringLiteral("headerArrow"))->property("text").toString(), QStringLiteral("\u25BC"));
-    window->getSession()->setState(CommunicationSession::CallState);
-    QTRY_COMPARE(
-        item("ChatHeader", QStringLiteral("headerArrow"))->property("text").toString(), QStringLiteral("\u25BA"));
+    QVERIFY(window->pane(QStringLiteral("ChatWidget"))->isVisibleTo(window));
+
+    // The header is shown beside the second share back end only; here it is shown by hand.
+    header->show();
+    header->resize(200, 22);
+    click("ChatHeader", QStringLiteral("headerMouseArea"));
+    // The chat goes on, folded away.
+    QTRY_VERIFY(!session->chatActivated());
+    QVERIFY(session->chatActive());
+    QCOMPARE(item("ChatHeader", QStringLiteral("headerArrow"))->property("text").toString(), QStringLiteral("\u25BA"));
+    QTRY_VERIFY(!window->pane(QStringLiteral("ChatWidget"))->isVisibleTo(window));
+
+    header->show();
+    click("ChatHeader", QStringLiteral("headerMouseArea"));
+    QTRY_VERIFY(session->chatActivated());
+    QCOMPARE(item("ChatHeader", QStringLiteral("headerArrow"))->property("text").toString(), QStringLiteral("\u25BC"));
 }
 
 void TstCommsWindowLeftPane::dialInDetails_data()
