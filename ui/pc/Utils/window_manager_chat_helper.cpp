@@ -1,6 +1,6 @@
 #include "Utils/window_manager_chat_helper.h"
 
-#include "Dialogs/message_window.h"
+#include "Dialogs/delete_room_dialog.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/settings/settings_catalogue.h"
 
@@ -22,22 +22,11 @@ void WindowManagerChatHelper::deleteRoom(const QString& roomJid, const QString& 
         m_XmppChat->destroyRoom(roomJid);
         return;
     }
-    // Not blocking: the session may end while the question is open, so the answer finds the
-    // controller through the guarded pointer.
-    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Delete Room?"),
-        tr("Are you sure you want to delete %1?").arg(roomName), m_AlwaysOnTop,
-        QDialogButtonBox::Yes | QDialogButtonBox::No, true, false);
-    QPointer<Vorn::Controllers::XmppChatController> controller = m_XmppChat;
-    const auto remember = [](bool dontAskAgain) {
-        if (dontAskAgain)
-            Vorn::writeSetting(Vorn::SettingsCatalogue::ConfirmDeleteChatRoom, false);
-    };
-    connect(box, &Dialogs::MessageWindow::messageAccepted, this, [controller, roomJid, remember](bool dontAskAgain) {
-        remember(dontAskAgain);
-        if (controller)
-            controller->destroyRoom(roomJid);
-    });
-    connect(box, &Dialogs::MessageWindow::messageRejected, this, remember);
+    // Not blocking: a session that ends while the question is open takes the connection along.
+    auto* dialog = new Dialogs::DeleteRoomDialog(roomJid, roomName, nullptr);
+    connect(dialog, qOverload<const QString&>(&Dialogs::DeleteRoomDialog::accepted), m_XmppChat.data(),
+        &Vorn::Controllers::XmppChatController::destroyRoom);
+    dialog->showAndActivate();
 }
 
 } // namespace Utils
