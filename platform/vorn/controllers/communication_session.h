@@ -70,6 +70,7 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(bool isOwnMyRoom READ isOwnMyRoomSession NOTIFY rolesChanged)
     Q_PROPERTY(bool isSessionOwner READ isSessionOwner NOTIFY rolesChanged)
     Q_PROPERTY(bool myRoomConfNumberDefined READ myRoomConfNumberDefined NOTIFY rolesChanged)
+    Q_PROPERTY(Vorn::Models::CommsSessionParticipants* participants READ getParticipants CONSTANT)
 
 public:
     static const int kSourceType = 7;

@@ -190,20 +190,26 @@ void TestSelectionModels::participantsOrder_data()
     QTest::addColumn<int>("field");
     QTest::addColumn<bool>("moderatorsFirst");
     QTest::addColumn<bool>("ownRowFirst");
+    QTest::addColumn<bool>("namedRoles");
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<QStringList>("otherField");
 
     // Rows: Cleo Young (own), Ada Lovelace, Bert Zander (moderator), Fay Vance, a row without a contact.
-    QTest::newRow("first names") << 0 << false << false << QStringList {"-", "Ada", "Bert", "Cleo", "Fay"}
+    QTest::newRow("first names") << 0 << false << false << false << QStringList {"-", "Ada", "Bert", "Cleo", "Fay"}
                                  << QStringList {"-", "Ada", "Fay", "Cleo", "Bert"};
-    QTest::newRow("last names") << 1 << false << false << QStringList {"-", "Ada", "Fay", "Cleo", "Bert"}
+    QTest::newRow("last names") << 1 << false << false << false << QStringList {"-", "Ada", "Fay", "Cleo", "Bert"}
                                 << QStringList {"-", "Ada", "Bert", "Cleo", "Fay"};
-    QTest::newRow("moderators first") << 0 << true << false << QStringList {"Bert", "-", "Ada", "Cleo", "Fay"}
+    QTest::newRow("moderators first") << 0 << true << false << false << QStringList {"Bert", "-", "Ada", "Cleo", "Fay"}
                                       << QStringList {"Bert", "-", "Ada", "Fay", "Cleo"};
-    QTest::newRow("own row first") << 1 << false << true << QStringList {"Cleo", "-", "Ada", "Fay", "Bert"}
+    QTest::newRow("own row first") << 1 << false << true << false << QStringList {"Cleo", "-", "Ada", "Fay", "Bert"}
                                    << QStringList {"Cleo", "-", "Ada", "Bert", "Fay"};
-    QTest::newRow("own row, then moderators") << 1 << true << true << QStringList {"Cleo", "Bert", "-", "Ada", "Fay"}
-                                              << QStringList {"Cleo", "Bert", "-", "Ada", "Fay"};
+    QTest::newRow("own row, then moderators")
+        << 1 << true << true << false << QStringList {"Cleo", "Bert", "-", "Ada", "Fay"}
+        << QStringList {"Cleo", "Bert", "-", "Ada", "Fay"};
+    // A source with roles of its own numbers, named "participant" and "contact".
+    QTest::newRow("roles found by name") << 1 << true << false << true
+                                         << QStringList {"Bert", "-", "Ada", "Fay", "Cleo"}
+                                         << QStringList {"Bert", "-", "Ada", "Cleo", "Fay"};
 }
 
 void TestSelectionModels::participantsOrder()
@@ -211,10 +217,15 @@ void TestSelectionModels::participantsOrder()
     QFETCH(int, field);
     QFETCH(bool, moderatorsFirst);
     QFETCH(bool, ownRowFirst);
+    QFETCH(bool, namedRoles);
     QFETCH(QStringList, order);
     QFETCH(QStringList, otherField);
 
     QStandardItemModel source;
+    const int participantRole = namedRoles ? Qt::UserRole + 1 : int(ParticipantObjectRole);
+    const int contactRole = namedRoles ? Qt::UserRole + 2 : int(ContactObjectRole);
+    if (namedRoles)
+        source.setItemRoleNames({{participantRole, "participant"}, {contactRole, "contact"}});
     const struct
     {
         int contact;
@@ -226,9 +237,9 @@ void TestSelectionModels::participantsOrder()
         participant->setProperty("isMe", row.own);
         participant->setProperty("isModerator", row.moderator);
         auto* item = new QStandardItem;
-        item->setData(QVariant::fromValue<QObject*>(participant), ParticipantObjectRole);
-        item->setData(QVariant::fromValue<QObject*>(row.contact ? m_Contacts->getContact(row.contact) : nullptr),
-            ContactObjectRole);
+        item->setData(QVariant::fromValue<QObject*>(participant), participantRole);
+        item->setData(
+            QVariant::fromValue<QObject*>(row.contact ? m_Contacts->getContact(row.contact) : nullptr), contactRole);
         source.appendRow(item);
     }
     CommsSessionParticipantsSort sorted(field, moderatorsFirst, ownRowFirst, nullptr);
@@ -236,6 +247,11 @@ void TestSelectionModels::participantsOrder()
     sorted.setSourceModel(&source);
     sorted.sort(0, Qt::AscendingOrder);
     QCOMPARE(firstNames(sorted), order);
+    // Every row is a participant for the selection, its object where the selection looks for it.
+    for (int row = 0; row < sorted.rowCount(); ++row) {
+        QCOMPARE(sorted.index(row, 0).data(ItemKindRole).toInt(), int(ParticipantItem));
+        QVERIFY(sorted.index(row, 0).data(ParticipantObjectRole).value<QObject*>());
+    }
 
     // The user switches the primary field: the list follows.
     sorted.changePrimarySortField(field == 0 ? 1 : 0);

@@ -23,6 +23,7 @@
 #include "vorn/sim/presence_domain.h"
 #include "vorn/sim/session_domain.h"
 
+#include <QApplication>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QtTest>
@@ -384,5 +385,12 @@ void TstCommsWindowChatPane::historyPeriodAsksTheModel()
     QTRY_COMPARE(model->historyAge(), int(Vorn::Models::ChatModel::All));
 }
 
-QTEST_MAIN(TstCommsWindowChatPane)
+int main(int argc, char** argv)
+{
+    // As the program does: the web engine of the chat page shares the views' GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TstCommsWindowChatPane test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_comms_window_chat_pane.moc"
