@@ -64,13 +64,13 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(bool chatRecordingEnabled READ chatRecordingEnabled CONSTANT)
     Q_PROPERTY(QString chatSecurityClassification READ chatSecurityClassification CONSTANT)
     Q_PROPERTY(QString uri READ uri NOTIFY contactChanged)
+    Q_PROPERTY(QObject* participants READ participantsObject CONSTANT)
     Q_PROPERTY(QObject* chat READ getChat NOTIFY chatChanged)
     // What the left pane and the chat pane ask of a conference or room.
     Q_PROPERTY(bool isMyRoom READ isMyRoomSession NOTIFY rolesChanged)
     Q_PROPERTY(bool isOwnMyRoom READ isOwnMyRoomSession NOTIFY rolesChanged)
     Q_PROPERTY(bool isSessionOwner READ isSessionOwner NOTIFY rolesChanged)
     Q_PROPERTY(bool myRoomConfNumberDefined READ myRoomConfNumberDefined NOTIFY rolesChanged)
-    Q_PROPERTY(Vorn::Models::CommsSessionParticipants* participants READ getParticipants CONSTANT)
 
 public:
     static const int kSourceType = 7;
@@ -140,6 +140,10 @@ public:
     void setDxvHandler(DxvHandler* handler);
     // Who takes part (room occupants, conference parties, the user); null without a controller.
     Vorn::Models::CommsSessionParticipants* getParticipants() const;
+    // The audio conference the owner controls runs (a My Room call, or a conference call), and is
+    // locked (as the service last reported).
+    bool getMeetMeConferenceStarted() const;
+    bool getMeetMeConferenceLocked() const;
 
     uint getState() const { return m_State; }
     void setState(uint state);
@@ -262,6 +266,7 @@ signals:
 
 private:
     QObject* contactObject() const;
+    QObject* participantsObject() const { return getParticipants(); }
     QObject* webcollabObject() const;
     QObject* dxvHandlerObject() const;
     void connectCall(Vorn::MediaEngine::CallBasePtr* call);
@@ -278,9 +283,9 @@ private:
     bool m_CallClassifications = false;
     QPointer<CommunicationSession> m_Associated;
     bool m_AssociatedFirst = false;
+    mutable QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
     QPointer<Vorn::Webcollab::WebcollabBase> m_WebCollab;
     QPointer<DxvHandler> m_DxvHandler;
-    mutable QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
 };
 
 } // namespace Controllers

@@ -17,8 +17,8 @@ class PresenceEndpoint;
 }
 namespace Controllers {
 class CallsEndpoint;
-class XmppChatController;
 class SessionParticipantsFeed;
+class XmppChatController;
 } // namespace Controllers
 namespace Sim {
 class Service;

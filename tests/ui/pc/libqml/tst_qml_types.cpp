@@ -296,8 +296,9 @@ void TstQmlTypes::readsEnumerations_data()
     row("Zelvana", "PresenceRulesHandler.ErrorFetching", Vorn::Services::PresenceRulesHandler::ErrorFetching);
     row("Kalvos", "CommsNotification.CallNotification", QML::CommunicationNotification::CallNotification);
     row("Kalvos", "CommsNotification.GuestNotification", QML::CommunicationNotification::GuestNotification);
+    row("Kalvos", "CommsSessionParticipant.Call", Vorn::Data::CommsSessionParticipant::Call);
+    row("Kalvos", "CommsSessionParticipant.Owner", Vorn::Data::CommsSessionParticipant::Owner);
     row("Kalvos", "CommsSessionParticipant.GuestPending", Vorn::Data::CommsSessionParticipant::GuestPending);
-    row("Kalvos", "CommsSessionParticipant.Webcollab", Vorn::Data::CommsSessionParticipant::Webcollab);
     row("Kalvos", "CommsSessionParticipant.RoleModerator", Vorn::Data::CommsSessionParticipant::RoleModerator);
 }
 
@@ -419,7 +420,7 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "LeftPaneButtonsModel"}, {"Kalvos", "TimelineEntryVoiceMail"}, {"Zelvana", "Contact"},
         {"Zelvana", "SubSession"}, {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"},
         {"Kalvos", "Call"}, {"Kalvos", "FieldData"}, {"Zelvana", "PresenceRulesHandler"},
-        {"Kalvos", "CommsNotification"}};
+        {"Kalvos", "CommsNotification"}, {"Kalvos", "CommsSessionParticipant"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

@@ -71,7 +71,6 @@ void registerComponentTypes()
     // The chat's messages, registered under the name the history selector reads its ages from.
     uncreatable<Vorn::Models::ChatModel>(Kalvos, "MessageModel", "MessageModel cannot be created from QML");
     uncreatable<Vorn::Webcollab::WebcollabBase>(Kalvos, "WebcollabBase", "WebcollabBase cannot be created from QML");
-    // Read for its enumerations (state bits, affiliations, call roles) by the participant list.
     uncreatable<Vorn::Data::CommsSessionParticipant>(
         Kalvos, "CommsSessionParticipant", "CommsSessionParticipant cannot be created from QML");
 }
