@@ -9,6 +9,7 @@
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/data/ft_adapter.h"
 #include "vorn/models/chat_model.h"
+#include "vorn/models/comms_session_participants.h"
 #include "vorn/models/ft_model.h"
 #include "vorn/models/smileys.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -50,6 +51,7 @@ MessageModel::~MessageModel() = default;
 
 QObject* MessageModel::bridge() const
 {
+    m_Bridge->nameForPage();
     return m_Bridge;
 }
 
@@ -212,14 +214,6 @@ void MessageModel::typersChanged(const QStringList& typers)
     else
         m_TypingNotification = tr("%1 are typing...").arg(names.join(QStringLiteral(", ")));
     emit typingNotificationChanged();
-}
-
-void MessageModel::participantNameChanged(const QString& contactId, const QString& newName)
-{
-    ZU_TRACE_SCOPE;
-    ZU_LOG_TRACE << "Contact[" << contactId << "] renamed";
-    m_Names.insert(contactId, newName);
-    emit contactNameChanged(ChatTextFormatter::classId(contactId), newName);
 }
 
 void MessageModel::cssChanged()

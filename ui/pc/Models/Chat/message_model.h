@@ -187,7 +187,7 @@ private:
     QPointer<Vorn::Controllers::ChatInterface> m_Chat;
     const Vorn::Configuration::Config* m_Config = nullptr;
     QList<QMetaObject::Connection> m_FtConnections;
-    QPointer<QObject> m_Participants; // Vorn::Models::CommsSessionParticipants
+    QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
     Vorn::Models::SmileysPtr m_Smileys;
     ChatPageBridge* m_Bridge;
     PageTokens m_Tokens;

@@ -10,10 +10,12 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/ft_controller.h"
 #include "vorn/controllers/xmpp_chat.h"
+#include "vorn/data/comms_session_participant.h"
 #include "vorn/data/ft_adapter.h"
 #include "vorn/data/message_data.h"
 #include "vorn/databases/comms.h"
 #include "vorn/models/chat_model.h"
+#include "vorn/models/comms_session_participants.h"
 #include "vorn/models/ft_model.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/chat_domain.h"
@@ -63,6 +65,7 @@ private slots:
     void sentAndReceived();
     void deliveryFailureAfterDisplay();
     void typingNotice();
+    void participantsReachThePage();
     void reloadWithMessagesArriving();
     void historyPeriods_data();
     void historyPeriods();
@@ -122,6 +125,8 @@ void TestMessageModelSession::openChat(const QByteArray& members, const QMap<int
     // As the chat helper sets a page model up.
     m_Model = std::make_unique<MessageModel>(m_Sim.session->contactsManager(), true);
     m_Model->setConfig(m_Sim.session->getConfig());
+    QTRY_VERIFY(m_Session->getParticipants() && !m_Session->getParticipants()->getParticipantsExcludeSelf().isEmpty());
+    m_Model->setParticipants(m_Session->getParticipants());
     m_Model->setSourceModel(m_Chat->getChatModel());
     m_Model->setOwnDisplayName(QStringLiteral("Xavier <X>"));
     m_Model->setChat(m_Chat);
@@ -160,7 +165,7 @@ void TestMessageModelSession::sentAndReceived()
     // Same day: no second date row; another sender: a sender row.
     QVERIFY(!theirs.contains(QStringLiteral("class='date'")));
     QVERIFY2(theirs.startsWith(QStringLiteral("<div class ='remote_sender_bg'><span class='remote_sender'><span "
-                                              "class='sender adaexamplenet'>ada@example.net</span> ")),
+                                              "class='sender adaexamplenet'>Ada</span> ")),
         qPrintable(theirs));
     QVERIFY(theirs.contains(QStringLiteral("mail <a href=\"mailto:ada@example.net\">ada@example.net</a></div>")));
     QCOMPARE(incoming.count(), 1);
@@ -212,10 +217,38 @@ void TestMessageModelSession::typingNotice()
     openChat();
     QSignalSpy changed(m_Model.get(), SIGNAL(typingNotificationChanged()));
     QVERIFY(domain().setTypers(User, m_Chat->getSessionId(), {Ada}));
-    QTRY_COMPARE(m_Model->typingNotification(), QStringLiteral("ada@example.net is typing..."));
+    QTRY_COMPARE(m_Model->typingNotification(), QStringLiteral("Ada is typing..."));
     QVERIFY(domain().setTypers(User, m_Chat->getSessionId(), {}));
     QTRY_COMPARE(m_Model->typingNotification(), QString());
     QVERIFY(changed.count() >= 2);
+}
+
+void TestMessageModelSession::participantsReachThePage()
+{
+    openChat();
+    loadPage();
+    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy names(m_Model.get(), SIGNAL(contactNameChanged(QVariant, QVariant)));
+    Vorn::Models::CommsSessionParticipants* participants = m_Session->getParticipants();
+    using Participant = Vorn::Data::CommsSessionParticipant;
+
+    // The participants' notices, as the participants object announces them.
+    emit participants->participantAdded({QStringLiteral("Bo <b>")}, false);
+    emit participants->participantRemoved(QStringLiteral("Bo"), Participant::Guest, Participant::LeaveKicked);
+    emit participants->guestParticipantAccepted(QStringLiteral("Cy"));
+    QCOMPARE(added.count(), 3);
+    QVERIFY(texts(added).at(0).startsWith(QLatin1String("<div class='system_msg'>Bo &lt;b&gt; joined chat ")));
+    QVERIFY(texts(added).at(1).startsWith(QLatin1String("<div class='system_msg'>Bo has been dismissed ")));
+    QVERIFY(texts(added).at(2).startsWith(QLatin1String("<div class='system_msg'>Cy has joined your room ")));
+
+    // A contact renamed by its number renames the labels of its address.
+    emit participants->participantNameChanged(QStringLiteral("1"), QStringLiteral("Ada Berg"));
+    QCOMPARE(names.count(), 1);
+    QCOMPARE(names.first().at(0).toString(), QStringLiteral("adaexamplenet"));
+    QCOMPARE(names.first().at(1).toString(), QStringLiteral("Ada Berg"));
+    domain().receiveMessage(User, Ada, QStringLiteral("hello"), QStringLiteral("Ada"));
+    QTRY_COMPARE(added.count(), 4);
+    QVERIFY(texts(added).at(3).contains(QLatin1String("<span class='sender adaexamplenet'>Ada Berg</span>")));
 }
 
 void TestMessageModelSession::reloadWithMessagesArriving()

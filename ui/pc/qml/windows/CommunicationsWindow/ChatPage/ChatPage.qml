@@ -68,7 +68,7 @@ Item {
         onTriggered: refresh()
 
         function refresh() {
-            page.evaluateJavaScript("scrollState()", function(state) {
+            page.evaluateJavaScript("typeof scrollState === \"function\" ? scrollState() : null", function(state) {
                 if (state && typeof state === "object") {
                     scroll.atEnd = state.atEnd === true;
                     scroll.scrollable = state.scrollable === true;
