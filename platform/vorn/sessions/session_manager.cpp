@@ -271,7 +271,6 @@ void SessionManager::createChatControllers(Controllers::XmppChatController* room
 {
     auto* chats = new Controllers::ChatEndpoint(getCommsSessionController(), contactsManager().data(), this);
     chats->setXmppChatController(rooms);
-    rooms->setChatEndpoint(chats);
     auto* transfers = new Controllers::FtController(m_Requests, getConfig(), this);
     getCommsSessionController()->setFtController(transfers);
     setChatControllers(chats, transfers);
