@@ -35,7 +35,8 @@ const QStringList ViewRoots
         "windows/CommunicationsWindow/LeftPane/VideoHeader.qml", "windows/CommunicationsWindow/LeftPane/ChatHeader.qml",
         "windows/CommunicationsWindow/LeftPane/DetailsPane.qml",
         "windows/CommunicationsWindow/LeftPane/ParticipantsPane.qml",
-        "windows/CommunicationsWindow/WebCollab/DxvShareControls.qml"};
+        "windows/CommunicationsWindow/WebCollab/DxvShareControls.qml",
+        "windows/CommunicationsWindow/WebCollab/WebCollabWidget.qml"};
 
 QString sourceDir()
 {
