@@ -61,12 +61,12 @@ public:
     void setExecutiveHandler(ExecutiveHandler* handler);
     // Answering a busy-lamp contact picks up its ringing line's call through the busy lamp.
     void setBlfController(Vorn::Contacts::BlfController* blf);
-    // What makes the sessions' participants models; not owned.
-    void setParticipantsFeed(SessionParticipantsFeed* feed) { m_ParticipantsFeed = feed; }
-    SessionParticipantsFeed* participantsFeed() const { return m_ParticipantsFeed; }
     // The session's file transfers, which files dropped on a chat go to; may be null.
     void setFtController(FtController* transfers);
     FtController* getFtController() const;
+    // What makes the sessions' participants models; not owned.
+    void setParticipantsFeed(SessionParticipantsFeed* feed) { m_ParticipantsFeed = feed; }
+    SessionParticipantsFeed* participantsFeed() const { return m_ParticipantsFeed; }
     // The party of the last call the user placed; empty before the first.
     QString lastDialedNumber() const { return m_LastDialedNumber; }
     // Whether a trigger of the action must be confirmed by the user first.

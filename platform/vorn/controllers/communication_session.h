@@ -283,9 +283,9 @@ private:
     bool m_CallClassifications = false;
     QPointer<CommunicationSession> m_Associated;
     bool m_AssociatedFirst = false;
-    mutable QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
     QPointer<Vorn::Webcollab::WebcollabBase> m_WebCollab;
     QPointer<DxvHandler> m_DxvHandler;
+    mutable QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
 };
 
 } // namespace Controllers

@@ -252,9 +252,9 @@ void SessionManager::createEndpoints()
     setCallController(media);
     m_CallsEndpoint->setCallController(media);
     setContactSearchController(new Controllers::Search::SyncSearch(m_Requests, this));
+    setWebcollabController(new Webcollab::WebcollabController(getCommsSessionController(), contacts, m_Requests, this));
     m_ParticipantsFeed = new Controllers::SessionParticipantsFeed(m_Requests, contacts, this);
     getCommsSessionController()->setParticipantsFeed(m_ParticipantsFeed);
-    setWebcollabController(new Webcollab::WebcollabController(getCommsSessionController(), contacts, m_Requests, this));
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);

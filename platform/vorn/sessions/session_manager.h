@@ -17,8 +17,8 @@ class PresenceEndpoint;
 }
 namespace Controllers {
 class CallsEndpoint;
-class SessionParticipantsFeed;
 class XmppChatController;
+class SessionParticipantsFeed;
 } // namespace Controllers
 namespace Sim {
 class Service;
