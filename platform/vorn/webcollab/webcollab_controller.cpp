@@ -2,6 +2,7 @@
 
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/party_contact.h"
+#include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/dxv_handler.h"
@@ -70,7 +71,10 @@ CommunicationSession* WebcollabController::find(const QVariantMap& share) const
     if (room.isEmpty())
         return nullptr;
     for (CommunicationSession* session : m_Sessions->commsList()) {
-        if (session->jid().compare(room, Qt::CaseInsensitive) == 0)
+        // A room's communication is its group chat, or one whose party is the room.
+        const Controllers::ChatInterface* chat = session->getChatInterface();
+        const QString address = chat && chat->isGroupChat() ? chat->getRoomAddress() : session->jid();
+        if (address.compare(room, Qt::CaseInsensitive) == 0)
             return session;
     }
     return nullptr;

@@ -6,6 +6,7 @@
 #include "support/sim_session.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/dxv_handler.h"
@@ -377,21 +378,36 @@ void TestSimShares::ownerHearsWhoJoinsAndRemovesParticipants()
 void TestSimShares::fixtureOffersAfterSignInAndAfterJoiningTheRoom()
 {
     signIn(kContacts
-        + SimFixtures::json(", 'shares': ["
+        + SimFixtures::json(", 'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team'}],"
+                            "'shares': ["
                             "  {'from': 'ada@example.net', 'afterMs': 30, 'width': 320, 'height': 200},"
                             "  {'from': 'bob@example.net', 'room': 'team@rooms.example.net', 'afterMs': 10,"
                             "   'library': 'new'}]"));
     QVERIFY(QTest::qWaitFor([&] { return shares().shares(User).size() == 1; }));
     QVERIFY(QTest::qWaitFor([&] { return controller()->commsList().size() == 1; }));
-    QCOMPARE(controller()->commsList().first()->getContact()->getUiName(), QStringLiteral("Ada Berg"));
+    CommunicationSession* invitation = controller()->commsList().first();
+    QCOMPARE(invitation->getContact()->getUiName(), QStringLiteral("Ada Berg"));
     // The room's share waits for the user to join the room.
     QTest::qWait(50);
     QCOMPARE(shares().shares(User).size(), 1);
-    m_Sim.session->getCommsSessionController()->createGroupChat(QStringLiteral("team@rooms.example.net"));
+    controller()->createGroupChat(QStringLiteral("team@rooms.example.net"));
     QVERIFY(QTest::qWaitFor([&] { return shares().shares(User).size() == 2; }));
     const QVariantMap roomShare = shares().share(User, shares().shares(User).last());
     QCOMPARE(roomShare.value(QStringLiteral("room")).toString(), QStringLiteral("team@rooms.example.net"));
     QCOMPARE(roomShare.value(QStringLiteral("library")).toString(), QStringLiteral("new"));
+    // It joins the room's group chat, not a communication of its own.
+    CommunicationSession* room = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (CommunicationSession* session : controller()->commsList()) {
+            if (session != invitation && session->getWebCollab())
+                room = session;
+        }
+        return room != nullptr;
+    }));
+    QVERIFY(room->getChatInterface());
+    QCOMPARE(room->getChatInterface()->getRoomAddress(), QStringLiteral("team@rooms.example.net"));
+    QVERIFY(room->getDxvHandler());
+    QCOMPARE(controller()->commsList().size(), 2);
 }
 
 QTEST_MAIN(TestSimShares)

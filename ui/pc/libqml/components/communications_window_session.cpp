@@ -16,6 +16,7 @@
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/webcollab/webcollab_base.h"
 #include "zu/core/logging/logging.h"
 #include "zu/sip/uri.h"
 
@@ -134,8 +135,13 @@ void CommunicationsWindow::videoStateChanged(Vorn::MediaEngine::CallBasePtr* cal
 {
     if (!m_Session)
         return;
-    if (call && call->getVideoState() == Vorn::MediaEngine::CallBasePtr::Connected)
+    if (call && call->getVideoState() == Vorn::MediaEngine::CallBasePtr::Connected) {
+        // Watching a share leaves the own video out.
+        const Vorn::Webcollab::WebcollabBase* share = m_Session->getWebCollab();
+        if (share && share->getState() == Vorn::Webcollab::WebcollabBase::ViewingShare)
+            setShowOwnVideo(false);
         fitLocalVideo();
+    }
     setWindowState();
 }
 

@@ -2,6 +2,8 @@
 // the toast when the user starts presenting.
 #include "libqml/components/communications_window.h"
 
+#include "libqml/components/notifications_widget.h"
+
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/dxv_handler.h"
 #include "vorn/webcollab/webcollab_base.h"
@@ -26,6 +28,9 @@ void CommunicationsWindow::connectWebcollab()
     connect(share, &WebcollabBase::stateChanged, this, &CommunicationsWindow::onShareStateChanged, unique);
     connect(share, &WebcollabBase::kicked, this, &CommunicationsWindow::onKickedFromShare, unique);
     connect(share, &WebcollabBase::dxvError, this, &CommunicationsWindow::onDXVerror, unique);
+    // The strip built before the share came hears of a mismatch too.
+    connect(share, &WebcollabBase::mismatchChanged, m_NotificationsWidget,
+        &NotificationsWidget::checkIfNeedsToBeVisible, unique);
     m_ShareState = share->getState();
     webcollabStateChanged();
 }

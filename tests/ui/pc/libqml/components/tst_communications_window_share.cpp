@@ -12,6 +12,7 @@
 #include "support/comms_window_rig.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
+#include "vorn/actions/action.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/dxv_handler.h"
 #include "vorn/sim/share_domain.h"
@@ -50,16 +51,19 @@ private slots:
 
     void paneSizesTheViewToTheShareShape_data();
     void paneSizesTheViewToTheShareShape();
+    void stripAsksAndNoRefusesTheShare_data();
     void stripAsksAndNoRefusesTheShare();
     void shareStartMaximisesAndStopRestores_data();
     void shareStartMaximisesAndStopRestores();
     void endOfTheSessionFromTheViewClosesTheShare();
+    void footerFollowsAndEndsTheShare_data();
+    void footerFollowsAndEndsTheShare();
     void ownShareShowsTheToast();
     void viewsBackgroundFollowsTheStyle();
 
 private:
     // The communication and window of a share the service offers (in session, 0 for a new one).
-    CommunicationSession* offered(bool newLibrary, int session = 0, bool owner = false);
+    CommunicationSession* offered(bool newLibrary, int session = 0, bool owner = false, bool mismatched = false);
     QML::CommunicationsWindow* windowOf(CommunicationSession* session) const;
     QQuickItem* paneItem(QML::CommunicationsWindow* window, const QString& pane, const QString& name) const;
     void click(QML::CommunicationsWindow* window, const QString& pane, const QString& name);
@@ -94,7 +98,7 @@ void TestCommunicationsWindowShare::cleanup()
     }
 }
 
-CommunicationSession* TestCommunicationsWindowShare::offered(bool newLibrary, int session, bool owner)
+CommunicationSession* TestCommunicationsWindowShare::offered(bool newLibrary, int session, bool owner, bool mismatched)
 {
     ShareDomain::Offer offer;
     offer.from = QStringLiteral("ada@example.net");
@@ -102,6 +106,7 @@ CommunicationSession* TestCommunicationsWindowShare::offered(bool newLibrary, in
     offer.newLibrary = newLibrary;
     offer.session = session;
     offer.sessionOwner = owner;
+    offer.mismatched = mismatched;
     offer.size = QSize(160, 90);
     m_LastShare = shares().offerShare(User, offer);
     CommunicationSession* found = nullptr;
@@ -179,17 +184,33 @@ void TestCommunicationsWindowShare::paneSizesTheViewToTheShareShape()
     QCOMPARE(size.toSizeF(), view);
 }
 
+void TestCommunicationsWindowShare::stripAsksAndNoRefusesTheShare_data()
+{
+    QTest::addColumn<bool>("mismatched");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no") << false << "shareNoButton"
+                        << "Would you like to view Ada Berg's desktop share?";
+    QTest::newRow("versions that do not match: OK")
+        << true << "shareOkButton"
+        << "Ada Berg has invited you to a desktop share. Unfortunately we can't find a share component in your "
+           "client or your versions are incompatible. Please contact your service provider for more information.";
+}
+
 void TestCommunicationsWindowShare::stripAsksAndNoRefusesTheShare()
 {
-    QPointer<CommunicationSession> session = offered(false);
+    QFETCH(bool, mismatched);
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+    QPointer<CommunicationSession> session = offered(false, 0, false, mismatched);
     QVERIFY(session);
     QPointer<QML::CommunicationsWindow> window = windowOf(session);
-    QQuickItem* text = paneItem(window, QStringLiteral("NotificationsWidget"), QStringLiteral("shareNoticeText"));
-    QVERIFY(text && text->isVisible());
-    QCOMPARE(text->property("text").toString(), QStringLiteral("Would you like to view Ada Berg's desktop share?"));
+    QQuickItem* notice = paneItem(window, QStringLiteral("NotificationsWidget"), QStringLiteral("shareNoticeText"));
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->property("text").toString(), text);
     // Nothing shows in the share pane until the user says yes.
     QVERIFY(!window->pane(QStringLiteral("WebCollabWidget"))->isVisible());
-    click(window, QStringLiteral("NotificationsWidget"), QStringLiteral("shareNoButton"));
+    click(window, QStringLiteral("NotificationsWidget"), button);
     QVERIFY(QTest::qWaitFor([&] { return window.isNull() || !window->isVisible(); }));
     QVERIFY(shares().shares(User).isEmpty());
     QCOMPARE(m_Rig->sim.service->requests(Request::DeclineShare).size(), 1);
@@ -264,6 +285,42 @@ void TestCommunicationsWindowShare::endOfTheSessionFromTheViewClosesTheShare()
     QVERIFY(QTest::qWaitFor([&] { return shares().shares(User).isEmpty(); }));
     QCOMPARE(m_Rig->sim.service->requests(Request::LeaveShare).size(), 1);
     QVERIFY(QTest::qWaitFor([&] { return session.isNull(); }));
+}
+
+void TestCommunicationsWindowShare::footerFollowsAndEndsTheShare_data()
+{
+    QTest::addColumn<bool>("newLibrary");
+    QTest::addColumn<QString>("viewName");
+    QTest::newRow("first back end") << false << "viewShare";
+    QTest::newRow("second back end") << true << "viewShareDxv";
+}
+
+void TestCommunicationsWindowShare::footerFollowsAndEndsTheShare()
+{
+    QFETCH(bool, newLibrary);
+    QFETCH(QString, viewName);
+    CommunicationSession* call = m_Rig->place(QStringLiteral("+49 30 1"));
+    QVERIFY(call);
+    QPointer<CommunicationSession> session = offered(newLibrary, call->getId());
+    QVERIFY(session == call);
+    QML::CommunicationsWindow* window = windowOf(session);
+    const QString footer = QStringLiteral("Footer");
+    const QString shareButton = QStringLiteral("footerAction%1").arg(int(Vorn::Actions::Action::ShareDesktop));
+    QVERIFY(QTest::qWaitFor([&] { return paneItem(window, footer, shareButton) != nullptr; }));
+    // The share-panel button is the second back end's.
+    QQuickItem* panelButton = paneItem(window, footer, QStringLiteral("sharePanelButton"));
+    QVERIFY(panelButton);
+    QCOMPARE(panelButton->isVisible(), newLibrary);
+    QVERIFY(watch(session, viewName));
+    QVERIFY(QTest::qWaitFor([&] { return paneItem(window, footer, shareButton)->property("active").toBool(); }));
+    QCOMPARE(paneItem(window, footer, QString())->property("viewingShare").toBool(), true);
+    // A click on the lit button ends the share, not the call.
+    click(window, footer, shareButton);
+    QVERIFY(QTest::qWaitFor([&] { return shares().shares(User).isEmpty(); }));
+    QCOMPARE(m_Rig->sim.service->requests(Request::LeaveShare).size(), 1);
+    QVERIFY(QTest::qWaitFor([&] { return !paneItem(window, footer, shareButton)->property("active").toBool(); }));
+    QVERIFY(session && session->callActive());
+    QVERIFY(QTest::qWaitFor([&] { return !window->isMaximized(); }));
 }
 
 void TestCommunicationsWindowShare::ownShareShowsTheToast()

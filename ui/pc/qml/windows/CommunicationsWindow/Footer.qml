@@ -20,10 +20,9 @@ Rectangle {
                                                         || call.type === K.Call.VideoShareSending
                                                         || call.type === K.Call.VideoShareReceiving)
     readonly property QtObject webcollab: session ? session.webcollab : null
-    // The desktop share (none while this client carries no share): under way while the session's
-    // sharing bit is set.
-    readonly property bool shareUnderWay: webcollab !== null && (session.state & 4) !== 0
-    readonly property bool viewingShare: shareUnderWay && webcollab.viewingShare === true
+    // The session's desktop share: under way in any state but none.
+    readonly property bool shareUnderWay: webcollab !== null && webcollab.state !== K.WebcollabBase.None
+    readonly property bool viewingShare: webcollab !== null && webcollab.state === K.WebcollabBase.ViewingShare
     readonly property bool chatActive: session !== null && session.chatActive
     readonly property string languageChange: window ? window.languageChangeProperty : ""
 

@@ -68,7 +68,9 @@ Rectangle {
         onAccepted: rootWindow.webcollabNotificationAccepted()
         onIgnored: rootWindow.webcollabNotificationIgnored()
         onConfirmed: {
-            strip.session.setShareInvitationOrphan(false)
+            // Only a session that carries orphan invitations can forget one.
+            if (typeof strip.session.setShareInvitationOrphan === "function")
+                strip.session.setShareInvitationOrphan(false)
             rootWindow.webcollabNotificationIgnored()
         }
     }
