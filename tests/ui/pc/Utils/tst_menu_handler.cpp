@@ -6,6 +6,7 @@
 #include "Utils/chat_room_actions.h"
 #include "Utils/menu_handler.h"
 #include "Utils/window_manager_chat_helper.h"
+#include "vorn/models/smileys.h"
 #include "libqml/components/contact_card.h"
 #include "support/media_files.h"
 #include "support/menu_text.h"
@@ -209,7 +210,8 @@ void TestMenuHandler::build(const QList<int>& configIds)
     m_ActiveSources = std::make_unique<Vorn::Actions::ActiveCommsSourceComposite>(m_Config.get(), QString(), nullptr);
     Vorn::Controllers::XmppChatController* chat = session->getXmppChatController();
     QVERIFY(chat);
-    m_ChatHelper = std::make_unique<Utils::WindowManagerChatHelper>(chat, false, nullptr);
+    m_ChatHelper = std::make_unique<Utils::WindowManagerChatHelper>(nullptr, nullptr);
+    m_ChatHelper->Initialize(session->contactsManager(), session, m_Factory.get(), Vorn::Models::SmileysPtr());
     m_RoomActions = std::make_unique<Utils::ChatRoomActions>(
         session->getCommsSessionController(), chat, m_ChatHelper.get(), nullptr);
     m_Handler = std::make_unique<Utils::MenuHandler>(session, m_Factory.get(), m_MenuActions, m_Config.get(),

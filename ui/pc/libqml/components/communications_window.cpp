@@ -128,6 +128,7 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
     ZU_CONNECT(this, &CommunicationsWindow::showOwnVideoChanged, m_MenuActions,
         &Utils::Actions::CommunicationsWindowMenuActions::refreshCallSpecificActions);
     m_TextFieldActionsHandler = new Utils::TextFieldActionsHandler(this);
+    createParticipantActions();
     if (m_Factory)
         m_ConfigXml = m_Factory->configXml();
 
@@ -381,7 +382,7 @@ bool CommunicationsWindow::ActivateCall()
 
 bool CommunicationsWindow::ActivateChat()
 {
-    // Group chats, their subjects and file transfers come with the chat pane; only the focus is ours.
+    connectChat();
     focusChatPane();
     return true;
 }
@@ -407,8 +408,9 @@ void CommunicationsWindow::setParticipants(QObject* participants)
     m_ParticipantsPane->viewContext()->setContextProperty(
         QStringLiteral("participantSelectionHandler"), m_ParticipantSelectionHandler);
     m_ParticipantsPane->viewContext()->setContextProperty(
-        QStringLiteral("participantActions"), static_cast<QObject*>(nullptr));
+        QStringLiteral("participantActions"), static_cast<QObject*>(m_ParticipantActions));
     loadPane(m_ParticipantsPane, ParticipantsPaneUrl);
+    connectConferenceOwner(model);
     emit participantsChanged();
 }
 
@@ -438,6 +440,7 @@ void CommunicationsWindow::setMessageModel(QObject* model)
     checkedConnect(model, SIGNAL(incomingMessage()), this, SLOT(incomingMessage()));
     if (m_MenuActions)
         checkedConnect(m_MenuActions, SIGNAL(deleteChatHistory()), model, SLOT(deleteHistory()));
+    requestFirstMessages(model);
 }
 
 void CommunicationsWindow::setSmileys(QAbstractItemModel* smileys)
@@ -462,7 +465,7 @@ void CommunicationsWindow::RemoveShareNotifications()
 
 void CommunicationsWindow::disconnectFileTransferPrompt()
 {
-    // No file-transfer prompt is connected without the chat pane's file transfers.
+    connectFileTransferPrompt(false);
 }
 
 Vorn::Controllers::CommunicationSession* CommunicationsWindow::getSession() const

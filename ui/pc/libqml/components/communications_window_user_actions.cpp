@@ -137,11 +137,6 @@ void CommunicationsWindow::fileSelected(QString path)
         emit startFileTransfer(chat, path);
 }
 
-void CommunicationsWindow::askSaveLocation(Vorn::Data::FTAdapter*)
-{
-    // Nothing to ask: sessions here carry no file transfer, so no incoming file reaches this.
-}
-
 void CommunicationsWindow::saveAcceptedFolder(QString fileName)
 {
     m_LastSaveFolder = QFileInfo(fileName).absolutePath();
@@ -207,16 +202,6 @@ void CommunicationsWindow::showOptionsMenu()
     openMenu(menu);
 }
 
-void CommunicationsWindow::showOwnParticipantPopupMenu(QString)
-{
-    // The participant list and its menus come with the group chat's participants.
-}
-
-void CommunicationsWindow::showParticipantPopupMenu(QList<QObject*>)
-{
-    // As above: no participant menu actions in this build.
-}
-
 void CommunicationsWindow::openTextFieldMenu()
 {
     auto* menu = new QMenu();
@@ -238,16 +223,6 @@ void CommunicationsWindow::callClassificationsMenuTriggered(QAction* action)
         return;
     const QString data = action->data().toString();
     m_Session->setCurrentCallSecurityClassification(data.isEmpty() ? action->text() : data);
-}
-
-void CommunicationsWindow::triggerParticipantAction(QVariant, int)
-{
-    // Session participants come with the group chat's participant list.
-}
-
-void CommunicationsWindow::showParticipantMouseOver(QVariant)
-{
-    // As above: there is no participant to show a card for.
 }
 
 void CommunicationsWindow::hideParticipantMouseOver()

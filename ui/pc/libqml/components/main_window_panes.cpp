@@ -15,7 +15,9 @@
 #include "Utils/menu_handler.h"
 #include "Utils/timeline_ui_helper.h"
 #include "Utils/web_button_ui_helper.h"
+#include "Utils/communications_window_manager.h"
 #include "Utils/window_manager_chat_helper.h"
+#include "vorn/models/smileys.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "vorn/actions/comms_session_watcher_enabler.h"
 #include "vorn/actions/webcollab_enabler.h"
@@ -311,8 +313,13 @@ void MainWindow::createMenus()
     // The rooms list, and so its menu, exists only with the session's XMPP chat controller.
     Vorn::Controllers::XmppChatController* chat = m_Session ? m_Session->getXmppChatController() : nullptr;
     if (chat) {
-        // Asks before a room of the rooms list is deleted.
-        m_ChatHelper = new Utils::WindowManagerChatHelper(chat, m_Factory && m_Factory->isAlwaysOnTop(), this);
+        // Asks before a room of the rooms list is deleted: the communications windows' chat helper,
+        // or one of our own without them.
+        m_ChatHelper = m_WindowManager ? m_WindowManager->getChatHelper() : nullptr;
+        if (!m_ChatHelper) {
+            m_ChatHelper = new Utils::WindowManagerChatHelper(nullptr, this);
+            m_ChatHelper->Initialize(m_Session->contactsManager(), m_Session, m_Factory, Vorn::Models::SmileysPtr());
+        }
         m_ChatRoomActions
             = new Utils::ChatRoomActions(m_Session->getCommsSessionController(), chat, m_ChatHelper, this);
     }
