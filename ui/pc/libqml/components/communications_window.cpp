@@ -4,6 +4,7 @@
 #include "Providers/config_xml.h"
 #include "Providers/factory.h"
 #include "Utils/actions/communications_window_menu_actions.h"
+#include "Utils/actions/participant_menu_actions.h"
 #include "Utils/communication_session_ui_helper.h"
 #include "Utils/participant_selection_handler.h"
 #include "Utils/presence_helper.h"
