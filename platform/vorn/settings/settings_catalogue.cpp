@@ -93,6 +93,7 @@ QList<SettingsCatalogue::Entry> SettingsCatalogue::entries()
         entry(C::ForgotPasswordUrl),
         entry(C::PresetLoginAddress),
         entry(C::MaxToolTipLength),
+        entry(C::ChatMaxMessageLength),
         entry(C::ConfigurationKey),
         entry(C::LogoX),
         entry(C::LogoY),

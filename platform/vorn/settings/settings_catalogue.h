@@ -134,6 +134,8 @@ struct SettingsCatalogue
     // Characters; 0 or less: no limit.
     static constexpr IntSetting MaxToolTipLength {
         "widgets/cuttingLabel/maxTooltipTextLength", Settings::Installation, 0};
+    // Characters a chat message may have; 0 or less: no limit.
+    static constexpr IntSetting ChatMaxMessageLength {"chat/maxMessageLength", Settings::Installation, 0};
     // The provider configuration cipher's key, Base64; a user's copy of the file never holds it.
     static constexpr TextSetting ConfigurationKey {"security/configurationKey", Settings::Installation, nullptr};
 

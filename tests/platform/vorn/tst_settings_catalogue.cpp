@@ -101,6 +101,7 @@ QList<Expected> expectedKeys()
         {key("defaults/forgot_password_url"), Settings::Installation, none},
         {key("dm/url"), Settings::Installation, empty},
         {key("widgets/cuttingLabel/maxTooltipTextLength"), Settings::Installation, 0},
+        {key("chat/maxMessageLength"), Settings::Installation, 0},
         {key("security/configurationKey"), Settings::Installation, none},
 
         {key("window/logo_x"), Settings::Theme, 5},

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace Models {
+namespace Chat {
+
+class MessageModel;
+
+// What the chat page may call in the program, published to it as window.qml. The page names
+// transfers and messages by the model's tokens; an unknown token does nothing. Calls arrive
+// asynchronously through the web channel, so nothing here answers the page.
+class ChatPageBridge : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ChatPageBridge(MessageModel* model);
+
+    Q_INVOKABLE void acceptClicked(const QString& transferId);
+    Q_INVOKABLE void cancelClicked(const QString& transferId);
+    Q_INVOKABLE void openFileClicked(const QString& transferId);
+    Q_INVOKABLE void showInFolderClicked(const QString& transferId);
+    Q_INVOKABLE void showProhibitedExtensionsClicked();
+    // "delete" removes the message with that id from the chat; other commands do nothing.
+    Q_INVOKABLE void performHtmlCommand(const QString& command, const QString& id);
+
+private:
+    QPointer<MessageModel> m_Model;
+};
+
+} // namespace Chat
+} // namespace Models

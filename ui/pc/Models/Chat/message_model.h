@@ -1,0 +1,177 @@
+#pragma once
+
+#include "Models/Chat/page_tokens.h"
+#include "vorn/utils/shared_pointer.h"
+#include "zu/core/refcounting/smart_ptr.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace Vorn {
+namespace Contacts {
+class Contacts;
+}
+namespace Data {
+class FTAdapter;
+namespace Message {
+class Data;
+}
+} // namespace Data
+namespace Models {
+class ChatModel;
+class CommsSessionParticipants;
+class FTModel;
+class Smileys;
+using SmileysPtr = Zu::Core::Refcounting::SmartPtr<Smileys>;
+} // namespace Models
+} // namespace Vorn
+
+namespace Models {
+namespace Chat {
+
+class ChatPageBridge;
+
+// The chat page of one chat session window: renders the whole conversation as one HTML page, then
+// hands every later entry to the page as a fragment. Fragments wait while the page (re)loads: each
+// new content gets a generation, written into the page, and only the load of the current generation
+// releases them. Page elements are named by tokens of the model's own, never by platform ids.
+class MessageModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString htmlContent READ htmlContent NOTIFY htmlChanged)
+    Q_PROPERTY(QString typingNotification READ typingNotification NOTIFY typingNotificationChanged)
+    Q_PROPERTY(QDateTime lastMessageReceived READ lastMessageReceived NOTIFY lastMessageReceivedChanged)
+    Q_PROPERTY(int maxMessageLength READ maxMessageLength CONSTANT)
+    // Published to the page as window.qml.
+    Q_PROPERTY(QObject* bridge READ bridge CONSTANT)
+    // The generation of htmlContent; the page names it in its list element's "data-generation".
+    Q_PROPERTY(int pageGeneration READ pageGeneration NOTIFY htmlChanged)
+
+public:
+    MessageModel(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts, bool linksEnabled,
+        QObject* parent = nullptr);
+    ~MessageModel() override;
+
+    QString htmlContent() const { return m_HtmlContent; }
+    QString typingNotification() const { return m_TypingNotification; }
+    QDateTime lastMessageReceived() const { return m_LastMessageReceived; }
+    int maxMessageLength() const { return m_MaxMessageLength; }
+    QObject* bridge() const;
+    int pageGeneration() const { return m_Generation; }
+    bool isPageLoaded() const { return m_PageLoaded; }
+
+    void setParticipants(Vorn::Models::CommsSessionParticipants* participants);
+    void setSmileys(const Vorn::Models::SmileysPtr& smileys);
+    void setSourceModel(Vorn::Models::ChatModel* chatModel);
+    void setOwnDisplayName(const QString& name);
+    void setFtModel(Vorn::Models::FTModel* ftModel);
+    void unsetFtModel();
+    bool lastEventIsFileOffer() const;
+    Q_INVOKABLE void setMessagesRead(bool group);
+
+    // The save dialog's default name for a file a peer sends: its base name only, never a path.
+    static QString defaultSaveName(const QString& senderFileName);
+
+signals:
+    void htmlChanged();
+    void messageAdded(QVariant message, QVariant prepend = false);
+    void incomingMessage();
+    // Platform transfer ids, for the file-transfer model.
+    void acceptFt(QVariant id);
+    void cancelFt(QVariant id);
+    // Page token and the entry's new inner HTML.
+    void stateChanged(QVariant id, QVariant innerHtml);
+    void progressChanged(QVariant id, QVariant percent, QVariant bytes);
+    void typingNotificationChanged();
+    void lastMessageReceivedChanged();
+    void contactNameChanged(QVariant contactId, QVariant name);
+    // A message already on the page changed (a delivery that failed): its token and its new HTML.
+    void messageChanged(QVariant id, QVariant html);
+    // The page asked for the list of file types that may not be sent.
+    void prohibitedExtensionsRequested();
+
+public slots:
+    // The page finished loading the content of generation (-1: whatever is current).
+    void pageLoadFinished(int generation = -1);
+    void pageLoadFinishedDelayed(int generation = -1);
+    void updateMessagesFrom(int age);
+    void deleteHistory();
+    void onShowAddUsersInfo();
+    void onFtRejectedByExtension();
+
+    // Called by the page through the bridge, with the page's tokens.
+    void acceptFtClicked(const QString& id);
+    void cancelFtClicked(const QString& id);
+    void openFileClicked(const QString& id);
+    void showFileInFolderClicked(const QString& id);
+    void deleteMessageClicked(const QString& id);
+
+protected slots:
+    void messageAdded(int index, Vorn::Data::Message::Data& message);
+    void messageRemoved(int index, Vorn::Data::Message::Data& message);
+    void messageUpdated(int index, Vorn::Data::Message::Data& message);
+    void modelReset();
+    void typersChanged(const QStringList& typers);
+    void participantNameChanged(const QString& contactId, const QString& newName);
+    void cssChanged();
+
+    // Notices.
+    void participantAdded(const QStringList& names, bool initialList);
+    void participantGuestPending(const QString& id, const QString& name);
+    void participantRemoved(const QString& name, int affiliation, int reason);
+    void guestParticipantAccepted(const QString& name);
+    void participantJoinedShare(const QString& data);
+    void participantLeftShare(const QString& data);
+    void onRoomIsClosing(unsigned seconds);
+    void onRoomClosed();
+    void onCurrentSharerChanged(const QString& oldSharerJid, const QString& newSharerJid);
+
+    // File transfers.
+    void addFiletransfer(Vorn::Data::FTAdapter* ft);
+    void ftStateChanged(int state);
+    void ftProgressChanged(const QString& id, int percent, qint64 bytes);
+    void onFileTransferRejected(int reason);
+
+private:
+    void requestMessagesFrom(int age);
+    void fillStyleSheet();
+    QString head() const;
+    void setContent(const QString& body);
+    void addHtml(const QString& html, bool incoming, bool prepend);
+    QString dateRow(const QDateTime& stamp);
+    QString senderRow(bool local, const QString& senderId, const QString& name, const QDateTime& stamp) const;
+    QString displayNameOf(const QString& id) const;
+    QString notice(const QString& text) const;
+    QString timedNotice(const QString& text, const QString& name) const;
+    QString desktopShareDisplayName(const QString& text) const;
+
+    Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
+    QPointer<QObject> m_ChatModel; // Vorn::Models::ChatModel
+    QPointer<QObject> m_FtModel; // Vorn::Models::FTModel
+    QList<QMetaObject::Connection> m_FtConnections;
+    QPointer<QObject> m_Participants; // Vorn::Models::CommsSessionParticipants
+    ChatPageBridge* m_Bridge;
+    PageTokens m_Tokens;
+    QStringList m_Pending;
+    bool m_PageLoaded = false;
+    int m_Generation = 0;
+    QString m_HtmlContent;
+    bool m_LinksEnabled;
+    QHash<QString, QString> m_Names;
+    int m_MaxMessageLength = 0;
+    int m_HistoryAge = 0;
+    QString m_LastSender;
+    QDateTime m_LastDate;
+    QString m_OwnDisplayName;
+    QString m_StyleSheet;
+    QString m_TypingNotification;
+    QDateTime m_LastMessageReceived;
+};
+
+} // namespace Chat
+} // namespace Models
