@@ -2,7 +2,7 @@
 
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
+#include "vorn/contacts/party_contact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -61,23 +61,7 @@ CommunicationSession* CallsEndpoint::create(const Sim::CallRecord& call)
 
 Contacts::IContact* CallsEndpoint::partyOf(const Sim::CallRecord& call, QObject* owner) const
 {
-    if (!m_Contacts)
-        return nullptr;
-    Contacts::IContact* contact = m_Contacts->getContactByAddress(call.address);
-    if (contact || call.address.isEmpty())
-        return contact;
-    // A party outside the user's list: a temporary contact of the session's, named by the number
-    // until someone names it better.
-    contact = m_Contacts->createContact(-1);
-    contact->setParent(owner);
-    contact->setTemporary(true);
-    if (call.address.contains(QLatin1Char('@')))
-        contact->setJid(call.address);
-    else
-        contact->setPropertyValue(Contacts::Properties::WorkPhone, call.address);
-    contact->setPropertyValue(
-        Contacts::Properties::DisplayName, call.displayName.isEmpty() ? call.address : call.displayName);
-    return contact;
+    return Contacts::partyContact(m_Contacts, call.address, call.displayName, owner);
 }
 
 void CallsEndpoint::associate(CommunicationSession* session, int firstSessionId)

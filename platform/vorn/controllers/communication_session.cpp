@@ -5,7 +5,9 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/dxv_handler.h"
 #include "vorn/sessions/request_channel.h"
+#include "vorn/webcollab/webcollab_base.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -266,8 +268,8 @@ void CommunicationSession::closeChat()
 
 void CommunicationSession::closeWebcollab()
 {
-    if (webCollabActive())
-        ZU_LOG_INFO << "Session " << m_Id << ": no desktop share to close on this client";
+    if (webCollabActive() && m_WebCollab)
+        m_WebCollab->stop();
 }
 
 void CommunicationSession::fileDropped(const QUrl& url)
@@ -282,6 +284,54 @@ void CommunicationSession::transferToExecutive()
     const QString address = entry ? entry->property("execaddress").toString() : QString();
     if (m_Controller && !address.isEmpty())
         m_Controller->transferToExecutive(this, address);
+}
+
+} // namespace Controllers
+} // namespace Vorn
+
+namespace Vorn {
+namespace Controllers {
+
+Vorn::Webcollab::WebcollabBase* CommunicationSession::getWebCollab() const
+{
+    return m_WebCollab;
+}
+
+DxvHandler* CommunicationSession::getDxvHandler() const
+{
+    return m_DxvHandler;
+}
+
+QObject* CommunicationSession::webcollabObject() const
+{
+    return m_WebCollab;
+}
+
+QObject* CommunicationSession::dxvHandlerObject() const
+{
+    return m_DxvHandler;
+}
+
+void CommunicationSession::setWebCollab(Vorn::Webcollab::WebcollabBase* share)
+{
+    if (share == m_WebCollab)
+        return;
+    delete m_WebCollab;
+    m_WebCollab = share;
+    if (share)
+        share->setParent(this);
+    emit webcollabChanged();
+}
+
+void CommunicationSession::setDxvHandler(DxvHandler* handler)
+{
+    if (handler == m_DxvHandler)
+        return;
+    delete m_DxvHandler;
+    m_DxvHandler = handler;
+    if (handler)
+        handler->setParent(this);
+    emit webcollabChanged();
 }
 
 } // namespace Controllers

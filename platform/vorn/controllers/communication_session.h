@@ -27,6 +27,7 @@ namespace Controllers {
 
 class ChatInterface;
 class CommsSessionController;
+class DxvHandler;
 
 // One communication under way (a call, a chat, a conference, a My Room session, or a mix), as the
 // active-communications list and its communications window show it. Its state is a bit set (chat,
@@ -34,8 +35,9 @@ class CommsSessionController;
 // transfer, park, record, close) goes to the service through the controller that owns it. It is
 // the action source of its window's actions: the actions of its party.
 //
-// A session carries no chat, desktop share or participant list: getChat(), getChatInterface(),
-// getWebCollab(), getDxvHandler() and getParticipants() are null.
+// A session carries no chat or participant list: getChat(), getChatInterface() and getParticipants()
+// are null. Its desktop share (getWebCollab()) and, for a group, the second share back end
+// (getDxvHandler()) come when the service offers a share (Webcollab::WebcollabController).
 class CommunicationSession : public Vorn::Actions::Source
 {
     Q_OBJECT
@@ -51,8 +53,8 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(bool hasAssociatedSecondCall READ getHasAssociatedSecondCall NOTIFY hasAssociatedSecondCallChanged)
     Q_PROPERTY(bool isAllowedToInvite READ isAllowedToInvite NOTIFY allowedToInviteChanged)
     Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
-    Q_PROPERTY(QObject* dxvHandler READ getDxvHandler CONSTANT)
-    Q_PROPERTY(QObject* webcollab READ webcollabObject CONSTANT)
+    Q_PROPERTY(QObject* dxvHandler READ dxvHandlerObject NOTIFY webcollabChanged)
+    Q_PROPERTY(QObject* webcollab READ webcollabObject NOTIFY webcollabChanged)
     Q_PROPERTY(bool callRecordingEnabled READ callRecordingEnabled NOTIFY callRecordingStateChanged)
     Q_PROPERTY(bool callSecurityClassificationsEnabled READ getCallSecurityClassificationsEnabled CONSTANT)
     Q_PROPERTY(bool chatSecurityClassificationsEnabled READ getChatSecurityClassificationsEnabled CONSTANT)
@@ -116,8 +118,12 @@ public:
     // Always null (see the class comment).
     QObject* getChat() const { return nullptr; }
     ChatInterface* getChatInterface() const { return nullptr; }
-    Vorn::Webcollab::WebcollabBase* getWebCollab() const { return nullptr; }
-    QObject* getDxvHandler() const { return nullptr; }
+    // The desktop share and the second share back end; null without.
+    Vorn::Webcollab::WebcollabBase* getWebCollab() const;
+    DxvHandler* getDxvHandler() const;
+    // Takes them over (the session becomes their parent); a previous one is deleted.
+    void setWebCollab(Vorn::Webcollab::WebcollabBase* share);
+    void setDxvHandler(DxvHandler* handler);
     QAbstractItemModel* getParticipants() const { return nullptr; }
 
     uint getState() const { return m_State; }
@@ -213,6 +219,8 @@ signals:
     void handleShareActivation();
     void participantUpdated();
     void shareInvitationChanged();
+    // The share or the second share back end came or went.
+    void webcollabChanged();
     // Relays of the call's signals, naming the call.
     void callStateChanged(Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState state);
     void videoStateChanged(Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState state);
@@ -230,7 +238,8 @@ signals:
 
 private:
     QObject* contactObject() const;
-    QObject* webcollabObject() const { return nullptr; }
+    QObject* webcollabObject() const;
+    QObject* dxvHandlerObject() const;
     void connectCall(Vorn::MediaEngine::CallBasePtr* call);
 
     int m_Id;
@@ -243,6 +252,8 @@ private:
     bool m_CallClassifications = false;
     QPointer<CommunicationSession> m_Associated;
     bool m_AssociatedFirst = false;
+    QPointer<Vorn::Webcollab::WebcollabBase> m_WebCollab;
+    QPointer<DxvHandler> m_DxvHandler;
 };
 
 } // namespace Controllers

@@ -27,6 +27,7 @@
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/service.h"
+#include "vorn/webcollab/webcollab_controller.h"
 #include "zu/core/logging/logging.h"
 
 #include <QMetaEnum>
@@ -248,6 +249,7 @@ void SessionManager::createEndpoints()
     setCallController(media);
     m_CallsEndpoint->setCallController(media);
     setContactSearchController(new Controllers::Search::SyncSearch(m_Requests, this));
+    setWebcollabController(new Webcollab::WebcollabController(getCommsSessionController(), contacts, m_Requests, this));
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);
@@ -304,6 +306,8 @@ void SessionManager::attachEndpoints()
         getLocationService()->attach(m_Connection);
     if (getBlfController())
         getBlfController()->attach(m_Connection);
+    if (webcollabController())
+        webcollabController()->attach(m_Connection);
 }
 
 void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult& result)

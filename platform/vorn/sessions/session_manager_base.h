@@ -48,6 +48,9 @@ class IvqCredentialsControl;
 namespace Presence {
 class LocationService;
 }
+namespace Webcollab {
+class WebcollabController;
+}
 
 namespace Sessions {
 
@@ -156,6 +159,13 @@ public:
     // The telephone service's codes (parked-call retrieval, call pull); null before the first sign-in.
     Vorn::Actions::CallServicesEnabler* getCallServicesEnabler() const { return m_CallServicesEnabler; }
     void setCallServicesEnabler(Vorn::Actions::CallServicesEnabler* enabler) { m_CallServicesEnabler = enabler; }
+
+    // The desktop shares the service offers the session's communications; null before sign-in.
+    Vorn::Webcollab::WebcollabController* webcollabController() const { return m_WebcollabController; }
+    void setWebcollabController(Vorn::Webcollab::WebcollabController* controller)
+    {
+        m_WebcollabController = controller;
+    }
 
     // The monitored colleagues' lines (team telephony); null when the account has none.
     virtual Vorn::Contacts::BlfController* getBlfController() const { return m_BlfController; }
@@ -292,6 +302,7 @@ private:
     Vorn::Ivq::IvqCredentialsControl* m_IvqCredentials = nullptr; // a child of the session
     Vorn::Contacts::BlfController* m_BlfController = nullptr; // a child of the session
     Vorn::Actions::CallServicesEnabler* m_CallServicesEnabler = nullptr; // a child of the session
+    Vorn::Webcollab::WebcollabController* m_WebcollabController = nullptr; // a child of the session
 };
 
 } // namespace Sessions

@@ -7,6 +7,7 @@
 #include "vorn/sim/request.h"
 #include "vorn/sim/sign_in_result.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 
@@ -109,6 +110,12 @@ signals:
     void callTransferred(int session);
     // A conference could not take a party in (a SIP-like code: 403 refused, 486 busy, ...).
     void conferenceJoinFailed(int session, int code, const QString& party);
+    // Share domain: a desktop share of that session is offered, changed or ended (see
+    // ShareDomain::Share::toMap); a frame of its presenter's desktop for a user who watches; someone
+    // joined or left the share the user owns.
+    void shareChanged(const QVariantMap& share);
+    void shareFrame(int session, const QImage& frame);
+    void shareUserJoined(int session, const QString& name, bool joined);
     // Prompts domain: the user must accept the emergency-calling disclaimer; a new version of the
     // program is out (mandatory: the old one may no longer be used); the client is to test its
     // HTTP connectivity (and its proxy) against url.

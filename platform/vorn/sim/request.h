@@ -116,6 +116,14 @@ public:
         SetCallClassification = 215, // payload: session, classification
         FetchCallDebugInfo = 216, // payload: session; result: the engine's statistics (QVariantMap)
         SetCallDebugValue = 217, // payload: session, name, value; result: the statistics
+        // desktop shares (ShareDomain); session: the communication's id; result: it
+        JoinShare = 265, // payload: session; the user watches the share the service offered
+        DeclineShare = 266, // payload: session; the invitation is refused
+        LeaveShare = 267, // payload: session; the user leaves (and stops presenting)
+        StartPresenting = 268, // payload: session; the user's own desktop becomes the share
+        StopPresenting = 269, // payload: session; the user's share pauses, the user stays
+        AllowParticipantShare = 270, // payload: session, allowed (bool): participants may present
+        RequestFloor = 271, // payload: session; the user asks the presenter for the floor
     };
     Q_ENUM(Kind)
 

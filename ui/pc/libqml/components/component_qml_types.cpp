@@ -19,6 +19,7 @@
 #include "vorn/presence/presence_data.h"
 #include "vorn/services/presence_rules_handler.h"
 #include "vorn/sessions/sub_session.h"
+#include "vorn/webcollab/webcollab_base.h"
 
 // The windows' scenes live in this layer's library; nothing else references a static library's resources.
 static void initQmlResources()
@@ -61,6 +62,7 @@ void registerComponentTypes()
     uncreatable<Vorn::Services::PresenceRulesHandler>(
         Zelvana, "PresenceRulesHandler", "PresenceRulesHandler cannot be created from QML");
     uncreatable<CommunicationNotification>(Kalvos, "CommsNotification", "CommsNotification cannot be created from QML");
+    uncreatable<Vorn::Webcollab::WebcollabBase>(Kalvos, "WebcollabBase", "WebcollabBase cannot be created from QML");
 }
 
 } // namespace QML

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+namespace Vorn {
+namespace Webcollab {
+
+// One piece of content of a share as the first back end's viewer asks for it: what is shown (id),
+// who made it (creator) and whether that is the user. Invalid without an id.
+struct ContentItem
+{
+    QString id;
+    QString creator;
+    bool mine = false;
+
+    bool isValid() const { return !id.isEmpty(); }
+    bool operator==(const ContentItem& other) const
+    {
+        return id == other.id && creator == other.creator && mine == other.mine;
+    }
+};
+
+} // namespace Webcollab
+} // namespace Vorn
+
+Q_DECLARE_METATYPE(Vorn::Webcollab::ContentItem)

@@ -1,0 +1,161 @@
+#include "vorn/webcollab/session_share.h"
+
+#include "vorn/sessions/request_channel.h"
+#include "zu/core/logging/logging.h"
+
+namespace Vorn {
+namespace Webcollab {
+
+namespace {
+
+// The states in which someone's desktop is up: the first back end's content exists.
+bool contentUp(int state)
+{
+    return state == WebcollabBase::ViewingShare || state == WebcollabBase::Sharing
+        || state == WebcollabBase::SharePaused;
+}
+
+} // namespace
+
+SessionShare::SessionShare(Sessions::RequestChannel* requests, int sessionId, bool newLibrary, QObject* parent)
+    : WebcollabBase(parent)
+    , m_Requests(requests)
+    , m_SessionId(sessionId)
+    , m_NewLibrary(newLibrary)
+{
+}
+
+void SessionShare::apply(const QVariantMap& share)
+{
+    if (share.contains(QStringLiteral("mismatched"))) {
+        const bool mismatched = share.value(QStringLiteral("mismatched")).toBool();
+        if (mismatched != m_Mismatched) {
+            m_Mismatched = mismatched;
+            emit mismatchChanged();
+        }
+    }
+    if (share.contains(QStringLiteral("floorHolder"))) {
+        const bool floor = share.value(QStringLiteral("floorHolder")).toBool();
+        if (floor != m_FloorHolder) {
+            m_FloorHolder = floor;
+            emit isFloorHolderChanged();
+        }
+    }
+    if (share.contains(QStringLiteral("owner")))
+        m_Owner = share.value(QStringLiteral("owner")).toBool();
+    if (share.contains(QStringLiteral("presenter")) || share.contains(QStringLiteral("presenterId")))
+        setPresenter(share.value(QStringLiteral("presenterId"), m_PresenterId).toString(),
+            share.value(QStringLiteral("presenter"), m_PresenterName).toString());
+    if (share.contains(QStringLiteral("state")))
+        setState(share.value(QStringLiteral("state")).toInt());
+    else
+        updateContent();
+}
+
+void SessionShare::showFrame(const QImage& frame)
+{
+    m_Frame = frame;
+    emit frameChanged(frame);
+}
+
+void SessionShare::userJoined(const QString& name, bool joined)
+{
+    if (!m_Owner)
+        return;
+    if (joined)
+        emit notifyUserJoined(name);
+    else
+        emit notifyUserLeft(name);
+}
+
+void SessionShare::setPresenter(const QString& id, const QString& name)
+{
+    if (id == m_PresenterId && name == m_PresenterName)
+        return;
+    m_PresenterId = id;
+    m_PresenterName = name;
+    emit presenterChanged();
+    emit currentSharerChanged(id, name);
+}
+
+void SessionShare::setState(int state)
+{
+    if (state == m_State) {
+        updateContent();
+        return;
+    }
+    const bool wasUp = m_State != None && m_State != Error;
+    m_State = state;
+    if (state == None || state == Error)
+        m_Frame = QImage();
+    updateContent();
+    emit stateChanged();
+    if (wasUp && (state == None || state == Error))
+        emit shareStopped();
+}
+
+void SessionShare::updateContent()
+{
+    ContentItem content;
+    if (contentUp(m_State) && !m_PresenterId.isEmpty())
+        content
+            = ContentItem {QStringLiteral("%1/%2").arg(m_SessionId).arg(m_PresenterId), m_PresenterId, m_FloorHolder};
+    if (content == m_Content)
+        return;
+    const ContentItem old = m_Content;
+    m_Content = content;
+    if (old.isValid())
+        emit contentClosed(old);
+    if (content.isValid())
+        emit contentOpened(content);
+}
+
+void SessionShare::ask(int kind, DXVClient::ErrorType failure)
+{
+    if (!m_Requests)
+        return;
+    const auto requestKind = Sim::Request::Kind(kind);
+    QPointer<SessionShare> guarded(this);
+    m_Requests->send(requestKind, {{QStringLiteral("session"), m_SessionId}}, this, nullptr,
+        [guarded, requestKind, failure](const Sim::RequestError& error) {
+            ZU_LOG_WARNING << "The service refused " << Sim::Request::kindName(requestKind) << " with code "
+                           << error.code;
+            if (guarded && guarded->m_NewLibrary && failure != DXVClient::InitiateError)
+                emit guarded->dxvError(DXVClient::DXVLIBERROR(error.code), failure);
+        });
+}
+
+void SessionShare::acceptParticipantSession()
+{
+    if (m_State == ConfirmingJoin)
+        ask(Sim::Request::JoinShare, DXVClient::JoinError);
+}
+
+void SessionShare::rejectParticipantSession()
+{
+    if (m_State == ConfirmingJoin)
+        ask(Sim::Request::DeclineShare, DXVClient::InitiateError);
+}
+
+void SessionShare::stopShare()
+{
+    if (m_State == Sharing)
+        ask(Sim::Request::StopPresenting, DXVClient::InitiateError);
+}
+
+void SessionShare::stop()
+{
+    if (m_State != None && m_State != Error)
+        ask(Sim::Request::LeaveShare, DXVClient::InitiateError);
+}
+
+void SessionShare::setViewSize(const QSize& size)
+{
+    if (size == m_ViewSize)
+        return;
+    m_ViewSize = size;
+    emit viewSizeChanged();
+}
+
+} // namespace Webcollab
+} // namespace Vorn
