@@ -19,7 +19,9 @@
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/chat_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/ft_controller.h"
 #include "vorn/ivq/ivq_credentials_control.h"
 #include "vorn/presence/location_service.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -254,6 +256,12 @@ void Application::openCommsDatabase(const SessionManagerBase& session)
         m_CommsDatabase.Initialize(m_UserSettingsDir.filePath(QStringLiteral("comms.db")));
     else if (m_CommsDatabase.isOpen())
         m_CommsDatabase.reset();
+    // The chats and the file transfers keep their history there; none while it is closed.
+    Vorn::Databases::Comms* history = m_CommsDatabase.isOpen() ? &m_CommsDatabase : nullptr;
+    if (Vorn::Controllers::ChatEndpoint* chats = session.getChatEndpoint())
+        chats->setCommsDb(history);
+    if (Vorn::Controllers::FtController* transfers = session.getFtController())
+        transfers->setCommsDb(history);
 }
 
 void Application::connectMainWindow()

@@ -47,6 +47,7 @@ public:
         Subscribe = 18,
         Unsubscribe = 19,
         DeleteContact = 20,
+        Filetransfer = 10, // sends a file to the party of a chat
         CallPark = 21, // parks the call of a communication (its window's Park entry)
         RetrieveParkedCall = 22,
         RetrieveParkedCallFromPhone = 23,

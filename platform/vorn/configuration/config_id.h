@@ -65,6 +65,8 @@ enum class Id : int {
     EmergencyCalls = 159, // the account can place emergency calls
     EmergencyCallsChecked = 160, // the banner says so when the account cannot
     ProhibitedFileExtensions = 172, // text: the file types never sent, separated by "," or ";"
+    MaxOutgoingFileSize = 173, // number: the largest file the user may send, in kilobytes; 0: no limit
+    MaxIncomingFileSize = 174, // number: the largest file the user may receive, in kilobytes; 0: no limit
     OutlookContactSearch = 180, // the directory search includes the Outlook address book
     LdapSearch = 181, // the directory search includes the corporate directory (LDAP)
     // ours: the corporate directory as an LDAP URL ("ldap://host:port/<base DN>"), and whether it

@@ -1,17 +1,41 @@
 #pragma once
 
+#include "vorn/controllers/chat_error.h"
+
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace Vorn {
+namespace Models {
+class ChatModel;
+}
 namespace Controllers {
 
-// The chat of a communication session, as the communications windows ask it. No session carries
-// a chat in this client (getChatInterface() is null); the windows ask through this interface.
+// The chat of a communication session, as the communications windows and their panes ask it
+// (QML reaches it as the session's "chat"). Controllers::XmppChat is the chat of this client.
 class ChatInterface : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool isGroupChat READ isGroupChat CONSTANT)
+    Q_PROPERTY(bool roomNotExistent READ roomNotExistent NOTIFY roomNotExistentChanged)
+    Q_PROPERTY(bool supportsOfflineMessages READ supportsOfflineMessages CONSTANT)
+    Q_PROPERTY(bool isRoomOwner READ isRoomOwner NOTIFY roomOwnerChanged)
+    Q_PROPERTY(bool isTyping READ isTyping WRITE setTyping NOTIFY isTypingChanged)
+    Q_PROPERTY(QString subject READ getSubject NOTIFY subjectChanged)
+    Q_PROPERTY(QString contactName READ getContactName CONSTANT)
+    Q_PROPERTY(QString roomAddress READ getRoomAddress CONSTANT)
+    Q_PROPERTY(QStringList typers READ typers NOTIFY typersChanged)
+
 public:
+    // Why a chat closed (closed()).
+    enum CloseReason {
+        ClosedByUser = 0,
+        ClosedByService = 1, // the service ended it (the room went, the connection ended)
+        Kicked = 2,
+    };
+    Q_ENUM(CloseReason)
+
     using QObject::QObject;
 
     virtual bool isGroupChat() const = 0;
@@ -27,15 +51,48 @@ public:
     virtual QString getSubject() const = 0;
     virtual QString getRoomOwnerName() const = 0;
     virtual QString getRoomAddress() const = 0;
+    // The other party's name (one-to-one) or the room's.
+    virtual QString getContactName() const = 0;
     // The last message of the chat's model; null without a model.
     virtual QString getLastMessage() const = 0;
     virtual void requestRoomConfiguration() = 0;
     virtual void close() = 0;
 
+    // The messages of the chat.
+    virtual Vorn::Models::ChatModel* getChatModel() const = 0;
+    // The room is gone on the service (a group chat only).
+    virtual bool roomNotExistent() const = 0;
+    // Messages to an offline party are kept for it.
+    virtual bool supportsOfflineMessages() const = 0;
+    // The user's affiliation in the room (Data::CommsSessionParticipant::ChatAffiliation: 5
+    // moderator, 6 owner); 0 for a one-to-one chat.
+    virtual int getOwnAffiliation() const = 0;
+    // The user is typing; the other parties hear of each change.
+    virtual bool isTyping() const = 0;
+    virtual void setTyping(bool typing) = 0;
+    // The addresses of the other parties typing now.
+    virtual QStringList typers() const = 0;
+
+    // Sends the text; messageSendingFailed() when it cannot go. Empty texts are not sent.
+    Q_INVOKABLE virtual void sendMessage(const QString& text) = 0;
+    // Removes a message (by its id) from the chat and its history.
+    Q_INVOKABLE virtual void deleteMessage(const QString& messageId) = 0;
+
 signals:
     void subjectChanged();
     void roomOwnerChanged();
     void kicked(const QString& kickerName);
+    void roomNotExistentChanged();
+    void isTypingChanged();
+    void typersChanged(const QStringList& typers);
+    // A file the user chose has a type the provider does not let through.
+    void ftRejectedByExtension();
+    // Joining the room failed (a password is wanted, the room admits members only, ...).
+    void authorizationFailed(const QString& roomJid, Vorn::Controllers::ChatError::ChatRoomJoinError error);
+    // A message could not be sent or was never delivered.
+    void messageSendingFailed();
+    // The chat ended (reason: CloseReason).
+    void closed(Vorn::Controllers::ChatInterface* chat, int reason);
 };
 
 } // namespace Controllers

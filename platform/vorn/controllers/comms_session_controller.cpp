@@ -7,6 +7,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/executive_handler.h"
+#include "vorn/controllers/ft_controller.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/sessions/request_channel.h"
 #include "zu/core/logging/logging.h"
@@ -291,6 +292,16 @@ void CommsSessionController::setExecutiveHandler(ExecutiveHandler* handler)
 void CommsSessionController::setBlfController(Contacts::BlfController* blf)
 {
     m_Blf = blf;
+}
+
+void CommsSessionController::setFtController(FtController* transfers)
+{
+    m_FtController = transfers;
+}
+
+FtController* CommsSessionController::getFtController() const
+{
+    return m_FtController;
 }
 
 Sessions::RequestChannel* CommsSessionController::getRequestChannel() const

@@ -27,6 +27,7 @@ namespace Controllers {
 
 class CommunicationSession;
 class ExecutiveHandler;
+class FtController;
 
 // Starts and changes the session's communications (calls, chats, video, sharing, conferences,
 // transfers) by asking the service over the session's request channel. One per session, a child
@@ -58,6 +59,9 @@ public:
     void setExecutiveHandler(ExecutiveHandler* handler);
     // Answering a busy-lamp contact picks up its ringing line's call through the busy lamp.
     void setBlfController(Vorn::Contacts::BlfController* blf);
+    // The session's file transfers, which files dropped on a chat go to; may be null.
+    void setFtController(FtController* transfers);
+    FtController* getFtController() const;
     // The party of the last call the user placed; empty before the first.
     QString lastDialedNumber() const { return m_LastDialedNumber; }
     // Whether a trigger of the action must be confirmed by the user first.
@@ -163,6 +167,7 @@ private:
     QPointer<ExecutiveHandler> m_Executive;
     QPointer<Vorn::Contacts::BlfController> m_Blf;
     QPointer<CommunicationSession> m_Current;
+    QPointer<FtController> m_FtController;
 };
 
 } // namespace Controllers

@@ -6,6 +6,8 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/dxv_handler.h"
+#include "vorn/controllers/ft_controller.h"
+#include "vorn/controllers/xmpp_chat.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/webcollab/webcollab_base.h"
 #include "zu/core/logging/logging.h"
@@ -136,7 +138,7 @@ void CommunicationSession::setState(uint state)
     emit stateChanged();
     if ((old ^ state) & ChatState)
         emit chatActiveChanged();
-    emit sessionStateChanged(this, old, state, m_Call && m_Call->isIncoming());
+    emit sessionStateChanged(this, old, state, isIncoming());
 }
 
 bool CommunicationSession::callActive() const
@@ -274,8 +276,48 @@ void CommunicationSession::closeWebcollab()
 
 void CommunicationSession::fileDropped(const QUrl& url)
 {
-    Q_UNUSED(url)
-    ZU_LOG_INFO << "Session " << m_Id << ": files go through the chat, which this client does not carry";
+    FtController* transfers = m_Controller ? m_Controller->getFtController() : nullptr;
+    if (!transfers || !m_Chat || !url.isLocalFile()) {
+        ZU_LOG_INFO << "Session " << m_Id << ": a drop that is no file for a chat";
+        return;
+    }
+    transfers->startFileTransfer(m_Chat, url.toLocalFile());
+}
+
+QObject* CommunicationSession::getChat() const
+{
+    return m_Chat.data();
+}
+
+ChatInterface* CommunicationSession::getChatInterface() const
+{
+    return m_Chat.data();
+}
+
+void CommunicationSession::setChat(ChatInterface* chat)
+{
+    if (chat == m_Chat)
+        return;
+    delete m_Chat.data();
+    m_Chat = chat;
+    if (chat)
+        chat->setParent(this);
+    emit chatChanged();
+}
+
+void CommunicationSession::acceptChat()
+{
+    if (m_Chat)
+        m_Chat->accept();
+}
+
+bool CommunicationSession::isIncoming() const
+{
+    // The call says who began; a chat without a call says it itself.
+    if (m_Call)
+        return m_Call->isIncoming();
+    const auto* chat = qobject_cast<const XmppChat*>(m_Chat.data());
+    return chat && chat->isIncoming();
 }
 
 void CommunicationSession::transferToExecutive()

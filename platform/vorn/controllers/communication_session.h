@@ -35,9 +35,10 @@ class DxvHandler;
 // transfer, park, record, close) goes to the service through the controller that owns it. It is
 // the action source of its window's actions: the actions of its party.
 //
-// A session carries no chat or participant list: getChat(), getChatInterface() and getParticipants()
-// are null. Its desktop share (getWebCollab()) and, for a group, the second share back end
-// (getDxvHandler()) come when the service offers a share (Webcollab::WebcollabController).
+// A session's chat (getChat(), getChatInterface()) is set by the session's chat endpoint when the
+// service reports one. Its desktop share (getWebCollab()) and, for a group, the second share back
+// end (getDxvHandler()) come when the service offers a share (Webcollab::WebcollabController). It
+// carries no participant list: getParticipants() is null.
 class CommunicationSession : public Vorn::Actions::Source
 {
     Q_OBJECT
@@ -61,6 +62,7 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(bool chatRecordingEnabled READ chatRecordingEnabled CONSTANT)
     Q_PROPERTY(QString chatSecurityClassification READ chatSecurityClassification CONSTANT)
     Q_PROPERTY(QString uri READ uri NOTIFY contactChanged)
+    Q_PROPERTY(QObject* chat READ getChat NOTIFY chatChanged)
 
 public:
     static const int kSourceType = 7;
@@ -115,15 +117,20 @@ public:
     // Takes the call over; a previous call is closed and deleted.
     void setCall(Vorn::MediaEngine::CallBasePtr* call);
 
-    // Always null (see the class comment).
-    QObject* getChat() const { return nullptr; }
-    ChatInterface* getChatInterface() const { return nullptr; }
+    // The session's chat (a ChatInterface); null without one.
+    QObject* getChat() const;
+    ChatInterface* getChatInterface() const;
+    // Takes the chat over; a previous one is deleted.
+    void setChat(ChatInterface* chat);
+    // The user accepted the incoming chat (its notice): the chat is seen.
+    Q_INVOKABLE void acceptChat();
     // The desktop share and the second share back end; null without.
     Vorn::Webcollab::WebcollabBase* getWebCollab() const;
     DxvHandler* getDxvHandler() const;
     // Takes them over (the session becomes their parent); a previous one is deleted.
     void setWebCollab(Vorn::Webcollab::WebcollabBase* share);
     void setDxvHandler(DxvHandler* handler);
+    // Always null (see the class comment).
     QAbstractItemModel* getParticipants() const { return nullptr; }
 
     uint getState() const { return m_State; }
@@ -137,6 +144,8 @@ public:
     // The desktop is being shared.
     bool webCollabActive() const { return m_State & SharingState; }
     bool isGroup() const { return m_State & GroupState; }
+    // The other side began the communication (its call, else its chat).
+    bool isIncoming() const;
     // A call without video, chat or share.
     bool isOnlyAudioCall() const;
     // The call's state, 0 without a call.
@@ -195,7 +204,7 @@ public:
     Q_INVOKABLE void close();
     Q_INVOKABLE void closeChat();
     Q_INVOKABLE void closeWebcollab();
-    // A file dropped on the window: logged only, since no session carries a chat to send it.
+    // A file dropped on the window goes to the chat's party (one-to-one chats only).
     void fileDropped(const QUrl& url);
 
 public slots:
@@ -214,6 +223,7 @@ signals:
     void activated();
     // The session's call came or went.
     void callChanged();
+    void chatChanged();
     void chatActiveChanged();
     void backgroundActiveChanged();
     void handleShareActivation();
@@ -246,6 +256,7 @@ private:
     QPointer<CommsSessionController> m_Controller;
     QPointer<Vorn::Contacts::IContact> m_Contact;
     QPointer<Vorn::MediaEngine::CallBasePtr> m_Call;
+    QPointer<ChatInterface> m_Chat; // child
     QPointer<Vorn::Actions::Provider> m_Provider;
     uint m_State = 0;
     Roles m_Roles;

@@ -89,17 +89,25 @@ bool Comms::writeTimeline(const TimelineChanges& changes)
         return false;
     if (changes.isEmpty())
         return true;
+    return writeInTransaction(
+        [&changes](const QSqlDatabase& db) { return TimelineTable::write(db, changes); }, "the communications history");
+}
+
+bool Comms::writeInTransaction(const std::function<QSqlError(const QSqlDatabase&)>& write, const char* what)
+{
+    if (!isOpen())
+        return false;
     const QSqlDatabase db = QSqlDatabase::database(m_Connection, false);
     SqlTransaction transaction(db);
     QSqlError error = transaction.error();
     if (transaction.isActive()) {
-        error = TimelineTable::write(db, changes);
+        error = write(db);
         if (!error.isValid() && !transaction.commit())
             error = transaction.error();
     }
     if (!error.isValid())
         return true;
-    ZU_LOG_WARNING << "Writing the communications history failed:" << error.text();
+    ZU_LOG_WARNING << "Writing " << what << " failed:" << error.text();
     setProblem(CommsFile::classify(error));
     return false;
 }

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "vorn/data/message_data.h"
 #include "vorn/databases/timeline_changes.h"
 #include "vorn/history/record.h"
+#include "vorn/sim/chat_record.h"
 
 #include <QList>
 #include <QObject>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
+
+#include <functional>
 
 namespace Vorn {
 namespace Databases {
@@ -56,11 +62,25 @@ public:
     // In one transaction; false (logged, problem() set) when it failed and nothing was written.
     bool writeTimeline(const TimelineChanges& changes);
 
+    // The chats' messages and the file transfers (comms_chat.cpp). chat: the party's address or
+    // the room's jid; since: the earliest time to read (invalid: all). Writes are one transaction
+    // each and false (logged) when nothing was written; reads are oldest first.
+    bool writeChatMessage(const QString& chat, const Vorn::Data::Message::Data& message);
+    bool updateChatMessageStatus(const QString& chat, const QString& id, int status);
+    bool removeChatMessage(const QString& chat, const QString& id);
+    bool eraseChat(const QString& chat);
+    QList<Vorn::Data::Message::Data> chatMessages(const QString& chat, const QDateTime& since);
+    bool writeFileTransfer(const Vorn::Sim::FileTransferRecord& transfer, const QString& localPath);
+    bool eraseFileTransfers(const QString& address);
+    QList<QPair<Vorn::Sim::FileTransferRecord, QString>> fileTransfers(const QString& address, const QDateTime& since);
+
 signals:
     void problemChanged();
 
 private:
     void setProblem(Problem problem);
+    // Runs write in one transaction; false (logged, problem() set) when it failed.
+    bool writeInTransaction(const std::function<QSqlError(const QSqlDatabase&)>& write, const char* what);
 
     QString m_Path;
     QString m_Connection; // the Qt Sql connection's name while open

@@ -77,9 +77,24 @@ QSqlError timeAsMilliseconds(const QSqlDatabase& db)
             QStringLiteral("CREATE INDEX timeline_entries_by_time ON timeline_entries (type, time_ms)")});
 }
 
+// The chats' messages and the file transfers, each by its id and the chat or party it belongs to.
+QSqlError createChats(const QSqlDatabase& db)
+{
+    return runAll(db,
+        {QStringLiteral("CREATE TABLE chat_messages (id TEXT NOT NULL, chat TEXT NOT NULL, direction INTEGER NOT NULL, "
+                        "time_ms INTEGER NOT NULL, sender TEXT NOT NULL, sender_name TEXT NOT NULL, "
+                        "text TEXT NOT NULL, status INTEGER NOT NULL, PRIMARY KEY (chat, id))"),
+            QStringLiteral("CREATE INDEX chat_messages_by_time ON chat_messages (chat, time_ms)"),
+            QStringLiteral("CREATE TABLE file_transfers (id TEXT PRIMARY KEY NOT NULL, address TEXT NOT NULL, "
+                           "file_name TEXT NOT NULL, local_path TEXT NOT NULL, size INTEGER NOT NULL, "
+                           "transferred INTEGER NOT NULL, incoming INTEGER NOT NULL, state INTEGER NOT NULL, "
+                           "reject_reason INTEGER NOT NULL, time_ms INTEGER NOT NULL)"),
+            QStringLiteral("CREATE INDEX file_transfers_by_time ON file_transfers (address, time_ms)")});
+}
+
 const QList<Step>& steps()
 {
-    static const QList<Step> all = {createTimeline, timeAsMilliseconds};
+    static const QList<Step> all = {createTimeline, timeAsMilliseconds, createChats};
     return all;
 }
 
@@ -110,7 +125,10 @@ bool matches(const QSqlDatabase& db)
         names.insert(columns.fieldName(i));
     const QSet<QString> wanted
         = {"id", "type", "address", "name", "time_ms", "incoming", "missed", "unread", "video", "duration"};
-    return names.contains(wanted);
+    if (!names.contains(wanted))
+        return false;
+    return !db.record(QStringLiteral("chat_messages")).isEmpty()
+        && !db.record(QStringLiteral("file_transfers")).isEmpty();
 }
 
 } // namespace CommsSchema

@@ -33,22 +33,26 @@ void TestPicture::stop()
 
 QImage TestPicture::draw(int frame) const
 {
-    QImage image(Width, Height, QImage::Format_RGB32);
+    const int width = m_Size.width();
+    const int height = m_Size.height();
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
     QPainter painter(&image);
     const int bars = int(sizeof(Bars) / sizeof(Bars[0]));
-    const int barWidth = Width / bars + 1;
+    const int barWidth = width / bars + 1;
     for (int i = 0; i < bars; ++i)
-        painter.fillRect(i * barWidth, 0, barWidth, Height * 3 / 4, QColor(Bars[i]));
-    painter.fillRect(0, Height * 3 / 4, Width, Height / 4, Qt::black);
+        painter.fillRect(i * barWidth, 0, barWidth, height * 3 / 4, QColor(Bars[i]));
+    painter.fillRect(0, height * 3 / 4, width, height / 4, Qt::black);
     // The sweeping bar shows at a glance that the picture moves.
-    const int sweep = (frame * 4) % Width;
-    painter.fillRect(sweep, 0, 12, Height * 3 / 4, Qt::white);
+    const int sweep = (frame * 4 * width / Width) % width;
+    painter.fillRect(sweep, 0, 12, height * 3 / 4, Qt::white);
     painter.setPen(Qt::white);
     const int seconds = frame * FrameInterval / 1000;
     const QString time
         = QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    painter.drawText(QRect(8, Height * 3 / 4, Width - 16, Height / 4), Qt::AlignVCenter | Qt::AlignLeft, m_Caption);
-    painter.drawText(QRect(8, Height * 3 / 4, Width - 16, Height / 4), Qt::AlignVCenter | Qt::AlignRight, time);
+    painter.drawText(QRect(8, height * 3 / 4, width - 16, height / 4), Qt::AlignVCenter | Qt::AlignLeft, m_Caption);
+    painter.drawText(QRect(8, height * 3 / 4, width - 16, height / 4), Qt::AlignVCenter | Qt::AlignRight, time);
     return image;
 }
 

@@ -2,14 +2,16 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 
 namespace Vorn {
 namespace MediaEngine {
 
-// The remote party's video of a simulated call: colour bars with a bar that sweeps across, the
-// party's name and the time since the picture started, drawn at a steady rate while started.
+// The remote party's video of a simulated call (or a presenter's desktop of a simulated share):
+// colour bars with a bar that sweeps across, the party's name and the time since the picture
+// started, drawn at a steady rate while started, Width x Height unless given another size.
 class TestPicture : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,8 @@ public:
     explicit TestPicture(QObject* parent = nullptr);
 
     void setCaption(const QString& caption) { m_Caption = caption; }
+    void setSize(const QSize& size) { m_Size = size; }
+    QSize size() const { return m_Size; }
     void start();
     void stop();
     bool isRunning() const { return m_Timer.isActive(); }
@@ -35,6 +39,7 @@ private:
 
     QTimer m_Timer;
     QString m_Caption;
+    QSize m_Size {Width, Height};
     int m_Frame = 0;
 };
 

@@ -8,8 +8,10 @@
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/contacts/presence_requests.h"
 #include "vorn/controllers/calls_endpoint.h"
+#include "vorn/controllers/chat_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/executive_handler.h"
+#include "vorn/controllers/ft_controller.h"
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/search/ivq_directory_search.h"
@@ -257,7 +259,17 @@ void SessionManager::createEndpoints()
         ZU_CONNECT(chat->chatRoomsFilter(), &Models::ChatRoomsFilter::joinRoomRequested, getCommsSessionController(),
             &Controllers::CommsSessionController::createGroupChat);
         setLocationService(new Presence::LocationService(contacts, m_Requests, this));
+        createChatControllers(chat);
     }
+}
+
+void SessionManager::createChatControllers(Controllers::XmppChatController* rooms)
+{
+    auto* chats = new Controllers::ChatEndpoint(getCommsSessionController(), contactsManager().data(), this);
+    chats->setXmppChatController(rooms);
+    auto* transfers = new Controllers::FtController(m_Requests, getConfig(), this);
+    getCommsSessionController()->setFtController(transfers);
+    setChatControllers(chats, transfers);
 }
 
 void SessionManager::createBlfController(const Vorn::Sim::SignInResult& result)
@@ -306,6 +318,10 @@ void SessionManager::attachEndpoints()
         getLocationService()->attach(m_Connection);
     if (getBlfController())
         getBlfController()->attach(m_Connection);
+    if (getChatEndpoint())
+        getChatEndpoint()->attach(m_Connection);
+    if (getFtController())
+        getFtController()->attach(m_Connection);
     if (webcollabController())
         webcollabController()->attach(m_Connection);
 }
@@ -355,6 +371,13 @@ void SessionManager::load(const Vorn::Sim::SignInResult& result)
         updateHistoryRecords(result.history);
     setMessageWaitingCount(result.messageWaiting);
     m_CallsEndpoint->load(result.calls);
+    if (getChatEndpoint()) {
+        const QString own = result.own.imAddress();
+        getChatEndpoint()->setOwnAddress(own);
+        getFtController()->setOwnAddress(own);
+        getChatEndpoint()->load(result.chats);
+        getFtController()->load(result.fileTransfers);
+    }
     if (getBlfController())
         getBlfController()->load(result.busyLampLines);
 }

@@ -17,7 +17,8 @@ class PresenceEndpoint;
 }
 namespace Controllers {
 class CallsEndpoint;
-}
+class XmppChatController;
+} // namespace Controllers
 namespace Sim {
 class Service;
 }
@@ -98,6 +99,8 @@ private:
     void endByService();
     void createSubSessions(const Vorn::Sim::SignInResult& result);
     void createEndpoints();
+    // The chats and file transfers (with the XMPP service).
+    void createChatControllers(Vorn::Controllers::XmppChatController* rooms);
     // The call-settings controllers the account's services call for.
     void createCallSettingsControllers(const Vorn::Sim::SignInResult& result);
     void createDirectorySearches(const Vorn::Sim::SignInResult& result);

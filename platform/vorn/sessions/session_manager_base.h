@@ -26,8 +26,10 @@ class BlfController;
 class Contacts;
 } // namespace Contacts
 namespace Controllers {
+class ChatEndpoint;
 class CommsSessionController;
 class ExecutiveHandler;
+class FtController;
 class OutlookCalendar;
 namespace Search {
 class SyncSearch;
@@ -155,6 +157,11 @@ public:
     Vorn::Controllers::XmppChatController* getXmppChatController() const { return m_XmppChatController; }
     // On whose behalf the user calls; null when the session has none.
     Vorn::Controllers::ExecutiveHandler* getExecutiveHandler() const { return m_ExecutiveHandler; }
+    // The session's chats (their sessions, messages and history); null until the service has
+    // accepted the user, and without the XMPP service.
+    Vorn::Controllers::ChatEndpoint* getChatEndpoint() const { return m_ChatEndpoint; }
+    // The session's file transfers; null as the chat endpoint is.
+    Vorn::Controllers::FtController* getFtController() const { return m_FtController; }
 
     // The telephone service's codes (parked-call retrieval, call pull); null before the first sign-in.
     Vorn::Actions::CallServicesEnabler* getCallServicesEnabler() const { return m_CallServicesEnabler; }
@@ -263,6 +270,11 @@ protected:
     void setExecutiveHandler(Vorn::Controllers::ExecutiveHandler* handler) { m_ExecutiveHandler = handler; }
     void setLocationService(Vorn::Presence::LocationService* service) { m_LocationService = service; }
     void setBlfController(Vorn::Contacts::BlfController* controller) { m_BlfController = controller; }
+    void setChatControllers(Vorn::Controllers::ChatEndpoint* chats, Vorn::Controllers::FtController* transfers)
+    {
+        m_ChatEndpoint = chats;
+        m_FtController = transfers;
+    }
     // Ends the connection flag without reporting reconnection: the session is going away.
     void clearConnected()
     {
@@ -302,6 +314,8 @@ private:
     Vorn::Ivq::IvqCredentialsControl* m_IvqCredentials = nullptr; // a child of the session
     Vorn::Contacts::BlfController* m_BlfController = nullptr; // a child of the session
     Vorn::Actions::CallServicesEnabler* m_CallServicesEnabler = nullptr; // a child of the session
+    Vorn::Controllers::ChatEndpoint* m_ChatEndpoint = nullptr; // a child of the session
+    Vorn::Controllers::FtController* m_FtController = nullptr; // a child of the session
     Vorn::Webcollab::WebcollabController* m_WebcollabController = nullptr; // a child of the session
 };
 

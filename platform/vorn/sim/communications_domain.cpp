@@ -2,6 +2,7 @@
 
 #include "vorn/contacts/properties.h"
 #include "vorn/sim/calls_domain.h"
+#include "vorn/sim/chat_domain.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/service.h"
 
@@ -58,6 +59,8 @@ Domain::Answer CommunicationsDomain::handle(const QString& user, const Request& 
     if (request.kind == Request::AddParticipants || request.kind == Request::CloseChat
         || (request.kind == Request::TransferCall && request.payload.contains(QStringLiteral("session")))) {
         const Answer answer = handleSessionRequest(request);
+        if (!answer.error.isError() && request.kind == Request::CloseChat)
+            service().chat().closeChat(user, answer.result.toInt());
         return answer.error.isError() ? answer : handleCallRequest(user, request);
     }
     if (!kinds().contains(request.kind))
@@ -77,6 +80,13 @@ Domain::Answer CommunicationsDomain::handle(const QString& user, const Request& 
     }
     // A communication under way without a call may take the new call.
     const int asked = request.payload.value(QStringLiteral("session")).toInt();
+    if (request.kind == Request::StartChat) {
+        // The chat domain finds the chat under way with the party, or starts one.
+        const int chat = service().chat().startChat(user, addresses, asked > 0 && asked <= m_LastSessionId ? asked : 0);
+        if (chat <= 0)
+            return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no chat"))};
+        return {chat, RequestError()};
+    }
     const bool reuse = request.kind == Request::StartCall && asked > 0 && asked <= m_LastSessionId
         && !service().calls().call(user, asked);
     const int session = reuse ? asked : nextSessionId();

@@ -4,6 +4,7 @@
 #include "vorn/history/record.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/call_record.h"
+#include "vorn/sim/chat_record.h"
 #include "vorn/sim/request.h"
 #include "vorn/sim/sign_in_result.h"
 
@@ -132,6 +133,17 @@ signals:
     // was answered and is gone.
     void presenceRequestAdded(const QVariantMap& request);
     void presenceRequestRemoved(const QString& jid);
+    // Chat domain: a chat of the user began or changed; a message came in (with its chat, which
+    // may be new); a message of the user's was delivered or timed out (Data::Message::Data
+    // status flags); the parties typing now; a chat ended (ChatInterface::CloseReason).
+    void chatChanged(const Vorn::Sim::ChatRecord& chat);
+    void chatMessageReceived(const Vorn::Sim::ChatRecord& chat, const Vorn::Sim::ChatMessageRecord& message);
+    void chatMessageStatusChanged(int session, const QString& messageId, int status);
+    void chatTypersChanged(int session, const QStringList& typers);
+    void chatEnded(int session, int reason);
+    // A file transfer began or changed; the next part of an incoming file the user accepted.
+    void fileTransferChanged(const Vorn::Sim::FileTransferRecord& transfer);
+    void fileTransferData(const QString& id, const QByteArray& chunk);
 
 private:
     friend class Service;

@@ -116,6 +116,17 @@ public:
         SetCallClassification = 215, // payload: session, classification
         FetchCallDebugInfo = 216, // payload: session; result: the engine's statistics (QVariantMap)
         SetCallDebugValue = 217, // payload: session, name, value; result: the statistics
+        // chats (ChatDomain); session: the communication's id
+        SendChatMessage = 230, // payload: session, id (the client's, unique), text; result: the id
+        SetChatTyping = 231, // payload: session, typing (bool); result: the session
+        // payload: address (a party or a room), since (date-time; invalid: everything); result: the
+        // messages (QList<ChatMessageRecord>), oldest first
+        FetchChatHistory = 232,
+        DeleteChatMessage = 233, // payload: address (the chat's), id; result: the id
+        OfferFile = 234, // payload: session, name, size (bytes); result: the transfer (FileTransferRecord)
+        AcceptFileTransfer = 235, // payload: id; result: the id
+        RejectFileTransfer = 236, // payload: id, reason (FTAdapter::RejectReason); result: the id
+        CancelFileTransfer = 237, // payload: id; result: the id
         // desktop shares (ShareDomain); session: the communication's id; result: it
         JoinShare = 265, // payload: session; the user watches the share the service offered
         DeclineShare = 266, // payload: session; the invitation is refused
@@ -124,6 +135,7 @@ public:
         StopPresenting = 269, // payload: session; the user's share pauses, the user stays
         AllowParticipantShare = 270, // payload: session, allowed (bool): participants may present
         RequestFloor = 271, // payload: session; the user asks the presenter for the floor
+        RemoveShareParticipant = 272, // payload: session, address (the participant's chat address)
     };
     Q_ENUM(Kind)
 

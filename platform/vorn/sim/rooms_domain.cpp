@@ -1,7 +1,9 @@
 #include "vorn/sim/rooms_domain.h"
 
 #include "vorn/contacts/properties.h"
+#include "vorn/sim/chat_domain.h"
 #include "vorn/sim/connection.h"
+#include "vorn/sim/service.h"
 #include "vorn/sim/sign_in_result.h"
 
 #include <QJsonArray>
@@ -106,7 +108,13 @@ bool RoomsDomain::readAccount(const QString& user, const QJsonObject& account, Q
 Domain::Answer RoomsDomain::handle(const QString& user, const Request& request)
 {
     switch (request.kind) {
-    case Request::JoinRoom:
+    case Request::JoinRoom: {
+        // The room's group chat begins for the user.
+        const Answer answer = answerRoomRequest(user, request);
+        if (!answer.error.isError())
+            joinRoomChat(user, answer.result.toString());
+        return answer;
+    }
     case Request::RequestRoomConfiguration:
     case Request::DestroyRoom:
         return answerRoomRequest(user, request);
@@ -217,6 +225,23 @@ void RoomsDomain::fillSignIn(const QString& user, SignInResult& result) const
         if (!it.value().isEmpty())
             result.own.properties.insert(it.key(), it.value());
     }
+}
+
+void RoomsDomain::joinRoomChat(const QString& user, const QString& jid)
+{
+    const Account& data = m_Accounts[accountUser(user)];
+    RoomRecord room;
+    room.jid = jid;
+    room.name = jid;
+    const int index = indexOf(data.rooms, jid);
+    const int publicIndex = indexOf(data.publicRooms, jid);
+    if (index >= 0)
+        room = data.rooms.at(index);
+    else if (publicIndex >= 0)
+        room = data.publicRooms.at(publicIndex);
+    else if (!data.myRoom.jid.isEmpty() && indexOf({data.myRoom}, jid) == 0)
+        room = data.myRoom;
+    service().chat().joinRoom(user, room.jid, room.name, room.owner);
 }
 
 } // namespace Sim

@@ -73,6 +73,8 @@ private:
     Answer answerRoomRequest(const QString& user, const Request& request);
     Answer createRoom(const QString& user, const Request& request);
     Answer guestInvitation(const QString& user, bool reset);
+    // The room's group chat begins for the user (ChatDomain).
+    void joinRoomChat(const QString& user, const QString& jid);
 
     QHash<QString, Account> m_Accounts; // by account user
 };

@@ -39,6 +39,8 @@ Service::Domains::Domains(Service& service)
     , busyLamp(std::make_unique<BlfDomain>(service))
     , presenceRequests(std::make_unique<PresenceRequestsDomain>(service))
     , presenceRules(std::make_unique<PresenceRulesDomain>(service))
+    , chat(std::make_unique<ChatDomain>(service))
+    , shares(std::make_unique<ShareDomain>(service))
 {
 }
 
@@ -48,7 +50,7 @@ QList<Domain*> Service::Domains::all() const
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
         anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), prompts.get(),
         credentials.get(), contactSync.get(), directory.get(), busyLamp.get(), presenceRequests.get(),
-        presenceRules.get()};
+        presenceRules.get(), chat.get(), shares.get()};
 }
 
 Service::Service(QObject* parent)
@@ -63,6 +65,9 @@ Service::Service(QObject* parent)
     qRegisterMetaType<Vorn::Contacts::ContactRecord>("Vorn::Contacts::ContactRecord");
     qRegisterMetaType<Vorn::History::Record>("Vorn::History::Record");
     qRegisterMetaType<Vorn::Sim::CallRecord>("Vorn::Sim::CallRecord");
+    qRegisterMetaType<Vorn::Sim::ChatRecord>("Vorn::Sim::ChatRecord");
+    qRegisterMetaType<Vorn::Sim::ChatMessageRecord>("Vorn::Sim::ChatMessageRecord");
+    qRegisterMetaType<Vorn::Sim::FileTransferRecord>("Vorn::Sim::FileTransferRecord");
     qRegisterMetaType<QList<Vorn::History::Record>>("QList<Vorn::History::Record>");
 }
 
@@ -264,8 +269,10 @@ void Service::handle(Connection* connection, const Request& request, const QStri
         answer.error = m_Failures.take(request.kind);
     } else if (request.kind == Request::SignIn) {
         answer = answerSignIn(connection, request, secret);
-        if (!answer.error.isError())
+        if (!answer.error.isError()) {
             calls().userSignedIn(request.payload.value(QStringLiteral("user")).toString());
+            chat().userSignedIn(request.payload.value(QStringLiteral("user")).toString());
+        }
     } else if (connection->phase() != Connection::SignedIn) {
         answer.error = RequestError(RequestError::Unavailable, QStringLiteral("not signed in"));
     } else {

@@ -5,6 +5,7 @@
 #include "vorn/sim/anywhere_domain.h"
 #include "vorn/sim/blf_domain.h"
 #include "vorn/sim/calls_domain.h"
+#include "vorn/sim/chat_domain.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contact_sync_domain.h"
@@ -19,6 +20,7 @@
 #include "vorn/sim/request.h"
 #include "vorn/sim/rooms_domain.h"
 #include "vorn/sim/session_domain.h"
+#include "vorn/sim/share_domain.h"
 #include "vorn/sim/sign_in_request.h"
 #include "vorn/sim/simultaneous_ring_domain.h"
 #include "vorn/sim/supplementary_services_domain.h"
@@ -122,6 +124,7 @@ namespace Sim {
 //         "presenceRequests": [...],       optional: who asks to see the user's presence, see
 //                                          PresenceRequestsDomain
 //         "presenceRules": [...]           optional: presence rules, see PresenceRulesDomain
+//         "shares": [...]                  optional: desktop shares offered, see ShareDomain
 //       }
 //     ]
 //   }
@@ -179,6 +182,8 @@ public:
     BlfDomain& busyLamp() const { return *m_Domains.busyLamp; }
     PresenceRequestsDomain& presenceRequests() const { return *m_Domains.presenceRequests; }
     PresenceRulesDomain& presenceRules() const { return *m_Domains.presenceRules; }
+    ChatDomain& chat() const { return *m_Domains.chat; }
+    ShareDomain& shares() const { return *m_Domains.shares; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -269,6 +274,8 @@ private:
         std::unique_ptr<BlfDomain> busyLamp;
         std::unique_ptr<PresenceRequestsDomain> presenceRequests;
         std::unique_ptr<PresenceRulesDomain> presenceRules;
+        std::unique_ptr<ChatDomain> chat;
+        std::unique_ptr<ShareDomain> shares;
     };
     struct HeldRequest
     {

@@ -3,6 +3,7 @@
 #include "vorn/contacts/contact_record.h"
 #include "vorn/history/record.h"
 #include "vorn/sim/call_record.h"
+#include "vorn/sim/chat_record.h"
 #include "vorn/sim/room_record.h"
 
 #include <QList>
@@ -54,6 +55,9 @@ struct SignInResult
     QVariantList busyLampLines;
     // the calls under way
     QList<CallRecord> calls;
+    // the chats under way and the file transfers not yet ended
+    QList<ChatRecord> chats;
+    QList<FileTransferRecord> fileTransfers;
     // the telephone service's codes: retrieving a parked call, pulling a call from another device
     QString retrieveCallParkCode;
     QString callPullCode;

@@ -110,19 +110,19 @@ void SessionShare::updateContent()
         emit contentOpened(content);
 }
 
-void SessionShare::ask(int kind, DXVClient::ErrorType failure)
+void SessionShare::ask(int kind, DXVClient::ErrorType failure, const QVariantMap& payload)
 {
     if (!m_Requests)
         return;
+    QVariantMap sent = payload;
+    sent.insert(QStringLiteral("session"), m_SessionId);
     const auto requestKind = Sim::Request::Kind(kind);
     QPointer<SessionShare> guarded(this);
-    m_Requests->send(requestKind, {{QStringLiteral("session"), m_SessionId}}, this, nullptr,
-        [guarded, requestKind, failure](const Sim::RequestError& error) {
-            ZU_LOG_WARNING << "The service refused " << Sim::Request::kindName(requestKind) << " with code "
-                           << error.code;
-            if (guarded && guarded->m_NewLibrary && failure != DXVClient::InitiateError)
-                emit guarded->dxvError(DXVClient::DXVLIBERROR(error.code), failure);
-        });
+    m_Requests->send(requestKind, sent, this, nullptr, [guarded, requestKind, failure](const Sim::RequestError& error) {
+        ZU_LOG_WARNING << "The service refused " << Sim::Request::kindName(requestKind) << " with code " << error.code;
+        if (guarded && guarded->m_NewLibrary && failure != DXVClient::InitiateError)
+            emit guarded->dxvError(DXVClient::DXVLIBERROR(error.code), failure);
+    });
 }
 
 void SessionShare::acceptParticipantSession()
@@ -155,6 +155,12 @@ void SessionShare::setViewSize(const QSize& size)
         return;
     m_ViewSize = size;
     emit viewSizeChanged();
+}
+
+void SessionShare::removeParticipant(const QString& chatAddress)
+{
+    if ((m_Owner || m_FloorHolder) && m_State != None && !chatAddress.isEmpty())
+        ask(Sim::Request::RemoveShareParticipant, DXVClient::InitiateError, {{QStringLiteral("address"), chatAddress}});
 }
 
 } // namespace Webcollab

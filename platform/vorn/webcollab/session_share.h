@@ -51,9 +51,10 @@ public slots:
     void stopShare() override;
     void stop() override;
     void setViewSize(const QSize& size) override;
+    void removeParticipant(const QString& chatAddress) override;
 
 private:
-    void ask(int kind, DXVClient::ErrorType failure);
+    void ask(int kind, DXVClient::ErrorType failure, const QVariantMap& payload = {});
     void setState(int state);
     void setPresenter(const QString& id, const QString& name);
     void updateContent();

@@ -79,6 +79,8 @@ public slots:
     virtual void stop() = 0;
     // The view's size for the share (the second back end's view-size operation).
     virtual void setViewSize(const QSize& size) = 0;
+    // Puts a participant (the chat address) out of the share; the share's owner or presenter only.
+    virtual void removeParticipant(const QString& chatAddress) = 0;
 
 signals:
     void stateChanged();

@@ -279,7 +279,7 @@ void TestCommsDatabase::olderSchemaIsBroughtUpToDate()
     }
 
     RawFile now(path());
-    QCOMPARE(now.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    QCOMPARE(now.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
     QCOMPARE(
         now.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'timeline_entries_by_time'")).toInt(),
         1);

@@ -28,6 +28,7 @@ MessageModel::MessageModel(
     , m_Contacts(contacts)
     , m_Bridge(new ChatPageBridge(this))
     , m_Tokens(QStringLiteral("t"))
+    , m_MessageTokens(QStringLiteral("m"))
     , m_LinksEnabled(linksEnabled)
     , m_MaxMessageLength(Vorn::readSetting(Vorn::SettingsCatalogue::ChatMaxMessageLength))
     , m_OwnDisplayName(tr("Me"))
@@ -110,11 +111,35 @@ void MessageModel::addHtml(const QString& html, bool incoming, bool prepend)
     if (m_PageLoaded)
         emit messageAdded(html, prepend);
     else if (prepend)
-        m_Pending.prepend(html);
+        m_Pending.prepend({PageUpdate::Entry, QString(), html});
     else
-        m_Pending.append(html);
+        m_Pending.append({PageUpdate::Entry, QString(), html});
     if (incoming)
         emit incomingMessage();
+}
+
+void MessageModel::deliverUpdate(PageUpdate::Kind kind, const QString& id, const QString& html)
+{
+    const PageUpdate update {kind, id, html};
+    if (m_PageLoaded)
+        send(update);
+    else
+        m_Pending.append(update);
+}
+
+void MessageModel::send(const PageUpdate& update)
+{
+    switch (update.kind) {
+    case PageUpdate::Entry:
+        emit messageAdded(update.html, false);
+        break;
+    case PageUpdate::Message:
+        emit messageChanged(update.id, update.html);
+        break;
+    case PageUpdate::Transfer:
+        emit stateChanged(update.id, update.html);
+        break;
+    }
 }
 
 void MessageModel::pageLoadFinished(int generation)
@@ -134,7 +159,7 @@ void MessageModel::pageLoadFinishedDelayed(int generation)
         return;
     m_PageLoaded = true;
     while (!m_Pending.isEmpty())
-        emit messageAdded(m_Pending.takeFirst(), false);
+        send(m_Pending.takeFirst());
     for (auto it = m_Names.constBegin(); it != m_Names.constEnd(); ++it) {
         ZU_LOG_TRACE << " Contact[" << it.key() << "]";
         emit contactNameChanged(ChatTextFormatter::classId(it.key()), it.value());

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -142,7 +143,18 @@ private:
     void fillStyleSheet();
     QString head() const;
     void setContent(const QString& body);
+    // What waits for the page: new entries, and changes of entries it holds.
+    struct PageUpdate
+    {
+        enum Kind { Entry, Message, Transfer };
+        Kind kind;
+        QString id;
+        QString html;
+    };
+
     void addHtml(const QString& html, bool incoming, bool prepend);
+    void deliverUpdate(PageUpdate::Kind kind, const QString& id, const QString& html);
+    void send(const PageUpdate& update);
     QString dateRow(const QDateTime& stamp);
     QString senderRow(bool local, const QString& senderId, const QString& name, const QDateTime& stamp) const;
     QString displayNameOf(const QString& id) const;
@@ -157,7 +169,10 @@ private:
     QPointer<QObject> m_Participants; // Vorn::Models::CommsSessionParticipants
     ChatPageBridge* m_Bridge;
     PageTokens m_Tokens;
-    QStringList m_Pending;
+    PageTokens m_MessageTokens;
+    // Messages the page shows as failed.
+    QSet<QString> m_FailedMessages;
+    QList<PageUpdate> m_Pending;
     bool m_PageLoaded = false;
     int m_Generation = 0;
     QString m_HtmlContent;

@@ -11,6 +11,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/models/chat_model.h"
 #include "vorn/models/chat_rooms_model.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/timeline_entry.h"
@@ -62,6 +63,8 @@ void registerComponentTypes()
     uncreatable<Vorn::Services::PresenceRulesHandler>(
         Zelvana, "PresenceRulesHandler", "PresenceRulesHandler cannot be created from QML");
     uncreatable<CommunicationNotification>(Kalvos, "CommsNotification", "CommsNotification cannot be created from QML");
+    // The chat's messages, registered under the name the history selector reads its ages from.
+    uncreatable<Vorn::Models::ChatModel>(Kalvos, "MessageModel", "MessageModel cannot be created from QML");
     uncreatable<Vorn::Webcollab::WebcollabBase>(Kalvos, "WebcollabBase", "WebcollabBase cannot be created from QML");
 }
 

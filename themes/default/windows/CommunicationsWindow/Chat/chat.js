@@ -5,13 +5,36 @@ function chatList() {
     return document.getElementById("messagelist");
 }
 
+function scrollRoot() {
+    return document.scrollingElement || document.documentElement;
+}
+
+function isAtEnd() {
+    var root = scrollRoot();
+    return root.scrollTop + root.clientHeight >= root.scrollHeight - 8;
+}
+
 // Follows the conversation only while the reader is at its end.
 function keepingScroll(change) {
-    var root = document.scrollingElement || document.documentElement;
-    var atEnd = root.scrollTop + root.clientHeight >= root.scrollHeight - 8;
+    var atEnd = isAtEnd();
     change();
     if (atEnd)
-        root.scrollTop = root.scrollHeight;
+        scrollToEnd();
+}
+
+function scrollToEnd() {
+    var root = scrollRoot();
+    root.scrollTop = root.scrollHeight;
+}
+
+function scrollPageBy(dy) {
+    scrollRoot().scrollTop += Number(dy) || 0;
+}
+
+// What the pane around the page shows of its scrolling.
+function scrollState() {
+    var root = scrollRoot();
+    return {"atEnd": isAtEnd(), "scrollable": root.scrollHeight > root.clientHeight};
 }
 
 function addMessage(html, prepend) {

@@ -10,25 +10,65 @@ Item {
 
     // The window's Models::Chat::MessageModel; null while the session has no chat.
     property QtObject messageModel: null
+    // The reader is at the end of the conversation; the conversation is taller than the view.
+    readonly property bool atEnd: scroll.atEnd
+    readonly property bool scrollable: scroll.scrollable
 
     // The page's "Read more..." about file types that may not be sent.
     signal prohibitedExtensionsClicked()
+    // After every change of the page's content, once the scroll state above is up to date.
+    signal contentChanged()
 
     // The pane hands the model's signals on to these.
     function addMessage(messageHtml, prepend) {
-        page.invokeJavaScript("addMessage", [String(messageHtml), prepend === true]);
+        call("addMessage", [String(messageHtml), prepend === true]);
     }
     function contactNameChanged(contactId, newName) {
-        page.invokeJavaScript("changeName", [String(contactId), String(newName)]);
+        call("changeName", [String(contactId), String(newName)]);
     }
     function ftStateChanged(id, innerHtml) {
-        page.invokeJavaScript("updateFt", [String(id), String(innerHtml)]);
+        call("updateFt", [String(id), String(innerHtml)]);
     }
     function ftProgressChanged(id, percent, bytes) {
-        page.invokeJavaScript("setFtProgress", [String(id), Number(percent), String(bytes)]);
+        call("setFtProgress", [String(id), Number(percent), String(bytes)]);
     }
     function messageChanged(id, html) {
-        page.invokeJavaScript("updateMessage", [String(id), String(html)]);
+        call("updateMessage", [String(id), String(html)]);
+    }
+
+    function scrollBy(dy) {
+        call("scrollPageBy", [Math.round(Number(dy) || 0)]);
+    }
+    function scrollToEnd() {
+        call("scrollToEnd", []);
+    }
+    function copy() {
+        page.copy.trigger();
+    }
+    function selectAll() {
+        page.selectAll.trigger();
+    }
+
+    function call(name, values) {
+        if (page.invokeJavaScript(name, values))
+            scroll.refresh();
+    }
+
+    QtObject {
+        id: scroll
+
+        property bool atEnd: true
+        property bool scrollable: false
+
+        function refresh() {
+            page.evaluateJavaScript("scrollState()", function(state) {
+                if (state && typeof state === "object") {
+                    scroll.atEnd = state.atEnd === true;
+                    scroll.scrollable = state.scrollable === true;
+                }
+                chatPage.contentChanged();
+            });
+        }
     }
 
     K.WebView2 {
@@ -40,18 +80,15 @@ Item {
         onLoadFinished: {
             // The finished load may already be an older content's: the page says which one it holds.
             var model = chatPage.messageModel;
-            page.evaluateJavaScript("pageGeneration()", function(generation) {
+            page.evaluateJavaScript("scrollToEnd(); pageGeneration()", function(generation) {
                 if (model && model === chatPage.messageModel && typeof generation === "number")
                     model.pageLoadFinished(generation);
             });
+            scroll.refresh();
         }
         onWheel: function(delta, orientation) {
-            // Numbers only reach the page's script.
-            var step = Math.round(-Number(delta) / 3);
             if (orientation === Qt.Vertical)
-                page.evaluateJavaScript("window.scrollBy(0, " + step + ");");
-            else
-                page.evaluateJavaScript("window.scrollBy(" + step + ", 0);");
+                chatPage.scrollBy(-Number(delta) / 3);
         }
     }
 

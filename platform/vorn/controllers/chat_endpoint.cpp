@@ -1,0 +1,205 @@
+#include "vorn/controllers/chat_endpoint.h"
+
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/contacts/properties.h"
+#include "vorn/controllers/chat_history.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/xmpp_chat.h"
+#include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/chat_model.h"
+#include "vorn/sim/connection.h"
+#include "zu/core/logging/logging.h"
+
+#include <QSet>
+
+namespace Vorn {
+namespace Controllers {
+
+ChatEndpoint::ChatEndpoint(CommsSessionController* controller, Contacts::Contacts* contacts, QObject* parent)
+    : QObject(parent)
+    , m_Controller(controller)
+    , m_Contacts(contacts)
+    , m_History(new ChatHistory(this))
+{
+}
+
+void ChatEndpoint::setXmppChatController(XmppChatController* controller)
+{
+    m_Rooms = controller;
+}
+
+void ChatEndpoint::setCommsDb(Databases::Comms* database)
+{
+    m_History->setCommsDb(database);
+}
+
+void ChatEndpoint::attach(Sim::Connection* connection)
+{
+    for (const QMetaObject::Connection& old : qAsConst(m_Connections))
+        disconnect(old);
+    m_Connections.clear();
+    if (!connection)
+        return;
+    m_Connections = {
+        connect(connection, &Sim::Connection::chatChanged, this, &ChatEndpoint::apply),
+        connect(connection, &Sim::Connection::chatMessageReceived, this, &ChatEndpoint::receive),
+        connect(connection, &Sim::Connection::chatMessageStatusChanged, this, &ChatEndpoint::messageStatusChanged),
+        connect(connection, &Sim::Connection::chatTypersChanged, this, &ChatEndpoint::typersChanged),
+        connect(connection, &Sim::Connection::chatEnded, this, &ChatEndpoint::end),
+    };
+}
+
+void ChatEndpoint::load(const QList<Sim::ChatRecord>& chats)
+{
+    QSet<int> current;
+    for (const Sim::ChatRecord& chat : chats) {
+        current.insert(chat.session);
+        bool created = false;
+        sessionFor(chat, &created);
+    }
+    if (!m_Controller)
+        return;
+    QList<int> ended;
+    for (const CommunicationSession* session : m_Controller->commsList()) {
+        if (session->getChatInterface() && !current.contains(session->getId()))
+            ended.append(session->getId());
+    }
+    for (int id : ended)
+        end(id, ChatInterface::ClosedByService);
+}
+
+XmppChat* ChatEndpoint::chatOf(int sessionId) const
+{
+    const CommunicationSession* session = m_Controller ? m_Controller->findSession(sessionId) : nullptr;
+    return session ? qobject_cast<XmppChat*>(session->getChatInterface()) : nullptr;
+}
+
+XmppChat* ChatEndpoint::chatWith(const QString& address) const
+{
+    if (!m_Controller)
+        return nullptr;
+    for (const CommunicationSession* session : m_Controller->commsList()) {
+        auto* chat = qobject_cast<XmppChat*>(session->getChatInterface());
+        if (chat && chat->getAddress().compare(address, Qt::CaseInsensitive) == 0)
+            return chat;
+    }
+    return nullptr;
+}
+
+Contacts::IContact* ChatEndpoint::partyOf(const Sim::ChatRecord& chat, QObject* owner) const
+{
+    if (chat.group || !m_Contacts || chat.address.isEmpty())
+        return nullptr;
+    if (Contacts::IContact* contact = m_Contacts->getContactByAddress(chat.address))
+        return contact;
+    // Someone outside the user's list: a temporary contact of the session's.
+    Contacts::IContact* contact = m_Contacts->createContact(-1);
+    contact->setParent(owner);
+    contact->setTemporary(true);
+    contact->setJid(chat.address);
+    contact->setPropertyValue(Contacts::Properties::DisplayName, chat.name.isEmpty() ? chat.address : chat.name);
+    return contact;
+}
+
+XmppChat* ChatEndpoint::makeChat(CommunicationSession* session, const Sim::ChatRecord& chat)
+{
+    auto* xmppChat = new XmppChat(chat, m_Controller ? m_Controller->getRequestChannel() : nullptr, m_OwnAddress);
+    xmppChat->setXmppChatController(m_Rooms);
+    xmppChat->setHistory(m_History);
+    session->setChat(xmppChat);
+    if (!session->getContact())
+        session->setContact(partyOf(chat, session));
+    return xmppChat;
+}
+
+CommunicationSession* ChatEndpoint::sessionFor(const Sim::ChatRecord& chat, bool* created)
+{
+    *created = false;
+    if (!m_Controller)
+        return nullptr;
+    const uint bits = CommunicationSession::ChatState | (chat.group ? uint(CommunicationSession::GroupState) : 0u);
+    CommunicationSession* session = m_Controller->findSession(chat.session);
+    if (!session) {
+        *created = true;
+        // Those who hear of the session find its party and its chat already there.
+        return m_Controller->createSession(
+            chat.session, chat.incoming, [this, &chat, bits](CommunicationSession* made) {
+                makeChat(made, chat);
+                made->setState(made->getState() | bits);
+            });
+    }
+    auto* current = qobject_cast<XmppChat*>(session->getChatInterface());
+    if (!current) {
+        makeChat(session, chat);
+        session->setState(session->getState() | bits);
+    } else {
+        current->apply(chat);
+    }
+    return session;
+}
+
+void ChatEndpoint::apply(const Sim::ChatRecord& chat)
+{
+    bool created = false;
+    QPointer<CommunicationSession> session = sessionFor(chat, &created);
+    if (!session || chat.incoming || !m_Controller)
+        return;
+    // The user asked for this chat (again): its window may show.
+    if (XmppChat* xmppChat = chatOf(chat.session))
+        xmppChat->accept();
+    if (chat.group && chat.createdByUser && created)
+        if (XmppChat* xmppChat = chatOf(chat.session))
+            xmppChat->getChatModel()->requestAddUsersInfo();
+    emit m_Controller->sessionReady(session);
+}
+
+void ChatEndpoint::receive(const Sim::ChatRecord& chat, const Sim::ChatMessageRecord& message)
+{
+    if (!m_Controller)
+        return;
+    CommunicationSession* session = m_Controller->findSession(chat.session);
+    if (auto* xmppChat = session ? qobject_cast<XmppChat*>(session->getChatInterface()) : nullptr) {
+        xmppChat->receiveMessage(message);
+        return;
+    }
+    // A new chat arrives with its first message, so that its notice can show it.
+    const auto prepare = [this, &chat, &message](CommunicationSession* target) {
+        makeChat(target, chat)->receiveMessage(message);
+        target->setState(target->getState() | CommunicationSession::ChatState
+            | (chat.group ? uint(CommunicationSession::GroupState) : 0u));
+    };
+    if (session)
+        prepare(session);
+    else
+        m_Controller->createSession(chat.session, true, prepare);
+}
+
+void ChatEndpoint::messageStatusChanged(int sessionId, const QString& messageId, int status)
+{
+    if (XmppChat* chat = chatOf(sessionId))
+        chat->applyMessageStatus(messageId, status);
+}
+
+void ChatEndpoint::typersChanged(int sessionId, const QStringList& typers)
+{
+    if (XmppChat* chat = chatOf(sessionId))
+        chat->applyTypers(typers);
+}
+
+void ChatEndpoint::end(int sessionId, int reason)
+{
+    CommunicationSession* session = m_Controller ? m_Controller->findSession(sessionId) : nullptr;
+    if (!session)
+        return;
+    if (auto* chat = qobject_cast<XmppChat*>(session->getChatInterface()))
+        chat->end(reason);
+    session->setState(session->getState() & ~uint(CommunicationSession::ChatState));
+    // Nothing left of the communication: it leaves the lists.
+    if ((session->getState() & ~uint(CommunicationSession::GroupState)) == 0)
+        session->deleteLater();
+}
+
+} // namespace Controllers
+} // namespace Vorn

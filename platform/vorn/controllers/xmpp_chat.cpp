@@ -1,0 +1,295 @@
+#include "vorn/controllers/xmpp_chat.h"
+
+#include "vorn/controllers/chat_history.h"
+#include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/chat_model.h"
+#include "vorn/sessions/request_channel.h"
+#include "zu/core/logging/logging.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+namespace Vorn {
+namespace Controllers {
+
+using Vorn::Data::Message::Data;
+
+namespace {
+
+const QString SessionKey = QStringLiteral("session");
+// Affiliations the participant list compares by number.
+const int OwnerAffiliation = 6;
+const int MemberAffiliation = 4;
+
+} // namespace
+
+XmppChat::XmppChat(
+    const Sim::ChatRecord& record, Sessions::RequestChannel* requests, const QString& ownAddress, QObject* parent)
+    : ChatInterface(parent)
+    , m_Record(record)
+    , m_Requests(requests)
+    , m_OwnAddress(ownAddress)
+    , m_Model(new Models::ChatModel(this))
+    , m_Accepted(!record.incoming)
+{
+    qRegisterMetaType<Vorn::Controllers::ChatInterface*>("Vorn::Controllers::ChatInterface*");
+    qRegisterMetaType<Vorn::Controllers::ChatError::ChatRoomJoinError>(
+        "Vorn::Controllers::ChatError::ChatRoomJoinError");
+    if (record.createdByUser)
+        m_State = CreatedRoom;
+}
+
+XmppChat::~XmppChat() = default;
+
+void XmppChat::accept()
+{
+    m_Accepted = true;
+    m_Hidden = false;
+}
+
+QString XmppChat::getContactName() const
+{
+    return m_Record.name.isEmpty() ? m_Record.address : m_Record.name;
+}
+
+QString XmppChat::getLastMessage() const
+{
+    return m_Model->lastMessage().text();
+}
+
+int XmppChat::getOwnAffiliation() const
+{
+    if (!m_Record.group)
+        return 0;
+    return m_Record.roomOwner ? OwnerAffiliation : MemberAffiliation;
+}
+
+void XmppChat::requestRoomConfiguration()
+{
+    if (m_Record.group && m_Rooms)
+        m_Rooms->requestRoomConfiguration(m_Record.address);
+}
+
+void XmppChat::close()
+{
+    if (m_Ended)
+        return;
+    if (!m_Requests) {
+        end(ClosedByUser);
+        return;
+    }
+    QPointer<XmppChat> guarded(this);
+    m_Requests->send(
+        Sim::Request::CloseChat, {{SessionKey, m_Record.session}}, this,
+        [guarded](const QVariant&) {
+            if (guarded)
+                guarded->end(ClosedByUser);
+        },
+        [](const Sim::RequestError& error) {
+            ZU_LOG_WARNING << "The service refused CloseChat with code " << error.code;
+        });
+}
+
+void XmppChat::cancelJoin()
+{
+    m_State = Left;
+    close();
+}
+
+void XmppChat::setTyping(bool typing)
+{
+    if (m_Typing == typing)
+        return;
+    m_Typing = typing;
+    emit isTypingChanged();
+    if (m_Requests && !m_Ended)
+        m_Requests->send(Sim::Request::SetChatTyping,
+            {{SessionKey, m_Record.session}, {QStringLiteral("typing"), typing}}, this, nullptr,
+            [](const Sim::RequestError&) {});
+}
+
+QString XmppChat::nextMessageId()
+{
+    // Unique beyond this session: the history keeps messages by id.
+    return QStringLiteral("m%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+}
+
+void XmppChat::sendMessage(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    Data message(nextMessageId(), Data::Outgoing, QDateTime::currentDateTime(), m_OwnAddress, text, Data::Pending);
+    m_Model->appendMessage(message);
+    if (m_History)
+        m_History->writeMessage(m_Record.address, message);
+    if (!m_Requests || m_Ended) {
+        applyMessageStatus(message.id(), Data::TimedOut);
+        return;
+    }
+    const QString id = message.id();
+    if (m_Typing) {
+        m_Typing = false;
+        emit isTypingChanged();
+    }
+    QPointer<XmppChat> guarded(this);
+    m_Requests->send(
+        Sim::Request::SendChatMessage,
+        {{SessionKey, m_Record.session}, {QStringLiteral("id"), id}, {QStringLiteral("text"), text}}, this,
+        [guarded, id](const QVariant&) {
+            if (guarded)
+                guarded->applyMessageStatus(id, Data::Sent);
+        },
+        [guarded, id](const Sim::RequestError& error) {
+            ZU_LOG_WARNING << "The service refused SendChatMessage with code " << error.code;
+            if (guarded)
+                guarded->applyMessageStatus(id, Data::TimedOut);
+        });
+}
+
+void XmppChat::deleteMessage(const QString& messageId)
+{
+    if (!m_Model->removeMessage(messageId))
+        return;
+    if (m_History)
+        m_History->removeMessage(m_Record.address, messageId);
+    if (m_Requests)
+        m_Requests->send(Sim::Request::DeleteChatMessage,
+            {{QStringLiteral("address"), m_Record.address}, {QStringLiteral("id"), messageId}}, this, nullptr,
+            [](const Sim::RequestError&) {});
+}
+
+void XmppChat::setXmppChatController(XmppChatController* controller)
+{
+    m_Rooms = controller;
+}
+
+void XmppChat::setHistory(ChatHistory* history)
+{
+    m_History = history;
+    if (!history) {
+        m_Model->setHistorySource(nullptr, nullptr);
+        return;
+    }
+    const QString address = m_Record.address;
+    QPointer<ChatHistory> guarded(history);
+    m_Model->setHistorySource(
+        [guarded, address](int age) { return guarded ? guarded->messages(address, age) : QList<Data>(); },
+        [guarded, address] {
+            if (guarded)
+                guarded->erase(address);
+        });
+}
+
+void XmppChat::apply(const Sim::ChatRecord& record)
+{
+    if (record.session != m_Record.session)
+        return;
+    const bool owner = m_Record.roomOwner;
+    const QString ownerName = m_Record.ownerName;
+    const QString subject = m_Record.subject;
+    m_Record = record;
+    if (subject != record.subject)
+        emit subjectChanged();
+    if (owner != record.roomOwner || ownerName != record.ownerName)
+        emit roomOwnerChanged();
+}
+
+Data XmppChat::toData(const Sim::ChatMessageRecord& message) const
+{
+    Data data(message.id, message.incoming ? Data::Incoming : Data::Outgoing,
+        message.time.isValid() ? message.time.toLocalTime() : QDateTime::currentDateTime(),
+        message.incoming ? message.from : m_OwnAddress, message.text, message.status);
+    data.setSenderName(message.fromName);
+    return data;
+}
+
+void XmppChat::receiveMessage(const Sim::ChatMessageRecord& message)
+{
+    const Data data = toData(message);
+    m_Model->appendMessage(data);
+    if (m_History)
+        m_History->writeMessage(m_Record.address, data);
+    // A message ends its sender's typing.
+    if (m_Typers.removeAll(message.from) > 0)
+        emit typersChanged(m_Typers);
+}
+
+void XmppChat::applyMessageStatus(const QString& messageId, int status)
+{
+    const Data before = [this, &messageId] {
+        for (const Data& message : m_Model->getMessages()) {
+            if (message.id() == messageId)
+                return message;
+        }
+        return Data();
+    }();
+    // Delivery only moves forward: a late "sent" does not undo "delivered".
+    int merged = status;
+    if (status == Data::Sent && before.isDelivered())
+        merged = before.status();
+    if (!m_Model->updateStatus(messageId, merged))
+        return;
+    if (m_History)
+        m_History->updateStatus(m_Record.address, messageId, merged);
+    if ((merged & Data::TimedOut) && !before.hasTimedOut())
+        emit messageSendingFailed();
+}
+
+void XmppChat::applyTypers(const QStringList& typers)
+{
+    if (m_Typers == typers)
+        return;
+    m_Typers = typers;
+    emit typersChanged(m_Typers);
+}
+
+void XmppChat::setRoomNotExistent(bool gone)
+{
+    if (m_RoomNotExistent == gone)
+        return;
+    m_RoomNotExistent = gone;
+    emit roomNotExistentChanged();
+}
+
+void XmppChat::setRoomOwner(bool owner, const QString& ownerName)
+{
+    if (m_Record.roomOwner == owner && m_Record.ownerName == ownerName)
+        return;
+    m_Record.roomOwner = owner;
+    m_Record.ownerName = ownerName;
+    emit roomOwnerChanged();
+}
+
+void XmppChat::setSubject(const QString& subject)
+{
+    if (m_Record.subject == subject)
+        return;
+    m_Record.subject = subject;
+    emit subjectChanged();
+}
+
+void XmppChat::notifyKicked(const QString& kickerName)
+{
+    emit kicked(kickerName);
+}
+
+void XmppChat::notifyAuthorizationFailed(ChatError::ChatRoomJoinError error)
+{
+    emit authorizationFailed(m_Record.address, error);
+}
+
+void XmppChat::end(int reason)
+{
+    if (m_Ended)
+        return;
+    m_Ended = true;
+    m_State = Left;
+    if (!m_Typers.isEmpty()) {
+        m_Typers.clear();
+        emit typersChanged(m_Typers);
+    }
+    emit closed(this, reason);
+}
+
+} // namespace Controllers
+} // namespace Vorn

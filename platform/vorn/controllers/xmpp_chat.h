@@ -1,0 +1,116 @@
+#pragma once
+
+#include "vorn/controllers/chat_interface.h"
+#include "vorn/data/message_data.h"
+#include "vorn/sim/chat_record.h"
+
+#include <QPointer>
+
+namespace Vorn {
+namespace Sessions {
+class RequestChannel;
+}
+namespace Controllers {
+
+class ChatHistory;
+class XmppChatController;
+
+// The chat of a communication session: one-to-one or a room's group chat. What the user does
+// (send, type, delete a message, close) is asked of the service; what the service reports (a
+// message, its delivery, who types, the room's subject and owner) is applied here by the session's
+// chat endpoint, or for room events by the rooms' side. Its messages are its chat model's; those
+// the history keeps are written there as they come.
+class XmppChat : public ChatInterface
+{
+    Q_OBJECT
+
+public:
+    // Where the chat stands with the service (getChatState()).
+    enum ChatState {
+        Joining = 1,
+        Joined = 2,
+        Left = 3,
+        CreatedRoom = 4, // a room the user has just made: not yet configured
+    };
+    Q_ENUM(ChatState)
+
+    // ownAddress: the user's IM address, the sender of the user's messages.
+    XmppChat(const Vorn::Sim::ChatRecord& record, Vorn::Sessions::RequestChannel* requests, const QString& ownAddress,
+        QObject* parent = nullptr);
+    ~XmppChat() override;
+
+    // ChatInterface.
+    bool isGroupChat() const override { return m_Record.group; }
+    bool isCreatedByUser() const override { return m_Record.createdByUser; }
+    bool isAccepted() const override { return m_Accepted; }
+    void accept() override;
+    void setHidden(bool hidden) override { m_Hidden = hidden; }
+    bool isRoomOwner() const override { return m_Record.roomOwner; }
+    QString getSubject() const override { return m_Record.subject; }
+    QString getRoomOwnerName() const override { return m_Record.ownerName; }
+    QString getRoomAddress() const override { return m_Record.group ? m_Record.address : QString(); }
+    QString getContactName() const override;
+    QString getLastMessage() const override;
+    void requestRoomConfiguration() override;
+    void close() override;
+    Vorn::Models::ChatModel* getChatModel() const override { return m_Model; }
+    bool roomNotExistent() const override { return m_RoomNotExistent; }
+    bool supportsOfflineMessages() const override { return m_Record.offlineMessages; }
+    int getOwnAffiliation() const override;
+    bool isTyping() const override { return m_Typing; }
+    void setTyping(bool typing) override;
+    QStringList typers() const override { return m_Typers; }
+    void sendMessage(const QString& text) override;
+    void deleteMessage(const QString& messageId) override;
+
+    int getSessionId() const { return m_Record.session; }
+    // The party's address (one-to-one) or the room's jid.
+    QString getAddress() const { return m_Record.address; }
+    bool isIncoming() const { return m_Record.incoming; }
+    bool isHidden() const { return m_Hidden; }
+    int getChatState() const { return m_State; }
+    const Vorn::Sim::ChatRecord& record() const { return m_Record; }
+    // Gives up a room join that cannot go on (a room that has not been configured): the chat closes.
+    void cancelJoin();
+
+    // Platform side: the rooms controller asked for room configuration; the history the messages
+    // are written to and read back from (may be null).
+    void setXmppChatController(Vorn::Controllers::XmppChatController* controller);
+    void setHistory(Vorn::Controllers::ChatHistory* history);
+    // What the service reports.
+    void apply(const Vorn::Sim::ChatRecord& record);
+    void receiveMessage(const Vorn::Sim::ChatMessageRecord& message);
+    void applyMessageStatus(const QString& messageId, int status);
+    void applyTypers(const QStringList& typers);
+    void setChatState(ChatState state) { m_State = state; }
+    void setRoomNotExistent(bool gone);
+    void setRoomOwner(bool owner, const QString& ownerName);
+    void setSubject(const QString& subject);
+    void notifyKicked(const QString& kickerName);
+    void notifyAuthorizationFailed(Vorn::Controllers::ChatError::ChatRoomJoinError error);
+    void notifyRejectedByExtension() { emit ftRejectedByExtension(); }
+    // The chat ended (CloseReason): closed(), once.
+    void end(int reason);
+
+private:
+    Vorn::Data::Message::Data toData(const Vorn::Sim::ChatMessageRecord& message) const;
+    QString nextMessageId();
+
+    Vorn::Sim::ChatRecord m_Record;
+    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QString m_OwnAddress;
+    Vorn::Models::ChatModel* m_Model; // child
+    QPointer<Vorn::Controllers::XmppChatController> m_Rooms;
+    QPointer<Vorn::Controllers::ChatHistory> m_History;
+    QStringList m_Typers;
+    int m_State = Joined;
+    int m_Sent = 0;
+    bool m_Accepted = false;
+    bool m_Hidden = false;
+    bool m_Typing = false;
+    bool m_RoomNotExistent = false;
+    bool m_Ended = false;
+};
+
+} // namespace Controllers
+} // namespace Vorn

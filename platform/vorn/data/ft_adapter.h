@@ -1,0 +1,136 @@
+#pragma once
+
+#include "vorn/sim/chat_record.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QSaveFile;
+
+namespace Vorn {
+namespace Configuration {
+class Config;
+}
+namespace Sessions {
+class RequestChannel;
+}
+namespace Data {
+
+// One file transfer of a one-to-one chat, to or from the user. What the user does with it (accept
+// into a file, decline, cancel) is asked of the service; the state changes when the service
+// reports them. A received file is written beside its destination as a temporary part and takes
+// the destination's name only once complete; a transfer that ends otherwise leaves no part behind.
+class FTAdapter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString id READ getId CONSTANT)
+    Q_PROPERTY(QString fileName READ getFileName CONSTANT)
+    Q_PROPERTY(qint64 size READ getSize CONSTANT)
+    Q_PROPERTY(int state READ getState NOTIFY stateChanged)
+
+public:
+    // The numbers are the platform's; the chat page tells 1, 3, 12 (pending), 6 (running) and the
+    // ends apart.
+    enum State {
+        None = 0,
+        Created = 1, // an offer of the user's, not yet with the service
+        Offered = 3, // the user's offer waits for the party
+        Accepted = 4, // accepted, the data is about to flow
+        Connecting = 5,
+        Transferring = 6,
+        Sent = 7,
+        Cancelled = 8,
+        Failed = 9,
+        TimedOut = 10,
+        WaitingForUser = 12, // an offer to the user waits for an answer
+        Finishing = 14, // all data is in, the file is being completed
+        EncryptionMismatch = 18,
+        Received = 19,
+    };
+    Q_ENUM(State)
+
+    enum RejectReason {
+        NotRejected = 0,
+        SizeTooLarge = 1,
+        ExtensionNotAllowed = 2, // the file type is one the provider does not let through
+        DeclinedByPeer = 3,
+    };
+    Q_ENUM(RejectReason)
+
+    enum Direction {
+        Receiving = 0,
+        Sending = 1,
+    };
+
+    // Whether the size (bytes) is over the provider's limit for that direction (ids 173, 174, in
+    // kilobytes; none or 0: no limit).
+    static bool isFileSizeTooLarge(const Vorn::Configuration::Config* config, qint64 size, bool outgoing);
+    // The last part of a sender's file name, without any directory or a name that climbs out of
+    // one; "file" when nothing usable is left.
+    static QString safeFileName(const QString& offered);
+    // Whether the state is one the transfer can still leave.
+    static bool isPending(int state);
+
+    // ownAddress: the user's, the sender of an outgoing transfer.
+    FTAdapter(const Vorn::Sim::FileTransferRecord& record, const QString& ownAddress, QObject* parent = nullptr);
+    ~FTAdapter() override;
+
+    QString getId() const { return m_Record.id; }
+    // Safe to show and to name a file with (safeFileName of the offered name).
+    QString getFileName() const { return m_FileName; }
+    // Where the file is on this computer; empty while an incoming file has no destination.
+    QString getLocalPath() const { return m_LocalPath; }
+    qint64 getSize() const { return m_Record.size; }
+    qint64 getTransferred() const { return m_Record.transferred; }
+    int getPercent() const;
+    QDateTime getTimeStamp() const { return m_Record.time; }
+    State getState() const { return State(m_Record.state); }
+    int getDirection() const { return m_Record.incoming ? Receiving : Sending; }
+    QString getSenderId() const { return m_Record.incoming ? m_Record.address : m_OwnAddress; }
+    QString getRemotePartyId() const { return m_Record.address; }
+    int getSessionId() const { return m_Record.session; }
+    // A transfer of this session, which the service still knows; not one read from the history.
+    bool isUsable() const;
+    bool isRejectedByExtension() const { return m_Record.rejectReason == ExtensionNotAllowed; }
+    RejectReason getRejectReason() const { return RejectReason(m_Record.rejectReason); }
+    const Vorn::Sim::FileTransferRecord& record() const { return m_Record; }
+
+    // Platform side: the channel the transfer asks the service through (null: from the history),
+    // where an outgoing file lies, the service's changes and the data of an incoming file.
+    void attach(Vorn::Sessions::RequestChannel* requests);
+    void setLocalPath(const QString& path) { m_LocalPath = path; }
+    void apply(const Vorn::Sim::FileTransferRecord& record);
+    void receiveData(const QByteArray& chunk);
+
+public slots:
+    // Takes the offered file into path (a file, or a folder that gets the offered name).
+    void accept(const QString& path);
+    void reject();
+    // Stops the transfer: byUser false when a rule of the client's stops it (too large).
+    void cancelTransfer(bool byUser = true);
+
+signals:
+    void stateChanged(Vorn::Data::FTAdapter::State state);
+    void progressChanged(QString id, int percent, qint64 bytes);
+    void transferRejected(Vorn::Data::FTAdapter::RejectReason reason);
+
+private:
+    void ask(int kind, const QVariantMap& payload);
+    void discardPart();
+    bool completeFile();
+
+    Vorn::Sim::FileTransferRecord m_Record;
+    QString m_OwnAddress;
+    QString m_FileName;
+    QString m_LocalPath;
+    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    std::unique_ptr<QSaveFile> m_Part;
+    bool m_CancelAsked = false;
+};
+
+} // namespace Data
+} // namespace Vorn

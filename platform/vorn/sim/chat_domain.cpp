@@ -1,0 +1,729 @@
+#include "vorn/sim/chat_domain.h"
+
+#include "vorn/contacts/properties.h"
+#include "vorn/data/ft_adapter.h"
+#include "vorn/data/message_data.h"
+#include "vorn/sim/communications_domain.h"
+#include "vorn/sim/connection.h"
+#include "vorn/sim/contacts_domain.h"
+#include "vorn/sim/service.h"
+#include "vorn/sim/sign_in_result.h"
+
+#include <QJsonArray>
+#include <QTimer>
+
+namespace Vorn {
+namespace Sim {
+
+namespace {
+
+using Message = Vorn::Data::Message::Data;
+using Ft = Vorn::Data::FTAdapter;
+
+const QString SessionKey = QStringLiteral("session");
+const QString IdKey = QStringLiteral("id");
+const int PeerAnswerMs = 1000;
+const int ClosedByUser = 0;
+const int ClosedByService = 1;
+
+QString key(const QString& address)
+{
+    return address.trimmed().toLower();
+}
+
+QStringList addressList(const QJsonValue& value)
+{
+    QStringList addresses;
+    for (const QJsonValue& address : value.toArray())
+        addresses.append(key(address.toString()));
+    addresses.removeAll(QString());
+    return addresses;
+}
+
+// Made-up contents of a file nobody gave any: readable text of the size asked.
+QByteArray madeUpContents(const QString& name, qint64 size)
+{
+    const QByteArray line = QStringLiteral("%1 from the demo service\n").arg(name).toUtf8();
+    QByteArray data;
+    data.reserve(int(size));
+    while (data.size() < size)
+        data.append(line);
+    data.truncate(int(size));
+    return data;
+}
+
+} // namespace
+
+ChatDomain::ChatDomain(Service& service)
+    : Domain(service)
+{
+}
+
+QList<Request::Kind> ChatDomain::kinds() const
+{
+    return {Request::SendChatMessage, Request::SetChatTyping, Request::FetchChatHistory, Request::DeleteChatMessage,
+        Request::OfferFile, Request::AcceptFileTransfer, Request::RejectFileTransfer, Request::CancelFileTransfer};
+}
+
+bool ChatDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
+{
+    Account data;
+    const QJsonValue section = account.value(QLatin1String("chat"));
+    if (!section.isUndefined()) {
+        if (!section.isObject()) {
+            if (error)
+                *error = QStringLiteral("account %1: \"chat\" is not an object").arg(user);
+            return false;
+        }
+        if (!readSettings(user, section.toObject(), data, error) || !readHistory(user, section.toObject(), data, error))
+            return false;
+    }
+    m_Accounts.insert(user, data);
+    return true;
+}
+
+bool ChatDomain::readSettings(const QString& user, const QJsonObject& section, Account& account, QString* error)
+{
+    account.deliverAfterMs = section.value(QLatin1String("deliverAfterMs")).toInt(account.deliverAfterMs);
+    account.timeoutMs = section.value(QLatin1String("timeoutMs")).toInt(account.timeoutMs);
+    account.offerTimeoutMs = section.value(QLatin1String("offerTimeoutMs")).toInt(account.offerTimeoutMs);
+    account.stepMs = qMax(1, section.value(QLatin1String("stepMs")).toInt(account.stepMs));
+    account.chunk = qMax(1, section.value(QLatin1String("chunk")).toInt(account.chunk));
+    for (const QString& address : addressList(section.value(QLatin1String("undelivered"))))
+        account.delivery.insert(address, TimeOut);
+    for (const QString& address : addressList(section.value(QLatin1String("declineFiles"))))
+        account.declineFiles.insert(address);
+    for (const QJsonValue& value : section.value(QLatin1String("echo")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        const QString address = key(entry.value(QLatin1String("address")).toString());
+        if (address.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("account %1: a chat \"echo\" without an \"address\"").arg(user);
+            return false;
+        }
+        Echo echo;
+        echo.name = entry.value(QLatin1String("name")).toString();
+        echo.typingMs = entry.value(QLatin1String("typingMs")).toInt(echo.typingMs);
+        echo.afterMs = qMax(echo.typingMs, entry.value(QLatin1String("afterMs")).toInt(echo.afterMs));
+        account.echo.insert(address, echo);
+    }
+    for (const QJsonValue& value : section.value(QLatin1String("offers")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        Offer offer;
+        offer.from = key(entry.value(QLatin1String("from")).toString());
+        offer.name = entry.value(QLatin1String("name")).toString();
+        offer.file = entry.value(QLatin1String("file")).toString();
+        offer.size = qint64(entry.value(QLatin1String("size")).toDouble(1024));
+        offer.afterMs = entry.value(QLatin1String("afterMs")).toInt(offer.afterMs);
+        offer.everyMs = entry.value(QLatin1String("everyMs")).toInt(0);
+        if (offer.from.isEmpty() || offer.file.isEmpty() || offer.size < 0) {
+            if (error)
+                *error = QStringLiteral("account %1: a chat \"offers\" entry needs \"from\" and \"file\"").arg(user);
+            return false;
+        }
+        account.offers.append(offer);
+    }
+    return true;
+}
+
+bool ChatDomain::readHistory(const QString& user, const QJsonObject& section, Account& account, QString* error)
+{
+    for (const QJsonValue& value : section.value(QLatin1String("history")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        ChatMessageRecord message;
+        message.chat = key(entry.value(QLatin1String("with")).toString());
+        message.time = QDateTime::fromString(entry.value(QLatin1String("time")).toString(), Qt::ISODate);
+        if (message.chat.isEmpty() || !message.time.isValid()) {
+            if (error)
+                *error = QStringLiteral("account %1: a chat \"history\" entry needs \"with\" and \"time\"").arg(user);
+            return false;
+        }
+        message.id = QStringLiteral("h%1").arg(++m_LastMessage);
+        message.incoming = entry.value(QLatin1String("incoming")).toBool(true);
+        message.from = message.incoming ? message.chat : QString();
+        message.fromName = entry.value(QLatin1String("name")).toString();
+        message.text = entry.value(QLatin1String("text")).toString();
+        message.status = message.incoming ? 0 : Message::Sent | Message::Delivered;
+        account.history.append(message);
+    }
+    return true;
+}
+
+ChatDomain::Account* ChatDomain::account(const QString& user)
+{
+    const QString name = accountUser(user);
+    return name.isEmpty() ? nullptr : &m_Accounts[name];
+}
+
+const ChatDomain::Account* ChatDomain::account(const QString& user) const
+{
+    const auto found = m_Accounts.constFind(accountUser(user));
+    return found == m_Accounts.constEnd() ? nullptr : &found.value();
+}
+
+void ChatDomain::later(int ms, const std::function<void()>& step) const
+{
+    QTimer::singleShot(qMax(0, ms), &service(), step);
+}
+
+QString ChatDomain::nameOf(const QString& user, const QString& address) const
+{
+    const ContactsDomain::UserContacts list = service().contacts().of(user);
+    for (const Contacts::ContactRecord& contact : list.contacts) {
+        if (contact.imAddress().compare(address, Qt::CaseInsensitive) == 0)
+            return contact.properties.value(Contacts::Properties::DisplayName).toString();
+    }
+    return QString();
+}
+
+ChatRecord* ChatDomain::chatWith(Account& data, const QString& address)
+{
+    for (ChatRecord& chat : data.chats) {
+        if (!chat.group && key(chat.address) == key(address))
+            return &chat;
+    }
+    return nullptr;
+}
+
+ChatRecord ChatDomain::newChat(const QString& user, const QString& address, bool incoming)
+{
+    ChatRecord chat;
+    chat.session = service().communications().nextSessionId();
+    chat.address = address.trimmed();
+    chat.name = nameOf(user, address);
+    chat.incoming = incoming;
+    return chat;
+}
+
+int ChatDomain::startChat(const QString& user, const QStringList& addresses, int askedSession)
+{
+    Account* data = account(user);
+    if (!data || addresses.isEmpty())
+        return 0;
+    const QString name = accountUser(user);
+    ChatRecord chat;
+    if (addresses.size() == 1) {
+        if (ChatRecord* current = chatWith(*data, addresses.first())) {
+            // The chat under way: the client shows it again.
+            current->incoming = false;
+            chat = *current;
+        } else {
+            chat = newChat(user, addresses.first(), false);
+        }
+    } else {
+        chat.session = service().communications().nextSessionId();
+        chat.group = true;
+        chat.address = QStringLiteral("private-%1@rooms.zarn.example").arg(++m_LastPrivateRoom);
+        chat.createdByUser = true;
+        chat.roomOwner = true;
+        chat.participants = addresses;
+    }
+    if (askedSession > 0 && !data->chats.contains(askedSession) && !data->chats.contains(chat.session))
+        chat.session = askedSession;
+    data->chats.insert(chat.session, chat);
+    tell(name, [chat](Connection* connection) { emit connection->chatChanged(chat); });
+    return chat.session;
+}
+
+int ChatDomain::joinRoom(
+    const QString& user, const QString& roomJid, const QString& roomName, bool owner, bool createdByUser)
+{
+    Account* data = account(user);
+    if (!data || roomJid.trimmed().isEmpty())
+        return 0;
+    for (const ChatRecord& chat : qAsConst(data->chats)) {
+        if (chat.group && key(chat.address) == key(roomJid)) {
+            tell(accountUser(user), [chat](Connection* connection) { emit connection->chatChanged(chat); });
+            return chat.session;
+        }
+    }
+    ChatRecord chat;
+    chat.session = service().communications().nextSessionId();
+    chat.group = true;
+    chat.address = roomJid.trimmed();
+    chat.name = roomName;
+    chat.roomOwner = owner;
+    chat.createdByUser = createdByUser;
+    data->chats.insert(chat.session, chat);
+    tell(accountUser(user), [chat](Connection* connection) { emit connection->chatChanged(chat); });
+    return chat.session;
+}
+
+void ChatDomain::closeChat(const QString& user, int session)
+{
+    Account* data = account(user);
+    if (!data || !data->chats.remove(session))
+        return;
+    data->typing.remove(session);
+    tell(accountUser(user), [session](Connection* connection) { emit connection->chatEnded(session, ClosedByUser); });
+}
+
+bool ChatDomain::endChat(const QString& user, int session)
+{
+    Account* data = account(user);
+    if (!data || !data->chats.remove(session))
+        return false;
+    data->typing.remove(session);
+    tell(
+        accountUser(user), [session](Connection* connection) { emit connection->chatEnded(session, ClosedByService); });
+    return true;
+}
+
+Domain::Answer ChatDomain::handle(const QString& user, const Request& request)
+{
+    switch (request.kind) {
+    case Request::SendChatMessage:
+        return sendMessage(user, request);
+    case Request::SetChatTyping: {
+        Account* data = account(user);
+        const int session = request.payload.value(SessionKey).toInt();
+        if (!data || !data->chats.contains(session))
+            return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such chat"))};
+        data->typing.insert(session, request.payload.value(QStringLiteral("typing")).toBool());
+        return {session, RequestError()};
+    }
+    case Request::FetchChatHistory:
+        return fetchHistory(user, request);
+    case Request::DeleteChatMessage:
+        return deleteMessage(user, request);
+    case Request::OfferFile:
+        return offerFromUser(user, request);
+    case Request::AcceptFileTransfer:
+    case Request::RejectFileTransfer:
+    case Request::CancelFileTransfer:
+        return answerTransfer(user, request);
+    default:
+        return Domain::handle(user, request);
+    }
+}
+
+Domain::Answer ChatDomain::sendMessage(const QString& user, const Request& request)
+{
+    Account* data = account(user);
+    const int session = request.payload.value(SessionKey).toInt();
+    if (!data || !data->chats.contains(session))
+        return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such chat"))};
+    const QString text = request.payload.value(QStringLiteral("text")).toString();
+    const QString id = request.payload.value(IdKey).toString();
+    if (text.trimmed().isEmpty() || id.isEmpty())
+        return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no text"))};
+    const ChatRecord chat = data->chats.value(session);
+    ChatMessageRecord message;
+    message.id = id;
+    message.session = session;
+    message.chat = key(chat.address);
+    message.text = text;
+    message.time = QDateTime::currentDateTimeUtc();
+    message.incoming = false;
+    message.status = Message::Sent;
+    data->history.append(message);
+    data->typing.remove(session);
+    deliverLater(user, chat, message);
+    return {id, RequestError()};
+}
+
+void ChatDomain::deliverLater(const QString& user, const ChatRecord& chat, const ChatMessageRecord& message)
+{
+    const Account* data = account(user);
+    const Delivery delivery = chat.group ? Deliver : data->delivery.value(key(chat.address), Deliver);
+    const QString name = accountUser(user);
+    const QString id = message.id;
+    if (delivery == Hold)
+        return;
+    if (delivery == TimeOut) {
+        later(data->timeoutMs, [this, name, id] { setStatus(name, id, Message::TimedOut); });
+        return;
+    }
+    later(data->deliverAfterMs, [this, name, id] { setStatus(name, id, Message::Sent | Message::Delivered); });
+    if (!chat.group && data->echo.contains(key(chat.address)))
+        echoLater(name, chat, message.text);
+}
+
+void ChatDomain::setStatus(const QString& user, const QString& messageId, int status)
+{
+    Account* data = account(user);
+    if (!data)
+        return;
+    for (ChatMessageRecord& message : data->history) {
+        if (message.id != messageId || message.incoming)
+            continue;
+        message.status = status;
+        const int session = message.session;
+        tell(accountUser(user), [session, messageId, status](Connection* connection) {
+            emit connection->chatMessageStatusChanged(session, messageId, status);
+        });
+        return;
+    }
+}
+
+void ChatDomain::echoLater(const QString& user, const ChatRecord& chat, const QString& text)
+{
+    const Echo echo = account(user)->echo.value(key(chat.address));
+    const int session = chat.session;
+    const QString address = chat.address;
+    const QString name = echo.name;
+    later(echo.typingMs, [this, user, session, address] {
+        const Account* data = account(user);
+        if (data && data->chats.contains(session))
+            setTypers(user, session, {address});
+    });
+    later(echo.afterMs, [this, user, session, address, text, name] {
+        const Account* data = account(user);
+        // The party answers only while the chat is on.
+        if (data && data->chats.contains(session))
+            receiveMessage(user, address, text, name);
+    });
+}
+
+int ChatDomain::receiveMessage(const QString& user, const QString& from, const QString& text, const QString& fromName)
+{
+    Account* data = account(user);
+    if (!data || from.trimmed().isEmpty())
+        return 0;
+    ChatRecord* current = chatWith(*data, from);
+    if (!current) {
+        const ChatRecord chat = newChat(user, from, true);
+        data->chats.insert(chat.session, chat);
+        current = &data->chats[chat.session];
+    }
+    ChatMessageRecord message;
+    message.id = QStringLiteral("s%1").arg(++m_LastMessage);
+    message.session = current->session;
+    message.chat = key(current->address);
+    message.from = current->address;
+    message.fromName = fromName.isEmpty() ? current->name : fromName;
+    message.text = text;
+    message.time = QDateTime::currentDateTimeUtc();
+    data->history.append(message);
+    const ChatRecord chat = *current;
+    tell(accountUser(user), [chat, message](Connection* connection) {
+        emit connection->chatTypersChanged(chat.session, {});
+        emit connection->chatMessageReceived(chat, message);
+    });
+    return chat.session;
+}
+
+int ChatDomain::receiveRoomMessage(
+    const QString& user, const QString& roomJid, const QString& from, const QString& text, const QString& fromName)
+{
+    Account* data = account(user);
+    if (!data)
+        return 0;
+    for (const ChatRecord& chat : qAsConst(data->chats)) {
+        if (!chat.group || key(chat.address) != key(roomJid))
+            continue;
+        ChatMessageRecord message;
+        message.id = QStringLiteral("s%1").arg(++m_LastMessage);
+        message.session = chat.session;
+        message.chat = key(chat.address);
+        message.from = from;
+        message.fromName = fromName;
+        message.text = text;
+        message.time = QDateTime::currentDateTimeUtc();
+        data->history.append(message);
+        tell(accountUser(user),
+            [chat, message](Connection* connection) { emit connection->chatMessageReceived(chat, message); });
+        return chat.session;
+    }
+    return 0;
+}
+
+bool ChatDomain::setTypers(const QString& user, int session, const QStringList& typers)
+{
+    const Account* data = account(user);
+    if (!data || !data->chats.contains(session))
+        return false;
+    tell(accountUser(user),
+        [session, typers](Connection* connection) { emit connection->chatTypersChanged(session, typers); });
+    return true;
+}
+
+void ChatDomain::setDelivery(const QString& user, const QString& address, Delivery delivery)
+{
+    if (Account* data = account(user))
+        data->delivery.insert(key(address), delivery);
+}
+
+bool ChatDomain::settleMessage(const QString& user, const QString& messageId, bool delivered)
+{
+    const Account* data = account(user);
+    if (!data)
+        return false;
+    const bool known = std::any_of(data->history.cbegin(), data->history.cend(),
+        [&messageId](const ChatMessageRecord& message) { return message.id == messageId && !message.incoming; });
+    if (known)
+        setStatus(user, messageId, delivered ? Message::Sent | Message::Delivered : Message::TimedOut);
+    return known;
+}
+
+Domain::Answer ChatDomain::fetchHistory(const QString& user, const Request& request)
+{
+    const Account* data = account(user);
+    const QString chat = key(request.payload.value(QStringLiteral("address")).toString());
+    if (!data || chat.isEmpty())
+        return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no chat named"))};
+    const QDateTime since = request.payload.value(QStringLiteral("since")).toDateTime();
+    QList<ChatMessageRecord> found;
+    for (const ChatMessageRecord& message : data->history) {
+        if (message.chat == chat && (!since.isValid() || message.time >= since))
+            found.append(message);
+    }
+    std::stable_sort(found.begin(), found.end(),
+        [](const ChatMessageRecord& a, const ChatMessageRecord& b) { return a.time < b.time; });
+    return {QVariant::fromValue(found), RequestError()};
+}
+
+Domain::Answer ChatDomain::deleteMessage(const QString& user, const Request& request)
+{
+    Account* data = account(user);
+    const QString chat = key(request.payload.value(QStringLiteral("address")).toString());
+    const QString id = request.payload.value(IdKey).toString();
+    if (!data)
+        return {QVariant(), RequestError(RequestError::NotFound)};
+    const int before = data->history.size();
+    data->history.erase(std::remove_if(data->history.begin(), data->history.end(),
+                            [&](const ChatMessageRecord& message) { return message.chat == chat && message.id == id; }),
+        data->history.end());
+    if (data->history.size() == before)
+        return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such message"))};
+    return {id, RequestError()};
+}
+
+Domain::Answer ChatDomain::offerFromUser(const QString& user, const Request& request)
+{
+    Account* data = account(user);
+    const int session = request.payload.value(SessionKey).toInt();
+    if (!data || !data->chats.contains(session))
+        return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such chat"))};
+    const ChatRecord chat = data->chats.value(session);
+    const QString fileName = request.payload.value(QStringLiteral("name")).toString().trimmed();
+    const qint64 size = request.payload.value(QStringLiteral("size")).toLongLong();
+    if (chat.group || fileName.isEmpty() || size < 0)
+        return {
+            QVariant(), RequestError(RequestError::Refused, QStringLiteral("no file for a group or without a name"))};
+    Transfer transfer;
+    FileTransferRecord& record = transfer.record;
+    record.id = QStringLiteral("ft%1").arg(++m_LastTransfer);
+    record.session = session;
+    record.address = chat.address;
+    record.fileName = fileName;
+    record.size = size;
+    record.incoming = false;
+    record.state = Ft::Offered;
+    record.time = QDateTime::currentDateTimeUtc();
+    data->transfers.insert(record.id, transfer);
+    const QString name = accountUser(user);
+    const QString id = record.id;
+    const bool declines = data->declineFiles.contains(key(chat.address));
+    later(PeerAnswerMs, [this, name, id, declines] {
+        const Account* now = account(name);
+        if (!now || now->transfers.value(id).record.state != Ft::Offered)
+            return;
+        if (declines) {
+            changeTransfer(name, id, [](FileTransferRecord& changed) {
+                changed.state = Ft::Cancelled;
+                changed.rejectReason = Ft::DeclinedByPeer;
+            });
+            return;
+        }
+        runTransfer(name, id);
+    });
+    return {QVariant::fromValue(record), RequestError()};
+}
+
+Domain::Answer ChatDomain::answerTransfer(const QString& user, const Request& request)
+{
+    Account* data = account(user);
+    const QString id = request.payload.value(IdKey).toString();
+    if (!data || !data->transfers.contains(id))
+        return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such transfer"))};
+    const FileTransferRecord record = data->transfers.value(id).record;
+    const QString name = accountUser(user);
+    if (request.kind == Request::CancelFileTransfer) {
+        if (!Ft::isPending(record.state))
+            return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("the transfer has ended"))};
+        changeTransfer(name, id, [](FileTransferRecord& changed) { changed.state = Ft::Cancelled; });
+        return {id, RequestError()};
+    }
+    if (!record.incoming || record.state != Ft::WaitingForUser)
+        return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no offer waiting"))};
+    if (request.kind == Request::RejectFileTransfer) {
+        const int reason = request.payload.value(QStringLiteral("reason")).toInt();
+        changeTransfer(name, id, [reason](FileTransferRecord& changed) {
+            changed.state = Ft::Cancelled;
+            changed.rejectReason = reason;
+        });
+        return {id, RequestError()};
+    }
+    runTransfer(name, id);
+    return {id, RequestError()};
+}
+
+bool ChatDomain::changeTransfer(
+    const QString& user, const QString& id, const std::function<void(FileTransferRecord&)>& apply)
+{
+    Account* data = account(user);
+    if (!data || !data->transfers.contains(id))
+        return false;
+    FileTransferRecord& record = data->transfers[id].record;
+    apply(record);
+    const FileTransferRecord changed = record;
+    tell(accountUser(user), [changed](Connection* connection) { emit connection->fileTransferChanged(changed); });
+    return true;
+}
+
+void ChatDomain::runTransfer(const QString& user, const QString& id)
+{
+    changeTransfer(user, id, [](FileTransferRecord& changed) { changed.state = Ft::Accepted; });
+    changeTransfer(user, id, [](FileTransferRecord& changed) { changed.state = Ft::Transferring; });
+    const int stepMs = account(user)->stepMs;
+    later(stepMs, [this, user, id] { stepTransfer(user, id); });
+}
+
+void ChatDomain::stepTransfer(const QString& user, const QString& id)
+{
+    Account* data = account(user);
+    if (!data || !data->transfers.contains(id))
+        return;
+    Transfer& transfer = data->transfers[id];
+    if (transfer.record.state != Ft::Transferring)
+        return;
+    const qint64 step = qMin<qint64>(data->chunk, transfer.record.size - transfer.record.transferred);
+    if (transfer.record.incoming && step > 0) {
+        if (transfer.contents.size() < transfer.record.size)
+            transfer.contents = madeUpContents(transfer.record.fileName, transfer.record.size);
+        const QByteArray chunk = transfer.contents.mid(int(transfer.record.transferred), int(step));
+        tell(accountUser(user), [id, chunk](Connection* connection) { emit connection->fileTransferData(id, chunk); });
+    }
+    const bool done = transfer.record.transferred + step >= transfer.record.size;
+    changeTransfer(user, id, [step, done](FileTransferRecord& changed) {
+        changed.transferred += step;
+        if (done)
+            changed.state = changed.incoming ? Ft::Received : Ft::Sent;
+    });
+    if (!done)
+        later(data->stepMs, [this, user, id] { stepTransfer(user, id); });
+}
+
+QString ChatDomain::offerFile(const QString& user, const QString& from, const QString& fileName, qint64 size,
+    const QByteArray& contents, const QString& fromName)
+{
+    Account* data = account(user);
+    if (!data || from.trimmed().isEmpty() || size < 0)
+        return QString();
+    const QString name = accountUser(user);
+    ChatRecord* current = chatWith(*data, from);
+    if (!current) {
+        ChatRecord chat = newChat(user, from, true);
+        if (!fromName.isEmpty())
+            chat.name = fromName;
+        data->chats.insert(chat.session, chat);
+        current = &data->chats[chat.session];
+        tell(name, [chat](Connection* connection) { emit connection->chatChanged(chat); });
+    }
+    Transfer transfer;
+    transfer.contents = contents;
+    FileTransferRecord& record = transfer.record;
+    record.id = QStringLiteral("ft%1").arg(++m_LastTransfer);
+    record.session = current->session;
+    record.address = current->address;
+    record.fileName = fileName;
+    record.size = contents.isEmpty() ? size : contents.size();
+    record.incoming = true;
+    record.state = Ft::WaitingForUser;
+    record.time = QDateTime::currentDateTimeUtc();
+    data->transfers.insert(record.id, transfer);
+    const FileTransferRecord offered = record;
+    tell(name, [offered](Connection* connection) { emit connection->fileTransferChanged(offered); });
+    const QString id = record.id;
+    later(data->offerTimeoutMs, [this, name, id] { timeOutTransfer(name, id); });
+    return id;
+}
+
+bool ChatDomain::failTransfer(const QString& user, const QString& id)
+{
+    const Account* data = account(user);
+    if (!data || !Ft::isPending(data->transfers.value(id).record.state))
+        return false;
+    return changeTransfer(user, id, [](FileTransferRecord& changed) { changed.state = Ft::Failed; });
+}
+
+bool ChatDomain::timeOutTransfer(const QString& user, const QString& id)
+{
+    const Account* data = account(user);
+    const int state = data ? data->transfers.value(id).record.state : 0;
+    // Only an offer nobody answered times out; a running transfer goes on.
+    if (state != Ft::WaitingForUser && state != Ft::Offered)
+        return false;
+    return changeTransfer(user, id, [](FileTransferRecord& changed) { changed.state = Ft::TimedOut; });
+}
+
+void ChatDomain::userSignedIn(const QString& user)
+{
+    Account* data = account(user);
+    if (!data || data->started)
+        return;
+    data->started = true;
+    for (const Offer& offer : qAsConst(data->offers))
+        scheduleOffer(accountUser(user), offer, offer.afterMs);
+}
+
+void ChatDomain::scheduleOffer(const QString& user, const Offer& offer, int afterMs)
+{
+    later(afterMs, [this, user, offer] {
+        offerFile(user, offer.from, offer.file, offer.size, QByteArray(), offer.name);
+        if (offer.everyMs > 0)
+            scheduleOffer(user, offer, offer.everyMs);
+    });
+}
+
+void ChatDomain::fillSignIn(const QString& user, SignInResult& result) const
+{
+    const Account* data = account(user);
+    if (!data)
+        return;
+    result.chats = data->chats.values();
+    std::sort(result.chats.begin(), result.chats.end(),
+        [](const ChatRecord& a, const ChatRecord& b) { return a.session < b.session; });
+    for (const Transfer& transfer : data->transfers) {
+        if (Ft::isPending(transfer.record.state))
+            result.fileTransfers.append(transfer.record);
+    }
+}
+
+QList<ChatRecord> ChatDomain::chats(const QString& user) const
+{
+    const Account* data = account(user);
+    QList<ChatRecord> list = data ? data->chats.values() : QList<ChatRecord>();
+    std::sort(list.begin(), list.end(), [](const ChatRecord& a, const ChatRecord& b) { return a.session < b.session; });
+    return list;
+}
+
+QList<ChatMessageRecord> ChatDomain::messages(const QString& user) const
+{
+    const Account* data = account(user);
+    return data ? data->history : QList<ChatMessageRecord>();
+}
+
+QList<FileTransferRecord> ChatDomain::transfers(const QString& user) const
+{
+    const Account* data = account(user);
+    QList<FileTransferRecord> list;
+    if (data) {
+        for (const Transfer& transfer : data->transfers)
+            list.append(transfer.record);
+    }
+    std::sort(list.begin(), list.end(), [](const FileTransferRecord& a, const FileTransferRecord& b) {
+        return a.id.mid(2).toInt() < b.id.mid(2).toInt();
+    });
+    return list;
+}
+
+bool ChatDomain::userTyping(const QString& user, int session) const
+{
+    const Account* data = account(user);
+    return data && data->typing.value(session, false);
+}
+
+} // namespace Sim
+} // namespace Vorn

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "vorn/sim/chat_record.h"
+#include "vorn/sim/domain.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <functional>
+
+namespace Vorn {
+namespace Sim {
+
+// The chats of the user: one-to-one chats and the group chats of rooms, their messages with
+// delivery (sent, delivered or timed out), typing notices, the service's chat history and file
+// transfers (offer, answer, progress, cancel, failure, timeout). A chat belongs to a communication
+// session of the communications domain (its id). The client hears a chat begin or change as
+// Connection::chatChanged, a message as chatMessageReceived (with its chat, which may be new),
+// delivery as chatMessageStatusChanged, typing as chatTypersChanged, the end as chatEnded, and a
+// transfer as fileTransferChanged with the data of an accepted file as fileTransferData.
+//
+// Fixture member of an account (every member optional):
+//   "chat": {
+//     "deliverAfterMs": 300,           a message of the user's is delivered that long after the
+//                                        service took it (default 300)
+//     "timeoutMs": 5000,               how long a message to an "undelivered" party waits before
+//                                        it times out (default 5000)
+//     "undelivered": ["x@zarn.example"],   parties whose messages never arrive
+//     "echo": [{"address": "echo@zarn.example", "name": "Echo", "typingMs": 400, "afterMs": 1500}]
+//                                      parties that answer each message with its text: typing
+//                                        after typingMs, the answer after afterMs
+//     "declineFiles": ["x@zarn.example"],  parties that decline the files the user offers
+//     "offers": [{"from": "ann@zarn.example", "name": "Ann", "file": "notes.txt", "size": 2048,
+//                 "afterMs": 30000, "everyMs": 120000}]
+//                                      files offered to the user after the first sign-in, once or
+//                                        again and again
+//     "offerTimeoutMs": 120000,        an offer nobody answers times out (default 2 minutes)
+//     "stepMs": 100, "chunk": 65536,   how fast files go: that many bytes per step
+//     "history": [{"with": "ann@zarn.example", "name": "Ann", "incoming": true, "text": "Hi",
+//                  "time": "2026-03-01T09:00:00Z"}]   the service's chat history
+//   }
+//
+// Requests (session: a communication's id; a chat or transfer the user does not have is NotFound):
+// - StartChat (through the communications domain): one party: the chat with it, started or the one
+//   under way; several: a private group chat the user owns ("private-<n>@<room domain>").
+// - SendChatMessage: a chat under way and a text that is not empty; result the id.
+// - SetChatTyping, FetchChatHistory, DeleteChatMessage: see Request::Kind.
+// - OfferFile: a one-to-one chat, a name; the party accepts after a second (or declines) and the
+//   transfer runs to Sent. AcceptFileTransfer, RejectFileTransfer: an offer to the user waiting
+//   for an answer (else Refused); CancelFileTransfer: a transfer not yet ended (else Refused).
+class ChatDomain : public Domain
+{
+public:
+    // What becomes of the user's messages to a party (test control).
+    enum Delivery {
+        Deliver = 0,
+        TimeOut = 1,
+        Hold = 2, // neither, until settleMessage
+    };
+
+    explicit ChatDomain(Service& service);
+
+    QList<Request::Kind> kinds() const override;
+    bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;
+    Answer handle(const QString& user, const Request& request) override;
+    void fillSignIn(const QString& user, SignInResult& result) const override;
+
+    // From the communications domain: the user starts a chat (askedSession: a communication
+    // under way to take it, 0 none); the session that carries it, 0 when refused.
+    int startChat(const QString& user, const QStringList& addresses, int askedSession);
+    // From the rooms domain: the user is in the room now; its group chat's session.
+    int joinRoom(
+        const QString& user, const QString& roomJid, const QString& roomName, bool owner, bool createdByUser = false);
+    // The user closed the chat (CloseChat): it ends.
+    void closeChat(const QString& user, int session);
+    // The service signed the user in; the first time starts the fixture's offers.
+    void userSignedIn(const QString& user);
+
+    // Test controls; 0, empty or false for an unknown user, chat or transfer.
+    // A message from a party: to its chat under way, else to a new one; the chat's session.
+    int receiveMessage(const QString& user, const QString& from, const QString& text, const QString& fromName = {});
+    // A message in a room the user is in, from one of its members; the chat's session.
+    int receiveRoomMessage(const QString& user, const QString& roomJid, const QString& from, const QString& text,
+        const QString& fromName = {});
+    // Who types in the chat now (the other parties' addresses).
+    bool setTypers(const QString& user, int session, const QStringList& typers);
+    void setDelivery(const QString& user, const QString& address, Delivery delivery);
+    // A held message is delivered or times out now.
+    bool settleMessage(const QString& user, const QString& messageId, bool delivered);
+    // A party offers the user a file (contents: its data; empty: made up); the transfer's id.
+    QString offerFile(const QString& user, const QString& from, const QString& fileName, qint64 size,
+        const QByteArray& contents = {}, const QString& fromName = {});
+    bool failTransfer(const QString& user, const QString& id);
+    bool timeOutTransfer(const QString& user, const QString& id);
+    // The service ends the chat (the party left, the room went).
+    bool endChat(const QString& user, int session);
+    // What the service holds.
+    QList<ChatRecord> chats(const QString& user) const;
+    QList<ChatMessageRecord> messages(const QString& user) const;
+    QList<FileTransferRecord> transfers(const QString& user) const;
+    // Whether the user is typing in the chat now, as the client last said.
+    bool userTyping(const QString& user, int session) const;
+
+private:
+    struct Echo
+    {
+        QString name;
+        int typingMs = 400;
+        int afterMs = 1500;
+    };
+    struct Offer
+    {
+        QString from;
+        QString name;
+        QString file;
+        qint64 size = 0;
+        int afterMs = 30000;
+        int everyMs = 0;
+    };
+    struct Transfer
+    {
+        FileTransferRecord record;
+        QByteArray contents; // of an incoming file
+    };
+    struct Account
+    {
+        int deliverAfterMs = 300;
+        int timeoutMs = 5000;
+        QHash<QString, Delivery> delivery; // by lower-case address
+        QHash<QString, Echo> echo; // by lower-case address
+        QSet<QString> declineFiles;
+        QList<Offer> offers;
+        int offerTimeoutMs = 120000;
+        int stepMs = 100;
+        int chunk = 65536;
+        QHash<int, ChatRecord> chats; // by session
+        QList<ChatMessageRecord> history;
+        QHash<QString, Transfer> transfers; // by id
+        QHash<int, bool> typing; // by session: the user types
+        bool started = false;
+    };
+
+    bool readSettings(const QString& user, const QJsonObject& section, Account& account, QString* error);
+    bool readHistory(const QString& user, const QJsonObject& section, Account& account, QString* error);
+    Account* account(const QString& user);
+    const Account* account(const QString& user) const;
+    // The one-to-one chat with the party; null without one.
+    ChatRecord* chatWith(Account& account, const QString& address);
+    ChatRecord newChat(const QString& user, const QString& address, bool incoming);
+    QString nameOf(const QString& user, const QString& address) const;
+    void later(int ms, const std::function<void()>& step) const;
+
+    Answer sendMessage(const QString& user, const Request& request);
+    Answer fetchHistory(const QString& user, const Request& request);
+    Answer deleteMessage(const QString& user, const Request& request);
+    // The message's fate after the service took it.
+    void deliverLater(const QString& user, const ChatRecord& chat, const ChatMessageRecord& message);
+    void setStatus(const QString& user, const QString& messageId, int status);
+    void echoLater(const QString& user, const ChatRecord& chat, const QString& text);
+
+    Answer offerFromUser(const QString& user, const Request& request);
+    Answer answerTransfer(const QString& user, const Request& request);
+    // Changes the transfer and tells the user; false when it is gone.
+    bool changeTransfer(const QString& user, const QString& id, const std::function<void(FileTransferRecord&)>& apply);
+    // The accepted transfer moves on, one step of data at a time, to its end.
+    void runTransfer(const QString& user, const QString& id);
+    void stepTransfer(const QString& user, const QString& id);
+    void scheduleOffer(const QString& user, const Offer& offer, int afterMs);
+
+    QHash<QString, Account> m_Accounts; // by account user
+    int m_LastMessage = 0;
+    int m_LastTransfer = 0;
+    int m_LastPrivateRoom = 0;
+};
+
+} // namespace Sim
+} // namespace Vorn

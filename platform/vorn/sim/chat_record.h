@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+namespace Vorn {
+namespace Sim {
+
+// A chat of the user as the service reports it: one-to-one with a party, or the group chat of a
+// room. It belongs to a communication session of the communications domain (its id).
+struct ChatRecord
+{
+    int session = 0;
+    bool group = false;
+    QString address; // the party's IM address, or the room's jid
+    QString name; // the party's or the room's name; may be empty
+    QString subject; // a room's subject
+    bool incoming = false; // the other side started it
+    bool createdByUser = false; // a room the user has just made
+    bool roomOwner = false; // the user owns the room
+    QString ownerName; // the room owner's name
+    QStringList participants; // the other parties' addresses
+    bool offlineMessages = true; // messages to an offline party wait for it
+};
+
+// One message of a chat. Its status is a set of Data::Message::Data::Status flags.
+struct ChatMessageRecord
+{
+    QString id; // unique per user; for a message of the user's, the id the client gave it
+    int session = 0;
+    QString chat; // the chat's address (the party or the room)
+    QString from; // the sender's address
+    QString fromName;
+    QString text;
+    QDateTime time;
+    bool incoming = true;
+    int status = 0;
+};
+
+// A file on its way to or from the user. The id is a token of letters and digits only.
+struct FileTransferRecord
+{
+    QString id;
+    int session = 0;
+    QString address; // the other party
+    QString fileName; // as the sender named it: never trusted as a path
+    qint64 size = 0;
+    qint64 transferred = 0;
+    bool incoming = true;
+    int state = 0; // Data::FTAdapter::State
+    int rejectReason = 0; // Data::FTAdapter::RejectReason
+    QDateTime time;
+};
+
+} // namespace Sim
+} // namespace Vorn
+
+Q_DECLARE_METATYPE(Vorn::Sim::ChatRecord)
+Q_DECLARE_METATYPE(Vorn::Sim::ChatMessageRecord)
+Q_DECLARE_METATYPE(Vorn::Sim::FileTransferRecord)

@@ -1,0 +1,316 @@
+#include "vorn/sim/share_domain.h"
+
+#include "vorn/media_engine/test_picture.h"
+#include "vorn/sim/communications_domain.h"
+#include "vorn/sim/connection.h"
+#include "vorn/sim/service.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace Vorn {
+namespace Sim {
+
+namespace {
+
+const QString Section = QStringLiteral("shares");
+const QString SessionKey = QStringLiteral("session");
+
+// The user's states, as Webcollab::WebcollabBase::State numbers them.
+enum UserState { Ended = 0, Offered = 4, Presenting = 6, Paused = 8, Watching = 9, Joined = 11 };
+
+const QString OwnPresenter = QStringLiteral("self");
+
+} // namespace
+
+struct ShareDomain::Share
+{
+    Offer offer;
+    int state = Offered;
+    QString presenterId;
+    QString presenter;
+    QHash<QString, QString> participants; // address to name
+    std::unique_ptr<MediaEngine::TestPicture> picture;
+
+    bool userPresents() const { return presenterId == OwnPresenter; }
+    QVariantMap toMap() const
+    {
+        return {{SessionKey, offer.session}, {QStringLiteral("room"), offer.room}, {QStringLiteral("from"), offer.from},
+            {QStringLiteral("fromName"), offer.fromName},
+            {QStringLiteral("library"), offer.newLibrary ? QStringLiteral("new") : QStringLiteral("old")},
+            {QStringLiteral("state"), state}, {QStringLiteral("presenterId"), presenterId},
+            {QStringLiteral("presenter"), presenter}, {QStringLiteral("owner"), userPresents()},
+            {QStringLiteral("floorHolder"), userPresents()}, {QStringLiteral("sessionOwner"), offer.sessionOwner},
+            {QStringLiteral("roomOwner"), offer.roomOwner},
+            {QStringLiteral("participantShareAvailable"), offer.newLibrary},
+            {QStringLiteral("participantShareEnabled"), offer.participantShareEnabled},
+            {QStringLiteral("mismatched"), offer.mismatched}};
+    }
+};
+
+ShareDomain::ShareDomain(Service& service)
+    : Domain(service)
+    , m_Context(std::make_unique<QObject>())
+{
+    QObject::connect(&service, &Service::requestReceived, m_Context.get(), [this](const Request& request) {
+        if (request.kind != Request::JoinRoom)
+            return;
+        for (const QString& user : this->service().signedInUsers())
+            onRequest(request, accountUser(user));
+    });
+}
+
+ShareDomain::~ShareDomain() = default;
+
+QList<Request::Kind> ShareDomain::kinds() const
+{
+    return {Request::JoinShare, Request::DeclineShare, Request::LeaveShare, Request::StartPresenting,
+        Request::StopPresenting, Request::AllowParticipantShare, Request::RequestFloor,
+        Request::RemoveShareParticipant};
+}
+
+bool ShareDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
+{
+    const QJsonValue section = account.value(Section);
+    if (section.isUndefined())
+        return true;
+    if (!section.isArray()) {
+        if (error)
+            *error = QStringLiteral("%1: shares must be a list").arg(user);
+        return false;
+    }
+    QList<Offer> offers;
+    for (const QJsonValue& value : section.toArray()) {
+        const QJsonObject object = value.toObject();
+        Offer offer;
+        offer.from = object.value(QStringLiteral("from")).toString();
+        offer.fromName = object.value(QStringLiteral("name")).toString();
+        offer.room = object.value(QStringLiteral("room")).toString();
+        offer.newLibrary = object.value(QStringLiteral("library")).toString() == QLatin1String("new");
+        offer.size = QSize(
+            object.value(QStringLiteral("width")).toInt(1280), object.value(QStringLiteral("height")).toInt(720));
+        offer.afterMs = object.value(QStringLiteral("afterMs")).toInt();
+        offer.durationMs = object.value(QStringLiteral("durationMs")).toInt();
+        if (offer.from.isEmpty() || offer.size.width() < 0 || offer.size.height() < 0) {
+            if (error)
+                *error = QStringLiteral("%1: a share needs \"from\" and a size of 0 or more").arg(user);
+            return false;
+        }
+        offers.append(offer);
+    }
+    m_Offers.insert(user, offers);
+    return true;
+}
+
+void ShareDomain::fillSignIn(const QString& user, SignInResult& result) const
+{
+    Q_UNUSED(result)
+    scheduleOffers(accountUser(user));
+}
+
+void ShareDomain::scheduleOffers(const QString& name) const
+{
+    if (m_Scheduled.value(name))
+        return;
+    m_Scheduled.insert(name, true);
+    auto* self = const_cast<ShareDomain*>(this);
+    for (const Offer& offer : m_Offers.value(name)) {
+        if (offer.room.isEmpty())
+            QTimer::singleShot(offer.afterMs, m_Context.get(), [self, name, offer] { self->offerShare(name, offer); });
+    }
+}
+
+void ShareDomain::onRequest(const Request& request, const QString& name)
+{
+    const QString room = request.payload.value(QStringLiteral("jid")).toString();
+    for (const Offer& offer : m_Offers.value(name)) {
+        if (offer.room.isEmpty() || offer.room.compare(room, Qt::CaseInsensitive) != 0)
+            continue;
+        QTimer::singleShot(offer.afterMs, m_Context.get(), [this, name, offer] {
+            for (const std::shared_ptr<Share>& share : m_Shares.value(name)) {
+                if (share->offer.room.compare(offer.room, Qt::CaseInsensitive) == 0)
+                    return; // one share of a room at a time
+            }
+            offerShare(name, offer);
+        });
+    }
+}
+
+int ShareDomain::offerShare(const QString& user, const Offer& offer)
+{
+    const QString name = accountUser(user);
+    if (name.isEmpty())
+        return 0;
+    auto share = std::make_shared<Share>();
+    share->offer = offer;
+    if (share->offer.session <= 0)
+        share->offer.session = service().communications().nextSessionId();
+    share->presenterId = offer.from;
+    share->presenter = offer.fromName.isEmpty() ? offer.from : offer.fromName;
+    share->picture = std::make_unique<MediaEngine::TestPicture>();
+    share->picture->setSize(offer.size);
+    share->picture->setCaption(share->presenter);
+    const int session = share->offer.session;
+    QObject::connect(share->picture.get(), &MediaEngine::TestPicture::frameReady, m_Context.get(),
+        [this, name, session](const QImage& frame) { sendFrame(name, session, frame); });
+    m_Shares[name].append(share);
+    tellShare(name, *share);
+    if (offer.durationMs > 0)
+        QTimer::singleShot(offer.durationMs, m_Context.get(), [this, name, session] { stopPresenting(name, session); });
+    return session;
+}
+
+ShareDomain::Share* ShareDomain::find(const QString& name, int session) const
+{
+    for (const std::shared_ptr<Share>& share : m_Shares.value(name)) {
+        if (share->offer.session == session)
+            return share.get();
+    }
+    return nullptr;
+}
+
+void ShareDomain::tellShare(const QString& name, const Share& share) const
+{
+    const QVariantMap map = share.toMap();
+    tell(name, [map](Connection* connection) { emit connection->shareChanged(map); });
+}
+
+void ShareDomain::setState(const QString& name, Share& share, int state)
+{
+    share.state = state;
+    // Only a user who watches someone else gets the frames.
+    if (state == Watching)
+        share.picture->start();
+    else
+        share.picture->stop();
+    tellShare(name, share);
+}
+
+void ShareDomain::end(const QString& name, int session)
+{
+    QList<std::shared_ptr<Share>>& list = m_Shares[name];
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i)->offer.session != session)
+            continue;
+        const std::shared_ptr<Share> share = list.takeAt(i);
+        setState(name, *share, Ended);
+        return;
+    }
+}
+
+bool ShareDomain::stopPresenting(const QString& user, int session)
+{
+    const QString name = accountUser(user);
+    Share* share = find(name, session);
+    if (!share || share->userPresents())
+        return false;
+    end(name, session);
+    return true;
+}
+
+bool ShareDomain::sendFrame(const QString& user, int session, const QImage& frame)
+{
+    const QString name = accountUser(user);
+    const Share* share = find(name, session);
+    if (!share || share->state != Watching)
+        return false;
+    tell(name, [session, frame](Connection* connection) { emit connection->shareFrame(session, frame); });
+    return true;
+}
+
+bool ShareDomain::setParticipant(
+    const QString& user, int session, const QString& address, const QString& displayName, bool joined)
+{
+    const QString name = accountUser(user);
+    Share* share = find(name, session);
+    if (!share || address.isEmpty())
+        return false;
+    if (joined)
+        share->participants.insert(address.toLower(), displayName);
+    else if (share->participants.remove(address.toLower()) == 0)
+        return false;
+    tell(name, [session, displayName, joined](Connection* connection) {
+        emit connection->shareUserJoined(session, displayName, joined);
+    });
+    return true;
+}
+
+QVariantMap ShareDomain::share(const QString& user, int session) const
+{
+    const Share* share = find(accountUser(user), session);
+    return share ? share->toMap() : QVariantMap();
+}
+
+QList<int> ShareDomain::shares(const QString& user) const
+{
+    QList<int> sessions;
+    for (const std::shared_ptr<Share>& share : m_Shares.value(accountUser(user)))
+        sessions.append(share->offer.session);
+    return sessions;
+}
+
+Domain::Answer ShareDomain::handle(const QString& user, const Request& request)
+{
+    const QString name = accountUser(user);
+    Share* share = find(name, request.payload.value(SessionKey).toInt());
+    if (!share)
+        return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such share"))};
+    return answer(name, *share, request);
+}
+
+Domain::Answer ShareDomain::answer(const QString& name, Share& share, const Request& request)
+{
+    const int session = share.offer.session;
+    const Answer done {session, RequestError()};
+    const Answer refused {QVariant(), RequestError(RequestError::Refused, Request::kindName(request.kind))};
+    const bool mayPresent = share.offer.sessionOwner || share.offer.participantShareEnabled;
+    switch (request.kind) {
+    case Request::JoinShare:
+        if (share.state != Offered)
+            return refused;
+        setState(name, share, share.presenterId.isEmpty() ? Joined : Watching);
+        return done;
+    case Request::DeclineShare:
+        if (share.state != Offered)
+            return refused;
+        end(name, session);
+        return done;
+    case Request::LeaveShare:
+        end(name, session);
+        return done;
+    case Request::StartPresenting:
+    case Request::RequestFloor:
+        if (!share.offer.newLibrary || !mayPresent || share.state == Offered || share.state == Presenting)
+            return refused;
+        share.presenterId = OwnPresenter;
+        share.presenter.clear();
+        setState(name, share, Presenting);
+        return done;
+    case Request::StopPresenting:
+        if (share.state != Presenting)
+            return refused;
+        setState(name, share, Paused);
+        return done;
+    case Request::AllowParticipantShare:
+        if (!share.offer.roomOwner)
+            return refused;
+        share.offer.participantShareEnabled = request.payload.value(QStringLiteral("allowed")).toBool();
+        tellShare(name, share);
+        return done;
+    case Request::RemoveShareParticipant: {
+        const QString address = request.payload.value(QStringLiteral("address")).toString();
+        if (!share.userPresents() && !share.offer.sessionOwner)
+            return refused;
+        if (!share.participants.contains(address.toLower()))
+            return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such participant"))};
+        setParticipant(name, session, address, share.participants.value(address.toLower()), false);
+        return done;
+    }
+    default:
+        return refused;
+    }
+}
+
+} // namespace Sim
+} // namespace Vorn

@@ -1,0 +1,336 @@
+// The chat domain as a signed-in session lives it: a chat the user starts or a message that
+// arrives becomes a communication session with its chat; messages go out and come back delivered
+// or timed out; typing travels both ways; the service's chat history answers by party and time.
+#include "support/sim_fixtures.h"
+#include "support/sim_session.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/controllers/chat_endpoint.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/xmpp_chat.h"
+#include "vorn/data/message_data.h"
+#include "vorn/models/chat_model.h"
+#include "vorn/sessions/request_channel.h"
+#include "vorn/sim/service.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+using Vorn::Controllers::CommunicationSession;
+using Vorn::Controllers::XmppChat;
+using Vorn::Data::Message::Data;
+using Vorn::Sim::ChatDomain;
+using Vorn::Sim::Request;
+
+namespace {
+
+const QString User = QStringLiteral("x@example.net");
+const QString Ada = QStringLiteral("ada@example.net");
+const QString Echo = QStringLiteral("echo@example.net");
+
+const QByteArray Members = SimFixtures::json(
+    "'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net'}], "
+    "'chat': {'deliverAfterMs': 10, 'timeoutMs': 30, "
+    "'echo': [{'address': 'echo@example.net', 'name': 'Echo', 'typingMs': 5, 'afterMs': 40}], "
+    "'history': [{'with': 'ada@example.net', 'text': 'old news', 'time': '2020-01-01T10:00:00Z'}, "
+    "{'with': 'ada@example.net', 'incoming': false, 'text': 'newer', 'time': '2026-01-01T10:00:00Z'}]}");
+
+} // namespace
+
+class TestSimChat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qRegisterMetaType<CommunicationSession*>(); }
+    void cleanup() { m_Sim.reset(); }
+    void refusesBrokenFixtures_data();
+    void refusesBrokenFixtures();
+    void startedChatBecomesASessionWithItsChat();
+    void startingAgainReusesTheChat();
+    void sentMessageIsDeliveredOrTimesOut_data();
+    void sentMessageIsDeliveredOrTimesOut();
+    void echoTypesThenAnswers();
+    void incomingMessageMakesAnIncomingSession();
+    void roomMessagesReachTheRoomsChatOnly();
+    void userTypingReachesTheService();
+    void historyAnswersByPartyAndTime();
+    void closedChatLeavesItsSession();
+
+private:
+    void signIn();
+    // Starts a chat with the address and waits for its session.
+    CommunicationSession* start(const QString& address);
+    static XmppChat* chatOf(const CommunicationSession* session)
+    {
+        return session ? qobject_cast<XmppChat*>(session->getChatInterface()) : nullptr;
+    }
+    Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
+    ChatDomain& domain() const { return m_Sim.service->chat(); }
+
+    SimSession m_Sim;
+};
+
+void TestSimChat::signIn()
+{
+    m_Sim.load(SimFixtures::oneAccount(Members));
+    m_Sim.signIn(User, QStringLiteral("p"));
+}
+
+CommunicationSession* TestSimChat::start(const QString& address)
+{
+    QSignalSpy ready(controller(), &Vorn::Controllers::CommsSessionController::sessionReady);
+    controller()->getRequestChannel()->send(
+        Request::StartChat, {{QStringLiteral("addresses"), QStringList {address}}}, controller(), nullptr, nullptr);
+    if (!ready.wait())
+        return nullptr;
+    return ready.last().first().value<CommunicationSession*>();
+}
+
+void TestSimChat::refusesBrokenFixtures_data()
+{
+    QTest::addColumn<QByteArray>("members");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not an object") << QByteArray("\"chat\": []") << QStringLiteral("not an object");
+    QTest::newRow("echo without address")
+        << SimFixtures::json("'chat': {'echo': [{'name': 'E'}]}") << QStringLiteral("address");
+    QTest::newRow("history without time")
+        << SimFixtures::json("'chat': {'history': [{'with': 'a@b.c'}]}") << QStringLiteral("time");
+    QTest::newRow("offer without file") << SimFixtures::json("'chat': {'offers': [{'from': 'a@b.c'}]}")
+                                        << QStringLiteral("file");
+}
+
+void TestSimChat::refusesBrokenFixtures()
+{
+    QFETCH(QByteArray, members);
+    QFETCH(QString, reason);
+    Vorn::Sim::Service service;
+    QString error;
+    QVERIFY(!service.loadJson(SimFixtures::oneAccount(members), &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void TestSimChat::startedChatBecomesASessionWithItsChat()
+{
+    signIn();
+    QSignalSpy created(controller(), &Vorn::Controllers::CommsSessionController::sessionCreated);
+    CommunicationSession* session = start(Ada);
+    QVERIFY(session);
+    QCOMPARE(created.count(), 1);
+    QCOMPARE(created.first().at(1).toBool(), false);
+    XmppChat* chat = chatOf(session);
+    QVERIFY(chat);
+    QCOMPARE(session->getChat(), static_cast<QObject*>(chat));
+    QVERIFY(session->chatActive());
+    QVERIFY(!session->isGroup());
+    QVERIFY(!chat->isGroupChat());
+    QVERIFY(chat->isAccepted());
+    QCOMPARE(chat->getContactName(), QStringLiteral("Ada"));
+    QVERIFY(session->getContact());
+    QCOMPARE(session->getContact()->getId(), 1);
+    QCOMPARE(domain().chats(User).size(), 1);
+    QCOMPARE(domain().chats(User).first().session, session->getId());
+}
+
+void TestSimChat::startingAgainReusesTheChat()
+{
+    signIn();
+    CommunicationSession* first = start(Ada);
+    QVERIFY(first);
+    QSignalSpy created(controller(), &Vorn::Controllers::CommsSessionController::sessionCreated);
+    CommunicationSession* again = start(QStringLiteral("ADA@example.net"));
+    QCOMPARE(again, first);
+    QCOMPARE(created.count(), 0);
+    QCOMPARE(controller()->commsList().size(), 1);
+}
+
+void TestSimChat::sentMessageIsDeliveredOrTimesOut_data()
+{
+    QTest::addColumn<int>("delivery");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("failures");
+    QTest::newRow("delivered") << int(ChatDomain::Deliver) << int(Data::Sent | Data::Delivered) << 0;
+    QTest::newRow("timed out") << int(ChatDomain::TimeOut) << int(Data::TimedOut) << 1;
+}
+
+void TestSimChat::sentMessageIsDeliveredOrTimesOut()
+{
+    QFETCH(int, delivery);
+    QFETCH(int, status);
+    QFETCH(int, failures);
+    signIn();
+    domain().setDelivery(User, Ada, ChatDomain::Delivery(delivery));
+    XmppChat* xmppChat = chatOf(start(Ada));
+    QVERIFY(xmppChat);
+    Vorn::Models::ChatModel* model = xmppChat->getChatModel();
+    QAbstractItemModelTester tester(model);
+    QSignalSpy added(model, &Vorn::Models::ChatModel::messageAdded);
+    QSignalSpy updated(model, &Vorn::Models::ChatModel::messageUpdated);
+    QSignalSpy failed(xmppChat, &XmppChat::messageSendingFailed);
+
+    xmppChat->sendMessage(QStringLiteral("  "));
+    QCOMPARE(added.count(), 0);
+    xmppChat->sendMessage(QStringLiteral("Hello <b>Ada</b>"));
+    QCOMPARE(added.count(), 1);
+    const Data sent = model->getMessages().first();
+    QCOMPARE(sent.text(), QStringLiteral("Hello <b>Ada</b>"));
+    QCOMPARE(sent.direction(), int(Data::Outgoing));
+    QCOMPARE(sent.status(), int(Data::Pending));
+    QCOMPARE(sent.senderId(), User);
+    QVERIFY(sent.getIsFirstMessage());
+
+    QTRY_COMPARE(model->getMessages().first().status(), status);
+    QCOMPARE(failed.count(), failures);
+    QVERIFY(updated.count() >= 1);
+    const QList<Vorn::Sim::ChatMessageRecord> held = domain().messages(User);
+    const auto it = std::find_if(held.cbegin(), held.cend(),
+        [&sent](const Vorn::Sim::ChatMessageRecord& message) { return message.id == sent.id(); });
+    QVERIFY(it != held.cend());
+    QCOMPARE(it->text, sent.text());
+    QCOMPARE(it->status, status);
+}
+
+void TestSimChat::echoTypesThenAnswers()
+{
+    signIn();
+    XmppChat* xmppChat = chatOf(start(Echo));
+    QVERIFY(xmppChat);
+    QSignalSpy typers(xmppChat, &XmppChat::typersChanged);
+    xmppChat->sendMessage(QStringLiteral("ping"));
+    QVERIFY(typers.wait());
+    QCOMPARE(typers.first().first().toStringList(), QStringList {Echo});
+    QTRY_COMPARE(xmppChat->getChatModel()->rowCount(), 2);
+    const Data answer = xmppChat->getChatModel()->getMessages().last();
+    QCOMPARE(answer.text(), QStringLiteral("ping"));
+    QCOMPARE(answer.direction(), int(Data::Incoming));
+    QCOMPARE(answer.senderId(), Echo);
+    QVERIFY(answer.getIsFirstMessage());
+    QCOMPARE(xmppChat->getLastMessage(), QStringLiteral("ping"));
+    // The answer ends the typing.
+    QVERIFY(xmppChat->typers().isEmpty());
+}
+
+void TestSimChat::incomingMessageMakesAnIncomingSession()
+{
+    signIn();
+    QSignalSpy created(controller(), &Vorn::Controllers::CommsSessionController::sessionCreated);
+    const int id = domain().receiveMessage(User, QStringLiteral("bob@example.net"), QStringLiteral("Hi there"));
+    QVERIFY(id > 0);
+    QVERIFY(created.wait());
+    auto* session = created.first().first().value<CommunicationSession*>();
+    QCOMPARE(created.first().at(1).toBool(), true);
+    QCOMPARE(session->getId(), id);
+    // Those who hear of the session find its first message already there.
+    XmppChat* xmppChat = chatOf(session);
+    QVERIFY(xmppChat);
+    QVERIFY(session->chatActive());
+    QVERIFY(session->isIncoming());
+    QVERIFY(!xmppChat->isAccepted());
+    QCOMPARE(xmppChat->getLastMessage(), QStringLiteral("Hi there"));
+    QCOMPARE(xmppChat->getChatModel()->unreadCount(), 1);
+    QVERIFY(session->getContact());
+    QVERIFY(session->getContact()->isTemporary());
+
+    // A second message joins the same chat.
+    QSignalSpy added(xmppChat->getChatModel(), &Vorn::Models::ChatModel::messageAdded);
+    QCOMPARE(domain().receiveMessage(User, QStringLiteral("Bob@example.net"), QStringLiteral("again")), id);
+    QVERIFY(added.wait());
+    QCOMPARE(created.count(), 1);
+    QVERIFY(!xmppChat->getChatModel()->getMessages().last().getIsFirstMessage());
+    session->acceptChat();
+    QVERIFY(xmppChat->isAccepted());
+    xmppChat->getChatModel()->setMessagesRead(false);
+    QCOMPARE(xmppChat->getChatModel()->unreadCount(), 0);
+}
+
+void TestSimChat::roomMessagesReachTheRoomsChatOnly()
+{
+    signIn();
+    const QString room = QStringLiteral("team@rooms.example.net");
+    QCOMPARE(domain().receiveRoomMessage(User, room, Ada, QStringLiteral("not in yet")), 0);
+    QSignalSpy created(controller(), &Vorn::Controllers::CommsSessionController::sessionCreated);
+    const int id = domain().joinRoom(User, room, QStringLiteral("Team"), false);
+    QVERIFY(created.wait());
+    auto* session = created.first().first().value<CommunicationSession*>();
+    XmppChat* xmppChat = chatOf(session);
+    QVERIFY(xmppChat);
+    QVERIFY(xmppChat->isGroupChat());
+    QVERIFY(session->isGroup());
+    QCOMPARE(xmppChat->getRoomAddress(), room);
+    QCOMPARE(xmppChat->getOwnAffiliation(), 4);
+    QSignalSpy added(xmppChat->getChatModel(), &Vorn::Models::ChatModel::messageAdded);
+    QCOMPARE(domain().receiveRoomMessage(User, room, Ada, QStringLiteral("welcome"), QStringLiteral("Ada")), id);
+    QVERIFY(added.wait());
+    const Data message = xmppChat->getChatModel()->getMessages().last();
+    QCOMPARE(message.senderId(), Ada);
+    QCOMPARE(message.senderName(), QStringLiteral("Ada"));
+    QCOMPARE(message.text(), QStringLiteral("welcome"));
+}
+
+void TestSimChat::userTypingReachesTheService()
+{
+    signIn();
+    CommunicationSession* session = start(Ada);
+    XmppChat* xmppChat = chatOf(session);
+    QVERIFY(xmppChat);
+    QSignalSpy typing(xmppChat, &XmppChat::isTypingChanged);
+    xmppChat->setProperty("isTyping", true);
+    QCOMPARE(typing.count(), 1);
+    QTRY_VERIFY(domain().userTyping(User, session->getId()));
+    xmppChat->setTyping(false);
+    QTRY_VERIFY(!domain().userTyping(User, session->getId()));
+
+    // The party's typing reaches the chat.
+    QSignalSpy typers(xmppChat, &XmppChat::typersChanged);
+    QVERIFY(domain().setTypers(User, session->getId(), {Ada}));
+    QVERIFY(typers.wait());
+    QCOMPARE(xmppChat->typers(), QStringList {Ada});
+}
+
+void TestSimChat::historyAnswersByPartyAndTime()
+{
+    signIn();
+    QList<Vorn::Sim::ChatMessageRecord> found;
+    const auto fetch = [this, &found](const QVariantMap& payload) {
+        bool answered = false;
+        controller()->getRequestChannel()->send(
+            Request::FetchChatHistory, payload, controller(),
+            [&](const QVariant& result) {
+                found = result.value<QList<Vorn::Sim::ChatMessageRecord>>();
+                answered = true;
+            },
+            nullptr);
+        return QTest::qWaitFor([&answered] { return answered; });
+    };
+    QVERIFY(fetch({{QStringLiteral("address"), QStringLiteral("ADA@example.net")}}));
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found.at(0).text, QStringLiteral("old news"));
+    QVERIFY(found.at(0).incoming);
+    QCOMPARE(found.at(1).text, QStringLiteral("newer"));
+    QVERIFY(!found.at(1).incoming);
+    QVERIFY(fetch({{QStringLiteral("address"), Ada},
+        {QStringLiteral("since"), QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC)}}));
+    QCOMPARE(found.size(), 1);
+    QVERIFY(fetch({{QStringLiteral("address"), Echo}}));
+    QVERIFY(found.isEmpty());
+}
+
+void TestSimChat::closedChatLeavesItsSession()
+{
+    signIn();
+    CommunicationSession* session = start(Ada);
+    XmppChat* xmppChat = chatOf(session);
+    QVERIFY(xmppChat);
+    QPointer<CommunicationSession> guarded(session);
+    QSignalSpy closed(xmppChat, &XmppChat::closed);
+    session->closeChat();
+    QVERIFY(closed.wait());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.first().at(1).toInt(), int(Vorn::Controllers::ChatInterface::ClosedByUser));
+    QTRY_VERIFY(!guarded);
+    QVERIFY(domain().chats(User).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSimChat)
+#include "tst_sim_chat.moc"

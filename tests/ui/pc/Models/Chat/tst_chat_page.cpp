@@ -1,0 +1,222 @@
+// The chat page in the program's web view: the model's content loads with the page's own scripts,
+// fragments and updates reach the DOM as data, and nothing on the page reaches the network.
+#include "Models/Chat/message_model.h"
+#include "libqml/items/webview/qdeclarative_web_view2.h"
+#include "libqml/utils/style.h"
+#include "support/qml_scene.h"
+#include "support/temp_xdg_dirs.h"
+#include "support/theme_resources.h"
+#include "ui/pc/libqml/items/loopback_http_server.h"
+#include "vorn/contacts/contacts.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using Models::Chat::MessageModel;
+
+namespace {
+
+// Generous: the first page starts the web engine's processes.
+constexpr int LoadTimeout = 30000;
+
+const QByteArray Scene = R"(
+import QtQuick 2.15
+import windows.CommunicationsWindow.ChatPage 1.0
+
+Item {
+    width: 400
+    height: 300
+    ChatPage {
+        objectName: "chat"
+        anchors.fill: parent
+        messageModel: chatModel
+    }
+}
+)";
+
+} // namespace
+
+class TestChatPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void pageLoadsWithItsScripts();
+    void fragmentsReachTheList();
+    void reloadKeepsWhatArrivesMeanwhile();
+    void hostileTextStaysText();
+    void namesAndTransferUpdates();
+    void noNetworkLoads();
+
+private:
+    QDeclarativeWebView2* web() const;
+    // The value of a page expression, as JSON text, read back through the document's title.
+    QString dom(const QString& expression);
+    bool waitForLoad();
+
+    ThemeResources* m_Theme = nullptr;
+    // Fills the page's style sheet.
+    QML::Style m_Style;
+    TempXdgDirs* m_Dirs = nullptr;
+    LoopbackHttpServer* m_Server = nullptr;
+    std::unique_ptr<MessageModel> m_Model;
+    QmlScene* m_Scene = nullptr;
+    int m_Query = 0;
+};
+
+void TestChatPage::initTestCase()
+{
+    m_Theme = new ThemeResources;
+    QVERIFY(m_Theme->registered);
+    m_Dirs = new TempXdgDirs;
+    m_Server = new LoopbackHttpServer(this);
+    QVERIFY(m_Server->isListening());
+    m_Server->route("/tracker.png", 200, "x");
+}
+
+void TestChatPage::init()
+{
+    m_Model = std::make_unique<MessageModel>(Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), true);
+    m_Scene = new QmlScene;
+    m_Scene->setContextProperty(QStringLiteral("chatModel"), m_Model.get());
+    QVERIFY2(m_Scene->loadText(Scene), qPrintable(m_Scene->errors()));
+    QObject* chat = m_Scene->item(QStringLiteral("chat"));
+    QVERIFY(chat);
+    // As the window wires the pane.
+    QVERIFY(
+        connect(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)), chat, SLOT(addMessage(QVariant, QVariant))));
+    QVERIFY(connect(m_Model.get(), SIGNAL(contactNameChanged(QVariant, QVariant)), chat,
+        SLOT(contactNameChanged(QVariant, QVariant))));
+    QVERIFY(connect(
+        m_Model.get(), SIGNAL(stateChanged(QVariant, QVariant)), chat, SLOT(ftStateChanged(QVariant, QVariant))));
+    QVERIFY(connect(m_Model.get(), SIGNAL(progressChanged(QVariant, QVariant, QVariant)), chat,
+        SLOT(ftProgressChanged(QVariant, QVariant, QVariant))));
+    QVERIFY(waitForLoad());
+}
+
+void TestChatPage::cleanup()
+{
+    delete m_Scene;
+    m_Scene = nullptr;
+    m_Model.reset();
+}
+
+void TestChatPage::cleanupTestCase()
+{
+    delete m_Dirs;
+    delete m_Theme;
+}
+
+QDeclarativeWebView2* TestChatPage::web() const
+{
+    return qobject_cast<QDeclarativeWebView2*>(m_Scene->item(QStringLiteral("chatPage")));
+}
+
+bool TestChatPage::waitForLoad()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_Model->isPageLoaded() && timer.elapsed() < LoadTimeout)
+        QTest::qWait(20);
+    return m_Model->isPageLoaded();
+}
+
+QString TestChatPage::dom(const QString& expression)
+{
+    const QString marker = QStringLiteral("q%1:").arg(++m_Query);
+    web()->evaluateJavaScript(QStringLiteral("document.title = '%1' + JSON.stringify(%2);").arg(marker, expression));
+    QElapsedTimer timer;
+    timer.start();
+    while (!web()->title().startsWith(marker) && timer.elapsed() < LoadTimeout)
+        QTest::qWait(10);
+    return web()->title().startsWith(marker) ? web()->title().mid(marker.size()) : QStringLiteral("<no answer>");
+}
+
+void TestChatPage::pageLoadsWithItsScripts()
+{
+    QCOMPARE(dom(QStringLiteral("typeof addMessage + ',' + typeof progressBarOffset")),
+        QStringLiteral("\"function,function\""));
+    QCOMPARE(dom(QStringLiteral("pageGeneration()")), QString::number(m_Model->pageGeneration()));
+    // The filled style sheet is in force.
+    QCOMPARE(dom(QStringLiteral("getComputedStyle(document.body).marginTop")), QStringLiteral("\"0px\""));
+}
+
+void TestChatPage::fragmentsReachTheList()
+{
+    QMetaObject::invokeMethod(m_Model.get(), "participantAdded", Q_ARG(QStringList, {"Anna"}), Q_ARG(bool, true));
+    QMetaObject::invokeMethod(m_Model.get(), "onRoomClosed");
+    m_Model->onShowAddUsersInfo();
+    QCOMPARE(dom(QStringLiteral("Array.from(document.querySelectorAll('#messagelist .system_msg')).map(e => "
+                                "e.textContent)")),
+        QStringLiteral("[\"Drag and drop contacts from the contact list to add them as participants to this chat.\","
+                       "\"In chat: Anna\",\"Your share has been closed.\"]"));
+}
+
+void TestChatPage::reloadKeepsWhatArrivesMeanwhile()
+{
+    const int before = m_Model->pageGeneration();
+    QMetaObject::invokeMethod(m_Model.get(), "modelReset");
+    // Arrives while the new content loads.
+    QMetaObject::invokeMethod(m_Model.get(), "participantAdded", Q_ARG(QStringList, {"Bo"}), Q_ARG(bool, true));
+    QMetaObject::invokeMethod(m_Model.get(), "onRoomClosed");
+    QVERIFY(!m_Model->isPageLoaded());
+    QVERIFY(waitForLoad());
+    QCOMPARE(m_Model->pageGeneration(), before + 1);
+    QCOMPARE(dom(QStringLiteral("pageGeneration()")), QString::number(before + 1));
+    QCOMPARE(dom(QStringLiteral("Array.from(document.querySelectorAll('#messagelist .system_msg')).map(e => "
+                                "e.textContent)")),
+        QStringLiteral("[\"In chat: Bo\",\"Your share has been closed.\"]"));
+}
+
+void TestChatPage::hostileTextStaysText()
+{
+    const QString hostile = QStringLiteral("<img src=x onerror=\"document.title='pwned'\"><script>x()</script>");
+    QMetaObject::invokeMethod(m_Model.get(), "participantAdded", Q_ARG(QStringList, {hostile}), Q_ARG(bool, true));
+    QCOMPARE(dom(QStringLiteral("document.querySelectorAll('#messagelist img, #messagelist script').length")),
+        QStringLiteral("0"));
+    QCOMPARE(dom(QStringLiteral("document.querySelector('#messagelist .system_msg').textContent")),
+        QString::fromUtf8(QJsonDocument::fromVariant(QVariantList {QStringLiteral("In chat: ") + hostile})
+                              .toJson(QJsonDocument::Compact))
+            .mid(1)
+            .chopped(1));
+}
+
+void TestChatPage::namesAndTransferUpdates()
+{
+    // A sender label and a transfer entry as the model draws them; the updates come as data.
+    emit m_Model->messageAdded(QStringLiteral("<span class='sender annaexamplecom'>anna@example.com</span>"
+                                              "<div class='filetransfer' id='filetransfer-t1'><img class='progressbar' "
+                                              "id='progressbar-t1' /><span id='ft_loaded-t1'>0</span></div>"));
+    QMetaObject::invokeMethod(
+        m_Model.get(), "participantNameChanged", Q_ARG(QString, "anna@example.com"), Q_ARG(QString, "<b>Anna</b>"));
+    QCOMPARE(dom(QStringLiteral("document.querySelector('.sender').innerHTML")),
+        QStringLiteral("\"&lt;b&gt;Anna&lt;/b&gt;\""));
+    emit m_Model->progressChanged(QStringLiteral("t1"), 50, QStringLiteral("<i>1 KB</i>"));
+    QCOMPARE(dom(QStringLiteral("document.getElementById('progressbar-t1').style.backgroundPosition + '|' + "
+                                "document.getElementById('ft_loaded-t1').innerHTML")),
+        QStringLiteral("\"-25px 0px|&lt;i&gt;1 KB&lt;/i&gt;\""));
+    emit m_Model->stateChanged(QStringLiteral("t1"), QStringLiteral("<div class='filedetails'>File sent</div>"));
+    QCOMPARE(
+        dom(QStringLiteral("document.getElementById('filetransfer-t1').textContent")), QStringLiteral("\"File sent\""));
+}
+
+void TestChatPage::noNetworkLoads()
+{
+    // Even markup the model would never make cannot fetch anything.
+    const QString url = m_Server->url(QStringLiteral("/tracker.png"));
+    emit m_Model->messageAdded(QStringLiteral("<img id='remote' src='%1'><link rel='stylesheet' href='%1'>").arg(url));
+    QCOMPARE(dom(QStringLiteral("document.querySelectorAll('#remote').length")), QStringLiteral("1"));
+    QTest::qWait(500);
+    QCOMPARE(m_Server->hits("/tracker.png"), 0);
+}
+
+QTEST_MAIN(TestChatPage)
+#include "tst_chat_page.moc"
