@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/controllers/session_participants_feed.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/request.h"
@@ -62,6 +63,9 @@ public:
     // The session's file transfers, which files dropped on a chat go to; may be null.
     void setFtController(FtController* transfers);
     FtController* getFtController() const;
+    // What makes the sessions' participants models; not owned.
+    void setParticipantsFeed(SessionParticipantsFeed* feed) { m_ParticipantsFeed = feed; }
+    SessionParticipantsFeed* participantsFeed() const { return m_ParticipantsFeed; }
     // The party of the last call the user placed; empty before the first.
     QString lastDialedNumber() const { return m_LastDialedNumber; }
     // Whether a trigger of the action must be confirmed by the user first.
@@ -166,6 +170,7 @@ private:
     QString m_LastDialedNumber;
     QPointer<ExecutiveHandler> m_Executive;
     QPointer<Vorn::Contacts::BlfController> m_Blf;
+    QPointer<SessionParticipantsFeed> m_ParticipantsFeed;
     QPointer<CommunicationSession> m_Current;
     QPointer<FtController> m_FtController;
 };

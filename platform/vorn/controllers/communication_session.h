@@ -2,6 +2,7 @@
 
 #include "vorn/actions/source.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/models/comms_session_participants.h"
 #include "vorn/utils/shared_pointer.h"
 
 #include <QObject>
@@ -37,8 +38,8 @@ class DxvHandler;
 //
 // A session's chat (getChat(), getChatInterface()) is set by the session's chat endpoint when the
 // service reports one. Its desktop share (getWebCollab()) and, for a group, the second share back
-// end (getDxvHandler()) come when the service offers a share (Webcollab::WebcollabController). It
-// carries no participant list: getParticipants() is null.
+// end (getDxvHandler()) come when the service offers a share (Webcollab::WebcollabController). Its
+// participants model is made on first use.
 class CommunicationSession : public Vorn::Actions::Source
 {
     Q_OBJECT
@@ -130,8 +131,8 @@ public:
     // Takes them over (the session becomes their parent); a previous one is deleted.
     void setWebCollab(Vorn::Webcollab::WebcollabBase* share);
     void setDxvHandler(DxvHandler* handler);
-    // Always null (see the class comment).
-    QAbstractItemModel* getParticipants() const { return nullptr; }
+    // Who takes part (room occupants, conference parties, the user); null without a controller.
+    Vorn::Models::CommsSessionParticipants* getParticipants() const;
 
     uint getState() const { return m_State; }
     void setState(uint state);
@@ -265,6 +266,7 @@ private:
     bool m_AssociatedFirst = false;
     QPointer<Vorn::Webcollab::WebcollabBase> m_WebCollab;
     QPointer<DxvHandler> m_DxvHandler;
+    mutable QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
 };
 
 } // namespace Controllers

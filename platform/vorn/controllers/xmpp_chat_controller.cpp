@@ -73,6 +73,7 @@ void XmppChatController::attach(Vorn::Sim::Connection* connection)
 {
     disconnect(m_RoomRemoved);
     disconnect(m_RoomAdded);
+    attachRoomEvents(connection);
     if (connection) {
         m_RoomRemoved = connect(connection, &Vorn::Sim::Connection::roomRemoved, this, &XmppChatController::removeRoom);
         m_RoomAdded
@@ -120,21 +121,13 @@ void XmppChatController::destroyRoom(const QString& roomJid)
 
 void XmppChatController::ask(Vorn::Sim::Request::Kind kind, const QString& roomJid)
 {
-    const auto failed = [this, kind, roomJid](const Vorn::Sim::RequestError& error) {
-        ZU_LOG_WARNING << Vorn::Sim::Request::kindName(kind) << " refused for " << roomJid << ": " << error.text;
-        emit roomRequestFailed(roomJid, kind, error);
-    };
-    if (!m_Requests) {
-        failed(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
-        return;
-    }
-    m_Requests->send(
-        kind, {{QStringLiteral("jid"), roomJid}}, this,
-        [this, kind, roomJid](const QVariant& result) {
-            if (kind == Vorn::Sim::Request::RequestRoomConfiguration)
-                emit roomConfigurationReceived(roomJid, result.toMap());
-        },
-        failed);
+    sendRoomRequest(kind, roomJid, {{QStringLiteral("jid"), roomJid}}, [this, kind, roomJid](const QVariant& result) {
+        if (kind != Vorn::Sim::Request::RequestRoomConfiguration)
+            return;
+        const QVariantMap configuration = result.toMap();
+        emit roomConfigurationReceived(roomJid, configuration);
+        emit xmppRoomConfigReceived(roomJid, RoomForm::toDataForm(configuration), roomChat(roomJid));
+    });
 }
 
 void XmppChatController::removeRoom(const QString& roomJid)

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "vorn/controllers/chat_error.h"
+#include "vorn/controllers/room_form.h"
+#include "vorn/sim/occupant_record.h"
 #include "vorn/sim/request.h"
 #include "vorn/sim/room_record.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
+
+#include <functional>
 
 class QStandardItemModel;
 
@@ -24,10 +30,14 @@ class Connection;
 
 namespace Controllers {
 
+class XmppChat;
+
 // The session's chat rooms over XMPP: the user's rooms list, the public rooms and the user's My
 // Room, and what is asked of a room (its configuration form, its destruction). It asks the service
 // and applies what the service reports: a destroyed room leaves the list, and a created one joins
-// it, when the service says so.
+// it, when the service says so. It also joins and leaves rooms (with a password when the room asks
+// for one), keeps each joined room's occupants, and carries the owner's and moderators' requests
+// (configuration, members, kick, moderator rights).
 class XmppChatController : public QObject
 {
     Q_OBJECT
@@ -55,6 +65,12 @@ public:
     int roomCount() const;
     const QList<Vorn::Sim::RoomRecord>& publicRooms() const { return m_PublicRooms; }
 
+    // The occupants of a joined room as the service last reported them (empty when not joined).
+    QList<Vorn::Sim::OccupantRecord> occupants(const QString& roomJid) const;
+    // The room's chat, handed on with its configuration form; kept while it lives.
+    void addRoomChat(Vorn::Controllers::XmppChat* chat);
+    Vorn::Controllers::XmppChat* roomChat(const QString& roomJid) const;
+
 public slots:
     // Asks for the room's configuration form; roomConfigurationReceived or roomRequestFailed follows.
     void requestRoomConfiguration(const QString& roomJid);
@@ -63,12 +79,49 @@ public slots:
     // Asks the service for the lists again; the filter's fetchingRooms holds until it answers.
     void fetchRooms();
 
+    // Joins the room; roomJoined or roomJoinFailed follows.
+    void joinRoom(const QString& roomJid, const QString& password = QString());
+    void leaveRoom(const QString& roomJid);
+    // The answers of the room's password prompt: join again with it, or give the join up.
+    void passwordEntered(const QString& roomJid, const QString& password);
+    void passwordEnterCanceled(const QString& roomJid);
+    // Sends the submitted configuration form; roomConfigurationApplied or roomRequestFailed follows.
+    void roomConfigured(const QString& roomJid, const QXmppDataForm& form);
+    // Asks for the room's members; memberListReceived follows.
+    void requestRoomMembers(const QString& roomJid);
+    void removeParticipantsFromChat(const QString& roomJid, const QStringList& jids);
+    // Sends the occupant out of the room; the occupant hears who did it.
+    void kickParticipant(const QString& roomJid, const QString& userId);
+    // Grants or revokes the occupant's moderator rights.
+    void promoteParticipant(const QString& roomJid, const QString& address);
+    void demoteParticipant(const QString& roomJid, const QString& address);
+
 signals:
     void roomConfigurationReceived(const QString& roomJid, const QVariantMap& form);
     void roomRequestFailed(const QString& roomJid, Vorn::Sim::Request::Kind kind, const Vorn::Sim::RequestError& error);
+    // The room's configuration form (type "form"); chat is the room's chat when one is known.
+    void xmppRoomConfigReceived(const QString& roomJid, const QXmppDataForm& form, Vorn::Controllers::XmppChat* chat);
+    void roomConfigurationApplied(const QString& roomJid);
+    // Only the owner may edit or destroy a room.
+    void roomConfigurationForbidden();
+    void roomDestructionFailed(const QString& roomJid);
+    void memberListReceived(const QString& roomJid, const QStringList& members);
+    void roomJoined(const QString& roomJid);
+    void roomJoinFailed(const QString& roomJid, Vorn::Controllers::ChatError::ChatRoomJoinError error);
+    // The user gave up a join the room refused.
+    void roomJoinCanceled(const QString& roomJid);
+    void roomLeft(const QString& roomJid);
+    void occupantsChanged(const QString& roomJid);
+    // The user was sent out of the room.
+    void kickedFromRoom(const QString& roomJid, const QString& kickerName);
 
 private:
     void ask(Vorn::Sim::Request::Kind kind, const QString& roomJid);
+    // Sends a room request; failures are logged and reported with roomRequestFailed.
+    void sendRoomRequest(Vorn::Sim::Request::Kind kind, const QString& roomJid, const QVariantMap& payload,
+        const std::function<void(const QVariant&)>& answered);
+    void attachRoomEvents(Vorn::Sim::Connection* connection);
+    void setOccupants(const QString& roomJid, const QList<Vorn::Sim::OccupantRecord>& occupants);
     void removeRoom(const QString& roomJid);
     void appendRoom(const Vorn::Sim::RoomRecord& room);
     QList<Vorn::Sim::RoomRecord> userRooms() const;
@@ -78,6 +131,9 @@ private:
     QPointer<Sessions::RequestChannel> m_Requests;
     QMetaObject::Connection m_RoomRemoved;
     QMetaObject::Connection m_RoomAdded;
+    QList<QMetaObject::Connection> m_RoomEvents;
+    QHash<QString, QList<Vorn::Sim::OccupantRecord>> m_Occupants; // by lower-case room jid
+    QHash<QString, QPointer<Vorn::Controllers::XmppChat>> m_RoomChats; // by lower-case room jid
     QStandardItemModel* m_Rooms;
     QList<Vorn::Sim::RoomRecord> m_PublicRooms;
     Vorn::Sim::RoomRecord m_MyRoom;

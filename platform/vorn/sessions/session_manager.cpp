@@ -17,6 +17,7 @@
 #include "vorn/controllers/search/ivq_directory_search.h"
 #include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/controllers/search/sync_search.h"
+#include "vorn/controllers/session_participants_feed.h"
 #include "vorn/controllers/simultaneous_ring_controller.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/ivq/ivq_credentials_control.h"
@@ -252,9 +253,12 @@ void SessionManager::createEndpoints()
     m_CallsEndpoint->setCallController(media);
     setContactSearchController(new Controllers::Search::SyncSearch(m_Requests, this));
     setWebcollabController(new Webcollab::WebcollabController(getCommsSessionController(), contacts, m_Requests, this));
+    m_ParticipantsFeed = new Controllers::SessionParticipantsFeed(m_Requests, contacts, this);
+    getCommsSessionController()->setParticipantsFeed(m_ParticipantsFeed);
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);
+        m_ParticipantsFeed->setXmppChatController(chat);
         // A room joined from the rooms list is a group chat of the communications.
         ZU_CONNECT(chat->chatRoomsFilter(), &Models::ChatRoomsFilter::joinRoomRequested, getCommsSessionController(),
             &Controllers::CommsSessionController::createGroupChat);
@@ -303,6 +307,8 @@ void SessionManager::attachEndpoints()
     m_PresenceEndpoint->attach(m_Connection);
     m_CallsEndpoint->attach(m_Connection);
     m_PromptsEndpoint->attach(m_Connection);
+    if (m_ParticipantsFeed)
+        m_ParticipantsFeed->attach(m_Connection);
     // Each sign-in reads the call settings again: they may have changed while the session was away.
     if (auto* services = getSupplementaryServicesController())
         services->attach(m_Connection);

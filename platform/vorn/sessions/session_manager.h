@@ -18,6 +18,7 @@ class PresenceEndpoint;
 namespace Controllers {
 class CallsEndpoint;
 class XmppChatController;
+class SessionParticipantsFeed;
 } // namespace Controllers
 namespace Sim {
 class Service;
@@ -133,6 +134,7 @@ private:
     Vorn::Presence::PresenceEndpoint* m_PresenceEndpoint = nullptr;
     Vorn::Controllers::CallsEndpoint* m_CallsEndpoint = nullptr;
     Vorn::Services::PromptsEndpoint* m_PromptsEndpoint = nullptr;
+    Vorn::Controllers::SessionParticipantsFeed* m_ParticipantsFeed = nullptr;
     QStringList m_SignedInServices; // what the first sign-in offered
     QTimer m_ReconnectTimer;
     int m_ReconnectTries = 0;

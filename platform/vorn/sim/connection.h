@@ -5,6 +5,7 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/call_record.h"
 #include "vorn/sim/chat_record.h"
+#include "vorn/sim/occupant_record.h"
 #include "vorn/sim/request.h"
 #include "vorn/sim/sign_in_result.h"
 
@@ -104,6 +105,13 @@ signals:
     void roomRemoved(const QString& jid);
     // Rooms domain: a room joined the end of the user's list.
     void roomAdded(const Vorn::Sim::RoomRecord& room);
+    // Rooms domain: who is in a room the user joined, whenever that changes.
+    void roomOccupantsChanged(const QString& jid, const QList<Vorn::Sim::OccupantRecord>& occupants);
+    // Rooms domain: a moderator sent the user out of the room.
+    void kickedFromRoom(const QString& jid, const QString& kickerName);
+    // Rooms domain: a conference participant's muted state, and the conference's lock.
+    void conferenceParticipantMuted(int session, const QString& party, bool muted);
+    void conferenceLocked(int session, bool locked);
     // Calls domain: a call of the user began or changed; a call ended.
     void callChanged(const Vorn::Sim::CallRecord& call);
     void callEnded(int session);

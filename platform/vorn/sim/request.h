@@ -75,6 +75,18 @@ public:
         GuestInvitation = 112, // result: the guest invitation of the user's My Room (text)
         ResetGuestInvitation = 113, // result: the new guest invitation; the old one admits nobody
 
+        // Chat rooms and conferences (see RoomsDomain); JoinRoom may carry a password.
+        LeaveRoom = 250, // payload: jid; result: the jid
+        SubmitRoomConfiguration
+        = 251, // payload: jid, form (QVariantMap as RequestRoomConfiguration's); result: the jid
+        FetchRoomMembers = 252, // payload: jid; result: the members' addresses (QStringList)
+        RemoveRoomMembers = 253, // payload: jid, members (QStringList); result: the jid
+        KickOccupant = 254, // payload: jid, occupant (address); result: the jid
+        SetOccupantModerator = 255, // payload: jid, occupant, moderator (bool); result: the jid
+        MuteConferenceParticipant = 256, // payload: session, party, muted (bool); result: the session
+        DismissConferenceParticipants = 257, // payload: session, parties (QStringList); result: the session
+        LockConference = 258, // payload: session, locked (bool); result: the session
+
         SearchDirectory = 130, // payload: term, max; result: the records found (see DirectoryDomain)
         // history
         LoadHistory = 80, // payload: type (History::Record::Type); result: its entries (QList<Record>)
@@ -163,6 +175,11 @@ public:
         Refused = 11, // the service will not do it (invalid data, not allowed)
         Unavailable = 12, // no connection to the service carried it, or it was lost before the answer
         Emergency = 13, // a call to an emergency number, which the service does not carry
+        // Chat-room joins the room refuses.
+        PasswordRequired = 20,
+        WrongPassword = 21,
+        MembersOnly = 22,
+        Banned = 23,
     };
     Q_ENUM(Code)
 

@@ -1,6 +1,7 @@
 #include "Utils/window_manager_chat_helper.h"
 
 #include "Dialogs/configure_room.h"
+#include "Dialogs/delete_room_dialog.h"
 #include "Dialogs/message_window.h"
 #include "Models/Chat/message_model.h"
 #include "Providers/factory.h"
@@ -126,7 +127,7 @@ void WindowManagerChatHelper::setupChat(CommunicationSession* session, QML::Comm
 
     const Vorn::Configuration::Config* config = m_Session ? m_Session->getConfig() : nullptr;
     auto* model = new Models::Chat::MessageModel(
-        m_Contacts, !Vorn::Configuration::flag(config, ConfigId::ChatLinksDisabled), window);
+        m_Contacts, !Vorn::Configuration::flag(config, ConfigId::ChatLinksOff), window);
     model->setParticipants(participants);
     model->setSmileys(m_Smileys);
     model->setSourceModel(chat->getChatModel());
@@ -264,7 +265,7 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(
             tr("It seems the room you have selected has not been configured. We are sorry for the inconvenience."),
             alwaysOnTop(), 0, QDialogButtonBox::Ok, false);
         if (chat)
-            chat->end();
+            chat->cancelJoin();
         return;
     }
     if (Dialogs::ConfigureRoom* open = configWindow(roomJid)) {
@@ -275,10 +276,10 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(
     using Vorn::Services::Xmpp::XmppJidValidator;
     if (XmppJidValidator::getRoomType(roomJid.section(QLatin1Char('@'), 0, 0)) == XmppJidValidator::PrivateGroupChat)
         return;
-    const bool createMode = chat && chat->getXmppChatState() == Vorn::Controllers::XmppChat::Created;
+    const bool createMode = chat && chat->getChatState() == Vorn::Controllers::XmppChat::CreatedRoom;
     const Vorn::Configuration::Config* config = m_Session ? m_Session->getConfig() : nullptr;
     auto* dialog = new Dialogs::ConfigureRoom(roomJid, configuration, createMode,
-        config ? config->number(ConfigId::MaxRoomHistory) : 0, m_Contacts, nullptr);
+        config ? config->number(ConfigId::RoomHistoryLength) : 0, m_Contacts, nullptr);
 
     if (Vorn::Sessions::SubSession* xmpp
         = m_Session ? m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr)
@@ -342,22 +343,11 @@ void WindowManagerChatHelper::deleteRoom(const QString& roomJid, const QString& 
         m_XmppChat->destroyRoom(roomJid);
         return;
     }
-    // Not blocking: the session may end while the question is open, so the answer finds the
-    // controller through the guarded pointer.
-    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Delete Room?"),
-        tr("Are you sure you want to delete %1?").arg(roomName), alwaysOnTop(),
-        QDialogButtonBox::Yes | QDialogButtonBox::No, true, false);
-    QPointer<Vorn::Controllers::XmppChatController> controller = m_XmppChat;
-    const auto remember = [](bool dontAskAgain) {
-        if (dontAskAgain)
-            Vorn::writeSetting(Vorn::SettingsCatalogue::ConfirmDeleteChatRoom, false);
-    };
-    connect(box, &Dialogs::MessageWindow::messageAccepted, this, [controller, roomJid, remember](bool dontAskAgain) {
-        remember(dontAskAgain);
-        if (controller)
-            controller->destroyRoom(roomJid);
-    });
-    connect(box, &Dialogs::MessageWindow::messageRejected, this, remember);
+    // Not blocking: a session that ends while the question is open takes the connection along.
+    auto* dialog = new Dialogs::DeleteRoomDialog(roomJid, roomName, nullptr);
+    connect(dialog, qOverload<const QString&>(&Dialogs::DeleteRoomDialog::accepted), m_XmppChat.data(),
+        &Vorn::Controllers::XmppChatController::destroyRoom);
+    dialog->showAndActivate();
 }
 
 void WindowManagerChatHelper::roomDestructionFailed()

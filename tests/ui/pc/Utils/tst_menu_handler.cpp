@@ -1,3 +1,4 @@
+#include "Dialogs/delete_room_dialog.h"
 #include "Dialogs/file_dialog_test_answer.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/contact_cards.h"
@@ -25,8 +26,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -990,20 +994,33 @@ void TestMenuHandler::deletingARoomAsksFirst()
 {
     build();
     Vorn::Controllers::XmppChatController* chat = m_Sim.session->getXmppChatController();
-    Dialogs::MessageWindowTestAnswer answer;
-    answer.press(QDialogButtonBox::No).press(QDialogButtonBox::Yes, true);
+    const auto openQuestion = [] {
+        Dialogs::DeleteRoomDialog* found = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<Dialogs::DeleteRoomDialog*>(widget); dialog && dialog->isVisible())
+                found = dialog;
+        }
+        return found;
+    };
     QMenu* menu = menuOf([this] {
         m_Handler->showChatRoomMenu(QStringLiteral("team@rooms.example.net"), QStringLiteral("Team <b>Room"));
     });
 
+    // Cancel keeps the room and the question.
     entry(menu, QStringLiteral("Delete Room"))->trigger();
-    QTRY_COMPARE(answer.pendingAnswers(), 1);
-    QCOMPARE(answer.shown().at(0).text, QStringLiteral("Are you sure you want to delete Team <b>Room?"));
-    QCOMPARE(answer.shown().at(0).textFormat, Qt::PlainText);
+    QTRY_VERIFY(openQuestion());
+    QCOMPARE(openQuestion()->questionLabel()->text(), QStringLiteral("Are you sure you want to delete Team <b>Room?"));
+    QCOMPARE(openQuestion()->questionLabel()->textFormat(), Qt::PlainText);
+    QTest::mouseClick(openQuestion()->noButton(), Qt::LeftButton);
+    QTRY_VERIFY(!openQuestion());
     QVERIFY(m_Sim.service->requests(Request::DestroyRoom).isEmpty());
+    QVERIFY(Vorn::readSetting(Vorn::SettingsCatalogue::ConfirmDeleteChatRoom));
 
+    // Delete without "always ask" destroys it and asks no more.
     entry(menu, QStringLiteral("Delete Room"))->trigger();
-    QTRY_COMPARE(answer.pendingAnswers(), 0);
+    QTRY_VERIFY(openQuestion());
+    openQuestion()->alwaysAskCheckBox()->setChecked(false);
+    QTest::mouseClick(openQuestion()->yesButton(), Qt::LeftButton);
     QTRY_COMPARE(m_Sim.service->requests(Request::DestroyRoom).size(), 1);
     QTRY_COMPARE(chat->roomCount(), 1);
     QVERIFY(!Vorn::readSetting(Vorn::SettingsCatalogue::ConfirmDeleteChatRoom));

@@ -1,6 +1,7 @@
 // The window's chat: the room's subject in the caption, where a one-to-one chat's incoming files
 // go, and the page's first messages.
 #include "Dialogs/file_dialog.h"
+#include "Models/Chat/message_model.h"
 #include "libqml/components/communications_window.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/chat_interface.h"
@@ -55,8 +56,8 @@ void CommunicationsWindow::askSaveLocation(Vorn::Data::FTAdapter* ft)
     if (m_LastSaveFolder.isEmpty())
         m_LastSaveFolder = QDir::homePath();
     // Only the sender's base name: a name carrying a path must not choose the folder.
-    auto* dialog
-        = new Dialogs::FileDialog(this, Dialogs::FileDialog::SaveAnyFile, Vorn::Data::FTAdapter::safeFileName(ft->getFileName()));
+    auto* dialog = new Dialogs::FileDialog(
+        this, Dialogs::FileDialog::SaveAnyFile, Models::Chat::MessageModel::defaultSaveName(ft->getFileName()));
     dialog->setInitialDirectory(m_LastSaveFolder);
     QPointer<Vorn::Data::FTAdapter> transfer = ft;
     ZU_CONNECT(dialog, &Dialogs::FileDialog::fileSelected, this, [transfer](const QString& path) {

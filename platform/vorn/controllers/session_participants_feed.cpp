@@ -1,0 +1,122 @@
+#include "vorn/controllers/session_participants_feed.h"
+
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/controllers/chat_interface.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/comms_session_participants.h"
+#include "vorn/my_room/meet_me_ivq_actions_handler.h"
+#include "vorn/sim/connection.h"
+
+namespace Vorn {
+namespace Controllers {
+
+namespace {
+
+QStringList ownAddresses(const Vorn::Contacts::Contacts* contacts)
+{
+    const Vorn::Contacts::IContact* own = contacts ? contacts->getOwnContact() : nullptr;
+    return own ? QStringList {own->getJid()} : QStringList();
+}
+
+// The room a group chat session is in; empty for any other.
+QString roomOf(const CommunicationSession* session)
+{
+    const ChatInterface* chat = session->getChatInterface();
+    return chat && chat->isGroupChat() ? chat->getRoomAddress() : QString();
+}
+
+} // namespace
+
+SessionParticipantsFeed::SessionParticipantsFeed(
+    Sessions::RequestChannel* requests, Vorn::Contacts::Contacts* contacts, QObject* parent)
+    : QObject(parent)
+    , m_Requests(requests)
+    , m_Contacts(contacts)
+{
+}
+
+void SessionParticipantsFeed::setXmppChatController(XmppChatController* controller)
+{
+    m_Chat = controller;
+}
+
+Vorn::Models::CommsSessionParticipants* SessionParticipantsFeed::createParticipants(CommunicationSession* session)
+{
+    auto* model = new Vorn::Models::CommsSessionParticipants(m_Contacts, ownAddresses(m_Contacts), session);
+    model->setMeetMeIvqActionsHandler(new Vorn::MyRoom::MeetMeIvqActionsHandler(m_Requests, session->getId(), model));
+    const auto update = [this, session, model] { refresh(session, model); };
+    connect(session, &CommunicationSession::stateChanged, model, update);
+    connect(session, &CommunicationSession::contactChanged, model, update);
+    connect(session, &CommunicationSession::callChanged, model, [this, session, model] {
+        watchCall(session, model);
+        refresh(session, model);
+    });
+    if (m_Chat) {
+        connect(m_Chat, &XmppChatController::occupantsChanged, model, [this, session, model](const QString& jid) {
+            if (jid.compare(roomOf(session), Qt::CaseInsensitive) == 0)
+                refresh(session, model);
+        });
+    }
+    watchCall(session, model);
+    refresh(session, model);
+    return model;
+}
+
+void SessionParticipantsFeed::watchCall(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model)
+{
+    if (Vorn::MediaEngine::CallBasePtr* call = session->getCall()) {
+        const auto update = [this, session, model] { refresh(session, model); };
+        connect(call, &Vorn::MediaEngine::CallBasePtr::participantsChanged, model, update, Qt::UniqueConnection);
+        connect(call, &Vorn::MediaEngine::CallBasePtr::callStateChanged, model, update, Qt::UniqueConnection);
+    }
+}
+
+void SessionParticipantsFeed::refresh(
+    CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model) const
+{
+    const QString room = roomOf(session);
+    if (!room.isEmpty() && m_Chat)
+        model->setRoomOccupants(m_Chat->occupants(room));
+    else if (session->chatActive() && session->getContact())
+        model->setChatParty(session->getContact()->getJid());
+    else
+        model->setRoomOccupants({});
+    const Vorn::MediaEngine::CallBasePtr* call = session->getCall();
+    const bool inCall = call && session->callActive();
+    QStringList parties;
+    if (inCall)
+        parties = call->participants().isEmpty() ? QStringList {session->uri()} : call->participants();
+    model->setCallParties(parties, inCall);
+}
+
+void SessionParticipantsFeed::attach(Vorn::Sim::Connection* connection)
+{
+    for (const QMetaObject::Connection& event : qAsConst(m_Events))
+        disconnect(event);
+    m_Events.clear();
+    if (!connection)
+        return;
+    // The session's model is found among its children: the session owns it.
+    const auto modelOf = [this](int sessionId) -> Vorn::Models::CommsSessionParticipants* {
+        for (auto* model : parent()->findChildren<Vorn::Models::CommsSessionParticipants*>()) {
+            if (model->getMeetMeIvqActionsHandler() && model->getMeetMeIvqActionsHandler()->session() == sessionId)
+                return model;
+        }
+        return nullptr;
+    };
+    m_Events << connect(connection, &Vorn::Sim::Connection::conferenceParticipantMuted, this,
+        [modelOf](int session, const QString& party, bool muted) {
+            if (auto* model = modelOf(session))
+                model->setParticipantMuted(party, muted);
+        });
+    m_Events << connect(
+        connection, &Vorn::Sim::Connection::conferenceLocked, this, [modelOf](int session, bool locked) {
+            if (auto* model = modelOf(session))
+                model->getMeetMeIvqActionsHandler()->setConferenceLocked(locked);
+        });
+}
+
+} // namespace Controllers
+} // namespace Vorn

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+namespace Vorn {
+namespace Contacts {
+class Contacts;
+}
+namespace Models {
+class CommsSessionParticipants;
+}
+namespace Sessions {
+class RequestChannel;
+}
+namespace Sim {
+class Connection;
+}
+namespace Controllers {
+
+class CommunicationSession;
+class XmppChatController;
+
+// Makes each session's participants model and keeps it fed: the room's occupants (from the chat
+// controller) for a group chat, the other party of a one-to-one chat, the call's conference parties,
+// and the conference participants' muted state and the conference lock the service reports.
+class SessionParticipantsFeed : public QObject
+{
+    Q_OBJECT
+public:
+    SessionParticipantsFeed(Sessions::RequestChannel* requests, Vorn::Contacts::Contacts* contacts, QObject* parent);
+
+    // The chat controller of the session, when the account has chat.
+    void setXmppChatController(XmppChatController* controller);
+    // Follows the conference events the connection reports.
+    void attach(Vorn::Sim::Connection* connection);
+
+    // A new model for the session, a child of it, with its meet-me handler.
+    Vorn::Models::CommsSessionParticipants* createParticipants(CommunicationSession* session);
+
+private:
+    void refresh(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model) const;
+    void watchCall(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model);
+
+    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Contacts::Contacts> m_Contacts;
+    QPointer<XmppChatController> m_Chat;
+    QList<QMetaObject::Connection> m_Events;
+};
+
+} // namespace Controllers
+} // namespace Vorn

@@ -1,0 +1,292 @@
+#include "vorn/models/comms_session_participants.h"
+
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/my_room/meet_me_ivq_actions_handler.h"
+#include "zu/core/logging/logging.h"
+
+namespace Vorn {
+namespace Models {
+
+using Participant = Vorn::Data::CommsSessionParticipant;
+
+namespace {
+
+QString bare(const QString& address)
+{
+    return address.section(QLatin1Char('/'), 0, 0).trimmed();
+}
+
+} // namespace
+
+CommsSessionParticipants::CommsSessionParticipants(
+    Vorn::Contacts::Contacts* contacts, const QStringList& ownAddresses, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_Contacts(contacts)
+{
+    for (const QString& address : ownAddresses) {
+        if (!bare(address).isEmpty())
+            m_OwnAddresses << bare(address);
+    }
+}
+
+CommsSessionParticipants::~CommsSessionParticipants() = default;
+
+int CommsSessionParticipants::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_Rows.size();
+}
+
+QVariant CommsSessionParticipants::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_Rows.size())
+        return QVariant();
+    Participant* participant = m_Rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case NameRole:
+        return participant->getName();
+    case ParticipantRole:
+        return QVariant::fromValue<QObject*>(participant);
+    case ContactRole:
+        return QVariant::fromValue<QObject*>(participant->getContact());
+    case ChatAffiliationRole:
+        return int(participant->getChatAffiliation());
+    case CallParticipantRoleRole:
+        return int(participant->getCallParticipantRole());
+    case IdRole:
+        return participant->getId();
+    case StateRole:
+        return participant->getState();
+    case MutedRole:
+        return participant->isMuted();
+    case ActiveTalkerRole:
+        return participant->isActiveTalker();
+    case IsMeRole:
+        return participant->isSelf();
+    case AddressRole:
+        return participant->getAddress();
+    default:
+        return QVariant();
+    }
+}
+
+QHash<int, QByteArray> CommsSessionParticipants::roleNames() const
+{
+    return {{Qt::DisplayRole, "display"}, {ParticipantRole, "participant"}, {ContactRole, "contact"},
+        {ChatAffiliationRole, "chataffiliation"}, {CallParticipantRoleRole, "callparticipantrole"}, {IdRole, "id"},
+        {NameRole, "name"}, {StateRole, "state"}, {MutedRole, "muted"}, {ActiveTalkerRole, "activeTalker"},
+        {IsMeRole, "isMe"}, {AddressRole, "address"}};
+}
+
+bool CommsSessionParticipants::isOwnAddress(const QString& address) const
+{
+    return m_OwnAddresses.contains(bare(address), Qt::CaseInsensitive);
+}
+
+Participant* CommsSessionParticipants::find(const QString& address) const
+{
+    const QString wanted = bare(address);
+    Vorn::Contacts::IContact* contact = m_Contacts ? m_Contacts->getContactByAddress(wanted) : nullptr;
+    const bool own = isOwnAddress(wanted);
+    for (Participant* participant : m_Rows) {
+        if (participant->getAddress().compare(wanted, Qt::CaseInsensitive) == 0)
+            return participant;
+        // The same person by another address: in the room by IM address, in the call by number.
+        if ((contact && participant->getContact() == contact) || (own && participant->isSelf()))
+            return participant;
+    }
+    return nullptr;
+}
+
+Participant* CommsSessionParticipants::findOrAdd(const QString& address, bool* added)
+{
+    *added = false;
+    if (Participant* participant = find(address))
+        return participant;
+    const bool own = isOwnAddress(address);
+    auto* participant = new Participant(m_NextId++, bare(address), own, this);
+    if (m_Contacts)
+        participant->setContact(own ? m_Contacts->getOwnContact() : m_Contacts->getContactByAddress(bare(address)));
+    connect(participant, &Participant::stateChanged, this, [this, participant] { rowChanged(participant); });
+    connect(participant, &Participant::chatAffiliationChanged, this, [this, participant] { rowChanged(participant); });
+    connect(participant, &Participant::participantMuteChanged, this, [this, participant] { rowChanged(participant); });
+    connect(participant, &Participant::nameChanged, this, [this, participant] {
+        rowChanged(participant);
+        if (participant->getContact())
+            emit participantNameChanged(QString::number(participant->getContact()->getId()), participant->getName());
+    });
+    beginInsertRows(QModelIndex(), m_Rows.size(), m_Rows.size());
+    m_Rows.append(participant);
+    endInsertRows();
+    emit countChanged();
+    if (own)
+        emit ownParticipantChanged();
+    *added = true;
+    return participant;
+}
+
+void CommsSessionParticipants::rowChanged(Participant* participant)
+{
+    const int row = m_Rows.indexOf(participant);
+    if (row >= 0)
+        emit dataChanged(index(row), index(row));
+}
+
+void CommsSessionParticipants::removeRow(int row)
+{
+    Participant* participant = m_Rows.at(row);
+    beginRemoveRows(QModelIndex(), row, row);
+    m_Rows.removeAt(row);
+    endRemoveRows();
+    emit countChanged();
+    if (participant->isSelf())
+        emit ownParticipantChanged();
+    // Menus and cards may still hold it until the event loop turns.
+    participant->deleteLater();
+}
+
+void CommsSessionParticipants::dropBit(int bit, const QSet<Participant*>& present)
+{
+    for (int row = m_Rows.size() - 1; row >= 0; --row) {
+        Participant* participant = m_Rows.at(row);
+        if (present.contains(participant) || !(participant->getState() & bit))
+            continue;
+        const QString name = participant->getName();
+        const auto affiliation = participant->getChatAffiliation();
+        const auto reason = participant->getParticipantLeaveReason();
+        participant->setState(participant->getState() & ~bit);
+        if (bit == Participant::Chat) {
+            participant->setChatAffiliation(Participant::NoAffiliation);
+            if (!participant->isSelf())
+                emit participantRemoved(name, affiliation, reason);
+        }
+        if (participant->getState() == Participant::None)
+            removeRow(row);
+    }
+}
+
+void CommsSessionParticipants::setRoomOccupants(const QList<Vorn::Sim::OccupantRecord>& occupants)
+{
+    const bool initial = !m_OccupantsKnown;
+    m_OccupantsKnown = true;
+    QSet<Participant*> present;
+    QStringList joined;
+    for (const Vorn::Sim::OccupantRecord& occupant : occupants) {
+        bool added = false;
+        Participant* participant = findOrAdd(occupant.address, &added);
+        present.insert(participant);
+        const bool wasInChat = participant->getState() & Participant::Chat;
+        participant->setName(occupant.name);
+        participant->setChatUserId(bare(occupant.address));
+        participant->setChatAffiliation(Participant::ChatAffiliation(
+            qBound(int(Participant::Member), occupant.affiliation, int(Participant::Owner))));
+        participant->setState(participant->getState() | Participant::Chat);
+        if (!wasInChat && !participant->isSelf())
+            joined << participant->getName();
+    }
+    dropBit(Participant::Chat, present);
+    if (!joined.isEmpty())
+        emit participantAdded(joined, initial);
+}
+
+void CommsSessionParticipants::setCallParties(const QStringList& parties, bool ownInCall)
+{
+    QSet<Participant*> present;
+    QStringList everyone = parties;
+    if (ownInCall && !m_OwnAddresses.isEmpty())
+        everyone.prepend(m_OwnAddresses.first());
+    for (const QString& party : qAsConst(everyone)) {
+        if (bare(party).isEmpty())
+            continue;
+        bool added = false;
+        Participant* participant = findOrAdd(party, &added);
+        present.insert(participant);
+        participant->setCallParticipantRole(Participant::RoleParticipant);
+        participant->setState(participant->getState() | Participant::Call);
+    }
+    for (Participant* participant : qAsConst(m_Rows)) {
+        if (!present.contains(participant))
+            participant->setCallParticipantRole(Participant::RoleNone);
+    }
+    dropBit(Participant::Call, present);
+}
+
+void CommsSessionParticipants::setChatParty(const QString& address)
+{
+    QList<Vorn::Sim::OccupantRecord> both;
+    if (!m_OwnAddresses.isEmpty())
+        both.append({m_OwnAddresses.first(), QString(), Vorn::Sim::OccupantRecord::Member});
+    if (!bare(address).isEmpty())
+        both.append({bare(address), QString(), Vorn::Sim::OccupantRecord::Member});
+    setRoomOccupants(both);
+}
+
+void CommsSessionParticipants::setParticipantMuted(const QString& address, bool muted)
+{
+    if (Participant* participant = find(address))
+        participant->setMuted(muted);
+}
+
+QList<QObject*> CommsSessionParticipants::getParticipants(const QList<int>& ids) const
+{
+    QList<QObject*> found;
+    for (int id : ids) {
+        if (Participant* participant = getParticipant(id))
+            found << participant;
+    }
+    return found;
+}
+
+QList<Participant*> CommsSessionParticipants::getParticipantsExcludeSelf() const
+{
+    QList<Participant*> others;
+    for (Participant* participant : m_Rows) {
+        if (!participant->isSelf())
+            others << participant;
+    }
+    return others;
+}
+
+Participant* CommsSessionParticipants::getParticipant(int id) const
+{
+    for (Participant* participant : m_Rows) {
+        if (participant->getId() == id)
+            return participant;
+    }
+    return nullptr;
+}
+
+Participant* CommsSessionParticipants::getParticipantByAddress(const QString& address) const
+{
+    return find(address);
+}
+
+Participant* CommsSessionParticipants::getOwnParticipant() const
+{
+    for (Participant* participant : m_Rows) {
+        if (participant->isSelf())
+            return participant;
+    }
+    return nullptr;
+}
+
+QObject* CommsSessionParticipants::meetMeHandlerObject() const
+{
+    return m_Handler;
+}
+
+void CommsSessionParticipants::setMeetMeIvqActionsHandler(Vorn::MyRoom::MeetMeIvqActionsHandler* handler)
+{
+    if (m_Handler == handler)
+        return;
+    disconnect(m_HandlerErrors);
+    m_Handler = handler;
+    if (handler)
+        m_HandlerErrors = connect(handler, &Vorn::MyRoom::MeetMeIvqActionsHandler::errorReceived, this,
+            &CommsSessionParticipants::errorReceived);
+    emit ivqActionsHandlerChanged(handler);
+}
+
+} // namespace Models
+} // namespace Vorn

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+namespace Vorn {
+namespace Sim {
+
+// Someone in a chat room as the service reports it.
+struct OccupantRecord
+{
+    // Affiliations by the numbers the participants model uses.
+    enum Affiliation {
+        Member = 4,
+        Moderator = 5,
+        Owner = 6,
+    };
+
+    QString address; // the occupant's IM address
+    QString name; // the nickname in the room
+    int affiliation = Member;
+
+    bool operator==(const OccupantRecord& other) const
+    {
+        return address == other.address && name == other.name && affiliation == other.affiliation;
+    }
+};
+
+} // namespace Sim
+} // namespace Vorn
+
+Q_DECLARE_METATYPE(Vorn::Sim::OccupantRecord)
+Q_DECLARE_METATYPE(QList<Vorn::Sim::OccupantRecord>)
