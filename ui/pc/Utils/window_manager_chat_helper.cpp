@@ -148,7 +148,7 @@ void WindowManagerChatHelper::setupChat(CommunicationSession* session, QML::Comm
             model->setFtModel(transfers->getCreateFTModel(contact));
     }
     window->setMessageModel(model);
-    window->setSmileys(m_Smileys.data());
+    window->setSmileys(m_Smileys.Raw());
 
     ZU_CONNECT(chat, &ChatInterface::authorizationFailed, this, &WindowManagerChatHelper::handleAuthFailError,
         Qt::UniqueConnection);

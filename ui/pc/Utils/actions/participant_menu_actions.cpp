@@ -90,9 +90,9 @@ void ParticipantMenuActions::setMeetMeIvqActionsHandler(Vorn::MyRoom::MeetMeIvqA
     m_MeetMe = handler;
 }
 
-bool ParticipantMenuActions::configFlag(int id) const
+bool ParticipantMenuActions::configFlag(ConfigId id) const
 {
-    return Vorn::Configuration::flag(m_SessionManager ? m_SessionManager->getConfig() : nullptr, ConfigId(id));
+    return Vorn::Configuration::flag(m_SessionManager ? m_SessionManager->getConfig() : nullptr, id);
 }
 
 QMenu* ParticipantMenuActions::createParticipantMenu(

@@ -1,5 +1,12 @@
 #pragma once
 
+#include "vorn/actions/provider.h"
+#include "vorn/configuration/config_id.h"
+#include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/comms_session_participants.h"
+#include "vorn/my_room/meet_me_ivq_actions_handler.h"
+#include "vorn/sessions/session_manager_base.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -76,7 +83,7 @@ public slots:
     void unlockConferenceTriggered();
 
 private:
-    bool configFlag(int id) const;
+    bool configFlag(Vorn::Configuration::Id id) const;
     void addDismissAction(QMenu* menu, Vorn::Controllers::CommunicationSession* session, bool all);
     void addMuteAction(QMenu* menu, Participant* participant);
     void addMuteAllActions(QMenu* menu, const QList<Participant*>& participants);

@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QQmlContext>
 #include <QScreen>
 
 namespace QML {
