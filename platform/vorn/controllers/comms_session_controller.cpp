@@ -385,6 +385,10 @@ void CommsSessionController::actionTriggered(Actions::ActionData& data, Actions:
     QVariantMap payload {{QStringLiteral("addresses"), parties}};
     if (session)
         payload.insert(SessionKey, session->getId());
+    // A chat with the party of a communication under way joins that communication.
+    if (!session && kind == Request::StartChat && contact)
+        if (const CommunicationSession* current = getSession(contact->getId()))
+            payload.insert(SessionKey, current->getId());
     if (kind == Request::StartCall) {
         payload.insert(QStringLiteral("media"), callMedia(id));
         m_LastDialedNumber = parties.first();
@@ -434,6 +438,23 @@ void CommsSessionController::createChat()
     m_Requests->send(
         Sim::Request::CreateRoom, {}, this, [this](const QVariant& result) { createGroupChat(result.toString()); },
         [](const Sim::RequestError& error) { ZU_LOG_WARNING << "Creating a room refused: " << error.text; });
+}
+
+void CommsSessionController::createChat(const QList<Contacts::IContact*>& contacts, bool privateGroup)
+{
+    QStringList parties;
+    for (const Contacts::IContact* contact : contacts) {
+        const QString jid = contact ? contact->getJid() : QString();
+        if (!jid.isEmpty() && !parties.contains(jid, Qt::CaseInsensitive))
+            parties.append(jid);
+    }
+    if (parties.isEmpty())
+        return;
+    if (parties.size() > m_GroupLimit) {
+        emit groupCommunicationError(m_GroupLimit, false);
+        return;
+    }
+    send(Request::StartChat, {{QStringLiteral("addresses"), parties}, {QStringLiteral("group"), privateGroup}});
 }
 
 void CommsSessionController::createMyRoomSession(const QString& call, const QString& chat, const QString& webcollab)

@@ -41,6 +41,9 @@ QList<Actions::ActionData> CommunicationSession::getActions() const
     }
     if (m_Call)
         actions.append(ActionData(Action::CallPark));
+    // Files go to the party of a one-to-one chat.
+    if (m_Chat && !m_Chat->isGroupChat() && m_Controller && m_Controller->getFtController())
+        actions.append(ActionData(Action::Filetransfer));
     if (hasJid)
         actions.append(ActionData(Action::ShareDesktop));
     return actions;
@@ -136,8 +139,11 @@ void CommunicationSession::setState(uint state)
     const uint old = m_State;
     m_State = state;
     emit stateChanged();
-    if ((old ^ state) & ChatState)
+    if ((old ^ state) & ChatState) {
+        // A chat that starts again shows.
+        m_ChatFolded = false;
         emit chatActiveChanged();
+    }
     emit sessionStateChanged(this, old, state, isIncoming());
 }
 
@@ -303,6 +309,14 @@ void CommunicationSession::setChat(ChatInterface* chat)
     if (chat)
         chat->setParent(this);
     emit chatChanged();
+}
+
+void CommunicationSession::setChatActivated(bool shown)
+{
+    if (!chatActive() || m_ChatFolded == !shown)
+        return;
+    m_ChatFolded = !shown;
+    emit chatActiveChanged();
 }
 
 void CommunicationSession::acceptChat()

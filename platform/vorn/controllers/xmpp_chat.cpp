@@ -37,6 +37,31 @@ XmppChat::XmppChat(
         "Vorn::Controllers::ChatError::ChatRoomJoinError");
     if (record.createdByUser)
         m_State = CreatedRoom;
+    // The service's history joins each history range the model reads.
+    const QString address = record.address;
+    QPointer<XmppChat> self(this);
+    m_Model->setRemoteHistory(
+        [self, address](int age, std::function<void(const QList<Data>&)> done) {
+            if (!self || !self->m_Requests)
+                return;
+            self->m_Requests->send(
+                Sim::Request::FetchChatHistory,
+                {{QStringLiteral("address"), address}, {QStringLiteral("since"), ChatHistory::since(age)}}, self,
+                [self, done](const QVariant& result) {
+                    QList<Data> messages;
+                    for (const Sim::ChatMessageRecord& record : result.value<QList<Sim::ChatMessageRecord>>())
+                        messages.append(self->toData(record));
+                    done(messages);
+                },
+                [](const Sim::RequestError& error) {
+                    ZU_LOG_WARNING << "The service's chat history is not available: code " << error.code;
+                });
+        },
+        [self, address] {
+            if (self && self->m_Requests)
+                self->m_Requests->send(Sim::Request::DeleteChatHistory, {{QStringLiteral("address"), address}}, self,
+                    nullptr, [](const Sim::RequestError&) {});
+        });
 }
 
 XmppChat::~XmppChat() = default;

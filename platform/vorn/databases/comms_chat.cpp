@@ -30,6 +30,12 @@ QSqlError runBound(const QSqlDatabase& db, const QString& statement, const QVari
     return exec(query);
 }
 
+// SQL NULL is not an empty text: the columns hold text, never NULL.
+QString text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 qint64 sinceMs(const QDateTime& since)
 {
     return since.isValid() ? since.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
@@ -44,8 +50,8 @@ bool Comms::writeChatMessage(const QString& chat, const Data& message)
             return runBound(db,
                 QStringLiteral("INSERT OR REPLACE INTO chat_messages (id, chat, direction, time_ms, sender, "
                                "sender_name, text, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {message.id(), chat.toLower(), message.direction(), message.timeStamp().toMSecsSinceEpoch(),
-                    message.senderId(), message.senderName(), message.text(), message.status()});
+                {text(message.id()), text(chat.toLower()), message.direction(), message.timeStamp().toMSecsSinceEpoch(),
+                    text(message.senderId()), text(message.senderName()), text(message.text()), message.status()});
         },
         "a chat message");
 }
@@ -113,8 +119,8 @@ bool Comms::writeFileTransfer(const Sim::FileTransferRecord& transfer, const QSt
                 QStringLiteral("INSERT OR REPLACE INTO file_transfers (id, address, file_name, local_path, size, "
                                "transferred, incoming, state, reject_reason, time_ms) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {transfer.id, transfer.address.toLower(), transfer.fileName, localPath, transfer.size,
-                    transfer.transferred, transfer.incoming, transfer.state, transfer.rejectReason,
+                {text(transfer.id), text(transfer.address.toLower()), text(transfer.fileName), text(localPath),
+                    transfer.size, transfer.transferred, transfer.incoming, transfer.state, transfer.rejectReason,
                     transfer.time.toMSecsSinceEpoch()});
         },
         "a file transfer");

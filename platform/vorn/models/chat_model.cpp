@@ -1,5 +1,7 @@
 #include "vorn/models/chat_model.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace Vorn {
@@ -64,7 +66,33 @@ bool ChatModel::opensRun(const Data* previous, const Data& message)
 void ChatModel::getMessagesFrom(int age)
 {
     m_Age = age;
-    QList<Data> messages = m_History && age != Current ? m_History(age) : QList<Data>();
+    const int reading = ++m_Reading;
+    resetTo(m_History && age != Current ? m_History(age) : QList<Data>());
+    if (!m_Remote || age == Current)
+        return;
+    QPointer<ChatModel> guarded(this);
+    m_Remote(age, [guarded, reading](const QList<Data>& remote) {
+        if (guarded && guarded->m_Reading == reading)
+            guarded->mergeRemote(remote);
+    });
+}
+
+void ChatModel::mergeRemote(const QList<Data>& remote)
+{
+    QList<Data> messages = m_Messages;
+    bool added = false;
+    for (const Data& message : remote) {
+        if (indexOf(message.id()) < 0) {
+            messages.append(message);
+            added = true;
+        }
+    }
+    if (added)
+        resetTo(messages);
+}
+
+void ChatModel::resetTo(QList<Data> messages)
+{
     // The conversation under way is written to the history as it goes: take each message once.
     for (const Data& message : qAsConst(m_Current)) {
         const bool known = std::any_of(
@@ -99,6 +127,9 @@ void ChatModel::deleteHistory()
 {
     if (m_EraseHistory)
         m_EraseHistory();
+    if (m_EraseRemote)
+        m_EraseRemote();
+    ++m_Reading;
     beginResetModel();
     m_Messages.clear();
     m_Current.clear();

@@ -44,6 +44,9 @@ public:
 
     // The history of a chat, for an age, oldest first.
     using HistorySource = std::function<QList<Vorn::Data::Message::Data>(int age)>;
+    // The service's history of a chat, for an age: it answers later through done.
+    using RemoteHistory
+        = std::function<void(int age, std::function<void(const QList<Vorn::Data::Message::Data>&)> done)>;
 
     explicit ChatModel(QObject* parent = nullptr);
 
@@ -55,16 +58,22 @@ public:
     // The newest message; a default one (empty text) without messages.
     Vorn::Data::Message::Data lastMessage() const;
     int historyAge() const { return m_Age; }
-    // Reads the history back to the age (MessageAge or a number of days) and resets the model.
+    // Reads the history back to the age (MessageAge or a number of days) and resets the model; what
+    // the service's history adds later resets it once more.
     Q_INVOKABLE void getMessagesFrom(int age);
     // Messages that arrived since the user last read the chat.
     int unreadCount() const { return m_Unread; }
     Q_INVOKABLE void setMessagesRead(bool group);
-    // Forgets every message, here and in the history.
+    // Forgets every message, here, in the history and in the service's history.
     Q_INVOKABLE void deleteHistory();
 
     // Platform side: where the history comes from, and what deleting it does there.
     void setHistorySource(HistorySource source, std::function<void()> eraseHistory);
+    void setRemoteHistory(RemoteHistory remote, std::function<void()> eraseRemote)
+    {
+        m_Remote = std::move(remote);
+        m_EraseRemote = std::move(eraseRemote);
+    }
     // A new message of the conversation: messageAdded.
     void appendMessage(Vorn::Data::Message::Data message);
     // The message's status changed: messageUpdated; false for an unknown id.
@@ -86,13 +95,19 @@ private:
     // Whether the message opens a run of one sender after the one before it.
     static bool opensRun(const Vorn::Data::Message::Data* previous, const Vorn::Data::Message::Data& message);
     void setUnread(int count);
+    // Replaces the messages by these (each once, by time) and resets.
+    void resetTo(QList<Vorn::Data::Message::Data> messages);
+    void mergeRemote(const QList<Vorn::Data::Message::Data>& remote);
 
     QList<Vorn::Data::Message::Data> m_Messages;
     QList<Vorn::Data::Message::Data> m_Current; // the conversation under way
     int m_Age = Current;
     int m_Unread = 0;
+    int m_Reading = 0; // counts the readings: an answer for an older one is of no use
     HistorySource m_History;
     std::function<void()> m_EraseHistory;
+    RemoteHistory m_Remote;
+    std::function<void()> m_EraseRemote;
 };
 
 } // namespace Models

@@ -62,7 +62,8 @@ ChatDomain::ChatDomain(Service& service)
 QList<Request::Kind> ChatDomain::kinds() const
 {
     return {Request::SendChatMessage, Request::SetChatTyping, Request::FetchChatHistory, Request::DeleteChatMessage,
-        Request::OfferFile, Request::AcceptFileTransfer, Request::RejectFileTransfer, Request::CancelFileTransfer};
+        Request::OfferFile, Request::AcceptFileTransfer, Request::RejectFileTransfer, Request::CancelFileTransfer,
+        Request::DeleteChatHistory};
 }
 
 bool ChatDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
@@ -195,14 +196,14 @@ ChatRecord ChatDomain::newChat(const QString& user, const QString& address, bool
     return chat;
 }
 
-int ChatDomain::startChat(const QString& user, const QStringList& addresses, int askedSession)
+int ChatDomain::startChat(const QString& user, const QStringList& addresses, int askedSession, bool group)
 {
     Account* data = account(user);
     if (!data || addresses.isEmpty())
         return 0;
     const QString name = accountUser(user);
     ChatRecord chat;
-    if (addresses.size() == 1) {
+    if (addresses.size() == 1 && !group) {
         if (ChatRecord* current = chatWith(*data, addresses.first())) {
             // The chat under way: the client shows it again.
             current->incoming = false;
@@ -285,6 +286,7 @@ Domain::Answer ChatDomain::handle(const QString& user, const Request& request)
     case Request::FetchChatHistory:
         return fetchHistory(user, request);
     case Request::DeleteChatMessage:
+    case Request::DeleteChatHistory:
         return deleteMessage(user, request);
     case Request::OfferFile:
         return offerFromUser(user, request);
@@ -480,10 +482,14 @@ Domain::Answer ChatDomain::deleteMessage(const QString& user, const Request& req
     const QString id = request.payload.value(IdKey).toString();
     if (!data)
         return {QVariant(), RequestError(RequestError::NotFound)};
+    const bool all = request.kind == Request::DeleteChatHistory;
     const int before = data->history.size();
-    data->history.erase(std::remove_if(data->history.begin(), data->history.end(),
-                            [&](const ChatMessageRecord& message) { return message.chat == chat && message.id == id; }),
+    data->history.erase(
+        std::remove_if(data->history.begin(), data->history.end(),
+            [&](const ChatMessageRecord& message) { return message.chat == chat && (all || message.id == id); }),
         data->history.end());
+    if (all)
+        return {before - data->history.size(), RequestError()};
     if (data->history.size() == before)
         return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such message"))};
     return {id, RequestError()};

@@ -44,9 +44,10 @@ namespace Sim {
 //
 // Requests (session: a communication's id; a chat or transfer the user does not have is NotFound):
 // - StartChat (through the communications domain): one party: the chat with it, started or the one
-//   under way; several: a private group chat the user owns ("private-<n>@<room domain>").
+//   under way; several, or "group": a private group chat the user owns ("private-<n>@<room domain>").
+//   A "session" under way without a chat takes the chat.
 // - SendChatMessage: a chat under way and a text that is not empty; result the id.
-// - SetChatTyping, FetchChatHistory, DeleteChatMessage: see Request::Kind.
+// - SetChatTyping, FetchChatHistory, DeleteChatMessage, DeleteChatHistory: see Request::Kind.
 // - OfferFile: a one-to-one chat, a name; the party accepts after a second (or declines) and the
 //   transfer runs to Sent. AcceptFileTransfer, RejectFileTransfer: an offer to the user waiting
 //   for an answer (else Refused); CancelFileTransfer: a transfer not yet ended (else Refused).
@@ -68,8 +69,9 @@ public:
     void fillSignIn(const QString& user, SignInResult& result) const override;
 
     // From the communications domain: the user starts a chat (askedSession: a communication
-    // under way to take it, 0 none); the session that carries it, 0 when refused.
-    int startChat(const QString& user, const QStringList& addresses, int askedSession);
+    // under way to take it, 0 none; group: a private group chat even for one party); the session
+    // that carries it, 0 when refused.
+    int startChat(const QString& user, const QStringList& addresses, int askedSession, bool group = false);
     // From the rooms domain: the user is in the room now; its group chat's session.
     int joinRoom(
         const QString& user, const QString& roomJid, const QString& roomName, bool owner, bool createdByUser = false);

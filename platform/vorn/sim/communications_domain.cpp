@@ -82,7 +82,8 @@ Domain::Answer CommunicationsDomain::handle(const QString& user, const Request& 
     const int asked = request.payload.value(QStringLiteral("session")).toInt();
     if (request.kind == Request::StartChat) {
         // The chat domain finds the chat under way with the party, or starts one.
-        const int chat = service().chat().startChat(user, addresses, asked > 0 && asked <= m_LastSessionId ? asked : 0);
+        const int chat = service().chat().startChat(user, addresses, asked > 0 && asked <= m_LastSessionId ? asked : 0,
+            request.payload.value(QStringLiteral("group")).toBool());
         if (chat <= 0)
             return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no chat"))};
         return {chat, RequestError()};

@@ -40,7 +40,7 @@ public:
         // payload: addresses, media ("audio", "video", "deskphone"), onBehalfOf (optional: the executive's
         // address); result: session id (int)
         StartCall = 40,
-        StartChat = 41, // payload: addresses; result: session id
+        StartChat = 41, // payload: addresses, group (optional, bool); result: session id
         StartShare = 42, // payload: addresses; result: session id
         StartConference = 43, // payload: addresses; result: session id
         // payload: addresses (the one target), or session, address and toSession (int, 0 none) for a
@@ -139,6 +139,7 @@ public:
         AcceptFileTransfer = 235, // payload: id; result: the id
         RejectFileTransfer = 236, // payload: id, reason (FTAdapter::RejectReason); result: the id
         CancelFileTransfer = 237, // payload: id; result: the id
+        DeleteChatHistory = 238, // payload: address (a party or a room); result: how many messages went
         // desktop shares (ShareDomain); session: the communication's id; result: it
         JoinShare = 265, // payload: session; the user watches the share the service offered
         DeclineShare = 266, // payload: session; the invitation is refused

@@ -9,12 +9,14 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/xmpp_chat.h"
 #include "vorn/data/message_data.h"
+#include "vorn/databases/comms.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/service.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using Vorn::Controllers::CommunicationSession;
@@ -57,6 +59,10 @@ private slots:
     void userTypingReachesTheService();
     void historyAnswersByPartyAndTime();
     void closedChatLeavesItsSession();
+    void historyIsKeptInTheCommsDatabase();
+    void deletedMessageLeavesChatAndService();
+    void serviceHistoryJoinsTheRange();
+    void reconnectionBringsTheChatsUpToDate();
 
 private:
     void signIn();
@@ -330,6 +336,125 @@ void TestSimChat::closedChatLeavesItsSession()
     QCOMPARE(closed.first().at(1).toInt(), int(Vorn::Controllers::ChatInterface::ClosedByUser));
     QTRY_VERIFY(!guarded);
     QVERIFY(domain().chats(User).isEmpty());
+}
+
+void TestSimChat::historyIsKeptInTheCommsDatabase()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Vorn::Databases::Comms database;
+    QVERIFY(database.Initialize(dir.filePath(QStringLiteral("comms.db"))));
+    signIn();
+    m_Sim.session->getChatEndpoint()->setCommsDb(&database);
+    domain().setDelivery(User, Ada, ChatDomain::TimeOut);
+    CommunicationSession* session = start(Ada);
+    XmppChat* first = chatOf(session);
+    QVERIFY(first);
+    first->sendMessage(QStringLiteral("written down"));
+    QTRY_VERIFY(first->getChatModel()->getMessages().first().hasTimedOut());
+    QVERIFY(domain().receiveMessage(User, Ada, QStringLiteral("answer <3")) > 0);
+    QTRY_COMPARE(first->getChatModel()->rowCount(), 2);
+    QPointer<CommunicationSession> guarded(session);
+    session->closeChat();
+    QTRY_VERIFY(!guarded);
+
+    // A new chat with the same party reads the history back, with the delivery it ended with.
+    XmppChat* again = chatOf(start(QStringLiteral("Ada@Example.net")));
+    QVERIFY(again);
+    Vorn::Models::ChatModel* model = again->getChatModel();
+    QAbstractItemModelTester tester(model);
+    QCOMPARE(model->rowCount(), 0);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    model->getMessagesFrom(Vorn::Models::ChatModel::All);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(model->rowCount(), 2);
+    const QList<Data> messages = model->getMessages();
+    QCOMPARE(messages.at(0).text(), QStringLiteral("written down"));
+    QCOMPARE(messages.at(0).status(), int(Data::TimedOut));
+    QCOMPARE(messages.at(0).direction(), int(Data::Outgoing));
+    QCOMPARE(messages.at(1).text(), QStringLiteral("answer <3"));
+    QCOMPARE(messages.at(1).direction(), int(Data::Incoming));
+    QVERIFY(messages.at(1).getIsFirstMessage());
+    model->getMessagesFrom(Vorn::Models::ChatModel::Yesterday);
+    QCOMPARE(model->rowCount(), 2);
+    model->getMessagesFrom(Vorn::Models::ChatModel::Current);
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(model->historyAge(), int(Vorn::Models::ChatModel::Current));
+
+    // Another party's history is apart; deleting empties this one.
+    QVERIFY(database.chatMessages(Echo, QDateTime()).isEmpty());
+    model->deleteHistory();
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(database.chatMessages(Ada, QDateTime()).isEmpty());
+    model->getMessagesFrom(Vorn::Models::ChatModel::All);
+    QCOMPARE(model->rowCount(), 0);
+    // The service forgot it too: nothing comes back from there.
+    QTRY_VERIFY(!m_Sim.service->requests(Request::FetchChatHistory).isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(domain().messages(User).isEmpty());
+}
+
+void TestSimChat::serviceHistoryJoinsTheRange()
+{
+    signIn();
+    XmppChat* xmppChat = chatOf(start(Ada));
+    QVERIFY(xmppChat);
+    Vorn::Models::ChatModel* model = xmppChat->getChatModel();
+    QAbstractItemModelTester tester(model);
+    xmppChat->sendMessage(QStringLiteral("today"));
+    model->getMessagesFrom(Vorn::Models::ChatModel::All);
+    QCOMPARE(model->rowCount(), 1);
+    QTRY_COMPARE(model->rowCount(), 3);
+    QCOMPARE(model->getMessages().at(0).text(), QStringLiteral("old news"));
+    QCOMPARE(model->getMessages().at(1).text(), QStringLiteral("newer"));
+    QCOMPARE(model->getMessages().at(1).senderId(), User);
+    QCOMPARE(model->getMessages().at(2).text(), QStringLiteral("today"));
+    // A range the service has nothing for stays as read.
+    model->getMessagesFrom(Vorn::Models::ChatModel::LastWeek);
+    QTest::qWait(50);
+    QCOMPARE(model->rowCount(), 1);
+}
+
+void TestSimChat::deletedMessageLeavesChatAndService()
+{
+    signIn();
+    XmppChat* xmppChat = chatOf(start(Ada));
+    QVERIFY(xmppChat);
+    xmppChat->sendMessage(QStringLiteral("oops"));
+    xmppChat->sendMessage(QStringLiteral("kept"));
+    QTRY_COMPARE(domain().messages(User).size(), 4);
+    const QString id = xmppChat->getChatModel()->getMessages().first().id();
+    QSignalSpy removed(xmppChat->getChatModel(), &Vorn::Models::ChatModel::messageRemoved);
+    xmppChat->deleteMessage(id);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(xmppChat->getChatModel()->rowCount(), 1);
+    QCOMPARE(xmppChat->getChatModel()->getMessages().first().text(), QStringLiteral("kept"));
+    QTRY_COMPARE(domain().messages(User).size(), 3);
+    xmppChat->deleteMessage(QStringLiteral("unknown"));
+    QCOMPARE(removed.count(), 1);
+}
+
+void TestSimChat::reconnectionBringsTheChatsUpToDate()
+{
+    signIn();
+    QPointer<CommunicationSession> ended = start(Ada);
+    QPointer<CommunicationSession> kept = start(Echo);
+    QVERIFY(ended && kept);
+    QSignalSpy reconnected(m_Sim.session.get(), &Vorn::Sessions::SessionManagerBase::reconnectingFinished);
+    m_Sim.service->dropConnections();
+    // Meanwhile, on the service: Ada's chat ends, and Bob starts one.
+    QVERIFY(domain().endChat(User, ended->getId()));
+    const int bob = domain().receiveMessage(User, QStringLiteral("bob@example.net"), QStringLiteral("hello?"));
+    QVERIFY(reconnected.wait());
+    QTRY_VERIFY(!ended);
+    QVERIFY(kept);
+    QVERIFY(chatOf(kept));
+    QTRY_VERIFY(m_Sim.session->getChatEndpoint()->chatOf(bob));
+    // Messages go over the new connection.
+    XmppChat* xmppChat = chatOf(kept);
+    xmppChat->sendMessage(QStringLiteral("still there?"));
+    QTRY_VERIFY(xmppChat->getChatModel()->getMessages().first().isDelivered());
 }
 
 QTEST_GUILESS_MAIN(TestSimChat)

@@ -399,8 +399,8 @@ QAction* MenuHandler::createAddRoomAction(QMenu* menu) const
     action->setEnabled(
         m_Controller && xmpp && xmpp->isEnabled() && xmpp->getState() == Vorn::Sessions::SubSession::Connected);
     if (m_Controller)
-        connect(
-            action, &QAction::triggered, m_Controller.data(), &Vorn::Controllers::CommsSessionController::createChat);
+        connect(action, &QAction::triggered, m_Controller.data(),
+            QOverload<>::of(&Vorn::Controllers::CommsSessionController::createChat));
     return action;
 }
 

@@ -86,7 +86,7 @@ CommunicationsWindow::LayoutFlags CommunicationsWindow::deriveLayoutFlags() cons
         && (call->getType() == Call::VideoCall || call->getType() == Call::ConferenceVideoCall)
         && call->getVideoState() != Call::NoCall;
     flags.audioCall = callBit && !flags.videoCall;
-    flags.chat = session->chatActive();
+    flags.chat = session->chatActivated();
     flags.group = flags.state & Session::GroupState;
     flags.hasDxv = session->getDxvHandler();
     const Vorn::Webcollab::WebcollabBase* share = session->getWebCollab();
