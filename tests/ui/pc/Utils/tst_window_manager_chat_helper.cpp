@@ -16,6 +16,7 @@
 #include "support/test_audio.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/chat_model.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/chat_domain.h"
 #include "vorn/sim/rooms_domain.h"
@@ -43,7 +44,12 @@ const QString Team = QStringLiteral("team@rooms.example.net");
 const QString Locked = QStringLiteral("locked@rooms.example.net");
 const QString Hostile = QStringLiteral("<b>Eve</b> & <script>x()</script>");
 
+} // namespace
+
 class TestWindowManagerChatHelper;
+
+namespace {
+
 using Raising = std::function<void(TestWindowManagerChatHelper*)>;
 
 } // namespace
