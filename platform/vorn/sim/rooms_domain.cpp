@@ -71,7 +71,10 @@ RoomsDomain::RoomsDomain(Service& service)
 QList<Request::Kind> RoomsDomain::kinds() const
 {
     return {Request::JoinRoom, Request::RequestRoomConfiguration, Request::DestroyRoom, Request::ListRooms,
-        Request::CreateRoom, Request::GuestInvitation, Request::ResetGuestInvitation};
+        Request::CreateRoom, Request::GuestInvitation, Request::ResetGuestInvitation, Request::LeaveRoom,
+        Request::SubmitRoomConfiguration, Request::FetchRoomMembers, Request::RemoveRoomMembers, Request::KickOccupant,
+        Request::SetOccupantModerator, Request::MuteConferenceParticipant, Request::DismissConferenceParticipants,
+        Request::LockConference};
 }
 
 bool RoomsDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
@@ -100,8 +103,13 @@ bool RoomsDomain::readAccount(const QString& user, const QJsonObject& account, Q
         for (const auto& member : MyRoomMembers)
             data.myRoomProperties.insert(member.key, myRoom.value(QLatin1String(member.member)).toString());
         data.guests = myRoom.value(QLatin1String("guests")).toBool(false);
+        QJsonObject owned = myRoom;
+        owned.insert(QLatin1String("owner"), true);
+        readRoomStates(user, QJsonArray {owned});
     }
     m_Accounts.insert(user, data);
+    readRoomStates(user, account.value(QLatin1String("rooms")));
+    readRoomStates(QString(), account.value(QLatin1String("publicRooms")));
     return true;
 }
 
@@ -129,6 +137,21 @@ Domain::Answer RoomsDomain::handle(const QString& user, const Request& request)
     case Request::GuestInvitation:
     case Request::ResetGuestInvitation:
         return guestInvitation(user, request.kind == Request::ResetGuestInvitation);
+    case Request::LeaveRoom:
+        return leave(user, request);
+    case Request::SubmitRoomConfiguration:
+        return submitConfiguration(user, request);
+    case Request::FetchRoomMembers:
+    case Request::RemoveRoomMembers:
+        return memberRequest(user, request);
+    case Request::KickOccupant:
+        return kick(user, request);
+    case Request::SetOccupantModerator:
+        return setModerator(user, request);
+    case Request::MuteConferenceParticipant:
+    case Request::DismissConferenceParticipants:
+    case Request::LockConference:
+        return conferenceRequest(user, request);
     default:
         return Domain::handle(user, request);
     }
@@ -145,16 +168,16 @@ Domain::Answer RoomsDomain::answerRoomRequest(const QString& user, const Request
     const int index = indexOf(data.rooms, named);
     if (request.kind == Request::JoinRoom) {
         if (index >= 0)
-            return {data.rooms.at(index).jid, RequestError()};
+            return join(user, data.rooms.at(index).jid, request);
         const int publicIndex = indexOf(data.publicRooms, named);
         if (publicIndex >= 0)
-            return {data.publicRooms.at(publicIndex).jid, RequestError()};
+            return join(user, data.publicRooms.at(publicIndex).jid, request);
         if (!data.myRoom.jid.isEmpty() && indexOf({data.myRoom}, named) == 0)
-            return {data.myRoom.jid, RequestError()};
+            return join(user, data.myRoom.jid, request);
         // Another user's My Room: a room-join link's invitation.
         for (const Account& other : qAsConst(m_Accounts)) {
             if (!other.myRoom.jid.isEmpty() && indexOf({other.myRoom}, named) == 0)
-                return {other.myRoom.jid, RequestError()};
+                return join(user, other.myRoom.jid, request);
         }
     }
     if (index < 0)
@@ -163,13 +186,15 @@ Domain::Answer RoomsDomain::answerRoomRequest(const QString& user, const Request
     if (!room.owner)
         return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("not the room's owner"))};
     if (request.kind == Request::RequestRoomConfiguration) {
-        const QVariantMap form {
-            {JidKey, room.jid}, {QStringLiteral("name"), room.name}, {QStringLiteral("description"), room.description}};
-        return {form, RequestError()};
+        const Room* state = this->room(room.jid);
+        if (!state)
+            return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such room"))};
+        return {configuration(*state), RequestError()};
     }
     data.rooms.removeAt(index);
     const QString jid = room.jid;
     tell(name, [jid](Connection* connection) { emit connection->roomRemoved(jid); });
+    removeRoom(jid);
     return {jid, RequestError()};
 }
 
@@ -187,6 +212,10 @@ Domain::Answer RoomsDomain::createRoom(const QString& user, const Request& reque
         room.name = QStringLiteral("Room %1").arg(data.created);
     room.owner = true;
     data.rooms.append(room);
+    Room& state = m_Rooms[room.jid.toLower()];
+    state.jid = room.jid;
+    state.name = room.name;
+    state.owner = name;
     tell(name, [room](Connection* connection) { emit connection->roomAdded(room); });
     return {room.jid, RequestError()};
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "vorn/sim/domain.h"
+#include "vorn/sim/occupant_record.h"
 #include "vorn/sim/room_record.h"
 
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 namespace Vorn {
 namespace Sim {
@@ -21,6 +25,16 @@ namespace Sim {
 //       "owner": true}]                   optional, default false
 //   "publicRooms": rooms anyone may join, in list order, as "rooms" (owner is ignored); a jid
 //     that is also one of "rooms" is listed there only.
+//   A room of either list may also say how it is kept (the first account naming a room sets it up):
+//     "password": "...",                  optional: joining asks for it
+//     "private": true,                    optional, default false: members only
+//     "history": 20,                      optional, default 0: messages a newcomer sees
+//     "members": ["ada@zarn.example"],    optional: who may join a private room (the owner may)
+//     "banned": ["..."],                  optional: who may never join
+//     "occupants": [{"address": "...", "name": "Ada", "moderator": true}]
+//                                         optional: who is in the room already (not users)
+//     "talk": [{"from": "...", "text": "..."}]
+//                                         optional: what the occupants say now and then
 //   "myRoom": the user's My Room, optional:
 //     {"jid": "dana@myroom.zarn.example", required
 //      "name": "Dana's Room",             optional, default the jid
@@ -32,9 +46,23 @@ namespace Sim {
 // Requests (payload "jid"; a room the user may not join is NotFound):
 // - JoinRoom (the room may also come first in "addresses", as an action names it): one of the
 //   user's rooms, a public room, the user's My Room or another account's My Room (the room a
-//   room-join link invites to); result the room's jid.
+//   room-join link invites to); optional "password". Refused as PasswordRequired (no password
+//   given), WrongPassword, MembersOnly (a private room the user is not a member of) or Banned;
+//   NotFound once the room is destroyed. The user becomes an occupant (the owner as Owner) and
+//   every occupant that is signed in hears Connection::roomOccupantsChanged. Result the room's jid.
+// - LeaveRoom: the user leaves the occupants; result the jid.
 // - RequestRoomConfiguration: one of the user's rooms, only the owner (else Refused); result the
-//   configuration form, a QVariantMap of "jid", "name" and "description".
+//   configuration form, a QVariantMap of "jid", "name", "description", "public", "persistent",
+//   "passwordProtected", "membersOnly" and "history".
+// - SubmitRoomConfiguration (payload "form", those keys): as RequestRoomConfiguration; the room
+//   keeps the name, description, members only, history and password protection ("password" kept
+//   unless the form switches it off); the user's list shows the new name. Result the jid.
+// - FetchRoomMembers: the owner only; result the members' addresses. RemoveRoomMembers (payload
+//   "members"): the owner only; they stop being members and leave the occupants.
+// - KickOccupant (payload "occupant", an address): a moderator or the owner only, never the
+//   owner; the occupant leaves, and a signed-in user kicked hears Connection::kickedFromRoom with
+//   the kicker's display name. SetOccupantModerator (payload "occupant", "moderator"): the owner
+//   only; the occupant becomes Moderator or Member.
 // - DestroyRoom: as RequestRoomConfiguration; the room leaves the list and every signed-in
 //   connection of the user hears Connection::roomRemoved; result the jid.
 // - ListRooms: result "rooms" and "publicRooms", each a QList<RoomRecord>.
@@ -58,7 +86,40 @@ public:
     // A public room the service lists from now on; the user learns of it by asking for the list.
     void addPublicRoom(const QString& user, const RoomRecord& room);
 
+    // Test and demo API. Who is in the room (empty for an unknown room).
+    QList<OccupantRecord> occupants(const QString& roomJid) const;
+    // Someone joins (or changes) or leaves the room; its signed-in occupants hear it.
+    bool occupantJoins(const QString& roomJid, const OccupantRecord& occupant);
+    bool occupantLeaves(const QString& roomJid, const QString& address);
+    // The room stops existing for everyone (as if its owner destroyed it elsewhere).
+    bool removeRoom(const QString& roomJid);
+    // The room's settings as the service keeps them: the configuration form's values, "password",
+    // "members" and "moderators" (QStringList).
+    QVariantMap roomSettings(const QString& roomJid) const;
+    // The lines the fixture's occupants say, in order: "from", "name" and "text" of each.
+    QList<QVariantMap> roomTalk(const QString& roomJid) const;
+    // Every room with talk.
+    QStringList talkingRooms() const;
+
 private:
+    // A room as every account sees it.
+    struct Room
+    {
+        QString jid;
+        QString name;
+        QString description;
+        QString owner; // the account user that owns it; empty for none
+        QString password;
+        bool membersOnly = false;
+        bool persistent = true;
+        int history = 0;
+        QStringList members;
+        QStringList banned;
+        QStringList moderators;
+        QList<OccupantRecord> occupants;
+        QList<QVariantMap> talk;
+    };
+
     struct Account
     {
         QList<RoomRecord> rooms;
@@ -71,12 +132,28 @@ private:
     };
 
     Answer answerRoomRequest(const QString& user, const Request& request);
+    void readRoomStates(const QString& user, const QJsonValue& rooms);
+    Room* room(const QString& jid);
+    const Room* room(const QString& jid) const;
+    QVariantMap configuration(const Room& room) const;
+    Answer join(const QString& user, const QString& jid, const Request& request);
+    Answer leave(const QString& user, const Request& request);
+    Answer submitConfiguration(const QString& user, const Request& request);
+    Answer memberRequest(const QString& user, const Request& request);
+    Answer kick(const QString& user, const Request& request);
+    Answer setModerator(const QString& user, const Request& request);
+    // The room's signed-in occupants hear who is in it now.
+    void tellOccupants(const Room& room, const QStringList& alsoTell = {}) const;
+    // The meet-me controls of the user's conference calls.
+    Answer conferenceRequest(const QString& user, const Request& request);
+    int affiliationOf(const QString& user, const Room& room) const;
     Answer createRoom(const QString& user, const Request& request);
     Answer guestInvitation(const QString& user, bool reset);
     // The room's group chat begins for the user (ChatDomain).
     void joinRoomChat(const QString& user, const QString& jid);
 
     QHash<QString, Account> m_Accounts; // by account user
+    QHash<QString, Room> m_Rooms; // by lower-case jid
 };
 
 } // namespace Sim

@@ -192,7 +192,8 @@ void TestSimRooms::requestsAnswer()
         QCOMPARE(joined.at(0).at(0).toString(), jid);
     } else {
         QVERIFY(form.wait());
-        const QVariantMap expected {{"jid", Team}, {"name", "Team Room"}, {"description", "Weekly"}};
+        const QVariantMap expected {{"jid", Team}, {"name", "Team Room"}, {"description", "Weekly"}, {"public", true},
+            {"persistent", true}, {"passwordProtected", false}, {"membersOnly", false}, {"history", 0}};
         QCOMPARE(form.at(0).at(1).toMap(), expected);
     }
 }

@@ -13,9 +13,10 @@ RoomMembersModel::RoomMembersModel(
 {
 }
 
-int RoomMembersModel::rowCount(const QModelIndex&) const
+int RoomMembersModel::rowCount(const QModelIndex& parent) const
 {
-    return m_Members.size();
+    // A list: rows have no children.
+    return parent.isValid() ? 0 : m_Members.size();
 }
 
 QVariant RoomMembersModel::data(const QModelIndex& index, int role) const
@@ -38,8 +39,10 @@ bool RoomMembersModel::setData(const QModelIndex& index, const QVariant& value, 
     return true;
 }
 
-Qt::ItemFlags RoomMembersModel::flags(const QModelIndex&) const
+Qt::ItemFlags RoomMembersModel::flags(const QModelIndex& index) const
 {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
 }
 

@@ -1,0 +1,356 @@
+// The rooms domain's rooms as every account sees them: who may join, who is in, their settings.
+#include "vorn/sim/connection.h"
+#include "vorn/sim/rooms_domain.h"
+#include "vorn/sim/service.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace Vorn {
+namespace Sim {
+
+namespace {
+
+const QString JidKey = QStringLiteral("jid");
+const QString OccupantKey = QStringLiteral("occupant");
+
+QStringList addresses(const QJsonValue& value)
+{
+    QStringList result;
+    for (const QJsonValue& entry : value.toArray()) {
+        if (!entry.toString().trimmed().isEmpty())
+            result << entry.toString().trimmed();
+    }
+    return result;
+}
+
+int occupantIndex(const QList<OccupantRecord>& occupants, const QString& address)
+{
+    for (int i = 0; i < occupants.size(); ++i) {
+        if (occupants.at(i).address.compare(address.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString displayNameOf(const Service& service, const QString& user)
+{
+    const std::optional<Vorn::Sim::Account> account = service.account(user);
+    return account && !account->displayName.isEmpty() ? account->displayName : user;
+}
+
+RequestError refused(RequestError::Code code, const char* why)
+{
+    return RequestError(code, QLatin1String(why));
+}
+
+} // namespace
+
+void RoomsDomain::readRoomStates(const QString& user, const QJsonValue& rooms)
+{
+    for (const QJsonValue& entry : rooms.toArray()) {
+        const QJsonObject object = entry.toObject();
+        const QString jid = object.value(QLatin1String("jid")).toString().trimmed();
+        Room& room = m_Rooms[jid.toLower()];
+        if (!user.isEmpty() && room.owner.isEmpty() && object.value(QLatin1String("owner")).toBool(false))
+            room.owner = user;
+        if (!room.jid.isEmpty())
+            continue;
+        room.jid = jid;
+        room.name = object.value(QLatin1String("name")).toString(jid);
+        room.description = object.value(QLatin1String("description")).toString();
+        room.password = object.value(QLatin1String("password")).toString();
+        room.membersOnly = object.value(QLatin1String("private")).toBool(false);
+        room.history = object.value(QLatin1String("history")).toInt(0);
+        room.members = addresses(object.value(QLatin1String("members")));
+        room.banned = addresses(object.value(QLatin1String("banned")));
+        for (const QJsonValue& value : object.value(QLatin1String("occupants")).toArray()) {
+            const QJsonObject occupant = value.toObject();
+            OccupantRecord record;
+            record.address = occupant.value(QLatin1String("address")).toString().trimmed();
+            record.name = occupant.value(QLatin1String("name")).toString(record.address);
+            if (occupant.value(QLatin1String("moderator")).toBool(false)) {
+                record.affiliation = OccupantRecord::Moderator;
+                room.moderators << record.address;
+            }
+            if (!record.address.isEmpty() && occupantIndex(room.occupants, record.address) < 0)
+                room.occupants << record;
+        }
+        for (const QJsonValue& value : object.value(QLatin1String("talk")).toArray()) {
+            const QJsonObject line = value.toObject();
+            const QString from = line.value(QLatin1String("from")).toString();
+            const int index = occupantIndex(room.occupants, from);
+            room.talk << QVariantMap {{QStringLiteral("from"), from},
+                {QStringLiteral("name"), index >= 0 ? room.occupants.at(index).name : from},
+                {QStringLiteral("text"), line.value(QLatin1String("text")).toString()}};
+        }
+    }
+}
+
+RoomsDomain::Room* RoomsDomain::room(const QString& jid)
+{
+    auto it = m_Rooms.find(jid.trimmed().toLower());
+    return it == m_Rooms.end() ? nullptr : &it.value();
+}
+
+const RoomsDomain::Room* RoomsDomain::room(const QString& jid) const
+{
+    auto it = m_Rooms.constFind(jid.trimmed().toLower());
+    return it == m_Rooms.constEnd() ? nullptr : &it.value();
+}
+
+QVariantMap RoomsDomain::configuration(const Room& room) const
+{
+    return {{JidKey, room.jid}, {QStringLiteral("name"), room.name}, {QStringLiteral("description"), room.description},
+        {QStringLiteral("public"), true}, {QStringLiteral("persistent"), room.persistent},
+        {QStringLiteral("passwordProtected"), !room.password.isEmpty()},
+        {QStringLiteral("membersOnly"), room.membersOnly}, {QStringLiteral("history"), room.history}};
+}
+
+int RoomsDomain::affiliationOf(const QString& user, const Room& room) const
+{
+    if (!user.isEmpty() && room.owner.compare(user, Qt::CaseInsensitive) == 0)
+        return OccupantRecord::Owner;
+    return room.moderators.contains(user, Qt::CaseInsensitive) ? OccupantRecord::Moderator : OccupantRecord::Member;
+}
+
+void RoomsDomain::tellOccupants(const Room& room, const QStringList& alsoTell) const
+{
+    // Those told who are not in the room (any more) hear it empty.
+    QStringList told;
+    const QString jid = room.jid;
+    const QList<OccupantRecord> occupants = room.occupants;
+    QStringList everyone = alsoTell;
+    for (const OccupantRecord& occupant : occupants)
+        everyone << occupant.address;
+    for (const QString& address : qAsConst(everyone)) {
+        const QString name = accountUser(address);
+        if (name.isEmpty() || told.contains(name))
+            continue;
+        told << name;
+        const QList<OccupantRecord> heard = occupantIndex(occupants, name) >= 0 ? occupants : QList<OccupantRecord>();
+        tell(name, [jid, heard](Connection* connection) { emit connection->roomOccupantsChanged(jid, heard); });
+    }
+}
+
+Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const Request& request)
+{
+    Room* state = room(jid);
+    if (!state)
+        return {QVariant(), refused(RequestError::NotFound, "the room no longer exists")};
+    const QString name = accountUser(user);
+    const bool owner = affiliationOf(name, *state) == OccupantRecord::Owner;
+    if (state->banned.contains(name, Qt::CaseInsensitive))
+        return {QVariant(), refused(RequestError::Banned, "banned")};
+    if (state->membersOnly && !owner && !state->members.contains(name, Qt::CaseInsensitive))
+        return {QVariant(), refused(RequestError::MembersOnly, "members only")};
+    if (!state->password.isEmpty() && !owner) {
+        const QString given = request.payload.value(QStringLiteral("password")).toString();
+        if (given.isEmpty())
+            return {QVariant(), refused(RequestError::PasswordRequired, "the room asks for a password")};
+        if (given != state->password)
+            return {QVariant(), refused(RequestError::WrongPassword, "wrong password")};
+    }
+    OccupantRecord self;
+    self.address = name;
+    self.name = displayNameOf(service(), name);
+    self.affiliation = affiliationOf(name, *state);
+    const int index = occupantIndex(state->occupants, name);
+    if (index >= 0)
+        state->occupants[index] = self;
+    else
+        state->occupants << self;
+    tellOccupants(*state);
+    return {state->jid, RequestError()};
+}
+
+Domain::Answer RoomsDomain::leave(const QString& user, const Request& request)
+{
+    Room* state = room(request.payload.value(JidKey).toString());
+    if (!state)
+        return {QVariant(), refused(RequestError::NotFound, "no such room")};
+    const QString name = accountUser(user);
+    const int index = occupantIndex(state->occupants, name);
+    if (index >= 0) {
+        state->occupants.removeAt(index);
+        tellOccupants(*state, {name});
+    }
+    return {state->jid, RequestError()};
+}
+
+Domain::Answer RoomsDomain::submitConfiguration(const QString& user, const Request& request)
+{
+    Room* state = room(request.payload.value(JidKey).toString());
+    if (!state)
+        return {QVariant(), refused(RequestError::NotFound, "no such room")};
+    const QString name = accountUser(user);
+    if (affiliationOf(name, *state) != OccupantRecord::Owner)
+        return {QVariant(), refused(RequestError::Refused, "not the room's owner")};
+    const QVariantMap form = request.payload.value(QStringLiteral("form")).toMap();
+    if (form.contains(QStringLiteral("name")) && !form.value(QStringLiteral("name")).toString().trimmed().isEmpty())
+        state->name = form.value(QStringLiteral("name")).toString().trimmed();
+    state->description = form.value(QStringLiteral("description"), state->description).toString();
+    state->membersOnly = form.value(QStringLiteral("membersOnly"), state->membersOnly).toBool();
+    state->persistent = form.value(QStringLiteral("persistent"), state->persistent).toBool();
+    state->history = qMax(0, form.value(QStringLiteral("history"), state->history).toInt());
+    if (form.contains(QStringLiteral("password")))
+        state->password = form.value(QStringLiteral("password")).toString();
+    if (!form.value(QStringLiteral("passwordProtected"), true).toBool())
+        state->password.clear();
+    // Every list that names the room shows the new name from the next time it is read.
+    for (Account& account : m_Accounts) {
+        for (RoomRecord& record : account.rooms) {
+            if (record.jid.compare(state->jid, Qt::CaseInsensitive) == 0) {
+                record.name = state->name;
+                record.description = state->description;
+            }
+        }
+    }
+    return {state->jid, RequestError()};
+}
+
+Domain::Answer RoomsDomain::memberRequest(const QString& user, const Request& request)
+{
+    Room* state = room(request.payload.value(JidKey).toString());
+    if (!state)
+        return {QVariant(), refused(RequestError::NotFound, "no such room")};
+    if (affiliationOf(accountUser(user), *state) != OccupantRecord::Owner)
+        return {QVariant(), refused(RequestError::Refused, "not the room's owner")};
+    if (request.kind == Request::FetchRoomMembers)
+        return {state->members, RequestError()};
+    QStringList gone;
+    for (const QString& member : request.payload.value(QStringLiteral("members")).toStringList()) {
+        state->members.removeAll(member);
+        const int index = occupantIndex(state->occupants, member);
+        if (index >= 0 && state->occupants.at(index).affiliation != OccupantRecord::Owner) {
+            state->occupants.removeAt(index);
+            gone << member;
+        }
+    }
+    if (!gone.isEmpty())
+        tellOccupants(*state, gone);
+    return {state->jid, RequestError()};
+}
+
+Domain::Answer RoomsDomain::kick(const QString& user, const Request& request)
+{
+    Room* state = room(request.payload.value(JidKey).toString());
+    if (!state)
+        return {QVariant(), refused(RequestError::NotFound, "no such room")};
+    const QString name = accountUser(user);
+    if (affiliationOf(name, *state) < OccupantRecord::Moderator)
+        return {QVariant(), refused(RequestError::Refused, "only moderators kick")};
+    const int index = occupantIndex(state->occupants, request.payload.value(OccupantKey).toString());
+    if (index < 0)
+        return {QVariant(), refused(RequestError::NotFound, "not in the room")};
+    const OccupantRecord kicked = state->occupants.at(index);
+    if (kicked.affiliation == OccupantRecord::Owner)
+        return {QVariant(), refused(RequestError::Refused, "the owner stays")};
+    state->occupants.removeAt(index);
+    const QString kicker = displayNameOf(service(), name);
+    const QString jid = state->jid;
+    const QString kickedUser = accountUser(kicked.address);
+    if (!kickedUser.isEmpty())
+        tell(kickedUser, [jid, kicker](Connection* connection) { emit connection->kickedFromRoom(jid, kicker); });
+    tellOccupants(*state);
+    return {jid, RequestError()};
+}
+
+Domain::Answer RoomsDomain::setModerator(const QString& user, const Request& request)
+{
+    Room* state = room(request.payload.value(JidKey).toString());
+    if (!state)
+        return {QVariant(), refused(RequestError::NotFound, "no such room")};
+    if (affiliationOf(accountUser(user), *state) != OccupantRecord::Owner)
+        return {QVariant(), refused(RequestError::Refused, "not the room's owner")};
+    const QString occupant = request.payload.value(OccupantKey).toString().trimmed();
+    if (occupant.isEmpty() || affiliationOf(occupant, *state) == OccupantRecord::Owner)
+        return {QVariant(), refused(RequestError::Refused, "not a member to change")};
+    const bool moderator = request.payload.value(QStringLiteral("moderator")).toBool();
+    state->moderators.removeAll(occupant);
+    if (moderator)
+        state->moderators << occupant;
+    const int index = occupantIndex(state->occupants, occupant);
+    if (index >= 0)
+        state->occupants[index].affiliation = moderator ? OccupantRecord::Moderator : OccupantRecord::Member;
+    tellOccupants(*state);
+    return {state->jid, RequestError()};
+}
+
+QList<OccupantRecord> RoomsDomain::occupants(const QString& roomJid) const
+{
+    const Room* state = room(roomJid);
+    return state ? state->occupants : QList<OccupantRecord>();
+}
+
+bool RoomsDomain::occupantJoins(const QString& roomJid, const OccupantRecord& occupant)
+{
+    Room* state = room(roomJid);
+    if (!state || occupant.address.trimmed().isEmpty())
+        return false;
+    const int index = occupantIndex(state->occupants, occupant.address);
+    if (index >= 0)
+        state->occupants[index] = occupant;
+    else
+        state->occupants << occupant;
+    tellOccupants(*state);
+    return true;
+}
+
+bool RoomsDomain::occupantLeaves(const QString& roomJid, const QString& address)
+{
+    Room* state = room(roomJid);
+    const int index = state ? occupantIndex(state->occupants, address) : -1;
+    if (index < 0)
+        return false;
+    state->occupants.removeAt(index);
+    tellOccupants(*state, {address});
+    return true;
+}
+
+bool RoomsDomain::removeRoom(const QString& roomJid)
+{
+    const Room* state = room(roomJid);
+    if (!state)
+        return false;
+    // Whoever was in it sees it empty.
+    Room gone = *state;
+    m_Rooms.remove(roomJid.trimmed().toLower());
+    QStringList everyone;
+    for (const OccupantRecord& occupant : qAsConst(gone.occupants))
+        everyone << occupant.address;
+    gone.occupants.clear();
+    tellOccupants(gone, everyone);
+    return true;
+}
+
+QVariantMap RoomsDomain::roomSettings(const QString& roomJid) const
+{
+    const Room* state = room(roomJid);
+    if (!state)
+        return {};
+    QVariantMap settings = configuration(*state);
+    settings.insert(QStringLiteral("password"), state->password);
+    settings.insert(QStringLiteral("members"), state->members);
+    settings.insert(QStringLiteral("moderators"), state->moderators);
+    return settings;
+}
+
+QList<QVariantMap> RoomsDomain::roomTalk(const QString& roomJid) const
+{
+    const Room* state = room(roomJid);
+    return state ? state->talk : QList<QVariantMap>();
+}
+
+QStringList RoomsDomain::talkingRooms() const
+{
+    QStringList result;
+    for (const Room& state : m_Rooms) {
+        if (!state.talk.isEmpty())
+            result << state.jid;
+    }
+    return result;
+}
+
+} // namespace Sim
+} // namespace Vorn
