@@ -166,7 +166,8 @@ void TestChatLife::aChatsLife()
     Dialogs::FileDialogTestAnswer answer;
     answer.choose(target);
     const QByteArray contents("the notes, line one\nline two\n");
-    const QString transferId = chats().offerFile(User, Ada, QStringLiteral("../../notes.txt"), contents.size(), contents);
+    const QString transferId
+        = chats().offerFile(User, Ada, QStringLiteral("../../notes.txt"), contents.size(), contents);
     QVERIFY(!transferId.isEmpty());
     Vorn::Controllers::FtController* transfers = app()->session()->getFtController();
     QVERIFY(transfers);

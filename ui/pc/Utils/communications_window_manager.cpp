@@ -3,19 +3,19 @@
 #include "Providers/factory.h"
 #include "Utils/comms_popup_stack.h"
 #include "Utils/preferences_watcher.h"
+#include "Utils/window_manager.h"
 #include "Utils/window_manager_call_helper.h"
 #include "Utils/window_manager_chat_helper.h"
-#include "Utils/window_manager.h"
-#include "libqml/components/main_window.h"
 #include "libqml/components/communications_window.h"
+#include "libqml/components/main_window.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
-#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/chat_interface.h"
+#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/models/smileys.h"
@@ -200,7 +200,8 @@ void CommunicationsWindowManager::createCommsWindow(CommunicationSession* sessio
 void CommunicationsWindowManager::wireWindow(QML::CommunicationsWindow* window)
 {
     ZU_CONNECT(window, &QObject::destroyed, this, &CommunicationsWindowManager::comWindowDestroyed);
-    ZU_CONNECT(window, &QML::CommunicationsWindow::startFileTransfer, this, &CommunicationsWindowManager::startFileTransfer);
+    ZU_CONNECT(
+        window, &QML::CommunicationsWindow::startFileTransfer, this, &CommunicationsWindowManager::startFileTransfer);
     ZU_CONNECT(window, &QML::CommunicationsWindow::windowVisible, this, &CommunicationsWindowManager::windowVisible);
     ZU_CONNECT(window, &QML::CommunicationsWindow::addParticipant, this, &CommunicationsWindowManager::addParticipant);
     ZU_CONNECT(this, &CommunicationsWindowManager::primarySortFieldChanged, window,

@@ -17,7 +17,9 @@
 #include "vorn/controllers/ft_controller.h"
 #include "vorn/controllers/xmpp_chat.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/data/ft_adapter.h"
 #include "vorn/models/comms_session_participants.h"
+#include "vorn/models/ft_model.h"
 #include "vorn/models/smileys.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/services/xmpp/xmpp_jid_validator.h"
@@ -66,7 +68,7 @@ WindowManagerChatHelper::WindowManagerChatHelper(CommsPopupStack* notifications,
 WindowManagerChatHelper::~WindowManagerChatHelper()
 {
     // The dialogs have no parent: they go with the session's windows, not with us.
-    for (const QPointer<Dialogs::ConfigureRoom>& dialog : qAsConst(m_ConfigWindows))
+    for (const QPointer<QObject>& dialog : qAsConst(m_ConfigWindows))
         if (dialog)
             disconnect(dialog, nullptr, this, nullptr);
 }
@@ -81,11 +83,14 @@ bool WindowManagerChatHelper::Initialize(const Vorn::Utils::SharedPointer<Vorn::
     m_XmppChat = session ? session->getXmppChatController() : nullptr;
     if (Vorn::Controllers::XmppChatController* controller = m_XmppChat) {
         using Controller = Vorn::Controllers::XmppChatController;
-        ZU_CONNECT(this, &WindowManagerChatHelper::passwordEnterCanceled, controller, &Controller::passwordEnterCanceled);
+        ZU_CONNECT(
+            this, &WindowManagerChatHelper::passwordEnterCanceled, controller, &Controller::passwordEnterCanceled);
         ZU_CONNECT(this, &WindowManagerChatHelper::passwordEntered, controller, &Controller::passwordEntered);
-        ZU_CONNECT(controller, &Controller::xmppRoomConfigReceived, this, &WindowManagerChatHelper::xmppRoomConfigReceived);
+        ZU_CONNECT(
+            controller, &Controller::xmppRoomConfigReceived, this, &WindowManagerChatHelper::xmppRoomConfigReceived);
         ZU_CONNECT(this, &WindowManagerChatHelper::roomConfigured, controller, &Controller::roomConfigured);
-        ZU_CONNECT(controller, &Controller::roomDestructionFailed, this, &WindowManagerChatHelper::roomDestructionFailed);
+        ZU_CONNECT(
+            controller, &Controller::roomDestructionFailed, this, &WindowManagerChatHelper::roomDestructionFailed);
         ZU_CONNECT(controller, &Controller::roomConfigurationForbidden, this,
             &WindowManagerChatHelper::roomConfigurationForbidden);
         ZU_CONNECT(controller, &Controller::memberListReceived, this, &WindowManagerChatHelper::onMemberListReceived);
@@ -111,7 +116,7 @@ void WindowManagerChatHelper::tieToHelper(Dialogs::MessageWindow* box)
 
 Dialogs::ConfigureRoom* WindowManagerChatHelper::configWindow(const QString& roomJid) const
 {
-    return m_ConfigWindows.value(roomKey(roomJid)).data();
+    return qobject_cast<Dialogs::ConfigureRoom*>(m_ConfigWindows.value(roomKey(roomJid)).data());
 }
 
 // Chat set-up
@@ -144,8 +149,17 @@ void WindowManagerChatHelper::setupChat(CommunicationSession* session, QML::Comm
             model->deleteLater();
             return;
         }
-        if (Vorn::Controllers::FtController* transfers = m_Session ? m_Session->getFtController() : nullptr)
-            model->setFtModel(transfers->getCreateFTModel(contact));
+        Vorn::Controllers::FtController* transfers = m_Session ? m_Session->getFtController() : nullptr;
+        if (Vorn::Models::FTModel* files = transfers ? transfers->getCreateFTModel(contact) : nullptr) {
+            model->setFtModel(files);
+            // A file offered while the window is hidden is announced like a message.
+            QPointer<CommunicationSession> guarded = session;
+            QPointer<QML::CommunicationsWindow> shown = window;
+            connect(files, &Vorn::Models::FTModel::newFTAdded, window, [this, guarded, shown] {
+                if (guarded && shown && !shown->isVisible() && guarded->isIncoming())
+                    showChatNotification(guarded, m_Notifications, shown);
+            });
+        }
     }
     window->setMessageModel(model);
     window->setSmileys(m_Smileys.Raw());
@@ -192,7 +206,8 @@ void WindowManagerChatHelper::showChatNotification(
     m_MessagePlayer->play();
     ZU_CONNECT(popup, &QML::CommunicationNotification::chatNotificationAccepted, this,
         &WindowManagerChatHelper::chatNotificationAccepted);
-    ZU_CONNECT(popup, &QML::CommunicationNotification::chatNotificationIgnored, session, &CommunicationSession::closeChat);
+    ZU_CONNECT(
+        popup, &QML::CommunicationNotification::chatNotificationIgnored, session, &CommunicationSession::closeChat);
     ZU_CONNECT(window, &QML::CommunicationsWindow::windowVisible, popup, &QWidget::close);
     ZU_CONNECT(chat, &ChatInterface::closed, popup, &QWidget::close);
     ZU_CONNECT(chat, &ChatInterface::authorizationFailed, this, &WindowManagerChatHelper::handleAuthFailError,
@@ -248,8 +263,8 @@ void WindowManagerChatHelper::handleAuthFailError(const QString& roomJid, ChatEr
             alwaysOnTop(), QDialogButtonBox::Ok);
         break;
     case ChatError::Banned:
-        Dialogs::MessageWindow::showWarning(tr("Error joining room"), tr("You are banned from the room and cannot join"),
-            alwaysOnTop(), QDialogButtonBox::Ok);
+        Dialogs::MessageWindow::showWarning(tr("Error joining room"),
+            tr("You are banned from the room and cannot join"), alwaysOnTop(), QDialogButtonBox::Ok);
         break;
     default:
         break;
@@ -289,8 +304,7 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(
     checkConnection(bool(connect(dialog, &Dialogs::ConfigureRoom::roomConfigAccepted, this,
                         &WindowManagerChatHelper::roomConfigAccepted)),
         "___connect4_check___");
-    checkConnection(
-        bool(connect(dialog, &QObject::destroyed, this, &WindowManagerChatHelper::roomConfigDestroyed)),
+    checkConnection(bool(connect(dialog, &QObject::destroyed, this, &WindowManagerChatHelper::roomConfigDestroyed)),
         "___connect3_check___");
     if (createMode) {
         // Cancelling a creation leaves the new room.
@@ -319,7 +333,7 @@ void WindowManagerChatHelper::roomConfigAccepted(
 void WindowManagerChatHelper::roomConfigDestroyed(QObject* window)
 {
     for (auto it = m_ConfigWindows.begin(); it != m_ConfigWindows.end(); ++it) {
-        if (it.value().isNull() || static_cast<QObject*>(it.value().data()) == window) {
+        if (it.value().isNull() || it.value().data() == window) {
             m_ConfigWindows.erase(it);
             return;
         }

@@ -104,7 +104,7 @@ private:
 
     CommsPopupStack* m_Notifications;
     // By lower-case room JID.
-    QHash<QString, QPointer<Dialogs::ConfigureRoom>> m_ConfigWindows;
+    QHash<QString, QPointer<QObject>> m_ConfigWindows;
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
     Sounds::IncomingMessagePlayer* m_MessagePlayer;

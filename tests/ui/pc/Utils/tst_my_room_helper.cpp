@@ -5,12 +5,12 @@
 #include "support/log_capture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
-#include "vorn/my_room/controller.h"
-#include "vorn/my_room/guest_handler.h"
-#include "vorn/sim/service.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/my_room/controller.h"
+#include "vorn/my_room/guest_handler.h"
+#include "vorn/sim/service.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -260,10 +260,11 @@ void TestMyRoomHelper::awkwardPropertiesStayText_data()
         << QStringLiteral("You have been invited to join Zo\u00eb <i>&\"x\"'s Session.\r\nZarn Users:\r\n"
                           "Join Zo\u00eb <i>&\"x\"'s room in Zarn.\r\n\r\nOthers:\r\n"
                           "Collaboration Session: https://w/?a=<1>&b=2\r\n\r\nAudio Only: 100,4 & 5#,1 2#")
-        << QStringLiteral("<b>You have been invited to join Zo\u00eb &lt;i&gt;&amp;&quot;x&quot;'s Session.<br/>"
-                          "Zarn Users:</b><br/><a href=\"%1\">Join Zo\u00eb &lt;i&gt;&amp;&quot;x&quot;'s room in "
-                          "Zarn.</a><br/><br/><b>Others:</b><br/><a href=\"https://w/?a=&lt;1&gt;&amp;b=2\">"
-                          "Collaboration Session</a><br/><br/>Audio&nbsp;Only:&nbsp;100,4&nbsp;&amp;&nbsp;5#,1&nbsp;2#");
+        << QStringLiteral(
+               "<b>You have been invited to join Zo\u00eb &lt;i&gt;&amp;&quot;x&quot;'s Session.<br/>"
+               "Zarn Users:</b><br/><a href=\"%1\">Join Zo\u00eb &lt;i&gt;&amp;&quot;x&quot;'s room in "
+               "Zarn.</a><br/><br/><b>Others:</b><br/><a href=\"https://w/?a=&lt;1&gt;&amp;b=2\">"
+               "Collaboration Session</a><br/><br/>Audio&nbsp;Only:&nbsp;100,4&nbsp;&amp;&nbsp;5#,1&nbsp;2#");
     QTest::newRow("script addresses are no links")
         << ConfigValues {{295, "true"}}
         << Properties {{Key::DisplayName, "Ann"}, {Key::MyRoomWebCollaboration, "javascript:alert(1)"}}
@@ -280,9 +281,10 @@ void TestMyRoomHelper::awkwardPropertiesStayText_data()
         << QStringLiteral("https://guest/?a=1&b=\"2\"") << QByteArray("jid=\"ann@example.org\"")
         << QStringLiteral("You have been invited to join \u202eAnn's Session.\r\nZarn Users:\r\n"
                           "Join \u202eAnn's room in Zarn.\r\n\r\nGuest Participants: https://guest/?a=1&b=\"2\"")
-        << QStringLiteral("<b>You have been invited to join \u202eAnn's Session.<br/>Zarn Users:</b><br/>"
-                          "<a href=\"%1\">Join \u202eAnn's room in Zarn.</a><br/><br/><b>Guest Participants: </b>"
-                          "<a href=\"https://guest/?a=1&amp;b=&quot;2&quot;\">https://guest/?a=1&amp;b=&quot;2&quot;</a>");
+        << QStringLiteral(
+               "<b>You have been invited to join \u202eAnn's Session.<br/>Zarn Users:</b><br/>"
+               "<a href=\"%1\">Join \u202eAnn's room in Zarn.</a><br/><br/><b>Guest Participants: </b>"
+               "<a href=\"https://guest/?a=1&amp;b=&quot;2&quot;\">https://guest/?a=1&amp;b=&quot;2&quot;</a>");
 }
 
 void TestMyRoomHelper::awkwardPropertiesStayText()
@@ -296,7 +298,8 @@ void TestMyRoomHelper::awkwardPropertiesStayText()
     const auto configuration = SimFixtures::config(QStringLiteral("A"), config);
     Vorn::Contacts::IContact* contact = own(properties);
     const MyRoomHelper::LinkAttributes attributes = MyRoomHelper::linkAttributes(contact, configuration.get());
-    const QString link = MyRoomHelper::invitationLink(attributes.call, attributes.chat, attributes.webcollab, attributes.jid);
+    const QString link
+        = MyRoomHelper::invitationLink(attributes.call, attributes.chat, attributes.webcollab, attributes.jid);
     QCOMPARE(decoded(link), linkAttributes);
 
     QCOMPARE(MyRoomHelper::composeInvitation(contact, configuration.get(), false, guest), plain);

@@ -5,6 +5,7 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
+#include "support/log_capture.h"
 #include "support/sim_fixtures.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
@@ -15,8 +16,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QMenu>
+#include <QMimeData>
 #include <QtTest>
 
 #include <memory>
@@ -34,8 +35,8 @@ const QString Olga = QStringLiteral("olga@example.net"); // the room's owner, wh
 const QString Cy = QStringLiteral("cy@elsewhere.example"); // in the room, in nobody's list
 
 // The entries of the Part's own; the contact actions follow the provider.
-const QStringList OwnEntries {"Dismiss from Chat", "Dismiss All from Chat", "Mute", "Unmute", "Mute All",
-    "Unmute All", "Promote to Moderator", "Demote from Moderator", "Private Group Chat", "Private Chat"};
+const QStringList OwnEntries {"Dismiss from Chat", "Dismiss All from Chat", "Mute", "Unmute", "Mute All", "Unmute All",
+    "Promote to Moderator", "Demote from Moderator", "Private Group Chat", "Private Chat"};
 
 QStringList entries(const QMenu* menu)
 {
@@ -99,15 +100,15 @@ void TestParticipantMenuActions::joinAs(int role)
 {
     const bool owner = role == Participant::Owner;
     m_Rig = std::make_unique<CommsWindowRig>();
-    QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(SimFixtures::json(
-        QStringLiteral("'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net'},"
-                       " {'id': 2, 'name': 'Bob', 'im': 'bob@example.net'}],"
-                       " 'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team', 'owner': %1,"
-                       " 'occupants': [{'address': 'ada@example.net', 'name': 'Ada'},"
-                       " {'address': 'bob@example.net', 'name': 'Bob', 'moderator': true},"
-                       " {'address': 'cy@elsewhere.example', 'name': 'Cy'}]}]")
-            .arg(owner ? "true" : "false")
-            .toUtf8()))));
+    QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(
+        SimFixtures::json(QStringLiteral("'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net'},"
+                                         " {'id': 2, 'name': 'Bob', 'im': 'bob@example.net'}],"
+                                         " 'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team', 'owner': %1,"
+                                         " 'occupants': [{'address': 'ada@example.net', 'name': 'Ada'},"
+                                         " {'address': 'bob@example.net', 'name': 'Bob', 'moderator': true},"
+                                         " {'address': 'cy@elsewhere.example', 'name': 'Cy'}]}]")
+                              .arg(owner ? "true" : "false")
+                              .toUtf8()))));
     Vorn::Sim::RoomsDomain& rooms = m_Rig->sim.service->rooms();
     if (!owner)
         QVERIFY(rooms.occupantJoins(Room, {Olga, QStringLiteral("Olga"), Vorn::Sim::OccupantRecord::Owner}));
@@ -116,8 +117,11 @@ void TestParticipantMenuActions::joinAs(int role)
     m_Session = m_Rig->controller()->commsList().last();
     QTRY_VERIFY(m_Session->getChatInterface());
     if (role == Participant::Admin)
-        QVERIFY(rooms.occupantJoins(Room, {CommsWindowRig::user(), QStringLiteral("X"), Vorn::Sim::OccupantRecord::Moderator}));
-    QTRY_COMPARE(m_Session->getChatInterface()->getOwnAffiliation(), role);
+        QVERIFY(rooms.occupantJoins(
+            Room, {CommsWindowRig::user(), QStringLiteral("X"), Vorn::Sim::OccupantRecord::Moderator}));
+    // The user's own row says what the room made of the user.
+    QTRY_VERIFY(m_Session->getParticipants() && m_Session->getParticipants()->getOwnParticipant());
+    QTRY_COMPARE(int(m_Session->getParticipants()->getOwnParticipant()->getChatAffiliation()), role);
     m_Rig->window = m_Rig->manager->getCommsWindow(m_Session);
     QVERIFY(m_Rig->window);
     QTRY_VERIFY(participant(Ada) && participant(Bob) && participant(Cy));
@@ -176,19 +180,26 @@ void TestParticipantMenuActions::dismissNeverKicksTheOwner()
 {
     joinAs(Participant::Admin);
     QTRY_VERIFY(participant(Olga));
-    std::unique_ptr<QMenu> menu(
-        actions()->createParticipantMenu(m_Session, {participant(Ada), participant(Olga)}));
+    std::unique_ptr<QMenu> menu(actions()->createParticipantMenu(m_Session, {participant(Ada), participant(Olga)}));
     QAction* dismiss = entry(menu.get(), QStringLiteral("Dismiss All from Chat"));
     QVERIFY(dismiss);
+    LogCapture log;
     dismiss->trigger();
-    // Everybody but the user and the owner: Ada, Bob and Cy.
-    QTRY_COMPARE(m_Rig->sim.service->requests(Request::KickOccupant).size(), 3);
+    // Everybody but the user and the owner; Cy, known to nobody's list, is only logged.
+    QTRY_COMPARE(m_Rig->sim.service->requests(Request::KickOccupant).size(), 2);
     QStringList kicked;
     for (const Vorn::Sim::Request& request : m_Rig->sim.service->requests(Request::KickOccupant))
         kicked << request.payload.value(QStringLiteral("occupant")).toString();
     kicked.sort();
-    QCOMPARE(kicked, (QStringList {Ada, Bob, Cy}));
-    QTRY_VERIFY(!participant(Ada));
+    QCOMPARE(kicked, (QStringList {Ada, Bob}));
+    bool logged = false;
+    for (const QString& line : log.messages(4))
+        logged = logged
+            || (line.startsWith(QStringLiteral("Participant: "))
+                && line.endsWith(QStringLiteral("has no contact linked.")));
+    QVERIFY(logged);
+    QTest::qWait(50);
+    QCOMPARE(m_Rig->sim.service->requests(Request::KickOccupant).size(), 2);
 }
 
 void TestParticipantMenuActions::privateGroupChatLeavesOutParticipantsWithoutContact()

@@ -106,11 +106,11 @@ void TestWindowManagerChatHelper::cleanup()
 void TestWindowManagerChatHelper::signIn()
 {
     m_Rig = std::make_unique<CommsWindowRig>();
-    QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(SimFixtures::json(
-        "'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net'}],"
-        " 'chat': {'deliverAfterMs': 10},"
-        " 'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team', 'owner': true},"
-        " {'jid': 'locked@rooms.example.net', 'name': 'Locked', 'password': 's3cret'}]"))));
+    QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(
+        SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net'}],"
+                          " 'chat': {'deliverAfterMs': 10},"
+                          " 'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team', 'owner': true},"
+                          " {'jid': 'locked@rooms.example.net', 'name': 'Locked', 'password': 's3cret'}]"))));
 }
 
 CommunicationSession* TestWindowManagerChatHelper::receive(const QString& from, const QString& text)
@@ -140,7 +140,10 @@ void TestWindowManagerChatHelper::incomingChatAnnouncedOnce()
     // Missing preconditions show nothing and say so.
     LogCapture log;
     helper()->showChatNotification(session, nullptr, nullptr);
-    QCOMPARE(log.count(4, QStringLiteral("Utils::WindowManagerChatHelper::showChatNotification function preconditions not met!")), 1);
+    QCOMPARE(
+        log.count(
+            4, QStringLiteral("Utils::WindowManagerChatHelper::showChatNotification function preconditions not met!")),
+        1);
 }
 
 void TestWindowManagerChatHelper::popupGoesWhenIgnoredOrShown_data()
@@ -192,16 +195,19 @@ void TestWindowManagerChatHelper::errorBoxes_data()
                                      "this room, you are not able to join.";
     QTest::newRow("banned") << Raising([](TestWindowManagerChatHelper* t) {
         t->helper()->handleAuthFailError(Team, ChatError::Banned);
-    }) << "Error joining room" << "You are banned from the room and cannot join";
+    }) << "Error joining room"
+                            << "You are banned from the room and cannot join";
     QTest::newRow("room gone, no box") << Raising([](TestWindowManagerChatHelper* t) {
         t->helper()->handleAuthFailError(Team, ChatError::RoomNotExistent);
     }) << QString() << QString();
-    QTest::newRow("not the owner: editing") << Raising([](TestWindowManagerChatHelper* t) {
-        emit t->rooms()->roomConfigurationForbidden();
-    }) << "Error Editing Room" << "You are not the owner of this room. Only the owner can edit the room.";
-    QTest::newRow("not the owner: deleting") << Raising([](TestWindowManagerChatHelper* t) {
-        emit t->rooms()->roomDestructionFailed(Team);
-    }) << "Error Deleting Room" << "You are not the owner of this room. Only the owner can delete the room.";
+    QTest::newRow("not the owner: editing")
+        << Raising([](TestWindowManagerChatHelper* t) { emit t->rooms()->roomConfigurationForbidden(); })
+        << "Error Editing Room"
+        << "You are not the owner of this room. Only the owner can edit the room.";
+    QTest::newRow("not the owner: deleting")
+        << Raising([](TestWindowManagerChatHelper* t) { emit t->rooms()->roomDestructionFailed(Team); })
+        << "Error Deleting Room"
+        << "You are not the owner of this room. Only the owner can delete the room.";
     QTest::newRow("people without an address") << Raising([](TestWindowManagerChatHelper* t) {
         emit t->m_Rig->controller()->failedToAddContacts({Hostile, QStringLiteral("Bo")});
     }) << "Error adding people"
@@ -313,7 +319,9 @@ void TestWindowManagerChatHelper::oneConfigurationDialogPerRoom()
     QVERIFY(!helper()->configWindow(QStringLiteral("private-7@rooms.example.net")));
     LogCapture log;
     helper()->onMemberListReceived(QStringLiteral("other@rooms.example.net"), {Ada});
-    QCOMPARE(log.count(3, QStringLiteral("Received member list for room without config window: other@rooms.example.net")), 1);
+    QCOMPARE(
+        log.count(3, QStringLiteral("Received member list for room without config window: other@rooms.example.net")),
+        1);
 
     // Closed, the dialog leaves the table: the next form opens a new one.
     first->close();

@@ -102,7 +102,9 @@ QMenu* ParticipantMenuActions::createParticipantMenu(
     if (!chat)
         return nullptr;
     auto* menu = new QMenu();
-    const int own = chat->getOwnAffiliation();
+    // The room's latest word on the user's affiliation is the user's own row, when there is one.
+    const Participant* self = m_Participants ? m_Participants->getOwnParticipant() : nullptr;
+    const int own = self ? int(self->getChatAffiliation()) : chat->getOwnAffiliation();
     const bool myRoom = session->isMyRoomSession();
     if (participants.size() == 1 && participants.first()) {
         Participant* participant = participants.first();
@@ -177,10 +179,12 @@ void ParticipantMenuActions::addMuteAction(QMenu* menu, Participant* participant
 
 void ParticipantMenuActions::addMuteAllActions(QMenu* menu, const QList<Participant*>& participants)
 {
-    if (!configFlag(ConfigId::ConferenceModeratorControls) || std::none_of(participants.cbegin(), participants.cend(), inCall))
+    if (!configFlag(ConfigId::ConferenceModeratorControls)
+        || std::none_of(participants.cbegin(), participants.cend(), inCall))
         return;
     ZU_CONNECT(menu->addAction(tr("Mute All")), &QAction::triggered, this, &ParticipantMenuActions::muteAllTriggered);
-    ZU_CONNECT(menu->addAction(tr("Unmute All")), &QAction::triggered, this, &ParticipantMenuActions::unmuteAllTriggered);
+    ZU_CONNECT(
+        menu->addAction(tr("Unmute All")), &QAction::triggered, this, &ParticipantMenuActions::unmuteAllTriggered);
 }
 
 void ParticipantMenuActions::addContactActions(QMenu* menu, Participant* participant, bool myRoom)
@@ -189,15 +193,17 @@ void ParticipantMenuActions::addContactActions(QMenu* menu, Participant* partici
     if (!contact || !m_ActionsProvider)
         return;
     m_ActionsProvider->setActionSource(contact);
-    ActionsHelper helper(m_SessionManager ? m_SessionManager->contactsManager()
-                                          : Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(),
+    ActionsHelper helper(
+        m_SessionManager ? m_SessionManager->contactsManager() : Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(),
         nullptr);
     using Vorn::Actions::Action;
-    for (const int id : {int(Action::Chat), int(Action::ViewProfile), int(Action::EditProfile), int(Action::AddContact)}) {
+    for (const int id :
+        {int(Action::Chat), int(Action::ViewProfile), int(Action::EditProfile), int(Action::AddContact)}) {
         if (id == Action::Chat && !myRoom)
             continue;
         Action* action = m_ActionsProvider->getActionById(id);
-        QAction* entry = action ? helper.createAction(action, m_ActionsProvider, menu, ActionsHelper::ContactMode) : nullptr;
+        QAction* entry
+            = action ? helper.createAction(action, m_ActionsProvider, menu, ActionsHelper::ContactMode) : nullptr;
         if (!entry)
             continue;
         if (id == Action::Chat || id == Action::ViewProfile)
@@ -256,7 +262,8 @@ void ParticipantMenuActions::addOwnParticipantMenuActions(
         return;
     if (m_SessionManager && m_SessionManager->guestHandler() && m_SessionManager->myroomController()) {
         menu->addSeparator();
-        for (const int id : {int(Providers::MenuActionId::CopyGuestJoinLink), int(Providers::MenuActionId::ResetGuestJoinLink)})
+        for (const int id :
+            {int(Providers::MenuActionId::CopyGuestJoinLink), int(Providers::MenuActionId::ResetGuestJoinLink)})
             if (QAction* action = provider->action(id))
                 menu->addAction(action);
     }

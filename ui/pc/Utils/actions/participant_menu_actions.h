@@ -60,8 +60,10 @@ public:
 
     void setParticipantsModel(Vorn::Models::CommsSessionParticipants* model);
     // A new menu without a parent for the participants; null without the session's chat.
-    QMenu* createParticipantMenu(Vorn::Controllers::CommunicationSession* session, const QList<Participant*>& participants);
-    void addOwnParticipantMenuActions(QMenu* menu, Vorn::Controllers::CommunicationSession* session, const QString& selectedText);
+    QMenu* createParticipantMenu(
+        Vorn::Controllers::CommunicationSession* session, const QList<Participant*>& participants);
+    void addOwnParticipantMenuActions(
+        QMenu* menu, Vorn::Controllers::CommunicationSession* session, const QString& selectedText);
 
     Vorn::MyRoom::MeetMeIvqActionsHandler* meetMeIvqActionsHandler() const { return m_MeetMe; }
 

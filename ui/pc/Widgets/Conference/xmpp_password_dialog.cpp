@@ -7,10 +7,10 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -40,7 +40,8 @@ XmppPasswordDialog::XmppPasswordDialog(const QString& roomJid, int error, bool a
     m_PasswordEdit->setFocus();
     using Vorn::Services::Xmpp::XmppJidValidator;
     // A private group chat's address is a generated token: the user knows it by its kind.
-    setTitle(XmppJidValidator::getRoomType(roomJid.section(QLatin1Char('@'), 0, 0)) == XmppJidValidator::PrivateGroupChat
+    setTitle(
+        XmppJidValidator::getRoomType(roomJid.section(QLatin1Char('@'), 0, 0)) == XmppJidValidator::PrivateGroupChat
             ? tr("Group Chat")
             : roomJid);
     setMinimumWidth(250);
@@ -49,9 +50,6 @@ XmppPasswordDialog::XmppPasswordDialog(const QString& roomJid, int error, bool a
     ZU_CONNECT(m_CancelButton, &QPushButton::clicked, this, &XmppPasswordDialog::cancelClicked);
     ZU_CONNECT(m_PasswordEdit, &QLineEdit::returnPressed, this, &XmppPasswordDialog::okClicked);
     ZU_CONNECT(m_PasswordEdit, &QLineEdit::textEdited, this, &XmppPasswordDialog::passwordEdited);
-    // Escape is one more way of not answering.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    ZU_CONNECT(escape, &QShortcut::activated, this, &QWidget::close);
     adjustSize();
 }
 
@@ -125,6 +123,16 @@ void XmppPasswordDialog::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange && m_ErrorLabel)
         retranslate();
     PopupWindow::changeEvent(event);
+}
+
+void XmppPasswordDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is one more way of not answering.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    PopupWindow::keyPressEvent(event);
 }
 
 void XmppPasswordDialog::passwordEdited(const QString& pw)

@@ -1,7 +1,7 @@
 // The room password prompt answers exactly once: the password after OK, a cancellation however
 // else it goes; Return on an empty field does nothing; the error text and the title.
-#include "Widgets/Conference/xmpp_password_dialog.h"
 #include "../application_test_main.h"
+#include "Widgets/Conference/xmpp_password_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -120,10 +120,11 @@ void TestXmppPasswordDialog::errorAndTitle_data()
     QTest::newRow("first attempt") << Room << 1 << "A password is required to enter this room" << Room;
     QTest::newRow("wrong password") << Room << 2 << "Incorrect password" << Room;
     QTest::newRow("other error") << Room << 5 << QString() << Room;
-    QTest::newRow("private group chat")
-        << QStringLiteral("private-4f2a@rooms.example.net") << 2 << "Incorrect password" << "Group Chat";
-    QTest::newRow("markup in the address") << QStringLiteral("<b>x</b>@rooms") << 1
-                                           << "A password is required to enter this room" << "<b>x</b>@rooms";
+    QTest::newRow("private group chat") << QStringLiteral("private-4f2a@rooms.example.net") << 2 << "Incorrect password"
+                                        << "Group Chat";
+    QTest::newRow("markup in the address")
+        << QStringLiteral("<b>x</b>@rooms") << 1 << "A password is required to enter this room"
+        << "<b>x</b>@rooms";
 }
 
 void TestXmppPasswordDialog::errorAndTitle()
