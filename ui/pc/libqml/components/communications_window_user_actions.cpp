@@ -22,6 +22,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/ft_controller.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/models/search_filter.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -107,8 +108,20 @@ void CommunicationsWindow::dropEvent(QDropEvent* event)
         const QList<QUrl> files = Utils::DroppedData::localFiles(data);
         if (files.size() != data->urls().size())
             ZU_LOG_INFO << "Rejected " << data->urls().size() - files.size() << " dropped URLs that are no local files";
-        for (const QUrl& url : files)
+        Vorn::Controllers::FtController* transfers = m_SessionManager ? m_SessionManager->getFtController() : nullptr;
+        bool refused = false;
+        for (const QUrl& url : files) {
+            if (transfers && !transfers->isAcceptedFile(url.toLocalFile())) {
+                ZU_LOG_INFO << "Rejected sending of the file " << url.toLocalFile()
+                            << " because of a forbidden extension";
+                refused = true;
+                continue;
+            }
             ZU_LOG_INFO << "File URL Path: " << url.toString();
+            m_Session->fileDropped(url);
+        }
+        if (refused && m_MessageModel)
+            QMetaObject::invokeMethod(m_MessageModel, "onFtRejectedByExtension");
     } else if (data->hasFormat(QLatin1String(Utils::DroppedData::ContactMimeType))) {
         const QList<int> ids = Utils::DroppedData::knownContactIds(
             data, m_SessionManager ? m_SessionManager->contactsManager().data() : nullptr);
