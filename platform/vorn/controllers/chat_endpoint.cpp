@@ -27,7 +27,25 @@ ChatEndpoint::ChatEndpoint(CommsSessionController* controller, Contacts::Contact
 
 void ChatEndpoint::setXmppChatController(XmppChatController* controller)
 {
+    if (m_Rooms)
+        disconnect(m_Rooms, nullptr, this, nullptr);
     m_Rooms = controller;
+    if (!controller)
+        return;
+    // What happens to a room reaches the room's chat, when there is one.
+    connect(controller, &XmppChatController::roomJoinFailed, this,
+        [this](const QString& jid, ChatError::ChatRoomJoinError error) {
+            if (XmppChat* chat = chatWith(jid))
+                chat->notifyAuthorizationFailed(error);
+        });
+    connect(controller, &XmppChatController::roomJoinCanceled, this, [this](const QString& jid) {
+        if (XmppChat* chat = chatWith(jid))
+            chat->end();
+    });
+    connect(controller, &XmppChatController::kickedFromRoom, this, [this](const QString& jid, const QString& kicker) {
+        if (XmppChat* chat = chatWith(jid))
+            chat->notifyKicked(kicker);
+    });
 }
 
 void ChatEndpoint::setCommsDb(Databases::Comms* database)
@@ -48,6 +66,12 @@ void ChatEndpoint::attach(Sim::Connection* connection)
         connect(connection, &Sim::Connection::chatMessageStatusChanged, this, &ChatEndpoint::messageStatusChanged),
         connect(connection, &Sim::Connection::chatTypersChanged, this, &ChatEndpoint::typersChanged),
         connect(connection, &Sim::Connection::chatEnded, this, &ChatEndpoint::end),
+        // A room destroyed leaves its chat with nobody to talk to.
+        connect(connection, &Sim::Connection::roomRemoved, this,
+            [this](const QString& jid) {
+                if (XmppChat* chat = chatWith(jid))
+                    chat->setRoomNotExistent(true);
+            }),
     };
 }
 
@@ -108,6 +132,8 @@ XmppChat* ChatEndpoint::makeChat(CommunicationSession* session, const Sim::ChatR
     auto* xmppChat = new XmppChat(chat, m_Controller ? m_Controller->getRequestChannel() : nullptr, m_OwnAddress);
     xmppChat->setXmppChatController(m_Rooms);
     xmppChat->setHistory(m_History);
+    if (chat.group && m_Rooms)
+        m_Rooms->addRoomChat(xmppChat);
     session->setChat(xmppChat);
     if (!session->getContact())
         session->setContact(partyOf(chat, session));
@@ -194,7 +220,7 @@ void ChatEndpoint::end(int sessionId, int reason)
     if (!session)
         return;
     if (auto* chat = qobject_cast<XmppChat*>(session->getChatInterface()))
-        chat->end(reason);
+        chat->finish(reason);
     session->setState(session->getState() & ~uint(CommunicationSession::ChatState));
     // Nothing left of the communication: it leaves the lists.
     if ((session->getState() & ~uint(CommunicationSession::GroupState)) == 0)

@@ -36,7 +36,7 @@ XmppChat::XmppChat(
     qRegisterMetaType<Vorn::Controllers::ChatError::ChatRoomJoinError>(
         "Vorn::Controllers::ChatError::ChatRoomJoinError");
     if (record.createdByUser)
-        m_State = CreatedRoom;
+        m_State = Created;
     // The service's history joins each history range the model reads.
     const QString address = record.address;
     QPointer<XmppChat> self(this);
@@ -100,7 +100,7 @@ void XmppChat::close()
     if (m_Ended)
         return;
     if (!m_Requests) {
-        end(ClosedByUser);
+        finish(ClosedByUser);
         return;
     }
     QPointer<XmppChat> guarded(this);
@@ -108,15 +108,17 @@ void XmppChat::close()
         Sim::Request::CloseChat, {{SessionKey, m_Record.session}}, this,
         [guarded](const QVariant&) {
             if (guarded)
-                guarded->end(ClosedByUser);
+                guarded->finish(ClosedByUser);
         },
         [](const Sim::RequestError& error) {
             ZU_LOG_WARNING << "The service refused CloseChat with code " << error.code;
         });
 }
 
-void XmppChat::cancelJoin()
+void XmppChat::end()
 {
+    if (m_Record.group && m_Rooms && m_State != Left)
+        m_Rooms->leaveRoom(m_Record.address);
     m_State = Left;
     close();
 }
@@ -303,7 +305,7 @@ void XmppChat::notifyAuthorizationFailed(ChatError::ChatRoomJoinError error)
     emit authorizationFailed(m_Record.address, error);
 }
 
-void XmppChat::end(int reason)
+void XmppChat::finish(int reason)
 {
     if (m_Ended)
         return;

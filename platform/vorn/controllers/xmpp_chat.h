@@ -25,14 +25,14 @@ class XmppChat : public ChatInterface
     Q_OBJECT
 
 public:
-    // Where the chat stands with the service (getChatState()).
-    enum ChatState {
+    // Where the chat stands with the service (getXmppChatState()).
+    enum XmppChatState {
         Joining = 1,
         Joined = 2,
         Left = 3,
-        CreatedRoom = 4, // a room the user has just made: not yet configured
+        Created = 4, // the user has just made the room: its configuration creates it
     };
-    Q_ENUM(ChatState)
+    Q_ENUM(XmppChatState)
 
     // ownAddress: the user's IM address, the sender of the user's messages.
     XmppChat(const Vorn::Sim::ChatRecord& record, Vorn::Sessions::RequestChannel* requests, const QString& ownAddress,
@@ -68,10 +68,10 @@ public:
     QString getAddress() const { return m_Record.address; }
     bool isIncoming() const { return m_Record.incoming; }
     bool isHidden() const { return m_Hidden; }
-    int getChatState() const { return m_State; }
+    XmppChatState getXmppChatState() const { return m_State; }
     const Vorn::Sim::ChatRecord& record() const { return m_Record; }
-    // Gives up a room join that cannot go on (a room that has not been configured): the chat closes.
-    void cancelJoin();
+    // Leaves the room (a group chat) and ends the chat: how a join that cannot go on is given up.
+    void end();
 
     // Platform side: the rooms controller asked for room configuration; the history the messages
     // are written to and read back from (may be null).
@@ -82,7 +82,7 @@ public:
     void receiveMessage(const Vorn::Sim::ChatMessageRecord& message);
     void applyMessageStatus(const QString& messageId, int status);
     void applyTypers(const QStringList& typers);
-    void setChatState(ChatState state) { m_State = state; }
+    void setXmppChatState(XmppChatState state) { m_State = state; }
     void setRoomNotExistent(bool gone);
     void setRoomOwner(bool owner, const QString& ownerName);
     void setSubject(const QString& subject);
@@ -90,7 +90,7 @@ public:
     void notifyAuthorizationFailed(Vorn::Controllers::ChatError::ChatRoomJoinError error);
     void notifyRejectedByExtension() { emit ftRejectedByExtension(); }
     // The chat ended (CloseReason): closed(), once.
-    void end(int reason);
+    void finish(int reason);
 
 private:
     Vorn::Data::Message::Data toData(const Vorn::Sim::ChatMessageRecord& message) const;
@@ -103,7 +103,7 @@ private:
     QPointer<Vorn::Controllers::XmppChatController> m_Rooms;
     QPointer<Vorn::Controllers::ChatHistory> m_History;
     QStringList m_Typers;
-    int m_State = Joined;
+    XmppChatState m_State = Joined;
     int m_Sent = 0;
     bool m_Accepted = false;
     bool m_Hidden = false;

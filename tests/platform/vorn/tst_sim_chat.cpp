@@ -8,6 +8,7 @@
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/xmpp_chat.h"
+#include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/data/message_data.h"
 #include "vorn/databases/comms.h"
 #include "vorn/models/chat_model.h"
@@ -33,6 +34,7 @@ const QString Echo = QStringLiteral("echo@example.net");
 
 const QByteArray Members = SimFixtures::json(
     "'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net'}], "
+    "'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team', 'owner': true}], "
     "'chat': {'deliverAfterMs': 10, 'timeoutMs': 30, "
     "'echo': [{'address': 'echo@example.net', 'name': 'Echo', 'typingMs': 5, 'afterMs': 40}], "
     "'history': [{'with': 'ada@example.net', 'text': 'old news', 'time': '2020-01-01T10:00:00Z'}, "
@@ -63,6 +65,7 @@ private slots:
     void deletedMessageLeavesChatAndService();
     void serviceHistoryJoinsTheRange();
     void reconnectionBringsTheChatsUpToDate();
+    void joinedRoomHasAGroupChatThatHearsTheRoom();
 
 private:
     void signIn();
@@ -455,6 +458,43 @@ void TestSimChat::reconnectionBringsTheChatsUpToDate()
     XmppChat* xmppChat = chatOf(kept);
     xmppChat->sendMessage(QStringLiteral("still there?"));
     QTRY_VERIFY(xmppChat->getChatModel()->getMessages().first().isDelivered());
+}
+
+void TestSimChat::joinedRoomHasAGroupChatThatHearsTheRoom()
+{
+    signIn();
+    const QString room = QStringLiteral("team@rooms.example.net");
+    Vorn::Controllers::XmppChatController* rooms = m_Sim.session->getXmppChatController();
+    QVERIFY(rooms);
+    QSignalSpy created(controller(), &Vorn::Controllers::CommsSessionController::sessionCreated);
+    controller()->createGroupChat(room);
+    QVERIFY(created.wait());
+    auto* session = created.first().first().value<CommunicationSession*>();
+    XmppChat* xmppChat = chatOf(session);
+    QVERIFY(xmppChat);
+    QVERIFY(session->isGroup());
+    QVERIFY(xmppChat->isRoomOwner());
+    QCOMPARE(xmppChat->getOwnAffiliation(), 6);
+    QCOMPARE(xmppChat->getContactName(), QStringLiteral("Team"));
+    // The rooms' side finds the room's chat, and what befalls the room reaches it.
+    QCOMPARE(rooms->roomChat(room), xmppChat);
+    QSignalSpy failed(xmppChat, &XmppChat::authorizationFailed);
+    emit rooms->roomJoinFailed(room, Vorn::Controllers::ChatError::WrongPassword);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toString(), room);
+    QSignalSpy kicked(xmppChat, &XmppChat::kicked);
+    emit rooms->kickedFromRoom(room, QStringLiteral("Ada"));
+    QCOMPARE(kicked.count(), 1);
+    QCOMPARE(kicked.first().first().toString(), QStringLiteral("Ada"));
+    QSignalSpy gone(xmppChat, &XmppChat::roomNotExistentChanged);
+    rooms->destroyRoom(room);
+    QVERIFY(gone.wait());
+    QVERIFY(xmppChat->roomNotExistent());
+    // Giving the join up ends the chat.
+    QPointer<CommunicationSession> guarded(session);
+    emit rooms->roomJoinCanceled(room);
+    QCOMPARE(xmppChat->getXmppChatState(), XmppChat::Left);
+    QTRY_VERIFY(!guarded);
 }
 
 QTEST_GUILESS_MAIN(TestSimChat)
