@@ -7,7 +7,7 @@ ChatError::ChatRoomJoinError ChatError::fromRequestError(const Vorn::Sim::Reques
 {
     switch (error.code) {
     case Vorn::Sim::RequestError::NoError:
-        return NoJoinError;
+        return NoError;
     case Vorn::Sim::RequestError::PasswordRequired:
         return PasswordRequired;
     case Vorn::Sim::RequestError::WrongPassword:

@@ -13,7 +13,7 @@ class ChatError
     Q_GADGET
 public:
     enum ChatRoomJoinError {
-        NoJoinError = 0,
+        NoError = 0,
         PasswordRequired = 1, // the room asks for a password the user did not give
         WrongPassword = 2,
         MembersOnly = 3, // a private room the user is not a member of

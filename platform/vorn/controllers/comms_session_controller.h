@@ -67,6 +67,9 @@ public:
     // What makes the sessions' participants models; not owned.
     void setParticipantsFeed(SessionParticipantsFeed* feed) { m_ParticipantsFeed = feed; }
     SessionParticipantsFeed* participantsFeed() const { return m_ParticipantsFeed; }
+    // The session's file transfers, which files dropped on a chat go to; may be null.
+    void setFtController(FtController* transfers);
+    FtController* getFtController() const;
     // The party of the last call the user placed; empty before the first.
     QString lastDialedNumber() const { return m_LastDialedNumber; }
     // Whether a trigger of the action must be confirmed by the user first.

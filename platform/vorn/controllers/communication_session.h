@@ -64,6 +64,7 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(bool chatRecordingEnabled READ chatRecordingEnabled CONSTANT)
     Q_PROPERTY(QString chatSecurityClassification READ chatSecurityClassification CONSTANT)
     Q_PROPERTY(QString uri READ uri NOTIFY contactChanged)
+    Q_PROPERTY(QObject* participants READ participantsObject CONSTANT)
     Q_PROPERTY(QObject* chat READ getChat NOTIFY chatChanged)
 
 public:
@@ -134,6 +135,10 @@ public:
     void setDxvHandler(DxvHandler* handler);
     // Who takes part (room occupants, conference parties, the user); null without a controller.
     Vorn::Models::CommsSessionParticipants* getParticipants() const;
+    // The audio conference the owner controls runs (a My Room call, or a conference call), and is
+    // locked (as the service last reported).
+    bool getMeetMeConferenceStarted() const;
+    bool getMeetMeConferenceLocked() const;
 
     uint getState() const { return m_State; }
     void setState(uint state);
@@ -252,6 +257,7 @@ signals:
 
 private:
     QObject* contactObject() const;
+    QObject* participantsObject() const { return getParticipants(); }
     QObject* webcollabObject() const;
     QObject* dxvHandlerObject() const;
     void connectCall(Vorn::MediaEngine::CallBasePtr* call);
@@ -271,6 +277,8 @@ private:
     QPointer<Vorn::Webcollab::WebcollabBase> m_WebCollab;
     QPointer<DxvHandler> m_DxvHandler;
     mutable QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
+    QPointer<Vorn::Webcollab::WebcollabBase> m_WebCollab;
+    QPointer<DxvHandler> m_DxvHandler;
 };
 
 } // namespace Controllers

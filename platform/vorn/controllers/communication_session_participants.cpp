@@ -13,5 +13,17 @@ Vorn::Models::CommsSessionParticipants* CommunicationSession::getParticipants() 
     return m_Participants;
 }
 
+bool CommunicationSession::getMeetMeConferenceStarted() const
+{
+    return callActive() && (isMyRoomSession() || (m_Call && m_Call->isConferenceCall()));
+}
+
+bool CommunicationSession::getMeetMeConferenceLocked() const
+{
+    const Vorn::Models::CommsSessionParticipants* participants = getParticipants();
+    return participants && participants->getMeetMeIvqActionsHandler()
+        && participants->getMeetMeIvqActionsHandler()->isConferenceLocked();
+}
+
 } // namespace Controllers
 } // namespace Vorn

@@ -30,6 +30,7 @@ class Connection;
 
 namespace Controllers {
 
+class ChatEndpoint;
 class XmppChat;
 
 // The session's chat rooms over XMPP: the user's rooms list, the public rooms and the user's My
@@ -67,8 +68,9 @@ public:
 
     // The occupants of a joined room as the service last reported them (empty when not joined).
     QList<Vorn::Sim::OccupantRecord> occupants(const QString& roomJid) const;
-    // The room's chat, handed on with its configuration form; kept while it lives.
-    void addRoomChat(Vorn::Controllers::XmppChat* chat);
+    // Where the rooms' chats are found: room events (kicked, gone, join refused) reach them.
+    void setChatEndpoint(Vorn::Controllers::ChatEndpoint* chats);
+    // The room's group chat; null while the user is not in it.
     Vorn::Controllers::XmppChat* roomChat(const QString& roomJid) const;
 
 public slots:
@@ -79,7 +81,8 @@ public slots:
     // Asks the service for the lists again; the filter's fetchingRooms holds until it answers.
     void fetchRooms();
 
-    // Joins the room; roomJoined or roomJoinFailed follows.
+    // Joins the room; roomJoined follows, or roomJoinFailed (also for a join asked another way:
+    // the service reports every refused join).
     void joinRoom(const QString& roomJid, const QString& password = QString());
     void leaveRoom(const QString& roomJid);
     // The answers of the room's password prompt: join again with it, or give the join up.
@@ -119,8 +122,9 @@ private:
     void ask(Vorn::Sim::Request::Kind kind, const QString& roomJid);
     // Sends a room request; failures are logged and reported with roomRequestFailed.
     void sendRoomRequest(Vorn::Sim::Request::Kind kind, const QString& roomJid, const QVariantMap& payload,
-        const std::function<void(const QVariant&)>& answered);
+        const std::function<void(const QVariant&)>& answered, const QString& secret = QString());
     void attachRoomEvents(Vorn::Sim::Connection* connection);
+    void refuseJoin(const QString& roomJid, Vorn::Controllers::ChatError::ChatRoomJoinError error);
     void setOccupants(const QString& roomJid, const QList<Vorn::Sim::OccupantRecord>& occupants);
     void removeRoom(const QString& roomJid);
     void appendRoom(const Vorn::Sim::RoomRecord& room);
@@ -133,7 +137,7 @@ private:
     QMetaObject::Connection m_RoomAdded;
     QList<QMetaObject::Connection> m_RoomEvents;
     QHash<QString, QList<Vorn::Sim::OccupantRecord>> m_Occupants; // by lower-case room jid
-    QHash<QString, QPointer<Vorn::Controllers::XmppChat>> m_RoomChats; // by lower-case room jid
+    QPointer<Vorn::Controllers::ChatEndpoint> m_Chats;
     QStandardItemModel* m_Rooms;
     QList<Vorn::Sim::RoomRecord> m_PublicRooms;
     Vorn::Sim::RoomRecord m_MyRoom;

@@ -1,4 +1,5 @@
 // The room operations of the chat controller: joining, leaving, configuration, members, occupants.
+#include "vorn/controllers/chat_endpoint.h"
 #include "vorn/controllers/xmpp_chat.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/sessions/request_channel.h"
@@ -20,7 +21,7 @@ QString roomKey(const QString& roomJid)
 } // namespace
 
 void XmppChatController::sendRoomRequest(Vorn::Sim::Request::Kind kind, const QString& roomJid,
-    const QVariantMap& payload, const std::function<void(const QVariant&)>& answered)
+    const QVariantMap& payload, const std::function<void(const QVariant&)>& answered, const QString& secret)
 {
     const auto failed = [this, kind, roomJid](const Vorn::Sim::RequestError& error) {
         ZU_LOG_WARNING << Vorn::Sim::Request::kindName(kind) << " refused for " << roomJid << ": " << error.text;
@@ -37,7 +38,7 @@ void XmppChatController::sendRoomRequest(Vorn::Sim::Request::Kind kind, const QS
         failed(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
         return;
     }
-    m_Requests->send(kind, payload, this, answered, failed);
+    m_Requests->sendWithSecret(kind, payload, secret, this, answered, failed);
 }
 
 void XmppChatController::attachRoomEvents(Vorn::Sim::Connection* connection)
@@ -53,8 +54,28 @@ void XmppChatController::attachRoomEvents(Vorn::Sim::Connection* connection)
         connection, &Vorn::Sim::Connection::kickedFromRoom, this, [this](const QString& jid, const QString& kicker) {
             m_Occupants.remove(roomKey(jid));
             emit occupantsChanged(jid);
+            if (XmppChat* chat = roomChat(jid))
+                chat->notifyKicked(kicker);
             emit kickedFromRoom(jid, kicker);
         });
+    m_RoomEvents << connect(
+        connection, &Vorn::Sim::Connection::roomJoinRefused, this, [this](const QString& jid, int code) {
+            refuseJoin(jid, ChatError::fromRequestError(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Code(code))));
+        });
+    m_RoomEvents << connect(connection, &Vorn::Sim::Connection::roomRemoved, this, [this](const QString& jid) {
+        if (XmppChat* chat = roomChat(jid))
+            chat->setRoomNotExistent(true);
+    });
+}
+
+void XmppChatController::refuseJoin(const QString& roomJid, ChatError::ChatRoomJoinError error)
+{
+    if (XmppChat* chat = roomChat(roomJid)) {
+        if (error == ChatError::RoomNotExistent)
+            chat->setRoomNotExistent(true);
+        chat->notifyAuthorizationFailed(error);
+    }
+    emit roomJoinFailed(roomJid, error);
 }
 
 void XmppChatController::setOccupants(const QString& roomJid, const QList<Vorn::Sim::OccupantRecord>& occupants)
@@ -68,34 +89,36 @@ QList<Vorn::Sim::OccupantRecord> XmppChatController::occupants(const QString& ro
     return m_Occupants.value(roomKey(roomJid));
 }
 
-void XmppChatController::addRoomChat(Vorn::Controllers::XmppChat* chat)
+void XmppChatController::setChatEndpoint(Vorn::Controllers::ChatEndpoint* chats)
 {
-    if (chat)
-        m_RoomChats.insert(roomKey(chat->getRoomAddress()), chat);
+    m_Chats = chats;
 }
 
 Vorn::Controllers::XmppChat* XmppChatController::roomChat(const QString& roomJid) const
 {
-    return m_RoomChats.value(roomKey(roomJid));
+    XmppChat* chat = m_Chats && !roomJid.trimmed().isEmpty() ? m_Chats->chatWith(roomJid.trimmed()) : nullptr;
+    return chat && chat->isGroupChat() ? chat : nullptr;
 }
 
 void XmppChatController::joinRoom(const QString& roomJid, const QString& password)
 {
     if (roomJid.trimmed().isEmpty())
         return;
-    QVariantMap payload {{JidKey, roomJid}};
-    if (!password.isEmpty())
-        payload.insert(QStringLiteral("password"), password);
+    // The password travels beside the payload, which the service logs.
+    const QVariantMap payload {{JidKey, roomJid}};
+    // The service reports a refusal as an event (whoever asked); a request it never saw is
+    // reported here.
     const auto failed = [this, roomJid](const Vorn::Sim::RequestError& error) {
         ZU_LOG_WARNING << "Joining room " << roomJid << " refused: " << error.text;
-        emit roomJoinFailed(roomJid, ChatError::fromRequestError(error));
+        if (error.code == Vorn::Sim::RequestError::Unavailable)
+            refuseJoin(roomJid, ChatError::fromRequestError(error));
     };
     if (!m_Requests) {
         failed(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
         return;
     }
-    m_Requests->send(
-        Vorn::Sim::Request::JoinRoom, payload, this,
+    m_Requests->sendWithSecret(
+        Vorn::Sim::Request::JoinRoom, payload, password, this,
         [this](const QVariant& result) { emit roomJoined(result.toString()); }, failed);
 }
 
@@ -120,9 +143,13 @@ void XmppChatController::passwordEnterCanceled(const QString& roomJid)
 
 void XmppChatController::roomConfigured(const QString& roomJid, const QXmppDataForm& form)
 {
-    const QVariantMap payload {{JidKey, roomJid}, {QStringLiteral("form"), RoomForm::fromDataForm(form)}};
-    sendRoomRequest(Vorn::Sim::Request::SubmitRoomConfiguration, roomJid, payload,
-        [this, roomJid](const QVariant&) { emit roomConfigurationApplied(roomJid); });
+    QVariantMap configuration = RoomForm::fromDataForm(form);
+    // A new room password, like any password, goes beside the payload.
+    const QString password = configuration.take(QStringLiteral("password")).toString();
+    const QVariantMap payload {{JidKey, roomJid}, {QStringLiteral("form"), configuration}};
+    sendRoomRequest(
+        Vorn::Sim::Request::SubmitRoomConfiguration, roomJid, payload,
+        [this, roomJid](const QVariant&) { emit roomConfigurationApplied(roomJid); }, password);
 }
 
 void XmppChatController::requestRoomMembers(const QString& roomJid)

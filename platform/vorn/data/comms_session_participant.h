@@ -19,6 +19,7 @@ class CommsSessionParticipant : public QObject
     Q_PROPERTY(int id READ getId CONSTANT)
     Q_PROPERTY(QString name READ getName NOTIFY nameChanged)
     Q_PROPERTY(QString address READ getAddress CONSTANT)
+    Q_PROPERTY(QString jid READ getAddress CONSTANT)
     Q_PROPERTY(QObject* contact READ contactObject NOTIFY contactChanged)
     Q_PROPERTY(int state READ getState NOTIFY stateChanged)
     Q_PROPERTY(int chatAffiliation READ getChatAffiliation NOTIFY chatAffiliationChanged)

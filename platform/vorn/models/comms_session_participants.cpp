@@ -66,6 +66,8 @@ QVariant CommsSessionParticipants::data(const QModelIndex& index, int role) cons
         return participant->isSelf();
     case AddressRole:
         return participant->getAddress();
+    case Vorn::Models::ItemKindRole:
+        return int(Vorn::Models::ParticipantItem);
     default:
         return QVariant();
     }
@@ -76,7 +78,7 @@ QHash<int, QByteArray> CommsSessionParticipants::roleNames() const
     return {{Qt::DisplayRole, "display"}, {ParticipantRole, "participant"}, {ContactRole, "contact"},
         {ChatAffiliationRole, "chataffiliation"}, {CallParticipantRoleRole, "callparticipantrole"}, {IdRole, "id"},
         {NameRole, "name"}, {StateRole, "state"}, {MutedRole, "muted"}, {ActiveTalkerRole, "activeTalker"},
-        {IsMeRole, "isMe"}, {AddressRole, "address"}};
+        {IsMeRole, "isMe"}, {AddressRole, "address"}, {Vorn::Models::ItemKindRole, "itemType"}};
 }
 
 bool CommsSessionParticipants::isOwnAddress(const QString& address) const
@@ -146,7 +148,7 @@ void CommsSessionParticipants::removeRow(int row)
     participant->deleteLater();
 }
 
-void CommsSessionParticipants::dropBit(int bit, const QSet<Participant*>& present)
+void CommsSessionParticipants::dropBit(int bit, const QSet<Participant*>& present, bool notices)
 {
     for (int row = m_Rows.size() - 1; row >= 0; --row) {
         Participant* participant = m_Rows.at(row);
@@ -158,7 +160,7 @@ void CommsSessionParticipants::dropBit(int bit, const QSet<Participant*>& presen
         participant->setState(participant->getState() & ~bit);
         if (bit == Participant::Chat) {
             participant->setChatAffiliation(Participant::NoAffiliation);
-            if (!participant->isSelf())
+            if (notices && !participant->isSelf())
                 emit participantRemoved(name, affiliation, reason);
         }
         if (participant->getState() == Participant::None)
@@ -168,10 +170,19 @@ void CommsSessionParticipants::dropBit(int bit, const QSet<Participant*>& presen
 
 void CommsSessionParticipants::setRoomOccupants(const QList<Vorn::Sim::OccupantRecord>& occupants)
 {
+    applyOccupants(occupants, true);
+}
+
+void CommsSessionParticipants::applyOccupants(const QList<Vorn::Sim::OccupantRecord>& occupants, bool notices)
+{
+    // The first list that names anybody is who was there; after that, who comes and goes. When
+    // the user is out of the room, nobody else's leaving is news.
     const bool initial = !m_OccupantsKnown;
-    m_OccupantsKnown = true;
+    const Participant* own = getOwnParticipant();
+    const bool ownWasIn = own && (own->getState() & Participant::Chat);
     QSet<Participant*> present;
     QStringList joined;
+    bool ownIn = false;
     for (const Vorn::Sim::OccupantRecord& occupant : occupants) {
         bool added = false;
         Participant* participant = findOrAdd(occupant.address, &added);
@@ -182,12 +193,15 @@ void CommsSessionParticipants::setRoomOccupants(const QList<Vorn::Sim::OccupantR
         participant->setChatAffiliation(Participant::ChatAffiliation(
             qBound(int(Participant::Member), occupant.affiliation, int(Participant::Owner))));
         participant->setState(participant->getState() | Participant::Chat);
+        ownIn = ownIn || participant->isSelf();
         if (!wasInChat && !participant->isSelf())
             joined << participant->getName();
     }
-    dropBit(Participant::Chat, present);
-    if (!joined.isEmpty())
+    dropBit(Participant::Chat, present, notices && !(ownWasIn && !ownIn));
+    if (notices && !joined.isEmpty())
         emit participantAdded(joined, initial);
+    if (!occupants.isEmpty())
+        m_OccupantsKnown = true;
 }
 
 void CommsSessionParticipants::setCallParties(const QStringList& parties, bool ownInCall)
@@ -209,7 +223,7 @@ void CommsSessionParticipants::setCallParties(const QStringList& parties, bool o
         if (!present.contains(participant))
             participant->setCallParticipantRole(Participant::RoleNone);
     }
-    dropBit(Participant::Call, present);
+    dropBit(Participant::Call, present, false);
 }
 
 void CommsSessionParticipants::setChatParty(const QString& address)
@@ -219,7 +233,8 @@ void CommsSessionParticipants::setChatParty(const QString& address)
         both.append({m_OwnAddresses.first(), QString(), Vorn::Sim::OccupantRecord::Member});
     if (!bare(address).isEmpty())
         both.append({bare(address), QString(), Vorn::Sim::OccupantRecord::Member});
-    setRoomOccupants(both);
+    // Two people are no room: no joined and left notices.
+    applyOccupants(both, false);
 }
 
 void CommsSessionParticipants::setParticipantMuted(const QString& address, bool muted)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorn/data/comms_session_participant.h"
+#include "vorn/models/roles.h"
 #include "vorn/my_room/meet_me_ivq_actions_handler.h"
 #include "vorn/sim/occupant_record.h"
 
@@ -29,10 +30,12 @@ class CommsSessionParticipants : public QAbstractListModel
     Q_PROPERTY(QObject* meetMeIvqActionsHandler READ meetMeHandlerObject NOTIFY ivqActionsHandlerChanged)
 
 public:
+    // The participant and its contact at the numbers the selection and the contact sort read; rows
+    // are ParticipantItem rows of ItemKindRole.
     enum Roles {
-        ParticipantRole = Qt::UserRole + 1,
-        ContactRole,
-        ChatAffiliationRole,
+        ParticipantRole = Vorn::Models::ParticipantObjectRole,
+        ContactRole = Vorn::Models::ContactObjectRole,
+        ChatAffiliationRole = Qt::UserRole + 1,
         CallParticipantRoleRole,
         IdRole,
         NameRole,
@@ -56,7 +59,7 @@ public:
     void setRoomOccupants(const QList<Vorn::Sim::OccupantRecord>& occupants);
     // The conference's parties (without the user) and whether the user is in the call.
     void setCallParties(const QStringList& parties, bool ownInCall);
-    // The other party of a one-to-one chat.
+    // The other party of a one-to-one chat (no notices).
     void setChatParty(const QString& address);
     void setParticipantMuted(const QString& address, bool muted);
 
@@ -92,7 +95,8 @@ private:
     Vorn::Data::CommsSessionParticipant* findOrAdd(const QString& address, bool* added);
     // Takes the bit away from every participant not in present; a participant left with nothing
     // leaves the model.
-    void dropBit(int bit, const QSet<Vorn::Data::CommsSessionParticipant*>& present);
+    void dropBit(int bit, const QSet<Vorn::Data::CommsSessionParticipant*>& present, bool notices);
+    void applyOccupants(const QList<Vorn::Sim::OccupantRecord>& occupants, bool notices);
     void removeRow(int row);
     void rowChanged(Vorn::Data::CommsSessionParticipant* participant);
     bool isOwnAddress(const QString& address) const;

@@ -255,6 +255,7 @@ void SessionManager::createEndpoints()
     setWebcollabController(new Webcollab::WebcollabController(getCommsSessionController(), contacts, m_Requests, this));
     m_ParticipantsFeed = new Controllers::SessionParticipantsFeed(m_Requests, contacts, this);
     getCommsSessionController()->setParticipantsFeed(m_ParticipantsFeed);
+    setWebcollabController(new Webcollab::WebcollabController(getCommsSessionController(), contacts, m_Requests, this));
     if (m_SignedInServices.contains(QStringLiteral("xmpp"))) {
         auto* chat = new Controllers::XmppChatController(m_Requests, this);
         setXmppChatController(chat);
@@ -271,6 +272,7 @@ void SessionManager::createChatControllers(Controllers::XmppChatController* room
 {
     auto* chats = new Controllers::ChatEndpoint(getCommsSessionController(), contactsManager().data(), this);
     chats->setXmppChatController(rooms);
+    rooms->setChatEndpoint(chats);
     auto* transfers = new Controllers::FtController(m_Requests, getConfig(), this);
     getCommsSessionController()->setFtController(transfers);
     setChatControllers(chats, transfers);

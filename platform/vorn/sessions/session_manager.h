@@ -19,6 +19,7 @@ namespace Controllers {
 class CallsEndpoint;
 class XmppChatController;
 class SessionParticipantsFeed;
+class XmppChatController;
 } // namespace Controllers
 namespace Sim {
 class Service;

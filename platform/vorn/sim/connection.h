@@ -107,6 +107,8 @@ signals:
     void roomAdded(const Vorn::Sim::RoomRecord& room);
     // Rooms domain: who is in a room the user joined, whenever that changes.
     void roomOccupantsChanged(const QString& jid, const QList<Vorn::Sim::OccupantRecord>& occupants);
+    // Rooms domain: the room refused the user's join (code: a RequestError code), whoever asked.
+    void roomJoinRefused(const QString& jid, int code);
     // Rooms domain: a moderator sent the user out of the room.
     void kickedFromRoom(const QString& jid, const QString& kickerName);
     // Rooms domain: a conference participant's muted state, and the conference's lock.

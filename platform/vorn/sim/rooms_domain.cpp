@@ -115,12 +115,26 @@ bool RoomsDomain::readAccount(const QString& user, const QJsonObject& account, Q
 
 Domain::Answer RoomsDomain::handle(const QString& user, const Request& request)
 {
+    return handleWithSecret(user, request, QString());
+}
+
+Domain::Answer RoomsDomain::handleWithSecret(const QString& user, const Request& request, const QString& secret)
+{
     switch (request.kind) {
     case Request::JoinRoom: {
         // The room's group chat begins for the user.
-        const Answer answer = answerRoomRequest(user, request);
-        if (!answer.error.isError())
+        const Answer answer = answerRoomRequest(user, request, secret);
+        if (!answer.error.isError()) {
             joinRoomChat(user, answer.result.toString());
+        } else {
+            // However the join was asked, the user's side hears why the room refused it.
+            QString named = request.payload.value(JidKey).toString();
+            if (named.isEmpty())
+                named = request.payload.value(QStringLiteral("addresses")).toStringList().value(0);
+            const int code = answer.error.code;
+            tell(accountUser(user),
+                [named, code](Connection* connection) { emit connection->roomJoinRefused(named.trimmed(), code); });
+        }
         return answer;
     }
     case Request::RequestRoomConfiguration:
@@ -140,7 +154,7 @@ Domain::Answer RoomsDomain::handle(const QString& user, const Request& request)
     case Request::LeaveRoom:
         return leave(user, request);
     case Request::SubmitRoomConfiguration:
-        return submitConfiguration(user, request);
+        return submitConfiguration(user, request, secret);
     case Request::FetchRoomMembers:
     case Request::RemoveRoomMembers:
         return memberRequest(user, request);
@@ -157,7 +171,7 @@ Domain::Answer RoomsDomain::handle(const QString& user, const Request& request)
     }
 }
 
-Domain::Answer RoomsDomain::answerRoomRequest(const QString& user, const Request& request)
+Domain::Answer RoomsDomain::answerRoomRequest(const QString& user, const Request& request, const QString& password)
 {
     // A room joined from a contact's action names it among the parties' addresses.
     QString named = request.payload.value(JidKey).toString();
@@ -168,16 +182,16 @@ Domain::Answer RoomsDomain::answerRoomRequest(const QString& user, const Request
     const int index = indexOf(data.rooms, named);
     if (request.kind == Request::JoinRoom) {
         if (index >= 0)
-            return join(user, data.rooms.at(index).jid, request);
+            return join(user, data.rooms.at(index).jid, password);
         const int publicIndex = indexOf(data.publicRooms, named);
         if (publicIndex >= 0)
-            return join(user, data.publicRooms.at(publicIndex).jid, request);
+            return join(user, data.publicRooms.at(publicIndex).jid, password);
         if (!data.myRoom.jid.isEmpty() && indexOf({data.myRoom}, named) == 0)
-            return join(user, data.myRoom.jid, request);
+            return join(user, data.myRoom.jid, password);
         // Another user's My Room: a room-join link's invitation.
         for (const Account& other : qAsConst(m_Accounts)) {
             if (!other.myRoom.jid.isEmpty() && indexOf({other.myRoom}, named) == 0)
-                return join(user, other.myRoom.jid, request);
+                return join(user, other.myRoom.jid, password);
         }
     }
     if (index < 0)

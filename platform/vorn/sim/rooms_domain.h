@@ -34,7 +34,8 @@ namespace Sim {
 //     "occupants": [{"address": "...", "name": "Ada", "moderator": true}]
 //                                         optional: who is in the room already (not users)
 //     "talk": [{"from": "...", "text": "..."}]
-//                                         optional: what the occupants say now and then
+//                                         optional: what the occupants say, one line every
+//     "talkEveryMs": 20000                ms (default 20000), in turn, while a user is in the room
 //   "myRoom": the user's My Room, optional:
 //     {"jid": "dana@myroom.zarn.example", required
 //      "name": "Dana's Room",             optional, default the jid
@@ -46,7 +47,7 @@ namespace Sim {
 // Requests (payload "jid"; a room the user may not join is NotFound):
 // - JoinRoom (the room may also come first in "addresses", as an action names it): one of the
 //   user's rooms, a public room, the user's My Room or another account's My Room (the room a
-//   room-join link invites to); optional "password". Refused as PasswordRequired (no password
+//   room-join link invites to); the password, if any, as the request's secret. Refused as PasswordRequired (no password
 //   given), WrongPassword, MembersOnly (a private room the user is not a member of) or Banned;
 //   NotFound once the room is destroyed. The user becomes an occupant (the owner as Owner) and
 //   every occupant that is signed in hears Connection::roomOccupantsChanged. Result the room's jid.
@@ -55,16 +56,19 @@ namespace Sim {
 //   configuration form, a QVariantMap of "jid", "name", "description", "public", "persistent",
 //   "passwordProtected", "membersOnly" and "history".
 // - SubmitRoomConfiguration (payload "form", those keys): as RequestRoomConfiguration; the room
-//   keeps the name, description, members only, history and password protection ("password" kept
-//   unless the form switches it off); the user's list shows the new name. Result the jid.
+//   keeps the name, description, members only, history and password protection (a new password as
+//   the request's secret; none kept when the form switches protection off); every list names the
+//   room anew from its next reading. Result the jid.
 // - FetchRoomMembers: the owner only; result the members' addresses. RemoveRoomMembers (payload
 //   "members"): the owner only; they stop being members and leave the occupants.
 // - KickOccupant (payload "occupant", an address): a moderator or the owner only, never the
 //   owner; the occupant leaves, and a signed-in user kicked hears Connection::kickedFromRoom with
 //   the kicker's display name. SetOccupantModerator (payload "occupant", "moderator"): the owner
 //   only; the occupant becomes Moderator or Member.
-// - DestroyRoom: as RequestRoomConfiguration; the room leaves the list and every signed-in
-//   connection of the user hears Connection::roomRemoved; result the jid.
+// - DestroyRoom: as RequestRoomConfiguration; the room leaves every list and every signed-in
+//   connection of a user who listed it hears Connection::roomRemoved; result the jid.
+// A refused JoinRoom is also told to the user's connections (Connection::roomJoinRefused), however
+// the join was asked.
 // - ListRooms: result "rooms" and "publicRooms", each a QList<RoomRecord>.
 // - CreateRoom (payload "name", optional): a new room the user owns, "room-<n>@<the service's
 //   room domain>", named as asked or "Room <n>"; every signed-in connection of the user hears
@@ -79,6 +83,8 @@ public:
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;
     Answer handle(const QString& user, const Request& request) override;
+    // JoinRoom's and SubmitRoomConfiguration's password travels as the secret.
+    Answer handleWithSecret(const QString& user, const Request& request, const QString& secret) override;
     void fillSignIn(const QString& user, SignInResult& result) const override;
 
     QList<RoomRecord> rooms(const QString& user) const { return m_Accounts.value(accountUser(user)).rooms; }
@@ -91,7 +97,8 @@ public:
     // Someone joins (or changes) or leaves the room; its signed-in occupants hear it.
     bool occupantJoins(const QString& roomJid, const OccupantRecord& occupant);
     bool occupantLeaves(const QString& roomJid, const QString& address);
-    // The room stops existing for everyone (as if its owner destroyed it elsewhere).
+    // The room stops existing for everyone (as if its owner destroyed it elsewhere): it leaves
+    // every list, and those in it see it empty.
     bool removeRoom(const QString& roomJid);
     // The room's settings as the service keeps them: the configuration form's values, "password",
     // "members" and "moderators" (QStringList).
@@ -118,6 +125,9 @@ private:
         QStringList moderators;
         QList<OccupantRecord> occupants;
         QList<QVariantMap> talk;
+        int talkEveryMs = 20000;
+        int nextLine = 0;
+        bool talking = false;
     };
 
     struct Account
@@ -131,14 +141,14 @@ private:
         int created = 0;
     };
 
-    Answer answerRoomRequest(const QString& user, const Request& request);
+    Answer answerRoomRequest(const QString& user, const Request& request, const QString& password = QString());
     void readRoomStates(const QString& user, const QJsonValue& rooms);
     Room* room(const QString& jid);
     const Room* room(const QString& jid) const;
     QVariantMap configuration(const Room& room) const;
-    Answer join(const QString& user, const QString& jid, const Request& request);
+    Answer join(const QString& user, const QString& jid, const QString& password);
     Answer leave(const QString& user, const Request& request);
-    Answer submitConfiguration(const QString& user, const Request& request);
+    Answer submitConfiguration(const QString& user, const Request& request, const QString& password);
     Answer memberRequest(const QString& user, const Request& request);
     Answer kick(const QString& user, const Request& request);
     Answer setModerator(const QString& user, const Request& request);
@@ -147,6 +157,8 @@ private:
     // The meet-me controls of the user's conference calls.
     Answer conferenceRequest(const QString& user, const Request& request);
     int affiliationOf(const QString& user, const Room& room) const;
+    // The room's next line of talk, then the one after, while a user is in it.
+    void talk(const QString& jid);
     Answer createRoom(const QString& user, const Request& request);
     Answer guestInvitation(const QString& user, bool reset);
     // The room's group chat begins for the user (ChatDomain).

@@ -1,10 +1,12 @@
 // The rooms domain's rooms as every account sees them: who may join, who is in, their settings.
+#include "vorn/sim/chat_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/rooms_domain.h"
 #include "vorn/sim/service.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimer>
 
 namespace Vorn {
 namespace Sim {
@@ -76,6 +78,7 @@ void RoomsDomain::readRoomStates(const QString& user, const QJsonValue& rooms)
             if (!record.address.isEmpty() && occupantIndex(room.occupants, record.address) < 0)
                 room.occupants << record;
         }
+        room.talkEveryMs = qMax(100, object.value(QLatin1String("talkEveryMs")).toInt(room.talkEveryMs));
         for (const QJsonValue& value : object.value(QLatin1String("talk")).toArray()) {
             const QJsonObject line = value.toObject();
             const QString from = line.value(QLatin1String("from")).toString();
@@ -133,7 +136,7 @@ void RoomsDomain::tellOccupants(const Room& room, const QStringList& alsoTell) c
     }
 }
 
-Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const Request& request)
+Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const QString& password)
 {
     Room* state = room(jid);
     if (!state)
@@ -145,10 +148,9 @@ Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const 
     if (state->membersOnly && !owner && !state->members.contains(name, Qt::CaseInsensitive))
         return {QVariant(), refused(RequestError::MembersOnly, "members only")};
     if (!state->password.isEmpty() && !owner) {
-        const QString given = request.payload.value(QStringLiteral("password")).toString();
-        if (given.isEmpty())
+        if (password.isEmpty())
             return {QVariant(), refused(RequestError::PasswordRequired, "the room asks for a password")};
-        if (given != state->password)
+        if (password != state->password)
             return {QVariant(), refused(RequestError::WrongPassword, "wrong password")};
     }
     OccupantRecord self;
@@ -161,7 +163,37 @@ Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const 
     else
         state->occupants << self;
     tellOccupants(*state);
+    if (!state->talk.isEmpty() && !state->talking) {
+        state->talking = true;
+        const QString room = state->jid;
+        QTimer::singleShot(state->talkEveryMs, &service(), [this, room] { talk(room); });
+    }
     return {state->jid, RequestError()};
+}
+
+void RoomsDomain::talk(const QString& jid)
+{
+    Room* state = room(jid);
+    if (!state || state->talk.isEmpty())
+        return;
+    QStringList users;
+    for (const OccupantRecord& occupant : qAsConst(state->occupants)) {
+        const QString name = accountUser(occupant.address);
+        if (!name.isEmpty())
+            users << name;
+    }
+    if (users.isEmpty()) {
+        // Quiet until someone joins again.
+        state->talking = false;
+        return;
+    }
+    const QVariantMap line = state->talk.at(state->nextLine);
+    state->nextLine = (state->nextLine + 1) % state->talk.size();
+    for (const QString& user : qAsConst(users)) {
+        service().chat().receiveRoomMessage(user, state->jid, line.value(QStringLiteral("from")).toString(),
+            line.value(QStringLiteral("text")).toString(), line.value(QStringLiteral("name")).toString());
+    }
+    QTimer::singleShot(state->talkEveryMs, &service(), [this, jid] { talk(jid); });
 }
 
 Domain::Answer RoomsDomain::leave(const QString& user, const Request& request)
@@ -178,7 +210,7 @@ Domain::Answer RoomsDomain::leave(const QString& user, const Request& request)
     return {state->jid, RequestError()};
 }
 
-Domain::Answer RoomsDomain::submitConfiguration(const QString& user, const Request& request)
+Domain::Answer RoomsDomain::submitConfiguration(const QString& user, const Request& request, const QString& password)
 {
     Room* state = room(request.payload.value(JidKey).toString());
     if (!state)
@@ -193,8 +225,8 @@ Domain::Answer RoomsDomain::submitConfiguration(const QString& user, const Reque
     state->membersOnly = form.value(QStringLiteral("membersOnly"), state->membersOnly).toBool();
     state->persistent = form.value(QStringLiteral("persistent"), state->persistent).toBool();
     state->history = qMax(0, form.value(QStringLiteral("history"), state->history).toInt());
-    if (form.contains(QStringLiteral("password")))
-        state->password = form.value(QStringLiteral("password")).toString();
+    if (!password.isEmpty())
+        state->password = password;
     if (!form.value(QStringLiteral("passwordProtected"), true).toBool())
         state->password.clear();
     // Every list that names the room shows the new name from the next time it is read.
@@ -321,6 +353,21 @@ bool RoomsDomain::removeRoom(const QString& roomJid)
         everyone << occupant.address;
     gone.occupants.clear();
     tellOccupants(gone, everyone);
+    // It leaves every list that named it.
+    const QString jid = gone.jid;
+    for (auto it = m_Accounts.begin(); it != m_Accounts.end(); ++it) {
+        bool listed = false;
+        for (QList<RoomRecord>* list : {&it->rooms, &it->publicRooms}) {
+            for (int i = list->size() - 1; i >= 0; --i) {
+                if (list->at(i).jid.compare(jid, Qt::CaseInsensitive) == 0) {
+                    list->removeAt(i);
+                    listed = true;
+                }
+            }
+        }
+        if (listed)
+            tell(it.key(), [jid](Connection* connection) { emit connection->roomRemoved(jid); });
+    }
     return true;
 }
 

@@ -68,6 +68,7 @@ private slots:
     void init();
     void cleanup();
     void occupantsBecomeRowsAndNotices();
+    void noticesStartWithTheFirstKnownList();
     void roomAndCallShareARow();
     void conferencePartiesFollowTheCall();
     void ownerControlsReachTheService_data();
@@ -160,11 +161,32 @@ void TestCommsSessionParticipants::occupantsBecomeRowsAndNotices()
     const int adaId = model.getParticipantByAddress(QStringLiteral("ada@example.net"))->getId();
     QCOMPARE(model.getParticipants({adaId, 999}).size(), 1);
 
-    // The room empties: the user leaves too, without a notice of its own.
+    // The user leaves the room: nobody's leaving is news then.
     model.setRoomOccupants({});
     QCOMPARE(model.rowCount(), 0);
-    QCOMPARE(removed.count(), 3);
+    QCOMPARE(removed.count(), 1);
     QVERIFY(!model.getOwnParticipant());
+}
+
+void TestCommsSessionParticipants::noticesStartWithTheFirstKnownList()
+{
+    CommsSessionParticipants model(contacts(), {User}, nullptr);
+    QSignalSpy added(&model, &CommsSessionParticipants::participantAdded);
+    QSignalSpy removed(&model, &CommsSessionParticipants::participantRemoved);
+    // Before the service names anybody, the room is not known yet.
+    model.setRoomOccupants({});
+    model.setRoomOccupants({{QStringLiteral("cy@example.net"), QStringLiteral("Cy"), OccupantRecord::Member},
+        {User, QStringLiteral("Xena"), OccupantRecord::Member}});
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.at(0).at(1).toBool(), true);
+
+    // A one-to-one chat's two people give no notices.
+    CommsSessionParticipants pair(contacts(), {User}, nullptr);
+    QSignalSpy pairAdded(&pair, &CommsSessionParticipants::participantAdded);
+    pair.setChatParty(QStringLiteral("ada@example.net"));
+    QCOMPARE(rows(&pair), (QStringList {"Xena:1:4:me", "Ada:1:4"}));
+    QCOMPARE(pairAdded.count(), 0);
+    QCOMPARE(removed.count(), 0);
 }
 
 void TestCommsSessionParticipants::roomAndCallShareARow()
@@ -252,10 +274,13 @@ void TestCommsSessionParticipants::ownerControlsReachTheService()
                      .toStringList(),
             QStringList {BenNumber});
     } else {
+        QVERIFY(session->getMeetMeConferenceStarted());
         handler->lockConference(true);
         QTRY_VERIFY(handler->isConferenceLocked());
+        QVERIFY(session->getMeetMeConferenceLocked());
         handler->lockConference(false);
         QTRY_VERIFY(!handler->isConferenceLocked());
+        QVERIFY(!session->getMeetMeConferenceLocked());
     }
     QVERIFY(!m_Sim.service->requests(Request::Kind(kind)).isEmpty());
     QCOMPARE(m_Sim.service->requests(Request::Kind(kind)).first().payload.value("session").toInt(), session->getId());

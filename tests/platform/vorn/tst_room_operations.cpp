@@ -4,12 +4,15 @@
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/controllers/chat_error.h"
+#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/room_form.h"
+#include "vorn/controllers/xmpp_chat.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sim/rooms_domain.h"
 #include "vorn/sim/service.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -36,7 +39,8 @@ const QByteArray Fixture = SimFixtures::json(
     " {'user': 'x@example.net', 'password': 'p', 'displayName': 'Xena', 'rooms': ["
     "   {'jid': 'team@rooms.example.net', 'name': 'Team Room', 'owner': true, 'members': ['y@example.net'],"
     "    'history': 10, 'occupants': [{'address': 'ada@example.net', 'name': 'Ada', 'moderator': true},"
-    "    {'address': 'bob@example.net', 'name': 'Bob'}]},"
+    "    {'address': 'bob@example.net', 'name': 'Bob'}], 'talkEveryMs': 100,"
+    "    'talk': [{'from': 'ada@example.net', 'text': 'Hello <team>'}, {'from': 'bob@example.net', 'text': 'Hi'}]},"
     "   {'jid': 'vault@rooms.example.net', 'name': 'Vault', 'password': 'open sesame'},"
     "   {'jid': 'club@rooms.example.net', 'private': true},"
     "   {'jid': 'pit@rooms.example.net', 'banned': ['x@example.net']}]},"
@@ -74,6 +78,8 @@ private slots:
     void joinAnswers_data();
     void joinAnswers();
     void passwordPromptAnswers();
+    void joinAskedElsewhereIsRefusedAlike();
+    void occupantsTalkWhileTheUserIsIn();
     void occupantsFollowTheService();
     void kickAndModeratorRightsByRole_data();
     void kickAndModeratorRightsByRole();
@@ -138,10 +144,10 @@ void TestRoomOperations::joinAnswers_data()
     QTest::addColumn<bool>("destroyFirst");
     QTest::addColumn<int>("error");
 
-    QTest::newRow("open room") << Team << QString() << false << int(ChatError::NoJoinError);
+    QTest::newRow("open room") << Team << QString() << false << int(ChatError::NoError);
     QTest::newRow("no password") << Vault << QString() << false << int(ChatError::PasswordRequired);
     QTest::newRow("wrong password") << Vault << "open" << false << int(ChatError::WrongPassword);
-    QTest::newRow("right password") << Vault << "open sesame" << false << int(ChatError::NoJoinError);
+    QTest::newRow("right password") << Vault << "open sesame" << false << int(ChatError::NoError);
     QTest::newRow("not a member") << Club << QString() << false << int(ChatError::MembersOnly);
     QTest::newRow("banned") << Pit << QString() << false << int(ChatError::Banned);
     QTest::newRow("unknown room") << "gone@rooms.example.net" << QString() << false << int(ChatError::RoomNotExistent);
@@ -163,8 +169,11 @@ void TestRoomOperations::joinAnswers()
     QTRY_COMPARE(joined.count() + failed.count(), 1);
     const QVariantMap asked = m_Sim.service->requests(Request::JoinRoom).last().payload;
     QCOMPARE(asked.value("jid").toString(), room);
-    QCOMPARE(asked.value("password").toString(), password);
-    if (error == ChatError::NoJoinError) {
+    // The password goes beside the payload: the service's log never sees it.
+    QVERIFY(!asked.contains("password"));
+    if (!password.isEmpty())
+        QVERIFY(!SimFixtures::logMentions(*m_Sim.service, password));
+    if (error == ChatError::NoError) {
         QCOMPARE(joined.at(0).at(0).toString(), room);
         QTRY_VERIFY(describe(chat()->occupants(room)).contains(Xena + (room == Team ? ":6" : ":4")));
     } else {
@@ -195,6 +204,34 @@ void TestRoomOperations::passwordPromptAnswers()
     chat()->passwordEntered(Vault, QStringLiteral("open sesame"));
     QTRY_COMPARE(joined.count(), 1);
     QCOMPARE(joined.at(0).at(0).toString(), Vault);
+}
+
+void TestRoomOperations::joinAskedElsewhereIsRefusedAlike()
+{
+    // The rooms list and the Join Room action join through the communications controller.
+    QSignalSpy failed(chat(), &XmppChatController::roomJoinFailed);
+    m_Sim.session->getCommsSessionController()->createGroupChat(Vault);
+    QVERIFY(failed.wait());
+    QCOMPARE(failed.at(0).at(0).toString(), Vault);
+    QCOMPARE(failed.at(0).at(1).value<ChatError::ChatRoomJoinError>(), ChatError::PasswordRequired);
+    // The prompt's password joins; the room's chat session follows as for any join.
+    QSignalSpy joined(chat(), &XmppChatController::roomJoined);
+    chat()->passwordEntered(Vault, QStringLiteral("open sesame"));
+    QVERIFY(joined.wait());
+    QTRY_VERIFY(chat()->roomChat(Vault));
+    QCOMPARE(failed.count(), 1);
+}
+
+void TestRoomOperations::occupantsTalkWhileTheUserIsIn()
+{
+    QVERIFY(join(chat(), Team));
+    // The room's chat is the user's once joined; its members speak in turn.
+    QTRY_VERIFY(chat()->roomChat(Team));
+    QPointer<Vorn::Controllers::XmppChat> room = chat()->roomChat(Team);
+    QVERIFY(room->isGroupChat());
+    QTRY_COMPARE(room->getLastMessage(), QStringLiteral("Hello <team>"));
+    QTRY_COMPARE(room->getLastMessage(), QStringLiteral("Hi"));
+    QTRY_COMPARE(room->getLastMessage(), QStringLiteral("Hello <team>"));
 }
 
 void TestRoomOperations::occupantsFollowTheService()
@@ -318,7 +355,13 @@ void TestRoomOperations::configurationFormTravelsBothWays()
             entry.setValue(true);
         else if (entry.key() == QLatin1String(RoomForm::MaxHistoryFetch))
             entry.setValue(0);
+        else if (entry.key() == QLatin1String(RoomForm::PasswordProtected))
+            entry.setValue(true);
     }
+    QXmppDataForm::Field secret(QXmppDataForm::Field::TextPrivateField);
+    secret.setKey(QLatin1String(RoomForm::Password));
+    secret.setValue(QStringLiteral("s3cret"));
+    form.fields().append(secret);
     form.setType(QXmppDataForm::Submit);
     chat()->roomConfigured(Team, form);
     QVERIFY(applied.wait());
@@ -326,6 +369,12 @@ void TestRoomOperations::configurationFormTravelsBothWays()
     QCOMPARE(settings.value("name").toString(), QStringLiteral("Renamed <Room>"));
     QCOMPARE(settings.value("membersOnly").toBool(), true);
     QCOMPARE(settings.value("history").toInt(), 0);
+    QCOMPARE(settings.value("password").toString(), QStringLiteral("s3cret"));
+    QVERIFY(!SimFixtures::logMentions(*m_Sim.service, QStringLiteral("s3cret")));
+    const QVariantMap submitted
+        = m_Sim.service->requests(Request::SubmitRoomConfiguration).last().payload.value("form").toMap();
+    QVERIFY(!submitted.contains("password"));
+    QCOMPARE(submitted.value("name").toString(), QStringLiteral("Renamed <Room>"));
     QCOMPARE(rooms().rooms(Xena).first().name, QStringLiteral("Renamed <Room>"));
     QCOMPARE(rooms().rooms(Yuri).first().name, QStringLiteral("Renamed <Room>"));
 }

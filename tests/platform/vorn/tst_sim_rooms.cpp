@@ -472,6 +472,13 @@ void TestSimRooms::demoHasEveryKindOfRoom()
     QVERIFY(!result.myRoom.jid.isEmpty());
     QVERIFY(result.myRoomGuests);
     QVERIFY(!result.own.properties.value(Vorn::Contacts::Properties::MyRoomDialInNumber).toString().isEmpty());
+    // A busy room whose members talk, and a room that asks for a password.
+    QVERIFY(service.rooms().roomTalk(QStringLiteral("lobby@rooms.zarn.example")).size() >= 3);
+    QVERIFY(service.rooms().occupants(QStringLiteral("lobby@rooms.zarn.example")).size() >= 3);
+    QVERIFY(service.rooms()
+                .roomSettings(QStringLiteral("project-x@rooms.zarn.example"))
+                .value("passwordProtected")
+                .toBool());
 }
 
 QTEST_GUILESS_MAIN(TestSimRooms)

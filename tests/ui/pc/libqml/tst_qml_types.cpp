@@ -30,6 +30,7 @@
 #include "vorn/api_provider/connector_data.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/data/comms_session_participant.h"
 #include "vorn/models/chat_rooms_model.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/timeline_entry.h"
@@ -295,6 +296,10 @@ void TstQmlTypes::readsEnumerations_data()
     row("Zelvana", "PresenceRulesHandler.ErrorFetching", Vorn::Services::PresenceRulesHandler::ErrorFetching);
     row("Kalvos", "CommsNotification.CallNotification", QML::CommunicationNotification::CallNotification);
     row("Kalvos", "CommsNotification.GuestNotification", QML::CommunicationNotification::GuestNotification);
+    row("Kalvos", "CommsSessionParticipant.Call", Vorn::Data::CommsSessionParticipant::Call);
+    row("Kalvos", "CommsSessionParticipant.Owner", Vorn::Data::CommsSessionParticipant::Owner);
+    row("Kalvos", "CommsSessionParticipant.GuestPending", Vorn::Data::CommsSessionParticipant::GuestPending);
+    row("Kalvos", "CommsSessionParticipant.RoleModerator", Vorn::Data::CommsSessionParticipant::RoleModerator);
 }
 
 void TstQmlTypes::readsEnumerations()
@@ -339,6 +344,7 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "ConnectorData", "ConnectorData cannot be created from QML");
     row("Kalvos", "FieldData", "FieldData cannot be created from QML");
     row("Kalvos", "CommsNotification", "CommsNotification cannot be created from QML");
+    row("Kalvos", "CommsSessionParticipant", "CommsSessionParticipant cannot be created from QML");
 }
 
 void TstQmlTypes::refusesUncreatableTypes()
@@ -414,7 +420,7 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "LeftPaneButtonsModel"}, {"Kalvos", "TimelineEntryVoiceMail"}, {"Zelvana", "Contact"},
         {"Zelvana", "SubSession"}, {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"},
         {"Kalvos", "Call"}, {"Kalvos", "FieldData"}, {"Zelvana", "PresenceRulesHandler"},
-        {"Kalvos", "CommsNotification"}};
+        {"Kalvos", "CommsNotification"}, {"Kalvos", "CommsSessionParticipant"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

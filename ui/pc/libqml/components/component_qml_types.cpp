@@ -10,6 +10,7 @@
 #include "vorn/api_provider/connector_data.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/data/comms_session_participant.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/models/chat_rooms_model.h"
@@ -66,6 +67,8 @@ void registerComponentTypes()
     // The chat's messages, registered under the name the history selector reads its ages from.
     uncreatable<Vorn::Models::ChatModel>(Kalvos, "MessageModel", "MessageModel cannot be created from QML");
     uncreatable<Vorn::Webcollab::WebcollabBase>(Kalvos, "WebcollabBase", "WebcollabBase cannot be created from QML");
+    uncreatable<Vorn::Data::CommsSessionParticipant>(
+        Kalvos, "CommsSessionParticipant", "CommsSessionParticipant cannot be created from QML");
 }
 
 } // namespace QML
