@@ -14,6 +14,7 @@ class ChatError
 public:
     enum ChatRoomJoinError {
         NoError = 0,
+        NoJoinError = NoError,
         PasswordRequired = 1, // the room asks for a password the user did not give
         WrongPassword = 2,
         MembersOnly = 3, // a private room the user is not a member of

@@ -19,8 +19,7 @@ class Source;
 } // namespace Actions
 namespace Contacts {
 class BlfController;
-class IContact;
-} // namespace Contacts
+}
 namespace Sessions {
 class RequestChannel;
 }
@@ -61,9 +60,6 @@ public:
     void setExecutiveHandler(ExecutiveHandler* handler);
     // Answering a busy-lamp contact picks up its ringing line's call through the busy lamp.
     void setBlfController(Vorn::Contacts::BlfController* blf);
-    // The session's file transfers, which files dropped on a chat go to; may be null.
-    void setFtController(FtController* transfers);
-    FtController* getFtController() const;
     // What makes the sessions' participants models; not owned.
     void setParticipantsFeed(SessionParticipantsFeed* feed) { m_ParticipantsFeed = feed; }
     SessionParticipantsFeed* participantsFeed() const { return m_ParticipantsFeed; }
@@ -154,9 +150,6 @@ public slots:
     // A new chat room of the user's ("Add Room"): the service creates it, it joins the rooms list
     // when the service reports it, and its group chat is joined.
     void createChat();
-    // A chat with the contacts (their IM addresses; those without one are left out): one-to-one
-    // for one contact, else, or always when privateGroup, a private group chat the user owns.
-    void createChat(const QList<Vorn::Contacts::IContact*>& contacts, bool privateGroup);
     // A room-join link's room: its chat room is joined and, when it has one, its call placed. The
     // web-collaboration address is only logged: the service offers no web collaboration.
     void createMyRoomSession(const QString& call, const QString& chat, const QString& webcollab);

@@ -30,7 +30,6 @@ class Connection;
 
 namespace Controllers {
 
-class ChatEndpoint;
 class XmppChat;
 
 // The session's chat rooms over XMPP: the user's rooms list, the public rooms and the user's My
@@ -68,9 +67,10 @@ public:
 
     // The occupants of a joined room as the service last reported them (empty when not joined).
     QList<Vorn::Sim::OccupantRecord> occupants(const QString& roomJid) const;
-    // Where the rooms' chats are found: room events (kicked, gone, join refused) reach them.
-    void setChatEndpoint(Vorn::Controllers::ChatEndpoint* chats);
-    // The room's group chat; null while the user is not in it.
+    // The room's group chat, handed on with its configuration form; kept while it lives. The chats'
+    // side forwards the room's events (join refused, cancelled, kicked) to it.
+    void addRoomChat(Vorn::Controllers::XmppChat* chat);
+    // Null while the user is not in the room.
     Vorn::Controllers::XmppChat* roomChat(const QString& roomJid) const;
 
 public slots:
@@ -124,7 +124,6 @@ private:
     void sendRoomRequest(Vorn::Sim::Request::Kind kind, const QString& roomJid, const QVariantMap& payload,
         const std::function<void(const QVariant&)>& answered, const QString& secret = QString());
     void attachRoomEvents(Vorn::Sim::Connection* connection);
-    void refuseJoin(const QString& roomJid, Vorn::Controllers::ChatError::ChatRoomJoinError error);
     void setOccupants(const QString& roomJid, const QList<Vorn::Sim::OccupantRecord>& occupants);
     void removeRoom(const QString& roomJid);
     void appendRoom(const Vorn::Sim::RoomRecord& room);
@@ -137,7 +136,7 @@ private:
     QMetaObject::Connection m_RoomAdded;
     QList<QMetaObject::Connection> m_RoomEvents;
     QHash<QString, QList<Vorn::Sim::OccupantRecord>> m_Occupants; // by lower-case room jid
-    QPointer<Vorn::Controllers::ChatEndpoint> m_Chats;
+    QHash<QString, QPointer<Vorn::Controllers::XmppChat>> m_RoomChats; // by lower-case room jid
     QStandardItemModel* m_Rooms;
     QList<Vorn::Sim::RoomRecord> m_PublicRooms;
     Vorn::Sim::RoomRecord m_MyRoom;

@@ -1,5 +1,4 @@
 // The room operations of the chat controller: joining, leaving, configuration, members, occupants.
-#include "vorn/controllers/chat_endpoint.h"
 #include "vorn/controllers/xmpp_chat.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/sessions/request_channel.h"
@@ -54,28 +53,13 @@ void XmppChatController::attachRoomEvents(Vorn::Sim::Connection* connection)
         connection, &Vorn::Sim::Connection::kickedFromRoom, this, [this](const QString& jid, const QString& kicker) {
             m_Occupants.remove(roomKey(jid));
             emit occupantsChanged(jid);
-            if (XmppChat* chat = roomChat(jid))
-                chat->notifyKicked(kicker);
             emit kickedFromRoom(jid, kicker);
         });
     m_RoomEvents << connect(
         connection, &Vorn::Sim::Connection::roomJoinRefused, this, [this](const QString& jid, int code) {
-            refuseJoin(jid, ChatError::fromRequestError(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Code(code))));
+            emit roomJoinFailed(
+                jid, ChatError::fromRequestError(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Code(code))));
         });
-    m_RoomEvents << connect(connection, &Vorn::Sim::Connection::roomRemoved, this, [this](const QString& jid) {
-        if (XmppChat* chat = roomChat(jid))
-            chat->setRoomNotExistent(true);
-    });
-}
-
-void XmppChatController::refuseJoin(const QString& roomJid, ChatError::ChatRoomJoinError error)
-{
-    if (XmppChat* chat = roomChat(roomJid)) {
-        if (error == ChatError::RoomNotExistent)
-            chat->setRoomNotExistent(true);
-        chat->notifyAuthorizationFailed(error);
-    }
-    emit roomJoinFailed(roomJid, error);
 }
 
 void XmppChatController::setOccupants(const QString& roomJid, const QList<Vorn::Sim::OccupantRecord>& occupants)
@@ -89,15 +73,15 @@ QList<Vorn::Sim::OccupantRecord> XmppChatController::occupants(const QString& ro
     return m_Occupants.value(roomKey(roomJid));
 }
 
-void XmppChatController::setChatEndpoint(Vorn::Controllers::ChatEndpoint* chats)
+void XmppChatController::addRoomChat(Vorn::Controllers::XmppChat* chat)
 {
-    m_Chats = chats;
+    if (chat && chat->isGroupChat())
+        m_RoomChats.insert(roomKey(chat->getRoomAddress()), chat);
 }
 
 Vorn::Controllers::XmppChat* XmppChatController::roomChat(const QString& roomJid) const
 {
-    XmppChat* chat = m_Chats && !roomJid.trimmed().isEmpty() ? m_Chats->chatWith(roomJid.trimmed()) : nullptr;
-    return chat && chat->isGroupChat() ? chat : nullptr;
+    return m_RoomChats.value(roomKey(roomJid));
 }
 
 void XmppChatController::joinRoom(const QString& roomJid, const QString& password)
@@ -111,7 +95,7 @@ void XmppChatController::joinRoom(const QString& roomJid, const QString& passwor
     const auto failed = [this, roomJid](const Vorn::Sim::RequestError& error) {
         ZU_LOG_WARNING << "Joining room " << roomJid << " refused: " << error.text;
         if (error.code == Vorn::Sim::RequestError::Unavailable)
-            refuseJoin(roomJid, ChatError::fromRequestError(error));
+            emit roomJoinFailed(roomJid, ChatError::fromRequestError(error));
     };
     if (!m_Requests) {
         failed(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));

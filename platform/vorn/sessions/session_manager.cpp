@@ -252,7 +252,6 @@ void SessionManager::createEndpoints()
     setCallController(media);
     m_CallsEndpoint->setCallController(media);
     setContactSearchController(new Controllers::Search::SyncSearch(m_Requests, this));
-    setWebcollabController(new Webcollab::WebcollabController(getCommsSessionController(), contacts, m_Requests, this));
     m_ParticipantsFeed = new Controllers::SessionParticipantsFeed(m_Requests, contacts, this);
     getCommsSessionController()->setParticipantsFeed(m_ParticipantsFeed);
     setWebcollabController(new Webcollab::WebcollabController(getCommsSessionController(), contacts, m_Requests, this));
@@ -272,7 +271,6 @@ void SessionManager::createChatControllers(Controllers::XmppChatController* room
 {
     auto* chats = new Controllers::ChatEndpoint(getCommsSessionController(), contactsManager().data(), this);
     chats->setXmppChatController(rooms);
-    rooms->setChatEndpoint(chats);
     auto* transfers = new Controllers::FtController(m_Requests, getConfig(), this);
     getCommsSessionController()->setFtController(transfers);
     setChatControllers(chats, transfers);

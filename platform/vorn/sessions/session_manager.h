@@ -17,7 +17,6 @@ class PresenceEndpoint;
 }
 namespace Controllers {
 class CallsEndpoint;
-class XmppChatController;
 class SessionParticipantsFeed;
 class XmppChatController;
 } // namespace Controllers
