@@ -94,6 +94,8 @@ bool WindowManagerChatHelper::Initialize(const Vorn::Utils::SharedPointer<Vorn::
         ZU_CONNECT(controller, &Controller::roomConfigurationForbidden, this,
             &WindowManagerChatHelper::roomConfigurationForbidden);
         ZU_CONNECT(controller, &Controller::memberListReceived, this, &WindowManagerChatHelper::onMemberListReceived);
+        // A refused join comes before the room has a chat to report it.
+        ZU_CONNECT(controller, &Controller::roomJoinFailed, this, &WindowManagerChatHelper::handleAuthFailError);
     }
     return true;
 }
@@ -280,7 +282,7 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(
             tr("It seems the room you have selected has not been configured. We are sorry for the inconvenience."),
             alwaysOnTop(), 0, QDialogButtonBox::Ok, false);
         if (chat)
-            chat->cancelJoin();
+            chat->end();
         return;
     }
     if (Dialogs::ConfigureRoom* open = configWindow(roomJid)) {
@@ -291,7 +293,7 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(
     using Vorn::Services::Xmpp::XmppJidValidator;
     if (XmppJidValidator::getRoomType(roomJid.section(QLatin1Char('@'), 0, 0)) == XmppJidValidator::PrivateGroupChat)
         return;
-    const bool createMode = chat && chat->getChatState() == Vorn::Controllers::XmppChat::CreatedRoom;
+    const bool createMode = chat && chat->getXmppChatState() == Vorn::Controllers::XmppChat::Created;
     const Vorn::Configuration::Config* config = m_Session ? m_Session->getConfig() : nullptr;
     auto* dialog = new Dialogs::ConfigureRoom(roomJid, configuration, createMode,
         config ? config->number(ConfigId::RoomHistoryLength) : 0, m_Contacts, nullptr);

@@ -22,6 +22,7 @@
 #include "vorn/sim/rooms_domain.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -269,12 +270,15 @@ void TestWindowManagerChatHelper::passwordPromptAnswersTheJoinOnce()
     QSignalSpy joined(rooms(), &Vorn::Controllers::XmppChatController::roomJoined);
     // The room asks for a password: joining without one fails, and the helper asks the user.
     rooms()->joinRoom(Locked);
-    helper()->handleAuthFailError(Locked, ChatError::PasswordRequired);
     QPointer<Widgets::Conference::XmppPasswordDialog> prompt;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<Widgets::Conference::XmppPasswordDialog*>(widget); found && found->isVisible())
-            prompt = found;
-    QVERIFY(prompt);
+    QTRY_VERIFY(prompt = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<Widgets::Conference::XmppPasswordDialog*>(widget); found && found->isVisible())
+                return found;
+        return static_cast<Widgets::Conference::XmppPasswordDialog*>(nullptr);
+    }());
+    QCOMPARE(prompt->findChild<QLabel*>(QStringLiteral("errorLabel"))->text(),
+        QStringLiteral("A password is required to enter this room"));
     QCOMPARE(prompt->windowTitle(), Locked);
     auto* edit = prompt->findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
     QTest::keyClicks(edit, QStringLiteral("s3cret"));
