@@ -19,7 +19,8 @@ class Source;
 } // namespace Actions
 namespace Contacts {
 class BlfController;
-}
+class IContact;
+} // namespace Contacts
 namespace Sessions {
 class RequestChannel;
 }
@@ -150,6 +151,9 @@ public slots:
     // A new chat room of the user's ("Add Room"): the service creates it, it joins the rooms list
     // when the service reports it, and its group chat is joined.
     void createChat();
+    // A chat with the contacts (their IM addresses; those without one are left out): one-to-one
+    // for one contact, else, or always when privateGroup, a private group chat the user owns.
+    void createChat(const QList<Vorn::Contacts::IContact*>& contacts, bool privateGroup);
     // A room-join link's room: its chat room is joined and, when it has one, its call placed. The
     // web-collaboration address is only logged: the service offers no web collaboration.
     void createMyRoomSession(const QString& call, const QString& chat, const QString& webcollab);

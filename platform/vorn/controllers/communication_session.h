@@ -47,7 +47,8 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(QObject* contact READ contactObject NOTIFY contactChanged)
     Q_PROPERTY(uint state READ getState NOTIFY stateChanged)
     Q_PROPERTY(bool callActive READ callActive NOTIFY stateChanged)
-    Q_PROPERTY(bool chatActive READ chatActive NOTIFY stateChanged)
+    // QML reads whether the chat shows, and folds it away or back by writing it.
+    Q_PROPERTY(bool chatActive READ chatActivated WRITE setChatActivated NOTIFY chatActiveChanged)
     Q_PROPERTY(bool isGroup READ isGroup NOTIFY stateChanged)
     Q_PROPERTY(int callState READ callState NOTIFY stateChanged)
     Q_PROPERTY(Vorn::MediaEngine::CallBasePtr* call READ getCall NOTIFY callChanged)
@@ -143,8 +144,10 @@ public:
     void setState(uint state);
     bool callActive() const;
     bool chatActive() const { return m_State & ChatState; }
-    // The chat has been shown to the user.
-    bool chatActivated() const { return chatActive(); }
+    // The chat shows in the window: it is on and the user has not folded it away.
+    bool chatActivated() const { return chatActive() && !m_ChatFolded; }
+    // Folds the chat pane away (false) or back; the chat goes on either way.
+    void setChatActivated(bool shown);
     // A call placed through the user's desk phone is under way.
     bool ivqCallActive() const { return callActive() && m_Call->isCallFromPhone(); }
     // The desktop is being shared.
@@ -264,6 +267,7 @@ private:
     QPointer<Vorn::Contacts::IContact> m_Contact;
     QPointer<Vorn::MediaEngine::CallBasePtr> m_Call;
     QPointer<ChatInterface> m_Chat; // child
+    bool m_ChatFolded = false;
     QPointer<Vorn::Actions::Provider> m_Provider;
     uint m_State = 0;
     Roles m_Roles;

@@ -230,9 +230,8 @@ void ParticipantMenuActions::addOwnParticipantMenuActions(
         menu->addSeparator();
     }
     if (configFlag(ConfigId::ConferenceModeratorControls)) {
-        // The conference runs while the owner's handler can act on the session's call.
-        if (m_MeetMe && session->callActive()) {
-            const bool locked = m_MeetMe->isConferenceLocked();
+        if (session->getMeetMeConferenceStarted()) {
+            const bool locked = session->getMeetMeConferenceLocked();
             QAction* lock = menu->addAction(locked ? tr("Unlock Audio Conference") : tr("Lock Audio Conference"));
             ZU_CONNECT(lock, &QAction::triggered, this,
                 locked ? &ParticipantMenuActions::unlockConferenceTriggered
