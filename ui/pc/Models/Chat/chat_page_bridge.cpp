@@ -13,11 +13,17 @@ ChatPageBridge::ChatPageBridge(MessageModel* model)
     : QObject(model)
     , m_Model(model)
 {
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
+
+void ChatPageBridge::nameForPage()
+{
+    if (!QDeclarativeWebViewAttached::windowObjectName(this).isEmpty())
+        return;
     // The page reaches it as window.qml.
     if (auto* attached
         = qobject_cast<QDeclarativeWebViewAttached*>(qmlAttachedPropertiesObject<QDeclarativeWebView2>(this, true)))
         attached->setWindowObjectName(QStringLiteral("qml"));
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 }
 
 void ChatPageBridge::acceptClicked(const QString& transferId)

@@ -19,6 +19,10 @@ class ChatPageBridge : public QObject
 public:
     explicit ChatPageBridge(MessageModel* model);
 
+    // Names the bridge for the page ("qml"); the web view's attached type must be registered by then,
+    // which it is whenever QML asks for the bridge.
+    void nameForPage();
+
     Q_INVOKABLE void acceptClicked(const QString& transferId);
     Q_INVOKABLE void cancelClicked(const QString& transferId);
     Q_INVOKABLE void openFileClicked(const QString& transferId);

@@ -6,6 +6,12 @@
 #include "constants.h"
 #include "libqml/utils/style.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/chat_interface.h"
+#include "vorn/data/ft_adapter.h"
+#include "vorn/models/chat_model.h"
+#include "vorn/models/comms_session_participants.h"
+#include "vorn/models/ft_model.h"
+#include "vorn/models/smileys.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
@@ -45,6 +51,7 @@ MessageModel::~MessageModel() = default;
 
 QObject* MessageModel::bridge() const
 {
+    m_Bridge->nameForPage();
     return m_Bridge;
 }
 
@@ -209,14 +216,6 @@ void MessageModel::typersChanged(const QStringList& typers)
     emit typingNotificationChanged();
 }
 
-void MessageModel::participantNameChanged(const QString& contactId, const QString& newName)
-{
-    ZU_TRACE_SCOPE;
-    ZU_LOG_TRACE << "Contact[" << contactId << "] renamed";
-    m_Names.insert(contactId, newName);
-    emit contactNameChanged(ChatTextFormatter::classId(contactId), newName);
-}
-
 void MessageModel::cssChanged()
 {
     fillStyleSheet();
@@ -226,10 +225,10 @@ void MessageModel::cssChanged()
 void MessageModel::updateMessagesFrom(int age)
 {
     m_HistoryAge = age;
-    m_PageLoaded = false;
-    // The chat model answers with modelReset(), which rebuilds the page.
-    if (m_ChatModel)
-        requestMessagesFrom(age);
+    // The chat model answers with modelReset(), whose new content holds back what follows until it
+    // has loaded; until then the page shown keeps taking entries, so that none waits for an answer
+    // that may never come.
+    requestMessagesFrom(age);
 }
 
 } // namespace Chat

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/Chat/file_transfer_html.h"
 #include "Models/Chat/page_tokens.h"
 #include "vorn/utils/shared_pointer.h"
 #include "zu/core/refcounting/smart_ptr.h"
@@ -14,6 +15,12 @@
 #include <QVariant>
 
 namespace Vorn {
+namespace Configuration {
+class Config;
+}
+namespace Controllers {
+class ChatInterface;
+}
 namespace Contacts {
 class Contacts;
 }
@@ -72,6 +79,10 @@ public:
     void setOwnDisplayName(const QString& name);
     void setFtModel(Vorn::Models::FTModel* ftModel);
     void unsetFtModel();
+    // The session's chat, which deletes a message the page asks to delete.
+    void setChat(Vorn::Controllers::ChatInterface* chat);
+    // The provider configuration, for the file-size limits; none: no limit.
+    void setConfig(const Vorn::Configuration::Config* config);
     bool lastEventIsFileOffer() const;
     Q_INVOKABLE void setMessagesRead(bool group);
 
@@ -140,6 +151,14 @@ protected slots:
 
 private:
     void requestMessagesFrom(int age);
+    QString messageHtml(const Vorn::Data::Message::Data& message);
+    QString messageContent(const Vorn::Data::Message::Data& message);
+    QString formatMessageText(const QString& text) const;
+    TransferView viewOf(Vorn::Data::FTAdapter* ft);
+    QString fileTransferHtml(Vorn::Data::FTAdapter* ft);
+    void connectFileTransfer(Vorn::Data::FTAdapter* ft);
+    Vorn::Data::FTAdapter* transferOf(const QString& token) const;
+    void showMissingFile(Vorn::Data::FTAdapter* ft);
     void fillStyleSheet();
     QString head() const;
     void setContent(const QString& body);
@@ -163,10 +182,13 @@ private:
     QString desktopShareDisplayName(const QString& text) const;
 
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
-    QPointer<QObject> m_ChatModel; // Vorn::Models::ChatModel
-    QPointer<QObject> m_FtModel; // Vorn::Models::FTModel
+    QPointer<Vorn::Models::ChatModel> m_ChatModel;
+    QPointer<Vorn::Models::FTModel> m_FtModel;
+    QPointer<Vorn::Controllers::ChatInterface> m_Chat;
+    const Vorn::Configuration::Config* m_Config = nullptr;
     QList<QMetaObject::Connection> m_FtConnections;
-    QPointer<QObject> m_Participants; // Vorn::Models::CommsSessionParticipants
+    QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
+    Vorn::Models::SmileysPtr m_Smileys;
     ChatPageBridge* m_Bridge;
     PageTokens m_Tokens;
     PageTokens m_MessageTokens;

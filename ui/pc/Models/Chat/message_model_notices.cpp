@@ -8,6 +8,7 @@
 #include "zu/core/logging/logging.h"
 
 #include <QTime>
+#include <QXmppUtils.h>
 
 namespace Models {
 namespace Chat {
@@ -18,11 +19,6 @@ namespace {
 const int AffiliationOutcast = 1;
 const int AffiliationMember = 3;
 const int LeaveReasonLeft = 0;
-
-QString bareJid(const QString& jid)
-{
-    return jid.section(QLatin1Char('/'), 0, 0);
-}
 
 } // namespace
 
@@ -130,7 +126,7 @@ QString MessageModel::desktopShareDisplayName(const QString& text) const
     if (text.contains(QLatin1Char('@'))) {
         ZU_LOG_TRACE << "Evaluating jid";
         if (m_Contacts) {
-            if (Vorn::Contacts::IContact* contact = m_Contacts->getContactByJid(bareJid(text))) {
+            if (Vorn::Contacts::IContact* contact = m_Contacts->getContactByJid(QXmppUtils::jidToBareJid(text))) {
                 if (!contact->getName().isEmpty())
                     return contact->getName();
             }

@@ -55,6 +55,7 @@ private slots:
     void hostileTextStaysText();
     void namesAndTransferUpdates();
     void noNetworkLoads();
+    void pageCallsTheProgramThroughTheBridge();
 
 private:
     QDeclarativeWebView2* web() const;
@@ -216,6 +217,19 @@ void TestChatPage::noNetworkLoads()
     QCOMPARE(dom(QStringLiteral("document.querySelectorAll('#remote').length")), QStringLiteral("1"));
     QTest::qWait(500);
     QCOMPARE(m_Server->hits("/tracker.png"), 0);
+}
+
+void TestChatPage::pageCallsTheProgramThroughTheBridge()
+{
+    QObject* chat = m_Scene->item(QStringLiteral("chat"));
+    QSignalSpy requested(m_Model.get(), SIGNAL(prohibitedExtensionsRequested()));
+    QSignalSpy shown(chat, SIGNAL(prohibitedExtensionsClicked()));
+    m_Model->onFtRejectedByExtension();
+    // The channel comes up a little after the load.
+    QCOMPARE(dom(QStringLiteral("typeof window.qml")), QStringLiteral("\"object\""));
+    dom(QStringLiteral("document.querySelector('#messagelist .ft_button').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, LoadTimeout);
+    QCOMPARE(shown.count(), 1);
 }
 
 QTEST_MAIN(TestChatPage)

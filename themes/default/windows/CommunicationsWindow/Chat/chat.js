@@ -5,6 +5,47 @@ function chatList() {
     return document.getElementById("messagelist");
 }
 
+// A long conversation is kept in blocks of this many entries, so that an entry added at one end
+// lays out its own block again, not the whole conversation.
+var blockSize = 100;
+
+function newBlock() {
+    var block = document.createElement("div");
+    block.className = "block";
+    return block;
+}
+
+function intoBlocks(list) {
+    var nodes = Array.prototype.slice.call(list.childNodes);
+    var block = null;
+    for (var i = 0; i < nodes.length; ++i) {
+        if (!block || block.childNodes.length >= blockSize) {
+            block = newBlock();
+            list.appendChild(block);
+        }
+        block.appendChild(nodes[i]);
+    }
+}
+
+// The block that takes an entry at the end (or, prepending, at the start).
+function blockFor(list, prepend) {
+    var block = prepend ? list.firstElementChild : list.lastElementChild;
+    if (!block || block.childNodes.length >= blockSize) {
+        block = newBlock();
+        if (prepend)
+            list.insertBefore(block, list.firstChild);
+        else
+            list.appendChild(block);
+    }
+    return block;
+}
+
+document.addEventListener("DOMContentLoaded", function() {
+    var list = chatList();
+    if (list)
+        intoBlocks(list);
+});
+
 function scrollRoot() {
     return document.scrollingElement || document.documentElement;
 }
@@ -14,12 +55,22 @@ function isAtEnd() {
     return root.scrollTop + root.clientHeight >= root.scrollHeight - 8;
 }
 
-// Follows the conversation only while the reader is at its end.
+// Follows the conversation only while the reader is at its end. Whether the reader is there is
+// read once before the first change of a frame, and the page scrolls once the frame comes, so
+// that a change never waits for a layout of the page.
+var stickToEnd = null;
+
 function keepingScroll(change) {
-    var atEnd = isAtEnd();
+    if (stickToEnd === null) {
+        stickToEnd = isAtEnd();
+        requestAnimationFrame(function() {
+            var stick = stickToEnd;
+            stickToEnd = null;
+            if (stick)
+                scrollToEnd();
+        });
+    }
     change();
-    if (atEnd)
-        scrollToEnd();
 }
 
 function scrollToEnd() {
@@ -42,7 +93,7 @@ function addMessage(html, prepend) {
     if (!list || typeof html !== "string")
         return;
     keepingScroll(function() {
-        list.insertAdjacentHTML(prepend === true ? "afterbegin" : "beforeend", html);
+        blockFor(list, prepend === true).insertAdjacentHTML(prepend === true ? "afterbegin" : "beforeend", html);
     });
 }
 

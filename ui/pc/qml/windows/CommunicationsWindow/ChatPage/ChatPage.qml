@@ -18,6 +18,8 @@ Item {
     signal prohibitedExtensionsClicked()
     // After every change of the page's content, once the scroll state above is up to date.
     signal contentChanged()
+    // A mouse button went up over the page.
+    signal mouseReleased()
 
     // The pane hands the model's signals on to these.
     function addMessage(messageHtml, prepend) {
@@ -51,17 +53,22 @@ Item {
 
     function call(name, values) {
         if (page.invokeJavaScript(name, values))
-            scroll.refresh();
+            scroll.restart();
     }
 
-    QtObject {
+    // Reads the page's scroll state once a burst of changes has been drawn: reading it at once
+    // would make the page lay itself out for every change.
+    Timer {
         id: scroll
 
         property bool atEnd: true
         property bool scrollable: false
 
+        interval: 50
+        onTriggered: refresh()
+
         function refresh() {
-            page.evaluateJavaScript("scrollState()", function(state) {
+            page.evaluateJavaScript("typeof scrollState === \"function\" ? scrollState() : null", function(state) {
                 if (state && typeof state === "object") {
                     scroll.atEnd = state.atEnd === true;
                     scroll.scrollable = state.scrollable === true;
@@ -84,8 +91,9 @@ Item {
                 if (model && model === chatPage.messageModel && typeof generation === "number")
                     model.pageLoadFinished(generation);
             });
-            scroll.refresh();
+            scroll.restart();
         }
+        onMouseReleased: chatPage.mouseReleased()
         onWheel: function(delta, orientation) {
             if (orientation === Qt.Vertical)
                 chatPage.scrollBy(-Number(delta) / 3);
