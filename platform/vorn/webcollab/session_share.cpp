@@ -89,9 +89,10 @@ void SessionShare::setState(int state)
     if (state == None || state == Error)
         m_Frame = QImage();
     updateContent();
-    emit stateChanged();
+    // The views hear of the end before the panes that hold them go.
     if (wasUp && (state == None || state == Error))
         emit shareStopped();
+    emit stateChanged();
 }
 
 void SessionShare::updateContent()

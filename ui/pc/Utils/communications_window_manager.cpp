@@ -89,6 +89,7 @@ bool CommunicationsWindowManager::Initialize(
             &WindowManagerChatHelper::failedToAddContacts);
     }
     initVoiceMailSource();
+    followShareStyle();
     // The main window is made after the manager: it is looked up when a room is made.
     ZU_CONNECT(m_ChatHelper, &WindowManagerChatHelper::projectRoomCreated, this, [] {
         if (auto* main = qobject_cast<QML::MainWindow*>(WindowManager::mainWindow()))
@@ -269,6 +270,7 @@ void CommunicationsWindowManager::sessionStateChanged(
             window->ActivateCall();
         }
     }
+    updateShareNotifications(session, window, oldState, newState);
     window->updateSession();
     if (m_Unannounced.removeAll(session) > 0) {
         announce(session, incoming);

@@ -102,8 +102,15 @@ public slots:
     void displayGuestNotification(Vorn::Controllers::CommunicationSession* session, Vorn::Contacts::ContactPtr contact);
     void destroyGuestNotification(Vorn::Controllers::CommunicationSession* session, Vorn::Contacts::ContactPtr contact);
     void checkVoiceMails();
+    // The sharing views' background follows the style's "darkBackground".
+    void onStyleChanged();
 
 private:
+    // With a web-collaboration controller, the style's changes reach it.
+    void followShareStyle();
+    // The window's share notices follow the session's sharing bit.
+    void updateShareNotifications(Vorn::Controllers::CommunicationSession* session, QML::CommunicationsWindow* window,
+        uint oldState, uint newState);
     void wireWindow(QML::CommunicationsWindow* window);
     void showNotification(Vorn::Controllers::CommunicationSession* session);
     // The first show or the popup of a new session.

@@ -279,7 +279,8 @@ void CommunicationsWindow::connectSession()
         [this](Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState) {
             videoStateChanged(call);
         });
-    // The web collaboration's signals join here once sessions carry one.
+    connectWebcollab();
+    ZU_CONNECT(session, &Session::webcollabChanged, this, &CommunicationsWindow::connectWebcollab);
     ZU_CONNECT(session, &Session::shareInvitationChanged, this, &CommunicationsWindow::onShareInvitationChanged);
     ZU_CONNECT(
         session, &Session::hasAssociatedFirstCallChanged, this, &CommunicationsWindow::contactNameOrPresenceChanged);
@@ -450,18 +451,6 @@ void CommunicationsWindow::setSmileys(QAbstractItemModel* smileys)
         return;
     m_Smileys = smileys;
     emit smileysChanged();
-}
-
-void CommunicationsWindow::AddShareNotifications(bool isOwner)
-{
-    ZU_LOG_TRACE << "message model: " << m_MessageModel.data();
-    // Without a web collaboration (none in this build) there is nothing to announce.
-    Q_UNUSED(isOwner)
-}
-
-void CommunicationsWindow::RemoveShareNotifications()
-{
-    ZU_LOG_TRACE << "message model: " << m_MessageModel.data();
 }
 
 void CommunicationsWindow::disconnectFileTransferPrompt()

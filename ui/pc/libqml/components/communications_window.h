@@ -277,6 +277,9 @@ public slots:
     void onDXVerror(DXVClient::DXVLIBERROR code, DXVClient::ErrorType type);
     void onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType type);
     void onShareInvitationChanged();
+    // The session's desktop share came: its signals join the window (unique connections).
+    void connectWebcollab();
+    void onShareStateChanged();
     void showProhibitedExtensionsClicked();
     void showAndActivate() override;
 
@@ -391,6 +394,8 @@ private:
     bool m_LeftPaneVisible = false;
     bool m_WasMaximized = false;
     bool m_RelayoutAfterRestore = false;
+    // The share's state the window saw last: the toast shows when the user starts presenting.
+    int m_ShareState = 0;
     // The primary sort field of the participants (0 first name, 1 last name).
     int m_PrimarySortField = 1;
 };

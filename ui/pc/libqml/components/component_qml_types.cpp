@@ -4,6 +4,8 @@
 #include "Models/left_pane_buttons_model.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/login_window.h"
+#include "libqml/components/view_share.h"
+#include "libqml/components/view_share_dxv.h"
 #include "libqml/components/voice_mail_video.h"
 #include "libqml/utils/qml_type_registration.h"
 #include "vorn/actions/action.h"
@@ -41,6 +43,8 @@ void registerComponentTypes()
 
     // Creatable.
     creatable<VoiceMailVideo>(Zelvana, "VoiceMailVideo");
+    creatable<ViewShare>(Kalvos, "ViewShare");
+    creatable<ViewShareDxv>(Kalvos, "ViewShareDxv");
 
     // Uncreatable.
     uncreatable<Vorn::Actions::Action>(Kalvos, "Action", "Action cannot be created from QML");

@@ -1,0 +1,304 @@
+// A desktop share in its communications window, over a live service and the manager: the strip asks
+// whether to watch, the share pane shows the presenter's desktop in the share's shape, the window
+// maximises while a share shows and comes back when it stops, the end of a share closes a window
+// that was the share alone, and the user's own share brings the toast.
+#include "Utils/communications_window_manager.h"
+#include "libqml/components/communications_window.h"
+#include "libqml/components/view_share.h"
+#include "libqml/components/view_share_dxv.h"
+#include "libqml/components/webcollab_sharing_notification.h"
+#include "libqml/qml_types.h"
+#include "libqml/utils/style.h"
+#include "support/comms_window_rig.h"
+#include "support/scene_items.h"
+#include "support/sim_fixtures.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/dxv_handler.h"
+#include "vorn/sim/share_domain.h"
+#include "vorn/webcollab/webcollab_base.h"
+#include "vorn/webcollab/webcollab_controller.h"
+
+#include <QApplication>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::Controllers::CommunicationSession;
+using Vorn::Sim::Request;
+using Vorn::Sim::ShareDomain;
+using Vorn::Webcollab::WebcollabBase;
+
+namespace {
+
+const QString User = QStringLiteral("x@example.net");
+const QByteArray Contacts = SimFixtures::json(
+    "'contacts': [{'id': 1, 'name': 'Ada Berg', 'im': 'ada@example.net', 'numbers': {'work': '+49 30 1'}}]");
+
+} // namespace
+
+class TestCommunicationsWindowShare : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void paneSizesTheViewToTheShareShape_data();
+    void paneSizesTheViewToTheShareShape();
+    void stripAsksAndNoRefusesTheShare();
+    void shareStartMaximisesAndStopRestores_data();
+    void shareStartMaximisesAndStopRestores();
+    void endOfTheSessionFromTheViewClosesTheShare();
+    void ownShareShowsTheToast();
+    void viewsBackgroundFollowsTheStyle();
+
+private:
+    // The communication and window of a share the service offers (in session, 0 for a new one).
+    CommunicationSession* offered(bool newLibrary, int session = 0, bool owner = false);
+    QML::CommunicationsWindow* windowOf(CommunicationSession* session) const;
+    QQuickItem* paneItem(QML::CommunicationsWindow* window, const QString& pane, const QString& name) const;
+    void click(QML::CommunicationsWindow* window, const QString& pane, const QString& name);
+    // Accepts through the strip and waits for the view to show the first frame.
+    QQuickItem* watch(CommunicationSession* session, const QString& viewName);
+    ShareDomain& shares() const { return m_Rig->sim.service->shares(); }
+
+    QML::Style m_Style;
+    std::unique_ptr<CommsWindowRig> m_Rig;
+    int m_LastShare = 0;
+};
+
+void TestCommunicationsWindowShare::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
+    qRegisterMetaType<CommunicationSession*>();
+    QML::registerQmlTypes();
+}
+
+void TestCommunicationsWindowShare::init()
+{
+    m_Rig = std::make_unique<CommsWindowRig>();
+    QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(Contacts)));
+}
+
+void TestCommunicationsWindowShare::cleanup()
+{
+    m_Rig.reset();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QML::WebcollabSharingNotification*>(widget))
+            delete widget;
+    }
+}
+
+CommunicationSession* TestCommunicationsWindowShare::offered(bool newLibrary, int session, bool owner)
+{
+    ShareDomain::Offer offer;
+    offer.from = QStringLiteral("ada@example.net");
+    offer.fromName = QStringLiteral("Ada Berg");
+    offer.newLibrary = newLibrary;
+    offer.session = session;
+    offer.sessionOwner = owner;
+    offer.size = QSize(160, 90);
+    m_LastShare = shares().offerShare(User, offer);
+    CommunicationSession* found = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        found = m_Rig->controller()->findSession(m_LastShare);
+        return found && found->getWebCollab() && found->getWebCollab()->getState() == WebcollabBase::ConfirmingJoin
+            && windowOf(found) && windowOf(found)->isVisible();
+    });
+    return shown ? found : nullptr;
+}
+
+QML::CommunicationsWindow* TestCommunicationsWindowShare::windowOf(CommunicationSession* session) const
+{
+    return m_Rig->manager->getCommsWindow(session);
+}
+
+QQuickItem* TestCommunicationsWindowShare::paneItem(
+    QML::CommunicationsWindow* window, const QString& pane, const QString& name) const
+{
+    auto* view = window ? qobject_cast<QQuickWidget*>(window->pane(pane)) : nullptr;
+    if (!view || !view->rootObject())
+        return nullptr;
+    return name.isEmpty() ? view->rootObject() : SceneItems::named(view->rootObject(), name);
+}
+
+void TestCommunicationsWindowShare::click(QML::CommunicationsWindow* window, const QString& pane, const QString& name)
+{
+    auto* view = qobject_cast<QQuickWidget*>(window->pane(pane));
+    QQuickItem* item = paneItem(window, pane, name);
+    QVERIFY2(view && item && item->isVisible(), qPrintable(name));
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+QQuickItem* TestCommunicationsWindowShare::watch(CommunicationSession* session, const QString& viewName)
+{
+    QML::CommunicationsWindow* window = windowOf(session);
+    click(window, QStringLiteral("NotificationsWidget"), QStringLiteral("shareYesButton"));
+    QQuickItem* view = nullptr;
+    const bool loaded = QTest::qWaitFor([&] {
+        view = paneItem(window, QStringLiteral("WebCollabWidget"), viewName);
+        return view != nullptr;
+    });
+    // The first frame starts the share in the view, which maximises the window.
+    return loaded && QTest::qWaitFor([&] { return window->isMaximized(); }) ? view : nullptr;
+}
+
+void TestCommunicationsWindowShare::paneSizesTheViewToTheShareShape_data()
+{
+    QTest::addColumn<QSizeF>("pane");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSizeF>("view");
+    QTest::newRow("same shape") << QSizeF(800, 400) << 2.0 << QSizeF(800, 400);
+    QTest::newRow("pane taller: full width") << QSizeF(800, 600) << 2.0 << QSizeF(800, 400);
+    QTest::newRow("pane wider: full height") << QSizeF(1000, 400) << 2.0 << QSizeF(800, 400);
+    QTest::newRow("16:9 in a square") << QSizeF(600, 600) << 16.0 / 9.0 << QSizeF(600, 337.5);
+    QTest::newRow("portrait share") << QSizeF(600, 600) << 0.5 << QSizeF(300, 600);
+    QTest::newRow("no shape yet: the pane") << QSizeF(640, 480) << 0.0 << QSizeF(640, 480);
+    QTest::newRow("no pane") << QSizeF(0, 0) << 1.5 << QSizeF(0, 0);
+    QTest::newRow("no height") << QSizeF(640, 0) << 1.5 << QSizeF(640, 0);
+}
+
+void TestCommunicationsWindowShare::paneSizesTheViewToTheShareShape()
+{
+    QFETCH(QSizeF, pane);
+    QFETCH(double, ratio);
+    QFETCH(QSizeF, view);
+    CommunicationSession* session = offered(false);
+    QVERIFY(session);
+    QQuickItem* root = paneItem(windowOf(session), QStringLiteral("WebCollabWidget"), QString());
+    QVERIFY(root);
+    QVariant size;
+    QVERIFY(QMetaObject::invokeMethod(root, "shareSize", Q_RETURN_ARG(QVariant, size), Q_ARG(QVariant, pane.width()),
+        Q_ARG(QVariant, pane.height()), Q_ARG(QVariant, ratio)));
+    QCOMPARE(size.toSizeF(), view);
+}
+
+void TestCommunicationsWindowShare::stripAsksAndNoRefusesTheShare()
+{
+    QPointer<CommunicationSession> session = offered(false);
+    QVERIFY(session);
+    QPointer<QML::CommunicationsWindow> window = windowOf(session);
+    QQuickItem* text = paneItem(window, QStringLiteral("NotificationsWidget"), QStringLiteral("shareNoticeText"));
+    QVERIFY(text && text->isVisible());
+    QCOMPARE(text->property("text").toString(), QStringLiteral("Would you like to view Ada Berg's desktop share?"));
+    // Nothing shows in the share pane until the user says yes.
+    QVERIFY(!window->pane(QStringLiteral("WebCollabWidget"))->isVisible());
+    click(window, QStringLiteral("NotificationsWidget"), QStringLiteral("shareNoButton"));
+    QVERIFY(QTest::qWaitFor([&] { return window.isNull() || !window->isVisible(); }));
+    QVERIFY(shares().shares(User).isEmpty());
+    QCOMPARE(m_Rig->sim.service->requests(Request::DeclineShare).size(), 1);
+}
+
+void TestCommunicationsWindowShare::shareStartMaximisesAndStopRestores_data()
+{
+    QTest::addColumn<bool>("newLibrary");
+    QTest::addColumn<bool>("withCall");
+    QTest::addColumn<QString>("viewName");
+    QTest::newRow("first back end, share alone") << false << false << "viewShare";
+    QTest::newRow("first back end, in a call") << false << true << "viewShare";
+    QTest::newRow("second back end, share alone") << true << false << "viewShareDxv";
+    QTest::newRow("second back end, in a call") << true << true << "viewShareDxv";
+}
+
+void TestCommunicationsWindowShare::shareStartMaximisesAndStopRestores()
+{
+    QFETCH(bool, newLibrary);
+    QFETCH(bool, withCall);
+    QFETCH(QString, viewName);
+    int sessionId = 0;
+    if (withCall) {
+        CommunicationSession* call = m_Rig->place(QStringLiteral("+49 30 1"));
+        QVERIFY(call);
+        sessionId = call->getId();
+    }
+    QPointer<CommunicationSession> session = offered(newLibrary, sessionId);
+    QVERIFY(session);
+    QPointer<QML::CommunicationsWindow> window = windowOf(session);
+    QVERIFY(!window->isMaximized());
+    QQuickItem* view = watch(session, viewName);
+    QVERIFY(view);
+    QVERIFY(window->isMaximized());
+    QVERIFY(!window->showOwnVideo());
+    QWidget* pane = window->pane(QStringLiteral("WebCollabWidget"));
+    QVERIFY(pane->isVisible());
+    // The view has the share's shape inside the pane: the frame's for the first back end, the
+    // pane's own for the second (whose frames come fitted to it).
+    const double shape = newLibrary ? double(pane->width()) / pane->height() : 160.0 / 90.0;
+    QVERIFY(QTest::qWaitFor([&] { return qAbs(view->property("aspectRatio").toDouble() - shape) < 0.01; }));
+    QVERIFY(QTest::qWaitFor([&] {
+        return qAbs(view->width() / view->height() - shape) < 0.02
+            && (qAbs(view->width() - pane->width()) < 1 || qAbs(view->height() - pane->height()) < 1);
+    }));
+    // The view paints the presenter's desktop.
+    if (newLibrary)
+        QVERIFY(QTest::qWaitFor([&] { return !qobject_cast<QML::ViewShareDxv*>(view)->frame().isNull(); }));
+    else
+        QVERIFY(qobject_cast<QML::ViewShare*>(view)->isViewing());
+
+    QVERIFY(shares().stopPresenting(User, m_LastShare));
+    if (!withCall) {
+        // The share was the communication: its end closes the window.
+        QVERIFY(QTest::qWaitFor([&] { return session.isNull() && (window.isNull() || !window->isVisible()); }));
+        return;
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !window->isMaximized(); }));
+    QVERIFY(window->showOwnVideo());
+    QVERIFY(session && session->callActive());
+    QVERIFY(QTest::qWaitFor([&] { return !pane->isVisible(); }));
+    QVERIFY(!paneItem(window, QStringLiteral("WebCollabWidget"), viewName));
+}
+
+void TestCommunicationsWindowShare::endOfTheSessionFromTheViewClosesTheShare()
+{
+    QPointer<CommunicationSession> session = offered(false);
+    QVERIFY(session);
+    QQuickItem* view = watch(session, QStringLiteral("viewShare"));
+    QVERIFY(view);
+    QVERIFY(QMetaObject::invokeMethod(view, "endSession"));
+    QVERIFY(QTest::qWaitFor([&] { return shares().shares(User).isEmpty(); }));
+    QCOMPARE(m_Rig->sim.service->requests(Request::LeaveShare).size(), 1);
+    QVERIFY(QTest::qWaitFor([&] { return session.isNull(); }));
+}
+
+void TestCommunicationsWindowShare::ownShareShowsTheToast()
+{
+    CommunicationSession* session = offered(true, 0, true);
+    QVERIFY(session);
+    QVERIFY(watch(session, QStringLiteral("viewShareDxv")));
+    const auto toasts = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += qobject_cast<QML::WebcollabSharingNotification*>(widget) != nullptr;
+        return count;
+    };
+    QCOMPARE(toasts(), 0);
+    session->getDxvHandler()->startShare();
+    QVERIFY(QTest::qWaitFor([&] { return session->getWebCollab()->getState() == WebcollabBase::Sharing; }));
+    QVERIFY(QTest::qWaitFor([&] { return toasts() == 1; }));
+    // Pausing and going on is the same share: no second toast.
+    session->getWebCollab()->stopShare();
+    QVERIFY(QTest::qWaitFor([&] { return session->getWebCollab()->getState() == WebcollabBase::SharePaused; }));
+    session->getDxvHandler()->startShare();
+    QVERIFY(QTest::qWaitFor([&] { return session->getWebCollab()->getState() == WebcollabBase::Sharing; }));
+    QTest::qWait(50);
+    QCOMPARE(toasts(), 1);
+}
+
+void TestCommunicationsWindowShare::viewsBackgroundFollowsTheStyle()
+{
+    Vorn::Webcollab::WebcollabController* controller = m_Rig->sim.session->webcollabController();
+    QVERIFY(controller);
+    QCOMPARE(controller->backgroundColor(), m_Style.color(QStringLiteral("darkBackground")));
+    m_Style.setColor(QStringLiteral("darkBackground"), QStringLiteral("#123456"));
+    QCOMPARE(controller->backgroundColor(), QColor(QStringLiteral("#123456")));
+    m_Style.setDefaults();
+}
+
+QTEST_MAIN(TestCommunicationsWindowShare)
+#include "tst_communications_window_share.moc"

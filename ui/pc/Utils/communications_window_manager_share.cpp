@@ -1,0 +1,55 @@
+// The communications-window manager's part in desktop shares.
+#include "Utils/communications_window_manager.h"
+
+#include "libqml/components/communications_window.h"
+#include "libqml/utils/style.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "vorn/webcollab/webcollab_base.h"
+#include "vorn/webcollab/webcollab_controller.h"
+#include "zu/core/logging/logging.h"
+
+namespace Utils {
+
+using Vorn::Controllers::CommunicationSession;
+
+void CommunicationsWindowManager::followShareStyle()
+{
+    if (!m_Session || !m_Session->webcollabController())
+        return;
+    if (!connect(
+            QML::Style::instance(), &QML::Style::colorsChanged, this, &CommunicationsWindowManager::onStyleChanged))
+        ZU_LOG_ERROR << "___connect3_check___"
+                     << " failed";
+    onStyleChanged();
+}
+
+void CommunicationsWindowManager::onStyleChanged()
+{
+    Vorn::Webcollab::WebcollabController* controller = m_Session ? m_Session->webcollabController() : nullptr;
+    if (!controller || !QML::Style::instance()) {
+        ZU_LOG_ERROR << "m_Session && m_Session->webcollabController()"
+                     << " "
+                     << "failed. Returning from failed assertion";
+        return;
+    }
+    controller->setBackgroundColor(QML::Style::instance()->color(QStringLiteral("darkBackground")));
+}
+
+void CommunicationsWindowManager::updateShareNotifications(
+    CommunicationSession* session, QML::CommunicationsWindow* window, uint oldState, uint newState)
+{
+    const Vorn::Webcollab::WebcollabBase* share = session->getWebCollab();
+    if (!share)
+        return;
+    const bool wasSharing = oldState & CommunicationSession::SharingState;
+    const bool sharing = newState & CommunicationSession::SharingState;
+    if (sharing && !wasSharing)
+        window->AddShareNotifications(share->isOwner());
+    else if (!sharing && wasSharing)
+        window->RemoveShareNotifications();
+    else if (share->getState() == Vorn::Webcollab::WebcollabBase::None)
+        window->RemoveShareNotifications();
+}
+
+} // namespace Utils
