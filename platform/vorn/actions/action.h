@@ -63,6 +63,7 @@ public:
         // The names QML uses for two of the ids above; declared last so that an id's name stays the first.
         IvqCall = CallFromPhone,
         Webcollab = ShareDesktop,
+        VCardContact = ViewProfile,
     };
     Q_ENUM(Id)
 

@@ -127,6 +127,10 @@ enum class Id : int {
     EmergencyAddressUpdate = 419,
     EmergencyAddressService = 420, // text: the web page where the user updates the emergency address
     EmergencyAddressVerification = 421, // without it neither 418 nor 419 makes a verification
+    // Our platform's: with 422 on and 424 naming who moderates (not empty), moderators lead the
+    // participant lists of conferences and rooms.
+    ModeratorsFirst = 422,
+    ModeratorRoles = 424, // text
     Executives = 426, // the executive and assistant contacts
     CallCentreQueues = 427,
 };

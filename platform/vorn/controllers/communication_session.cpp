@@ -4,6 +4,7 @@
 #include "vorn/actions/provider.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/contacts/properties.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/dxv_handler.h"
 #include "vorn/controllers/ft_controller.h"
@@ -168,6 +169,17 @@ void CommunicationSession::setRoles(const Roles& roles)
     m_Roles = roles;
     if (inviteChanged)
         emit allowedToInviteChanged();
+    emit rolesChanged();
+}
+
+bool CommunicationSession::myRoomConfNumberDefined() const
+{
+    using Key = Vorn::Contacts::Properties;
+    const Vorn::Contacts::IContact* owner = getContact();
+    if (!isMyRoomSession() || !owner)
+        return false;
+    return !owner->getPropertyValue(Key::MyRoomDialInNumber).toString().isEmpty()
+        || !owner->getPropertyValue(Key::MyRoomConferenceNumber).toString().isEmpty();
 }
 
 int CommunicationSession::getCallRecordMode() const

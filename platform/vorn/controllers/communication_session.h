@@ -66,6 +66,11 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(QString uri READ uri NOTIFY contactChanged)
     Q_PROPERTY(QObject* participants READ participantsObject CONSTANT)
     Q_PROPERTY(QObject* chat READ getChat NOTIFY chatChanged)
+    // What the left pane and the chat pane ask of a conference or room.
+    Q_PROPERTY(bool isMyRoom READ isMyRoomSession NOTIFY rolesChanged)
+    Q_PROPERTY(bool isOwnMyRoom READ isOwnMyRoomSession NOTIFY rolesChanged)
+    Q_PROPERTY(bool isSessionOwner READ isSessionOwner NOTIFY rolesChanged)
+    Q_PROPERTY(bool myRoomConfNumberDefined READ myRoomConfNumberDefined NOTIFY rolesChanged)
 
 public:
     static const int kSourceType = 7;
@@ -167,6 +172,8 @@ public:
     bool isOwnMyRoomSession() const { return m_Roles.myRoom && m_Roles.ownMyRoom; }
     bool isAllowedToInvite() const { return m_Roles.allowedToInvite; }
     bool isSessionOwner() const { return m_Roles.sessionOwner; }
+    // A My Room session whose room has a number to dial in (its own, or the bridge's).
+    bool myRoomConfNumberDefined() const;
 
     // Recording as the account allows it (the call's record mode: 3, 4, 5 allow it).
     int getCallRecordMode() const;
@@ -228,6 +235,8 @@ signals:
     void hasAssociatedFirstCallChanged();
     void hasAssociatedSecondCallChanged();
     void allowedToInviteChanged();
+    // The roles, or the room they are about, changed.
+    void rolesChanged();
     // The user asked to see the communication (its window).
     void activated();
     // The session's call came or went.

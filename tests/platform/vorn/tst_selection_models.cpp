@@ -1,7 +1,10 @@
 #include "contact_records.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/contacts/properties.h"
 #include "vorn/models/active_comms_filter.h"
 #include "vorn/models/active_comms_model.h"
+#include "vorn/models/comms_session_participants_sort.h"
 #include "vorn/models/contact_group_sort_proxy.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/roles.h"
@@ -11,6 +14,7 @@
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QtTest>
 
 using Vorn::Contacts::Contacts;
@@ -28,10 +32,29 @@ private slots:
     void switchingTheSource();
     void activeCommunications();
     void activeCommsFilterOpensAndCloses();
+    void participantsOrder_data();
+    void participantsOrder();
 
 private:
     Contacts* m_Contacts = nullptr;
 };
+
+namespace {
+
+// The first names of the contacts the list shows, top to bottom; "-" for a row without a contact.
+QStringList firstNames(const QAbstractItemModel& list)
+{
+    QStringList names;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        auto* contact
+            = qobject_cast<Vorn::Contacts::IContact*>(list.index(row, 0).data(ContactObjectRole).value<QObject*>());
+        names << (contact ? contact->getPropertyValue(Vorn::Contacts::Properties::FirstName).toString()
+                          : QStringLiteral("-"));
+    }
+    return names;
+}
+
+} // namespace
 
 void TestSelectionModels::init()
 {
@@ -160,6 +183,79 @@ void TestSelectionModels::activeCommsFilterOpensAndCloses()
     QCOMPARE(list.rowCount(), 0);
     filter.setProperty("open", true);
     QCOMPARE(list.rowCount(), 3);
+}
+
+void TestSelectionModels::participantsOrder_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("moderatorsFirst");
+    QTest::addColumn<bool>("ownRowFirst");
+    QTest::addColumn<bool>("namedRoles");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QStringList>("otherField");
+
+    // Rows: Cleo Young (own), Ada Lovelace, Bert Zander (moderator), Fay Vance, a row without a contact.
+    QTest::newRow("first names") << 0 << false << false << false << QStringList {"-", "Ada", "Bert", "Cleo", "Fay"}
+                                 << QStringList {"-", "Ada", "Fay", "Cleo", "Bert"};
+    QTest::newRow("last names") << 1 << false << false << false << QStringList {"-", "Ada", "Fay", "Cleo", "Bert"}
+                                << QStringList {"-", "Ada", "Bert", "Cleo", "Fay"};
+    QTest::newRow("moderators first") << 0 << true << false << false << QStringList {"Bert", "-", "Ada", "Cleo", "Fay"}
+                                      << QStringList {"Bert", "-", "Ada", "Fay", "Cleo"};
+    QTest::newRow("own row first") << 1 << false << true << false << QStringList {"Cleo", "-", "Ada", "Fay", "Bert"}
+                                   << QStringList {"Cleo", "-", "Ada", "Bert", "Fay"};
+    QTest::newRow("own row, then moderators")
+        << 1 << true << true << false << QStringList {"Cleo", "Bert", "-", "Ada", "Fay"}
+        << QStringList {"Cleo", "Bert", "-", "Ada", "Fay"};
+    // A source with roles of its own numbers, named "participant" and "contact".
+    QTest::newRow("roles found by name") << 1 << true << false << true
+                                         << QStringList {"Bert", "-", "Ada", "Fay", "Cleo"}
+                                         << QStringList {"Bert", "-", "Ada", "Cleo", "Fay"};
+}
+
+void TestSelectionModels::participantsOrder()
+{
+    QFETCH(int, field);
+    QFETCH(bool, moderatorsFirst);
+    QFETCH(bool, ownRowFirst);
+    QFETCH(bool, namedRoles);
+    QFETCH(QStringList, order);
+    QFETCH(QStringList, otherField);
+
+    QStandardItemModel source;
+    const int participantRole = namedRoles ? Qt::UserRole + 1 : int(ParticipantObjectRole);
+    const int contactRole = namedRoles ? Qt::UserRole + 2 : int(ContactObjectRole);
+    if (namedRoles)
+        source.setItemRoleNames({{participantRole, "participant"}, {contactRole, "contact"}});
+    const struct
+    {
+        int contact;
+        bool own;
+        bool moderator;
+    } rows[] = {{3, true, false}, {1, false, false}, {2, false, true}, {6, false, false}, {0, false, false}};
+    for (const auto& row : rows) {
+        auto* participant = new QObject(&source);
+        participant->setProperty("isMe", row.own);
+        participant->setProperty("isModerator", row.moderator);
+        auto* item = new QStandardItem;
+        item->setData(QVariant::fromValue<QObject*>(participant), participantRole);
+        item->setData(
+            QVariant::fromValue<QObject*>(row.contact ? m_Contacts->getContact(row.contact) : nullptr), contactRole);
+        source.appendRow(item);
+    }
+    CommsSessionParticipantsSort sorted(field, moderatorsFirst, ownRowFirst, nullptr);
+    QAbstractItemModelTester tester(&sorted, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    sorted.setSourceModel(&source);
+    sorted.sort(0, Qt::AscendingOrder);
+    QCOMPARE(firstNames(sorted), order);
+    // Every row is a participant for the selection, its object where the selection looks for it.
+    for (int row = 0; row < sorted.rowCount(); ++row) {
+        QCOMPARE(sorted.index(row, 0).data(ItemKindRole).toInt(), int(ParticipantItem));
+        QVERIFY(sorted.index(row, 0).data(ParticipantObjectRole).value<QObject*>());
+    }
+
+    // The user switches the primary field: the list follows.
+    sorted.changePrimarySortField(field == 0 ? 1 : 0);
+    QCOMPARE(firstNames(sorted), otherField);
 }
 
 QTEST_GUILESS_MAIN(TestSelectionModels)

@@ -31,7 +31,11 @@ const QStringList ViewRoots
         "windows/Notifications/NotificationsWidget.qml", "windows/CallDebug/CallDebugInfoWebRTC.qml",
         "windows/CallDebug/CallDebugInfoSpirit.qml", "windows/Notifications/CallAnswerNotification.qml",
         "windows/Notifications/ChatNotification.qml", "windows/Notifications/GuestNotification.qml",
-        "windows/Notifications/WebcollabSharingNotification.qml"};
+        "windows/Notifications/WebcollabSharingNotification.qml", "windows/CommunicationsWindow/Chat/ChatWidget.qml",
+        "windows/CommunicationsWindow/LeftPane/VideoHeader.qml", "windows/CommunicationsWindow/LeftPane/ChatHeader.qml",
+        "windows/CommunicationsWindow/LeftPane/DetailsPane.qml",
+        "windows/CommunicationsWindow/LeftPane/ParticipantsPane.qml",
+        "windows/CommunicationsWindow/WebCollab/DxvShareControls.qml"};
 
 QString sourceDir()
 {

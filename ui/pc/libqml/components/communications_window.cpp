@@ -25,6 +25,7 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/executive_handler.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/models/comms_session_participants_sort.h"
 #include "vorn/models/search_filter.h"
 #include "vorn/models/selection_handler.h"
 #include "vorn/presence/presence_data.h"
@@ -145,6 +146,12 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
 
 CommunicationsWindow::~CommunicationsWindow()
 {
+    // The panes' scenes read this window's properties: they go while it is still whole.
+    for (View** pane : {&m_CallWidget, &m_ChatWidget, &m_Footer, &m_DetailsPane, &m_ShareControlsPane,
+             &m_ParticipantsPane, &m_VideoHeader, &m_ChatHeader, &m_SecurityBar, &m_WebCollabWidget}) {
+        delete *pane;
+        *pane = nullptr;
+    }
     // The dial pad and the hover card are windows of their own, not children.
     delete m_Dialpad.data();
     delete m_HoverCard.data();
@@ -239,7 +246,13 @@ void CommunicationsWindow::createParticipantModels()
     const QString sort = Vorn::readSetting(Vorn::SettingsCatalogue::ContactListSort);
     m_PrimarySortField = sort == QLatin1String("first name") ? 0 : 1;
     // Participants arrive with the group communications; until then the sorted list is empty.
-    m_ParticipantsSort = new QSortFilterProxyModel(this);
+    const Vorn::Configuration::Config* config = m_SessionManager ? m_SessionManager->getConfig() : nullptr;
+    const bool moderatorsFirst = Vorn::Configuration::flag(config, Vorn::Configuration::Id::ModeratorsFirst)
+        && !config->text(Vorn::Configuration::Id::ModeratorRoles).isEmpty();
+    // The user is a row of the list where the session has the second share back end.
+    const bool ownRowFirst = m_Session && m_Session->getDxvHandler();
+    m_ParticipantsSort
+        = new Vorn::Models::CommsSessionParticipantsSort(m_PrimarySortField, moderatorsFirst, ownRowFirst, this);
     m_ParticipantsModel = new Vorn::Models::SelectionHandler(m_ParticipantsSort, 3, this);
 }
 

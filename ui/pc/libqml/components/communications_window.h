@@ -54,6 +54,7 @@ namespace MediaEngine {
 class CallBasePtr;
 }
 namespace Models {
+class CommsSessionParticipantsSort;
 class SearchFilter;
 class SelectionHandler;
 } // namespace Models
@@ -347,7 +348,7 @@ private:
     QPointer<Vorn::Controllers::CommunicationSession> m_Session;
     Vorn::Actions::Provider* m_ActionsProvider = nullptr;
     Vorn::Actions::Provider* m_ContactActionsProvider = nullptr;
-    QSortFilterProxyModel* m_ParticipantsSort = nullptr;
+    Vorn::Models::CommsSessionParticipantsSort* m_ParticipantsSort = nullptr;
     Vorn::Models::SelectionHandler* m_ParticipantsModel = nullptr;
     Utils::ParticipantSelectionHandler* m_ParticipantSelectionHandler = nullptr;
     Providers::ConfigXML* m_ConfigXml = nullptr;

@@ -319,8 +319,12 @@ void CommunicationsWindow::applyHeaders(const LayoutFlags& flags)
 {
     QBoxLayout* left = boxProperty(this, "leftPaneLayout");
     m_VideoHeader->setVisible(flags.hasDxv && flags.videoCall && m_LeftPaneVisible && sitsIn(m_VideoCallWidget, left));
-    if (!m_VideoHeader->isVisibleTo(this))
+    if (!m_VideoHeader->isVisibleTo(this) && !m_VideoPanelVisible) {
+        // Without its header the video is never folded; the header's scene hears of it after this pass.
         m_VideoPanelVisible = true;
+        QMetaObject::invokeMethod(
+            this, [this] { emit videoPanelVisibleChanged(m_VideoPanelVisible); }, Qt::QueuedConnection);
+    }
     m_ChatHeader->setVisible(
         flags.hasDxv && m_Session->chatActivated() && m_LeftPaneVisible && sitsIn(m_ChatWidget, left));
 }

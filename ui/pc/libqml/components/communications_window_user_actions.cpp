@@ -24,6 +24,7 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/ft_controller.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/models/comms_session_participants_sort.h"
 #include "vorn/models/search_filter.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -371,6 +372,7 @@ void CommunicationsWindow::primarySortFieldChanged()
 {
     const QString field = Vorn::readSetting(Vorn::SettingsCatalogue::ContactListSort);
     m_PrimarySortField = field == QLatin1String("first name") ? 0 : 1;
+    m_ParticipantsSort->changePrimarySortField(m_PrimarySortField);
     emit ownNameChanged();
 }
 

@@ -1,0 +1,396 @@
+// The chat pane of a communications window over a live service: the input's height stays within its
+// limits; the input sends through the session's chat (Enter), breaks lines (Enter with a modifier),
+// tells the service the user types and is read-only without the chat service; the warnings follow
+// the party; an emoticon goes in at the cursor; a history period asks the chat's model for it.
+#include "Models/Chat/message_model.h"
+#include "libqml/components/communications_window.h"
+#include "libqml/qml_types.h"
+#include "libqml/utils/style.h"
+#include "support/comms_window_rig.h"
+#include "support/scene_items.h"
+#include "support/sim_fixtures.h"
+#include "vorn/configuration/config_id.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/controllers/chat_interface.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/models/chat_model.h"
+#include "vorn/models/smileys.h"
+#include "vorn/presence/presence_data.h"
+#include "vorn/sessions/sub_session.h"
+#include "vorn/sim/chat_domain.h"
+#include "vorn/sim/presence_domain.h"
+#include "vorn/sim/session_domain.h"
+
+#include <QApplication>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::Controllers::CommunicationSession;
+
+namespace {
+
+const QString Ada = QStringLiteral("ada@example.net");
+// Ada's name is markup: the pane must show it as typed.
+const QByteArray Contacts = SimFixtures::json(
+    "'contacts': [{'id': 1, 'name': '<b>Ada</b>', 'im': 'ada@example.net', 'presence': 'available'}]");
+
+} // namespace
+
+class TstCommsWindowChatPane : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void inputHeightStaysWithinItsLimits();
+    void enterSendsThroughTheChat();
+    void modifiersBreakTheLine_data();
+    void modifiersBreakTheLine();
+    void inputIsReadOnlyWithoutTheChatService();
+    void typingTellsTheService();
+    void offlinePartyIsNamedAsText_data();
+    void offlinePartyIsNamedAsText();
+    void emoticonGoesInAtTheCursor();
+    void historyPeriodAsksTheModel();
+
+private:
+    // A new sign-in; the offline notice as the configuration (id 132) says.
+    void signIn(bool offlineIndicator);
+    QML::CommunicationsWindow* openChat();
+    // Ada writes first: the window of her chat, opened as the manager does, with the page's model.
+    QML::CommunicationsWindow* openAdasChat();
+    Vorn::Controllers::ChatInterface* chat() const;
+    QString inputText() const;
+    // The user types into the input (focused first).
+    void typeIntoInput(const QString& text);
+    QList<Vorn::Sim::ChatMessageRecord> sentMessages() const;
+    QQuickWidget* chatView() const;
+    QQuickItem* item(const QString& name) const;
+    // Drags the resizer by dy pixels (negative: up).
+    void dragResizer(int dy);
+
+    QML::Style m_Style;
+    std::unique_ptr<CommsWindowRig> m_Rig;
+    std::unique_ptr<Models::Chat::MessageModel> m_MessageModel;
+    CommunicationSession* m_Session = nullptr;
+};
+
+void TstCommsWindowChatPane::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
+    qRegisterMetaType<CommunicationSession*>();
+    QML::registerQmlTypes();
+}
+
+void TstCommsWindowChatPane::init()
+{
+    signIn(true);
+}
+
+void TstCommsWindowChatPane::signIn(bool offlineIndicator)
+{
+    m_MessageModel.reset();
+    m_Session = nullptr;
+    m_Rig = std::make_unique<CommsWindowRig>();
+    m_Rig->signIn(SimFixtures::oneAccount(Contacts),
+        {{int(Vorn::Configuration::Id::XmppChatAndPresence), QStringLiteral("true")},
+            {int(Vorn::Configuration::Id::OfflineMessageIndicator),
+                offlineIndicator ? QStringLiteral("true") : QStringLiteral("false")}});
+}
+
+void TstCommsWindowChatPane::cleanup()
+{
+    m_MessageModel.reset();
+    m_Rig.reset();
+    m_Session = nullptr;
+}
+
+QML::CommunicationsWindow* TstCommsWindowChatPane::openChat()
+{
+    CommunicationSession* session = m_Rig->controller()->createSession(900);
+    session->setState(CommunicationSession::ChatState);
+    m_Rig->open(session);
+    m_Rig->window->resize(640, 480);
+    m_Rig->window->showAndActivate();
+    return QTest::qWaitForWindowExposed(m_Rig->window.data()) ? m_Rig->window.data() : nullptr;
+}
+
+QML::CommunicationsWindow* TstCommsWindowChatPane::openAdasChat()
+{
+    const int id = m_Rig->sim.service->chat().receiveMessage(CommsWindowRig::user(), Ada, QStringLiteral("Hi"));
+    if (!id || !QTest::qWaitFor([&] {
+            m_Session = m_Rig->controller()->findSession(id);
+            return m_Session && m_Session->getChatInterface();
+        }))
+        return nullptr;
+    m_Rig->open(m_Session);
+    m_MessageModel = std::make_unique<Models::Chat::MessageModel>(m_Rig->sim.session->contactsManager(), true, nullptr);
+    m_MessageModel->setSourceModel(m_Session->getChatInterface()->getChatModel());
+    m_Rig->window->setMessageModel(m_MessageModel.get());
+    m_Rig->window->resize(640, 480);
+    m_Rig->window->showAndActivate();
+    return QTest::qWaitForWindowExposed(m_Rig->window.data()) ? m_Rig->window.data() : nullptr;
+}
+
+Vorn::Controllers::ChatInterface* TstCommsWindowChatPane::chat() const
+{
+    return m_Session ? m_Session->getChatInterface() : nullptr;
+}
+
+QString TstCommsWindowChatPane::inputText() const
+{
+    QQuickItem* input = item(QStringLiteral("messageInput"));
+    return input ? input->property("text").toString() : QString();
+}
+
+void TstCommsWindowChatPane::typeIntoInput(const QString& text)
+{
+    QQuickItem* input = item(QStringLiteral("messageInput"));
+    QVERIFY(input);
+    input->forceActiveFocus();
+    QTest::keyClicks(chatView(), text);
+}
+
+QList<Vorn::Sim::ChatMessageRecord> TstCommsWindowChatPane::sentMessages() const
+{
+    QList<Vorn::Sim::ChatMessageRecord> sent;
+    for (const Vorn::Sim::ChatMessageRecord& message : m_Rig->sim.service->chat().messages(CommsWindowRig::user())) {
+        if (!message.incoming)
+            sent << message;
+    }
+    return sent;
+}
+
+QQuickWidget* TstCommsWindowChatPane::chatView() const
+{
+    return qobject_cast<QQuickWidget*>(m_Rig->window->pane(QStringLiteral("ChatWidget")));
+}
+
+QQuickItem* TstCommsWindowChatPane::item(const QString& name) const
+{
+    QQuickItem* root = chatView() ? chatView()->rootObject() : nullptr;
+    return name.isEmpty() ? root : SceneItems::named(root, name);
+}
+
+void TstCommsWindowChatPane::dragResizer(int dy)
+{
+    QQuickItem* resizer = item(QStringLiteral("inputResizerArea"));
+    QVERIFY(resizer);
+    const QPoint start = resizer->mapToScene(QPointF(resizer->width() / 2, resizer->height() / 2)).toPoint();
+    QTest::mousePress(chatView(), Qt::LeftButton, Qt::NoModifier, start);
+    // In steps, as a hand moves it.
+    for (int step = 1; step <= 4; ++step) {
+        QMouseEvent move(QEvent::MouseMove, start + QPoint(0, dy * step / 4), chatView()->mapToGlobal(start),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chatView(), &move);
+    }
+    QTest::mouseRelease(chatView(), Qt::LeftButton, Qt::NoModifier, start + QPoint(0, dy));
+}
+
+void TstCommsWindowChatPane::inputHeightStaysWithinItsLimits()
+{
+    QVERIFY(openChat());
+    QQuickItem* root = item(QString());
+    QVERIFY(root);
+    QQuickItem* input = item(QStringLiteral("inputArea"));
+    QCOMPARE(input->height(), 45.0);
+    const int half = qRound(root->height() / 2);
+    QVERIFY(half > 45);
+
+    // Up by far too much: half the pane.
+    dragResizer(-1000);
+    QCOMPARE(input->height(), qreal(half));
+    // Down by a little: exactly that much lower.
+    dragResizer(20);
+    QCOMPARE(input->height(), qreal(half - 20));
+    // Down by far too much: the least.
+    dragResizer(1000);
+    QCOMPARE(input->height(), 45.0);
+
+    // A pane that shrinks cuts a tall input to its new half.
+    dragResizer(-1000);
+    m_Rig->window->resize(640, 420);
+    QTRY_VERIFY(root->height() < 2 * half);
+    QTRY_COMPARE(input->height(), qreal(qMax(45, qRound(root->height() / 2))));
+}
+
+void TstCommsWindowChatPane::enterSendsThroughTheChat()
+{
+    QVERIFY(openAdasChat());
+    QTRY_VERIFY(item(QStringLiteral("messageInput"))->property("readOnly").toBool() == false);
+    typeIntoInput(QStringLiteral("Hello <i>Ada</i>"));
+    QCOMPARE(inputText(), QStringLiteral("Hello <i>Ada</i>"));
+    QTest::keyClick(chatView(), Qt::Key_Return);
+    QCOMPARE(inputText(), QString());
+    QTRY_COMPARE(sentMessages().size(), 1);
+    QCOMPARE(sentMessages().first().text, QStringLiteral("Hello <i>Ada</i>"));
+    QCOMPARE(sentMessages().first().chat, Ada);
+
+    // Enter on an empty input sends nothing.
+    QTest::keyClick(chatView(), Qt::Key_Enter);
+    QTest::qWait(200);
+    QCOMPARE(m_Rig->sim.service->requests(Vorn::Sim::Request::SendChatMessage).size(), 1);
+}
+
+void TstCommsWindowChatPane::modifiersBreakTheLine_data()
+{
+    QTest::addColumn<int>("modifier");
+    QTest::newRow("Shift") << int(Qt::ShiftModifier);
+    QTest::newRow("Ctrl") << int(Qt::ControlModifier);
+    QTest::newRow("Alt") << int(Qt::AltModifier);
+}
+
+void TstCommsWindowChatPane::modifiersBreakTheLine()
+{
+    QFETCH(int, modifier);
+
+    QVERIFY(openAdasChat());
+    QTRY_VERIFY(!item(QStringLiteral("messageInput"))->property("readOnly").toBool());
+    typeIntoInput(QStringLiteral("one"));
+    QTest::keyClick(chatView(), Qt::Key_Return, Qt::KeyboardModifiers(modifier));
+    QTest::keyClicks(chatView(), QStringLiteral("two"));
+    QCOMPARE(inputText(), QStringLiteral("one\ntwo"));
+    QTest::qWait(200);
+    QCOMPARE(m_Rig->sim.service->requests(Vorn::Sim::Request::SendChatMessage).size(), 0);
+}
+
+void TstCommsWindowChatPane::inputIsReadOnlyWithoutTheChatService()
+{
+    QVERIFY(openAdasChat());
+    QQuickItem* input = item(QStringLiteral("messageInput"));
+    QTRY_VERIFY(!input->property("readOnly").toBool());
+    QVERIFY(item(QStringLiteral("smileyButton"))->property("enabled").toBool());
+
+    m_Rig->sim.service->sessions().setSubSessionUp(CommsWindowRig::user(), Vorn::Sessions::SubSession::XMPP, false);
+    QTRY_VERIFY(input->property("readOnly").toBool());
+    QVERIFY(!item(QStringLiteral("smileyButton"))->property("enabled").toBool());
+    typeIntoInput(QStringLiteral("lost"));
+    QTest::keyClick(chatView(), Qt::Key_Return);
+    QCOMPARE(inputText(), QString());
+
+    // Back: the input takes text again.
+    m_Rig->sim.service->sessions().setSubSessionUp(CommsWindowRig::user(), Vorn::Sessions::SubSession::XMPP, true);
+    QTRY_VERIFY(!input->property("readOnly").toBool());
+    typeIntoInput(QStringLiteral("back"));
+    QCOMPARE(inputText(), QStringLiteral("back"));
+}
+
+void TstCommsWindowChatPane::typingTellsTheService()
+{
+    QVERIFY(openAdasChat());
+    QTRY_VERIFY(!item(QStringLiteral("messageInput"))->property("readOnly").toBool());
+    typeIntoInput(QStringLiteral("abc"));
+    QVERIFY(chat()->isTyping());
+    QTRY_VERIFY(m_Rig->sim.service->chat().userTyping(CommsWindowRig::user(), m_Session->getId()));
+    // Clearing the text ends it at once.
+    for (int key = 0; key < 3; ++key)
+        QTest::keyClick(chatView(), Qt::Key_Backspace);
+    QCOMPARE(inputText(), QString());
+    QVERIFY(!chat()->isTyping());
+    QTRY_VERIFY(!m_Rig->sim.service->chat().userTyping(CommsWindowRig::user(), m_Session->getId()));
+}
+
+void TstCommsWindowChatPane::offlinePartyIsNamedAsText_data()
+{
+    QTest::addColumn<bool>("indicator");
+    QTest::newRow("offline notice configured") << true;
+    QTest::newRow("offline notice off") << false;
+}
+
+void TstCommsWindowChatPane::offlinePartyIsNamedAsText()
+{
+    QFETCH(bool, indicator);
+
+    signIn(indicator);
+    QVERIFY(openAdasChat());
+    QQuickItem* warning = item(QStringLiteral("warningText"));
+    QVERIFY(warning);
+    QQuickItem* bar = item(QStringLiteral("warningBar"));
+    QTRY_COMPARE(bar->property("shown").toBool(), false);
+
+    QVERIFY(
+        m_Rig->sim.service->presence().setPresence(CommsWindowRig::user(), 1, Vorn::Presence::PresenceData::Offline));
+    auto* contact = m_Rig->sim.session->contactsManager()->getContact(1);
+    QTRY_VERIFY(!contact->getPresence()->isOnline());
+    if (!indicator) {
+        QTest::qWait(100);
+        QCOMPARE(bar->property("shown").toBool(), false);
+        return;
+    }
+    QTRY_VERIFY(bar->property("shown").toBool());
+    // The name is escaped for the bar's rich text: it reads as typed, never as bold.
+    QCOMPARE(warning->property("text").toString(),
+        QStringLiteral("&lt;b&gt;Ada&lt;/b&gt; is offline. The messages are delivered when &lt;b&gt;Ada&lt;/b&gt; "
+                       "comes online."));
+    QTRY_VERIFY(bar->height() >= 20);
+
+    QVERIFY(
+        m_Rig->sim.service->presence().setPresence(CommsWindowRig::user(), 1, Vorn::Presence::PresenceData::Available));
+    QTRY_COMPARE(bar->property("shown").toBool(), false);
+    QTRY_COMPARE(bar->height(), 0.0);
+}
+
+void TstCommsWindowChatPane::emoticonGoesInAtTheCursor()
+{
+    QVERIFY(openAdasChat());
+    Vorn::Models::Smileys smileys;
+    QVERIFY(smileys.rowCount() > 0);
+    m_Rig->window->setSmileys(&smileys);
+    QTRY_VERIFY(!item(QStringLiteral("messageInput"))->property("readOnly").toBool());
+    typeIntoInput(QStringLiteral("ab"));
+    QTest::keyClick(chatView(), Qt::Key_Left);
+
+    QQuickItem* selector = item(QStringLiteral("smileySelector"));
+    QCOMPARE(selector->property("visible").toBool(), false);
+    QQuickItem* button = item(QStringLiteral("smileyButton"));
+    QTest::mouseClick(chatView(), Qt::LeftButton, Qt::NoModifier,
+        button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_COMPARE(selector->property("opacity").toReal(), 1.0);
+    QQuickItem* first = item(QStringLiteral("smiley_0"));
+    QTRY_VERIFY(first);
+    QTest::mouseClick(chatView(), Qt::LeftButton, Qt::NoModifier,
+        first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint());
+
+    // Only the first of its texts, where the cursor was, and the cursor after it.
+    const QString word = smileys.index(0).data(Qt::DisplayRole).toString().split(QLatin1Char(' ')).first();
+    QVERIFY(!word.isEmpty());
+    QCOMPARE(inputText(), QStringLiteral("a") + word + QStringLiteral("b"));
+    QCOMPARE(item(QStringLiteral("messageInput"))->property("cursorPosition").toInt(), 1 + word.size());
+    QTRY_COMPARE(selector->property("visible").toBool(), false);
+}
+
+void TstCommsWindowChatPane::historyPeriodAsksTheModel()
+{
+    QVERIFY(openAdasChat());
+    Vorn::Models::ChatModel* model = chat()->getChatModel();
+    QQuickItem* link = item(QStringLiteral("history_LastWeek"));
+    QVERIFY(link);
+    QVERIFY(link->isVisible());
+    QTest::mouseClick(chatView(), Qt::LeftButton, Qt::NoModifier,
+        link->mapToScene(QPointF(link->width() / 2, link->height() / 2)).toPoint());
+    QTRY_COMPARE(model->historyAge(), int(Vorn::Models::ChatModel::LastWeek));
+    QCOMPARE(item(QStringLiteral("historySelection"))->property("activeKey").toString(), QStringLiteral("LastWeek"));
+
+    QQuickItem* all = item(QStringLiteral("history_All"));
+    QTest::mouseClick(chatView(), Qt::LeftButton, Qt::NoModifier,
+        all->mapToScene(QPointF(all->width() / 2, all->height() / 2)).toPoint());
+    QTRY_COMPARE(model->historyAge(), int(Vorn::Models::ChatModel::All));
+}
+
+int main(int argc, char** argv)
+{
+    // As the program does: the web engine of the chat page shares the views' GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TstCommsWindowChatPane test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_comms_window_chat_pane.moc"

@@ -1,0 +1,191 @@
+// The participant list of a room's communications window over a live service: one row per person
+// as the service reports them, what each is in the room, and names shown as typed (markup, script,
+// long, right to left).
+#include "libqml/components/communications_window.h"
+#include "libqml/qml_types.h"
+#include "libqml/utils/style.h"
+#include "support/comms_window_rig.h"
+#include "support/scene_items.h"
+#include "support/sim_fixtures.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/comms_session_participants.h"
+#include "vorn/sim/occupant_record.h"
+#include "vorn/sim/rooms_domain.h"
+
+#include <QApplication>
+#include <QMap>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::Controllers::CommunicationSession;
+using Vorn::Sim::OccupantRecord;
+
+namespace {
+
+const QString Team = QStringLiteral("team@rooms.example.net");
+
+// The user's own room with two occupants besides the user.
+const QByteArray Rooms = SimFixtures::json(
+    "'displayName': 'Xena', 'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team Room', 'owner': true,"
+    " 'occupants': [{'address': 'ada@example.net', 'name': 'Ada', 'moderator': true},"
+    "               {'address': 'bo@example.net', 'name': 'Bo'}]}]");
+
+} // namespace
+
+class TstCommsWindowParticipants : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void rowsFollowTheService();
+    void secondLineSaysWhatEachIs();
+    void namesAreText_data();
+    void namesAreText();
+
+private:
+    // The user joins the room; its window shows the session's participants.
+    QML::CommunicationsWindow* openRoom();
+    // Each shown row's name and second line, "name|line", top to bottom.
+    QStringList rows() const;
+    QQuickWidget* view() const;
+
+    QML::Style m_Style;
+    std::unique_ptr<CommsWindowRig> m_Rig;
+};
+
+void TstCommsWindowParticipants::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
+    qRegisterMetaType<CommunicationSession*>();
+    QML::registerQmlTypes();
+}
+
+void TstCommsWindowParticipants::init()
+{
+    m_Rig = std::make_unique<CommsWindowRig>();
+    m_Rig->signIn(SimFixtures::oneAccount(Rooms), {{361, QStringLiteral("true")}});
+}
+
+void TstCommsWindowParticipants::cleanup()
+{
+    m_Rig.reset();
+}
+
+QML::CommunicationsWindow* TstCommsWindowParticipants::openRoom()
+{
+    const int before = m_Rig->controller()->commsList().size();
+    m_Rig->sim.session->getXmppChatController()->joinRoom(Team);
+    CommunicationSession* session = nullptr;
+    const bool joined = QTest::qWaitFor([&] {
+        if (m_Rig->controller()->commsList().size() <= before)
+            return false;
+        session = m_Rig->controller()->commsList().last();
+        return session->getParticipants() && session->getParticipants()->rowCount() >= 3;
+    });
+    if (!joined)
+        return nullptr;
+    m_Rig->open(session);
+    m_Rig->window->setParticipants(session->getParticipants());
+    m_Rig->window->resize(700, 500);
+    m_Rig->window->showAndActivate();
+    return QTest::qWaitForWindowExposed(m_Rig->window.data()) ? m_Rig->window.data() : nullptr;
+}
+
+QQuickWidget* TstCommsWindowParticipants::view() const
+{
+    return qobject_cast<QQuickWidget*>(m_Rig->window->pane(QStringLiteral("ParticipantsPane")));
+}
+
+QStringList TstCommsWindowParticipants::rows() const
+{
+    QMap<qreal, QString> byPosition;
+    QList<QQuickItem*> items;
+    SceneItems::collect(view()->rootObject(), &items);
+    for (QQuickItem* item : items) {
+        if (!item->objectName().startsWith(QLatin1String("participantRow_")) || !item->isVisible())
+            continue;
+        const QString name = SceneItems::named(item, QStringLiteral("participantName"))->property("text").toString();
+        QQuickItem* second = SceneItems::named(item, QStringLiteral("participantSecondLine"));
+        byPosition.insert(item->mapToScene(QPointF(0, 0)).y(),
+            name + QLatin1Char('|') + (second->isVisible() ? second->property("text").toString() : QString()));
+    }
+    return byPosition.values();
+}
+
+void TstCommsWindowParticipants::rowsFollowTheService()
+{
+    QVERIFY(openRoom());
+    QTRY_COMPARE(rows().size(), 3);
+    QVERIFY(rows().join(QLatin1Char(',')).contains(QLatin1String("Ada|")));
+    QVERIFY(rows().join(QLatin1Char(',')).contains(QLatin1String("Bo|")));
+
+    QVERIFY(m_Rig->sim.service->rooms().occupantJoins(
+        Team, {QStringLiteral("cy@example.net"), QStringLiteral("Cy"), OccupantRecord::Member}));
+    QTRY_COMPARE(rows().size(), 4);
+    QVERIFY(rows().join(QLatin1Char(',')).contains(QLatin1String("Cy|")));
+
+    QVERIFY(m_Rig->sim.service->rooms().occupantLeaves(Team, QStringLiteral("bo@example.net")));
+    QTRY_COMPARE(rows().size(), 3);
+    QVERIFY(!rows().join(QLatin1Char(',')).contains(QLatin1String("Bo|")));
+}
+
+void TstCommsWindowParticipants::secondLineSaysWhatEachIs()
+{
+    QVERIFY(openRoom());
+    QTRY_COMPARE(rows().size(), 3);
+    const QString all = rows().join(QLatin1Char(','));
+    // Without the second share back end: the room's roles in words.
+    QVERIFY2(all.contains(QLatin1String("Ada|moderator")), qPrintable(all));
+    QVERIFY2(all.contains(QLatin1String("Bo|participant")), qPrintable(all));
+    QVERIFY2(all.contains(QLatin1String("|owner")), qPrintable(all));
+}
+
+void TstCommsWindowParticipants::namesAreText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("markup") << "<b>Dee</b> &amp;";
+    QTest::newRow("script") << "<script>alert(1)</script>";
+    QTest::newRow("long") << QString(QStringLiteral("Wolfeschlegelsteinhausen")).repeated(4);
+    QTest::newRow("right to left") << QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x9c\xd7\x99");
+}
+
+void TstCommsWindowParticipants::namesAreText()
+{
+    QFETCH(QString, name);
+
+    QVERIFY(openRoom());
+    QVERIFY(m_Rig->sim.service->rooms().occupantJoins(
+        Team, {QStringLiteral("dee@example.net"), name, OccupantRecord::Member}));
+    QTRY_COMPARE(rows().size(), 4);
+    QList<QQuickItem*> items;
+    SceneItems::collect(view()->rootObject(), &items);
+    QQuickItem* shown = nullptr;
+    for (QQuickItem* item : items) {
+        if (item->objectName() == QLatin1String("participantName") && item->property("text").toString() == name)
+            shown = item;
+    }
+    QVERIFY2(shown, qPrintable(rows().join(QLatin1Char(','))));
+    QCOMPARE(shown->property("textFormat").toInt(), int(Qt::PlainText));
+    // A long name stays in its row: cut at its end.
+    QCOMPARE(shown->property("elide").toInt(), int(Qt::ElideRight));
+    QVERIFY(shown->width() < view()->width());
+}
+
+int main(int argc, char** argv)
+{
+    // As the program does: the web engine of the chat page shares the views' GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TstCommsWindowParticipants test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_comms_window_participants.moc"
