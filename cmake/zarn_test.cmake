@@ -27,6 +27,11 @@ function(zarn_add_test name)
     if("web" IN_LIST ARG_LABELS)
       set(fast_unwind 1)
     endif()
+    # A window with a page beside image items (popups, panes) needs the full unwinder again: the
+    # scene graph's suppressions are reached only through Qt Quick's frames.
+    if("scene" IN_LIST ARG_LABELS)
+      set(fast_unwind 0)
+    endif()
     list(APPEND environment
       "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=${fast_unwind}:detect_stack_use_after_return=0"
       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"

@@ -26,7 +26,9 @@
 #include "vorn/sim/service.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -99,7 +101,8 @@ private:
 void TestChatLife::initTestCase()
 {
     ApplicationSteps::startOn(m_Service, Fixture);
-    m_Config = SimFixtures::config(QStringLiteral("t"), QMap<int, QString> {{6, "true"}, {85, "true"}, {129, "true"}});
+    m_Config = SimFixtures::config(
+        QStringLiteral("t"), QMap<int, QString> {{6, "true"}, {85, "true"}, {129, "true"}, {172, "exe;bat"}});
     app()->signin(User, QStringLiteral("pw1"), m_Config.get(), QString());
     QTRY_VERIFY(app()->mainWindow());
 }
@@ -185,6 +188,23 @@ void TestChatLife::aChatsLife()
     QTRY_VERIFY(saved.size() == contents.size());
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), contents);
+
+    // The user drops files on the window: those the provider lets through go to Ada.
+    QList<QUrl> urls;
+    for (const char* name : {"agenda.txt", "setup.exe"}) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("data");
+        urls << QUrl::fromLocalFile(file.fileName());
+    }
+    QMimeData dropped;
+    dropped.setUrls(urls);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(window.data())->event(&drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_COMPARE(m_Service.requests(Request::OfferFile).size(), 1);
+    QCOMPARE(m_Service.requests(Request::OfferFile).first().payload.value(QStringLiteral("name")).toString(),
+        QStringLiteral("agenda.txt"));
 
     // The user closes the window: the chat ends on the service.
     window->close();

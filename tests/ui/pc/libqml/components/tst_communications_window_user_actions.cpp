@@ -13,14 +13,12 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
-#include "support/log_capture.h"
 #include "support/menu_text.h"
 #include "support/sim_fixtures.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/settings/settings.h"
-#include "vorn/sim/chat_domain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,7 +72,6 @@ private slots:
     void contactDrops();
     void contactDragNeedsInviting();
     void fileDragsNeedTheFileTransfer();
-    void filesDroppedOnAChatAreOfferedUnlessRefused();
     void soundCopyLivesWhileItCanPlay();
     void soundCopyGoesWithTheWindow();
     void dialpadOpensBesideTheCursor_data();
@@ -218,40 +215,6 @@ void TestCommunicationsWindowUserActions::fileDragsNeedTheFileTransfer()
     QCOMPARE(dropped.count(), 1);
     QTest::qWait(50);
     QVERIFY(m_Rig->sim.service->requests(Request::AddParticipants).isEmpty());
-}
-
-void TestCommunicationsWindowUserActions::filesDroppedOnAChatAreOfferedUnlessRefused()
-{
-    QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(Contacts), {{172, "exe;bat"}, {361, "true"}}));
-    const int id
-        = m_Rig->sim.service->chat().receiveMessage(User, QStringLiteral("cleo@example.net"), QStringLiteral("Hi"));
-    QTRY_VERIFY(controller()->findSession(id));
-    m_Rig->window = m_Rig->manager->getCommsWindow(controller()->findSession(id));
-    QVERIFY(m_Rig->window && m_Rig->window->messageModel());
-    QTemporaryDir dir;
-    QList<QUrl> urls;
-    for (const char* name : {"notes.txt", "setup.exe", "photo.png"}) {
-        QFile file(dir.filePath(QLatin1String(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("data");
-        urls << QUrl::fromLocalFile(file.fileName());
-    }
-    QMimeData mime;
-    mime.setUrls(urls);
-    LogCapture log;
-    QSignalSpy dropped(m_Rig->window.data(), &QML::CommunicationsWindow::dropped);
-    QVERIFY(drop(&mime));
-    QCOMPARE(dropped.count(), 1);
-    // Two go to the party; the refused one is logged, once.
-    QTRY_COMPARE(m_Rig->sim.service->requests(Request::OfferFile).size(), 2);
-    QStringList offered;
-    for (const Vorn::Sim::Request& request : m_Rig->sim.service->requests(Request::OfferFile))
-        offered << request.payload.value(QStringLiteral("name")).toString();
-    QCOMPARE(offered, (QStringList {"notes.txt", "photo.png"}));
-    int refused = 0;
-    for (const QString& line : log.messages())
-        refused += line.startsWith(QStringLiteral("Rejected sending of the file ")) ? 1 : 0;
-    QCOMPARE(refused, 1);
 }
 
 void TestCommunicationsWindowUserActions::soundCopyLivesWhileItCanPlay()
