@@ -138,6 +138,8 @@ void WindowManagerChatHelper::setupChat(CommunicationSession* session, QML::Comm
     model->setParticipants(participants);
     model->setSmileys(m_Smileys);
     model->setSourceModel(chat->getChatModel());
+    model->setChat(chat);
+    model->setConfig(config);
     if (own)
         model->setOwnDisplayName(own->getUiName());
     // Protected slots of the page model, reached by their signatures.
