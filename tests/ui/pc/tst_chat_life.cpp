@@ -205,6 +205,9 @@ void TestChatLife::aChatsLife()
     QTRY_COMPARE(m_Service.requests(Request::OfferFile).size(), 1);
     QCOMPARE(m_Service.requests(Request::OfferFile).first().payload.value(QStringLiteral("name")).toString(),
         QStringLiteral("agenda.txt"));
+    // A file chosen in the window's dialog goes the same way, through the manager and the factory.
+    window->fileSelected(urls.first().toLocalFile());
+    QTRY_COMPARE(m_Service.requests(Request::OfferFile).size(), 2);
 
     // The user closes the window: the chat ends on the service.
     window->close();
