@@ -15,10 +15,9 @@ function(zarn_add_test name)
     set(platform "QT_QPA_PLATFORM=offscreen")
   endif()
   set(environment "${platform}" "QT_QUICK_BACKEND=software" "ZARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  if("web" IN_LIST ARG_LABELS)
-    # Tests run as root, where the web engine's sandbox cannot start.
-    list(APPEND environment "QTWEBENGINE_DISABLE_SANDBOX=1")
-  endif()
+  # Tests run as root, where the web engine's sandbox cannot start; any test that opens a chat's
+  # window (a room joined by a link, say) loads the engine, not only those labelled "web".
+  list(APPEND environment "QTWEBENGINE_DISABLE_SANDBOX=1")
   if(ZARN_SANITIZE)
     # The full unwinder is what lets the suppressions reach frames inside Qt's plugins and Mesa's
     # driver. The web engine's countless allocations would make it take minutes; for those tests
