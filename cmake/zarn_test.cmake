@@ -15,10 +15,9 @@ function(zarn_add_test name)
     set(platform "QT_QPA_PLATFORM=offscreen")
   endif()
   set(environment "${platform}" "QT_QUICK_BACKEND=software" "ZARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  if("web" IN_LIST ARG_LABELS)
-    # Tests run as root, where the web engine's sandbox cannot start.
-    list(APPEND environment "QTWEBENGINE_DISABLE_SANDBOX=1")
-  endif()
+  # Tests run as root, where the web engine's sandbox cannot start; any test that opens a chat's
+  # window (a room joined by a link, say) loads the engine, not only those labelled "web".
+  list(APPEND environment "QTWEBENGINE_DISABLE_SANDBOX=1")
   if(ZARN_SANITIZE)
     # The full unwinder is what lets the suppressions reach frames inside Qt's plugins and Mesa's
     # driver. The web engine's countless allocations would make it take minutes; for those tests
@@ -26,6 +25,11 @@ function(zarn_add_test name)
     set(fast_unwind 0)
     if("web" IN_LIST ARG_LABELS)
       set(fast_unwind 1)
+    endif()
+    # A window with a page beside image items (popups, panes) needs the full unwinder again: the
+    # scene graph's suppressions are reached only through Qt Quick's frames.
+    if("scene" IN_LIST ARG_LABELS)
+      set(fast_unwind 0)
     endif()
     list(APPEND environment
       "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=${fast_unwind}:detect_stack_use_after_return=0"

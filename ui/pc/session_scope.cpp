@@ -42,6 +42,7 @@ Vorn::Sessions::SessionManagerBase* SessionScope::session() const
 void SessionScope::createCommunicationsWindowManager(NotificationManager* notifications, Preferences::Watcher* watcher)
 {
     ZU_ASSERT_RETURN(m_Session && !m_CommunicationsWindows);
+    m_Smileys = new Vorn::Models::Smileys();
     m_CommunicationsWindows = std::make_unique<Utils::CommunicationsWindowManager>(
         notifications, m_Session->contactsManager(), watcher, m_CommsDatabase);
 }
@@ -57,7 +58,7 @@ void SessionScope::createFactory()
 {
     ZU_ASSERT_RETURN(m_Session && m_CommunicationsWindows && !m_Factory);
     m_Factory = std::make_unique<Providers::Factory>(
-        m_Session.data(), m_Session->contactsManager(), m_CommunicationsWindows.get(), nullptr);
+        m_Session.data(), m_Session->contactsManager(), m_CommunicationsWindows.get(), m_Session->getFtController());
 }
 
 void SessionScope::initializeCommunicationsWindowManager()
@@ -69,7 +70,7 @@ void SessionScope::initializeCommunicationsWindowManager()
             ZU_LOG_ERROR << "___connect4_check___"
                          << " failed";
     }
-    m_CommunicationsWindows->Initialize(m_Session.data(), m_Factory.get());
+    m_CommunicationsWindows->Initialize(m_Session.data(), m_Factory.get(), m_Smileys);
 }
 
 void SessionScope::createMainWindow(Vorn::Client* client, Providers::MenuActionProvider* menuActions, bool alwaysOnTop)

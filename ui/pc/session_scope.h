@@ -3,6 +3,7 @@
 #include "Utils/owned_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/presence_request_dialog.h"
+#include "vorn/models/smileys.h"
 
 #include <QObject>
 #include <QPointer>
@@ -96,6 +97,8 @@ private:
     // In creation order: C++ destroys them bottom-up, the reverse.
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
     Vorn::Databases::Comms* m_CommsDatabase = nullptr; // the application's, for the whole run
+    // The emoticons of the session's chats; outlives the windows that show them.
+    Vorn::Models::SmileysPtr m_Smileys;
     std::unique_ptr<Utils::CommunicationsWindowManager> m_CommunicationsWindows;
     std::unique_ptr<Utils::ContactNotification::ContactOnlinePlayer> m_ContactOnlinePlayer;
     std::unique_ptr<Providers::Factory> m_Factory;

@@ -34,6 +34,7 @@ enum class Id : int {
     MyRoom = 62, // the user's own conference room
     ProjectRooms = 63,
     RoomCreation = 64, // with 63: the user may create rooms ("Add Room")
+    RoomHistoryLength = 65, // number: the most messages a room keeps for those who join
     // The bridge finds the conference by itself; the user's My Room values are then read-only.
     ConferenceBridgeAutoDetect = 68,
     ConferenceModeratorControls = 70,
@@ -54,6 +55,7 @@ enum class Id : int {
     LocalCommsHistory = 129, // the communications history database ("comms.db") is used
     ChatProtocols = 131, // text: the chat protocols offered ("xmpp", "im", ...)
     OfflineMessageIndicator = 132,
+    ChatLinksOff = 139, // addresses in chat messages stay text
     // The buttons of the active communications area.
     TransferCallButton = 156,
     AddParticipantsButton = 157,

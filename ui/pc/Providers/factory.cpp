@@ -21,8 +21,10 @@
 #include "vorn/contacts/contact_synchronizer.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/ft_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/outlook_consent.h"
 #include "vorn/models/timeline_entry.h"
@@ -67,6 +69,10 @@ Factory::Factory(Vorn::Sessions::SessionManagerBase* session,
     , m_ContactCards(new ContactCards(this))
 {
     createMediaVolumeHelper(session);
+    // A file chosen or dropped in a chat window reaches the platform's file transfer.
+    if (m_FtController && windowManager)
+        ZU_CONNECT(windowManager, &Utils::CommunicationsWindowManager::startFileTransfer, m_FtController,
+            &Vorn::Controllers::FtController::startFileTransfer);
     Vorn::Controllers::CommsSessionController* controller = session ? session->getCommsSessionController() : nullptr;
     if (controller)
         ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::groupCommunicationError, this,

@@ -3,17 +3,22 @@
 #include "Providers/factory.h"
 #include "Utils/comms_popup_stack.h"
 #include "Utils/preferences_watcher.h"
+#include "Utils/window_manager.h"
 #include "Utils/window_manager_call_helper.h"
+#include "Utils/window_manager_chat_helper.h"
 #include "libqml/components/communications_window.h"
+#include "libqml/components/main_window.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/models/smileys.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
@@ -34,13 +39,14 @@ void checkConnection(bool connected)
 
 } // namespace
 
-// The history database is the chat side's.
+// The history database is the chat controllers' (the platform's).
 CommunicationsWindowManager::CommunicationsWindowManager(CommsPopupStack* notifications,
     const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts, Preferences::Watcher* watcher,
     Vorn::Databases::Comms* /*commsDb*/)
     : QObject(nullptr)
     , m_Notifications(notifications)
     , m_Contacts(contacts)
+    , m_ChatHelper(new WindowManagerChatHelper(notifications, this))
     , m_CallHelper(new WindowManagerCallHelper(this))
 {
     if (watcher)
@@ -60,19 +66,35 @@ CommunicationsWindowManager::~CommunicationsWindowManager()
 
 bool CommunicationsWindowManager::Initialize(Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory)
 {
+    return Initialize(session, factory, Vorn::Models::SmileysPtr());
+}
+
+bool CommunicationsWindowManager::Initialize(
+    Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory, const Vorn::Models::SmileysPtr& smileys)
+{
     m_Session = session;
     m_Factory = factory;
     if (!session)
         return false;
+    m_ChatHelper->Initialize(m_Contacts, session, factory, smileys);
     m_CallHelper->Initialize(m_Contacts, session, factory, this, m_Notifications);
+    ZU_CONNECT(
+        m_ChatHelper, &WindowManagerChatHelper::chatAccepted, this, &CommunicationsWindowManager::showCommsWindow);
     if (Vorn::Controllers::CommsSessionController* controller = session->getCommsSessionController()) {
         ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::sessionCreated, this,
             &CommunicationsWindowManager::sessionCreated);
         ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::sessionReady, this,
             &CommunicationsWindowManager::showCommsWindow);
+        ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::failedToAddContacts, m_ChatHelper,
+            &WindowManagerChatHelper::failedToAddContacts);
     }
     initVoiceMailSource();
     followShareStyle();
+    // The main window is made after the manager: it is looked up when a room is made.
+    ZU_CONNECT(m_ChatHelper, &WindowManagerChatHelper::projectRoomCreated, this, [] {
+        if (auto* main = qobject_cast<QML::MainWindow*>(WindowManager::mainWindow()))
+            main->showRoomsList();
+    });
     return true;
 }
 
@@ -146,9 +168,9 @@ void CommunicationsWindowManager::announce(CommunicationSession* session, bool i
     const bool show = showsAtOnce()
         || (!session->isOnlyAudioCall()
             && Vorn::Configuration::flag(m_Session ? m_Session->getConfig() : nullptr, ConfigId::XmppChatAndPresence));
-    // A group chat's window waits for the session to be ready: no chat here tells whether the
-    // room wants it at once.
-    const bool groupChatWaits = session->getChat() && session->isGroup();
+    // A room's window shows at once only when the user made the room or has seen it already.
+    Vorn::Controllers::ChatInterface* chat = session->getChatInterface();
+    const bool groupChatWaits = chat && chat->isGroupChat() && !chat->isCreatedByUser() && !chat->isAccepted();
     if (show && !groupChatWaits)
         showCommsWindow(session);
 }
@@ -165,8 +187,11 @@ void CommunicationsWindowManager::createCommsWindow(CommunicationSession* sessio
     m_CallHelper->registerCallSession(session);
     if (session->getDxvHandler())
         window->setParticipants(session->getParticipants());
-    if (session->chatActive())
+    if (Vorn::Controllers::ChatInterface* chat = session->getChatInterface()) {
+        chat->setHidden(false);
+        m_ChatHelper->setupChat(session, window);
         window->ActivateChat();
+    }
     if (session->getCall()) {
         m_CallHelper->connectCallNotification(session, window);
         window->ActivateCall();
@@ -176,6 +201,8 @@ void CommunicationsWindowManager::createCommsWindow(CommunicationSession* sessio
 void CommunicationsWindowManager::wireWindow(QML::CommunicationsWindow* window)
 {
     ZU_CONNECT(window, &QObject::destroyed, this, &CommunicationsWindowManager::comWindowDestroyed);
+    ZU_CONNECT(
+        window, &QML::CommunicationsWindow::startFileTransfer, this, &CommunicationsWindowManager::startFileTransfer);
     ZU_CONNECT(window, &QML::CommunicationsWindow::windowVisible, this, &CommunicationsWindowManager::windowVisible);
     ZU_CONNECT(window, &QML::CommunicationsWindow::addParticipant, this, &CommunicationsWindowManager::addParticipant);
     ZU_CONNECT(this, &CommunicationsWindowManager::primarySortFieldChanged, window,
@@ -198,7 +225,7 @@ void CommunicationsWindowManager::showNotification(CommunicationSession* session
         return;
     }
     if (session->chatActive())
-        ZU_LOG_DEBUG << "Incoming chat" << session->getId() << "has its window; no chat popup yet";
+        m_ChatHelper->showChatNotification(session, m_Notifications, getCommsWindow(session));
 }
 
 void CommunicationsWindowManager::sessionStateChanged(
@@ -208,11 +235,22 @@ void CommunicationsWindowManager::sessionStateChanged(
     if (!window)
         return;
     const uint added = newState & ~oldState;
-    if (added & CommunicationSession::ChatState)
+    // A session announced at this change gets its popup from announce() below.
+    const bool announcing = m_Unannounced.contains(session);
+    Vorn::Controllers::ChatInterface* chat = session->getChatInterface();
+    if ((added & CommunicationSession::ChatState) && chat) {
+        m_ChatHelper->setupChat(session, window);
         window->ActivateChat();
+        if (!chat->isGroupChat() && !chat->isAccepted())
+            chat->accept();
+        if (!window->isVisible() && incoming && !announcing)
+            m_ChatHelper->showChatNotification(session, m_Notifications, window);
+    }
     // A group has no file transfer.
-    if (added & CommunicationSession::GroupState)
+    if (added & CommunicationSession::GroupState) {
         window->disconnectFileTransferPrompt();
+        m_ChatHelper->detachFileTransfers(session, window, m_Factory);
+    }
 
     if (session->getCall()) {
         const bool callStarted = added & CommunicationSession::CallState;
@@ -223,6 +261,12 @@ void CommunicationsWindowManager::sessionStateChanged(
                 m_CallHelper->connectCallNotification(session, window);
         } else {
             m_CallHelper->connectCallNotification(session, window);
+            // A call coming into a chat whose popup is up: the call's ring takes over.
+            if (incoming && chat && m_Notifications && m_Notifications->findCommsNotification(session, 1)) {
+                chat->accept();
+                window->showAndActivate();
+                m_CallHelper->startIncomingRinger(session->getCall());
+            }
             window->ActivateCall();
         }
     }
@@ -237,10 +281,12 @@ void CommunicationsWindowManager::sessionStateChanged(
 }
 
 void CommunicationsWindowManager::displayGuestNotification(
-    CommunicationSession* session, Vorn::Contacts::ContactPtr /*contact*/)
+    CommunicationSession* session, Vorn::Contacts::ContactPtr contact)
 {
-    // The guest popup belongs to the chat side; sessions here carry no chat, so it is only logged.
     ZU_LOG_TRACE << "displayGuestNotification" << (session ? session->getId() : -1);
+    QML::CommunicationsWindow* window = getCommsWindow(session);
+    if (session && session->chatActive() && window)
+        m_ChatHelper->showGuestNotification(session, m_Notifications, window, contact);
 }
 
 void CommunicationsWindowManager::destroyGuestNotification(

@@ -2,6 +2,7 @@
 
 #include "vorn/contacts/contacts.h"
 #include "vorn/utils/shared_pointer.h"
+#include "zu/core/refcounting/smart_ptr.h"
 
 #include <QList>
 #include <QObject>
@@ -24,11 +25,16 @@ namespace Actions {
 class Provider;
 }
 namespace Controllers {
+class ChatInterface;
 class CommunicationSession;
-}
+} // namespace Controllers
 namespace Databases {
 class Comms;
 }
+namespace Models {
+class Smileys;
+using SmileysPtr = Zu::Core::Refcounting::SmartPtr<Smileys>;
+} // namespace Models
 namespace Sessions {
 class SessionManagerBase;
 }
@@ -41,13 +47,14 @@ class CommunicationsWindowMenuActions;
 }
 class CommsPopupStack;
 class WindowManagerCallHelper;
+class WindowManagerChatHelper;
 
 // The per-session hub of the communications windows: one window per communication session the
 // session's controller reports, created hidden and shown by the rules of each road (outgoing,
 // incoming, state change, session ready); incoming calls go to the call helper, which owns their
-// popup and ringer. Chat sessions get their window; their popups and chat set-up wait for the
-// chat side. Created by the application when a session opens, without a Qt parent, and deleted
-// when it closes, taking every window with it, newest first.
+// popup and ringer, and chats to the chat helper, which sets up their page and owns their popups.
+// Created by the application when a session opens, without a Qt parent, and deleted when it
+// closes, taking every window with it, newest first.
 class CommunicationsWindowManager : public QObject
 {
     Q_OBJECT
@@ -58,6 +65,9 @@ public:
     ~CommunicationsWindowManager() override;
 
     // Wires the manager to the session; false, with nothing wired, without a session.
+    bool Initialize(Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory,
+        const Vorn::Models::SmileysPtr& smileys);
+    // As above, the chats without emoticons.
     bool Initialize(Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory);
 
     // The first window, in creation order, that shows the session; null for none.
@@ -70,11 +80,14 @@ public:
     bool anyWindowAlwaysOnTop() const;
     // The owned helper of the calls' popups, ringer and message boxes.
     WindowManagerCallHelper* getCallHelper() const { return m_CallHelper; }
+    // The owned helper of the chats' page models, popups, room prompts and dialogs.
+    WindowManagerChatHelper* getChatHelper() const { return m_ChatHelper; }
     CommsPopupStack* notifications() const { return m_Notifications; }
 
 signals:
     void primarySortFieldChanged();
     void windowVisible(bool visible, const QML::CommunicationsWindow* window);
+    void startFileTransfer(Vorn::Controllers::ChatInterface* chat, QString path);
 
 public slots:
     void closeLastSessionWithChatOnly();
@@ -114,6 +127,7 @@ private:
     QList<QPointer<Vorn::Controllers::CommunicationSession>> m_Unannounced;
     std::unique_ptr<Vorn::Contacts::IContact> m_VoiceMailContact;
     Vorn::Sessions::SessionManagerBase* m_Session = nullptr;
+    WindowManagerChatHelper* m_ChatHelper; // a child
     WindowManagerCallHelper* m_CallHelper; // a child
     Vorn::Actions::Provider* m_VoiceMailProvider = nullptr; // a child
 };

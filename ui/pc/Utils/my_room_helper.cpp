@@ -62,6 +62,21 @@ QString anchor(const QString& href, const QString& content)
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(href.toHtmlEscaped(), content);
 }
 
+// Addresses from the service become links only when they lead to a web page.
+bool isWebAddress(const QString& address)
+{
+    const QString scheme = QUrl(address).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// A web address as a link with the given text; any other address as the escaped text after it.
+QString webLink(const QString& address, const QString& content)
+{
+    if (isWebAddress(address))
+        return anchor(address, content);
+    return content == address.toHtmlEscaped() ? content : content + QStringLiteral(": ") + address.toHtmlEscaped();
+}
+
 QString bold(const QString& text, bool html)
 {
     return html ? QStringLiteral("<b>") + text + QStringLiteral("</b>") : text;
@@ -103,7 +118,8 @@ QString MyRoomHelper::invitationLink(
     const QPair<const char*, QString> values[]
         = {{"call", call}, {"chat", chat}, {"webcollab", webcollab}, {"jid", jid}};
     for (const auto& value : values) {
-        if (!value.second.isEmpty())
+        // The reader ends a value at its double quote, so such a value cannot travel.
+        if (!value.second.isEmpty() && !value.second.contains(QLatin1Char('"')))
             attributes << QStringLiteral("%1=\"%2\"").arg(QLatin1String(value.first), value.second);
     }
     if (attributes.isEmpty())
@@ -173,12 +189,12 @@ QString MyRoomHelper::composeInvitation(const Vorn::Contacts::IContact* contact,
     if (!guestText.isEmpty()) {
         startSection();
         text += bold(tr("Guest Participants: "), html);
-        text += html ? anchor(guestText, guestText.toHtmlEscaped()) : guestText;
+        text += html ? webLink(guestText, guestText.toHtmlEscaped()) : guestText;
     }
     if (!link.webcollab.isEmpty()) {
         startSection();
         text += bold(tr("Others") + QLatin1Char(':'), html) + lineBreak;
-        text += html ? anchor(link.webcollab, tr("Collaboration Session"))
+        text += html ? webLink(link.webcollab, tr("Collaboration Session"))
                      : tr("Collaboration Session") + QStringLiteral(": ") + link.webcollab;
     }
     const QString number = conferenceNumber(contact, config);
@@ -217,7 +233,9 @@ QString MyRoomHelper::myRoomInfoText(
 void MyRoomHelper::setClipboard(const QString& text, const QString& html)
 {
     auto* data = new QMimeData();
-    data->setHtml(html);
+    // An empty rich flavour would make pasting programs prefer nothing over the text.
+    if (!html.isEmpty())
+        data->setHtml(html);
     data->setText(text);
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setMimeData(data, QClipboard::Clipboard);
@@ -231,12 +249,18 @@ bool MyRoomHelper::waitForGuestLink(void (MyRoomHelper::*ready)(const QString&, 
     Vorn::MyRoom::GuestHandler* guests = m_Session ? m_Session->guestHandler() : nullptr;
     if (!controller || !guests)
         return false;
-    // One answer at a time: a newer request takes the place of one still waiting.
-    disconnect(m_Pending);
+    // Clicks while the service prepares the link act once: the first one's answer is awaited.
+    if (m_Pending) {
+        ZU_LOG_DEBUG << "My Room invitation already requested";
+        return true;
+    }
     m_Pending = connect(guests, &Vorn::MyRoom::GuestHandler::invitationGenerated, this, ready);
-    if (!m_Pending)
+    if (!m_Pending) {
         ZU_LOG_ERROR << "___connect4_check___"
                      << " failed";
+        return false;
+    }
+    m_PendingFailed = connect(controller, &Vorn::MyRoom::Controller::requestFailed, this, &MyRoomHelper::stopWaiting);
     controller->copyInvitation();
     return true;
 }
@@ -259,15 +283,23 @@ void MyRoomHelper::copyWith(const QString& guestText)
     setClipboard(composeInvitation(own, false, guestText), composeInvitation(own, true, guestText));
 }
 
-void MyRoomHelper::guestInvitationReadyToBeCopied(const QString& /*from*/, const QString& invitation)
+void MyRoomHelper::stopWaiting()
 {
     disconnect(m_Pending);
+    disconnect(m_PendingFailed);
+    m_Pending = {};
+    m_PendingFailed = {};
+}
+
+void MyRoomHelper::guestInvitationReadyToBeCopied(const QString& /*from*/, const QString& invitation)
+{
+    stopWaiting();
     copyWith(invitation);
 }
 
 void MyRoomHelper::guestInvitationReadyToBeSentViaEmail(const QString& /*from*/, const QString& invitation)
 {
-    disconnect(m_Pending);
+    stopWaiting();
     sendInvitationViaEmail(invitation);
 }
 

@@ -71,11 +71,14 @@ private:
     // Waits for the guest link when the session makes one, else goes on at once.
     bool waitForGuestLink(void (MyRoomHelper::*ready)(const QString&, const QString&));
     void copyWith(const QString& guestText);
+    // The service answered or refused: the next click asks again.
+    void stopWaiting();
     const Vorn::Contacts::IContact* ownContact() const;
     const Vorn::Configuration::Config* configuration() const;
 
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
     QMetaObject::Connection m_Pending;
+    QMetaObject::Connection m_PendingFailed;
 };
 
 } // namespace Utils

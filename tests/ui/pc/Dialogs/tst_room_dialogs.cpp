@@ -11,6 +11,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/room_form.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/smileys.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/rooms_domain.h"
@@ -463,7 +464,8 @@ void TestRoomDialogs::deletionQuestion()
 void TestRoomDialogs::refusedDeletionKeepsTheRoom()
 {
     XmppChatController* chat = m_Sim.session->getXmppChatController();
-    Utils::WindowManagerChatHelper helper(chat, false, nullptr);
+    Utils::WindowManagerChatHelper helper(nullptr, nullptr);
+    helper.Initialize(m_Sim.session->contactsManager(), m_Sim.session.get(), nullptr, Vorn::Models::SmileysPtr());
     QSignalSpy failed(chat, &XmppChatController::roomDestructionFailed);
     m_Sim.service->failNext(Vorn::Sim::Request::DestroyRoom, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
     helper.deleteRoom(Room, QStringLiteral("Team Room"));

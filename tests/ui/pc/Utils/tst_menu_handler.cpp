@@ -17,6 +17,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/smileys.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/models/timeline_entry_voice_mail.h"
@@ -213,7 +214,8 @@ void TestMenuHandler::build(const QList<int>& configIds)
     m_ActiveSources = std::make_unique<Vorn::Actions::ActiveCommsSourceComposite>(m_Config.get(), QString(), nullptr);
     Vorn::Controllers::XmppChatController* chat = session->getXmppChatController();
     QVERIFY(chat);
-    m_ChatHelper = std::make_unique<Utils::WindowManagerChatHelper>(chat, false, nullptr);
+    m_ChatHelper = std::make_unique<Utils::WindowManagerChatHelper>(nullptr, nullptr);
+    m_ChatHelper->Initialize(session->contactsManager(), session, m_Factory.get(), Vorn::Models::SmileysPtr());
     m_RoomActions = std::make_unique<Utils::ChatRoomActions>(
         session->getCommsSessionController(), chat, m_ChatHelper.get(), nullptr);
     m_Handler = std::make_unique<Utils::MenuHandler>(session, m_Factory.get(), m_MenuActions, m_Config.get(),

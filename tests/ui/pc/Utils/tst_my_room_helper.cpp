@@ -2,10 +2,15 @@
 // HTML and plain-text forms over the provider configuration, the short info text, and what copying
 // puts on the clipboard without a session.
 #include "Utils/my_room_helper.h"
+#include "support/log_capture.h"
 #include "support/sim_fixtures.h"
+#include "support/sim_session.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/my_room/controller.h"
+#include "vorn/my_room/guest_handler.h"
+#include "vorn/sim/service.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -48,8 +53,11 @@ private slots:
     void htmlInvitationEscapesAndLinks();
     void infoText_data();
     void infoText();
-    void copyingWithoutASessionCopiesTwoEmptyFlavours();
+    void awkwardPropertiesStayText_data();
+    void awkwardPropertiesStayText();
+    void copyingWithoutASessionCopiesPlainTextOnly();
     void mailIsEncoded();
+    void repeatedClicksWhileTheLinkIsPreparedActOnce();
 
 private:
     // The user's own contact with these My Room properties.
@@ -89,7 +97,10 @@ void TestMyRoomHelper::invitationLink_data()
     QTest::newRow("all four") << QStringList {"sip:1@h;7#", "r@c", "https://w", "a@b"}
                               << QByteArray("call=\"sip:1@h;7#\";chat=\"r@c\";webcollab=\"https://w\";jid=\"a@b\"");
     QTest::newRow("web collaboration alone")
-        << QStringList {"", "", "https://w?x=\"1\"", ""} << QByteArray("webcollab=\"https://w?x=\"1\"\"");
+        << QStringList {"", "", "https://w?x=1", ""} << QByteArray("webcollab=\"https://w?x=1\"");
+    // The reader ends a value at its first double quote: such a value is left out.
+    QTest::newRow("a value with a double quote")
+        << QStringList {"", "r@c", "https://w?x=\"1\"", ""} << QByteArray("chat=\"r@c\"");
     QTest::newRow("chat and jid") << QStringList {"", "r@c", "", "a@b"} << QByteArray("chat=\"r@c\";jid=\"a@b\"");
     QTest::newRow("outside Latin-1") << QStringList {"", "r\u0101@c", "", ""} << QByteArray("chat=\"r?@c\"");
 }
@@ -231,14 +242,86 @@ void TestMyRoomHelper::infoText()
     QCOMPARE(MyRoomHelper::myRoomInfoText(own(properties), flags.at(0), flags.at(1), flags.at(2)), expected);
 }
 
-void TestMyRoomHelper::copyingWithoutASessionCopiesTwoEmptyFlavours()
+void TestMyRoomHelper::awkwardPropertiesStayText_data()
+{
+    QTest::addColumn<ConfigValues>("config");
+    QTest::addColumn<Properties>("properties");
+    QTest::addColumn<QString>("guest");
+    QTest::addColumn<QByteArray>("linkAttributes");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("markup and ampersands")
+        << ConfigValues {{85, "true"}, {295, "true"}}
+        << Properties {{Key::DisplayName, "Zo\u00eb <i>&\"x\""}, {Key::MyRoomDialInNumber, "100"},
+               {Key::MyRoomConferenceId, "4 & 5"}, {Key::MyRoomSecurityPin, "1 2"},
+               {Key::MyRoomWebCollaboration, "https://w/?a=<1>&b=2"}}
+        << QString() << QByteArray("call=\"sip:100@example.org;4 & 5#1 2#\";webcollab=\"https://w/?a=<1>&b=2\"")
+        << QStringLiteral("You have been invited to join Zo\u00eb <i>&\"x\"'s Session.\r\nZarn Users:\r\n"
+                          "Join Zo\u00eb <i>&\"x\"'s room in Zarn.\r\n\r\nOthers:\r\n"
+                          "Collaboration Session: https://w/?a=<1>&b=2\r\n\r\nAudio Only: 100,4 & 5#,1 2#")
+        << QStringLiteral(
+               "<b>You have been invited to join Zo\u00eb &lt;i&gt;&amp;&quot;x&quot;'s Session.<br/>"
+               "Zarn Users:</b><br/><a href=\"%1\">Join Zo\u00eb &lt;i&gt;&amp;&quot;x&quot;'s room in "
+               "Zarn.</a><br/><br/><b>Others:</b><br/><a href=\"https://w/?a=&lt;1&gt;&amp;b=2\">"
+               "Collaboration Session</a><br/><br/>Audio&nbsp;Only:&nbsp;100,4&nbsp;&amp;&nbsp;5#,1&nbsp;2#");
+    QTest::newRow("script addresses are no links")
+        << ConfigValues {{295, "true"}}
+        << Properties {{Key::DisplayName, "Ann"}, {Key::MyRoomWebCollaboration, "javascript:alert(1)"}}
+        << QStringLiteral("javascript:alert(2)") << QByteArray("webcollab=\"javascript:alert(1)\"")
+        << QStringLiteral("You have been invited to join Ann's Session.\r\nZarn Users:\r\nJoin Ann's room in Zarn."
+                          "\r\n\r\nGuest Participants: javascript:alert(2)\r\n\r\nOthers:\r\n"
+                          "Collaboration Session: javascript:alert(1)")
+        << QStringLiteral("<b>You have been invited to join Ann's Session.<br/>Zarn Users:</b><br/>"
+                          "<a href=\"%1\">Join Ann's room in Zarn.</a><br/><br/><b>Guest Participants: </b>"
+                          "javascript:alert(2)<br/><br/><b>Others:</b><br/>Collaboration Session: javascript:alert(1)");
+    QTest::newRow("a quote in the room address, a bidi override in the name")
+        << ConfigValues {{129, "true"}, {131, "xmpp"}}
+        << Properties {{Key::DisplayName, "\u202eAnn"}, {Key::MyRoomChatAddress, "room\"@c"}}
+        << QStringLiteral("https://guest/?a=1&b=\"2\"") << QByteArray("jid=\"ann@example.org\"")
+        << QStringLiteral("You have been invited to join \u202eAnn's Session.\r\nZarn Users:\r\n"
+                          "Join \u202eAnn's room in Zarn.\r\n\r\nGuest Participants: https://guest/?a=1&b=\"2\"")
+        << QStringLiteral(
+               "<b>You have been invited to join \u202eAnn's Session.<br/>Zarn Users:</b><br/>"
+               "<a href=\"%1\">Join \u202eAnn's room in Zarn.</a><br/><br/><b>Guest Participants: </b>"
+               "<a href=\"https://guest/?a=1&amp;b=&quot;2&quot;\">https://guest/?a=1&amp;b=&quot;2&quot;</a>");
+}
+
+void TestMyRoomHelper::awkwardPropertiesStayText()
+{
+    QFETCH(ConfigValues, config);
+    QFETCH(Properties, properties);
+    QFETCH(QString, guest);
+    QFETCH(QByteArray, linkAttributes);
+    QFETCH(QString, plain);
+    QFETCH(QString, html);
+    const auto configuration = SimFixtures::config(QStringLiteral("A"), config);
+    Vorn::Contacts::IContact* contact = own(properties);
+    const MyRoomHelper::LinkAttributes attributes = MyRoomHelper::linkAttributes(contact, configuration.get());
+    const QString link
+        = MyRoomHelper::invitationLink(attributes.call, attributes.chat, attributes.webcollab, attributes.jid);
+    QCOMPARE(decoded(link), linkAttributes);
+
+    QCOMPARE(MyRoomHelper::composeInvitation(contact, configuration.get(), false, guest), plain);
+    QCOMPARE(MyRoomHelper::composeInvitation(contact, configuration.get(), true, guest), html.arg(link));
+
+    // The mail carries the plain text whole: nothing in it starts another query item or a fragment.
+    const QUrl mail = MyRoomHelper::invitationMail(plain, QStringLiteral("Zarn: Join My Room"));
+    QVERIFY(mail.isValid());
+    QVERIFY(!mail.hasFragment());
+    QCOMPARE(mail.toEncoded().count('&'), 1);
+    QCOMPARE(QUrlQuery(mail).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), plain);
+}
+
+void TestMyRoomHelper::copyingWithoutASessionCopiesPlainTextOnly()
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     MyRoomHelper helper(nullptr, nullptr);
     helper.copyInvitation();
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
-    QVERIFY(copied->hasHtml());
-    QCOMPARE(copied->html(), QString());
+    // An empty rich flavour would win over the text in the program the user pastes into.
+    QVERIFY(!copied->hasHtml());
+    QVERIFY(copied->hasText());
     QCOMPARE(copied->text(), QString());
 
     MyRoomHelper::setClipboard(QStringLiteral("plain"), QStringLiteral("<b>rich</b>"));
@@ -256,6 +339,50 @@ void TestMyRoomHelper::mailIsEncoded()
     const QUrlQuery query(mail);
     QCOMPARE(query.queryItems(QUrl::FullyDecoded),
         (QList<QPair<QString, QString>> {{"body", body}, {"subject", "Zarn: Join My Room"}}));
+}
+
+void TestMyRoomHelper::repeatedClicksWhileTheLinkIsPreparedActOnce()
+{
+    SimSession sim;
+    sim.load(SimFixtures::oneAccount(
+        SimFixtures::json("'myRoom': {'jid': 'x@myroom.example.net', 'name': 'X Room', 'dialIn': '+1 555 0100',"
+                          " 'conferenceId': '4711', 'securityPin': '98765', 'guests': true}")));
+    sim.signIn(QStringLiteral("x@example.net"), QStringLiteral("p"));
+    QVERIFY(sim.session && sim.session->myroomController() && sim.session->guestHandler());
+    QTRY_VERIFY(sim.session->myroomController()->isReady());
+    LogCapture log;
+    QSignalSpy generated(sim.session->guestHandler(), &Vorn::MyRoom::GuestHandler::invitationGenerated);
+
+    MyRoomHelper helper(sim.session.get(), nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    helper.copyInvitation();
+    helper.copyInvitation();
+    helper.sendInvitation();
+    QVERIFY(generated.wait());
+    QTest::qWait(50);
+    QCOMPARE(sim.service->requests(Vorn::Sim::Request::GuestInvitation).size(), 1);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied->text().contains(QStringLiteral("Guest Participants: https://guest.")));
+    QVERIFY(copied->html().contains(QStringLiteral("<a href=\"https://guest.")));
+
+    // Answered: the next click asks again.
+    helper.copyInvitation();
+    QTRY_COMPARE(sim.service->requests(Vorn::Sim::Request::GuestInvitation).size(), 2);
+    QTRY_COMPARE(generated.count(), 2);
+
+    // A refused request ends the wait too.
+    sim.service->failNext(Vorn::Sim::Request::GuestInvitation,
+        Vorn::Sim::RequestError {Vorn::Sim::RequestError::Refused, QStringLiteral("no")});
+    helper.copyInvitation();
+    QTRY_COMPARE(sim.service->requests(Vorn::Sim::Request::GuestInvitation).size(), 3);
+    QTest::qWait(50);
+    helper.copyInvitation();
+    QTRY_COMPARE(sim.service->requests(Vorn::Sim::Request::GuestInvitation).size(), 4);
+
+    // The invitation carries the PINs; no log line does.
+    for (const QString& line : log.messages())
+        QVERIFY2(!line.contains(QStringLiteral("98765")), qPrintable(line));
+    sim.reset();
 }
 
 QTEST_MAIN(TestMyRoomHelper)

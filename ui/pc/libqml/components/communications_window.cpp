@@ -4,6 +4,7 @@
 #include "Providers/config_xml.h"
 #include "Providers/factory.h"
 #include "Utils/actions/communications_window_menu_actions.h"
+#include "Utils/actions/participant_menu_actions.h"
 #include "Utils/communication_session_ui_helper.h"
 #include "Utils/participant_selection_handler.h"
 #include "Utils/presence_helper.h"
@@ -129,6 +130,7 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
     ZU_CONNECT(this, &CommunicationsWindow::showOwnVideoChanged, m_MenuActions,
         &Utils::Actions::CommunicationsWindowMenuActions::refreshCallSpecificActions);
     m_TextFieldActionsHandler = new Utils::TextFieldActionsHandler(this);
+    createParticipantActions();
     if (m_Factory)
         m_ConfigXml = m_Factory->configXml();
 
@@ -395,7 +397,7 @@ bool CommunicationsWindow::ActivateCall()
 
 bool CommunicationsWindow::ActivateChat()
 {
-    // Group chats, their subjects and file transfers come with the chat pane; only the focus is ours.
+    connectChat();
     focusChatPane();
     return true;
 }
@@ -421,8 +423,9 @@ void CommunicationsWindow::setParticipants(QObject* participants)
     m_ParticipantsPane->viewContext()->setContextProperty(
         QStringLiteral("participantSelectionHandler"), m_ParticipantSelectionHandler);
     m_ParticipantsPane->viewContext()->setContextProperty(
-        QStringLiteral("participantActions"), static_cast<QObject*>(nullptr));
+        QStringLiteral("participantActions"), static_cast<QObject*>(m_ParticipantActions));
     loadPane(m_ParticipantsPane, ParticipantsPaneUrl);
+    connectConferenceOwner(model);
     emit participantsChanged();
 }
 
@@ -452,6 +455,7 @@ void CommunicationsWindow::setMessageModel(QObject* model)
     checkedConnect(model, SIGNAL(incomingMessage()), this, SLOT(incomingMessage()));
     if (m_MenuActions)
         checkedConnect(m_MenuActions, SIGNAL(deleteChatHistory()), model, SLOT(deleteHistory()));
+    requestFirstMessages(model);
 }
 
 void CommunicationsWindow::setSmileys(QAbstractItemModel* smileys)
@@ -464,7 +468,7 @@ void CommunicationsWindow::setSmileys(QAbstractItemModel* smileys)
 
 void CommunicationsWindow::disconnectFileTransferPrompt()
 {
-    // No file-transfer prompt is connected without the chat pane's file transfers.
+    connectFileTransferPrompt(false);
 }
 
 Vorn::Controllers::CommunicationSession* CommunicationsWindow::getSession() const

@@ -31,7 +31,8 @@ class ParticipantSelectionHandler;
 class TextFieldActionsHandler;
 namespace Actions {
 class CommunicationsWindowMenuActions;
-}
+class ParticipantMenuActions;
+} // namespace Actions
 } // namespace Utils
 namespace Widgets {
 namespace Custom {
@@ -145,6 +146,7 @@ public:
     Vorn::Sessions::SessionManagerBase* getSessionManager() const { return m_SessionManager; }
     bool isAlwaysOnTop() const { return m_AlwaysOnTop; }
     Utils::Actions::CommunicationsWindowMenuActions* menuActions() const { return m_MenuActions; }
+    Utils::Actions::ParticipantMenuActions* participantActions() const { return m_ParticipantActions; }
     Vorn::Actions::Provider* contactActionsProvider() const { return m_ContactActionsProvider; }
     NotificationsWidget* notificationswidget() const { return m_NotificationsWidget; }
     Widgets::Custom::VideoCall* videoCallWidget() const { return m_VideoCallWidget; }
@@ -322,6 +324,16 @@ private:
     // The local preview follows the camera's size.
     void fitLocalVideo();
 
+    // The chat's parts (communications_window_chat.cpp).
+    void connectChat();
+    // A one-to-one chat's incoming files ask where to go; connect false only stops that.
+    void connectFileTransferPrompt(bool connect);
+    void requestFirstMessages(QObject* model);
+
+    // The participants' parts (communications_window_participants.cpp).
+    void createParticipantActions();
+    void connectConferenceOwner(QObject* participants);
+
     // The layout pass and its steps (communications_window_layout.cpp).
     struct LayoutFlags;
     LayoutFlags deriveLayoutFlags() const;
@@ -374,6 +386,8 @@ private:
 
     QPointer<ContactMouseOver> m_HoverCard;
     QPointer<QMessageBox> m_DismissedBox;
+    Utils::Actions::ParticipantMenuActions* m_ParticipantActions = nullptr;
+    QMetaObject::Connection m_FileTransferPrompt;
     Utils::CommunicationSessionUiHelper* m_SessionUiHelper = nullptr;
     QVariant m_MeetMeError;
     bool m_VideoPanelVisible = true;

@@ -22,6 +22,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/ft_controller.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/models/comms_session_participants_sort.h"
 #include "vorn/models/search_filter.h"
@@ -108,8 +109,20 @@ void CommunicationsWindow::dropEvent(QDropEvent* event)
         const QList<QUrl> files = Utils::DroppedData::localFiles(data);
         if (files.size() != data->urls().size())
             ZU_LOG_INFO << "Rejected " << data->urls().size() - files.size() << " dropped URLs that are no local files";
-        for (const QUrl& url : files)
+        Vorn::Controllers::FtController* transfers = m_SessionManager ? m_SessionManager->getFtController() : nullptr;
+        bool refused = false;
+        for (const QUrl& url : files) {
+            if (transfers && !transfers->isAcceptedFile(url.toLocalFile())) {
+                ZU_LOG_INFO << "Rejected sending of the file " << url.toLocalFile()
+                            << " because of a forbidden extension";
+                refused = true;
+                continue;
+            }
             ZU_LOG_INFO << "File URL Path: " << url.toString();
+            m_Session->fileDropped(url);
+        }
+        if (refused && m_MessageModel)
+            QMetaObject::invokeMethod(m_MessageModel, "onFtRejectedByExtension");
     } else if (data->hasFormat(QLatin1String(Utils::DroppedData::ContactMimeType))) {
         const QList<int> ids = Utils::DroppedData::knownContactIds(
             data, m_SessionManager ? m_SessionManager->contactsManager().data() : nullptr);
@@ -136,11 +149,6 @@ void CommunicationsWindow::fileSelected(QString path)
 {
     if (Vorn::Controllers::ChatInterface* chat = m_Session ? m_Session->getChatInterface() : nullptr)
         emit startFileTransfer(chat, path);
-}
-
-void CommunicationsWindow::askSaveLocation(Vorn::Data::FTAdapter*)
-{
-    // Nothing to ask: sessions here carry no file transfer, so no incoming file reaches this.
 }
 
 void CommunicationsWindow::saveAcceptedFolder(QString fileName)
@@ -208,16 +216,6 @@ void CommunicationsWindow::showOptionsMenu()
     openMenu(menu);
 }
 
-void CommunicationsWindow::showOwnParticipantPopupMenu(QString)
-{
-    // The participant list and its menus come with the group chat's participants.
-}
-
-void CommunicationsWindow::showParticipantPopupMenu(QList<QObject*>)
-{
-    // As above: no participant menu actions in this build.
-}
-
 void CommunicationsWindow::openTextFieldMenu()
 {
     auto* menu = new QMenu();
@@ -239,16 +237,6 @@ void CommunicationsWindow::callClassificationsMenuTriggered(QAction* action)
         return;
     const QString data = action->data().toString();
     m_Session->setCurrentCallSecurityClassification(data.isEmpty() ? action->text() : data);
-}
-
-void CommunicationsWindow::triggerParticipantAction(QVariant, int)
-{
-    // Session participants come with the group chat's participant list.
-}
-
-void CommunicationsWindow::showParticipantMouseOver(QVariant)
-{
-    // As above: there is no participant to show a card for.
 }
 
 void CommunicationsWindow::hideParticipantMouseOver()

@@ -12,6 +12,7 @@
 #include "Utils/call_settings_toolbar_helper.h"
 #include "Utils/chat_room_actions.h"
 #include "Utils/communication_session_ui_helper.h"
+#include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
 #include "Utils/timeline_ui_helper.h"
 #include "Utils/web_button_ui_helper.h"
@@ -25,6 +26,7 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/chat_rooms_filter.h"
+#include "vorn/models/smileys.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/services/web_button_handler.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -311,8 +313,13 @@ void MainWindow::createMenus()
     // The rooms list, and so its menu, exists only with the session's XMPP chat controller.
     Vorn::Controllers::XmppChatController* chat = m_Session ? m_Session->getXmppChatController() : nullptr;
     if (chat) {
-        // Asks before a room of the rooms list is deleted.
-        m_ChatHelper = new Utils::WindowManagerChatHelper(chat, m_Factory && m_Factory->isAlwaysOnTop(), this);
+        // Asks before a room of the rooms list is deleted: the communications windows' chat helper,
+        // or one of our own without them.
+        m_ChatHelper = m_WindowManager ? m_WindowManager->getChatHelper() : nullptr;
+        if (!m_ChatHelper) {
+            m_ChatHelper = new Utils::WindowManagerChatHelper(nullptr, this);
+            m_ChatHelper->Initialize(m_Session->contactsManager(), m_Session, m_Factory, Vorn::Models::SmileysPtr());
+        }
         m_ChatRoomActions
             = new Utils::ChatRoomActions(m_Session->getCommsSessionController(), chat, m_ChatHelper, this);
     }
