@@ -17,6 +17,7 @@
 #include "vorn/models/chat_model.h"
 #include "vorn/models/comms_session_participants.h"
 #include "vorn/models/ft_model.h"
+#include "vorn/models/smileys.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/chat_domain.h"
 
@@ -63,6 +64,7 @@ private slots:
     void cleanup();
 
     void sentAndReceived();
+    void emoticonsBetweenLinks();
     void deliveryFailureAfterDisplay();
     void typingNotice();
     void participantsReachThePage();
@@ -184,6 +186,20 @@ void TestMessageModelSession::sentAndReceived()
     QMetaObject::invokeMethod(m_Model.get(), "modelReset");
     QVERIFY(!m_Model->htmlContent().contains(QLatin1String("zarn-share")));
     QCOMPARE(m_Model->htmlContent().count(QLatin1String("_content'")), 3);
+}
+
+void TestMessageModelSession::emoticonsBetweenLinks()
+{
+    openChat();
+    m_Model->setSmileys(Vorn::Models::SmileysPtr(new Vorn::Models::Smileys));
+    loadPage();
+    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    domain().receiveMessage(User, Ada, QStringLiteral("<b>:)</b> http://example.com/a:Pb :'("), QStringLiteral("Ada"));
+    QTRY_COMPARE(added.count(), 1);
+    const QString html = added.first().at(0).toString();
+    QVERIFY2(html.contains(QLatin1String("&lt;b&gt;<img class='smiley' src='qrc:/smileys/")), qPrintable(html));
+    QVERIFY(html.contains(QLatin1String("<a href=\"http://example.com/a:Pb\">http://example.com/a:Pb</a>")));
+    QCOMPARE(html.count(QLatin1String("<img class='smiley'")), 2);
 }
 
 void TestMessageModelSession::deliveryFailureAfterDisplay()
