@@ -117,11 +117,13 @@ void TestTimelineVoiceMail::mediaStackWaitsForTheFirstVoiceMail()
     entry->downloadMedia();
     waitForState(entry, TimelineEntryVoiceMail::MediaReady);
     QVERIFY(!MediaFiles::libraryMapped("libQt5Multimedia"));
-    QVERIFY(!MediaFiles::libraryMapped("libgstreamer"));
+    // GStreamer's core library comes mapped with QXmpp; the media stack is Qt Multimedia with its
+    // GStreamer player, which start with the first voice mail only.
+    QVERIFY(!MediaFiles::libraryMapped("libgstmediaplayer"));
     entry->loadMedia();
     waitForState(entry, TimelineEntryVoiceMail::MediaReadyToPlay);
     QVERIFY(MediaFiles::libraryMapped("libQt5Multimedia"));
-    QVERIFY(MediaFiles::libraryMapped("libgstreamer"));
+    QVERIFY(MediaFiles::libraryMapped("libgstmediaplayer"));
 }
 
 void TestTimelineVoiceMail::onlyVoiceMailsGetMedia()

@@ -245,7 +245,7 @@ void TestAbout::everyLoadedLibraryIsCredited_data()
     QTest::newRow("libgcrypt") << QStringLiteral("libgcrypt.so") << QStringLiteral("libgcrypt");
     QTest::newRow("QtKeychain") << QStringLiteral("libqt5keychain.so") << QStringLiteral("QtKeychain");
     QTest::newRow("libldap") << QStringLiteral("libldap") << QStringLiteral("OpenLDAP (libldap)");
-    QTest::newRow("QXmpp") << QStringLiteral("libQXmppQt5.so") << QStringLiteral("QXmpp");
+    QTest::newRow("QXmpp") << QStringLiteral("libqxmpp.so") << QStringLiteral("QXmpp");
 }
 
 void TestAbout::everyLoadedLibraryIsCredited()
