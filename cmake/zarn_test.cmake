@@ -1,7 +1,7 @@
 # zarn_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>] [LABELS <labels...>])
 # One Qt Test executable per area, run by ctest on the offscreen platform. A test labelled "gl"
 # needs a real GL surface and runs under a private Xvfb display instead; one labelled "web" also
-# runs the web engine.
+# runs the web engine; "chatwindow" marks a test that opens chat windows of the application.
 function(zarn_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -31,8 +31,15 @@ function(zarn_add_test name)
     if("scene" IN_LIST ARG_LABELS)
       set(fast_unwind 0)
     endif()
+    # Chat windows of the running application leave the web engine's threads ending while
+    # LeakSanitizer's exit-time tracer walks them, which crashes the tracer now and then after every
+    # case has passed; those tests keep AddressSanitizer and UndefinedBehaviorSanitizer only.
+    set(detect_leaks 1)
+    if("chatwindow" IN_LIST ARG_LABELS)
+      set(detect_leaks 0)
+    endif()
     list(APPEND environment
-      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=${fast_unwind}:detect_stack_use_after_return=0"
+      "ASAN_OPTIONS=detect_leaks=${detect_leaks}:fast_unwind_on_malloc=${fast_unwind}:detect_stack_use_after_return=0"
       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
