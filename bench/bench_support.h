@@ -2,8 +2,15 @@
 
 // What the benchmarks that run the program's own application object share.
 
+#include "Providers/factory.h"
 #include "application.h"
+#include "libqml/components/login_window.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/contact_source_composite.h"
+#include "vorn/actions/provider.h"
 #include "vorn/client.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/service.h"
 
 #include <QDir>
@@ -13,6 +20,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace Bench {
 
@@ -49,6 +57,46 @@ inline bool startOnService(Application& app, Vorn::Sim::Service& service, const 
     }
     app.client()->setService(&service);
     return true;
+}
+
+// Once signed in, the user's click on one of a contact's actions, as the contact list's provider has
+// it; clicked() runs just before it (the benchmark's clock starts there). The application exits with 3
+// when the contact is not in the list and with 4 when the action does not run. The provider and its
+// source are children of owner.
+inline void clickOnSignIn(
+    Application& app, int contactId, Vorn::Actions::Action::Id action, QObject* owner, std::function<void()> clicked)
+{
+    QObject::connect(app.client(), &Vorn::Client::sessionOpened, &app,
+        [&app, contactId, action, owner, clicked](Vorn::Sessions::SessionManagerBase& session) {
+            QMetaObject::invokeMethod(
+                &app,
+                [&app, &session, contactId, action, owner, clicked] {
+                    Providers::Factory* factory = app.factory();
+                    Vorn::Contacts::Contacts* list = session.contactsManager().data();
+                    if (!factory || !list || !list->getContact(contactId)) {
+                        QCoreApplication::exit(3);
+                        return;
+                    }
+                    auto* source = new Vorn::Actions::ContactSourceComposite(session.getConfig(), owner);
+                    source->addSource(list->getContact(contactId));
+                    Vorn::Actions::Provider* provider = factory->createActionsProvider(owner, true);
+                    provider->setAcceptedActions({action}, true);
+                    provider->setActionSource(source);
+                    clicked();
+                    if (!provider->trigger(action))
+                        QCoreApplication::exit(4);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+// Signs in on the login window with the benchmarks' account.
+inline void signIn(Application& app)
+{
+    QML::LoginWindow* login = app.loginWindow();
+    login->setUsername(QStringLiteral("bench@example.net"));
+    login->setPassword(QStringLiteral("bench"));
+    login->onSigninClicked();
 }
 
 // The process's peak resident memory so far, in kB.

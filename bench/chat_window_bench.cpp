@@ -6,19 +6,12 @@
 
 #include "Dialogs/message_window_test_answer.h"
 #include "Models/Chat/message_model.h"
-#include "Providers/factory.h"
 #include "application.h"
 #include "bench_support.h"
 #include "libqml/components/communications_window.h"
-#include "libqml/components/login_window.h"
 #include "libqml/utils/style.h"
 #include "vorn/actions/action.h"
-#include "vorn/actions/contact_source_composite.h"
-#include "vorn/actions/provider.h"
-#include "vorn/client.h"
-#include "vorn/contacts/contacts.h"
 #include "vorn/models/chat_model.h"
-#include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/service.h"
 
 #include <QCommandLineParser>
@@ -146,35 +139,13 @@ int main(int argc, char** argv)
     });
 
     std::unique_ptr<QObject> owner = std::make_unique<QObject>();
-    QObject::connect(
-        app.client(), &Vorn::Client::sessionOpened, &app, [&](Vorn::Sessions::SessionManagerBase& session) {
-            QMetaObject::invokeMethod(
-                &app,
-                [&] {
-                    Providers::Factory* factory = app.factory();
-                    Vorn::Contacts::Contacts* list = session.contactsManager().data();
-                    if (!factory || !list || !list->getContact(Ada)) {
-                        QCoreApplication::exit(3);
-                        return;
-                    }
-                    auto* source = new Vorn::Actions::ContactSourceComposite(session.getConfig(), owner.get());
-                    source->addSource(list->getContact(Ada));
-                    Vorn::Actions::Provider* provider = factory->createActionsProvider(owner.get(), true);
-                    provider->setAcceptedActions({Vorn::Actions::Action::Chat}, true);
-                    provider->setActionSource(source);
-                    timer.start();
-                    poll.start();
-                    if (!provider->trigger(Vorn::Actions::Action::Chat))
-                        QCoreApplication::exit(4);
-                },
-                Qt::QueuedConnection);
-        });
+    Bench::clickOnSignIn(app, Ada, Vorn::Actions::Action::Chat, owner.get(), [&] {
+        timer.start();
+        poll.start();
+    });
     QTimer::singleShot(TimeoutMs, &app, [] { QCoreApplication::exit(2); });
 
-    QML::LoginWindow* login = app.loginWindow();
-    login->setUsername(QStringLiteral("bench@example.net"));
-    login->setPassword(QStringLiteral("bench"));
-    login->onSigninClicked();
+    Bench::signIn(app);
     const int result = app.exec();
     if (result != 0 || historyMs < 0) {
         std::fprintf(stderr,

@@ -4,20 +4,13 @@
 // loaded for it.
 
 #include "Dialogs/message_window_test_answer.h"
-#include "Providers/factory.h"
 #include "application.h"
 #include "bench_support.h"
 #include "libqml/components/communications_window.h"
-#include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/actions/action.h"
-#include "vorn/actions/contact_source_composite.h"
-#include "vorn/actions/provider.h"
-#include "vorn/client.h"
-#include "vorn/contacts/contacts.h"
-#include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/service.h"
 
 #include <QCommandLineParser>
@@ -126,34 +119,10 @@ int main(int argc, char** argv)
 
     // The user's click on Call: the Call action of the contact's provider, as the contact list has it.
     std::unique_ptr<QObject> owner = std::make_unique<QObject>();
-    QObject::connect(
-        app.client(), &Vorn::Client::sessionOpened, &app, [&](Vorn::Sessions::SessionManagerBase& session) {
-            QMetaObject::invokeMethod(
-                &app,
-                [&] {
-                    Providers::Factory* factory = app.factory();
-                    Vorn::Contacts::Contacts* list = session.contactsManager().data();
-                    if (!factory || !list || !list->getContact(CalledContact)) {
-                        QCoreApplication::exit(3);
-                        return;
-                    }
-                    auto* source = new Vorn::Actions::ContactSourceComposite(session.getConfig(), owner.get());
-                    source->addSource(list->getContact(CalledContact));
-                    Vorn::Actions::Provider* provider = factory->createActionsProvider(owner.get(), true);
-                    provider->setAcceptedActions({Vorn::Actions::Action::Call}, true);
-                    provider->setActionSource(source);
-                    timer.start();
-                    if (!provider->trigger(Vorn::Actions::Action::Call))
-                        QCoreApplication::exit(4);
-                },
-                Qt::QueuedConnection);
-        });
+    Bench::clickOnSignIn(app, CalledContact, Vorn::Actions::Action::Call, owner.get(), [&] { timer.start(); });
     QTimer::singleShot(TimeoutMs, &app, [] { QCoreApplication::exit(2); });
 
-    QML::LoginWindow* login = app.loginWindow();
-    login->setUsername(QStringLiteral("bench@example.net"));
-    login->setPassword(QStringLiteral("bench"));
-    login->onSigninClicked();
+    Bench::signIn(app);
     const int result = app.exec();
     if (result != 0 || shownMs < 0) {
         std::fprintf(stderr, "bench_comms_window: the communications window did not show (%d)\n", result);

@@ -6,7 +6,6 @@
 #include "Dialogs/message_window_test_answer.h"
 #include "application.h"
 #include "bench_support.h"
-#include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
 #include "libqml/utils/style.h"
@@ -156,10 +155,7 @@ int main(int argc, char** argv)
     });
     QTimer::singleShot(TimeoutMs, &app, [] { QCoreApplication::exit(2); });
 
-    QML::LoginWindow* login = app.loginWindow();
-    login->setUsername(QStringLiteral("bench@example.net"));
-    login->setPassword(QStringLiteral("bench"));
-    login->onSigninClicked();
+    Bench::signIn(app);
     const int result = app.exec();
     if (result != 0 || next != steps.size()) {
         std::fprintf(stderr, "bench_history: the steps did not finish (%d, step %d)\n", result, int(next));

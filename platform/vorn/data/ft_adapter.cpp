@@ -178,7 +178,7 @@ void FTAdapter::discardPart()
 {
     if (!m_Part)
         return;
-    // Without a commit the part is removed and the destination left as it was.
+    // Without a commit the partial file is removed and the destination left as it was.
     m_Part->cancelWriting();
     m_Part.reset();
 }

@@ -34,7 +34,7 @@ const QString Bob = QStringLiteral("bob@example.net"); // a moderator with a con
 const QString Olga = QStringLiteral("olga@example.net"); // the room's owner, when the user is not
 const QString Cy = QStringLiteral("cy@elsewhere.example"); // in the room, in nobody's list
 
-// The entries of the Part's own; the contact actions follow the provider.
+// The entries the menu makes itself; the contact actions follow the provider.
 const QStringList OwnEntries {"Dismiss from Chat", "Dismiss All from Chat", "Mute", "Unmute", "Mute All", "Unmute All",
     "Promote to Moderator", "Demote from Moderator", "Private Group Chat", "Private Chat"};
 
