@@ -10,6 +10,7 @@
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
 #include "libqml/window/qml_window.h"
+#include "software_graphics.h"
 #include "vorn/data/message_data.h"
 #include "vorn/models/chat_model.h"
 
@@ -108,7 +109,9 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
+    SoftwareGraphics graphics;
     QApplication app(argc, argv);
+    graphics.restoreEnvironment();
     QML::Style style;
     QML::registerQmlTypes();
     QCommandLineParser parser;

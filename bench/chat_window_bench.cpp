@@ -10,6 +10,7 @@
 #include "bench_support.h"
 #include "libqml/components/communications_window.h"
 #include "libqml/utils/style.h"
+#include "software_graphics.h"
 #include "vorn/actions/action.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/sim/service.h"
@@ -80,7 +81,9 @@ int main(int argc, char** argv)
 {
     Bench::PrivateHome home;
 
+    SoftwareGraphics graphics;
     Application app(argc, argv);
+    graphics.restoreEnvironment();
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"messages", "Messages of the chat's history.", "count", QString::number(DefaultMessages)});

@@ -10,6 +10,7 @@
 #include "libqml/components/main_window.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
+#include "software_graphics.h"
 #include "vorn/actions/action.h"
 #include "vorn/sim/service.h"
 
@@ -82,7 +83,9 @@ int main(int argc, char** argv)
 {
     Bench::PrivateHome home;
 
+    SoftwareGraphics graphics;
     Application app(argc, argv);
+    graphics.restoreEnvironment();
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"contacts", "Contacts of the signed-in user.", "count", QString::number(DefaultContacts)});

@@ -10,6 +10,7 @@
 #include "libqml/components/panes/history_pane.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
+#include "software_graphics.h"
 #include "vorn/client.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_filter.h"
@@ -89,7 +90,9 @@ int main(int argc, char** argv)
 {
     Bench::PrivateHome home;
 
+    SoftwareGraphics graphics;
     Application app(argc, argv);
+    graphics.restoreEnvironment();
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"entries", "History entries of the signed-in user.", "count", QString::number(DefaultEntries)});

@@ -6,6 +6,7 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_engine.h"
+#include "software_graphics.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/presence/presence_data.h"
@@ -93,7 +94,9 @@ QString mappedHeavyLibraries()
 
 int main(int argc, char** argv)
 {
+    SoftwareGraphics graphics;
     QApplication app(argc, argv);
+    graphics.restoreEnvironment();
     QML::Style style;
     QML::registerQmlTypes();
     Providers::Factory factory(nullptr, {}, nullptr, nullptr);

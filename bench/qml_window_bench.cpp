@@ -6,6 +6,7 @@
 #include "libqml/window/qml_engine.h"
 #include "libqml/window/qml_view.h"
 #include "libqml/window/qml_window.h"
+#include "software_graphics.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -113,7 +114,9 @@ long peakRssKb()
 
 int main(int argc, char** argv)
 {
+    SoftwareGraphics graphics;
     QApplication app(argc, argv);
+    graphics.restoreEnvironment();
     // The palette every scene reads and the program's QML types, as the program makes them before its
     // first window.
     QML::Style style;

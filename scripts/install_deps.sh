@@ -23,6 +23,8 @@ packages=(
   libldap-dev slapd ldap-utils
   # running and testing under a display server
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core dbus-x11
+  # the start-and-memory benchmark types into the program's windows
+  xdotool
   # Qt's own translations, copied beside the program's
   qttranslations5-l10n
   # the emergency-address tests make their loopback server's certificate at test time

@@ -11,22 +11,54 @@ QUrl QtSound::urlOf(const QString& path)
     return QUrl::fromLocalFile(path);
 }
 
-QtSound::QtSound(const QString& path, Vorn::Media::SoundKind kind)
+bool QtSound::playsFromMemory(const QString& path)
 {
-    if (kind == Vorn::Media::SoundKind::Effect) {
-        m_Effect = new QSoundEffect(this);
-        connect(m_Effect, &QSoundEffect::playingChanged, this, &QtSound::onEffectPlaying);
-        connect(m_Effect, &QSoundEffect::statusChanged, this, [this] {
-            if (m_Effect->status() == QSoundEffect::Error)
-                ended();
-        });
-        m_Effect->setSource(urlOf(path));
-        return;
-    }
+    return path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
+}
+
+QtSound::QtSound(const QString& path, Vorn::Media::SoundKind kind)
+    : m_Path(path)
+    , m_Kind(kind)
+{
+    if (kind == Vorn::Media::SoundKind::Effect || playsFromMemory(path))
+        createEffect();
+    else
+        createPlayer();
+}
+
+void QtSound::createEffect()
+{
+    m_Effect = new QSoundEffect(this);
+    connect(m_Effect, &QSoundEffect::playingChanged, this, &QtSound::onEffectPlaying);
+    connect(m_Effect, &QSoundEffect::statusChanged, this, [this] {
+        if (m_Effect->status() == QSoundEffect::Error)
+            onEffectError();
+    });
+    m_Effect->setSource(urlOf(m_Path));
+}
+
+void QtSound::createPlayer()
+{
     m_Player = new QMediaPlayer(this);
     connect(m_Player, &QMediaPlayer::mediaStatusChanged, this, &QtSound::onPlayerStatus);
     connect(m_Player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this, &QtSound::ended);
-    m_Player->setMedia(urlOf(path));
+    m_Player->setMedia(urlOf(m_Path));
+    m_Player->setVolume(m_Volume);
+}
+
+void QtSound::onEffectError()
+{
+    if (m_Kind == Vorn::Media::SoundKind::Effect) {
+        ended();
+        return;
+    }
+    // A WAV encoding the effect cannot decode: the streaming player may still play the ring signal.
+    m_Effect->disconnect(this);
+    m_Effect->deleteLater();
+    m_Effect = nullptr;
+    createPlayer();
+    if (m_Playing && m_Player->isAvailable())
+        m_Player->play();
 }
 
 bool QtSound::play(bool loop)
@@ -60,11 +92,11 @@ void QtSound::stop()
 
 void QtSound::setVolume(int volume)
 {
-    const int clamped = qBound(0, volume, 100);
+    m_Volume = qBound(0, volume, 100);
     if (m_Effect)
-        m_Effect->setVolume(clamped / 100.0);
+        m_Effect->setVolume(m_Volume / 100.0);
     else
-        m_Player->setVolume(clamped);
+        m_Player->setVolume(m_Volume);
 }
 
 void QtSound::onEffectPlaying()

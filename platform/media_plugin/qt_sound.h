@@ -8,7 +8,8 @@
 
 namespace Media {
 
-// A sound over QSoundEffect (short effects, kept decoded) or QMediaPlayer (ring signals, streamed).
+// A sound over QSoundEffect (effects and WAV ring signals, kept in memory) or QMediaPlayer (ring signals
+// of other formats, streamed). A WAV file QSoundEffect cannot read goes to QMediaPlayer instead.
 // It keeps its own playing state, since neither reports a device that is missing at once.
 class QtSound : public QObject, public Vorn::Media::Sound
 {
@@ -24,14 +25,25 @@ public:
 
     // ":/x" is the resource "qrc:/x"; anything else a local file.
     static QUrl urlOf(const QString& path);
+    // Whether a ring signal can loop from memory: the streaming player's media stack costs many times
+    // what a tone does.
+    static bool playsFromMemory(const QString& path);
+
+    bool isStreamed() const { return m_Player; }
 
 private:
+    void createEffect();
+    void createPlayer();
+    void onEffectError();
     void onEffectPlaying();
     void onPlayerStatus(QMediaPlayer::MediaStatus status);
     void ended();
 
-    QSoundEffect* m_Effect = nullptr; // a child, for effects
-    QMediaPlayer* m_Player = nullptr; // a child, for ring signals
+    const QString m_Path;
+    const Vorn::Media::SoundKind m_Kind;
+    QSoundEffect* m_Effect = nullptr; // a child, or null
+    QMediaPlayer* m_Player = nullptr; // a child, or null
+    int m_Volume = 100;
     bool m_Playing = false;
     bool m_Started = false;
     bool m_Loop = false;

@@ -8,6 +8,8 @@
 #include "Utils/window_manager.h"
 #include "i18n.h"
 #include "libqml/components/communication_notification.h"
+#include "libqml/components/login_window.h"
+#include "libqml/window/qml_view.h"
 #include "notification_manager.h"
 #include "service_prompts.h"
 #include "vorn/client.h"
@@ -31,6 +33,8 @@
 namespace {
 
 const QLatin1String SettingsFileName("application_setting.ini");
+// When the login window draws no frame sooner (it may stay hidden), the ciphers are logged then.
+constexpr int CiphersLogLatestMs = 2000;
 
 QString withSlash(const QString& path)
 {
@@ -80,7 +84,6 @@ bool Application::initialize()
 
     createConfigContainer(dataDir);
     Vorn::Utils::SystemInfo::logSystemData();
-    log_SSL_TLS_SupportedCiphers();
 
     if (!createClient(dataDir)) {
         ZU_LOG_FATAL << "Initialization of the application failed!";
@@ -106,6 +109,9 @@ bool Application::initialize()
     registerAppUrlScheme(true);
     createAddinsController();
     showLoginWindow(true);
+    // Listing the ciphers loads the TLS library, which takes longer than drawing the login window.
+    m_LoginWindow->view()->afterNextFrame(
+        this, [this] { log_SSL_TLS_SupportedCiphers(); }, CiphersLogLatestMs);
 
     ZU_CONNECT(this, &QtSingleApplication::messageReceived, this, &Application::onMessageReceived);
     ZU_LOG_INFO << "Application initialization is complete. User agent is: " << Vorn::Utils::userAgent();

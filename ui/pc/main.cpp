@@ -1,15 +1,14 @@
 #include "application.h"
 #include "libqml/utils/style.h"
+#include "software_graphics.h"
 
 int main(int argc, char** argv)
 {
     // The desktop's own scaling applies; the program itself stays unaware of the screen's DPI.
     QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
-    // The web engine draws with the views' GL contexts; sharing must be set up before the application
-    // object exists. This alone starts nothing: the engine starts with the first page a view loads.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-
+    SoftwareGraphics graphics;
     Application application(argc, argv);
+    graphics.restoreEnvironment();
     if (application.isRunning()) {
         application.sendMessage(Application::instanceMessage(argc, argv), 5000);
         return 0;

@@ -2,6 +2,8 @@
 // reports on standard output what a user would have seen: the boxes and the outcome.
 #include "Dialogs/message_window_test_answer.h"
 #include "application.h"
+#include "libqml/components/login_window.h"
+#include "libqml/window/qml_view.h"
 
 #include <QTextStream>
 
@@ -11,6 +13,12 @@ int main(int argc, char** argv)
     Dialogs::MessageWindowTestAnswer answer;
     answer.press(QDialogButtonBox::Ok);
     const bool initialized = application.initialize();
+    if (initialized && application.loginWindow()) {
+        // What start-up leaves until the login window is drawn is done before the report, too.
+        application.loginWindow()->view()->afterNextFrame(
+            &application, [] { QCoreApplication::quit(); }, 5000);
+        QCoreApplication::exec();
+    }
 
     QTextStream out(stdout);
     for (const auto& box : answer.shown()) {

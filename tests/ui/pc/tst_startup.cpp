@@ -127,6 +127,10 @@ void TestStartup::reachesTheLoginStep()
     const QString log = readText(data.filePath(QStringLiteral("logs/client.log")));
     QVERIFY2(log.contains(QLatin1String("Application initialization is complete. User agent is: ")), qPrintable(log));
     QVERIFY(log.contains(QLatin1String("language: en")));
+    // The ciphers wait for the login window's first frame.
+    const int complete = log.indexOf(QLatin1String("Application initialization is complete."));
+    const int ciphers = log.indexOf(QLatin1String("Current system supports the following ciphers: \n"));
+    QVERIFY2(ciphers > complete, qPrintable(log));
 
     // The user's settings are seeded from the installation, without the configuration key.
     const QString userSettings = data.filePath(QStringLiteral("application_setting.ini"));

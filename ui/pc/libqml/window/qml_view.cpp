@@ -16,7 +16,10 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
+
+#include <memory>
 
 namespace QML {
 
@@ -82,6 +85,23 @@ void View::setPopupFlags(PopupFlags flags)
     // A QQuickWidget only blends with what is below it when stacked on top of its window.
     setAttribute(Qt::WA_AlwaysStackOnTop, transparent);
     setClearColor(transparent ? QColor(Qt::transparent) : palette().color(QPalette::Window));
+}
+
+void View::afterNextFrame(QObject* context, std::function<void()> action, int latestMs)
+{
+    auto pending = std::make_shared<std::function<void()>>(std::move(action));
+    auto frameConnection = std::make_shared<QMetaObject::Connection>();
+    auto runOnce = [pending, frameConnection] {
+        QObject::disconnect(*frameConnection);
+        if (!*pending)
+            return;
+        const std::function<void()> run = std::move(*pending);
+        *pending = nullptr;
+        run();
+    };
+    // Queued: the frame has yet to reach the screen when the scene graph reports it drawn.
+    *frameConnection = connect(quickWindow(), &QQuickWindow::afterRendering, context, runOnce, Qt::QueuedConnection);
+    QTimer::singleShot(latestMs, context, runOnce);
 }
 
 void View::setIdleTimeout(int idleTimeout)

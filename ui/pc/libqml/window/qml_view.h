@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QQmlComponent;
 class QQmlContext;
 class QTimer;
@@ -57,6 +59,11 @@ public:
 
     // Turns the view into a top-level popup window.
     void setPopupFlags(PopupFlags flags);
+
+    // Runs action once, queued after the scene's next frame is drawn, or after latestMs when no frame
+    // comes sooner (a view that stays hidden); never once context has gone. For work that the first
+    // frame does not need.
+    void afterNextFrame(QObject* context, std::function<void()> action, int latestMs);
 
     bool idle() const { return m_Idle; }
     int idleTimeout() const { return m_IdleTimeout; }

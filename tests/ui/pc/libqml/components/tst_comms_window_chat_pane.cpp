@@ -7,6 +7,7 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
+#include "support/program_graphics_main.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/configuration/config_id.h"
@@ -387,10 +388,6 @@ void TstCommsWindowChatPane::historyPeriodAsksTheModel()
 
 int main(int argc, char** argv)
 {
-    // As the program does: the web engine of the chat page shares the views' GL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TstCommsWindowChatPane test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithProgramGraphics<TstCommsWindowChatPane>(argc, argv);
 }
 #include "tst_comms_window_chat_pane.moc"

@@ -5,6 +5,7 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
+#include "support/program_graphics_main.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -182,10 +183,6 @@ void TstCommsWindowParticipants::namesAreText()
 
 int main(int argc, char** argv)
 {
-    // As the program does: the web engine of the chat page shares the views' GL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TstCommsWindowParticipants test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithProgramGraphics<TstCommsWindowParticipants>(argc, argv);
 }
 #include "tst_comms_window_participants.moc"

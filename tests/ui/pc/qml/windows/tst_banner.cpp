@@ -3,6 +3,7 @@
 // again with a click.
 #include "../../libqml/items/loopback_http_server.h"
 #include "libqml/utils/style.h"
+#include "support/program_graphics_main.h"
 #include "support/qml_scene.h"
 #include "support/temp_xdg_dirs.h"
 
@@ -152,11 +153,7 @@ void TestBanner::failedLoadOffersToLoadAgain()
 
 int main(int argc, char** argv)
 {
-    // As the program does: the web engine shares the views' GL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestBanner test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithProgramGraphics<TestBanner>(argc, argv);
 }
 
 #include "tst_banner.moc"

@@ -162,7 +162,9 @@ void TestWebButtonPane::chosenLinksGoTheirWay()
 
 int main(int argc, char** argv)
 {
-    // As the program does: the web engine shares the views' GL contexts.
+    // With a GL integration loaded for the shared contexts: without one, the web engine's threads are
+    // still ending at exit here and crash LeakSanitizer's tracer. The program's own drawing is
+    // exercised by tst_software_graphics and the chat-pane tests.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TestWebButtonPane test;

@@ -1,0 +1,117 @@
+#include "support/media_files.h"
+#include "vorn/media/media_backend.h"
+
+#include <QDataStream>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using Vorn::Media::SoundKind;
+
+// Which Qt Multimedia path a sound of the media plugin takes: the streaming player maps GStreamer's
+// player and its plugins, which a WAV tone does not need.
+class tst_MediaPluginSound : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    // Runs first: once any sound has mapped the streaming player, it stays mapped.
+    void waveRingSignalLoopsFromMemory();
+    void otherRingSignalsStream();
+    void unreadableWaveFallsBackToStreaming();
+
+private:
+    QString writeWave(const QString& name);
+    QString writeFile(const QString& name, const QByteArray& content);
+    static bool playerMapped() { return MediaFiles::libraryMapped("libgstmediaplayer"); }
+    static bool streams(Vorn::Media::Sound* sound);
+
+    QTemporaryDir m_Dir;
+    Vorn::Media::Backend* m_Backend = nullptr;
+};
+
+void tst_MediaPluginSound::initTestCase()
+{
+    MediaFiles::usePlugin();
+    m_Backend = Vorn::Media::backend();
+    QVERIFY(m_Backend);
+    QVERIFY(!playerMapped());
+}
+
+QString tst_MediaPluginSound::writeFile(const QString& name, const QByteArray& content)
+{
+    QFile file(m_Dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return QString();
+    return file.fileName();
+}
+
+// Half a second of 16-bit mono silence at 8 kHz.
+QString tst_MediaPluginSound::writeWave(const QString& name)
+{
+    const quint32 samples = 4000;
+    QByteArray wave;
+    QDataStream out(&wave, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples * 2);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(samples * 2);
+    wave.append(QByteArray(samples * 2, '\0'));
+    return writeFile(name, wave);
+}
+
+bool tst_MediaPluginSound::streams(Vorn::Media::Sound* sound)
+{
+    auto* object = dynamic_cast<QObject*>(sound);
+    const QList<QObject*> children = object ? object->findChildren<QObject*>() : QList<QObject*>();
+    return std::any_of(children.begin(), children.end(),
+        [](QObject* child) { return qstrcmp(child->metaObject()->className(), "QMediaPlayer") == 0; });
+}
+
+void tst_MediaPluginSound::waveRingSignalLoopsFromMemory()
+{
+    const QString path = writeWave(QStringLiteral("ring.WAV"));
+    QVERIFY(!path.isEmpty());
+    std::unique_ptr<Vorn::Media::Sound> ring = m_Backend->createSound(path, SoundKind::RingSignal);
+    QVERIFY(ring);
+    QVERIFY(ring->play(true));
+    QVERIFY(ring->isPlaying());
+    QTest::qWait(300);
+    QVERIFY(!streams(ring.get()));
+    QVERIFY(!playerMapped());
+    ring->stop();
+    QVERIFY(!ring->isPlaying());
+}
+
+void tst_MediaPluginSound::otherRingSignalsStream()
+{
+    const QString path = writeFile(QStringLiteral("ring.ogg"), QByteArray("OggS"));
+    std::unique_ptr<Vorn::Media::Sound> ring = m_Backend->createSound(path, SoundKind::RingSignal);
+    QVERIFY(ring);
+    QVERIFY(streams(ring.get()));
+    QVERIFY(playerMapped());
+}
+
+void tst_MediaPluginSound::unreadableWaveFallsBackToStreaming()
+{
+    // Not a RIFF file at all: the effect reports an error, the streaming player gets its chance and,
+    // failing too, ends the sound.
+    const QString path = writeFile(QStringLiteral("broken.wav"), QByteArray(64, 'x'));
+    std::unique_ptr<Vorn::Media::Sound> ring = m_Backend->createSound(path, SoundKind::RingSignal);
+    QVERIFY(ring);
+    bool ended = false;
+    ring->setEndedCallback([&ended] { ended = true; });
+    ring->play(true);
+    QTRY_VERIFY(streams(ring.get()));
+    QTRY_VERIFY(ended);
+    QVERIFY(!ring->isPlaying());
+}
+
+QTEST_MAIN(tst_MediaPluginSound)
+#include "tst_media_plugin_sound.moc"
