@@ -2,9 +2,12 @@
 
 // What the benchmarks that run the program's own application object share.
 
+#include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "application.h"
 #include "libqml/components/login_window.h"
+#include "libqml/utils/style.h"
+#include "software_graphics.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
@@ -13,6 +16,7 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/service.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,22 +46,61 @@ private:
     QTemporaryDir m_Dir;
 };
 
-// Starts the application on the simulated service holding the fixture; false, with the reason on
-// standard error under the benchmark's name, when either fails.
-inline bool startOnService(Application& app, Vorn::Sim::Service& service, const QByteArray& fixture, const char* bench)
+// The program's application object as main() makes it, in a private home, with the one count option of
+// the benchmark's command line read, the program's palette and no message boxes; start() loads the
+// fixture into the simulated service and starts the application on it.
+class ProgramOnService
 {
-    if (!app.initialize()) {
-        std::fprintf(stderr, "%s: start-up failed\n", bench);
-        return false;
+public:
+    struct CountOption
+    {
+        QString name;
+        QString description;
+        int defaultValue;
+    };
+
+    ProgramOnService(int& argc, char** argv, const CountOption& option)
+        : m_App(argc, argv)
+    {
+        m_Graphics.restoreEnvironment();
+        QCommandLineParser parser;
+        parser.addHelpOption();
+        parser.addOption(
+            {option.name, option.description, QStringLiteral("count"), QString::number(option.defaultValue)});
+        parser.process(m_App);
+        m_Count = parser.value(option.name).toInt();
     }
-    QString error;
-    if (!service.loadJson(fixture, &error)) {
-        std::fprintf(stderr, "%s: %s\n", bench, qPrintable(error));
-        return false;
+
+    Application& app() { return m_App; }
+    int count() const { return m_Count; }
+
+    // False, with the reason on standard error under the benchmark's name, when either fails.
+    bool start(const QByteArray& fixture, const char* bench)
+    {
+        if (!m_App.initialize()) {
+            std::fprintf(stderr, "%s: start-up failed\n", bench);
+            return false;
+        }
+        QString error;
+        if (!m_Service.loadJson(fixture, &error)) {
+            std::fprintf(stderr, "%s: %s\n", bench, qPrintable(error));
+            return false;
+        }
+        m_App.client()->setService(&m_Service);
+        return true;
     }
-    app.client()->setService(&service);
-    return true;
-}
+
+private:
+    // In this order: the home before the application object reads it, the drawing choice before the
+    // application object is made.
+    PrivateHome m_Home;
+    SoftwareGraphics m_Graphics;
+    Application m_App;
+    QML::Style m_Style;
+    Dialogs::MessageWindowTestAnswer m_NoBoxes;
+    Vorn::Sim::Service m_Service;
+    int m_Count = 0;
+};
 
 // Once signed in, the user's click on one of a contact's actions, as the contact list's provider has
 // it; clicked() runs just before it (the benchmark's clock starts there). The application exits with 3

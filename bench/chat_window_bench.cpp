@@ -4,18 +4,14 @@
 // the page; plus the peak memory of the program and of the web engine's processes with that one
 // chat window open.
 
-#include "Dialogs/message_window_test_answer.h"
 #include "Models/Chat/message_model.h"
 #include "application.h"
 #include "bench_support.h"
 #include "libqml/components/communications_window.h"
-#include "libqml/utils/style.h"
-#include "software_graphics.h"
 #include "vorn/actions/action.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/sim/service.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -79,21 +75,11 @@ long childrenPeakKb()
 
 int main(int argc, char** argv)
 {
-    Bench::PrivateHome home;
-
-    SoftwareGraphics graphics;
-    Application app(argc, argv);
-    graphics.restoreEnvironment();
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"messages", "Messages of the chat's history.", "count", QString::number(DefaultMessages)});
-    parser.process(app);
-    const int messages = parser.value("messages").toInt();
-
-    QML::Style style;
-    Dialogs::MessageWindowTestAnswer noBoxes;
-    Vorn::Sim::Service service;
-    if (!Bench::startOnService(app, service, fixture(messages), "bench_chat_window"))
+    Bench::ProgramOnService program(
+        argc, argv, {QStringLiteral("messages"), QStringLiteral("Messages of the chat's history."), DefaultMessages});
+    Application& app = program.app();
+    const int messages = program.count();
+    if (!program.start(fixture(messages), "bench_chat_window"))
         return 1;
 
     QElapsedTimer timer;

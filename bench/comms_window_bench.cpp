@@ -3,18 +3,14 @@
 // plus the process's peak memory with that one call window open, and whether the web engine was
 // loaded for it.
 
-#include "Dialogs/message_window_test_answer.h"
 #include "application.h"
 #include "bench_support.h"
 #include "libqml/components/communications_window.h"
 #include "libqml/components/main_window.h"
-#include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
-#include "software_graphics.h"
 #include "vorn/actions/action.h"
 #include "vorn/sim/service.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -81,21 +77,11 @@ protected:
 
 int main(int argc, char** argv)
 {
-    Bench::PrivateHome home;
-
-    SoftwareGraphics graphics;
-    Application app(argc, argv);
-    graphics.restoreEnvironment();
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"contacts", "Contacts of the signed-in user.", "count", QString::number(DefaultContacts)});
-    parser.process(app);
-    const int contacts = parser.value("contacts").toInt();
-
-    QML::Style style;
-    Dialogs::MessageWindowTestAnswer noBoxes;
-    Vorn::Sim::Service service;
-    if (!Bench::startOnService(app, service, fixture(contacts), "bench_comms_window"))
+    Bench::ProgramOnService program(
+        argc, argv, {QStringLiteral("contacts"), QStringLiteral("Contacts of the signed-in user."), DefaultContacts});
+    Application& app = program.app();
+    const int contacts = program.count();
+    if (!program.start(fixture(contacts), "bench_comms_window"))
         return 1;
 
     QElapsedTimer timer;

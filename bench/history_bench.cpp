@@ -3,20 +3,16 @@
 // calls loads the call logs) and between panes, each until the next frame. It also reports
 // whether the web engine or the media stack was loaded, which nothing here may need.
 
-#include "Dialogs/message_window_test_answer.h"
 #include "application.h"
 #include "bench_support.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
-#include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
-#include "software_graphics.h"
 #include "vorn/client.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_filter.h"
 #include "vorn/sim/service.h"
 
-#include <QCommandLineParser>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -88,21 +84,11 @@ struct Step
 
 int main(int argc, char** argv)
 {
-    Bench::PrivateHome home;
-
-    SoftwareGraphics graphics;
-    Application app(argc, argv);
-    graphics.restoreEnvironment();
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"entries", "History entries of the signed-in user.", "count", QString::number(DefaultEntries)});
-    parser.process(app);
-    const int entries = parser.value("entries").toInt();
-
-    QML::Style style;
-    Dialogs::MessageWindowTestAnswer noBoxes;
-    Vorn::Sim::Service service;
-    if (!Bench::startOnService(app, service, fixture(entries), "bench_history"))
+    Bench::ProgramOnService program(argc, argv,
+        {QStringLiteral("entries"), QStringLiteral("History entries of the signed-in user."), DefaultEntries});
+    Application& app = program.app();
+    const int entries = program.count();
+    if (!program.start(fixture(entries), "bench_history"))
         return 1;
 
     using Filter = Vorn::Models::TimelineFilter;

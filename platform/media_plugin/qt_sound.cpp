@@ -4,16 +4,22 @@
 
 namespace Media {
 
+namespace {
+
+// Whether a ring signal can loop from memory: the streaming player's media stack costs many times
+// what a tone does.
+bool playsFromMemory(const QString& path)
+{
+    return path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QUrl QtSound::urlOf(const QString& path)
 {
     if (path.startsWith(QLatin1String(":/")))
         return QUrl(QLatin1String("qrc") + path);
     return QUrl::fromLocalFile(path);
-}
-
-bool QtSound::playsFromMemory(const QString& path)
-{
-    return path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
 }
 
 QtSound::QtSound(const QString& path, Vorn::Media::SoundKind kind)

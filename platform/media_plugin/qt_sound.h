@@ -25,11 +25,6 @@ public:
 
     // ":/x" is the resource "qrc:/x"; anything else a local file.
     static QUrl urlOf(const QString& path);
-    // Whether a ring signal can loop from memory: the streaming player's media stack costs many times
-    // what a tone does.
-    static bool playsFromMemory(const QString& path);
-
-    bool isStreamed() const { return m_Player; }
 
 private:
     void createEffect();

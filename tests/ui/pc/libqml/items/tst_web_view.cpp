@@ -3,6 +3,7 @@
 #include "loopback_http_server.h"
 #include "support/desktop_url_capture.h"
 #include "support/log_capture.h"
+#include "support/program_graphics_main.h"
 #include "support/qml_scene.h"
 #include "support/temp_xdg_dirs.h"
 
@@ -677,13 +678,7 @@ void TestWebView::takesNoDrops()
 
 int main(int argc, char** argv)
 {
-    // With a GL integration loaded for the shared contexts: without one, the web engine's threads are
-    // still ending at exit here and crash LeakSanitizer's tracer. The program's own drawing is
-    // exercised by tst_software_graphics and the chat-pane tests.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestWebView test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithSharedGlContexts<TestWebView>(argc, argv);
 }
 
 #include "tst_web_view.moc"

@@ -3,6 +3,7 @@
 // again with a click.
 #include "../../libqml/items/loopback_http_server.h"
 #include "libqml/utils/style.h"
+#include "support/program_graphics_main.h"
 #include "support/qml_scene.h"
 #include "support/temp_xdg_dirs.h"
 
@@ -152,13 +153,7 @@ void TestBanner::failedLoadOffersToLoadAgain()
 
 int main(int argc, char** argv)
 {
-    // With a GL integration loaded for the shared contexts: without one, the web engine's threads are
-    // still ending at exit here and crash LeakSanitizer's tracer. The program's own drawing is
-    // exercised by tst_software_graphics and the chat-pane tests.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestBanner test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithSharedGlContexts<TestBanner>(argc, argv);
 }
 
 #include "tst_banner.moc"

@@ -8,6 +8,7 @@
 #include "libqml/utils/style.h"
 #include "support/configured_session.h"
 #include "support/desktop_url_capture.h"
+#include "support/program_graphics_main.h"
 #include "support/qml_scene.h"
 #include "support/temp_xdg_dirs.h"
 #include "vorn/services/web_button_handler.h"
@@ -162,13 +163,7 @@ void TestWebButtonPane::chosenLinksGoTheirWay()
 
 int main(int argc, char** argv)
 {
-    // With a GL integration loaded for the shared contexts: without one, the web engine's threads are
-    // still ending at exit here and crash LeakSanitizer's tracer. The program's own drawing is
-    // exercised by tst_software_graphics and the chat-pane tests.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestWebButtonPane test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithSharedGlContexts<TestWebButtonPane>(argc, argv);
 }
 
 #include "tst_web_button_pane.moc"
