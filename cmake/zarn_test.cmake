@@ -31,11 +31,11 @@ function(zarn_add_test name)
     if("scene" IN_LIST ARG_LABELS)
       set(fast_unwind 0)
     endif()
-    # Chat windows of the running application leave the web engine's threads ending while
+    # Pages and the application's chat windows leave the web engine's threads ending while
     # LeakSanitizer's exit-time tracer walks them, which crashes the tracer now and then after every
     # case has passed; those tests keep AddressSanitizer and UndefinedBehaviorSanitizer only.
     set(detect_leaks 1)
-    if("chatwindow" IN_LIST ARG_LABELS)
+    if("chatwindow" IN_LIST ARG_LABELS OR "web" IN_LIST ARG_LABELS)
       set(detect_leaks 0)
     endif()
     list(APPEND environment

@@ -678,7 +678,7 @@ void TestWebView::takesNoDrops()
 
 int main(int argc, char** argv)
 {
-    return runWithSharedGlContexts<TestWebView>(argc, argv);
+    return runWithProgramGraphics<TestWebView>(argc, argv);
 }
 
 #include "tst_web_view.moc"

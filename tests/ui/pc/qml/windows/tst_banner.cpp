@@ -153,7 +153,7 @@ void TestBanner::failedLoadOffersToLoadAgain()
 
 int main(int argc, char** argv)
 {
-    return runWithSharedGlContexts<TestBanner>(argc, argv);
+    return runWithProgramGraphics<TestBanner>(argc, argv);
 }
 
 #include "tst_banner.moc"

@@ -163,7 +163,7 @@ void TestWebButtonPane::chosenLinksGoTheirWay()
 
 int main(int argc, char** argv)
 {
-    return runWithSharedGlContexts<TestWebButtonPane>(argc, argv);
+    return runWithProgramGraphics<TestWebButtonPane>(argc, argv);
 }
 
 #include "tst_web_button_pane.moc"
