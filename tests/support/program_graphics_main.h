@@ -14,4 +14,3 @@ template <typename Test> int runWithProgramGraphics(int argc, char** argv)
     Test test;
     return QTest::qExec(&test, argc, argv);
 }
-
