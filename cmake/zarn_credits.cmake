@@ -23,6 +23,7 @@ set(ZARN_CREDIT_TABLE
   "Qt5::WebChannel|Qt WebChannel|LGPL-3 or GPL-2"
   "PkgConfig::LOG4CXX|Apache log4cxx|Apache-2.0"
   "PkgConfig::GCRYPT|libgcrypt|LGPL-2.1+"
+  "PkgConfig::FONTCONFIG|Fontconfig|HPND-sell-variant"
   "Qt5Keychain::Qt5Keychain|QtKeychain|BSD-2-Clause"
   "PkgConfig::LDAP|OpenLDAP (libldap)|OpenLDAP-2.8"
   "PkgConfig::OPENLDAP|OpenLDAP (libldap)|OpenLDAP-2.8"

@@ -62,6 +62,8 @@ bool Application::initialize()
     const QString installDir = QCoreApplication::applicationDirPath();
 
     setupApplicationInfo();
+    // The form compiles on the engine's loader thread during the steps up to the login window.
+    QML::LoginWindow::preloadForm();
     const QString dataDir = Vorn::Utils::Path::writableDataPath();
     migrateDataDirectory(dataDir);
     setupLogDirectories(dataDir);

@@ -243,6 +243,7 @@ void TestAbout::everyLoadedLibraryIsCredited_data()
     QTest::newRow("Qt Quick Widgets") << QStringLiteral("libQt5QuickWidgets.so") << QStringLiteral("Qt Quick Widgets");
     QTest::newRow("log4cxx") << QStringLiteral("liblog4cxx.so") << QStringLiteral("Apache log4cxx");
     QTest::newRow("libgcrypt") << QStringLiteral("libgcrypt.so") << QStringLiteral("libgcrypt");
+    QTest::newRow("Fontconfig") << QStringLiteral("libfontconfig.so") << QStringLiteral("Fontconfig");
     QTest::newRow("QtKeychain") << QStringLiteral("libqt5keychain.so") << QStringLiteral("QtKeychain");
     QTest::newRow("libldap") << QStringLiteral("libldap") << QStringLiteral("OpenLDAP (libldap)");
     QTest::newRow("QXmpp") << QStringLiteral("libqxmpp.so") << QStringLiteral("QXmpp");
@@ -280,6 +281,8 @@ void TestAbout::creditsNameTheLicences_data()
                              << QStringLiteral("Apache License, Version 2.0");
     QTest::newRow("libgcrypt") << QStringLiteral("libgcrypt") << QStringLiteral("LGPL-2.1+")
                                << QStringLiteral("GNU Lesser General Public License, version 2.1 or later");
+    QTest::newRow("Fontconfig") << QStringLiteral("Fontconfig") << QStringLiteral("HPND-sell-variant")
+                                << QStringLiteral("Historical Permission Notice and Disclaimer, sell variant");
     QTest::newRow("QtKeychain") << QStringLiteral("QtKeychain") << QStringLiteral("BSD-2-Clause")
                                 << QStringLiteral("BSD 2-Clause License");
     QTest::newRow("SQLite, through Qt SQL's driver")

@@ -17,6 +17,8 @@ struct Licence
 const Licence Licences[] = {
     {"Apache-2.0", "Apache License, Version 2.0", "https://www.apache.org/licenses/LICENSE-2.0"},
     {"BSD-2-Clause", "BSD 2-Clause License", "https://opensource.org/license/bsd-2-clause"},
+    {"HPND-sell-variant", "Historical Permission Notice and Disclaimer, sell variant",
+        "https://spdx.org/licenses/HPND-sell-variant.html"},
     {"LGPL-2.1+", "GNU Lesser General Public License, version 2.1 or later",
         "https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html"},
     {"LGPL-3 or GPL-2", "GNU Lesser General Public License, version 3, or GNU General Public License, version 2",

@@ -2,6 +2,7 @@
 
 #include "Utils/text_field_actions_handler.h"
 #include "libqml/components/stored_password_lookup.h"
+#include "libqml/window/qml_engine.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -96,6 +97,11 @@ LoginWindow::~LoginWindow()
 {
     if (m_FrameMenu)
         delete m_FrameMenu.data();
+}
+
+void LoginWindow::preloadForm()
+{
+    Engine::preload(QUrl(FormUrl));
 }
 
 bool LoginWindow::activate()

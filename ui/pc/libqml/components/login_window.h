@@ -72,6 +72,8 @@ public:
         Vorn::Utils::Credentials::CredentialsManager* credentialsManager, QWidget* parent = nullptr);
     ~LoginWindow() override;
 
+    // Starts compiling the form, so that activate() need not wait for it.
+    static void preloadForm();
     // Loads the form and the settings; false when the form does not load.
     bool activate();
 

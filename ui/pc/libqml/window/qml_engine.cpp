@@ -3,6 +3,7 @@
 #include "libqml/window/idle_incubator.h"
 
 #include <QCoreApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 
 #include <memory>
@@ -40,6 +41,21 @@ void Engine::destroy()
         return;
     qRemovePostRoutine(&Engine::destroy);
     storage().reset();
+}
+
+void Engine::preload(const QUrl& url)
+{
+    QQmlEngine* engine = instance();
+    auto* component = new QQmlComponent(engine, url, QQmlComponent::Asynchronous, engine);
+    // The engine keeps what it compiled; the component only has to hold the request until then.
+    if (!component->isLoading()) {
+        delete component;
+        return;
+    }
+    QObject::connect(component, &QQmlComponent::statusChanged, component, [component](QQmlComponent::Status status) {
+        if (status != QQmlComponent::Loading)
+            component->deleteLater();
+    });
 }
 
 } // namespace QML

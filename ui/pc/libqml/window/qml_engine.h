@@ -1,6 +1,7 @@
 #pragma once
 
 class QQmlEngine;
+class QUrl;
 
 namespace QML {
 
@@ -15,6 +16,9 @@ public:
     static QQmlEngine* instance();
     // Views still open must not outlive this; the next instance() creates a new engine.
     static void destroy();
+    // Compiles a scene on the engine's loader thread while the GUI thread goes on; a view that loads
+    // it later finds it compiled instead of waiting for the compilation.
+    static void preload(const QUrl& url);
 
 private:
     Engine() = delete;

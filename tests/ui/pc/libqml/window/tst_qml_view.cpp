@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -86,6 +87,9 @@ private slots:
     void popupFlags();
 
     void engineDestroyedOnDemand();
+    void preloadedScenes_data();
+    void preloadedScenes();
+    void preloadEndsWithTheEngine();
 
 private:
     QScopedPointer<QML::Style> m_Style;
@@ -451,6 +455,60 @@ void TstQmlView::engineDestroyedOnDemand()
         QVERIFY(view.engine());
         QVERIFY(view.loadSource(MarkerScene));
     }
+    QML::Engine::destroy();
+}
+
+namespace {
+
+int pendingComponents(QQmlEngine* engine)
+{
+    return engine->findChildren<QQmlComponent*>(QString(), Qt::FindDirectChildrenOnly).size();
+}
+
+} // namespace
+
+void TstQmlView::preloadedScenes_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<bool>("viewWaits");
+
+    // The view either comes after the preload has finished or asks while it is still compiling.
+    for (bool viewWaits : {true, false}) {
+        const char* when = viewWaits ? "after" : "during";
+        QTest::addRow("scene, view %s", when) << ContextScene << true << viewWaits;
+        QTest::addRow("type error, view %s", when) << BrokenScene << false << viewWaits;
+        QTest::addRow("missing file, view %s", when)
+            << QUrl(QStringLiteral("qrc:/test/window/Preloaded.qml")) << false << viewWaits;
+    }
+}
+
+void TstQmlView::preloadedScenes()
+{
+    QFETCH(QUrl, url);
+    QFETCH(bool, loads);
+    QFETCH(bool, viewWaits);
+    QML::Engine::destroy();
+    QQmlEngine* engine = QML::Engine::instance();
+
+    QML::Engine::preload(url);
+    if (viewWaits)
+        QTRY_COMPARE(pendingComponents(engine), 0);
+    View view;
+    QCOMPARE(view.loadSource(url), loads);
+    QCOMPARE(view.errors().isEmpty(), loads);
+    if (loads)
+        QCOMPARE(view.rootObject()->property("seenRootView").value<QObject*>(), &view);
+    // The preload's request ends with its compilation; nothing of it stays with the engine.
+    QTRY_COMPARE(pendingComponents(engine), 0);
+}
+
+void TstQmlView::preloadEndsWithTheEngine()
+{
+    QML::Engine::preload(ContextScene);
+    QML::Engine::destroy();
+    View view;
+    QVERIFY(view.loadSource(ContextScene));
     QML::Engine::destroy();
 }
 
