@@ -6,6 +6,7 @@
 #include "Utils/preferences_watcher.h"
 #include "Utils/theme.h"
 #include "Utils/window_manager.h"
+#include "font_warm_up.h"
 #include "i18n.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/login_window.h"
@@ -60,6 +61,8 @@ void makeOwnerWritable(const QString& path)
 bool Application::initialize()
 {
     const QString installDir = QCoreApplication::applicationDirPath();
+    // The font configuration loads beside the steps up to the login window, whose form lays out text.
+    FontWarmUp fonts;
 
     setupApplicationInfo();
     // The form compiles on the engine's loader thread during the steps up to the login window.
@@ -100,6 +103,7 @@ bool Application::initialize()
     setWindowIcon(QIcon(QStringLiteral(":/app_icon.ico")));
 
     connectClientSignals();
+    fonts.wait();
     if (!createLoginWindow()) {
         ZU_LOG_FATAL << "Unable to initialize login window!";
         return fail(tr("Initialization error"), tr("Unable to initialize login window!"));

@@ -1,17 +1,14 @@
 #include "application.h"
-#include "font_warm_up.h"
 #include "libqml/utils/style.h"
 #include "software_graphics.h"
 
 int main(int argc, char** argv)
 {
-    FontWarmUp fonts;
     // The desktop's own scaling applies; the program itself stays unaware of the screen's DPI.
     QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
     SoftwareGraphics graphics;
     Application application(argc, argv);
     graphics.restoreEnvironment();
-    fonts.wait();
     if (application.isRunning()) {
         application.sendMessage(Application::instanceMessage(argc, argv), 5000);
         return 0;

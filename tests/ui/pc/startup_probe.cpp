@@ -2,7 +2,6 @@
 // reports on standard output what a user would have seen: the boxes and the outcome.
 #include "Dialogs/message_window_test_answer.h"
 #include "application.h"
-#include "font_warm_up.h"
 #include "libqml/components/login_window.h"
 #include "libqml/window/qml_view.h"
 
@@ -10,9 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    FontWarmUp fonts;
     Application application(argc, argv);
-    fonts.wait();
     Dialogs::MessageWindowTestAnswer answer;
     answer.press(QDialogButtonBox::Ok);
     const bool initialized = application.initialize();
