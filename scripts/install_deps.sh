@@ -19,7 +19,7 @@ packages=(
   libqt5multimedia5-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
   # platform layer back ends
   liblog4cxx-dev libgcrypt20-dev qtkeychain-qt5-dev libqxmpp-dev
-  # the start-up loads the font configuration beside the display connection
+  # the start-up loads the font configuration on a worker thread
   libfontconfig-dev
   # the corporate directory: OpenLDAP's client library, and a private server for its tests
   libldap-dev slapd ldap-utils

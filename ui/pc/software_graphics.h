@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-
 // How the program's windows are drawn: with Qt Quick's software renderer and, on X11, without a GL
 // integration. No window shows GL-only content (pages composite in software, video items paint their
 // frames), while a single GL context maps the GL driver, on machines without a GPU a software
