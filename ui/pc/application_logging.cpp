@@ -39,7 +39,7 @@ void Application::enableBasicLogging(bool enable)
     // Logging switched off writes no log file at all.
     Zu::Core::Logging::ApacheLogger::setLoggingEnabled(enable);
     Zu::Core::Logging::ApacheLogger::ReStart();
-    qInstallMessageHandler(qtMessageHandler);
+    installQtMessageHandler();
 }
 
 void Application::enableAdvancedLogging(bool enable)

@@ -9,6 +9,7 @@ int logLevelOfQtMessage(QtMsgType type)
 {
     switch (type) {
     case QtDebugMsg:
+    case QtInfoMsg:
         return Zu::Core::Logging::Info;
     case QtWarningMsg:
         return Zu::Core::Logging::Warning;
@@ -35,4 +36,18 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext& context, const Q
             context.function ? context.function : "", level, "QtLogger", text);
     if (type == QtFatalMsg)
         std::abort();
+}
+
+void installQtMessageHandler()
+{
+    qInstallMessageHandler(qtMessageHandler);
+    Zu::Core::Logging::ApacheLogger::runAtExit(removeQtMessageHandler);
+}
+
+void removeQtMessageHandler()
+{
+    // A handler installed after ours stays.
+    const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    if (previous != qtMessageHandler)
+        qInstallMessageHandler(previous);
 }

@@ -8,7 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <clocale>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 using Zu::Core::Logging::ApacheLogger;
 
@@ -119,6 +123,8 @@ private slots:
     void writesAndClearsLogFiles();
     void switchedOffWritesNoFile();
     void formatsOnlyRecordsThatGoSomewhere();
+    void logFilesAreTheOwnersOnly();
+    void recordsFromSeveralThreads();
 };
 
 void TestLogging::recordFields_data()
@@ -426,6 +432,71 @@ void TestLogging::formatsOnlyRecordsThatGoSomewhere()
     }
     ZU_LOG_TRACE << counted("unobserved");
     QCOMPARE(formatted, 3);
+}
+
+void TestLogging::logFilesAreTheOwnersOnly()
+{
+    QTemporaryDir temp;
+    const QString logFile = installMessageLog(temp.path(), QStringLiteral("log4j.rootLogger=INFO, file\n"));
+    QVERIFY(!logFile.isEmpty());
+    const auto stop = qScopeGuard([] {
+        ApacheLogger::setLoggingEnabled(false);
+        ApacheLogger::ReStart();
+        ApacheLogger::setLoggingEnabled(true);
+    });
+    // Made by the user's default mode, then opened again by a restart: both end up private.
+    QVERIFY(writeFile(logFile, QByteArray()));
+    QVERIFY(QFile::setPermissions(logFile, QFile::permissions(logFile) | QFile::ReadOther | QFile::ReadGroup));
+    ApacheLogger::ReStart();
+    ZU_LOG_ERROR << "private";
+    QCOMPARE(readFile(logFile), QByteArray("private\n"));
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(logFile).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, mode_t(0600));
+}
+
+void TestLogging::recordsFromSeveralThreads()
+{
+    QTemporaryDir temp;
+    const QString logFile = installMessageLog(temp.path(), QStringLiteral("log4j.rootLogger=INFO, file\n"));
+    QVERIFY(!logFile.isEmpty());
+    const auto stop = qScopeGuard([] {
+        ApacheLogger::setLoggingEnabled(false);
+        ApacheLogger::ReStart();
+        ApacheLogger::setLoggingEnabled(true);
+    });
+    ApacheLogger::ReStart();
+    QVERIFY(ApacheLogger::isStarted());
+
+    const int threadCount = 4;
+    const int recordsPerThread = 300;
+    std::atomic<int> running {threadCount};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threadCount; ++t) {
+        writers.emplace_back([t, &running] {
+            for (int r = 0; r < recordsPerThread; ++r)
+                ZU_LOG_INFO << "thread " << t << " record " << r;
+            --running;
+        });
+    }
+    // Meanwhile the GUI thread restarts the back end and an observer comes and goes.
+    while (running > 0) {
+        const int handle = ApacheLogger::addObserver([](const Zu::Core::Logging::Record&) { });
+        ApacheLogger::ReStart();
+        ApacheLogger::removeObserver(handle);
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+
+    QStringList expected;
+    for (int t = 0; t < threadCount; ++t)
+        for (int r = 0; r < recordsPerThread; ++r)
+            expected.append(QStringLiteral("thread %1 record %2").arg(t).arg(r));
+    QStringList lines = QString::fromUtf8(readFile(logFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), expected.size());
+    lines.sort();
+    expected.sort();
+    QCOMPARE(lines, expected);
 }
 
 QTEST_GUILESS_MAIN(TestLogging)

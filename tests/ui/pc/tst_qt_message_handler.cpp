@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +122,7 @@ private slots:
     void qmlRecordWrittenOnce();
     void fatalMessageAborts_data();
     void fatalMessageAborts();
+    void removedAsTheProcessExits();
 };
 
 void TestQtMessageHandler::plainMessage_data()
@@ -133,7 +135,7 @@ void TestQtMessageHandler::plainMessage_data()
     QTest::newRow("debug") << int(QtDebugMsg) << QStringLiteral("debug text") << 2;
     QTest::newRow("warning") << int(QtWarningMsg) << QStringLiteral("warning text") << 3;
     QTest::newRow("critical") << int(QtCriticalMsg) << QStringLiteral("critical text") << 4;
-    QTest::newRow("info") << int(QtInfoMsg) << QStringLiteral("info text") << -1;
+    QTest::newRow("info") << int(QtInfoMsg) << QStringLiteral("info text") << 2;
     QTest::newRow("nine characters of the marker")
         << int(QtWarningMsg) << Constants::QmlLogMarker.left(9) + QStringLiteral(R"({"Level":0,"Message":"m"})") << 3;
 }
@@ -238,6 +240,38 @@ void TestQtMessageHandler::fatalMessageAborts()
     QCOMPARE(record.file, file);
     QCOMPARE(record.line, line);
     QCOMPARE(record.function, function);
+}
+
+namespace {
+
+// Registered before the handler is installed, so the exit handlers run it after the logger's own
+// hook: by then the handler must be gone, and a late message must not reach the logger.
+void checkHandlerAtExit()
+{
+    const QtMessageHandler current = qInstallMessageHandler(nullptr);
+    qWarning("a message from an exit handler");
+    ::_exit(current == qtMessageHandler ? 3 : 0);
+}
+
+} // namespace
+
+void TestQtMessageHandler::removedAsTheProcessExits()
+{
+    // No other case installs the handler: the child registers its check before the logger's hook.
+    const ChildOutcome outcome = runInChild([] {
+        std::atexit(checkHandlerAtExit);
+        installQtMessageHandler();
+        qWarning("while running");
+        std::exit(0);
+    });
+
+    QVERIFY(outcome.forked);
+    QVERIFY(WIFEXITED(outcome.status));
+    QCOMPARE(WEXITSTATUS(outcome.status), 0);
+    QStringList messages;
+    for (const Record& record : outcome.records)
+        messages.append(record.message);
+    QCOMPARE(messages, QStringList {QStringLiteral("while running")});
 }
 
 QTEST_MAIN(TestQtMessageHandler)

@@ -8,8 +8,11 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
+#include <log4cxx/fileappender.h>
 #include <log4cxx/level.h>
 #include <log4cxx/logger.h>
 #include <log4cxx/logmanager.h>
@@ -22,20 +25,29 @@ namespace Logging {
 
 namespace {
 
+// Every member is read and written under the lock: records come from any thread, while the GUI
+// thread restarts the back end or a test adds an observer.
 struct BackEnd
 {
+    std::recursive_mutex lock;
     QString configurationDir;
     bool started = false;
     bool enabled = true;
+    // Set at process exit: nothing reaches log4cxx any more, whose own objects are going.
+    bool closed = false;
     int nextObserver = 1;
     QMap<int, ApacheLogger::Observer> observers;
+    QList<void (*)()> exitHooks;
 };
 
+// Never destroyed: a thread may still write while the process exits.
 BackEnd& backEnd()
 {
-    static BackEnd instance;
-    return instance;
+    static BackEnd* instance = new BackEnd;
+    return *instance;
 }
+
+using Lock = std::lock_guard<std::recursive_mutex>;
 
 log4cxx::LevelPtr toLog4cxx(int level)
 {
@@ -68,6 +80,35 @@ void stopBackEnd()
     backEnd().started = false;
 }
 
+// The log holds what the user did and with whom: only the user may read it.
+void makeLogFilesPrivate()
+{
+    log4cxx::LoggerList loggers = log4cxx::LogManager::getCurrentLoggers();
+    loggers.push_back(log4cxx::Logger::getRootLogger());
+    for (const log4cxx::LoggerPtr& logger : loggers) {
+        for (const log4cxx::AppenderPtr& appender : logger->getAllAppenders()) {
+            const auto file = log4cxx::cast<log4cxx::FileAppender>(appender);
+            if (file && !file->getFile().empty())
+                QFile::setPermissions(QString::fromStdString(file->getFile()), QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+}
+
+void runExitHooks()
+{
+    BackEnd& state = backEnd();
+    QList<void (*)()> hooks;
+    {
+        const Lock lock(state.lock);
+        hooks = state.exitHooks;
+    }
+    for (auto hook : hooks)
+        hook();
+    const Lock lock(state.lock);
+    state.closed = true;
+    state.started = false;
+}
+
 } // namespace
 
 QString ApacheLogger::configurationFileName()
@@ -79,7 +120,10 @@ bool ApacheLogger::CopyLogConfiguration(const QString& installDir, const QString
 {
     const QString source = QDir(installDir).filePath(configurationFileName());
     const QString target = QDir(dataDir).filePath(configurationFileName());
-    backEnd().configurationDir = dataDir;
+    {
+        const Lock lock(backEnd().lock);
+        backEnd().configurationDir = dataDir;
+    }
     if (!QFileInfo::exists(source))
         return false;
     // Running from the data directory itself: the configuration is already in place.
@@ -92,19 +136,22 @@ bool ApacheLogger::CopyLogConfiguration(const QString& installDir, const QString
 
 void ApacheLogger::ReStart()
 {
+    const Lock lock(backEnd().lock);
     stopBackEnd();
-    if (!backEnd().enabled)
+    if (!backEnd().enabled || backEnd().closed)
         return;
     const QString dir = backEnd().configurationDir.isEmpty() ? QDir::currentPath() : backEnd().configurationDir;
     const QString file = QDir(dir).filePath(configurationFileName());
     if (!QFileInfo::exists(file))
         return;
     log4cxx::PropertyConfigurator::configure(log4cxx::File(QFile::encodeName(file).toStdString()));
+    makeLogFilesPrivate();
     backEnd().started = true;
 }
 
 void ApacheLogger::clearLogs(bool keepLogging)
 {
+    const Lock lock(backEnd().lock);
     stopBackEnd();
     QDirIterator it(QStringLiteral("logs"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -115,22 +162,41 @@ void ApacheLogger::clearLogs(bool keepLogging)
 
 void ApacheLogger::setLoggingEnabled(bool enabled)
 {
+    const Lock lock(backEnd().lock);
     backEnd().enabled = enabled;
 }
 
 bool ApacheLogger::isLoggingEnabled()
 {
+    const Lock lock(backEnd().lock);
     return backEnd().enabled;
 }
 
 bool ApacheLogger::isStarted()
 {
+    const Lock lock(backEnd().lock);
     return backEnd().started;
+}
+
+void ApacheLogger::runAtExit(void (*hook)())
+{
+    BackEnd& state = backEnd();
+    const Lock lock(state.lock);
+    if (state.exitHooks.contains(hook))
+        return;
+    if (state.exitHooks.isEmpty()) {
+        // log4cxx's objects are made now, so that the exit handlers run this before they go.
+        log4cxx::LogManager::getLoggerRepository();
+        log4cxx::Logger::getRootLogger();
+        std::atexit(runExitHooks);
+    }
+    state.exitHooks.append(hook);
 }
 
 bool ApacheLogger::isEnabledFor(int level, const char* logger)
 {
-    const BackEnd& state = backEnd();
+    BackEnd& state = backEnd();
+    const Lock lock(state.lock);
     if (!state.observers.isEmpty())
         return true;
     return state.started && log4cxx::Logger::getLogger(logger)->isEnabledFor(toLog4cxx(level));
@@ -140,6 +206,8 @@ void ApacheLogger::write(
     const char* file, int line, const char* function, int level, const char* logger, const QString& message)
 {
     BackEnd& state = backEnd();
+    // One record at a time, in full: the records of several threads never mix.
+    const Lock lock(state.lock);
     if (!state.observers.isEmpty()) {
         const Record record {
             QString::fromUtf8(file), line, QString::fromUtf8(function), level, QString::fromLatin1(logger), message};
@@ -160,6 +228,7 @@ void ApacheLogger::write(
 
 int ApacheLogger::addObserver(Observer observer)
 {
+    const Lock lock(backEnd().lock);
     const int handle = backEnd().nextObserver++;
     backEnd().observers.insert(handle, std::move(observer));
     return handle;
@@ -167,6 +236,7 @@ int ApacheLogger::addObserver(Observer observer)
 
 void ApacheLogger::removeObserver(int handle)
 {
+    const Lock lock(backEnd().lock);
     backEnd().observers.remove(handle);
 }
 

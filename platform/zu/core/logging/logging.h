@@ -24,7 +24,8 @@ struct Record
 };
 
 // The base library's back end: routes records into log4cxx and manages its configuration.
-// Nothing is written to disk until ReStart() has configured the back end.
+// Nothing is written to disk until ReStart() has configured the back end. Every operation may be
+// called from any thread; records are written one at a time. Log files are readable by their owner only.
 class ApacheLogger
 {
 public:
@@ -43,6 +44,10 @@ public:
     // again when keepLogging is set.
     static void clearLogs(bool keepLogging);
     static bool isStarted();
+    // Runs hook once as the process exits, before log4cxx's own objects go; after the hooks no record
+    // reaches log4cxx. What forwards other libraries' messages here goes in such a hook, so that a
+    // message during exit never waits on a logger that is being torn down.
+    static void runAtExit(void (*hook)());
 
     // Whether a record of that level and logger goes anywhere: to an observer, or to a started back
     // end whose configuration lets it through. Records that go nowhere are not even formatted.
