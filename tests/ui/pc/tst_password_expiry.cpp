@@ -6,6 +6,8 @@
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
+#include "libqml/components/login_window.h"
+#include "libqml/window/qml_view.h"
 #include "password_expiry_prompt.h"
 #include "support/log_capture.h"
 #include "support/sim_fixtures.h"
@@ -16,6 +18,9 @@
 #include "vorn/utils/credentials/credentials_manager.h"
 
 #include <QApplication>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QStringListModel>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +37,7 @@ using Dialogs::PasswordChangeNotification;
 
 const QString User = QStringLiteral("ann@example.org");
 const QString Password = QStringLiteral("pw1");
+const QString Address = QStringLiteral("https://dm.example.org");
 
 QByteArray fixture(int daysLeft)
 {
@@ -57,6 +63,24 @@ QString noticeText(PasswordChangeNotification* notification)
     return notification->findChild<QLabel*>(QStringLiteral("textLabel"))->text();
 }
 
+void typeNewPassword(PasswordChangeNotification* notification, const QString& newPassword)
+{
+    notification->findChild<QLineEdit*>(QStringLiteral("oldPassEdit"))->setText(Password);
+    notification->findChild<QLineEdit*>(QStringLiteral("newPassEdit"))->setText(newPassword);
+    notification->findChild<QLineEdit*>(QStringLiteral("newPassEdit2"))->setText(newPassword);
+    notification->okClicked();
+}
+
+// The names the login form offers for its login address.
+QStringList offeredNames(QML::LoginWindow* login)
+{
+    QQmlContext* context = qmlContext(login->view()->rootObject());
+    auto* model = context ? qobject_cast<QStringListModel*>(
+                      context->contextProperty(QStringLiteral("usernamesFilterModel")).value<QObject*>())
+                          : nullptr;
+    return model ? model->stringList() : QStringList {QStringLiteral("no model")};
+}
+
 } // namespace
 
 class TestPasswordExpiry : public QObject
@@ -72,11 +96,13 @@ private slots:
     void noProfilePathShowsNothing();
     void laterReportShowsTheNotice();
     void changeReachesTheServiceAndTheCredentials();
+    void changeKeepsTheSignInRecord();
     void refusedChangeKeepsTheCredentials();
     void sessionEndClosesTheNotice();
 
 private:
-    void signInWith(int daysLeft, const QString& profilePath = QStringLiteral("/ivq/profile"));
+    void signInWith(int daysLeft, const QString& profilePath = QStringLiteral("/ivq/profile"),
+        const QString& address = QString());
 
     Vorn::Sim::Service m_Service;
     std::unique_ptr<Vorn::Configuration::Config> m_Config;
@@ -96,14 +122,14 @@ void TestPasswordExpiry::cleanup()
     m_Service.clearRequests();
 }
 
-void TestPasswordExpiry::signInWith(int daysLeft, const QString& profilePath)
+void TestPasswordExpiry::signInWith(int daysLeft, const QString& profilePath, const QString& address)
 {
     QVERIFY(m_Service.loadJson(fixture(daysLeft)));
     QMap<int, QString> values;
     if (!profilePath.isEmpty())
         values.insert(int(Vorn::Configuration::Id::IvqProfilePath), profilePath);
     m_Config = SimFixtures::config(QStringLiteral("t"), values);
-    app()->signin(User, Password, m_Config.get(), QString());
+    app()->signin(User, Password, m_Config.get(), address);
     QTRY_VERIFY(app()->mainWindow());
     // The session asks once it has opened; the answer comes from the event loop.
     QTRY_COMPARE(m_Service.requests(Vorn::Sim::Request::FetchCredentialsStatus).size(), 1);
@@ -175,10 +201,7 @@ void TestPasswordExpiry::changeReachesTheServiceAndTheCredentials()
     signInWith(-3);
     QTRY_COMPARE(notifications().size(), 1);
     PasswordChangeNotification* notification = notifications().first();
-    notification->findChild<QLineEdit*>(QStringLiteral("oldPassEdit"))->setText(Password);
-    notification->findChild<QLineEdit*>(QStringLiteral("newPassEdit"))->setText(QStringLiteral("n3w-pw"));
-    notification->findChild<QLineEdit*>(QStringLiteral("newPassEdit2"))->setText(QStringLiteral("n3w-pw"));
-    notification->okClicked();
+    typeNewPassword(notification, QStringLiteral("n3w-pw"));
     QTRY_COMPARE(m_Service.requests(Vorn::Sim::Request::ChangePassword).size(), 1);
     QTRY_COMPARE(notification->state(), int(PasswordChangeNotification::Result));
     QCOMPARE(noticeText(notification), QStringLiteral("The password has been changed successfully"));
@@ -188,6 +211,28 @@ void TestPasswordExpiry::changeReachesTheServiceAndTheCredentials()
     QCOMPARE(manager->getCurrentCredentials(Vorn::Utils::Credentials::IVQ).getPassword(), QStringLiteral("n3w-pw"));
     QCOMPARE(manager->getCurrentCredentials(Vorn::Utils::Credentials::IVQ).getUsername(), User);
     QVERIFY(!m_Service.credentials().daysLeft(User));
+}
+
+void TestPasswordExpiry::changeKeepsTheSignInRecord()
+{
+    signInWith(-3, QStringLiteral("/ivq/profile"), Address);
+    QTRY_COMPARE(notifications().size(), 1);
+    PasswordChangeNotification* notification = notifications().first();
+    typeNewPassword(notification, QStringLiteral("n3w-pw"));
+    QTRY_COMPARE(notification->state(), int(PasswordChangeNotification::Result));
+    QCOMPARE(noticeText(notification), QStringLiteral("The password has been changed successfully"));
+
+    Vorn::Utils::Credentials::UserCredentials record;
+    QVERIFY(app()->client()->getCredentialsManager()->getCredentials(Vorn::Utils::Credentials::IVQ, User, record));
+    QCOMPARE(record.getCredentials(Vorn::Utils::Credentials::IVQ).getDmUrl(), Address);
+
+    // Back at the login window, the user's name is offered for the login address it signed in with only.
+    ApplicationSteps::signOut();
+    QML::LoginWindow* login = app()->loginWindow();
+    login->setIvqAddress(QStringLiteral("https://elsewhere.example.org"));
+    QVERIFY(!offeredNames(login).contains(User));
+    login->setIvqAddress(Address);
+    QCOMPARE(offeredNames(login), QStringList {User});
 }
 
 void TestPasswordExpiry::refusedChangeKeepsTheCredentials()

@@ -230,8 +230,8 @@ void PasswordChangeNotification::okClicked()
 void PasswordChangeNotification::passwordChangeResult(bool succeeded, Vorn::Ivq::IvqErrorInfo error)
 {
     if (succeeded) {
-        Vorn::Utils::Credentials::CredentialsData data;
-        data.setUsername(m_Credentials.getCredentials(m_Type).getUsername());
+        // Only the password changes: the login address, display name and domain flag stay.
+        Vorn::Utils::Credentials::CredentialsData data = m_Credentials.getCredentials(m_Type);
         data.setPassword(m_NewPassEdit2->text());
         m_Credentials.setCredentials(m_Type, data);
         emit saveCredentials(m_Credentials);

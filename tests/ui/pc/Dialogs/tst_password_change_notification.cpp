@@ -24,6 +24,9 @@ UserCredentials credentials()
     CredentialsData ivq;
     ivq.setUsername(QStringLiteral("ann@example.org"));
     ivq.setPassword(QStringLiteral("Old-Pass"));
+    ivq.setDisplayname(QStringLiteral("Ann at work"));
+    ivq.setDmUrl(QStringLiteral("https://dm.example.org"));
+    ivq.setDefaultDomain(true);
     user.setCredentials(Vorn::Utils::Credentials::IVQ, ivq);
     CredentialsData sip;
     sip.setUsername(QStringLiteral("ann-sip"));
@@ -282,8 +285,13 @@ void TestPasswordChangeNotification::successStoresOnlyTheNewPasswordOfTheType()
     window->passwordChangeResult(true, Vorn::Ivq::IvqErrorInfo());
     QCOMPARE(saved.size(), 1);
     const auto stored = saved.at(0).at(0).value<UserCredentials>();
-    QCOMPARE(stored.getCredentials(Vorn::Utils::Credentials::IVQ).getUsername(), QStringLiteral("ann@example.org"));
-    QCOMPARE(stored.getCredentials(Vorn::Utils::Credentials::IVQ).getPassword(), QStringLiteral("n3w"));
+    const CredentialsData ivq = stored.getCredentials(Vorn::Utils::Credentials::IVQ);
+    QCOMPARE(ivq.getUsername(), QStringLiteral("ann@example.org"));
+    QCOMPARE(ivq.getPassword(), QStringLiteral("n3w"));
+    // The rest of the sign-in record stays as it was.
+    QCOMPARE(ivq.getDisplayname(), QStringLiteral("Ann at work"));
+    QCOMPARE(ivq.getDmUrl(), QStringLiteral("https://dm.example.org"));
+    QVERIFY(ivq.isDefaultDomain());
     QCOMPARE(stored.getCredentials(Vorn::Utils::Credentials::SIP).getPassword(), QStringLiteral("sip-pass"));
     QCOMPARE(window->state(), int(PasswordChangeNotification::Result));
     QCOMPARE(text(window), QStringLiteral("The password has been changed successfully"));
