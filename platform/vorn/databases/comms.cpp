@@ -3,6 +3,7 @@
 #include "vorn/databases/comms_file.h"
 #include "vorn/databases/sql_transaction.h"
 #include "vorn/databases/timeline_table.h"
+#include "vorn/utils/path.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDir>
@@ -11,6 +12,18 @@
 
 namespace Vorn {
 namespace Databases {
+
+namespace {
+
+// The history says whom the user called and chatted with: its files are the user's alone. SQLite
+// makes its journal files with the mode of the database file.
+void makePrivate(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        Utils::Path::makePrivateFile(path + QLatin1String(suffix));
+}
+
+} // namespace
 
 Comms::Comms(QObject* parent)
     : QObject(parent)
@@ -31,6 +44,7 @@ bool Comms::Initialize(const QString& path)
     m_Path = path;
     m_SetAside.clear();
     QDir().mkpath(QFileInfo(path).absolutePath());
+    makePrivate(path);
 
     const QString connection = QStringLiteral("zarn-comms-%1").arg(quintptr(this), 0, 16);
     CommsFile::Outcome outcome = CommsFile::open(connection, path);
@@ -51,6 +65,7 @@ bool Comms::Initialize(const QString& path)
         ZU_LOG_WARNING << "The communications history" << path << "is not used this session:" << outcome.reason;
     }
     if (outcome.problem == NoProblem) {
+        makePrivate(path);
         m_Connection = connection;
         ZU_LOG_INFO << "Communications history opened:" << path;
     }

@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,6 +57,13 @@ QString userDirectory()
 QString commsFile()
 {
     return userDirectory() + QStringLiteral("/comms.db");
+}
+
+// The permission bits of a file or directory, or -1 when it is missing.
+int modeOf(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
 Vorn::Models::Timeline* timeline()
@@ -95,6 +103,7 @@ private slots:
     void damagedFileIsSetAsideAndSignInGoesOn();
     void lockedFileIsLeftAloneAndSignInGoesOn();
     void withoutId129NoFileIsMade();
+    void filesAreTheUsersOnly();
 
 private:
     void signInWith(bool commsHistory);
@@ -231,6 +240,24 @@ void TestCommsDatabaseSession::withoutId129NoFileIsMade()
     QCoreApplication::processEvents();
     QVERIFY(!QFile::exists(commsFile()));
     QCOMPARE(QDir(userDirectory()).entryList({QStringLiteral("comms.db*")}, QDir::Files), QStringList());
+}
+
+void TestCommsDatabaseSession::filesAreTheUsersOnly()
+{
+    // A history file that an earlier version left readable to others.
+    QVERIFY(QDir().mkpath(userDirectory()));
+    QFile old(commsFile());
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    QVERIFY(QFile::setPermissions(commsFile(), QFile::permissions(commsFile()) | QFile::ReadOther));
+
+    signInWith(true);
+    QVERIFY(app()->commsDatabase().isOpen());
+    // Open in write-ahead mode: the journal files exist beside it.
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QCOMPARE(modeOf(commsFile() + suffix), 0600);
+    // The data directory this start made, whatever the user's default mode, holding the logs and credentials.
+    QCOMPARE(modeOf(Vorn::Utils::Path::writableDataPath()), 0700);
 }
 
 int main(int argc, char** argv)
