@@ -91,6 +91,7 @@ private slots:
     void switchingStateRollsBackTheEdits();
     void withoutXmppNothingCanBeSaved();
     void sessionEndTakesTheWindowsAlong();
+    void alwaysOnTopReachesTheDialog();
 
 private:
     QML::PresenceRequestDialog* dialog() const
@@ -101,6 +102,21 @@ private:
 
     Vorn::Sim::Service m_Service;
 };
+
+void TestPresenceWindows::alwaysOnTopReachesTheDialog()
+{
+    QML::PresenceRequestDialog* requests = dialog();
+    QVERIFY(requests);
+    QTRY_VERIFY(requests->isVisible());
+    QVERIFY(!(requests->windowFlags() & Qt::WindowStaysOnTopHint));
+    QAction* alwaysOnTop = app()->getMenuActionProvider()->action(Providers::MenuActionId::AlwaysOnTop);
+    alwaysOnTop->trigger();
+    QVERIFY(app()->isAlwaysOnTop());
+    QVERIFY(requests->windowFlags() & Qt::WindowStaysOnTopHint);
+    alwaysOnTop->trigger();
+    QVERIFY(!app()->isAlwaysOnTop());
+    QVERIFY(!(requests->windowFlags() & Qt::WindowStaysOnTopHint));
+}
 
 void TestPresenceWindows::initTestCase()
 {

@@ -250,7 +250,12 @@ void MenuActionProvider::installHelpShortcut(QWidget* widget)
     QAction* help = action(MenuActionId::Help);
     if (!widget || !help)
         return;
+    // Once per window: two shortcuts on the same key are ambiguous, and then neither fires.
+    const QString name = QStringLiteral("helpShortcut");
+    if (widget->findChild<QShortcut*>(name, Qt::FindDirectChildrenOnly))
+        return;
     auto* shortcut = new QShortcut(QKeySequence(QKeySequence::HelpContents), widget);
+    shortcut->setObjectName(name);
     shortcut->setContext(Qt::ApplicationShortcut);
     ZU_CONNECT(shortcut, SIGNAL(activated()), help, SIGNAL(triggered()));
 }

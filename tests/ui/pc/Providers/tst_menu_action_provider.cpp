@@ -691,6 +691,8 @@ void TestMenuActionProvider::helpShortcut()
 {
     QWidget window;
     m_Provider->installHelpShortcut(&window);
+    // The login window is handed the shortcut again at each session end it outlives.
+    m_Provider->installHelpShortcut(&window);
 
     const auto shortcuts = window.findChildren<QShortcut*>();
     QCOMPARE(shortcuts.size(), 1);

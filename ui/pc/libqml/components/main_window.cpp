@@ -278,7 +278,8 @@ void MainWindow::storeSettings()
 void MainWindow::cbSessionClosed()
 {
     ZU_LOG_INFO << "Session closed: deleting the main window";
-    delete this;
+    // Later: the signal that got here may still be running through this window's own objects.
+    deleteLater();
 }
 
 void MainWindow::onXmppConnectStateChanged(bool /*connected*/)

@@ -554,8 +554,11 @@ void TestMainWindow::sessionClosedDeletesTheWindow()
     QVERIFY(window->activate());
     LogCapture log;
     window->cbSessionClosed();
-    QVERIFY(!window);
+    // Whoever emitted the signal may still use the window until control returns to the event loop.
+    QVERIFY(window);
     QVERIFY(log.messages(Zu::Core::Logging::Info).size() >= 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window);
 }
 
 void TestMainWindow::displayOptionsAreStored()
