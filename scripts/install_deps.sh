@@ -17,6 +17,8 @@ packages=(
   # voice-mail playback: Qt Multimedia's GStreamer service, the decoders and sinks it uses, and
   # gst-launch-1.0, which makes the demo's video mail at build time
   libqt5multimedia5-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
+  # whether a sound server answers, asked once rather than at every sound
+  libpulse-dev
   # platform layer back ends
   liblog4cxx-dev libgcrypt20-dev qtkeychain-qt5-dev libqxmpp-dev
   # the start-up loads the font configuration on a worker thread

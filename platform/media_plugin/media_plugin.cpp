@@ -39,6 +39,8 @@ QWidget* MediaPlugin::createFullScreenVideo()
 
 Vorn::Media::Devices MediaPlugin::devices()
 {
+    // Read again when they change: a sound server may have come or gone.
+    m_SoundServer.devicesChanged();
     Vorn::Media::Devices found;
     found.audioInputs = audioDevices(QAudio::AudioInput);
     found.audioOutputs = audioDevices(QAudio::AudioOutput);
@@ -54,7 +56,8 @@ Vorn::Media::Devices MediaPlugin::devices()
 
 std::unique_ptr<Vorn::Media::Sound> MediaPlugin::createSound(const QString& path, Vorn::Media::SoundKind kind)
 {
-    return std::make_unique<QtSound>(path, kind);
+    const bool soundServer = !QtSound::playsFromMemory(path, kind) || m_SoundServer.isAvailable();
+    return std::make_unique<QtSound>(path, kind, soundServer);
 }
 
 std::unique_ptr<Vorn::Media::Camera> MediaPlugin::createCamera(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sound_server.h"
 #include "vorn/media/media_backend.h"
 
 #include <QObject>
@@ -21,6 +22,9 @@ public:
     std::unique_ptr<Vorn::Media::Sound> createSound(const QString& path, Vorn::Media::SoundKind kind) override;
     std::unique_ptr<Vorn::Media::Camera> createCamera(
         const QByteArray& device, Vorn::Media::FrameListener* listener) override;
+
+private:
+    SoundServer m_SoundServer;
 };
 
 } // namespace Media

@@ -1,19 +1,30 @@
 #include "qt_sound.h"
 
+#include <QFile>
+#include <QTimer>
 #include <QUrl>
 
 namespace Media {
 
 namespace {
 
-// Whether a ring signal can loop from memory: the streaming player's media stack costs many times
-// what a tone does.
-bool playsFromMemory(const QString& path)
+// Whether the file starts as a WAV file does; what does not is left to the streaming player.
+bool looksLikeWave(const QString& path)
 {
-    return path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(12);
+    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
 }
 
 } // namespace
+
+bool QtSound::playsFromMemory(const QString& path, Vorn::Media::SoundKind kind)
+{
+    // The streaming player's media stack costs many times what a tone does.
+    return kind == Vorn::Media::SoundKind::Effect || path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
+}
 
 QUrl QtSound::urlOf(const QString& path)
 {
@@ -22,12 +33,16 @@ QUrl QtSound::urlOf(const QString& path)
     return QUrl::fromLocalFile(path);
 }
 
-QtSound::QtSound(const QString& path, Vorn::Media::SoundKind kind)
+QtSound::QtSound(const QString& path, Vorn::Media::SoundKind kind, bool soundServer)
     : m_Path(path)
     , m_Kind(kind)
 {
-    if (kind == Vorn::Media::SoundKind::Effect || playsFromMemory(path))
+    if (!playsFromMemory(path, kind))
+        createPlayer();
+    else if (soundServer)
         createEffect();
+    else if (kind == Vorn::Media::SoundKind::Effect || looksLikeWave(path))
+        m_Silent = true;
     else
         createPlayer();
 }
@@ -72,6 +87,17 @@ bool QtSound::play(bool loop)
     stop();
     m_Loop = loop;
     m_Started = false;
+    if (m_Silent) {
+        // Nothing to be heard: a loop lasts until it is stopped, a single play ends at once.
+        m_Playing = true;
+        const int play = ++m_SilentPlays;
+        if (!loop)
+            QTimer::singleShot(0, this, [this, play] {
+                if (play == m_SilentPlays)
+                    ended();
+            });
+        return true;
+    }
     if (m_Effect) {
         if (m_Effect->status() == QSoundEffect::Error)
             return false;
@@ -92,7 +118,7 @@ void QtSound::stop()
     m_Playing = false;
     if (m_Effect)
         m_Effect->stop();
-    else
+    else if (m_Player)
         m_Player->stop();
 }
 
@@ -101,7 +127,7 @@ void QtSound::setVolume(int volume)
     m_Volume = qBound(0, volume, 100);
     if (m_Effect)
         m_Effect->setVolume(m_Volume / 100.0);
-    else
+    else if (m_Player)
         m_Player->setVolume(m_Volume);
 }
 

@@ -10,12 +10,14 @@ namespace Media {
 
 // A sound over QSoundEffect (effects and WAV ring signals, kept in memory) or QMediaPlayer (ring signals
 // of other formats, streamed). A WAV file QSoundEffect cannot read goes to QMediaPlayer instead.
-// It keeps its own playing state, since neither reports a device that is missing at once.
+// It keeps its own playing state, since neither reports a device that is missing at once. Without a
+// sound server a sound that would play from memory is silent and makes no QSoundEffect, which would
+// try to reach the server at each sound.
 class QtSound : public QObject, public Vorn::Media::Sound
 {
     Q_OBJECT
 public:
-    QtSound(const QString& path, Vorn::Media::SoundKind kind);
+    QtSound(const QString& path, Vorn::Media::SoundKind kind, bool soundServer);
 
     bool play(bool loop) override;
     void stop() override;
@@ -25,6 +27,8 @@ public:
 
     // ":/x" is the resource "qrc:/x"; anything else a local file.
     static QUrl urlOf(const QString& path);
+    // Effects and WAV ring signals play from memory, the others stream.
+    static bool playsFromMemory(const QString& path, Vorn::Media::SoundKind kind);
 
 private:
     void createEffect();
@@ -42,6 +46,8 @@ private:
     bool m_Playing = false;
     bool m_Started = false;
     bool m_Loop = false;
+    bool m_Silent = false;
+    int m_SilentPlays = 0;
     std::function<void()> m_Ended;
 };
 

@@ -22,6 +22,7 @@ private slots:
     void waveRingSignalLoopsFromMemory();
     void otherRingSignalsStream();
     void unreadableWaveFallsBackToStreaming();
+    void soundServerIsAskedOnce();
 
 private:
     QString writeWave(const QString& name);
@@ -111,6 +112,39 @@ void tst_MediaPluginSound::unreadableWaveFallsBackToStreaming()
     QTRY_VERIFY(streams(ring.get()));
     QTRY_VERIFY(ended);
     QVERIFY(!ring->isPlaying());
+}
+
+namespace {
+
+QStringList* qtMessages = nullptr;
+
+void collectMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (qtMessages)
+        qtMessages->append(text);
+}
+
+} // namespace
+
+void tst_MediaPluginSound::soundServerIsAskedOnce()
+{
+    // Where no server answers (as on a build machine), each new sound effect used to try to reach it
+    // again and log the failure: one alert after another, a record each time.
+    const QString path = writeWave(QStringLiteral("alert.wav"));
+    QStringList messages;
+    qtMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<Vorn::Media::Sound> alert = m_Backend->createSound(path, SoundKind::Effect);
+        QVERIFY(alert);
+        bool ended = false;
+        alert->setEndedCallback([&ended] { ended = true; });
+        QVERIFY(alert->play(false));
+        QTRY_VERIFY(ended);
+    }
+    qInstallMessageHandler(previous);
+    qtMessages = nullptr;
+    QCOMPARE(messages.filter(QStringLiteral("pa_context_connect")), QStringList());
 }
 
 QTEST_MAIN(tst_MediaPluginSound)
