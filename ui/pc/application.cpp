@@ -13,6 +13,7 @@
 #include "libqml/components/connector_notification.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "libqml/components/presence_request_dialog.h"
 #include "libqml/items/webview/web_link_policy.h"
 #include "libqml/qml_types.h"
 #include "libqml/window/qml_engine.h"
@@ -23,12 +24,15 @@
 #include "vorn/api_provider/controller.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
+#include "vorn/media_engine/call_controller_base.h"
+#include "vorn/my_room/controller.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QScreen>
 
 namespace {
 
@@ -243,9 +247,12 @@ void Application::cbActionAddContact()
 
 void Application::cbAlwaysOnTop()
 {
-    // The main window heard the action first and stored the choice; the factory's windows follow it.
+    // The main window heard the action first and stored the choice; the session's other windows follow it.
+    const bool onTop = isAlwaysOnTop();
+    if (QML::PresenceRequestDialog* requests = m_SessionScope ? m_SessionScope->presenceRequestDialog() : nullptr)
+        requests->setAlwaysOnTop(onTop);
     if (Providers::Factory* sessionFactory = factory())
-        sessionFactory->setAlwaysOnTop(isAlwaysOnTop());
+        sessionFactory->setAlwaysOnTop(onTop);
 }
 
 void Application::cbActionAbout()
@@ -293,10 +300,26 @@ void Application::cbActionHelp()
 
 void Application::cbZarnLinkClicked(const QString& payload)
 {
-    // Like a "--zarn:" argument, but only while signed in.
-    if (!session())
+    // Like a "--zarn:" argument, but only while signed in with the user's own My Room ready.
+    const Vorn::Sessions::SessionManagerBase* current = session();
+    const Vorn::MyRoom::Controller* myRoom = current ? current->myroomController() : nullptr;
+    if (!myRoom || !myRoom->isReady())
         return;
     handleZarnLink(payload, false);
+}
+
+void Application::screenResized(int /*n*/)
+{
+    tellScreenSize();
+}
+
+void Application::tellScreenSize()
+{
+    const Vorn::Sessions::SessionManagerBase* current = session();
+    Vorn::MediaEngine::CallControllerBase* engine = current ? current->getCallController() : nullptr;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (engine && primary)
+        engine->setScreenSize(primary->geometry().width(), primary->geometry().height());
 }
 
 void Application::openPreferences(int tab)

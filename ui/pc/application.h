@@ -153,6 +153,9 @@ public slots:
     void cbZarnLinkClicked(const QString& payload);
     // Opens the preferences at a page (0 to 5; anything else is page 0).
     void openPreferences(int tab);
+    // A screen changed (n, its index, is not used): the session's call engine learns the primary
+    // screen's size again.
+    void screenResized(int n);
 
     // Session life.
     void signin(
@@ -190,6 +193,12 @@ private:
     void migrateDataDirectory(const QString& dataDir);
     void setupLogDirectories(const QString& dataDir);
     void initLogging();
+    // Root cannot start the web engine's sandbox; the engine then runs without it.
+    void chooseWebEngineSandbox();
+    // Every screen's changes reach screenResized().
+    void watchScreens();
+    // Tells the session's call engine the primary screen's size.
+    void tellScreenSize();
     void setupBreakpad();
     void initializeCipher(const QString& settingsDir);
     void seedUserSettings(const QString& dataDir);

@@ -23,6 +23,7 @@
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/ft_controller.h"
 #include "vorn/ivq/ivq_credentials_control.h"
+#include "vorn/my_room/controller.h"
 #include "vorn/presence/location_service.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
@@ -190,6 +191,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     }
     openCommsDatabase(session);
     m_SessionScope->setCommsDatabase(&m_CommsDatabase);
+    tellScreenSize();
     m_SessionScope->createCommunicationsWindowManager(m_NotificationManager.get(), m_PreferencesWatcher);
     m_SessionScope->createContactOnlinePlayer();
     m_SessionScope->createFactory();
@@ -252,7 +254,8 @@ void Application::runCallSettingsOnly()
 
 void Application::openCommsDatabase(const SessionManagerBase& session)
 {
-    if (Vorn::Configuration::flag(session.getConfig(), ConfigId::LocalCommsHistory))
+    // The history records calls: a session without a call engine keeps none.
+    if (Vorn::Configuration::flag(session.getConfig(), ConfigId::LocalCommsHistory) && session.getCallController())
         m_CommsDatabase.Initialize(m_UserSettingsDir.filePath(QStringLiteral("comms.db")));
     else if (m_CommsDatabase.isOpen())
         m_CommsDatabase.reset();
@@ -272,9 +275,14 @@ void Application::connectMainWindow()
     if (m_PreferencesWatcher)
         ZU_CONNECT(m_PreferencesWatcher, &Preferences::Watcher::preferencesChanged, window,
             &QML::MainWindow::preferencesChanged);
+    SessionManagerBase* current = session();
     // The session is the message-waiting source.
-    if (SessionManagerBase* current = session())
+    if (current)
         ZU_CONNECT(current, &SessionManagerBase::messages, window, &QML::MainWindow::onMessages);
+    Vorn::MyRoom::Controller* myRoom = current ? current->myroomController() : nullptr;
+    if (myRoom && m_PreferencesWatcher)
+        ZU_CONNECT(m_PreferencesWatcher, &Preferences::Watcher::preferencesChanged, myRoom,
+            &Vorn::MyRoom::Controller::preferencesChanged);
 }
 
 void Application::connectCommsSessionController()

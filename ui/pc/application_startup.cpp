@@ -22,12 +22,14 @@
 #include "vorn/utils/path.h"
 #include "vorn/utils/system_info.h"
 #include "vorn/utils/user_agent.h"
+#include "web_engine_sandbox.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
 #include <QFile>
 #include <QIcon>
 #include <QLocale>
+#include <QScreen>
 #include <QSettings>
 #include <QTextStream>
 
@@ -69,8 +71,10 @@ bool Application::initialize()
     QML::LoginWindow::preloadForm();
     const QString dataDir = Vorn::Utils::Path::writableDataPath();
     migrateDataDirectory(dataDir);
+    Vorn::Utils::Path::makePrivateDirectory(dataDir);
     setupLogDirectories(dataDir);
     initLogging();
+    chooseWebEngineSandbox();
     setupBreakpad();
     setQuitOnLastWindowClosed(false);
     const QString settingsDir = settingsDirectory(installDir);
@@ -103,6 +107,7 @@ bool Application::initialize()
     setWindowIcon(QIcon(QStringLiteral(":/app_icon.ico")));
 
     connectClientSignals();
+    watchScreens();
     fonts.wait();
     if (!createLoginWindow()) {
         ZU_LOG_FATAL << "Unable to initialize login window!";
@@ -158,6 +163,33 @@ void Application::setupApplicationInfo()
     setOrganizationName(organisation);
     setOrganizationDomain(domain);
     setApplicationName(name);
+}
+
+void Application::chooseWebEngineSandbox()
+{
+    switch (WebEngineSandbox::apply()) {
+    case WebEngineSandbox::OffForRoot:
+        ZU_LOG_WARNING << "Running as root: web pages run without the web engine's sandbox";
+        break;
+    case WebEngineSandbox::OffByEnvironment:
+        ZU_LOG_INFO << "The environment runs web pages without the web engine's sandbox";
+        break;
+    case WebEngineSandbox::Kept:
+        break;
+    }
+}
+
+void Application::watchScreens()
+{
+    const auto watch = [this](QScreen* screen) {
+        ZU_CONNECT(screen, &QScreen::geometryChanged, this,
+            [this, screen] { screenResized(int(QGuiApplication::screens().indexOf(screen))); });
+    };
+    const auto screens = QGuiApplication::screens();
+    for (QScreen* screen : screens)
+        watch(screen);
+    ZU_CONNECT(this, &QGuiApplication::screenAdded, this, watch);
+    ZU_CONNECT(this, &QGuiApplication::primaryScreenChanged, this, [this] { screenResized(0); });
 }
 
 void Application::migrateDataDirectory(const QString& dataDir)

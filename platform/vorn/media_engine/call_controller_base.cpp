@@ -135,6 +135,16 @@ void CallControllerBase::checkAudioDevices()
         emit m_Audio->audioDeviceError();
 }
 
+void CallControllerBase::setScreenSize(int width, int height)
+{
+    const QSize size(width, height);
+    if (size == m_ScreenSize)
+        return;
+    m_ScreenSize = size;
+    if (m_Loaded)
+        scheduleConfiguration();
+}
+
 void CallControllerBase::loadDevices()
 {
     if (m_Loaded)
@@ -171,6 +181,8 @@ void CallControllerBase::sendConfiguration()
         {QStringLiteral("recordingDirectory"), m_Audio->recordingDirectory()},
         {QStringLiteral("audioInput"), QString::fromUtf8(m_Devices.defaultAudioInput)},
         {QStringLiteral("audioOutput"), QString::fromUtf8(m_Devices.defaultAudioOutput)},
+        {QStringLiteral("screenWidth"), m_ScreenSize.width()},
+        {QStringLiteral("screenHeight"), m_ScreenSize.height()},
     };
     m_Requests->send(
         Sim::Request::ConfigureMedia, settings, this,

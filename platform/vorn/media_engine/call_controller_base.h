@@ -5,6 +5,7 @@
 #include "vorn/media_engine/media_handler_audio.h"
 
 #include <QObject>
+#include <QSize>
 #include <QPointer>
 #include <QTimer>
 
@@ -57,6 +58,12 @@ public:
     // Checks the devices read (if any) before a call carries audio; reports what is missing.
     void checkAudioDevices();
 
+    // The primary screen's size in pixels, as the application tells it at sign-in and whenever the
+    // screens change; the service gets it with the media settings (no picture needs to be larger).
+    // A change is sent at once only once the devices are loaded, which sends the settings anyway.
+    virtual void setScreenSize(int width, int height);
+    QSize screenSize() const { return m_ScreenSize; }
+
 signals:
     // The devices have been read for the first time.
     void devicesRead();
@@ -90,6 +97,7 @@ private:
     bool m_Loaded = false;
     QTimer m_ConfigureLater;
     QList<QPointer<CallBasePtr>> m_Calls;
+    QSize m_ScreenSize;
 };
 
 } // namespace MediaEngine

@@ -81,5 +81,10 @@ void Controller::startMyRoom(const QString& /*unused*/)
         });
 }
 
+void Controller::preferencesChanged()
+{
+    // No preference of the user shapes the room yet: the service keeps its settings.
+}
+
 } // namespace MyRoom
 } // namespace Vorn

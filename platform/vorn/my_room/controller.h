@@ -38,6 +38,8 @@ public slots:
     void resetInvitation();
     // Joins the user's own room (the argument is unused: it names no other room).
     void startMyRoom(const QString& unused = QString());
+    // The user saved the preferences; the application connects it for every session.
+    void preferencesChanged();
 
 signals:
     void myRoomReady();

@@ -28,13 +28,18 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
+#include "vorn/media_engine/call_controller_base.h"
+#include "vorn/my_room/controller.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/service.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
+#include <QScreen>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -60,6 +65,14 @@ const QByteArray Fixture = R"({
   ]
 })";
 
+// The same account with its own My Room.
+QByteArray withMyRoom()
+{
+    QByteArray fixture = Fixture;
+    fixture.replace(R"("callServices")", R"("myRoom": {"jid": "ann@myroom.example.org"}, "callServices")");
+    return fixture;
+}
+
 } // namespace
 
 class TestSessionSetup : public QObject
@@ -73,6 +86,7 @@ private slots:
     void sceneReadsTheConfigurationSnapshot_data();
     void sceneReadsTheConfigurationSnapshot();
     void linkClickedInTheMainWindowReachesTheLinkHandler();
+    void callEngineKnowsTheScreen();
     void savedPreferencesReachTheWindowAndTheCommunications();
     void communicationOpensAPreferencesPage_data();
     void communicationOpensAPreferencesPage();
@@ -193,9 +207,19 @@ void TestSessionSetup::sceneReadsTheConfigurationSnapshot()
 
 void TestSessionSetup::linkClickedInTheMainWindowReachesTheLinkHandler()
 {
+    // Without a My Room of the user's own a clicked link joins nothing.
+    signInWith({{6, "true"}});
+    QVERIFY(!app()->session()->myroomController());
+    emit app()->mainWindow()->zarnLinkClicked(QStringLiteral("zarn:Um9vbSAw"));
+    QVERIFY(!app()->zarnUrlHandler());
+    ApplicationSteps::signOut();
+
+    QVERIFY(m_Service.loadJson(withMyRoom()));
+    const auto restore = qScopeGuard([this] { m_Service.loadJson(Fixture); });
     signInWith({{6, "true"}});
     QML::MainWindow* window = app()->mainWindow();
     QVERIFY(!app()->zarnUrlHandler());
+    QTRY_VERIFY(app()->session()->myroomController()->isReady());
 
     emit window->zarnLinkClicked(QStringLiteral("zarn:Um9vbSAx"));
     QPointer<Utils::ZarnUrlHandler> first = app()->sessionScope()->zarnUrlHandler();
@@ -214,6 +238,29 @@ void TestSessionSetup::linkClickedInTheMainWindowReachesTheLinkHandler()
     QVERIFY(!app()->zarnUrlHandler());
     app()->cbZarnLinkClicked(QStringLiteral("zarn:Um9vbSAz"));
     QVERIFY(!app()->zarnUrlHandler());
+}
+
+void TestSessionSetup::callEngineKnowsTheScreen()
+{
+    using Vorn::MediaEngine::CallControllerBase;
+    signInWith({});
+    CallControllerBase* engine = app()->session()->getCallController();
+    QVERIFY(engine);
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QVERIFY(!screen.isEmpty());
+    QCOMPARE(engine->screenSize(), screen);
+    // Any change of the screens tells it again.
+    engine->setScreenSize(1, 1);
+    app()->screenResized(2);
+    QCOMPARE(engine->screenSize(), screen);
+    // The service learns it with the media settings.
+    engine->setDeviceSource([] { return Vorn::Media::Devices(); });
+    QSignalSpy configured(engine, &CallControllerBase::mediaConfigured);
+    engine->loadDevices();
+    QVERIFY(configured.wait());
+    const QVariantMap settings = configured.at(0).at(0).toMap();
+    QCOMPARE(settings.value(QStringLiteral("screenWidth")).toInt(), screen.width());
+    QCOMPARE(settings.value(QStringLiteral("screenHeight")).toInt(), screen.height());
 }
 
 void TestSessionSetup::savedPreferencesReachTheWindowAndTheCommunications()

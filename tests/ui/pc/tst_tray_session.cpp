@@ -14,6 +14,7 @@
 #include "support/sim_fixtures.h"
 #include "support/tray_availability.h"
 #include "tray.h"
+#include "vorn/my_room/controller.h"
 #include "vorn/sim/service.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@ const QString BobRoom = QStringLiteral("bob@myroom.example.org");
 const QByteArray Fixture = SimFixtures::json(
     "{'format': 1, 'accounts': ["
     " {'user': 'ann@example.org', 'password': 'pw1', 'displayName': 'Ann Example', 'presence': 'available',"
+    "  'myRoom': {'jid': 'ann@myroom.example.org'},"
     "  'contacts': [{'id': 1, 'name': 'Bob Builder', 'im': 'bob@example.org', 'roomChat': 'bob@myroom.example.org'}]},"
     " {'user': 'bob@example.org', 'password': 'pw2', 'myRoom': {'jid': 'bob@myroom.example.org'}}]}");
 
@@ -233,6 +235,8 @@ void TestTraySession::linkBeforeSignInAsksOnceSignedIn()
 void TestTraySession::linkClickedInTheWindowJoinsAtOnce()
 {
     signInWith({});
+    // Links inside the program wait for the user's own My Room.
+    QTRY_VERIFY(app()->session()->myroomController()->isReady());
     Dialogs::MessageWindowTestAnswer boxes;
     emit app()->mainWindow()->zarnLinkClicked(Utils::MyRoomHelper::invitationLink({}, BobRoom, {}, {}));
     QTRY_COMPARE(m_Service.requests(Request::JoinRoom).size(), 1);
