@@ -5,8 +5,8 @@
 #include "vorn/media_engine/media_handler_audio.h"
 
 #include <QObject>
-#include <QSize>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 
 #include <functional>

@@ -26,8 +26,8 @@ void tst_SoundServer::looksOnceUntilTheDevicesChange_data()
     QTest::newRow("a server") << QStringLiteral("aa") << QList<bool> {true} << QList<bool> {true, true} << 1;
     QTest::newRow("a server comes with new devices")
         << QStringLiteral("aadaa") << QList<bool> {false, true} << QList<bool> {false, false, true, true} << 2;
-    QTest::newRow("devices read before any sound") << QStringLiteral("dda") << QList<bool> {true} << QList<bool> {true}
-                                                   << 1;
+    QTest::newRow("devices read before any sound")
+        << QStringLiteral("dda") << QList<bool> {true} << QList<bool> {true} << 1;
 }
 
 void tst_SoundServer::looksOnceUntilTheDevicesChange()

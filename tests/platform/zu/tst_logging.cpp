@@ -481,7 +481,7 @@ void TestLogging::recordsFromSeveralThreads()
     }
     // Meanwhile the GUI thread restarts the back end and an observer comes and goes.
     while (running > 0) {
-        const int handle = ApacheLogger::addObserver([](const Zu::Core::Logging::Record&) { });
+        const int handle = ApacheLogger::addObserver([](const Zu::Core::Logging::Record&) {});
         ApacheLogger::ReStart();
         ApacheLogger::removeObserver(handle);
     }

@@ -18,14 +18,14 @@
 #include "vorn/utils/credentials/credentials_manager.h"
 
 #include <QApplication>
-#include <QQmlContext>
-#include <QQuickItem>
-#include <QStringListModel>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QStringListModel>
 #include <QtTest>
 
 #include <memory>
@@ -101,8 +101,8 @@ private slots:
     void sessionEndClosesTheNotice();
 
 private:
-    void signInWith(int daysLeft, const QString& profilePath = QStringLiteral("/ivq/profile"),
-        const QString& address = QString());
+    void signInWith(
+        int daysLeft, const QString& profilePath = QStringLiteral("/ivq/profile"), const QString& address = QString());
 
     Vorn::Sim::Service m_Service;
     std::unique_ptr<Vorn::Configuration::Config> m_Config;

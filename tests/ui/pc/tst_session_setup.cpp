@@ -38,8 +38,8 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
-#include <QScreen>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>

@@ -30,7 +30,8 @@ void TestWebEngineSandbox::choose_data()
     QTest::newRow("root, flag given") << 0u << false << QByteArray("--disable-gpu --no-sandbox")
                                       << WebEngineSandbox::OffByEnvironment;
     QTest::newRow("a user, variable set") << 1000u << true << QByteArray() << WebEngineSandbox::OffByEnvironment;
-    QTest::newRow("a user, a flag like it") << 1000u << false << QByteArray("--no-sandboxing") << WebEngineSandbox::Kept;
+    QTest::newRow("a user, a flag like it")
+        << 1000u << false << QByteArray("--no-sandboxing") << WebEngineSandbox::Kept;
 }
 
 void TestWebEngineSandbox::choose()
