@@ -24,6 +24,7 @@ set(ZARN_CREDIT_TABLE
   "PkgConfig::LOG4CXX|Apache log4cxx|Apache-2.0"
   "PkgConfig::GCRYPT|libgcrypt|LGPL-2.1+"
   "PkgConfig::FONTCONFIG|Fontconfig|HPND-sell-variant"
+  "PkgConfig::PULSE|PulseAudio client library (libpulse)|LGPL-2.1+"
   "Qt5Keychain::Qt5Keychain|QtKeychain|BSD-2-Clause"
   "PkgConfig::LDAP|OpenLDAP (libldap)|OpenLDAP-2.8"
   "PkgConfig::OPENLDAP|OpenLDAP (libldap)|OpenLDAP-2.8"

@@ -1,5 +1,6 @@
 #include "web_engine_sandbox.h"
 
+#include <QList>
 #include <QtGlobal>
 
 #include <unistd.h>

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QStringListModel>
 #include <QtTest>
