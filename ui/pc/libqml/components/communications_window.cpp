@@ -25,6 +25,7 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/executive_handler.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/media_engine/call_controller_base.h"
 #include "vorn/models/comms_session_participants_sort.h"
 #include "vorn/models/search_filter.h"
 #include "vorn/models/selection_handler.h"
@@ -381,6 +382,11 @@ bool CommunicationsWindow::ActivateCall()
 {
     if (m_MenuActions)
         m_MenuActions->connectCallSignals();
+    // The engine reads the machine's devices only for a window that uses them: the camera and
+    // resolution the user chose then reach the call's camera.
+    if (Vorn::MediaEngine::CallControllerBase* engine
+        = m_SessionManager ? m_SessionManager->getCallController() : nullptr)
+        engine->loadDevices();
     ZU_LOG_INFO << "CommunicationsWindow::Activate";
     if (m_SearchFilter)
         m_SearchFilter->deleteLater();
