@@ -255,7 +255,7 @@ void TestHistoryPaneScene::endedCallsJoinTheHistory()
     QCOMPARE(timeline()->missedCallsCount(), 2);
 
     const int answered = m_Service.calls().ringIn(Ann, QStringLiteral("+49 30 555"));
-    QVERIFY(m_Service.calls().connectCall(Ann, answered, QDateTime::currentDateTimeUtc().addSecs(-65)));
+    QVERIFY(m_Service.calls().connectCall(Ann, answered));
     QVERIFY(m_Service.calls().endCall(Ann, answered));
     QTRY_COMPARE(shownNames(), (QStringList {"Ada Lovelace", "Zed", "Ada Lovelace"}));
     QCOMPARE(timeline()->missedCallsCount(), 2);
