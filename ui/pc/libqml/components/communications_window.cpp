@@ -382,11 +382,7 @@ bool CommunicationsWindow::ActivateCall()
 {
     if (m_MenuActions)
         m_MenuActions->connectCallSignals();
-    // The engine reads the machine's devices only for a window that uses them: the camera and
-    // resolution the user chose then reach the call's camera.
-    if (Vorn::MediaEngine::CallControllerBase* engine
-        = m_SessionManager ? m_SessionManager->getCallController() : nullptr)
-        engine->loadDevices();
+    loadDevicesForVideo();
     ZU_LOG_INFO << "CommunicationsWindow::Activate";
     if (m_SearchFilter)
         m_SearchFilter->deleteLater();
@@ -399,6 +395,17 @@ bool CommunicationsWindow::ActivateCall()
     }
     emit contactModelChanged();
     return true;
+}
+
+void CommunicationsWindow::loadDevicesForVideo()
+{
+    // The engine reads the machine's devices only for a call that uses the camera: the camera and
+    // resolution the user chose then reach the call's camera. Audio calls leave the media stack
+    // unread, as a machine without devices is normal for them.
+    const Vorn::MediaEngine::CallBasePtr* call = m_Session ? m_Session->getCall() : nullptr;
+    Vorn::MediaEngine::CallControllerBase* engine = m_SessionManager ? m_SessionManager->getCallController() : nullptr;
+    if (call && engine && call->hasVideo())
+        engine->loadDevices();
 }
 
 bool CommunicationsWindow::ActivateChat()

@@ -135,6 +135,7 @@ void CommunicationsWindow::videoStateChanged(Vorn::MediaEngine::CallBasePtr* cal
 {
     if (!m_Session)
         return;
+    loadDevicesForVideo();
     if (call && call->getVideoState() == Vorn::MediaEngine::CallBasePtr::Connected) {
         // Watching a share leaves the own video out.
         const Vorn::Webcollab::WebcollabBase* share = m_Session->getWebCollab();

@@ -1,8 +1,8 @@
 // The communications window over a live service: it is built of its panes in their boxes, each pane
 // sees the window, the layout pass shows the panes a session's state needs (in their order, with one
 // separator between neighbours, and the window's minimum size), the caption follows the other party,
-// closing during a call asks first, a call window loads no web engine, and it reads the devices so the
-// chosen camera reaches the call.
+// closing during a call asks first, a call window loads no web engine, and a video call's window reads
+// the devices so the chosen camera reaches the call.
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Utils/communications_window_manager.h"
@@ -650,8 +650,8 @@ void TestCommunicationsWindow::callWindowLoadsNoWebEngine()
     QVERIFY(!MediaFiles::libraryMapped("libQt5WebEngine"));
 }
 
-// The devices are read when a call's window opens, so the camera and resolution the user chose
-// reach the call's camera.
+// The devices are read when a video call's window opens, so the camera and resolution the user
+// chose reach the call's camera.
 void TestCommunicationsWindow::callWindowReadsTheDevices()
 {
     signIn();
@@ -669,12 +669,21 @@ void TestCommunicationsWindow::callWindowReadsTheDevices()
     MediaEngineConfigurator configurator(
         &watcher, engine->GetMediaHandlerAudio(), engine->GetMediaHandlerVideo(), nullptr);
     connect(engine, &CallControllerBase::devicesRead, &configurator, &MediaEngineConfigurator::configChanged);
-    const int id = m_Rig->calls().ringIn(User, AdaNumber);
-    CommunicationSession* session = m_Rig->waitForSession(id);
-    QVERIFY(session);
+    // An audio call's window leaves them unread.
+    CommunicationSession* audio = m_Rig->waitForSession(m_Rig->calls().ringIn(User, GraceNumber));
+    QVERIFY(audio);
+    {
+        QML::CommunicationsWindow window(m_Rig->sim.session.get(), audio, m_Rig->factory.get(), false);
+        window.Activate();
+        window.ActivateCall();
+    }
     QVERIFY(!engine->devicesLoaded());
 
-    open(session);
+    CommunicationSession* video
+        = m_Rig->waitForSession(m_Rig->calls().ringIn(User, AdaNumber, QStringLiteral("video")));
+    QVERIFY(video);
+    QVERIFY(!engine->devicesLoaded());
+    open(video);
     QVERIFY(engine->devicesLoaded());
     const IMediaHandlerVideo::Camera camera = engine->GetMediaHandlerVideo()->captureCamera();
     QCOMPARE(camera.name(), QByteArray("cam-b"));
