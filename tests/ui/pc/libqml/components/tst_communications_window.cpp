@@ -494,6 +494,16 @@ void TestCommunicationsWindow::captionFollowsTheParty()
     QVERIFY(stranger->getContact());
     QML::CommunicationsWindow strangerWindow(m_Rig->sim.session.get(), stranger, m_Rig->factory.get(), false);
     QVERIFY2(strangerWindow.windowTitle().contains(QLatin1String("999")), qPrintable(strangerWindow.windowTitle()));
+
+    // A call for one of the user's executives names the caller as calling for the executive.
+    Vorn::Sim::CallRecord forAda;
+    forAda.address = QStringLiteral("+49 30 77");
+    forAda.displayName = QStringLiteral("Reception");
+    forAda.executive = AdaNumber;
+    CommunicationSession* executive = m_Rig->waitForSession(m_Rig->calls().ringIn(User, forAda));
+    QVERIFY(executive);
+    QML::CommunicationsWindow executiveWindow(m_Rig->sim.session.get(), executive, m_Rig->factory.get(), false);
+    QCOMPARE(executiveWindow.windowTitle(), QStringLiteral("Reception is calling for Ada Lovelace"));
 }
 
 void TestCommunicationsWindow::captionShowsThePresence()
