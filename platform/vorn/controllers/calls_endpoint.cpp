@@ -36,6 +36,7 @@ void CallsEndpoint::attach(Sim::Connection* connection)
     ZU_CONNECT(connection, &Sim::Connection::callChanged, this, &CallsEndpoint::apply);
     ZU_CONNECT(connection, &Sim::Connection::callEnded, this, &CallsEndpoint::end);
     ZU_CONNECT(connection, &Sim::Connection::callTransferred, this, &CallsEndpoint::transferred);
+    ZU_CONNECT(connection, &Sim::Connection::callFailed, this, &CallsEndpoint::failed);
     ZU_CONNECT(connection, &Sim::Connection::conferenceJoinFailed, this, &CallsEndpoint::conferenceJoinFailed);
 }
 
@@ -153,6 +154,13 @@ void CallsEndpoint::transferred(int sessionId)
         return;
     emit session->transferDone();
     emit m_Controller->callTransferred(session);
+}
+
+void CallsEndpoint::failed(int sessionId, int code)
+{
+    CommunicationSession* session = find(sessionId);
+    if (CallBasePtr* call = session ? session->getCall() : nullptr)
+        call->setFailure(code);
 }
 
 void CallsEndpoint::conferenceJoinFailed(int sessionId, int code, const QString& party)

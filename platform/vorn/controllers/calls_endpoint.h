@@ -45,6 +45,8 @@ public:
     void apply(const Vorn::Sim::CallRecord& call);
     void end(int sessionId);
     void transferred(int sessionId);
+    // A call the user placed was not taken (code: busy, declined, no answer); its end follows.
+    void failed(int sessionId, int code);
     void conferenceJoinFailed(int sessionId, int code, const QString& party);
 
 private:

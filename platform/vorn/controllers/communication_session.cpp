@@ -131,6 +131,8 @@ void CommunicationSession::connectCall(CallBasePtr* call)
     connect(call, &CallBasePtr::earlymediaReceived, this, &CommunicationSession::earlymediaReceived);
     connect(call, &CallBasePtr::ringing, this, [this, call] { emit ringing(MediaEngine::Call(call)); });
     connect(call, &CallBasePtr::addVideoRequest, this, [this, call] { emit addVideoRequest(MediaEngine::Call(call)); });
+    connect(
+        call, &CallBasePtr::failed, this, [this, call](int code) { emit callFailed(MediaEngine::Call(call), code); });
 }
 
 void CommunicationSession::setState(uint state)

@@ -258,6 +258,8 @@ signals:
     void ringing(Vorn::MediaEngine::Call call);
     void addVideoRequest(Vorn::MediaEngine::Call call);
     void earlymediaReceived();
+    // The call the user placed was not taken (code: 486 busy, 603 declined, 480 no answer, ...).
+    void callFailed(Vorn::MediaEngine::Call call, int code);
     // The service refused to transfer the call (code: a Sim::RequestError code), or did it.
     void transferFailed(Vorn::MediaEngine::Call call, int code);
     void transferDone();

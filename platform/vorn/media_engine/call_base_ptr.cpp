@@ -279,6 +279,14 @@ void CallBasePtr::end()
     emit closed();
 }
 
+void CallBasePtr::setFailure(int code)
+{
+    if (code == 0 || m_Failure != 0)
+        return;
+    m_Failure = code;
+    emit failed(code);
+}
+
 void CallBasePtr::ask(int kind, QVariantMap payload)
 {
     const auto requestKind = Sim::Request::Kind(kind);

@@ -181,6 +181,10 @@ public:
 
     // The call ended: state NoCall, then closed().
     void end();
+    // The other party did not take the call the user placed (a SIP-like code: 486 busy, 603
+    // declined, 480 no answer, ...); failed() tells it, the end follows. 0 while it has not failed.
+    void setFailure(int code);
+    int failureCode() const { return m_Failure; }
 
     // The user's requests; nothing changes until the service reports back.
     // Hangs up, declines or cancels (reason: 0 by the user).
@@ -233,6 +237,8 @@ signals:
     void addVideoRequest();
     void videoWindowsChanged();
     void localVideoSizeChanged();
+    // The placed call was not taken; closed() follows.
+    void failed(int code);
     void closed();
 
 private:
@@ -258,6 +264,7 @@ private:
     QString m_TransferredFrom;
     QStringList m_Participants;
     int m_AssociatedWith = 0;
+    int m_Failure = 0;
     QString m_Classification;
     bool m_ClassificationSubscribed = true;
     QObject* m_MediaHandler = nullptr;

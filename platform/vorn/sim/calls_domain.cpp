@@ -1,7 +1,9 @@
 #include "vorn/sim/calls_domain.h"
 
+#include "vorn/history/record.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sim/connection.h"
+#include "vorn/sim/history_domain.h"
 #include "vorn/sim/service.h"
 #include "vorn/sim/sign_in_result.h"
 
@@ -24,6 +26,10 @@ const QStringList PartyAnswers
 constexpr int BusyEndMs = 800;
 constexpr int RefuseAfterMs = 2000;
 constexpr int CallBackEndMs = 1500;
+// Why a placed call ends unanswered, as SIP names it.
+constexpr int BusyCode = 486;
+constexpr int NoAnswerCode = 480;
+constexpr int DeclinedCode = 603;
 
 int typeOf(const QString& media)
 {
@@ -53,6 +59,25 @@ QString plain(const QString& address)
     if (!text.contains(QLatin1Char('@')))
         text.remove(separators);
     return text;
+}
+
+// The call-log entry of a call that ended now: placed or received, missed when it rang in and nobody
+// answered, from when it connected (else now) and for the seconds it was connected.
+History::Record logEntry(const CallRecord& call)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    History::Record entry;
+    entry.type = History::Record::Call;
+    entry.address = call.address;
+    entry.name = call.displayName;
+    entry.time = call.connectedAt > 0 ? QDateTime::fromMSecsSinceEpoch(call.connectedAt, Qt::UTC) : now;
+    entry.incoming = call.incoming;
+    entry.missed = call.incoming && call.connectedAt == 0;
+    entry.unread = entry.missed;
+    entry.video = call.type == Call::VideoCall || call.type == Call::ConferenceVideoCall;
+    if (call.connectedAt > 0)
+        entry.duration = int(qMax<qint64>(0, now.toMSecsSinceEpoch() - call.connectedAt) / 1000);
+    return entry;
 }
 
 bool fail(QString* error, const QString& text)
@@ -252,13 +277,19 @@ void CallsDomain::scheduleAnswer(const QString& name, const CallRecord& record)
                 step();
         };
     };
-    const auto hangUp = [this, name, session] { endCall(name, session); };
+    // The call ends unanswered: the user hears why first.
+    const auto hangUp = [this, name, session](int code) {
+        return [this, name, session, code] {
+            tell(name, [session, code](Connection* connection) { emit connection->callFailed(session, code); });
+            endCall(name, session);
+        };
+    };
     if (party.answer == QLatin1String("busy")) {
-        later(BusyEndMs, whileRinging(hangUp));
+        later(BusyEndMs, whileRinging(hangUp(BusyCode)));
     } else if (party.answer == QLatin1String("never")) {
-        later(account.noAnswerMs, whileRinging(hangUp));
+        later(account.noAnswerMs, whileRinging(hangUp(NoAnswerCode)));
     } else if (party.answer == QLatin1String("refuse")) {
-        later(party.afterMs >= 0 ? party.afterMs : RefuseAfterMs, whileRinging(hangUp));
+        later(party.afterMs >= 0 ? party.afterMs : RefuseAfterMs, whileRinging(hangUp(DeclinedCode)));
     } else {
         const int afterMs = party.afterMs >= 0 ? party.afterMs : account.answerAfterMs;
         if (afterMs >= 0)
@@ -321,7 +352,7 @@ bool CallsDomain::finish(const QString& user, int session, bool transferred)
     const int index = indexOf(name, session);
     if (index < 0)
         return false;
-    m_Calls[name].removeAt(index);
+    const CallRecord ended = m_Calls[name].takeAt(index);
     m_DebugValues.remove(session);
     // A consultation loses the call it consulted for.
     for (CallRecord& other : m_Calls[name]) {
@@ -333,6 +364,8 @@ bool CallsDomain::finish(const QString& user, int session, bool transferred)
             emit connection->callTransferred(session);
         emit connection->callEnded(session);
     });
+    // Every call that ends joins the user's call log.
+    service().history().addRecord(name, logEntry(ended));
     return true;
 }
 

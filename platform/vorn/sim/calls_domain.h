@@ -19,7 +19,10 @@ namespace Sim {
 // to a communication session of the communications domain (its id). The client hears every change
 // as Connection::callChanged, a hand-over as callTransferred, a party a conference could not take
 // in as conferenceJoinFailed, and the end of a call as callEnded; the sign-in result carries the
-// calls of the moment and the account's service codes.
+// calls of the moment and the account's service codes. A placed call the other party does not take
+// tells callFailed before it ends (486 busy, 603 declined, 480 no answer). Every call that ends
+// leaves a call-log entry in the history domain: placed or received, missed when it rang in and
+// nobody answered, from when it connected (else when it ended), with the seconds it was connected.
 //
 // Fixture member of an account:
 //   "calls": {

@@ -117,6 +117,9 @@ signals:
     // Calls domain: a call of the user began or changed; a call ended.
     void callChanged(const Vorn::Sim::CallRecord& call);
     void callEnded(int session);
+    // A call the user placed ends without being answered (a SIP-like code: 486 busy, 603 declined,
+    // 480 no answer); callEnded follows.
+    void callFailed(int session, int code);
     // The service handed the call of that session to another party; callEnded follows.
     void callTransferred(int session);
     // A conference could not take a party in (a SIP-like code: 403 refused, 486 busy, ...).

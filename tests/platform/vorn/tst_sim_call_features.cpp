@@ -17,6 +17,7 @@
 #include "vorn/media_engine/spirit/media_handler.h"
 #include "vorn/media_engine/webrtc/media_handler.h"
 #include "vorn/sessions/request_channel.h"
+#include "vorn/sim/history_domain.h"
 #include "vorn/sim/service.h"
 
 #include <QPointer>
@@ -182,29 +183,43 @@ void TestSimCallFeatures::partiesAnswerAsTheFixtureSays_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("answers");
+    QTest::addColumn<int>("failure"); // what the call tells before it ends
 
-    QTest::newRow("answers after its own time") << QStringLiteral("+49 30 5") << true;
-    QTest::newRow("busy") << QStringLiteral("+49 30 2") << false;
-    QTest::newRow("never answers") << QStringLiteral("+49 30 3") << false;
-    QTest::newRow("declines") << QStringLiteral("+49 30 4") << false;
+    QTest::newRow("answers after its own time") << QStringLiteral("+49 30 5") << true << 0;
+    QTest::newRow("busy") << QStringLiteral("+49 30 2") << false << 486;
+    QTest::newRow("never answers") << QStringLiteral("+49 30 3") << false << 480;
+    QTest::newRow("declines") << QStringLiteral("+49 30 4") << false << 603;
 }
 
 void TestSimCallFeatures::partiesAnswerAsTheFixtureSays()
 {
     QFETCH(QString, address);
     QFETCH(bool, answers);
+    QFETCH(int, failure);
     signIn();
     QPointer<CommunicationSession> session = place(address);
     QVERIFY(session);
     QCOMPARE(session->callState(), int(CallBasePtr::WaitingForThem));
     QSignalSpy ringing(session.data(), &CommunicationSession::ringing);
+    QSignalSpy failed(session.data(), &CommunicationSession::callFailed);
     if (answers) {
         QTRY_COMPARE(session->callState(), int(CallBasePtr::InACall));
         QVERIFY(session->getCall()->timer().isValid());
+        QVERIFY(m_Sim.service->history().of(User).records.isEmpty());
     } else {
-        // The call ends without ever connecting: the session goes with it.
+        // The call ends without ever connecting, saying why: the session goes with it.
         QTRY_VERIFY(!session);
         QVERIFY(calls().calls(User).isEmpty());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().at(1).toInt(), failure);
+        // It stays in the call log as a call the user placed.
+        const QList<Vorn::History::Record> log = m_Sim.service->history().of(User).records;
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.first().type, Vorn::History::Record::Call);
+        QCOMPARE(log.first().address, address);
+        QVERIFY(!log.first().incoming);
+        QVERIFY(!log.first().missed);
+        QCOMPARE(log.first().duration, 0);
     }
     // Anyone else rings until someone connects the call.
     QPointer<CommunicationSession> other = place(QStringLiteral("+49 30 8"));

@@ -11,6 +11,7 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sessions/request_channel.h"
+#include "vorn/sim/history_domain.h"
 #include "vorn/sim/service.h"
 
 #include <QPointer>
@@ -49,6 +50,7 @@ private slots:
     void tonesReachTheServiceButNotTheLog();
     void incomingCallIsAnsweredOrEndsRemotely();
     void reconnectionBringsTheCallsUpToDate();
+    void endedCallsLeaveACallLog();
 
 private:
     void signIn(const QByteArray& members = Contacts);
@@ -290,6 +292,51 @@ void TestSimCalls::reconnectionBringsTheCallsUpToDate()
     // Requests go over the new connection.
     held->getCall()->hold();
     QTRY_COMPARE(held->callState(), int(CallBasePtr::OnHold));
+}
+
+// Each call that ends joins the call log, and the session hears of it.
+void TestSimCalls::endedCallsLeaveACallLog()
+{
+    signIn();
+    // Placed, answered 95 s ago and hung up by the user.
+    QPointer<CommunicationSession> placed = place(AdaNumber, QStringLiteral("video"));
+    QVERIFY(placed);
+    const QDateTime answered = QDateTime::currentDateTimeUtc().addSecs(-95);
+    QVERIFY(calls().connectCall(User, placed->getId(), answered));
+    QTRY_COMPARE(placed->callState(), int(CallBasePtr::InACall));
+    placed->getCall()->close();
+    QTRY_VERIFY(!placed);
+
+    // Rang in and nobody answered; rang in and the user declined.
+    const int missed = calls().ringIn(User, QStringLiteral("+49 30 77"));
+    QVERIFY(calls().endCall(User, missed));
+    const int declinedId = calls().ringIn(User, QStringLiteral("+49 30 78"));
+    QPointer<CommunicationSession> declined;
+    QTRY_VERIFY((declined = controller()->findSession(declinedId)) && declined->getCall());
+    declined->getCall()->close();
+    QTRY_VERIFY(!declined);
+
+    const QList<Vorn::History::Record> log = m_Sim.service->history().of(User).records;
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log.at(0).type, Vorn::History::Record::Call);
+    QCOMPARE(log.at(0).address, AdaNumber);
+    QVERIFY(!log.at(0).incoming);
+    QVERIFY(!log.at(0).missed);
+    QVERIFY(log.at(0).video);
+    QCOMPARE(log.at(0).time, answered);
+    QVERIFY2(log.at(0).duration >= 95 && log.at(0).duration < 95 + 60, qPrintable(QString::number(log.at(0).duration)));
+    for (int i : {1, 2}) {
+        QCOMPARE(log.at(i).type, Vorn::History::Record::Call);
+        QVERIFY(log.at(i).incoming);
+        QVERIFY(log.at(i).missed);
+        QVERIFY(log.at(i).unread);
+        QCOMPARE(log.at(i).duration, 0);
+    }
+    QCOMPARE(log.at(1).address, QStringLiteral("+49 30 77"));
+    QCOMPARE(log.at(2).address, QStringLiteral("+49 30 78"));
+    // The session hears each entry.
+    QTRY_COMPARE(m_Sim.session->historyRecords().size(), 3);
+    QCOMPARE(m_Sim.session->historyRecords().last().id, log.at(2).id);
 }
 
 QTEST_GUILESS_MAIN(TestSimCalls)

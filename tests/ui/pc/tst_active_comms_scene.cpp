@@ -77,6 +77,7 @@ private slots:
     void answerButtonsAnswerAnIncomingCall();
     void activeRowStartsADrag();
     void callsGoOutForTheChosenExecutive();
+    void callAsSelectorChoosesTheExecutive();
 
 private:
     Vorn::Sim::CallsDomain& calls() { return m_Service.calls(); }
@@ -471,6 +472,44 @@ void TestActiveCommsScene::callsGoOutForTheChosenExecutive()
     m_Scene->key(Qt::Key_Return);
     QTRY_COMPARE(requests(Request::StartCall).size(), 1);
     QCOMPARE(requests(Request::StartCall).first().payload.value("onBehalfOf").toString(), QStringLiteral("+44161555"));
+}
+
+// "Call As:" above the bottom bar names whom the calls go out for; its menu offers the user's own
+// calls and the executives, the choice in force checked.
+void TestActiveCommsScene::callAsSelectorChoosesTheExecutive()
+{
+    QVERIFY(m_Window->executivesModel());
+    // The menu pops up over the active window.
+    m_Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Window.data()));
+    QTRY_VERIFY(item("executiveSelector")->isVisible());
+    QCOMPARE(item("callAsName")->property("text").toString(), QStringLiteral("Myself"));
+    QCOMPARE(item("callAsName")->property("textFormat").toInt(), int(Qt::PlainText));
+    m_Scene->click(QStringLiteral("callAsButton"));
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = item("callAsMenu")->property("menu").value<QMenu*>()) && menu->isVisible());
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text() + (action->isChecked() ? QStringLiteral(" *") : QString());
+    QCOMPARE(texts, (QStringList {"Myself *", "Alan Turing"}));
+    menu->actions().at(1)->trigger();
+    menu->close();
+    QTRY_COMPARE(item("callAsName")->property("text").toString(), QStringLiteral("Alan Turing"));
+
+    m_Scene->click(QStringLiteral("callAsButton"));
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(menu->actions().at(1)->isChecked());
+    QVERIFY(!menu->actions().at(0)->isChecked());
+    menu->actions().at(0)->trigger();
+    menu->close();
+    QTRY_COMPARE(item("callAsName")->property("text").toString(), QStringLiteral("Myself"));
+    QVERIFY(!m_Window->executiveCallContact());
+
+    // Only the contacts and the dial pad show it.
+    m_Window->setActiveView(QStringLiteral("historyView"));
+    QTRY_VERIFY(!item("executiveSelector")->isVisible());
+    showDialpad();
+    QTRY_VERIFY(item("executiveSelector")->isVisible());
 }
 
 int main(int argc, char** argv)

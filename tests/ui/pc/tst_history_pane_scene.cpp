@@ -20,6 +20,8 @@
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/sessions/request_channel.h"
+#include "vorn/sim/calls_domain.h"
+#include "vorn/sim/history_domain.h"
 #include "vorn/sim/service.h"
 
 #include <QApplication>
@@ -82,6 +84,7 @@ private slots:
     void noteByTabAndFailure();
     void entriesArriveWhileShown();
     void rowsShowTheirEntry();
+    void endedCallsJoinTheHistory();
     void enterOnAMissedCallCallsBack();
     void voiceMailRowsExpandWhileCurrent();
     void deleteKeyAsksThenTheServiceDeletes();
@@ -235,6 +238,32 @@ void TestHistoryPaneScene::rowsShowTheirEntry()
     QQuickItem* missed = SceneItems::named(item(QStringLiteral("historyRow_0")), QStringLiteral("historyName"));
     QCOMPARE(missed->property("color").value<QColor>(),
         QColor(QML::Style::instance()->colors().value("redText").toString()));
+}
+
+// The session's own calls join the call history as they end: one nobody answered, one answered.
+void TestHistoryPaneScene::endedCallsJoinTheHistory()
+{
+    showHistory(Ann, Filter::Call);
+    QTRY_COMPARE(shownNames(), QStringList {"Ada Lovelace"});
+    Vorn::Sim::CallRecord caller;
+    caller.address = QStringLiteral("+1 555 0177");
+    caller.displayName = QStringLiteral("Zed");
+    const int missed = m_Service.calls().ringIn(Ann, caller);
+    QVERIFY(missed > 0);
+    QVERIFY(m_Service.calls().endCall(Ann, missed));
+    QTRY_COMPARE(shownNames(), (QStringList {"Zed", "Ada Lovelace"}));
+    QCOMPARE(timeline()->missedCallsCount(), 2);
+
+    const int answered = m_Service.calls().ringIn(Ann, QStringLiteral("+49 30 555"));
+    QVERIFY(m_Service.calls().connectCall(Ann, answered));
+    QVERIFY(m_Service.calls().endCall(Ann, answered));
+    QTRY_COMPARE(shownNames(), (QStringList {"Ada Lovelace", "Zed", "Ada Lovelace"}));
+    QCOMPARE(timeline()->missedCallsCount(), 2);
+    QQuickItem* row = item(QStringLiteral("historyRow_0"));
+    QCOMPARE(SceneItems::named(row, QStringLiteral("historyAddress"))->property("text").toString(),
+        QStringLiteral("+49 30 555"));
+    QVERIFY(SceneItems::named(row, QStringLiteral("historyName"))->property("color").value<QColor>()
+        != QColor(QML::Style::instance()->colors().value("redText").toString()));
 }
 
 // Enter on a call row: the missed call is seen and the party called back.

@@ -118,6 +118,22 @@ QString StringHelper::shareStartErrorText(int code)
     return tr("Error starting share. ( %1 )").arg(code);
 }
 
+QString StringHelper::callFailureText(int code)
+{
+    switch (code) {
+    case 486:
+    case 600:
+        return tr("Busy");
+    case 603:
+        return tr("Call Declined");
+    case 408:
+    case 480:
+        return tr("No Answer");
+    default:
+        return tr("Call Failed");
+    }
+}
+
 QString StringHelper::platformErrorText(int code)
 {
     switch (code) {

@@ -43,6 +43,9 @@ public:
     static QString shareInitiateErrorText(int code);
     static QString shareJoinErrorText(int code);
     static QString shareStartErrorText(int code);
+    // Why a placed call was not taken, by its SIP-like code: busy, declined, no answer, or that it
+    // failed.
+    static QString callFailureText(int code);
     // The text of an error code the platform reports; empty for codes without one.
     static QString platformErrorText(int code);
 };

@@ -6,8 +6,8 @@
 #include "Utils/comms_popup_stack.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/sounds_player.h"
+#include "Utils/string_helper.h"
 #include "Widgets/Custom/video_call.h"
-#include "Widgets/Custom/video_preview.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications_window.h"
 #include "vorn/configuration/config.h"
@@ -35,11 +35,6 @@ const int CallPopupType = 0;
 void fire(QAction* action)
 {
     action->activate(QAction::Trigger);
-}
-
-QVariant nativeWindow(QWidget* widget)
-{
-    return QVariant::fromValue(reinterpret_cast<void*>(widget->winId()));
 }
 
 // The application's main window is the one top-level window of its class.
@@ -178,6 +173,7 @@ void WindowManagerCallHelper::registerCallSession(CommunicationSession* session)
     connect(session, &CommunicationSession::opened, this, &WindowManagerCallHelper::cbCallOpened, unique);
     connect(session, &CommunicationSession::earlymediaReceived, m_RingBackStop, &QAction::trigger);
     connect(session, &CommunicationSession::callStateChanged, this, &WindowManagerCallHelper::callStateChanged, unique);
+    connect(session, &CommunicationSession::callFailed, this, &WindowManagerCallHelper::onCallFailed, unique);
     connect(
         session, &CommunicationSession::videoStateChanged, this, &WindowManagerCallHelper::videoStateChanged, unique);
 }
@@ -321,10 +317,9 @@ void WindowManagerCallHelper::attachVideo(QML::CommunicationsWindow* window, Cal
     if (!video || !call)
         return;
     if (call->isVideoCall()) {
-        // The engine draws into native windows: the video widget's own, and its preview's.
-        call->setRemoteVideoWindow(nativeWindow(video), true);
-        const auto previews = video->findChildren<Widgets::Custom::VideoPreview*>();
-        call->setPreviewVideoWindow(previews.isEmpty() ? QVariant() : nativeWindow(previews.first()));
+        // The engine draws into the surfaces the widget registered, never into native windows.
+        call->setRemoteVideoWindow(video->remoteWindowId(), true);
+        call->setPreviewVideoWindow(video->previewWindowId());
     }
     video->setUpdatesEnabled(false);
 }
@@ -417,6 +412,21 @@ void WindowManagerCallHelper::onTransferFailed(Vorn::MediaEngine::Call callRef, 
         QDialogButtonBox::Ok, false);
     if (call)
         ZU_CONNECT(call, &CallBasePtr::closed, box, &QWidget::close);
+}
+
+void WindowManagerCallHelper::onCallFailed(Vorn::MediaEngine::Call callRef, int code)
+{
+    CallBasePtr* call = callRef.Raw();
+    if (!call || call->isIncoming())
+        return;
+    updateCallerName(sessionOf(call));
+    QString party = call->getDisplayName();
+    if (party.isEmpty())
+        party = call->getPhoneNumber();
+    // The session and its window go with the call: the box outlives them.
+    Dialogs::MessageWindow::showInformation(tr("Call Failed"),
+        QStringLiteral("%1: %2").arg(party, StringHelper::callFailureText(code)), alwaysOnTop(), 0,
+        QDialogButtonBox::Ok, false);
 }
 
 void WindowManagerCallHelper::failedToStartVideo()

@@ -81,6 +81,8 @@ public slots:
     void confirmIncomingCall(Vorn::MediaEngine::Call newCall, Vorn::MediaEngine::Call currentCall);
     void confirmNewCall(Vorn::MediaEngine::Call newCall, Vorn::MediaEngine::Call currentCall, bool& ok);
     void onTransferFailed(Vorn::MediaEngine::Call call, int code);
+    // A call the user placed was not taken: says why, naming the party.
+    void onCallFailed(Vorn::MediaEngine::Call call, int code);
     void cbCallOpened();
     void cbCallClosed();
     void addVideoRequest(Vorn::MediaEngine::Call call);

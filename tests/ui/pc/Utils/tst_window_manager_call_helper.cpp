@@ -1,14 +1,16 @@
 // The call helper over a live service: the "Confirm Call" question of an answered call and of a
-// new call, the platform's call errors as message boxes (the caller's words stay plain text), the
-// incoming popup that a second report does not open again, and the ringer that stops when the
-// call is answered elsewhere.
+// new call, the platform's call errors and unanswered calls as message boxes (the caller's words
+// stay plain text), the incoming popup that a second report does not open again, the ringer that
+// stops when the call is answered elsewhere, and a video call whose pictures reach its window.
 #include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/sounds_player.h"
 #include "Utils/window_manager_call_helper.h"
+#include "Widgets/Custom/video_call.h"
 #include "libqml/components/communication_notification.h"
+#include "libqml/components/communications_window.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "notification_manager.h"
@@ -70,6 +72,7 @@ private slots:
     void secondReportOpensNoSecondPopup();
     void callAnsweredElsewhereStopsTheRinger();
     void ringBackPlaysUntilAnswered();
+    void videoCallDrawsIntoItsWindow();
 
 private:
     void signIn();
@@ -104,8 +107,11 @@ void TestWindowManagerCallHelper::signIn()
 {
     m_Rig = std::make_unique<CommsWindowRig>();
     QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(SimFixtures::json(
-        "'contacts': [{'id': 1, 'firstName': 'Ada', 'lastName': 'Lovelace', 'numbers': {'work': '+49305551'}}],"
-        "'calls': {}"))));
+        "'contacts': [{'id': 1, 'firstName': 'Ada', 'lastName': 'Lovelace', 'numbers': {'work': '+49305551'}},"
+        "  {'id': 2, 'name': 'Ben', 'numbers': {'work': '+4930486'}}],"
+        "'calls': {'noAnswerMs': 100, 'parties': [{'address': '+4930486', 'answer': 'busy'},"
+        "  {'address': '+4930603', 'answer': 'refuse', 'afterMs': 50},"
+        "  {'address': '+4930480', 'answer': 'never'}]}"))));
 }
 
 CommunicationSession* TestWindowManagerCallHelper::ringIn(const QString& number)
@@ -249,6 +255,19 @@ void TestWindowManagerCallHelper::errorBoxes_data()
     QTest::newRow("busy party, no box") << Raising([](TestWindowManagerCallHelper* t) {
         emit t->calls()->addingParticipantCallToConferenceFailed(486, QStringLiteral("+4930"));
     }) << QString() << QString();
+    // A placed call the other party does not take: the window goes with it, the box says why.
+    QTest::newRow("busy contact") << Raising([](TestWindowManagerCallHelper* t) {
+        QVERIFY(t->m_Rig->place(QStringLiteral("+4930486")));
+    }) << "Call Failed"
+                                  << "Ben: Busy";
+    QTest::newRow("declined") << Raising([](TestWindowManagerCallHelper* t) {
+        QVERIFY(t->m_Rig->place(QStringLiteral("+4930603")));
+    }) << "Call Failed"
+                              << "+4930603: Call Declined";
+    QTest::newRow("no answer") << Raising([](TestWindowManagerCallHelper* t) {
+        QVERIFY(t->m_Rig->place(QStringLiteral("+4930480")));
+    }) << "Call Failed"
+                               << "+4930480: No Answer";
     QTest::newRow("no audio device")
         << Raising([](TestWindowManagerCallHelper* t) { emit t->calls()->audioDeviceError(Devices::NoAudioDevices); })
         << "Audio Device Error"
@@ -338,6 +357,22 @@ void TestWindowManagerCallHelper::ringBackPlaysUntilAnswered()
     QVERIFY(m_Rig->sim.service->calls().connectCall(User, session->getId()));
     QTRY_COMPARE(session->callState(), int(CallBasePtr::Connected));
     QCOMPARE(m_Audio.device.playing(ringBack), 0);
+}
+
+void TestWindowManagerCallHelper::videoCallDrawsIntoItsWindow()
+{
+    signIn();
+    CommunicationSession* session = m_Rig->place(QStringLiteral("+4930999"), QStringLiteral("video"));
+    QVERIFY(session);
+    QVERIFY(m_Rig->calls().connectCall(User, session->getId()));
+    QPointer<QML::CommunicationsWindow> window;
+    QTRY_VERIFY((window = m_Rig->manager->getCommsWindow(session)));
+    Widgets::Custom::VideoCall* video = window->videoCallWidget();
+    QVERIFY(video);
+    // The call draws the far end's picture into the surface the window's video widget registered.
+    QTRY_VERIFY(!video->frame().isNull());
+    QCOMPARE(session->getCall()->remoteVideoWindow(), video->remoteWindowId());
+    QCOMPARE(session->getCall()->previewVideoWindow(), video->previewWindowId());
 }
 
 QTEST_MAIN(TestWindowManagerCallHelper)

@@ -25,6 +25,7 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/executive_handler.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/media_engine/call_controller_base.h"
 #include "vorn/models/comms_session_participants_sort.h"
 #include "vorn/models/search_filter.h"
 #include "vorn/models/selection_handler.h"
@@ -381,6 +382,7 @@ bool CommunicationsWindow::ActivateCall()
 {
     if (m_MenuActions)
         m_MenuActions->connectCallSignals();
+    loadDevicesForVideo();
     ZU_LOG_INFO << "CommunicationsWindow::Activate";
     if (m_SearchFilter)
         m_SearchFilter->deleteLater();
@@ -393,6 +395,17 @@ bool CommunicationsWindow::ActivateCall()
     }
     emit contactModelChanged();
     return true;
+}
+
+void CommunicationsWindow::loadDevicesForVideo()
+{
+    // The engine reads the machine's devices only for a call that uses the camera: the camera and
+    // resolution the user chose then reach the call's camera. Audio calls leave the media stack
+    // unread, as a machine without devices is normal for them.
+    const Vorn::MediaEngine::CallBasePtr* call = m_Session ? m_Session->getCall() : nullptr;
+    Vorn::MediaEngine::CallControllerBase* engine = m_SessionManager ? m_SessionManager->getCallController() : nullptr;
+    if (call && engine && call->hasVideo())
+        engine->loadDevices();
 }
 
 bool CommunicationsWindow::ActivateChat()

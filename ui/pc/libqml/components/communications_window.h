@@ -323,6 +323,8 @@ private:
 
     // The local preview follows the camera's size.
     void fitLocalVideo();
+    // Reads the machine's devices once the session's call carries video.
+    void loadDevicesForVideo();
 
     // The chat's parts (communications_window_chat.cpp).
     void connectChat();

@@ -9,6 +9,7 @@
 #include "Utils/window_manager.h"
 #include "Widgets/Custom/video_call.h"
 #include "libqml/components/notifications_widget.h"
+#include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -92,9 +93,19 @@ QString CommunicationsWindow::executiveCaption(const QString& caption) const
 {
     const Vorn::Controllers::ExecutiveHandler* handler
         = m_SessionManager ? m_SessionManager->getExecutiveHandler() : nullptr;
-    if (!handler || m_Session->getCall()->isIncoming()) {
-        // The handler keeps no name or number modes for incoming executive calls: the caption stays.
+    if (!handler)
         return caption;
+    const Vorn::MediaEngine::CallBasePtr* call = m_Session->getCall();
+    if (call->isIncoming()) {
+        // The caller rings for one of the user's executives. No naming modes are kept per executive:
+        // the caller is named as calling for the executive, without the caller's number.
+        const Zu::Sip::UriPtr uri = call->getExecutiveUri();
+        Vorn::Contacts::Contacts* contacts = m_SessionManager->contactsManager().data();
+        const Vorn::Contacts::IContact* executive
+            = uri.Raw() && contacts ? contacts->getContactByAddress(uri.Raw()->user()) : nullptr;
+        if (!executive)
+            return caption;
+        return tr("%1 %2 is calling for %3").arg(caption, QString(), executive->getUiName()).simplified();
     }
     const Vorn::Contacts::IContact* executive = handler->getExecutiveCallContact();
     return executive ? tr("%1 on behalf of %2").arg(caption, executive->getUiName()) : caption;
@@ -135,6 +146,7 @@ void CommunicationsWindow::videoStateChanged(Vorn::MediaEngine::CallBasePtr* cal
 {
     if (!m_Session)
         return;
+    loadDevicesForVideo();
     if (call && call->getVideoState() == Vorn::MediaEngine::CallBasePtr::Connected) {
         // Watching a share leaves the own video out.
         const Vorn::Webcollab::WebcollabBase* share = m_Session->getWebCollab();

@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QQmlEngine>
 
 // What the user asks of the window through its menus and keys: contacts and groups, the own picture,
 // voice mail, My Room, executive calls, call settings, the test call and the list options.
@@ -38,6 +39,9 @@ namespace {
 using Providers::MenuActionId;
 using Vorn::SettingsCatalogue;
 using ConfigId = Vorn::Configuration::Id;
+
+// Marks the "Call As" entry for the user's own calls.
+const char* const OwnCallsProperty = "ownCalls";
 
 } // namespace
 
@@ -245,8 +249,23 @@ void MainWindow::clearAndFetchRooms()
 
 QMenu* MainWindow::callAsExecutiveMenu()
 {
+    // The scene keeps the menu; it is the program's, not the scene's to collect, and goes with the
+    // window.
     auto* menu = new QMenu();
+    QQmlEngine::setObjectOwnership(menu, QQmlEngine::CppOwnership);
+    ZU_CONNECT(this, &QObject::destroyed, menu, &QObject::deleteLater);
     ZU_CONNECT(menu, &QMenu::triggered, this, &MainWindow::callAsExecutiveMenuTriggered);
+    // The scene fills the menu with the executives just before it shows; the user's own calls lead
+    // it, and the choice in force is checked.
+    ZU_CONNECT(menu, &QMenu::aboutToShow, this, [this, menu] {
+        const auto* current = qobject_cast<const Vorn::Contacts::IContact*>(executiveCallContact());
+        QAction* own = new QAction(tr("Myself"), menu);
+        own->setCheckable(true);
+        own->setProperty(OwnCallsProperty, true);
+        menu->insertAction(menu->actions().value(0), own);
+        for (QAction* action : menu->actions())
+            action->setChecked(action == own ? !current : current && action->data().toInt() == current->getId());
+    });
     return menu;
 }
 
@@ -259,6 +278,11 @@ void MainWindow::callAsExecutiveMenuTriggered(QAction* action)
     Vorn::Controllers::ExecutiveHandler* handler = m_Session->getExecutiveHandler();
     if (!handler) {
         ZU_LOG_ERROR << "m_Session->getExecutiveHandler() failed. Returning from failed assertion";
+        return;
+    }
+    if (action && action->property(OwnCallsProperty).toBool()) {
+        handler->setExecutiveCallContact(nullptr);
+        emit executiveCallContactChanged();
         return;
     }
     Vorn::Contacts::Contacts* manager = contacts();

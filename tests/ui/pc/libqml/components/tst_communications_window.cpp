@@ -1,10 +1,12 @@
 // The communications window over a live service: it is built of its panes in their boxes, each pane
 // sees the window, the layout pass shows the panes a session's state needs (in their order, with one
 // separator between neighbours, and the window's minimum size), the caption follows the other party,
-// closing during a call asks first, and a call window loads no web engine.
+// closing during a call asks first, a call window loads no web engine, and a video call's window reads
+// the devices so the chosen camera reaches the call.
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Utils/communications_window_manager.h"
+#include "Utils/preferences_watcher.h"
 #include "Widgets/Custom/video_call.h"
 #include "libqml/components/border_widget_handler.h"
 #include "libqml/components/communication_window_dialpad.h"
@@ -12,6 +14,7 @@
 #include "libqml/components/notifications_widget.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "media_engine_configurator.h"
 #include "support/comms_window_rig.h"
 #include "support/media_files.h"
 #include "support/sim_fixtures.h"
@@ -19,8 +22,11 @@
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/media_engine/call_controller_base.h"
+#include "vorn/media_engine/media_handler_video.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/call_record.h"
 #include "vorn/sim/calls_domain.h"
 
@@ -34,6 +40,8 @@
 
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::CallBasePtr;
+using Vorn::MediaEngine::CallControllerBase;
+using Vorn::MediaEngine::IMediaHandlerVideo;
 using Vorn::Sim::Request;
 
 namespace {
@@ -102,6 +110,7 @@ private slots:
     void closingDuringACallAsks();
     void closingWithoutACallAsksNothing();
     void callWindowLoadsNoWebEngine();
+    void callWindowReadsTheDevices();
 
 private:
     void signIn(const QByteArray& members = Contacts, const QMap<int, QString>& config = {});
@@ -485,6 +494,16 @@ void TestCommunicationsWindow::captionFollowsTheParty()
     QVERIFY(stranger->getContact());
     QML::CommunicationsWindow strangerWindow(m_Rig->sim.session.get(), stranger, m_Rig->factory.get(), false);
     QVERIFY2(strangerWindow.windowTitle().contains(QLatin1String("999")), qPrintable(strangerWindow.windowTitle()));
+
+    // A call for one of the user's executives names the caller as calling for the executive.
+    Vorn::Sim::CallRecord forAda;
+    forAda.address = QStringLiteral("+49 30 77");
+    forAda.displayName = QStringLiteral("Reception");
+    forAda.executive = AdaNumber;
+    CommunicationSession* executive = m_Rig->waitForSession(m_Rig->calls().ringIn(User, forAda));
+    QVERIFY(executive);
+    QML::CommunicationsWindow executiveWindow(m_Rig->sim.session.get(), executive, m_Rig->factory.get(), false);
+    QCOMPARE(executiveWindow.windowTitle(), QStringLiteral("Reception is calling for Ada Lovelace"));
 }
 
 void TestCommunicationsWindow::captionShowsThePresence()
@@ -639,6 +658,46 @@ void TestCommunicationsWindow::callWindowLoadsNoWebEngine()
     window->showAndActivate();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QVERIFY(!MediaFiles::libraryMapped("libQt5WebEngine"));
+}
+
+// The devices are read when a video call's window opens, so the camera and resolution the user
+// chose reach the call's camera.
+void TestCommunicationsWindow::callWindowReadsTheDevices()
+{
+    signIn();
+    CallControllerBase* engine = m_Rig->sim.session->getCallController();
+    engine->setDeviceSource([] {
+        Vorn::Media::Devices machine;
+        machine.cameras = {{"cam-a", QStringLiteral("Camera A")}, {"cam-b", QStringLiteral("Camera B")}};
+        machine.defaultCamera = "cam-a";
+        return machine;
+    });
+    Vorn::writeSetting(Vorn::SettingsCatalogue::VideoCaptureDevice, QStringLiteral("cam-b"));
+    Vorn::writeSetting(Vorn::SettingsCatalogue::VideoCaptureResolution, int(IMediaHandlerVideo::Hd));
+    // Wired as the session scope wires it.
+    Preferences::WatcherImpl watcher(nullptr);
+    MediaEngineConfigurator configurator(
+        &watcher, engine->GetMediaHandlerAudio(), engine->GetMediaHandlerVideo(), nullptr);
+    connect(engine, &CallControllerBase::devicesRead, &configurator, &MediaEngineConfigurator::configChanged);
+    // An audio call's window leaves them unread.
+    CommunicationSession* audio = m_Rig->waitForSession(m_Rig->calls().ringIn(User, GraceNumber));
+    QVERIFY(audio);
+    {
+        QML::CommunicationsWindow window(m_Rig->sim.session.get(), audio, m_Rig->factory.get(), false);
+        window.Activate();
+        window.ActivateCall();
+    }
+    QVERIFY(!engine->devicesLoaded());
+
+    CommunicationSession* video
+        = m_Rig->waitForSession(m_Rig->calls().ringIn(User, AdaNumber, QStringLiteral("video")));
+    QVERIFY(video);
+    QVERIFY(!engine->devicesLoaded());
+    open(video);
+    QVERIFY(engine->devicesLoaded());
+    const IMediaHandlerVideo::Camera camera = engine->GetMediaHandlerVideo()->captureCamera();
+    QCOMPARE(camera.name(), QByteArray("cam-b"));
+    QCOMPARE(camera.selectedProfileLevel(), int(IMediaHandlerVideo::Hd));
 }
 
 QTEST_MAIN(TestCommunicationsWindow)

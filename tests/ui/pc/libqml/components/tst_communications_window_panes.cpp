@@ -1,7 +1,8 @@
 // The panes of a communications window over a live service: the strip shows one panel at a time in
-// its order and its panels ask the service; the footer follows the call (state text, controls) and
-// its buttons ask the service; keys typed in the window become tones; the call card and the strip
-// show other people's names as plain text.
+// its order and its panels ask the service; the footer follows the call (state text, controls), its
+// buttons ask the service and its Park button opens the park panel; keys typed in the window become
+// tones; the call card names the party and the call's state, and it and the strip show other
+// people's names as plain text.
 #include "Providers/factory.h"
 #include "Utils/communications_window_manager.h"
 #include "libqml/components/communication_window_dialpad.h"
@@ -66,8 +67,10 @@ private slots:
     void footerFollowsTheCall_data();
     void footerFollowsTheCall();
     void footerButtonsAsk();
+    void footerParkButtonOpensThePanel();
     void keysTypedInTheWindowAreTones();
     void namesArePlainText();
+    void callCardNamesThePartyAndTheState();
 
 private:
     CommunicationSession* ringingIn(const QString& address);
@@ -293,6 +296,13 @@ void TestCommunicationsWindowPanes::transferPanelTransfers()
     strip->transferCallTriggered();
     QTRY_COMPARE(shownStripPanels(), QStringList {"transferPanel"});
     QCOMPARE(strip->height(), QML::NotificationsWidget::ContactPanelHeight);
+    // The number box is as tall as its text needs, and inside the strip.
+    QQuickItem* numbers = paneItem(
+        QStringLiteral("NotificationsWidget"), QStringLiteral("transferPanel/commWindowNumberSelectorCombo"));
+    QVERIFY(numbers);
+    QVERIFY2(numbers->height() >= numbers->implicitHeight(),
+        qPrintable(QStringLiteral("%1 < %2").arg(numbers->height()).arg(numbers->implicitHeight())));
+    QVERIFY(numbers->mapToScene(QPointF(0, numbers->height())).y() <= QML::NotificationsWidget::ContactPanelHeight);
     click(QStringLiteral("NotificationsWidget"), QStringLiteral("transferPanel/selectionSearchField"));
     QTest::keyClicks(strip, QStringLiteral("+49 30 9"));
     // Escape closes the result list (should it show contacts); Return then transfers to the text.
@@ -368,6 +378,25 @@ void TestCommunicationsWindowPanes::footerButtonsAsk()
     QCOMPARE(requests(Request::StartCall).size(), 0);
 }
 
+// The footer's Park button is labelled and opens the park panel, which parks the call.
+void TestCommunicationsWindowPanes::footerParkButtonOpensThePanel()
+{
+    CommunicationSession* session = callAt(QStringLiteral("connected"));
+    QVERIFY(session);
+    QVERIFY(open(session));
+    const QString footer = QStringLiteral("Footer");
+    const QString parkButton = QStringLiteral("footerAction%1").arg(int(Vorn::Actions::Action::CallPark));
+    QTRY_VERIFY(paneItem(footer, parkButton));
+    QCOMPARE(paneItem(footer, parkButton)->property("label").value<QObject*>()->property("text").toString(),
+        QStringLiteral("Park"));
+    QVERIFY(shownStripPanels().isEmpty());
+    click(footer, parkButton);
+    QTRY_COMPARE(shownStripPanels(), QStringList {"parkPanel"});
+    click(QStringLiteral("NotificationsWidget"), QStringLiteral("parkButton"));
+    QTRY_COMPARE(requests(Request::ParkCall).size(), 1);
+    QCOMPARE(requests(Request::ParkCall).first().payload.value("session").toInt(), session->getId());
+}
+
 void TestCommunicationsWindowPanes::keysTypedInTheWindowAreTones()
 {
     CommunicationSession* session = callAt(QStringLiteral("connected"));
@@ -425,6 +454,28 @@ void TestCommunicationsWindowPanes::namesArePlainText()
     for (const char* name : {"callStatusText", "callLocationText"})
         QCOMPARE(paneItem(QStringLiteral("CallWidget"), QLatin1String(name))->property("textFormat").toInt(),
             int(Qt::PlainText));
+}
+
+// The audio call's card says whom the call is with and what it is doing.
+void TestCommunicationsWindowPanes::callCardNamesThePartyAndTheState()
+{
+    CommunicationSession* session = callAt(QStringLiteral("ringing out"));
+    QVERIFY(session);
+    QVERIFY(open(session));
+    const QString card = QStringLiteral("CallWidget");
+    QTRY_VERIFY(paneItem(card, QStringLiteral("callPartyName")));
+    QQuickItem* name = paneItem(card, QStringLiteral("callPartyName"));
+    QQuickItem* state = paneItem(card, QStringLiteral("callStateText"));
+    QVERIFY(state);
+    QCOMPARE(name->property("text").toString(), QStringLiteral("<b>Ada</b>"));
+    QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
+    QVERIFY(name->isVisible() && name->width() > 0);
+    QCOMPARE(state->property("text").toString(), QStringLiteral("Calling"));
+
+    calls().connectCall(User, session->getId());
+    QTRY_COMPARE(state->property("text").toString(), QStringLiteral("Call Active"));
+    session->getCall()->hold();
+    QTRY_COMPARE(state->property("text").toString(), QStringLiteral("On Hold"));
 }
 
 QTEST_MAIN(TestCommunicationsWindowPanes)

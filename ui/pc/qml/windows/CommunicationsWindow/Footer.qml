@@ -54,6 +54,12 @@ Rectangle {
             onCloseCall: footer.call.close()
             onCloseChat: footer.session.closeChat()
             onCloseWebcollab: footer.session.closeWebcollab()
+            onParkCall: {
+                var strip = rootWindow.notificationswidget
+                if (strip)
+                    strip.callParkTriggered()
+            }
+            onSendFile: rootWindow.openFileSelectDialog()
             onShowTooltip: text => toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
         }

@@ -145,7 +145,7 @@ Rectangle {
         id: activeView
         objectName: "activeView"
 
-        anchors { left: leftPane.right; right: parent.right; top: activeComms.bottom; bottom: bottomBar.top }
+        anchors { left: leftPane.right; right: parent.right; top: activeComms.bottom; bottom: executiveSelector.top }
         // The window says which pane shows; a pane chosen here is reported back to it.
         state: rootWindow.currentView
         states: [
@@ -261,6 +261,17 @@ Rectangle {
             onShowTooltip: toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
         }
+    }
+
+    ExecutiveSelector {
+        id: executiveSelector
+        objectName: "executiveSelector"
+
+        anchors { left: leftPane.right; right: parent.right; bottom: bottomBar.top }
+        executives: rootWindow.executivesModel
+        viewState: activeView.state
+        callContact: rootWindow.executiveCallContact
+        window: rootWindow
     }
 
     Rectangle {

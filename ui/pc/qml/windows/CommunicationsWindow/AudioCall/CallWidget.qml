@@ -1,8 +1,9 @@
 import QtQuick 2.15
 import Kalvos 1.0 as K
 
-// The contact card of an audio call (rootWindow is the window): the other party's picture,
-// presence, location and status. Names and texts are other people's: plain text.
+// The contact card of an audio call (rootWindow is the window): the other party's picture, name,
+// what the call is doing, and the party's presence, location and status. Names and texts are other
+// people's: plain text.
 Rectangle {
     id: callWidget
     objectName: "callWidget"
@@ -11,6 +12,13 @@ Rectangle {
     readonly property QtObject window: rootWindow
     readonly property QtObject session: window ? window.session : null
     readonly property QtObject contact: session ? session.contact : null
+    readonly property QtObject call: session ? session.call : null
+    // The party as the call names it, else as the contact list does.
+    readonly property string partyName: call && call.displayName ? call.displayName
+                                                                 : contact && contact.uiName ? contact.uiName : ""
+    readonly property string stateText: call && window && window.commsSessionUiHelper
+                                        ? window.commsSessionUiHelper.getCallStateText(call.state)
+                                          + (window.languageChangeProperty || "") : ""
     readonly property QtObject presence: contact && contact.presence ? contact.presence : null
     readonly property bool online: presence !== null && presence.online
     readonly property bool showPicture: typeof profilePictureHelper !== "undefined" && profilePictureHelper !== null
@@ -63,9 +71,29 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.top: avatarFrame.top
-        height: avatarFrame.height
         spacing: 2
 
+        Text {
+            objectName: "callPartyName"
+            width: parent.width
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: zarnStyle.fontFamily
+            font.pixelSize: 13
+            font.bold: true
+            color: zarnStyle.colors.darkText
+            text: callWidget.partyName
+        }
+        Text {
+            objectName: "callStateText"
+            width: parent.width
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: zarnStyle.fontFamily
+            font.pixelSize: 11
+            color: zarnStyle.colors.mediumText
+            text: callWidget.stateText
+        }
         Row {
             visible: callWidget.online
             spacing: 3

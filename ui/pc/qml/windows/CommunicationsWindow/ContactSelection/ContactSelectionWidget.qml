@@ -151,12 +151,14 @@ Rectangle {
         Row {
             id: fields
             width: parent.width
-            height: 20
+            // The number box takes the height its text needs.
+            height: Math.max(20, numbers.implicitHeight)
             spacing: 10
             enabled: !selection.secondCallUnderWay
 
             Rectangle {
                 id: searchBox
+                anchors.verticalCenter: parent.verticalCenter
                 width: (fields.width - fields.spacing) / 2
                 height: 20
                 radius: 4
@@ -234,7 +236,7 @@ Rectangle {
 
             Item {
                 width: (fields.width - fields.spacing) / 2
-                height: 20
+                height: fields.height
                 opacity: selection.numberCount === 0 ? 0.3 : 1.0
 
                 K.CommWinNumberSelectorComboBox {

@@ -27,6 +27,9 @@ Row {
     signal closeCall()
     signal closeChat()
     signal closeWebcollab()
+    // Park opens the window's park panel; Send File asks for the file to send to the chat's party.
+    signal parkCall()
+    signal sendFile()
     signal showTooltip(string text)
     signal hideTooltip()
 
@@ -83,12 +86,25 @@ Row {
             return qsTr("Chat")
         case K.Action.Webcollab:
             return qsTr("Share")
+        case K.Action.CallPark:
+            return qsTr("Park")
+        case K.Action.Filetransfer:
+            return qsTr("File")
         }
         return ""
     }
     // What a click does: an idle button starts its communication, a lit one ends it.
     function activate(action, active) {
         hideTooltip()
+        // These two need the window: the platform's action has no party to start anything with.
+        if (action.id === K.Action.CallPark) {
+            parkCall()
+            return
+        }
+        if (action.id === K.Action.Filetransfer) {
+            sendFile()
+            return
+        }
         if (!active) {
             action.trigger()
             return
