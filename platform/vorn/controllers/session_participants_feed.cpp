@@ -2,10 +2,10 @@
 
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/data/comms_session_participant.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/data/comms_session_participant.h"
 #include "vorn/models/comms_session_participants.h"
 #include "vorn/my_room/meet_me_ivq_actions_handler.h"
 #include "vorn/sim/connection.h"

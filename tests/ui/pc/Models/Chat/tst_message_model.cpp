@@ -1,9 +1,9 @@
 #include "Models/Chat/message_model.h"
-#include "vorn/data/comms_session_participant.h"
 #include "libqml/utils/style.h"
 #include "support/temp_xdg_dirs.h"
 #include "support/theme_resources.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/data/comms_session_participant.h"
 #include "vorn/settings/settings.h"
 
 #include <QSignalSpy>

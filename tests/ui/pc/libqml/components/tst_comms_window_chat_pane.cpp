@@ -43,11 +43,11 @@ const QString Ada = QStringLiteral("ada@example.net");
 const QByteArray Contacts = SimFixtures::json(
     "'contacts': [{'id': 1, 'name': '<b>Ada</b>', 'im': 'ada@example.net', 'presence': 'available'}]");
 // The user's own room and one of somebody else's.
-const QByteArray Rooms = SimFixtures::json(
-    "'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team', 'owner': true,"
-    "           'occupants': [{'address': 'ada@example.net', 'name': 'Ada'}]},"
-    "          {'jid': 'lobby@rooms.example.net', 'name': 'Lobby',"
-    "           'occupants': [{'address': 'ada@example.net', 'name': 'Ada', 'moderator': true}]}]");
+const QByteArray Rooms
+    = SimFixtures::json("'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team', 'owner': true,"
+                        "           'occupants': [{'address': 'ada@example.net', 'name': 'Ada'}]},"
+                        "          {'jid': 'lobby@rooms.example.net', 'name': 'Lobby',"
+                        "           'occupants': [{'address': 'ada@example.net', 'name': 'Ada', 'moderator': true}]}]");
 // Generous: the first page starts the web engine's processes.
 constexpr int PageTimeout = 30000;
 
@@ -417,7 +417,7 @@ QObject* TstCommsWindowChatPane::loadedPage() const
     QQuickItem* loader = item(QStringLiteral("pageLoader"));
     QObject* page = loader ? loader->property("item").value<QObject*>() : nullptr;
     return page && page->property("ready").toBool() && m_MessageModel && m_MessageModel->isPageLoaded() ? page
-                                                                                                      : nullptr;
+                                                                                                        : nullptr;
 }
 
 QDeclarativeWebView2* TstCommsWindowChatPane::web() const
@@ -451,8 +451,8 @@ void TstCommsWindowChatPane::roomInputTakesText()
     QFETCH(QString, room);
 
     m_Rig = std::make_unique<CommsWindowRig>();
-    m_Rig->signIn(SimFixtures::oneAccount(Rooms),
-        {{int(Vorn::Configuration::Id::XmppChatAndPresence), QStringLiteral("true")}});
+    m_Rig->signIn(
+        SimFixtures::oneAccount(Rooms), {{int(Vorn::Configuration::Id::XmppChatAndPresence), QStringLiteral("true")}});
     m_Rig->sim.session->getXmppChatController()->joinRoom(room);
     QVERIFY(QTest::qWaitFor([&] {
         const QList<CommunicationSession*> sessions = m_Rig->controller()->commsList();
