@@ -4,26 +4,6 @@
 
 namespace Constants {
 
-namespace {
-
-QRegExp webAddressRegExp()
-{
-    // Guillemets and curly quotes never end a web address.
-    const QString pattern = QStringLiteral(
-        "\\b((?:(?:([a-z][\\w-]+:/{1,3})|www\\d{0,3}[.]|[a-z0-9.\\-]+[.][a-z]{2,4}/)(?:[^\\s()<>]+|\\(("
-        "[^\\s()<>]+|(\\([^\\s()<>]+\\)))*\\))+(?:\\(([^\\s()<>]+|(\\([^\\s()<>]+\\)))*\\)|\\}\\]|[^\\s`!()"
-        "\\[\\]{};:'\".,<>?%1%2%3%4%5%6])))")
-                                .arg(QChar(0x00AB))
-                                .arg(QChar(0x00BB))
-                                .arg(QChar(0x201C))
-                                .arg(QChar(0x201D))
-                                .arg(QChar(0x2018))
-                                .arg(QChar(0x2019));
-    return QRegExp(pattern, Qt::CaseSensitive);
-}
-
-} // namespace
-
 const QString SettingsDefaultCallAction = QLatin1String(Vorn::SettingsCatalogue::DefaultCallAction.name);
 const QString InstallerLanguageValue = QStringLiteral("Installer Language");
 const QString InstallerLanguageKey
@@ -45,10 +25,6 @@ const QString HelpAddGroup = QStringLiteral("addGroup");
 
 const QString ControlCharactersPattern = QStringLiteral("[\\f|\\n|\\r|\\t|\\v]");
 const QString NoControlCharactersPattern = QStringLiteral("^[^\\f|\\n|\\r|\\t|\\v]+$");
-const QRegExp EmailAddressRegExp(
-    QStringLiteral("\\b([a-z0-9.\\-+_]+@[a-z0-9.\\-]+[.][a-z]{1,5}[^\\s/`!()\\[\\]{};:'\".,<>?])"),
-    Qt::CaseInsensitive);
-const QRegExp WebAddressRegExp = webAddressRegExp();
 
 const QString ChatDateRow = QStringLiteral("<div class='date'>%1</div>");
 const QString ChatLocalSenderRow

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRegExp>
 #include <QString>
 
 // Texts that several modules share; each is defined once and never changes.
@@ -30,8 +29,6 @@ extern const QString HelpAddGroup;
 // Patterns.
 extern const QString ControlCharactersPattern;
 extern const QString NoControlCharactersPattern;
-extern const QRegExp EmailAddressRegExp;
-extern const QRegExp WebAddressRegExp;
 
 // Chat page templates, filled with QString::arg.
 extern const QString ChatDateRow;

@@ -2,6 +2,7 @@
 
 #include "vorn/controllers/chat_error.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,8 @@ class ChatInterface : public QObject
     Q_PROPERTY(QString contactName READ getContactName CONSTANT)
     Q_PROPERTY(QString roomAddress READ getRoomAddress CONSTANT)
     Q_PROPERTY(QStringList typers READ typers NOTIFY typersChanged)
+    // When the chat began, or when its last incoming message came.
+    Q_PROPERTY(QDateTime timeStamp READ timeStamp NOTIFY timeStampChanged)
 
 public:
     // Why a chat closed (closed()).
@@ -73,6 +76,8 @@ public:
     // The addresses of the other parties typing now.
     virtual QStringList typers() const = 0;
 
+    QDateTime timeStamp() const { return m_TimeStamp; }
+
     // Sends the text; messageSendingFailed() when it cannot go. Empty texts are not sent.
     Q_INVOKABLE virtual void sendMessage(const QString& text) = 0;
     // Removes a message (by its id) from the chat and its history.
@@ -93,6 +98,19 @@ signals:
     void messageSendingFailed();
     // The chat ended (reason: CloseReason).
     void closed(Vorn::Controllers::ChatInterface* chat, int reason);
+    void timeStampChanged();
+
+protected:
+    void setTimeStamp(const QDateTime& stamp)
+    {
+        if (stamp == m_TimeStamp)
+            return;
+        m_TimeStamp = stamp;
+        emit timeStampChanged();
+    }
+
+private:
+    QDateTime m_TimeStamp = QDateTime::currentDateTime();
 };
 
 } // namespace Controllers

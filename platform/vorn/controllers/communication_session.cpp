@@ -33,7 +33,8 @@ QList<Actions::ActionData> CommunicationSession::getActions() const
     using Actions::ActionData;
     QList<ActionData> actions;
     const bool hasJid = !jid().isEmpty();
-    if (hasJid)
+    // A room has no party of its own, but its chat is the user's to write in.
+    if (hasJid || (m_Chat && m_Chat->isGroupChat()))
         actions.append(ActionData(Action::Chat));
     if (!uri().isEmpty()) {
         actions.append(ActionData(Action::Call));

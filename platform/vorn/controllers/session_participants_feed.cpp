@@ -5,6 +5,7 @@
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/data/comms_session_participant.h"
 #include "vorn/models/comms_session_participants.h"
 #include "vorn/my_room/meet_me_ivq_actions_handler.h"
 #include "vorn/sim/connection.h"
@@ -58,6 +59,12 @@ Vorn::Models::CommsSessionParticipants* SessionParticipantsFeed::createParticipa
             if (jid.compare(roomOf(session), Qt::CaseInsensitive) == 0)
                 refresh(session, model);
         });
+        // Why the next occupants leave out one of them.
+        connect(m_Chat, &XmppChatController::occupantKicked, model,
+            [session, model](const QString& jid, const QString& address) {
+                if (jid.compare(roomOf(session), Qt::CaseInsensitive) == 0)
+                    model->setLeaveReason(address, Vorn::Data::CommsSessionParticipant::LeaveKicked);
+            });
     }
     watchCall(session, model);
     refresh(session, model);

@@ -233,6 +233,8 @@ Data XmppChat::toData(const Sim::ChatMessageRecord& message) const
 void XmppChat::receiveMessage(const Sim::ChatMessageRecord& message)
 {
     const Data data = toData(message);
+    if (message.incoming)
+        setTimeStamp(data.timeStamp());
     m_Model->appendMessage(data);
     if (m_History)
         m_History->writeMessage(m_Record.address, data);

@@ -117,6 +117,8 @@ signals:
     void occupantsChanged(const QString& roomJid);
     // The user was sent out of the room.
     void kickedFromRoom(const QString& roomJid, const QString& kickerName);
+    // Someone else was sent out of the room; occupantsChanged follows.
+    void occupantKicked(const QString& roomJid, const QString& address);
 
 private:
     void ask(Vorn::Sim::Request::Kind kind, const QString& roomJid);

@@ -56,6 +56,8 @@ void XmppChatController::attachRoomEvents(Vorn::Sim::Connection* connection)
             emit kickedFromRoom(jid, kicker);
         });
     m_RoomEvents << connect(
+        connection, &Vorn::Sim::Connection::roomOccupantKicked, this, &XmppChatController::occupantKicked);
+    m_RoomEvents << connect(
         connection, &Vorn::Sim::Connection::roomJoinRefused, this, [this](const QString& jid, int code) {
             emit roomJoinFailed(
                 jid, ChatError::fromRequestError(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Code(code))));

@@ -193,6 +193,7 @@ void CommsSessionParticipants::applyOccupants(const QList<Vorn::Sim::OccupantRec
         participant->setChatAffiliation(Participant::ChatAffiliation(
             qBound(int(Participant::Member), occupant.affiliation, int(Participant::Owner))));
         participant->setState(participant->getState() | Participant::Chat);
+        participant->setParticipantLeaveReason(Participant::LeaveNormal);
         ownIn = ownIn || participant->isSelf();
         if (!wasInChat && !participant->isSelf())
             joined << participant->getName();
@@ -235,6 +236,12 @@ void CommsSessionParticipants::setChatParty(const QString& address)
         both.append({bare(address), QString(), Vorn::Sim::OccupantRecord::Member});
     // Two people are no room: no joined and left notices.
     applyOccupants(both, false);
+}
+
+void CommsSessionParticipants::setLeaveReason(const QString& address, int reason)
+{
+    if (Participant* participant = find(address))
+        participant->setParticipantLeaveReason(reason);
 }
 
 void CommsSessionParticipants::setParticipantMuted(const QString& address, bool muted)

@@ -62,6 +62,9 @@ public:
     // The other party of a one-to-one chat (no notices).
     void setChatParty(const QString& address);
     void setParticipantMuted(const QString& address, bool muted);
+    // Why the occupant at address is about to leave the room (a ParticipantLeaveReason); the reason
+    // goes with the notice of its leaving and is forgotten when it is in the room again.
+    void setLeaveReason(const QString& address, int reason);
 
     Q_INVOKABLE QList<QObject*> getParticipants(const QList<int>& ids) const;
     QList<Vorn::Data::CommsSessionParticipant*> participants() const { return m_Rows; }

@@ -111,6 +111,9 @@ signals:
     void roomJoinRefused(const QString& jid, int code);
     // Rooms domain: a moderator sent the user out of the room.
     void kickedFromRoom(const QString& jid, const QString& kickerName);
+    // Rooms domain: a moderator sent an occupant out of a room the user is in; told before the
+    // occupants without it.
+    void roomOccupantKicked(const QString& jid, const QString& address);
     // Rooms domain: a conference participant's muted state, and the conference's lock.
     void conferenceParticipantMuted(int session, const QString& party, bool muted);
     void conferenceLocked(int session, bool locked);

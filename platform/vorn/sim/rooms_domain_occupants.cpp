@@ -284,6 +284,13 @@ Domain::Answer RoomsDomain::kick(const QString& user, const Request& request)
     const QString kickedUser = accountUser(kicked.address);
     if (!kickedUser.isEmpty())
         tell(kickedUser, [jid, kicker](Connection* connection) { emit connection->kickedFromRoom(jid, kicker); });
+    const QString address = kicked.address;
+    for (const OccupantRecord& occupant : qAsConst(state->occupants)) {
+        const QString occupantUser = accountUser(occupant.address);
+        if (!occupantUser.isEmpty())
+            tell(occupantUser,
+                [jid, address](Connection* connection) { emit connection->roomOccupantKicked(jid, address); });
+    }
     tellOccupants(*state);
     return {jid, RequestError()};
 }

@@ -11,10 +11,6 @@ private slots:
     void controlCharacters();
     void roomNamePattern_data();
     void roomNamePattern();
-    void emailAddress_data();
-    void emailAddress();
-    void webAddress_data();
-    void webAddress();
 };
 
 void TestConstants::controlCharacters_data()
@@ -57,56 +53,6 @@ void TestConstants::roomNamePattern()
     QFETCH(bool, accepted);
     QRegExp pattern(Constants::NoControlCharactersPattern, Qt::CaseSensitive);
     QCOMPARE(pattern.exactMatch(name), accepted);
-}
-
-void TestConstants::emailAddress_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("match");
-    QTest::newRow("plain") << "write to anna.b@example.com now"
-                           << "anna.b@example.com";
-    QTest::newRow("capitals") << "ANNA@EXAMPLE.COM "
-                              << "ANNA@EXAMPLE.COM";
-    QTest::newRow("none") << "no address here"
-                          << "";
-}
-
-void TestConstants::emailAddress()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, match);
-    QRegExp pattern = Constants::EmailAddressRegExp;
-    const int index = pattern.indexIn(text);
-    QCOMPARE(index == -1 ? QString() : pattern.cap(1), match);
-}
-
-void TestConstants::webAddress_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("match");
-    QTest::newRow("scheme") << "see https://example.com/a?b=1 there"
-                            << "https://example.com/a?b=1";
-    QTest::newRow("www prefix") << "at www.example.org."
-                                << "www.example.org";
-    QTest::newRow("guillemet ends it") << QString::fromUtf8("\xC2\xAB"
-                                                            "http://example.com/x"
-                                                            "\xC2\xBB")
-                                       << "http://example.com/x";
-    QTest::newRow("curly quote ends it") << QString::fromUtf8("\xE2\x80\x9C"
-                                                              "http://example.com/y"
-                                                              "\xE2\x80\x9D")
-                                         << "http://example.com/y";
-    QTest::newRow("capital scheme is not lower case") << "HTTP://EXAMPLE.COM"
-                                                      << "";
-}
-
-void TestConstants::webAddress()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, match);
-    QRegExp pattern = Constants::WebAddressRegExp;
-    const int index = pattern.indexIn(text);
-    QCOMPARE(index == -1 ? QString() : pattern.cap(0), match);
 }
 
 QTEST_GUILESS_MAIN(TestConstants)

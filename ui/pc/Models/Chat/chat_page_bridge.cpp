@@ -62,5 +62,10 @@ void ChatPageBridge::performHtmlCommand(const QString& command, const QString& i
         m_Model->deleteMessageClicked(id);
 }
 
+void ChatPageBridge::scrollEnded(bool atEnd, bool scrollable)
+{
+    emit scrolled(atEnd, scrollable);
+}
+
 } // namespace Chat
 } // namespace Models

@@ -30,6 +30,12 @@ public:
     Q_INVOKABLE void showProhibitedExtensionsClicked();
     // "delete" removes the message with that id from the chat; other commands do nothing.
     Q_INVOKABLE void performHtmlCommand(const QString& command, const QString& id);
+    // The page says where a scroll came to rest: whether the reader is at the end, whether the
+    // conversation is taller than the view. It says so only when either changed.
+    Q_INVOKABLE void scrollEnded(bool atEnd, bool scrollable);
+
+signals:
+    void scrolled(bool atEnd, bool scrollable);
 
 private:
     QPointer<MessageModel> m_Model;

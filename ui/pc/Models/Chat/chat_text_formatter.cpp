@@ -1,14 +1,24 @@
 #include "Models/Chat/chat_text_formatter.h"
 
-#include "constants.h"
+#include "Models/Chat/chat_link_scanner.h"
 
-#include <QRegExp>
 #include <QUrl>
 
 namespace Models {
 namespace Chat {
 
 namespace {
+
+// "www", up to three digits, a dot: a host name that means the web.
+bool isWwwHost(const QString& text)
+{
+    if (!text.startsWith(QLatin1String("www")))
+        return false;
+    int at = 3;
+    while (at < text.size() && at < 6 && text.at(at).isDigit())
+        ++at;
+    return at < text.size() && text.at(at) == QLatin1Char('.');
+}
 
 QString plainToHtml(const QString& text, const ChatTextFormatter::Emoticons& emoticons)
 {
@@ -21,34 +31,40 @@ QString plainToHtml(const QString& text, const ChatTextFormatter::Emoticons& emo
 
 } // namespace
 
-QString ChatTextFormatter::toHtml(const QString& text, bool linksEnabled, const Emoticons& emoticons)
+QString ChatTextFormatter::toHtml(const QString& fullText, bool linksEnabled, const Emoticons& emoticons)
 {
+    const QString text = bounded(fullText);
     if (!linksEnabled)
         return plainToHtml(text, emoticons);
 
-    QRegExp web = Constants::WebAddressRegExp;
-    QRegExp email = Constants::EmailAddressRegExp;
+    ChatLinkScanner scanner(text);
     QString html;
     int position = 0;
     while (position < text.size()) {
-        const int webAt = web.indexIn(text, position);
-        const int emailAt = email.indexIn(text, position);
-        const bool isEmail = emailAt >= 0 && (webAt < 0 || emailAt < webAt);
-        const int at = isEmail ? emailAt : webAt;
-        if (at < 0)
+        const ChatLinkScanner::Found found = scanner.next(position);
+        if (found.start < 0 || found.length <= 0)
             break;
-        const QString match = isEmail ? email.cap(0) : web.cap(0);
-        if (match.isEmpty())
-            break;
-        html += plainToHtml(text.mid(position, at - position), emoticons);
-        const QString target = linkTarget(match, isEmail);
+        const QString match = text.mid(found.start, found.length);
+        html += plainToHtml(text.mid(position, found.start - position), emoticons);
+        const QString target = linkTarget(match, found.email);
         if (target.isEmpty())
             html += plainToHtml(match, emoticons);
         else
             html += QStringLiteral("<a href=\"%1\">%2</a>").arg(escape(target), escape(match));
-        position = at + match.size();
+        position = found.start + found.length;
     }
     return html + plainToHtml(text.mid(position), emoticons);
+}
+
+QString ChatTextFormatter::bounded(const QString& text)
+{
+    if (text.size() <= MaxTextLength)
+        return text;
+    // Never cut a surrogate pair in two.
+    int keep = MaxTextLength;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + QChar(0x2026);
 }
 
 QString ChatTextFormatter::escape(const QString& text)
@@ -75,7 +91,7 @@ QString ChatTextFormatter::linkTarget(const QString& match, bool email)
         target = QStringLiteral("mailto:") + match;
     else if (match.startsWith(QLatin1String("http://")) || match.startsWith(QLatin1String("https://")))
         target = match;
-    else if (QRegExp(QStringLiteral("www\\d{0,3}\\..*")).exactMatch(match))
+    else if (isWwwHost(match))
         target = QStringLiteral("http://") + match;
     if (target.isEmpty() || !QUrl(target, QUrl::StrictMode).isValid())
         return QString();

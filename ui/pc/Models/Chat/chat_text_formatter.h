@@ -8,9 +8,9 @@ namespace Models {
 namespace Chat {
 
 // Turns a chat message's plain text into page HTML in one left-to-right pass over the original
-// text: web addresses (http, https, and "www." taken as http) and e-mail addresses become links,
-// everything between them is escaped, line feeds become line breaks. Emoticons are swapped only in
-// the text between links, so that no emoticon inside an address breaks it.
+// text, in time linear in its length (ChatLinkScanner): web addresses (http, https, and "www." taken as http) and
+// e-mail addresses become links, everything between them is escaped, line feeds become line breaks. Emoticons are
+// swapped only in the text between links, so that no emoticon inside an address breaks it.
 class ChatTextFormatter
 {
 public:
@@ -21,7 +21,13 @@ public:
         std::function<QString(const QString&)> toImages;
     };
 
+    // A message holds at most this many characters on the page; a longer one is cut and ends in "...".
+    static constexpr int MaxTextLength = 1 << 16;
+
     static QString toHtml(const QString& text, bool linksEnabled, const Emoticons& emoticons = Emoticons());
+
+    // The text within MaxTextLength.
+    static QString bounded(const QString& text);
 
     // Safe as element text and inside single- or double-quoted attribute values.
     static QString escape(const QString& text);

@@ -5,6 +5,7 @@
 #include "constants.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/data/comms_session_participant.h"
 #include "zu/core/logging/logging.h"
 
 #include <QTime>
@@ -12,15 +13,6 @@
 
 namespace Models {
 namespace Chat {
-
-namespace {
-
-// Affiliation and leave-reason values the notices tell apart; the others are the platform's.
-const int AffiliationOutcast = 1;
-const int AffiliationMember = 3;
-const int LeaveReasonLeft = 0;
-
-} // namespace
 
 QString MessageModel::notice(const QString& text) const
 {
@@ -57,12 +49,15 @@ void MessageModel::participantGuestPending(const QString& id, const QString& nam
 void MessageModel::participantRemoved(const QString& name, int affiliation, int reason)
 {
     ZU_LOG_DEBUG << "Name: " << name;
+    using Participant = Vorn::Data::CommsSessionParticipant;
+    // Guests let in and the room's own members, up to its owner, were in the room itself.
+    const bool inRoom = affiliation >= Participant::Guest && affiliation <= Participant::Owner;
     QString text;
-    if (affiliation == AffiliationOutcast)
+    if (affiliation == Participant::GuestPending)
         text = tr("%1's request to join your room has been declined %2");
-    else if (affiliation == AffiliationMember && reason != LeaveReasonLeft)
+    else if (inRoom && reason == Participant::LeaveKicked)
         text = tr("%1 has been dismissed %2");
-    else if (affiliation == AffiliationMember)
+    else if (inRoom)
         text = tr("%1 has left the room %2");
     else
         text = tr("%1 has left chat %2");

@@ -1,7 +1,9 @@
+#include "Models/Chat/chat_link_scanner.h"
 #include "Models/Chat/chat_text_formatter.h"
 
 #include <QtTest>
 
+using Models::Chat::ChatLinkScanner;
 using Models::Chat::ChatTextFormatter;
 
 class TestChatTextFormatter : public QObject
@@ -15,6 +17,11 @@ private slots:
     void emoticonsOnlyBetweenLinks();
     void classId_data();
     void classId();
+    void scanner_data();
+    void scanner();
+    void hostileTextTakesLinearTime_data();
+    void hostileTextTakesLinearTime();
+    void longTextIsCut();
 };
 
 void TestChatTextFormatter::toHtml_data()
@@ -121,6 +128,84 @@ void TestChatTextFormatter::classId()
     QFETCH(QString, senderId);
     QFETCH(QString, classId);
     QCOMPARE(ChatTextFormatter::classId(senderId), classId);
+}
+
+void TestChatTextFormatter::scanner_data()
+{
+    QTest::addColumn<QString>("text");
+    // Every address found, "w:" or "e:" and the address, in order.
+    QTest::addColumn<QStringList>("found");
+
+    QTest::newRow("email") << "write to anna.b@example.com now" << QStringList {"e:anna.b@example.com"};
+    QTest::newRow("email in capitals") << "ANNA@EXAMPLE.COM " << QStringList {"e:ANNA@EXAMPLE.COM"};
+    QTest::newRow("nothing") << "no address here" << QStringList();
+    QTest::newRow("email long top-level domain") << "a@b.museums" << QStringList {"e:a@b.museum"};
+    QTest::newRow("email without top-level domain") << "a@localhost and @x.org" << QStringList();
+    QTest::newRow("scheme") << "see https://example.com/a?b=1 there" << QStringList {"w:https://example.com/a?b=1"};
+    QTest::newRow("www prefix") << "at www.example.org." << QStringList {"w:www.example.org"};
+    QTest::newRow("www with digits") << "www2.example.org www1234.example.org" << QStringList {"w:www2.example.org"};
+    QTest::newRow("guillemet ends it") << QString::fromUtf8("\u00abhttp://example.com/x\u00bb")
+                                       << QStringList {"w:http://example.com/x"};
+    QTest::newRow("curly quote ends it") << QString::fromUtf8("\u201chttp://example.com/y\u201d")
+                                         << QStringList {"w:http://example.com/y"};
+    QTest::newRow("capital scheme is not lower case") << "HTTP://EXAMPLE.COM" << QStringList();
+    QTest::newRow("paired brackets stay in")
+        << "(see http://w.org/A_(b)_(c(d)).)" << QStringList {"w:http://w.org/A_(b)_(c(d))"};
+    QTest::newRow("unpaired bracket ends it") << "http://w.org/a(b c)" << QStringList {"w:http://w.org/a"};
+    QTest::newRow("host and path") << "example.com/page, then a@b.io" << QStringList {"w:example.com/page", "e:a@b.io"};
+    QTest::newRow("address in a web address") << "http://user@host.com/x" << QStringList {"w:http://user@host.com/x"};
+    QTest::newRow("email before web") << "a@b.com http://c.io/" << QStringList {"e:a@b.com", "w:http://c.io/"};
+    QTest::newRow("braces") << "http://a.io/x{}] http://a.io/{y}]."
+                            << QStringList {"w:http://a.io/x{}]", "w:http://a.io/{y}]"};
+}
+
+void TestChatTextFormatter::scanner()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    ChatLinkScanner scanner(text);
+    QStringList all;
+    for (int from = 0;;) {
+        const ChatLinkScanner::Found next = scanner.next(from);
+        if (next.start < 0)
+            break;
+        all << (next.email ? QStringLiteral("e:") : QStringLiteral("w:")) + text.mid(next.start, next.length);
+        from = next.start + next.length;
+    }
+    QCOMPARE(all, found);
+}
+
+void TestChatTextFormatter::hostileTextTakesLinearTime_data()
+{
+    QTest::addColumn<QString>("text");
+    // Texts made for patterns that backtrack: each took seconds per thousands of characters.
+    QTest::newRow("a- repeated") << QStringLiteral("a-").repeated(ChatTextFormatter::MaxTextLength / 2);
+    QTest::newRow("host without its slash") << QStringLiteral("a.").repeated(ChatTextFormatter::MaxTextLength / 2);
+    QTest::newRow("local parts without @") << QStringLiteral("a+").repeated(ChatTextFormatter::MaxTextLength / 2);
+    QTest::newRow("scheme then brackets") << QStringLiteral("a:/") + QStringLiteral("(a").repeated(32000);
+    QTest::newRow("addresses cut short")
+        << QStringLiteral("x:/,a@b.c, ").repeated(ChatTextFormatter::MaxTextLength / 11);
+}
+
+void TestChatTextFormatter::hostileTextTakesLinearTime()
+{
+    QFETCH(QString, text);
+    // Generous, even for a sanitizer build on a loaded machine: only time that grows faster than
+    // the text breaks it, which took minutes here.
+    QElapsedTimer timer;
+    timer.start();
+    const QString html = ChatTextFormatter::toHtml(text, true);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    QVERIFY(html.size() >= text.size());
+}
+
+void TestChatTextFormatter::longTextIsCut()
+{
+    const QString text = QStringLiteral("x").repeated(ChatTextFormatter::MaxTextLength + 10);
+    QCOMPARE(ChatTextFormatter::toHtml(text, true),
+        QStringLiteral("x").repeated(ChatTextFormatter::MaxTextLength) + QChar(0x2026));
+    const QString fits = QStringLiteral("y").repeated(ChatTextFormatter::MaxTextLength);
+    QCOMPARE(ChatTextFormatter::toHtml(fits, false), fits);
 }
 
 QTEST_APPLESS_MAIN(TestChatTextFormatter)

@@ -3,6 +3,7 @@
 #include "support/temp_xdg_dirs.h"
 #include "support/theme_resources.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/data/comms_session_participant.h"
 #include "vorn/settings/settings.h"
 
 #include <QSignalSpy>
@@ -180,13 +181,25 @@ void TestMessageModel::notices_data()
                             << QStringLiteral("%1 joined chat ").arg(escaped);
     QTest::newRow("guest pending") << QByteArray("participantGuestPending") << QVariantList {"g1", hostile}
                                    << QStringLiteral("%1 has requested to join your room ").arg(escaped);
-    QTest::newRow("declined") << QByteArray("participantRemoved") << QVariantList {hostile, 1, 0}
+    // The affiliations and leave reasons as the participants object sends them.
+    using Participant = Vorn::Data::CommsSessionParticipant;
+    QTest::newRow("declined") << QByteArray("participantRemoved")
+                              << QVariantList {hostile, int(Participant::GuestPending), int(Participant::LeaveNormal)}
                               << QStringLiteral("%1's request to join your room has been declined ").arg(escaped);
-    QTest::newRow("dismissed") << QByteArray("participantRemoved") << QVariantList {"Bo", 3, 2}
-                               << QStringLiteral("Bo has been dismissed ");
-    QTest::newRow("left room") << QByteArray("participantRemoved") << QVariantList {"Bo", 3, 0}
-                               << QStringLiteral("Bo has left the room ");
-    QTest::newRow("left chat") << QByteArray("participantRemoved") << QVariantList {"Bo", 2, 0}
+    QTest::newRow("member dismissed") << QByteArray("participantRemoved")
+                                      << QVariantList {"Bo", int(Participant::Member), int(Participant::LeaveKicked)}
+                                      << QStringLiteral("Bo has been dismissed ");
+    QTest::newRow("moderator dismissed") << QByteArray("participantRemoved")
+                                         << QVariantList {"Bo", int(Participant::Admin), int(Participant::LeaveKicked)}
+                                         << QStringLiteral("Bo has been dismissed ");
+    QTest::newRow("guest dismissed") << QByteArray("participantRemoved")
+                                     << QVariantList {"Bo", int(Participant::Guest), int(Participant::LeaveKicked)}
+                                     << QStringLiteral("Bo has been dismissed ");
+    QTest::newRow("member left room") << QByteArray("participantRemoved")
+                                      << QVariantList {"Bo", int(Participant::Member), int(Participant::LeaveNormal)}
+                                      << QStringLiteral("Bo has left the room ");
+    QTest::newRow("left chat") << QByteArray("participantRemoved")
+                               << QVariantList {"Bo", int(Participant::NoAffiliation), int(Participant::LeaveNormal)}
                                << QStringLiteral("Bo has left chat ");
     QTest::newRow("guest accepted") << QByteArray("guestParticipantAccepted") << QVariantList {hostile}
                                     << QStringLiteral("%1 has joined your room ").arg(escaped);

@@ -10,6 +10,7 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/ft_controller.h"
 #include "vorn/controllers/xmpp_chat.h"
+#include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/data/comms_session_participant.h"
 #include "vorn/data/ft_adapter.h"
 #include "vorn/data/message_data.h"
@@ -20,6 +21,7 @@
 #include "vorn/models/smileys.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/chat_domain.h"
+#include "vorn/sim/rooms_domain.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +70,7 @@ private slots:
     void deliveryFailureAfterDisplay();
     void typingNotice();
     void participantsReachThePage();
+    void roomLeaversAsTheServiceSaysWhy();
     void reloadWithMessagesArriving();
     void historyPeriods_data();
     void historyPeriods();
@@ -246,16 +249,13 @@ void TestMessageModelSession::participantsReachThePage()
     QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
     QSignalSpy names(m_Model.get(), SIGNAL(contactNameChanged(QVariant, QVariant)));
     Vorn::Models::CommsSessionParticipants* participants = m_Session->getParticipants();
-    using Participant = Vorn::Data::CommsSessionParticipant;
 
     // The participants' notices, as the participants object announces them.
     emit participants->participantAdded({QStringLiteral("Bo <b>")}, false);
-    emit participants->participantRemoved(QStringLiteral("Bo"), Participant::Guest, Participant::LeaveKicked);
     emit participants->guestParticipantAccepted(QStringLiteral("Cy"));
-    QCOMPARE(added.count(), 3);
+    QCOMPARE(added.count(), 2);
     QVERIFY(texts(added).at(0).startsWith(QLatin1String("<div class='system_msg'>Bo &lt;b&gt; joined chat ")));
-    QVERIFY(texts(added).at(1).startsWith(QLatin1String("<div class='system_msg'>Bo has been dismissed ")));
-    QVERIFY(texts(added).at(2).startsWith(QLatin1String("<div class='system_msg'>Cy has joined your room ")));
+    QVERIFY(texts(added).at(1).startsWith(QLatin1String("<div class='system_msg'>Cy has joined your room ")));
 
     // A contact renamed by its number renames the labels of its address.
     emit participants->participantNameChanged(QStringLiteral("1"), QStringLiteral("Ada Berg"));
@@ -263,8 +263,44 @@ void TestMessageModelSession::participantsReachThePage()
     QCOMPARE(names.first().at(0).toString(), QStringLiteral("adaexamplenet"));
     QCOMPARE(names.first().at(1).toString(), QStringLiteral("Ada Berg"));
     domain().receiveMessage(User, Ada, QStringLiteral("hello"), QStringLiteral("Ada"));
+    QTRY_COMPARE(added.count(), 3);
+    QVERIFY(texts(added).at(2).contains(QLatin1String("<span class='sender adaexamplenet'>Ada Berg</span>")));
+}
+
+void TestMessageModelSession::roomLeaversAsTheServiceSaysWhy()
+{
+    const QString team = QStringLiteral("team@rooms.example.net");
+    m_Sim.load(SimFixtures::oneAccount(SimFixtures::json(
+        "'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team', 'owner': true,"
+        " 'occupants': [{'address': 'bo@example.net', 'name': 'Bo'}, {'address': 'cy@example.net', 'name': 'Cy'}]}]")));
+    m_Sim.signIn(User, QStringLiteral("p"));
+    auto* controller = m_Sim.session->getCommsSessionController();
+    m_Sim.session->getXmppChatController()->joinRoom(team);
+    QTRY_VERIFY(!controller->commsList().isEmpty() && controller->commsList().last()->getParticipants()
+        && controller->commsList().last()->getParticipants()->rowCount() >= 3);
+    m_Session = controller->commsList().last();
+    m_Model = std::make_unique<MessageModel>(m_Sim.session->contactsManager(), true);
+    m_Model->setParticipants(m_Session->getParticipants());
+    loadPage();
+    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+
+    // The owner sends Bo out; Cy goes of her own accord.
+    m_Sim.session->getXmppChatController()->kickParticipant(team, QStringLiteral("bo@example.net"));
+    QTRY_COMPARE(added.count(), 1);
+    QVERIFY2(texts(added).at(0).startsWith(QLatin1String("<div class='system_msg'>Bo has been dismissed ")),
+        qPrintable(texts(added).at(0)));
+    QVERIFY(m_Sim.service->rooms().occupantLeaves(team, QStringLiteral("cy@example.net")));
+    QTRY_COMPARE(added.count(), 2);
+    QVERIFY2(texts(added).at(1).startsWith(QLatin1String("<div class='system_msg'>Cy has left the room ")),
+        qPrintable(texts(added).at(1)));
+
+    // Back and gone again of his own accord: no longer dismissed.
+    QVERIFY(m_Sim.service->rooms().occupantJoins(team, {QStringLiteral("bo@example.net"), QStringLiteral("Bo")}));
+    QTRY_COMPARE(added.count(), 3);
+    QVERIFY(m_Sim.service->rooms().occupantLeaves(team, QStringLiteral("bo@example.net")));
     QTRY_COMPARE(added.count(), 4);
-    QVERIFY(texts(added).at(3).contains(QLatin1String("<span class='sender adaexamplenet'>Ada Berg</span>")));
+    QVERIFY2(texts(added).at(3).startsWith(QLatin1String("<div class='system_msg'>Bo has left the room ")),
+        qPrintable(texts(added).at(3)));
 }
 
 void TestMessageModelSession::reloadWithMessagesArriving()

@@ -1,9 +1,11 @@
 // The chat pane of a communications window over a live service: the input's height stays within its
 // limits; the input sends through the session's chat (Enter), breaks lines (Enter with a modifier),
 // tells the service the user types and is read-only without the chat service; the warnings follow
-// the party; an emoticon goes in at the cursor; a history period asks the chat's model for it.
+// the party; an emoticon goes in at the cursor; a history period asks the chat's model for it; a
+// room's input takes text; the page runs no script while idle and stays where the reader scrolled.
 #include "Models/Chat/message_model.h"
 #include "libqml/components/communications_window.h"
+#include "libqml/items/webview/qdeclarative_web_view2.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
@@ -16,6 +18,7 @@
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/models/smileys.h"
 #include "vorn/presence/presence_data.h"
@@ -39,6 +42,14 @@ const QString Ada = QStringLiteral("ada@example.net");
 // Ada's name is markup: the pane must show it as typed.
 const QByteArray Contacts = SimFixtures::json(
     "'contacts': [{'id': 1, 'name': '<b>Ada</b>', 'im': 'ada@example.net', 'presence': 'available'}]");
+// The user's own room and one of somebody else's.
+const QByteArray Rooms
+    = SimFixtures::json("'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team', 'owner': true,"
+                        "           'occupants': [{'address': 'ada@example.net', 'name': 'Ada'}]},"
+                        "          {'jid': 'lobby@rooms.example.net', 'name': 'Lobby',"
+                        "           'occupants': [{'address': 'ada@example.net', 'name': 'Ada', 'moderator': true}]}]");
+// Generous: the first page starts the web engine's processes.
+constexpr int PageTimeout = 30000;
 
 } // namespace
 
@@ -61,6 +72,10 @@ private slots:
     void offlinePartyIsNamedAsText();
     void emoticonGoesInAtTheCursor();
     void historyPeriodAsksTheModel();
+    void roomInputTakesText_data();
+    void roomInputTakesText();
+    void idleChatRunsNoScript();
+    void pageStaysWhereTheReaderScrolled();
 
 private:
     // A new sign-in; the offline notice as the configuration (id 132) says.
@@ -77,6 +92,12 @@ private:
     QQuickItem* item(const QString& name) const;
     // Drags the resizer by dy pixels (negative: up).
     void dragResizer(int dy);
+    // The conversation page (ChatPage) once it has loaded its content, or null.
+    QObject* loadedPage() const;
+    QDeclarativeWebView2* web() const;
+    // The value of a page expression, as JSON text, read back through the document's title.
+    QString dom(const QString& expression);
+    int messagesOnPage();
 
     QML::Style m_Style;
     std::unique_ptr<CommsWindowRig> m_Rig;
@@ -156,7 +177,12 @@ void TstCommsWindowChatPane::typeIntoInput(const QString& text)
 {
     QQuickItem* input = item(QStringLiteral("messageInput"));
     QVERIFY(input);
+    // Keys reach the focused item only once the window is active and the pane has the focus; on
+    // a loaded machine the window manager's answer may come after the window is exposed.
+    QVERIFY(QTest::qWaitForWindowActive(m_Rig->window.data()));
+    chatView()->setFocus();
     input->forceActiveFocus();
+    QTRY_VERIFY(input->hasActiveFocus());
     QTest::keyClicks(chatView(), text);
 }
 
@@ -384,6 +410,114 @@ void TstCommsWindowChatPane::historyPeriodAsksTheModel()
     QTest::mouseClick(chatView(), Qt::LeftButton, Qt::NoModifier,
         all->mapToScene(QPointF(all->width() / 2, all->height() / 2)).toPoint());
     QTRY_COMPARE(model->historyAge(), int(Vorn::Models::ChatModel::All));
+}
+
+QObject* TstCommsWindowChatPane::loadedPage() const
+{
+    QQuickItem* loader = item(QStringLiteral("pageLoader"));
+    QObject* page = loader ? loader->property("item").value<QObject*>() : nullptr;
+    return page && page->property("ready").toBool() && m_MessageModel && m_MessageModel->isPageLoaded() ? page
+                                                                                                        : nullptr;
+}
+
+QDeclarativeWebView2* TstCommsWindowChatPane::web() const
+{
+    return qobject_cast<QDeclarativeWebView2*>(item(QStringLiteral("chatPage")));
+}
+
+QString TstCommsWindowChatPane::dom(const QString& expression)
+{
+    static int query = 0;
+    const QString marker = QStringLiteral("q%1:").arg(++query);
+    web()->evaluateJavaScript(QStringLiteral("document.title = '%1' + JSON.stringify(%2);").arg(marker, expression));
+    QTest::qWaitFor([&] { return web()->title().startsWith(marker); }, PageTimeout);
+    return web()->title().startsWith(marker) ? web()->title().mid(marker.size()) : QStringLiteral("<no answer>");
+}
+
+int TstCommsWindowChatPane::messagesOnPage()
+{
+    return dom(QStringLiteral("document.querySelectorAll('#messagelist .remote_content').length")).toInt();
+}
+
+void TstCommsWindowChatPane::roomInputTakesText_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::newRow("own room") << "team@rooms.example.net";
+    QTest::newRow("somebody else's room") << "lobby@rooms.example.net";
+}
+
+void TstCommsWindowChatPane::roomInputTakesText()
+{
+    QFETCH(QString, room);
+
+    m_Rig = std::make_unique<CommsWindowRig>();
+    m_Rig->signIn(
+        SimFixtures::oneAccount(Rooms), {{int(Vorn::Configuration::Id::XmppChatAndPresence), QStringLiteral("true")}});
+    m_Rig->sim.session->getXmppChatController()->joinRoom(room);
+    QVERIFY(QTest::qWaitFor([&] {
+        const QList<CommunicationSession*> sessions = m_Rig->controller()->commsList();
+        m_Session = sessions.isEmpty() ? nullptr : sessions.last();
+        return m_Session && m_Session->getChatInterface() && m_Session->getChatInterface()->isGroupChat();
+    }));
+    m_Rig->open(m_Session);
+    m_Rig->window->resize(640, 480);
+    m_Rig->window->showAndActivate();
+    QVERIFY(QTest::qWaitForWindowExposed(m_Rig->window.data()));
+
+    QQuickItem* input = item(QStringLiteral("messageInput"));
+    QVERIFY(input);
+    QTRY_VERIFY(!input->property("readOnly").toBool());
+    typeIntoInput(QStringLiteral("Hello room"));
+    QCOMPARE(inputText(), QStringLiteral("Hello room"));
+    QTest::keyClick(chatView(), Qt::Key_Return);
+    QTRY_COMPARE(sentMessages().size(), 1);
+    QCOMPARE(sentMessages().first().text, QStringLiteral("Hello room"));
+    QCOMPARE(sentMessages().first().chat, room);
+}
+
+void TstCommsWindowChatPane::idleChatRunsNoScript()
+{
+    QVERIFY(openAdasChat());
+    QTRY_VERIFY_WITH_TIMEOUT(loadedPage(), PageTimeout);
+    // Whatever the load set going has run once the page holds Ada's message.
+    QTRY_COMPARE_WITH_TIMEOUT(messagesOnPage(), 1, PageTimeout);
+    const int before = web()->scriptsRun();
+    // Long enough for anything that polls the page to have run many times.
+    QTest::qWait(1000);
+    QCOMPARE(web()->scriptsRun(), before);
+}
+
+void TstCommsWindowChatPane::pageStaysWhereTheReaderScrolled()
+{
+    QVERIFY(openAdasChat());
+    QTRY_VERIFY_WITH_TIMEOUT(loadedPage(), PageTimeout);
+    QObject* page = loadedPage();
+    Vorn::Sim::ChatDomain& chats = m_Rig->sim.service->chat();
+    // Enough for a page taller than its view; the page at its end follows each one.
+    for (int n = 1; n <= 30; ++n)
+        chats.receiveMessage(CommsWindowRig::user(), Ada, QStringLiteral("Line %1").arg(n));
+    QTRY_COMPARE_WITH_TIMEOUT(messagesOnPage(), 31, PageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(page->property("scrollable").toBool(), PageTimeout);
+    const QString atEnd = QStringLiteral("scrollState().atEnd");
+    QTRY_COMPARE_WITH_TIMEOUT(dom(atEnd), QStringLiteral("true"), PageTimeout);
+    QTRY_VERIFY(page->property("atEnd").toBool());
+
+    // The reader goes to the top (as with the scroll bar); the pane hears where the page rests.
+    dom(QStringLiteral("scrollRoot().scrollTop = 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->property("atEnd").toBool(), PageTimeout);
+    QVERIFY(!item(QStringLiteral("conversation"))->property("scrolledToBottom").toBool());
+    chats.receiveMessage(CommsWindowRig::user(), Ada, QStringLiteral("While away"));
+    QTRY_COMPARE_WITH_TIMEOUT(messagesOnPage(), 32, PageTimeout);
+    // Long enough for a pull back to the end to have come.
+    QTest::qWait(600);
+    QCOMPARE(dom(QStringLiteral("scrollRoot().scrollTop")), QStringLiteral("0"));
+
+    // Back at the end, the page follows again.
+    dom(QStringLiteral("scrollToEnd()"));
+    QTRY_VERIFY_WITH_TIMEOUT(page->property("atEnd").toBool(), PageTimeout);
+    chats.receiveMessage(CommsWindowRig::user(), Ada, QStringLiteral("Back"));
+    QTRY_COMPARE_WITH_TIMEOUT(messagesOnPage(), 33, PageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(dom(atEnd), QStringLiteral("true"), PageTimeout);
 }
 
 int main(int argc, char** argv)

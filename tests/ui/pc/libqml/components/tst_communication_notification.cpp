@@ -1,7 +1,7 @@
 // The incoming-communication popups over a live service: the call popup names the caller as plain
 // text whatever the name holds, its buttons ask the service, a conference without a name is a
-// "Group Call", a guest with a name too short to trust cannot be let in, a file offer says so, and
-// the sharing toast goes by itself.
+// "Group Call", a guest with a name too short to trust cannot be let in, a chat popup says who and
+// when, a file offer says so, and the sharing toast goes by itself.
 #include "Utils/caller_name.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/webcollab_sharing_notification.h"
@@ -13,11 +13,15 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/models/chat_model.h"
+#include "vorn/sim/chat_domain.h"
 
 #include <QPointer>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -50,6 +54,7 @@ private slots:
     void conferenceWithoutNameIsAGroupCall();
     void guestNeedsAName_data();
     void guestNeedsAName();
+    void chatPopupSaysWhoAndWhen();
     void fileOfferSaysSo();
     void unknownTypeMakesNoPopup();
     void sharingToastGoesByItself();
@@ -230,6 +235,44 @@ void TestCommunicationNotification::guestNeedsAName()
     // Declining still works, and closes the popup.
     click(QStringLiteral("declineButton"));
     QTRY_VERIFY(!m_Popup);
+}
+
+void TestCommunicationNotification::chatPopupSaysWhoAndWhen()
+{
+    m_Sim.load(SimFixtures::oneAccount(
+        SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada <b>', 'im': 'ada@example.net'}]")));
+    m_Sim.signIn(User, QStringLiteral("p"));
+    Vorn::Controllers::CommsSessionController* controller = m_Sim.session->getCommsSessionController();
+    const int id = m_Sim.service->chat().receiveMessage(User, QStringLiteral("ada@example.net"), QStringLiteral("Hi"));
+    CommunicationSession* session = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        session = controller->findSession(id);
+        return session && session->getChatInterface() && session->getChatInterface()->getChatModel()->rowCount() > 0;
+    }));
+    Vorn::Controllers::ChatInterface* chat = session->getChatInterface();
+    QVERIFY(show(session, Popup::ChatNotification));
+
+    QCOMPARE(item(QStringLiteral("headerText"))->property("text").toString(), QStringLiteral("Ada <b>"));
+    // When the message came, as the program writes a date and time.
+    QObject* helper = qmlContext(m_Popup->rootObject())->contextProperty(QStringLiteral("qmlHelper")).value<QObject*>();
+    QVERIFY(helper);
+    const auto formatted = [helper](const QDateTime& stamp) {
+        QString text;
+        QMetaObject::invokeMethod(helper, "formatDateTime", Q_RETURN_ARG(QString, text), Q_ARG(QDateTime, stamp));
+        return text;
+    };
+    QVERIFY(chat->timeStamp().isValid());
+    QVERIFY(!formatted(chat->timeStamp()).isEmpty());
+    QCOMPARE(item(QStringLiteral("secondText"))->property("text").toString(), formatted(chat->timeStamp()));
+    // A chat without a share has nothing more to say.
+    QCOMPARE(item(QStringLiteral("messageText"))->property("text").toString(), QString());
+
+    // A later message moves the time on.
+    const QDateTime first = chat->timeStamp();
+    m_Sim.service->chat().receiveMessage(User, QStringLiteral("ada@example.net"), QStringLiteral("Still there?"));
+    QTRY_COMPARE(chat->getChatModel()->rowCount(), 2);
+    QVERIFY(chat->timeStamp() >= first);
+    QCOMPARE(item(QStringLiteral("secondText"))->property("text").toString(), formatted(chat->timeStamp()));
 }
 
 void TestCommunicationNotification::fileOfferSaysSo()

@@ -68,6 +68,7 @@ function keepingScroll(change) {
             stickToEnd = null;
             if (stick)
                 scrollToEnd();
+            reportScroll();
         });
     }
     change();
@@ -76,6 +77,7 @@ function keepingScroll(change) {
 function scrollToEnd() {
     var root = scrollRoot();
     root.scrollTop = root.scrollHeight;
+    readerAtEnd = true;
 }
 
 function scrollPageBy(dy) {
@@ -87,6 +89,40 @@ function scrollState() {
     var root = scrollRoot();
     return {"atEnd": isAtEnd(), "scrollable": root.scrollHeight > root.clientHeight};
 }
+
+// Where the reader was at the last scroll: a view that changes its size keeps a reader at the end
+// there.
+var readerAtEnd = true;
+var reported = null;
+var settling = null;
+
+// Tells the program where the page came to rest, only when that changed.
+function reportScroll() {
+    settling = null;
+    var state = scrollState();
+    readerAtEnd = state.atEnd;
+    if (reported && reported.atEnd === state.atEnd && reported.scrollable === state.scrollable)
+        return;
+    if (!window.qml || typeof window.qml.scrollEnded !== "function")
+        return;
+    reported = state;
+    window.qml.scrollEnded(state.atEnd, state.scrollable);
+}
+
+window.addEventListener("scroll", function() {
+    readerAtEnd = isAtEnd();
+    if (settling !== null)
+        clearTimeout(settling);
+    settling = setTimeout(reportScroll, 100);
+});
+
+window.addEventListener("resize", function() {
+    if (readerAtEnd)
+        scrollToEnd();
+    if (settling !== null)
+        clearTimeout(settling);
+    settling = setTimeout(reportScroll, 100);
+});
 
 function addMessage(html, prepend) {
     var list = chatList();

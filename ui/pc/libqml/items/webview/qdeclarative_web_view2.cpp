@@ -178,6 +178,7 @@ QVariant QDeclarativeWebView2::evaluateJavaScript(const QString& script, const Q
         ZU_LOG_WARNING << "No page to run a script in";
         return QVariant();
     }
+    ++m_ScriptsRun;
     QMetaObject::invokeMethod(m_View, "runJavaScript", Q_ARG(QString, script), Q_ARG(QJSValue, callback));
     return QVariant();
 }

@@ -100,6 +100,8 @@ public:
     // Calls the page's function (a dotted name) with the arguments as JSON values, so that data the
     // program pushes into the page is never read as script.
     Q_INVOKABLE bool invokeJavaScript(const QString& function, const QVariantList& arguments = QVariantList());
+    // How many scripts the program has run in the page: an idle page runs none.
+    int scriptsRun() const { return m_ScriptsRun; }
 
 signals:
     void dontDelegateChanged();
@@ -178,6 +180,7 @@ private:
     double m_Progress = 1.0;
     Status m_Status = Null;
     int m_LastError = 0;
+    int m_ScriptsRun = 0;
     QList<QObject*> m_WindowObjects;
     QPointer<QQmlComponent> m_NewWindowComponent;
     QPointer<QQuickItem> m_NewWindowParent;

@@ -2,14 +2,16 @@ import QtQuick 2.15
 import Kalvos 1.0 as K
 import windows.Notifications 1.0
 
-// The popup of an incoming chat or file offer (rootWindow). A click anywhere accepts it. Names and
-// texts come from other people: plain text.
+// The popup of an incoming chat or file offer (rootWindow): who, when, what it is about, and the
+// chat icon. A click anywhere accepts it. Names and texts come from other people: plain text.
 CommunicationNotification {
     id: popup
     objectName: "chatNotification"
 
     readonly property QtObject session: rootWindow.session
     readonly property QtObject contact: session ? session.contact : null
+    readonly property QtObject chat: session && session.chat ? session.chat : null
+    readonly property bool fileOffer: rootWindow.type === K.CommsNotification.FiletransferNotification
     readonly property bool group: session !== null && (session.state & 8) !== 0
     readonly property string contactName: contact ? contact.uiName : ""
     readonly property bool myRoom: session !== null && session.isMyRoomSession !== undefined && session.isMyRoomSession
@@ -21,6 +23,7 @@ CommunicationNotification {
             return contactName
         return myRoom ? qsTr("My Room (%1)").arg(contactName) : qsTr("Group Chat (%1)").arg(contactName)
     }
+    secondText: chat && chat.timeStamp ? qmlHelper.formatDateTime(chat.timeStamp) : ""
     onCloseClicked: rootWindow.chatNotificationIgnored()
 
     MouseArea {
@@ -40,6 +43,22 @@ CommunicationNotification {
         font.pixelSize: 13
         font.family: K.Style.fontFamily
         color: K.Style.colors.toasterText
-        text: rootWindow.type === K.CommsNotification.FiletransferNotification ? qsTr("Incoming file transfer") : ""
+        text: {
+            if (popup.fileOffer)
+                return qsTr("Incoming file transfer")
+            if (!popup.group && popup.session !== null && popup.session.webcollab)
+                return qsTr("Click to open share")
+            return ""
+        }
+    }
+
+    Image {
+        objectName: "chatIcon"
+        parent: popup
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        source: "qrc:/windows/MainWindow/chat_normal.png"
+        visible: qmlHelper.checkResource(source)
     }
 }

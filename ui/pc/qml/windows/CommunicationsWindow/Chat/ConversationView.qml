@@ -1,8 +1,9 @@
 import QtQuick 2.15
 
-// The history periods and the conversation page. The page scrolls itself; this view drives it: it
-// follows new content while at the bottom, moves a third of each wheel turn, and scrolls while a
-// selection is dragged beyond its edges. The page is made only while there is a chat.
+// The history periods and the conversation page. The page scrolls itself and stays at its end
+// while the reader is there (new content, a new size); this view moves it a third of each wheel
+// turn and while a selection is dragged beyond its edges, and learns where it is only when a
+// scroll comes to rest. The page is made only while there is a chat.
 Item {
     id: conversation
 
@@ -39,21 +40,12 @@ Item {
 
     // Whether the page offers the scrolling this view drives.
     function pageScrolls() {
-        return page !== null && typeof page.scrollBy === "function" && typeof page.scrollToEnd === "function"
+        return page !== null && typeof page.scrollBy === "function"
     }
 
-    // While the view was at the bottom it stays there, once more when the first try fell short.
-    function keepAtBottom() {
-        if (!scrolledToBottom || !pageScrolls())
-            return
-        page.scrollToEnd()
-        if (!page.atEnd)
-            page.scrollToEnd()
-    }
-
+    // Where the page comes to rest, it says (scrollEnded).
     function wheelBy(angleDelta) {
         page.scrollBy(-angleDelta / 3)
-        scrolledToBottom = page.atEnd
     }
 
     // One tick of the selection drag: y is the pointer in this view, pressY where the button went down.
@@ -67,9 +59,6 @@ Item {
             page.scrollBy(-Math.max(5, (30 - y) / 10))
         }
     }
-
-    onHeightChanged: keepAtBottom()
-    onWidthChanged: keepAtBottom()
 
     Timer {
         objectName: "pageRevealTimer"
@@ -106,9 +95,6 @@ Item {
     Connections {
         target: conversation.page
         ignoreUnknownSignals: true
-        function onContentChanged() {
-            conversation.keepAtBottom()
-        }
         function onScrollEnded() {
             conversation.scrolledToBottom = conversation.page.atEnd
         }

@@ -4,7 +4,9 @@ import Kalvos 1.0 as K
 // The conversation page of a chat pane: the model's HTML in the program's web view, with the
 // model's bridge published as window.qml. What the model hands over later goes into the page as
 // arguments of the page's own functions, never as script text. Fragments wait in the model until
-// it learns that the page of its current content has loaded.
+// it learns that the page of its current content has loaded. The page keeps itself at the end
+// while the reader is there and says where a scroll came to rest; nothing polls it, and nothing
+// calls it before its scripts are in.
 Item {
     id: chatPage
 
@@ -13,11 +15,13 @@ Item {
     // The reader is at the end of the conversation; the conversation is taller than the view.
     readonly property bool atEnd: scroll.atEnd
     readonly property bool scrollable: scroll.scrollable
+    // The page of the current content has loaded and its scripts are there to call.
+    readonly property bool ready: scroll.ready
 
     // The page's "Read more..." about file types that may not be sent.
     signal prohibitedExtensionsClicked()
-    // After every change of the page's content, once the scroll state above is up to date.
-    signal contentChanged()
+    // A scroll came to rest, or the content changed what the scroll state above says.
+    signal scrollEnded()
     // A mouse button went up over the page.
     signal mouseReleased()
 
@@ -51,30 +55,33 @@ Item {
         page.selectAll.trigger();
     }
 
+    // Until the page is in, a call would find none of its functions: the model keeps what it
+    // hands over until then, and the page starts at its end by itself.
     function call(name, values) {
-        if (page.invokeJavaScript(name, values))
-            scroll.restart();
+        if (scroll.ready)
+            page.invokeJavaScript(name, values);
     }
 
-    // Reads the page's scroll state once a burst of changes has been drawn: reading it at once
-    // would make the page lay itself out for every change.
-    Timer {
+    QtObject {
         id: scroll
 
         property bool atEnd: true
         property bool scrollable: false
+        property bool ready: false
 
-        interval: 50
-        onTriggered: refresh()
+        function update(state) {
+            if (!state || typeof state !== "object")
+                return;
+            atEnd = state.atEnd === true;
+            scrollable = state.scrollable === true;
+            chatPage.scrollEnded();
+        }
+    }
 
-        function refresh() {
-            page.evaluateJavaScript("typeof scrollState === \"function\" ? scrollState() : null", function(state) {
-                if (state && typeof state === "object") {
-                    scroll.atEnd = state.atEnd === true;
-                    scroll.scrollable = state.scrollable === true;
-                }
-                chatPage.contentChanged();
-            });
+    Connections {
+        target: chatPage.messageModel ? chatPage.messageModel.bridge : null
+        function onScrolled(atEnd, scrollable) {
+            scroll.update({"atEnd": atEnd, "scrollable": scrollable});
         }
     }
 
@@ -84,14 +91,21 @@ Item {
         anchors.fill: parent
         html: chatPage.messageModel ? chatPage.messageModel.htmlContent : ""
         javaScriptWindowObjects: chatPage.messageModel ? [chatPage.messageModel.bridge] : []
+        onHtmlChanged: scroll.ready = false
+        onLoadStarted: scroll.ready = false
         onLoadFinished: {
             // The finished load may already be an older content's: the page says which one it holds.
             var model = chatPage.messageModel;
-            page.evaluateJavaScript("scrollToEnd(); pageGeneration()", function(generation) {
-                if (model && model === chatPage.messageModel && typeof generation === "number")
-                    model.pageLoadFinished(generation);
+            page.evaluateJavaScript("typeof pageGeneration === \"function\" ? [pageGeneration(), scrollToEnd(), "
+                                    + "scrollState()] : null", function(loaded) {
+                if (!loaded || typeof loaded[0] !== "number")
+                    return;
+                // Calls wait for the page of the content the model holds now.
+                scroll.ready = !model || loaded[0] === model.pageGeneration;
+                scroll.update(loaded[2]);
+                if (model && model === chatPage.messageModel)
+                    model.pageLoadFinished(loaded[0]);
             });
-            scroll.restart();
         }
         onMouseReleased: chatPage.mouseReleased()
         onWheel: function(delta, orientation) {
