@@ -222,8 +222,6 @@ private:
     void connectMainWindow();
     void connectCommsSessionController();
     void connectPresenceHelper();
-    // Call Settings is enabled while the factory offers call settings.
-    void bindCallSettingsAction();
     // Configuration id 0: the session only edits call settings.
     void runCallSettingsOnly();
     // Opens the user's "comms.db" for a session with configuration id 129, else closes it.

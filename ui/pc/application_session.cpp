@@ -4,11 +4,11 @@
 #include "Providers/default_call_action_provider.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/aggregation_enabler.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/external_service_verification.h"
 #include "Utils/preferences_watcher.h"
 #include "Utils/presence_helper.h"
+#include "Utils/system_tray.h"
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
@@ -200,7 +200,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     m_SessionScope->createMainWindow(m_Client.get(), m_MenuActionProvider, isAlwaysOnTop());
     connectMainWindow();
     m_SessionScope->createPresenceRequestDialog(isAlwaysOnTop());
-    bindCallSettingsAction();
+    // "Call Settings..." stays disabled: there is no call-settings window for it to open yet.
     m_LoginWindow.reset();
     connectCommsSessionController();
     connectPresenceHelper();
@@ -214,8 +214,13 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
         m_SessionScope->setZarnUrlHandler(std::move(m_ZarnUrlHandler));
     if (Vorn::Configuration::flag(session.getConfig(), ConfigId::DefaultCallTypeChooser))
         m_SessionScope->createDefaultCallActionProvider();
-    if (Providers::DefaultCallActionProvider* chooser = defaultCallActionProvider(); chooser && m_Tray)
-        m_Tray->addMenu(chooser->menu());
+    if (Providers::DefaultCallActionProvider* chooser = defaultCallActionProvider()) {
+        // The tray offers the choice; where the desktop has none, the application menu does.
+        if (m_Tray && Utils::SystemTray::isAvailable())
+            m_Tray->addMenu(chooser->menu());
+        else
+            m_MenuActionProvider->setDefaultCallTypeMenu(chooser->menu());
+    }
 }
 
 void Application::initExternalServiceVerification()
@@ -318,14 +323,6 @@ void Application::connectPresenceHelper()
     ZU_CONNECT(
         location, &LocationService::pubsubLocationReceived, helper, &Utils::PresenceHelper::cbXmppLocationReceived);
     ZU_CONNECT(helper, &Utils::PresenceHelper::ownLocationChanged, location, &LocationService::ownLocationChanged);
-}
-
-void Application::bindCallSettingsAction()
-{
-    Providers::Factory* sessionFactory = factory();
-    QAction* callSettings = menuAction(MenuActionId::CallSettings);
-    if (sessionFactory && sessionFactory->aggregationEnabler() && callSettings)
-        sessionFactory->aggregationEnabler()->bindAction(callSettings, Utils::AggregationEnabler::BindEnabled);
 }
 
 void Application::updateMenuActionProvider()

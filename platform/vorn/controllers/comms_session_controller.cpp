@@ -356,7 +356,7 @@ void CommsSessionController::actionTriggered(Actions::ActionData& data, Actions:
             m_Blf->pickupCall(contact, id == Action::AnswerCallFromPhone);
         return;
     }
-    const Request::Kind kind = requestKind(id);
+    Request::Kind kind = requestKind(id);
     if (kind == Request::SignIn)
         return;
     if (kind == Request::EndCommunications) {
@@ -367,6 +367,12 @@ void CommsSessionController::actionTriggered(Actions::ActionData& data, Actions:
     const bool imOnly = kind == Request::StartChat || kind == Request::StartShare || kind == Request::JoinRoom;
     QStringList parties;
     collectParties(&source, imOnly, parties);
+    const QString code = serviceCode(id);
+    if (parties.isEmpty() && !code.isEmpty()) {
+        // Asked from a menu with nobody selected: a call to the service's code does it.
+        parties.append(code);
+        kind = Request::StartCall;
+    }
     if (parties.isEmpty()) {
         ZU_LOG_WARNING << "A communication action without a party: " << Request::kindName(kind);
         return;
@@ -396,6 +402,25 @@ void CommsSessionController::actionTriggered(Actions::ActionData& data, Actions:
             payload.insert(QStringLiteral("onBehalfOf"), contactAddress(*executive, false));
     }
     send(kind, payload);
+}
+
+void CommsSessionController::setCallServiceCodes(const QString& retrieveCallParkCode, const QString& callPullCode)
+{
+    m_RetrieveCallParkCode = retrieveCallParkCode;
+    m_CallPullCode = callPullCode;
+}
+
+QString CommsSessionController::serviceCode(int actionId) const
+{
+    switch (actionId) {
+    case Action::PullCall:
+        return m_CallPullCode;
+    case Action::RetrieveParkedCall:
+    case Action::RetrieveParkedCallFromPhone:
+        return m_RetrieveCallParkCode;
+    default:
+        return QString();
+    }
 }
 
 void CommsSessionController::send(Request::Kind kind, const QVariantMap& payload)

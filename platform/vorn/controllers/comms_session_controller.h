@@ -64,6 +64,9 @@ public:
     // The session's file transfers, which files dropped on a chat go to; may be null.
     void setFtController(FtController* transfers);
     FtController* getFtController() const;
+    // The telephone service's codes: Pull Call and Retrieve Parked Call from the application's
+    // menus (no party of their own) call them.
+    void setCallServiceCodes(const QString& retrieveCallParkCode, const QString& callPullCode);
     // What makes the sessions' participants models; not owned.
     void setParticipantsFeed(SessionParticipantsFeed* feed) { m_ParticipantsFeed = feed; }
     SessionParticipantsFeed* participantsFeed() const { return m_ParticipantsFeed; }
@@ -164,6 +167,8 @@ signals:
 private:
     static QStringList partiesOf(const Vorn::Actions::Source& source, bool imOnly);
     void send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload);
+    // The code a party-less Pull Call or parked-call retrieval calls; empty for other actions.
+    QString serviceCode(int actionId) const;
     void forget(QObject* session);
     void sendForSession(CommunicationSession* session, Vorn::Sim::Request::Kind kind, QVariantMap payload);
 
@@ -177,6 +182,8 @@ private:
     QPointer<SessionParticipantsFeed> m_ParticipantsFeed;
     QPointer<CommunicationSession> m_Current;
     QPointer<FtController> m_FtController;
+    QString m_RetrieveCallParkCode;
+    QString m_CallPullCode;
 };
 
 } // namespace Controllers

@@ -44,8 +44,17 @@ void PresenceData::update(int state, const QString& statusText, const QString& l
     m_State = state;
     m_StatusText = statusText;
     m_Location = location;
+    if (date != m_Date)
+        m_DateAge.start();
     m_Date = date;
     emit presenceStateChanged();
+}
+
+QDateTime PresenceData::currentDate() const
+{
+    if (!m_Date.isValid() || !m_DateAge.isValid())
+        return m_Date;
+    return m_Date.addMSecs(m_DateAge.elapsed());
 }
 
 void PresenceData::updateAvatar(const QImage& avatar)

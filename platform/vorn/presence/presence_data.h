@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
@@ -56,6 +57,9 @@ public:
     // When the contact published the location; for the user's own, what the clock read at the
     // location then (a local date and time).
     QDateTime getDate() const { return m_Date; }
+    // That clock read now: the date moved on by the time since it was given (invalid without one).
+    // The user's own location time goes on; what a contact published is getDate().
+    Q_INVOKABLE QDateTime currentDate() const;
     bool isOnline() const { return isOnlineState(m_State); }
     static bool isOnlineState(int state) { return state >= 4 && state <= 19; }
     QPixmap getAvatar() const;
@@ -95,6 +99,8 @@ private:
     QString m_StatusText;
     QString m_Location;
     QDateTime m_Date;
+    // Since the date was given; a monotonic clock, whatever the system clock does meanwhile.
+    QElapsedTimer m_DateAge;
     QImage m_Avatar;
     Vorn::Utils::Location::Info m_LocationInfo;
 };

@@ -146,6 +146,7 @@ void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
     createMyRoom(result);
     createBlfController(result);
     setCallServicesEnabler(new Actions::CallServicesEnabler(result.retrieveCallParkCode, result.callPullCode, this));
+    getCommsSessionController()->setCallServiceCodes(result.retrieveCallParkCode, result.callPullCode);
     attachEndpoints();
     load(result);
     createSubSessions(result);

@@ -45,6 +45,8 @@ private slots:
     void refusalIsReported();
     void secondShareWaitsForConsent();
     void brokenFixtureIsRefused();
+    void menuCommandsCallTheServiceCodes_data();
+    void menuCommandsCallTheServiceCodes();
 
 private:
     // A composite of the members: "contact:<id>" for a stored contact, "entry:<address>" for a
@@ -67,6 +69,47 @@ void TestCommsSessionController::cleanup()
 {
     m_Owner.reset();
     m_Sim.reset();
+}
+
+void TestCommsSessionController::menuCommandsCallTheServiceCodes_data()
+{
+    QTest::addColumn<QString>("calls"); // the account's "calls" section
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QStringList>("addresses"); // empty: no request
+    QTest::addColumn<QString>("media");
+    const QString codes = QStringLiteral("'calls': {'pullCode': '*11', 'parkRetrieveCode': '*88'}");
+    QTest::newRow("pull call") << codes << int(Action::PullCall) << QStringList {"*11"} << "audio";
+    QTest::newRow("retrieve a parked call")
+        << codes << int(Action::RetrieveParkedCall) << QStringList {"*88"} << "audio";
+    QTest::newRow("retrieve it to the phone")
+        << codes << int(Action::RetrieveParkedCallFromPhone) << QStringList {"*88"} << "deskphone";
+    QTest::newRow("no pull code") << QStringLiteral("'calls': {'parkRetrieveCode': '*88'}") << int(Action::PullCall)
+                                  << QStringList() << QString();
+}
+
+// The application's menus offer these with nobody selected: the account's codes are the party.
+void TestCommsSessionController::menuCommandsCallTheServiceCodes()
+{
+    QFETCH(QString, calls);
+    QFETCH(int, action);
+    QFETCH(QStringList, addresses);
+    QFETCH(QString, media);
+    m_Sim.reset();
+    m_Sim.load(SimFixtures::oneAccount(SimFixtures::json(calls.toUtf8().constData())));
+    m_Sim.signIn(QStringLiteral("x@example.net"), QStringLiteral("p"));
+    m_Sim.service->clearRequests();
+    Vorn::Actions::ActionData data(action);
+    QTRY_COMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
+    controller()->actionTriggered(data, *composite({}));
+    // A request goes out at once, or not at all.
+    QCOMPARE(m_Sim.session->getRequestChannel()->pendingCount(), addresses.isEmpty() ? 0 : 1);
+    if (addresses.isEmpty())
+        return;
+    QTRY_COMPARE(m_Sim.service->requestLog().size(), 1);
+    const Request request = m_Sim.service->requestLog().first();
+    QCOMPARE(int(request.kind), int(Request::StartCall));
+    QCOMPARE(request.payload.value("addresses").toStringList(), addresses);
+    QCOMPARE(request.payload.value("media").toString(), media);
 }
 
 Vorn::Actions::ContactSourceComposite* TestCommsSessionController::composite(const QStringList& members)

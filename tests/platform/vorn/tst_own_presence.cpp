@@ -72,6 +72,10 @@ void TestOwnPresence::signInReportsBothLocations()
     const QDateTime there = QDateTime::currentDateTimeUtc().addSecs(2 * 3600);
     QVERIFY(qAbs(ownPresence()->getDate().secsTo(QDateTime(there.date(), there.time()))) < 60);
     QCOMPARE(ownPresence()->getLocationInfo().getTimeZone(), QStringLiteral("+02:00"));
+    // The clock there goes on from the time given.
+    const QDateTime given = ownPresence()->getDate();
+    QTRY_VERIFY(ownPresence()->currentDate() > given);
+    QVERIFY(given.msecsTo(ownPresence()->currentDate()) < 60000);
 
     // After uninitialize() nothing more is reported.
     service->uninitialize();

@@ -5,12 +5,14 @@
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/default_call_action_provider.h"
 #include "Providers/menu_action_provider.h"
+#include "Utils/menu_handler.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/contact_mouse_over.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "support/log_capture.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
 #include "vorn/actions/action.h"
@@ -80,6 +82,9 @@ private slots:
     void selectionDrivesTheButtonsAndTheDefaultAction();
     void windowMenuKeyAndButtonActAsTheFrameIcon();
     void hoveringAContactShowsItsCard();
+    void optionsButtonOpensTheOptionsMenu();
+    void pressElsewhereTakesTheFocusFromTheSearchField();
+    void dialpadTakesTypingAndLogsNoDigit();
 
 private:
     QQuickItem* row(int contactId) const { return m_Scene->item(QStringLiteral("contact_%1").arg(contactId)); }
@@ -197,8 +202,15 @@ void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheTypedAddress()
     Vorn::Contacts::IContact* target = m_Window->dialpadPane()->dialledNumberContact();
     QCOMPARE(m_Triggered.first().sources, QList<Vorn::Actions::Source*> {target});
     QCOMPARE(target->getPropertyValue(20).toString(), dialled);
+    // The call has what was typed: the field empties and the whole list comes back.
+    QTRY_COMPARE(m_Scene->property(QStringLiteral("searchInput"), "text").toString(), QString());
+    QVERIFY(!m_Window->searching());
+    QTRY_COMPARE(shownNames().size(), 4);
 
     // Escape empties the field and brings the whole list back.
+    m_Scene->focus(QStringLiteral("searchInput"));
+    m_Scene->type(text);
+    QVERIFY(m_Window->searching());
     m_Scene->key(Qt::Key_Escape);
     QVERIFY(!m_Window->searching());
     QTRY_COMPARE(shownNames().size(), 4);
@@ -313,6 +325,71 @@ void TestMainWindowScene::hoveringAContactShowsItsCard()
     // Leaving the row hides it.
     m_Scene->moveMouseTo(QPoint(2, 2));
     QTRY_VERIFY(!card->isVisible());
+}
+
+void TestMainWindowScene::optionsButtonOpensTheOptionsMenu()
+{
+    Utils::MenuHandler* menus = m_Window->menuHandler();
+    QList<QPointer<QMenu>> opened;
+    connect(menus, &Utils::MenuHandler::openMenu, this, [&opened](QMenu* menu) { opened.append(menu); });
+    QQuickItem* button = m_Scene->item(QStringLiteral("optionsButton"));
+    QVERIFY(button);
+    QVERIFY(button->isVisible());
+    QVERIFY(!button->property("active").toBool());
+
+    m_Scene->click(QStringLiteral("optionsButton"));
+    QTRY_COMPARE(opened.size(), 1);
+    QVERIFY(opened.first());
+    QStringList texts;
+    for (QAction* action : opened.first()->actions())
+        texts << action->text();
+    QVERIFY2(texts.contains(QStringLiteral("Sign Out")) && texts.contains(QStringLiteral("Exit")),
+        qPrintable(texts.join(QLatin1Char('|'))));
+    // Pressed while its menu shows.
+    QVERIFY(menus->optionsMenuVisible());
+    QTRY_VERIFY(button->property("active").toBool());
+    opened.first()->hide();
+    delete opened.first();
+    QTRY_VERIFY(!menus->optionsMenuVisible());
+    QTRY_VERIFY(!button->property("active").toBool());
+}
+
+void TestMainWindowScene::pressElsewhereTakesTheFocusFromTheSearchField()
+{
+    m_Scene->focus(QStringLiteral("searchInput"));
+    QQuickItem* input = m_Scene->item(QStringLiteral("searchInput"));
+    QVERIFY(input->hasActiveFocus());
+    // The bottom bar's empty middle: nothing there takes the focus itself.
+    QQuickItem* bar = m_Scene->item(QStringLiteral("bottomBar"));
+    m_Scene->click(QStringLiteral("bottomBar"), Qt::LeftButton, Qt::NoModifier, QPointF(bar->width() / 2, 5));
+    QTRY_VERIFY(!input->hasActiveFocus());
+    m_Scene->type(QStringLiteral("bert"));
+    QCOMPARE(input->property("text").toString(), QString());
+    QVERIFY(!m_Window->searching());
+}
+
+void TestMainWindowScene::dialpadTakesTypingAndLogsNoDigit()
+{
+    LogCapture log;
+    m_Window->setActiveView(QStringLiteral("dialpadView"));
+    QTRY_VERIFY(m_Scene->item(QStringLiteral("dialpad"))->isVisible());
+    // Typing reaches the field at once, without a click into it.
+    m_Scene->type(QStringLiteral("12"));
+    QTRY_COMPARE(m_Scene->property(QStringLiteral("dialpadInput"), "text").toString(), QStringLiteral("12"));
+
+    // Keys clicked: the field has them, the log has the clicks and no digit of them.
+    for (const QString& key : {QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("#"), QStringLiteral("*")})
+        m_Scene->click(QStringLiteral("dialpadKey_") + key);
+    QTRY_COMPARE(m_Scene->property(QStringLiteral("dialpadInput"), "text").toString(), QStringLiteral("1270#*"));
+    int clicks = 0;
+    for (const QString& message : log.messages()) {
+        QVERIFY2(!message.contains(QLatin1String("dialpad_")) && !message.contains(QLatin1String("1270#")),
+            qPrintable(message));
+        if (message.startsWith(QLatin1String("Action triggered. Button type:")))
+            ++clicks;
+    }
+    QCOMPARE(clicks, 4);
+    m_Window->setActiveView(QStringLiteral("contactsView"));
 }
 
 int main(int argc, char** argv)

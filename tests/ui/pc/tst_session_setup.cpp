@@ -9,6 +9,7 @@
 #include "Providers/factory.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
+#include "Utils/aggregation_enabler.h"
 #include "Utils/preferences_watcher.h"
 #include "Utils/zarn_url_handler.h"
 #include "application.h"
@@ -90,8 +91,8 @@ private slots:
     void savedPreferencesReachTheWindowAndTheCommunications();
     void communicationOpensAPreferencesPage_data();
     void communicationOpensAPreferencesPage();
-    void callSettingsEntryFollowsTheFactoryAndOpensTheWindow_data();
-    void callSettingsEntryFollowsTheFactoryAndOpensTheWindow();
+    void callSettingsEntryWaitsForItsWindow_data();
+    void callSettingsEntryWaitsForItsWindow();
     void addContactEntryOpensANewContactCard();
     void callSettingsOnlySessionBuildsNothingAndSignsOut();
 
@@ -308,7 +309,7 @@ void TestSessionSetup::communicationOpensAPreferencesPage()
     QCOMPARE(preferences->property("tab").toInt(), page);
 }
 
-void TestSessionSetup::callSettingsEntryFollowsTheFactoryAndOpensTheWindow_data()
+void TestSessionSetup::callSettingsEntryWaitsForItsWindow_data()
 {
     QTest::addColumn<QList<int>>("flags");
     QTest::addColumn<bool>("offered");
@@ -320,7 +321,7 @@ void TestSessionSetup::callSettingsEntryFollowsTheFactoryAndOpensTheWindow_data(
     QTest::newRow("no server call services") << QList<int> {192, 371, 193} << false;
 }
 
-void TestSessionSetup::callSettingsEntryFollowsTheFactoryAndOpensTheWindow()
+void TestSessionSetup::callSettingsEntryWaitsForItsWindow()
 {
     QFETCH(QList<int>, flags);
     QFETCH(bool, offered);
@@ -334,22 +335,13 @@ void TestSessionSetup::callSettingsEntryFollowsTheFactoryAndOpensTheWindow()
     // once the server's services are read.
     QVERIFY(app()->session()->getSupplementaryServicesController());
     QVERIFY(callSettings->isVisible());
+    QAction offer;
+    app()->factory()->aggregationEnabler()->bindAction(&offer, Utils::AggregationEnabler::BindEnabled);
     QTRY_COMPARE(app()->session()->getSupplementaryServicesController()->servicesCount() > 0, true);
-    QTRY_COMPARE(callSettings->isEnabled(), offered);
-    if (!offered)
-        return;
+    QTRY_COMPARE(offer.isEnabled(), offered);
 
-    // While the session reconnects the entry cannot be used.
-    m_Service.dropConnections();
-    QTRY_VERIFY(!callSettings->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(callSettings->isEnabled(), 10000);
-
-    // With no call-settings window to open, the main window notes the request, once per click.
-    LogCapture log;
-    callSettings->trigger();
-    QCOMPARE(log.count(
-                 Zu::Core::Logging::Info, QStringLiteral("Call settings asked for at page 0; no call-settings window")),
-        1);
+    // Offered or not, there is no call-settings window to open yet: the entry stays disabled.
+    QVERIFY(!callSettings->isEnabled());
 }
 
 void TestSessionSetup::addContactEntryOpensANewContactCard()

@@ -68,6 +68,7 @@ private slots:
     void closingTheMainWindow_data();
     void closingTheMainWindow();
     void trayOpensTheMainWindow();
+    void withoutATrayTheApplicationMenuOffersTheCallType();
     void linkFromAnotherProcessAsksFirst_data();
     void linkFromAnotherProcessAsksFirst();
     void linkBeforeSignInAsksOnceSignedIn();
@@ -134,6 +135,7 @@ void TestTraySession::trayMenuFollowsTheSession()
     QFETCH(QStringList, subMenus);
 
     Tray* tray = app()->tray();
+    TrayAvailability shown(true);
     signInWith(values);
     QStringList expected;
     for (const QString& subMenu : subMenus)
@@ -187,6 +189,21 @@ void TestTraySession::trayOpensTheMainWindow()
 
     emit tray->icon()->activated(QSystemTrayIcon::DoubleClick);
     QTRY_VERIFY(window->isVisible());
+}
+
+void TestTraySession::withoutATrayTheApplicationMenuOffersTheCallType()
+{
+    TrayAvailability tray(false);
+    signInWith({{5, "true"}});
+    QVERIFY(!topLevel(app()->tray()->menu()).contains(QStringLiteral("Default Call Type >")));
+    std::unique_ptr<QMenu> menu(app()->getMenuActionProvider()->applicationMenu(true));
+    QVERIFY2(topLevel(menu.get()).contains(QStringLiteral("Default Call Type >")),
+        qPrintable(topLevel(menu.get()).join(QLatin1Char('|'))));
+
+    // The menu goes with its session.
+    ApplicationSteps::signOut();
+    menu.reset(app()->getMenuActionProvider()->applicationMenu(true));
+    QVERIFY(!topLevel(menu.get()).contains(QStringLiteral("Default Call Type >")));
 }
 
 void TestTraySession::linkFromAnotherProcessAsksFirst_data()

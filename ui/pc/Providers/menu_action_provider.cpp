@@ -2,6 +2,8 @@
 
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider_win.h"
+#include "Utils/help_interface.h"
+#include "vorn/actions/call_services_enabler.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
 #include "vorn/my_room/guest_handler.h"
@@ -19,11 +21,15 @@ namespace Providers {
 
 namespace {
 
-// Menu action id and the platform action id it is linked to, in linking order.
-const QList<QPair<int, int>> PlatformLinks
-    = {{MenuActionId::RetrieveParkedWithApplication, 22}, {MenuActionId::RetrieveParkedWithPhone, 23},
-        {MenuActionId::PullCall, 24}, {MenuActionId::AddContact, 17}, {MenuActionId::TestCall, 25},
-        {MenuActionId::CopyGuestJoinLink, 30}, {MenuActionId::ResetGuestJoinLink, 31}, {MenuActionId::Queues, 32}};
+// Menu action id and the platform action id it is linked to, in linking order. Queues is not
+// linked while its window does not exist: the link would enable it.
+const QList<QPair<int, int>> PlatformLinks = {{MenuActionId::RetrieveParkedWithApplication, 22},
+    {MenuActionId::RetrieveParkedWithPhone, 23}, {MenuActionId::PullCall, 24}, {MenuActionId::AddContact, 17},
+    {MenuActionId::TestCall, 25}, {MenuActionId::CopyGuestJoinLink, 30}, {MenuActionId::ResetGuestJoinLink, 31}};
+
+// The commands whose windows do not exist yet: shown, but disabled, so that none looks as if it
+// did something.
+const QList<int> WindowlessCommands = {MenuActionId::Preferences, MenuActionId::CallSettings, MenuActionId::Queues};
 
 // The linked commands that nothing but the platform carries out: a click triggers the platform
 // action. The others have receivers of their own (windows, the application), and a click must
@@ -48,6 +54,7 @@ MenuActionProvider::MenuActionProvider(QObject* application)
     ZU_CONNECT(m_InvitationTimer, &QTimer::timeout, this, &MenuActionProvider::releaseCopyInvitation);
     for (int id = 0; id <= LastActionId; ++id)
         setupAction(id, new QAction(this));
+    updateHelpEnabled();
 }
 
 MenuActionProvider::~MenuActionProvider()
@@ -91,8 +98,16 @@ void MenuActionProvider::setupAction(int id, QAction* action)
     default:
         break;
     }
+    if (WindowlessCommands.contains(id))
+        action->setEnabled(false);
     removeAction(id);
     m_Actions.insert(id, action);
+}
+
+void MenuActionProvider::updateHelpEnabled()
+{
+    if (QAction* help = action(MenuActionId::Help))
+        help->setEnabled(Utils::HelpInterface::canShowHelp());
 }
 
 void MenuActionProvider::removeAction(int id)
@@ -185,12 +200,22 @@ void MenuActionProvider::applySessionConfiguration(Vorn::Sessions::SessionManage
     setActionVisible(MenuActionId::PullCall, calls && flag(Id::CallPull));
     setActionVisible(MenuActionId::TestCall, calls && flag(Id::TestCall));
     setActionVisible(MenuActionId::Queues, flag(Id::CallCentreQueues));
+    // Pull Call and the retrievals call the service's codes: without one there is nothing to call.
+    m_CommandsWithoutTarget.clear();
+    if (const Vorn::Actions::CallServicesEnabler* codes = session ? session->getCallServicesEnabler() : nullptr) {
+        if (codes->getCallPullCode().isEmpty())
+            m_CommandsWithoutTarget << 24;
+        if (codes->getRetrieveCallParkCode().isEmpty())
+            m_CommandsWithoutTarget << 22 << 23;
+    }
     Vorn::MyRoom::GuestHandler* guests = session ? session->guestHandler() : nullptr;
     setActionVisible(MenuActionId::CopyGuestJoinLink, guests != nullptr);
     setActionVisible(MenuActionId::ResetGuestJoinLink, guests != nullptr);
     setActionVisible(MenuActionId::UpdateEmergencyAddress, flag(Id::EmergencyAddressUpdate));
     if (guests)
         connectGuestHandler(guests);
+    // The installation's help file may have been set since the start.
+    updateHelpEnabled();
     retranslateActions();
 }
 
@@ -257,7 +282,28 @@ void MenuActionProvider::installHelpShortcut(QWidget* widget)
     auto* shortcut = new QShortcut(QKeySequence(QKeySequence::HelpContents), widget);
     shortcut->setObjectName(name);
     shortcut->setContext(Qt::ApplicationShortcut);
-    ZU_CONNECT(shortcut, SIGNAL(activated()), help, SIGNAL(triggered()));
+    // A disabled Help does nothing from the key either (a trigger would still emit).
+    QPointer<QAction> guarded(help);
+    ZU_CONNECT(shortcut, &QShortcut::activated, help, [guarded] {
+        if (guarded && guarded->isEnabled())
+            guarded->trigger();
+    });
+}
+
+QAction* MenuActionProvider::createPreferencesEntry(const QString& text, int tab, QObject* parent) const
+{
+    auto* entry = new QAction(text, parent);
+    QPointer<QAction> preferences(action(MenuActionId::Preferences));
+    entry->setEnabled(preferences && preferences->isEnabled());
+    ZU_CONNECT(entry, &QAction::triggered, entry, [preferences, tab] {
+        if (!preferences || !preferences->isEnabled())
+            return;
+        // Preferences... chosen anywhere else opens on its own first tab.
+        preferences->setProperty("tab", tab);
+        preferences->trigger();
+        preferences->setProperty("tab", QVariant());
+    });
+    return entry;
 }
 
 QMenu* MenuActionProvider::sortContactsMenu(QMenu* menu, QWidget* parent) const
@@ -308,7 +354,8 @@ QList<Vorn::Actions::ActionData> MenuActionProvider::getActions() const
 {
     QList<Vorn::Actions::ActionData> actions;
     for (int id : m_AcceptedIds)
-        actions.append(Vorn::Actions::ActionData(id));
+        if (!m_CommandsWithoutTarget.contains(id))
+            actions.append(Vorn::Actions::ActionData(id));
     return actions;
 }
 

@@ -60,9 +60,12 @@ public:
     // Replaces (and deletes) the platform provider by a new one of factory and links the menu
     // actions to the platform actions; a null factory changes nothing.
     void setActionsProviderFactory(Providers::Factory* factory);
-    // Gives widget an application-wide Help key that triggers the Help action.
+    // Gives widget an application-wide Help key that triggers the Help action (while it is enabled).
     void installHelpShortcut(QWidget* widget);
 
+    // A new entry (child of parent) that opens the preferences at that tab: the tab is set only
+    // for its own trigger. It is enabled as Preferences is.
+    QAction* createPreferencesEntry(const QString& text, int tab, QObject* parent) const;
     // Fills menu (a new one titled "Sort Contacts" when null, deleted when hidden if it has no
     // parent) with the sort and display options, checked from the user's settings.
     QMenu* sortContactsMenu(QMenu* menu, QWidget* parent) const;
@@ -84,6 +87,10 @@ public:
     // stays its owner's.
     void setAvailabilityMenu(QMenu* menu) { m_AvailabilityMenu = menu; }
     QMenu* availabilityMenu() const { return m_AvailabilityMenu; }
+    // The session's Default Call Type menu, offered in the application menu where no tray holds it;
+    // null for none. The menu stays its owner's.
+    void setDefaultCallTypeMenu(QMenu* menu) { m_DefaultCallTypeMenu = menu; }
+    QMenu* defaultCallTypeMenu() const { return m_DefaultCallTypeMenu; }
 
 public slots:
     // Disables Copy Guest Join Link until the invitation arrives, for at most InvitationReplyTimeoutMs
@@ -98,6 +105,8 @@ protected:
 
 private:
     void setupAction(int id, QAction* action);
+    // Help is enabled while there is a help file to show.
+    void updateHelpEnabled();
     void removeAction(int id);
     void connectGuestHandler(Vorn::MyRoom::GuestHandler* guests);
     bool parkedCallPairShown() const;
@@ -109,6 +118,10 @@ private:
     // never re-enables the entry while a newer one is still pending.
     QTimer* m_InvitationTimer;
     QPointer<QMenu> m_AvailabilityMenu;
+    QPointer<QMenu> m_DefaultCallTypeMenu;
+    // The platform commands the session has no code for (the service's parked-call retrieval and
+    // call-pull numbers): not offered, so their entries show disabled.
+    QList<int> m_CommandsWithoutTarget;
 };
 
 } // namespace Providers

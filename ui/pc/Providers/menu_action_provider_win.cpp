@@ -31,6 +31,9 @@ QMenu* MenuActionProviderWin::applicationMenu(bool)
         if (QAction* menuAction = action(id))
             menu->addAction(menuAction);
     };
+    // Where no tray offers the call type a double click starts, this menu does.
+    if (QMenu* callTypes = defaultCallTypeMenu())
+        menu->addMenu(callTypes);
     addIfPresent(MenuActionId::CallSettings);
     addIfPresent(MenuActionId::Preferences);
     addIfPresent(MenuActionId::UpdateEmergencyAddress);

@@ -196,9 +196,15 @@ IContact* ActionsHelper::selectedContact(Vorn::Actions::Provider* provider, int 
 bool ActionsHelper::leftOut(Vorn::Actions::Action* action, Vorn::Actions::Provider* provider, int flags) const
 {
     auto* composite = qobject_cast<SourceComposite*>(provider->getActionSource());
-    if (!composite || composite->getSources().size() != 1)
+    if (!composite)
         return false;
     const int id = action->getId();
+    // The contact commands (profile, favourite, subscription, deletion, copying a number, adding)
+    // act on one person: they are not offered for several.
+    if (composite->getSources().size() > 1)
+        return !Action::isCommunicationAction(id);
+    if (composite->getSources().size() != 1)
+        return false;
     if (composite->getSourceType() == ContactSourceComposite::kSourceType) {
         IContact* contact = selectedContact(provider, flags);
         // A contact already in the list is not offered again.

@@ -101,9 +101,11 @@ void addCheckedSubmenu(QMenu* menu, QMenu* submenu, bool checked)
 
 } // namespace
 
-CallSettingsToolbarHelper::CallSettingsToolbarHelper(Vorn::Sessions::SessionManagerBase* session, QObject* parent)
+CallSettingsToolbarHelper::CallSettingsToolbarHelper(
+    Vorn::Sessions::SessionManagerBase* session, QObject* parent, QAction* callSettingsCommand)
     : QObject(parent)
     , m_SessionManager(session)
+    , m_CallSettingsCommand(callSettingsCommand)
 {
     IvqSupplementaryServicesController2* controller = supplementaryServices();
     if (!controller || !session->getConfig())
@@ -195,7 +197,21 @@ template <typename Slot> void CallSettingsToolbarHelper::followRows(QObject* mod
 
 template <typename Slot> void CallSettingsToolbarHelper::addConfigureAction(QMenu* menu, Slot slot)
 {
-    ZU_CONNECT(menu->addAction(tr("Configure")), &QAction::triggered, this, slot);
+    QAction* configure = menu->addAction(tr("Configure"));
+    ZU_CONNECT(configure, &QAction::triggered, this, slot);
+    followCallSettingsCommand(configure);
+}
+
+void CallSettingsToolbarHelper::followCallSettingsCommand(QAction* entry) const
+{
+    if (!m_CallSettingsCommand)
+        return;
+    entry->setEnabled(m_CallSettingsCommand->isEnabled());
+    QPointer<QAction> command = m_CallSettingsCommand;
+    ZU_CONNECT(command.data(), &QAction::changed, entry, [entry, command] {
+        if (command)
+            entry->setEnabled(command->isEnabled());
+    });
 }
 
 void CallSettingsToolbarHelper::supplementaryServicesReady()
@@ -557,8 +573,10 @@ QMenu* CallSettingsToolbarHelper::buildCallSettingsMenu()
     }
     if (m_CallSettingsEntry) {
         menu->addSeparator();
-        ZU_CONNECT(menu->addAction(tr("%1...").arg(tr("Call Settings"))), &QAction::triggered, this,
-            QOverload<>::of(&CallSettingsToolbarHelper::openCallSettings));
+        QAction* callSettings = menu->addAction(tr("%1...").arg(tr("Call Settings")));
+        ZU_CONNECT(
+            callSettings, &QAction::triggered, this, QOverload<>::of(&CallSettingsToolbarHelper::openCallSettings));
+        followCallSettingsCommand(callSettings);
     }
     return menu;
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QAction;
 class QMenu;
 
 namespace Vorn {
@@ -38,7 +39,10 @@ class CallSettingsToolbarHelper : public QObject
     Q_PROPERTY(bool doNotDisturbActive READ doNotDisturbActive NOTIFY doNotDisturbActiveChanged)
 
 public:
-    CallSettingsToolbarHelper(Vorn::Sessions::SessionManagerBase* session, QObject* parent);
+    // The entries that open the call-settings window (each "Configure" and "Call Settings...") are
+    // enabled as the application's command is; without one they always are.
+    CallSettingsToolbarHelper(
+        Vorn::Sessions::SessionManagerBase* session, QObject* parent, QAction* callSettingsCommand = nullptr);
     ~CallSettingsToolbarHelper() override;
 
     bool sessionOffline() const { return m_SessionOffline; }
@@ -97,6 +101,8 @@ private:
     void buildCallForwardingMenu();
     // A configure entry at the end of a submenu, to the slot.
     template <typename Slot> void addConfigureAction(QMenu* menu, Slot slot);
+    // The entry follows the enabled state of the call-settings command.
+    void followCallSettingsCommand(QAction* entry) const;
     void refreshSubmenuTexts();
     void setRemoteOfficeActive(bool active);
     void setDoNotDisturbActive(bool active);
@@ -108,6 +114,7 @@ private:
     template <typename Slot> void followRows(QObject* model, Slot slot);
 
     QPointer<Vorn::Sessions::SessionManagerBase> m_SessionManager;
+    QPointer<QAction> m_CallSettingsCommand;
     // The submenus; the helper owns them.
     QPointer<QMenu> m_AnywhereMenu;
     QPointer<QMenu> m_RemoteOfficeMenu;

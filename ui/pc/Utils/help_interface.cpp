@@ -60,6 +60,12 @@ QUrl HelpInterface::helpUrl(const QString& context)
     return url;
 }
 
+bool HelpInterface::canShowHelp()
+{
+    const QUrl url = helpUrl(QString());
+    return !url.isEmpty() && isOpenableScheme(url);
+}
+
 void HelpInterface::showHelp(const QString& context)
 {
     const QUrl url = helpUrl(context);

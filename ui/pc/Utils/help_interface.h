@@ -25,6 +25,8 @@ public:
     // Opens the configured help file for a topic in the desktop's browser. Nothing happens when no
     // help file is configured or its scheme is not http, https or file.
     static void showHelp(const QString& context);
+    // Whether there is a help file showHelp() would open: one is installed, of a scheme it opens.
+    static bool canShowHelp();
     // The active language ("settings/language/active", data store), empty when none is set.
     static QString currentLanguage();
     // The help address for a topic, empty when no help file is configured.

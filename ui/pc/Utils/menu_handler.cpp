@@ -369,11 +369,11 @@ void MenuHandler::showAddMenu()
     entries << conference;
     menu->addSeparator();
     entries << menu->addAction(tr("Add Group"), this, &MenuHandler::addGroupTriggered);
-    const Action* add = m_Provider ? m_Provider->getActionById(Action::AddContact) : nullptr;
-    if (!add || !add->isEnabled()) {
-        for (QAction* entry : qAsConst(entries))
-            entry->setEnabled(false);
-    }
+    // The Add entries answer whether the user may add to the contact list at all; a selected
+    // contact is no reason to refuse a new one.
+    const bool addingAllowed = contacts() && !contacts()->isReadOnlyMode();
+    for (QAction* entry : qAsConst(entries))
+        entry->setEnabled(addingAllowed);
     if (QAction* addRoom = createAddRoomAction(menu)) {
         menu->addSeparator();
         menu->addAction(addRoom);
@@ -418,21 +418,11 @@ void MenuHandler::showMyRoomMenu(bool forLeftPaneIcon)
             addMenuAction(menu, MenuActionId::CopyGuestJoinLink);
             addMenuAction(menu, MenuActionId::ResetGuestJoinLink);
         }
-        QAction* preferences = m_MenuActions ? m_MenuActions->action(MenuActionId::Preferences) : nullptr;
-        if (preferences && configFlag(int(ConfigId::AudioCalls))
+        if (m_MenuActions && configFlag(int(ConfigId::AudioCalls))
             && !configFlag(int(ConfigId::ConferenceBridgeAutoDetect))
             && !configFlag(int(ConfigId::RoomsUseConferenceBridge))) {
             menu->addSeparator();
-            QPointer<QAction> target(preferences);
-            // The tab is set only when this entry is chosen: Preferences... from anywhere else
-            // opens on its own first tab.
-            menu->addAction(tr("Configure My Room"), this, [target] {
-                if (!target)
-                    return;
-                target->setProperty("tab", MyRoomPreferencesTab);
-                target->trigger();
-                target->setProperty("tab", QVariant());
-            });
+            menu->addAction(m_MenuActions->createPreferencesEntry(tr("Configure My Room"), MyRoomPreferencesTab, menu));
         }
     }
     if (forLeftPaneIcon) {

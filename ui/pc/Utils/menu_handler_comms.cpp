@@ -121,8 +121,9 @@ void MenuHandler::addSessionWindowEntries(QMenu* menu, CommunicationSession* ses
             appendOnce(head, actions->getAction(WindowActions::ActionMuteMic));
         }
     } else if (session->chatActive()) {
+        // The menu owns its entry: one menu shown is one entry made and gone with it.
         ActionsHelper helper(m_Contacts, m_Controller, m_Factory);
-        appendOnce(head, helper.createActionById(Vorn::Actions::Action::Chat, m_Provider, this, true));
+        appendOnce(head, helper.createActionById(Vorn::Actions::Action::Chat, m_Provider, menu, true));
     }
     menu->insertActions(top, head);
     menu->addSeparator();

@@ -3,6 +3,7 @@
 #include "Providers/menu_action_provider_win.h"
 #include "support/log_capture.h"
 #include "vorn/actions/action.h"
+#include "vorn/actions/call_services_enabler.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
@@ -100,6 +101,7 @@ private slots:
     void providerLinks();
     void providerReplacedAndDeleted();
     void linkedActionsFollowSessionOffer();
+    void commandsWithoutAServiceCodeShowDisabled();
     void sessionConfigurationShowsActions_data();
     void sessionConfigurationShowsActions();
     void guestHandlerDrivesGuestActions();
@@ -169,6 +171,8 @@ void TestMenuActionProvider::actionSetup_data()
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::addColumn<int>("context");
     QTest::addColumn<bool>("checkable");
+    // Shown but disabled: the commands whose windows do not exist yet, and Help without a help file.
+    QTest::addColumn<bool>("enabled");
 
     const int heuristic = QAction::TextHeuristicRole;
     const int specific = QAction::ApplicationSpecificRole;
@@ -176,29 +180,30 @@ void TestMenuActionProvider::actionSetup_data()
     const int application = Qt::ApplicationShortcut;
     const QKeySequence none;
 
-    QTest::newRow("0 About") << 0 << int(QAction::AboutRole) << none << window << false;
+    QTest::newRow("0 About") << 0 << int(QAction::AboutRole) << none << window << false << true;
     QTest::newRow("1 Preferences") << 1 << int(QAction::PreferencesRole) << QKeySequence(QKeySequence::Preferences)
-                                   << application << false;
-    QTest::newRow("2 Queues") << 2 << specific << none << window << false;
-    QTest::newRow("3 Call Settings") << 3 << specific << none << window << false;
-    QTest::newRow("4 Open Application") << 4 << heuristic << none << window << false;
-    QTest::newRow("5 Add Contact") << 5 << heuristic << none << window << false;
-    QTest::newRow("6 With application") << 6 << heuristic << none << window << false;
-    QTest::newRow("7 With Phone") << 7 << heuristic << none << window << false;
-    QTest::newRow("8 Pull Call") << 8 << heuristic << none << window << false;
-    QTest::newRow("9 Sort by First Name") << 9 << heuristic << none << window << true;
-    QTest::newRow("10 Sort by Last Name") << 10 << heuristic << none << window << true;
-    QTest::newRow("11 Show Offline Contacts") << 11 << heuristic << none << window << true;
-    QTest::newRow("12 Show Profile Photos") << 12 << heuristic << none << window << true;
-    QTest::newRow("13 Show Status") << 13 << heuristic << none << window << true;
-    QTest::newRow("14 Sign Out") << 14 << heuristic << none << window << false;
-    QTest::newRow("15 Exit") << 15 << heuristic << QKeySequence(QKeySequence::Quit) << window << false;
-    QTest::newRow("16 Help") << 16 << heuristic << QKeySequence(QKeySequence::HelpContents) << application << false;
-    QTest::newRow("17 Update Emergency Address") << 17 << specific << none << window << false;
-    QTest::newRow("18 Always on Top") << 18 << specific << none << window << false;
-    QTest::newRow("19 Copy Guest Join Link") << 19 << heuristic << none << window << false;
-    QTest::newRow("20 Reset Guest Join Link") << 20 << heuristic << none << window << false;
-    QTest::newRow("21 Test Call") << 21 << heuristic << none << window << false;
+                                   << application << false << false;
+    QTest::newRow("2 Queues") << 2 << specific << none << window << false << false;
+    QTest::newRow("3 Call Settings") << 3 << specific << none << window << false << false;
+    QTest::newRow("4 Open Application") << 4 << heuristic << none << window << false << true;
+    QTest::newRow("5 Add Contact") << 5 << heuristic << none << window << false << true;
+    QTest::newRow("6 With application") << 6 << heuristic << none << window << false << true;
+    QTest::newRow("7 With Phone") << 7 << heuristic << none << window << false << true;
+    QTest::newRow("8 Pull Call") << 8 << heuristic << none << window << false << true;
+    QTest::newRow("9 Sort by First Name") << 9 << heuristic << none << window << true << true;
+    QTest::newRow("10 Sort by Last Name") << 10 << heuristic << none << window << true << true;
+    QTest::newRow("11 Show Offline Contacts") << 11 << heuristic << none << window << true << true;
+    QTest::newRow("12 Show Profile Photos") << 12 << heuristic << none << window << true << true;
+    QTest::newRow("13 Show Status") << 13 << heuristic << none << window << true << true;
+    QTest::newRow("14 Sign Out") << 14 << heuristic << none << window << false << true;
+    QTest::newRow("15 Exit") << 15 << heuristic << QKeySequence(QKeySequence::Quit) << window << false << true;
+    QTest::newRow("16 Help") << 16 << heuristic << QKeySequence(QKeySequence::HelpContents) << application << false
+                             << false;
+    QTest::newRow("17 Update Emergency Address") << 17 << specific << none << window << false << true;
+    QTest::newRow("18 Always on Top") << 18 << specific << none << window << false << true;
+    QTest::newRow("19 Copy Guest Join Link") << 19 << heuristic << none << window << false << true;
+    QTest::newRow("20 Reset Guest Join Link") << 20 << heuristic << none << window << false << true;
+    QTest::newRow("21 Test Call") << 21 << heuristic << none << window << false << true;
 }
 
 void TestMenuActionProvider::actionSetup()
@@ -208,6 +213,7 @@ void TestMenuActionProvider::actionSetup()
     QFETCH(QKeySequence, shortcut);
     QFETCH(int, context);
     QFETCH(bool, checkable);
+    QFETCH(bool, enabled);
 
     QAction* action = m_Provider->action(id);
     QVERIFY(action);
@@ -218,7 +224,7 @@ void TestMenuActionProvider::actionSetup()
     QCOMPARE(action->isCheckable(), checkable);
     QVERIFY(!action->isChecked());
     QVERIFY(action->isVisible());
-    QVERIFY(action->isEnabled());
+    QCOMPARE(action->isEnabled(), enabled);
     // Texts come only with the first retranslation.
     QVERIFY(action->text().isEmpty());
 }
@@ -377,7 +383,6 @@ void TestMenuActionProvider::providerLinks_data()
     QTest::newRow("21 to 25") << 21 << 25 << true << false;
     QTest::newRow("19 to 30") << 19 << 30 << false << false;
     QTest::newRow("20 to 31") << 20 << 31 << false << false;
-    QTest::newRow("2 to 32") << 2 << 32 << true << false;
 }
 
 void TestMenuActionProvider::providerLinks()
@@ -457,6 +462,12 @@ void TestMenuActionProvider::linkedActionsFollowSessionOffer()
     // Actions that are not linked keep their state.
     QVERIFY(m_Provider->action(0)->isEnabled());
     QVERIFY(m_Provider->action(14)->isEnabled());
+
+    // Queues has no window to open: a session that offers it does not enable it.
+    Providers::Factory offering(nullptr, {}, nullptr, nullptr);
+    offering.setOfferedActions({Vorn::Actions::Action::Queues});
+    m_Provider->setActionsProviderFactory(&offering);
+    QVERIFY(!m_Provider->action(2)->isEnabled());
 }
 
 namespace {
@@ -689,6 +700,14 @@ void TestMenuActionProvider::releaseOfEnabledCopyLinkDoesNothing()
 
 void TestMenuActionProvider::helpShortcut()
 {
+    // A help file to show: Help is enabled with the next session's configuration.
+    QTemporaryDir installation;
+    QVERIFY(installation.isValid());
+    Vorn::Settings::setPath(Vorn::Settings::Installation, installation.path());
+    Vorn::Settings(Vorn::Settings::Installation)
+        .setValue(QStringLiteral("defaults/help_file"), QStringLiteral("https://help.example.org/zarn.html"));
+    m_Provider->applySessionConfiguration(nullptr);
+    QVERIFY(m_Provider->action(16)->isEnabled());
     QWidget window;
     m_Provider->installHelpShortcut(&window);
     // The login window is handed the shortcut again at each session end it outlives.
@@ -709,6 +728,15 @@ void TestMenuActionProvider::helpShortcut()
     QTest::keyClick(window.windowHandle(), Qt::Key(key & ~Qt::KeyboardModifierMask),
         Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
     QCOMPARE(helpTriggers, 1);
+
+    // Without a help file Help is shown disabled, and the key does nothing either.
+    Vorn::Settings(Vorn::Settings::Installation).remove(QStringLiteral("defaults/help_file"));
+    m_Provider->applySessionConfiguration(nullptr);
+    QVERIFY(!m_Provider->action(16)->isEnabled());
+    QTest::keyClick(window.windowHandle(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+    QCOMPARE(helpTriggers, 1);
+    Vorn::Settings::setPath(Vorn::Settings::Installation, QString());
 }
 
 void TestMenuActionProvider::helpShortcutWithoutWidget()
@@ -844,6 +872,19 @@ void TestMenuActionProvider::addCallActionsMakesSubmenu()
     QCOMPARE(layoutOf(retrieve, *m_Provider), (QStringList {"6", "7"}));
 }
 
+void TestMenuActionProvider::commandsWithoutAServiceCodeShowDisabled()
+{
+    // The account has a call-pull code and no parked-call retrieval code.
+    ConfiguredSession session(configValues({85, 79, 80, 388}));
+    session.setCallServicesEnabler(new Vorn::Actions::CallServicesEnabler(QString(), QStringLiteral("*11"), &session));
+    Providers::Factory factory(&session, {}, nullptr, nullptr);
+    m_Provider->applySessionConfiguration(&session);
+    m_Provider->setActionsProviderFactory(&factory);
+    QVERIFY(m_Provider->action(8)->isEnabled());
+    QVERIFY(!m_Provider->action(6)->isEnabled());
+    QVERIFY(!m_Provider->action(7)->isEnabled());
+}
+
 void TestMenuActionProvider::applicationMenuAsSeen_data()
 {
     QTest::addColumn<QList<int>>("trueIds");
@@ -854,9 +895,11 @@ void TestMenuActionProvider::applicationMenuAsSeen_data()
     const QStringList sortOnly = {"Sort Contacts >", "  [ ] Sort by First Name", "  [x] Sort by Last Name"};
     const QStringList sortAndDisplay = sortOnly
         + QStringList {"  -", "  [x] Show Offline Contacts", "  [x] Show Profile Photos", "  [ ] Show Status"};
-    const QStringList tail = {"Preferences...", "-", "Always on Top", "-", "About", "Help", "-", "Sign Out", "Exit"};
-    const QStringList withEmergency = {"Preferences...", "Update Emergency Address", "-", "Always on Top", "-", "About",
-        "Help", "-", "Sign Out", "Exit"};
+    // Preferences has no window yet, and no help file is installed here.
+    const QStringList tail
+        = {"Preferences... (disabled)", "-", "Always on Top", "-", "About", "Help (disabled)", "-", "Sign Out", "Exit"};
+    const QStringList withEmergency = {"Preferences... (disabled)", "Update Emergency Address", "-", "Always on Top",
+        "-", "About", "Help (disabled)", "-", "Sign Out", "Exit"};
 
     QTest::newRow("nothing configured") << QList<int> {} << allOffered << sortOnly + tail;
     QTest::newRow("chat and presence over XMPP") << QList<int> {361} << allOffered << sortAndDisplay + tail;

@@ -82,6 +82,7 @@ private slots:
     void alwaysOnTopCheckMarkFollowsTheWindow();
     void textsFollowTheLanguage();
     void nothingOnceTheSessionIsGone();
+    void contactEntriesFollowWhetherThePersonIsListed();
 
 private:
     void signIn(const QList<int>& on = AllOn, int recordMode = 4);
@@ -99,6 +100,28 @@ private:
     std::unique_ptr<CommsWindowRig> m_Rig;
     std::vector<std::unique_ptr<QMenu>> m_Menus;
 };
+
+void TestCommunicationsWindowMenuActions::contactEntriesFollowWhetherThePersonIsListed()
+{
+    signIn();
+    // Ada is in the list: her profile can be edited, not added again.
+    Actions* listed = open(connected(AdaNumber));
+    QVERIFY(listed);
+    m_Menus.emplace_back(listed->createOptionsMenu());
+    QVERIFY(listed->getAction(Actions::ActionViewProfile)->isEnabled());
+    QVERIFY(listed->getAction(Actions::ActionEditProfile)->isEnabled());
+    QAction* addListed = listed->getAction(Actions::ActionAddContact);
+    QVERIFY(!addListed || !addListed->isEnabled());
+
+    // A number nobody in the list has: it can be added, and there is no stored profile to edit.
+    Actions* unknown = open(connected(QStringLiteral("+49 40 5555")));
+    QVERIFY(unknown);
+    m_Menus.emplace_back(unknown->createOptionsMenu());
+    QVERIFY(unknown->getAction(Actions::ActionAddContact));
+    QVERIFY(unknown->getAction(Actions::ActionAddContact)->isEnabled());
+    QAction* editUnknown = unknown->getAction(Actions::ActionEditProfile);
+    QVERIFY(!editUnknown || !editUnknown->isEnabled());
+}
 
 void TestCommunicationsWindowMenuActions::initTestCase()
 {

@@ -676,32 +676,39 @@ void TestMenuHandler::searchFieldAndTextFieldMenus()
 
 void TestMenuHandler::addMenu_data()
 {
-    QTest::addColumn<bool>("temporary");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QStringList>("expected");
-    // The add entries follow the platform's Add Contact of the last source.
-    QTest::newRow("add contact offered") << true
-                                         << QStringList {"Add Contact", "Add Conference Contact", "-", "Add Group"};
-    QTest::newRow("add contact not offered")
-        << false
-        << QStringList {"Add Contact (disabled)", "Add Conference Contact (disabled)", "-", "Add Group (disabled)"};
+    // The add entries answer whether the list takes additions, whatever is selected.
+    const QStringList offered {"Add Contact", "Add Conference Contact", "-", "Add Group"};
+    QTest::newRow("nothing selected yet") << "none" << false << offered;
+    QTest::newRow("a person not in the list") << "typed" << false << offered;
+    QTest::newRow("a listed contact") << "listed" << false << offered;
+    QTest::newRow("read-only list") << "typed" << true
+                                    << QStringList {"Add Contact (disabled)", "Add Conference Contact (disabled)", "-",
+                                           "Add Group (disabled)"};
 }
 
 void TestMenuHandler::addMenu()
 {
-    QFETCH(bool, temporary);
+    QFETCH(QString, selected);
+    QFETCH(bool, readOnly);
     QFETCH(QStringList, expected);
     build();
+    m_Sim.session->contactsManager()->setReadOnlyMode(readOnly);
     std::unique_ptr<IContact> typed(m_Sim.session->contactsManager()->createContact(-1));
     typed->setTemporary(true);
     typed->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+49 30 777"));
-    m_ContactSources->setSources({temporary ? typed.get() : contact(1)});
-    menuOf([this] { m_Handler->showPopupMenu(); });
+    if (selected != QLatin1String("none")) {
+        m_ContactSources->setSources({selected == QLatin1String("typed") ? typed.get() : contact(1)});
+        menuOf([this] { m_Handler->showPopupMenu(); });
+    }
 
     QSignalSpy visible(m_Handler.get(), &Utils::MenuHandler::addMenuVisibleChanged);
     QMenu* menu = menuOf([this] { m_Handler->showAddMenu(); });
     QCOMPARE(describe(menu), expected);
     QVERIFY(m_Handler->addMenuVisible());
-    if (temporary) {
+    if (!readOnly) {
         entry(menu, QStringLiteral("Add Conference Contact"))->trigger();
         // The factory's card for a new conference contact, one per click.
         const QList<QML::ContactCard*> cards = m_Factory->contactCards()->openCards();
@@ -725,20 +732,22 @@ void TestMenuHandler::configurationMenus_data()
     const QStringList myRoom {"Join My Room", "-", "Copy My Room Invitation", "Email My Room Invitation"};
     QTest::newRow("my room off") << "myRoom" << QList<int> {} << QStringList {};
     QTest::newRow("my room") << "myRoom" << QList<int> {62} << myRoom;
+    // Configure My Room opens the preferences, which have no window yet.
     QTest::newRow("my room with calls") << "myRoom" << QList<int> {62, 85}
-                                        << (myRoom + QStringList {"-", "Configure My Room"});
+                                        << (myRoom + QStringList {"-", "Configure My Room (disabled)"});
     QTest::newRow("my room on the bridge") << "myRoom" << QList<int> {62, 85, 61} << myRoom;
     QTest::newRow("my room found by the bridge") << "myRoom" << QList<int> {62, 85, 68} << myRoom;
 
     const QStringList sort {"Sort Contacts >", "  [ ] Sort by First Name", "  [x] Sort by Last Name", "  -",
         "  [x] Show Offline Contacts", "  [x] Show Profile Photos", "  [ ] Show Status", "-"};
     // The account offers call settings, so the session has their controller.
-    const QStringList tail {
-        "Call Settings...", "Preferences...", "-", "[x] Always on Top", "-", "About", "Help", "-", "Sign Out", "Exit"};
+    // The windows of Call Settings, Preferences and Queues do not exist yet; no help file is installed.
+    const QStringList tail {"Call Settings... (disabled)", "Preferences... (disabled)", "-", "[x] Always on Top", "-",
+        "About", "Help (disabled)", "-", "Sign Out", "Exit"};
     QTest::newRow("options") << "options" << QList<int> {} << (sort + tail);
     QTest::newRow("options with test call and queues")
         << "options" << QList<int> {85, 71, 427}
-        << (sort + QStringList {"Test Call"} + tail.mid(0, 2) + QStringList {"Queues"} + tail.mid(2));
+        << (sort + QStringList {"Test Call"} + tail.mid(0, 2) + QStringList {"Queues (disabled)"} + tail.mid(2));
     QTest::newRow("history") << "history" << QList<int> {}
                              << QStringList {"Mark All as Viewed", "-", "Mark Chats as Viewed", "Mark Calls as Viewed",
                                     "Mark Voicemails as Viewed"};
@@ -779,8 +788,17 @@ void TestMenuHandler::configureMyRoomSetsTheTabOnlyWhenChosen()
     QVariantList tabs;
     connect(preferences, &QAction::triggered, this, [&tabs, preferences] { tabs << preferences->property("tab"); });
 
+    // Without a preferences window the entry has nothing to open.
     QMenu* menu = menuOf([this] { m_Handler->showMyRoomMenu(); });
+    QVERIFY(!entry(menu, QStringLiteral("Configure My Room"))->isEnabled());
+    entry(menu, QStringLiteral("Configure My Room"))->trigger();
+    QVERIFY(tabs.isEmpty());
+
+    // Once Preferences can open, the entry opens it at the My Room tab, and only it does.
+    preferences->setEnabled(true);
+    menu = menuOf([this] { m_Handler->showMyRoomMenu(); });
     QVERIFY(!preferences->property("tab").isValid());
+    QVERIFY(entry(menu, QStringLiteral("Configure My Room"))->isEnabled());
     entry(menu, QStringLiteral("Configure My Room"))->trigger();
     preferences->trigger();
     QCOMPARE(tabs, (QVariantList {3, QVariant()}));

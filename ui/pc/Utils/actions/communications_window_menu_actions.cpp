@@ -439,8 +439,15 @@ void CommunicationsWindowMenuActions::refreshChatSpecificActions()
 
 void CommunicationsWindowMenuActions::refreshContactSpecificActions()
 {
-    // The contact entries follow their platform actions through the provider's link; nothing is
-    // set here beyond what the action-text helper gave them.
+    // A group or My Room has no one person to show, edit or add.
+    const bool oneToOne = m_Session && !m_Session->isGroup() && !m_Session->isMyRoomSession();
+    const Vorn::Contacts::IContact* contact = m_Session ? m_Session->getContact() : nullptr;
+    // Only someone not in the contact list can be added; only a listed contact can be edited.
+    const bool addable = contact && contact->isTemporary();
+    setEnabled(ActionAddContact, oneToOne && addable);
+    setEnabled(ActionEditProfile, oneToOne && !addable);
+    for (ActionType type : {ActionJoinRoom, ActionJoinHangout, ActionViewProfile})
+        setEnabled(type, oneToOne);
 }
 
 void CommunicationsWindowMenuActions::holdTriggered()

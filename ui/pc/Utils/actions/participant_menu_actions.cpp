@@ -268,13 +268,9 @@ void ParticipantMenuActions::addOwnParticipantMenuActions(
     }
     if (configFlag(ConfigId::AudioCalls) && !configFlag(ConfigId::ConferenceBridgeAutoDetect)
         && !configFlag(ConfigId::RoomsUseConferenceBridge)) {
-        QAction* preferences = provider->action(Providers::MenuActionId::Preferences);
-        if (!preferences)
-            return;
         menu->addSeparator();
-        preferences->setProperty("tab", 3);
-        QAction* configure = menu->addAction(tr("Configure My Room"));
-        ZU_CONNECT(configure, &QAction::triggered, preferences, &QAction::trigger);
+        // The preferences' credentials tab, where My Room is configured.
+        menu->addAction(provider->createPreferencesEntry(tr("Configure My Room"), 3, menu));
     }
 }
 

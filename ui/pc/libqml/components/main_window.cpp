@@ -18,6 +18,7 @@
 #include "Utils/presence_helper.h"
 #include "Utils/system_tray.h"
 #include "Utils/window_manager.h"
+#include "Widgets/group_name_input.h"
 #include "libqml/components/contact_mouse_over.h"
 #include "libqml/components/presence_rules_window.h"
 #include "libqml/items/focus_helper.h"
@@ -109,8 +110,8 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
 
     connectMenuActions();
     createMenus();
-    if (m_MenuActions && m_MenuActions->action(MenuActionId::AlwaysOnTop))
-        m_MenuActions->action(MenuActionId::AlwaysOnTop)->setChecked(alwaysOnTop);
+    // A check mark shows the state in every menu that holds the command.
+    m_MenuHandler->setMenuActionChecked(MenuActionId::AlwaysOnTop, alwaysOnTop);
     if (configFlag(ConfigId::Executives)) {
         ZU_LOG_INFO << "Creating executives model";
         m_ExecutivesModel = contactsModel(ExecutivesModel);
@@ -155,10 +156,7 @@ bool MainWindow::configFlag(Vorn::Configuration::Id id) const
 
 void MainWindow::createShortcuts()
 {
-    if (configFlag(ConfigId::XmppChatAndPresence)) {
-        m_XmppConsoleShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), this);
-        m_XmppConsoleShortcut->setContext(Qt::ApplicationShortcut);
-    }
+    // Ctrl+Shift+X belongs to the XMPP console, which waits for its window: no key that does nothing.
     Vorn::Sessions::SubSession* xmpp = m_Session ? m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr;
     if (xmpp && configFlag(ConfigId::XmppChatAndPresence) && configFlag(ConfigId::PresenceRules)) {
         ZU_CONNECT(xmpp, &Vorn::Sessions::SubSession::presenceRulesEnabled, this, &MainWindow::presenceRulesEnabled);
@@ -166,6 +164,9 @@ void MainWindow::createShortcuts()
         if (xmpp->hasPresenceRules())
             QMetaObject::invokeMethod(this, &MainWindow::presenceRulesEnabled, Qt::QueuedConnection);
     }
+    // Exit's key (Ctrl+Q) is a window shortcut: it works in the windows that hold the action.
+    if (QAction* exit = m_MenuActions ? m_MenuActions->action(MenuActionId::Exit) : nullptr)
+        addAction(exit);
     m_SessionDebugShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);
     m_SessionDebugShortcut->setContext(Qt::ApplicationShortcut);
     ZU_CONNECT(m_SessionDebugShortcut, &QShortcut::activated, this, &MainWindow::showSessionDebugWindow);
@@ -282,10 +283,15 @@ void MainWindow::cbSessionClosed()
     deleteLater();
 }
 
-void MainWindow::onXmppConnectStateChanged(bool /*connected*/)
+void MainWindow::onXmppConnectStateChanged(bool connected)
 {
     if (!m_Session)
         return;
+    // The offline mode would come from the presence controller, which the platform does not have:
+    // it stays off.
+    // A new group goes to the service: the dialog cannot be accepted while it is out of reach.
+    if (m_GroupNameDialog)
+        m_GroupNameDialog->setAcceptEnabled(connected);
     emit xmppConnectStateChanged();
     // The service sends the roster with the connection, so it comes and goes with it.
     emit xmppRosterReceivedChanged();
@@ -333,11 +339,18 @@ void MainWindow::setDefaultAction(Vorn::Actions::Action::Id defaultAction)
         m_ActionsProvider->setDefaultAction(defaultAction);
 }
 
+void MainWindow::commActionTriggered(Vorn::Actions::ActionData& data)
+{
+    if (Vorn::Actions::Action::isCommunicationAction(data.getId()))
+        clearSearchField();
+}
+
 void MainWindow::clearSearchField()
 {
     QQuickItem* root = view() ? view()->rootObject() : nullptr;
     if (root)
         QMetaObject::invokeMethod(root, "clearSearchField");
+    emit dialpadText(QString());
 }
 
 void MainWindow::searchTextChanged(const QString& text, bool clearSelection)

@@ -274,6 +274,9 @@ public slots:
     void setActiveCommExpanded(bool state) { m_ActiveComms->setExpanded(state); }
     // The action a double click or Enter starts on the selection (the default call type).
     void setDefaultAction(Vorn::Actions::Action::Id defaultAction);
+    // A communication started from the window's actions or menus: what was typed has served.
+    void commActionTriggered(Vorn::Actions::ActionData& data);
+    // Empties the search field and the dial pad's field.
     void clearSearchField();
     void contactSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void activeSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
@@ -438,7 +441,6 @@ private:
     // Owned: temporary contacts have no parent.
     Vorn::Contacts::IContact* m_TestCallContact = nullptr;
     bool m_OwnPresenceExpanded = false;
-    QShortcut* m_XmppConsoleShortcut = nullptr;
     QShortcut* m_SessionDebugShortcut = nullptr;
     FocusHelper* m_FocusHelper = nullptr;
     Utils::WindowManagerChatHelper* m_ChatHelper = nullptr;

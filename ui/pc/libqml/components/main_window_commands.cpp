@@ -384,8 +384,7 @@ void MainWindow::alwaysOnTopTriggered()
     if (m_Factory)
         m_Factory->setAlwaysOnTop(onTop);
     Vorn::writeSetting(SettingsCatalogue::AlwaysOnTop, onTop);
-    if (QAction* action = m_MenuActions ? m_MenuActions->action(MenuActionId::AlwaysOnTop) : nullptr)
-        action->setChecked(onTop);
+    m_MenuHandler->setMenuActionChecked(MenuActionId::AlwaysOnTop, onTop);
 }
 
 void MainWindow::contactSortByFirstNameTriggered()

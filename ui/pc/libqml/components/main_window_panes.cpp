@@ -67,7 +67,8 @@ QSortFilterProxyModel* sortedByOrder(QAbstractItemModel* model, QObject* parent)
 
 void MainWindow::createCallSettingsToolbar()
 {
-    m_CallSettingsToolbarHelper = new Utils::CallSettingsToolbarHelper(m_Session, this);
+    m_CallSettingsToolbarHelper = new Utils::CallSettingsToolbarHelper(
+        m_Session, this, m_MenuActions ? m_MenuActions->action(MenuActionId::CallSettings) : nullptr);
     ZU_CONNECT(m_CallSettingsToolbarHelper,
         QOverload<Utils::CallSettingsPage>::of(&Utils::CallSettingsToolbarHelper::openCallSettings), this,
         QOverload<Utils::CallSettingsPage>::of(&MainWindow::openCallSettings));
@@ -156,7 +157,10 @@ void MainWindow::createActionsProvider()
         m_ActionsProvider->setAcceptedActions(MainActionIds, true);
         m_ActionsProvider->setActionSource(m_Sources->contactSources());
         // What a triggered action starts belongs to the communications-session controller, which
-        // receives the factory's own connection to the provider.
+        // receives the factory's own connection to the provider; connected after it, the search
+        // text is cleared once the request has taken the typed address.
+        ZU_CONNECT(m_ActionsProvider, &Vorn::Actions::Provider::actionTriggered, this,
+            [this](Vorn::Actions::ActionData& data, Vorn::Actions::Source&) { commActionTriggered(data); });
     }
     m_Dialpad = new Panes::DialpadPane(contacts(), this);
 }
@@ -327,7 +331,7 @@ void MainWindow::createMenus()
         m_Sources->activeSources(), m_Sources->contactSources(), m_ChatRoomActions, m_WindowManager, this);
     ZU_CONNECT(this, &Window::windowFrameIconClicked, m_MenuHandler, &Utils::MenuHandler::openApplicationMenu);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::openMenu, this, &Window::openMenu);
-    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::commActionTriggered, this, &MainWindow::clearSearchField);
+    ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::commActionTriggered, this, &MainWindow::commActionTriggered);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::startMyRoom, this, [this] { emit startMyRoom(); });
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::copyMyRoomInvitation, this, &MainWindow::copyInvitation);
     ZU_CONNECT(m_MenuHandler, &Utils::MenuHandler::emailMyRoomInvitation, this, &MainWindow::sendInvitation);

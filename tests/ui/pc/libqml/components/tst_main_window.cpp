@@ -12,6 +12,7 @@
 #include "Utils/badge_handler.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
+#include "Widgets/group_name_input.h"
 #include "libqml/components/blf_window.h"
 #include "libqml/components/contact_card.h"
 #include "libqml/components/main_window.h"
@@ -23,6 +24,7 @@
 #include "support/configured_session.h"
 #include "support/log_capture.h"
 #include "support/model_tester.h"
+#include "support/scene_items.h"
 #include "support/temp_xdg_dirs.h"
 #include "support/tray_availability.h"
 #include "vorn/actions/provider.h"
@@ -43,6 +45,7 @@
 #include "zu/bytes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
@@ -190,6 +193,9 @@ private slots:
     void connectedCallIsSelectedOnPaneChange();
     void sortCommandsReorderTheLists();
     void alwaysOnTopCommandToggles();
+    void exitKeyWorksInTheWindow();
+    void groupDialogFollowsTheConnection();
+    void searchFieldAndDialpadClearAfterACommunication();
     void addContactAndCallSettingsCommands();
     void testCallCommand_data();
     void testCallCommand();
@@ -232,7 +238,8 @@ void TestMainWindow::configurationSwitchesParts_data()
     QTest::addColumn<bool>("displayActionsConnected");
     QTest::addColumn<bool>("testCall");
 
-    const QStringList both = {QStringLiteral("Ctrl+Shift+N"), QStringLiteral("Ctrl+Shift+X")};
+    // No key for the XMPP console while it has no window.
+    const QStringList both = {QStringLiteral("Ctrl+Shift+N")};
     const QStringList debugOnly = {QStringLiteral("Ctrl+Shift+N")};
     QTest::newRow("nothing configured") << QMap<int, QString>() << true << debugOnly << false << false << false;
     QTest::newRow("chat and presence") << trueIds({361}) << true << both << true << true << false;
@@ -925,6 +932,80 @@ void TestMainWindow::sortCommandsReorderTheLists()
     QCOMPARE(contactNames(window->contactsPane()->contactModel()).mid(2, 3), team);
 }
 
+void TestMainWindow::exitKeyWorksInTheWindow()
+{
+    SessionFixture fixture({});
+    fixture.menuActions->retranslateActions();
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QAction* exit = fixture.menuActions->action(15);
+    QSignalSpy triggered(exit, &QAction::triggered);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    const int key = QKeySequence(QKeySequence::Quit)[0];
+    QVERIFY(key != 0);
+    QTest::keyClick(window->windowHandle(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+    QCOMPARE(triggered.count(), 1);
+}
+
+void TestMainWindow::groupDialogFollowsTheConnection()
+{
+    SessionFixture fixture({});
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    emit window->menuHandler()->addGroupTriggered();
+    QPointer<Widgets::GroupNameInput> dialog;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* input = qobject_cast<Widgets::GroupNameInput*>(widget))
+            dialog = input;
+    }
+    QVERIFY(dialog);
+    QVERIFY(dialog->acceptEnabled());
+    QSignalSpy changed(window.get(), &QML::MainWindow::xmppConnectStateChanged);
+
+    // Out of reach of the service, a new group cannot be accepted; back in reach it can.
+    emit fixture.client.xmppConnectStateChanged(false);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!dialog->acceptEnabled());
+    QVERIFY(!window->offlineMode());
+    emit fixture.client.xmppConnectStateChanged(true);
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(dialog->acceptEnabled());
+    dialog->close();
+}
+
+void TestMainWindow::searchFieldAndDialpadClearAfterACommunication()
+{
+    SessionFixture fixture({});
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QVERIFY(window->activate());
+    QSignalSpy dialpad(window.get(), &QML::MainWindow::dialpadText);
+    QQuickItem* root = window->view()->rootObject();
+    QVERIFY(root);
+    QQuickItem* search = SceneItems::named(root, QStringLiteral("searchInput"));
+    QVERIFY(search);
+
+    // A command that is no communication leaves the typed text alone.
+    search->setProperty("text", QStringLiteral("ada"));
+    QTRY_COMPARE(window->searchText(), QStringLiteral("ada"));
+    Vorn::Actions::ActionData profile(Vorn::Actions::Action::ViewProfile);
+    window->commActionTriggered(profile);
+    QCOMPARE(window->searchText(), QStringLiteral("ada"));
+    QCOMPARE(dialpad.count(), 0);
+
+    // A call, from the menus or the window's own actions, has used it: both fields empty.
+    for (int id : {int(Vorn::Actions::Action::Call), int(Vorn::Actions::Action::Chat)}) {
+        search->setProperty("text", QStringLiteral("ada"));
+        QTRY_COMPARE(window->searchText(), QStringLiteral("ada"));
+        Vorn::Actions::ActionData call(id);
+        window->commActionTriggered(call);
+        QTRY_COMPARE(window->searchText(), QString());
+        QCOMPARE(search->property("text").toString(), QString());
+        QVERIFY(!dialpad.isEmpty());
+        QCOMPARE(dialpad.last().first().toString(), QString());
+    }
+}
+
 void TestMainWindow::addContactAndCallSettingsCommands()
 {
     SessionFixture fixture({});
@@ -954,11 +1035,15 @@ void TestMainWindow::alwaysOnTopCommandToggles()
     QAction* onTop = fixture.menuActions->action(18);
     QVERIFY(onTop);
     std::unique_ptr<QML::MainWindow> window(fixture.create());
+    // The menus show the state as a check mark.
+    QVERIFY(onTop->isCheckable());
+    QVERIFY(!onTop->isChecked());
     for (const bool expected : {true, false}) {
         onTop->trigger();
         QCOMPARE(
             Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("mainWindow/alwaysontop")).toBool(), expected);
         QCOMPARE(bool(window->windowFlags() & Qt::WindowStaysOnTopHint), expected);
+        QCOMPARE(onTop->isChecked(), expected);
     }
 }
 

@@ -8,6 +8,9 @@ Rectangle {
     id: button
 
     property string image_base: ""
+    // How a click names the button in the log; a key whose name is data (a dial-pad digit) says
+    // only what kind of button it is.
+    property string logName: image_base
     // What tells whether an image exists (the view's QmlHelper); without it no image shows.
     property K.QmlHelper helper: null
     property string extension: "png"
@@ -180,7 +183,7 @@ Rectangle {
         acceptedButtons: button.acceptRightClick ? (Qt.LeftButton | Qt.RightButton) : Qt.LeftButton
 
         onButtonClicked: {
-            console.log("Action triggered. Button type: " + button.image_base)
+            console.log("Action triggered. Button type: " + button.logName)
             console.log("Action triggered from " + button.origin())
             button.clicked(mouse)
         }

@@ -35,7 +35,6 @@ Item {
 
     width: listView ? listView.width : 200
     height: presenceEnabled ? 35 : 28
-    ListView.delayRemove: listView ? listView.moving : false
 
     function selectRow(modifiers) {
         contactSelection.select(index, modifiers)

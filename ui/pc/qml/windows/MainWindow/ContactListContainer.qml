@@ -71,6 +71,9 @@ Rectangle {
             // made here, in the delegate, so that they see its model and index.
             readonly property bool isGroup: model.itemType === GroupsModel.TypeGroup
             sourceComponent: isGroup ? groupRow : contactRow
+            // The view reads this on the delegate it made, the loader: a row that goes while the
+            // list moves stays until it stops.
+            ListView.delayRemove: contactList.moving
 
             Component {
                 id: groupRow

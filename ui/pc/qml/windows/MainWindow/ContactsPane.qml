@@ -9,6 +9,9 @@ Item {
 
     property string viewState: "contactsView"
     property alias searchText: searchBar.searchText
+    // The search field has the keyboard, and whether the mouse is over it.
+    readonly property bool searchFocused: searchBar.activeFocus
+    readonly property bool searchContainsMouse: searchBar.containsMouse
     readonly property bool searchVisible: viewState !== "dialpadView" && viewState !== "historyView"
                                           && viewState !== "webButtonView"
     // What the search strip and the list work with: the main window, the contact list's model and

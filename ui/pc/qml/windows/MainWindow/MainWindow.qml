@@ -299,12 +299,39 @@ Rectangle {
             id: volumeSlider
             objectName: "volumeSlider"
 
-            anchors { right: parent.right; rightMargin: 5; verticalCenter: parent.verticalCenter }
+            anchors { right: optionsButton.left; rightMargin: 5; verticalCenter: parent.verticalCenter }
             visible: mediaVolumeHelper !== null
             volumeHelper: mediaVolumeHelper
             helper: qmlHelper
             onShowTooltip: text => toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
+        }
+
+        // The options menu: Test Call, the call and contact-list settings, Help, Sign Out and Exit.
+        Button {
+            id: optionsButton
+            objectName: "optionsButton"
+
+            anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+            width: 35
+            image_base: "qrc:/windows/options"
+            helper: qmlHelper
+            label.text: qmlHelper.checkResource(image_base + "_normal.png") ? "" : "\u2630"
+            label.font.pixelSize: 16
+            label.color: zarnStyle.colors.darkText
+            // Pressed while its menu shows; the indicator marks it where the theme's colours do not.
+            active: menuHandler !== null && menuHandler.optionsMenuVisible
+            showActiveIndicator: true
+            useHoverBackground: true
+            activeColor: zarnStyle.colors.bottomBarActiveButtonBackground
+            hoverColor: zarnStyle.colors.bottomBarHoverButtonBackground
+            onClicked: {
+                toolTip.hideToolTip()
+                if (menuHandler)
+                    menuHandler.showOptionsMenu()
+            }
+            onEntered: toolTip.showToolTip(qsTr("Options"))
+            onExited: toolTip.hideToolTip()
         }
     }
 
@@ -316,6 +343,21 @@ Rectangle {
         bannerEnabled: rootWindow.configXml !== null && rootWindow.configXml.bannerEnabled
         bannerUrl: rootWindow.configXml ? rootWindow.configXml.bannerUrl : ""
         bannerHeight: rootWindow.configXml ? rootWindow.configXml.bannerHeight : 0
+    }
+
+    // Over everything while the search field has the keyboard and the mouse is elsewhere: a press
+    // takes the focus from the field, so that typing no longer lands there, and still reaches what
+    // lies under the mouse.
+    MouseArea {
+        id: focusTaker
+        objectName: "focusTaker"
+
+        anchors.fill: parent
+        enabled: contactsPane.searchFocused && !contactsPane.searchContainsMouse
+        onPressed: function(mouse) {
+            mainwindow.forceActiveFocus()
+            mouse.accepted = false
+        }
     }
 
     // The scene's one tool tip.

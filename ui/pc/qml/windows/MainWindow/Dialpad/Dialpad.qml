@@ -104,6 +104,8 @@ Rectangle {
                             readonly property bool voiceMailKey: key === "1" && dialpad.voiceMailEnabled
 
                             objectName: "dialpadKey_" + key
+                            // The digits make numbers and PINs: the log names no key.
+                            logName: "dial pad key"
                             width: Math.floor((grid.width - 2) / 3)
                             height: 40
                             color: K.Style.colors.whiteBackground

@@ -120,6 +120,23 @@ Item {
         }
     }
 
+    Timer {
+        id: clock
+        objectName: "presenceClock"
+
+        property int minutes: 0
+        // Due just after the next full minute.
+        function untilNextMinute() { return 60000 - Date.now() % 60000 + 50 }
+
+        interval: untilNextMinute()
+        running: locationRow.visible && presenceInfo.ownPresence !== null
+        repeat: true
+        onTriggered: {
+            minutes += 1
+            interval = untilNextMinute()
+        }
+    }
+
     LocationRow {
         id: locationRow
         objectName: "locationRow"
@@ -128,7 +145,12 @@ Item {
         visible: presenceInfo.mainWindow.configXml !== null && presenceInfo.mainWindow.configXml.locationEnabled
         enabled: presenceInfo.online
         location: presenceInfo.ownPresence ? presenceInfo.ownPresence.location : ""
-        time: presenceInfo.ownPresence ? presenceInfo.helper.formatTime(presenceInfo.ownPresence.date) : ""
+        // The clock at the user's location, read again at every minute.
+        time: {
+            clock.minutes
+            var presence = presenceInfo.ownPresence
+            return presence && presence.date ? presenceInfo.helper.formatTime(presence.currentDate()) : ""
+        }
         languageChangeProperty: presenceInfo.languageChangeProperty
         onClicked: {
             if (presenceInfo.xmppConnected && presenceInfo.presenceTexts)
