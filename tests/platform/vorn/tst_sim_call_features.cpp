@@ -201,7 +201,9 @@ void TestSimCallFeatures::partiesAnswerAsTheFixtureSays()
     QVERIFY(session);
     QCOMPARE(session->callState(), int(CallBasePtr::WaitingForThem));
     QSignalSpy ringing(session.data(), &CommunicationSession::ringing);
-    QSignalSpy failed(session.data(), &CommunicationSession::callFailed);
+    // Codes only: a spy would keep the call's counting pointer beyond the call.
+    QList<int> failed;
+    connect(session.data(), &CommunicationSession::callFailed, this, [&failed](Call, int code) { failed << code; });
     if (answers) {
         QTRY_COMPARE(session->callState(), int(CallBasePtr::InACall));
         QVERIFY(session->getCall()->timer().isValid());
@@ -210,8 +212,7 @@ void TestSimCallFeatures::partiesAnswerAsTheFixtureSays()
         // The call ends without ever connecting, saying why: the session goes with it.
         QTRY_VERIFY(!session);
         QVERIFY(calls().calls(User).isEmpty());
-        QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.first().at(1).toInt(), failure);
+        QCOMPARE(failed, QList<int> {failure});
         // It stays in the call log as a call the user placed.
         const QList<Vorn::History::Record> log = m_Sim.service->history().of(User).records;
         QCOMPARE(log.size(), 1);

@@ -66,8 +66,12 @@ CallerName::Result CallerName::of(const Vorn::MediaEngine::CallBasePtr& call, co
     const Zu::Sip::UriPtr from = call.getFromUri();
     if (call.isExecutiveCall() && from.Raw()) {
         name = from->displayName().isNull() ? from->user() : from->displayName();
-        if (call.isIncoming() && !call.executiveName().isEmpty())
-            name = tr("%1 %2 is calling for %3").arg(name, QString(), call.executiveName()).simplified();
+        // The caller rings for one of the user's executives, named as the contact list names them.
+        const Vorn::Contacts::IContact* executive = call.isIncoming() && contacts && !call.executiveName().isEmpty()
+            ? contacts->getContactByAddress(call.executiveName())
+            : nullptr;
+        if (executive)
+            name = tr("%1 %2 is calling for %3").arg(name, QString(), executive->getUiName()).simplified();
     }
     if (name.isEmpty()) {
         if (const Vorn::Contacts::IContact* contact = contactOf(call, contacts)) {

@@ -1,6 +1,7 @@
 // How a caller is named from what the service reports of the call: the contact the address
 // matches, the name the caller's side gives (unless it is a forwarding server's "Transfer"), the
-// address itself, or "Unknown" for an anonymous caller; and when a temporary contact takes it.
+// address itself, or "Unknown" for an anonymous caller, and whom a call for an executive rings for;
+// and when a temporary contact takes it.
 #include "Utils/caller_name.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
@@ -26,6 +27,7 @@ private slots:
     void cleanupTestCase();
     void names_data();
     void names();
+    void callForAnExecutiveNamesTheExecutive();
     void temporaryContactTakesTheName_data();
     void temporaryContactTakesTheName();
 
@@ -93,6 +95,27 @@ void TestCallerName::names()
     const CallerName::Result result = CallerName::of(call, m_Sim.session->contactsManager().data());
     QCOMPARE(result.name, name);
     QCOMPARE(result.unknown, unknown);
+}
+
+// A call that rings for one of the user's executives names the executive as the list does; an
+// executive the list does not know leaves the caller's name alone.
+void TestCallerName::callForAnExecutiveNamesTheExecutive()
+{
+    for (const QString& executive : {QStringLiteral("+49305551"), QStringLiteral("+4930000")}) {
+        CallBasePtr call(CallBasePtr::AudioCall, CallBasePtr::Incoming, nullptr);
+        Vorn::Sim::CallRecord record;
+        record.session = 1;
+        record.state = CallBasePtr::Incoming;
+        record.incoming = true;
+        record.address = QStringLiteral("+4989555");
+        record.displayName = QStringLiteral("Reception");
+        record.executive = executive;
+        call.apply(record);
+        const CallerName::Result result = CallerName::of(call, m_Sim.session->contactsManager().data());
+        QCOMPARE(result.name,
+            executive == QLatin1String("+49305551") ? QStringLiteral("Reception is calling for Ada Lovelace")
+                                                    : QStringLiteral("Reception"));
+    }
 }
 
 void TestCallerName::temporaryContactTakesTheName_data()
