@@ -12,6 +12,7 @@
 #include "support/program_graphics_main.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
+#include "support/theme_resources.h"
 #include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
@@ -99,6 +100,8 @@ private:
     QString dom(const QString& expression);
     int messagesOnPage();
 
+    // The page's scripts.
+    ThemeResources m_Theme;
     QML::Style m_Style;
     std::unique_ptr<CommsWindowRig> m_Rig;
     std::unique_ptr<Models::Chat::MessageModel> m_MessageModel;
@@ -110,6 +113,7 @@ void TstCommsWindowChatPane::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
     qRegisterMetaType<CommunicationSession*>();
     QML::registerQmlTypes();
+    QVERIFY(m_Theme.registered);
 }
 
 void TstCommsWindowChatPane::init()
@@ -430,8 +434,9 @@ QString TstCommsWindowChatPane::dom(const QString& expression)
     static int query = 0;
     const QString marker = QStringLiteral("q%1:").arg(++query);
     web()->evaluateJavaScript(QStringLiteral("document.title = '%1' + JSON.stringify(%2);").arg(marker, expression));
-    QTest::qWaitFor([&] { return web()->title().startsWith(marker); }, PageTimeout);
-    return web()->title().startsWith(marker) ? web()->title().mid(marker.size()) : QStringLiteral("<no answer>");
+    if (!QTest::qWaitFor([&] { return web()->title().startsWith(marker); }, PageTimeout))
+        return QStringLiteral("<no answer>");
+    return web()->title().mid(marker.size());
 }
 
 int TstCommsWindowChatPane::messagesOnPage()
