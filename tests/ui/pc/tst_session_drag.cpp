@@ -75,7 +75,7 @@ void TestSessionDrag::reconnectionGivesUpDuringARealDrag()
     // what the program did rather than hanging.
     QTimer stuck;
     connect(&stuck, &QTimer::timeout, this, [&] {
-        if (!app()->sessionScope() && drag)
+        if (!app()->sessionScope())
             QDrag::cancel();
     });
     stuck.start(200);
