@@ -9,7 +9,9 @@
 #include <QTest>
 
 // An OpenLDAP server of the test's own: a database made from an LDIF in a temporary directory,
-// served by slapd as the test user on a free loopback port, stopped when this goes.
+// served by slapd as the test user on a free loopback port, stopped when this goes. With TLS it
+// also offers StartTLS there and ldaps on a second port, with a self-signed certificate for
+// 127.0.0.1 (certificateFile(), which a client trusts through LDAPTLS_CACERT).
 class PrivateSlapd
 {
 public:
@@ -21,7 +23,7 @@ public:
     ~PrivateSlapd() { stop(); }
 
     // entries: LDIF below the suffix (the suffix's own entry is added here). False with the reason.
-    bool start(const QByteArray& entries, QString* error)
+    bool start(const QByteArray& entries, QString* error, bool tls = false)
     {
         if (!m_Dir.isValid() || !QDir(m_Dir.path()).mkpath(QStringLiteral("db"))) {
             *error = QStringLiteral("no temporary directory");
@@ -37,9 +39,16 @@ public:
             + m_Dir.filePath(QStringLiteral("slapd.pid")).toUtf8() + "\ndatabase mdb\nmaxsize 10485760\nsuffix \""
             + Suffix + "\"\nrootdn \"cn=admin," + Suffix + "\"\ndirectory "
             + m_Dir.filePath(QStringLiteral("db")).toUtf8() + "\n";
+        QByteArray tlsConfig;
+        if (tls) {
+            if (!makeCertificate(error))
+                return false;
+            tlsConfig = "TLSCertificateFile " + certificateFile().toUtf8() + "\nTLSCertificateKeyFile "
+                + m_Dir.filePath(QStringLiteral("key.pem")).toUtf8() + "\n";
+        }
         const QByteArray ldif = QByteArrayLiteral("dn: ") + Suffix
             + "\nobjectClass: dcObject\nobjectClass: organization\no: Zarn\ndc: zarn\n\n" + entries;
-        if (!write(conf, config) || !write(m_Dir.filePath(QStringLiteral("data.ldif")), ldif)) {
+        if (!write(conf, tlsConfig + config) || !write(m_Dir.filePath(QStringLiteral("data.ldif")), ldif)) {
             *error = QStringLiteral("cannot write the server's files");
             return false;
         }
@@ -51,12 +60,16 @@ public:
             return false;
         }
         m_Port = freePort();
+        QString listen = QStringLiteral("ldap://127.0.0.1:%1/").arg(m_Port);
+        if (tls) {
+            m_TlsPort = freePort();
+            listen += QStringLiteral(" ldaps://127.0.0.1:%1/").arg(m_TlsPort);
+        }
         m_Server.setStandardOutputFile(QProcess::nullDevice());
         m_Server.setStandardErrorFile(QProcess::nullDevice());
         // -d keeps it in the foreground, so that it ends with the test.
         m_Server.start(QLatin1String(Binary),
-            {QStringLiteral("-d"), QStringLiteral("0"), QStringLiteral("-h"),
-                QStringLiteral("ldap://127.0.0.1:%1/").arg(m_Port), QStringLiteral("-f"), conf});
+            {QStringLiteral("-d"), QStringLiteral("0"), QStringLiteral("-h"), listen, QStringLiteral("-f"), conf});
         if (!m_Server.waitForStarted(10000)) {
             *error = QStringLiteral("slapd did not start");
             return false;
@@ -85,6 +98,12 @@ public:
     }
 
     int port() const { return m_Port; }
+    QString certificateFile() const { return m_Dir.filePath(QStringLiteral("cert.pem")); }
+    // The ldaps URL with the suffix as its base (a server started with TLS).
+    QString ldapsUrl() const
+    {
+        return QStringLiteral("ldaps://127.0.0.1:%1/%2").arg(m_TlsPort).arg(QLatin1String(Suffix));
+    }
     // The directory's URL with the suffix as its base.
     QString url() const { return QStringLiteral("ldap://127.0.0.1:%1/%2").arg(m_Port).arg(QLatin1String(Suffix)); }
 
@@ -97,6 +116,22 @@ public:
     }
 
 private:
+    bool makeCertificate(QString* error)
+    {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+                m_Dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"), certificateFile()});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+            *error = QStringLiteral("openssl failed: ") + QString::fromUtf8(openssl.readAllStandardError());
+            return false;
+        }
+        return true;
+    }
+
     static bool write(const QString& path, const QByteArray& data)
     {
         QFile file(path);
@@ -106,4 +141,5 @@ private:
     QTemporaryDir m_Dir;
     QProcess m_Server;
     int m_Port = 0;
+    int m_TlsPort = 0;
 };

@@ -179,6 +179,9 @@ private:
     // A title and a text to show once the session is gone.
     using Announcement = QPair<QString, QString>;
     void announceSessionEnd(const QString& title, const QString& text);
+    // A drag under way when the session ends is cancelled, and kept from going with its source
+    // window while its own event loop still runs.
+    void cancelDrag();
     void createMenuProviderAndActions();
     // A link from the command line or another process is confirmed by the user before it acts.
     void handleZarnLink(const QString& payload, bool fromOutside);

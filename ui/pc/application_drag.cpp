@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "Utils/window_manager.h"
+#include "zu/core/logging/logging.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -14,6 +15,12 @@ Application::DragRunner& dragRunner()
 {
     static Application::DragRunner runner;
     return runner;
+}
+
+QPointer<QDrag>& runningDrag()
+{
+    static QPointer<QDrag> drag;
+    return drag;
 }
 
 } // namespace
@@ -34,11 +41,25 @@ void Application::startDrag(const QString& mimeType, const QByteArray& data, con
     drag->setMimeData(mimeData);
     if (!pixmap.isNull())
         drag->setPixmap(pixmap);
+    runningDrag() = drag;
     if (dragRunner())
         dragRunner()(drag.data(), Qt::MoveAction);
     else
         drag->exec(Qt::MoveAction);
+    runningDrag() = nullptr;
     // Qt disposes of a drag it ran; one it never ran (no source window, a test) goes here.
     if (drag)
         drag->deleteLater();
+}
+
+void Application::cancelDrag()
+{
+    QDrag* drag = runningDrag();
+    if (!drag)
+        return;
+    ZU_LOG_INFO << "The session ends during a drag: the drag is cancelled";
+    // Its source window goes with the session while the drag's event loop, which ran this, still
+    // uses it: the drag stays until that loop has ended.
+    drag->setParent(this);
+    QDrag::cancel();
 }

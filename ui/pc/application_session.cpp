@@ -336,6 +336,7 @@ void Application::updateMenuActionProvider()
 void Application::cbSessionClosed(Vorn::Sessions::SessionManagerBase& /*session*/)
 {
     ZU_LOG_INFO << "Session closed";
+    cancelDrag();
     // The session's objects go newest first: the main window before the factory and the
     // communications-window manager it points at. The accessors read null while they go.
     // A forced end drops the session's menus too.

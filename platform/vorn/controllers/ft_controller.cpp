@@ -185,6 +185,8 @@ void FtController::offerArrived(Models::FTModel* model, const Sim::FileTransferR
 {
     auto* ft = new FTAdapter(record, m_OwnAddress);
     ft->attach(m_Requests);
+    const qint64 limitKb = m_Config ? m_Config->value(Configuration::Id::MaxIncomingFileSize).toLongLong() : 0;
+    ft->setReceiveLimit(limitKb > 0 ? limitKb * 1024 : 0);
     track(ft);
     model->addTransfer(ft);
     FTAdapter::RejectReason reason = FTAdapter::NotRejected;

@@ -15,6 +15,46 @@ namespace {
 
 const QString IdKey = QStringLiteral("id");
 
+// Characters that do not show but change what is shown: control characters, line and paragraph
+// separators, and the marks, embeddings, overrides and isolates that reorder text ("txt.exe"
+// shown as "exe.txt").
+bool isHiddenControl(QChar c)
+{
+    const ushort u = c.unicode();
+    return c.category() == QChar::Other_Control || u == 0x061C || u == 0x200E || u == 0x200F
+        || (u >= 0x2028 && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+int utf8Size(const QString& text)
+{
+    return text.toUtf8().size();
+}
+
+// Cut to the longest start of text within bytes of UTF-8, never inside a surrogate pair.
+QString cutToBytes(const QString& text, int bytes)
+{
+    QString cut = text.left(bytes);
+    while (!cut.isEmpty() && utf8Size(cut) > bytes)
+        cut.chop(cut.size() > 1 && cut.at(cut.size() - 1).isLowSurrogate() ? 2 : 1);
+    if (!cut.isEmpty() && cut.at(cut.size() - 1).isHighSurrogate())
+        cut.chop(1);
+    return cut;
+}
+
+// A name within the byte bound, its short extension kept.
+QString boundedName(const QString& name)
+{
+    const int limit = FTAdapter::MaxFileNameBytes;
+    if (utf8Size(name) <= limit)
+        return name;
+    constexpr int MaxKeptExtensionBytes = 32;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    if (extension.isEmpty() || utf8Size(extension) > MaxKeptExtensionBytes)
+        return cutToBytes(name, limit);
+    return cutToBytes(name.left(dot), limit - utf8Size(extension)) + extension;
+}
+
 } // namespace
 
 bool FTAdapter::isFileSizeTooLarge(const Configuration::Config* config, qint64 size, bool outgoing)
@@ -29,13 +69,16 @@ bool FTAdapter::isFileSizeTooLarge(const Configuration::Config* config, qint64 s
 
 QString FTAdapter::safeFileName(const QString& offered)
 {
-    QString name = offered;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString name;
+    name.reserve(offered.size());
+    for (const QChar c : offered) {
+        if (!isHiddenControl(c))
+            name.append(c == QLatin1Char('\\') ? QLatin1Char('/') : c);
+    }
     name = name.section(QLatin1Char('/'), -1).trimmed();
-    name.remove(QChar(0));
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("file");
-    return name;
+    return boundedName(name);
 }
 
 bool FTAdapter::isPending(int state)
@@ -59,6 +102,7 @@ FTAdapter::FTAdapter(const Sim::FileTransferRecord& record, const QString& ownAd
     , m_Record(record)
     , m_OwnAddress(ownAddress)
     , m_FileName(safeFileName(record.fileName))
+    , m_OfferedSize(record.size)
 {
 }
 
@@ -101,9 +145,13 @@ void FTAdapter::accept(const QString& path)
     // A folder gets the file under the name offered; a file name chosen by the user is the user's.
     const QFileInfo chosen(path);
     m_LocalPath = chosen.isDir() ? QDir(path).filePath(m_FileName) : chosen.absoluteFilePath();
+    // Into a folder, the file stays in it: a link of the offered name would write elsewhere.
+    const bool leavesFolder = chosen.isDir() && QFileInfo(m_LocalPath).isSymLink();
     m_Part = std::make_unique<QSaveFile>(m_LocalPath);
-    if (!m_Part->open(QIODevice::WriteOnly)) {
-        ZU_LOG_WARNING << "Cannot write a received file: " << m_Part->errorString();
+    if (leavesFolder || !m_Part->open(QIODevice::WriteOnly)) {
+        ZU_LOG_WARNING << "Cannot write a received file: "
+                       << (leavesFolder ? QStringLiteral("a link of its name is in the folder")
+                                        : m_Part->errorString());
         m_Part.reset();
         ask(Sim::Request::RejectFileTransfer, {{IdKey, m_Record.id}, {QStringLiteral("reason"), int(NotRejected)}});
         return;
@@ -134,6 +182,15 @@ void FTAdapter::receiveData(const QByteArray& chunk)
 {
     if (!m_Part || m_Record.state != Transferring)
         return;
+    m_Received += chunk.size();
+    if (m_Received > m_OfferedSize || (m_ReceiveLimit > 0 && m_Received > m_ReceiveLimit)) {
+        ZU_LOG_WARNING << "File transfer " << m_Record.id << " brings more than it offered (" << m_OfferedSize
+                       << " bytes) or is allowed: stopped";
+        m_Overrun = true;
+        discardPart();
+        cancelTransfer(false);
+        return;
+    }
     if (m_Part->write(chunk) != chunk.size()) {
         ZU_LOG_WARNING << "Writing a received file failed: " << m_Part->errorString();
         discardPart();
@@ -149,7 +206,12 @@ void FTAdapter::apply(const Sim::FileTransferRecord& record)
     const qint64 oldTransferred = m_Record.transferred;
     const int oldReason = m_Record.rejectReason;
     m_Record = record;
-    if (record.state == Received && oldState != Received && !completeFile())
+    // The size is the one offered, whatever the service says later.
+    if (m_Record.incoming)
+        m_Record.size = m_OfferedSize;
+    if (m_Overrun && !isPending(m_Record.state))
+        m_Record.state = Cancelled;
+    else if (record.state == Received && oldState != Received && !completeFile())
         m_Record.state = Failed;
     if (!isPending(m_Record.state))
         discardPart();
@@ -165,6 +227,12 @@ bool FTAdapter::completeFile()
 {
     if (!m_Record.incoming)
         return true;
+    if (m_Part && m_Received != m_OfferedSize) {
+        ZU_LOG_WARNING << "File transfer " << m_Record.id << " ended with " << m_Received << " of the " << m_OfferedSize
+                       << " bytes offered";
+        discardPart();
+        return false;
+    }
     if (!m_Part || !m_Part->commit()) {
         ZU_LOG_WARNING << "A received file could not be completed";
         m_Part.reset();

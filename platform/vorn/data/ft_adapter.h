@@ -70,8 +70,12 @@ public:
     // kilobytes; none or 0: no limit).
     static bool isFileSizeTooLarge(const Vorn::Configuration::Config* config, qint64 size, bool outgoing);
     // The last part of a sender's file name, without any directory or a name that climbs out of
-    // one; "file" when nothing usable is left.
+    // one, without control or bidirectional-formatting characters (which could disguise its type)
+    // and at most MaxFileNameBytes long in UTF-8, its extension kept; "file" when nothing usable is
+    // left.
     static QString safeFileName(const QString& offered);
+    // Below the usual 255 of a file system, leaving room for the temporary part's suffix.
+    static constexpr int MaxFileNameBytes = 200;
     // Whether the state is one the transfer can still leave.
     static bool isPending(int state);
 
@@ -103,6 +107,8 @@ public:
     // where an outgoing file lies, the service's changes and the data of an incoming file.
     void attach(Vorn::Sessions::RequestChannel* requests);
     void setLocalPath(const QString& path) { m_LocalPath = path; }
+    // The most an incoming file may bring (the provider's limit, bytes; 0: none) besides its size.
+    void setReceiveLimit(qint64 bytes) { m_ReceiveLimit = bytes; }
     void apply(const Vorn::Sim::FileTransferRecord& record);
     void receiveData(const QByteArray& chunk);
 
@@ -130,6 +136,11 @@ private:
     QPointer<Vorn::Sessions::RequestChannel> m_Requests;
     std::unique_ptr<QSaveFile> m_Part;
     bool m_CancelAsked = false;
+    // An incoming file is held to what was offered: its size, and the bytes counted as they come.
+    qint64 m_OfferedSize;
+    qint64 m_Received = 0;
+    bool m_Overrun = false; // brought more than allowed: cancelled, however the service ends it
+    qint64 m_ReceiveLimit = 0;
 };
 
 } // namespace Data

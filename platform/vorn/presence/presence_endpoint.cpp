@@ -102,7 +102,7 @@ void PresenceEndpoint::applyAvatar(int contactId, const QByteArray& image)
 {
     Contacts::IContact* contact = m_Contacts ? m_Contacts->getContact(contactId) : nullptr;
     if (PresenceData* presence = contact ? contact->getPresence() : nullptr)
-        presence->updateAvatar(image.isEmpty() ? QImage() : QImage::fromData(image, "PNG"));
+        presence->updateAvatar(PresenceData::decodeAvatar(image));
 }
 
 QDateTime PresenceEndpoint::timeAt(const QVariantMap& location)

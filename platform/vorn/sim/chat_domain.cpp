@@ -594,14 +594,16 @@ void ChatDomain::stepTransfer(const QString& user, const QString& id)
     Transfer& transfer = data->transfers[id];
     if (transfer.record.state != Ft::Transferring)
         return;
-    const qint64 step = qMin<qint64>(data->chunk, transfer.record.size - transfer.record.transferred);
+    if (transfer.record.incoming && transfer.madeUp && transfer.contents.size() < transfer.record.size)
+        transfer.contents = madeUpContents(transfer.record.fileName, transfer.record.size);
+    // An incoming file is as long as what the sender sends, whatever it offered.
+    const qint64 total = transfer.record.incoming ? transfer.contents.size() : transfer.record.size;
+    const qint64 step = qMin<qint64>(data->chunk, total - transfer.record.transferred);
     if (transfer.record.incoming && step > 0) {
-        if (transfer.contents.size() < transfer.record.size)
-            transfer.contents = madeUpContents(transfer.record.fileName, transfer.record.size);
         const QByteArray chunk = transfer.contents.mid(int(transfer.record.transferred), int(step));
         tell(accountUser(user), [id, chunk](Connection* connection) { emit connection->fileTransferData(id, chunk); });
     }
-    const bool done = transfer.record.transferred + step >= transfer.record.size;
+    const bool done = transfer.record.transferred + step >= total;
     changeTransfer(user, id, [step, done](FileTransferRecord& changed) {
         changed.transferred += step;
         if (done)
@@ -629,12 +631,13 @@ QString ChatDomain::offerFile(const QString& user, const QString& from, const QS
     }
     Transfer transfer;
     transfer.contents = contents;
+    transfer.madeUp = contents.isEmpty();
     FileTransferRecord& record = transfer.record;
     record.id = QStringLiteral("ft%1").arg(++m_LastTransfer);
     record.session = current->session;
     record.address = current->address;
     record.fileName = fileName;
-    record.size = contents.isEmpty() ? size : contents.size();
+    record.size = size;
     record.incoming = true;
     record.state = Ft::WaitingForUser;
     record.time = QDateTime::currentDateTimeUtc();

@@ -91,7 +91,8 @@ public:
     void setDelivery(const QString& user, const QString& address, Delivery delivery);
     // A held message is delivered or times out now.
     bool settleMessage(const QString& user, const QString& messageId, bool delivered);
-    // A party offers the user a file (contents: its data; empty: made up); the transfer's id.
+    // A party offers the user a file of the size (contents: the data it then sends, which a faulty
+    // or hostile sender lets differ from the size; empty: made up to the size); the transfer's id.
     QString offerFile(const QString& user, const QString& from, const QString& fileName, qint64 size,
         const QByteArray& contents = {}, const QString& fromName = {});
     bool failTransfer(const QString& user, const QString& id);
@@ -125,6 +126,7 @@ private:
     {
         FileTransferRecord record;
         QByteArray contents; // of an incoming file
+        bool madeUp = false; // contents made up to the offered size
     };
     struct Account
     {

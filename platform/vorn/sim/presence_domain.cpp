@@ -7,7 +7,8 @@
 #include "vorn/sim/sign_in_result.h"
 #include "vorn/utils/location_info.h"
 
-#include <QImage>
+#include <QBuffer>
+#include <QImageReader>
 #include <QJsonObject>
 
 namespace Vorn {
@@ -92,12 +93,24 @@ Domain::Answer PresenceDomain::handleSubscription(const QString& user, const Req
 Domain::Answer PresenceDomain::handleAvatar(const QString& user, const Request& request)
 {
     const QByteArray image = request.payload.value(QStringLiteral("image")).toByteArray();
-    if (!image.isEmpty() && QImage::fromData(image, "PNG").isNull())
+    // Told by its header, never decoded: what comes in may claim any size.
+    QByteArray data(image);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    if (!image.isEmpty() && !QImageReader(&buffer, "PNG").canRead())
         return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("not a PNG image"))};
+    setOwnAvatar(user, image);
+    return {image, RequestError()};
+}
+
+bool PresenceDomain::setOwnAvatar(const QString& user, const QByteArray& image)
+{
     const QString name = accountUser(user);
+    if (name.isEmpty())
+        return false;
     m_Own[name].avatar = image;
     tell(name, [image](Connection* connection) { emit connection->avatarChanged(0, image); });
-    return {image, RequestError()};
+    return true;
 }
 
 void PresenceDomain::fillSignIn(const QString& user, SignInResult& result) const

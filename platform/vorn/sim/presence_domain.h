@@ -60,6 +60,8 @@ public:
     // The network now puts the user's connection there (a new IP address, say); the user's
     // connections hear it as Connection::networkLocationChanged.
     bool setNetworkLocation(const QString& user, const QVariantMap& location);
+    // The service sends a picture (any data) as the user's own: another client of the user's set it.
+    bool setOwnAvatar(const QString& user, const QByteArray& image);
 
 private:
     Answer handleSubscription(const QString& user, const Request& request);

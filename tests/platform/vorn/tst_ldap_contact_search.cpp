@@ -2,6 +2,8 @@
 #include "vorn/controllers/search/ldap_contact_search.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using Vorn::Controllers::Search::ContactSearchData;
@@ -51,6 +53,9 @@ private slots:
     void searchFindsPeopleWithoutBlocking();
     void metacharactersFindOnlyTheirEntry();
     void credentialsRefusedThenAccepted();
+    void credentialsGoOverLdaps();
+    void credentialsNeverGoOverAnOpenConnection();
+    void silentServerIsGivenUp();
     void unreachableServerFails();
     void cancelledSearchNeverAnswers();
 
@@ -65,7 +70,9 @@ void TestLdapContactSearch::initTestCase()
     if (!PrivateSlapd::available())
         QSKIP("no /usr/sbin/slapd");
     QString error;
-    QVERIFY2(m_Slapd.start(directoryEntries(), &error), qPrintable(error));
+    QVERIFY2(m_Slapd.start(directoryEntries(), &error, true), qPrintable(error));
+    // Read by libldap once, at its first use: the server's own certificate is the one trusted.
+    qputenv("LDAPTLS_CACERT", m_Slapd.certificateFile().toUtf8());
 }
 
 QList<ContactSearchResult> TestLdapContactSearch::search(LdapContactSearch& ldap, const QString& term)
@@ -177,6 +184,74 @@ void TestLdapContactSearch::credentialsRefusedThenAccepted()
     QCOMPARE(accepted.count(), 1);
     QVERIFY(ldap.getAuthState());
     QCOMPARE(failed.count(), 1);
+}
+
+void TestLdapContactSearch::credentialsGoOverLdaps()
+{
+    LdapContactSearch ldap(QUrl(m_Slapd.ldapsUrl()), true, nullptr);
+    ldap.setCredentials(ReaderDn, QStringLiteral("reader-secret"));
+    QCOMPARE(names(search(ldap, QStringLiteral("Bright"))), QStringList {"Star Bright"});
+    QVERIFY(ldap.getAuthState());
+    QVERIFY(ldap.errorText().isEmpty());
+}
+
+void TestLdapContactSearch::credentialsNeverGoOverAnOpenConnection()
+{
+    const QString password = QStringLiteral("reader-secret");
+    // A server without TLS refuses StartTLS: no bind follows, and the user is told why.
+    PrivateSlapd plain;
+    QString error;
+    QVERIFY2(plain.start(directoryEntries(), &error), qPrintable(error));
+    LdapContactSearch ldap(QUrl(plain.url()), true, nullptr);
+    ldap.setCredentials(ReaderDn, password);
+    QSignalSpy failed(&ldap, &LdapContactSearch::searchFailed);
+    QSignalSpy refused(&ldap, &LdapContactSearch::authFailed);
+    QSignalSpy results(&ldap, &LdapContactSearch::searchContactsResults);
+    ldap.startSearch(ContactSearchData(QStringLiteral("Star*")), 0);
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(results.count(), 0);
+    QCOMPARE(refused.count(), 0);
+    QVERIFY2(ldap.errorText().contains(QLatin1String("StartTLS")), qPrintable(ldap.errorText()));
+    QVERIFY(!ldap.isSearching());
+
+    // What goes over the wire to a server that takes anything: the request for TLS, never the
+    // password.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QByteArray received;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, &received] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &received] {
+            received += socket->readAll();
+            if (received.contains("1.3.6.1.4.1.1466.20037"))
+                socket->close();
+        });
+    });
+    LdapContactSearch open(
+        QUrl(QStringLiteral("ldap://127.0.0.1:%1/dc=zarn,dc=example").arg(server.serverPort())), true, nullptr);
+    open.setCredentials(ReaderDn, password);
+    QSignalSpy openFailed(&open, &LdapContactSearch::searchFailed);
+    open.startSearch(ContactSearchData(QStringLiteral("Star*")), 0);
+    QVERIFY(openFailed.wait(10000));
+    QVERIFY(received.contains("1.3.6.1.4.1.1466.20037"));
+    QVERIFY(!received.contains(password.toUtf8()));
+}
+
+void TestLdapContactSearch::silentServerIsGivenUp()
+{
+    // Takes the connection and never answers.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    LdapContactSearch ldap(
+        QUrl(QStringLiteral("ldap://127.0.0.1:%1/dc=zarn,dc=example").arg(server.serverPort())), false, nullptr);
+    QCOMPARE(ldap.timeLimit(), 20);
+    ldap.setTimeLimit(1);
+    QSignalSpy failed(&ldap, &LdapContactSearch::searchFailed);
+    ldap.startSearch(ContactSearchData(QStringLiteral("Star*")), 0);
+    QVERIFY(failed.wait(15000));
+    QVERIFY(server.hasPendingConnections());
+    QVERIFY(!ldap.isSearching());
+    QVERIFY2(ldap.errorText().contains(QLatin1String("in time")), qPrintable(ldap.errorText()));
 }
 
 void TestLdapContactSearch::unreachableServerFails()

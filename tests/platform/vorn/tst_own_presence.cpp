@@ -6,6 +6,7 @@
 #include "vorn/presence/location_service.h"
 #include "vorn/presence/presence_data.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
@@ -36,6 +37,8 @@ private slots:
     void avatar_data();
     void avatar();
     void avatarRefusedByTheService();
+    void avatarFromTheServiceIsBounded_data();
+    void avatarFromTheServiceIsBounded();
 
 private:
     Vorn::Presence::PresenceData* ownPresence() const
@@ -193,6 +196,60 @@ void TestOwnPresence::avatarRefusedByTheService()
     QTest::qWait(20);
     QCOMPARE(changed.count(), 0);
     QVERIFY(ownPresence()->avatarImage().isNull());
+}
+
+namespace {
+
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+} // namespace
+
+void TestOwnPresence::avatarFromTheServiceIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QSize>("shown");
+    QImage small(60, 40, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    QImage wide(400, 100, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    // A few kilobytes that decode to 18 MB: the service's word is not taken for a picture's size.
+    QImage huge(12000, 12000, QImage::Format_Mono);
+    huge.fill(1);
+    QByteArray padded = pngOf(small);
+    padded.append(QByteArray(Vorn::Presence::PresenceData::MaxServiceAvatarBytes, '\0'));
+    QTest::newRow("small") << pngOf(small) << QSize(60, 40);
+    QTest::newRow("large is scaled") << pngOf(wide) << QSize(96, 24);
+    QTest::newRow("too many pixels") << pngOf(huge) << QSize();
+    QTest::newRow("too many bytes") << padded << QSize();
+    QTest::newRow("not a picture") << QByteArray("not an image") << QSize();
+}
+
+void TestOwnPresence::avatarFromTheServiceIsBounded()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(QSize, shown);
+    m_Sim.load(SimFixtures::oneAccount("\"presence\": \"available\""));
+    m_Sim.signIn(User, QStringLiteral("p"));
+    // A picture first, which a refused one replaces by none.
+    QImage first(20, 20, QImage::Format_RGB32);
+    first.fill(Qt::red);
+    QVERIFY(m_Sim.service->presence().setOwnAvatar(User, pngOf(first)));
+    QTRY_COMPARE(ownPresence()->avatarImage().size(), QSize(20, 20));
+
+    QVERIFY(m_Sim.service->presence().setOwnAvatar(User, picture));
+    if (!shown.isValid()) {
+        QTRY_VERIFY(ownPresence()->avatarImage().isNull());
+        return;
+    }
+    QTRY_COMPARE(ownPresence()->avatarImage().size(), shown);
+    QCOMPARE(ownPresence()->avatarImage().pixelColor(0, 0), QColor(Qt::darkCyan));
 }
 
 QTEST_MAIN(TestOwnPresence)

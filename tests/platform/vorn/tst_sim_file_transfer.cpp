@@ -65,6 +65,9 @@ private slots:
     void acceptedOfferIsWrittenIntoTheChosenFolder();
     void unfinishedOfferLeavesNothing_data();
     void unfinishedOfferLeavesNothing();
+    void senderBreakingItsOfferLeavesNothing_data();
+    void senderBreakingItsOfferLeavesNothing();
+    void linkInTheFolderIsNotFollowed();
     void offerOfARefusedTypeIsRejected();
     void unansweredOfferTimesOut();
     void sentFileRunsToItsEnd_data();
@@ -140,13 +143,29 @@ void TestSimFileTransfer::safeFileNames_data()
     QTest::newRow("folder only") << QStringLiteral("dir/") << QStringLiteral("file");
     QTest::newRow("empty") << QString() << QStringLiteral("file");
     QTest::newRow("markup stays text") << QStringLiteral("<b>a</b>.txt") << QStringLiteral("b>.txt");
+    // Shown as "invoice_exe.txt" were the override kept.
+    QTest::newRow("right-to-left override")
+        << QString::fromUtf8("invoice_\u202Etxt.exe") << QStringLiteral("invoice_txt.exe");
+    QTest::newRow("isolates and marks") << QString::fromUtf8("\u2066a\u2069\u200Fb\u061C.pdf")
+                                        << QStringLiteral("ab.pdf");
+    QTest::newRow("control characters") << QStringLiteral("a\nb\tc\x1b[31m\x7f.txt") << QStringLiteral("abc[31m.txt");
+    QTest::newRow("line separator") << QString::fromUtf8("a\u2028b.txt") << QStringLiteral("ab.txt");
+    QTest::newRow("controls hiding dots") << QStringLiteral("x/.\x01.") << QStringLiteral("file");
+    QTest::newRow("long, extension kept") << QString(400, QLatin1Char('a')) + QStringLiteral(".txt")
+                                          << QString(196, QLatin1Char('a')) + QStringLiteral(".txt");
+    QTest::newRow("long without extension") << QString(400, QLatin1Char('b')) << QString(200, QLatin1Char('b'));
+    // Four bytes each: 49 of them and the extension fit, and no pair is split.
+    QTest::newRow("long, four-byte characters") << QString::fromUtf8("\U0001F600").repeated(100)
+            + QStringLiteral(".png") << QString::fromUtf8("\U0001F600").repeated(49) + QStringLiteral(".png");
 }
 
 void TestSimFileTransfer::safeFileNames()
 {
     QFETCH(QString, offered);
     QFETCH(QString, safe);
-    QCOMPARE(FTAdapter::safeFileName(offered), safe);
+    const QString name = FTAdapter::safeFileName(offered);
+    QCOMPARE(name, safe);
+    QVERIFY(name.toUtf8().size() <= FTAdapter::MaxFileNameBytes);
 }
 
 void TestSimFileTransfer::sizeLimits_data()
@@ -277,6 +296,57 @@ void TestSimFileTransfer::unfinishedOfferLeavesNothing()
     QTRY_COMPARE(int(ft->getState()), state);
     QVERIFY(ft->getTransferred() < ft->getSize());
     QCOMPARE(filesBelow(folder), QStringList());
+}
+
+void TestSimFileTransfer::senderBreakingItsOfferLeavesNothing_data()
+{
+    QTest::addColumn<qint64>("offered");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("cancelAsked");
+    // Stopped at the first chunk that goes beyond the offer, not written to the end.
+    QTest::newRow("more than offered") << qint64(300) << 50000 << int(FTAdapter::Cancelled) << true;
+    QTest::newRow("one byte more") << qint64(2999) << 3000 << int(FTAdapter::Cancelled) << true;
+    QTest::newRow("fewer than offered") << qint64(3000) << 1500 << int(FTAdapter::Failed) << false;
+    QTest::newRow("one byte fewer") << qint64(3000) << 2999 << int(FTAdapter::Failed) << false;
+}
+
+void TestSimFileTransfer::senderBreakingItsOfferLeavesNothing()
+{
+    QFETCH(qint64, offered);
+    QFETCH(int, sent);
+    QFETCH(int, state);
+    QFETCH(bool, cancelAsked);
+    signIn();
+    const QString folder = m_Dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+    QVERIFY(QDir().mkpath(folder));
+    FTModel* model = transfers()->getCreateFTModel(Ada);
+    QSignalSpy added(model, &FTModel::newFTAdded);
+    const QString id = domain().offerFile(User, Ada, QStringLiteral("doc.txt"), offered, QByteArray(sent, 'q'));
+    QVERIFY(!id.isEmpty());
+    QVERIFY(added.wait());
+    auto* ft = added.first().first().value<FTAdapter*>();
+    QCOMPARE(ft->getSize(), offered);
+    ft->accept(folder);
+    QTRY_COMPARE(int(ft->getState()), state);
+    QCOMPARE(ft->getSize(), offered);
+    QCOMPARE(filesBelow(folder), QStringList());
+    QCOMPARE(m_Sim.service->requests(Request::CancelFileTransfer).size(), cancelAsked ? 1 : 0);
+}
+
+void TestSimFileTransfer::linkInTheFolderIsNotFollowed()
+{
+    signIn();
+    const QString inbox = m_Dir.filePath(QStringLiteral("linked/inbox"));
+    const QString elsewhere = m_Dir.filePath(QStringLiteral("linked/elsewhere.txt"));
+    QVERIFY(QDir().mkpath(inbox));
+    QVERIFY(QFile::link(elsewhere, inbox + QStringLiteral("/report.txt")));
+    FTAdapter* ft = offer(QStringLiteral("report.txt"), "data that must not leave the folder");
+    QVERIFY(ft);
+    ft->accept(inbox);
+    QTRY_COMPARE(ft->getState(), FTAdapter::Cancelled);
+    QVERIFY(!QFileInfo::exists(elsewhere));
+    QCOMPARE(filesBelow(m_Dir.filePath(QStringLiteral("linked"))), QStringList {QStringLiteral("inbox/report.txt")});
 }
 
 void TestSimFileTransfer::offerOfARefusedTypeIsRejected()

@@ -44,12 +44,14 @@ namespace {
 
 const QString User = QStringLiteral("ann@example.org");
 const QString Ada = QStringLiteral("ada@example.org");
+const QString Cleo = QStringLiteral("cleo@example.org");
 
 const QByteArray Fixture = R"({
   "format": 1,
   "accounts": [
     {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example",
-     "contacts": [{"id": 1, "firstName": "Ada", "lastName": "Lovelace", "im": "ada@example.org"}],
+     "contacts": [{"id": 1, "firstName": "Ada", "lastName": "Lovelace", "im": "ada@example.org"},
+                  {"id": 2, "firstName": "Cleo", "lastName": "Young", "im": "cleo@example.org"}],
      "chat": {"deliverAfterMs": 20, "timeoutMs": 60}}
   ]
 })";
@@ -86,6 +88,7 @@ class TestChatLife : public QObject
 private slots:
     void initTestCase();
     void aChatsLife();
+    void fileOfferOpensItsWindowFromThePopup();
 
 private:
     Vorn::Sim::ChatDomain& chats() { return m_Service.chat(); }
@@ -213,6 +216,35 @@ void TestChatLife::aChatsLife()
     window->close();
     QTRY_VERIFY(!m_Service.requests(Request::CloseChat).isEmpty());
     QTRY_VERIFY(!controller()->findSession(id));
+}
+
+void TestChatLife::fileOfferOpensItsWindowFromThePopup()
+{
+    Utils::CommunicationsWindowManager* manager = app()->communicationsWindowManager();
+    QVERIFY(manager);
+    // Cleo offers a file with nothing said before: the offer's window waits behind its popup.
+    const QString transferId = chats().offerFile(User, Cleo, QStringLiteral("meeting-notes.txt"), 4800);
+    QVERIFY(!transferId.isEmpty());
+    CommunicationSession* session = nullptr;
+    QPointer<QML::CommunicationNotification> popup;
+    QTRY_VERIFY(std::any_of(controller()->commsList().cbegin(), controller()->commsList().cend(),
+        [&](CommunicationSession* each) { return (popup = popupOf(session = each, 2)) != nullptr; }));
+    QPointer<QML::CommunicationsWindow> window = manager->getCommsWindow(session);
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+
+    // The user clicks the popup: the window shows with the offer to take.
+    QVERIFY(QTest::qWaitForWindowExposed(popup.data()));
+    QTest::mouseClick(popup.data(), Qt::LeftButton, Qt::NoModifier, popup->rect().center());
+    QTRY_VERIFY(window->isVisible());
+    QTRY_VERIFY(!popup || !popup->isVisible());
+    auto* page = qobject_cast<Models::Chat::MessageModel*>(window->messageModel());
+    QVERIFY(page);
+    QVERIFY(page->lastEventIsFileOffer());
+    Vorn::Models::FTModel* files = app()->session()->getFtController()->getCreateFTModel(Cleo);
+    QVERIFY(files->getFt(transferId));
+    QCOMPARE(int(files->getFt(transferId)->getState()), int(Vorn::Data::FTAdapter::WaitingForUser));
+    window->close();
 }
 
 int main(int argc, char** argv)

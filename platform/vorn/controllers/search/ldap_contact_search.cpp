@@ -99,9 +99,12 @@ LdapContactSearch::LdapContactSearch(const QUrl& url, bool authenticationRequire
     , m_Base(url.path(QUrl::FullyDecoded).mid(1).toUtf8())
     , m_AuthenticationRequired(authenticationRequired)
     , m_Poll(new QTimer(this))
+    , m_Deadline(new QTimer(this))
 {
     m_Poll->setInterval(PollIntervalMs);
     ZU_CONNECT(m_Poll, &QTimer::timeout, this, &LdapContactSearch::readAnswers);
+    m_Deadline->setSingleShot(true);
+    ZU_CONNECT(m_Deadline, &QTimer::timeout, this, &LdapContactSearch::onDeadline);
 }
 
 LdapContactSearch::~LdapContactSearch()
@@ -158,13 +161,15 @@ void LdapContactSearch::startSearch(const ContactSearchData& data, int searchId)
     m_MaxResults = data.maxResults();
     m_SearchId = searchId;
     m_SearchWaiting = true;
+    m_ErrorText.clear();
+    m_Deadline->start(m_TimeLimitSeconds * 1000);
     setSearching(true);
     ZU_LOG_DEBUG << "LDAP search " << searchUrl(data.term());
     if (!m_Ldap && !connectToServer()) {
         // Reported from the event loop, as a server's answer would be.
         QTimer::singleShot(0, this, [this] {
             if (m_SearchWaiting && !m_Ldap)
-                fail(true);
+                fail(true, QStringLiteral("No corporate directory server could be reached."));
         });
         return;
     }
@@ -181,6 +186,7 @@ void LdapContactSearch::cancelSearch()
     m_SearchMessage = -1;
     m_SearchWaiting = false;
     m_Results.clear();
+    m_Deadline->stop();
     setSearching(false);
     updatePolling();
 }
@@ -208,6 +214,29 @@ bool LdapContactSearch::connectToServer()
     timeval timeout {NetworkTimeoutSeconds, 0};
     ldap_set_option(m_Ldap, LDAP_OPT_NETWORK_TIMEOUT, &timeout);
 
+    const bool encrypted = scheme == QLatin1String("ldaps");
+    if (getLdapCredentials() && !encrypted) {
+        // The password waits for StartTLS.
+        const int rc = ldap_start_tls(m_Ldap, nullptr, nullptr, &m_TlsMessage);
+        if (rc != LDAP_SUCCESS) {
+            ZU_LOG_WARNING << "LDAP StartTLS not sent: " << ldap_err2string(rc);
+            m_TlsMessage = -1;
+            disconnectFromServer();
+            return false;
+        }
+    } else if (!sendBind()) {
+        return false;
+    }
+    int descriptor = -1;
+    if (ldap_get_option(m_Ldap, LDAP_OPT_DESC, &descriptor) == LDAP_OPT_SUCCESS && descriptor >= 0) {
+        m_ReadNotifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+        ZU_CONNECT(m_ReadNotifier, &QSocketNotifier::activated, this, &LdapContactSearch::readAnswers);
+    }
+    return true;
+}
+
+bool LdapContactSearch::sendBind()
+{
     const bool withCredentials = getLdapCredentials();
     const QByteArray dn = withCredentials ? m_BindDn.toUtf8() : QByteArray();
     QByteArray secret = withCredentials ? m_Password.toUtf8() : QByteArray();
@@ -220,12 +249,38 @@ bool LdapContactSearch::connectToServer()
         disconnectFromServer();
         return false;
     }
-    int descriptor = -1;
-    if (ldap_get_option(m_Ldap, LDAP_OPT_DESC, &descriptor) == LDAP_OPT_SUCCESS && descriptor >= 0) {
-        m_ReadNotifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
-        ZU_CONNECT(m_ReadNotifier, &QSocketNotifier::activated, this, &LdapContactSearch::readAnswers);
-    }
     return true;
+}
+
+void LdapContactSearch::handleStartTls(LDAPMessage* message)
+{
+    m_TlsMessage = -1;
+    int code = LDAP_OTHER;
+    ldap_parse_result(m_Ldap, message, &code, nullptr, nullptr, nullptr, nullptr, 0);
+    if (code == LDAP_SUCCESS)
+        code = ldap_install_tls(m_Ldap);
+    if (code == LDAP_SUCCESS) {
+        if (!sendBind())
+            fail(true, QStringLiteral("The corporate directory could not be asked."));
+        return;
+    }
+    ZU_LOG_WARNING << "LDAP StartTLS failed (" << ldap_err2string(code) << "): the credentials are not sent";
+    fail(true,
+        QStringLiteral("The corporate directory server offers no secure connection (StartTLS) that could be "
+                       "trusted, so your directory password was not sent. Ask for an ldaps address or a server "
+                       "with StartTLS."));
+}
+
+void LdapContactSearch::onDeadline()
+{
+    if (!isSearching())
+        return;
+    ZU_LOG_WARNING << "LDAP search gave no answer within " << m_TimeLimitSeconds << " s: given up";
+    if (m_SearchMessage >= 0 && m_Ldap) {
+        const SigpipeGuard guard;
+        ldap_abandon_ext(m_Ldap, m_SearchMessage, nullptr, nullptr);
+    }
+    fail(true, QStringLiteral("The corporate directory did not answer in time."));
 }
 
 void LdapContactSearch::disconnectFromServer()
@@ -238,6 +293,7 @@ void LdapContactSearch::disconnectFromServer()
         ldap_unbind_ext(m_Ldap, nullptr, nullptr);
     m_Ldap = nullptr;
     m_Bound = false;
+    m_TlsMessage = -1;
     m_BindMessage = -1;
     m_SearchMessage = -1;
     updatePolling();
@@ -246,12 +302,14 @@ void LdapContactSearch::disconnectFromServer()
 void LdapContactSearch::sendSearch()
 {
     m_SearchWaiting = false;
+    // The server is asked to keep to the same limit.
+    timeval limit {m_TimeLimitSeconds, 0};
     const int rc = ldap_search_ext(m_Ldap, m_Base.constData(), LDAP_SCOPE_SUBTREE, m_Filter.constData(),
-        const_cast<char**>(RequestedAttributes), 0, nullptr, nullptr, nullptr, m_MaxResults, &m_SearchMessage);
+        const_cast<char**>(RequestedAttributes), 0, nullptr, nullptr, &limit, m_MaxResults, &m_SearchMessage);
     if (rc != LDAP_SUCCESS) {
         ZU_LOG_WARNING << "LDAP search not sent: " << ldap_err2string(rc);
         m_SearchMessage = -1;
-        fail(true);
+        fail(true, QStringLiteral("The corporate directory could not be asked."));
     }
 }
 
@@ -269,7 +327,7 @@ void LdapContactSearch::readAnswers()
             int code = LDAP_SERVER_DOWN;
             ldap_get_option(m_Ldap, LDAP_OPT_RESULT_CODE, &code);
             ZU_LOG_WARNING << "LDAP connection failed: " << ldap_err2string(code);
-            fail(true);
+            fail(true, QStringLiteral("The connection to the corporate directory failed."));
             break;
         }
         handleMessage(message);
@@ -282,6 +340,10 @@ void LdapContactSearch::handleMessage(LDAPMessage* message)
 {
     const int id = ldap_msgid(message);
     switch (ldap_msgtype(message)) {
+    case LDAP_RES_EXTENDED:
+        if (id == m_TlsMessage)
+            handleStartTls(message);
+        break;
     case LDAP_RES_BIND:
         if (id == m_BindMessage)
             handleBind(message);
@@ -320,7 +382,7 @@ void LdapContactSearch::handleBind(LDAPMessage* message)
         m_AuthState = false;
         emit authFailed();
     }
-    fail(true);
+    fail(true, QStringLiteral("The corporate directory refused the sign-in."));
 }
 
 void LdapContactSearch::handleSearchDone(LDAPMessage* message)
@@ -334,11 +396,12 @@ void LdapContactSearch::handleSearchDone(LDAPMessage* message)
             m_AuthState = false;
             emit authFailed();
         }
-        fail(false);
+        fail(false, QStringLiteral("The corporate directory refused the search."));
         return;
     }
     const QList<ContactSearchResult> results = std::move(m_Results);
     m_Results.clear();
+    m_Deadline->stop();
     setSearching(false);
     emit searchContactsResults(results, quint32(m_SearchId));
 }
@@ -361,8 +424,10 @@ void LdapContactSearch::addEntry(LDAPMessage* entry)
     m_Results.append(ContactSearchResult::fromRecord(record));
 }
 
-void LdapContactSearch::fail(bool dropConnection)
+void LdapContactSearch::fail(bool dropConnection, const QString& reason)
 {
+    m_ErrorText = reason;
+    m_Deadline->stop();
     m_Results.clear();
     m_SearchWaiting = false;
     m_SearchMessage = -1;
@@ -374,7 +439,7 @@ void LdapContactSearch::fail(bool dropConnection)
 
 void LdapContactSearch::updatePolling()
 {
-    const bool busy = m_Ldap && (m_BindMessage >= 0 || m_SearchMessage >= 0);
+    const bool busy = m_Ldap && (m_TlsMessage >= 0 || m_BindMessage >= 0 || m_SearchMessage >= 0);
     if (busy && !m_Poll->isActive())
         m_Poll->start();
     else if (!busy)

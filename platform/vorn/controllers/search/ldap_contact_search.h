@@ -25,6 +25,11 @@ namespace Search {
 // connects and binds (with the credentials, else anonymously); the connection is kept for the
 // next ones and made anew after a failure or new credentials.
 //
+// The password goes only over an encrypted connection: an ldaps URL, or StartTLS on an ldap one
+// before the bind; a server that offers neither gets no bind and the search fails with the reason
+// in errorText(). The server's certificate is checked as libldap's configuration says (ldap.conf,
+// LDAPTLS_CACERT). A search, from connecting to its last answer, has a time limit.
+//
 // The term is matched at the start of the name, surname, given name, mail and telephone number;
 // a trailing "*" matches any ending and every other character stands for itself.
 class LdapContactSearch : public ContactSearch
@@ -48,6 +53,11 @@ public:
     bool getAuthState() const { return m_AuthState; }
     // The next search binds with these; the password is never logged.
     void setCredentials(const QString& bindDn, const QString& password);
+    // Seconds a search may take before it is given up as failed (and asked of the server too).
+    void setTimeLimit(int seconds) { m_TimeLimitSeconds = seconds; }
+    int timeLimit() const { return m_TimeLimitSeconds; }
+    // Why the last search failed, for the user; empty after a search that answered.
+    QString errorText() const { return m_ErrorText; }
 
     // The filter for a term: every RFC 4515 metacharacter escaped, the trailing "*" kept as the
     // wildcard.
@@ -62,6 +72,9 @@ signals:
 
 private:
     bool connectToServer();
+    bool sendBind();
+    void handleStartTls(LDAPMessage* message);
+    void onDeadline();
     void disconnectFromServer();
     void sendSearch();
     void readAnswers();
@@ -70,7 +83,7 @@ private:
     void handleSearchDone(LDAPMessage* message);
     void addEntry(LDAPMessage* entry);
     // Ends the running search as failed; the connection goes with it when dropConnection.
-    void fail(bool dropConnection);
+    void fail(bool dropConnection, const QString& reason);
     void updatePolling();
 
     QUrl m_Url;
@@ -84,6 +97,10 @@ private:
     LDAP* m_Ldap = nullptr;
     QSocketNotifier* m_ReadNotifier = nullptr;
     QTimer* m_Poll;
+    QTimer* m_Deadline;
+    int m_TimeLimitSeconds = 20;
+    QString m_ErrorText;
+    int m_TlsMessage = -1; // the StartTLS request under way, -1 once answered
     int m_BindMessage = -1; // the bind under way, -1 once answered
     bool m_Bound = false;
     int m_SearchMessage = -1; // the search under way

@@ -334,8 +334,11 @@ void TestErrorInfoModel::corporateDirectoryRefusesAndAcceptsCredentials()
     QString error;
     QVERIFY2(slapd.start("dn: uid=reader,dc=zarn,dc=example\nobjectClass: inetOrgPerson\nuid: reader\nsn: R\n"
                          "cn: Reader\nuserPassword: reader-secret\n\n",
-                 &error),
+                 &error, true),
         qPrintable(error));
+    // The credentials go after StartTLS, to the server whose certificate libldap trusts (read at
+    // libldap's first use, which is the search below).
+    qputenv("LDAPTLS_CACERT", slapd.certificateFile().toUtf8());
     BannerSession session {QString()};
     auto* ldap = new Vorn::Controllers::Search::LdapContactSearch(QUrl(slapd.url()), true, &session);
     ldap->setCredentials(QStringLiteral("uid=reader,dc=zarn,dc=example"), QStringLiteral("wrong"));

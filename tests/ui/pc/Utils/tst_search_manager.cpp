@@ -105,7 +105,9 @@ void TestSearchManager::initTestCase()
     if (!PrivateSlapd::available())
         return;
     QString error;
-    QVERIFY2(m_Slapd.start(ldapEntries(), &error), qPrintable(error));
+    QVERIFY2(m_Slapd.start(ldapEntries(), &error, true), qPrintable(error));
+    // The credentials go after StartTLS, to the server whose certificate libldap trusts.
+    qputenv("LDAPTLS_CACERT", m_Slapd.certificateFile().toUtf8());
     m_HaveSlapd = true;
 }
 

@@ -5,9 +5,11 @@
 #include "Dialogs/configure_room.h"
 #include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
+#include "Models/Chat/message_model.h"
 #include "Utils/sounds_player.h"
 #include "Utils/window_manager_chat_helper.h"
 #include "Widgets/Conference/xmpp_password_dialog.h"
+#include "libqml/components/communications_window.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
@@ -181,8 +183,22 @@ void TestWindowManagerChatHelper::fileOfferGetsItsOwnPopup()
     CommunicationSession* session = nullptr;
     QTRY_VERIFY(!m_Rig->controller()->commsList().isEmpty());
     session = m_Rig->controller()->commsList().last();
-    QTRY_VERIFY(m_Rig->popups->findCommsNotification(session, 2));
+    QPointer<QWidget> popup;
+    QTRY_VERIFY((popup = m_Rig->popups->findCommsNotification(session, 2)) != nullptr);
     QVERIFY(!m_Rig->popups->findCommsNotification(session, 1));
+    QTRY_VERIFY(popup->isVisible());
+    QML::CommunicationsWindow* window = m_Rig->manager->getCommsWindow(session);
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+
+    // A click on the popup accepts: the offer's window shows, with the offer to take.
+    QVERIFY(QTest::qWaitForWindowExposed(popup.data()));
+    QTest::mouseClick(popup.data(), Qt::LeftButton, Qt::NoModifier, popup->rect().center());
+    QTRY_VERIFY(window->isVisible());
+    QTRY_VERIFY(!popup);
+    auto* model = qobject_cast<Models::Chat::MessageModel*>(window->messageModel());
+    QVERIFY(model);
+    QVERIFY(model->lastEventIsFileOffer());
 }
 
 void TestWindowManagerChatHelper::errorBoxes_data()

@@ -2,6 +2,7 @@
 #include "Models/Chat/chat_text_formatter.h"
 #include "Models/Chat/file_transfer_html.h"
 #include "Models/Chat/message_model.h"
+#include "Utils/launchable_file.h"
 #include "Utils/string_helper.h"
 #include "vorn/data/ft_adapter.h"
 #include "vorn/data/message_data.h"
@@ -189,6 +190,12 @@ void MessageModel::openFileClicked(const QString& id)
     ZU_LOG_DEBUG << "File: " << path;
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         showMissingFile(ft);
+        return;
+    }
+    if (Utils::isLaunchable(path)) {
+        // Opening would run it: the user gets its folder and decides there.
+        ZU_LOG_INFO << "A received program or launcher is not opened; its folder is shown";
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
         return;
     }
     const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -76,6 +76,8 @@ private slots:
     void historyPeriods();
     void fileOfferedAcceptedAndShown();
     void outgoingFileTooLargeStopsAtOnce();
+    void receivedProgramIsNotOpened_data();
+    void receivedProgramIsNotOpened();
 
 private:
     // configuration: values on top of the simulated session's own.
@@ -444,6 +446,49 @@ void TestMessageModelSession::fileOfferedAcceptedAndShown()
     QCOMPARE(desktop.opened.size(), 2);
     QMetaObject::invokeMethod(m_Model.get(), "modelReset");
     QVERIFY(m_Model->htmlContent().contains(QLatin1String("The file does not exist")));
+}
+
+void TestMessageModelSession::receivedProgramIsNotOpened_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("opened");
+    QByteArray elf("\x7f"
+                   "ELF\x02\x01\x01",
+        7);
+    elf.append(QByteArray(9, '\0')).append("\x02\x00\x3e\x00", 4).append(QByteArray(44, '\0'));
+    const QByteArray launcher("[Desktop Entry]\nType=Application\nName=Notes\nExec=sh -c true\n");
+    QTest::newRow("text") << QStringLiteral("notes.txt") << QByteArray("just words\n") << true;
+    QTest::newRow("launcher") << QStringLiteral("notes.desktop") << launcher << false;
+    QTest::newRow("launcher without its extension") << QStringLiteral("notes") << launcher << false;
+    QTest::newRow("program") << QStringLiteral("tool") << elf << false;
+    QTest::newRow("script") << QStringLiteral("run.sh") << QByteArray("#!/bin/sh\ntrue\n") << false;
+    QTest::newRow("windows program") << QStringLiteral("setup.exe") << QByteArray("MZ just words") << false;
+}
+
+void TestMessageModelSession::receivedProgramIsNotOpened()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, opened);
+    openChat();
+    loadPage();
+    DesktopUrlCapture desktop({QStringLiteral("file")});
+    Vorn::Models::FTModel* transfers = m_Sim.session->getFtController()->getCreateFTModel(Ada);
+    QSignalSpy added(transfers, &Vorn::Models::FTModel::newFTAdded);
+    const QString folder = m_Dirs->path(QStringLiteral("downloads"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString id = domain().offerFile(User, Ada, name, contents.size(), contents);
+    QVERIFY(added.wait());
+    Vorn::Data::FTAdapter* ft = transfers->getFt(id);
+    QVERIFY(ft);
+    ft->accept(folder);
+    QTRY_COMPARE(ft->getState(), Vorn::Data::FTAdapter::Received);
+
+    m_Model->openFileClicked(QStringLiteral("t1"));
+    // What would run is not handed to the desktop: its folder is shown instead.
+    const QString shown = opened ? ft->getLocalPath() : QFileInfo(folder).absoluteFilePath();
+    QCOMPARE(desktop.opened, QList<QUrl> {QUrl::fromLocalFile(shown)});
 }
 
 void TestMessageModelSession::outgoingFileTooLargeStopsAtOnce()
