@@ -201,7 +201,13 @@ void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheTypedAddress()
     QCOMPARE(m_Triggered.first().id, int(Action::Call));
     Vorn::Contacts::IContact* target = m_Window->dialpadPane()->dialledNumberContact();
     QCOMPARE(m_Triggered.first().sources, QList<Vorn::Actions::Source*> {target});
-    QCOMPARE(target->getPropertyValue(20).toString(), dialled);
+    // The call dials what was typed, in the form a call dials.
+    QTRY_VERIFY(!m_Service.requests(Vorn::Sim::Request::StartCall).isEmpty());
+    QCOMPARE(m_Service.requests(Vorn::Sim::Request::StartCall)
+                 .last()
+                 .payload.value(QStringLiteral("addresses"))
+                 .toStringList(),
+        QStringList {dialled});
     // The call has what was typed: the field empties and the whole list comes back.
     QTRY_COMPARE(m_Scene->property(QStringLiteral("searchInput"), "text").toString(), QString());
     QVERIFY(!m_Window->searching());
@@ -370,9 +376,14 @@ void TestMainWindowScene::pressElsewhereTakesTheFocusFromTheSearchField()
 
 void TestMainWindowScene::dialpadTakesTypingAndLogsNoDigit()
 {
+    m_Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Window.data()));
     LogCapture log;
-    m_Window->setActiveView(QStringLiteral("dialpadView"));
+    // The user picks the dial pad in the left pane (button type 3).
+    m_Scene->click(QStringLiteral("leftPaneButton_3"));
     QTRY_VERIFY(m_Scene->item(QStringLiteral("dialpad"))->isVisible());
+    QCOMPARE(m_Window->currentView(), QStringLiteral("dialpadView"));
+    log.clear();
     // Typing reaches the field at once, without a click into it.
     m_Scene->type(QStringLiteral("12"));
     QTRY_COMPARE(m_Scene->property(QStringLiteral("dialpadInput"), "text").toString(), QStringLiteral("12"));
@@ -381,10 +392,11 @@ void TestMainWindowScene::dialpadTakesTypingAndLogsNoDigit()
     for (const QString& key : {QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("#"), QStringLiteral("*")})
         m_Scene->click(QStringLiteral("dialpadKey_") + key);
     QTRY_COMPARE(m_Scene->property(QStringLiteral("dialpadInput"), "text").toString(), QStringLiteral("1270#*"));
+    // A key's image names its digit or sign.
+    const QRegularExpression keyImage(QStringLiteral("dialpad_(\\d|star|hash)"));
     int clicks = 0;
     for (const QString& message : log.messages()) {
-        QVERIFY2(!message.contains(QLatin1String("dialpad_")) && !message.contains(QLatin1String("1270#")),
-            qPrintable(message));
+        QVERIFY2(!keyImage.match(message).hasMatch() && !message.contains(QLatin1String("1270#")), qPrintable(message));
         if (message.startsWith(QLatin1String("Action triggered. Button type:")))
             ++clicks;
     }

@@ -68,6 +68,7 @@ private slots:
     void sessionActivity();
     void contactInACallIsNotCalledAgain_data();
     void contactInACallIsNotCalledAgain();
+    void severalContactsGetNoOnePersonCommands();
     void groupEntries_data();
     void groupEntries();
     void numbersGetASubmenu();
@@ -297,6 +298,38 @@ void TestActionsHelper::sessionActivity()
     }
     QCOMPARE(found, active);
     QVERIFY(!Utils::ActionsHelper::isSessionActiveFor(Action::Conference, session));
+}
+
+void TestActionsHelper::severalContactsGetNoOnePersonCommands()
+{
+    Vorn::Contacts::Contacts contacts;
+    Vorn::Contacts::ContactRecord ada;
+    ada.id = 1;
+    ada.properties.insert(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+49 30 1234"));
+    ada.properties.insert(Vorn::Contacts::Properties::ImAddress, QStringLiteral("ada@example.net"));
+    Vorn::Contacts::ContactRecord bob = ada;
+    bob.id = 2;
+    bob.properties.insert(Vorn::Contacts::Properties::ImAddress, QStringLiteral("bob@example.net"));
+    contacts.load({}, {ada, bob}, {});
+    Vorn::Actions::ActionsProviderFactory factory(nullptr, {}, nullptr);
+    QObject owner;
+    Vorn::Actions::ContactSourceComposite composite(nullptr, nullptr);
+    Vorn::Actions::Provider* provider = factory.createActionsProvider(&owner, true);
+    provider->setAcceptedActions(
+        {Action::Chat, Action::Call, Action::ViewProfile, Action::EditProfile, Action::SetAsFavorite,
+            Action::Unsubscribe, Action::Subscribe, Action::DeleteContact},
+        false);
+    provider->setActionSource(&composite);
+    Utils::ActionsHelper helper(&contacts, nullptr, nullptr);
+
+    composite.setSources({contacts.getContact(1)});
+    std::unique_ptr<QMenu> one(helper.createContextMenu(provider, nullptr, Utils::ActionsHelper::ContactMode));
+    QVERIFY(describe(one.get()).contains(QStringLiteral("View Profile")));
+    QVERIFY(describe(one.get()).contains(QStringLiteral("Delete Contact")));
+    // For two, only what starts a communication with both.
+    composite.setSources({contacts.getContact(1), contacts.getContact(2)});
+    std::unique_ptr<QMenu> two(helper.createContextMenu(provider, nullptr, Utils::ActionsHelper::ContactMode));
+    QCOMPARE(describe(two.get()), (QStringList {"Chat", "Call"}));
 }
 
 void TestActionsHelper::contactInACallIsNotCalledAgain_data()

@@ -104,23 +104,22 @@ private:
 void TestCommunicationsWindowMenuActions::contactEntriesFollowWhetherThePersonIsListed()
 {
     signIn();
-    // Ada is in the list: her profile can be edited, not added again.
-    Actions* listed = open(connected(AdaNumber));
-    QVERIFY(listed);
-    m_Menus.emplace_back(listed->createOptionsMenu());
-    QVERIFY(listed->getAction(Actions::ActionViewProfile)->isEnabled());
-    QVERIFY(listed->getAction(Actions::ActionEditProfile)->isEnabled());
-    QAction* addListed = listed->getAction(Actions::ActionAddContact);
-    QVERIFY(!addListed || !addListed->isEnabled());
+    CommunicationSession* session = connected(AdaNumber);
+    QVERIFY(session);
+    Actions* actions = open(session);
+    QVERIFY(actions);
+    // Ada is in the list: her profile can be shown and edited, she is not added again.
+    m_Menus.emplace_back(actions->createOptionsMenu());
+    QVERIFY(actions->getAction(Actions::ActionViewProfile)->isEnabled());
+    QVERIFY(actions->getAction(Actions::ActionEditProfile)->isEnabled());
+    QAction* add = actions->getAction(Actions::ActionAddContact);
+    QVERIFY(!add || !add->isEnabled());
 
-    // A number nobody in the list has: it can be added, and there is no stored profile to edit.
-    Actions* unknown = open(connected(QStringLiteral("+49 40 5555")));
-    QVERIFY(unknown);
-    m_Menus.emplace_back(unknown->createOptionsMenu());
-    QVERIFY(unknown->getAction(Actions::ActionAddContact));
-    QVERIFY(unknown->getAction(Actions::ActionAddContact)->isEnabled());
-    QAction* editUnknown = unknown->getAction(Actions::ActionEditProfile);
-    QVERIFY(!editUnknown || !editUnknown->isEnabled());
+    // The call becomes a group: there is no one person to show or edit any more.
+    session->setState(session->getState() | CommunicationSession::GroupState);
+    m_Menus.emplace_back(actions->createOptionsMenu());
+    QVERIFY(!actions->getAction(Actions::ActionViewProfile)->isEnabled());
+    QVERIFY(!actions->getAction(Actions::ActionEditProfile)->isEnabled());
 }
 
 void TestCommunicationsWindowMenuActions::initTestCase()

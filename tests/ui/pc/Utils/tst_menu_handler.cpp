@@ -259,20 +259,17 @@ void TestMenuHandler::contactMenu_data()
                                            "Remove from Group > (disabled)", "View Profile", "Edit Profile",
                                            "Call from Phone", "Email", "Set as Favorite", "Unsubscribe",
                                            "Delete Contact"};
+    // Several contacts: no command that acts on one person (profile, favourite, subscription, deletion).
     QTest::newRow("two contacts with a group in common")
         << QList<int> {1, 2} << false
-        << QStringList {"Call", "Video Call", "-", "Add to Group >", "  Family & Friends", "Remove from Group >",
-               "  Team", "-", "Delete Contacts", "View Profile", "Edit Profile", "Call from Phone", "Set as Favorite",
-               "Delete Contact"};
+        << QStringList {"Call", "Video Call", "Call from Phone", "-", "Add to Group >", "  Family & Friends",
+               "Remove from Group >", "  Team", "-", "Delete Contacts"};
     QTest::newRow("two contacts with no group in common")
         << QList<int> {1, 3} << false
-        << QStringList {"Call", "Chat", "Video Call", "-", "Add to Group >", "  Team", "  Family & Friends",
-               "Remove from Group > (disabled)", "-", "Delete Contacts", "View Profile", "Edit Profile",
-               "Call from Phone", "Unsubscribe", "Delete Contact"};
-    QTest::newRow("two contacts, read-only")
-        << QList<int> {1, 3} << true
-        << QStringList {"Call", "Chat", "Video Call", "-", "Delete Contacts (disabled)", "View Profile", "Edit Profile",
-               "Call from Phone", "Unsubscribe", "Delete Contact"};
+        << QStringList {"Call", "Chat", "Video Call", "Call from Phone", "-", "Add to Group >", "  Team",
+               "  Family & Friends", "Remove from Group > (disabled)", "-", "Delete Contacts"};
+    QTest::newRow("two contacts, read-only") << QList<int> {1,
+        3} << true << QStringList {"Call", "Chat", "Video Call", "Call from Phone", "-", "Delete Contacts (disabled)"};
 }
 
 void TestMenuHandler::contactMenu()
@@ -490,9 +487,10 @@ void TestMenuHandler::voiceMailMediaEntries_data()
                          << QStringList {"Play", "Mark as Viewed", "Save As...", "Delete", "-"} + platform;
     QTest::newRow("loading") << false << true << 1
                              << QStringList {"Play (disabled)", "Mark as New", "Save As...", "Delete", "-"} + platform;
+    // Two: only the calls; adding and copying a number are for one.
     QTest::newRow("two selected") << true << false << 2
-                                  << QStringList {"Mark Selected Viewed", "Mark Selected New", "Delete Selected", "-"}
-            + platform;
+                                  << QStringList {"Mark Selected Viewed", "Mark Selected New", "Delete Selected", "-",
+                                         "Call", "Call from Phone"};
 }
 
 void TestMenuHandler::voiceMailMediaEntries()

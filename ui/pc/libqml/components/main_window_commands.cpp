@@ -5,6 +5,7 @@
 #include "Models/time_line_tabs_model.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
+#include "Utils/menu_handler.h"
 #include "Utils/my_room_helper.h"
 #include "Utils/presence_helper.h"
 #include "Utils/timeline_ui_helper.h"

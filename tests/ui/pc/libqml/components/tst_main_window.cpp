@@ -939,11 +939,14 @@ void TestMainWindow::exitKeyWorksInTheWindow()
     std::unique_ptr<QML::MainWindow> window(fixture.create());
     QAction* exit = fixture.menuActions->action(15);
     QSignalSpy triggered(exit, &QAction::triggered);
+    // Holding the action is what gives its key effect in the window.
+    QVERIFY(window->actions().contains(exit));
+    const int key = QKeySequence(QKeySequence::Quit)[0];
+    if (key == 0)
+        QSKIP("The platform theme has no Quit key");
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    const int key = QKeySequence(QKeySequence::Quit)[0];
-    QVERIFY(key != 0);
     QTest::keyClick(window->windowHandle(), Qt::Key(key & ~Qt::KeyboardModifierMask),
         Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
     QCOMPARE(triggered.count(), 1);
