@@ -92,6 +92,8 @@ private slots:
     void deletionQuestion_data();
     void deletionQuestion();
     void refusedDeletionKeepsTheRoom();
+    void deletionQuestionIsReadInFull_data();
+    void deletionQuestionIsReadInFull();
 
 private:
     ConfigureRoom* dialog(const QXmppDataForm& form, bool createMode, int historyCount = 5);
@@ -459,6 +461,29 @@ void TestRoomDialogs::deletionQuestion()
         QCOMPARE(accepted.at(0).at(0).toString(), Room);
     QCOMPARE(Vorn::readSetting(Vorn::SettingsCatalogue::ConfirmDeleteChatRoom), askNextTime);
     QTRY_VERIFY(!question);
+}
+
+void TestRoomDialogs::deletionQuestionIsReadInFull_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("short name") << "Team";
+    QTest::newRow("long name") << "The quarterly planning room of the northern region's sales and support teams";
+}
+
+void TestRoomDialogs::deletionQuestionIsReadInFull()
+{
+    QFETCH(QString, name);
+    QPointer<DeleteRoomDialog> question = new DeleteRoomDialog(Room, name, nullptr);
+    m_Dialogs << question.data();
+    question->show();
+    QVERIFY(QTest::qWaitForWindowExposed(question));
+    QLabel* label = question->questionLabel();
+    // The wrapped question gets all the lines it needs, and the buttons stay inside the window.
+    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+        qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+    const QRect buttons = question->noButton()->geometry();
+    QVERIFY(question->rect().contains(buttons));
+    QVERIFY(!label->geometry().intersects(question->alwaysAskCheckBox()->geometry()));
 }
 
 void TestRoomDialogs::refusedDeletionKeepsTheRoom()
