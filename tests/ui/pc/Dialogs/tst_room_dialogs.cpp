@@ -11,6 +11,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/room_form.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/chat_rooms_model.h"
 #include "vorn/models/smileys.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -418,6 +419,13 @@ void TestRoomDialogs::configurationRoundTripThroughTheService()
     QCOMPARE(settings.value("history").toInt(), 0);
     QCOMPARE(settings.value("members").toStringList(), QStringList {QStringLiteral("ada@example.net")});
     QTRY_COMPARE(answer.shown().size(), 1);
+    // The rooms list shows the new name at once.
+    QStringList listed;
+    Vorn::Models::ChatRoomsModel* list = chat->chatRoomsModel();
+    for (int row = 0; row < list->rowCount(); ++row)
+        listed << list->index(row, 0).data(Vorn::Models::ChatRoomsModel::RoomNameRole).toString();
+    QVERIFY2(listed.contains(QStringLiteral("Team & Co")), qPrintable(listed.join(QLatin1Char('|'))));
+    QVERIFY(!listed.contains(QStringLiteral("Team Room")));
 }
 
 void TestRoomDialogs::deletionQuestion_data()
