@@ -3,9 +3,9 @@
 #include "libqml/utils/style.h"
 
 #include <QFont>
-#include <algorithm>
 #include <QPainter>
 #include <QStringList>
+#include <algorithm>
 
 namespace QML {
 
@@ -119,7 +119,8 @@ bool QmlPixmap::showsInitials() const
 void QmlPixmap::paintInitials(QPainter* painter, const QSize& itemSize) const
 {
     const Style* style = Style::instance();
-    painter->fillRect(QRect(QPoint(0, 0), itemSize), style ? style->color(QStringLiteral("hoverBackground")) : Qt::lightGray);
+    painter->fillRect(
+        QRect(QPoint(0, 0), itemSize), style ? style->color(QStringLiteral("hoverBackground")) : Qt::lightGray);
     QFont font = painter->font();
     if (style)
         font.setFamily(style->fontFamily().toString());
