@@ -9,6 +9,7 @@
 #include "vorn/controllers/xmpp_chat.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/chat_model.h"
+#include "vorn/services/xmpp/xmpp_jid_validator.h"
 #include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
 
@@ -176,8 +177,14 @@ void ChatEndpoint::apply(const Sim::ChatRecord& chat)
     if (XmppChat* xmppChat = chatOf(chat.session))
         xmppChat->accept();
     if (chat.group && chat.createdByUser && created)
-        if (XmppChat* xmppChat = chatOf(chat.session))
+        if (XmppChat* xmppChat = chatOf(chat.session)) {
             xmppChat->getChatModel()->requestAddUsersInfo();
+            // A named room the user has just made is configured before anyone else comes: its
+            // form opens the configuration in create mode.
+            using Services::Xmpp::XmppJidValidator;
+            if (XmppJidValidator::getRoomType(chat.address) == XmppJidValidator::NamedRoom)
+                xmppChat->requestRoomConfiguration();
+        }
     emit m_Controller->sessionReady(session);
 }
 

@@ -452,7 +452,17 @@ void CommsSessionController::createGroupChat(const QString& roomJid)
         [this](const QVariant& result) { emit groupChatJoined(result.toString()); },
         [this, roomJid](const Sim::RequestError& error) {
             ZU_LOG_WARNING << "Joining room " << roomJid << " refused: " << error.text;
-            emit errorJoiningRoom(roomJid.section(QLatin1Char('@'), 0, 0));
+            // A room that asks for a password, or keeps the user out, says so itself (the room's
+            // refusal event brings the password prompt or the reason): it is there, not unavailable.
+            switch (error.code) {
+            case Sim::RequestError::PasswordRequired:
+            case Sim::RequestError::WrongPassword:
+            case Sim::RequestError::MembersOnly:
+            case Sim::RequestError::Banned:
+                return;
+            default:
+                emit errorJoiningRoom(roomJid.section(QLatin1Char('@'), 0, 0));
+            }
         });
 }
 

@@ -64,6 +64,21 @@ QList<Vorn::Sim::RoomRecord> XmppChatController::userRooms() const
     return rooms;
 }
 
+void XmppChatController::renameRoom(const QString& roomJid, const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    for (int row = 0; row < m_Rooms->rowCount(); ++row) {
+        QStandardItem* item = m_Rooms->item(row);
+        if (item->data(JidRole).toString().compare(roomJid, Qt::CaseInsensitive) == 0) {
+            item->setText(name);
+            item->setData(name, RoomNameRole);
+            refreshList();
+            return;
+        }
+    }
+}
+
 void XmppChatController::refreshList()
 {
     m_List->setRooms(m_MyRoom, userRooms(), m_PublicRooms);

@@ -129,6 +129,8 @@ private:
     void setOccupants(const QString& roomJid, const QList<Vorn::Sim::OccupantRecord>& occupants);
     void removeRoom(const QString& roomJid);
     void appendRoom(const Vorn::Sim::RoomRecord& room);
+    // The listed room shows the name its configuration gave it; an empty name changes nothing.
+    void renameRoom(const QString& roomJid, const QString& name);
     QList<Vorn::Sim::RoomRecord> userRooms() const;
     // The list the pane shows follows the three sources.
     void refreshList();

@@ -133,9 +133,14 @@ void XmppChatController::roomConfigured(const QString& roomJid, const QXmppDataF
     // A new room password, like any password, goes beside the payload.
     const QString password = configuration.take(QStringLiteral("password")).toString();
     const QVariantMap payload {{JidKey, roomJid}, {QStringLiteral("form"), configuration}};
+    const QString name = configuration.value(QStringLiteral("name")).toString().trimmed();
     sendRoomRequest(
         Vorn::Sim::Request::SubmitRoomConfiguration, roomJid, payload,
-        [this, roomJid](const QVariant&) { emit roomConfigurationApplied(roomJid); }, password);
+        [this, roomJid, name](const QVariant&) {
+            renameRoom(roomJid, name);
+            emit roomConfigurationApplied(roomJid);
+        },
+        password);
 }
 
 void XmppChatController::requestRoomMembers(const QString& roomJid)

@@ -230,6 +230,7 @@ Domain::Answer RoomsDomain::createRoom(const QString& user, const Request& reque
     state.jid = room.jid;
     state.name = room.name;
     state.owner = name;
+    state.unconfigured = true;
     tell(name, [room](Connection* connection) { emit connection->roomAdded(room); });
     return {room.jid, RequestError()};
 }
@@ -284,7 +285,8 @@ void RoomsDomain::joinRoomChat(const QString& user, const QString& jid)
         room = data.publicRooms.at(publicIndex);
     else if (!data.myRoom.jid.isEmpty() && indexOf({data.myRoom}, jid) == 0)
         room = data.myRoom;
-    service().chat().joinRoom(user, room.jid, room.name, room.owner);
+    const Room* state = this->room(jid);
+    service().chat().joinRoom(user, room.jid, room.name, room.owner, state && state->unconfigured);
 }
 
 } // namespace Sim

@@ -128,6 +128,8 @@ private:
         int talkEveryMs = 20000;
         int nextLine = 0;
         bool talking = false;
+        // Made by CreateRoom and not configured yet: its owner's chat in it is a new room's.
+        bool unconfigured = false;
     };
 
     struct Account

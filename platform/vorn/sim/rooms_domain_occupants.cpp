@@ -219,6 +219,7 @@ Domain::Answer RoomsDomain::submitConfiguration(const QString& user, const Reque
     if (affiliationOf(name, *state) != OccupantRecord::Owner)
         return {QVariant(), refused(RequestError::Refused, "not the room's owner")};
     const QVariantMap form = request.payload.value(QStringLiteral("form")).toMap();
+    state->unconfigured = false;
     if (form.contains(QStringLiteral("name")) && !form.value(QStringLiteral("name")).toString().trimmed().isEmpty())
         state->name = form.value(QStringLiteral("name")).toString().trimmed();
     state->description = form.value(QStringLiteral("description"), state->description).toString();

@@ -2,6 +2,7 @@
 
 #include "Dialogs/message_window.h"
 #include "Models/Chat/room_members_model.h"
+#include "Utils/escape_closer.h"
 #include "zu/core/logging/logging.h"
 
 #include <QCheckBox>
@@ -55,6 +56,7 @@ ConfigureRoom::ConfigureRoom(const QString& roomJid, const QXmppDataForm& config
     ZU_CONNECT(m_CreateButton, &QPushButton::clicked, this, &ConfigureRoom::accepted);
     ZU_CONNECT(m_EditButton, &QPushButton::clicked, this, &ConfigureRoom::accepted);
     ZU_CONNECT(m_CancelButton, &QPushButton::clicked, this, &QWidget::close);
+    Utils::closeOnEscape(this);
     ZU_CONNECT(m_RemoveButton, &QPushButton::clicked, this, &ConfigureRoom::removeClicked);
     ZU_CONNECT(m_PrivateRoom, &QRadioButton::toggled, this, &ConfigureRoom::privateStatusChanged);
 

@@ -54,10 +54,13 @@ DeleteRoomDialog::DeleteRoomDialog(const QString& roomJid, const QString& roomNa
     buttons->addWidget(m_Yes);
     buttons->addWidget(m_No);
     layout->addLayout(buttons);
-    resize(292, 83);
+    retranslate();
+    // The question wraps: the window is as tall as the wrapped question needs at its width, since
+    // it cannot be resized.
+    const int width = 292;
+    resize(width, qMax(83, layout->totalHeightForWidth(width)));
     setCanMaximize(false);
     setResizable(false);
-    retranslate();
 
     ZU_CONNECT(m_Yes, &QPushButton::clicked, this, &DeleteRoomDialog::checkAlwaysAskStatus);
     ZU_CONNECT(m_No, &QPushButton::clicked, this, &DeleteRoomDialog::checkAlwaysAskStatus);

@@ -22,10 +22,13 @@ QStringList TimeZoneList::parse(const QByteArray& data)
     int start = 0;
     while (start < data.size()) {
         int end = data.indexOf('\n', start);
-        end = end < 0 ? data.size() : end + 1;
-        // The line break stays part of the line's last field.
-        const QString line = QString::fromUtf8(data.mid(start, end - start));
-        start = end;
+        end = end < 0 ? data.size() : end;
+        int stop = end;
+        // A line break, also a Windows one, would end up inside the last field and so the offset.
+        while (stop > start && (data.at(stop - 1) == '\r' || data.at(stop - 1) == '\n'))
+            --stop;
+        const QString line = QString::fromUtf8(data.mid(start, stop - start));
+        start = end + 1;
         const QString rest = line.mid(1);
         const int quote = rest.indexOf(QLatin1Char('"'));
         if (quote < 0)

@@ -5,6 +5,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/services/xmpp/xmpp_jid_validator.h"
 #include "vorn/webcollab/webcollab_base.h"
 #include "vorn/webcollab/webcollab_controller_base.h"
 
@@ -109,6 +110,11 @@ QString CommunicationSessionUiHelper::formCommunicationTitle(const Communication
             return owner.isEmpty() ? QString() : tr("%1's Room").arg(owner);
         }
         QString title = chat ? chat->getSubject() : QString();
+        // A named room is known by its name; a group started on a few contacts has none.
+        using Vorn::Services::Xmpp::XmppJidValidator;
+        if (title.isEmpty() && chat && !chat->getRoomAddress().isEmpty()
+            && XmppJidValidator::getRoomType(chat->getRoomAddress()) == XmppJidValidator::NamedRoom)
+            title = chat->getContactName();
         if (title.isEmpty())
             title = tr("Group Communications");
         if (chat && chat->isRoomOwner())

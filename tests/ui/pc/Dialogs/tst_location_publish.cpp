@@ -99,8 +99,10 @@ void TestLocationPublish::timeZoneLines_data()
         << QStringList {"(UTC-05:00) C", "(UTC-03:00) B", "(UTC+01:00) A", "(UTC+09:00) D"};
     QTest::newRow("too few fields skipped")
         << QByteArray("\"A\",+01:00\n\"B\",x,+02:00,\n") << QStringList {"(UTC+02:00) B"};
-    QTest::newRow("line break stays in the last field")
-        << QByteArray("\"A\",x,+01:00\n") << QStringList {"(UTC+01:00\n) A"};
+    QTest::newRow("line break stripped from the last field")
+        << QByteArray("\"A\",x,+01:00\n") << QStringList {"(UTC+01:00) A"};
+    QTest::newRow("Windows line break stripped")
+        << QByteArray("\"A\",x,+01:00\r\n\"B\",x,-02:00\r\n") << QStringList {"(UTC-02:00) B", "(UTC+01:00) A"};
     QTest::newRow("UTF-8 name") << QByteArray("\"K\xc3\xb8"
                                               "benhavn\",DK,+01:00,\n")
                                 << QStringList {QString::fromUtf8("(UTC+01:00) K\xc3\xb8"

@@ -11,6 +11,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/room_form.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/models/chat_rooms_model.h"
 #include "vorn/models/smileys.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -92,6 +93,8 @@ private slots:
     void deletionQuestion_data();
     void deletionQuestion();
     void refusedDeletionKeepsTheRoom();
+    void deletionQuestionIsReadInFull_data();
+    void deletionQuestionIsReadInFull();
 
 private:
     ConfigureRoom* dialog(const QXmppDataForm& form, bool createMode, int historyCount = 5);
@@ -416,6 +419,13 @@ void TestRoomDialogs::configurationRoundTripThroughTheService()
     QCOMPARE(settings.value("history").toInt(), 0);
     QCOMPARE(settings.value("members").toStringList(), QStringList {QStringLiteral("ada@example.net")});
     QTRY_COMPARE(answer.shown().size(), 1);
+    // The rooms list shows the new name at once.
+    QStringList listed;
+    Vorn::Models::ChatRoomsModel* list = chat->chatRoomsModel();
+    for (int row = 0; row < list->rowCount(); ++row)
+        listed << list->index(row, 0).data(Vorn::Models::ChatRoomsModel::RoomNameRole).toString();
+    QVERIFY2(listed.contains(QStringLiteral("Team & Co")), qPrintable(listed.join(QLatin1Char('|'))));
+    QVERIFY(!listed.contains(QStringLiteral("Team Room")));
 }
 
 void TestRoomDialogs::deletionQuestion_data()
@@ -459,6 +469,29 @@ void TestRoomDialogs::deletionQuestion()
         QCOMPARE(accepted.at(0).at(0).toString(), Room);
     QCOMPARE(Vorn::readSetting(Vorn::SettingsCatalogue::ConfirmDeleteChatRoom), askNextTime);
     QTRY_VERIFY(!question);
+}
+
+void TestRoomDialogs::deletionQuestionIsReadInFull_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("short name") << "Team";
+    QTest::newRow("long name") << "The quarterly planning room of the northern region's sales and support teams";
+}
+
+void TestRoomDialogs::deletionQuestionIsReadInFull()
+{
+    QFETCH(QString, name);
+    QPointer<DeleteRoomDialog> question = new DeleteRoomDialog(Room, name, nullptr);
+    m_Dialogs << question.data();
+    question->show();
+    QVERIFY(QTest::qWaitForWindowExposed(question));
+    QLabel* label = question->questionLabel();
+    // The wrapped question gets all the lines it needs, and the buttons stay inside the window.
+    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+        qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+    const QRect buttons = question->noButton()->geometry();
+    QVERIFY(question->rect().contains(buttons));
+    QVERIFY(!label->geometry().intersects(question->alwaysAskCheckBox()->geometry()));
 }
 
 void TestRoomDialogs::refusedDeletionKeepsTheRoom()

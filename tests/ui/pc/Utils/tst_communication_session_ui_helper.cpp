@@ -6,6 +6,7 @@
 #include "support/sim_session.h"
 #include "vorn/actions/call_services_enabler.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -27,7 +28,9 @@ const QString BenNumber = QStringLiteral("+49 30 9");
 
 const QByteArray Fixture = SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada', 'numbers': {'work': '+49 30 1'}},"
                                              "  {'id': 2, 'name': 'Ben', 'numbers': {'work': '+49 30 9'}}],"
-                                             "'calls': {'parkRetrieveCode': '*88', 'pullCode': '*11'}");
+                                             "'calls': {'parkRetrieveCode': '*88', 'pullCode': '*11'},"
+                                             "'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team Room',"
+                                             "  'owner': true}, {'jid': 'lobby@rooms.example.net', 'name': 'Lobby'}]");
 
 } // namespace
 
@@ -66,6 +69,11 @@ void TestCommunicationSessionUiHelper::cleanup()
     // Each case starts without calls.
     for (const CallRecord& call : m_Sim.service->calls().calls(User))
         m_Sim.service->calls().endCall(User, call.session);
+    // and without rooms.
+    for (CommunicationSession* session : controller()->commsList()) {
+        if (session->getChatInterface())
+            session->getChatInterface()->close();
+    }
     QTRY_VERIFY(controller()->commsList().isEmpty());
 }
 
@@ -135,6 +143,8 @@ void TestCommunicationSessionUiHelper::titles_data()
     QTest::newRow("call pull") << "call:*11" << true << "Pull Call";
     QTest::newRow("call pull without the enabler") << "call:*11" << false << "*11";
     QTest::newRow("near the code") << "call:*111" << true << "*111";
+    QTest::newRow("room") << "room:lobby@rooms.example.net" << false << "Lobby";
+    QTest::newRow("own room") << "room:team@rooms.example.net" << false << "Team Room (Owner)";
 }
 
 void TestCommunicationSessionUiHelper::titles()
@@ -147,6 +157,16 @@ void TestCommunicationSessionUiHelper::titles()
     QPointer<CommunicationSession> session;
     if (what == QLatin1String("call")) {
         session = place(value);
+    } else if (what == QLatin1String("room")) {
+        controller()->createGroupChat(value);
+        QVERIFY(QTest::qWaitFor([&] {
+            for (CommunicationSession* candidate : controller()->commsList()) {
+                const auto* chat = candidate->getChatInterface();
+                if (chat && chat->getRoomAddress() == value && candidate->getState() != 0)
+                    session = candidate;
+            }
+            return !session.isNull();
+        }));
     } else if (what == QLatin1String("executive")) {
         CallRecord record;
         record.address = BenNumber;

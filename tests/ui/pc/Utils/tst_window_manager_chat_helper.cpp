@@ -17,6 +17,7 @@
 #include "support/sim_fixtures.h"
 #include "support/test_audio.h"
 #include "vorn/controllers/chat_interface.h"
+#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -75,7 +76,10 @@ private slots:
     void peopleBoxClosesWithTheHelper();
     void passwordPromptAnswersTheJoinOnce_data();
     void passwordPromptAnswersTheJoinOnce();
+    void roomThatAsksIsNotCalledUnavailable();
     void oneConfigurationDialogPerRoom();
+    void addRoomConfiguresTheNewRoomFirst_data();
+    void addRoomConfiguresTheNewRoomFirst();
     void deletionWithoutQuestion();
 
 public:
@@ -321,6 +325,27 @@ void TestWindowManagerChatHelper::passwordPromptAnswersTheJoinOnce()
     }
 }
 
+void TestWindowManagerChatHelper::roomThatAsksIsNotCalledUnavailable()
+{
+    signIn();
+    auto* controller = m_Rig->controller();
+    QSignalSpy unavailable(controller, &Vorn::Controllers::CommsSessionController::errorJoiningRoom);
+    QSignalSpy refused(rooms(), &Vorn::Controllers::XmppChatController::roomJoinFailed);
+    // Joined from the rooms list: the password prompt comes, not "room is not available".
+    controller->createGroupChat(Locked);
+    QTRY_COMPARE(refused.size(), 1);
+    QTRY_VERIFY([] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<Widgets::Conference::XmppPasswordDialog*>(widget) && widget->isVisible())
+                return true;
+        return false;
+    }());
+    QCOMPARE(unavailable.size(), 0);
+    // A room that is not there is unavailable.
+    controller->createGroupChat(QStringLiteral("gone@rooms.example.net"));
+    QTRY_COMPARE(unavailable.size(), 1);
+}
+
 void TestWindowManagerChatHelper::oneConfigurationDialogPerRoom()
 {
     signIn();
@@ -350,6 +375,60 @@ void TestWindowManagerChatHelper::oneConfigurationDialogPerRoom()
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY(!helper()->configWindow(Team));
+}
+
+void TestWindowManagerChatHelper::addRoomConfiguresTheNewRoomFirst_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::newRow("created with a name") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestWindowManagerChatHelper::addRoomConfiguresTheNewRoomFirst()
+{
+    QFETCH(bool, create);
+    signIn();
+    QSignalSpy roomCreated(helper(), &Utils::WindowManagerChatHelper::projectRoomCreated);
+    // What the Add Room command asks of the platform.
+    m_Rig->controller()->createChat();
+    Dialogs::ConfigureRoom* dialog = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* shown = qobject_cast<Dialogs::ConfigureRoom*>(widget);
+            if (shown && shown->isVisible())
+                dialog = shown;
+        }
+        return dialog != nullptr;
+    }));
+    const QString room = dialog->roomJid();
+    QVERIFY(dialog->isCreateMode());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Create Room"));
+    QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("createButton"))->isVisible());
+    QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("editButton"))->isVisible());
+    CommunicationSession* session = nullptr;
+    for (CommunicationSession* candidate : m_Rig->controller()->commsList()) {
+        const Vorn::Controllers::ChatInterface* chat = candidate->getChatInterface();
+        if (chat && chat->getRoomAddress().compare(room, Qt::CaseInsensitive) == 0)
+            session = candidate;
+    }
+    QVERIFY(session);
+    QPointer<CommunicationSession> guard = session;
+
+    if (create) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+        QTest::keyClicks(name, QStringLiteral("Launch"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("createButton")), Qt::LeftButton);
+        QTRY_COMPARE(m_Rig->sim.service->rooms().roomSettings(room).value("name").toString(), QStringLiteral("Launch"));
+        QCOMPARE(roomCreated.size(), 1);
+        QVERIFY(guard);
+        QCOMPARE(m_Rig->sim.service->requests(Request::CloseChat).size(), 0);
+    } else {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        // Cancelling the creation leaves the new room.
+        QTRY_COMPARE(m_Rig->sim.service->requests(Request::CloseChat).size(), 1);
+        QCOMPARE(roomCreated.size(), 0);
+    }
+    QTRY_VERIFY(!helper()->configWindow(room));
 }
 
 void TestWindowManagerChatHelper::deletionWithoutQuestion()

@@ -1,5 +1,6 @@
 #include "libqml/components/about.h"
 
+#include "Utils/escape_closer.h"
 #include "Utils/window_manager.h"
 #include "libqml/components/credits.h"
 
@@ -23,6 +24,7 @@ About::About(bool alwaysOnTop, QWidget* parent)
     loadQML(QString::fromLatin1(SceneUrl));
     auto* close = new QShortcut(QKeySequence::Close, this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
+    Utils::closeOnEscape(this);
     Utils::WindowManager::centerWindow(this);
 }
 

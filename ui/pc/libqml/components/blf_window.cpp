@@ -22,6 +22,7 @@
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -46,8 +47,7 @@ BlfWindow::BlfWindow(QAbstractItemModel* blfModel, Vorn::Sessions::SessionManage
     , m_AllowPickup(Vorn::Configuration::flag(
           session ? session->getConfig() : nullptr, Vorn::Configuration::Id::TeamTelephonyPickup))
 {
-    // Shown beside the main window as the user left it, it takes no focus; a ringing line
-    // activates it on purpose (showAndActivate).
+    // Shown beside the main window as the user left it, or by a ringing line, it takes no focus.
     setAttribute(Qt::WA_ShowWithoutActivating);
     applyTitle();
 
@@ -163,7 +163,21 @@ void BlfWindow::onAlertWindow(bool alert)
     const bool raise = isVisible() ? Vorn::readSetting(SettingsCatalogue::BringTeamTelephonyToFront)
                                    : Vorn::readSetting(SettingsCatalogue::OpenTeamTelephonyWhenRings);
     if (raise)
-        showAndActivate();
+        showWithoutFocus();
+}
+
+void BlfWindow::showWithoutFocus()
+{
+    // A line rings every few seconds: taking the focus would send what the user types elsewhere.
+    show();
+    if (isMinimized())
+        showNormal();
+    // Nor does it cover a question the user is answering.
+    QWidget* active = QApplication::activeWindow();
+    const bool dialogActive
+        = QApplication::activeModalWidget() || (active && active != this && active->windowType() == Qt::Dialog);
+    if (!dialogActive)
+        raise();
 }
 
 void BlfWindow::handleCloseWindowEvent()

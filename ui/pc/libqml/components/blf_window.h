@@ -86,6 +86,8 @@ protected:
 
 private:
     void handleCloseWindowEvent();
+    // Shown and raised for a ringing line, leaving the focus where the user has it.
+    void showWithoutFocus();
     void applyTitle();
     void watchScreen(QScreen* screen);
     // Where the window stays inside the main window's screen with that client height.

@@ -105,6 +105,10 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
 
     createPanes();
     setAcceptDrops(true);
+    // A window shortcut: the panes' scenes keep the keys no item took.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    ZU_CONNECT(escape, &QShortcut::activated, this, &CommunicationsWindow::onEscapePressed);
     setContentsMargins(0, 0, 0, 0);
     buildLayouts();
 

@@ -294,6 +294,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Escape: leaves full screen, else hides an open dial pad, else closes the window.
+    void onEscapePressed();
     // Construction steps.
     void createPanes();
     void buildLayouts();

@@ -88,6 +88,17 @@ bool CommunicationsWindow::event(QEvent* event)
     return Window::event(event);
 }
 
+void CommunicationsWindow::onEscapePressed()
+{
+    // Escape undoes the last thing first: full screen, then an open dial pad, then the window.
+    if (wantsFullscreen())
+        setWantsFullscreen(false);
+    else if (m_Dialpad && m_Dialpad->isVisible())
+        m_Dialpad->hideDialpad();
+    else
+        close();
+}
+
 void CommunicationsWindow::resizeEvent(QResizeEvent* event)
 {
     ZU_LOG_TRACE << "event->size(): (" << event->size().width() << ", " << event->size().height() << ")";

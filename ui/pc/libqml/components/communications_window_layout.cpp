@@ -346,8 +346,12 @@ void CommunicationsWindow::adaptWindowSize(const LayoutFlags& flags)
             m_NotificationsWidget->setFocus(Qt::OtherFocusReason);
         if (!flags.videoCall && !flags.webcollab && isFullScreen())
             setWantsFullscreen(false);
-    } else if (isFullScreen()) {
-        setWantsFullscreen(false);
+    } else {
+        // Only the strip and the footer (a share invitation before it is answered): nothing
+        // else gives the window a width, and a window of no width is never mapped.
+        minWidth = minimumWindowSize().width();
+        if (isFullScreen())
+            setWantsFullscreen(false);
     }
     minHeight += flags.stripHeight;
 

@@ -83,7 +83,11 @@ ContactCard::ContactCard(bool conference, Vorn::Utils::SharedPointer<Vorn::Conta
     if (m_Contact)
         ZU_CONNECT(m_Contact.data(), &IContact::nameChanged, this, &ContactCard::setWindowTitle);
     if (m_Contacts) {
-        ZU_CONNECT(m_Contacts.data(), &Vorn::Contacts::Contacts::requestFailed, this, &ContactCard::onRequestFailed);
+        ZU_CONNECT(m_Contacts.data(), &Vorn::Contacts::Contacts::requestFailed, this,
+            [this](Vorn::Sim::Request::Kind kind, int contactId, const Vorn::Sim::RequestError&) {
+                if (kind == Vorn::Sim::Request::UpdateContact || kind == Vorn::Sim::Request::RemoveContact)
+                    onChangeFailed(contactId, kind == Vorn::Sim::Request::RemoveContact);
+            });
         ZU_CONNECT(m_Contacts.data(), &Vorn::Contacts::Contacts::contactRemoved, this, &ContactCard::onContactRemoved);
     }
     resize(minimumWindowSize());
@@ -450,13 +454,13 @@ void ContactCard::onContactRemoved(IContact* removed)
         close();
 }
 
-void ContactCard::onRequestFailed(Vorn::Sim::Request::Kind kind, int contactId, const Vorn::Sim::RequestError&)
+void ContactCard::onChangeFailed(int contactId, bool removal)
 {
     if (!m_Contact || m_Contact->isTemporary() || contactId != m_Contact->getId())
         return;
-    if (kind == Vorn::Sim::Request::UpdateContact) {
+    if (!removal) {
         showMessageBox(tr("The changes to this contact could not be saved."), tr("Error Saving Contact"));
-    } else if (kind == Vorn::Sim::Request::RemoveContact && m_DeleteRequested) {
+    } else if (m_DeleteRequested) {
         m_DeleteRequested = false;
         showMessageBox(tr("This contact could not be removed from your contact list."), tr("Error Deleting Contact"));
     }

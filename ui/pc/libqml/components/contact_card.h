@@ -1,7 +1,6 @@
 #pragma once
 
 #include "libqml/window/qml_window.h"
-#include "vorn/sim/request.h"
 #include "vorn/utils/shared_pointer.h"
 
 #include <QHash>
@@ -146,7 +145,8 @@ private:
     bool alwaysOnTop() const;
     // Boxes the card opened close with it.
     void closeWithCard(QWidget* box);
-    void onRequestFailed(Vorn::Sim::Request::Kind kind, int contactId, const Vorn::Sim::RequestError& error);
+    // The service refused to store a change of the contact with that id, or to remove it.
+    void onChangeFailed(int contactId, bool removal);
     void onContactRemoved(Vorn::Contacts::IContact* removed);
 
     const bool m_Conference;

@@ -2,6 +2,7 @@
 
 #include "Providers/factory.h"
 #include "Providers/profile_picture_helper.h"
+#include "Utils/presence_helper.h"
 #include "zu/core/logging/logging.h"
 
 #include <QQmlContext>
@@ -37,8 +38,8 @@ bool ContactMouseOver::activate()
         ZU_LOG_ERROR << "m_Factory failed. Returning from failed assertion with return value";
         return false;
     }
-    // The factory has no presence helper yet: the extended lines then show no availability.
-    viewContext()->setContextProperty(QStringLiteral("presenceHelper"), static_cast<QObject*>(nullptr));
+    viewContext()->setContextProperty(
+        QStringLiteral("presenceHelper"), static_cast<QObject*>(m_Factory->presenceHelper()));
     viewContext()->setContextProperty(QStringLiteral("profilePictureHelper"), m_Factory->profilePictureHelper());
     loadSource(QUrl(QString::fromLatin1(SceneUrl)));
     hide();

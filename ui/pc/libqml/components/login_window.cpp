@@ -318,6 +318,8 @@ void LoginWindow::showWindow(bool autoSignin, bool noRaise)
     showNormal();
     if (!noRaise)
         raise();
+    if (QQuickItem* form = view()->rootObject())
+        QMetaObject::invokeMethod(form, "focusFirstField");
     m_AutoSigninPending = autoSignin;
     signInAutomaticallyIfDue();
 }

@@ -1,6 +1,7 @@
 #include "libqml/components/presence_rules_window.h"
 
 #include "Providers/factory.h"
+#include "Utils/escape_closer.h"
 #include "Utils/presence_helper.h"
 #include "Utils/presence_rules_ui_helper.h"
 #include "libqml/utils/style.h"
@@ -62,6 +63,7 @@ PresenceRulesWindow::PresenceRulesWindow(PresenceRulesHandler* handler, Provider
     m_StatusText->setStyleSheet(css);
 
     ZU_CONNECT(m_CancelButton, &QPushButton::clicked, this, &QWidget::close);
+    Utils::closeOnEscape(this);
     if (handler) {
         ZU_CONNECT(m_SaveButton, &QPushButton::clicked, handler, &PresenceRulesHandler::setPresenceRules);
         ZU_CONNECT(handler, &PresenceRulesHandler::transactionStateChanged, this,
@@ -69,7 +71,13 @@ PresenceRulesWindow::PresenceRulesWindow(PresenceRulesHandler* handler, Provider
     }
 }
 
-PresenceRulesWindow::~PresenceRulesWindow() = default;
+PresenceRulesWindow::~PresenceRulesWindow()
+{
+    // The rules' scene reads this window: it goes while the window is still whole, not among the
+    // children, by when QML already sees the window as gone.
+    delete m_RulesView;
+    m_RulesView = nullptr;
+}
 
 void PresenceRulesWindow::buildForm()
 {

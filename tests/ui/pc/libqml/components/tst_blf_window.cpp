@@ -24,6 +24,7 @@
 #include "vorn/settings/settings_catalogue.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -73,6 +74,7 @@ private slots:
     void ringingLineBringsBackAClosedWindow_data();
     void ringingLineBringsBackAClosedWindow();
     void ownRingerSilencesTheAlert();
+    void ringingLineLeavesTheFocusAlone();
     void closeAsksFirst();
     void windowGrowsWithTheList();
 
@@ -276,6 +278,25 @@ void TestBlfWindow::ownRingerSilencesTheAlert()
     QVERIFY(player->isStopped());
     emit m_WindowManager->getCallHelper()->stoppingIncomingCallAlert();
     QVERIFY(!player->isStopped());
+}
+
+void TestBlfWindow::ringingLineLeavesTheFocusAlone()
+{
+    Vorn::writeSetting(SettingsCatalogue::BringTeamTelephonyToFront, true);
+    open();
+    // The user types into another window while the busy-lamp window is open beside it.
+    QLineEdit typing;
+    typing.show();
+    typing.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&typing));
+    QSignalSpy alerts(m_Window->alertHandler(), &Utils::BlfCallAlertHandler::blfAlert);
+    QVERIFY(m_Sim.service->busyLamp().setLineState(User, 1, BlfDomain::Ringing));
+    QTRY_VERIFY(!alerts.isEmpty());
+    QCoreApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&typing));
+    QCOMPARE(typing.text(), QStringLiteral("abc"));
+    QVERIFY(m_Window->isVisible());
 }
 
 void TestBlfWindow::closeAsksFirst()

@@ -30,6 +30,7 @@
 #include "vorn/sim/call_record.h"
 #include "vorn/sim/calls_domain.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -109,6 +110,8 @@ private slots:
     void closingDuringACallAsks_data();
     void closingDuringACallAsks();
     void closingWithoutACallAsksNothing();
+    void escapeClosesLikeTheCloseButton_data();
+    void escapeClosesLikeTheCloseButton();
     void callWindowLoadsNoWebEngine();
     void callWindowReadsTheDevices();
 
@@ -647,6 +650,45 @@ void TestCommunicationsWindow::closingWithoutACallAsksNothing()
     QTRY_VERIFY(!m_Rig->window);
     QCOMPARE(answer.shown().size(), 0);
     QTRY_COMPARE(m_Rig->sim.service->requests(Request::CloseChat).size(), 1);
+}
+
+void TestCommunicationsWindow::escapeClosesLikeTheCloseButton_data()
+{
+    QTest::addColumn<bool>("call");
+    QTest::newRow("a call asks first") << true;
+    QTest::newRow("a chat closes") << false;
+}
+
+void TestCommunicationsWindow::escapeClosesLikeTheCloseButton()
+{
+    QFETCH(bool, call);
+    signIn();
+    CommunicationSession* session = nullptr;
+    if (call) {
+        session = place(AdaNumber);
+    } else {
+        session = controller()->createSession(900);
+        session->setState(CommunicationSession::ChatState);
+    }
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    window->showAndActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    Dialogs::MessageWindowTestAnswer answer;
+    answer.press(QDialogButtonBox::No);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(target, Qt::Key_Escape);
+    if (call) {
+        // During a call Escape asks, as closing does; "No" keeps the window and the call.
+        QTRY_COMPARE(answer.shown().size(), 1);
+        QCOMPARE(answer.shown().at(0).title, QStringLiteral("Warning - End Call?"));
+        QVERIFY(m_Rig->window);
+        QCOMPARE(m_Rig->sim.service->requests(Request::EndCall).size(), 0);
+    } else {
+        QTRY_VERIFY(!m_Rig->window);
+        QCOMPARE(answer.shown().size(), 0);
+        QTRY_COMPARE(m_Rig->sim.service->requests(Request::CloseChat).size(), 1);
+    }
 }
 
 void TestCommunicationsWindow::callWindowLoadsNoWebEngine()

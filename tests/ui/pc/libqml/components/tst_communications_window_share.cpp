@@ -13,6 +13,9 @@
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/actions/action.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/controllers/chat_interface.h"
+#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/dxv_handler.h"
 #include "vorn/sim/share_domain.h"
@@ -53,6 +56,8 @@ private slots:
     void paneSizesTheViewToTheShareShape();
     void stripAsksAndNoRefusesTheShare_data();
     void stripAsksAndNoRefusesTheShare();
+    void invitationWindowIsWideEnoughToAnswer();
+    void groupShareNamesWhoPresents();
     void shareStartMaximisesAndStopRestores_data();
     void shareStartMaximisesAndStopRestores();
     void endOfTheSessionFromTheViewClosesTheShare();
@@ -214,6 +219,47 @@ void TestCommunicationsWindowShare::stripAsksAndNoRefusesTheShare()
     QVERIFY(QTest::qWaitFor([&] { return window.isNull() || !window->isVisible(); }));
     QVERIFY(shares().shares(User).isEmpty());
     QCOMPARE(m_Rig->sim.service->requests(Request::DeclineShare).size(), 1);
+}
+
+void TestCommunicationsWindowShare::invitationWindowIsWideEnoughToAnswer()
+{
+    // A one-to-one invitation: the window holds only the strip and the footer.
+    QPointer<CommunicationSession> session = offered(false);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = windowOf(session);
+    QVERIFY(window->width() >= window->minimumWindowSize().width());
+    QVERIFY(window->height() > 0);
+    auto* strip = qobject_cast<QQuickWidget*>(window->pane(QStringLiteral("NotificationsWidget")));
+    QVERIFY(strip);
+    QTRY_VERIFY(strip->isVisible());
+    for (const QString& name : {QStringLiteral("shareYesButton"), QStringLiteral("shareNoButton")}) {
+        QQuickItem* button = paneItem(window, QStringLiteral("NotificationsWidget"), name);
+        QVERIFY(button && button->isVisible());
+        const QRectF inScene = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY2(QRectF(QPointF(0, 0), QSizeF(strip->size())).contains(inScene), qPrintable(name));
+    }
+}
+
+void TestCommunicationsWindowShare::groupShareNamesWhoPresents()
+{
+    // The user's own group: its owner is the user, the one who presents is Ada.
+    Vorn::Contacts::IContact* ada = m_Rig->sim.session->contactsManager()->getContact(1);
+    QVERIFY(ada);
+    m_Rig->controller()->createChat(QList<Vorn::Contacts::IContact*> {ada}, true);
+    CommunicationSession* group = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (CommunicationSession* session : m_Rig->controller()->commsList()) {
+            if (session->getChatInterface() && session->getChatInterface()->isGroupChat())
+                group = session;
+        }
+        return group != nullptr;
+    }));
+    QPointer<CommunicationSession> session = offered(false, group->getId());
+    QVERIFY(session);
+    QQuickItem* notice
+        = paneItem(windowOf(session), QStringLiteral("NotificationsWidget"), QStringLiteral("shareNoticeText"));
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->property("text").toString(), QStringLiteral("Would you like to view Ada Berg's desktop share?"));
 }
 
 void TestCommunicationsWindowShare::shareStartMaximisesAndStopRestores_data()

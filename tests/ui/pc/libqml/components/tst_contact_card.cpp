@@ -45,7 +45,7 @@ const QByteArray kFixture = SimFixtures::oneAccount(SimFixtures::json(
     "'contacts': ["
     "  {'id': 1, 'name': 'Ada Lovelace', 'im': 'ada@example.net', 'numbers': {'work': '+49 30 1', 'mobile': '0170'},"
     "   'address': {'city': 'London'}},"
-    "  {'id': 2, 'name': 'Bert', 'im': 'emil@example.net'},"
+    "  {'id': 2, 'name': 'Bert', 'im': 'emil@example.net', 'presence': 'away'},"
     "  {'id': 3, 'name': 'Margarete Maria Musterfrau-Oberhauser 1234', 'numbers': {'extension': '42'}}"
     "],"
     "'directory': {'entries': ["
@@ -96,6 +96,8 @@ private slots:
     void cleanup();
 
     void viewShowsTheStoredContact();
+    void headerNamesTheAvailability_data();
+    void headerNamesTheAvailability();
     void saveShowsTheServicesAnswer_data();
     void saveShowsTheServicesAnswer();
     void cancelRestoresAndAsksNothing();
@@ -274,6 +276,28 @@ void TestContactCard::viewShowsTheStoredContact()
     QVERIFY(!input(FieldData::ExtensionField)->property("readOnly").toBool());
     // With XMPP the stored contact's IM address is its identity.
     QVERIFY(input(FieldData::JidField)->property("readOnly").toBool());
+}
+
+void TestContactCard::headerNamesTheAvailability_data()
+{
+    QTest::addColumn<bool>("presence");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("presence on") << true << QStringLiteral("(Away)");
+    // Without presence the factory has no presence helper.
+    QTest::newRow("presence off") << false << QString();
+}
+
+void TestContactCard::headerNamesTheAvailability()
+{
+    QFETCH(bool, presence);
+    QFETCH(QString, shown);
+    start(withXmpp(true) + QStringLiteral("<value id=\"6\">%1</value>").arg(presence ? "true" : "false"));
+    QCOMPARE(m_Factory->presenceHelper() != nullptr, presence);
+    open(contacts()->getContact(2));
+    QCOMPARE(m_Scene->property("contactName", "text").toString(), QStringLiteral("Bert"));
+    QCOMPARE(this->shown(QStringLiteral("availabilityText")), !shown.isEmpty());
+    QCOMPARE(m_Scene->property("availabilityText", "text").toString(), shown);
+    QCOMPARE(m_Scene->property("availabilityText", "textFormat").toInt(), int(Qt::PlainText));
 }
 
 void TestContactCard::saveShowsTheServicesAnswer_data()

@@ -140,6 +140,9 @@ private slots:
     void noticesSayWhy_data();
     void noticesSayWhy();
     void buttonClickSignsIn();
+    void firstEmptyFieldTakesTheKeyboard_data();
+    void firstEmptyFieldTakesTheKeyboard();
+    void failedSigninLeavesAnHonestButton();
     void tabOrder_data();
     void tabOrder();
     void formStates();
@@ -417,6 +420,71 @@ void TestLoginWindowForm::buttonClickSignsIn()
     form.click(QStringLiteral("signinButton"));
     QCOMPARE(fixture.signins.size(), 1);
     QCOMPARE(form.state(), QStringLiteral("signingin"));
+}
+
+void TestLoginWindowForm::firstEmptyFieldTakesTheKeyboard_data()
+{
+    QTest::addColumn<bool>("preset");
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("nothing typed yet") << false << ""
+                                       << ""
+                                       << "urlField";
+    QTest::newRow("address preset") << true << ""
+                                    << ""
+                                    << "userCombo";
+}
+
+void TestLoginWindowForm::firstEmptyFieldTakesTheKeyboard()
+{
+    QFETCH(bool, preset);
+    QFETCH(QString, username);
+    QFETCH(QString, password);
+    QFETCH(QString, focused);
+    LoginFixture fixture;
+    if (preset)
+        LoginFixture::setInstallation(QStringLiteral("dm/url"), QString::fromLatin1(Url.toUtf8().toBase64()));
+    LoginWindow* window = fixture.createWindow();
+    QVERIFY(window->activate());
+    window->setUsername(username);
+    window->setPassword(password);
+    window->showWindow(false, false);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QQuickItem* root = window->view()->rootObject();
+    QTRY_VERIFY(root->findChild<QQuickItem*>(focused)->hasFocus());
+}
+
+void TestLoginWindowForm::failedSigninLeavesAnHonestButton()
+{
+    LoginFixture fixture;
+    Form form(fixture);
+    QVERIFY(form.loaded());
+    form.window()->setIvqAddress(Url);
+    form.window()->setUsername(QStringLiteral("alice"));
+    form.window()->setPassword(QStringLiteral("wrong"));
+    form.click(QStringLiteral("signinButton"));
+    QCOMPARE(fixture.signins.size(), 1);
+    QTRY_COMPARE(form.buttonText(), QStringLiteral("Cancel"));
+    // The service refuses: the form comes back without the password.
+    form.window()->cbSessionClosed();
+    QCOMPARE(form.state(), QStringLiteral("signin"));
+    // The account the user signed in with comes back (the application remembers it).
+    form.window()->setUsername(QStringLiteral("alice"));
+    QTRY_COMPARE(form.buttonText(), QStringLiteral("Sign In"));
+    QCOMPARE(form.window()->password(), QString());
+    QVERIFY(!form.buttonEnabled());
+    // A button that does nothing looks so.
+    QTRY_COMPARE(form.property(QStringLiteral("signinButton"), "opacity").toDouble(),
+        form.property(QStringLiteral("signinButton"), "disabledOpacity").toDouble());
+    QTRY_COMPARE(form.focused(), QStringLiteral("passwordField"));
+    form.type(QStringLiteral("right"));
+    QCOMPARE(form.window()->password(), QStringLiteral("right"));
+    QTRY_COMPARE(form.property(QStringLiteral("signinButton"), "opacity").toDouble(), 1.0);
+    form.click(QStringLiteral("signinButton"));
+    QCOMPARE(fixture.signins.size(), 2);
+    QCOMPARE(fixture.signins.at(1).password, QStringLiteral("right"));
 }
 
 void TestLoginWindowForm::tabOrder_data()

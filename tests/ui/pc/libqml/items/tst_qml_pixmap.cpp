@@ -42,6 +42,9 @@ private slots:
     void paints_data();
     void paints();
     void stretchFollowsTheItemSize();
+    void initials_data();
+    void initials();
+    void withoutAPictureTheInitialsShow();
 
 private:
     QML::QmlPixmap* pixmap() const { return qobject_cast<QML::QmlPixmap*>(m_Scene->item(QStringLiteral("pix"))); }
@@ -178,6 +181,64 @@ void TstQmlPixmap::stretchFollowsTheItemSize()
     QCOMPARE(image.pixelColor(40, 50), QColor(Qt::green));
     QCOMPARE(image.pixelColor(180, 50), QColor(Qt::blue));
     QCOMPARE(image.pixelColor(350, 100), QColor(Qt::white));
+}
+
+void TstQmlPixmap::initials_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("first and last") << "Ada Lovelace"
+                                    << "AL";
+    QTest::newRow("three words") << "Hana Mei Tanaka"
+                                 << "HT";
+    QTest::newRow("one word") << "lobby"
+                              << "L";
+    QTest::newRow("address") << "hana.tanaka@zarn.example"
+                             << "HT";
+    QTest::newRow("number") << "+49 30 1234"
+                            << "";
+    QTest::newRow("letters and digits") << "Room 42b"
+                                        << "R4";
+    QTest::newRow("marks around") << "(Ada) \"Byron\""
+                                  << "AB";
+    QTest::newRow("non-latin") << QString::fromUtf8("\xc3\xb8rjan \xc3\xa5se") << QString::fromUtf8("\xc3\x98\xc3\x85");
+    QTest::newRow("nothing to show") << " -- "
+                                     << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TstQmlPixmap::initials()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, initials);
+    QCOMPARE(QML::QmlPixmap::initials(name), initials);
+}
+
+void TstQmlPixmap::withoutAPictureTheInitialsShow()
+{
+    QML::QmlPixmap* item = pixmap();
+    item->setMaxSize(QSize(50, 50));
+    item->setCrop(true);
+    // No picture and no name: nothing to show, not an empty box.
+    QCOMPARE(QSizeF(item->width(), item->height()), QSizeF(0, 0));
+    QSignalSpy sizeChanged(item, &QML::QmlPixmap::sizeChanged);
+    item->setFallbackName(QStringLiteral("Ada Lovelace"));
+    QCOMPARE(sizeChanged.count(), 1);
+    QCOMPARE(QSizeF(item->width(), item->height()), QSizeF(50, 50));
+    QImage image = rendered();
+    const QColor plain = m_Style.color(QStringLiteral("hoverBackground"));
+    QCOMPARE(image.pixelColor(2, 2), plain);
+    // The letters are drawn in the text colour somewhere in the middle.
+    bool lettered = false;
+    for (int x = 10; x < 40 && !lettered; ++x)
+        for (int y = 10; y < 40 && !lettered; ++y)
+            lettered = image.pixelColor(x, y) != plain;
+    QVERIFY(lettered);
+    // A picture replaces the initials.
+    item->setPixmap(bands());
+    image = rendered();
+    QCOMPARE(image.pixelColor(25, 25), QColor(Qt::red));
 }
 
 QTEST_MAIN(TstQmlPixmap)

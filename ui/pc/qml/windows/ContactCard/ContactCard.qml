@@ -117,6 +117,7 @@ Rectangle {
                 contact: root.contact
                 card: root.card
                 helper: qmlHelper
+                presenceTexts: presenceHelper
             }
 
             Rectangle {

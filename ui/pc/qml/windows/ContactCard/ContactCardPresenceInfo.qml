@@ -9,10 +9,14 @@ Item {
     property var contact: null
     property var card: null
     property K.QmlHelper helper: null
+    // The presence helper: names the contact's availability.
+    property var presenceTexts: null
     readonly property bool xmpp: card !== null && card.xmppEnabled
     readonly property var presence: contact && contact.presence ? contact.presence : null
     readonly property bool showStar: contact !== null && !contact.isTemporary && !contact.isSearchResult
     readonly property bool showAvatar: xmpp && presence !== null
+    readonly property string availability: presence !== null && presenceTexts !== null
+                                           ? presenceTexts.availabilityText(presence.internalPresence) : ""
 
     height: Math.max(avatarFrame.visible ? avatarFrame.height + 20 : 0, texts.height + 10) + (xmpp ? 12 : 8)
 
@@ -35,6 +39,7 @@ Item {
                     crop: true
                     maxSize: Qt.size(92, 92)
                     pixmap: info.presence.avatar
+                    fallbackName: info.contact ? info.contact.uiName : ""
                 }
             }
         }
@@ -59,13 +64,26 @@ Item {
             Text {
                 id: nameText
                 objectName: "contactName"
-                width: Math.min(implicitWidth, texts.width - (star.visible ? star.width + 5 : 0))
+                width: Math.min(implicitWidth, texts.width - (star.visible ? star.width + 5 : 0)
+                                - (availabilityText.visible ? availabilityText.width + 5 : 0))
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.family: K.Style.fontFamily
                 color: K.Style.colors.darkText
                 text: info.contact ? info.contact.uiName : ""
+            }
+
+            Text {
+                id: availabilityText
+                objectName: "availabilityText"
+                anchors.baseline: nameText.baseline
+                visible: info.availability.length > 0
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                font.family: K.Style.fontFamily
+                color: K.Style.colors.mediumText
+                text: visible ? qsTr("(%1)").arg(info.availability) : ""
             }
 
             Text {

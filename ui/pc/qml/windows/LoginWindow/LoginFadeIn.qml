@@ -32,10 +32,11 @@ Transition {
             PauseAnimation { duration: 200 }
             NumberAnimation { target: configCombo; property: "opacity"; duration: 400 }
         }
+        // The label fades, not the button: the button's own opacity shows whether it is enabled.
         SequentialAnimation {
-            NumberAnimation { target: button; property: "opacity"; to: 0; duration: 300 }
+            NumberAnimation { target: button.label; property: "opacity"; to: 0; duration: 300 }
             PropertyAction { target: button; property: "text" }
-            NumberAnimation { target: button; property: "opacity"; to: 1; duration: 300 }
+            NumberAnimation { target: button.label; property: "opacity"; to: 1; duration: 300 }
         }
     }
 }

@@ -20,10 +20,11 @@ Transition {
             PropertyAction { targets: [userBox.userCombo, userBox.passwordField]; property: "opacity"; value: 1 }
         }
         NumberAnimation { targets: [rememberBox, autologinBox, configCombo]; property: "opacity"; duration: 350 }
+        // The label fades, not the button: the button's own opacity shows whether it is enabled.
         SequentialAnimation {
-            NumberAnimation { target: button; property: "opacity"; to: 0; duration: 350 }
+            NumberAnimation { target: button.label; property: "opacity"; to: 0; duration: 350 }
             PropertyAction { target: button; property: "text" }
-            NumberAnimation { target: button; property: "opacity"; to: 1; duration: 350 }
+            NumberAnimation { target: button.label; property: "opacity"; to: 1; duration: 350 }
         }
     }
 }

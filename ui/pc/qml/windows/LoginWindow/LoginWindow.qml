@@ -69,6 +69,25 @@ Rectangle {
         }
     }
 
+    // The keyboard goes to the first field still empty (the password when all are filled), so that
+    // the user can type at once.
+    function focusFirstField() {
+        if (state !== "signin")
+            return
+        const fields = [urlField, userBox.userCombo, userBox.passwordField]
+        let target = userBox.passwordField
+        for (let index = 0; index < fields.length; ++index) {
+            const field = fields[index]
+            const shown = field !== urlField || __on_ivq_visibility
+            if (shown && field.enabled && field.text === "") {
+                target = field
+                break
+            }
+        }
+        target.forceActiveFocus(Qt.OtherFocusReason)
+        noteFocus(target)
+    }
+
     function noteFocus(item) {
         const index = focusedItems.indexOf(item)
         if (index >= 0)
@@ -357,6 +376,11 @@ Rectangle {
             button: signinButton
         },
         LoginFadeIn {
+            // Back from signing in (a failed sign-in): the fields are there again to type into.
+            onRunningChanged: {
+                if (!running)
+                    logindialog.focusFirstField()
+            }
             urlBox: urlBox
             userBox: userBox
             rememberBox: rememberBox

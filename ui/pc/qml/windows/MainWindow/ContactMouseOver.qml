@@ -63,6 +63,36 @@ Rectangle {
         border.width: 1
         border.color: zarnStyle.colors.mediumDivider
         color: "transparent"
+
+        // A contact without presence has no picture: its initials stand in.
+        Loader {
+            x: 1
+            y: 1
+            width: 48
+            height: 48
+            sourceComponent: card.presence !== null ? pictureAvatar : initialsAvatar
+        }
+
+        Component {
+            id: pictureAvatar
+            K.Pixmap {
+                objectName: "avatar"
+                crop: true
+                maxSize: Qt.size(48, 48)
+                pixmap: card.presence.avatar
+                fallbackName: card.contact ? card.nameText : ""
+            }
+        }
+
+        Component {
+            id: initialsAvatar
+            K.Pixmap {
+                objectName: "avatar"
+                crop: true
+                maxSize: Qt.size(48, 48)
+                fallbackName: card.contact ? card.nameText : ""
+            }
+        }
     }
 
     Image {

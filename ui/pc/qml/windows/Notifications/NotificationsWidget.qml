@@ -45,10 +45,13 @@ Rectangle {
                                        : parkPanelShown ? "parkPanel"
                                        : addPanelShown ? "addParticipantsPanel" : ""
 
-    // The inviter of a share: the owner of a group, else the contact.
+    // The inviter of a share: who presents, else the owner of a group, else the contact. In a
+    // room the user owns, the one who presents is someone else.
     readonly property string inviterName: {
         if (!session)
             return ""
+        if (webcollab && webcollab.presenterName)
+            return webcollab.presenterName
         if (session.isGroup && session.sessionOwnerName)
             return session.sessionOwnerName
         if (session.contact && session.contact.uiName)

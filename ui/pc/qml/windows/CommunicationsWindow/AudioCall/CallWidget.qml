@@ -52,6 +52,7 @@ Rectangle {
                 crop: true
                 maxSize: Qt.size(50, 50)
                 pixmap: callWidget.presence.avatar
+                fallbackName: callWidget.contact ? callWidget.contact.uiName : ""
             }
         }
     }

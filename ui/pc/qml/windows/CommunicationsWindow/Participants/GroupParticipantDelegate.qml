@@ -181,6 +181,7 @@ Rectangle {
                     crop: true
                     maxSize: Qt.size(24, 24)
                     pixmap: row.contact.presence.avatar
+                    fallbackName: row.contact.uiName
                 }
             }
         }

@@ -77,6 +77,7 @@ Item {
                         crop: true
                         maxSize: Qt.size(24, 24)
                         pixmap: own.presence.avatar
+                        fallbackName: own.ownName
                     }
                 }
             }

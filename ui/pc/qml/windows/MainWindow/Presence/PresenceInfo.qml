@@ -49,6 +49,7 @@ Item {
             crop: true
             maxSize: Qt.size(25, 25)
             pixmap: presenceInfo.ownPresence ? presenceInfo.ownPresence.avatar : undefined
+            fallbackName: presenceInfo.currentContact ? presenceInfo.currentContact.uiName : ""
         }
         MouseArea {
             anchors.fill: parent
