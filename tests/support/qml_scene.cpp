@@ -10,6 +10,8 @@
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QVariantAnimation>
 #include <QtTest>
 
@@ -230,6 +232,14 @@ void QmlScene::sendMouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton b
     m_MousePos = pos;
     QMouseEvent event(type, pos, view()->mapToGlobal(pos), button, buttons, modifiers);
     QCoreApplication::sendEvent(view(), &event);
+}
+
+bool QmlScene::waitForFrame()
+{
+    QQuickWindow* window = view()->quickWindow();
+    QSignalSpy frame(window, &QQuickWindow::afterRendering);
+    window->update();
+    return frame.wait();
 }
 
 void QmlScene::click(const QString& objectName, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF local)

@@ -67,6 +67,11 @@ public:
     // Gives the item active focus.
     void focus(const QString& objectName);
 
+    // Waits until the view has drawn a frame, before which the scene places what changed
+    // (positioners, anchors to their size): an item just shown has its place only then. False
+    // when no frame came.
+    bool waitForFrame();
+
     // Animations and QML Timers then run on a clock that only advance() moves, so a test can stop
     // before or after a delay whatever the machine's speed. Call it before load(); it lasts while
     // the scene lives. An animation starts on the next frame, so leave a frame or two of margin.

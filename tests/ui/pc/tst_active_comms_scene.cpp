@@ -369,7 +369,9 @@ void TestActiveCommsScene::callRowFollowsTheService()
         QVERIFY(target);
         QTest::mouseClick(m_Scene->view(), Qt::LeftButton, Qt::NoModifier, m_Scene->viewPos(target));
     };
-    // Hold: asked, then shown when the service reports it.
+    // Hold: asked, then shown when the service reports it. The buttons just shown take clicks
+    // where they are drawn; a fast build could click before their frame.
+    QVERIFY(m_Scene->waitForFrame());
     click("holdButton");
     QTRY_COMPARE(requests(Request::HoldCall).size(), 1);
     QTRY_COMPARE(

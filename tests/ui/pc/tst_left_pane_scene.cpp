@@ -179,6 +179,8 @@ void TestLeftPaneScene::lastViewAndTabStartTheNextSession()
     QCOMPARE(m_Window->currentView(), QStringLiteral("contactsView"));
     m_Scene->click(buttonName(2));
     QTRY_VERIFY(m_Scene->item(QStringLiteral("timelineTab_2")));
+    // The pane just shown takes clicks where it is drawn; a fast build got here before its frame.
+    QVERIFY(m_Scene->waitForFrame());
     m_Scene->click(QStringLiteral("timelineTab_2"));
     QCOMPARE(m_Window->getTimelineFilterFlag(), int(Filter::VoiceMail));
 
