@@ -257,7 +257,7 @@ bool LoginWindow::showHelpLink() const
 
 bool LoginWindow::showPreferencesLink() const
 {
-    return !m_PreferencesAction.isNull();
+    return m_PreferencesAction && m_PreferencesAction->isEnabled();
 }
 
 bool LoginWindow::canRememberPassword() const
@@ -301,13 +301,18 @@ int LoginWindow::configsNum() const
 
 void LoginWindow::triggerPreferencesAction()
 {
-    if (m_PreferencesAction)
+    // trigger() fires even for a disabled action.
+    if (showPreferencesLink())
         m_PreferencesAction->trigger();
 }
 
 void LoginWindow::setPreferencesAction(QAction* action)
 {
+    if (m_PreferencesAction)
+        disconnect(m_PreferencesAction, nullptr, this, nullptr);
     m_PreferencesAction = action;
+    if (action)
+        ZU_CONNECT(action, &QAction::changed, this, &LoginWindow::showPreferencesLinkChanged);
     emit showPreferencesLinkChanged();
 }
 

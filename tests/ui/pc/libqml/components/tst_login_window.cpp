@@ -760,6 +760,15 @@ void TestLoginWindow::preferencesAction()
     window->triggerPreferencesAction();
     QCOMPARE(triggered.count(), 1);
 
+    // A command whose window cannot open hides the link and is not run from it.
+    action->setEnabled(false);
+    QCOMPARE(linkChanged.count(), 2);
+    QCOMPARE(window->showPreferencesLink(), false);
+    window->triggerPreferencesAction();
+    QCOMPARE(triggered.count(), 1);
+    action->setEnabled(true);
+    QCOMPARE(window->showPreferencesLink(), true);
+
     delete action;
     QCOMPARE(window->showPreferencesLink(), false);
     window->triggerPreferencesAction();
