@@ -21,7 +21,7 @@ Rectangle {
 
     height: visible ? 20 : 0
     visible: choice && (viewState === "contactsView" || viewState === "dialpadView")
-    color: zarnStyle.colors.whiteBackground
+    color: K.Style.colors.whiteBackground
 
     // Counts the executives.
     Repeater {
@@ -33,12 +33,12 @@ Rectangle {
     Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 1
-        color: zarnStyle.colors.darkDivider
+        color: K.Style.colors.darkDivider
     }
     Rectangle {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: 1
-        color: zarnStyle.colors.darkDivider
+        color: K.Style.colors.darkDivider
     }
 
     Row {
@@ -51,9 +51,9 @@ Rectangle {
             objectName: "callAsLabel"
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
-            font.family: zarnStyle.fontFamily
+            font.family: K.Style.fontFamily
             font.pixelSize: 12
-            color: zarnStyle.colors.blackText
+            color: K.Style.colors.blackText
             text: qsTr("Call As:") + selector.languageChange
         }
         Text {
@@ -63,10 +63,10 @@ Rectangle {
             width: Math.max(0, Math.min(implicitWidth + 1, row.width - label.width - arrow.width - 2 * row.spacing))
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.family: zarnStyle.fontFamily
+            font.family: K.Style.fontFamily
             font.pixelSize: 11
-            color: selector.callContact && selector.callContact.isExecutive ? zarnStyle.colors.errorText
-                                                                            : zarnStyle.colors.blackText
+            color: selector.callContact && selector.callContact.isExecutive ? K.Style.colors.errorText
+                                                                            : K.Style.colors.blackText
             text: selector.callContact ? selector.callContact.uiName : qsTr("Myself") + selector.languageChange
         }
         Text {
@@ -75,7 +75,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
             font.pixelSize: 8
-            color: zarnStyle.colors.blackText
+            color: K.Style.colors.blackText
             text: "\u25BC"
         }
     }
