@@ -3,7 +3,10 @@
 #
 #   zarn_zu             platform/zu                      base library
 #   zarn_os             platform/os, qtsingleapplication  desktop integration; uses zu
-#   zarn_vorn           platform/vorn                    client platform and its simulated service; uses zu
+#   zarn_vorn_backend   platform/vorn/backend            the back-end interface: requests, errors, records,
+#                                                        connection and service; uses zu
+#   zarn_vorn           platform/vorn                    client platform; uses the back-end interface
+#   zarn_vorn_sim       platform/vorn/sim                the simulated service, a back end; uses vorn
 #   zarn_ui_foundation  ui/pc: libqml window, items and utils, Widgets, Dialogs, general Utils,
 #                       constants, QML controls and components (qml/foundation.qrc)
 #   zarn_ui_components  ui/pc: libqml components, Providers, window helpers in Utils, the windows'

@@ -1,11 +1,11 @@
 #include "vorn/client.h"
 
+#include "vorn/backend/service.h"
 #include "vorn/configuration/config.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/credentials_store.h"
 #include "vorn/keychain_secret_store.h"
 #include "vorn/services/prompts_endpoint.h"
-#include "vorn/sim/service.h"
 #include "vorn/utils/credentials/credentials_manager.h"
 #include "zu/core/logging/logging.h"
 #include "zu/crypto/blowfish.h"
@@ -22,8 +22,6 @@ using Sessions::SessionManagerBase;
 using Sessions::SubSession;
 
 namespace {
-
-const QLatin1String kDemoFixture("demo_service.json");
 
 // Types that travel in queued connections of the client's signals.
 void registerMetaTypes()
@@ -110,22 +108,24 @@ Vorn::Utils::Credentials::UserCredentials Client::getUserCredentials() const
     return m_CredentialsManager->getCurrentUserCredentials();
 }
 
-void Client::setService(Vorn::Sim::Service* service)
+void Client::setService(Vorn::Backend::Service* service)
 {
     m_Service = service;
 }
 
-Vorn::Sim::Service* Client::service()
+void Client::setSchemeService(const QString& scheme, Vorn::Backend::Service* service)
 {
-    if (m_Service)
-        return m_Service;
-    auto* demo = new Sim::Service(this);
-    const QString path = QDir(m_ApplicationDirectory).filePath(kDemoFixture);
-    QString error;
-    if (!demo->loadFile(path, &error))
-        ZU_LOG_ERROR << "Service fixture " << path << " not loaded: " << error;
-    m_Service = demo;
-    return demo;
+    m_SchemeServices.insert(scheme.toLower(), service);
+}
+
+Vorn::Backend::Service* Client::service(const QString& loginAddress)
+{
+    const QString scheme = QUrl(loginAddress.trimmed()).scheme().toLower();
+    if (Backend::Service* chosen = m_SchemeServices.value(scheme))
+        return chosen;
+    if (!m_Service && m_DefaultServiceMaker)
+        m_Service = m_DefaultServiceMaker(m_ApplicationDirectory, this);
+    return m_Service;
 }
 
 void Client::signin(const Vorn::Utils::Credentials::UserCredentials& credentials,
@@ -139,7 +139,7 @@ void Client::signin(const Vorn::Utils::Credentials::UserCredentials& credentials
     m_StoreCredentials = storeCredentials;
     m_CredentialsManager->setCurrentCredentials(credentials);
     m_Session = new SessionManager(
-        service(), credentials, config, loginAddress, m_CredentialsManager, m_SessionOptions, this);
+        service(loginAddress), credentials, config, loginAddress, m_CredentialsManager, m_SessionOptions, this);
     m_Session->setAudioHandler(m_AudioHandler);
     ZU_CONNECT(m_Session.data(), &SessionManagerBase::stateChange, this,
         [this](SessionManagerBase* session, SessionManagerBase::State state) {

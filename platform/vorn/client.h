@@ -1,14 +1,16 @@
 #pragma once
 
+#include "vorn/backend/service.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sessions/session_manager_base.h"
-#include "vorn/sim/service.h"
 #include "vorn/utils/credentials/user_credentials.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -86,10 +88,17 @@ public:
     // Whether the current session's XMPP sub-session is connected (xmppConnectStateChanged).
     bool isXmppConnected() const { return m_XmppConnected; }
 
-    // The service sessions talk to; not owned. Without one, the first sign-in loads the demo
-    // fixture "demo_service.json" from the installation directory.
-    void setService(Vorn::Sim::Service* service);
-    Vorn::Sim::Service* getService() const { return m_Service; }
+    // The service sessions talk to; not owned. Without one, the first sign-in makes the default
+    // service (setDefaultService).
+    void setService(Vorn::Backend::Service* service);
+    Vorn::Backend::Service* getService() const { return m_Service; }
+    // Makes the service of sign-ins that no other service takes, given the installation directory,
+    // as the client's child; the application's is the demo's simulated service.
+    using ServiceMaker = std::function<Vorn::Backend::Service*(const QString& applicationDirectory, QObject* parent)>;
+    void setDefaultService(ServiceMaker maker) { m_DefaultServiceMaker = std::move(maker); }
+    // Sign-ins to a login address of that URL scheme go to service (not owned), whatever
+    // setService says.
+    void setSchemeService(const QString& scheme, Vorn::Backend::Service* service);
     // For sessions started from now on.
     void setSessionOptions(const Vorn::Sessions::SessionManager::Options& options) { m_SessionOptions = options; }
 
@@ -146,7 +155,7 @@ private:
     Vorn::Sessions::SessionManager* endSession();
     void quitIfRequested();
     void requestQuit();
-    Vorn::Sim::Service* service();
+    Vorn::Backend::Service* service(const QString& loginAddress);
 
     QPointer<QAction> m_SignOutAction;
     QPointer<QAction> m_ExitAction;
@@ -155,7 +164,9 @@ private:
     std::unique_ptr<SecretStore> m_SecretStore;
     std::unique_ptr<CredentialsStore> m_CredentialsStore;
     Vorn::Utils::Credentials::CredentialsManager* m_CredentialsManager = nullptr;
-    QPointer<Vorn::Sim::Service> m_Service;
+    QPointer<Vorn::Backend::Service> m_Service;
+    ServiceMaker m_DefaultServiceMaker;
+    QHash<QString, QPointer<Vorn::Backend::Service>> m_SchemeServices;
     Vorn::Sessions::SessionManager::Options m_SessionOptions;
     QPointer<Vorn::Sessions::SessionManager> m_Session;
     bool m_StoreCredentials = false;

@@ -73,7 +73,7 @@ public:
         const QString& address, const QString& media = QStringLiteral("audio")) const
     {
         const int before = controller()->commsList().size();
-        controller()->getRequestChannel()->send(Vorn::Sim::Request::StartCall,
+        controller()->getRequestChannel()->send(Vorn::Backend::Request::StartCall,
             {{QStringLiteral("addresses"), QStringList {address}}, {QStringLiteral("media"), media}}, controller(),
             nullptr, nullptr);
         if (!QTest::qWaitFor([&] { return controller()->commsList().size() > before; }))

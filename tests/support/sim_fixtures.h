@@ -64,7 +64,7 @@ inline Vorn::Utils::Credentials::UserCredentials credentials(
 // Whether any request of the service's log carries the text in its payload (a password must not).
 inline bool logMentions(const Vorn::Sim::Service& service, const QString& text)
 {
-    for (const Vorn::Sim::Request& request : service.requestLog()) {
+    for (const Vorn::Backend::Request& request : service.requestLog()) {
         for (const QVariant& value : request.payload) {
             if (value.toString().contains(text))
                 return true;

@@ -19,6 +19,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
+#include "vorn/sim/service.h"
 #include "vorn/utils/path.h"
 #include "vorn/utils/system_info.h"
 #include "vorn/utils/user_agent.h"
@@ -261,6 +262,7 @@ bool Application::createClient(const QString& dataDir)
 {
     m_Client = std::make_unique<Vorn::Client>(menuAction(Providers::MenuActionId::SignOut),
         menuAction(Providers::MenuActionId::Exit), QCoreApplication::applicationDirPath());
+    m_Client->setDefaultService(&Vorn::Sim::Service::demo);
     ZU_CONNECT(this, SIGNAL(advancedLoggingEnabled(bool)), m_Client.get(), SIGNAL(advancedLoggingEnabled(bool)));
     ZU_CONNECT(this, SIGNAL(clearLogs()), m_Client.get(), SIGNAL(clearLogs()));
     return m_Client->Initialize(m_ConfigContainer, withSlash(dataDir) + QLatin1String("credentials.dat"), m_Cipher);

@@ -1,11 +1,11 @@
 #include "vorn/contacts/blf_controller.h"
 
+#include "vorn/backend/connection.h"
 #include "vorn/configuration/config.h"
 #include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
 
 #include <QSet>
@@ -33,10 +33,10 @@ QString BlfController::getBlfRemoteCallerName(int blfContactId) const
     return m_Callers.value(blfContactId);
 }
 
-void BlfController::attach(Sim::Connection* connection)
+void BlfController::attach(Backend::Connection* connection)
 {
-    ZU_CONNECT(connection, &Sim::Connection::busyLampLineChanged, this, &BlfController::applyLine);
-    ZU_CONNECT(connection, &Sim::Connection::busyLampLineRemoved, this, &BlfController::removeLine);
+    ZU_CONNECT(connection, &Backend::Connection::busyLampLineChanged, this, &BlfController::applyLine);
+    ZU_CONNECT(connection, &Backend::Connection::busyLampLineRemoved, this, &BlfController::removeLine);
 }
 
 void BlfController::load(const QVariantList& lines)
@@ -115,9 +115,9 @@ bool BlfController::pickupCall(IContact* contact, bool deskphone)
     const QVariantMap payload = {{QStringLiteral("id"), contact->getId() - kContactIdBase},
         {QStringLiteral("media"), deskphone ? QStringLiteral("deskphone") : QStringLiteral("audio")}};
     m_Requests->send(
-        Sim::Request::PickUpCall, payload, this,
+        Backend::Request::PickUpCall, payload, this,
         [this](const QVariant& result) { emit pickupAccepted(result.toInt()); },
-        [this](const Sim::RequestError& error) {
+        [this](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "Pick-up refused with code " << int(error.code);
             emit pickupFailed(error);
         });

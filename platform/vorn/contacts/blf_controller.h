@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/request.h"
+#include "vorn/backend/request.h"
 #include "vorn/utils/shared_pointer.h"
 
 #include <QHash>
@@ -15,7 +15,7 @@ class Config;
 namespace Sessions {
 class RequestChannel;
 }
-namespace Sim {
+namespace Backend {
 class Connection;
 }
 
@@ -52,7 +52,7 @@ public:
     QString getBlfRemoteCallerName(int blfContactId) const;
 
     // Each sign-in: the service's reports from now on, and its list of the moment.
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
     void load(const QVariantList& lines);
 
     // Asks the service for the ringing line's call (deskphone: answered on the user's desk phone);
@@ -63,7 +63,7 @@ signals:
     void blfControllerReady();
     // The service accepted a pick-up: the call's session id; or refused it.
     void pickupAccepted(int sessionId);
-    void pickupFailed(const Vorn::Sim::RequestError& error);
+    void pickupFailed(const Vorn::Backend::RequestError& error);
 
 private:
     void applyLine(const QVariantMap& line);

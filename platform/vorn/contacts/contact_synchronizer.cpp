@@ -34,7 +34,7 @@ bool ContactSynchronizer::syncWithDirectory(IContact* contact, int key)
     const QVariantMap payload {
         {QStringLiteral("key"), key}, {QStringLiteral("properties"), propertiesToVariantMap(contact->getProperties())}};
     requests->send(
-        Vorn::Sim::Request::SyncContact, payload, this,
+        Vorn::Backend::Request::SyncContact, payload, this,
         [this](const QVariant& result) {
             m_Running = false;
             const QVariantMap answer = result.toMap();
@@ -44,7 +44,7 @@ bool ContactSynchronizer::syncWithDirectory(IContact* contact, int key)
                 m_Contact->applyProperties(m_Properties, QString(), false);
             emit syncDone();
         },
-        [this](const Vorn::Sim::RequestError&) {
+        [this](const Vorn::Backend::RequestError&) {
             m_Running = false;
             emit syncError();
         });

@@ -304,7 +304,7 @@ void Contacts::setRequestChannel(Sessions::RequestChannel* channel)
 
 void Contacts::requestAddContact(const ContactRecord& record)
 {
-    ask(Sim::Request::AddContact, {{QStringLiteral("record"), QVariant::fromValue(record)}}, 0);
+    ask(Backend::Request::AddContact, {{QStringLiteral("record"), QVariant::fromValue(record)}}, 0);
 }
 
 void Contacts::requestAddContact(const IContact& contact)
@@ -316,40 +316,40 @@ void Contacts::requestAddContact(const IContact& contact)
 
 void Contacts::requestRemoveContact(int id)
 {
-    ask(Sim::Request::RemoveContact, {{QStringLiteral("id"), id}}, id);
+    ask(Backend::Request::RemoveContact, {{QStringLiteral("id"), id}}, id);
 }
 
 void Contacts::requestUpdateContact(int id, const QMap<int, QVariant>& properties)
 {
-    ask(Sim::Request::UpdateContact,
+    ask(Backend::Request::UpdateContact,
         {{QStringLiteral("id"), id}, {QStringLiteral("properties"), propertiesToVariantMap(properties)}}, id);
 }
 
 void Contacts::requestSetFavourite(int id, bool favourite)
 {
-    ask(Sim::Request::SetFavourite, {{QStringLiteral("id"), id}, {QStringLiteral("favourite"), favourite}}, id);
+    ask(Backend::Request::SetFavourite, {{QStringLiteral("id"), id}, {QStringLiteral("favourite"), favourite}}, id);
 }
 
 void Contacts::requestGroupMembership(int id, int groupId, bool member)
 {
-    ask(member ? Sim::Request::AddToGroup : Sim::Request::RemoveFromGroup,
+    ask(member ? Backend::Request::AddToGroup : Backend::Request::RemoveFromGroup,
         {{QStringLiteral("id"), id}, {QStringLiteral("group"), serviceGroupName(groupId)}}, id);
 }
 
 void Contacts::requestRenameGroup(int groupId, const QString& name)
 {
-    ask(Sim::Request::RenameGroup,
+    ask(Backend::Request::RenameGroup,
         {{QStringLiteral("group"), serviceGroupName(groupId)}, {QStringLiteral("name"), name}}, 0);
 }
 
 void Contacts::requestAddGroup(const QString& name)
 {
-    ask(Sim::Request::AddGroup, {{QStringLiteral("group"), name}}, 0);
+    ask(Backend::Request::AddGroup, {{QStringLiteral("group"), name}}, 0);
 }
 
 void Contacts::requestRemoveGroup(int groupId)
 {
-    ask(Sim::Request::RemoveGroup, {{QStringLiteral("group"), serviceGroupName(groupId)}}, 0);
+    ask(Backend::Request::RemoveGroup, {{QStringLiteral("group"), serviceGroupName(groupId)}}, 0);
 }
 
 QString Contacts::serviceGroupName(int groupId) const
@@ -360,16 +360,18 @@ QString Contacts::serviceGroupName(int groupId) const
 
 void Contacts::requestSubscription(int id, bool subscribed)
 {
-    ask(Sim::Request::SetSubscription, {{QStringLiteral("id"), id}, {QStringLiteral("subscribed"), subscribed}}, id);
+    ask(Backend::Request::SetSubscription, {{QStringLiteral("id"), id}, {QStringLiteral("subscribed"), subscribed}},
+        id);
 }
 
-void Contacts::ask(Sim::Request::Kind kind, const QVariantMap& payload, int contactId)
+void Contacts::ask(Backend::Request::Kind kind, const QVariantMap& payload, int contactId)
 {
     const auto onError
-        = [this, kind, contactId](const Sim::RequestError& error) { emit requestFailed(kind, contactId, error); };
+        = [this, kind, contactId](const Backend::RequestError& error) { emit requestFailed(kind, contactId, error); };
     if (!m_Requests) {
-        QTimer::singleShot(0, this,
-            [onError] { onError(Sim::RequestError(Sim::RequestError::Unavailable, QStringLiteral("no session"))); });
+        QTimer::singleShot(0, this, [onError] {
+            onError(Backend::RequestError(Backend::RequestError::Unavailable, QStringLiteral("no session")));
+        });
         return;
     }
     // The change itself arrives as the service's report; the answer adds nothing.
@@ -518,8 +520,8 @@ void Contacts::requestMoveGroup(int id, int position)
     const IGroup* group = getGroup(id);
     if (!group || group->isSpecial())
         return;
-    ask(Sim::Request::MoveGroup, {{QStringLiteral("name"), group->getName()}, {QStringLiteral("position"), position}},
-        0);
+    ask(Backend::Request::MoveGroup,
+        {{QStringLiteral("name"), group->getName()}, {QStringLiteral("position"), position}}, 0);
 }
 
 void Contacts::onGroupMoveRequested(IGroup::Move where)

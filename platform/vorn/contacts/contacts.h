@@ -1,10 +1,10 @@
 #pragma once
 
+#include "vorn/backend/request.h"
 #include "vorn/contacts/contact_record.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/igroup.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/request.h"
 
 #include <QHash>
 #include <QList>
@@ -170,14 +170,14 @@ signals:
     // Which contacts or groups a list shows may have changed (also a group opened or closed).
     void listChanged();
     // The service refused a request of the user; contactId is 0 for an added contact and for a group.
-    void requestFailed(Vorn::Sim::Request::Kind kind, int contactId, const Vorn::Sim::RequestError& error);
+    void requestFailed(Vorn::Backend::Request::Kind kind, int contactId, const Vorn::Backend::RequestError& error);
     void readOnlyChanged(bool readOnly);
     // The busy-lamp contacts joined or left the list; one of them changed (name or line state).
     void busyLampListChanged();
     void busyLampContactChanged(Vorn::Contacts::IContact* contact);
 
 private:
-    void ask(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, int contactId);
+    void ask(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, int contactId);
     // The name the service knows the group by; empty for a special or unknown group.
     QString serviceGroupName(int groupId) const;
     IContact* makeStoredContact(const ContactRecord& record);

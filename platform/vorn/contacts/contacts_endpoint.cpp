@@ -1,8 +1,8 @@
 #include "vorn/contacts/contacts_endpoint.h"
 
+#include "vorn/backend/connection.h"
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/sim/connection.h"
-#include "vorn/sim/sign_in_result.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -14,7 +14,7 @@ ContactsEndpoint::ContactsEndpoint(Contacts* contacts, QObject* parent)
 {
 }
 
-void ContactsEndpoint::load(const Sim::SignInResult& result)
+void ContactsEndpoint::load(const Backend::SignInResult& result)
 {
     if (!m_Contacts)
         return;
@@ -44,27 +44,28 @@ void ContactsEndpoint::load(const Sim::SignInResult& result)
         m_Contacts->moveGroup(result.groups.at(position), position);
 }
 
-void ContactsEndpoint::attach(Sim::Connection* connection)
+void ContactsEndpoint::attach(Backend::Connection* connection)
 {
-    ZU_CONNECT(connection, &Sim::Connection::contactUpdated, this, [this](const ContactRecord& contact) {
+    ZU_CONNECT(connection, &Backend::Connection::contactUpdated, this, [this](const ContactRecord& contact) {
         if (m_Contacts)
             m_Contacts->updateContact(contact);
     });
-    ZU_CONNECT(connection, &Sim::Connection::contactRemoved, this, [this](int id) {
+    ZU_CONNECT(connection, &Backend::Connection::contactRemoved, this, [this](int id) {
         if (m_Contacts)
             m_Contacts->removeContact(id);
     });
-    ZU_CONNECT(connection, &Sim::Connection::groupAdded, this, [this](const QString& name) {
+    ZU_CONNECT(connection, &Backend::Connection::groupAdded, this, [this](const QString& name) {
         if (m_Contacts)
             m_Contacts->addGroup(name);
     });
-    ZU_CONNECT(connection, &Sim::Connection::groupRemoved, this, &ContactsEndpoint::onGroupRemoved);
-    ZU_CONNECT(connection, &Sim::Connection::groupRenamed, this, [this](const QString& name, const QString& newName) {
-        IGroup* group = m_Contacts ? m_Contacts->getGroupByName(name) : nullptr;
-        if (group && !group->isSpecial())
-            group->setName(newName);
-    });
-    ZU_CONNECT(connection, &Sim::Connection::groupMoved, this, [this](const QString& name, int position) {
+    ZU_CONNECT(connection, &Backend::Connection::groupRemoved, this, &ContactsEndpoint::onGroupRemoved);
+    ZU_CONNECT(
+        connection, &Backend::Connection::groupRenamed, this, [this](const QString& name, const QString& newName) {
+            IGroup* group = m_Contacts ? m_Contacts->getGroupByName(name) : nullptr;
+            if (group && !group->isSpecial())
+                group->setName(newName);
+        });
+    ZU_CONNECT(connection, &Backend::Connection::groupMoved, this, [this](const QString& name, int position) {
         if (m_Contacts)
             m_Contacts->moveGroup(name, position);
     });

@@ -4,10 +4,10 @@
 #include <QPointer>
 
 namespace Vorn {
-namespace Sim {
+namespace Backend {
 class Connection;
 struct SignInResult;
-} // namespace Sim
+} // namespace Backend
 
 namespace Contacts {
 
@@ -24,9 +24,9 @@ public:
 
     // The list of a sign-in: the first time the whole list; after a reconnection only what
     // changed meanwhile, so that the contacts the program holds stay the same objects.
-    void load(const Vorn::Sim::SignInResult& result);
+    void load(const Vorn::Backend::SignInResult& result);
     // Follows the changes the connection reports.
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
 
 private:
     void onGroupRemoved(const QString& name);

@@ -1,6 +1,6 @@
 #include "vorn/contacts/icontact.h"
 
-#include "vorn/sim/request.h"
+#include "vorn/backend/request.h"
 
 #include "vorn/actions/action.h"
 #include "vorn/contacts/contact_record.h"
@@ -240,17 +240,17 @@ void IContact::updatePresenceObject()
 
 void IContact::acceptPresenceRequest()
 {
-    emit presenceRequestAnswered(Vorn::Sim::Request::AcceptPresenceRequest);
+    emit presenceRequestAnswered(Vorn::Backend::Request::AcceptPresenceRequest);
 }
 
 void IContact::declinePresenceRequest()
 {
-    emit presenceRequestAnswered(Vorn::Sim::Request::DenyPresenceRequest);
+    emit presenceRequestAnswered(Vorn::Backend::Request::DenyPresenceRequest);
 }
 
 void IContact::blockPresenceRequest()
 {
-    emit presenceRequestAnswered(Vorn::Sim::Request::BlockPresenceRequest);
+    emit presenceRequestAnswered(Vorn::Backend::Request::BlockPresenceRequest);
 }
 
 } // namespace Contacts

@@ -130,7 +130,7 @@ signals:
     // The contact was just added to the user's list.
     void contactAdded();
     void blfStateChanged(Vorn::Contacts::IContact::BlfState state);
-    // kind: the Sim::Request::Kind of the answer.
+    // kind: the Backend::Request::Kind of the answer.
     void presenceRequestAnswered(int kind);
 
 private:

@@ -1,10 +1,10 @@
 #include "vorn/contacts/presence_requests.h"
 
+#include "vorn/backend/connection.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/models/roles.h"
-#include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
 
 #include <QSet>
@@ -69,12 +69,12 @@ void PresenceRequests::load(const QVariantList& requests)
         add(request.toMap());
 }
 
-void PresenceRequests::attach(Vorn::Sim::Connection* connection)
+void PresenceRequests::attach(Vorn::Backend::Connection* connection)
 {
     if (!connection)
         return;
-    ZU_CONNECT(connection, &Vorn::Sim::Connection::presenceRequestAdded, this, &PresenceRequests::add);
-    ZU_CONNECT(connection, &Vorn::Sim::Connection::presenceRequestRemoved, this, &PresenceRequests::remove);
+    ZU_CONNECT(connection, &Vorn::Backend::Connection::presenceRequestAdded, this, &PresenceRequests::add);
+    ZU_CONNECT(connection, &Vorn::Backend::Connection::presenceRequestRemoved, this, &PresenceRequests::remove);
 }
 
 void PresenceRequests::add(const QVariantMap& request)
@@ -87,7 +87,7 @@ void PresenceRequests::add(const QVariantMap& request)
     contact->setJid(jid);
     contact->setPropertyValue(Properties::DisplayName, request.value(NameKey));
     connect(contact, &IContact::presenceRequestAnswered, this,
-        [this, contact](int kind) { answer(contact, Vorn::Sim::Request::Kind(kind)); });
+        [this, contact](int kind) { answer(contact, Vorn::Backend::Request::Kind(kind)); });
     const int row = m_Rows.size();
     beginInsertRows(QModelIndex(), row, row);
     m_Rows.append(contact);
@@ -117,17 +117,17 @@ int PresenceRequests::indexOf(const QString& jid) const
     return -1;
 }
 
-void PresenceRequests::answer(IContact* contact, Vorn::Sim::Request::Kind kind)
+void PresenceRequests::answer(IContact* contact, Vorn::Backend::Request::Kind kind)
 {
     Vorn::Sessions::RequestChannel* channel = m_Contacts ? m_Contacts->requestChannel() : nullptr;
     const QString jid = contact->getJid();
     if (!channel) {
-        emit answerFailed(kind, jid, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
+        emit answerFailed(kind, jid, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Unavailable));
         return;
     }
-    channel->send(kind, {{JidKey, jid}}, this, nullptr, [this, kind, jid](const Vorn::Sim::RequestError& error) {
+    channel->send(kind, {{JidKey, jid}}, this, nullptr, [this, kind, jid](const Vorn::Backend::RequestError& error) {
         ZU_LOG(Zu::Core::Logging::Warning)
-            << "Presence request answer refused: " << Vorn::Sim::Request::kindName(kind) << " " << int(error.code);
+            << "Presence request answer refused: " << Vorn::Backend::Request::kindName(kind) << " " << int(error.code);
         emit answerFailed(kind, jid, error);
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/request.h"
+#include "vorn/backend/request.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -9,7 +9,7 @@
 #include <QVariantMap>
 
 namespace Vorn {
-namespace Sim {
+namespace Backend {
 class Connection;
 }
 
@@ -47,17 +47,17 @@ public:
     // objects, those gone are removed, new ones appended.
     void load(const QVariantList& requests);
     // Follows the requests the connection reports.
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
 
 signals:
     void countChanged();
-    void answerFailed(Vorn::Sim::Request::Kind kind, const QString& jid, const Vorn::Sim::RequestError& error);
+    void answerFailed(Vorn::Backend::Request::Kind kind, const QString& jid, const Vorn::Backend::RequestError& error);
 
 private:
     void add(const QVariantMap& request);
     void remove(const QString& jid);
     int indexOf(const QString& jid) const;
-    void answer(IContact* contact, Vorn::Sim::Request::Kind kind);
+    void answer(IContact* contact, Vorn::Backend::Request::Kind kind);
 
     QPointer<Contacts> m_Contacts;
     QList<IContact*> m_Rows; // children of this list

@@ -1,5 +1,6 @@
 #include "vorn/controllers/calls_endpoint.h"
 
+#include "vorn/backend/connection.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/party_contact.h"
@@ -7,7 +8,6 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/media_engine/call_controller_base.h"
-#include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
 
 #include <QSet>
@@ -29,15 +29,15 @@ void CallsEndpoint::setCallController(MediaEngine::CallControllerBase* media)
     m_Media = media;
 }
 
-void CallsEndpoint::attach(Sim::Connection* connection)
+void CallsEndpoint::attach(Backend::Connection* connection)
 {
     if (!connection)
         return;
-    ZU_CONNECT(connection, &Sim::Connection::callChanged, this, &CallsEndpoint::apply);
-    ZU_CONNECT(connection, &Sim::Connection::callEnded, this, &CallsEndpoint::end);
-    ZU_CONNECT(connection, &Sim::Connection::callTransferred, this, &CallsEndpoint::transferred);
-    ZU_CONNECT(connection, &Sim::Connection::callFailed, this, &CallsEndpoint::failed);
-    ZU_CONNECT(connection, &Sim::Connection::conferenceJoinFailed, this, &CallsEndpoint::conferenceJoinFailed);
+    ZU_CONNECT(connection, &Backend::Connection::callChanged, this, &CallsEndpoint::apply);
+    ZU_CONNECT(connection, &Backend::Connection::callEnded, this, &CallsEndpoint::end);
+    ZU_CONNECT(connection, &Backend::Connection::callTransferred, this, &CallsEndpoint::transferred);
+    ZU_CONNECT(connection, &Backend::Connection::callFailed, this, &CallsEndpoint::failed);
+    ZU_CONNECT(connection, &Backend::Connection::conferenceJoinFailed, this, &CallsEndpoint::conferenceJoinFailed);
 }
 
 CommunicationSession* CallsEndpoint::find(int sessionId) const
@@ -45,7 +45,7 @@ CommunicationSession* CallsEndpoint::find(int sessionId) const
     return m_Controller ? m_Controller->findSession(sessionId) : nullptr;
 }
 
-CommunicationSession* CallsEndpoint::create(const Sim::CallRecord& call)
+CommunicationSession* CallsEndpoint::create(const Backend::CallRecord& call)
 {
     // Those who hear of the session find its party and its call already there.
     return m_Controller->createSession(call.session, call.incoming, [this, &call](CommunicationSession* session) {
@@ -60,7 +60,7 @@ CommunicationSession* CallsEndpoint::create(const Sim::CallRecord& call)
     });
 }
 
-Contacts::IContact* CallsEndpoint::partyOf(const Sim::CallRecord& call, QObject* owner) const
+Contacts::IContact* CallsEndpoint::partyOf(const Backend::CallRecord& call, QObject* owner) const
 {
     return Contacts::partyContact(m_Contacts, call.address, call.displayName, owner);
 }
@@ -75,7 +75,7 @@ void CallsEndpoint::associate(CommunicationSession* session, int firstSessionId)
     session->setCallTransferAssociatedSession(first, true);
 }
 
-void CallsEndpoint::apply(const Sim::CallRecord& call)
+void CallsEndpoint::apply(const Backend::CallRecord& call)
 {
     if (!m_Controller)
         return;
@@ -170,12 +170,12 @@ void CallsEndpoint::conferenceJoinFailed(int sessionId, int code, const QString&
         emit m_Media->addingParticipantCallToConferenceFailed(code, party);
 }
 
-void CallsEndpoint::load(const QList<Sim::CallRecord>& calls)
+void CallsEndpoint::load(const QList<Backend::CallRecord>& calls)
 {
     QSet<int> current;
     // Calls already under way when the session signs in were confirmed where they began.
     m_Loading = true;
-    for (const Sim::CallRecord& call : calls) {
+    for (const Backend::CallRecord& call : calls) {
         current.insert(call.session);
         apply(call);
     }

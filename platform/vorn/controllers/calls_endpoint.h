@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/call_record.h"
+#include "vorn/backend/call_record.h"
 
 #include <QList>
 #include <QObject>
@@ -14,7 +14,7 @@ class IContact;
 namespace MediaEngine {
 class CallControllerBase;
 }
-namespace Sim {
+namespace Backend {
 class Connection;
 }
 
@@ -38,11 +38,11 @@ public:
     CallsEndpoint(CommsSessionController* controller, Contacts::Contacts* contacts, QObject* parent);
 
     void setCallController(Vorn::MediaEngine::CallControllerBase* media);
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
     // The calls of the moment: others the session still shows have ended meanwhile.
-    void load(const QList<Vorn::Sim::CallRecord>& calls);
+    void load(const QList<Vorn::Backend::CallRecord>& calls);
 
-    void apply(const Vorn::Sim::CallRecord& call);
+    void apply(const Vorn::Backend::CallRecord& call);
     void end(int sessionId);
     void transferred(int sessionId);
     // A call the user placed was not taken (code: busy, declined, no answer); its end follows.
@@ -51,9 +51,9 @@ public:
 
 private:
     CommunicationSession* find(int sessionId) const;
-    CommunicationSession* create(const Vorn::Sim::CallRecord& call);
+    CommunicationSession* create(const Vorn::Backend::CallRecord& call);
     // The stored contact of the call's party, or a temporary one owned by owner.
-    Contacts::IContact* partyOf(const Vorn::Sim::CallRecord& call, QObject* owner) const;
+    Contacts::IContact* partyOf(const Vorn::Backend::CallRecord& call, QObject* owner) const;
     void associate(CommunicationSession* session, int firstSessionId);
     // False when the user would rather not place the call (it is hung up).
     bool confirmPlaced(CommunicationSession* session);

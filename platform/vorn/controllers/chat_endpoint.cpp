@@ -1,5 +1,6 @@
 #include "vorn/controllers/chat_endpoint.h"
 
+#include "vorn/backend/connection.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
@@ -10,7 +11,6 @@
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/services/xmpp/xmpp_jid_validator.h"
-#include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
 
 #include <QSet>
@@ -54,7 +54,7 @@ void ChatEndpoint::setCommsDb(Databases::Comms* database)
     m_History->setCommsDb(database);
 }
 
-void ChatEndpoint::attach(Sim::Connection* connection)
+void ChatEndpoint::attach(Backend::Connection* connection)
 {
     for (const QMetaObject::Connection& old : qAsConst(m_Connections))
         disconnect(old);
@@ -62,13 +62,13 @@ void ChatEndpoint::attach(Sim::Connection* connection)
     if (!connection)
         return;
     m_Connections = {
-        connect(connection, &Sim::Connection::chatChanged, this, &ChatEndpoint::apply),
-        connect(connection, &Sim::Connection::chatMessageReceived, this, &ChatEndpoint::receive),
-        connect(connection, &Sim::Connection::chatMessageStatusChanged, this, &ChatEndpoint::messageStatusChanged),
-        connect(connection, &Sim::Connection::chatTypersChanged, this, &ChatEndpoint::typersChanged),
-        connect(connection, &Sim::Connection::chatEnded, this, &ChatEndpoint::end),
+        connect(connection, &Backend::Connection::chatChanged, this, &ChatEndpoint::apply),
+        connect(connection, &Backend::Connection::chatMessageReceived, this, &ChatEndpoint::receive),
+        connect(connection, &Backend::Connection::chatMessageStatusChanged, this, &ChatEndpoint::messageStatusChanged),
+        connect(connection, &Backend::Connection::chatTypersChanged, this, &ChatEndpoint::typersChanged),
+        connect(connection, &Backend::Connection::chatEnded, this, &ChatEndpoint::end),
         // A room destroyed leaves its chat with nobody to talk to.
-        connect(connection, &Sim::Connection::roomRemoved, this,
+        connect(connection, &Backend::Connection::roomRemoved, this,
             [this](const QString& jid) {
                 if (XmppChat* chat = chatWith(jid))
                     chat->setRoomNotExistent(true);
@@ -76,10 +76,10 @@ void ChatEndpoint::attach(Sim::Connection* connection)
     };
 }
 
-void ChatEndpoint::load(const QList<Sim::ChatRecord>& chats)
+void ChatEndpoint::load(const QList<Backend::ChatRecord>& chats)
 {
     QSet<int> current;
-    for (const Sim::ChatRecord& chat : chats) {
+    for (const Backend::ChatRecord& chat : chats) {
         current.insert(chat.session);
         bool created = false;
         sessionFor(chat, &created);
@@ -113,7 +113,7 @@ XmppChat* ChatEndpoint::chatWith(const QString& address) const
     return nullptr;
 }
 
-Contacts::IContact* ChatEndpoint::partyOf(const Sim::ChatRecord& chat, QObject* owner) const
+Contacts::IContact* ChatEndpoint::partyOf(const Backend::ChatRecord& chat, QObject* owner) const
 {
     if (chat.group || !m_Contacts || chat.address.isEmpty())
         return nullptr;
@@ -128,7 +128,7 @@ Contacts::IContact* ChatEndpoint::partyOf(const Sim::ChatRecord& chat, QObject* 
     return contact;
 }
 
-XmppChat* ChatEndpoint::makeChat(CommunicationSession* session, const Sim::ChatRecord& chat)
+XmppChat* ChatEndpoint::makeChat(CommunicationSession* session, const Backend::ChatRecord& chat)
 {
     auto* xmppChat = new XmppChat(chat, m_Controller ? m_Controller->getRequestChannel() : nullptr, m_OwnAddress);
     xmppChat->setXmppChatController(m_Rooms);
@@ -141,7 +141,7 @@ XmppChat* ChatEndpoint::makeChat(CommunicationSession* session, const Sim::ChatR
     return xmppChat;
 }
 
-CommunicationSession* ChatEndpoint::sessionFor(const Sim::ChatRecord& chat, bool* created)
+CommunicationSession* ChatEndpoint::sessionFor(const Backend::ChatRecord& chat, bool* created)
 {
     *created = false;
     if (!m_Controller)
@@ -167,7 +167,7 @@ CommunicationSession* ChatEndpoint::sessionFor(const Sim::ChatRecord& chat, bool
     return session;
 }
 
-void ChatEndpoint::apply(const Sim::ChatRecord& chat)
+void ChatEndpoint::apply(const Backend::ChatRecord& chat)
 {
     bool created = false;
     QPointer<CommunicationSession> session = sessionFor(chat, &created);
@@ -188,7 +188,7 @@ void ChatEndpoint::apply(const Sim::ChatRecord& chat)
     emit m_Controller->sessionReady(session);
 }
 
-void ChatEndpoint::receive(const Sim::ChatRecord& chat, const Sim::ChatMessageRecord& message)
+void ChatEndpoint::receive(const Backend::ChatRecord& chat, const Backend::ChatMessageRecord& message)
 {
     if (!m_Controller)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/chat_record.h"
+#include "vorn/backend/chat_record.h"
 
 #include <QList>
 #include <QObject>
@@ -14,7 +14,7 @@ class IContact;
 namespace Databases {
 class Comms;
 }
-namespace Sim {
+namespace Backend {
 class Connection;
 }
 namespace Controllers {
@@ -45,26 +45,26 @@ public:
     void setCommsDb(Vorn::Databases::Comms* database);
     ChatHistory* history() const { return m_History; }
 
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
     // The chats of the moment: others the sessions still have ended meanwhile.
-    void load(const QList<Vorn::Sim::ChatRecord>& chats);
+    void load(const QList<Vorn::Backend::ChatRecord>& chats);
 
     // The chat of the session; null without one.
     XmppChat* chatOf(int sessionId) const;
     // The chat of a party or room; null without one.
     XmppChat* chatWith(const QString& address) const;
 
-    void apply(const Vorn::Sim::ChatRecord& chat);
-    void receive(const Vorn::Sim::ChatRecord& chat, const Vorn::Sim::ChatMessageRecord& message);
+    void apply(const Vorn::Backend::ChatRecord& chat);
+    void receive(const Vorn::Backend::ChatRecord& chat, const Vorn::Backend::ChatMessageRecord& message);
     void messageStatusChanged(int sessionId, const QString& messageId, int status);
     void typersChanged(int sessionId, const QStringList& typers);
     void end(int sessionId, int reason);
 
 private:
     // The session of the chat: found, or made with its chat (prepared before it is announced).
-    CommunicationSession* sessionFor(const Vorn::Sim::ChatRecord& chat, bool* created);
-    XmppChat* makeChat(CommunicationSession* session, const Vorn::Sim::ChatRecord& chat);
-    Contacts::IContact* partyOf(const Vorn::Sim::ChatRecord& chat, QObject* owner) const;
+    CommunicationSession* sessionFor(const Vorn::Backend::ChatRecord& chat, bool* created);
+    XmppChat* makeChat(CommunicationSession* session, const Vorn::Backend::ChatRecord& chat);
+    Contacts::IContact* partyOf(const Vorn::Backend::ChatRecord& chat, QObject* owner) const;
 
     QPointer<CommsSessionController> m_Controller;
     QPointer<Contacts::Contacts> m_Contacts;

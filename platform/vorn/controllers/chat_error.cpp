@@ -3,20 +3,20 @@
 namespace Vorn {
 namespace Controllers {
 
-ChatError::ChatRoomJoinError ChatError::fromRequestError(const Vorn::Sim::RequestError& error)
+ChatError::ChatRoomJoinError ChatError::fromRequestError(const Vorn::Backend::RequestError& error)
 {
     switch (error.code) {
-    case Vorn::Sim::RequestError::NoError:
+    case Vorn::Backend::RequestError::NoError:
         return NoError;
-    case Vorn::Sim::RequestError::PasswordRequired:
+    case Vorn::Backend::RequestError::PasswordRequired:
         return PasswordRequired;
-    case Vorn::Sim::RequestError::WrongPassword:
+    case Vorn::Backend::RequestError::WrongPassword:
         return WrongPassword;
-    case Vorn::Sim::RequestError::MembersOnly:
+    case Vorn::Backend::RequestError::MembersOnly:
         return MembersOnly;
-    case Vorn::Sim::RequestError::Banned:
+    case Vorn::Backend::RequestError::Banned:
         return Banned;
-    case Vorn::Sim::RequestError::NotFound:
+    case Vorn::Backend::RequestError::NotFound:
         return RoomNotExistent;
     default:
         return JoinRefused;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/request.h"
+#include "vorn/backend/request.h"
 
 #include <QObject>
 
@@ -25,7 +25,7 @@ public:
     Q_ENUM(ChatRoomJoinError)
 
     // The join error a refused join request stands for.
-    static ChatRoomJoinError fromRequestError(const Vorn::Sim::RequestError& error);
+    static ChatRoomJoinError fromRequestError(const Vorn::Backend::RequestError& error);
 };
 
 } // namespace Controllers

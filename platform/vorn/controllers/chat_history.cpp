@@ -41,16 +41,16 @@ void ChatHistory::erase(const QString& chat)
         m_Database->eraseChat(chat);
 }
 
-void ChatHistory::writeTransfer(const Vorn::Sim::FileTransferRecord& transfer, const QString& localPath)
+void ChatHistory::writeTransfer(const Vorn::Backend::FileTransferRecord& transfer, const QString& localPath)
 {
     if (m_Database)
         m_Database->writeFileTransfer(transfer, localPath);
 }
 
-QList<QPair<Vorn::Sim::FileTransferRecord, QString>> ChatHistory::transfers(const QString& address, int age) const
+QList<QPair<Vorn::Backend::FileTransferRecord, QString>> ChatHistory::transfers(const QString& address, int age) const
 {
     return m_Database ? m_Database->fileTransfers(address, since(age))
-                      : QList<QPair<Vorn::Sim::FileTransferRecord, QString>>();
+                      : QList<QPair<Vorn::Backend::FileTransferRecord, QString>>();
 }
 
 void ChatHistory::eraseTransfers(const QString& address)

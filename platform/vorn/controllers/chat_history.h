@@ -1,8 +1,8 @@
 #pragma once
 
+#include "vorn/backend/chat_record.h"
 #include "vorn/data/message_data.h"
 #include "vorn/databases/comms.h"
-#include "vorn/sim/chat_record.h"
 
 #include <QList>
 #include <QObject>
@@ -31,9 +31,9 @@ public:
     QList<Vorn::Data::Message::Data> messages(const QString& chat, int age) const;
     void erase(const QString& chat);
 
-    void writeTransfer(const Vorn::Sim::FileTransferRecord& transfer, const QString& localPath);
+    void writeTransfer(const Vorn::Backend::FileTransferRecord& transfer, const QString& localPath);
     // The transfers with the party back to age, oldest first, each with its local path.
-    QList<QPair<Vorn::Sim::FileTransferRecord, QString>> transfers(const QString& address, int age) const;
+    QList<QPair<Vorn::Backend::FileTransferRecord, QString>> transfers(const QString& address, int age) const;
     void eraseTransfers(const QString& address);
 
     // The earliest time an age reaches back to; invalid for all.

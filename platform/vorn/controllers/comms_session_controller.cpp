@@ -23,15 +23,15 @@ namespace {
 
 const QString SessionKey = QStringLiteral("session");
 
-Sessions::RequestChannel::ErrorHandler logRefusal(Sim::Request::Kind kind)
+Sessions::RequestChannel::ErrorHandler logRefusal(Backend::Request::Kind kind)
 {
-    return [kind](const Sim::RequestError& error) {
-        ZU_LOG_WARNING << "The service refused" << Sim::Request::kindName(kind) << "with code" << error.code;
+    return [kind](const Backend::RequestError& error) {
+        ZU_LOG_WARNING << "The service refused" << Backend::Request::kindName(kind) << "with code" << error.code;
     };
 }
 
 using Actions::Action;
-using Sim::Request;
+using Backend::Request;
 
 QString contactAddress(const Contacts::IContact& contact, bool imOnly)
 {
@@ -143,8 +143,8 @@ void CommsSessionController::addParticipants(
     const QVariantMap payload
         = {{SessionKey, session->getId()}, {QStringLiteral("contactIds"), idList}, {QStringLiteral("uri"), uri}};
     const QStringList parties = uri.isEmpty() ? QStringList() : QStringList {uri};
-    m_Requests->send(Sim::Request::AddParticipants, payload, session, nullptr,
-        [this, parties, contactIds](const Sim::RequestError& error) {
+    m_Requests->send(Backend::Request::AddParticipants, payload, session, nullptr,
+        [this, parties, contactIds](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "The service refused AddParticipants with code " << error.code;
             emit failedToAddContacts(parties.isEmpty() ? contactIds.split(QLatin1Char(',')) : parties);
         });
@@ -161,11 +161,12 @@ void CommsSessionController::transferCall(CommunicationSession* session, const Q
     const QVariantMap payload = {{SessionKey, session->getId()}, {QStringLiteral("address"), address},
         {QStringLiteral("toSession"), target ? target->getId() : 0}};
     QPointer<CommunicationSession> guarded(session);
-    m_Requests->send(Sim::Request::TransferCall, payload, session, nullptr, [guarded](const Sim::RequestError& error) {
-        ZU_LOG_WARNING << "The service refused TransferCall with code " << error.code;
-        if (guarded)
-            emit guarded->transferFailed(MediaEngine::Call(guarded->getCall()), error.code);
-    });
+    m_Requests->send(
+        Backend::Request::TransferCall, payload, session, nullptr, [guarded](const Backend::RequestError& error) {
+            ZU_LOG_WARNING << "The service refused TransferCall with code " << error.code;
+            if (guarded)
+                emit guarded->transferFailed(MediaEngine::Call(guarded->getCall()), error.code);
+        });
 }
 
 void CommsSessionController::sendForSession(CommunicationSession* session, Request::Kind kind, QVariantMap payload)
@@ -276,12 +277,12 @@ void CommsSessionController::closeChat(CommunicationSession* session)
         return;
     QPointer<CommunicationSession> guarded(session);
     m_Requests->send(
-        Sim::Request::CloseChat, {{SessionKey, session->getId()}}, session,
+        Backend::Request::CloseChat, {{SessionKey, session->getId()}}, session,
         [guarded](const QVariant&) {
             if (guarded)
                 guarded->setState(guarded->getState() & ~uint(CommunicationSession::ChatState));
         },
-        logRefusal(Sim::Request::CloseChat));
+        logRefusal(Backend::Request::CloseChat));
 }
 
 void CommsSessionController::setExecutiveHandler(ExecutiveHandler* handler)
@@ -426,7 +427,7 @@ QString CommsSessionController::serviceCode(int actionId) const
 void CommsSessionController::send(Request::Kind kind, const QVariantMap& payload)
 {
     if (!m_Requests) {
-        emit communicationFailed(kind, Sim::RequestError(Sim::RequestError::Unavailable));
+        emit communicationFailed(kind, Backend::RequestError(Backend::RequestError::Unavailable));
         return;
     }
     m_Requests->send(
@@ -436,8 +437,8 @@ void CommsSessionController::send(Request::Kind kind, const QVariantMap& payload
                 m_Sharing = true;
             emit communicationAccepted(kind, result.toInt());
         },
-        [this, kind](const Sim::RequestError& error) {
-            if (error.code == Sim::RequestError::Emergency)
+        [this, kind](const Backend::RequestError& error) {
+            if (error.code == Backend::RequestError::Emergency)
                 emit emergencyCallNotification();
             emit communicationFailed(kind, error);
         });
@@ -448,17 +449,17 @@ void CommsSessionController::createGroupChat(const QString& roomJid)
     if (!m_Requests || roomJid.trimmed().isEmpty())
         return;
     m_Requests->send(
-        Sim::Request::JoinRoom, {{QStringLiteral("jid"), roomJid}}, this,
+        Backend::Request::JoinRoom, {{QStringLiteral("jid"), roomJid}}, this,
         [this](const QVariant& result) { emit groupChatJoined(result.toString()); },
-        [this, roomJid](const Sim::RequestError& error) {
+        [this, roomJid](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "Joining room " << roomJid << " refused: " << error.text;
             // A room that asks for a password, or keeps the user out, says so itself (the room's
             // refusal event brings the password prompt or the reason): it is there, not unavailable.
             switch (error.code) {
-            case Sim::RequestError::PasswordRequired:
-            case Sim::RequestError::WrongPassword:
-            case Sim::RequestError::MembersOnly:
-            case Sim::RequestError::Banned:
+            case Backend::RequestError::PasswordRequired:
+            case Backend::RequestError::WrongPassword:
+            case Backend::RequestError::MembersOnly:
+            case Backend::RequestError::Banned:
                 return;
             default:
                 emit errorJoiningRoom(roomJid.section(QLatin1Char('@'), 0, 0));
@@ -471,8 +472,8 @@ void CommsSessionController::createChat()
     if (!m_Requests)
         return;
     m_Requests->send(
-        Sim::Request::CreateRoom, {}, this, [this](const QVariant& result) { createGroupChat(result.toString()); },
-        [](const Sim::RequestError& error) { ZU_LOG_WARNING << "Creating a room refused: " << error.text; });
+        Backend::Request::CreateRoom, {}, this, [this](const QVariant& result) { createGroupChat(result.toString()); },
+        [](const Backend::RequestError& error) { ZU_LOG_WARNING << "Creating a room refused: " << error.text; });
 }
 
 void CommsSessionController::createChat(const QList<Contacts::IContact*>& contacts, bool privateGroup)

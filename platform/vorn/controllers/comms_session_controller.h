@@ -1,9 +1,9 @@
 #pragma once
 
+#include "vorn/backend/request.h"
 #include "vorn/controllers/session_participants_feed.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/request.h"
 
 #include <QList>
 #include <QObject>
@@ -76,7 +76,7 @@ public:
     bool needsConfirmation(int actionId) const;
 
     // The request an action sends, or SignIn (no request) for an action it does not carry out.
-    static Vorn::Sim::Request::Kind requestKind(int actionId);
+    static Vorn::Backend::Request::Kind requestKind(int actionId);
 
     // The communications under way, in creation order.
     const QList<CommunicationSession*>& commsList() const { return m_Sessions; }
@@ -130,9 +130,9 @@ public slots:
 signals:
     // Too many parties: max is the limit, existingSession whether they were to join a running one.
     void groupCommunicationError(int max, bool existingSession);
-    // The service accepted a communication the user asked for (kind: Sim::Request::Kind).
+    // The service accepted a communication the user asked for (kind: Backend::Request::Kind).
     void communicationAccepted(int kind, int sessionId);
-    void communicationFailed(int kind, const Vorn::Sim::RequestError& error);
+    void communicationFailed(int kind, const Vorn::Backend::RequestError& error);
     void sessionCreated(Vorn::Controllers::CommunicationSession* session, bool incoming);
     // The communication is ready to be shown (its window may show now).
     void sessionReady(Vorn::Controllers::CommunicationSession* session);
@@ -166,11 +166,11 @@ signals:
 
 private:
     static QStringList partiesOf(const Vorn::Actions::Source& source, bool imOnly);
-    void send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload);
+    void send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload);
     // The code a party-less Pull Call or parked-call retrieval calls; empty for other actions.
     QString serviceCode(int actionId) const;
     void forget(QObject* session);
-    void sendForSession(CommunicationSession* session, Vorn::Sim::Request::Kind kind, QVariantMap payload);
+    void sendForSession(CommunicationSession* session, Vorn::Backend::Request::Kind kind, QVariantMap payload);
 
     QPointer<Sessions::RequestChannel> m_Requests;
     QList<CommunicationSession*> m_Sessions;

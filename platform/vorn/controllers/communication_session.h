@@ -260,7 +260,7 @@ signals:
     void earlymediaReceived();
     // The call the user placed was not taken (code: 486 busy, 603 declined, 480 no answer, ...).
     void callFailed(Vorn::MediaEngine::Call call, int code);
-    // The service refused to transfer the call (code: a Sim::RequestError code), or did it.
+    // The service refused to transfer the call (code: a Backend::RequestError code), or did it.
     void transferFailed(Vorn::MediaEngine::Call call, int code);
     void transferDone();
     void showGuestNotification(Vorn::Controllers::CommunicationSession* session, Vorn::Contacts::ContactPtr contact);

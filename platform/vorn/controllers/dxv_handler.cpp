@@ -35,19 +35,19 @@ void DxvHandler::setParticipantShareEnabled(bool enabled)
 {
     if (!m_RoomOwner || enabled == m_ParticipantShareEnabled)
         return;
-    ask(Sim::Request::AllowParticipantShare, {{QStringLiteral("allowed"), enabled}}, false);
+    ask(Backend::Request::AllowParticipantShare, {{QStringLiteral("allowed"), enabled}}, false);
 }
 
 void DxvHandler::startShare()
 {
     if (!isActive())
-        ask(Sim::Request::StartPresenting, {}, true);
+        ask(Backend::Request::StartPresenting, {}, true);
 }
 
 void DxvHandler::requestSharePass()
 {
     if (!isActive())
-        ask(Sim::Request::RequestFloor, {}, false);
+        ask(Backend::Request::RequestFloor, {}, false);
 }
 
 void DxvHandler::ask(int kind, const QVariantMap& payload, bool reportFailure)
@@ -56,7 +56,7 @@ void DxvHandler::ask(int kind, const QVariantMap& payload, bool reportFailure)
         return;
     QVariantMap sent = payload;
     sent.insert(QStringLiteral("session"), m_SessionId);
-    const auto requestKind = Sim::Request::Kind(kind);
+    const auto requestKind = Backend::Request::Kind(kind);
     ++m_Pending;
     if (m_Pending == 1)
         emit isActiveChanged();
@@ -66,8 +66,8 @@ void DxvHandler::ask(int kind, const QVariantMap& payload, bool reportFailure)
     };
     m_Requests->send(
         requestKind, sent, this, [done](const QVariant&) { done(); },
-        [this, done, requestKind, reportFailure](const Sim::RequestError& error) {
-            ZU_LOG_WARNING << "The service refused " << Sim::Request::kindName(requestKind) << " with code "
+        [this, done, requestKind, reportFailure](const Backend::RequestError& error) {
+            ZU_LOG_WARNING << "The service refused " << Backend::Request::kindName(requestKind) << " with code "
                            << error.code;
             done();
             if (reportFailure)

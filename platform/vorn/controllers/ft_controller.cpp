@@ -1,5 +1,6 @@
 #include "vorn/controllers/ft_controller.h"
 
+#include "vorn/backend/connection.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/chat_history.h"
@@ -7,7 +8,6 @@
 #include "vorn/data/ft_adapter.h"
 #include "vorn/models/ft_model.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
 
 #include <QFileInfo>
@@ -32,19 +32,19 @@ void FtController::setCommsDb(Databases::Comms* database)
     m_History->setCommsDb(database);
 }
 
-void FtController::attach(Sim::Connection* connection)
+void FtController::attach(Backend::Connection* connection)
 {
     disconnect(m_Changed);
     disconnect(m_Data);
     if (!connection)
         return;
-    m_Changed = connect(connection, &Sim::Connection::fileTransferChanged, this, &FtController::applyTransfer);
-    m_Data = connect(connection, &Sim::Connection::fileTransferData, this, &FtController::receiveData);
+    m_Changed = connect(connection, &Backend::Connection::fileTransferChanged, this, &FtController::applyTransfer);
+    m_Data = connect(connection, &Backend::Connection::fileTransferData, this, &FtController::receiveData);
 }
 
-void FtController::load(const QList<Sim::FileTransferRecord>& transfers)
+void FtController::load(const QList<Backend::FileTransferRecord>& transfers)
 {
-    for (const Sim::FileTransferRecord& record : transfers)
+    for (const Backend::FileTransferRecord& record : transfers)
         applyTransfer(record);
     // What this client still shows as under way and the service no longer has, ended meanwhile.
     for (Models::FTModel* model : qAsConst(m_Models)) {
@@ -52,10 +52,10 @@ void FtController::load(const QList<Sim::FileTransferRecord>& transfers)
             if (!FTAdapter::isPending(ft->getState()))
                 continue;
             const bool known = std::any_of(transfers.cbegin(), transfers.cend(),
-                [ft](const Sim::FileTransferRecord& record) { return record.id == ft->getId(); });
+                [ft](const Backend::FileTransferRecord& record) { return record.id == ft->getId(); });
             if (known)
                 continue;
-            Sim::FileTransferRecord failed = ft->record();
+            Backend::FileTransferRecord failed = ft->record();
             failed.state = FTAdapter::Failed;
             ft->apply(failed);
         }
@@ -143,14 +143,14 @@ void FtController::startFileTransfer(ChatInterface* chat, const QString& path)
     const QString localPath = file.absoluteFilePath();
     QPointer<FtController> guarded(this);
     m_Requests->send(
-        Sim::Request::OfferFile,
+        Backend::Request::OfferFile,
         {{QStringLiteral("session"), xmppChat->getSessionId()}, {QStringLiteral("name"), file.fileName()},
             {QStringLiteral("size"), file.size()}},
         this,
         [guarded, localPath](const QVariant& result) {
             if (!guarded)
                 return;
-            const auto record = result.value<Sim::FileTransferRecord>();
+            const auto record = result.value<Backend::FileTransferRecord>();
             Models::FTModel* model = guarded->getCreateFTModel(record.address);
             if (!model || model->getFt(record.id))
                 return;
@@ -163,12 +163,12 @@ void FtController::startFileTransfer(ChatInterface* chat, const QString& path)
             if (FTAdapter::isFileSizeTooLarge(guarded->m_Config, record.size, true))
                 ft->cancelTransfer(false);
         },
-        [](const Sim::RequestError& error) {
+        [](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "The service refused OfferFile with code " << error.code;
         });
 }
 
-void FtController::applyTransfer(const Sim::FileTransferRecord& record)
+void FtController::applyTransfer(const Backend::FileTransferRecord& record)
 {
     Models::FTModel* model = getCreateFTModel(record.address);
     if (!model)
@@ -181,7 +181,7 @@ void FtController::applyTransfer(const Sim::FileTransferRecord& record)
         offerArrived(model, record);
 }
 
-void FtController::offerArrived(Models::FTModel* model, const Sim::FileTransferRecord& record)
+void FtController::offerArrived(Models::FTModel* model, const Backend::FileTransferRecord& record)
 {
     auto* ft = new FTAdapter(record, m_OwnAddress);
     ft->attach(m_Requests);
@@ -196,9 +196,9 @@ void FtController::offerArrived(Models::FTModel* model, const Sim::FileTransferR
         reason = FTAdapter::SizeTooLarge;
     if (reason == FTAdapter::NotRejected || !m_Requests)
         return;
-    m_Requests->send(Sim::Request::RejectFileTransfer,
+    m_Requests->send(Backend::Request::RejectFileTransfer,
         {{QStringLiteral("id"), record.id}, {QStringLiteral("reason"), int(reason)}}, this, nullptr,
-        [](const Sim::RequestError& error) {
+        [](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "The service refused RejectFileTransfer with code " << error.code;
         });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/chat_record.h"
+#include "vorn/backend/chat_record.h"
 
 #include <QHash>
 #include <QObject>
@@ -26,7 +26,7 @@ class FTModel;
 namespace Sessions {
 class RequestChannel;
 }
-namespace Sim {
+namespace Backend {
 class Connection;
 }
 namespace Controllers {
@@ -46,9 +46,9 @@ public:
     // The user's IM address: the sender of the user's files.
     void setOwnAddress(const QString& address) { m_OwnAddress = address; }
     void setCommsDb(Vorn::Databases::Comms* database);
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
     // The transfers of the moment (sign-in, reconnection): others that were under way have ended.
-    void load(const QList<Vorn::Sim::FileTransferRecord>& transfers);
+    void load(const QList<Vorn::Backend::FileTransferRecord>& transfers);
 
     // The file-transfer model of the contact's IM address, made on first asking; null for a
     // contact without one.
@@ -65,9 +65,9 @@ public slots:
     void startFileTransfer(Vorn::Controllers::ChatInterface* chat, const QString& path);
 
 private:
-    void applyTransfer(const Vorn::Sim::FileTransferRecord& record);
+    void applyTransfer(const Vorn::Backend::FileTransferRecord& record);
     void receiveData(const QString& id, const QByteArray& chunk);
-    void offerArrived(Vorn::Models::FTModel* model, const Vorn::Sim::FileTransferRecord& record);
+    void offerArrived(Vorn::Models::FTModel* model, const Vorn::Backend::FileTransferRecord& record);
     // Writes the transfer to the history whenever it ends.
     void track(Vorn::Data::FTAdapter* ft);
 

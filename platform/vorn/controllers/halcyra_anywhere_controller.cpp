@@ -1,9 +1,9 @@
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 
+#include "vorn/backend/connection.h"
 #include "vorn/controllers/tqa_location.h"
 #include "vorn/models/object_list_model.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -16,9 +16,9 @@ HalcyraAnywhereController::HalcyraAnywhereController(Sessions::RequestChannel* r
 {
 }
 
-void HalcyraAnywhereController::attach(Sim::Connection* connection)
+void HalcyraAnywhereController::attach(Backend::Connection* connection)
 {
-    ZU_CONNECT(connection, &Sim::Connection::anywhereLocationsChanged, this, [this](const QVariantList& records) {
+    ZU_CONNECT(connection, &Backend::Connection::anywhereLocationsChanged, this, [this](const QVariantList& records) {
         sync(records);
         emit serviceStatusReady();
     });
@@ -30,13 +30,13 @@ void HalcyraAnywhereController::fetchLocations()
     if (!m_Requests)
         return;
     m_Requests->send(
-        Sim::Request::FetchAnywhereLocations, {}, this,
+        Backend::Request::FetchAnywhereLocations, {}, this,
         [this](const QVariant& result) {
             sync(result.toList());
             m_StatusKnown = true;
             emit serviceStatusReady();
         },
-        [this](const Sim::RequestError& error) {
+        [this](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "Anywhere locations not read: " << int(error.code);
             emit fetchFailed(error);
         });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/request.h"
+#include "vorn/backend/request.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +14,7 @@ class ObjectListModel;
 namespace Sessions {
 class RequestChannel;
 }
-namespace Sim {
+namespace Backend {
 class Connection;
 }
 
@@ -35,7 +35,7 @@ public:
 
     HalcyraAnywhereController(Sessions::RequestChannel* requests, QObject* parent);
 
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
     Q_INVOKABLE void fetchLocations();
 
     // The locations, one TqaLocation per row (LocationRole); rows come and go with the server's.
@@ -48,7 +48,7 @@ public:
 
 signals:
     void serviceStatusReady();
-    void fetchFailed(const Vorn::Sim::RequestError& error);
+    void fetchFailed(const Vorn::Backend::RequestError& error);
 
 private:
     void sync(const QVariantList& records);

@@ -28,26 +28,26 @@ void IvqServiceObject::setAttribute(const QString& name, const QString& value)
 void IvqServiceObject::fetch()
 {
     if (!m_Requests) {
-        QTimer::singleShot(0, this, [this] { onFailed(Sim::RequestError(Sim::RequestError::Unavailable)); });
+        QTimer::singleShot(0, this, [this] { onFailed(Backend::RequestError(Backend::RequestError::Unavailable)); });
         return;
     }
     m_Requests->send(
-        Sim::Request::FetchCallService, {{QStringLiteral("id"), int(m_Id)}}, this,
+        Backend::Request::FetchCallService, {{QStringLiteral("id"), int(m_Id)}}, this,
         [this](const QVariant& result) { apply(result.toMap()); },
-        [this](const Sim::RequestError& error) { onFailed(error); });
+        [this](const Backend::RequestError& error) { onFailed(error); });
 }
 
 void IvqServiceObject::push()
 {
     if (!m_Requests) {
-        QTimer::singleShot(0, this, [this] { onFailed(Sim::RequestError(Sim::RequestError::Unavailable)); });
+        QTimer::singleShot(0, this, [this] { onFailed(Backend::RequestError(Backend::RequestError::Unavailable)); });
         return;
     }
     // The change comes back as the server's report (apply), like one made elsewhere.
-    m_Requests->send(Sim::Request::ChangeCallService,
+    m_Requests->send(Backend::Request::ChangeCallService,
         {{QStringLiteral("id"), int(m_Id)}, {QStringLiteral("state"), m_State},
             {QStringLiteral("attributes"), m_Attributes}},
-        this, nullptr, [this](const Sim::RequestError& error) { onFailed(error); });
+        this, nullptr, [this](const Backend::RequestError& error) { onFailed(error); });
 }
 
 void IvqServiceObject::apply(const QVariantMap& service)
@@ -60,7 +60,7 @@ void IvqServiceObject::apply(const QVariantMap& service)
     emit ready();
 }
 
-void IvqServiceObject::onFailed(const Sim::RequestError& error)
+void IvqServiceObject::onFailed(const Backend::RequestError& error)
 {
     ZU_LOG_WARNING << "Call service " << int(m_Id) << " request failed: " << int(error.code);
     m_State = m_ServerState;

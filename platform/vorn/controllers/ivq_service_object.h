@@ -1,7 +1,7 @@
 #pragma once
 
+#include "vorn/backend/request.h"
 #include "vorn/controllers/supplementary_service.h"
-#include "vorn/sim/request.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,10 +50,10 @@ public:
 
 signals:
     void ready();
-    void failed(const Vorn::Sim::RequestError& error);
+    void failed(const Vorn::Backend::RequestError& error);
 
 private:
-    void onFailed(const Vorn::Sim::RequestError& error);
+    void onFailed(const Vorn::Backend::RequestError& error);
 
     SupplementaryService::Id m_Id;
     QPointer<Sessions::RequestChannel> m_Requests;

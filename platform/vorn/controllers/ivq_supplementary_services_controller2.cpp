@@ -1,7 +1,7 @@
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 
+#include "vorn/backend/connection.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -12,13 +12,13 @@ IvqSupplementaryServicesController2::IvqSupplementaryServicesController2(
     : QObject(parent)
     , m_Requests(requests)
 {
-    qRegisterMetaType<Vorn::Sim::RequestError>("Vorn::Sim::RequestError");
+    qRegisterMetaType<Vorn::Backend::RequestError>("Vorn::Backend::RequestError");
 }
 
-void IvqSupplementaryServicesController2::attach(Sim::Connection* connection)
+void IvqSupplementaryServicesController2::attach(Backend::Connection* connection)
 {
-    ZU_CONNECT(
-        connection, &Sim::Connection::callServiceChanged, this, &IvqSupplementaryServicesController2::onServiceChanged);
+    ZU_CONNECT(connection, &Backend::Connection::callServiceChanged, this,
+        &IvqSupplementaryServicesController2::onServiceChanged);
     fetchServices();
 }
 
@@ -27,8 +27,8 @@ void IvqSupplementaryServicesController2::fetchServices()
     if (!m_Requests)
         return;
     m_Requests->send(
-        Sim::Request::FetchCallServices, {}, this, [this](const QVariant& result) { onServices(result.toList()); },
-        [this](const Sim::RequestError& error) {
+        Backend::Request::FetchCallServices, {}, this, [this](const QVariant& result) { onServices(result.toList()); },
+        [this](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "Call services not read: " << int(error.code);
             emit fetchFailed(error);
         });

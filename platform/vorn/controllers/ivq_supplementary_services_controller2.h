@@ -1,8 +1,8 @@
 #pragma once
 
+#include "vorn/backend/request.h"
 #include "vorn/controllers/ivq_service_object.h"
 #include "vorn/controllers/supplementary_service.h"
-#include "vorn/sim/request.h"
 
 #include <QMap>
 #include <QObject>
@@ -12,7 +12,7 @@ namespace Vorn {
 namespace Sessions {
 class RequestChannel;
 }
-namespace Sim {
+namespace Backend {
 class Connection;
 }
 
@@ -29,7 +29,7 @@ public:
     IvqSupplementaryServicesController2(Sessions::RequestChannel* requests, QObject* parent);
 
     // Follows the connection's reports and asks for the list of services.
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
     Q_INVOKABLE void fetchServices();
 
     // Whether the list has arrived once.
@@ -43,7 +43,7 @@ public:
 
 signals:
     void servicesReady();
-    void fetchFailed(const Vorn::Sim::RequestError& error);
+    void fetchFailed(const Vorn::Backend::RequestError& error);
 
 private:
     void onServices(const QVariantList& ids);

@@ -1,5 +1,6 @@
 #include "vorn/controllers/session_participants_feed.h"
 
+#include "vorn/backend/connection.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/chat_interface.h"
@@ -8,7 +9,6 @@
 #include "vorn/data/comms_session_participant.h"
 #include "vorn/models/comms_session_participants.h"
 #include "vorn/my_room/meet_me_ivq_actions_handler.h"
-#include "vorn/sim/connection.h"
 
 namespace Vorn {
 namespace Controllers {
@@ -98,7 +98,7 @@ void SessionParticipantsFeed::refresh(
     model->setCallParties(parties, inCall);
 }
 
-void SessionParticipantsFeed::attach(Vorn::Sim::Connection* connection)
+void SessionParticipantsFeed::attach(Vorn::Backend::Connection* connection)
 {
     for (const QMetaObject::Connection& event : qAsConst(m_Events))
         disconnect(event);
@@ -113,13 +113,13 @@ void SessionParticipantsFeed::attach(Vorn::Sim::Connection* connection)
         }
         return nullptr;
     };
-    m_Events << connect(connection, &Vorn::Sim::Connection::conferenceParticipantMuted, this,
+    m_Events << connect(connection, &Vorn::Backend::Connection::conferenceParticipantMuted, this,
         [modelOf](int session, const QString& party, bool muted) {
             if (auto* model = modelOf(session))
                 model->setParticipantMuted(party, muted);
         });
     m_Events << connect(
-        connection, &Vorn::Sim::Connection::conferenceLocked, this, [modelOf](int session, bool locked) {
+        connection, &Vorn::Backend::Connection::conferenceLocked, this, [modelOf](int session, bool locked) {
             if (auto* model = modelOf(session))
                 model->getMeetMeIvqActionsHandler()->setConferenceLocked(locked);
         });

@@ -13,7 +13,7 @@ class CommsSessionParticipants;
 namespace Sessions {
 class RequestChannel;
 }
-namespace Sim {
+namespace Backend {
 class Connection;
 }
 namespace Controllers {
@@ -33,7 +33,7 @@ public:
     // The chat controller of the session, when the account has chat.
     void setXmppChatController(XmppChatController* controller);
     // Follows the conference events the connection reports.
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
 
     // A new model for the session, a child of it, with its meet-me handler.
     Vorn::Models::CommsSessionParticipants* createParticipants(CommunicationSession* session);

@@ -1,9 +1,9 @@
 #include "vorn/controllers/simultaneous_ring_controller.h"
 
+#include "vorn/backend/connection.h"
 #include "vorn/controllers/simultaneous_ring_detail.h"
 #include "vorn/models/object_list_model.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -16,9 +16,9 @@ SimultaneousRingController::SimultaneousRingController(Sessions::RequestChannel*
 {
 }
 
-void SimultaneousRingController::attach(Sim::Connection* connection)
+void SimultaneousRingController::attach(Backend::Connection* connection)
 {
-    ZU_CONNECT(connection, &Sim::Connection::simultaneousRingChanged, this, [this](const QVariantMap& ring) {
+    ZU_CONNECT(connection, &Backend::Connection::simultaneousRingChanged, this, [this](const QVariantMap& ring) {
         apply(ring);
         emit serviceStatusReady();
     });
@@ -30,13 +30,13 @@ void SimultaneousRingController::fetchRing()
     if (!m_Requests)
         return;
     m_Requests->send(
-        Sim::Request::FetchSimultaneousRing, {}, this,
+        Backend::Request::FetchSimultaneousRing, {}, this,
         [this](const QVariant& result) {
             apply(result.toMap());
             m_StatusKnown = true;
             emit serviceStatusReady();
         },
-        [this](const Sim::RequestError& error) {
+        [this](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "Simultaneous ring not read: " << int(error.code);
             emit fetchFailed(error);
         });
@@ -44,16 +44,16 @@ void SimultaneousRingController::fetchRing()
 
 void SimultaneousRingController::setSimRingMainActive(bool active)
 {
-    const auto onError = [this](const Sim::RequestError& error) {
+    const auto onError = [this](const Backend::RequestError& error) {
         ZU_LOG_WARNING << "Simultaneous ring not changed: " << int(error.code);
         emit changeFailed(error);
     };
     if (!m_Requests) {
-        onError(Sim::RequestError(Sim::RequestError::Unavailable));
+        onError(Backend::RequestError(Backend::RequestError::Unavailable));
         return;
     }
     m_Requests->send(
-        Sim::Request::SetSimultaneousRingActive, {{QStringLiteral("active"), active}}, this, nullptr, onError);
+        Backend::Request::SetSimultaneousRingActive, {{QStringLiteral("active"), active}}, this, nullptr, onError);
 }
 
 QAbstractItemModel* SimultaneousRingController::getLocations() const

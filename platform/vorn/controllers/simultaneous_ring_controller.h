@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/request.h"
+#include "vorn/backend/request.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +14,7 @@ class ObjectListModel;
 namespace Sessions {
 class RequestChannel;
 }
-namespace Sim {
+namespace Backend {
 class Connection;
 }
 
@@ -38,7 +38,7 @@ public:
 
     SimultaneousRingController(Sessions::RequestChannel* requests, QObject* parent);
 
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
     Q_INVOKABLE void fetchRing();
 
     bool getSimRingMainActive() const { return m_Active; }
@@ -54,8 +54,8 @@ public:
 signals:
     void serviceStatusReady();
     void simRingMainActiveChanged();
-    void fetchFailed(const Vorn::Sim::RequestError& error);
-    void changeFailed(const Vorn::Sim::RequestError& error);
+    void fetchFailed(const Vorn::Backend::RequestError& error);
+    void changeFailed(const Vorn::Backend::RequestError& error);
 
 private:
     void apply(const QVariantMap& ring);

@@ -18,15 +18,15 @@ TqaLocation::TqaLocation(const QVariantMap& record, Sessions::RequestChannel* re
 
 void TqaLocation::setActive(bool active)
 {
-    const auto onError = [this](const Sim::RequestError& error) {
+    const auto onError = [this](const Backend::RequestError& error) {
         ZU_LOG_WARNING << "Anywhere location " << m_Id << " not changed: " << int(error.code);
         emit changeFailed(error);
     };
     if (!m_Requests) {
-        onError(Sim::RequestError(Sim::RequestError::Unavailable));
+        onError(Backend::RequestError(Backend::RequestError::Unavailable));
         return;
     }
-    m_Requests->send(Sim::Request::SetAnywhereLocationActive,
+    m_Requests->send(Backend::Request::SetAnywhereLocationActive,
         {{QStringLiteral("id"), m_Id}, {QStringLiteral("active"), active}}, this, nullptr, onError);
 }
 

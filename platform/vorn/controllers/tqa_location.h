@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/request.h"
+#include "vorn/backend/request.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,7 +38,7 @@ public:
 
 signals:
     void locationChanged();
-    void changeFailed(const Vorn::Sim::RequestError& error);
+    void changeFailed(const Vorn::Backend::RequestError& error);
 
 private:
     int m_Id;

@@ -24,7 +24,7 @@ const int MemberAffiliation = 4;
 } // namespace
 
 XmppChat::XmppChat(
-    const Sim::ChatRecord& record, Sessions::RequestChannel* requests, const QString& ownAddress, QObject* parent)
+    const Backend::ChatRecord& record, Sessions::RequestChannel* requests, const QString& ownAddress, QObject* parent)
     : ChatInterface(parent)
     , m_Record(record)
     , m_Requests(requests)
@@ -45,22 +45,22 @@ XmppChat::XmppChat(
             if (!self || !self->m_Requests)
                 return;
             self->m_Requests->send(
-                Sim::Request::FetchChatHistory,
+                Backend::Request::FetchChatHistory,
                 {{QStringLiteral("address"), address}, {QStringLiteral("since"), ChatHistory::since(age)}}, self,
                 [self, done](const QVariant& result) {
                     QList<Data> messages;
-                    for (const Sim::ChatMessageRecord& record : result.value<QList<Sim::ChatMessageRecord>>())
+                    for (const Backend::ChatMessageRecord& record : result.value<QList<Backend::ChatMessageRecord>>())
                         messages.append(self->toData(record));
                     done(messages);
                 },
-                [](const Sim::RequestError& error) {
+                [](const Backend::RequestError& error) {
                     ZU_LOG_WARNING << "The service's chat history is not available: code " << error.code;
                 });
         },
         [self, address] {
             if (self && self->m_Requests)
-                self->m_Requests->send(Sim::Request::DeleteChatHistory, {{QStringLiteral("address"), address}}, self,
-                    nullptr, [](const Sim::RequestError&) {});
+                self->m_Requests->send(Backend::Request::DeleteChatHistory, {{QStringLiteral("address"), address}},
+                    self, nullptr, [](const Backend::RequestError&) {});
         });
 }
 
@@ -105,12 +105,12 @@ void XmppChat::close()
     }
     QPointer<XmppChat> guarded(this);
     m_Requests->send(
-        Sim::Request::CloseChat, {{SessionKey, m_Record.session}}, this,
+        Backend::Request::CloseChat, {{SessionKey, m_Record.session}}, this,
         [guarded](const QVariant&) {
             if (guarded)
                 guarded->finish(ClosedByUser);
         },
-        [](const Sim::RequestError& error) {
+        [](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "The service refused CloseChat with code " << error.code;
         });
 }
@@ -130,9 +130,9 @@ void XmppChat::setTyping(bool typing)
     m_Typing = typing;
     emit isTypingChanged();
     if (m_Requests && !m_Ended)
-        m_Requests->send(Sim::Request::SetChatTyping,
+        m_Requests->send(Backend::Request::SetChatTyping,
             {{SessionKey, m_Record.session}, {QStringLiteral("typing"), typing}}, this, nullptr,
-            [](const Sim::RequestError&) {});
+            [](const Backend::RequestError&) {});
 }
 
 QString XmppChat::nextMessageId()
@@ -160,13 +160,13 @@ void XmppChat::sendMessage(const QString& text)
     }
     QPointer<XmppChat> guarded(this);
     m_Requests->send(
-        Sim::Request::SendChatMessage,
+        Backend::Request::SendChatMessage,
         {{SessionKey, m_Record.session}, {QStringLiteral("id"), id}, {QStringLiteral("text"), text}}, this,
         [guarded, id](const QVariant&) {
             if (guarded)
                 guarded->applyMessageStatus(id, Data::Sent);
         },
-        [guarded, id](const Sim::RequestError& error) {
+        [guarded, id](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "The service refused SendChatMessage with code " << error.code;
             if (guarded)
                 guarded->applyMessageStatus(id, Data::TimedOut);
@@ -180,9 +180,9 @@ void XmppChat::deleteMessage(const QString& messageId)
     if (m_History)
         m_History->removeMessage(m_Record.address, messageId);
     if (m_Requests)
-        m_Requests->send(Sim::Request::DeleteChatMessage,
+        m_Requests->send(Backend::Request::DeleteChatMessage,
             {{QStringLiteral("address"), m_Record.address}, {QStringLiteral("id"), messageId}}, this, nullptr,
-            [](const Sim::RequestError&) {});
+            [](const Backend::RequestError&) {});
 }
 
 void XmppChat::setXmppChatController(XmppChatController* controller)
@@ -207,7 +207,7 @@ void XmppChat::setHistory(ChatHistory* history)
         });
 }
 
-void XmppChat::apply(const Sim::ChatRecord& record)
+void XmppChat::apply(const Backend::ChatRecord& record)
 {
     if (record.session != m_Record.session)
         return;
@@ -221,7 +221,7 @@ void XmppChat::apply(const Sim::ChatRecord& record)
         emit roomOwnerChanged();
 }
 
-Data XmppChat::toData(const Sim::ChatMessageRecord& message) const
+Data XmppChat::toData(const Backend::ChatMessageRecord& message) const
 {
     Data data(message.id, message.incoming ? Data::Incoming : Data::Outgoing,
         message.time.isValid() ? message.time.toLocalTime() : QDateTime::currentDateTime(),
@@ -230,7 +230,7 @@ Data XmppChat::toData(const Sim::ChatMessageRecord& message) const
     return data;
 }
 
-void XmppChat::receiveMessage(const Sim::ChatMessageRecord& message)
+void XmppChat::receiveMessage(const Backend::ChatMessageRecord& message)
 {
     const Data data = toData(message);
     if (message.incoming)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "vorn/backend/chat_record.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/data/message_data.h"
-#include "vorn/sim/chat_record.h"
 
 #include <QPointer>
 
@@ -35,8 +35,8 @@ public:
     Q_ENUM(XmppChatState)
 
     // ownAddress: the user's IM address, the sender of the user's messages.
-    XmppChat(const Vorn::Sim::ChatRecord& record, Vorn::Sessions::RequestChannel* requests, const QString& ownAddress,
-        QObject* parent = nullptr);
+    XmppChat(const Vorn::Backend::ChatRecord& record, Vorn::Sessions::RequestChannel* requests,
+        const QString& ownAddress, QObject* parent = nullptr);
     ~XmppChat() override;
 
     // ChatInterface.
@@ -69,7 +69,7 @@ public:
     bool isIncoming() const { return m_Record.incoming; }
     bool isHidden() const { return m_Hidden; }
     XmppChatState getXmppChatState() const { return m_State; }
-    const Vorn::Sim::ChatRecord& record() const { return m_Record; }
+    const Vorn::Backend::ChatRecord& record() const { return m_Record; }
     // Leaves the room (a group chat) and ends the chat: how a join that cannot go on is given up.
     void end();
 
@@ -78,8 +78,8 @@ public:
     void setXmppChatController(Vorn::Controllers::XmppChatController* controller);
     void setHistory(Vorn::Controllers::ChatHistory* history);
     // What the service reports.
-    void apply(const Vorn::Sim::ChatRecord& record);
-    void receiveMessage(const Vorn::Sim::ChatMessageRecord& message);
+    void apply(const Vorn::Backend::ChatRecord& record);
+    void receiveMessage(const Vorn::Backend::ChatMessageRecord& message);
     void applyMessageStatus(const QString& messageId, int status);
     void applyTypers(const QStringList& typers);
     void setXmppChatState(XmppChatState state) { m_State = state; }
@@ -93,10 +93,10 @@ public:
     void finish(int reason);
 
 private:
-    Vorn::Data::Message::Data toData(const Vorn::Sim::ChatMessageRecord& message) const;
+    Vorn::Data::Message::Data toData(const Vorn::Backend::ChatMessageRecord& message) const;
     QString nextMessageId();
 
-    Vorn::Sim::ChatRecord m_Record;
+    Vorn::Backend::ChatRecord m_Record;
     QPointer<Vorn::Sessions::RequestChannel> m_Requests;
     QString m_OwnAddress;
     Vorn::Models::ChatModel* m_Model; // child

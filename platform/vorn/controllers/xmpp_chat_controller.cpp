@@ -1,9 +1,9 @@
 #include "vorn/controllers/xmpp_chat_controller.h"
 
+#include "vorn/backend/connection.h"
 #include "vorn/models/chat_rooms_filter.h"
 #include "vorn/models/chat_rooms_model.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
 
 #include <QStandardItemModel>
@@ -27,18 +27,18 @@ XmppChatController::XmppChatController(Sessions::RequestChannel* requests, QObje
     ZU_CONNECT(m_Filter, &Vorn::Models::ChatRoomsFilter::fetchRoomsRequested, this, &XmppChatController::fetchRooms);
 }
 
-void XmppChatController::load(const QList<Vorn::Sim::RoomRecord>& rooms,
-    const QList<Vorn::Sim::RoomRecord>& publicRooms, const Vorn::Sim::RoomRecord& myRoom)
+void XmppChatController::load(const QList<Vorn::Backend::RoomRecord>& rooms,
+    const QList<Vorn::Backend::RoomRecord>& publicRooms, const Vorn::Backend::RoomRecord& myRoom)
 {
     m_Rooms->clear();
-    for (const Vorn::Sim::RoomRecord& room : rooms)
+    for (const Vorn::Backend::RoomRecord& room : rooms)
         appendRoom(room);
     m_PublicRooms = publicRooms;
     m_MyRoom = myRoom;
     refreshList();
 }
 
-void XmppChatController::appendRoom(const Vorn::Sim::RoomRecord& room)
+void XmppChatController::appendRoom(const Vorn::Backend::RoomRecord& room)
 {
     auto* item = new QStandardItem(room.name);
     item->setData(room.jid, JidRole);
@@ -49,12 +49,12 @@ void XmppChatController::appendRoom(const Vorn::Sim::RoomRecord& room)
     m_Rooms->appendRow(item);
 }
 
-QList<Vorn::Sim::RoomRecord> XmppChatController::userRooms() const
+QList<Vorn::Backend::RoomRecord> XmppChatController::userRooms() const
 {
-    QList<Vorn::Sim::RoomRecord> rooms;
+    QList<Vorn::Backend::RoomRecord> rooms;
     for (int row = 0; row < m_Rooms->rowCount(); ++row) {
         const QStandardItem* item = m_Rooms->item(row);
-        Vorn::Sim::RoomRecord room;
+        Vorn::Backend::RoomRecord room;
         room.jid = item->data(JidRole).toString();
         room.name = item->data(RoomNameRole).toString();
         room.owner = item->data(OwnerRole).toBool();
@@ -84,18 +84,19 @@ void XmppChatController::refreshList()
     m_List->setRooms(m_MyRoom, userRooms(), m_PublicRooms);
 }
 
-void XmppChatController::attach(Vorn::Sim::Connection* connection)
+void XmppChatController::attach(Vorn::Backend::Connection* connection)
 {
     disconnect(m_RoomRemoved);
     disconnect(m_RoomAdded);
     attachRoomEvents(connection);
     if (connection) {
-        m_RoomRemoved = connect(connection, &Vorn::Sim::Connection::roomRemoved, this, &XmppChatController::removeRoom);
-        m_RoomAdded
-            = connect(connection, &Vorn::Sim::Connection::roomAdded, this, [this](const Vorn::Sim::RoomRecord& room) {
-                  appendRoom(room);
-                  refreshList();
-              });
+        m_RoomRemoved
+            = connect(connection, &Vorn::Backend::Connection::roomRemoved, this, &XmppChatController::removeRoom);
+        m_RoomAdded = connect(
+            connection, &Vorn::Backend::Connection::roomAdded, this, [this](const Vorn::Backend::RoomRecord& room) {
+                appendRoom(room);
+                refreshList();
+            });
     }
 }
 
@@ -105,14 +106,14 @@ void XmppChatController::fetchRooms()
         return;
     m_Filter->setFetchingRooms(true);
     m_Requests->send(
-        Vorn::Sim::Request::ListRooms, {}, this,
+        Vorn::Backend::Request::ListRooms, {}, this,
         [this](const QVariant& result) {
             const QVariantMap lists = result.toMap();
             m_Filter->setFetchingRooms(false);
-            load(lists.value(QStringLiteral("rooms")).value<QList<Vorn::Sim::RoomRecord>>(),
-                lists.value(QStringLiteral("publicRooms")).value<QList<Vorn::Sim::RoomRecord>>(), m_MyRoom);
+            load(lists.value(QStringLiteral("rooms")).value<QList<Vorn::Backend::RoomRecord>>(),
+                lists.value(QStringLiteral("publicRooms")).value<QList<Vorn::Backend::RoomRecord>>(), m_MyRoom);
         },
-        [this](const Vorn::Sim::RequestError& error) {
+        [this](const Vorn::Backend::RequestError& error) {
             // The list stays as the service last reported it.
             ZU_LOG_WARNING << "Rooms list refused: " << error.text;
             m_Filter->setFetchingRooms(false);
@@ -126,18 +127,18 @@ int XmppChatController::roomCount() const
 
 void XmppChatController::requestRoomConfiguration(const QString& roomJid)
 {
-    ask(Vorn::Sim::Request::RequestRoomConfiguration, roomJid);
+    ask(Vorn::Backend::Request::RequestRoomConfiguration, roomJid);
 }
 
 void XmppChatController::destroyRoom(const QString& roomJid)
 {
-    ask(Vorn::Sim::Request::DestroyRoom, roomJid);
+    ask(Vorn::Backend::Request::DestroyRoom, roomJid);
 }
 
-void XmppChatController::ask(Vorn::Sim::Request::Kind kind, const QString& roomJid)
+void XmppChatController::ask(Vorn::Backend::Request::Kind kind, const QString& roomJid)
 {
     sendRoomRequest(kind, roomJid, {{QStringLiteral("jid"), roomJid}}, [this, kind, roomJid](const QVariant& result) {
-        if (kind != Vorn::Sim::Request::RequestRoomConfiguration)
+        if (kind != Vorn::Backend::Request::RequestRoomConfiguration)
             return;
         const QVariantMap configuration = result.toMap();
         emit roomConfigurationReceived(roomJid, configuration);

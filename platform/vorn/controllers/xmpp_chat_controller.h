@@ -1,10 +1,10 @@
 #pragma once
 
+#include "vorn/backend/occupant_record.h"
+#include "vorn/backend/request.h"
+#include "vorn/backend/room_record.h"
 #include "vorn/controllers/chat_error.h"
 #include "vorn/controllers/room_form.h"
-#include "vorn/sim/occupant_record.h"
-#include "vorn/sim/request.h"
-#include "vorn/sim/room_record.h"
 
 #include <QHash>
 #include <QList>
@@ -24,7 +24,7 @@ namespace Models {
 class ChatRoomsFilter;
 class ChatRoomsModel;
 } // namespace Models
-namespace Sim {
+namespace Backend {
 class Connection;
 }
 
@@ -52,10 +52,10 @@ public:
     XmppChatController(Sessions::RequestChannel* requests, QObject* parent);
 
     // Replaces the rooms lists (at sign-in and on reconnection).
-    void load(const QList<Vorn::Sim::RoomRecord>& rooms, const QList<Vorn::Sim::RoomRecord>& publicRooms = {},
-        const Vorn::Sim::RoomRecord& myRoom = Vorn::Sim::RoomRecord());
+    void load(const QList<Vorn::Backend::RoomRecord>& rooms, const QList<Vorn::Backend::RoomRecord>& publicRooms = {},
+        const Vorn::Backend::RoomRecord& myRoom = Vorn::Backend::RoomRecord());
     // Follows the room changes the connection reports.
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
 
     // The user's rooms in list order ("jid", "roomName", "owner"); the whole list with My Room,
     // public rooms and headers; and the filter of it the rooms pane narrows.
@@ -63,10 +63,10 @@ public:
     Vorn::Models::ChatRoomsModel* chatRoomsModel() const { return m_List; }
     Vorn::Models::ChatRoomsFilter* chatRoomsFilter() const { return m_Filter; }
     int roomCount() const;
-    const QList<Vorn::Sim::RoomRecord>& publicRooms() const { return m_PublicRooms; }
+    const QList<Vorn::Backend::RoomRecord>& publicRooms() const { return m_PublicRooms; }
 
     // The occupants of a joined room as the service last reported them (empty when not joined).
-    QList<Vorn::Sim::OccupantRecord> occupants(const QString& roomJid) const;
+    QList<Vorn::Backend::OccupantRecord> occupants(const QString& roomJid) const;
     // The room's group chat, handed on with its configuration form; kept while it lives. The chats'
     // side forwards the room's events (join refused, cancelled, kicked) to it.
     void addRoomChat(Vorn::Controllers::XmppChat* chat);
@@ -101,7 +101,8 @@ public slots:
 
 signals:
     void roomConfigurationReceived(const QString& roomJid, const QVariantMap& form);
-    void roomRequestFailed(const QString& roomJid, Vorn::Sim::Request::Kind kind, const Vorn::Sim::RequestError& error);
+    void roomRequestFailed(
+        const QString& roomJid, Vorn::Backend::Request::Kind kind, const Vorn::Backend::RequestError& error);
     // The room's configuration form (type "form"); chat is the room's chat when one is known.
     void xmppRoomConfigReceived(const QString& roomJid, const QXmppDataForm& form, Vorn::Controllers::XmppChat* chat);
     void roomConfigurationApplied(const QString& roomJid);
@@ -121,17 +122,17 @@ signals:
     void occupantKicked(const QString& roomJid, const QString& address);
 
 private:
-    void ask(Vorn::Sim::Request::Kind kind, const QString& roomJid);
+    void ask(Vorn::Backend::Request::Kind kind, const QString& roomJid);
     // Sends a room request; failures are logged and reported with roomRequestFailed.
-    void sendRoomRequest(Vorn::Sim::Request::Kind kind, const QString& roomJid, const QVariantMap& payload,
+    void sendRoomRequest(Vorn::Backend::Request::Kind kind, const QString& roomJid, const QVariantMap& payload,
         const std::function<void(const QVariant&)>& answered, const QString& secret = QString());
-    void attachRoomEvents(Vorn::Sim::Connection* connection);
-    void setOccupants(const QString& roomJid, const QList<Vorn::Sim::OccupantRecord>& occupants);
+    void attachRoomEvents(Vorn::Backend::Connection* connection);
+    void setOccupants(const QString& roomJid, const QList<Vorn::Backend::OccupantRecord>& occupants);
     void removeRoom(const QString& roomJid);
-    void appendRoom(const Vorn::Sim::RoomRecord& room);
+    void appendRoom(const Vorn::Backend::RoomRecord& room);
     // The listed room shows the name its configuration gave it; an empty name changes nothing.
     void renameRoom(const QString& roomJid, const QString& name);
-    QList<Vorn::Sim::RoomRecord> userRooms() const;
+    QList<Vorn::Backend::RoomRecord> userRooms() const;
     // The list the pane shows follows the three sources.
     void refreshList();
 
@@ -139,11 +140,11 @@ private:
     QMetaObject::Connection m_RoomRemoved;
     QMetaObject::Connection m_RoomAdded;
     QList<QMetaObject::Connection> m_RoomEvents;
-    QHash<QString, QList<Vorn::Sim::OccupantRecord>> m_Occupants; // by lower-case room jid
+    QHash<QString, QList<Vorn::Backend::OccupantRecord>> m_Occupants; // by lower-case room jid
     QHash<QString, QPointer<Vorn::Controllers::XmppChat>> m_RoomChats; // by lower-case room jid
     QStandardItemModel* m_Rooms;
-    QList<Vorn::Sim::RoomRecord> m_PublicRooms;
-    Vorn::Sim::RoomRecord m_MyRoom;
+    QList<Vorn::Backend::RoomRecord> m_PublicRooms;
+    Vorn::Backend::RoomRecord m_MyRoom;
     Vorn::Models::ChatRoomsModel* m_List;
     Vorn::Models::ChatRoomsFilter* m_Filter;
 };

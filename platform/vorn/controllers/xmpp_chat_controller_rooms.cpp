@@ -1,8 +1,8 @@
 // The room operations of the chat controller: joining, leaving, configuration, members, occupants.
+#include "vorn/backend/connection.h"
 #include "vorn/controllers/xmpp_chat.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/connection.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -19,28 +19,28 @@ QString roomKey(const QString& roomJid)
 
 } // namespace
 
-void XmppChatController::sendRoomRequest(Vorn::Sim::Request::Kind kind, const QString& roomJid,
+void XmppChatController::sendRoomRequest(Vorn::Backend::Request::Kind kind, const QString& roomJid,
     const QVariantMap& payload, const std::function<void(const QVariant&)>& answered, const QString& secret)
 {
-    const auto failed = [this, kind, roomJid](const Vorn::Sim::RequestError& error) {
-        ZU_LOG_WARNING << Vorn::Sim::Request::kindName(kind) << " refused for " << roomJid << ": " << error.text;
-        if (error.code == Vorn::Sim::RequestError::Refused) {
-            if (kind == Vorn::Sim::Request::RequestRoomConfiguration
-                || kind == Vorn::Sim::Request::SubmitRoomConfiguration)
+    const auto failed = [this, kind, roomJid](const Vorn::Backend::RequestError& error) {
+        ZU_LOG_WARNING << Vorn::Backend::Request::kindName(kind) << " refused for " << roomJid << ": " << error.text;
+        if (error.code == Vorn::Backend::RequestError::Refused) {
+            if (kind == Vorn::Backend::Request::RequestRoomConfiguration
+                || kind == Vorn::Backend::Request::SubmitRoomConfiguration)
                 emit roomConfigurationForbidden();
         }
-        if (kind == Vorn::Sim::Request::DestroyRoom)
+        if (kind == Vorn::Backend::Request::DestroyRoom)
             emit roomDestructionFailed(roomJid);
         emit roomRequestFailed(roomJid, kind, error);
     };
     if (!m_Requests) {
-        failed(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
+        failed(Vorn::Backend::RequestError(Vorn::Backend::RequestError::Unavailable));
         return;
     }
     m_Requests->sendWithSecret(kind, payload, secret, this, answered, failed);
 }
 
-void XmppChatController::attachRoomEvents(Vorn::Sim::Connection* connection)
+void XmppChatController::attachRoomEvents(Vorn::Backend::Connection* connection)
 {
     for (const QMetaObject::Connection& event : qAsConst(m_RoomEvents))
         disconnect(event);
@@ -48,29 +48,29 @@ void XmppChatController::attachRoomEvents(Vorn::Sim::Connection* connection)
     if (!connection)
         return;
     m_RoomEvents << connect(
-        connection, &Vorn::Sim::Connection::roomOccupantsChanged, this, &XmppChatController::setOccupants);
-    m_RoomEvents << connect(
-        connection, &Vorn::Sim::Connection::kickedFromRoom, this, [this](const QString& jid, const QString& kicker) {
+        connection, &Vorn::Backend::Connection::roomOccupantsChanged, this, &XmppChatController::setOccupants);
+    m_RoomEvents << connect(connection, &Vorn::Backend::Connection::kickedFromRoom, this,
+        [this](const QString& jid, const QString& kicker) {
             m_Occupants.remove(roomKey(jid));
             emit occupantsChanged(jid);
             emit kickedFromRoom(jid, kicker);
         });
     m_RoomEvents << connect(
-        connection, &Vorn::Sim::Connection::roomOccupantKicked, this, &XmppChatController::occupantKicked);
+        connection, &Vorn::Backend::Connection::roomOccupantKicked, this, &XmppChatController::occupantKicked);
     m_RoomEvents << connect(
-        connection, &Vorn::Sim::Connection::roomJoinRefused, this, [this](const QString& jid, int code) {
+        connection, &Vorn::Backend::Connection::roomJoinRefused, this, [this](const QString& jid, int code) {
             emit roomJoinFailed(
-                jid, ChatError::fromRequestError(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Code(code))));
+                jid, ChatError::fromRequestError(Vorn::Backend::RequestError(Vorn::Backend::RequestError::Code(code))));
         });
 }
 
-void XmppChatController::setOccupants(const QString& roomJid, const QList<Vorn::Sim::OccupantRecord>& occupants)
+void XmppChatController::setOccupants(const QString& roomJid, const QList<Vorn::Backend::OccupantRecord>& occupants)
 {
     m_Occupants.insert(roomKey(roomJid), occupants);
     emit occupantsChanged(roomJid);
 }
 
-QList<Vorn::Sim::OccupantRecord> XmppChatController::occupants(const QString& roomJid) const
+QList<Vorn::Backend::OccupantRecord> XmppChatController::occupants(const QString& roomJid) const
 {
     return m_Occupants.value(roomKey(roomJid));
 }
@@ -94,23 +94,23 @@ void XmppChatController::joinRoom(const QString& roomJid, const QString& passwor
     const QVariantMap payload {{JidKey, roomJid}};
     // The service reports a refusal as an event (whoever asked); a request it never saw is
     // reported here.
-    const auto failed = [this, roomJid](const Vorn::Sim::RequestError& error) {
+    const auto failed = [this, roomJid](const Vorn::Backend::RequestError& error) {
         ZU_LOG_WARNING << "Joining room " << roomJid << " refused: " << error.text;
-        if (error.code == Vorn::Sim::RequestError::Unavailable)
+        if (error.code == Vorn::Backend::RequestError::Unavailable)
             emit roomJoinFailed(roomJid, ChatError::fromRequestError(error));
     };
     if (!m_Requests) {
-        failed(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
+        failed(Vorn::Backend::RequestError(Vorn::Backend::RequestError::Unavailable));
         return;
     }
     m_Requests->sendWithSecret(
-        Vorn::Sim::Request::JoinRoom, payload, password, this,
+        Vorn::Backend::Request::JoinRoom, payload, password, this,
         [this](const QVariant& result) { emit roomJoined(result.toString()); }, failed);
 }
 
 void XmppChatController::leaveRoom(const QString& roomJid)
 {
-    sendRoomRequest(Vorn::Sim::Request::LeaveRoom, roomJid, {{JidKey, roomJid}}, [this, roomJid](const QVariant&) {
+    sendRoomRequest(Vorn::Backend::Request::LeaveRoom, roomJid, {{JidKey, roomJid}}, [this, roomJid](const QVariant&) {
         m_Occupants.remove(roomKey(roomJid));
         emit occupantsChanged(roomJid);
         emit roomLeft(roomJid);
@@ -135,7 +135,7 @@ void XmppChatController::roomConfigured(const QString& roomJid, const QXmppDataF
     const QVariantMap payload {{JidKey, roomJid}, {QStringLiteral("form"), configuration}};
     const QString name = configuration.value(QStringLiteral("name")).toString().trimmed();
     sendRoomRequest(
-        Vorn::Sim::Request::SubmitRoomConfiguration, roomJid, payload,
+        Vorn::Backend::Request::SubmitRoomConfiguration, roomJid, payload,
         [this, roomJid, name](const QVariant&) {
             renameRoom(roomJid, name);
             emit roomConfigurationApplied(roomJid);
@@ -145,7 +145,7 @@ void XmppChatController::roomConfigured(const QString& roomJid, const QXmppDataF
 
 void XmppChatController::requestRoomMembers(const QString& roomJid)
 {
-    sendRoomRequest(Vorn::Sim::Request::FetchRoomMembers, roomJid, {{JidKey, roomJid}},
+    sendRoomRequest(Vorn::Backend::Request::FetchRoomMembers, roomJid, {{JidKey, roomJid}},
         [this, roomJid](const QVariant& result) { emit memberListReceived(roomJid, result.toStringList()); });
 }
 
@@ -153,7 +153,7 @@ void XmppChatController::removeParticipantsFromChat(const QString& roomJid, cons
 {
     if (jids.isEmpty())
         return;
-    sendRoomRequest(Vorn::Sim::Request::RemoveRoomMembers, roomJid,
+    sendRoomRequest(Vorn::Backend::Request::RemoveRoomMembers, roomJid,
         {{JidKey, roomJid}, {QStringLiteral("members"), jids}}, [](const QVariant&) {});
 }
 
@@ -161,7 +161,7 @@ void XmppChatController::kickParticipant(const QString& roomJid, const QString& 
 {
     if (userId.isEmpty())
         return;
-    sendRoomRequest(Vorn::Sim::Request::KickOccupant, roomJid,
+    sendRoomRequest(Vorn::Backend::Request::KickOccupant, roomJid,
         {{JidKey, roomJid}, {QStringLiteral("occupant"), userId}}, [](const QVariant&) {});
 }
 
@@ -169,7 +169,7 @@ void XmppChatController::promoteParticipant(const QString& roomJid, const QStrin
 {
     if (address.isEmpty())
         return;
-    sendRoomRequest(Vorn::Sim::Request::SetOccupantModerator, roomJid,
+    sendRoomRequest(Vorn::Backend::Request::SetOccupantModerator, roomJid,
         {{JidKey, roomJid}, {QStringLiteral("occupant"), address}, {QStringLiteral("moderator"), true}},
         [](const QVariant&) {});
 }
@@ -178,7 +178,7 @@ void XmppChatController::demoteParticipant(const QString& roomJid, const QString
 {
     if (address.isEmpty())
         return;
-    sendRoomRequest(Vorn::Sim::Request::SetOccupantModerator, roomJid,
+    sendRoomRequest(Vorn::Backend::Request::SetOccupantModerator, roomJid,
         {{JidKey, roomJid}, {QStringLiteral("occupant"), address}, {QStringLiteral("moderator"), false}},
         [](const QVariant&) {});
 }

@@ -97,7 +97,7 @@ bool FTAdapter::isPending(int state)
     }
 }
 
-FTAdapter::FTAdapter(const Sim::FileTransferRecord& record, const QString& ownAddress, QObject* parent)
+FTAdapter::FTAdapter(const Backend::FileTransferRecord& record, const QString& ownAddress, QObject* parent)
     : QObject(parent)
     , m_Record(record)
     , m_OwnAddress(ownAddress)
@@ -132,10 +132,11 @@ void FTAdapter::ask(int kind, const QVariantMap& payload)
 {
     if (!m_Requests)
         return;
-    m_Requests->send(Sim::Request::Kind(kind), payload, this, nullptr, [this, kind](const Sim::RequestError& error) {
-        ZU_LOG_WARNING << "The service refused " << Sim::Request::kindName(Sim::Request::Kind(kind))
-                       << " of a file transfer with code " << error.code;
-    });
+    m_Requests->send(
+        Backend::Request::Kind(kind), payload, this, nullptr, [this, kind](const Backend::RequestError& error) {
+            ZU_LOG_WARNING << "The service refused " << Backend::Request::kindName(Backend::Request::Kind(kind))
+                           << " of a file transfer with code " << error.code;
+        });
 }
 
 void FTAdapter::accept(const QString& path)
@@ -153,16 +154,16 @@ void FTAdapter::accept(const QString& path)
                        << (leavesFolder ? QStringLiteral("a link of its name is in the folder")
                                         : m_Part->errorString());
         m_Part.reset();
-        ask(Sim::Request::RejectFileTransfer, {{IdKey, m_Record.id}, {QStringLiteral("reason"), int(NotRejected)}});
+        ask(Backend::Request::RejectFileTransfer, {{IdKey, m_Record.id}, {QStringLiteral("reason"), int(NotRejected)}});
         return;
     }
-    ask(Sim::Request::AcceptFileTransfer, {{IdKey, m_Record.id}});
+    ask(Backend::Request::AcceptFileTransfer, {{IdKey, m_Record.id}});
 }
 
 void FTAdapter::reject()
 {
     if (isUsable() && m_Record.state == WaitingForUser)
-        ask(Sim::Request::RejectFileTransfer, {{IdKey, m_Record.id}, {QStringLiteral("reason"), int(NotRejected)}});
+        ask(Backend::Request::RejectFileTransfer, {{IdKey, m_Record.id}, {QStringLiteral("reason"), int(NotRejected)}});
 }
 
 void FTAdapter::cancelTransfer(bool byUser)
@@ -175,7 +176,7 @@ void FTAdapter::cancelTransfer(bool byUser)
     if (m_Record.state == WaitingForUser)
         reject();
     else
-        ask(Sim::Request::CancelFileTransfer, {{IdKey, m_Record.id}});
+        ask(Backend::Request::CancelFileTransfer, {{IdKey, m_Record.id}});
 }
 
 void FTAdapter::receiveData(const QByteArray& chunk)
@@ -194,11 +195,11 @@ void FTAdapter::receiveData(const QByteArray& chunk)
     if (m_Part->write(chunk) != chunk.size()) {
         ZU_LOG_WARNING << "Writing a received file failed: " << m_Part->errorString();
         discardPart();
-        ask(Sim::Request::CancelFileTransfer, {{IdKey, m_Record.id}});
+        ask(Backend::Request::CancelFileTransfer, {{IdKey, m_Record.id}});
     }
 }
 
-void FTAdapter::apply(const Sim::FileTransferRecord& record)
+void FTAdapter::apply(const Backend::FileTransferRecord& record)
 {
     if (record.id != m_Record.id)
         return;

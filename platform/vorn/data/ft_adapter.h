@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/chat_record.h"
+#include "vorn/backend/chat_record.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -80,7 +80,7 @@ public:
     static bool isPending(int state);
 
     // ownAddress: the user's, the sender of an outgoing transfer.
-    FTAdapter(const Vorn::Sim::FileTransferRecord& record, const QString& ownAddress, QObject* parent = nullptr);
+    FTAdapter(const Vorn::Backend::FileTransferRecord& record, const QString& ownAddress, QObject* parent = nullptr);
     ~FTAdapter() override;
 
     QString getId() const { return m_Record.id; }
@@ -101,7 +101,7 @@ public:
     bool isUsable() const;
     bool isRejectedByExtension() const { return m_Record.rejectReason == ExtensionNotAllowed; }
     RejectReason getRejectReason() const { return RejectReason(m_Record.rejectReason); }
-    const Vorn::Sim::FileTransferRecord& record() const { return m_Record; }
+    const Vorn::Backend::FileTransferRecord& record() const { return m_Record; }
 
     // Platform side: the channel the transfer asks the service through (null: from the history),
     // where an outgoing file lies, the service's changes and the data of an incoming file.
@@ -109,7 +109,7 @@ public:
     void setLocalPath(const QString& path) { m_LocalPath = path; }
     // The most an incoming file may bring (the provider's limit, bytes; 0: none) besides its size.
     void setReceiveLimit(qint64 bytes) { m_ReceiveLimit = bytes; }
-    void apply(const Vorn::Sim::FileTransferRecord& record);
+    void apply(const Vorn::Backend::FileTransferRecord& record);
     void receiveData(const QByteArray& chunk);
 
 public slots:
@@ -129,7 +129,7 @@ private:
     void discardPart();
     bool completeFile();
 
-    Vorn::Sim::FileTransferRecord m_Record;
+    Vorn::Backend::FileTransferRecord m_Record;
     QString m_OwnAddress;
     QString m_FileName;
     QString m_LocalPath;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "vorn/backend/chat_record.h"
 #include "vorn/data/message_data.h"
 #include "vorn/databases/timeline_changes.h"
 #include "vorn/history/record.h"
-#include "vorn/sim/chat_record.h"
 
 #include <QList>
 #include <QObject>
@@ -70,9 +70,10 @@ public:
     bool removeChatMessage(const QString& chat, const QString& id);
     bool eraseChat(const QString& chat);
     QList<Vorn::Data::Message::Data> chatMessages(const QString& chat, const QDateTime& since);
-    bool writeFileTransfer(const Vorn::Sim::FileTransferRecord& transfer, const QString& localPath);
+    bool writeFileTransfer(const Vorn::Backend::FileTransferRecord& transfer, const QString& localPath);
     bool eraseFileTransfers(const QString& address);
-    QList<QPair<Vorn::Sim::FileTransferRecord, QString>> fileTransfers(const QString& address, const QDateTime& since);
+    QList<QPair<Vorn::Backend::FileTransferRecord, QString>> fileTransfers(
+        const QString& address, const QDateTime& since);
 
 signals:
     void problemChanged();

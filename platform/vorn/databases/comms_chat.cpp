@@ -111,7 +111,7 @@ QList<Data> Comms::chatMessages(const QString& chat, const QDateTime& since)
     return messages;
 }
 
-bool Comms::writeFileTransfer(const Sim::FileTransferRecord& transfer, const QString& localPath)
+bool Comms::writeFileTransfer(const Backend::FileTransferRecord& transfer, const QString& localPath)
 {
     return writeInTransaction(
         [&](const QSqlDatabase& db) {
@@ -135,9 +135,9 @@ bool Comms::eraseFileTransfers(const QString& address)
         "the removal of file transfers");
 }
 
-QList<QPair<Sim::FileTransferRecord, QString>> Comms::fileTransfers(const QString& address, const QDateTime& since)
+QList<QPair<Backend::FileTransferRecord, QString>> Comms::fileTransfers(const QString& address, const QDateTime& since)
 {
-    QList<QPair<Sim::FileTransferRecord, QString>> transfers;
+    QList<QPair<Backend::FileTransferRecord, QString>> transfers;
     if (!isOpen())
         return transfers;
     QSqlQuery query(QSqlDatabase::database(m_Connection, false));
@@ -152,7 +152,7 @@ QList<QPair<Sim::FileTransferRecord, QString>> Comms::fileTransfers(const QStrin
         return transfers;
     }
     while (query.next()) {
-        Sim::FileTransferRecord transfer;
+        Backend::FileTransferRecord transfer;
         transfer.id = query.value(0).toString();
         transfer.address = query.value(1).toString();
         transfer.fileName = query.value(2).toString();

@@ -1,8 +1,8 @@
 #include "vorn/ivq/ivq_credentials_control.h"
 
+#include "vorn/backend/connection.h"
+#include "vorn/backend/request.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/connection.h"
-#include "vorn/sim/credentials_domain.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -15,9 +15,10 @@ IvqCredentialsControl::IvqCredentialsControl(Sessions::RequestChannel* requests,
     qRegisterMetaType<Vorn::Ivq::IvqErrorInfo>();
 }
 
-void IvqCredentialsControl::attach(Sim::Connection* connection)
+void IvqCredentialsControl::attach(Backend::Connection* connection)
 {
-    ZU_CONNECT(connection, &Sim::Connection::credentialsDaysLeft, this, &IvqCredentialsControl::credentialsDaysLeft);
+    ZU_CONNECT(
+        connection, &Backend::Connection::credentialsDaysLeft, this, &IvqCredentialsControl::credentialsDaysLeft);
 }
 
 void IvqCredentialsControl::updateCredentialsStatus()
@@ -25,26 +26,26 @@ void IvqCredentialsControl::updateCredentialsStatus()
     if (!m_Requests)
         return;
     m_Requests->send(
-        Sim::Request::FetchCredentialsStatus, {}, this,
+        Backend::Request::FetchCredentialsStatus, {}, this,
         [this](const QVariant& days) {
             if (days.isValid())
                 emit credentialsDaysLeft(days.toInt());
         },
-        [](const Sim::RequestError& error) { ZU_LOG_WARNING << "Password expiry not read: " << int(error.code); });
+        [](const Backend::RequestError& error) { ZU_LOG_WARNING << "Password expiry not read: " << int(error.code); });
 }
 
 void IvqCredentialsControl::changePassword(const QString& oldPassword, const QString& newPassword)
 {
-    const auto onError = [this](const Sim::RequestError& error) {
+    const auto onError = [this](const Backend::RequestError& error) {
         ZU_LOG_WARNING << "Password not changed: " << int(error.code);
         emit passwordChangeResult(false, IvqErrorInfo(int(error.code), error.text));
     };
     if (!m_Requests) {
-        onError(Sim::RequestError(Sim::RequestError::Unavailable, tr("Not connected")));
+        onError(Backend::RequestError(Backend::RequestError::Unavailable, tr("Not connected")));
         return;
     }
     m_Requests->sendWithSecret(
-        Sim::Request::ChangePassword, {}, Sim::CredentialsDomain::secretOf(oldPassword, newPassword), this,
+        Backend::Request::ChangePassword, {}, Backend::Request::passwordChangeSecret(oldPassword, newPassword), this,
         [this](const QVariant&) {
             ZU_LOG_INFO << "Password changed";
             emit passwordChangeResult(true, IvqErrorInfo());

@@ -9,7 +9,7 @@ namespace Vorn {
 namespace Sessions {
 class RequestChannel;
 }
-namespace Sim {
+namespace Backend {
 class Connection;
 }
 
@@ -26,7 +26,7 @@ public:
     IvqCredentialsControl(Sessions::RequestChannel* requests, QObject* parent);
 
     // Each sign-in: the service's reports arrive on this connection.
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
     void updateCredentialsStatus();
 
 public slots:

@@ -1,12 +1,12 @@
 #include "vorn/media_engine/call_base_ptr.h"
 
+#include "vorn/backend/call_record.h"
+#include "vorn/backend/request.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/call_video.h"
 #include "vorn/media_engine/spirit/media_handler.h"
 #include "vorn/media_engine/webrtc/media_handler.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/call_record.h"
-#include "vorn/sim/request.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDateTime>
@@ -208,7 +208,7 @@ void CallBasePtr::setCallController(CallControllerBase* controller)
     m_Controller = controller;
 }
 
-void CallBasePtr::apply(const Sim::CallRecord& record)
+void CallBasePtr::apply(const Backend::CallRecord& record)
 {
     const int before = m_CallState;
     const int videoBefore = m_VideoState;
@@ -289,26 +289,27 @@ void CallBasePtr::setFailure(int code)
 
 void CallBasePtr::ask(int kind, QVariantMap payload)
 {
-    const auto requestKind = Sim::Request::Kind(kind);
+    const auto requestKind = Backend::Request::Kind(kind);
     if (!m_Requests) {
-        ZU_LOG_WARNING << "A call without a service: " << Sim::Request::kindName(requestKind) << " not sent";
+        ZU_LOG_WARNING << "A call without a service: " << Backend::Request::kindName(requestKind) << " not sent";
         return;
     }
     payload.insert(QStringLiteral("session"), m_SessionId);
-    m_Requests->send(requestKind, payload, this, nullptr, [requestKind](const Sim::RequestError& error) {
-        ZU_LOG_WARNING << "The service refused " << Sim::Request::kindName(requestKind) << " with code " << error.code;
+    m_Requests->send(requestKind, payload, this, nullptr, [requestKind](const Backend::RequestError& error) {
+        ZU_LOG_WARNING << "The service refused " << Backend::Request::kindName(requestKind) << " with code "
+                       << error.code;
     });
 }
 
 void CallBasePtr::close(int reason)
 {
     Q_UNUSED(reason)
-    ask(Sim::Request::EndCall, {});
+    ask(Backend::Request::EndCall, {});
 }
 
 void CallBasePtr::answer(bool video)
 {
-    ask(Sim::Request::AnswerCall,
+    ask(Backend::Request::AnswerCall,
         {{QStringLiteral("media"), video ? QStringLiteral("video") : QStringLiteral("audio")}});
 }
 
@@ -340,12 +341,12 @@ void CallBasePtr::cbCallConfirmed()
 
 void CallBasePtr::hold()
 {
-    ask(Sim::Request::HoldCall, {{QStringLiteral("hold"), true}});
+    ask(Backend::Request::HoldCall, {{QStringLiteral("hold"), true}});
 }
 
 void CallBasePtr::resume()
 {
-    ask(Sim::Request::HoldCall, {{QStringLiteral("hold"), false}});
+    ask(Backend::Request::HoldCall, {{QStringLiteral("hold"), false}});
 }
 
 void CallBasePtr::toggleHold()
@@ -358,12 +359,12 @@ void CallBasePtr::toggleHold()
 
 void CallBasePtr::muteMicrophone()
 {
-    ask(Sim::Request::MuteCall, {{QStringLiteral("muted"), true}});
+    ask(Backend::Request::MuteCall, {{QStringLiteral("muted"), true}});
 }
 
 void CallBasePtr::unmuteMicrophone()
 {
-    ask(Sim::Request::MuteCall, {{QStringLiteral("muted"), false}});
+    ask(Backend::Request::MuteCall, {{QStringLiteral("muted"), false}});
 }
 
 void CallBasePtr::appendDTMFSequence(const QString& digits)
@@ -372,7 +373,7 @@ void CallBasePtr::appendDTMFSequence(const QString& digits)
         return;
     // Tones may be a PIN: only their number is logged.
     ZU_LOG_DEBUG << "Sending " << digits.size() << " tone(s)";
-    ask(Sim::Request::SendDtmf, {{QStringLiteral("digits"), digits}});
+    ask(Backend::Request::SendDtmf, {{QStringLiteral("digits"), digits}});
 }
 
 void CallBasePtr::sendDTMF(int value)
@@ -388,9 +389,9 @@ void CallBasePtr::setVideo(bool video)
     if (!m_Requests)
         return;
     QPointer<CallControllerBase> controller(m_Controller);
-    m_Requests->send(Sim::Request::SetCallVideo,
+    m_Requests->send(Backend::Request::SetCallVideo,
         {{QStringLiteral("session"), m_SessionId}, {QStringLiteral("video"), video}}, this, nullptr,
-        [controller, video](const Sim::RequestError& error) {
+        [controller, video](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "The service refused SetCallVideo with code " << error.code;
             // Video that could not start is the camera's fault as far as the user can tell.
             if (video && controller)
@@ -401,23 +402,23 @@ void CallBasePtr::setVideo(bool video)
 void CallBasePtr::recordToggle()
 {
     const char* action = m_Recording == CRS_RECORDING ? "pause" : m_Recording == CRS_PAUSED ? "resume" : "start";
-    ask(Sim::Request::RecordCall, {{QStringLiteral("action"), QString::fromLatin1(action)}});
+    ask(Backend::Request::RecordCall, {{QStringLiteral("action"), QString::fromLatin1(action)}});
 }
 
 void CallBasePtr::recordStop()
 {
-    ask(Sim::Request::RecordCall, {{QStringLiteral("action"), QStringLiteral("stop")}});
+    ask(Backend::Request::RecordCall, {{QStringLiteral("action"), QStringLiteral("stop")}});
 }
 
 void CallBasePtr::setSecurityClassification(const QString& classification)
 {
-    ask(Sim::Request::SetCallClassification, {{QStringLiteral("classification"), classification}});
+    ask(Backend::Request::SetCallClassification, {{QStringLiteral("classification"), classification}});
 }
 
 void CallBasePtr::pushToExecutive()
 {
     if (isExecutiveCall())
-        ask(Sim::Request::TransferToExecutive, {{QStringLiteral("address"), QString()}});
+        ask(Backend::Request::TransferToExecutive, {{QStringLiteral("address"), QString()}});
 }
 
 } // namespace MediaEngine

@@ -13,7 +13,7 @@
 #include <QVariant>
 
 namespace Vorn {
-namespace Sim {
+namespace Backend {
 struct CallRecord;
 }
 namespace Sessions {
@@ -177,7 +177,7 @@ public:
     // The media engine that asks the user to confirm answering while another call is up.
     void setCallController(CallControllerBase* controller);
     // The service's report of the call.
-    void apply(const Vorn::Sim::CallRecord& record);
+    void apply(const Vorn::Backend::CallRecord& record);
 
     // The call ended: state NoCall, then closed().
     void end();

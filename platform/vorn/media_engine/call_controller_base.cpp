@@ -185,9 +185,9 @@ void CallControllerBase::sendConfiguration()
         {QStringLiteral("screenHeight"), m_ScreenSize.height()},
     };
     m_Requests->send(
-        Sim::Request::ConfigureMedia, settings, this,
+        Backend::Request::ConfigureMedia, settings, this,
         [this](const QVariant& applied) { emit mediaConfigured(applied.toMap()); },
-        [this](const Sim::RequestError&) {
+        [this](const Backend::RequestError&) {
             ZU_LOG_WARNING << "The media settings were refused";
             emit mediaConfigurationFailed();
         });

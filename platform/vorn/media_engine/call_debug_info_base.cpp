@@ -1,7 +1,7 @@
 #include "vorn/media_engine/call_debug_info_base.h"
 
+#include "vorn/backend/request.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/request.h"
 
 #include <QTimer>
 
@@ -19,14 +19,14 @@ CallDebugInfoBase::~CallDebugInfoBase() = default;
 
 void CallDebugInfoBase::init()
 {
-    ask(Sim::Request::FetchCallDebugInfo, {});
+    ask(Backend::Request::FetchCallDebugInfo, {});
 }
 
 void CallDebugInfoBase::setValue(const QString& name, const QVariant& value)
 {
     if (name.isEmpty())
         return;
-    ask(Sim::Request::SetCallDebugValue, {{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
+    ask(Backend::Request::SetCallDebugValue, {{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
 }
 
 void CallDebugInfoBase::ask(int kind, const QVariantMap& payload)
@@ -39,7 +39,7 @@ void CallDebugInfoBase::ask(int kind, const QVariantMap& payload)
     QVariantMap sent = payload;
     sent.insert(QStringLiteral("session"), m_Call->sessionId());
     requests->send(
-        Sim::Request::Kind(kind), sent, this,
+        Backend::Request::Kind(kind), sent, this,
         [this](const QVariant& result) {
             setLastError(QString());
             const QVariantMap values = result.toMap();
@@ -48,7 +48,7 @@ void CallDebugInfoBase::ask(int kind, const QVariantMap& payload)
                 emit valuesChanged();
             }
         },
-        [this](const Sim::RequestError& error) {
+        [this](const Backend::RequestError& error) {
             setLastError(error.text.isEmpty() ? tr("The media engine refused (%1).").arg(error.code) : error.text);
         });
 }

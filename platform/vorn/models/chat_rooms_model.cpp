@@ -8,21 +8,21 @@ ChatRoomsModel::ChatRoomsModel(QObject* parent)
 {
 }
 
-void ChatRoomsModel::setRooms(const Vorn::Sim::RoomRecord& myRoom, const QList<Vorn::Sim::RoomRecord>& rooms,
-    const QList<Vorn::Sim::RoomRecord>& publicRooms)
+void ChatRoomsModel::setRooms(const Vorn::Backend::RoomRecord& myRoom, const QList<Vorn::Backend::RoomRecord>& rooms,
+    const QList<Vorn::Backend::RoomRecord>& publicRooms)
 {
     const int before = m_Rows.size();
     beginResetModel();
     m_Rows.clear();
     if (!myRoom.jid.isEmpty()) {
-        m_Rows.append({TypeGroup, MyRoom, Vorn::Sim::RoomRecord()});
+        m_Rows.append({TypeGroup, MyRoom, Vorn::Backend::RoomRecord()});
         m_Rows.append({TypeRoom, MyRoom, myRoom});
     }
     if (!rooms.isEmpty() || !publicRooms.isEmpty())
-        m_Rows.append({TypeGroup, UserRoom, Vorn::Sim::RoomRecord()});
-    for (const Vorn::Sim::RoomRecord& room : rooms)
+        m_Rows.append({TypeGroup, UserRoom, Vorn::Backend::RoomRecord()});
+    for (const Vorn::Backend::RoomRecord& room : rooms)
         m_Rows.append({TypeRoom, UserRoom, room});
-    for (const Vorn::Sim::RoomRecord& room : publicRooms)
+    for (const Vorn::Backend::RoomRecord& room : publicRooms)
         m_Rows.append({TypeRoom, PublicRoom, room});
     endResetModel();
     if (before != m_Rows.size())

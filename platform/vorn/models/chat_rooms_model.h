@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/room_record.h"
+#include "vorn/backend/room_record.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -41,8 +41,8 @@ public:
     explicit ChatRoomsModel(QObject* parent = nullptr);
 
     // Replaces every row; a My Room without jid is none.
-    void setRooms(const Vorn::Sim::RoomRecord& myRoom, const QList<Vorn::Sim::RoomRecord>& rooms,
-        const QList<Vorn::Sim::RoomRecord>& publicRooms);
+    void setRooms(const Vorn::Backend::RoomRecord& myRoom, const QList<Vorn::Backend::RoomRecord>& rooms,
+        const QList<Vorn::Backend::RoomRecord>& publicRooms);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -56,7 +56,7 @@ private:
     {
         Type type;
         RoomType roomType;
-        Vorn::Sim::RoomRecord room;
+        Vorn::Backend::RoomRecord room;
     };
 
     QList<Row> m_Rows;

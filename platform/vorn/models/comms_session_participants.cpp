@@ -168,12 +168,12 @@ void CommsSessionParticipants::dropBit(int bit, const QSet<Participant*>& presen
     }
 }
 
-void CommsSessionParticipants::setRoomOccupants(const QList<Vorn::Sim::OccupantRecord>& occupants)
+void CommsSessionParticipants::setRoomOccupants(const QList<Vorn::Backend::OccupantRecord>& occupants)
 {
     applyOccupants(occupants, true);
 }
 
-void CommsSessionParticipants::applyOccupants(const QList<Vorn::Sim::OccupantRecord>& occupants, bool notices)
+void CommsSessionParticipants::applyOccupants(const QList<Vorn::Backend::OccupantRecord>& occupants, bool notices)
 {
     // The first list that names anybody is who was there; after that, who comes and goes. When
     // the user is out of the room, nobody else's leaving is news.
@@ -183,7 +183,7 @@ void CommsSessionParticipants::applyOccupants(const QList<Vorn::Sim::OccupantRec
     QSet<Participant*> present;
     QStringList joined;
     bool ownIn = false;
-    for (const Vorn::Sim::OccupantRecord& occupant : occupants) {
+    for (const Vorn::Backend::OccupantRecord& occupant : occupants) {
         bool added = false;
         Participant* participant = findOrAdd(occupant.address, &added);
         present.insert(participant);
@@ -229,11 +229,11 @@ void CommsSessionParticipants::setCallParties(const QStringList& parties, bool o
 
 void CommsSessionParticipants::setChatParty(const QString& address)
 {
-    QList<Vorn::Sim::OccupantRecord> both;
+    QList<Vorn::Backend::OccupantRecord> both;
     if (!m_OwnAddresses.isEmpty())
-        both.append({m_OwnAddresses.first(), QString(), Vorn::Sim::OccupantRecord::Member});
+        both.append({m_OwnAddresses.first(), QString(), Vorn::Backend::OccupantRecord::Member});
     if (!bare(address).isEmpty())
-        both.append({bare(address), QString(), Vorn::Sim::OccupantRecord::Member});
+        both.append({bare(address), QString(), Vorn::Backend::OccupantRecord::Member});
     // Two people are no room: no joined and left notices.
     applyOccupants(both, false);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "vorn/backend/occupant_record.h"
 #include "vorn/data/comms_session_participant.h"
 #include "vorn/models/roles.h"
 #include "vorn/my_room/meet_me_ivq_actions_handler.h"
-#include "vorn/sim/occupant_record.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -56,7 +56,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // The room's occupants as the service reports them (all of them, the user included).
-    void setRoomOccupants(const QList<Vorn::Sim::OccupantRecord>& occupants);
+    void setRoomOccupants(const QList<Vorn::Backend::OccupantRecord>& occupants);
     // The conference's parties (without the user) and whether the user is in the call.
     void setCallParties(const QStringList& parties, bool ownInCall);
     // The other party of a one-to-one chat (no notices).
@@ -99,7 +99,7 @@ private:
     // Takes the bit away from every participant not in present; a participant left with nothing
     // leaves the model.
     void dropBit(int bit, const QSet<Vorn::Data::CommsSessionParticipant*>& present, bool notices);
-    void applyOccupants(const QList<Vorn::Sim::OccupantRecord>& occupants, bool notices);
+    void applyOccupants(const QList<Vorn::Backend::OccupantRecord>& occupants, bool notices);
     void removeRow(int row);
     void rowChanged(Vorn::Data::CommsSessionParticipant* participant);
     bool isOwnAddress(const QString& address) const;

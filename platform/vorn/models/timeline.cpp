@@ -173,12 +173,12 @@ void Timeline::load(Record::Type type)
     }
     m_Loading.insert(type);
     m_Requests->send<QList<Record>>(
-        Sim::Request::LoadHistory, {{QStringLiteral("type"), int(type)}}, this,
+        Backend::Request::LoadHistory, {{QStringLiteral("type"), int(type)}}, this,
         [this, type](const QList<Record>& records) {
             m_Loading.remove(type);
             applyLoaded({type}, records);
         },
-        [this, type](const Sim::RequestError& error) {
+        [this, type](const Backend::RequestError& error) {
             m_Loading.remove(type);
             ZU_LOG_WARNING << "History of type " << int(type) << " failed to load: " << int(error.code);
             setFailed(type, true);
@@ -265,8 +265,8 @@ void Timeline::deleteVoiceMail(const QString& id)
         removeRecord(id);
         return;
     }
-    m_Requests->send(Sim::Request::DeleteVoiceMail, {{QStringLiteral("id"), id}}, this, nullptr,
-        [this](const Sim::RequestError& error) {
+    m_Requests->send(Backend::Request::DeleteVoiceMail, {{QStringLiteral("id"), id}}, this, nullptr,
+        [this](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "Deleting a voice mail failed: " << int(error.code);
             emit voicemailDeleteFailed();
         });
@@ -342,8 +342,9 @@ void Timeline::requestNewComms(const QList<TimelineEntry*>& entries, bool isNew)
             entry->setNewComms(isNew);
         return;
     }
-    m_Requests->send(Sim::Request::SetHistoryUnread, {{QStringLiteral("ids"), ids}, {QStringLiteral("unread"), isNew}},
-        this, nullptr, [this](const Sim::RequestError& error) {
+    m_Requests->send(Backend::Request::SetHistoryUnread,
+        {{QStringLiteral("ids"), ids}, {QStringLiteral("unread"), isNew}}, this, nullptr,
+        [this](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "Changing the read state failed: " << int(error.code);
             emit voicemailSetReadStatusFailed();
         });

@@ -32,9 +32,9 @@ void VoiceMailMedia::fetch()
         return;
     }
     m_Requests->send(
-        Sim::Request::FetchVoiceMailMedia, {{QStringLiteral("id"), m_EntryId}}, this,
+        Backend::Request::FetchVoiceMailMedia, {{QStringLiteral("id"), m_EntryId}}, this,
         [this](const QVariant& result) { onFetched(result); },
-        [this](const Sim::RequestError& error) {
+        [this](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "Voice mail " << m_EntryId << " not fetched: " << error.text;
             onRefused();
         });

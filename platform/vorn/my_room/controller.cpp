@@ -53,7 +53,7 @@ void Controller::askInvitation(bool reset)
     else
         emit m_Guests->requestingInvitationData(m_RoomJid);
     m_Requests->send(
-        reset ? Sim::Request::ResetGuestInvitation : Sim::Request::GuestInvitation, {}, this,
+        reset ? Backend::Request::ResetGuestInvitation : Backend::Request::GuestInvitation, {}, this,
         [this, reset](const QVariant& result) {
             if (reset || !m_Guests)
                 return;
@@ -63,7 +63,7 @@ void Controller::askInvitation(bool reset)
                 QGuiApplication::clipboard()->setText(invitation);
             emit m_Guests->invitationGenerated(m_RoomJid, invitation);
         },
-        [this](const Sim::RequestError& error) {
+        [this](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "Guest link refused: " << error.text;
             emit requestFailed(error.text);
         });
@@ -74,8 +74,8 @@ void Controller::startMyRoom(const QString& /*unused*/)
     if (!m_Requests || !m_Ready)
         return;
     m_Requests->send(
-        Sim::Request::JoinRoom, {{QStringLiteral("jid"), m_RoomJid}}, this, [](const QVariant&) {},
-        [this](const Sim::RequestError& error) {
+        Backend::Request::JoinRoom, {{QStringLiteral("jid"), m_RoomJid}}, this, [](const QVariant&) {},
+        [this](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "Joining My Room refused: " << error.text;
             emit requestFailed(error.text);
         });

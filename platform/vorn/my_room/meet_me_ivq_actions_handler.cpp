@@ -28,17 +28,17 @@ void MeetMeIvqActionsHandler::setConferenceLocked(bool locked)
     emit conferenceLockedChanged();
 }
 
-void MeetMeIvqActionsHandler::send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, MeetMeErrorType error,
+void MeetMeIvqActionsHandler::send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, MeetMeErrorType error,
     const std::function<void(const QVariant&)>& answered, const std::function<void()>& refused)
 {
-    const auto failed = [this, kind, error, refused](const Vorn::Sim::RequestError& reason) {
-        ZU_LOG_WARNING << Vorn::Sim::Request::kindName(kind) << " refused: " << reason.text;
+    const auto failed = [this, kind, error, refused](const Vorn::Backend::RequestError& reason) {
+        ZU_LOG_WARNING << Vorn::Backend::Request::kindName(kind) << " refused: " << reason.text;
         if (refused)
             refused();
         emit errorReceived(error);
     };
     if (!m_Requests) {
-        failed(Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
+        failed(Vorn::Backend::RequestError(Vorn::Backend::RequestError::Unavailable));
         return;
     }
     QVariantMap full = payload;
@@ -51,7 +51,7 @@ void MeetMeIvqActionsHandler::sendMute(Vorn::Data::CommsSessionParticipant* part
     QPointer<Vorn::Data::CommsSessionParticipant> guarded = participant;
     emit participant->muteTriggered();
     send(
-        Vorn::Sim::Request::MuteConferenceParticipant,
+        Vorn::Backend::Request::MuteConferenceParticipant,
         {{QStringLiteral("party"), participant->getAddress()}, {QStringLiteral("muted"), muted}},
         muted ? MeetMeMuteFailed : MeetMeUnmuteFailed, [](const QVariant&) {},
         [guarded] {
@@ -86,13 +86,13 @@ void MeetMeIvqActionsHandler::dismiss(const QList<Vorn::Data::CommsSessionPartic
     }
     if (parties.isEmpty())
         return;
-    send(Vorn::Sim::Request::DismissConferenceParticipants, {{QStringLiteral("parties"), parties}}, MeetMeDismissFailed,
-        [](const QVariant&) {});
+    send(Vorn::Backend::Request::DismissConferenceParticipants, {{QStringLiteral("parties"), parties}},
+        MeetMeDismissFailed, [](const QVariant&) {});
 }
 
 void MeetMeIvqActionsHandler::lockConference(bool lock)
 {
-    send(Vorn::Sim::Request::LockConference, {{QStringLiteral("locked"), lock}},
+    send(Vorn::Backend::Request::LockConference, {{QStringLiteral("locked"), lock}},
         lock ? MeetMeLockFailed : MeetMeUnlockFailed, [this, lock](const QVariant&) { setConferenceLocked(lock); });
 }
 

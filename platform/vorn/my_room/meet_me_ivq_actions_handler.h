@@ -1,7 +1,7 @@
 #pragma once
 
+#include "vorn/backend/request.h"
 #include "vorn/my_room/meet_me_error_type.h"
-#include "vorn/sim/request.h"
 
 #include <QList>
 #include <QObject>
@@ -46,7 +46,7 @@ signals:
 
 private:
     void sendMute(Vorn::Data::CommsSessionParticipant* participant, bool muted);
-    void send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, MeetMeErrorType error,
+    void send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, MeetMeErrorType error,
         const std::function<void(const QVariant&)>& answered, const std::function<void()>& refused = nullptr);
 
     QPointer<Vorn::Sessions::RequestChannel> m_Requests;

@@ -1,10 +1,10 @@
 #include "vorn/presence/location_service.h"
 
+#include "vorn/backend/connection.h"
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/connection.h"
-#include "vorn/sim/sign_in_result.h"
 #include "zu/core/logging/logging.h"
 
 #include <QTimer>
@@ -19,13 +19,13 @@ LocationService::LocationService(Contacts::Contacts* contacts, Sessions::Request
 {
 }
 
-void LocationService::attach(Sim::Connection* connection)
+void LocationService::attach(Backend::Connection* connection)
 {
-    ZU_CONNECT(connection, &Sim::Connection::networkLocationChanged, this, &LocationService::reportNetworkLocation);
-    ZU_CONNECT(connection, &Sim::Connection::ownLocationChanged, this, &LocationService::reportPublishedLocation);
+    ZU_CONNECT(connection, &Backend::Connection::networkLocationChanged, this, &LocationService::reportNetworkLocation);
+    ZU_CONNECT(connection, &Backend::Connection::ownLocationChanged, this, &LocationService::reportPublishedLocation);
 }
 
-void LocationService::load(const Sim::SignInResult& result)
+void LocationService::load(const Backend::SignInResult& result)
 {
     const QVariantMap network = result.networkLocation;
     const QVariantMap published = result.publishedLocation;
@@ -55,9 +55,9 @@ void LocationService::ownLocationChanged()
     PresenceData* presence = own ? own->getPresence() : nullptr;
     if (!m_Active || !presence || !m_Requests)
         return;
-    m_Requests->send(Sim::Request::PublishLocation,
+    m_Requests->send(Backend::Request::PublishLocation,
         {{QStringLiteral("location"), presence->getLocationInfo().toVariantMap()}}, this, nullptr,
-        [](const Sim::RequestError& error) { ZU_LOG_WARNING << "Location not published: " << int(error.code); });
+        [](const Backend::RequestError& error) { ZU_LOG_WARNING << "Location not published: " << int(error.code); });
 }
 
 void LocationService::uninitialize()

@@ -13,10 +13,10 @@ class Contacts;
 namespace Sessions {
 class RequestChannel;
 }
-namespace Sim {
+namespace Backend {
 class Connection;
 struct SignInResult;
-} // namespace Sim
+} // namespace Backend
 
 namespace Presence {
 
@@ -34,8 +34,8 @@ class LocationService : public QObject
 public:
     LocationService(Vorn::Contacts::Contacts* contacts, Vorn::Sessions::RequestChannel* requests, QObject* parent);
 
-    void attach(Vorn::Sim::Connection* connection);
-    void load(const Vorn::Sim::SignInResult& result);
+    void attach(Vorn::Backend::Connection* connection);
+    void load(const Vorn::Backend::SignInResult& result);
 
 public slots:
     // Publishes the own presence's location in force (PresenceData::getLocationInfo).

@@ -1,10 +1,10 @@
 #include "vorn/presence/presence_endpoint.h"
 
+#include "vorn/backend/connection.h"
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/connection.h"
-#include "vorn/sim/sign_in_result.h"
 #include "zu/core/logging/logging.h"
 
 #include <QImage>
@@ -26,14 +26,14 @@ PresenceEndpoint::PresenceEndpoint(Contacts::Contacts* contacts, Sessions::Reque
     watchOwnPresence();
 }
 
-void PresenceEndpoint::attach(Sim::Connection* connection)
+void PresenceEndpoint::attach(Backend::Connection* connection)
 {
-    ZU_CONNECT(connection, &Sim::Connection::presenceChanged, this, &PresenceEndpoint::apply);
-    ZU_CONNECT(connection, &Sim::Connection::ownLocationChanged, this, &PresenceEndpoint::applyOwnLocation);
-    ZU_CONNECT(connection, &Sim::Connection::avatarChanged, this, &PresenceEndpoint::applyAvatar);
+    ZU_CONNECT(connection, &Backend::Connection::presenceChanged, this, &PresenceEndpoint::apply);
+    ZU_CONNECT(connection, &Backend::Connection::ownLocationChanged, this, &PresenceEndpoint::applyOwnLocation);
+    ZU_CONNECT(connection, &Backend::Connection::avatarChanged, this, &PresenceEndpoint::applyAvatar);
 }
 
-void PresenceEndpoint::load(const Sim::SignInResult& result)
+void PresenceEndpoint::load(const Backend::SignInResult& result)
 {
     applyAvatar(0, result.ownAvatar);
     applyOwnLocation(result.publishedLocation);
@@ -55,26 +55,27 @@ void PresenceEndpoint::watchOwnPresence()
     m_OwnWatch << connect(own, &PresenceData::publishRequested, this, &PresenceEndpoint::publish)
                << connect(own, &PresenceData::statusTextRequested, this,
                       [this](const QString& text) {
-                          send(Sim::Request::PublishStatusText, {{QStringLiteral("text"), text}});
+                          send(Backend::Request::PublishStatusText, {{QStringLiteral("text"), text}});
                       })
                << connect(own, &PresenceData::avatarRequested, this, [this](const QByteArray& image) {
-                      send(Sim::Request::SetAvatar, {{QStringLiteral("image"), image}});
+                      send(Backend::Request::SetAvatar, {{QStringLiteral("image"), image}});
                   });
 }
 
 void PresenceEndpoint::publish(int state, bool automatic)
 {
-    send(Sim::Request::PublishPresence, {{QStringLiteral("state"), state}, {QStringLiteral("automatic"), automatic}});
+    send(Backend::Request::PublishPresence,
+        {{QStringLiteral("state"), state}, {QStringLiteral("automatic"), automatic}});
 }
 
-void PresenceEndpoint::send(Sim::Request::Kind kind, const QVariantMap& payload)
+void PresenceEndpoint::send(Backend::Request::Kind kind, const QVariantMap& payload)
 {
-    const auto onError = [this, kind](const Sim::RequestError& error) {
-        ZU_LOG_WARNING << "Not published: " << Sim::Request::kindName(kind) << " " << int(error.code);
+    const auto onError = [this, kind](const Backend::RequestError& error) {
+        ZU_LOG_WARNING << "Not published: " << Backend::Request::kindName(kind) << " " << int(error.code);
         emit publishFailed(error);
     };
     if (!m_Requests) {
-        QTimer::singleShot(0, this, [onError] { onError(Sim::RequestError(Sim::RequestError::Unavailable)); });
+        QTimer::singleShot(0, this, [onError] { onError(Backend::RequestError(Backend::RequestError::Unavailable)); });
         return;
     }
     m_Requests->send(kind, payload, this, nullptr, onError);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "vorn/backend/request.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/request.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,10 +13,10 @@ namespace Vorn {
 namespace Contacts {
 class Contacts;
 }
-namespace Sim {
+namespace Backend {
 class Connection;
 struct SignInResult;
-} // namespace Sim
+} // namespace Backend
 
 namespace Presence {
 
@@ -35,21 +35,21 @@ public:
     PresenceEndpoint(Vorn::Contacts::Contacts* contacts, Vorn::Sessions::RequestChannel* requests, QObject* parent);
 
     // Follows the changes the connection reports.
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
     // The user's own picture and location at sign-in.
-    void load(const Vorn::Sim::SignInResult& result);
+    void load(const Vorn::Backend::SignInResult& result);
 
     // What a clock reads now at a location's time zone ("+02:00"), as a local date and time;
     // invalid without one.
     static QDateTime timeAt(const QVariantMap& location);
 
 signals:
-    void publishFailed(const Vorn::Sim::RequestError& error);
+    void publishFailed(const Vorn::Backend::RequestError& error);
 
 private:
     void watchOwnPresence();
     void publish(int state, bool automatic);
-    void send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload);
+    void send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload);
     void apply(int contactId, int state, const QString& statusText);
     void applyOwnLocation(const QVariantMap& location);
     void applyAvatar(int contactId, const QByteArray& image);

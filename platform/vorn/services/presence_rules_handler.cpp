@@ -47,12 +47,12 @@ void PresenceRulesHandler::requestPresenceRules()
         return;
     }
     channel->send(
-        Vorn::Sim::Request::FetchPresenceRules, {}, this,
+        Vorn::Backend::Request::FetchPresenceRules, {}, this,
         [this](const QVariant& rules) {
             m_Model->load(rules.toList());
             setTransactionState(Fetched);
         },
-        [this](const Vorn::Sim::RequestError& error) {
+        [this](const Vorn::Backend::RequestError& error) {
             ZU_LOG_WARNING << "Presence rules not loaded: " << int(error.code);
             setTransactionState(ErrorFetching);
         });
@@ -69,12 +69,12 @@ void PresenceRulesHandler::setPresenceRules()
     }
     setTransactionState(Saving);
     channel->send(
-        Vorn::Sim::Request::SetPresenceRules, {{QStringLiteral("rules"), m_Model->rules()}}, this,
+        Vorn::Backend::Request::SetPresenceRules, {{QStringLiteral("rules"), m_Model->rules()}}, this,
         [this](const QVariant& rules) {
             m_Model->load(rules.toList());
             setTransactionState(Saved);
         },
-        [this](const Vorn::Sim::RequestError& error) {
+        [this](const Vorn::Backend::RequestError& error) {
             ZU_LOG_WARNING << "Presence rules not saved: " << int(error.code);
             setTransactionState(ErrorSaving);
         });

@@ -1,8 +1,8 @@
 #include "vorn/services/prompts_endpoint.h"
 
+#include "vorn/backend/connection.h"
 #include "vorn/services/proxy_connectivity_test.h"
 #include "vorn/sessions/request_channel.h"
-#include "vorn/sim/connection.h"
 #include "vorn/utils/web_address.h"
 #include "zu/core/logging/logging.h"
 
@@ -24,11 +24,12 @@ PromptsEndpoint::PromptsEndpoint(Vorn::Sessions::RequestChannel* requests, QObje
 
 PromptsEndpoint::~PromptsEndpoint() = default;
 
-void PromptsEndpoint::attach(Vorn::Sim::Connection* connection)
+void PromptsEndpoint::attach(Vorn::Backend::Connection* connection)
 {
-    ZU_CONNECT(connection, &Sim::Connection::disclaimerRequired, this, &PromptsEndpoint::showDisclaimerDialog);
-    ZU_CONNECT(connection, &Sim::Connection::newVersionAvailable, this, &PromptsEndpoint::onNewVersion);
-    ZU_CONNECT(connection, &Sim::Connection::connectivityTestRequested, this, &PromptsEndpoint::startConnectivityTest);
+    ZU_CONNECT(connection, &Backend::Connection::disclaimerRequired, this, &PromptsEndpoint::showDisclaimerDialog);
+    ZU_CONNECT(connection, &Backend::Connection::newVersionAvailable, this, &PromptsEndpoint::onNewVersion);
+    ZU_CONNECT(
+        connection, &Backend::Connection::connectivityTestRequested, this, &PromptsEndpoint::startConnectivityTest);
 }
 
 void PromptsEndpoint::acceptDisclaimer()
@@ -45,8 +46,8 @@ void PromptsEndpoint::answerDisclaimer(bool accepted)
 {
     if (!m_Requests)
         return;
-    m_Requests->send(Sim::Request::AnswerDisclaimer, {{QStringLiteral("accepted"), accepted}}, this, nullptr,
-        [](const Sim::RequestError& error) {
+    m_Requests->send(Backend::Request::AnswerDisclaimer, {{QStringLiteral("accepted"), accepted}}, this, nullptr,
+        [](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "The disclaimer answer did not reach the service: " << int(error.code);
         });
 }
@@ -80,7 +81,7 @@ void PromptsEndpoint::onTestFinished(bool ok)
         return;
     const QVariantMap report {{QStringLiteral("url"), Vorn::Utils::addressForLog(m_TestUrl)},
         {QStringLiteral("ok"), ok}, {QStringLiteral("proxy"), m_Test->proxy().type() != QNetworkProxy::NoProxy}};
-    m_Requests->send(Sim::Request::ReportConnectivity, report, this, nullptr, nullptr);
+    m_Requests->send(Backend::Request::ReportConnectivity, report, this, nullptr, nullptr);
 }
 
 } // namespace Services

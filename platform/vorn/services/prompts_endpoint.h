@@ -5,7 +5,7 @@
 #include <QUrl>
 
 namespace Vorn {
-namespace Sim {
+namespace Backend {
 class Connection;
 }
 namespace Sessions {
@@ -29,7 +29,7 @@ public:
     ~PromptsEndpoint() override;
 
     // The connection signed in now; each sign-in attaches its own.
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
     ProxyConnectivityTest* connectivityTest() const { return m_Test; }
 
 signals:

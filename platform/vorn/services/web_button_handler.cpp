@@ -5,6 +5,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/services/web_group.h"
 #include "vorn/services/web_groups_model.h"
+#include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
 #include <QJsonArray>

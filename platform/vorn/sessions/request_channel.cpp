@@ -1,6 +1,6 @@
 #include "vorn/sessions/request_channel.h"
 
-#include "vorn/sim/connection.h"
+#include "vorn/backend/connection.h"
 #include "zu/core/logging/logging.h"
 
 #include <QTimer>
@@ -8,7 +8,7 @@
 namespace Vorn {
 namespace Sessions {
 
-using Sim::RequestError;
+using Backend::RequestError;
 
 RequestChannel::RequestChannel(QObject* parent)
     : QObject(parent)
@@ -17,7 +17,7 @@ RequestChannel::RequestChannel(QObject* parent)
 
 RequestChannel::~RequestChannel() = default;
 
-void RequestChannel::attach(Sim::Connection* connection)
+void RequestChannel::attach(Backend::Connection* connection)
 {
     if (m_Connection == connection)
         return;
@@ -27,29 +27,29 @@ void RequestChannel::attach(Sim::Connection* connection)
     m_Connection = connection;
     if (!connection)
         return;
-    ZU_CONNECT(connection, &Sim::Connection::answered, this, &RequestChannel::onAnswered);
-    ZU_CONNECT(connection, &Sim::Connection::refused, this, &RequestChannel::onRefused);
+    ZU_CONNECT(connection, &Backend::Connection::answered, this, &RequestChannel::onAnswered);
+    ZU_CONNECT(connection, &Backend::Connection::refused, this, &RequestChannel::onRefused);
     // A connection that closes answers nothing more.
-    for (auto closing : {&Sim::Connection::dropped, &Sim::Connection::signedOut})
+    for (auto closing : {&Backend::Connection::dropped, &Backend::Connection::signedOut})
         ZU_CONNECT(connection, closing, this, &RequestChannel::refuseAllPending);
-    ZU_CONNECT(connection, &Sim::Connection::closedByService, this, &RequestChannel::refuseAllPending);
+    ZU_CONNECT(connection, &Backend::Connection::closedByService, this, &RequestChannel::refuseAllPending);
 }
 
-void RequestChannel::send(
-    Sim::Request::Kind kind, const QVariantMap& payload, QObject* context, ResultHandler onResult, ErrorHandler onError)
+void RequestChannel::send(Backend::Request::Kind kind, const QVariantMap& payload, QObject* context,
+    ResultHandler onResult, ErrorHandler onError)
 {
     sendWithSecret(kind, payload, QString(), context, std::move(onResult), std::move(onError));
 }
 
-void RequestChannel::sendWithSecret(Sim::Request::Kind kind, const QVariantMap& payload, const QString& secret,
+void RequestChannel::sendWithSecret(Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret,
     QObject* context, ResultHandler onResult, ErrorHandler onError)
 {
     const Pending pending {context, std::move(onResult), std::move(onError)};
-    const int id = m_Connection && m_Connection->phase() == Sim::Connection::SignedIn
+    const int id = m_Connection && m_Connection->phase() == Backend::Connection::SignedIn
         ? m_Connection->sendWithSecret(kind, payload, secret)
         : 0;
     if (id == 0) {
-        ZU_LOG_WARNING << "Request " << Sim::Request::kindName(kind) << " not sent: not connected";
+        ZU_LOG_WARNING << "Request " << Backend::Request::kindName(kind) << " not sent: not connected";
         refuseLater(pending, RequestError(RequestError::Unavailable, QStringLiteral("not connected")));
         return;
     }

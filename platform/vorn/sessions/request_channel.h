@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vorn/sim/connection.h"
-#include "vorn/sim/request.h"
+#include "vorn/backend/connection.h"
+#include "vorn/backend/request.h"
 
 #include <QMap>
 #include <QObject>
@@ -25,26 +25,26 @@ class RequestChannel : public QObject
     Q_OBJECT
 public:
     using ResultHandler = std::function<void(const QVariant&)>;
-    using ErrorHandler = std::function<void(const Vorn::Sim::RequestError&)>;
+    using ErrorHandler = std::function<void(const Vorn::Backend::RequestError&)>;
 
     explicit RequestChannel(QObject* parent = nullptr);
     ~RequestChannel() override;
 
     // The signed-in connection to send on; null, or a new one, first refuses what is pending.
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
     bool isAttached() const { return m_Connection; }
     int pendingCount() const { return m_Pending.size(); }
 
     // Sends a request; onResult or onError runs later unless context is gone by then. Either
     // handler may be empty.
-    void send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, QObject* context, ResultHandler onResult,
+    void send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, QObject* context, ResultHandler onResult,
         ErrorHandler onError);
     // The same with a secret beside the payload (a password), which no log sees.
-    void sendWithSecret(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, const QString& secret,
+    void sendWithSecret(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret,
         QObject* context, ResultHandler onResult, ErrorHandler onError);
     // The same with the result as its type.
     template <class Result>
-    void send(Vorn::Sim::Request::Kind kind, const QVariantMap& payload, QObject* context,
+    void send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, QObject* context,
         std::function<void(const Result&)> onResult, ErrorHandler onError)
     {
         send(
@@ -65,12 +65,12 @@ private:
     };
 
     void onAnswered(int requestId, const QVariant& result);
-    void onRefused(int requestId, const Vorn::Sim::RequestError& error);
+    void onRefused(int requestId, const Vorn::Backend::RequestError& error);
     // Refuses from the event loop, bound to the caller's context.
-    static void refuseLater(const Pending& pending, const Vorn::Sim::RequestError& error);
+    static void refuseLater(const Pending& pending, const Vorn::Backend::RequestError& error);
     void refuseAllPending();
 
-    QPointer<Vorn::Sim::Connection> m_Connection;
+    QPointer<Vorn::Backend::Connection> m_Connection;
     QMap<int, Pending> m_Pending; // by request id, oldest first
 };
 

@@ -2,6 +2,7 @@
 
 #include "vorn/actions/call_services_enabler.h"
 
+#include "vorn/backend/service.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contacts.h"
@@ -29,7 +30,6 @@
 #include "vorn/services/prompts_endpoint.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings_catalogue.h"
-#include "vorn/sim/service.h"
 #include "vorn/webcollab/webcollab_controller.h"
 #include "zu/core/logging/logging.h"
 
@@ -48,7 +48,7 @@ const char* errorKey(SessionManagerBase::Error error)
 
 } // namespace
 
-SessionManager::SessionManager(Vorn::Sim::Service* service,
+SessionManager::SessionManager(Vorn::Backend::Service* service,
     const Vorn::Utils::Credentials::UserCredentials& credentials, const Vorn::Configuration::Config* config,
     const QString& loginAddress, Vorn::Utils::Credentials::CredentialsManager* credentialsManager,
     const Options& options, QObject* parent)
@@ -98,17 +98,18 @@ void SessionManager::connectToService()
     }
     setState(m_Opened ? Reconnecting : Connecting);
     m_Connection = m_Service->connectTo(m_LoginAddress, this);
-    ZU_CONNECT(m_Connection, &Sim::Connection::connected, this, &SessionManager::onConnected);
-    ZU_CONNECT(m_Connection, &Sim::Connection::signedIn, this, &SessionManager::onSignedIn);
-    ZU_CONNECT(m_Connection, &Sim::Connection::failed, this, &SessionManager::onFailed);
-    ZU_CONNECT(m_Connection, &Sim::Connection::dropped, this, &SessionManager::onDropped);
-    ZU_CONNECT(m_Connection, &Sim::Connection::closedByService, this, &SessionManager::onClosedByService);
-    ZU_CONNECT(m_Connection, &Sim::Connection::signedOut, this, &SessionManager::finish);
-    ZU_CONNECT(m_Connection, &Sim::Connection::subSessionChanged, this, &SessionManager::onSubSessionChanged);
-    ZU_CONNECT(m_Connection, &Sim::Connection::historyAdded, this, &SessionManager::appendHistoryRecord);
-    ZU_CONNECT(m_Connection, &Sim::Connection::historyChanged, this, &SessionManager::changeHistoryRecord);
-    ZU_CONNECT(m_Connection, &Sim::Connection::historyRemoved, this, &SessionManager::removeHistoryRecord);
-    ZU_CONNECT(m_Connection, &Sim::Connection::messageWaitingChanged, this, &SessionManager::setMessageWaitingCount);
+    ZU_CONNECT(m_Connection, &Backend::Connection::connected, this, &SessionManager::onConnected);
+    ZU_CONNECT(m_Connection, &Backend::Connection::signedIn, this, &SessionManager::onSignedIn);
+    ZU_CONNECT(m_Connection, &Backend::Connection::failed, this, &SessionManager::onFailed);
+    ZU_CONNECT(m_Connection, &Backend::Connection::dropped, this, &SessionManager::onDropped);
+    ZU_CONNECT(m_Connection, &Backend::Connection::closedByService, this, &SessionManager::onClosedByService);
+    ZU_CONNECT(m_Connection, &Backend::Connection::signedOut, this, &SessionManager::finish);
+    ZU_CONNECT(m_Connection, &Backend::Connection::subSessionChanged, this, &SessionManager::onSubSessionChanged);
+    ZU_CONNECT(m_Connection, &Backend::Connection::historyAdded, this, &SessionManager::appendHistoryRecord);
+    ZU_CONNECT(m_Connection, &Backend::Connection::historyChanged, this, &SessionManager::changeHistoryRecord);
+    ZU_CONNECT(m_Connection, &Backend::Connection::historyRemoved, this, &SessionManager::removeHistoryRecord);
+    ZU_CONNECT(
+        m_Connection, &Backend::Connection::messageWaitingChanged, this, &SessionManager::setMessageWaitingCount);
 }
 
 void SessionManager::onConnected()
@@ -119,7 +120,7 @@ void SessionManager::onConnected()
     m_Connection->signIn(m_User, m_Opened ? m_Ticket : m_Password, configName, m_Opened);
 }
 
-void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
+void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
 {
     m_Ticket = result.ticket;
     m_Password.clear();
@@ -162,8 +163,11 @@ void SessionManager::onSignedIn(const Vorn::Sim::SignInResult& result)
         xmpp->setPresenceRulesEnabled();
 }
 
-void SessionManager::onFailed(Error error)
+void SessionManager::onFailed(Vorn::Backend::RequestError::Code code)
 {
+    // A back end's connection errors share the session's numbers; anything else is a configuration problem.
+    const bool shared = code > Backend::RequestError::NoError && code <= Backend::RequestError::ConfigurationError;
+    const Error error = shared ? Error(int(code)) : ConfigurationError;
     disposeConnection();
     if (!m_Opened) {
         failWith(error);
@@ -171,7 +175,7 @@ void SessionManager::onFailed(Error error)
     }
     if (error == AuthenticationFailed) {
         ZU_LOG_WARNING << "Reconnection refused the credentials";
-        onClosedByService(Sim::Connection::CredentialsChanged);
+        onClosedByService(Backend::Connection::CredentialsChanged);
         return;
     }
     ++m_ReconnectTries;
@@ -198,11 +202,11 @@ void SessionManager::onDropped()
     m_ReconnectTimer.start(m_Options.reconnectDelay);
 }
 
-void SessionManager::onClosedByService(Vorn::Sim::Connection::CloseReason reason)
+void SessionManager::onClosedByService(Vorn::Backend::Connection::CloseReason reason)
 {
     disposeConnection();
     m_ReconnectTimer.stop();
-    if (reason == Sim::Connection::ForcedLogout) {
+    if (reason == Backend::Connection::ForcedLogout) {
         ZU_LOG_INFO << "Signed out by the service: signed in elsewhere";
         emit forceLogout();
     } else {
@@ -231,7 +235,7 @@ void SessionManager::signOut()
     m_ReconnectTimer.stop();
     setState(SigningOut);
     setSubSessionsState(SubSession::Disconnecting);
-    if (m_Connection && m_Connection->phase() == Sim::Connection::SignedIn) {
+    if (m_Connection && m_Connection->phase() == Backend::Connection::SignedIn) {
         m_Connection->signOut();
         return;
     }
@@ -277,7 +281,7 @@ void SessionManager::createChatControllers(Controllers::XmppChatController* room
     setChatControllers(chats, transfers);
 }
 
-void SessionManager::createBlfController(const Vorn::Sim::SignInResult& result)
+void SessionManager::createBlfController(const Vorn::Backend::SignInResult& result)
 {
     if (!result.busyLamp)
         return;
@@ -286,7 +290,7 @@ void SessionManager::createBlfController(const Vorn::Sim::SignInResult& result)
     getCommsSessionController()->setBlfController(blf);
 }
 
-void SessionManager::createMyRoom(const Vorn::Sim::SignInResult& result)
+void SessionManager::createMyRoom(const Vorn::Backend::SignInResult& result)
 {
     if (result.myRoom.jid.isEmpty())
         return;
@@ -333,7 +337,7 @@ void SessionManager::attachEndpoints()
         webcollabController()->attach(m_Connection);
 }
 
-void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult& result)
+void SessionManager::createCallSettingsControllers(const Vorn::Backend::SignInResult& result)
 {
     if (!result.hasService(QStringLiteral("ivq")))
         return;
@@ -342,7 +346,7 @@ void SessionManager::createCallSettingsControllers(const Vorn::Sim::SignInResult
         result.simultaneousRing ? new Controllers::SimultaneousRingController(m_Requests, this) : nullptr);
 }
 
-void SessionManager::createDirectorySearches(const Vorn::Sim::SignInResult& result)
+void SessionManager::createDirectorySearches(const Vorn::Backend::SignInResult& result)
 {
     Controllers::Search::IvqDirectorySearch* directory = nullptr;
     Controllers::Search::IvqContactFullSearch* full = nullptr;
@@ -363,7 +367,7 @@ void SessionManager::createDirectorySearches(const Vorn::Sim::SignInResult& resu
     setDirectorySearches(directory, full, ldap);
 }
 
-void SessionManager::load(const Vorn::Sim::SignInResult& result)
+void SessionManager::load(const Vorn::Backend::SignInResult& result)
 {
     m_ContactsEndpoint->load(result);
     contactsManager()->presenceRequests()->load(result.presenceRequests);
@@ -389,7 +393,7 @@ void SessionManager::load(const Vorn::Sim::SignInResult& result)
         getBlfController()->load(result.busyLampLines);
 }
 
-void SessionManager::createSubSessions(const Vorn::Sim::SignInResult& account)
+void SessionManager::createSubSessions(const Vorn::Backend::SignInResult& account)
 {
     const bool xmppConfigured = Configuration::flag(getConfig(), Configuration::Id::XmppChatAndPresence);
     const struct

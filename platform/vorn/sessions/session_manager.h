@@ -1,8 +1,8 @@
 #pragma once
 
+#include "vorn/backend/connection.h"
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/sessions/session_manager_base.h"
-#include "vorn/sim/connection.h"
-#include "vorn/sim/sign_in_result.h"
 #include "vorn/utils/credentials/user_credentials.h"
 
 #include <QPointer>
@@ -20,7 +20,7 @@ class CallsEndpoint;
 class XmppChatController;
 class SessionParticipantsFeed;
 } // namespace Controllers
-namespace Sim {
+namespace Backend {
 class Service;
 }
 namespace Services {
@@ -67,7 +67,7 @@ public:
         int reconnectAttempts = 5;
     };
 
-    SessionManager(Vorn::Sim::Service* service, const Vorn::Utils::Credentials::UserCredentials& credentials,
+    SessionManager(Vorn::Backend::Service* service, const Vorn::Utils::Credentials::UserCredentials& credentials,
         const Vorn::Configuration::Config* config, const QString& loginAddress,
         Vorn::Utils::Credentials::CredentialsManager* credentialsManager, const Options& options, QObject* parent);
     ~SessionManager() override;
@@ -93,24 +93,24 @@ signals:
 private:
     void connectToService();
     void onConnected();
-    void onSignedIn(const Vorn::Sim::SignInResult& result);
-    void onFailed(Vorn::Sessions::SessionManagerBase::Error error);
+    void onSignedIn(const Vorn::Backend::SignInResult& result);
+    void onFailed(Vorn::Backend::RequestError::Code code);
     void onDropped();
-    void onClosedByService(Vorn::Sim::Connection::CloseReason reason);
+    void onClosedByService(Vorn::Backend::Connection::CloseReason reason);
     void endByService();
-    void createSubSessions(const Vorn::Sim::SignInResult& result);
+    void createSubSessions(const Vorn::Backend::SignInResult& result);
     void createEndpoints();
     // The chats and file transfers (with the XMPP service).
     void createChatControllers(Vorn::Controllers::XmppChatController* rooms);
     // The call-settings controllers the account's services call for.
-    void createCallSettingsControllers(const Vorn::Sim::SignInResult& result);
-    void createDirectorySearches(const Vorn::Sim::SignInResult& result);
+    void createCallSettingsControllers(const Vorn::Backend::SignInResult& result);
+    void createDirectorySearches(const Vorn::Backend::SignInResult& result);
     // The My Room controller, and its guest handler when the room admits guests.
-    void createMyRoom(const Vorn::Sim::SignInResult& result);
+    void createMyRoom(const Vorn::Backend::SignInResult& result);
     // The busy lamp, when the account monitors colleagues' lines.
-    void createBlfController(const Vorn::Sim::SignInResult& result);
+    void createBlfController(const Vorn::Backend::SignInResult& result);
     void attachEndpoints();
-    void load(const Vorn::Sim::SignInResult& result);
+    void load(const Vorn::Backend::SignInResult& result);
     void setSubSessionsState(SubSession::State state);
     // Connected, but for those the service has down.
     void connectSubSessions(const QList<int>& down);
@@ -119,7 +119,7 @@ private:
     void finish();
     void disposeConnection();
 
-    QPointer<Vorn::Sim::Service> m_Service;
+    QPointer<Vorn::Backend::Service> m_Service;
     QString m_User;
     // Until the service accepts the user; the ticket it answers with signs in the reconnections.
     QString m_Password;
@@ -128,7 +128,7 @@ private:
     QString m_Ticket;
     QString m_LoginAddress;
     Options m_Options;
-    QPointer<Vorn::Sim::Connection> m_Connection;
+    QPointer<Vorn::Backend::Connection> m_Connection;
     RequestChannel* m_Requests = nullptr;
     Vorn::Contacts::ContactsEndpoint* m_ContactsEndpoint = nullptr;
     Vorn::Presence::PresenceEndpoint* m_PresenceEndpoint = nullptr;

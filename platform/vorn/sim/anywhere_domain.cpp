@@ -1,8 +1,8 @@
 #include "vorn/sim/anywhere_domain.h"
 
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/location_records.h"
-#include "vorn/sim/sign_in_result.h"
 
 #include <QJsonObject>
 

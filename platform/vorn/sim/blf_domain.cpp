@@ -1,10 +1,10 @@
 #include "vorn/sim/blf_domain.h"
 
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/service.h"
-#include "vorn/sim/sign_in_result.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,11 +1,11 @@
 #include "vorn/sim/calls_domain.h"
 
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/history/record.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/service.h"
-#include "vorn/sim/sign_in_result.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/call_record.h"
+#include "vorn/backend/call_record.h"
 #include "vorn/sim/domain.h"
 
 #include <QDateTime>

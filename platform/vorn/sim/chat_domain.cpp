@@ -1,5 +1,6 @@
 #include "vorn/sim/chat_domain.h"
 
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/data/ft_adapter.h"
 #include "vorn/data/message_data.h"
@@ -7,7 +8,6 @@
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/service.h"
-#include "vorn/sim/sign_in_result.h"
 
 #include <QJsonArray>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/chat_record.h"
+#include "vorn/backend/chat_record.h"
 #include "vorn/sim/domain.h"
 
 #include <QByteArray>

@@ -7,9 +7,8 @@ namespace Vorn {
 namespace Sim {
 
 Connection::Connection(Service* service, const QString& address, QObject* parent)
-    : QObject(parent)
+    : Backend::Connection(address, parent)
     , m_Service(service)
-    , m_Address(address)
 {
 }
 
@@ -25,7 +24,7 @@ void Connection::signIn(const QString& user, const QString& secret, const QStrin
     if (!m_Service) {
         m_Phase = Closed;
         QMetaObject::invokeMethod(
-            this, [this] { emit failed(Sessions::SessionManagerBase::NetworkUnreachable); }, Qt::QueuedConnection);
+            this, [this] { emit failed(Backend::RequestError::NetworkUnreachable); }, Qt::QueuedConnection);
         return;
     }
     const QVariantMap payload {{QStringLiteral("user"), user}, {QStringLiteral("loginAddress"), m_Address},

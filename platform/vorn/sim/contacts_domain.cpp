@@ -1,9 +1,9 @@
 #include "vorn/sim/contacts_domain.h"
 
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/sim/fixture_records.h"
 #include "vorn/sim/service.h"
-#include "vorn/sim/sign_in_result.h"
 
 #include <QJsonArray>
 

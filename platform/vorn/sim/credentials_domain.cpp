@@ -21,11 +21,6 @@ CredentialsDomain::CredentialsDomain(Service& service)
 {
 }
 
-QString CredentialsDomain::secretOf(const QString& oldPassword, const QString& newPassword)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray {oldPassword, newPassword}).toJson(QJsonDocument::Compact));
-}
-
 QList<Request::Kind> CredentialsDomain::kinds() const
 {
     return {Request::FetchCredentialsStatus, Request::ChangePassword};

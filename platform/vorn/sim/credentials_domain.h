@@ -17,7 +17,7 @@ namespace Sim {
 //
 // Requests: FetchCredentialsStatus answers the days left (an int), or no value when the password
 // does not expire. ChangePassword carries no payload: the old and the new password travel as the
-// secret (secretOf), so that neither enters the request log. It is refused with
+// secret (Request::passwordChangeSecret), so that neither enters the request log. It is refused with
 // AuthenticationFailed when the old password is wrong, and with Refused when the new one equals it
 // or the secret is malformed; once changed, the user signs in with the new password, the
 // connections and tickets of the moment stay, and the password no longer expires. A test's
@@ -28,7 +28,6 @@ public:
     explicit CredentialsDomain(Service& service);
 
     // The secret of a ChangePassword request.
-    static QString secretOf(const QString& oldPassword, const QString& newPassword);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

@@ -1,6 +1,6 @@
 #include "vorn/sim/directory_domain.h"
 
-#include "vorn/sim/sign_in_result.h"
+#include "vorn/backend/sign_in_result.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sim/request.h"
+#include "vorn/sim/backend_names.h"
 
 #include <QJsonObject>
 #include <QList>

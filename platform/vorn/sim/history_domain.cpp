@@ -1,8 +1,8 @@
 #include "vorn/sim/history_domain.h"
 
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/sim/fixture_records.h"
 #include "vorn/sim/service.h"
-#include "vorn/sim/sign_in_result.h"
 
 #include <QJsonArray>
 

@@ -1,10 +1,10 @@
 #include "vorn/sim/presence_domain.h"
 
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/fixture_records.h"
 #include "vorn/sim/service.h"
-#include "vorn/sim/sign_in_result.h"
 #include "vorn/utils/location_info.h"
 
 #include <QBuffer>

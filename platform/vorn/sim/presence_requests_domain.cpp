@@ -1,9 +1,9 @@
 #include "vorn/sim/presence_requests_domain.h"
 
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/service.h"
-#include "vorn/sim/sign_in_result.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,10 +1,10 @@
 #include "vorn/sim/rooms_domain.h"
 
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/sim/chat_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/service.h"
-#include "vorn/sim/sign_in_result.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

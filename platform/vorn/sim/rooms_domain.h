@@ -1,8 +1,8 @@
 #pragma once
 
+#include "vorn/backend/occupant_record.h"
+#include "vorn/backend/room_record.h"
 #include "vorn/sim/domain.h"
-#include "vorn/sim/occupant_record.h"
-#include "vorn/sim/room_record.h"
 
 #include <QHash>
 #include <QJsonValue>

@@ -1,8 +1,9 @@
 #include "vorn/sim/service.h"
 
-#include "vorn/sim/sign_in_result.h"
+#include "vorn/backend/sign_in_result.h"
 #include "zu/core/logging/logging.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -54,21 +55,10 @@ QList<Domain*> Service::Domains::all() const
 }
 
 Service::Service(QObject* parent)
-    : QObject(parent)
+    : Backend::Service(parent)
     , m_Domains(*this)
 {
-    qRegisterMetaType<Vorn::Sim::Request>("Vorn::Sim::Request");
     qRegisterMetaType<Vorn::Sessions::SessionManagerBase::Error>("Vorn::Sessions::SessionManagerBase::Error");
-    qRegisterMetaType<Vorn::Sim::Request::Kind>("Vorn::Sim::Request::Kind");
-    qRegisterMetaType<Vorn::Sim::RequestError>("Vorn::Sim::RequestError");
-    qRegisterMetaType<Vorn::Sim::SignInResult>("Vorn::Sim::SignInResult");
-    qRegisterMetaType<Vorn::Contacts::ContactRecord>("Vorn::Contacts::ContactRecord");
-    qRegisterMetaType<Vorn::History::Record>("Vorn::History::Record");
-    qRegisterMetaType<Vorn::Sim::CallRecord>("Vorn::Sim::CallRecord");
-    qRegisterMetaType<Vorn::Sim::ChatRecord>("Vorn::Sim::ChatRecord");
-    qRegisterMetaType<Vorn::Sim::ChatMessageRecord>("Vorn::Sim::ChatMessageRecord");
-    qRegisterMetaType<Vorn::Sim::FileTransferRecord>("Vorn::Sim::FileTransferRecord");
-    qRegisterMetaType<QList<Vorn::History::Record>>("QList<Vorn::History::Record>");
 }
 
 Service::~Service()
@@ -77,6 +67,16 @@ Service::~Service()
         if (connection)
             connection->m_Service = nullptr;
     }
+}
+
+Service* Service::demo(const QString& applicationDirectory, QObject* parent)
+{
+    auto* demo = new Service(parent);
+    const QString path = QDir(applicationDirectory).filePath(QStringLiteral("demo_service.json"));
+    QString error;
+    if (!demo->loadFile(path, &error))
+        ZU_LOG_ERROR << "Service fixture " << path << " not loaded: " << error;
+    return demo;
 }
 
 bool Service::loadFile(const QString& path, QString* error)
@@ -181,7 +181,7 @@ void Service::handleConnect(Connection* connection)
     deliver(connection, [connection, error] {
         if (error != SessionManagerBase::NoError) {
             connection->m_Phase = Connection::Closed;
-            emit connection->failed(error);
+            emit connection->failed(RequestError::Code(error));
             return;
         }
         connection->m_Phase = Connection::Open;
@@ -306,7 +306,7 @@ void Service::deliverAnswer(Connection* connection, const Request& request, cons
         deliver(connection, [connection, answer] {
             if (answer.error.isError()) {
                 connection->m_Phase = Connection::Closed;
-                emit connection->failed(SessionManagerBase::Error(answer.error.code));
+                emit connection->failed(answer.error.code);
                 return;
             }
             // The network may have gone in the meantime.

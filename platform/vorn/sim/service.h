@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorn/backend/request.h"
+#include "vorn/backend/service.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/account.h"
 #include "vorn/sim/anywhere_domain.h"
@@ -17,7 +19,6 @@
 #include "vorn/sim/presence_requests_domain.h"
 #include "vorn/sim/presence_rules_domain.h"
 #include "vorn/sim/prompts_domain.h"
-#include "vorn/sim/request.h"
 #include "vorn/sim/rooms_domain.h"
 #include "vorn/sim/session_domain.h"
 #include "vorn/sim/share_domain.h"
@@ -141,7 +142,7 @@ namespace Sim {
 // - Requests other than SignIn from a connection that is not signed in are refused (Unavailable).
 // - failNext() makes the next attempt fail on purpose: NetworkUnreachable and
 //   ServerConnectionFailed at connecting, the other errors at signing in.
-class Service : public QObject
+class Service : public Vorn::Backend::Service
 {
     Q_OBJECT
 public:
@@ -150,6 +151,9 @@ public:
 
     // Replaces the accounts with the fixture's; on failure (reason in error) nothing changes.
     bool loadFile(const QString& path, QString* error = nullptr);
+    // The demo's service, parent's child: the fixture "demo_service.json" of the installation
+    // directory; without it (logged), a service that serves nobody.
+    static Service* demo(const QString& applicationDirectory, QObject* parent);
     bool loadJson(const QByteArray& json, QString* error = nullptr);
 
     int latency() const { return m_Latency; }
@@ -161,7 +165,7 @@ public:
 
     // A new connection to the service at the login address, answered with connected() or
     // failed(). The caller owns it (parent).
-    Connection* connectTo(const QString& address, QObject* parent);
+    Connection* connectTo(const QString& address, QObject* parent) override;
 
     // The domains, each with its own test controls.
     SessionDomain& sessions() const { return *m_Domains.sessions; }
@@ -200,14 +204,14 @@ public:
 
     // Test controls of the request path.
     // The next request of the kind is refused with the error, instead of being handled.
-    void failNext(Vorn::Sim::Request::Kind kind, const Vorn::Sim::RequestError& error);
+    void failNext(Vorn::Backend::Request::Kind kind, const Vorn::Backend::RequestError& error);
     // Requests of the kind wait, unanswered, until release(kind) handles them in order.
-    void hold(Vorn::Sim::Request::Kind kind);
-    void release(Vorn::Sim::Request::Kind kind);
-    int heldCount(Vorn::Sim::Request::Kind kind) const;
+    void hold(Vorn::Backend::Request::Kind kind);
+    void release(Vorn::Backend::Request::Kind kind);
+    int heldCount(Vorn::Backend::Request::Kind kind) const;
     // What clients asked, oldest first; passwords never enter it.
     const QList<Request>& requestLog() const { return m_RequestLog; }
-    QList<Request> requests(Vorn::Sim::Request::Kind kind) const;
+    QList<Request> requests(Vorn::Backend::Request::Kind kind) const;
 
     // Changes to a user's contact list (see ContactsDomain and PresenceDomain).
     bool setPresence(const QString& user, int contactId, int state, const QString& statusText = QString())
@@ -247,7 +251,7 @@ signals:
     // change the service's state for the next try.
     void connectAttempted(const QString& address);
     // A request arrived and is in the log.
-    void requestReceived(const Vorn::Sim::Request& request);
+    void requestReceived(const Vorn::Backend::Request& request);
 
 private:
     friend class Connection;

@@ -1,8 +1,8 @@
 #include "vorn/sim/session_domain.h"
 
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/sim/service.h"
-#include "vorn/sim/sign_in_result.h"
 
 #include <QRandomGenerator>
 

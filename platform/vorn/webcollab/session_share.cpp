@@ -117,37 +117,39 @@ void SessionShare::ask(int kind, DXVClient::ErrorType failure, const QVariantMap
         return;
     QVariantMap sent = payload;
     sent.insert(QStringLiteral("session"), m_SessionId);
-    const auto requestKind = Sim::Request::Kind(kind);
+    const auto requestKind = Backend::Request::Kind(kind);
     QPointer<SessionShare> guarded(this);
-    m_Requests->send(requestKind, sent, this, nullptr, [guarded, requestKind, failure](const Sim::RequestError& error) {
-        ZU_LOG_WARNING << "The service refused " << Sim::Request::kindName(requestKind) << " with code " << error.code;
-        if (guarded && guarded->m_NewLibrary && failure != DXVClient::InitiateError)
-            emit guarded->dxvError(DXVClient::DXVLIBERROR(error.code), failure);
-    });
+    m_Requests->send(
+        requestKind, sent, this, nullptr, [guarded, requestKind, failure](const Backend::RequestError& error) {
+            ZU_LOG_WARNING << "The service refused " << Backend::Request::kindName(requestKind) << " with code "
+                           << error.code;
+            if (guarded && guarded->m_NewLibrary && failure != DXVClient::InitiateError)
+                emit guarded->dxvError(DXVClient::DXVLIBERROR(error.code), failure);
+        });
 }
 
 void SessionShare::acceptParticipantSession()
 {
     if (m_State == ConfirmingJoin)
-        ask(Sim::Request::JoinShare, DXVClient::JoinError);
+        ask(Backend::Request::JoinShare, DXVClient::JoinError);
 }
 
 void SessionShare::rejectParticipantSession()
 {
     if (m_State == ConfirmingJoin)
-        ask(Sim::Request::DeclineShare, DXVClient::InitiateError);
+        ask(Backend::Request::DeclineShare, DXVClient::InitiateError);
 }
 
 void SessionShare::stopShare()
 {
     if (m_State == Sharing)
-        ask(Sim::Request::StopPresenting, DXVClient::InitiateError);
+        ask(Backend::Request::StopPresenting, DXVClient::InitiateError);
 }
 
 void SessionShare::stop()
 {
     if (m_State != None && m_State != Error)
-        ask(Sim::Request::LeaveShare, DXVClient::InitiateError);
+        ask(Backend::Request::LeaveShare, DXVClient::InitiateError);
 }
 
 void SessionShare::setViewSize(const QSize& size)
@@ -161,7 +163,8 @@ void SessionShare::setViewSize(const QSize& size)
 void SessionShare::removeParticipant(const QString& chatAddress)
 {
     if ((m_Owner || m_FloorHolder) && m_State != None && !chatAddress.isEmpty())
-        ask(Sim::Request::RemoveShareParticipant, DXVClient::InitiateError, {{QStringLiteral("address"), chatAddress}});
+        ask(Backend::Request::RemoveShareParticipant, DXVClient::InitiateError,
+            {{QStringLiteral("address"), chatAddress}});
 }
 
 } // namespace Webcollab

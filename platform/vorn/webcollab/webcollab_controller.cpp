@@ -1,12 +1,12 @@
 #include "vorn/webcollab/webcollab_controller.h"
 
+#include "vorn/backend/connection.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/party_contact.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/dxv_handler.h"
-#include "vorn/sim/connection.h"
 #include "vorn/webcollab/session_share.h"
 #include "zu/core/logging/logging.h"
 
@@ -38,13 +38,13 @@ WebcollabController::WebcollabController(Controllers::CommsSessionController* se
 {
 }
 
-void WebcollabController::attach(Sim::Connection* connection)
+void WebcollabController::attach(Backend::Connection* connection)
 {
     if (!connection)
         return;
-    ZU_CONNECT(connection, &Sim::Connection::shareChanged, this, &WebcollabController::apply);
-    ZU_CONNECT(connection, &Sim::Connection::shareFrame, this, &WebcollabController::showFrame);
-    ZU_CONNECT(connection, &Sim::Connection::shareUserJoined, this, &WebcollabController::userJoined);
+    ZU_CONNECT(connection, &Backend::Connection::shareChanged, this, &WebcollabController::apply);
+    ZU_CONNECT(connection, &Backend::Connection::shareFrame, this, &WebcollabController::showFrame);
+    ZU_CONNECT(connection, &Backend::Connection::shareUserJoined, this, &WebcollabController::userJoined);
 }
 
 void WebcollabController::setBackgroundColor(const QColor& colour)

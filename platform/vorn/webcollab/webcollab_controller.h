@@ -17,7 +17,7 @@ class CommunicationSession;
 namespace Sessions {
 class RequestChannel;
 }
-namespace Sim {
+namespace Backend {
 class Connection;
 }
 
@@ -43,7 +43,7 @@ public:
     WebcollabController(Controllers::CommsSessionController* sessions, Contacts::Contacts* contacts,
         Sessions::RequestChannel* requests, QObject* parent);
 
-    void attach(Vorn::Sim::Connection* connection);
+    void attach(Vorn::Backend::Connection* connection);
 
     QColor backgroundColor() const { return m_Background; }
     void setBackgroundColor(const QColor& colour);

@@ -16,8 +16,8 @@
 #include <memory>
 
 using Vorn::Actions::Action;
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommsSessionController;
-using Vorn::Sim::Request;
 
 namespace {
 
@@ -232,13 +232,13 @@ void TestCommsSessionController::refusalIsReported()
     controller()->actionTriggered(call, *composite({"entry:+49 30 9999"}));
     QVERIFY(failed.wait());
     QCOMPARE(failed.first().at(0).toInt(), int(Request::StartCall));
-    QCOMPARE(failed.first().at(1).value<Vorn::Sim::RequestError>().code, Vorn::Sim::RequestError::Refused);
+    QCOMPARE(failed.first().at(1).value<Vorn::Backend::RequestError>().code, Vorn::Backend::RequestError::Refused);
 
-    m_Sim.service->failNext(Request::StartChat, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
+    m_Sim.service->failNext(Request::StartChat, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Unavailable));
     Vorn::Actions::ActionData chat(Action::Chat);
     controller()->actionTriggered(chat, *composite({"contact:1"}));
     QVERIFY(failed.wait());
-    QCOMPARE(failed.last().at(1).value<Vorn::Sim::RequestError>().code, Vorn::Sim::RequestError::Unavailable);
+    QCOMPARE(failed.last().at(1).value<Vorn::Backend::RequestError>().code, Vorn::Backend::RequestError::Unavailable);
 }
 
 void TestCommsSessionController::secondShareWaitsForConsent()

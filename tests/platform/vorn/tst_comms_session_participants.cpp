@@ -20,12 +20,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using Vorn::Backend::OccupantRecord;
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::Data::CommsSessionParticipant;
 using Vorn::Models::CommsSessionParticipants;
-using Vorn::Sim::OccupantRecord;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 namespace {
 

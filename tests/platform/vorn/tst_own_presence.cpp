@@ -14,7 +14,7 @@
 #include <QUrl>
 #include <QtTest>
 
-using Vorn::Sim::Request;
+using Vorn::Backend::Request;
 using Vorn::Utils::Location::Info;
 
 namespace {
@@ -185,7 +185,7 @@ void TestOwnPresence::avatarRefusedByTheService()
 {
     m_Sim.load(SimFixtures::oneAccount("\"presence\": \"available\""));
     m_Sim.signIn(User, QStringLiteral("p"));
-    m_Sim.service->failNext(Request::SetAvatar, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
+    m_Sim.service->failNext(Request::SetAvatar, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Refused));
     QTemporaryDir dir;
     QImage image(10, 10, QImage::Format_RGB32);
     image.fill(Qt::red);

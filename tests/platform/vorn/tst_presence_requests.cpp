@@ -12,10 +12,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Contacts::IContact;
 using Vorn::Contacts::PresenceRequests;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Services::PresenceRule;
 using Vorn::Services::PresenceRulesData;
 using Vorn::Services::PresenceRulesHandler;
 using Vorn::Services::PresenceRulesModel;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using Vorn::Backend::OccupantRecord;
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Controllers::ChatError;
 using Vorn::Controllers::RoomForm;
 using Vorn::Controllers::XmppChatController;
-using Vorn::Sim::OccupantRecord;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 namespace {
 

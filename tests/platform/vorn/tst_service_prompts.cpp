@@ -17,9 +17,9 @@
 
 #include <memory>
 
+using Vorn::Backend::Request;
 using Vorn::Services::PromptsEndpoint;
 using Vorn::Services::ProxyConnectivityTest;
-using Vorn::Sim::Request;
 
 namespace {
 

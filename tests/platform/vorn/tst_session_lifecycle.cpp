@@ -836,16 +836,20 @@ void TestSessionLifecycle::demoFixtureFromInstallation()
     QAction signOut;
     QAction exit;
     Client client(&signOut, &exit, installation.path());
+    client.setDefaultService(&Vorn::Sim::Service::demo);
     ClientLog log(client);
     client.signin(SimFixtures::credentials(QStringLiteral("demo@zarn.example"), QStringLiteral("demo")), &demoConfig,
         QStringLiteral("https://demo.zarn.example/dm"), false);
     QVERIFY(log.waitFor(QStringLiteral("opened")));
     QVERIFY(client.getService());
-    QVERIFY(client.getService()->latency() > 0);
+    auto* demo = qobject_cast<Vorn::Sim::Service*>(client.getService());
+    QVERIFY(demo);
+    QVERIFY(demo->latency() > 0);
 
     // Without the file there is no service to reach.
     QTemporaryDir empty;
     Client lonely(&signOut, &exit, empty.path());
+    lonely.setDefaultService(&Vorn::Sim::Service::demo);
     ClientLog lonelyLog(lonely);
     lonely.signin(SimFixtures::credentials(QStringLiteral("demo@zarn.example"), QStringLiteral("demo")), &demoConfig,
         QStringLiteral("https://demo.zarn.example/dm"), false);

@@ -18,11 +18,11 @@
 #include <QtTest>
 
 using Vorn::Actions::Action;
+using Vorn::Backend::Request;
 using Vorn::Contacts::BlfController;
 using Vorn::Contacts::Contacts;
 using Vorn::Contacts::IContact;
 using Vorn::Sim::BlfDomain;
-using Vorn::Sim::Request;
 
 namespace {
 
@@ -259,7 +259,7 @@ void TestSimBlf::pickupAllowedAndRefused()
     QCOMPARE(asked.first().payload.value(QStringLiteral("id")).toInt(), lineId);
     QCOMPARE(asked.first().payload.value(QStringLiteral("media")).toString(), media);
     // The user has the caller's call now, and the colleague's line is free.
-    const QList<Vorn::Sim::CallRecord> calls = m_Sim.service->calls().calls(User);
+    const QList<Vorn::Backend::CallRecord> calls = m_Sim.service->calls().calls(User);
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls.first().address, QStringLiteral("+49 89 77"));
     QCOMPARE(calls.first().session, accepted.first().at(0).toInt());
@@ -277,7 +277,7 @@ void TestSimBlf::pickupOfALineThatStoppedRingingIsRefusedByTheService()
     QSignalSpy failed(blf(), &BlfController::pickupFailed);
     m_Sim.service->release(Request::PickUpCall);
     QVERIFY(failed.wait());
-    QCOMPARE(failed.first().at(0).value<Vorn::Sim::RequestError>().code, Vorn::Sim::RequestError::Refused);
+    QCOMPARE(failed.first().at(0).value<Vorn::Backend::RequestError>().code, Vorn::Backend::RequestError::Refused);
     QCOMPARE(m_Sim.service->calls().calls(User).size(), 0);
 }
 

@@ -24,12 +24,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using Vorn::Backend::CallRecord;
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::Call;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::CallRecord;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 namespace {
 

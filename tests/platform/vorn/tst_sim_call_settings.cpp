@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Controllers::HalcyraAnywhereController;
 using Vorn::Controllers::IvqServiceObject;
 using Vorn::Controllers::IvqSupplementaryServicesController2;
@@ -21,8 +23,6 @@ using Vorn::Controllers::SimultaneousRingController;
 using Vorn::Controllers::SimultaneousRingDetail;
 using Vorn::Controllers::SupplementaryService;
 using Vorn::Controllers::TqaLocation;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 namespace {
 

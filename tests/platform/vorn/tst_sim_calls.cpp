@@ -18,10 +18,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::Controllers::XmppChat;
 using Vorn::Data::Message::Data;
 using Vorn::Sim::ChatDomain;
-using Vorn::Sim::Request;
 
 namespace {
 
@@ -197,9 +197,9 @@ void TestSimChat::sentMessageIsDeliveredOrTimesOut()
     QTRY_COMPARE(model->getMessages().first().status(), status);
     QCOMPARE(failed.count(), failures);
     QVERIFY(updated.count() >= 1);
-    const QList<Vorn::Sim::ChatMessageRecord> held = domain().messages(User);
+    const QList<Vorn::Backend::ChatMessageRecord> held = domain().messages(User);
     const auto it = std::find_if(held.cbegin(), held.cend(),
-        [&sent](const Vorn::Sim::ChatMessageRecord& message) { return message.id == sent.id(); });
+        [&sent](const Vorn::Backend::ChatMessageRecord& message) { return message.id == sent.id(); });
     QVERIFY(it != held.cend());
     QCOMPARE(it->text, sent.text());
     QCOMPARE(it->status, status);
@@ -305,13 +305,13 @@ void TestSimChat::userTypingReachesTheService()
 void TestSimChat::historyAnswersByPartyAndTime()
 {
     signIn();
-    QList<Vorn::Sim::ChatMessageRecord> found;
+    QList<Vorn::Backend::ChatMessageRecord> found;
     const auto fetch = [this, &found](const QVariantMap& payload) {
         bool answered = false;
         controller()->getRequestChannel()->send(
             Request::FetchChatHistory, payload, controller(),
             [&](const QVariant& result) {
-                found = result.value<QList<Vorn::Sim::ChatMessageRecord>>();
+                found = result.value<QList<Vorn::Backend::ChatMessageRecord>>();
                 answered = true;
             },
             nullptr);

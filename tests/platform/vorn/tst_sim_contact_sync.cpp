@@ -13,11 +13,11 @@
 
 #include <memory>
 
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Contacts::ContactSynchronizer;
 using Vorn::Contacts::IContact;
 using Vorn::Contacts::Properties;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 namespace {
 

@@ -405,8 +405,8 @@ void TestSimContacts::userRequestsChangeTheListThroughTheService()
     QCOMPARE(failed.count(), 0);
     QCOMPARE(m_Sim.service->requestLog().last().kind,
         operation == "add"
-            ? Vorn::Sim::Request::AddContact
-            : (operation == "remove" ? Vorn::Sim::Request::RemoveContact : Vorn::Sim::Request::SetFavourite));
+            ? Vorn::Backend::Request::AddContact
+            : (operation == "remove" ? Vorn::Backend::Request::RemoveContact : Vorn::Backend::Request::SetFavourite));
     // The service holds the same list.
     QStringList held;
     for (const ContactRecord& record : m_Sim.service->contacts().of(QStringLiteral("alice@example.net")).contacts)
@@ -423,12 +423,12 @@ void TestSimContacts::refusedRequestLeavesTheList_data()
     QTest::addColumn<bool>("failOnPurpose"); // else the service finds nothing to change
     QTest::addColumn<int>("error");
 
-    QTest::newRow("remove, refused") << "remove" << 10 << true << int(Vorn::Sim::RequestError::Refused);
-    QTest::newRow("remove an unknown contact") << "remove" << 77 << false << int(Vorn::Sim::RequestError::NotFound);
-    QTest::newRow("favourite, refused") << "favourite" << 10 << true << int(Vorn::Sim::RequestError::Refused);
+    QTest::newRow("remove, refused") << "remove" << 10 << true << int(Vorn::Backend::RequestError::Refused);
+    QTest::newRow("remove an unknown contact") << "remove" << 77 << false << int(Vorn::Backend::RequestError::NotFound);
+    QTest::newRow("favourite, refused") << "favourite" << 10 << true << int(Vorn::Backend::RequestError::Refused);
     QTest::newRow("favourite of an unknown contact")
-        << "favourite" << 77 << false << int(Vorn::Sim::RequestError::NotFound);
-    QTest::newRow("add, refused") << "add" << 0 << true << int(Vorn::Sim::RequestError::Refused);
+        << "favourite" << 77 << false << int(Vorn::Backend::RequestError::NotFound);
+    QTest::newRow("add, refused") << "add" << 0 << true << int(Vorn::Backend::RequestError::Refused);
 }
 
 void TestSimContacts::refusedRequestLeavesTheList()
@@ -442,11 +442,11 @@ void TestSimContacts::refusedRequestLeavesTheList()
     Contacts* contacts = m_Sim.session->contactsManager().data();
     QSignalSpy failed(contacts, &Contacts::requestFailed);
     QSignalSpy changed(contacts, &Contacts::listChanged);
-    const Vorn::Sim::Request::Kind kind = operation == "add"
-        ? Vorn::Sim::Request::AddContact
-        : (operation == "remove" ? Vorn::Sim::Request::RemoveContact : Vorn::Sim::Request::SetFavourite);
+    const Vorn::Backend::Request::Kind kind = operation == "add"
+        ? Vorn::Backend::Request::AddContact
+        : (operation == "remove" ? Vorn::Backend::Request::RemoveContact : Vorn::Backend::Request::SetFavourite);
     if (failOnPurpose)
-        m_Sim.service->failNext(kind, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
+        m_Sim.service->failNext(kind, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Refused));
     if (operation == "add")
         contacts->requestAddContact(ContactRecord());
     else if (operation == "remove")
@@ -455,9 +455,9 @@ void TestSimContacts::refusedRequestLeavesTheList()
         contacts->requestSetFavourite(contactId, true);
 
     QVERIFY(failed.wait());
-    QCOMPARE(failed.first().at(0).value<Vorn::Sim::Request::Kind>(), kind);
+    QCOMPARE(failed.first().at(0).value<Vorn::Backend::Request::Kind>(), kind);
     QCOMPARE(failed.first().at(1).toInt(), contactId);
-    QCOMPARE(int(failed.first().at(2).value<Vorn::Sim::RequestError>().code), error);
+    QCOMPARE(int(failed.first().at(2).value<Vorn::Backend::RequestError>().code), error);
     QTest::qWait(20);
     QCOMPARE(listState(contacts), (QStringList {"1*", "10", "11"}));
     QCOMPARE(changed.count(), 0);
@@ -487,7 +487,7 @@ void TestSimContacts::contactRemovedByTheUserStaysRemovedAcrossReconnection()
     QSignalSpy failed(contacts, &Contacts::requestFailed);
     contacts->requestRemoveContact(11);
     QVERIFY(failed.wait());
-    QCOMPARE(failed.first().at(2).value<Vorn::Sim::RequestError>().code, Vorn::Sim::RequestError::Unavailable);
+    QCOMPARE(failed.first().at(2).value<Vorn::Backend::RequestError>().code, Vorn::Backend::RequestError::Unavailable);
     QVERIFY(reconnected.wait());
     QVERIFY(contacts->getContact(11));
 }
@@ -504,8 +504,8 @@ void TestSimContacts::ownPresencePublishedAndChangedElsewhere()
     QTRY_COMPARE(own->getInternalPresence(), 12);
     QCOMPARE(own->getStatusText(), QStringLiteral("Writing"));
     QCOMPARE(m_Sim.service->presence().own(QStringLiteral("alice@example.net")).state, 12);
-    const Vorn::Sim::Request published = m_Sim.service->requestLog().last();
-    QCOMPARE(published.kind, Vorn::Sim::Request::PublishPresence);
+    const Vorn::Backend::Request published = m_Sim.service->requestLog().last();
+    QCOMPARE(published.kind, Vorn::Backend::Request::PublishPresence);
     QCOMPARE(published.payload.value("state").toInt(), 12);
     QCOMPARE(published.payload.value("automatic").toBool(), false);
 
@@ -537,7 +537,7 @@ void TestSimContacts::refusedPublishKeepsTheOwnPresence()
     signIn();
     Vorn::Presence::PresenceData* own = m_Sim.session->contactsManager()->getOwnContact()->getPresence();
     m_Sim.service->failNext(
-        Vorn::Sim::Request::PublishPresence, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
+        Vorn::Backend::Request::PublishPresence, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Refused));
     own->publishInternalPresence(12, false);
     QTest::qWait(50);
     QCOMPARE(own->getInternalPresence(), 11);
@@ -554,24 +554,24 @@ void TestSimContacts::groupRequestsChangeTheGroupsThroughTheService_data()
     const QStringList before {"Team:1", "Family:", "Band:10"};
     QTest::newRow("add to a group") << "add"
                                     << "Family" << QStringList {"Team:1", "Family:10", "Band:10"}
-                                    << int(Vorn::Sim::RequestError::NoError);
+                                    << int(Vorn::Backend::RequestError::NoError);
     QTest::newRow("remove from a group") << "remove"
                                          << "Band" << QStringList {"Team:1", "Family:", "Band:"}
-                                         << int(Vorn::Sim::RequestError::NoError);
+                                         << int(Vorn::Backend::RequestError::NoError);
     QTest::newRow("rename") << "rename"
                             << "Band" << QStringList {"Team:1", "Family:", "Crew:10"}
-                            << int(Vorn::Sim::RequestError::NoError);
+                            << int(Vorn::Backend::RequestError::NoError);
     QTest::newRow("remove the group") << "removeGroup"
                                       << "Band" << QStringList {"Team:1", "Family:"}
-                                      << int(Vorn::Sim::RequestError::NoError);
+                                      << int(Vorn::Backend::RequestError::NoError);
     QTest::newRow("rename to a name taken") << "renameTaken"
-                                            << "Band" << before << int(Vorn::Sim::RequestError::Refused);
+                                            << "Band" << before << int(Vorn::Backend::RequestError::Refused);
     QTest::newRow("add to favourites, no group of the service")
         << "add"
-        << "favourites" << before << int(Vorn::Sim::RequestError::NotFound);
+        << "favourites" << before << int(Vorn::Backend::RequestError::NotFound);
     QTest::newRow("remove favourites, no group of the service")
         << "removeGroup"
-        << "favourites" << before << int(Vorn::Sim::RequestError::NotFound);
+        << "favourites" << before << int(Vorn::Backend::RequestError::NotFound);
 }
 
 void TestSimContacts::groupRequestsChangeTheGroupsThroughTheService()
@@ -598,12 +598,12 @@ void TestSimContacts::groupRequestsChangeTheGroupsThroughTheService()
     else
         contacts->requestRemoveGroup(groupId);
 
-    if (error == Vorn::Sim::RequestError::NoError) {
+    if (error == Vorn::Backend::RequestError::NoError) {
         QTRY_COMPARE(groupState(contacts), expected);
         QCOMPARE(failed.count(), 0);
     } else {
         QVERIFY(failed.wait());
-        QCOMPARE(int(failed.first().at(2).value<Vorn::Sim::RequestError>().code), error);
+        QCOMPARE(int(failed.first().at(2).value<Vorn::Backend::RequestError>().code), error);
         QCOMPARE(groupState(contacts), expected);
     }
     // A renamed group stays the same object, so that a list keeps its row.
@@ -638,7 +638,7 @@ void TestSimContacts::subscriptionFollowsTheService()
     QVERIFY(ada->getActions().contains(ActionData(Action::Unsubscribe)));
     QCOMPARE(offer.count(), 2);
 
-    const QList<Vorn::Sim::Request> asked = m_Sim.service->requests(Vorn::Sim::Request::SetSubscription);
+    const QList<Vorn::Backend::Request> asked = m_Sim.service->requests(Vorn::Backend::Request::SetSubscription);
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked.first().payload.value("subscribed").toBool(), false);
     QCOMPARE(asked.last().payload.value("id").toInt(), 1);
@@ -647,7 +647,7 @@ void TestSimContacts::subscriptionFollowsTheService()
     QSignalSpy failed(contacts, &Contacts::requestFailed);
     contacts->requestSubscription(77, true);
     QVERIFY(failed.wait());
-    QCOMPARE(failed.first().at(2).value<Vorn::Sim::RequestError>().code, Vorn::Sim::RequestError::NotFound);
+    QCOMPARE(failed.first().at(2).value<Vorn::Backend::RequestError>().code, Vorn::Backend::RequestError::NotFound);
 }
 
 QTEST_GUILESS_MAIN(TestSimContacts)

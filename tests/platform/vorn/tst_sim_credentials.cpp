@@ -11,9 +11,9 @@
 
 namespace {
 
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Ivq::IvqCredentialsControl;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 const QString User = QStringLiteral("ann@example.org");
 

@@ -136,7 +136,7 @@ void TestSimDirectory::sessionSearchesItsDirectory()
     // A refusal is an error of the directory, and a newer search drops an older answer.
     QSignalSpy errors(search, &Vorn::Controllers::Search::IvqDirectorySearch::errorMessage);
     sim.service->failNext(
-        Vorn::Sim::Request::SearchDirectory, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
+        Vorn::Backend::Request::SearchDirectory, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Refused));
     search->startSearch(Vorn::Controllers::Search::ContactSearchData(QStringLiteral("Bo*")), 5);
     QVERIFY(errors.wait());
     QCOMPARE(errors.first().at(0).value<Vorn::Ivq::IvqComponent::Error>(), Vorn::Ivq::IvqComponent::ServerError);

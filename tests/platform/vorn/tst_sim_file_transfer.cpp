@@ -21,11 +21,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::Controllers::XmppChat;
 using Vorn::Data::FTAdapter;
 using Vorn::Models::FTModel;
-using Vorn::Sim::Request;
 
 namespace {
 

@@ -42,9 +42,9 @@ const QByteArray kFixture = SimFixtures::json(
 
 const QString Carol = QStringLiteral("carol@example.net");
 
-Vorn::Sim::Request request(Vorn::Sim::Request::Kind kind, const QVariantMap& payload)
+Vorn::Backend::Request request(Vorn::Backend::Request::Kind kind, const QVariantMap& payload)
 {
-    Vorn::Sim::Request result;
+    Vorn::Backend::Request result;
     result.kind = kind;
     result.payload = payload;
     return result;
@@ -279,11 +279,11 @@ void TestSimHistory::kindsLoadOnRequest()
     QTRY_VERIFY(!failedFlag());
     QTRY_COMPARE(ids(*timeline), loaded);
     QCOMPARE(failed.count(), 2);
-    for (const Vorn::Sim::Request& load : m_Sim.service->requests(Vorn::Sim::Request::LoadHistory))
+    for (const Vorn::Backend::Request& load : m_Sim.service->requests(Vorn::Backend::Request::LoadHistory))
         QVERIFY(
             load.payload.value("type") == int(Record::Call) || load.payload.value("type") == int(Record::VoiceMail));
     // Each kind loaded once more than it failed, and no more.
-    QCOMPARE(m_Sim.service->requests(Vorn::Sim::Request::LoadHistory).size(), 3);
+    QCOMPARE(m_Sim.service->requests(Vorn::Backend::Request::LoadHistory).size(), 3);
     // The service's fax flag is kept only on voice mail.
     QCOMPARE(timeline->entryAt(timeline->rowOf("v2"))->getItemSubType(), int(Vorn::Models::TimelineEntry::Fax));
     QCOMPARE(timeline->entryAt(timeline->rowOf("v1"))->getItemSubType(), int(Vorn::Models::TimelineEntry::Audio));
@@ -304,14 +304,14 @@ void TestSimHistory::readStateIsAskedThenApplied()
     QSignalSpy counts(timeline.get(), &Vorn::Models::Timeline::newCommsCountChanged);
     Vorn::Models::TimelineEntry* voiceMail = timeline->entryAt(timeline->rowOf("v1"));
 
-    m_Sim.service->hold(Vorn::Sim::Request::SetHistoryUnread);
+    m_Sim.service->hold(Vorn::Backend::Request::SetHistoryUnread);
     emit voiceMail->voiceMailRead();
-    QTRY_COMPARE(m_Sim.service->requests(Vorn::Sim::Request::SetHistoryUnread).size(), 1);
-    const QVariantMap asked = m_Sim.service->requests(Vorn::Sim::Request::SetHistoryUnread).last().payload;
+    QTRY_COMPARE(m_Sim.service->requests(Vorn::Backend::Request::SetHistoryUnread).size(), 1);
+    const QVariantMap asked = m_Sim.service->requests(Vorn::Backend::Request::SetHistoryUnread).last().payload;
     QCOMPARE(asked.value("ids").toStringList(), QStringList {"v1"});
     QCOMPARE(asked.value("unread").toBool(), false);
     QVERIFY(voiceMail->hasNewComms()); // not before the service has it
-    m_Sim.service->release(Vorn::Sim::Request::SetHistoryUnread);
+    m_Sim.service->release(Vorn::Backend::Request::SetHistoryUnread);
     QTRY_VERIFY(!voiceMail->hasNewComms());
     QCOMPARE(timeline->unreadVoiceMailsCount(), 0);
     QCOMPARE(timeline->newCommsCount(), 2);
@@ -324,15 +324,16 @@ void TestSimHistory::readStateIsAskedThenApplied()
     // The history menu's "Mark All as Viewed": one request for what is new.
     timeline->clearMissedHistory();
     QTRY_COMPARE(timeline->newCommsCount(), 0);
-    QCOMPARE(m_Sim.service->requests(Vorn::Sim::Request::SetHistoryUnread).last().payload.value("ids").toStringList(),
+    QCOMPARE(
+        m_Sim.service->requests(Vorn::Backend::Request::SetHistoryUnread).last().payload.value("ids").toStringList(),
         QStringList({"c1", "v1", "m1"}));
     QVERIFY(counts.count() >= 4);
     // A missed call seen from its row.
     QVERIFY(m_Sim.service->history()
                 .handle(Carol,
-                    request(Vorn::Sim::Request::SetHistoryUnread, {{"ids", QStringList {"m1"}}, {"unread", true}}))
+                    request(Vorn::Backend::Request::SetHistoryUnread, {{"ids", QStringList {"m1"}}, {"unread", true}}))
                 .error.code
-        == Vorn::Sim::RequestError::NoError);
+        == Vorn::Backend::RequestError::NoError);
     Vorn::Models::TimelineEntry* missed = timeline->entryAt(timeline->rowOf("m1"));
     QTRY_VERIFY(missed->hasNewComms());
     missed->resetMissedCalls();
@@ -344,9 +345,9 @@ void TestSimHistory::refusedRequestsAreReported_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("id");
     QTest::addColumn<bool>("failNext");
-    QTest::newRow("read state refused") << int(Vorn::Sim::Request::SetHistoryUnread) << "v1" << true;
-    QTest::newRow("deletion refused") << int(Vorn::Sim::Request::DeleteVoiceMail) << "v1" << true;
-    QTest::newRow("a call log is no voice mail") << int(Vorn::Sim::Request::DeleteVoiceMail) << "m1" << false;
+    QTest::newRow("read state refused") << int(Vorn::Backend::Request::SetHistoryUnread) << "v1" << true;
+    QTest::newRow("deletion refused") << int(Vorn::Backend::Request::DeleteVoiceMail) << "v1" << true;
+    QTest::newRow("a call log is no voice mail") << int(Vorn::Backend::Request::DeleteVoiceMail) << "m1" << false;
 }
 
 // Nothing changes, and the timeline reports the failure of its kind once.
@@ -361,8 +362,8 @@ void TestSimHistory::refusedRequestsAreReported()
     QSignalSpy readFailed(timeline.get(), &Vorn::Models::Timeline::voicemailSetReadStatusFailed);
     QSignalSpy deleteFailed(timeline.get(), &Vorn::Models::Timeline::voicemailDeleteFailed);
     if (failNext)
-        m_Sim.service->failNext(Vorn::Sim::Request::Kind(kind), Vorn::Sim::RequestError::Refused);
-    const bool deleting = kind == Vorn::Sim::Request::DeleteVoiceMail;
+        m_Sim.service->failNext(Vorn::Backend::Request::Kind(kind), Vorn::Backend::RequestError::Refused);
+    const bool deleting = kind == Vorn::Backend::Request::DeleteVoiceMail;
     if (deleting)
         timeline->deleteVoiceMail(id);
     else
@@ -380,13 +381,13 @@ void TestSimHistory::deletedVoiceMailLeavesWhenTheServiceSays()
     std::unique_ptr<Vorn::Models::Timeline> timeline = carolsTimeline();
     QTRY_COMPARE(ids(*timeline), QStringList({"c1", "v1", "v2"}));
     QAbstractItemModelTester tester(timeline.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    m_Sim.service->hold(Vorn::Sim::Request::DeleteVoiceMail);
+    m_Sim.service->hold(Vorn::Backend::Request::DeleteVoiceMail);
     timeline->deleteVoiceMail("v1");
-    QTRY_COMPARE(m_Sim.service->requests(Vorn::Sim::Request::DeleteVoiceMail).size(), 1);
-    QCOMPARE(m_Sim.service->requests(Vorn::Sim::Request::DeleteVoiceMail).last().payload.value("id").toString(),
+    QTRY_COMPARE(m_Sim.service->requests(Vorn::Backend::Request::DeleteVoiceMail).size(), 1);
+    QCOMPARE(m_Sim.service->requests(Vorn::Backend::Request::DeleteVoiceMail).last().payload.value("id").toString(),
         QStringLiteral("v1"));
     QCOMPARE(timeline->rowCount(), 3);
-    m_Sim.service->release(Vorn::Sim::Request::DeleteVoiceMail);
+    m_Sim.service->release(Vorn::Backend::Request::DeleteVoiceMail);
     QTRY_COMPARE(ids(*timeline), QStringList({"c1", "v2"}));
     QCOMPARE(timeline->unreadVoiceMailsCount(), 0);
     QCOMPARE(m_Sim.session->historyRecords().size(), 4);
@@ -406,9 +407,9 @@ void TestSimHistory::reconnectionBringsChangesAndDeletions()
     m_Sim.service->dropConnections();
     QTRY_VERIFY(!m_Sim.session->isConnected());
     Vorn::Sim::HistoryDomain& history = m_Sim.service->history();
-    QCOMPARE(history.handle(Carol, request(Vorn::Sim::Request::DeleteVoiceMail, {{"id", "v2"}})).result.toString(),
+    QCOMPARE(history.handle(Carol, request(Vorn::Backend::Request::DeleteVoiceMail, {{"id", "v2"}})).result.toString(),
         QStringLiteral("v2"));
-    QVERIFY(!history.handle(Carol, request(Vorn::Sim::Request::SetHistoryUnread, {{"ids", QStringList {"c1"}}}))
+    QVERIFY(!history.handle(Carol, request(Vorn::Backend::Request::SetHistoryUnread, {{"ids", QStringList {"c1"}}}))
                  .error.isError());
     QVERIFY(reconnected.wait());
     QCOMPARE(removed.count(), 1);

@@ -13,10 +13,10 @@
 
 #include <memory>
 
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Sessions::RequestChannel;
 using Vorn::Sessions::SessionManager;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 using Vorn::Sim::Service;
 
 namespace {

@@ -20,10 +20,10 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Controllers::XmppChatController;
 using Vorn::Models::ChatRoomsModel;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 namespace {
 
@@ -465,7 +465,7 @@ void TestSimRooms::demoHasEveryKindOfRoom()
         [&] { connection->signIn(demo->user, demo->password, demo->config, false); });
     QSignalSpy signedIn(connection, &Vorn::Sim::Connection::signedIn);
     QVERIFY(signedIn.wait());
-    const auto result = signedIn.at(0).at(0).value<Vorn::Sim::SignInResult>();
+    const auto result = signedIn.at(0).at(0).value<Vorn::Backend::SignInResult>();
     QVERIFY(result.rooms.size() >= 2);
     QVERIFY(std::any_of(result.rooms.cbegin(), result.rooms.cend(), [](const auto& room) { return room.owner; }));
     QVERIFY(result.publicRooms.size() >= 2);

@@ -25,7 +25,7 @@ struct ConnectionLog : QObject
     explicit ConnectionLog(Connection* connection)
     {
         connect(connection, &Connection::connected, this, [this] { events.append(QStringLiteral("connected")); });
-        connect(connection, &Connection::signedIn, this, [this](const Vorn::Sim::SignInResult& result) {
+        connect(connection, &Connection::signedIn, this, [this](const Vorn::Backend::SignInResult& result) {
             events.append(QStringLiteral("signedIn ") + result.user);
         });
         connect(connection, &Connection::failed, this,
@@ -363,7 +363,7 @@ void TestSimService::reconnectionSignsInWithTheTicket()
     Connection* first = signIn(QStringLiteral("alice@example.net"), QStringLiteral("alice-pw"), false);
     QSignalSpy signedIn(first, &Connection::signedIn);
     QVERIFY(signedIn.wait(1000));
-    const QString ticket = signedIn.first().at(0).value<Vorn::Sim::SignInResult>().ticket;
+    const QString ticket = signedIn.first().at(0).value<Vorn::Backend::SignInResult>().ticket;
     QVERIFY(!ticket.isEmpty());
     QVERIFY(!ticket.contains(QLatin1String("alice-pw")));
 
@@ -373,13 +373,13 @@ void TestSimService::reconnectionSignsInWithTheTicket()
         Connection* second = signIn(QStringLiteral("alice@example.net"), ticket, true);
         QSignalSpy again(second, &Connection::signedIn);
         QVERIFY(again.wait(1000));
-        QCOMPARE(again.first().at(0).value<Vorn::Sim::SignInResult>().ticket, ticket);
+        QCOMPARE(again.first().at(0).value<Vorn::Backend::SignInResult>().ticket, ticket);
         service.dropConnections();
     } else if (change == QLatin1String("bob")) {
         Connection* bob = signIn(QStringLiteral("bob@example.net"), QStringLiteral("bob-pw"), false);
         QSignalSpy bobIn(bob, &Connection::signedIn);
         QVERIFY(bobIn.wait(1000));
-        presented = bobIn.first().at(0).value<Vorn::Sim::SignInResult>().ticket;
+        presented = bobIn.first().at(0).value<Vorn::Backend::SignInResult>().ticket;
         QVERIFY(presented != ticket);
     } else if (change == QLatin1String("credentials")) {
         QVERIFY(service.changeCredentials(QStringLiteral("alice@example.net"), QStringLiteral("alice-pw")));
@@ -454,7 +454,7 @@ void TestSimService::demoFixtureSignsInWithDemoConfiguration()
     QVERIFY(signedIn.wait(1000));
     // The demo user has presence rules to edit, and people ask to see the user's presence a few
     // seconds after signing in.
-    QVERIFY(signedIn.first().first().value<Vorn::Sim::SignInResult>().presenceRules);
+    QVERIFY(signedIn.first().first().value<Vorn::Backend::SignInResult>().presenceRules);
     QVERIFY(service.presenceRules().hasService(demo->user));
     QVERIFY(service.presenceRequests().pending(demo->user).isEmpty());
     QSignalSpy asked(connection, &Connection::presenceRequestAdded);

@@ -18,8 +18,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
-using Vorn::Sim::Request;
 using Vorn::Sim::ShareDomain;
 using Vorn::Webcollab::WebcollabBase;
 
@@ -335,15 +335,15 @@ void TestSimShares::refusedStartReportsTheBackEndsError()
     CommunicationSession* session = waitForShare(id, WebcollabBase::ConfirmingJoin);
     QVERIFY(session && session->getDxvHandler());
     QSignalSpy errors(session->getWebCollab(), &WebcollabBase::dxvError);
-    m_Sim.service->failNext(Request::JoinShare, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
+    m_Sim.service->failNext(Request::JoinShare, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Refused));
     session->getWebCollab()->acceptParticipantSession();
     QVERIFY(errors.wait());
     QCOMPARE(errors.at(0).at(1).value<DXVClient::ErrorType>(), DXVClient::JoinError);
     session->getDxvHandler()->startShare();
     QVERIFY(errors.wait());
     QCOMPARE(errors.at(1).at(1).value<DXVClient::ErrorType>(), DXVClient::StartError);
-    QCOMPARE(
-        errors.at(1).at(0).value<DXVClient::DXVLIBERROR>(), DXVClient::DXVLIBERROR(Vorn::Sim::RequestError::Refused));
+    QCOMPARE(errors.at(1).at(0).value<DXVClient::DXVLIBERROR>(),
+        DXVClient::DXVLIBERROR(Vorn::Backend::RequestError::Refused));
     // Nothing changed: the invitation still waits.
     QCOMPARE(session->getWebCollab()->getState(), int(WebcollabBase::ConfirmingJoin));
 }

@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Models::Timeline;
 using Vorn::Models::TimelineEntryVoiceMail;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include <memory>
 
 using ApplicationSteps::app;
+using Vorn::Backend::Request;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::Request;
 
 namespace {
 
@@ -124,7 +124,7 @@ void TestActiveCommsScene::cleanup()
         QTRY_VERIFY(!app()->session());
     }
     QTRY_VERIFY(!m_Window);
-    for (const Vorn::Sim::CallRecord& call : calls().calls(User))
+    for (const Vorn::Backend::CallRecord& call : calls().calls(User))
         calls().endCall(User, call.session);
 }
 

@@ -33,9 +33,9 @@
 #include <memory>
 
 using ApplicationSteps::app;
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::Request;
 
 namespace {
 
@@ -107,7 +107,7 @@ void TestCallLife::initTestCase()
 
 void TestCallLife::cleanup()
 {
-    for (const Vorn::Sim::CallRecord& call : calls().calls(User))
+    for (const Vorn::Backend::CallRecord& call : calls().calls(User))
         calls().endCall(User, call.session);
     QTRY_VERIFY(controller()->commsList().isEmpty());
     m_Service.clearRequests();

@@ -36,9 +36,9 @@
 #include <memory>
 
 using ApplicationSteps::app;
+using Vorn::Backend::Request;
 using Vorn::Controllers::ChatInterface;
 using Vorn::Controllers::CommunicationSession;
-using Vorn::Sim::Request;
 
 namespace {
 

@@ -34,7 +34,7 @@
 namespace {
 
 using Record = Vorn::History::Record;
-using Vorn::Sim::Request;
+using Vorn::Backend::Request;
 using Filter = Vorn::Models::TimelineFilter;
 
 const QString Ann = QStringLiteral("ann@example.org");
@@ -245,7 +245,7 @@ void TestHistoryPaneScene::endedCallsJoinTheHistory()
 {
     showHistory(Ann, Filter::Call);
     QTRY_COMPARE(shownNames(), QStringList {"Ada Lovelace"});
-    Vorn::Sim::CallRecord caller;
+    Vorn::Backend::CallRecord caller;
     caller.address = QStringLiteral("+1 555 0177");
     caller.displayName = QStringLiteral("Zed");
     const int missed = m_Service.calls().ringIn(Ann, caller);
@@ -392,7 +392,7 @@ void TestHistoryPaneScene::refusalsShowOneBoxEach()
     const Request::Kind kind = deleting ? Request::DeleteVoiceMail : Request::SetHistoryUnread;
     const int asked = m_Service.requests(kind).size();
     const auto refuse = [&] {
-        m_Service.failNext(kind, Vorn::Sim::RequestError::Refused);
+        m_Service.failNext(kind, Vorn::Backend::RequestError::Refused);
         if (deleting)
             timeline()->deleteVoiceMail(QStringLiteral("v1"));
         else

@@ -32,9 +32,9 @@
 #include <memory>
 
 using ApplicationSteps::app;
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::Request;
 using Popup = QML::CommunicationNotification;
 
 namespace {
@@ -119,7 +119,7 @@ void TestIncomingCall::initTestCase()
 
 void TestIncomingCall::cleanup()
 {
-    for (const Vorn::Sim::CallRecord& call : calls().calls(User))
+    for (const Vorn::Backend::CallRecord& call : calls().calls(User))
         calls().endCall(User, call.session);
     QTRY_VERIFY(controller()->commsList().isEmpty());
     QTRY_VERIFY(!popupOf(nullptr));

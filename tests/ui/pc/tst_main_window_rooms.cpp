@@ -51,7 +51,7 @@ const QByteArray Fixture = SimFixtures::json(
     "            'webCollaboration': 'https://meet.example.org/ann?a=1&b=2', 'guests': true}}]}");
 
 using ApplicationSteps::app;
-using Vorn::Sim::Request;
+using Vorn::Backend::Request;
 
 } // namespace
 

@@ -202,8 +202,8 @@ void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheTypedAddress()
     Vorn::Contacts::IContact* target = m_Window->dialpadPane()->dialledNumberContact();
     QCOMPARE(m_Triggered.first().sources, QList<Vorn::Actions::Source*> {target});
     // The call dials what was typed, in the form a call dials.
-    QTRY_VERIFY(!m_Service.requests(Vorn::Sim::Request::StartCall).isEmpty());
-    QCOMPARE(m_Service.requests(Vorn::Sim::Request::StartCall)
+    QTRY_VERIFY(!m_Service.requests(Vorn::Backend::Request::StartCall).isEmpty());
+    QCOMPARE(m_Service.requests(Vorn::Backend::Request::StartCall)
                  .last()
                  .payload.value(QStringLiteral("addresses"))
                  .toStringList(),

@@ -163,7 +163,7 @@ void TestMainWindowService::publishedPresenceComesBackToTheOwnContact()
     QVERIFY(QMetaObject::invokeMethod(presence, "publishInternalPresence", Q_ARG(int, 12), Q_ARG(bool, false)));
     QTRY_COMPARE(m_Service.presence().own(User).state, 12);
     QTRY_COMPARE(presence->getInternalPresence(), 12);
-    QCOMPARE(m_Service.requestLog().last().kind, Vorn::Sim::Request::PublishPresence);
+    QCOMPARE(m_Service.requestLog().last().kind, Vorn::Backend::Request::PublishPresence);
 
     // Changed from elsewhere: the window's own contact follows.
     QVERIFY(m_Service.presence().setOwnPresence(User, 4, QStringLiteral("Out for lunch")));
@@ -280,7 +280,7 @@ void TestMainWindowService::networkLocationIsPublishedAtSignIn()
     m_Service.clearRequests();
     ApplicationSteps::signIn(User, QStringLiteral("pw1"));
     m_Window = app()->mainWindow();
-    QTRY_COMPARE(m_Service.requests(Vorn::Sim::Request::PublishLocation).size(), 1);
+    QTRY_COMPARE(m_Service.requests(Vorn::Backend::Request::PublishLocation).size(), 1);
     auto* own = qobject_cast<Vorn::Contacts::IContact*>(m_Window->ownContact());
     QTRY_COMPARE(own->getPresence()->getLocation(), QStringLiteral("Lyon, FRANCE"));
     QVERIFY(!app()->factory()->presenceHelper()->locationDialog()->isVisible());
@@ -371,7 +371,7 @@ void TestMainWindowService::searchFieldFindsPeopleInTheDirectory()
             && rows.indexOf(QStringLiteral("Telephony Directory")) < rows.indexOf(QStringLiteral("Ada Byron")),
         qPrintable(rows.join(QLatin1Char('|'))));
     QVERIFY(!rows.contains(QStringLiteral("Grace Hopper")));
-    const QList<Vorn::Sim::Request> asked = m_Service.requests(Vorn::Sim::Request::SearchDirectory);
+    const QList<Vorn::Backend::Request> asked = m_Service.requests(Vorn::Backend::Request::SearchDirectory);
     QCOMPARE(asked.last().payload.value(QStringLiteral("term")).toString(), QStringLiteral("Ada*"));
 
     // Too short: the directory's group empties, the user's contacts still match.
@@ -380,7 +380,7 @@ void TestMainWindowService::searchFieldFindsPeopleInTheDirectory()
     QVERIFY(shownRows(m_Window).contains(QStringLiteral("Ada Lovelace")));
     m_Window->searchTextChanged(QString());
     QTest::qWait(50);
-    QCOMPARE(m_Service.requests(Vorn::Sim::Request::SearchDirectory).size(), asked.size());
+    QCOMPARE(m_Service.requests(Vorn::Backend::Request::SearchDirectory).size(), asked.size());
 }
 
 void TestMainWindowService::windowOpensOnTheDirectoryWhereTheUserLeftIt()
@@ -492,7 +492,7 @@ bool selectContact(QML::MainWindow* window, int id, int modifiers);
 // the service refuses (taken) adds nothing.
 void TestMainWindowService::addGroupAsksTheService()
 {
-    using Vorn::Sim::Request;
+    using Vorn::Backend::Request;
     auto* handler = qobject_cast<Utils::MenuHandler*>(
         m_Window->view()->viewContext()->contextProperty(QStringLiteral("menuHandler")).value<QObject*>());
     QVERIFY(handler);
@@ -526,7 +526,7 @@ void TestMainWindowService::addGroupAsksTheService()
 // The group submenus for several contacts: each selected contact is asked into, or out of, the group.
 void TestMainWindowService::selectedContactsJoinAndLeaveAGroup()
 {
-    using Vorn::Sim::Request;
+    using Vorn::Backend::Request;
     QVERIFY(m_Service.contacts().addGroup(User, QStringLiteral("Team")));
     Vorn::Contacts::Contacts* contacts = app()->session()->contactsManager().data();
     QTRY_VERIFY(contacts->getGroupByName(QStringLiteral("Team")));
@@ -591,7 +591,7 @@ bool selectContact(QML::MainWindow* window, int id, int modifiers)
 
 void TestMainWindowService::deleteKeyAsksBeforeRemovingContacts()
 {
-    using Vorn::Sim::Request;
+    using Vorn::Backend::Request;
     QVERIFY(selectContact(m_Window, 2, Qt::NoModifier));
 
     // Backspace removes nothing and asks nothing.

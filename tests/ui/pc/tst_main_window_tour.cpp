@@ -13,12 +13,12 @@
 #include "support/media_files.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
+#include "vorn/backend/request.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry_voice_mail.h"
 #include "vorn/models/timeline_filter.h"
 #include "vorn/settings/settings_catalogue.h"
-#include "vorn/sim/request.h"
 #include "vorn/sim/service.h"
 
 #include <QAbstractItemModel>
@@ -33,8 +33,8 @@
 #include <memory>
 
 using ApplicationSteps::app;
+using Vorn::Backend::Request;
 using Vorn::Models::TimelineEntryVoiceMail;
-using Vorn::Sim::Request;
 
 // The whole program runs here, beside other tests: on a loaded machine a step takes seconds.
 constexpr int Patience = 20000;

@@ -300,7 +300,7 @@ void TestMediaEngineConfigurator::preferencesSaveAppliesAgain()
     QCOMPARE(settings.value(QStringLiteral("agc")).toBool(), false);
     QCOMPARE(settings.value(QStringLiteral("captureDevice")).toString(), QStringLiteral("cam-b"));
     QCOMPARE(settings.value(QStringLiteral("recordingDirectory")).toString(), QStringLiteral("/srv/new"));
-    QCOMPARE(m_Sim.service->requests(Vorn::Sim::Request::ConfigureMedia).size(), 2);
+    QCOMPARE(m_Sim.service->requests(Vorn::Backend::Request::ConfigureMedia).size(), 2);
 }
 
 // No camera and no microphone: nothing to choose, the rest still applies; devices read later
@@ -330,8 +330,8 @@ void TestMediaEngineConfigurator::refusedSettingsAreReported()
 {
     signInWithDevices();
     QSignalSpy failed(engine(), &CallControllerBase::mediaConfigurationFailed);
-    m_Sim.service->failNext(Vorn::Sim::Request::ConfigureMedia,
-        Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused, QStringLiteral("no")));
+    m_Sim.service->failNext(Vorn::Backend::Request::ConfigureMedia,
+        Vorn::Backend::RequestError(Vorn::Backend::RequestError::Refused, QStringLiteral("no")));
     createConfigurator();
     QVERIFY(failed.wait());
     QVERIFY(m_Sim.service->calls().mediaSettings(User).isEmpty());

@@ -133,7 +133,7 @@ void TestPasswordExpiry::signInWith(int daysLeft, const QString& profilePath, co
     app()->signin(User, Password, m_Config.get(), address);
     QTRY_VERIFY(app()->mainWindow());
     // The session asks once it has opened; the answer comes from the event loop.
-    QTRY_COMPARE(m_Service.requests(Vorn::Sim::Request::FetchCredentialsStatus).size(), 1);
+    QTRY_COMPARE(m_Service.requests(Vorn::Backend::Request::FetchCredentialsStatus).size(), 1);
 }
 
 void TestPasswordExpiry::noticePerDaysLeft_data()
@@ -203,7 +203,7 @@ void TestPasswordExpiry::changeReachesTheServiceAndTheCredentials()
     QTRY_COMPARE(notifications().size(), 1);
     PasswordChangeNotification* notification = notifications().first();
     typeNewPassword(notification, QStringLiteral("n3w-pw"));
-    QTRY_COMPARE(m_Service.requests(Vorn::Sim::Request::ChangePassword).size(), 1);
+    QTRY_COMPARE(m_Service.requests(Vorn::Backend::Request::ChangePassword).size(), 1);
     QTRY_COMPARE(notification->state(), int(PasswordChangeNotification::Result));
     QCOMPARE(noticeText(notification), QStringLiteral("The password has been changed successfully"));
     QVERIFY(m_Service.sessions().isPassword(User, QStringLiteral("n3w-pw")));
@@ -241,14 +241,14 @@ void TestPasswordExpiry::refusedChangeKeepsTheCredentials()
     signInWith(-3);
     QTRY_COMPARE(notifications().size(), 1);
     PasswordChangeNotification* notification = notifications().first();
-    m_Service.failNext(Vorn::Sim::Request::ChangePassword,
-        Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused, QStringLiteral("Password too weak")));
+    m_Service.failNext(Vorn::Backend::Request::ChangePassword,
+        Vorn::Backend::RequestError(Vorn::Backend::RequestError::Refused, QStringLiteral("Password too weak")));
     notification->findChild<QLineEdit*>(QStringLiteral("oldPassEdit"))->setText(Password);
     notification->okClicked();
     QTRY_COMPARE(notification->state(), int(PasswordChangeNotification::Result));
     QCOMPARE(noticeText(notification),
         QStringLiteral("Cannot change password:\nPassword too weak\nError Code:%1")
-            .arg(int(Vorn::Sim::RequestError::Refused)));
+            .arg(int(Vorn::Backend::RequestError::Refused)));
     QVERIFY(m_Service.sessions().isPassword(User, Password));
     QCOMPARE(
         app()->client()->getCredentialsManager()->getCurrentCredentials(Vorn::Utils::Credentials::IVQ).getPassword(),

@@ -44,10 +44,10 @@ const QByteArray Fixture = R"({
 })";
 
 using ApplicationSteps::app;
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Services::PresenceRulesData;
 using Vorn::Services::PresenceRulesHandler;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 QQuickItem* rootOf(QML::Window* window)
 {

@@ -23,7 +23,7 @@ namespace {
 
 using ApplicationSteps::app;
 using Button = QDialogButtonBox::StandardButton;
-using Vorn::Sim::Request;
+using Vorn::Backend::Request;
 
 const QString User = QStringLiteral("ann@example.org");
 const QString Password = QStringLiteral("pw1");

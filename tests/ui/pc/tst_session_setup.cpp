@@ -362,7 +362,7 @@ void TestSessionSetup::addContactEntryOpensANewContactCard()
     QVERIFY(!card->editMode());
     QCOMPARE(card->windowTitle(), QStringLiteral("Add Contact"));
     // The platform's own Add Contact is not triggered on top: nothing reached the service.
-    QVERIFY(m_Service.requests(Vorn::Sim::Request::AddContact).isEmpty());
+    QVERIFY(m_Service.requests(Vorn::Backend::Request::AddContact).isEmpty());
 }
 
 void TestSessionSetup::callSettingsOnlySessionBuildsNothingAndSignsOut()
@@ -385,12 +385,12 @@ void TestSessionSetup::callSettingsOnlySessionBuildsNothingAndSignsOut()
 
     // The service saw the sign-in with that configuration and, last, the sign-out (the session's own
     // start-up reads may come between); the login window is back.
-    const QList<Vorn::Sim::Request> log = m_Service.requestLog();
+    const QList<Vorn::Backend::Request> log = m_Service.requestLog();
     QVERIFY(log.size() >= 2);
-    QCOMPARE(log.first().kind, Vorn::Sim::Request::SignIn);
+    QCOMPARE(log.first().kind, Vorn::Backend::Request::SignIn);
     QCOMPARE(log.first().payload.value(QStringLiteral("configName")).toString(), QStringLiteral("t"));
-    QCOMPARE(log.last().kind, Vorn::Sim::Request::SignOut);
-    QCOMPARE(m_Service.requests(Vorn::Sim::Request::SignOut).size(), 1);
+    QCOMPARE(log.last().kind, Vorn::Backend::Request::SignOut);
+    QCOMPARE(m_Service.requests(Vorn::Backend::Request::SignOut).size(), 1);
     QTRY_VERIFY(app()->loginWindow() && app()->loginWindow()->isVisible());
 }
 

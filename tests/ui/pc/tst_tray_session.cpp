@@ -27,7 +27,7 @@ namespace {
 
 using ApplicationSteps::app;
 using ConfigValues = QMap<int, QString>;
-using Vorn::Sim::Request;
+using Vorn::Backend::Request;
 
 const QString User = QStringLiteral("ann@example.org");
 const QString Password = QStringLiteral("pw1");

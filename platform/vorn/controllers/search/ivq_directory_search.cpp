@@ -20,15 +20,15 @@ void IvqDirectorySearch::startSearch(const ContactSearchData& data, int searchId
 {
     const quint32 serial = ++m_Serial;
     if (!m_Requests) {
-        onError(serial, Sim::RequestError(Sim::RequestError::Unavailable));
+        onError(serial, Backend::RequestError(Backend::RequestError::Unavailable));
         return;
     }
     setSearching(true);
     const QVariantMap payload {{QStringLiteral("term"), data.term()}, {QStringLiteral("max"), data.maxResults()}};
     m_Requests->send(
-        Sim::Request::SearchDirectory, payload, this,
+        Backend::Request::SearchDirectory, payload, this,
         [this, serial, searchId](const QVariant& result) { onAnswer(serial, searchId, result); },
-        [this, serial](const Sim::RequestError& error) { onError(serial, error); });
+        [this, serial](const Backend::RequestError& error) { onError(serial, error); });
 }
 
 void IvqDirectorySearch::cancelSearch()
@@ -50,15 +50,16 @@ void IvqDirectorySearch::onAnswer(quint32 serial, int searchId, const QVariant& 
     emit searchContactsResults(results, quint32(searchId));
 }
 
-void IvqDirectorySearch::onError(quint32 serial, const Sim::RequestError& error)
+void IvqDirectorySearch::onError(quint32 serial, const Backend::RequestError& error)
 {
     if (serial != m_Serial)
         return;
     ZU_LOG_WARNING << "Directory search failed: " << int(error.code);
     setSearching(false);
-    const Ivq::IvqComponent::Error kind = error.code == Sim::RequestError::Unavailable
+    const Ivq::IvqComponent::Error kind = error.code == Backend::RequestError::Unavailable
         ? Ivq::IvqComponent::NetworkError
-        : (error.code == Sim::RequestError::NotFound ? Ivq::IvqComponent::NotFound : Ivq::IvqComponent::ServerError);
+        : (error.code == Backend::RequestError::NotFound ? Ivq::IvqComponent::NotFound
+                                                         : Ivq::IvqComponent::ServerError);
     emit errorMessage(kind, Ivq::IvqErrorInfo {int(error.code), error.text});
 }
 

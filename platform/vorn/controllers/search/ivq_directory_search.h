@@ -9,7 +9,7 @@ namespace Vorn {
 namespace Sessions {
 class RequestChannel;
 }
-namespace Sim {
+namespace Backend {
 class RequestError;
 }
 
@@ -17,7 +17,7 @@ namespace Controllers {
 namespace Search {
 
 // The server's telephony directory, asked through the session's request channel
-// (Sim::Request::SearchDirectory). Only the latest search answers; an older answer is dropped.
+// (Backend::Request::SearchDirectory). Only the latest search answers; an older answer is dropped.
 class IvqDirectorySearch : public ContactSearch
 {
     Q_OBJECT
@@ -32,7 +32,7 @@ signals:
 
 private:
     void onAnswer(quint32 serial, int searchId, const QVariant& result);
-    void onError(quint32 serial, const Vorn::Sim::RequestError& error);
+    void onError(quint32 serial, const Vorn::Backend::RequestError& error);
 
     QPointer<Sessions::RequestChannel> m_Requests;
     quint32 m_Serial = 0; // the search that may still answer

@@ -500,7 +500,8 @@ void TestRoomDialogs::refusedDeletionKeepsTheRoom()
     Utils::WindowManagerChatHelper helper(nullptr, nullptr);
     helper.Initialize(m_Sim.session->contactsManager(), m_Sim.session.get(), nullptr, Vorn::Models::SmileysPtr());
     QSignalSpy failed(chat, &XmppChatController::roomDestructionFailed);
-    m_Sim.service->failNext(Vorn::Sim::Request::DestroyRoom, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
+    m_Sim.service->failNext(
+        Vorn::Backend::Request::DestroyRoom, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Refused));
     helper.deleteRoom(Room, QStringLiteral("Team Room"));
     DeleteRoomDialog* question = nullptr;
     QTRY_VERIFY((question = [] {

@@ -37,7 +37,7 @@
 
 using Dialogs::MessageWindowTestAnswer;
 using Vorn::Actions::Action;
-using Vorn::Sim::Request;
+using Vorn::Backend::Request;
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <memory>
 
 using Utils::CallSettingsToolbarHelper;
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Controllers::SupplementaryService;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 namespace {
 

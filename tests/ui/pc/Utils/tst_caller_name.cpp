@@ -5,11 +5,11 @@
 #include "Utils/caller_name.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "vorn/backend/call_record.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/media_engine/call_base_ptr.h"
-#include "vorn/sim/call_record.h"
 
 #include <QtTest>
 
@@ -83,7 +83,7 @@ void TestCallerName::names()
     QFETCH(bool, unknown);
 
     CallBasePtr call(type, CallBasePtr::Incoming, nullptr);
-    Vorn::Sim::CallRecord record;
+    Vorn::Backend::CallRecord record;
     record.session = 1;
     record.type = type;
     record.state = CallBasePtr::Incoming;
@@ -103,7 +103,7 @@ void TestCallerName::callForAnExecutiveNamesTheExecutive()
 {
     for (const QString& executive : {QStringLiteral("+49305551"), QStringLiteral("+4930000")}) {
         CallBasePtr call(CallBasePtr::AudioCall, CallBasePtr::Incoming, nullptr);
-        Vorn::Sim::CallRecord record;
+        Vorn::Backend::CallRecord record;
         record.session = 1;
         record.state = CallBasePtr::Incoming;
         record.incoming = true;

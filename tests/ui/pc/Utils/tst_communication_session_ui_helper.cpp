@@ -16,10 +16,10 @@
 #include <QPointer>
 #include <QtTest>
 
+using Vorn::Backend::CallRecord;
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::CallRecord;
-using Vorn::Sim::Request;
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include <memory>
 
 using Vorn::Actions::Action;
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
-using Vorn::Sim::Request;
 
 namespace {
 

@@ -29,9 +29,9 @@
 #include <memory>
 
 using MenuText::describe;
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::Request;
 using Actions = Utils::Actions::CommunicationsWindowMenuActions;
 
 namespace {

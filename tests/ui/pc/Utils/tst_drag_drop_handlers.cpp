@@ -26,9 +26,9 @@
 
 using Dialogs::MessageWindow;
 using Dialogs::MessageWindowTestAnswer;
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::Request;
 
 namespace {
 
@@ -587,7 +587,7 @@ void TestDragDropHandlers::refusedRequestChangesNothing()
     CommunicationSession* ada = makeSession(chatWith(11));
     CommunicationSession* bob = makeSession(chatWith(12));
     CommunicationSession* cy = makeSession(chatWith(13));
-    m_Sim.service->failNext(Request::CloseChat, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
+    m_Sim.service->failNext(Request::CloseChat, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Refused));
     activeHandler()->handleDropOnActiveComm(ada, QStringLiteral("12,13"), false);
     settle();
     QCOMPARE(m_Sim.service->requests(Request::CloseChat).size(), 2);

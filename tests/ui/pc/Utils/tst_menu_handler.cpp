@@ -41,9 +41,9 @@
 using MenuText::describe;
 using MenuText::entry;
 using Vorn::Actions::Action;
+using Vorn::Backend::Request;
 using Vorn::Contacts::IContact;
 using Vorn::Contacts::IGroup;
-using Vorn::Sim::Request;
 
 namespace {
 
@@ -635,7 +635,7 @@ void TestMenuHandler::movingAGroupAsksTheService()
     IGroup* team = manager->getGroupByName(QStringLiteral("Team"));
     QMenu* menu = menuOf([this, team] { m_Handler->popupGroupMenu(QVariant::fromValue<QObject*>(team)); });
 
-    m_Sim.service->failNext(Request::MoveGroup, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Unavailable));
+    m_Sim.service->failNext(Request::MoveGroup, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Unavailable));
     QSignalSpy failed(manager, &Vorn::Contacts::Contacts::requestFailed);
     entry(menu, QStringLiteral("Move Last"))->trigger();
     QVERIFY(failed.wait());
@@ -1003,7 +1003,7 @@ void TestMenuHandler::roomEntriesKeepTheirRoom()
         QStringLiteral("lobby@rooms.example.net"));
     QTRY_COMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("lobby@rooms.example.net"));
-    QCOMPARE(failed.at(0).at(2).value<Vorn::Sim::RequestError>().code, Vorn::Sim::RequestError::Refused);
+    QCOMPARE(failed.at(0).at(2).value<Vorn::Backend::RequestError>().code, Vorn::Backend::RequestError::Refused);
 }
 
 void TestMenuHandler::deletingARoomAsksFirst()

@@ -29,9 +29,9 @@
 #include <memory>
 
 using MenuText::describe;
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::Request;
 using WindowActions = Utils::Actions::CommunicationsWindowMenuActions;
 
 namespace {
@@ -136,7 +136,7 @@ void TestMenuHandlerComms::signIn(const QList<int>& on)
 
 CommunicationSession* TestMenuHandlerComms::connected(const QString& address, const QString& executive)
 {
-    Vorn::Sim::CallRecord record;
+    Vorn::Backend::CallRecord record;
     record.address = address;
     record.incoming = true;
     record.state = CallBasePtr::Incoming;

@@ -360,24 +360,24 @@ void TestMyRoomHelper::repeatedClicksWhileTheLinkIsPreparedActOnce()
     helper.sendInvitation();
     QVERIFY(generated.wait());
     QTest::qWait(50);
-    QCOMPARE(sim.service->requests(Vorn::Sim::Request::GuestInvitation).size(), 1);
+    QCOMPARE(sim.service->requests(Vorn::Backend::Request::GuestInvitation).size(), 1);
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     QVERIFY(copied->text().contains(QStringLiteral("Guest Participants: https://guest.")));
     QVERIFY(copied->html().contains(QStringLiteral("<a href=\"https://guest.")));
 
     // Answered: the next click asks again.
     helper.copyInvitation();
-    QTRY_COMPARE(sim.service->requests(Vorn::Sim::Request::GuestInvitation).size(), 2);
+    QTRY_COMPARE(sim.service->requests(Vorn::Backend::Request::GuestInvitation).size(), 2);
     QTRY_COMPARE(generated.count(), 2);
 
     // A refused request ends the wait too.
-    sim.service->failNext(Vorn::Sim::Request::GuestInvitation,
-        Vorn::Sim::RequestError {Vorn::Sim::RequestError::Refused, QStringLiteral("no")});
+    sim.service->failNext(Vorn::Backend::Request::GuestInvitation,
+        Vorn::Backend::RequestError {Vorn::Backend::RequestError::Refused, QStringLiteral("no")});
     helper.copyInvitation();
-    QTRY_COMPARE(sim.service->requests(Vorn::Sim::Request::GuestInvitation).size(), 3);
+    QTRY_COMPARE(sim.service->requests(Vorn::Backend::Request::GuestInvitation).size(), 3);
     QTest::qWait(50);
     helper.copyInvitation();
-    QTRY_COMPARE(sim.service->requests(Vorn::Sim::Request::GuestInvitation).size(), 4);
+    QTRY_COMPARE(sim.service->requests(Vorn::Backend::Request::GuestInvitation).size(), 4);
 
     // The invitation carries the PINs; no log line does.
     for (const QString& line : log.messages())

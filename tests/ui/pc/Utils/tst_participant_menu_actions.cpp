@@ -23,8 +23,8 @@
 #include <memory>
 
 using Participant = Vorn::Data::CommsSessionParticipant;
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
-using Vorn::Sim::Request;
 
 namespace {
 
@@ -111,14 +111,14 @@ void TestParticipantMenuActions::joinAs(int role)
                               .toUtf8()))));
     Vorn::Sim::RoomsDomain& rooms = m_Rig->sim.service->rooms();
     if (!owner)
-        QVERIFY(rooms.occupantJoins(Room, {Olga, QStringLiteral("Olga"), Vorn::Sim::OccupantRecord::Owner}));
+        QVERIFY(rooms.occupantJoins(Room, {Olga, QStringLiteral("Olga"), Vorn::Backend::OccupantRecord::Owner}));
     m_Rig->sim.session->getXmppChatController()->joinRoom(Room);
     QTRY_VERIFY(!m_Rig->controller()->commsList().isEmpty());
     m_Session = m_Rig->controller()->commsList().last();
     QTRY_VERIFY(m_Session->getChatInterface());
     if (role == Participant::Admin)
         QVERIFY(rooms.occupantJoins(
-            Room, {CommsWindowRig::user(), QStringLiteral("X"), Vorn::Sim::OccupantRecord::Moderator}));
+            Room, {CommsWindowRig::user(), QStringLiteral("X"), Vorn::Backend::OccupantRecord::Moderator}));
     // The user's own row says what the room made of the user.
     QTRY_VERIFY(m_Session->getParticipants() && m_Session->getParticipants()->getOwnParticipant());
     QTRY_COMPARE(int(m_Session->getParticipants()->getOwnParticipant()->getChatAffiliation()), role);
@@ -188,7 +188,7 @@ void TestParticipantMenuActions::dismissNeverKicksTheOwner()
     // Everybody but the user and the owner; Cy, known to nobody's list, is only logged.
     QTRY_COMPARE(m_Rig->sim.service->requests(Request::KickOccupant).size(), 2);
     QStringList kicked;
-    for (const Vorn::Sim::Request& request : m_Rig->sim.service->requests(Request::KickOccupant))
+    for (const Vorn::Backend::Request& request : m_Rig->sim.service->requests(Request::KickOccupant))
         kicked << request.payload.value(QStringLiteral("occupant")).toString();
     kicked.sort();
     QCOMPARE(kicked, (QStringList {Ada, Bob}));

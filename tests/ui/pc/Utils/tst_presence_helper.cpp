@@ -22,7 +22,7 @@
 #include <memory>
 
 using Vorn::SettingsCatalogue;
-using Vorn::Sim::Request;
+using Vorn::Backend::Request;
 using Vorn::Utils::Location::Info;
 
 namespace {

@@ -18,7 +18,7 @@
 #include <QtTest>
 
 using Utils::Search::SearchManager;
-using Vorn::Sim::Request;
+using Vorn::Backend::Request;
 
 namespace {
 
@@ -298,7 +298,8 @@ void TestSearchManager::failingTelephonyDirectory()
     SearchManager::Search* ivq = manager->source(SearchManager::IvqSearch);
     manager->search(QStringLiteral("Star"));
     QTRY_COMPARE(contactNames(ivq), QStringList {"Star Gazer"});
-    m_Sim.service->failNext(Request::SearchDirectory, Vorn::Sim::RequestError(Vorn::Sim::RequestError::Refused));
+    m_Sim.service->failNext(
+        Request::SearchDirectory, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Refused));
     manager->search(QStringLiteral("Ada"));
     QTRY_COMPARE(m_Sim.service->requests(Request::SearchDirectory).size(), 2);
     // Its group is no longer busy and keeps what it had; nothing is shown to the user, and the next

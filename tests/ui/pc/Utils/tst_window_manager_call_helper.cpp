@@ -34,11 +34,11 @@
 #include <functional>
 #include <memory>
 
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::Call;
 using Vorn::MediaEngine::CallBasePtr;
 using Vorn::MediaEngine::CallControllerBase;
-using Vorn::Sim::Request;
 using Answer = Dialogs::MessageWindowTestAnswer;
 
 namespace {

@@ -36,9 +36,9 @@
 #include <memory>
 
 using Answer = Dialogs::MessageWindowTestAnswer;
+using Vorn::Backend::Request;
 using Vorn::Controllers::ChatError;
 using Vorn::Controllers::CommunicationSession;
-using Vorn::Sim::Request;
 
 namespace {
 

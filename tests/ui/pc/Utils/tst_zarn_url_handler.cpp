@@ -16,8 +16,8 @@
 
 using Utils::ZarnLink;
 using Utils::ZarnUrlHandler;
+using Vorn::Backend::Request;
 using Vorn::Sessions::SubSession;
-using Vorn::Sim::Request;
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "libqml/window/qml_view.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
+#include "vorn/backend/request.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contact_synchronizer.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/settings/settings_catalogue.h"
-#include "vorn/sim/request.h"
 #include "zu/core/logging/logging.h"
 
 #include <QEvent>
@@ -84,9 +84,9 @@ ContactCard::ContactCard(bool conference, Vorn::Utils::SharedPointer<Vorn::Conta
         ZU_CONNECT(m_Contact.data(), &IContact::nameChanged, this, &ContactCard::setWindowTitle);
     if (m_Contacts) {
         ZU_CONNECT(m_Contacts.data(), &Vorn::Contacts::Contacts::requestFailed, this,
-            [this](Vorn::Sim::Request::Kind kind, int contactId, const Vorn::Sim::RequestError&) {
-                if (kind == Vorn::Sim::Request::UpdateContact || kind == Vorn::Sim::Request::RemoveContact)
-                    onChangeFailed(contactId, kind == Vorn::Sim::Request::RemoveContact);
+            [this](Vorn::Backend::Request::Kind kind, int contactId, const Vorn::Backend::RequestError&) {
+                if (kind == Vorn::Backend::Request::UpdateContact || kind == Vorn::Backend::Request::RemoveContact)
+                    onChangeFailed(contactId, kind == Vorn::Backend::Request::RemoveContact);
             });
         ZU_CONNECT(m_Contacts.data(), &Vorn::Contacts::Contacts::contactRemoved, this, &ContactCard::onContactRemoved);
     }

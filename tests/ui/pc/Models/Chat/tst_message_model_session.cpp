@@ -31,12 +31,12 @@
 #include <memory>
 
 using Models::Chat::MessageModel;
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::Controllers::XmppChat;
 using Vorn::Data::Message::Data;
 using Vorn::Models::ChatModel;
 using Vorn::Sim::ChatDomain;
-using Vorn::Sim::Request;
 
 namespace {
 

@@ -34,9 +34,9 @@
 #include <memory>
 
 using Vorn::SettingsCatalogue;
+using Vorn::Backend::Request;
 using Vorn::Contacts::BlfController;
 using Vorn::Sim::BlfDomain;
-using Vorn::Sim::Request;
 
 namespace {
 

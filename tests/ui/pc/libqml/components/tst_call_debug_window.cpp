@@ -20,10 +20,10 @@
 
 #include <memory>
 
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::Call;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::Request;
 
 namespace {
 

@@ -88,7 +88,7 @@ private:
     QString inputText() const;
     // The user types into the input (focused first).
     void typeIntoInput(const QString& text);
-    QList<Vorn::Sim::ChatMessageRecord> sentMessages() const;
+    QList<Vorn::Backend::ChatMessageRecord> sentMessages() const;
     QQuickWidget* chatView() const;
     QQuickItem* item(const QString& name) const;
     // Drags the resizer by dy pixels (negative: up).
@@ -190,10 +190,11 @@ void TstCommsWindowChatPane::typeIntoInput(const QString& text)
     QTest::keyClicks(chatView(), text);
 }
 
-QList<Vorn::Sim::ChatMessageRecord> TstCommsWindowChatPane::sentMessages() const
+QList<Vorn::Backend::ChatMessageRecord> TstCommsWindowChatPane::sentMessages() const
 {
-    QList<Vorn::Sim::ChatMessageRecord> sent;
-    for (const Vorn::Sim::ChatMessageRecord& message : m_Rig->sim.service->chat().messages(CommsWindowRig::user())) {
+    QList<Vorn::Backend::ChatMessageRecord> sent;
+    for (const Vorn::Backend::ChatMessageRecord& message :
+        m_Rig->sim.service->chat().messages(CommsWindowRig::user())) {
         if (!message.incoming)
             sent << message;
     }
@@ -268,7 +269,7 @@ void TstCommsWindowChatPane::enterSendsThroughTheChat()
     // Enter on an empty input sends nothing.
     QTest::keyClick(chatView(), Qt::Key_Enter);
     QTest::qWait(200);
-    QCOMPARE(m_Rig->sim.service->requests(Vorn::Sim::Request::SendChatMessage).size(), 1);
+    QCOMPARE(m_Rig->sim.service->requests(Vorn::Backend::Request::SendChatMessage).size(), 1);
 }
 
 void TstCommsWindowChatPane::modifiersBreakTheLine_data()
@@ -290,7 +291,7 @@ void TstCommsWindowChatPane::modifiersBreakTheLine()
     QTest::keyClicks(chatView(), QStringLiteral("two"));
     QCOMPARE(inputText(), QStringLiteral("one\ntwo"));
     QTest::qWait(200);
-    QCOMPARE(m_Rig->sim.service->requests(Vorn::Sim::Request::SendChatMessage).size(), 0);
+    QCOMPARE(m_Rig->sim.service->requests(Vorn::Backend::Request::SendChatMessage).size(), 0);
 }
 
 void TstCommsWindowChatPane::inputIsReadOnlyWithoutTheChatService()

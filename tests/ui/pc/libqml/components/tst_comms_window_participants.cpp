@@ -8,11 +8,11 @@
 #include "support/program_graphics_main.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
+#include "vorn/backend/occupant_record.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/comms_session_participants.h"
-#include "vorn/sim/occupant_record.h"
 #include "vorn/sim/rooms_domain.h"
 
 #include <QApplication>
@@ -23,8 +23,8 @@
 
 #include <memory>
 
+using Vorn::Backend::OccupantRecord;
 using Vorn::Controllers::CommunicationSession;
-using Vorn::Sim::OccupantRecord;
 
 namespace {
 

@@ -27,9 +27,9 @@
 
 #include <memory>
 
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::Request;
 using Popup = QML::CommunicationNotification;
 
 namespace {

@@ -26,9 +26,9 @@
 
 #include <memory>
 
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::Request;
 
 namespace {
 

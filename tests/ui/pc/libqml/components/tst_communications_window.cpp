@@ -18,6 +18,7 @@
 #include "support/comms_window_rig.h"
 #include "support/media_files.h"
 #include "support/sim_fixtures.h"
+#include "vorn/backend/call_record.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -27,7 +28,6 @@
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
-#include "vorn/sim/call_record.h"
 #include "vorn/sim/calls_domain.h"
 
 #include <QApplication>
@@ -39,11 +39,11 @@
 
 #include <memory>
 
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::CallBasePtr;
 using Vorn::MediaEngine::CallControllerBase;
 using Vorn::MediaEngine::IMediaHandlerVideo;
-using Vorn::Sim::Request;
 
 namespace {
 
@@ -165,7 +165,7 @@ bool TestCommunicationsWindow::videoBothWays(CommunicationSession* session)
     calls.connectCall(User, session->getId());
     if (!QTest::qWaitFor([session] { return session->callState() == CallBasePtr::InACall; }))
         return false;
-    std::optional<Vorn::Sim::CallRecord> record = calls.call(User, session->getId());
+    std::optional<Vorn::Backend::CallRecord> record = calls.call(User, session->getId());
     if (!record)
         return false;
     // Where the service has not reported video both ways, the report it would send.
@@ -499,7 +499,7 @@ void TestCommunicationsWindow::captionFollowsTheParty()
     QVERIFY2(strangerWindow.windowTitle().contains(QLatin1String("999")), qPrintable(strangerWindow.windowTitle()));
 
     // A call for one of the user's executives names the caller as calling for the executive.
-    Vorn::Sim::CallRecord forAda;
+    Vorn::Backend::CallRecord forAda;
     forAda.address = QStringLiteral("+49 30 77");
     forAda.displayName = QStringLiteral("Reception");
     forAda.executive = AdaNumber;

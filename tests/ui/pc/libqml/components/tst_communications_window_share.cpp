@@ -30,8 +30,8 @@
 
 #include <memory>
 
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
-using Vorn::Sim::Request;
 using Vorn::Sim::ShareDomain;
 using Vorn::Webcollab::WebcollabBase;
 

@@ -36,9 +36,9 @@
 
 #include <memory>
 
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::Request;
 
 namespace {
 
@@ -124,7 +124,7 @@ void TestCommunicationsWindowUserActions::cleanup()
 void TestCommunicationsWindowUserActions::openOnCall(int type)
 {
     m_Rig->signIn(SimFixtures::oneAccount(Contacts));
-    Vorn::Sim::CallRecord record;
+    Vorn::Backend::CallRecord record;
     record.address = AdaNumber;
     record.incoming = true;
     record.state = CallBasePtr::Incoming;

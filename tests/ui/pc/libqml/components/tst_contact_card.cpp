@@ -34,10 +34,10 @@
 
 using Dialogs::MessageWindowTestAnswer;
 using Models::FieldData;
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Contacts::IContact;
 using Vorn::Contacts::Properties;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <memory>
 
 using QML::NotificationsWidget;
+using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
 using Vorn::MediaEngine::CallBasePtr;
-using Vorn::Sim::Request;
 
 namespace {
 

@@ -635,8 +635,8 @@ void TestContactPane::dropOnAnActiveRowReachesTheHandler()
     QVERIFY(dropAccepted);
 
     // Two contacts on Cleo's chat: added at once, without a question.
-    QTRY_COMPARE(m_Service->requests(Vorn::Sim::Request::AddParticipants).size(), 1);
-    const QList<Vorn::Sim::Request> adds = m_Service->requests(Vorn::Sim::Request::AddParticipants);
+    QTRY_COMPARE(m_Service->requests(Vorn::Backend::Request::AddParticipants).size(), 1);
+    const QList<Vorn::Backend::Request> adds = m_Service->requests(Vorn::Backend::Request::AddParticipants);
     QCOMPARE(adds.first().payload.value(QStringLiteral("session")).toInt(), m_Target->getId());
     QCOMPARE(adds.first().payload.value(QStringLiteral("contactIds")).toList(), (QVariantList {1, 2}));
 }

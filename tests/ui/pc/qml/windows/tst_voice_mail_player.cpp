@@ -19,9 +19,9 @@
 
 #include <memory>
 
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
 using Vorn::Models::TimelineEntryVoiceMail;
-using Vorn::Sim::Request;
-using Vorn::Sim::RequestError;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 namespace Vorn {
-namespace Sim {
+namespace Backend {
 
 // A chat of the user as the service reports it: one-to-one with a party, or the group chat of a
 // room. It belongs to a communication session of the communications domain (its id).
@@ -54,9 +54,9 @@ struct FileTransferRecord
     QDateTime time;
 };
 
-} // namespace Sim
+} // namespace Backend
 } // namespace Vorn
 
-Q_DECLARE_METATYPE(Vorn::Sim::ChatRecord)
-Q_DECLARE_METATYPE(Vorn::Sim::ChatMessageRecord)
-Q_DECLARE_METATYPE(Vorn::Sim::FileTransferRecord)
+Q_DECLARE_METATYPE(Vorn::Backend::ChatRecord)
+Q_DECLARE_METATYPE(Vorn::Backend::ChatMessageRecord)
+Q_DECLARE_METATYPE(Vorn::Backend::FileTransferRecord)

@@ -6,7 +6,7 @@
 #include <QVariantMap>
 
 namespace Vorn {
-namespace Sim {
+namespace Backend {
 
 // One thing the program asks of the service. The payload holds plain values only, never a secret:
 // the service logs it as it arrives (Service::requestLog). Ids count up from 1 per service.
@@ -158,10 +158,12 @@ public:
 
     // "AddContact", for logs and test messages.
     static QString kindName(Kind kind);
+    // The secret a ChangePassword carries: both passwords, apart from the payload.
+    static QString passwordChangeSecret(const QString& oldPassword, const QString& newPassword);
 };
 
 // Why the service refused a request. The first four match Sessions::SessionManagerBase::Error, so
-// that a refused sign-in reads the same either way.
+// that a refused sign-in reads the same either way; a failed connection carries them too.
 class RequestError
 {
     Q_GADGET
@@ -198,8 +200,8 @@ public:
     QString text; // for the log; never shown to the user as it is
 };
 
-} // namespace Sim
+} // namespace Backend
 } // namespace Vorn
 
-Q_DECLARE_METATYPE(Vorn::Sim::Request)
-Q_DECLARE_METATYPE(Vorn::Sim::RequestError)
+Q_DECLARE_METATYPE(Vorn::Backend::Request)
+Q_DECLARE_METATYPE(Vorn::Backend::RequestError)

@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace Vorn {
-namespace Sim {
+namespace Backend {
 
 // A chat room of the user's rooms list as the service holds it.
 struct RoomRecord
@@ -21,7 +21,7 @@ struct RoomRecord
     }
 };
 
-} // namespace Sim
+} // namespace Backend
 } // namespace Vorn
 
-Q_DECLARE_METATYPE(Vorn::Sim::RoomRecord)
+Q_DECLARE_METATYPE(Vorn::Backend::RoomRecord)

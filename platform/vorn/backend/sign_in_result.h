@@ -1,10 +1,10 @@
 #pragma once
 
+#include "vorn/backend/call_record.h"
+#include "vorn/backend/chat_record.h"
+#include "vorn/backend/room_record.h"
 #include "vorn/contacts/contact_record.h"
 #include "vorn/history/record.h"
-#include "vorn/sim/call_record.h"
-#include "vorn/sim/chat_record.h"
-#include "vorn/sim/room_record.h"
 
 #include <QList>
 #include <QMetaType>
@@ -14,7 +14,7 @@
 #include <QVariantMap>
 
 namespace Vorn {
-namespace Sim {
+namespace Backend {
 
 // What a client receives when the service accepts the user: everything it needs to start the
 // session, gathered from every domain. It never holds the password.
@@ -69,7 +69,7 @@ struct SignInResult
     bool hasService(const QString& service) const { return services.contains(service); }
 };
 
-} // namespace Sim
+} // namespace Backend
 } // namespace Vorn
 
-Q_DECLARE_METATYPE(Vorn::Sim::SignInResult)
+Q_DECLARE_METATYPE(Vorn::Backend::SignInResult)

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 namespace Vorn {
-namespace Sim {
+namespace Backend {
 
 // One call of a user as the service holds it, named by the communication session it belongs to.
 // State, type and video state are the numbers of MediaEngine::CallBasePtr (CallState, Type);
@@ -45,7 +45,7 @@ struct CallRecord
     }
 };
 
-} // namespace Sim
+} // namespace Backend
 } // namespace Vorn
 
-Q_DECLARE_METATYPE(Vorn::Sim::CallRecord)
+Q_DECLARE_METATYPE(Vorn::Backend::CallRecord)

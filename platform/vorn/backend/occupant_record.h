@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace Vorn {
-namespace Sim {
+namespace Backend {
 
 // Someone in a chat room as the service reports it.
 struct OccupantRecord
@@ -27,8 +27,8 @@ struct OccupantRecord
     }
 };
 
-} // namespace Sim
+} // namespace Backend
 } // namespace Vorn
 
-Q_DECLARE_METATYPE(Vorn::Sim::OccupantRecord)
-Q_DECLARE_METATYPE(QList<Vorn::Sim::OccupantRecord>)
+Q_DECLARE_METATYPE(Vorn::Backend::OccupantRecord)
+Q_DECLARE_METATYPE(QList<Vorn::Backend::OccupantRecord>)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "vorn/backend/connection.h"
+
+#include <QObject>
+
+namespace Vorn {
+namespace Backend {
+
+// A back end: the service a session signs in to. Each sign-in and each reconnection gets a new
+// connection to the login address.
+class Service : public QObject
+{
+    Q_OBJECT
+public:
+    // Registers the types the connections' signals carry, for queued connections and tests.
+    explicit Service(QObject* parent = nullptr);
+
+    // A new connection to address, owned by parent; it reports connected() or failed() later.
+    virtual Vorn::Backend::Connection* connectTo(const QString& address, QObject* parent) = 0;
+};
+
+} // namespace Backend
+} // namespace Vorn
