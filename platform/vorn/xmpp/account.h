@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace Vorn {
+namespace Xmpp {
+
+// What the back end keeps of one account for the whole run, across its connections: the ids the
+// platform knows its contacts and communications by, and what the server cannot hold.
+class Account
+{
+public:
+    // The contact id of a bare JID: above 0, the same for the whole run.
+    int contactId(const QString& bareJid);
+    // 0 for a JID never seen.
+    int findContactId(const QString& bareJid) const { return m_ContactIds.value(bareJid.toLower()); }
+    QString jidOf(int contactId) const { return m_Jids.value(contactId); }
+
+    // The communication session of a chat with address (a bare JID or a room's JID), made when
+    // there is none; created tells whether it is new.
+    int sessionFor(const QString& address, bool group, bool* created = nullptr);
+    // 0 when there is none.
+    int findSession(const QString& address) const { return m_Sessions.value(address.toLower()); }
+    QString sessionAddress(int session) const { return m_SessionAddresses.value(session); }
+    bool isGroupSession(int session) const { return m_GroupSessions.contains(session); }
+    QList<int> sessions() const { return m_SessionAddresses.keys(); }
+    void endSession(int session);
+
+    // What XMPP rosters cannot hold: groups without members, the order of the groups, favourites.
+    QStringList emptyGroups;
+    QStringList groupOrder;
+    QSet<QString> favourites; // bare JIDs
+
+private:
+    QHash<QString, int> m_ContactIds;
+    QHash<int, QString> m_Jids;
+    QHash<QString, int> m_Sessions;
+    QHash<int, QString> m_SessionAddresses;
+    QSet<int> m_GroupSessions;
+    int m_NextSession = 1;
+};
+
+} // namespace Xmpp
+} // namespace Vorn

@@ -1,0 +1,218 @@
+#include "vorn/xmpp/connection.h"
+
+#include "vorn/xmpp/domain.h"
+#include "vorn/xmpp/service.h"
+#include "zu/core/logging/logging.h"
+
+#include <QUrl>
+#include <QXmppClient.h>
+#include <QXmppConfiguration.h>
+#include <QXmppUtils.h>
+
+namespace Vorn {
+namespace Xmpp {
+
+using Backend::Request;
+using Backend::RequestError;
+
+namespace {
+
+const quint16 kDefaultPort = 5222;
+
+} // namespace
+
+Connection::Connection(Service& service, const QString& address, QObject* parent)
+    : Backend::Connection(address, parent)
+    , m_Service(service)
+    , m_Client(new QXmppClient(this))
+{
+    const QUrl url(address.trimmed());
+    m_Host = url.host();
+    m_Port = quint16(url.port(kDefaultPort));
+    createDomains();
+    connect(m_Client, &QXmppClient::connected, this, &Connection::onStreamConnected);
+    connect(m_Client, &QXmppClient::disconnected, this, &Connection::onStreamDisconnected);
+    connect(m_Client, &QXmppClient::error, this, [this](QXmppClient::Error error) { onStreamError(error); });
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_Host.isEmpty()) {
+                fail(RequestError::NetworkUnreachable);
+                return;
+            }
+            m_Phase = Open;
+            emit connected();
+        },
+        Qt::QueuedConnection);
+}
+
+Connection::~Connection()
+{
+    m_Client->disconnect(this);
+}
+
+void Connection::createDomains() { }
+
+Account& Connection::account() const
+{
+    return m_Service.account(m_BareJid);
+}
+
+void Connection::signIn(const QString& user, const QString& secret, const QString& configName, bool reconnection)
+{
+    Q_UNUSED(configName)
+    ZU_ASSERT_RETURN(m_Phase == Open);
+    m_BareJid = QXmppUtils::jidToBareJid(user.trimmed()).toLower();
+    QString password = secret;
+    if (reconnection) {
+        m_Ticket = secret;
+        password = m_Service.passwordOf(m_BareJid, secret);
+        if (password.isEmpty()) {
+            fail(RequestError::AuthenticationFailed);
+            return;
+        }
+    }
+    QXmppConfiguration configuration;
+    configuration.setJid(m_BareJid);
+    configuration.setPassword(password);
+    configuration.setHost(m_Host);
+    configuration.setPort(m_Port);
+    configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+    configuration.setIgnoreSslErrors(false);
+    configuration.setAutoReconnectionEnabled(false);
+    m_Client->connectToServer(configuration);
+}
+
+void Connection::signOut()
+{
+    ZU_ASSERT_RETURN(m_Phase == SignedIn);
+    m_Phase = Closed;
+    m_SigningOut = true;
+    m_Service.forgetPassword(m_BareJid);
+    if (m_Client->state() == QXmppClient::DisconnectedState)
+        QMetaObject::invokeMethod(this, &Connection::signedOut, Qt::QueuedConnection);
+    else
+        m_Client->disconnectFromServer();
+}
+
+int Connection::send(Request::Kind kind, const QVariantMap& payload)
+{
+    return sendWithSecret(kind, payload, QString());
+}
+
+int Connection::sendWithSecret(Request::Kind kind, const QVariantMap& payload, const QString& secret)
+{
+    if (m_Phase != SignedIn)
+        return 0;
+    const int id = m_NextRequest++;
+    for (Domain* domain : qAsConst(m_Domains)) {
+        if (domain->kinds().contains(kind)) {
+            domain->handle(id, kind, payload, secret);
+            return id;
+        }
+    }
+    refuse(id, RequestError(RequestError::Refused, QStringLiteral("not carried over XMPP")));
+    return id;
+}
+
+void Connection::answer(int requestId, const QVariant& result)
+{
+    QMetaObject::invokeMethod(
+        this, [this, requestId, result] { emit answered(requestId, result); }, Qt::QueuedConnection);
+}
+
+void Connection::refuse(int requestId, const RequestError& error)
+{
+    QMetaObject::invokeMethod(
+        this, [this, requestId, error] { emit refused(requestId, error); }, Qt::QueuedConnection);
+}
+
+void Connection::onStreamConnected()
+{
+    if (m_Phase != Open)
+        return;
+    m_StreamReady = true;
+    for (Domain* domain : qAsConst(m_Domains))
+        domain->onStreamReady();
+    domainReady();
+}
+
+void Connection::domainReady()
+{
+    if (m_Phase != Open || !m_StreamReady)
+        return;
+    for (Domain* domain : qAsConst(m_Domains)) {
+        if (!domain->isReady())
+            return;
+    }
+    finishSignIn();
+}
+
+void Connection::finishSignIn()
+{
+    Backend::SignInResult result;
+    result.user = m_BareJid;
+    result.displayName = QXmppUtils::jidToUser(m_BareJid);
+    result.services = QStringList {QStringLiteral("xmpp")};
+    if (m_Ticket.isEmpty())
+        m_Ticket = m_Service.keepPassword(m_BareJid, m_Client->configuration().password());
+    result.ticket = m_Ticket;
+    for (Domain* domain : qAsConst(m_Domains))
+        domain->fillSignIn(result);
+    m_Phase = SignedIn;
+    m_User = m_BareJid;
+    emit signedIn(result);
+    for (Domain* domain : qAsConst(m_Domains))
+        domain->onSignedIn();
+}
+
+void Connection::onStreamDisconnected()
+{
+    if (m_SigningOut) {
+        m_SigningOut = false;
+        emit signedOut();
+        return;
+    }
+    if (m_Phase == SignedIn) {
+        m_Phase = Closed;
+        ZU_LOG_INFO << "XMPP stream of " << m_BareJid << " dropped";
+        emit dropped();
+        return;
+    }
+    if (m_Phase == Open)
+        fail(RequestError::ServerConnectionFailed);
+}
+
+void Connection::onStreamError(int error)
+{
+    if (m_Phase != Open)
+        return;
+    RequestError::Code code = RequestError::ServerConnectionFailed;
+    switch (error) {
+    case QXmppClient::SocketError:
+        if (m_Client->socketError() == QAbstractSocket::HostNotFoundError)
+            code = RequestError::NetworkUnreachable;
+        break;
+    case QXmppClient::XmppStreamError:
+        code = m_Client->xmppStreamError() == QXmppStanza::Error::NotAuthorized ? RequestError::AuthenticationFailed
+                                                                                : RequestError::ConfigurationError;
+        break;
+    default:
+        break;
+    }
+    fail(code);
+}
+
+void Connection::fail(RequestError::Code code)
+{
+    if (m_Phase == Closed)
+        return;
+    ZU_LOG_WARNING << "XMPP sign-in of " << m_BareJid << " failed: " << int(code);
+    m_Phase = Closed;
+    m_Client->disconnect(this);
+    m_Client->disconnectFromServer();
+    emit failed(code);
+}
+
+} // namespace Xmpp
+} // namespace Vorn

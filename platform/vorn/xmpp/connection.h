@@ -1,0 +1,69 @@
+#pragma once
+
+#include "vorn/backend/connection.h"
+
+#include <QList>
+#include <QPointer>
+
+class QXmppClient;
+
+namespace Vorn {
+namespace Xmpp {
+
+class Account;
+class Domain;
+class Service;
+
+// One connection of a session to the user's XMPP server (see Service for the login address).
+//
+// It is Open at once (XMPP connects and authenticates in one go); signIn() opens the stream: TLS
+// is required and the server's certificate must verify against the system's authorities. When the
+// stream is up, every domain is asked for its part of the sign-in result (Domain::isReady), then
+// signedIn() follows. A stream that ends afterwards is dropped(), unless the user signed out.
+// Requests go to the domain that lists their kind; a kind no domain carries is refused with
+// Refused. Every answer arrives from the event loop.
+class Connection : public Vorn::Backend::Connection
+{
+    Q_OBJECT
+public:
+    Connection(Service& service, const QString& address, QObject* parent);
+    ~Connection() override;
+
+    void signIn(const QString& user, const QString& secret, const QString& configName, bool reconnection) override;
+    void signOut() override;
+    int send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload) override;
+    int sendWithSecret(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
+    QXmppClient* xmppClient() const override { return m_Client; }
+
+    // For the domains.
+    Account& account() const;
+    Service& service() const { return m_Service; }
+    // The signed-in user's bare JID (also while signing in).
+    QString bareJid() const { return m_BareJid; }
+    void answer(int requestId, const QVariant& result);
+    void refuse(int requestId, const Vorn::Backend::RequestError& error);
+    // A domain that was not ready (Domain::isReady) now is.
+    void domainReady();
+
+private:
+    void createDomains();
+    void onStreamConnected();
+    void onStreamDisconnected();
+    void onStreamError(int error);
+    void finishSignIn();
+    void fail(Vorn::Backend::RequestError::Code code);
+
+    Service& m_Service;
+    QXmppClient* m_Client; // a child
+    QList<Domain*> m_Domains; // children
+    QString m_Host;
+    quint16 m_Port = 5222;
+    QString m_BareJid;
+    QString m_Ticket;
+    bool m_StreamReady = false;
+    bool m_SigningOut = false;
+    int m_NextRequest = 1;
+};
+
+} // namespace Xmpp
+} // namespace Vorn

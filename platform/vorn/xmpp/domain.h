@@ -1,0 +1,51 @@
+#pragma once
+
+#include "vorn/backend/request.h"
+#include "vorn/backend/sign_in_result.h"
+
+#include <QList>
+#include <QObject>
+
+class QXmppClient;
+
+namespace Vorn {
+namespace Xmpp {
+
+class Account;
+class Connection;
+
+// One area of what the XMPP back end carries (roster, chat, rooms, ...), living as long as its
+// connection. It answers the request kinds it lists through the connection's answer() and refuse(),
+// and emits the connection's events.
+class Domain : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Domain(Connection& connection);
+
+    virtual QList<Vorn::Backend::Request::Kind> kinds() const = 0;
+    // A request of one of kinds(); answered later with connection().answer(id, ...) or refuse().
+    virtual void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret)
+        = 0;
+    // The stream is up and authenticated: adds the domain's part to the sign-in result. Called
+    // before signedIn(); a domain that must ask the server first says so with isReady().
+    virtual void fillSignIn(Vorn::Backend::SignInResult& result) { Q_UNUSED(result) }
+    // Whether the domain has what fillSignIn needs; when false, it calls connection().domainReady()
+    // once it has.
+    virtual bool isReady() const { return true; }
+    // The stream was authenticated; asks the server for what fillSignIn needs.
+    virtual void onStreamReady() { }
+    // After signedIn() has been delivered.
+    virtual void onSignedIn() { }
+
+protected:
+    Connection& connection() const { return m_Connection; }
+    QXmppClient& client() const;
+    Account& account() const;
+
+private:
+    Connection& m_Connection;
+};
+
+} // namespace Xmpp
+} // namespace Vorn
