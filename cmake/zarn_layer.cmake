@@ -4,6 +4,7 @@
 #   zarn_zu             platform/zu                      base library
 #   zarn_os             platform/os, qtsingleapplication  desktop integration; uses zu
 #   zarn_vorn           platform/vorn                    client platform and its simulated service; uses zu
+#   zarn_vorn_xmpp      platform/vorn/xmpp               the XMPP back end and the program's QXmpp client; uses vorn
 #   zarn_ui_foundation  ui/pc: libqml window, items and utils, Widgets, Dialogs, general Utils,
 #                       constants, QML controls and components (qml/foundation.qrc)
 #   zarn_ui_components  ui/pc: libqml components, Providers, window helpers in Utils, the windows'
