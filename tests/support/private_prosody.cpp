@@ -8,6 +8,9 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 constexpr int StartTimeout = 30000;
@@ -71,6 +74,11 @@ bool answers(int port)
 }
 
 } // namespace
+
+void PrivateProsody::ServerProcess::setupChildProcess()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
 
 PrivateProsody::PrivateProsody() = default;
 

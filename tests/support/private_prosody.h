@@ -80,6 +80,13 @@ public:
     void printLogIfFailed() const;
 
 private:
+    // Ends with the test, also when the test is killed or aborts.
+    class ServerProcess : public QProcess
+    {
+    protected:
+        void setupChildProcess() override;
+    };
+
     bool prepare(QString* error);
     bool makeCertificates(QString* error);
     bool writeConfiguration(QString* error);
@@ -89,7 +96,7 @@ private:
     QString path(const QString& name) const { return m_Dir.filePath(name); }
 
     QTemporaryDir m_Dir;
-    QProcess m_Server;
+    ServerProcess m_Server;
     QByteArray m_Extra;
     bool m_Prepared = false;
     int m_Port = 0;

@@ -236,10 +236,11 @@ QXmppMucRoom* XmppPeer::joinRoom(const QString& roomJid, const QString& nick, co
     room->setPassword(password);
     QString failure;
     // A refused join comes back as an error presence from the room.
-    const auto connection = connect(&m_Client, &QXmppClient::presenceReceived, this, [&](const QXmppPresence& presence) {
-        if (presence.type() == QXmppPresence::Error && QXmppUtils::jidToBareJid(presence.from()) == roomJid)
-            failure = errorText(presence.error());
-    });
+    const auto connection
+        = connect(&m_Client, &QXmppClient::presenceReceived, this, [&](const QXmppPresence& presence) {
+              if (presence.type() == QXmppPresence::Error && QXmppUtils::jidToBareJid(presence.from()) == roomJid)
+                  failure = errorText(presence.error());
+          });
     room->join();
     const bool joined
         = QTest::qWaitFor([&] { return room->isJoined() || !failure.isEmpty(); }, Timeout) && room->isJoined();

@@ -51,6 +51,7 @@ private slots:
     void serverComesBackWithItsData();
     void killedServerDropsTheStream();
     void rosterWrittenOnDiskIsServed();
+    void failedStartCarriesTheLog();
 
 private:
     PrivateProsody m_Server;
@@ -260,6 +261,16 @@ void TestPrivateProsody::rosterWrittenOnDiskIsServed()
     QCOMPARE(item.name(), QStringLiteral("Friend \"7\""));
     QCOMPARE(item.groups(), QSet<QString> {QStringLiteral("Group 1")});
     QCOMPARE(item.subscriptionType(), QXmppRosterIq::Item::Both);
+}
+
+void TestPrivateProsody::failedStartCarriesTheLog()
+{
+    PrivateProsody broken;
+    broken.setExtraConfiguration("no_such_option = {\n");
+    QString error;
+    QVERIFY(!broken.start(&error));
+    QVERIFY(!broken.isRunning());
+    QVERIFY2(error.contains(QLatin1String("prosody.cfg.lua")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestPrivateProsody)
