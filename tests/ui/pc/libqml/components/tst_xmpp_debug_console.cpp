@@ -8,8 +8,10 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/log_capture.h"
+#include "support/private_prosody.h"
 #include "support/qml_scene.h"
 #include "support/temp_xdg_dirs.h"
+#include "support/xmpp_peer.h"
 #include "vorn/xmpp/client.h"
 
 #include <QAbstractItemModel>
@@ -61,6 +63,7 @@ private slots:
     void keysClearAndMove();
     void signOutClosesIt();
     void notReadyWithoutTheStream();
+    void realStreamOfAPrivateServer();
 
 private:
     // The console on m_Client, shown, with its scene.
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<Vorn::Xmpp::Client> m_Client;
     QPointer<QML::XmppDebugConsole> m_Console;
     std::unique_ptr<QmlScene> m_Scene;
+    std::unique_ptr<PrivateProsody> m_Server;
 };
 
 void TestXmppDebugConsole::initTestCase()
@@ -94,6 +98,11 @@ void TestXmppDebugConsole::cleanup()
     m_Scene.reset();
     delete m_Console;
     m_Client.reset();
+    if (m_Server) {
+        m_Server->printLogIfFailed();
+        m_Server->distrustCaCertificate();
+        m_Server.reset();
+    }
     m_Xdg.reset();
 }
 
@@ -317,6 +326,53 @@ void TestXmppDebugConsole::notReadyWithoutTheStream()
     QVERIFY(!m_Console->connectAndShow());
     QVERIFY(!m_Console->isVisible());
     QCOMPARE(log.count(Zu::Core::Logging::Info, QStringLiteral("Xmpp debug console is not ready for action.")), 2);
+}
+
+void TestXmppDebugConsole::realStreamOfAPrivateServer()
+{
+    m_Server = std::make_unique<PrivateProsody>();
+    PrivateProsody& server = *m_Server;
+    const QString password = QStringLiteral("alice-secret");
+    QString error;
+    QVERIFY2(server.createAccount(QStringLiteral("alice"), password, &error), qPrintable(error));
+    QVERIFY2(server.start(&error), qPrintable(error));
+    // A client copies the trusted authorities when it is made.
+    server.trustCaCertificate();
+    m_Client = std::make_unique<Vorn::Xmpp::Client>();
+    open();
+
+    QXmppConfiguration configuration = XmppPeer::configuration(server, QStringLiteral("alice"), password);
+    configuration.setSaslAuthMechanism(QStringLiteral("PLAIN"));
+    QSignalSpy connected(m_Client.get(), &QXmppClient::connected);
+    m_Client->connectToServer(configuration);
+    QVERIFY(connected.wait(XmppPeer::Timeout));
+
+    // The sign-in's stanzas both ways, its SASL exchange redacted.
+    const QString shown = rows().join(QLatin1Char('\n'));
+    QVERIFY(shown.contains(QStringLiteral("SENT: <presence")));
+    QVERIFY(shown.contains(QStringLiteral("RECEIVED: <iq ")));
+    QVERIFY(shown.contains(QStringLiteral("<auth ")));
+    QVERIFY(shown.contains(QStringLiteral(">[redacted]</auth>")));
+    QVERIFY(!shown.contains(password));
+    const QByteArray plain = QByteArray(1, '\0') + "alice" + QByteArray(1, '\0') + password.toUtf8();
+    QVERIFY(!shown.contains(QString::fromLatin1(plain.toBase64())));
+
+    // A script's request reaches the server, whose answer shows as received. The server's answer
+    // may come in one piece with presences that carry vCard updates: show those too.
+    m_Scene->click(QStringLiteral("vcardFilter"));
+    QTemporaryDir dir;
+    m_Console->runScript(writeFile(dir, QStringLiteral("version.xml"),
+        "[send]\n<iq type='get' id='console-version' to='localhost'><query xmlns='jabber:iq:version'/></iq>\n"));
+    const auto answered = [this] {
+        const QStringList received = rows().filter(QStringLiteral("RECEIVED: "));
+        return !received.filter(QStringLiteral("console-version"))
+                    .filter(QStringLiteral("<name>Prosody</name>"))
+                    .isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(answered(), XmppPeer::Timeout);
+    QCOMPARE(rows().filter(QStringLiteral("SENT: <iq ")).filter(QStringLiteral("id=\"console-version\"")).size(), 1);
+
+    m_Client->disconnectFromServer();
 }
 
 QTEST_MAIN(TestXmppDebugConsole)
