@@ -491,8 +491,9 @@ void MainWindow::showXmppDebugConsole()
         m_XmppConsole.reset(new XmppDebugConsole(client, nullptr));
     m_XmppConsole->connectAndShow();
     if (m_Client) {
-        ZU_CONNECT(m_Client, &Vorn::Client::startingLogout, m_XmppConsole.get(), &XmppDebugConsole::closeOnSignOut,
-            Qt::UniqueConnection);
+        // Once, however often the console is asked for.
+        disconnect(m_Client, &Vorn::Client::startingLogout, m_XmppConsole.get(), &XmppDebugConsole::closeOnSignOut);
+        ZU_CONNECT(m_Client, &Vorn::Client::startingLogout, m_XmppConsole.get(), &XmppDebugConsole::closeOnSignOut);
     }
 }
 

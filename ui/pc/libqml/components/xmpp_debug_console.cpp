@@ -44,14 +44,15 @@ bool XmppDebugConsole::connectAndShow()
     bool ready = loaded && root && stream;
     if (ready) {
         ZU_LOG_INFO << "Connecting the debug console to the XMPP stream";
-        // The scene is new on each call; the client and the stream are not.
+        // The scene is new on each call; the client and the stream are not: their links are made
+        // afresh so that they never double.
+        disconnect(this, &XmppDebugConsole::runScritpData, stream, &Vorn::Xmpp::DebugStream::emulateScriptedData);
+        disconnect(client, &QXmppClient::logMessage, this, &XmppDebugConsole::handleTrafficUpdate);
         ready = ZU_CONNECT(root, SIGNAL(sendData(QString)), stream, SLOT(emulateSentData(QString)))
             && ZU_CONNECT(root, SIGNAL(receiveData(QString)), stream, SLOT(emulateReceivedData(QString)))
             && ZU_CONNECT(root, SIGNAL(scriptedData()), this, SLOT(openScript()))
-            && ZU_CONNECT(this, &XmppDebugConsole::runScritpData, stream, &Vorn::Xmpp::DebugStream::emulateScriptedData,
-                Qt::UniqueConnection)
-            && ZU_CONNECT(
-                client, &QXmppClient::logMessage, this, &XmppDebugConsole::handleTrafficUpdate, Qt::UniqueConnection);
+            && ZU_CONNECT(this, &XmppDebugConsole::runScritpData, stream, &Vorn::Xmpp::DebugStream::emulateScriptedData)
+            && ZU_CONNECT(client, &QXmppClient::logMessage, this, &XmppDebugConsole::handleTrafficUpdate);
     }
     ZU_LOG_INFO << "Xmpp debug console is " << (ready ? "ready" : "not ready") << " for action.";
     if (ready)

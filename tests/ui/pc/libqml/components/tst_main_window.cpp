@@ -762,9 +762,11 @@ void TestMainWindow::xmppConsoleShortcut()
     QVERIFY(console);
     QVERIFY(console->isVisible());
     QCOMPARE(console->client(), &client);
-    // A second request reloads the same console.
+    // A second request reloads the same console, its links made once.
     emit key->activated();
     QCOMPARE(window->xmppDebugConsole(), console.data());
+    QVERIFY(console->isVisible());
+    QVERIFY(log.messages(Zu::Core::Logging::Error).filter(QStringLiteral("_check___ failed")).isEmpty());
 
     // Signing out closes it, and it deletes itself.
     emit fixture.client.startingLogout();

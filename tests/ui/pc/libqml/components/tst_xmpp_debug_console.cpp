@@ -61,6 +61,8 @@ private slots:
     void scriptFromTheDialogPlaysOnTheStream();
     void rightClickCopiesAndReceiveInjects();
     void keysClearAndMove();
+    void sendTopMostAndClose();
+    void reloadStartsEmptyWithoutDoubling();
     void signOutClosesIt();
     void notReadyWithoutTheStream();
     void realStreamOfAPrivateServer();
@@ -300,6 +302,42 @@ void TestXmppDebugConsole::keysClearAndMove()
     m_Scene->key(Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
     m_Scene.reset();
     QTRY_VERIFY(!m_Console);
+}
+
+void TestXmppDebugConsole::sendTopMostAndClose()
+{
+    open();
+    // Send hands the typed text to the stream, which says it has no connection to send it on.
+    m_Scene->focus(QStringLiteral("input"));
+    m_Scene->type(QStringLiteral("<presence/>"));
+    m_Scene->click(QStringLiteral("sendButton"));
+    QCOMPARE(rows(), QStringList {QStringLiteral("WARNING: Not sent: the stream is not connected.")});
+
+    m_Scene->click(QStringLiteral("topMost"));
+    QVERIFY(!m_Console->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(m_Console->isVisible());
+    m_Scene->click(QStringLiteral("topMost"));
+    QVERIFY(m_Console->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    m_Scene->click(QStringLiteral("closeButton"));
+    m_Scene.reset();
+    QTRY_VERIFY(!m_Console);
+}
+
+void TestXmppDebugConsole::reloadStartsEmptyWithoutDoubling()
+{
+    open();
+    QSignalSpy messages(m_Client.get(), &QXmppClient::messageReceived);
+    emit m_Client->logMessage(QXmppLogger::InformationMessage, QStringLiteral("before"));
+    QVERIFY(m_Console->connectAndShow());
+    QVERIFY(rows().isEmpty());
+
+    emit m_Client->logMessage(QXmppLogger::InformationMessage, QStringLiteral("after"));
+    QCOMPARE(rows(), QStringList {QStringLiteral("INFO: after")});
+    QTemporaryDir dir;
+    m_Console->runScript(
+        writeFile(dir, QStringLiteral("once.xml"), QStringLiteral("[receive]\n%1\n").arg(Chat).toUtf8()));
+    QCOMPARE(messages.count(), 1);
 }
 
 void TestXmppDebugConsole::signOutClosesIt()
