@@ -7,6 +7,7 @@
 #                                                        connection and service; uses zu
 #   zarn_vorn           platform/vorn                    client platform; uses the back-end interface
 #   zarn_vorn_sim       platform/vorn/sim                the simulated service, a back end; uses vorn
+#   zarn_vorn_xmpp      platform/vorn/xmpp               the XMPP back end and the program's QXmpp client; uses vorn
 #   zarn_ui_foundation  ui/pc: libqml window, items and utils, Widgets, Dialogs, general Utils,
 #                       constants, QML controls and components (qml/foundation.qrc)
 #   zarn_ui_components  ui/pc: libqml components, Providers, window helpers in Utils, the windows'

@@ -130,6 +130,7 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
         m_ReconnectTries = 0;
         attachEndpoints();
         load(result);
+        handOverXmppClient();
         connectSubSessions(result.subSessionsDown);
         setConnected(true);
         setState(SignedIn);
@@ -153,6 +154,7 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     createSubSessions(result);
     setState(StartingSubSessions);
     setSubSessionsState(SubSession::Connecting);
+    handOverXmppClient();
     connectSubSessions(result.subSessionsDown);
     setConnected(true);
     setState(SignedIn);
@@ -465,6 +467,12 @@ void SessionManager::finish()
     setState(SignedOut);
     ZU_LOG_INFO << "Signed out " << m_User;
     emit closed();
+}
+
+void SessionManager::handOverXmppClient()
+{
+    if (SubSession* xmpp = getSubSession(SubSession::XMPP); xmpp && xmpp->isEnabled())
+        xmpp->setXmppClient(m_Connection ? m_Connection->xmppClient() : nullptr);
 }
 
 void SessionManager::disposeConnection()

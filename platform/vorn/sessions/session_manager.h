@@ -118,6 +118,8 @@ private:
     void failWith(Error error);
     void finish();
     void disposeConnection();
+    // The XMPP sub-session's client is the signed-in connection's (the debug console's stream).
+    void handOverXmppClient();
 
     QPointer<Vorn::Backend::Service> m_Service;
     QString m_User;

@@ -1,5 +1,7 @@
 #include "vorn/sessions/sub_session.h"
 
+#include <QXmppClient.h>
+
 namespace Vorn {
 namespace Sessions {
 
@@ -23,6 +25,16 @@ void SubSession::setPresenceRulesEnabled()
         return;
     m_PresenceRules = true;
     emit presenceRulesEnabled();
+}
+
+QXmppClient* SubSession::xmppClient() const
+{
+    return m_XmppClient.data();
+}
+
+void SubSession::setXmppClient(QXmppClient* client)
+{
+    m_XmppClient = client;
 }
 
 } // namespace Sessions

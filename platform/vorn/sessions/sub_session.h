@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+
+class QXmppClient;
 
 namespace Vorn {
 namespace Sessions {
@@ -42,6 +45,10 @@ public:
     // The account has presence rules (XMPP only); told once, as presenceRulesEnabled().
     bool hasPresenceRules() const { return m_PresenceRules; }
     void setPresenceRulesEnabled();
+    // The XMPP client of an XMPP sub-session whose back end speaks XMPP; null otherwise (the
+    // simulated service has none). Not owned: the back end keeps it.
+    QXmppClient* xmppClient() const;
+    void setXmppClient(QXmppClient* client);
 
 signals:
     void stateChanged(const Vorn::Sessions::SubSession* subSession, Vorn::Sessions::SubSession::State state);
@@ -52,6 +59,7 @@ private:
     State m_State = None;
     bool m_Enabled = true;
     bool m_PresenceRules = false;
+    QPointer<QXmppClient> m_XmppClient;
 };
 
 } // namespace Sessions

@@ -1,5 +1,6 @@
 #include "vorn/xmpp/connection.h"
 
+#include "vorn/xmpp/client.h"
 #include "vorn/xmpp/domain.h"
 #include "vorn/xmpp/service.h"
 #include "zu/core/logging/logging.h"
@@ -24,7 +25,7 @@ const quint16 kDefaultPort = 5222;
 Connection::Connection(Service& service, const QString& address, QObject* parent)
     : Backend::Connection(address, parent)
     , m_Service(service)
-    , m_Client(new QXmppClient(this))
+    , m_Client(new Client(this))
 {
     const QUrl url(address.trimmed());
     m_Host = url.host();

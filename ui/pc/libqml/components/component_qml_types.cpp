@@ -25,6 +25,8 @@
 #include "vorn/sessions/sub_session.h"
 #include "vorn/webcollab/webcollab_base.h"
 
+#include <QXmppLogger.h>
+
 // The windows' scenes live in this layer's library; nothing else references a static library's resources.
 static void initQmlResources()
 {
@@ -73,6 +75,8 @@ void registerComponentTypes()
     uncreatable<Vorn::Webcollab::WebcollabBase>(Kalvos, "WebcollabBase", "WebcollabBase cannot be created from QML");
     uncreatable<Vorn::Data::CommsSessionParticipant>(
         Kalvos, "CommsSessionParticipant", "CommsSessionParticipant cannot be created from QML");
+    // The debug console reads the log's message types by key.
+    uncreatable<QXmppLogger>(Kalvos, "QXmppLogger", "QXmppLogger cannot be created from QML");
 }
 
 } // namespace QML

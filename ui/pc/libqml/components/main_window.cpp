@@ -1,6 +1,7 @@
 #include "libqml/components/main_window.h"
 
 #include "libqml/components/blf_window.h"
+#include "libqml/components/xmpp_debug_console.h"
 
 #include "Models/error_info_model.h"
 #include "Models/left_pane_buttons_model.h"
@@ -156,7 +157,11 @@ bool MainWindow::configFlag(Vorn::Configuration::Id id) const
 
 void MainWindow::createShortcuts()
 {
-    // Ctrl+Shift+X belongs to the XMPP console, which waits for its window: no key that does nothing.
+    if (configFlag(ConfigId::XmppChatAndPresence)) {
+        m_XmppConsoleShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), this);
+        m_XmppConsoleShortcut->setContext(Qt::ApplicationShortcut);
+        ZU_CONNECT(m_XmppConsoleShortcut, &QShortcut::activated, this, &MainWindow::showXmppDebugConsole);
+    }
     Vorn::Sessions::SubSession* xmpp = m_Session ? m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr;
     if (xmpp && configFlag(ConfigId::XmppChatAndPresence) && configFlag(ConfigId::PresenceRules)) {
         ZU_CONNECT(xmpp, &Vorn::Sessions::SubSession::presenceRulesEnabled, this, &MainWindow::presenceRulesEnabled);

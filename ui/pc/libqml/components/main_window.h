@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utils/call_settings_page.h"
+#include "Utils/owned_window.h"
 #include "libqml/components/panes/active_comms_pane.h"
 #include "libqml/components/panes/contacts_pane.h"
 #include "libqml/components/panes/dialpad_pane.h"
@@ -89,6 +90,7 @@ namespace QML {
 class BlfWindow;
 class ContactMouseOver;
 class PresenceRulesWindow;
+class XmppDebugConsole;
 
 // The window a signed-in user works in. The application builds one per session, activate()s it and
 // shows it; a user's close only hides it, and it deletes itself when the session closes. The panes
@@ -227,6 +229,8 @@ public:
     Models::ErrorInfoModel* errorInfoModel() const { return m_ErrorInfo; }
     // Made hidden at construction; null once gone.
     ContactMouseOver* hoverCard() const;
+    // The XMPP debug console while it exists.
+    XmppDebugConsole* xmppDebugConsole() const;
 
     // Configuration id 72: (language, number) pairs; the number for the active language, else the
     // first number given, else empty.
@@ -266,6 +270,9 @@ public slots:
     void presenceRulesEnabled();
     // Opens the presence rules window (one at a time), loading the rules when it was not shown.
     void showPresenceRulesWindow();
+    // Ctrl+Shift+X: opens the XMPP debug console on the session's XMPP client (one at a time; a
+    // new request reloads it). "No XMPP available." is logged when the session has none.
+    void showXmppDebugConsole();
     void activeViewChanged(const QString& view);
     // Sets the pane shown; nothing without the scene.
     void setActiveView(const QString& view);
@@ -442,6 +449,7 @@ private:
     Vorn::Contacts::IContact* m_TestCallContact = nullptr;
     bool m_OwnPresenceExpanded = false;
     QShortcut* m_SessionDebugShortcut = nullptr;
+    QShortcut* m_XmppConsoleShortcut = nullptr;
     FocusHelper* m_FocusHelper = nullptr;
     Utils::WindowManagerChatHelper* m_ChatHelper = nullptr;
     QPointer<Widgets::GroupNameInput> m_GroupNameDialog;
@@ -458,6 +466,7 @@ private:
     Utils::CommunicationSessionUiHelper* m_CommsSessionUiHelper = nullptr;
     Utils::TimelineUiHelper* m_TimelineUiHelper = nullptr;
     Vorn::Services::PresenceRulesHandler* m_PresenceRulesHandler = nullptr; // a child
+    Utils::OwnedWindow<XmppDebugConsole> m_XmppConsole;
     QPointer<PresenceRulesWindow> m_PresenceRulesWindow;
 };
 

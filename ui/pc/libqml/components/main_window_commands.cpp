@@ -14,6 +14,7 @@
 #include "libqml/components/blf_window.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "libqml/components/presence_rules_window.h"
+#include "libqml/components/xmpp_debug_console.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
@@ -23,6 +24,7 @@
 #include "vorn/models/chat_rooms_filter.h"
 #include "vorn/services/presence_rules_handler.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/sessions/sub_session.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
@@ -469,6 +471,30 @@ void MainWindow::showPresenceRulesWindow()
     if (!m_PresenceRulesWindow->isVisible())
         m_PresenceRulesHandler->requestPresenceRules();
     m_PresenceRulesWindow->showAndActivate();
+}
+
+XmppDebugConsole* MainWindow::xmppDebugConsole() const
+{
+    return m_XmppConsole.get();
+}
+
+void MainWindow::showXmppDebugConsole()
+{
+    Vorn::Sessions::SubSession* xmpp = m_Session ? m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr;
+    QXmppClient* client = xmpp ? xmpp->xmppClient() : nullptr;
+    if (!client) {
+        ZU_LOG_ERROR << "No XMPP available.";
+        return;
+    }
+    // The back end may have made a new client since the console opened.
+    if (!m_XmppConsole || m_XmppConsole->client() != client)
+        m_XmppConsole.reset(new XmppDebugConsole(client, nullptr));
+    m_XmppConsole->connectAndShow();
+    if (m_Client) {
+        // Once, however often the console is asked for.
+        disconnect(m_Client, &Vorn::Client::startingLogout, m_XmppConsole.get(), &XmppDebugConsole::closeOnSignOut);
+        ZU_CONNECT(m_Client, &Vorn::Client::startingLogout, m_XmppConsole.get(), &XmppDebugConsole::closeOnSignOut);
+    }
 }
 
 } // namespace QML

@@ -16,6 +16,7 @@
 #include "libqml/components/blf_window.h"
 #include "libqml/components/contact_card.h"
 #include "libqml/components/main_window.h"
+#include "libqml/components/xmpp_debug_console.h"
 #include "libqml/items/qml_tool_tip.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
@@ -42,6 +43,7 @@
 #include "vorn/models/timeline_filter.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
+#include "vorn/xmpp/client.h"
 #include "zu/bytes.h"
 
 #include <QAction>
@@ -185,6 +187,7 @@ private slots:
     void xmppStateOfTheSession();
     void searchTextIsAnnouncedOnEveryEdit();
     void sessionDebugShortcut();
+    void xmppConsoleShortcut();
     void badgeCountAddsVoiceMessages();
     void resizingHidesTheToolTip();
     void historyFilterAndVisitedCallLogs();
@@ -238,8 +241,8 @@ void TestMainWindow::configurationSwitchesParts_data()
     QTest::addColumn<bool>("displayActionsConnected");
     QTest::addColumn<bool>("testCall");
 
-    // No key for the XMPP console while it has no window.
-    const QStringList both = {QStringLiteral("Ctrl+Shift+N")};
+    // The XMPP console's key only with chat and presence.
+    const QStringList both = {QStringLiteral("Ctrl+Shift+N"), QStringLiteral("Ctrl+Shift+X")};
     const QStringList debugOnly = {QStringLiteral("Ctrl+Shift+N")};
     QTest::newRow("nothing configured") << QMap<int, QString>() << true << debugOnly << false << false << false;
     QTest::newRow("chat and presence") << trueIds({361}) << true << both << true << true << false;
@@ -730,6 +733,44 @@ void TestMainWindow::sessionDebugShortcut()
     QSignalSpy requested(window.get(), &QML::MainWindow::showSessionDebugWindow);
     emit debug->activated();
     QCOMPARE(requested.count(), 1);
+}
+
+void TestMainWindow::xmppConsoleShortcut()
+{
+    SessionFixture fixture(trueIds({361}));
+    std::unique_ptr<QML::MainWindow> window(fixture.create());
+    QShortcut* key = nullptr;
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence(QStringLiteral("Ctrl+Shift+X")))
+            key = shortcut;
+    }
+    QVERIFY(key);
+
+    // Neither a session without XMPP nor one whose XMPP sub-session has no client (the simulated
+    // service) opens a console.
+    LogCapture log;
+    emit key->activated();
+    fixture.session.addXmpp(Vorn::Sessions::SubSession::Connected, true);
+    emit key->activated();
+    QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("No XMPP available.")), 2);
+    QVERIFY(!window->xmppDebugConsole());
+
+    Vorn::Xmpp::Client client;
+    fixture.session.getSubSession(Vorn::Sessions::SubSession::XMPP)->setXmppClient(&client);
+    emit key->activated();
+    QPointer<QML::XmppDebugConsole> console = window->xmppDebugConsole();
+    QVERIFY(console);
+    QVERIFY(console->isVisible());
+    QCOMPARE(console->client(), &client);
+    // A second request reloads the same console, its links made once.
+    emit key->activated();
+    QCOMPARE(window->xmppDebugConsole(), console.data());
+    QVERIFY(console->isVisible());
+    QVERIFY(log.messages(Zu::Core::Logging::Error).filter(QStringLiteral("_check___ failed")).isEmpty());
+
+    // Signing out closes it, and it deletes itself.
+    emit fixture.client.startingLogout();
+    QTRY_VERIFY(!console);
 }
 
 void TestMainWindow::badgeCountAddsVoiceMessages()

@@ -1,0 +1,64 @@
+#include "vorn/xmpp/client.h"
+
+#include "vorn/xmpp/debug_stream.h"
+#include "vorn/xmpp/log_redaction.h"
+
+#include <QChildEvent>
+#include <QPointer>
+#include <QXmppOutgoingClient.h>
+
+namespace Vorn {
+namespace Xmpp {
+
+Client::Client(QObject* parent)
+    : QXmppClient(parent)
+{
+    m_DebugStream = new DebugStream(findChild<QXmppOutgoingClient*>(QString(), Qt::FindDirectChildrenOnly), this);
+    // The base constructor made the stream and its extensions before this class could see them.
+    for (QObject* child : children()) {
+        if (auto* loggable = qobject_cast<QXmppLoggable*>(child))
+            takeOverLog(loggable);
+    }
+}
+
+Client::~Client() = default;
+
+void Client::childEvent(QChildEvent* event)
+{
+    QXmppClient::childEvent(event);
+    if (event->removed()) {
+        disconnect(m_Relays.take(event->child()));
+        return;
+    }
+    if (!event->added())
+        return;
+    if (auto* loggable = qobject_cast<QXmppLoggable*>(event->child())) {
+        takeOverLog(loggable);
+        return;
+    }
+    // A child still in its constructor: a loggable among them has tied itself to this client's
+    // signal already.
+    QMetaObject::invokeMethod(
+        this,
+        [this, child = QPointer<QObject>(event->child())] {
+            auto* loggable = qobject_cast<QXmppLoggable*>(child.data());
+            if (loggable && loggable->parent() == this)
+                takeOverLog(loggable);
+        },
+        Qt::QueuedConnection);
+}
+
+void Client::takeOverLog(QXmppLoggable* child)
+{
+    disconnect(child, &QXmppLoggable::logMessage, this, &QXmppLoggable::logMessage);
+    if (!m_Relays.contains(child))
+        m_Relays.insert(child, connect(child, &QXmppLoggable::logMessage, this, &Client::relayRedacted));
+}
+
+void Client::relayRedacted(QXmppLogger::MessageType type, const QString& text)
+{
+    emit logMessage(type, LogRedaction::redact(text));
+}
+
+} // namespace Xmpp
+} // namespace Vorn

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QMetaObject>
+#include <QXmppClient.h>
+
+class QXmppLoggable;
+
+namespace Vorn {
+namespace Xmpp {
+
+class DebugStream;
+
+// The client every XMPP connection of the program uses. What it adds to QXmpp's:
+// - xmppStreamForDebugConsole(): the handle through which the debug console sends and receives
+//   raw XML on this client's stream (DebugStream);
+// - its logMessage signal, which the console and any log sink hear, never carries the SASL
+//   exchange's payloads or a password (LogRedaction): every loggable child's messages reach it
+//   through redaction instead of QXmpp's direct relay. That holds for the stream, for extensions
+//   added with addExtension() and for loggables given the client as parent later; one made with
+//   the client as its constructor's parent is taken over once the event loop runs, as its type is
+//   unknown before its constructor has finished. The client's own few messages (reconnection
+//   notices) carry no stream data.
+class Client : public QXmppClient
+{
+    Q_OBJECT
+public:
+    explicit Client(QObject* parent = nullptr);
+    ~Client() override;
+
+    // For the client's whole life.
+    DebugStream* xmppStreamForDebugConsole() const { return m_DebugStream; }
+
+protected:
+    void childEvent(QChildEvent* event) override;
+
+private:
+    void takeOverLog(QXmppLoggable* child);
+    void relayRedacted(QXmppLogger::MessageType type, const QString& text);
+
+    DebugStream* m_DebugStream = nullptr;
+    // The relays from the loggable children, undone when one leaves.
+    QHash<QObject*, QMetaObject::Connection> m_Relays;
+};
+
+} // namespace Xmpp
+} // namespace Vorn

@@ -1,0 +1,108 @@
+#include "libqml/components/xmpp_debug_console.h"
+
+#include "Dialogs/file_dialog.h"
+#include "libqml/window/qml_view.h"
+#include "vorn/xmpp/client.h"
+#include "vorn/xmpp/debug_stream.h"
+#include "zu/core/logging/logging.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QTextStream>
+
+namespace QML {
+
+const char* const XmppDebugConsole::SceneUrl = "qrc:/windows/XmppDebugConsole/XmppDebugConsole.qml";
+
+XmppDebugConsole::XmppDebugConsole(QXmppClient* client, QWidget* parent)
+    : Window(true, parent)
+    , m_Client(client)
+{
+    ZU_LOG_DEBUG << "XmppDebugConsole created";
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    setTitle(tr("Debug Console"));
+}
+
+XmppDebugConsole::~XmppDebugConsole()
+{
+    ZU_LOG_DEBUG << "XmppDebugConsole destroyed";
+}
+
+QXmppClient* XmppDebugConsole::client() const
+{
+    return m_Client.data();
+}
+
+bool XmppDebugConsole::connectAndShow()
+{
+    ZU_LOG_INFO << "connectAndShow";
+    auto* client = qobject_cast<Vorn::Xmpp::Client*>(m_Client.data());
+    Vorn::Xmpp::DebugStream* stream = client ? client->xmppStreamForDebugConsole() : nullptr;
+    const bool loaded = loadQML(QString::fromLatin1(SceneUrl));
+    QQuickItem* root = view() ? view()->rootObject() : nullptr;
+    bool ready = loaded && root && stream;
+    if (ready) {
+        ZU_LOG_INFO << "Connecting the debug console to the XMPP stream";
+        // The scene is new on each call; the client and the stream are not: their links are made
+        // afresh so that they never double.
+        disconnect(this, &XmppDebugConsole::runScritpData, stream, &Vorn::Xmpp::DebugStream::emulateScriptedData);
+        disconnect(client, &QXmppClient::logMessage, this, &XmppDebugConsole::handleTrafficUpdate);
+        ready = ZU_CONNECT(root, SIGNAL(sendData(QString)), stream, SLOT(emulateSentData(QString)))
+            && ZU_CONNECT(root, SIGNAL(receiveData(QString)), stream, SLOT(emulateReceivedData(QString)))
+            && ZU_CONNECT(root, SIGNAL(scriptedData()), this, SLOT(openScript()))
+            && ZU_CONNECT(this, &XmppDebugConsole::runScritpData, stream, &Vorn::Xmpp::DebugStream::emulateScriptedData)
+            && ZU_CONNECT(client, &QXmppClient::logMessage, this, &XmppDebugConsole::handleTrafficUpdate);
+    }
+    ZU_LOG_INFO << "Xmpp debug console is " << (ready ? "ready" : "not ready") << " for action.";
+    if (ready)
+        showAndActivate();
+    return ready;
+}
+
+void XmppDebugConsole::handleTrafficUpdate(QXmppLogger::MessageType mestype, const QString& text)
+{
+    emit trafficUpdate(int(mestype), text);
+}
+
+void XmppDebugConsole::closeOnSignOut()
+{
+    ZU_LOG_INFO << "App signed out, closing debug window.";
+    close();
+}
+
+void XmppDebugConsole::openScript()
+{
+    ZU_LOG_INFO << "Open script";
+    // One question at a time: a new one replaces a dialog still open.
+    delete m_ScriptDialog;
+    m_ScriptDialog = new Dialogs::FileDialog(this, Dialogs::FileDialog::OpenAnyFile, QString());
+    m_ScriptDialog->setParent(this);
+    ZU_CONNECT(m_ScriptDialog.data(), &Dialogs::FileDialog::fileSelected, this, &XmppDebugConsole::runScript);
+    m_ScriptDialog->open();
+}
+
+void XmppDebugConsole::runScript(const QString& file)
+{
+    ZU_LOG_INFO << "run script: " << file;
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() == 0) {
+        ZU_LOG_ERROR << "Not file or size 0";
+        return;
+    }
+    QFile script(file);
+    if (!script.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ZU_LOG_ERROR << "Failed to open script file.";
+        return;
+    }
+    QTextStream stream(&script);
+    stream.setCodec("UTF-8");
+    const QString text = stream.readAll();
+    if (text.trimmed().isEmpty()) {
+        ZU_LOG_ERROR << "Empty script file.";
+        return;
+    }
+    emit runScritpData(info.fileName(), text);
+}
+
+} // namespace QML

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "libqml/window/qml_window.h"
+
+#include <QPointer>
+#include <QString>
+#include <QXmppLogger.h>
+
+class QXmppClient;
+
+namespace Dialogs {
+class FileDialog;
+}
+
+namespace QML {
+
+// The XMPP debug console: the traffic of one XMPP client (stanzas sent and received, its debug,
+// information and warning lines) and a way to send or receive raw XML, typed or from a script
+// file, on the client's real stream. Only the program's own client (Vorn::Xmpp::Client) has that
+// stream; with any other, or none, the console stays hidden. Always on top; it deletes itself
+// when closed.
+class XmppDebugConsole : public Window
+{
+    Q_OBJECT
+public:
+    static const char* const SceneUrl;
+
+    XmppDebugConsole(QXmppClient* client, QWidget* parent = nullptr);
+    ~XmppDebugConsole() override;
+
+    // Loads the scene afresh (an empty list), ties it to the client's traffic and stream and
+    // shows the window. False, with the window left hidden, when the scene does not load, there is
+    // no stream for the console or a connection fails. Again while shown: the connections to the
+    // client and the stream are not doubled.
+    bool connectAndShow();
+    // Null once the client has gone.
+    QXmppClient* client() const;
+
+signals:
+    void trafficUpdate(int message_type, const QString& text);
+    // A script file's name (without directory) and text, for the stream to play.
+    void runScritpData(const QString& name, const QString& data);
+
+public slots:
+    void handleTrafficUpdate(QXmppLogger::MessageType mestype, const QString& text);
+    void closeOnSignOut();
+    // Asks for a script file; the chosen one goes to runScript().
+    void openScript();
+    // Reads the file and hands its text on (runScritpData); an empty or unreadable one is only
+    // logged. A text of blanks only counts as empty.
+    void runScript(const QString& file);
+
+private:
+    QPointer<QXmppClient> m_Client;
+    QPointer<Dialogs::FileDialog> m_ScriptDialog;
+};
+
+} // namespace QML
