@@ -1,0 +1,162 @@
+// What the rooms send the user: who is in them, what is said, and why the user is out.
+#include "vorn/xmpp/account.h"
+#include "vorn/xmpp/connection.h"
+#include "vorn/xmpp/muc_stanzas.h"
+#include "vorn/xmpp/rooms_domain.h"
+
+#include <QXmppUtils.h>
+
+namespace Vorn {
+namespace Xmpp {
+
+using Backend::OccupantRecord;
+
+bool RoomsDomain::claim(const QDomElement& stanza)
+{
+    const QString from = stanza.attribute(QStringLiteral("from"));
+    Room* known = room(QXmppUtils::jidToBareJid(from));
+    if (!known)
+        return false;
+    if (stanza.tagName() == QLatin1String("presence")) {
+        onPresence(*known, MucPresence::parse(stanza));
+        return true;
+    }
+    if (stanza.tagName() == QLatin1String("message")
+        && stanza.attribute(QStringLiteral("type")) == QLatin1String("groupchat")) {
+        onMessage(*known, MucMessage::parse(stanza));
+        return true;
+    }
+    return false;
+}
+
+void RoomsDomain::onPresence(Room& room, const MucPresence& presence)
+{
+    if (presence.error) {
+        if (!room.joined)
+            failJoin(room, presence.errorCondition);
+        return;
+    }
+    const bool self = presence.isSelf(room.nick);
+    if (presence.unavailable) {
+        if (self) {
+            onSelfGone(room, presence);
+            return;
+        }
+        const Occupant gone = room.occupants.take(presence.nick);
+        if (!room.joined)
+            return;
+        if (presence.codes.contains(307))
+            emit connection().roomOccupantKicked(room.jid, addressOf(room, gone));
+        tellOccupants(room);
+        return;
+    }
+    Occupant& occupant = room.occupants[presence.nick];
+    occupant.nick = presence.nick;
+    if (!presence.realJid.isEmpty())
+        occupant.realJid = presence.realJid;
+    occupant.role = presence.role;
+    occupant.affiliation = presence.affiliation;
+    if (!self) {
+        if (room.joined)
+            tellOccupants(room);
+        return;
+    }
+    // The service may have changed the nickname the user asked for.
+    if (presence.nick != room.nick)
+        room.occupants.remove(room.nick);
+    room.nick = presence.nick;
+    const bool wasOwner = room.affiliation == QLatin1String("owner");
+    room.affiliation = presence.affiliation;
+    const bool owner = room.affiliation == QLatin1String("owner");
+    if (m_Directory)
+        m_Directory->setOwned(room.jid, owner);
+    if (!room.joined) {
+        room.joined = true;
+        // A room that did not exist is made by joining it, the user its owner; it waits for its
+        // configuration.
+        room.created = presence.codes.contains(201);
+        if (room.createRequest)
+            finishCreate(room);
+        else
+            finishJoin(room);
+        return;
+    }
+    if (room.chatOpen && owner != wasOwner)
+        emit connection().chatChanged(chatRecord(room));
+    tellOccupants(room);
+}
+
+void RoomsDomain::onSelfGone(const Room& room, const MucPresence& presence)
+{
+    const Room gone = m_Rooms.take(room.jid.toLower());
+    if (presence.codes.contains(307)) {
+        const QString kicker = presence.actorNick.isEmpty() ? presence.actorJid : presence.actorNick;
+        emit connection().kickedFromRoom(gone.jid, kicker);
+        return;
+    }
+    // Banned, no longer a member, or the room went: the user is out of it.
+    emit connection().roomOccupantsChanged(gone.jid, {});
+    if (presence.destroyed) {
+        if (m_Directory)
+            m_Directory->forget(gone.jid);
+        emit connection().roomRemoved(gone.jid);
+    }
+}
+
+void RoomsDomain::onMessage(Room& room, const MucMessage& message)
+{
+    if (message.hasSubject) {
+        room.subject = message.subject;
+        if (room.chatOpen)
+            emit connection().chatChanged(chatRecord(room));
+    }
+    // The room's own notices carry no speaker; the user's own lines come back as sent, and the
+    // chat has them already.
+    if (!message.hasBody || message.nick.isEmpty() || (message.nick == room.nick && !message.delayed))
+        return;
+    const Backend::ChatRecord chat = chatRecord(room);
+    Backend::ChatMessageRecord line;
+    line.id = message.id.isEmpty() ? QStringLiteral("room-%1").arg(m_NextMessage++) : message.id;
+    line.session = chat.session;
+    line.chat = room.jid;
+    const auto occupant = room.occupants.constFind(message.nick);
+    line.from = occupant != room.occupants.constEnd() ? addressOf(room, *occupant)
+                                                      : room.jid + QLatin1Char('/') + message.nick;
+    line.fromName = message.nick;
+    line.text = message.body;
+    line.time = message.time;
+    line.incoming = message.nick != room.nick;
+    emit connection().chatMessageReceived(chat, line);
+}
+
+QString RoomsDomain::addressOf(const Room& room, const Occupant& occupant) const
+{
+    if (occupant.nick == room.nick)
+        return connection().bareJid();
+    // Where the room hides who someone is, the occupant is known by the room's address for them.
+    return occupant.realJid.isEmpty() ? room.jid + QLatin1Char('/') + occupant.nick : occupant.realJid;
+}
+
+QList<OccupantRecord> RoomsDomain::occupantRecords(const Room& room) const
+{
+    QList<OccupantRecord> records;
+    for (const Occupant& occupant : room.occupants) {
+        OccupantRecord record;
+        record.address = addressOf(room, occupant);
+        record.name = occupant.nick;
+        if (occupant.affiliation == QLatin1String("owner"))
+            record.affiliation = OccupantRecord::Owner;
+        else if (occupant.role == QLatin1String("moderator") || occupant.affiliation == QLatin1String("admin"))
+            record.affiliation = OccupantRecord::Moderator;
+        records << record;
+    }
+    return records;
+}
+
+void RoomsDomain::tellOccupants(const Room& room)
+{
+    emit connection().roomOccupantsChanged(room.jid, occupantRecords(room));
+}
+
+} // namespace Xmpp
+} // namespace Vorn
