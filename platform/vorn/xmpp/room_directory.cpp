@@ -140,9 +140,9 @@ void RoomDirectory::bookmark(const QString& jid, const QString& name, const std:
     update(jid, name, true, done);
 }
 
-void RoomDirectory::rename(const QString& jid, const QString& name)
+void RoomDirectory::rename(const QString& jid, const QString& name, const std::function<void(bool ok)>& done)
 {
-    update(jid, name, false, {});
+    update(jid, name, false, done);
 }
 
 void RoomDirectory::update(const QString& jid, const QString& name, bool add, const std::function<void(bool ok)>& done)

@@ -38,7 +38,7 @@ public:
     void bookmark(const QString& jid, const QString& name, const std::function<void(bool ok)>& done = {});
     void forget(const QString& jid, const std::function<void(bool ok)>& done = {});
     // A bookmarked room's bookmark takes its new name.
-    void rename(const QString& jid, const QString& name);
+    void rename(const QString& jid, const QString& name, const std::function<void(bool ok)>& done);
 
     // The rooms the user owns, as far as this connection learnt it.
     void setOwned(const QString& jid, bool owned);

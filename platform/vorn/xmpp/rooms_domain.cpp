@@ -266,13 +266,17 @@ void RoomsDomain::finishCreate(Room& room)
         [this, id, jid, name](const QDomElement&) {
             m_Directory->setOwned(jid, true);
             m_Names.insert(key(jid), name);
-            m_Directory->bookmark(jid, name);
-            RoomRecord record;
-            record.jid = jid;
-            record.name = name;
-            record.owner = true;
-            emit connection().roomAdded(record);
-            connection().answer(id, jid);
+            // The user's rooms are the bookmarks: the new room is one before it is reported.
+            m_Directory->bookmark(jid, name, [this, id, jid, name](bool ok) {
+                if (!ok)
+                    ZU_LOG_WARNING << "The new room " << jid << " was not bookmarked";
+                RoomRecord record;
+                record.jid = jid;
+                record.name = name;
+                record.owner = true;
+                emit connection().roomAdded(record);
+                connection().answer(id, jid);
+            });
         },
         refused);
     if (!sent)

@@ -195,12 +195,13 @@ void RoomsDomain::submitConfiguration(int id, const QString& jid, const QVariant
         sendToRoom(id, jid, set, [this, id, jid, name](const QDomElement&) {
             if (Room* known = room(jid))
                 known->created = false;
-            if (!name.isEmpty()) {
-                m_Names.insert(jid.toLower(), name);
-                if (m_Directory)
-                    m_Directory->rename(jid, name);
+            if (name.isEmpty() || !m_Directory) {
+                connection().answer(id, jid);
+                return;
             }
-            connection().answer(id, jid);
+            // The rooms list shows the new name from its next reading.
+            m_Names.insert(jid.toLower(), name);
+            m_Directory->rename(jid, name, [this, id, jid](bool) { connection().answer(id, jid); });
         });
     });
 }
@@ -258,12 +259,16 @@ void RoomsDomain::destroyRoom(int id, const QString& jid)
     const bool inRoom = room(jid) != nullptr;
     sendToRoom(id, jid, set, [this, id, jid, inRoom](const QDomElement&) {
         m_Names.remove(jid.toLower());
-        if (!inRoom) {
-            if (m_Directory)
-                m_Directory->forget(jid);
-            emit connection().roomRemoved(jid);
-        }
-        connection().answer(id, jid);
+        const auto gone = [this, id, jid, inRoom](bool) {
+            if (!inRoom)
+                emit connection().roomRemoved(jid);
+            connection().answer(id, jid);
+        };
+        // Out of the rooms list before the answer.
+        if (m_Directory)
+            m_Directory->forget(jid, gone);
+        else
+            gone(true);
     });
 }
 
