@@ -1,0 +1,358 @@
+#include "support/private_prosody.h"
+#include "support/xmpp_peer.h"
+
+#include "vorn/backend/connection.h"
+#include "vorn/xmpp/service.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <QXmppMucManager.h>
+
+#include <memory>
+
+using Vorn::Backend::ChatMessageRecord;
+using Vorn::Backend::ChatRecord;
+using Vorn::Backend::OccupantRecord;
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
+using Vorn::Backend::RoomRecord;
+
+namespace {
+
+const QString AdaPassword = QStringLiteral("ada-secret");
+const QString CarolPassword = QStringLiteral("carol-secret");
+
+// A request's answer: the result, or the error it was refused with.
+struct Answer
+{
+    bool answered = false;
+    QVariant result;
+    RequestError error;
+};
+
+Answer ask(Vorn::Backend::Connection& connection, Request::Kind kind, const QVariantMap& payload,
+    const QString& secret = QString())
+{
+    QSignalSpy answered(&connection, &Vorn::Backend::Connection::answered);
+    QSignalSpy refused(&connection, &Vorn::Backend::Connection::refused);
+    const int id = connection.sendWithSecret(kind, payload, secret);
+    Answer answer;
+    if (id == 0)
+        return answer;
+    const auto find = [id](const QSignalSpy& spy) {
+        for (const QList<QVariant>& arguments : spy) {
+            if (arguments.at(0).toInt() == id)
+                return arguments;
+        }
+        return QList<QVariant>();
+    };
+    (void)QTest::qWaitFor([&] { return !find(answered).isEmpty() || !find(refused).isEmpty(); }, XmppPeer::Timeout);
+    const QList<QVariant> ok = find(answered);
+    if (!ok.isEmpty()) {
+        answer.answered = true;
+        answer.result = ok.at(1);
+    } else if (!find(refused).isEmpty()) {
+        answer.error = find(refused).at(1).value<RequestError>();
+    }
+    return answer;
+}
+
+QVariantMap jid(const QString& room)
+{
+    return {{QStringLiteral("jid"), room}};
+}
+
+// The last occupants list the connection heard for the room.
+QList<OccupantRecord> lastOccupants(const QSignalSpy& spy, const QString& room)
+{
+    for (int i = spy.size() - 1; i >= 0; --i) {
+        if (spy.at(i).at(0).toString() == room)
+            return spy.at(i).at(1).value<QList<OccupantRecord>>();
+    }
+    return {};
+}
+
+int affiliationOf(const QList<OccupantRecord>& occupants, const QString& address)
+{
+    for (const OccupantRecord& occupant : occupants) {
+        if (occupant.address == address)
+            return occupant.affiliation;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Multi-user rooms of the XMPP back end against a private Prosody; the other occupant is a plain
+// XMPP client.
+class TestXmppRooms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void createdRoomIsConfiguredThroughItsForm();
+    void joinAsksForTheRoomsPassword();
+    void ownerPromotesKicksAndDestroys();
+
+private:
+    // Ada, signed in through the back end; null on failure.
+    std::unique_ptr<Vorn::Backend::Connection> signIn(Vorn::Backend::SignInResult* result = nullptr);
+
+    PrivateProsody m_Server;
+    Vorn::Xmpp::Service m_Service;
+};
+
+void TestXmppRooms::initTestCase()
+{
+    qRegisterMetaType<RequestError>();
+    qRegisterMetaType<QList<OccupantRecord>>();
+    QString error;
+    QVERIFY2(m_Server.createAccount(QStringLiteral("ada"), AdaPassword, &error), qPrintable(error));
+    QVERIFY2(m_Server.createAccount(QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    m_Server.trustCaCertificate();
+}
+
+void TestXmppRooms::cleanup()
+{
+    m_Server.printLogIfFailed();
+}
+
+std::unique_ptr<Vorn::Backend::Connection> TestXmppRooms::signIn(Vorn::Backend::SignInResult* result)
+{
+    std::unique_ptr<Vorn::Backend::Connection> connection(
+        m_Service.connectTo(QStringLiteral("xmpp://localhost:%1").arg(m_Server.port()), nullptr));
+    QSignalSpy connected(connection.get(), &Vorn::Backend::Connection::connected);
+    if (!connected.wait(XmppPeer::Timeout))
+        return nullptr;
+    QSignalSpy signedIn(connection.get(), &Vorn::Backend::Connection::signedIn);
+    connection->signIn(m_Server.jid(QStringLiteral("ada")), AdaPassword, QString(), false);
+    if (!signedIn.wait(XmppPeer::Timeout))
+        return nullptr;
+    if (result)
+        *result = signedIn.at(0).at(0).value<Vorn::Backend::SignInResult>();
+    return connection;
+}
+
+void TestXmppRooms::createdRoomIsConfiguredThroughItsForm()
+{
+    auto ada = signIn();
+    QVERIFY(ada);
+    QSignalSpy added(ada.get(), &Vorn::Backend::Connection::roomAdded);
+
+    const Answer created = ask(*ada, Request::CreateRoom, {{QStringLiteral("name"), QStringLiteral("Planning")}});
+    QVERIFY2(created.answered, qPrintable(created.error.text));
+    const QString room = created.result.toString();
+    QVERIFY2(room.endsWith(QLatin1String("@conference.localhost")), qPrintable(room));
+    QCOMPARE(added.size(), 1);
+    const RoomRecord record = added.at(0).at(0).value<RoomRecord>();
+    QCOMPARE(record.jid, room);
+    QCOMPARE(record.name, QStringLiteral("Planning"));
+    QVERIFY(record.owner);
+
+    Answer form = ask(*ada, Request::RequestRoomConfiguration, jid(room));
+    QVERIFY2(form.answered, qPrintable(form.error.text));
+    QVariantMap configuration = form.result.toMap();
+    QCOMPARE(configuration.value(QStringLiteral("name")).toString(), QStringLiteral("Planning"));
+    QCOMPARE(configuration.value(QStringLiteral("persistent")).toBool(), true);
+    QCOMPARE(configuration.value(QStringLiteral("passwordProtected")).toBool(), false);
+
+    configuration.insert(QStringLiteral("name"), QStringLiteral("Planning board"));
+    configuration.insert(QStringLiteral("description"), QStringLiteral("Where the week is planned"));
+    configuration.insert(QStringLiteral("passwordProtected"), true);
+    configuration.insert(QStringLiteral("history"), 7);
+    const Answer submitted = ask(*ada, Request::SubmitRoomConfiguration,
+        {{QStringLiteral("jid"), room}, {QStringLiteral("form"), configuration}}, QStringLiteral("open sesame"));
+    QVERIFY2(submitted.answered, qPrintable(submitted.error.text));
+
+    form = ask(*ada, Request::RequestRoomConfiguration, jid(room));
+    QVERIFY(form.answered);
+    configuration = form.result.toMap();
+    QCOMPARE(configuration.value(QStringLiteral("name")).toString(), QStringLiteral("Planning board"));
+    QCOMPARE(
+        configuration.value(QStringLiteral("description")).toString(), QStringLiteral("Where the week is planned"));
+    QCOMPARE(configuration.value(QStringLiteral("passwordProtected")).toBool(), true);
+    QCOMPARE(configuration.value(QStringLiteral("history")).toInt(), 7);
+    // The password itself never travels back.
+    for (const QVariant& value : qAsConst(configuration))
+        QVERIFY(value.toString() != QLatin1String("open sesame"));
+
+    // The server keeps the room as submitted: only the password lets someone in.
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QVERIFY(!carol.joinRoom(room, QStringLiteral("carol"), QStringLiteral("guess"), &error));
+    QVERIFY2(carol.joinRoom(room, QStringLiteral("carol"), QStringLiteral("open sesame"), &error), qPrintable(error));
+
+    // The room is among the user's rooms under its new name, now and at the next sign-in.
+    const Answer lists = ask(*ada, Request::ListRooms, {});
+    QVERIFY2(lists.answered, qPrintable(lists.error.text));
+    const QList<RoomRecord> rooms = lists.result.toMap().value(QStringLiteral("rooms")).value<QList<RoomRecord>>();
+    QCOMPARE(rooms.size(), 1);
+    QCOMPARE(rooms.at(0).jid, room);
+    QCOMPARE(rooms.at(0).name, QStringLiteral("Planning board"));
+    QVERIFY(rooms.at(0).owner);
+    ada.reset();
+    Vorn::Backend::SignInResult result;
+    ada = signIn(&result);
+    QVERIFY(ada);
+    QCOMPARE(result.rooms.size(), 1);
+    QCOMPARE(result.rooms.at(0).jid, room);
+    for (const RoomRecord& listed : qAsConst(result.publicRooms))
+        QVERIFY(listed.jid != room);
+    QVERIFY(ask(*ada, Request::DestroyRoom, jid(room)).answered);
+}
+
+void TestXmppRooms::joinAsksForTheRoomsPassword()
+{
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    const QString room = QStringLiteral("den@conference.localhost");
+    QVERIFY2(carol.createRoom(room, QStringLiteral("carol"),
+                 {{QStringLiteral("muc#roomconfig_roomsecret"), QStringLiteral("letmein")}}, &error),
+        qPrintable(error));
+
+    auto ada = signIn();
+    QVERIFY(ada);
+    QSignalSpy joinRefused(ada.get(), &Vorn::Backend::Connection::roomJoinRefused);
+    QSignalSpy chats(ada.get(), &Vorn::Backend::Connection::chatChanged);
+    QSignalSpy occupants(ada.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
+    QSignalSpy lines(ada.get(), &Vorn::Backend::Connection::chatMessageReceived);
+    QSignalSpy kicked(ada.get(), &Vorn::Backend::Connection::kickedFromRoom);
+
+    // Table of refusals: no password, then a wrong one.
+    const struct
+    {
+        QString password;
+        RequestError::Code code;
+    } refusals[]
+        = {{QString(), RequestError::PasswordRequired}, {QStringLiteral("letme"), RequestError::WrongPassword}};
+    for (const auto& refusal : refusals) {
+        joinRefused.clear();
+        const Answer join = ask(*ada, Request::JoinRoom, jid(room), refusal.password);
+        QVERIFY(!join.answered);
+        QCOMPARE(join.error.code, refusal.code);
+        QTRY_COMPARE(joinRefused.size(), 1);
+        QCOMPARE(joinRefused.at(0).at(0).toString(), room);
+        QCOMPARE(joinRefused.at(0).at(1).toInt(), int(refusal.code));
+    }
+    QCOMPARE(chats.size(), 0);
+
+    const Answer join = ask(*ada, Request::JoinRoom, jid(room), QStringLiteral("letmein"));
+    QVERIFY2(join.answered, qPrintable(join.error.text));
+    QCOMPARE(join.result.toString(), room);
+    QVERIFY(!chats.isEmpty());
+    const ChatRecord chat = chats.last().at(0).value<ChatRecord>();
+    QVERIFY(chat.group);
+    QVERIFY(chat.session > 0);
+    QCOMPARE(chat.address, room);
+    QVERIFY(!chat.roomOwner);
+    QCOMPARE(chat.ownerName, QStringLiteral("carol"));
+
+    // Both are in; the room hides its owner's address from a plain participant.
+    QTRY_COMPARE(lastOccupants(occupants, room).size(), 2);
+    QCOMPARE(affiliationOf(lastOccupants(occupants, room), m_Server.jid(QStringLiteral("ada"))),
+        int(OccupantRecord::Member));
+    QCOMPARE(
+        affiliationOf(lastOccupants(occupants, room), room + QStringLiteral("/carol")), int(OccupantRecord::Owner));
+
+    QXmppMucRoom* carolsRoom = carol.rooms().addRoom(room);
+    carolsRoom->sendMessage(QStringLiteral("Welcome to the den"));
+    QTRY_COMPARE(lines.size(), 1);
+    const ChatRecord lineChat = lines.at(0).at(0).value<ChatRecord>();
+    const ChatMessageRecord line = lines.at(0).at(1).value<ChatMessageRecord>();
+    QCOMPARE(lineChat.session, chat.session);
+    QCOMPARE(line.session, chat.session);
+    QCOMPARE(line.text, QStringLiteral("Welcome to the den"));
+    QCOMPARE(line.fromName, QStringLiteral("carol"));
+    QVERIFY(line.incoming);
+
+    chats.clear();
+    carolsRoom->setSubject(QStringLiteral("Plans for Friday"));
+    QTRY_VERIFY(
+        !chats.isEmpty() && chats.last().at(0).value<ChatRecord>().subject == QLatin1String("Plans for Friday"));
+
+    // The owner sends the user out; the user hears who did.
+    QVERIFY(carolsRoom->kick(room + QStringLiteral("/ada"), QStringLiteral("closing time")));
+    QTRY_COMPARE(kicked.size(), 1);
+    QCOMPARE(kicked.at(0).at(0).toString(), room);
+    QCOMPARE(kicked.at(0).at(1).toString(), QStringLiteral("carol"));
+
+    // Only its owner destroys a room.
+    const Answer destroy = ask(*ada, Request::DestroyRoom, jid(room));
+    QVERIFY(!destroy.answered);
+    QCOMPARE(destroy.error.code, RequestError::Refused);
+}
+
+void TestXmppRooms::ownerPromotesKicksAndDestroys()
+{
+    auto ada = signIn();
+    QVERIFY(ada);
+    QSignalSpy occupants(ada.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
+    QSignalSpy chats(ada.get(), &Vorn::Backend::Connection::chatChanged);
+    QSignalSpy occupantKicked(ada.get(), &Vorn::Backend::Connection::roomOccupantKicked);
+    QSignalSpy removed(ada.get(), &Vorn::Backend::Connection::roomRemoved);
+    const Answer created = ask(*ada, Request::CreateRoom, {});
+    QVERIFY2(created.answered, qPrintable(created.error.text));
+    const QString room = created.result.toString();
+    QVERIFY(ask(*ada, Request::JoinRoom, jid(room)).answered);
+    QVERIFY(!chats.isEmpty());
+    const ChatRecord chat = chats.last().at(0).value<ChatRecord>();
+    QVERIFY(chat.createdByUser);
+    QVERIFY(chat.roomOwner);
+
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QXmppMucRoom* carolsRoom = carol.joinRoom(room, QStringLiteral("carol"), QString(), &error);
+    QVERIFY2(carolsRoom, qPrintable(error));
+    const QString carolAddress = m_Server.jid(QStringLiteral("carol"));
+    // The owner sees who everyone is.
+    QTRY_COMPARE(affiliationOf(lastOccupants(occupants, room), carolAddress), int(OccupantRecord::Member));
+    QCOMPARE(
+        affiliationOf(lastOccupants(occupants, room), m_Server.jid(QStringLiteral("ada"))), int(OccupantRecord::Owner));
+
+    const QVariantMap promote {
+        {QStringLiteral("jid"), room}, {QStringLiteral("occupant"), carolAddress}, {QStringLiteral("moderator"), true}};
+    QVERIFY(ask(*ada, Request::SetOccupantModerator, promote).answered);
+    QTRY_COMPARE(affiliationOf(lastOccupants(occupants, room), carolAddress), int(OccupantRecord::Moderator));
+    QVariantMap demote = promote;
+    demote.insert(QStringLiteral("moderator"), false);
+    QVERIFY(ask(*ada, Request::SetOccupantModerator, demote).answered);
+    QTRY_COMPARE(affiliationOf(lastOccupants(occupants, room), carolAddress), int(OccupantRecord::Member));
+
+    const Answer kick
+        = ask(*ada, Request::KickOccupant, {{QStringLiteral("jid"), room}, {QStringLiteral("occupant"), carolAddress}});
+    QVERIFY2(kick.answered, qPrintable(kick.error.text));
+    QTRY_COMPARE(occupantKicked.size(), 1);
+    QCOMPARE(occupantKicked.at(0).at(0).toString(), room);
+    QCOMPARE(occupantKicked.at(0).at(1).toString(), carolAddress);
+    QTRY_COMPARE(lastOccupants(occupants, room).size(), 1);
+    QTRY_VERIFY(!carolsRoom->isJoined());
+
+    // Someone no longer in the room cannot be kicked.
+    const Answer again
+        = ask(*ada, Request::KickOccupant, {{QStringLiteral("jid"), room}, {QStringLiteral("occupant"), carolAddress}});
+    QCOMPARE(again.error.code, RequestError::NotFound);
+
+    // The room goes for everyone in it, and out of the user's list.
+    carolsRoom = carol.joinRoom(room, QStringLiteral("carol"), QString(), &error);
+    QVERIFY2(carolsRoom, qPrintable(error));
+    QVERIFY(ask(*ada, Request::DestroyRoom, jid(room)).answered);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.at(0).at(0).toString(), room);
+    QVERIFY(lastOccupants(occupants, room).isEmpty());
+    QTRY_VERIFY(!carolsRoom->isJoined());
+    const Answer lists = ask(*ada, Request::ListRooms, {});
+    QVERIFY(lists.answered);
+    for (const QString& key : {QStringLiteral("rooms"), QStringLiteral("publicRooms")}) {
+        for (const RoomRecord& listed : lists.result.toMap().value(key).value<QList<RoomRecord>>())
+            QVERIFY(listed.jid != room);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestXmppRooms)
+#include "tst_xmpp_rooms.moc"
