@@ -320,6 +320,7 @@ void RoomsDomain::leave(int id, const QString& jid)
     const QString spelt = known ? known->jid : jid;
     if (known) {
         sendLeave(*known);
+        m_Leaving.insert(key(jid));
         m_Rooms.remove(key(jid));
         emit connection().roomOccupantsChanged(spelt, {});
     }

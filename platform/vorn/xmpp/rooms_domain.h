@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 
 class QXmppClient;
 class QXmppIq;
@@ -90,6 +91,8 @@ private:
 
     // What the rooms send (rooms_domain_occupants.cpp).
     bool claim(const QDomElement& stanza);
+    // The user's presence goes to the rooms the user is in.
+    void reflectPresence();
     void onPresence(Room& room, const MucPresence& presence);
     void onSelfGone(const Room& room, const MucPresence& presence);
     void onMessage(Room& room, const MucMessage& message);
@@ -111,6 +114,7 @@ private:
     QPointer<IqTracker> m_Iqs; // the client's extension
     std::unique_ptr<RoomDirectory> m_Directory;
     QHash<QString, Room> m_Rooms; // by lower-case jid: those joined or being joined
+    QSet<QString> m_Leaving; // rooms left, until the room confirms it
     QHash<QString, QString> m_Names; // room names as the lists give them, by lower-case jid
     QList<Vorn::Backend::RoomRecord> m_SignInRooms;
     QList<Vorn::Backend::RoomRecord> m_SignInPublicRooms;

@@ -4,6 +4,8 @@
 #include "vorn/xmpp/muc_stanzas.h"
 #include "vorn/xmpp/rooms_domain.h"
 
+#include <QXmppClient.h>
+#include <QXmppPresence.h>
 #include <QXmppUtils.h>
 
 namespace Vorn {
@@ -11,13 +13,36 @@ namespace Xmpp {
 
 using Backend::OccupantRecord;
 
+namespace {
+
+QString key(const QString& jid)
+{
+    return jid.trimmed().toLower();
+}
+
+} // namespace
+
 bool RoomsDomain::claim(const QDomElement& stanza)
 {
     const QString from = stanza.attribute(QStringLiteral("from"));
-    Room* known = room(QXmppUtils::jidToBareJid(from));
-    if (!known)
+    const bool presence = stanza.tagName() == QLatin1String("presence");
+    if (presence && from == client().configuration().jid()) {
+        // The user's own presence, as the server reflects it: those in the user's rooms see it too.
+        if (!stanza.hasAttribute(QStringLiteral("type")))
+            reflectPresence();
         return false;
-    if (stanza.tagName() == QLatin1String("presence")) {
+    }
+    const QString bare = key(QXmppUtils::jidToBareJid(from));
+    Room* known = room(bare);
+    if (!known) {
+        // What a room the user has just left still sends is the room's alone too.
+        if (!m_Leaving.contains(bare))
+            return false;
+        if (presence && MucPresence::parse(stanza).codes.contains(110))
+            m_Leaving.remove(bare);
+        return presence || stanza.attribute(QStringLiteral("type")) == QLatin1String("groupchat");
+    }
+    if (presence) {
         onPresence(*known, MucPresence::parse(stanza));
         return true;
     }
@@ -29,6 +54,17 @@ bool RoomsDomain::claim(const QDomElement& stanza)
     return false;
 }
 
+void RoomsDomain::reflectPresence()
+{
+    for (const Room& joined : qAsConst(m_Rooms)) {
+        if (!joined.joined)
+            continue;
+        QXmppPresence presence = client().clientPresence();
+        presence.setTo(joined.jid + QLatin1Char('/') + joined.nick);
+        client().sendPacket(presence);
+    }
+}
+
 void RoomsDomain::onPresence(Room& room, const MucPresence& presence)
 {
     if (presence.error) {
@@ -38,6 +74,9 @@ void RoomsDomain::onPresence(Room& room, const MucPresence& presence)
     }
     const bool self = presence.isSelf(room.nick);
     if (presence.unavailable) {
+        // Before the user is in, the user's own going is that of a stay the user just ended.
+        if (self && !room.joined)
+            return;
         if (self) {
             onSelfGone(room, presence);
             return;

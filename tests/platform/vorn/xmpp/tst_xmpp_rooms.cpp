@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QXmppClient.h>
+#include <QXmppMucIq.h>
 #include <QXmppMucManager.h>
 
 #include <memory>
@@ -95,6 +97,8 @@ private slots:
     void createdRoomIsConfiguredThroughItsForm();
     void joinAsksForTheRoomsPassword();
     void ownerPromotesKicksAndDestroys();
+    void ownerManagesMembers();
+    void publicRoomsAreListed();
 
 private:
     // Ada, signed in through the back end; null on failure.
@@ -352,6 +356,100 @@ void TestXmppRooms::ownerPromotesKicksAndDestroys()
         for (const RoomRecord& listed : lists.result.toMap().value(key).value<QList<RoomRecord>>())
             QVERIFY(listed.jid != room);
     }
+}
+
+void TestXmppRooms::ownerManagesMembers()
+{
+    auto ada = signIn();
+    QVERIFY(ada);
+    QSignalSpy occupants(ada.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
+    const Answer created = ask(*ada, Request::CreateRoom, {{QStringLiteral("name"), QStringLiteral("Inner circle")}});
+    QVERIFY2(created.answered, qPrintable(created.error.text));
+    const QString room = created.result.toString();
+    QVariantMap configuration = ask(*ada, Request::RequestRoomConfiguration, jid(room)).result.toMap();
+    configuration.insert(QStringLiteral("membersOnly"), true);
+    QVERIFY(ask(*ada, Request::SubmitRoomConfiguration,
+        {{QStringLiteral("jid"), room}, {QStringLiteral("form"), configuration}})
+                .answered);
+    QCOMPARE(
+        ask(*ada, Request::RequestRoomConfiguration, jid(room)).result.toMap().value(QStringLiteral("membersOnly")),
+        QVariant(true));
+    QCOMPARE(ask(*ada, Request::FetchRoomMembers, jid(room)).result.toStringList(), QStringList());
+
+    // Carol is kept out until the room makes her a member (as another client of the owner would).
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QVERIFY(!carol.joinRoom(room, QStringLiteral("carol"), QString(), &error));
+    const QString carolAddress = m_Server.jid(QStringLiteral("carol"));
+    QXmppMucItem member;
+    member.setJid(carolAddress);
+    member.setAffiliation(QXmppMucItem::MemberAffiliation);
+    QXmppMucAdminIq grant;
+    grant.setType(QXmppIq::Set);
+    grant.setTo(room);
+    grant.setItems({member});
+    bool granted = false;
+    const auto answer = connect(ada->xmppClient(), &QXmppClient::iqReceived, this,
+        [&](const QXmppIq& iq) { granted = granted || (iq.id() == grant.id() && iq.type() == QXmppIq::Result); });
+    QVERIFY(ada->xmppClient()->sendPacket(grant));
+    QTRY_VERIFY(granted);
+    disconnect(answer);
+    QCOMPARE(ask(*ada, Request::FetchRoomMembers, jid(room)).result.toStringList(), QStringList {carolAddress});
+
+    QVERIFY(ask(*ada, Request::JoinRoom, jid(room)).answered);
+    QXmppMucRoom* carolsRoom = carol.joinRoom(room, QStringLiteral("carol"), QString(), &error);
+    QVERIFY2(carolsRoom, qPrintable(error));
+    QTRY_COMPARE(lastOccupants(occupants, room).size(), 2);
+
+    // What the user tells the world, those in the user's rooms see too.
+    QXmppPresence away = ada->xmppClient()->clientPresence();
+    away.setAvailableStatusType(QXmppPresence::Away);
+    away.setStatusText(QStringLiteral("In a meeting"));
+    ada->xmppClient()->setClientPresence(away);
+    QTRY_COMPARE(
+        carolsRoom->participantPresence(room + QStringLiteral("/ada")).statusText(), QStringLiteral("In a meeting"));
+
+    // A member removed is out of the room too.
+    QVERIFY(ask(*ada, Request::RemoveRoomMembers,
+        {{QStringLiteral("jid"), room}, {QStringLiteral("members"), QStringList {carolAddress}}})
+                .answered);
+    QTRY_COMPARE(lastOccupants(occupants, room).size(), 1);
+    QTRY_VERIFY(!carolsRoom->isJoined());
+    QCOMPARE(ask(*ada, Request::FetchRoomMembers, jid(room)).result.toStringList(), QStringList());
+    QVERIFY(ask(*ada, Request::DestroyRoom, jid(room)).answered);
+}
+
+void TestXmppRooms::publicRoomsAreListed()
+{
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    const QString room = QStringLiteral("lobby@conference.localhost");
+    QVERIFY2(carol.createRoom(room, QStringLiteral("carol"),
+                 {{QStringLiteral("muc#roomconfig_roomname"), QStringLiteral("The Lobby")},
+                     {QStringLiteral("muc#roomconfig_publicroom"), true}},
+                 &error),
+        qPrintable(error));
+
+    // The service's public rooms come with the sign-in and with every listing.
+    Vorn::Backend::SignInResult result;
+    auto ada = signIn(&result);
+    QVERIFY(ada);
+    const auto lobby = [&room](const QList<RoomRecord>& rooms) {
+        for (const RoomRecord& listed : rooms) {
+            if (listed.jid == room)
+                return listed;
+        }
+        return RoomRecord();
+    };
+    QCOMPARE(lobby(result.publicRooms).name, QStringLiteral("The Lobby"));
+    QVERIFY(!lobby(result.publicRooms).owner);
+    QCOMPARE(lobby(result.rooms).jid, QString());
+    const Answer lists = ask(*ada, Request::ListRooms, {});
+    QVERIFY(lists.answered);
+    QCOMPARE(lobby(lists.result.toMap().value(QStringLiteral("publicRooms")).value<QList<RoomRecord>>()).name,
+        QStringLiteral("The Lobby"));
 }
 
 QTEST_GUILESS_MAIN(TestXmppRooms)
