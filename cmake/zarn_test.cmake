@@ -1,14 +1,13 @@
-# zarn_add_test(<name> [PLATFORM_ONLY] SOURCES <files...> [LIBRARIES <targets...>] [LABELS <labels...>])
+# zarn_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>] [LABELS <labels...>] [BARE])
 # One Qt Test executable per area, run by ctest on the offscreen platform. A test labelled "gl"
 # needs a real GL surface and runs under a private Xvfb display instead; one labelled "web" also
 # runs the web engine; "chatwindow" marks a test that opens chat windows of the application.
-# PLATFORM_ONLY links only the LIBRARIES given (not the application's core), so that a test of one
-# platform layer builds fast.
 function(zarn_add_test name)
-  cmake_parse_arguments(ARG "PLATFORM_ONLY" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "BARE" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
-  if(ARG_PLATFORM_ONLY)
+  # BARE: only the libraries given, for a test of a lower layer that need not wait for the program.
+  if(ARG_BARE)
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBRARIES})
   else()
     target_link_libraries(${name} PRIVATE zarn_core zarn_test_support Qt5::Test ${ARG_LIBRARIES})

@@ -33,6 +33,10 @@ public:
     QStringList emptyGroups;
     QStringList groupOrder;
     QSet<QString> favourites; // bare JIDs
+    // The rooms whose group chat the user has open, and the sign-in (its ticket) that opened them:
+    // a reconnection of that sign-in goes back into them.
+    QStringList openRooms;
+    QString openRoomsTicket;
 
 private:
     QHash<QString, int> m_ContactIds;

@@ -133,6 +133,46 @@ void RoomsDomain::fillSignIn(Backend::SignInResult& result)
 {
     result.rooms = m_SignInRooms;
     result.publicRooms = m_SignInPublicRooms;
+    // A reconnection keeps its sign-in's ticket: the user's open group chats go on. A new sign-in
+    // begins without any.
+    Account& state = account();
+    if (state.openRoomsTicket == result.ticket) {
+        m_Rejoin = state.openRooms;
+    } else {
+        state.openRooms.clear();
+        state.openRoomsTicket = result.ticket;
+    }
+}
+
+void RoomsDomain::onSignedIn()
+{
+    // Without the password, which is never kept: a room that asks for it says so as for any join.
+    for (const QString& jid : std::exchange(m_Rejoin, {})) {
+        if (room(jid))
+            continue;
+        Room fresh;
+        fresh.jid = jid;
+        fresh.nick = QXmppUtils::jidToUser(connection().bareJid());
+        fresh.rejoin = true;
+        sendJoin(m_Rooms.insert(key(jid), fresh).value());
+    }
+}
+
+void RoomsDomain::setChatOpen(Room& room)
+{
+    room.chatOpen = true;
+    QStringList& open = account().openRooms;
+    if (!open.contains(room.jid, Qt::CaseInsensitive))
+        open << room.jid;
+}
+
+void RoomsDomain::forgetOpen(const QString& jid)
+{
+    QStringList& open = account().openRooms;
+    for (int i = open.size() - 1; i >= 0; --i) {
+        if (open.at(i).compare(jid, Qt::CaseInsensitive) == 0)
+            open.removeAt(i);
+    }
 }
 
 void RoomsDomain::listRooms(int id)
@@ -176,7 +216,7 @@ void RoomsDomain::join(int id, const QString& jid, const QString& password)
     if (Room* known = room(jid)) {
         if (known->joined) {
             // In it already (or made it just now): the group chat opens.
-            known->chatOpen = true;
+            setChatOpen(*known);
             emit connection().chatChanged(chatRecord(*known));
             connection().answer(id, known->jid);
             tellOccupants(*known);
@@ -224,8 +264,8 @@ void RoomsDomain::finishJoin(Room& room)
 {
     room.password.clear();
     const QList<int> requests = std::exchange(room.joinRequests, {});
-    if (!requests.isEmpty()) {
-        room.chatOpen = true;
+    if (!requests.isEmpty() || room.rejoin) {
+        setChatOpen(room);
         emit connection().chatChanged(chatRecord(room));
     }
     for (int id : requests)
@@ -310,8 +350,9 @@ void RoomsDomain::failJoin(Room& room, const QString& condition)
     for (int id : gone.joinRequests)
         connection().refuse(id, error);
     // However the join was asked, the user's side hears why the room refused it.
-    if (!gone.joinRequests.isEmpty())
+    if (!gone.joinRequests.isEmpty() || gone.rejoin)
         emit connection().roomJoinRefused(gone.jid, code);
+    forgetOpen(gone.jid);
 }
 
 void RoomsDomain::leave(int id, const QString& jid)
@@ -322,6 +363,7 @@ void RoomsDomain::leave(int id, const QString& jid)
         sendLeave(*known);
         m_Leaving.insert(key(jid));
         m_Rooms.remove(key(jid));
+        forgetOpen(spelt);
         emit connection().roomOccupantsChanged(spelt, {});
     }
     connection().answer(id, spelt);

@@ -47,6 +47,7 @@ public:
     void fillSignIn(Vorn::Backend::SignInResult& result) override;
     bool isReady() const override { return m_Ready; }
     void onStreamReady() override;
+    void onSignedIn() override;
 
 private:
     struct Occupant
@@ -65,6 +66,7 @@ private:
         bool joined = false;
         bool retried = false;
         bool chatOpen = false; // JoinRoom asked: the user's group chat runs
+        bool rejoin = false; // going back in after a reconnection, unasked
         bool created = false; // made by CreateRoom and not configured since
         QList<int> joinRequests; // JoinRoom requests waiting for the room's answer
         int createRequest = 0;
@@ -87,6 +89,9 @@ private:
     Vorn::Backend::ChatRecord chatRecord(const Room& room);
     QString roomName(const QString& jid) const;
     void remember(const QList<Vorn::Backend::RoomRecord>& rooms);
+    // The user's group chat in the room runs (or no longer does), also for a reconnection.
+    void setChatOpen(Room& room);
+    void forgetOpen(const QString& jid);
     Room* room(const QString& jid);
 
     // What the rooms send (rooms_domain_occupants.cpp).
@@ -118,6 +123,7 @@ private:
     QHash<QString, QString> m_Names; // room names as the lists give them, by lower-case jid
     QList<Vorn::Backend::RoomRecord> m_SignInRooms;
     QList<Vorn::Backend::RoomRecord> m_SignInPublicRooms;
+    QStringList m_Rejoin; // rooms to go back into once signed in
     bool m_Ready = true;
     int m_NextMessage = 1;
 };

@@ -259,6 +259,7 @@ void RoomsDomain::destroyRoom(int id, const QString& jid)
     const bool inRoom = room(jid) != nullptr;
     sendToRoom(id, jid, set, [this, id, jid, inRoom](const QDomElement&) {
         m_Names.remove(jid.toLower());
+        forgetOpen(jid);
         const auto gone = [this, id, jid, inRoom](bool) {
             if (!inRoom)
                 emit connection().roomRemoved(jid);

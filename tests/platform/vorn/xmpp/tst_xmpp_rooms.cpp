@@ -99,10 +99,13 @@ private slots:
     void ownerPromotesKicksAndDestroys();
     void ownerManagesMembers();
     void publicRoomsAreListed();
+    void reconnectionGoesBackIntoOpenRooms();
 
 private:
     // Ada, signed in through the back end; null on failure.
-    std::unique_ptr<Vorn::Backend::Connection> signIn(Vorn::Backend::SignInResult* result = nullptr);
+    // With a ticket, as a reconnection of the sign-in that answered it.
+    std::unique_ptr<Vorn::Backend::Connection> signIn(
+        Vorn::Backend::SignInResult* result = nullptr, const QString& ticket = QString());
 
     PrivateProsody m_Server;
     Vorn::Xmpp::Service m_Service;
@@ -124,7 +127,8 @@ void TestXmppRooms::cleanup()
     m_Server.printLogIfFailed();
 }
 
-std::unique_ptr<Vorn::Backend::Connection> TestXmppRooms::signIn(Vorn::Backend::SignInResult* result)
+std::unique_ptr<Vorn::Backend::Connection> TestXmppRooms::signIn(
+    Vorn::Backend::SignInResult* result, const QString& ticket)
 {
     std::unique_ptr<Vorn::Backend::Connection> connection(
         m_Service.connectTo(QStringLiteral("xmpp://localhost:%1").arg(m_Server.port()), nullptr));
@@ -132,7 +136,8 @@ std::unique_ptr<Vorn::Backend::Connection> TestXmppRooms::signIn(Vorn::Backend::
     if (!connected.wait(XmppPeer::Timeout))
         return nullptr;
     QSignalSpy signedIn(connection.get(), &Vorn::Backend::Connection::signedIn);
-    connection->signIn(m_Server.jid(QStringLiteral("ada")), AdaPassword, QString(), false);
+    connection->signIn(
+        m_Server.jid(QStringLiteral("ada")), ticket.isEmpty() ? AdaPassword : ticket, QString(), !ticket.isEmpty());
     if (!signedIn.wait(XmppPeer::Timeout))
         return nullptr;
     if (result)
@@ -450,6 +455,50 @@ void TestXmppRooms::publicRoomsAreListed()
     QVERIFY(lists.answered);
     QCOMPARE(lobby(lists.result.toMap().value(QStringLiteral("publicRooms")).value<QList<RoomRecord>>()).name,
         QStringLiteral("The Lobby"));
+}
+
+void TestXmppRooms::reconnectionGoesBackIntoOpenRooms()
+{
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    const QString room = QStringLiteral("porch@conference.localhost");
+    QXmppMucRoom* carolsRoom = carol.joinRoom(room, QStringLiteral("carol"), QString(), &error);
+    QVERIFY2(carolsRoom, qPrintable(error));
+    const QString adaInRoom = room + QStringLiteral("/ada");
+
+    Vorn::Backend::SignInResult first;
+    auto ada = signIn(&first);
+    QVERIFY(ada);
+    QSignalSpy chats(ada.get(), &Vorn::Backend::Connection::chatChanged);
+    QVERIFY(ask(*ada, Request::JoinRoom, jid(room)).answered);
+    const int session = chats.last().at(0).value<ChatRecord>().session;
+    QTRY_VERIFY(carolsRoom->participants().contains(adaInRoom));
+
+    // The stream goes; the session signs in again with its ticket and finds its group chat going on.
+    ada.reset();
+    QTRY_VERIFY(!carolsRoom->participants().contains(adaInRoom));
+    ada = signIn(nullptr, first.ticket);
+    QVERIFY(ada);
+    QSignalSpy reopened(ada.get(), &Vorn::Backend::Connection::chatChanged);
+    QSignalSpy occupants(ada.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
+    QTRY_VERIFY(!reopened.isEmpty());
+    const ChatRecord chat = reopened.last().at(0).value<ChatRecord>();
+    QCOMPARE(chat.address, room);
+    QCOMPARE(chat.session, session);
+    QTRY_COMPARE(lastOccupants(occupants, room).size(), 2);
+    QTRY_VERIFY(carolsRoom->participants().contains(adaInRoom));
+
+    // A sign-in of its own begins outside every room.
+    ada.reset();
+    QTRY_VERIFY(!carolsRoom->participants().contains(adaInRoom));
+    ada = signIn();
+    QVERIFY(ada);
+    QSignalSpy fresh(ada.get(), &Vorn::Backend::Connection::chatChanged);
+    QVERIFY(ask(*ada, Request::ListRooms, {}).answered);
+    QVERIFY(carol.sync());
+    QCOMPARE(fresh.size(), 0);
+    QVERIFY(!carolsRoom->participants().contains(adaInRoom));
 }
 
 QTEST_GUILESS_MAIN(TestXmppRooms)
