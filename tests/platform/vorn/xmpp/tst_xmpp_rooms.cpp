@@ -2,7 +2,13 @@
 #include "support/xmpp_peer.h"
 
 #include "vorn/backend/connection.h"
+#include "vorn/configuration/config.h"
+#include "vorn/controllers/chat_error.h"
+#include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/sessions/session_manager.h"
+#include "vorn/utils/credentials/user_credentials.h"
 #include "vorn/xmpp/service.h"
+#include "zu/bytes.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -100,6 +106,7 @@ private slots:
     void ownerManagesMembers();
     void publicRoomsAreListed();
     void reconnectionGoesBackIntoOpenRooms();
+    void sessionJoinsWithThePassword();
 
 private:
     // Ada, signed in through the back end; null on failure.
@@ -499,6 +506,50 @@ void TestXmppRooms::reconnectionGoesBackIntoOpenRooms()
     QVERIFY(carol.sync());
     QCOMPARE(fresh.size(), 0);
     QVERIFY(!carolsRoom->participants().contains(adaInRoom));
+}
+
+void TestXmppRooms::sessionJoinsWithThePassword()
+{
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    const QString room = QStringLiteral("attic@conference.localhost");
+    QVERIFY2(carol.createRoom(room, QStringLiteral("carol"),
+                 {{QStringLiteral("muc#roomconfig_roomsecret"), QStringLiteral("upstairs")}}, &error),
+        qPrintable(error));
+
+    // The platform's own session, as the program signs in: a configuration with XMPP on (361).
+    const QByteArray xml("<configuration name=\"XMPP\"><value id=\"361\">true</value></configuration>");
+    const Vorn::Configuration::Config config(Zu::Bytes::Use(xml.constData(), size_t(xml.size())), QString());
+    Vorn::Utils::Credentials::CredentialsData data;
+    data.setUsername(m_Server.jid(QStringLiteral("ada")));
+    data.setPassword(AdaPassword);
+    Vorn::Utils::Credentials::UserCredentials credentials;
+    credentials.setCredentials(Vorn::Utils::Credentials::IVQ, data);
+    Vorn::Sessions::SessionManager session(&m_Service, credentials, &config,
+        QStringLiteral("xmpp://localhost:%1").arg(m_Server.port()), nullptr, Vorn::Sessions::SessionManager::Options(),
+        nullptr);
+    QSignalSpy opened(&session, &Vorn::Sessions::SessionManager::opened);
+    session.start();
+    QVERIFY(opened.wait(XmppPeer::Timeout));
+
+    using Vorn::Controllers::ChatError;
+    using Vorn::Controllers::XmppChatController;
+    XmppChatController* rooms = session.getXmppChatController();
+    QVERIFY(rooms);
+    QSignalSpy joined(rooms, &XmppChatController::roomJoined);
+    QSignalSpy failed(rooms, &XmppChatController::roomJoinFailed);
+    rooms->joinRoom(room, QStringLiteral("downstairs"));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, XmppPeer::Timeout);
+    QCOMPARE(failed.at(0).at(0).toString(), room);
+    QCOMPARE(failed.at(0).at(1).value<ChatError::ChatRoomJoinError>(), ChatError::WrongPassword);
+
+    rooms->passwordEntered(room, QStringLiteral("upstairs"));
+    QTRY_COMPARE_WITH_TIMEOUT(joined.size(), 1, XmppPeer::Timeout);
+    QCOMPARE(joined.at(0).at(0).toString(), room);
+    QTRY_COMPARE(rooms->occupants(room).size(), 2);
+    // The room's group chat is the session's.
+    QTRY_VERIFY(rooms->roomChat(room));
 }
 
 QTEST_GUILESS_MAIN(TestXmppRooms)
