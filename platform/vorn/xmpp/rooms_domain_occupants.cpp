@@ -48,7 +48,11 @@ bool RoomsDomain::claim(const QDomElement& stanza)
     }
     if (stanza.tagName() == QLatin1String("message")
         && stanza.attribute(QStringLiteral("type")) == QLatin1String("groupchat")) {
-        onMessage(*known, MucMessage::parse(stanza));
+        const MucMessage message = MucMessage::parse(stanza);
+        // The user's own line coming back is the chat domain's: it tells that the line reached the room.
+        if (message.hasBody && message.nick == known->nick && !message.delayed)
+            return false;
+        onMessage(*known, message);
         return true;
     }
     return false;
@@ -150,9 +154,8 @@ void RoomsDomain::onMessage(Room& room, const MucMessage& message)
         if (room.chatOpen)
             emit connection().chatChanged(chatRecord(room));
     }
-    // The room's own notices carry no speaker; the user's own lines come back as sent, and the
-    // chat has them already.
-    if (!message.hasBody || message.nick.isEmpty() || (message.nick == room.nick && !message.delayed))
+    // The room's own notices carry no speaker.
+    if (!message.hasBody || message.nick.isEmpty())
         return;
     const Backend::ChatRecord chat = chatRecord(room);
     Backend::ChatMessageRecord line;

@@ -286,6 +286,23 @@ void TestXmppRooms::joinAsksForTheRoomsPassword()
     QCOMPARE(line.fromName, QStringLiteral("carol"));
     QVERIFY(line.incoming);
 
+    // The user's own line coming back is left to the client's other handlers (the chat domain
+    // marks it delivered), not told as a line of the room.
+    QStringList echoed;
+    QObject listening;
+    connect(ada->xmppClient(), &QXmppClient::messageReceived, &listening,
+        [&echoed](const QXmppMessage& message) { echoed << message.body(); });
+    QXmppMessage own;
+    own.setTo(room);
+    own.setType(QXmppMessage::GroupChat);
+    own.setBody(QStringLiteral("Glad to be here"));
+    QVERIFY(ada->xmppClient()->sendPacket(own));
+    QTRY_COMPARE(echoed, QStringList {QStringLiteral("Glad to be here")});
+    carolsRoom->sendMessage(QStringLiteral("Make yourself at home"));
+    QTRY_COMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).at(1).value<ChatMessageRecord>().text, QStringLiteral("Make yourself at home"));
+    QCOMPARE(echoed.size(), 1);
+
     chats.clear();
     carolsRoom->setSubject(QStringLiteral("Plans for Friday"));
     QTRY_VERIFY(
