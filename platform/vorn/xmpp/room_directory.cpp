@@ -123,10 +123,13 @@ void RoomDirectory::fetch(const Lists& done)
             Backend::RoomRecord room;
             room.jid = conference.jid();
             room.name = conference.name().isEmpty() ? conference.jid() : conference.name();
-            room.owner = owns(room.jid);
             collected->rooms << room;
         }
-        finish();
+        checkOwners(collected->rooms, [this, collected, finish] {
+            for (Backend::RoomRecord& room : collected->rooms)
+                room.owner = owns(room.jid);
+            finish();
+        });
     });
     fetchPublicRooms([collected, finish](const QList<Backend::RoomRecord>& rooms, bool ok) {
         collected->ok = collected->ok && ok;
@@ -191,6 +194,39 @@ void RoomDirectory::setOwned(const QString& jid, bool owned)
     m_Owned.removeAll(key);
     if (owned)
         m_Owned << key;
+    if (!m_Checked.contains(key))
+        m_Checked << key;
+}
+
+void RoomDirectory::checkOwners(const QList<Backend::RoomRecord>& rooms, const std::function<void()>& done)
+{
+    // Only an owner gets a room's configuration form: one question per room not known yet.
+    auto left = std::make_shared<int>(1);
+    const auto answered = [left, done] {
+        if (--*left == 0)
+            done();
+    };
+    for (const Backend::RoomRecord& room : rooms) {
+        const QString jid = room.jid;
+        if (m_Checked.contains(jid.toLower()))
+            continue;
+        QueryIq form(QXmppIq::Get, jid, QLatin1String(MucNs::Owner));
+        const auto owned = [this, jid, answered](bool owner) {
+            setOwned(jid, owner);
+            answered();
+        };
+        ++*left;
+        if (!m_Iqs.send(
+                form, [owned](const QDomElement&) { owned(true); },
+                [this, jid, answered](const QDomElement& iq) {
+                    // An answer that did not come (the stream ended) says nothing of the owner.
+                    if (!iq.isNull())
+                        setOwned(jid, false);
+                    answered();
+                }))
+            answered();
+    }
+    answered();
 }
 
 bool RoomDirectory::owns(const QString& jid) const

@@ -48,12 +48,15 @@ private:
     void update(const QString& jid, const QString& name, bool add, const std::function<void(bool ok)>& done);
     void fetchBookmarks(const std::function<void(const QXmppBookmarkSet& set, bool ok)>& done);
     void storeBookmarks(const QXmppBookmarkSet& set, const std::function<void(bool ok)>& done);
+    // Finds out which of the rooms the user owns, then done.
+    void checkOwners(const QList<Backend::RoomRecord>& rooms, const std::function<void()>& done);
     void fetchPublicRooms(const std::function<void(const QList<Backend::RoomRecord>& rooms, bool ok)>& done);
 
     IqTracker& m_Iqs;
     QString m_Domain;
     QString m_Service;
     QStringList m_Owned; // lower-case jids
+    QStringList m_Checked; // rooms whose owner is known, lower-case
 };
 
 } // namespace Xmpp

@@ -216,6 +216,8 @@ void TestXmppRooms::createdRoomIsConfiguredThroughItsForm()
     QVERIFY(ada);
     QCOMPARE(result.rooms.size(), 1);
     QCOMPARE(result.rooms.at(0).jid, room);
+    QCOMPARE(result.rooms.at(0).name, QStringLiteral("Planning board"));
+    QVERIFY(result.rooms.at(0).owner);
     for (const RoomRecord& listed : qAsConst(result.publicRooms))
         QVERIFY(listed.jid != room);
     QVERIFY(ask(*ada, Request::DestroyRoom, jid(room)).answered);
