@@ -102,6 +102,8 @@ private slots:
     void cleanup();
     void createdRoomIsConfiguredThroughItsForm();
     void joinAsksForTheRoomsPassword();
+    void roomKeepsTheUserOut_data();
+    void roomKeepsTheUserOut();
     void ownerPromotesKicksAndDestroys();
     void ownerManagesMembers();
     void publicRoomsAreListed();
@@ -320,6 +322,43 @@ void TestXmppRooms::joinAsksForTheRoomsPassword()
     const Answer destroy = ask(*ada, Request::DestroyRoom, jid(room));
     QVERIFY(!destroy.answered);
     QCOMPARE(destroy.error.code, RequestError::Refused);
+}
+
+void TestXmppRooms::roomKeepsTheUserOut_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<bool>("membersOnly");
+    QTest::addColumn<int>("code");
+    QTest::newRow("members only") << QStringLiteral("club@conference.localhost") << true
+                                  << int(RequestError::MembersOnly);
+    QTest::newRow("banned") << QStringLiteral("bar@conference.localhost") << false << int(RequestError::Banned);
+}
+
+void TestXmppRooms::roomKeepsTheUserOut()
+{
+    QFETCH(QString, room);
+    QFETCH(bool, membersOnly);
+    QFETCH(int, code);
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QVERIFY2(carol.createRoom(
+                 room, QStringLiteral("carol"), {{QStringLiteral("muc#roomconfig_membersonly"), membersOnly}}, &error),
+        qPrintable(error));
+    if (!membersOnly) {
+        QXmppMucRoom* carolsRoom = carol.rooms().addRoom(room);
+        QVERIFY(carolsRoom->ban(m_Server.jid(QStringLiteral("ada")), QStringLiteral("no reason")));
+        QVERIFY(carol.sync());
+    }
+
+    auto ada = signIn();
+    QVERIFY(ada);
+    QSignalSpy joinRefused(ada.get(), &Vorn::Backend::Connection::roomJoinRefused);
+    const Answer join = ask(*ada, Request::JoinRoom, jid(room));
+    QVERIFY(!join.answered);
+    QCOMPARE(int(join.error.code), code);
+    QTRY_COMPARE(joinRefused.size(), 1);
+    QCOMPARE(joinRefused.at(0).at(1).toInt(), code);
 }
 
 void TestXmppRooms::ownerPromotesKicksAndDestroys()
