@@ -215,11 +215,20 @@ void RoomsDomain::join(int id, const QString& jid, const QString& password)
 {
     if (Room* known = room(jid)) {
         if (known->joined) {
-            // In it already (or made it just now): the group chat opens.
+            // In it already (or made it just now): the group chat opens, from the event loop as
+            // every event, before the answer.
             setChatOpen(*known);
-            emit connection().chatChanged(chatRecord(*known));
-            connection().answer(id, known->jid);
-            tellOccupants(*known);
+            const QString spelt = known->jid;
+            QMetaObject::invokeMethod(
+                this,
+                [this, spelt] {
+                    if (const Room* open = room(spelt)) {
+                        emit connection().chatChanged(chatRecord(*open));
+                        tellOccupants(*open);
+                    }
+                },
+                Qt::QueuedConnection);
+            connection().answer(id, spelt);
         } else {
             known->joinRequests << id;
         }
@@ -361,10 +370,14 @@ void RoomsDomain::leave(int id, const QString& jid)
     const QString spelt = known ? known->jid : jid;
     if (known) {
         sendLeave(*known);
+        const Room gone = m_Rooms.take(key(jid));
         m_Leaving.insert(key(jid));
-        m_Rooms.remove(key(jid));
         forgetOpen(spelt);
-        emit connection().roomOccupantsChanged(spelt, {});
+        // A join still waiting ends with the stay it asked for.
+        for (int waiting : gone.joinRequests)
+            connection().refuse(waiting, RequestError(RequestError::Refused, QStringLiteral("left before joining")));
+        QMetaObject::invokeMethod(
+            this, [this, spelt] { emit connection().roomOccupantsChanged(spelt, {}); }, Qt::QueuedConnection);
     }
     connection().answer(id, spelt);
 }

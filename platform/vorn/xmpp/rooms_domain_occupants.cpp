@@ -120,8 +120,7 @@ void RoomsDomain::onPresence(Room& room, const MucPresence& presence)
         room.created = presence.codes.contains(201);
         if (room.createRequest)
             finishCreate(room);
-        else
-            finishJoin(room);
+        finishJoin(room);
         return;
     }
     if (room.chatOpen && owner != wasOwner)
