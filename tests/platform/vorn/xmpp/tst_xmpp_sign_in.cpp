@@ -1,6 +1,7 @@
 #include "support/private_prosody.h"
 #include "support/xmpp_peer.h"
 #include "vorn/xmpp/service.h"
+#include "xmpp_signing.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -11,56 +12,12 @@
 using Vorn::Backend::Connection;
 using Vorn::Backend::RequestError;
 using Vorn::Backend::SignInResult;
+using XmppTest::Signing;
+using XmppTest::Wait;
 
 namespace {
 
 const QString AlicePassword = QStringLiteral("alice-secret");
-const int Wait = XmppPeer::Timeout;
-
-// Waits for expr, or returns false from the function after timeout.
-#define WAIT_OR_FALSE(expr, timeout)                                                                                   \
-    do {                                                                                                               \
-        QElapsedTimer timer_;                                                                                          \
-        timer_.start();                                                                                                \
-        while (!(expr) && timer_.elapsed() < (timeout))                                                                \
-            QTest::qWait(10);                                                                                          \
-        if (!(expr))                                                                                                   \
-            return false;                                                                                              \
-    } while (false)
-
-// One connection of the back end, driven as the session drives it.
-class Signing
-{
-public:
-    Signing(Vorn::Xmpp::Service& service, const QString& address)
-        : connection(service.connectTo(address, nullptr))
-        , connected(connection.get(), &Connection::connected)
-        , signedIn(connection.get(), &Connection::signedIn)
-        , failed(connection.get(), &Connection::failed)
-        , dropped(connection.get(), &Connection::dropped)
-        , signedOut(connection.get(), &Connection::signedOut)
-    {
-    }
-
-    // Signs in once the connection is open; true when signedIn or failed came.
-    bool signIn(const QString& user, const QString& secret, bool reconnection = false)
-    {
-        if (connected.isEmpty() && !connected.wait(Wait))
-            return false;
-        connection->signIn(user, secret, QStringLiteral("XMPP"), reconnection);
-        WAIT_OR_FALSE(!signedIn.isEmpty() || !failed.isEmpty(), Wait);
-        return true;
-    }
-    SignInResult result() const { return signedIn.value(0).value(0).value<SignInResult>(); }
-    int failure() const { return failed.isEmpty() ? 0 : failed.first().first().toInt(); }
-
-    std::unique_ptr<Connection> connection;
-    QSignalSpy connected;
-    QSignalSpy signedIn;
-    QSignalSpy failed;
-    QSignalSpy dropped;
-    QSignalSpy signedOut;
-};
 
 // A loopback port nothing listens on.
 int closedPort()
@@ -87,7 +44,7 @@ private slots:
     void signOutForgetsTheTicket();
 
 private:
-    QString address() const { return QStringLiteral("xmpp://%1:%2").arg(m_Server.host()).arg(m_Server.port()); }
+    QString address() const { return XmppTest::loginAddress(m_Server); }
     QString alice() const { return m_Server.jid(QStringLiteral("alice")); }
 
     PrivateProsody m_Server;
