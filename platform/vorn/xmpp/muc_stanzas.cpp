@@ -1,5 +1,7 @@
 #include "vorn/xmpp/muc_stanzas.h"
 
+#include "vorn/xmpp/iq_requests.h"
+
 #include <QXmlStreamWriter>
 #include <QXmppUtils.h>
 
@@ -45,6 +47,20 @@ void QueryIq::toXmlElementFromChild(QXmlStreamWriter* writer) const
     if (m_Content)
         m_Content(writer);
     writer->writeEndElement();
+}
+
+bool sendIq(IqRequests& iqs, QXmppIq& iq, const IqReply& done, const IqReply& failed)
+{
+    if (iq.id().isEmpty())
+        iq.setId(QXmppUtils::generateStanzaHash());
+    return iqs.send(iq, [done, failed](const QDomElement& answer) {
+        if (IqRequests::isResult(answer)) {
+            if (done)
+                done(answer);
+        } else if (failed) {
+            failed(answer);
+        }
+    });
 }
 
 QString errorCondition(const QDomElement& stanza)

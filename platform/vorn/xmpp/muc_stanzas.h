@@ -78,5 +78,11 @@ struct MucMessage
 // The condition of a stanza's <error/> ("item-not-found"); empty for none.
 QString errorCondition(const QDomElement& stanza);
 
+class IqRequests;
+// The iq's answer handled in two: done hears a result, failed an error or the end of the stream (a
+// null element). False when the stream did not take the iq; neither runs then.
+using IqReply = std::function<void(const QDomElement& iq)>;
+bool sendIq(IqRequests& iqs, QXmppIq& iq, const IqReply& done, const IqReply& failed);
+
 } // namespace Xmpp
 } // namespace Vorn

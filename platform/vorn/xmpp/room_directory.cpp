@@ -1,6 +1,6 @@
 #include "vorn/xmpp/room_directory.h"
 
-#include "vorn/xmpp/iq_tracker.h"
+#include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/muc_stanzas.h"
 
 #include <QXmlStreamWriter>
@@ -41,7 +41,7 @@ int indexOf(const QList<QXmppBookmarkConference>& conferences, const QString& ji
 
 } // namespace
 
-RoomDirectory::RoomDirectory(IqTracker& iqs, const QString& domain)
+RoomDirectory::RoomDirectory(IqRequests& iqs, const QString& domain)
     : m_Iqs(iqs)
     , m_Domain(domain)
 {
@@ -51,8 +51,8 @@ void RoomDirectory::discover(const std::function<void(bool found)>& done)
 {
     QueryIq items(QXmppIq::Get, m_Domain, DiscoItems);
     const auto failed = [done](const QDomElement&) { done(false); };
-    const bool sent = m_Iqs.send(
-        items,
+    const bool sent = sendIq(
+        m_Iqs, items,
         [this, done](const QDomElement& iq) {
             QStringList candidates;
             for (QDomElement item = query(iq).firstChildElement(QStringLiteral("item")); !item.isNull();
@@ -82,7 +82,7 @@ void RoomDirectory::discover(const std::function<void(bool found)>& done)
                         done(false);
                     }
                 };
-                if (!m_Iqs.send(info, answered, answered))
+                if (!sendIq(m_Iqs, info, answered, answered))
                     --*left;
             }
             if (*left == 0 && m_Service.isEmpty())
@@ -216,8 +216,8 @@ void RoomDirectory::checkOwners(const QList<Backend::RoomRecord>& rooms, const s
             answered();
         };
         ++*left;
-        if (!m_Iqs.send(
-                form, [owned](const QDomElement&) { owned(true); },
+        if (!sendIq(
+                m_Iqs, form, [owned](const QDomElement&) { owned(true); },
                 [this, jid, answered](const QDomElement& iq) {
                     // An answer that did not come (the stream ended) says nothing of the owner.
                     if (!iq.isNull())
@@ -237,8 +237,8 @@ bool RoomDirectory::owns(const QString& jid) const
 void RoomDirectory::fetchBookmarks(const std::function<void(const QXmppBookmarkSet& set, bool ok)>& done)
 {
     QueryIq get(QXmppIq::Get, QString(), PrivateStorage, writeStorage);
-    const bool sent = m_Iqs.send(
-        get,
+    const bool sent = sendIq(
+        m_Iqs, get,
         [done](const QDomElement& iq) {
             QXmppBookmarkSet set;
             const QDomElement storage = query(iq).firstChildElement(QStringLiteral("storage"));
@@ -258,8 +258,9 @@ void RoomDirectory::storeBookmarks(const QXmppBookmarkSet& set, const std::funct
         if (done)
             done(ok);
     };
-    const bool sent = m_Iqs.send(
-        put, [answered](const QDomElement&) { answered(true); }, [answered](const QDomElement&) { answered(false); });
+    const bool sent = sendIq(
+        m_Iqs, put, [answered](const QDomElement&) { answered(true); },
+        [answered](const QDomElement&) { answered(false); });
     if (!sent)
         answered(false);
 }
@@ -271,8 +272,8 @@ void RoomDirectory::fetchPublicRooms(const std::function<void(const QList<Backen
         return;
     }
     QueryIq items(QXmppIq::Get, m_Service, DiscoItems);
-    const bool sent = m_Iqs.send(
-        items,
+    const bool sent = sendIq(
+        m_Iqs, items,
         [this, done](const QDomElement& iq) {
             QList<Backend::RoomRecord> rooms;
             for (QDomElement item = query(iq).firstChildElement(QStringLiteral("item")); !item.isNull();

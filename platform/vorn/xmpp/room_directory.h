@@ -13,7 +13,7 @@ class QXmppBookmarkSet;
 namespace Vorn {
 namespace Xmpp {
 
-class IqTracker;
+class IqRequests;
 
 // The user's rooms as the server keeps them: the bookmarks in private storage, and the rooms the
 // server's multi-user-chat service lists.
@@ -23,7 +23,7 @@ public:
     using Lists = std::function<void(
         const QList<Backend::RoomRecord>& rooms, const QList<Backend::RoomRecord>& publicRooms, bool ok)>;
 
-    RoomDirectory(IqTracker& iqs, const QString& domain);
+    RoomDirectory(IqRequests& iqs, const QString& domain);
 
     // Finds the server's room service (done(false) when it has none).
     void discover(const std::function<void(bool found)>& done);
@@ -52,7 +52,7 @@ private:
     void checkOwners(const QList<Backend::RoomRecord>& rooms, const std::function<void()>& done);
     void fetchPublicRooms(const std::function<void(const QList<Backend::RoomRecord>& rooms, bool ok)>& done);
 
-    IqTracker& m_Iqs;
+    IqRequests& m_Iqs;
     QString m_Domain;
     QString m_Service;
     QStringList m_Owned; // lower-case jids

@@ -2,8 +2,9 @@
 
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/connection.h"
-#include "vorn/xmpp/iq_tracker.h"
+#include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/muc_stanzas.h"
+#include "vorn/xmpp/stanza_claim.h"
 #include "zu/core/logging/logging.h"
 
 #include <QRandomGenerator>
@@ -32,19 +33,18 @@ QString key(const QString& jid)
 RoomsDomain::RoomsDomain(Connection& connection)
     : Domain(connection)
     , m_Client(&client())
-    , m_Iqs(new IqTracker)
+    , m_Claim(new StanzaClaim([this](const QDomElement& stanza) { return claim(stanza); }))
 {
     // First among the extensions: a room's presences and lines are the rooms' alone.
-    client().insertExtension(0, m_Iqs);
-    m_Iqs->setClaim([this](const QDomElement& stanza) { return claim(stanza); });
+    client().insertExtension(0, m_Claim);
 }
 
 RoomsDomain::~RoomsDomain()
 {
-    // Answers still on their way must not reach a domain that is gone.
-    if (m_Iqs && m_Client)
-        m_Client->removeExtension(m_Iqs);
-    delete m_Iqs.data();
+    // What the rooms send must not reach a domain that is gone.
+    if (m_Claim && m_Client)
+        m_Client->removeExtension(m_Claim);
+    delete m_Claim.data();
 }
 
 QList<Request::Kind> RoomsDomain::kinds() const
@@ -112,7 +112,7 @@ void RoomsDomain::onStreamReady()
 {
     // The rooms list comes with the sign-in: the room service is found first, then both lists.
     m_Ready = false;
-    m_Directory = std::make_unique<RoomDirectory>(*m_Iqs, client().configuration().domain());
+    m_Directory = std::make_unique<RoomDirectory>(connection().iqRequests(), client().configuration().domain());
     m_Directory->discover([this](bool found) {
         if (!found)
             ZU_LOG_INFO << "The XMPP server offers no room service";
@@ -310,8 +310,8 @@ void RoomsDomain::finishCreate(Room& room)
             m_Rooms.remove(key(jid));
         }
     };
-    const bool sent = m_Iqs->send(
-        unlock,
+    const bool sent = sendIq(
+        connection().iqRequests(), unlock,
         [this, id, jid, name](const QDomElement&) {
             m_Directory->setOwned(jid, true);
             m_Names.insert(key(jid), name);

@@ -20,7 +20,7 @@ class QXmppIq;
 namespace Vorn {
 namespace Xmpp {
 
-class IqTracker;
+class StanzaClaim;
 struct MucMessage;
 struct MucPresence;
 
@@ -116,7 +116,7 @@ private:
     void sendToRoom(int id, const QString& jid, QXmppIq& iq, const std::function<void(const QDomElement&)>& done = {});
 
     QPointer<QXmppClient> m_Client;
-    QPointer<IqTracker> m_Iqs; // the client's extension
+    QPointer<StanzaClaim> m_Claim; // the client's extension
     std::unique_ptr<RoomDirectory> m_Directory;
     QHash<QString, Room> m_Rooms; // by lower-case jid: those joined or being joined
     QSet<QString> m_Leaving; // rooms left, until the room confirms it

@@ -1,6 +1,6 @@
 // The owner's and moderators' operations on a room: its configuration form, members, roles and end.
 #include "vorn/xmpp/connection.h"
-#include "vorn/xmpp/iq_tracker.h"
+#include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/muc_stanzas.h"
 #include "vorn/xmpp/rooms_domain.h"
 
@@ -135,14 +135,7 @@ QXmppDataForm submissionOf(const QXmppDataForm& form, const QVariantMap& configu
 
 RequestError errorOf(const QDomElement& iq)
 {
-    if (iq.isNull())
-        return RequestError(RequestError::Unavailable, QStringLiteral("the stream ended"));
-    const QString condition = errorCondition(iq);
-    if (condition == QLatin1String("item-not-found"))
-        return RequestError(RequestError::NotFound, condition);
-    if (condition == QLatin1String("service-unavailable") || condition == QLatin1String("remote-server-not-found"))
-        return RequestError(RequestError::Unavailable, condition);
-    return RequestError(RequestError::Refused, condition);
+    return IqRequests::refusal(iq, iq.isNull() ? QStringLiteral("the stream ended") : errorCondition(iq));
 }
 
 QueryIq::Writer item(const QString& attribute, const QString& value, const QString& change, const QString& to)
@@ -162,16 +155,15 @@ void RoomsDomain::sendToRoom(
     int id, const QString& jid, QXmppIq& iq, const std::function<void(const QDomElement&)>& done)
 {
     const auto refused = [this, id](const QDomElement& answer) { connection().refuse(id, errorOf(answer)); };
-    const bool sent = m_Iqs
-        && m_Iqs->send(
-            iq,
-            [this, id, jid, done](const QDomElement& answer) {
-                if (done)
-                    done(answer);
-                else
-                    connection().answer(id, jid);
-            },
-            refused);
+    const bool sent = sendIq(
+        connection().iqRequests(), iq,
+        [this, id, jid, done](const QDomElement& answer) {
+            if (done)
+                done(answer);
+            else
+                connection().answer(id, jid);
+        },
+        refused);
     if (!sent)
         refused(QDomElement());
 }
