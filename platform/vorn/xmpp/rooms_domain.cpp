@@ -244,7 +244,9 @@ void RoomsDomain::join(int id, const QString& jid, const QString& password)
 
 void RoomsDomain::sendJoin(const Room& room)
 {
+    // The user's presence as the contacts see it; a join is an available presence whatever it is.
     QXmppPresence presence = client().clientPresence();
+    presence.setType(QXmppPresence::Available);
     presence.setTo(room.jid + QLatin1Char('/') + room.nick);
     presence.setMucSupported(true);
     presence.setMucPassword(room.password);
