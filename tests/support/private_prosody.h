@@ -87,10 +87,13 @@ private:
         void setupChildProcess() override;
     };
 
+    enum class Launch { Listening, PortTaken, Failed };
+
     bool prepare(QString* error);
+    void pickPorts();
+    Launch launchServer(QString* error);
     bool makeCertificates(QString* error);
     bool writeConfiguration(QString* error);
-    bool waitUntilListening(QString* error);
     bool runCtl(const QStringList& arguments, QString* error);
     QByteArray configuration() const;
     QString path(const QString& name) const { return m_Dir.filePath(name); }
@@ -99,6 +102,7 @@ private:
     ServerProcess m_Server;
     QByteArray m_Extra;
     bool m_Prepared = false;
+    bool m_Started = false; // clients know the ports
     int m_Port = 0;
     int m_DirectTlsPort = 0;
     int m_HttpsPort = 0;

@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <QXmppHttpUploadIq.h>
@@ -52,6 +53,7 @@ private slots:
     void killedServerDropsTheStream();
     void rosterWrittenOnDiskIsServed();
     void failedStartCarriesTheLog();
+    void restartRefusesATakenPort();
 
 private:
     PrivateProsody m_Server;
@@ -271,6 +273,21 @@ void TestPrivateProsody::failedStartCarriesTheLog()
     QVERIFY(!broken.start(&error));
     QVERIFY(!broken.isRunning());
     QVERIFY2(error.contains(QLatin1String("prosody.cfg.lua")), qPrintable(error));
+}
+
+// The clients know the port, so a restart does not move to another one; nor does it take another
+// program's listener for the server.
+void TestPrivateProsody::restartRefusesATakenPort()
+{
+    m_Server.stop();
+    QTcpServer squatter;
+    QVERIFY(squatter.listen(QHostAddress::LocalHost, quint16(m_Server.port())));
+    QString error;
+    QVERIFY(!m_Server.start(&error));
+    QVERIFY2(error.contains(QLatin1String("taken")), qPrintable(error));
+    QVERIFY(!m_Server.isRunning());
+    squatter.close();
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestPrivateProsody)
