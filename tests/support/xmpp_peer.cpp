@@ -11,6 +11,7 @@
 #include <QXmppPingIq.h>
 #include <QXmppRosterManager.h>
 #include <QXmppUtils.h>
+#include <QXmppVCardIq.h>
 
 namespace {
 
@@ -102,12 +103,17 @@ bool XmppPeer::sync()
 {
     QXmppPingIq ping;
     ping.setTo(m_Client.configuration().domain());
-    bool answered = false;
-    const auto connection = connect(&m_Client, &QXmppClient::iqReceived, this,
-        [&](const QXmppIq& answer) { answered = answered || answer.id() == ping.id(); });
-    const bool done = m_Client.sendPacket(ping) && QTest::qWaitFor([&] { return answered; }, Timeout);
-    disconnect(connection);
-    return done;
+    return request(ping) != Answer::None;
+}
+
+bool XmppPeer::publishVCard(const QString& fullName, const QByteArray& photo, const QString& photoType)
+{
+    QXmppVCardIq vCard;
+    vCard.setType(QXmppIq::Set);
+    vCard.setFullName(fullName);
+    vCard.setPhoto(photo);
+    vCard.setPhotoType(photoType);
+    return request(vCard) == Answer::Result;
 }
 
 bool XmppPeer::subscribe(const QString& bareJid)
@@ -294,21 +300,27 @@ bool XmppPeer::configureRoom(const QString& roomJid, const QVariantMap& fields, 
     iq.setType(QXmppIq::Set);
     iq.setTo(roomJid);
     iq.setForm(form);
-    bool answered = false;
-    bool accepted = false;
-    const auto connection = connect(&m_Client, &QXmppClient::iqReceived, this, [&](const QXmppIq& answer) {
-        if (answer.id() != iq.id())
-            return;
-        answered = true;
-        accepted = answer.type() == QXmppIq::Result;
-    });
-    const bool sent = m_Client.sendPacket(iq) && QTest::qWaitFor([&] { return answered; }, Timeout);
-    disconnect(connection);
-    if (sent && accepted)
+    const Answer answer = request(iq);
+    if (answer == Answer::Result)
         return true;
     if (error)
-        *error = answered ? QStringLiteral("the room refused its configuration") : QStringLiteral("no answer");
+        *error = answer == Answer::Error ? QStringLiteral("the room refused its configuration")
+                                         : QStringLiteral("no answer");
     return false;
+}
+
+XmppPeer::Answer XmppPeer::request(const QXmppIq& iq)
+{
+    Answer result = Answer::None;
+    const auto connection = connect(&m_Client, &QXmppClient::iqReceived, this, [&](const QXmppIq& received) {
+        if (received.id() != iq.id() || result != Answer::None)
+            return;
+        result = received.type() == QXmppIq::Result ? Answer::Result : Answer::Error;
+    });
+    if (m_Client.sendPacket(iq))
+        result = QTest::qWaitFor([&] { return result != Answer::None; }, Timeout) ? result : Answer::None;
+    disconnect(connection);
+    return result;
 }
 
 void XmppPeer::onMessage(const QXmppMessage& message)

@@ -45,6 +45,9 @@ public:
     // Waits for the server's answer to a ping: everything sent before has reached the server.
     bool sync();
 
+    // Stores the account's vCard (the name, and a photo when given) and waits for the server to take it.
+    bool publishVCard(const QString& fullName, const QByteArray& photo = {}, const QString& photoType = {});
+
     QXmppClient& client() { return m_Client; }
     QString bareJid() { return m_Client.configuration().jidBare(); }
 
@@ -80,6 +83,10 @@ public:
     QXmppMucManager& rooms() { return *m_Rooms; }
 
 private:
+    enum class Answer { None, Result, Error };
+
+    // Sends the request and waits for its answer.
+    Answer request(const QXmppIq& iq);
     void onMessage(const QXmppMessage& message);
     void onPresence(const QXmppPresence& presence);
     bool configureRoom(const QString& roomJid, const QVariantMap& fields, QString* error);

@@ -13,6 +13,8 @@
 #include <QXmppMucManager.h>
 #include <QXmppRosterManager.h>
 #include <QXmppUploadRequestManager.h>
+#include <QXmppVCardIq.h>
+#include <QXmppVCardManager.h>
 
 namespace {
 
@@ -43,6 +45,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void peersSignInOverTlsAndChat();
+    void subscriptionsAndPresenceBothWays();
+    void vCardNameReachesTheOtherSide();
     void directTlsPortSpeaksXmpp();
     void untrustedCertificateFailsVerification();
     void wrongPasswordIsRefused();
@@ -93,6 +97,64 @@ void TestPrivateProsody::peersSignInOverTlsAndChat()
     QVERIFY(bob.waitForMessage(aliceJid, QStringLiteral("Hello Bob"), &received));
     QVERIFY(received.isReceiptRequested());
     QVERIFY(alice.waitForReceipt(id));
+}
+
+void TestPrivateProsody::subscriptionsAndPresenceBothWays()
+{
+    QString error;
+    QVERIFY(m_Server.createAccount(QStringLiteral("erin"), QStringLiteral("erin-secret")));
+    QVERIFY(m_Server.createAccount(QStringLiteral("frank"), QStringLiteral("frank-secret")));
+    XmppPeer erin;
+    XmppPeer frank;
+    XmppPeer bob;
+    QVERIFY2(erin.signIn(m_Server, QStringLiteral("erin"), QStringLiteral("erin-secret"), &error), qPrintable(error));
+    QVERIFY2(
+        frank.signIn(m_Server, QStringLiteral("frank"), QStringLiteral("frank-secret"), &error), qPrintable(error));
+    QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), BobPassword, &error), qPrintable(error));
+    const QString erinJid = m_Server.jid(QStringLiteral("erin"));
+    const QString frankJid = m_Server.jid(QStringLiteral("frank"));
+    const QString bobJid = m_Server.jid(QStringLiteral("bob"));
+
+    QVERIFY(erin.subscribe(frankJid));
+    QVERIFY(frank.waitForSubscriptionRequest(erinJid));
+    QVERIFY(frank.acceptSubscription(erinJid));
+    QVERIFY(erin.waitForRosterItem(frankJid, QXmppRosterIq::Item::To));
+    QVERIFY(frank.subscribe(erinJid));
+    QVERIFY(erin.waitForSubscriptionRequest(frankJid));
+    QVERIFY(erin.acceptSubscription(frankJid));
+    QVERIFY(frank.waitForRosterItem(erinJid, QXmppRosterIq::Item::Both));
+
+    frank.setPresence(QXmppPresence::Away, QStringLiteral("In a meeting"));
+    QVERIFY(erin.waitForPresence(frankJid, QXmppPresence::Available, QStringLiteral("In a meeting")));
+    frank.signOut();
+    QVERIFY(erin.waitForPresence(frankJid, QXmppPresence::Unavailable));
+
+    QVERIFY(erin.subscribe(bobJid));
+    QVERIFY(bob.waitForSubscriptionRequest(erinJid));
+    QVERIFY(bob.refuseSubscription(erinJid));
+    QVERIFY(erin.waitForPresence(bobJid, QXmppPresence::Unsubscribed));
+}
+
+void TestPrivateProsody::vCardNameReachesTheOtherSide()
+{
+    XmppPeer alice;
+    XmppPeer bob;
+    QString error;
+    QVERIFY2(alice.signIn(m_Server, QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
+    QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), BobPassword, &error), qPrintable(error));
+    const QByteArray photo = QByteArrayLiteral("\x89PNG not really");
+    QVERIFY(alice.publishVCard(QStringLiteral("Alice Liddell"), photo, QStringLiteral("image/png")));
+
+    auto* vCards = bob.client().findExtension<QXmppVCardManager>();
+    QString name;
+    QByteArray received;
+    connect(vCards, &QXmppVCardManager::vCardReceived, this, [&](const QXmppVCardIq& vCard) {
+        name = vCard.fullName();
+        received = vCard.photo();
+    });
+    vCards->requestVCard(m_Server.jid(QStringLiteral("alice")));
+    QTRY_COMPARE_WITH_TIMEOUT(name, QStringLiteral("Alice Liddell"), XmppPeer::Timeout);
+    QCOMPARE(received, photo);
 }
 
 // QXmpp 1.4's direct TLS sends its stream header twice, which the server rightly refuses; the port
