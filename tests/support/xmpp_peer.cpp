@@ -72,11 +72,12 @@ bool XmppPeer::signIn(const QXmppConfiguration& configuration, QString* error)
     m_LastError = QXmppClient::NoError;
     m_SslErrors.clear();
     m_Client.connectToServer(configuration);
+    // QXmpp also reports a stream the server never authenticated as connected: a ping proves it serves us.
     if (QTest::qWaitFor([this] { return m_Client.isConnected() || m_LastError != QXmppClient::NoError; }, Timeout)
-        && m_Client.isConnected())
+        && m_Client.isConnected() && sync())
         return true;
     if (error) {
-        *error = m_LastError == QXmppClient::NoError ? QStringLiteral("no answer")
+        *error = m_LastError == QXmppClient::NoError ? QStringLiteral("no answer from the server")
                                                      : QStringLiteral("error %1 (socket: %2, stream: %3)")
                                                            .arg(int(m_LastError))
                                                            .arg(m_Client.socketErrorString())
@@ -103,7 +104,7 @@ bool XmppPeer::sync()
 {
     QXmppPingIq ping;
     ping.setTo(m_Client.configuration().domain());
-    return request(ping) != Answer::None;
+    return request(ping) == Answer::Result;
 }
 
 bool XmppPeer::publishVCard(const QString& fullName, const QByteArray& photo, const QString& photoType)
@@ -318,7 +319,9 @@ XmppPeer::Answer XmppPeer::request(const QXmppIq& iq)
         result = received.type() == QXmppIq::Result ? Answer::Result : Answer::Error;
     });
     if (m_Client.sendPacket(iq))
-        result = QTest::qWaitFor([&] { return result != Answer::None; }, Timeout) ? result : Answer::None;
+        result = QTest::qWaitFor([&] { return result != Answer::None || !m_Client.isConnected(); }, Timeout)
+            ? result
+            : Answer::None;
     disconnect(connection);
     return result;
 }

@@ -32,7 +32,8 @@ public:
     static QXmppConfiguration configuration(const PrivateProsody& server, const QString& user, const QString& password,
         bool trustServer = true, bool directTls = false);
 
-    // Signs in and waits until connected (initial presence sent). False with the client's error.
+    // Signs in and waits until connected (initial presence sent) and the server answers a ping. False
+    // with the client's error.
     bool signIn(const PrivateProsody& server, const QString& user, const QString& password, QString* error = nullptr);
     bool signIn(const QXmppConfiguration& configuration, QString* error = nullptr);
     void signOut();

@@ -205,6 +205,12 @@ void TestPrivateProsody::unencryptedStreamOffersNoAuthentication()
     const QByteArray features = streamFeatures(&socket);
     QVERIFY2(features.contains("<required/></starttls>"), features.constData());
     QVERIFY2(!features.contains("<mechanisms"), features.constData());
+
+    // QXmpp calls such a stream connected; the peer does not.
+    XmppPeer alice;
+    QXmppConfiguration plain = XmppPeer::configuration(m_Server, QStringLiteral("alice"), AlicePassword);
+    plain.setStreamSecurityMode(QXmppConfiguration::TLSDisabled);
+    QVERIFY(!alice.signIn(plain, nullptr));
 }
 
 void TestPrivateProsody::passwordRoomAdmitsOnlyWithThePassword()
