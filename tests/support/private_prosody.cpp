@@ -34,7 +34,7 @@ QByteArray lua(const QString& text)
         if (c == '"' || c == '\\')
             quoted += '\\' + QByteArray(1, c);
         else if (byte < 0x20 || byte == 0x7f)
-            quoted += '\\' + QByteArray::number(byte);
+            quoted += '\\' + QByteArray::number(byte).rightJustified(3, '0'); // a digit may follow
         else
             quoted += c;
     }
@@ -92,6 +92,9 @@ PrivateProsody::~PrivateProsody()
 
 bool PrivateProsody::start(QString* error)
 {
+    QString ignored;
+    if (!error)
+        error = &ignored;
     if (isRunning())
         return true;
     if (!m_Prepared && !prepare(error))
