@@ -40,14 +40,14 @@ public:
     // Lines added to the configuration's global section before the first start (a test's own options).
     void setExtraConfiguration(const QByteArray& lines) { m_Extra = lines; }
 
-    // Starts the server and waits until all its ports answer. The first start makes the certificates
-    // and picks the ports; later starts reuse both and the data. False with the reason and the log.
+    // Starts the server and waits until all its ports listen. The first start makes the certificates
+    // and picks the ports; later starts (after stop() or kill()) reuse both and the data. False with
+    // the reason and the log.
     bool start(QString* error);
     // Ends the server as a shutdown would (clients see the stream closed) and waits for it.
     void stop();
     // Ends the server at once (SIGKILL): clients see the connection drop without a closing stream.
     void kill();
-    bool restart(QString* error);
     bool isRunning() const { return m_Server.state() != QProcess::NotRunning; }
 
     // Accounts on "localhost"; also while the server runs.

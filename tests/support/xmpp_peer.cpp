@@ -36,6 +36,7 @@ XmppPeer::XmppPeer(QObject* parent)
     connect(&m_Client, &QXmppClient::messageReceived, this, &XmppPeer::onMessage);
     connect(&m_Client, &QXmppClient::presenceReceived, this, &XmppPeer::onPresence);
     connect(&m_Client, &QXmppClient::error, this, [this](QXmppClient::Error error) { m_LastError = error; });
+    connect(&m_Client, &QXmppClient::disconnected, this, [this] { ++m_Disconnections; });
     connect(&m_Client, &QXmppClient::sslErrors, this, [this](const QList<QSslError>& errors) { m_SslErrors = errors; });
 }
 
@@ -77,11 +78,13 @@ bool XmppPeer::signIn(const QXmppConfiguration& configuration, QString* error)
         && m_Client.isConnected() && sync())
         return true;
     if (error) {
-        *error = m_LastError == QXmppClient::NoError ? QStringLiteral("no answer from the server")
-                                                     : QStringLiteral("error %1 (socket: %2, stream: %3)")
-                                                           .arg(int(m_LastError))
-                                                           .arg(m_Client.socketErrorString())
-                                                           .arg(int(m_Client.xmppStreamError()));
+        // QXmpp leaves the stream error unset unless the stream ended with one.
+        if (m_LastError == QXmppClient::XmppStreamError)
+            *error = QStringLiteral("stream error %1").arg(int(m_Client.xmppStreamError()));
+        else if (m_LastError == QXmppClient::NoError)
+            *error = QStringLiteral("no answer from the server");
+        else
+            *error = QStringLiteral("error %1: %2").arg(int(m_LastError)).arg(m_Client.socketErrorString());
         for (const QSslError& sslError : qAsConst(m_SslErrors))
             *error += QStringLiteral("; ") + sslError.errorString();
     }
@@ -91,8 +94,14 @@ bool XmppPeer::signIn(const QXmppConfiguration& configuration, QString* error)
 
 void XmppPeer::signOut()
 {
+    if (m_Client.state() == QXmppClient::DisconnectedState)
+        return;
+    // The client calls itself disconnected while its socket still closes, and a sign-in on a closing
+    // socket fails: wait for the socket.
+    const int before = m_Disconnections;
     m_Client.disconnectFromServer();
-    waitForDisconnected();
+    if (!QTest::qWaitFor([&] { return m_Disconnections > before; }, Timeout))
+        qWarning("The XMPP peer's connection did not close");
 }
 
 bool XmppPeer::waitForDisconnected()

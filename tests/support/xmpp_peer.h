@@ -72,6 +72,8 @@ public:
     bool waitForMessage(const QString& fromBareJid, const QString& body, QXmppMessage* message = nullptr);
     bool waitForChatState(const QString& fromBareJid, QXmppMessage::State state);
     bool waitForReceipt(const QString& messageId);
+    // Ids of the sent messages whose delivery the other side confirmed so far.
+    const QList<QString>& receipts() const { return m_Receipted; }
     const QList<QXmppMessage>& messages() const { return m_Messages; }
 
     // Rooms. Joins (creating the room as an instant room if it does not exist yet) and waits for
@@ -97,6 +99,7 @@ private:
     bool m_AnswersReceipts = true;
     QXmppClient::Error m_LastError = QXmppClient::NoError;
     QList<QSslError> m_SslErrors;
+    int m_Disconnections = 0;
     QList<QXmppMessage> m_Messages;
     QList<QXmppPresence> m_Presences;
     QList<QString> m_Receipted; // ids of messages the other side confirmed

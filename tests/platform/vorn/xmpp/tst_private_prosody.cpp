@@ -50,6 +50,7 @@ private slots:
     void directTlsPortSpeaksXmpp();
     void untrustedCertificateFailsVerification();
     void wrongPasswordIsRefused();
+    void deletedAccountIsRefused();
     void unencryptedStreamOffersNoAuthentication();
     void passwordRoomAdmitsOnlyWithThePassword();
     void uploadSlotTakesAFile();
@@ -97,6 +98,14 @@ void TestPrivateProsody::peersSignInOverTlsAndChat()
     QVERIFY(bob.waitForMessage(aliceJid, QStringLiteral("Hello Bob"), &received));
     QVERIFY(received.isReceiptRequested());
     QVERIFY(alice.waitForReceipt(id));
+
+    // A peer that does not confirm: all it sent reached Alice, and no receipt was among it.
+    bob.setAnswersReceipts(false);
+    const QString unconfirmed = alice.sendChat(bobJid, QStringLiteral("Still there?"));
+    QVERIFY(bob.waitForMessage(aliceJid, QStringLiteral("Still there?")));
+    QVERIFY(bob.sync());
+    QVERIFY(alice.sync());
+    QVERIFY(!alice.receipts().contains(unconfirmed));
 }
 
 void TestPrivateProsody::subscriptionsAndPresenceBothWays()
@@ -195,6 +204,18 @@ void TestPrivateProsody::wrongPasswordIsRefused()
     QVERIFY(!alice.signIn(m_Server, QStringLiteral("alice"), QStringLiteral("wrong"), nullptr));
     QCOMPARE(alice.lastError(), QXmppClient::XmppStreamError);
     QCOMPARE(alice.client().xmppStreamError(), QXmppStanza::Error::NotAuthorized);
+}
+
+void TestPrivateProsody::deletedAccountIsRefused()
+{
+    QString error;
+    QVERIFY2(m_Server.createAccount(QStringLiteral("gina"), QStringLiteral("gina-secret"), &error), qPrintable(error));
+    XmppPeer gina;
+    QVERIFY2(gina.signIn(m_Server, QStringLiteral("gina"), QStringLiteral("gina-secret"), &error), qPrintable(error));
+    gina.signOut();
+    QVERIFY2(m_Server.deleteAccount(QStringLiteral("gina"), &error), qPrintable(error));
+    QVERIFY(!gina.signIn(m_Server, QStringLiteral("gina"), QStringLiteral("gina-secret"), nullptr));
+    QCOMPARE(gina.client().xmppStreamError(), QXmppStanza::Error::NotAuthorized);
 }
 
 void TestPrivateProsody::unencryptedStreamOffersNoAuthentication()
