@@ -132,6 +132,12 @@ void PrivateProsody::kill()
     m_Server.waitForFinished(StopTimeout);
 }
 
+bool PrivateProsody::restart(QString* error)
+{
+    stop();
+    return start(error);
+}
+
 bool PrivateProsody::createAccount(const QString& user, const QString& password, QString* error)
 {
     return runCtl({QStringLiteral("register"), user, QLatin1String(Domain), password}, error);

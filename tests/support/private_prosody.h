@@ -48,6 +48,8 @@ public:
     void stop();
     // Ends the server at once (SIGKILL): clients see the connection drop without a closing stream.
     void kill();
+    // stop() and start(): the same ports and data.
+    bool restart(QString* error);
     bool isRunning() const { return m_Server.state() != QProcess::NotRunning; }
 
     // Accounts on "localhost"; also while the server runs.

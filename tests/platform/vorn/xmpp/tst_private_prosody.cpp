@@ -303,11 +303,9 @@ void TestPrivateProsody::serverComesBackWithItsData()
     QVERIFY(alice.sync());
     QVERIFY(m_Server.createAccount(QStringLiteral("carol"), QStringLiteral("carol-secret")));
 
-    m_Server.stop();
-    QVERIFY(!m_Server.isRunning());
-    QVERIFY(alice.waitForDisconnected());
-    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    QVERIFY2(m_Server.restart(&error), qPrintable(error));
     QCOMPARE(m_Server.port(), port);
+    QVERIFY(alice.waitForDisconnected());
 
     QVERIFY2(alice.signIn(m_Server, QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
     XmppPeer bob;
