@@ -89,8 +89,9 @@ void TestPrivateProsody::peersSignInOverTlsAndChat()
     QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), BobPassword, &error), qPrintable(error));
     QVERIFY(alice.sslErrors().isEmpty());
 
-    const QString bobJid = m_Server.jid(QStringLiteral("bob"));
+    const QString bobJid = bob.bareJid();
     const QString aliceJid = m_Server.jid(QStringLiteral("alice"));
+    QCOMPARE(alice.bareJid(), aliceJid);
     bob.sendChatState(aliceJid, QXmppMessage::Composing);
     QVERIFY(alice.waitForChatState(bobJid, QXmppMessage::Composing));
     const QString id = alice.sendChat(bobJid, QStringLiteral("Hello Bob"));
