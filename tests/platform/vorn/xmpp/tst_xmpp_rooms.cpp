@@ -1,5 +1,6 @@
 #include "support/private_prosody.h"
 #include "support/xmpp_peer.h"
+#include "xmpp_signing.h"
 
 #include "vorn/backend/connection.h"
 #include "vorn/configuration/config.h"
@@ -16,8 +17,6 @@
 #include <QXmppClient.h>
 #include <QXmppMucIq.h>
 #include <QXmppMucManager.h>
-
-#include <memory>
 
 using Vorn::Backend::ChatMessageRecord;
 using Vorn::Backend::ChatRecord;
@@ -39,30 +38,14 @@ struct Answer
     RequestError error;
 };
 
-Answer ask(Vorn::Backend::Connection& connection, Request::Kind kind, const QVariantMap& payload,
-    const QString& secret = QString())
+Answer ask(XmppTest::Signing& signing, Request::Kind kind, const QVariantMap& payload, const QString& secret = {})
 {
-    QSignalSpy answered(&connection, &Vorn::Backend::Connection::answered);
-    QSignalSpy refused(&connection, &Vorn::Backend::Connection::refused);
-    const int id = connection.sendWithSecret(kind, payload, secret);
     Answer answer;
-    if (id == 0)
+    int error = 0;
+    if (!signing.ask(kind, payload, &answer.result, &error, secret))
         return answer;
-    const auto find = [id](const QSignalSpy& spy) {
-        for (const QList<QVariant>& arguments : spy) {
-            if (arguments.at(0).toInt() == id)
-                return arguments;
-        }
-        return QList<QVariant>();
-    };
-    (void)QTest::qWaitFor([&] { return !find(answered).isEmpty() || !find(refused).isEmpty(); }, XmppPeer::Timeout);
-    const QList<QVariant> ok = find(answered);
-    if (!ok.isEmpty()) {
-        answer.answered = true;
-        answer.result = ok.at(1);
-    } else if (!find(refused).isEmpty()) {
-        answer.error = find(refused).at(1).value<RequestError>();
-    }
+    answer.answered = error == 0;
+    answer.error = RequestError(RequestError::Code(error));
     return answer;
 }
 
@@ -113,7 +96,7 @@ private slots:
 private:
     // Ada, signed in through the back end; null on failure.
     // With a ticket, as a reconnection of the sign-in that answered it.
-    std::unique_ptr<Vorn::Backend::Connection> signIn(
+    std::unique_ptr<XmppTest::Signing> signIn(
         Vorn::Backend::SignInResult* result = nullptr, const QString& ticket = QString());
 
     PrivateProsody m_Server;
@@ -136,29 +119,22 @@ void TestXmppRooms::cleanup()
     m_Server.printLogIfFailed();
 }
 
-std::unique_ptr<Vorn::Backend::Connection> TestXmppRooms::signIn(
-    Vorn::Backend::SignInResult* result, const QString& ticket)
+std::unique_ptr<XmppTest::Signing> TestXmppRooms::signIn(Vorn::Backend::SignInResult* result, const QString& ticket)
 {
-    std::unique_ptr<Vorn::Backend::Connection> connection(
-        m_Service.connectTo(QStringLiteral("xmpp://localhost:%1").arg(m_Server.port()), nullptr));
-    QSignalSpy connected(connection.get(), &Vorn::Backend::Connection::connected);
-    if (!connected.wait(XmppPeer::Timeout))
-        return nullptr;
-    QSignalSpy signedIn(connection.get(), &Vorn::Backend::Connection::signedIn);
-    connection->signIn(
-        m_Server.jid(QStringLiteral("ada")), ticket.isEmpty() ? AdaPassword : ticket, QString(), !ticket.isEmpty());
-    if (!signedIn.wait(XmppPeer::Timeout))
+    auto ada = std::make_unique<XmppTest::Signing>(m_Service, XmppTest::loginAddress(m_Server));
+    if (!ada->signIn(m_Server.jid(QStringLiteral("ada")), ticket.isEmpty() ? AdaPassword : ticket, !ticket.isEmpty())
+        || ada->signedIn.isEmpty())
         return nullptr;
     if (result)
-        *result = signedIn.at(0).at(0).value<Vorn::Backend::SignInResult>();
-    return connection;
+        *result = ada->result();
+    return ada;
 }
 
 void TestXmppRooms::createdRoomIsConfiguredThroughItsForm()
 {
     auto ada = signIn();
     QVERIFY(ada);
-    QSignalSpy added(ada.get(), &Vorn::Backend::Connection::roomAdded);
+    QSignalSpy added(ada->connection.get(), &Vorn::Backend::Connection::roomAdded);
 
     const Answer created = ask(*ada, Request::CreateRoom, {{QStringLiteral("name"), QStringLiteral("Planning")}});
     QVERIFY2(created.answered, qPrintable(created.error.text));
@@ -237,11 +213,11 @@ void TestXmppRooms::joinAsksForTheRoomsPassword()
 
     auto ada = signIn();
     QVERIFY(ada);
-    QSignalSpy joinRefused(ada.get(), &Vorn::Backend::Connection::roomJoinRefused);
-    QSignalSpy chats(ada.get(), &Vorn::Backend::Connection::chatChanged);
-    QSignalSpy occupants(ada.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
-    QSignalSpy lines(ada.get(), &Vorn::Backend::Connection::chatMessageReceived);
-    QSignalSpy kicked(ada.get(), &Vorn::Backend::Connection::kickedFromRoom);
+    QSignalSpy joinRefused(ada->connection.get(), &Vorn::Backend::Connection::roomJoinRefused);
+    QSignalSpy chats(ada->connection.get(), &Vorn::Backend::Connection::chatChanged);
+    QSignalSpy occupants(ada->connection.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
+    QSignalSpy lines(ada->connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
+    QSignalSpy kicked(ada->connection.get(), &Vorn::Backend::Connection::kickedFromRoom);
 
     // Table of refusals: no password, then a wrong one.
     const struct
@@ -294,13 +270,13 @@ void TestXmppRooms::joinAsksForTheRoomsPassword()
     // marks it delivered), not told as a line of the room.
     QStringList echoed;
     QObject listening;
-    connect(ada->xmppClient(), &QXmppClient::messageReceived, &listening,
+    connect(ada->connection->xmppClient(), &QXmppClient::messageReceived, &listening,
         [&echoed](const QXmppMessage& message) { echoed << message.body(); });
     QXmppMessage own;
     own.setTo(room);
     own.setType(QXmppMessage::GroupChat);
     own.setBody(QStringLiteral("Glad to be here"));
-    QVERIFY(ada->xmppClient()->sendPacket(own));
+    QVERIFY(ada->connection->xmppClient()->sendPacket(own));
     QTRY_COMPARE(echoed, QStringList {QStringLiteral("Glad to be here")});
     carolsRoom->sendMessage(QStringLiteral("Make yourself at home"));
     QTRY_COMPARE(lines.size(), 2);
@@ -353,7 +329,7 @@ void TestXmppRooms::roomKeepsTheUserOut()
 
     auto ada = signIn();
     QVERIFY(ada);
-    QSignalSpy joinRefused(ada.get(), &Vorn::Backend::Connection::roomJoinRefused);
+    QSignalSpy joinRefused(ada->connection.get(), &Vorn::Backend::Connection::roomJoinRefused);
     const Answer join = ask(*ada, Request::JoinRoom, jid(room));
     QVERIFY(!join.answered);
     QCOMPARE(int(join.error.code), code);
@@ -365,10 +341,10 @@ void TestXmppRooms::ownerPromotesKicksAndDestroys()
 {
     auto ada = signIn();
     QVERIFY(ada);
-    QSignalSpy occupants(ada.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
-    QSignalSpy chats(ada.get(), &Vorn::Backend::Connection::chatChanged);
-    QSignalSpy occupantKicked(ada.get(), &Vorn::Backend::Connection::roomOccupantKicked);
-    QSignalSpy removed(ada.get(), &Vorn::Backend::Connection::roomRemoved);
+    QSignalSpy occupants(ada->connection.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
+    QSignalSpy chats(ada->connection.get(), &Vorn::Backend::Connection::chatChanged);
+    QSignalSpy occupantKicked(ada->connection.get(), &Vorn::Backend::Connection::roomOccupantKicked);
+    QSignalSpy removed(ada->connection.get(), &Vorn::Backend::Connection::roomRemoved);
     const Answer created = ask(*ada, Request::CreateRoom, {});
     QVERIFY2(created.answered, qPrintable(created.error.text));
     const QString room = created.result.toString();
@@ -432,7 +408,7 @@ void TestXmppRooms::ownerManagesMembers()
 {
     auto ada = signIn();
     QVERIFY(ada);
-    QSignalSpy occupants(ada.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
+    QSignalSpy occupants(ada->connection.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
     const Answer created = ask(*ada, Request::CreateRoom, {{QStringLiteral("name"), QStringLiteral("Inner circle")}});
     QVERIFY2(created.answered, qPrintable(created.error.text));
     const QString room = created.result.toString();
@@ -460,9 +436,9 @@ void TestXmppRooms::ownerManagesMembers()
     grant.setTo(room);
     grant.setItems({member});
     bool granted = false;
-    const auto answer = connect(ada->xmppClient(), &QXmppClient::iqReceived, this,
+    const auto answer = connect(ada->connection->xmppClient(), &QXmppClient::iqReceived, this,
         [&](const QXmppIq& iq) { granted = granted || (iq.id() == grant.id() && iq.type() == QXmppIq::Result); });
-    QVERIFY(ada->xmppClient()->sendPacket(grant));
+    QVERIFY(ada->connection->xmppClient()->sendPacket(grant));
     QTRY_VERIFY(granted);
     disconnect(answer);
     QCOMPARE(ask(*ada, Request::FetchRoomMembers, jid(room)).result.toStringList(), QStringList {carolAddress});
@@ -473,10 +449,10 @@ void TestXmppRooms::ownerManagesMembers()
     QTRY_COMPARE(lastOccupants(occupants, room).size(), 2);
 
     // What the user tells the world, those in the user's rooms see too.
-    QXmppPresence away = ada->xmppClient()->clientPresence();
+    QXmppPresence away = ada->connection->xmppClient()->clientPresence();
     away.setAvailableStatusType(QXmppPresence::Away);
     away.setStatusText(QStringLiteral("In a meeting"));
-    ada->xmppClient()->setClientPresence(away);
+    ada->connection->xmppClient()->setClientPresence(away);
     QTRY_COMPARE(
         carolsRoom->participantPresence(room + QStringLiteral("/ada")).statusText(), QStringLiteral("In a meeting"));
 
@@ -535,7 +511,7 @@ void TestXmppRooms::reconnectionGoesBackIntoOpenRooms()
     Vorn::Backend::SignInResult first;
     auto ada = signIn(&first);
     QVERIFY(ada);
-    QSignalSpy chats(ada.get(), &Vorn::Backend::Connection::chatChanged);
+    QSignalSpy chats(ada->connection.get(), &Vorn::Backend::Connection::chatChanged);
     QVERIFY(ask(*ada, Request::JoinRoom, jid(room)).answered);
     const int session = chats.last().at(0).value<ChatRecord>().session;
     QTRY_VERIFY(carolsRoom->participants().contains(adaInRoom));
@@ -545,8 +521,8 @@ void TestXmppRooms::reconnectionGoesBackIntoOpenRooms()
     QTRY_VERIFY(!carolsRoom->participants().contains(adaInRoom));
     ada = signIn(nullptr, first.ticket);
     QVERIFY(ada);
-    QSignalSpy reopened(ada.get(), &Vorn::Backend::Connection::chatChanged);
-    QSignalSpy occupants(ada.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
+    QSignalSpy reopened(ada->connection.get(), &Vorn::Backend::Connection::chatChanged);
+    QSignalSpy occupants(ada->connection.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
     QTRY_VERIFY(!reopened.isEmpty());
     const ChatRecord chat = reopened.last().at(0).value<ChatRecord>();
     QCOMPARE(chat.address, room);
@@ -559,7 +535,7 @@ void TestXmppRooms::reconnectionGoesBackIntoOpenRooms()
     QTRY_VERIFY(!carolsRoom->participants().contains(adaInRoom));
     ada = signIn();
     QVERIFY(ada);
-    QSignalSpy fresh(ada.get(), &Vorn::Backend::Connection::chatChanged);
+    QSignalSpy fresh(ada->connection.get(), &Vorn::Backend::Connection::chatChanged);
     QVERIFY(ask(*ada, Request::ListRooms, {}).answered);
     QVERIFY(carol.sync());
     QCOMPARE(fresh.size(), 0);

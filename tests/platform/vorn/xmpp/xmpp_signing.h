@@ -58,12 +58,12 @@ public:
     SignInResult result() const { return signedIn.value(0).value(0).value<SignInResult>(); }
     int failure() const { return failed.isEmpty() ? 0 : failed.first().first().toInt(); }
 
-    // Sends a request and waits for its answer: the result, or the error's code in error (0 when
-    // answered). False when no answer came.
-    bool ask(
-        Vorn::Backend::Request::Kind kind, const QVariantMap& payload, QVariant* result = nullptr, int* error = nullptr)
+    // Sends a request (with a secret beside it, if any) and waits for its answer: the result, or the
+    // error's code in error (0 when answered). False when no answer came.
+    bool ask(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, QVariant* result = nullptr,
+        int* error = nullptr, const QString& secret = QString())
     {
-        const int id = connection->send(kind, payload);
+        const int id = connection->sendWithSecret(kind, payload, secret);
         if (id == 0)
             return false;
         const auto find = [id](const QSignalSpy& spy) {
