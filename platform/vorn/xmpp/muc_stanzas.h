@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDomElement>
+#include <QList>
+#include <QString>
+
+#include <QXmppIq.h>
+
+#include <functional>
+
+class QXmlStreamWriter;
+
+namespace Vorn {
+namespace Xmpp {
+
+// The multi-user-chat namespaces.
+namespace MucNs {
+extern const char* const Muc; // "http://jabber.org/protocol/muc"
+extern const char* const User; // "...#user"
+extern const char* const Admin; // "...#admin"
+extern const char* const Owner; // "...#owner"
+extern const char* const RoomConfig; // "...#roomconfig", the configuration form's FORM_TYPE
+} // namespace MucNs
+
+// An iq whose child is one <query/> of a namespace, its content written by a function.
+class QueryIq : public QXmppIq
+{
+public:
+    using Writer = std::function<void(QXmlStreamWriter*)>;
+
+    QueryIq(QXmppIq::Type type, const QString& to, const QString& xmlns, Writer content = {});
+
+protected:
+    void toXmlElementFromChild(QXmlStreamWriter* writer) const override;
+
+private:
+    QString m_Xmlns;
+    Writer m_Content;
+};
+
+// A presence from a room, as the room's occupant list needs it.
+struct MucPresence
+{
+    QString room; // the room's bare jid
+    QString nick; // the occupant's nickname (the from's resource)
+    bool unavailable = false;
+    bool error = false;
+    QString errorCondition; // "not-authorized", "forbidden", ... for an error
+    QString affiliation; // "owner", "admin", "member", "none", "outcast"
+    QString role; // "moderator", "participant", "visitor", "none"
+    QString realJid; // the occupant's bare jid where the room shows it
+    QString actorNick; // who kicked, banned or removed the occupant
+    QString actorJid;
+    QList<int> codes; // the status codes
+    bool destroyed = false; // the room went
+
+    static MucPresence parse(const QDomElement& presence);
+    bool isSelf(const QString& ownNick) const { return codes.contains(110) || nick == ownNick; }
+};
+
+// A groupchat message from a room: a line, a subject, or both.
+struct MucMessage
+{
+    QString room;
+    QString nick; // empty for the room itself
+    QString id;
+    QString body;
+    bool hasBody = false;
+    bool hasSubject = false;
+    QString subject;
+    QDateTime time; // when it was said: the delay's stamp for history, else now
+    bool delayed = false; // the room's history, said before the user came
+
+    static MucMessage parse(const QDomElement& message);
+};
+
+// The condition of a stanza's <error/> ("item-not-found"); empty for none.
+QString errorCondition(const QDomElement& stanza);
+
+class IqRequests;
+// The iq's answer handled in two: done hears a result, failed an error or the end of the stream (a
+// null element). False when the stream did not take the iq; neither runs then.
+using IqReply = std::function<void(const QDomElement& iq)>;
+bool sendIq(IqRequests& iqs, QXmppIq& iq, const IqReply& done, const IqReply& failed);
+
+} // namespace Xmpp
+} // namespace Vorn

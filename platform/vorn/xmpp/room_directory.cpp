@@ -1,0 +1,296 @@
+#include "vorn/xmpp/room_directory.h"
+
+#include "vorn/xmpp/iq_requests.h"
+#include "vorn/xmpp/muc_stanzas.h"
+
+#include <QXmlStreamWriter>
+#include <QXmppBookmarkSet.h>
+
+#include <memory>
+
+namespace Vorn {
+namespace Xmpp {
+
+namespace {
+
+const QString DiscoItems = QStringLiteral("http://jabber.org/protocol/disco#items");
+const QString DiscoInfo = QStringLiteral("http://jabber.org/protocol/disco#info");
+const QString PrivateStorage = QStringLiteral("jabber:iq:private");
+const QString Bookmarks = QStringLiteral("storage:bookmarks");
+
+QDomElement query(const QDomElement& iq)
+{
+    return iq.firstChildElement(QStringLiteral("query"));
+}
+
+void writeStorage(QXmlStreamWriter* writer)
+{
+    writer->writeStartElement(QStringLiteral("storage"));
+    writer->writeDefaultNamespace(Bookmarks);
+    writer->writeEndElement();
+}
+
+int indexOf(const QList<QXmppBookmarkConference>& conferences, const QString& jid)
+{
+    for (int i = 0; i < conferences.size(); ++i) {
+        if (conferences.at(i).jid().compare(jid, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+RoomDirectory::RoomDirectory(IqRequests& iqs, const QString& domain)
+    : m_Iqs(iqs)
+    , m_Domain(domain)
+{
+}
+
+void RoomDirectory::discover(const std::function<void(bool found)>& done)
+{
+    QueryIq items(QXmppIq::Get, m_Domain, DiscoItems);
+    const auto failed = [done](const QDomElement&) { done(false); };
+    const bool sent = sendIq(
+        m_Iqs, items,
+        [this, done](const QDomElement& iq) {
+            QStringList candidates;
+            for (QDomElement item = query(iq).firstChildElement(QStringLiteral("item")); !item.isNull();
+                 item = item.nextSiblingElement(QStringLiteral("item")))
+                candidates << item.attribute(QStringLiteral("jid"));
+            // Each item is asked what it is; the first text conference service found is the one.
+            auto left = std::make_shared<int>(candidates.size());
+            if (candidates.isEmpty()) {
+                done(false);
+                return;
+            }
+            for (const QString& candidate : qAsConst(candidates)) {
+                QueryIq info(QXmppIq::Get, candidate, DiscoInfo);
+                const auto answered = [this, done, left, candidate](const QDomElement& answer) {
+                    --*left;
+                    bool conference = false;
+                    for (QDomElement identity = query(answer).firstChildElement(QStringLiteral("identity"));
+                         !identity.isNull(); identity = identity.nextSiblingElement(QStringLiteral("identity"))) {
+                        conference = conference
+                            || (identity.attribute(QStringLiteral("category")) == QLatin1String("conference")
+                                && identity.attribute(QStringLiteral("type")) == QLatin1String("text"));
+                    }
+                    if (conference && m_Service.isEmpty()) {
+                        m_Service = candidate;
+                        done(true);
+                    } else if (*left == 0 && m_Service.isEmpty()) {
+                        done(false);
+                    }
+                };
+                if (!sendIq(m_Iqs, info, answered, answered))
+                    --*left;
+            }
+            if (*left == 0 && m_Service.isEmpty())
+                done(false);
+        },
+        failed);
+    if (!sent)
+        done(false);
+}
+
+void RoomDirectory::fetch(const Lists& done)
+{
+    struct Collected
+    {
+        QList<Backend::RoomRecord> rooms;
+        QList<Backend::RoomRecord> publicRooms;
+        bool ok = true;
+        int left = 2;
+    };
+    auto collected = std::make_shared<Collected>();
+    const auto finish = [this, collected, done] {
+        if (--collected->left > 0)
+            return;
+        QList<Backend::RoomRecord> publicRooms;
+        for (const Backend::RoomRecord& room : qAsConst(collected->publicRooms)) {
+            const bool listed = std::any_of(
+                collected->rooms.cbegin(), collected->rooms.cend(), [&room](const Backend::RoomRecord& mine) {
+                    return mine.jid.compare(room.jid, Qt::CaseInsensitive) == 0;
+                });
+            if (!listed)
+                publicRooms << room;
+        }
+        done(collected->rooms, publicRooms, collected->ok);
+    };
+    fetchBookmarks([this, collected, finish](const QXmppBookmarkSet& set, bool ok) {
+        collected->ok = collected->ok && ok;
+        for (const QXmppBookmarkConference& conference : set.conferences()) {
+            Backend::RoomRecord room;
+            room.jid = conference.jid();
+            room.name = conference.name().isEmpty() ? conference.jid() : conference.name();
+            collected->rooms << room;
+        }
+        checkOwners(collected->rooms, [this, collected, finish] {
+            for (Backend::RoomRecord& room : collected->rooms)
+                room.owner = owns(room.jid);
+            finish();
+        });
+    });
+    fetchPublicRooms([collected, finish](const QList<Backend::RoomRecord>& rooms, bool ok) {
+        collected->ok = collected->ok && ok;
+        collected->publicRooms = rooms;
+        finish();
+    });
+}
+
+void RoomDirectory::bookmark(const QString& jid, const QString& name, const std::function<void(bool ok)>& done)
+{
+    update(jid, name, true, done);
+}
+
+void RoomDirectory::rename(const QString& jid, const QString& name, const std::function<void(bool ok)>& done)
+{
+    update(jid, name, false, done);
+}
+
+void RoomDirectory::update(const QString& jid, const QString& name, bool add, const std::function<void(bool ok)>& done)
+{
+    fetchBookmarks([this, jid, name, add, done](const QXmppBookmarkSet& set, bool ok) {
+        QList<QXmppBookmarkConference> conferences = set.conferences();
+        const int index = indexOf(conferences, jid);
+        if (!ok || (index < 0 && !add)) {
+            if (done)
+                done(ok);
+            return;
+        }
+        QXmppBookmarkConference conference = index >= 0 ? conferences.at(index) : QXmppBookmarkConference();
+        conference.setJid(jid);
+        conference.setName(name);
+        if (index >= 0)
+            conferences[index] = conference;
+        else
+            conferences << conference;
+        QXmppBookmarkSet changed = set;
+        changed.setConferences(conferences);
+        storeBookmarks(changed, done);
+    });
+}
+
+void RoomDirectory::forget(const QString& jid, const std::function<void(bool ok)>& done)
+{
+    fetchBookmarks([this, jid, done](const QXmppBookmarkSet& set, bool ok) {
+        QList<QXmppBookmarkConference> conferences = set.conferences();
+        const int index = indexOf(conferences, jid);
+        if (!ok || index < 0) {
+            if (done)
+                done(ok);
+            return;
+        }
+        conferences.removeAt(index);
+        QXmppBookmarkSet changed = set;
+        changed.setConferences(conferences);
+        storeBookmarks(changed, done);
+    });
+}
+
+void RoomDirectory::setOwned(const QString& jid, bool owned)
+{
+    const QString key = jid.toLower();
+    m_Owned.removeAll(key);
+    if (owned)
+        m_Owned << key;
+    if (!m_Checked.contains(key))
+        m_Checked << key;
+}
+
+void RoomDirectory::checkOwners(const QList<Backend::RoomRecord>& rooms, const std::function<void()>& done)
+{
+    // Only an owner gets a room's configuration form: one question per room not known yet.
+    auto left = std::make_shared<int>(1);
+    const auto answered = [left, done] {
+        if (--*left == 0)
+            done();
+    };
+    for (const Backend::RoomRecord& room : rooms) {
+        const QString jid = room.jid;
+        if (m_Checked.contains(jid.toLower()))
+            continue;
+        QueryIq form(QXmppIq::Get, jid, QLatin1String(MucNs::Owner));
+        const auto owned = [this, jid, answered](bool owner) {
+            setOwned(jid, owner);
+            answered();
+        };
+        ++*left;
+        if (!sendIq(
+                m_Iqs, form, [owned](const QDomElement&) { owned(true); },
+                [this, jid, answered](const QDomElement& iq) {
+                    // An answer that did not come (the stream ended) says nothing of the owner.
+                    if (!iq.isNull())
+                        setOwned(jid, false);
+                    answered();
+                }))
+            answered();
+    }
+    answered();
+}
+
+bool RoomDirectory::owns(const QString& jid) const
+{
+    return m_Owned.contains(jid.toLower());
+}
+
+void RoomDirectory::fetchBookmarks(const std::function<void(const QXmppBookmarkSet& set, bool ok)>& done)
+{
+    QueryIq get(QXmppIq::Get, QString(), PrivateStorage, writeStorage);
+    const bool sent = sendIq(
+        m_Iqs, get,
+        [done](const QDomElement& iq) {
+            QXmppBookmarkSet set;
+            const QDomElement storage = query(iq).firstChildElement(QStringLiteral("storage"));
+            if (!storage.isNull())
+                set.parse(storage);
+            done(set, true);
+        },
+        [done](const QDomElement&) { done(QXmppBookmarkSet(), false); });
+    if (!sent)
+        done(QXmppBookmarkSet(), false);
+}
+
+void RoomDirectory::storeBookmarks(const QXmppBookmarkSet& set, const std::function<void(bool ok)>& done)
+{
+    QueryIq put(QXmppIq::Set, QString(), PrivateStorage, [set](QXmlStreamWriter* writer) { set.toXml(writer); });
+    const auto answered = [done](bool ok) {
+        if (done)
+            done(ok);
+    };
+    const bool sent = sendIq(
+        m_Iqs, put, [answered](const QDomElement&) { answered(true); },
+        [answered](const QDomElement&) { answered(false); });
+    if (!sent)
+        answered(false);
+}
+
+void RoomDirectory::fetchPublicRooms(const std::function<void(const QList<Backend::RoomRecord>& rooms, bool ok)>& done)
+{
+    if (m_Service.isEmpty()) {
+        done({}, true);
+        return;
+    }
+    QueryIq items(QXmppIq::Get, m_Service, DiscoItems);
+    const bool sent = sendIq(
+        m_Iqs, items,
+        [this, done](const QDomElement& iq) {
+            QList<Backend::RoomRecord> rooms;
+            for (QDomElement item = query(iq).firstChildElement(QStringLiteral("item")); !item.isNull();
+                 item = item.nextSiblingElement(QStringLiteral("item"))) {
+                Backend::RoomRecord room;
+                room.jid = item.attribute(QStringLiteral("jid"));
+                room.name = item.attribute(QStringLiteral("name"), room.jid);
+                room.owner = owns(room.jid);
+                if (!room.jid.isEmpty())
+                    rooms << room;
+            }
+            done(rooms, true);
+        },
+        [done](const QDomElement&) { done({}, false); });
+    if (!sent)
+        done({}, false);
+}
+
+} // namespace Xmpp
+} // namespace Vorn

@@ -1,0 +1,414 @@
+#include "vorn/xmpp/rooms_domain.h"
+
+#include "vorn/xmpp/account.h"
+#include "vorn/xmpp/connection.h"
+#include "vorn/xmpp/iq_requests.h"
+#include "vorn/xmpp/muc_stanzas.h"
+#include "vorn/xmpp/stanza_claim.h"
+#include "zu/core/logging/logging.h"
+
+#include <QRandomGenerator>
+#include <QXmlStreamWriter>
+#include <QXmppClient.h>
+#include <QXmppDataForm.h>
+#include <QXmppPresence.h>
+#include <QXmppUtils.h>
+
+namespace Vorn {
+namespace Xmpp {
+
+using Backend::Request;
+using Backend::RequestError;
+using Backend::RoomRecord;
+
+namespace {
+
+QString key(const QString& jid)
+{
+    return jid.trimmed().toLower();
+}
+
+} // namespace
+
+RoomsDomain::RoomsDomain(Connection& connection)
+    : Domain(connection)
+    , m_Client(&client())
+    , m_Claim(new StanzaClaim([this](const QDomElement& stanza) { return claim(stanza); }))
+{
+    // First among the extensions: a room's presences and lines are the rooms' alone.
+    client().insertExtension(0, m_Claim);
+}
+
+RoomsDomain::~RoomsDomain()
+{
+    // What the rooms send must not reach a domain that is gone.
+    if (m_Claim && m_Client)
+        m_Client->removeExtension(m_Claim);
+    delete m_Claim.data();
+}
+
+QList<Request::Kind> RoomsDomain::kinds() const
+{
+    return {Request::JoinRoom, Request::LeaveRoom, Request::ListRooms, Request::CreateRoom,
+        Request::RequestRoomConfiguration, Request::SubmitRoomConfiguration, Request::FetchRoomMembers,
+        Request::RemoveRoomMembers, Request::KickOccupant, Request::SetOccupantModerator, Request::DestroyRoom};
+}
+
+void RoomsDomain::handle(int id, Request::Kind kind, const QVariantMap& payload, const QString& secret)
+{
+    // A room joined from a contact's action names it first among the parties' addresses.
+    QString jid = payload.value(QStringLiteral("jid")).toString().trimmed();
+    if (jid.isEmpty())
+        jid = payload.value(QStringLiteral("addresses")).toStringList().value(0).trimmed();
+    jid = QXmppUtils::jidToBareJid(jid);
+    const bool named = !jid.isEmpty();
+    if (!named && kind != Request::ListRooms && kind != Request::CreateRoom) {
+        connection().refuse(id, RequestError(RequestError::NotFound, QStringLiteral("no room named")));
+        return;
+    }
+    const QString occupant = payload.value(QStringLiteral("occupant")).toString().trimmed();
+    switch (kind) {
+    case Request::JoinRoom:
+        join(id, jid, secret);
+        break;
+    case Request::LeaveRoom:
+        leave(id, jid);
+        break;
+    case Request::ListRooms:
+        listRooms(id);
+        break;
+    case Request::CreateRoom:
+        createRoom(id, payload.value(QStringLiteral("name")).toString().trimmed());
+        break;
+    case Request::RequestRoomConfiguration:
+        requestConfiguration(id, jid);
+        break;
+    case Request::SubmitRoomConfiguration:
+        submitConfiguration(id, jid, payload.value(QStringLiteral("form")).toMap(), secret);
+        break;
+    case Request::FetchRoomMembers:
+        fetchMembers(id, jid);
+        break;
+    case Request::RemoveRoomMembers:
+        removeMembers(id, jid, payload.value(QStringLiteral("members")).toStringList());
+        break;
+    case Request::KickOccupant:
+        setRole(id, jid, occupant, QStringLiteral("none"));
+        break;
+    case Request::SetOccupantModerator:
+        setRole(id, jid, occupant,
+            payload.value(QStringLiteral("moderator")).toBool() ? QStringLiteral("moderator")
+                                                                : QStringLiteral("participant"));
+        break;
+    case Request::DestroyRoom:
+        destroyRoom(id, jid);
+        break;
+    default:
+        connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("not a room request")));
+    }
+}
+
+void RoomsDomain::onStreamReady()
+{
+    // The rooms list comes with the sign-in: the room service is found first, then both lists.
+    m_Ready = false;
+    m_Directory = std::make_unique<RoomDirectory>(connection().iqRequests(), client().configuration().domain());
+    m_Directory->discover([this](bool found) {
+        if (!found)
+            ZU_LOG_INFO << "The XMPP server offers no room service";
+        m_Directory->fetch([this](const QList<RoomRecord>& rooms, const QList<RoomRecord>& publicRooms, bool ok) {
+            if (!ok)
+                ZU_LOG_WARNING << "The XMPP server did not list the user's rooms";
+            m_SignInRooms = rooms;
+            m_SignInPublicRooms = publicRooms;
+            remember(rooms);
+            remember(publicRooms);
+            m_Ready = true;
+            connection().domainReady();
+        });
+    });
+}
+
+void RoomsDomain::fillSignIn(Backend::SignInResult& result)
+{
+    result.rooms = m_SignInRooms;
+    result.publicRooms = m_SignInPublicRooms;
+    // A reconnection keeps its sign-in's ticket: the user's open group chats go on. A new sign-in
+    // begins without any.
+    Account& state = account();
+    if (state.openRoomsTicket == result.ticket) {
+        m_Rejoin = state.openRooms;
+    } else {
+        state.openRooms.clear();
+        state.openRoomsTicket = result.ticket;
+    }
+}
+
+void RoomsDomain::onSignedIn()
+{
+    // Without the password, which is never kept: a room that asks for it says so as for any join.
+    for (const QString& jid : std::exchange(m_Rejoin, {})) {
+        if (room(jid))
+            continue;
+        Room fresh;
+        fresh.jid = jid;
+        fresh.nick = QXmppUtils::jidToUser(connection().bareJid());
+        fresh.rejoin = true;
+        sendJoin(m_Rooms.insert(key(jid), fresh).value());
+    }
+}
+
+void RoomsDomain::setChatOpen(Room& room)
+{
+    room.chatOpen = true;
+    QStringList& open = account().openRooms;
+    if (!open.contains(room.jid, Qt::CaseInsensitive))
+        open << room.jid;
+}
+
+void RoomsDomain::forgetOpen(const QString& jid)
+{
+    QStringList& open = account().openRooms;
+    for (int i = open.size() - 1; i >= 0; --i) {
+        if (open.at(i).compare(jid, Qt::CaseInsensitive) == 0)
+            open.removeAt(i);
+    }
+}
+
+void RoomsDomain::listRooms(int id)
+{
+    if (!m_Directory) {
+        connection().refuse(id, RequestError(RequestError::Unavailable));
+        return;
+    }
+    m_Directory->fetch([this, id](const QList<RoomRecord>& rooms, const QList<RoomRecord>& publicRooms, bool ok) {
+        if (!ok) {
+            connection().refuse(id, RequestError(RequestError::Unavailable, QStringLiteral("rooms not listed")));
+            return;
+        }
+        remember(rooms);
+        remember(publicRooms);
+        connection().answer(id,
+            QVariantMap {{QStringLiteral("rooms"), QVariant::fromValue(rooms)},
+                {QStringLiteral("publicRooms"), QVariant::fromValue(publicRooms)}});
+    });
+}
+
+void RoomsDomain::remember(const QList<RoomRecord>& rooms)
+{
+    for (const RoomRecord& record : rooms)
+        m_Names.insert(key(record.jid), record.name);
+}
+
+QString RoomsDomain::roomName(const QString& jid) const
+{
+    return m_Names.value(key(jid), jid);
+}
+
+RoomsDomain::Room* RoomsDomain::room(const QString& jid)
+{
+    auto it = m_Rooms.find(key(jid));
+    return it == m_Rooms.end() ? nullptr : &it.value();
+}
+
+void RoomsDomain::join(int id, const QString& jid, const QString& password)
+{
+    if (Room* known = room(jid)) {
+        if (known->joined) {
+            // In it already (or made it just now): the group chat opens, from the event loop as
+            // every event, before the answer.
+            setChatOpen(*known);
+            const QString spelt = known->jid;
+            QMetaObject::invokeMethod(
+                this,
+                [this, spelt] {
+                    if (const Room* open = room(spelt)) {
+                        emit connection().chatChanged(chatRecord(*open));
+                        tellOccupants(*open);
+                    }
+                },
+                Qt::QueuedConnection);
+            connection().answer(id, spelt);
+        } else {
+            known->joinRequests << id;
+        }
+        return;
+    }
+    Room fresh;
+    fresh.jid = jid;
+    fresh.nick = QXmppUtils::jidToUser(connection().bareJid());
+    fresh.password = password;
+    fresh.joinRequests << id;
+    sendJoin(m_Rooms.insert(key(jid), fresh).value());
+}
+
+void RoomsDomain::sendJoin(const Room& room)
+{
+    // The user's presence as the contacts see it; a join is an available presence whatever it is.
+    QXmppPresence presence = client().clientPresence();
+    presence.setType(QXmppPresence::Available);
+    presence.setTo(room.jid + QLatin1Char('/') + room.nick);
+    presence.setMucSupported(true);
+    presence.setMucPassword(room.password);
+    client().sendPacket(presence);
+}
+
+void RoomsDomain::createRoom(int id, const QString& name)
+{
+    if (!m_Directory || m_Directory->service().isEmpty()) {
+        connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("no room service")));
+        return;
+    }
+    // A name nobody else is likely to have taken; the room is the user's only if the service
+    // makes it new.
+    const QString local
+        = QStringLiteral("room-%1").arg(QRandomGenerator::global()->generate() % 1000000, 6, 10, QLatin1Char('0'));
+    Room fresh;
+    fresh.jid = local + QLatin1Char('@') + m_Directory->service();
+    fresh.nick = QXmppUtils::jidToUser(connection().bareJid());
+    fresh.createRequest = id;
+    fresh.createName = name.isEmpty() ? local : name;
+    sendJoin(m_Rooms.insert(key(fresh.jid), fresh).value());
+}
+
+void RoomsDomain::finishJoin(Room& room)
+{
+    room.password.clear();
+    const QList<int> requests = std::exchange(room.joinRequests, {});
+    if (!requests.isEmpty() || room.rejoin) {
+        setChatOpen(room);
+        emit connection().chatChanged(chatRecord(room));
+    }
+    for (int id : requests)
+        connection().answer(id, room.jid);
+    tellOccupants(room);
+}
+
+void RoomsDomain::finishCreate(Room& room)
+{
+    const int id = std::exchange(room.createRequest, 0);
+    room.created = true;
+    const QString jid = room.jid;
+    const QString name = room.createName;
+    // The new room is locked until configured: it opens at once under its name, and stays.
+    QueryIq unlock(QXmppIq::Set, jid, QLatin1String(MucNs::Owner), [name](QXmlStreamWriter* writer) {
+        QXmppDataForm form(QXmppDataForm::Submit);
+        QXmppDataForm::Field type(QXmppDataForm::Field::HiddenField);
+        type.setKey(QStringLiteral("FORM_TYPE"));
+        type.setValue(QLatin1String(MucNs::RoomConfig));
+        QXmppDataForm::Field roomName(QXmppDataForm::Field::TextSingleField);
+        roomName.setKey(QStringLiteral("muc#roomconfig_roomname"));
+        roomName.setValue(name);
+        QXmppDataForm::Field persistent(QXmppDataForm::Field::BooleanField);
+        persistent.setKey(QStringLiteral("muc#roomconfig_persistentroom"));
+        persistent.setValue(true);
+        form.setFields({type, roomName, persistent});
+        form.toXml(writer);
+    });
+    const auto refused = [this, id, jid](const QDomElement&) {
+        connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("the new room was not opened")));
+        if (const Room* made = this->room(jid)) {
+            sendLeave(*made);
+            m_Rooms.remove(key(jid));
+        }
+    };
+    const bool sent = sendIq(
+        connection().iqRequests(), unlock,
+        [this, id, jid, name](const QDomElement&) {
+            m_Directory->setOwned(jid, true);
+            m_Names.insert(key(jid), name);
+            // The user's rooms are the bookmarks: the new room is one before it is reported.
+            m_Directory->bookmark(jid, name, [this, id, jid, name](bool ok) {
+                if (!ok)
+                    ZU_LOG_WARNING << "The new room " << jid << " was not bookmarked";
+                RoomRecord record;
+                record.jid = jid;
+                record.name = name;
+                record.owner = true;
+                emit connection().roomAdded(record);
+                connection().answer(id, jid);
+            });
+        },
+        refused);
+    if (!sent)
+        refused(QDomElement());
+}
+
+void RoomsDomain::failJoin(Room& room, const QString& condition)
+{
+    if (condition == QLatin1String("conflict") && !room.retried) {
+        // Someone has the nickname: a second try under one of the user's own.
+        room.retried = true;
+        room.nick += QLatin1Char('-') + QXmppUtils::jidToResource(client().configuration().jid()).left(8);
+        if (room.nick.endsWith(QLatin1Char('-')))
+            room.nick += QString::number(QRandomGenerator::global()->bounded(1000, 10000));
+        sendJoin(room);
+        return;
+    }
+    RequestError::Code code = RequestError::Refused;
+    if (condition == QLatin1String("not-authorized"))
+        code = room.password.isEmpty() ? RequestError::PasswordRequired : RequestError::WrongPassword;
+    else if (condition == QLatin1String("registration-required"))
+        code = RequestError::MembersOnly;
+    else if (condition == QLatin1String("forbidden"))
+        code = RequestError::Banned;
+    else if (condition == QLatin1String("item-not-found"))
+        code = RequestError::NotFound;
+    const RequestError error(code, QStringLiteral("the room refused: %1").arg(condition));
+    const Room gone = m_Rooms.take(key(room.jid));
+    if (gone.createRequest)
+        connection().refuse(gone.createRequest, error);
+    for (int id : gone.joinRequests)
+        connection().refuse(id, error);
+    // However the join was asked, the user's side hears why the room refused it.
+    if (!gone.joinRequests.isEmpty() || gone.rejoin)
+        emit connection().roomJoinRefused(gone.jid, code);
+    forgetOpen(gone.jid);
+}
+
+void RoomsDomain::leave(int id, const QString& jid)
+{
+    const Room* known = room(jid);
+    const QString spelt = known ? known->jid : jid;
+    if (known) {
+        sendLeave(*known);
+        const Room gone = m_Rooms.take(key(jid));
+        m_Leaving.insert(key(jid));
+        forgetOpen(spelt);
+        // A join still waiting ends with the stay it asked for.
+        for (int waiting : gone.joinRequests)
+            connection().refuse(waiting, RequestError(RequestError::Refused, QStringLiteral("left before joining")));
+        QMetaObject::invokeMethod(
+            this, [this, spelt] { emit connection().roomOccupantsChanged(spelt, {}); }, Qt::QueuedConnection);
+    }
+    connection().answer(id, spelt);
+}
+
+void RoomsDomain::sendLeave(const Room& room)
+{
+    QXmppPresence presence(QXmppPresence::Unavailable);
+    presence.setTo(room.jid + QLatin1Char('/') + room.nick);
+    client().sendPacket(presence);
+}
+
+Backend::ChatRecord RoomsDomain::chatRecord(const Room& room)
+{
+    Backend::ChatRecord chat;
+    chat.session = account().sessionFor(room.jid, true);
+    chat.group = true;
+    chat.address = room.jid;
+    chat.name = roomName(room.jid);
+    chat.subject = room.subject;
+    chat.createdByUser = room.created;
+    chat.roomOwner = room.affiliation == QLatin1String("owner");
+    for (const Occupant& occupant : room.occupants) {
+        if (occupant.affiliation == QLatin1String("owner")) {
+            chat.ownerName = occupant.nick;
+            break;
+        }
+    }
+    return chat;
+}
+
+} // namespace Xmpp
+} // namespace Vorn

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "vorn/backend/chat_record.h"
+#include "vorn/backend/occupant_record.h"
+#include "vorn/backend/room_record.h"
+#include "vorn/xmpp/domain.h"
+#include "vorn/xmpp/room_directory.h"
+
+#include <QDomElement>
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+
+class QXmppClient;
+class QXmppIq;
+
+#include <memory>
+
+namespace Vorn {
+namespace Xmpp {
+
+class StanzaClaim;
+struct MucMessage;
+struct MucPresence;
+
+// Multi-user rooms (XEP-0045) on the server's room service: the rooms list (the user's bookmarks
+// and the service's public rooms), joining with a password, the room's group chat and subject,
+// its occupants with their roles, the configuration form, members, kicks, moderators, destruction.
+//
+// The room's answers come as presences: a join is answered when the room sends the user's own
+// presence (or refused with the room's error: not-authorized -> PasswordRequired or WrongPassword,
+// registration-required -> MembersOnly, forbidden -> Banned, also told as roomJoinRefused).
+// Occupants are told whole (roomOccupantsChanged) on every change once the user is in. A room's
+// group chat is a group session of the account; its lines arrive as chatMessageReceived (the
+// chat domain sends the user's). Administration goes by the room's owner and admin iqs; the
+// server decides who may (forbidden -> Refused).
+class RoomsDomain : public Domain
+{
+    Q_OBJECT
+public:
+    explicit RoomsDomain(Connection& connection);
+    ~RoomsDomain() override;
+
+    QList<Vorn::Backend::Request::Kind> kinds() const override;
+    void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
+    void fillSignIn(Vorn::Backend::SignInResult& result) override;
+    bool isReady() const override { return m_Ready; }
+    void onStreamReady() override;
+    void onSignedIn() override;
+
+private:
+    struct Occupant
+    {
+        QString nick;
+        QString realJid; // empty where the room hides it
+        QString role;
+        QString affiliation;
+    };
+
+    struct Room
+    {
+        QString jid;
+        QString nick; // the user's in it
+        QString password; // while joining only, for a second try under another nick
+        bool joined = false;
+        bool retried = false;
+        bool chatOpen = false; // JoinRoom asked: the user's group chat runs
+        bool rejoin = false; // going back in after a reconnection, unasked
+        bool created = false; // made by CreateRoom and not configured since
+        QList<int> joinRequests; // JoinRoom requests waiting for the room's answer
+        int createRequest = 0;
+        QString createName;
+        QString subject;
+        QString affiliation; // the user's
+        QMap<QString, Occupant> occupants; // by nick
+    };
+
+    // Joining and leaving (rooms_domain.cpp).
+    void join(int id, const QString& jid, const QString& password);
+    void leave(int id, const QString& jid);
+    void createRoom(int id, const QString& name);
+    void sendJoin(const Room& room);
+    void sendLeave(const Room& room);
+    void listRooms(int id);
+    void finishJoin(Room& room);
+    void finishCreate(Room& room);
+    void failJoin(Room& room, const QString& condition);
+    Vorn::Backend::ChatRecord chatRecord(const Room& room);
+    QString roomName(const QString& jid) const;
+    void remember(const QList<Vorn::Backend::RoomRecord>& rooms);
+    // The user's group chat in the room runs (or no longer does), also for a reconnection.
+    void setChatOpen(Room& room);
+    void forgetOpen(const QString& jid);
+    Room* room(const QString& jid);
+
+    // What the rooms send (rooms_domain_occupants.cpp).
+    bool claim(const QDomElement& stanza);
+    // The user's presence goes to the rooms the user is in.
+    void reflectPresence();
+    void onPresence(Room& room, const MucPresence& presence);
+    void onSelfGone(const Room& room, const MucPresence& presence);
+    void onMessage(Room& room, const MucMessage& message);
+    QString addressOf(const Room& room, const Occupant& occupant) const;
+    QList<Vorn::Backend::OccupantRecord> occupantRecords(const Room& room) const;
+    void tellOccupants(const Room& room);
+
+    // Administration (rooms_domain_admin.cpp).
+    void requestConfiguration(int id, const QString& jid);
+    void submitConfiguration(int id, const QString& jid, const QVariantMap& form, const QString& password);
+    void fetchMembers(int id, const QString& jid);
+    void removeMembers(int id, const QString& jid, const QStringList& members);
+    void setRole(int id, const QString& jid, const QString& occupant, const QString& role);
+    void destroyRoom(int id, const QString& jid);
+    // An iq to the room; id is answered with the room's jid (or refused with the room's error).
+    void sendToRoom(int id, const QString& jid, QXmppIq& iq, const std::function<void(const QDomElement&)>& done = {});
+
+    QPointer<QXmppClient> m_Client;
+    QPointer<StanzaClaim> m_Claim; // the client's extension
+    std::unique_ptr<RoomDirectory> m_Directory;
+    QHash<QString, Room> m_Rooms; // by lower-case jid: those joined or being joined
+    QSet<QString> m_Leaving; // rooms left, until the room confirms it
+    QHash<QString, QString> m_Names; // room names as the lists give them, by lower-case jid
+    QList<Vorn::Backend::RoomRecord> m_SignInRooms;
+    QList<Vorn::Backend::RoomRecord> m_SignInPublicRooms;
+    QStringList m_Rejoin; // rooms to go back into once signed in
+    bool m_Ready = true;
+    int m_NextMessage = 1;
+};
+
+} // namespace Xmpp
+} // namespace Vorn

@@ -1,0 +1,269 @@
+// The owner's and moderators' operations on a room: its configuration form, members, roles and end.
+#include "vorn/xmpp/connection.h"
+#include "vorn/xmpp/iq_requests.h"
+#include "vorn/xmpp/muc_stanzas.h"
+#include "vorn/xmpp/rooms_domain.h"
+
+#include <QXmlStreamWriter>
+#include <QXmppDataForm.h>
+
+namespace Vorn {
+namespace Xmpp {
+
+using Backend::RequestError;
+
+namespace {
+
+const QString FormType = QStringLiteral("FORM_TYPE");
+const QString Secret = QStringLiteral("muc#roomconfig_roomsecret");
+const QString PasswordProtected = QStringLiteral("muc#roomconfig_passwordprotectedroom");
+const QString PasswordKey = QStringLiteral("passwordProtected");
+const QString HistoryKey = QStringLiteral("history");
+
+// The configuration's terms and the form fields that carry them; the first a form has counts.
+const struct
+{
+    const char* key;
+    const char* field;
+} Fields[] = {
+    {"name", "muc#roomconfig_roomname"},
+    {"description", "muc#roomconfig_roomdesc"},
+    {"public", "muc#roomconfig_publicroom"},
+    {"persistent", "muc#roomconfig_persistentroom"},
+    {"membersOnly", "muc#roomconfig_membersonly"},
+    {"history", "muc#roomconfig_historylength"},
+    {"history", "muc#maxhistoryfetch"},
+};
+
+QDomElement query(const QDomElement& iq)
+{
+    return iq.firstChildElement(QStringLiteral("query"));
+}
+
+QXmppDataForm formOf(const QDomElement& iq)
+{
+    QXmppDataForm form;
+    const QDomElement x = query(iq).firstChildElement(QStringLiteral("x"));
+    if (!x.isNull())
+        form.parse(x);
+    return form;
+}
+
+int fieldIndex(const QXmppDataForm& form, const QString& var)
+{
+    const QList<QXmppDataForm::Field> fields = form.fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).key() == var)
+            return i;
+    }
+    return -1;
+}
+
+bool isTrue(const QVariant& value)
+{
+    const QString text = value.toString();
+    return value.type() == QVariant::Bool ? value.toBool()
+                                          : (text == QLatin1String("1") || text == QLatin1String("true"));
+}
+
+// The configuration the room's form shows, in the terms of the rooms' requests; never its password.
+QVariantMap configurationOf(const QString& jid, const QXmppDataForm& form)
+{
+    QVariantMap configuration {{QStringLiteral("jid"), jid}};
+    for (const auto& entry : Fields) {
+        const QString key = QLatin1String(entry.key);
+        const int index = fieldIndex(form, QLatin1String(entry.field));
+        if (index < 0 || configuration.contains(key))
+            continue;
+        const QXmppDataForm::Field field = form.fields().at(index);
+        if (field.type() == QXmppDataForm::Field::BooleanField)
+            configuration.insert(key, isTrue(field.value()));
+        else if (key == HistoryKey)
+            configuration.insert(key, field.value().toString().toInt());
+        else
+            configuration.insert(key, field.value().toString());
+    }
+    const int protectedIndex = fieldIndex(form, PasswordProtected);
+    const int secretIndex = fieldIndex(form, Secret);
+    if (protectedIndex >= 0)
+        configuration.insert(PasswordKey, isTrue(form.fields().at(protectedIndex).value()));
+    else if (secretIndex >= 0)
+        configuration.insert(PasswordKey, !form.fields().at(secretIndex).value().toString().isEmpty());
+    return configuration;
+}
+
+// The submission of the room's form with the configuration's values; a new password, if any.
+QXmppDataForm submissionOf(const QXmppDataForm& form, const QVariantMap& configuration, const QString& password)
+{
+    QList<QXmppDataForm::Field> fields;
+    const auto add = [&form, &fields](const QString& var, const QVariant& value) {
+        const int index = fieldIndex(form, var);
+        if (index < 0)
+            return;
+        QXmppDataForm::Field field = form.fields().at(index);
+        field.setValue(value);
+        fields << field;
+    };
+    add(FormType, QLatin1String(MucNs::RoomConfig));
+    for (const auto& entry : Fields) {
+        const QString key = QLatin1String(entry.key);
+        if (!configuration.contains(key))
+            continue;
+        const QVariant value = configuration.value(key);
+        const int index = fieldIndex(form, QLatin1String(entry.field));
+        if (index < 0)
+            continue;
+        if (form.fields().at(index).type() == QXmppDataForm::Field::BooleanField)
+            add(QLatin1String(entry.field), value.toBool());
+        else
+            add(QLatin1String(entry.field), value.toString());
+    }
+    // A new password protects the room; switching protection off clears the password; else the
+    // room keeps the one it has.
+    const bool protect = configuration.value(PasswordKey, true).toBool();
+    if (!password.isEmpty() && protect) {
+        add(Secret, password);
+        add(PasswordProtected, true);
+    } else if (!protect) {
+        add(Secret, QString());
+        add(PasswordProtected, false);
+    }
+    QXmppDataForm submission(QXmppDataForm::Submit);
+    submission.setFields(fields);
+    return submission;
+}
+
+RequestError errorOf(const QDomElement& iq)
+{
+    return IqRequests::refusal(iq, iq.isNull() ? QStringLiteral("the stream ended") : errorCondition(iq));
+}
+
+QueryIq::Writer item(const QString& attribute, const QString& value, const QString& change, const QString& to)
+{
+    return [=](QXmlStreamWriter* writer) {
+        writer->writeStartElement(QStringLiteral("item"));
+        writer->writeAttribute(attribute, value);
+        if (!change.isEmpty())
+            writer->writeAttribute(change, to);
+        writer->writeEndElement();
+    };
+}
+
+} // namespace
+
+void RoomsDomain::sendToRoom(
+    int id, const QString& jid, QXmppIq& iq, const std::function<void(const QDomElement&)>& done)
+{
+    const auto refused = [this, id](const QDomElement& answer) { connection().refuse(id, errorOf(answer)); };
+    const bool sent = sendIq(
+        connection().iqRequests(), iq,
+        [this, id, jid, done](const QDomElement& answer) {
+            if (done)
+                done(answer);
+            else
+                connection().answer(id, jid);
+        },
+        refused);
+    if (!sent)
+        refused(QDomElement());
+}
+
+void RoomsDomain::requestConfiguration(int id, const QString& jid)
+{
+    QueryIq get(QXmppIq::Get, jid, QLatin1String(MucNs::Owner));
+    sendToRoom(id, jid, get,
+        [this, id, jid](const QDomElement& answer) { connection().answer(id, configurationOf(jid, formOf(answer))); });
+}
+
+void RoomsDomain::submitConfiguration(int id, const QString& jid, const QVariantMap& form, const QString& password)
+{
+    // The room's own form is filled in, so that only the fields it knows go back.
+    QueryIq get(QXmppIq::Get, jid, QLatin1String(MucNs::Owner));
+    sendToRoom(id, jid, get, [this, id, jid, form, password](const QDomElement& answer) {
+        const QXmppDataForm submission = submissionOf(formOf(answer), form, password);
+        QueryIq set(QXmppIq::Set, jid, QLatin1String(MucNs::Owner),
+            [submission](QXmlStreamWriter* writer) { submission.toXml(writer); });
+        const QString name = form.value(QStringLiteral("name")).toString().trimmed();
+        sendToRoom(id, jid, set, [this, id, jid, name](const QDomElement&) {
+            if (Room* known = room(jid))
+                known->created = false;
+            if (name.isEmpty() || !m_Directory) {
+                connection().answer(id, jid);
+                return;
+            }
+            // The rooms list shows the new name from its next reading.
+            m_Names.insert(jid.toLower(), name);
+            m_Directory->rename(jid, name, [this, id, jid](bool) { connection().answer(id, jid); });
+        });
+    });
+}
+
+void RoomsDomain::fetchMembers(int id, const QString& jid)
+{
+    QueryIq get(QXmppIq::Get, jid, QLatin1String(MucNs::Admin),
+        item(QStringLiteral("affiliation"), QStringLiteral("member"), QString(), QString()));
+    sendToRoom(id, jid, get, [this, id](const QDomElement& answer) {
+        QStringList members;
+        for (QDomElement entry = query(answer).firstChildElement(QStringLiteral("item")); !entry.isNull();
+             entry = entry.nextSiblingElement(QStringLiteral("item")))
+            members << entry.attribute(QStringLiteral("jid"));
+        connection().answer(id, members);
+    });
+}
+
+void RoomsDomain::removeMembers(int id, const QString& jid, const QStringList& members)
+{
+    QueryIq set(QXmppIq::Set, jid, QLatin1String(MucNs::Admin), [members](QXmlStreamWriter* writer) {
+        for (const QString& member : members)
+            item(QStringLiteral("jid"), member, QStringLiteral("affiliation"), QStringLiteral("none"))(writer);
+    });
+    sendToRoom(id, jid, set);
+}
+
+void RoomsDomain::setRole(int id, const QString& jid, const QString& occupant, const QString& role)
+{
+    // The room knows its occupants by nickname; the platform by address.
+    const Room* known = room(jid);
+    QString nick;
+    if (known) {
+        for (const Occupant& candidate : known->occupants) {
+            if (addressOf(*known, candidate).compare(occupant, Qt::CaseInsensitive) == 0
+                || candidate.nick == occupant) {
+                nick = candidate.nick;
+                break;
+            }
+        }
+    }
+    if (nick.isEmpty()) {
+        connection().refuse(id, RequestError(RequestError::NotFound, QStringLiteral("not in the room")));
+        return;
+    }
+    QueryIq set(QXmppIq::Set, jid, QLatin1String(MucNs::Admin),
+        item(QStringLiteral("nick"), nick, QStringLiteral("role"), role));
+    sendToRoom(id, jid, set);
+}
+
+void RoomsDomain::destroyRoom(int id, const QString& jid)
+{
+    QueryIq set(QXmppIq::Set, jid, QLatin1String(MucNs::Owner),
+        [](QXmlStreamWriter* writer) { writer->writeEmptyElement(QStringLiteral("destroy")); });
+    // Those in the room hear it go before the answer; the user too, if in it.
+    const bool inRoom = room(jid) != nullptr;
+    sendToRoom(id, jid, set, [this, id, jid, inRoom](const QDomElement&) {
+        m_Names.remove(jid.toLower());
+        forgetOpen(jid);
+        const auto gone = [this, id, jid, inRoom](bool) {
+            if (!inRoom)
+                emit connection().roomRemoved(jid);
+            connection().answer(id, jid);
+        };
+        // Out of the rooms list before the answer.
+        if (m_Directory)
+            m_Directory->forget(jid, gone);
+        else
+            gone(true);
+    });
+}
+
+} // namespace Xmpp
+} // namespace Vorn

@@ -1,0 +1,204 @@
+// What the rooms send the user: who is in them, what is said, and why the user is out.
+#include "vorn/xmpp/account.h"
+#include "vorn/xmpp/connection.h"
+#include "vorn/xmpp/muc_stanzas.h"
+#include "vorn/xmpp/rooms_domain.h"
+
+#include <QXmppClient.h>
+#include <QXmppPresence.h>
+#include <QXmppUtils.h>
+
+namespace Vorn {
+namespace Xmpp {
+
+using Backend::OccupantRecord;
+
+namespace {
+
+QString key(const QString& jid)
+{
+    return jid.trimmed().toLower();
+}
+
+} // namespace
+
+bool RoomsDomain::claim(const QDomElement& stanza)
+{
+    const QString from = stanza.attribute(QStringLiteral("from"));
+    const bool presence = stanza.tagName() == QLatin1String("presence");
+    if (presence && from == client().configuration().jid()) {
+        // The user's own presence, as the server reflects it: those in the user's rooms see it too.
+        if (!stanza.hasAttribute(QStringLiteral("type")))
+            reflectPresence();
+        return false;
+    }
+    const QString bare = key(QXmppUtils::jidToBareJid(from));
+    Room* known = room(bare);
+    if (!known) {
+        // What a room the user has just left still sends is the room's alone too.
+        if (!m_Leaving.contains(bare))
+            return false;
+        if (presence && MucPresence::parse(stanza).codes.contains(110))
+            m_Leaving.remove(bare);
+        return presence || stanza.attribute(QStringLiteral("type")) == QLatin1String("groupchat");
+    }
+    if (presence) {
+        onPresence(*known, MucPresence::parse(stanza));
+        return true;
+    }
+    if (stanza.tagName() == QLatin1String("message")
+        && stanza.attribute(QStringLiteral("type")) == QLatin1String("groupchat")) {
+        const MucMessage message = MucMessage::parse(stanza);
+        // The user's own line coming back is the chat domain's: it tells that the line reached the room.
+        if (message.hasBody && message.nick == known->nick && !message.delayed)
+            return false;
+        onMessage(*known, message);
+        return true;
+    }
+    return false;
+}
+
+void RoomsDomain::reflectPresence()
+{
+    for (const Room& joined : qAsConst(m_Rooms)) {
+        if (!joined.joined)
+            continue;
+        QXmppPresence presence = client().clientPresence();
+        presence.setTo(joined.jid + QLatin1Char('/') + joined.nick);
+        client().sendPacket(presence);
+    }
+}
+
+void RoomsDomain::onPresence(Room& room, const MucPresence& presence)
+{
+    if (presence.error) {
+        if (!room.joined)
+            failJoin(room, presence.errorCondition);
+        return;
+    }
+    const bool self = presence.isSelf(room.nick);
+    if (presence.unavailable) {
+        // Before the user is in, the user's own going is that of a stay the user just ended.
+        if (self && !room.joined)
+            return;
+        if (self) {
+            onSelfGone(room, presence);
+            return;
+        }
+        const Occupant gone = room.occupants.take(presence.nick);
+        if (!room.joined)
+            return;
+        if (presence.codes.contains(307))
+            emit connection().roomOccupantKicked(room.jid, addressOf(room, gone));
+        tellOccupants(room);
+        return;
+    }
+    Occupant& occupant = room.occupants[presence.nick];
+    occupant.nick = presence.nick;
+    if (!presence.realJid.isEmpty())
+        occupant.realJid = presence.realJid;
+    occupant.role = presence.role;
+    occupant.affiliation = presence.affiliation;
+    if (!self) {
+        if (room.joined)
+            tellOccupants(room);
+        return;
+    }
+    // The service may have changed the nickname the user asked for.
+    if (presence.nick != room.nick)
+        room.occupants.remove(room.nick);
+    room.nick = presence.nick;
+    const bool wasOwner = room.affiliation == QLatin1String("owner");
+    room.affiliation = presence.affiliation;
+    const bool owner = room.affiliation == QLatin1String("owner");
+    if (m_Directory)
+        m_Directory->setOwned(room.jid, owner);
+    if (!room.joined) {
+        room.joined = true;
+        // A room that did not exist is made by joining it, the user its owner; it waits for its
+        // configuration.
+        room.created = presence.codes.contains(201);
+        if (room.createRequest)
+            finishCreate(room);
+        finishJoin(room);
+        return;
+    }
+    if (room.chatOpen && owner != wasOwner)
+        emit connection().chatChanged(chatRecord(room));
+    tellOccupants(room);
+}
+
+void RoomsDomain::onSelfGone(const Room& room, const MucPresence& presence)
+{
+    const Room gone = m_Rooms.take(room.jid.toLower());
+    forgetOpen(gone.jid);
+    if (presence.codes.contains(307)) {
+        const QString kicker = presence.actorNick.isEmpty() ? presence.actorJid : presence.actorNick;
+        emit connection().kickedFromRoom(gone.jid, kicker);
+        return;
+    }
+    // Banned, no longer a member, or the room went: the user is out of it.
+    emit connection().roomOccupantsChanged(gone.jid, {});
+    if (presence.destroyed) {
+        if (m_Directory)
+            m_Directory->forget(gone.jid);
+        emit connection().roomRemoved(gone.jid);
+    }
+}
+
+void RoomsDomain::onMessage(Room& room, const MucMessage& message)
+{
+    if (message.hasSubject) {
+        room.subject = message.subject;
+        if (room.chatOpen)
+            emit connection().chatChanged(chatRecord(room));
+    }
+    // The room's own notices carry no speaker.
+    if (!message.hasBody || message.nick.isEmpty())
+        return;
+    const Backend::ChatRecord chat = chatRecord(room);
+    Backend::ChatMessageRecord line;
+    line.id = message.id.isEmpty() ? QStringLiteral("room-%1").arg(m_NextMessage++) : message.id;
+    line.session = chat.session;
+    line.chat = room.jid;
+    const auto occupant = room.occupants.constFind(message.nick);
+    line.from = occupant != room.occupants.constEnd() ? addressOf(room, *occupant)
+                                                      : room.jid + QLatin1Char('/') + message.nick;
+    line.fromName = message.nick;
+    line.text = message.body;
+    line.time = message.time;
+    line.incoming = message.nick != room.nick;
+    emit connection().chatMessageReceived(chat, line);
+}
+
+QString RoomsDomain::addressOf(const Room& room, const Occupant& occupant) const
+{
+    if (occupant.nick == room.nick)
+        return connection().bareJid();
+    // Where the room hides who someone is, the occupant is known by the room's address for them.
+    return occupant.realJid.isEmpty() ? room.jid + QLatin1Char('/') + occupant.nick : occupant.realJid;
+}
+
+QList<OccupantRecord> RoomsDomain::occupantRecords(const Room& room) const
+{
+    QList<OccupantRecord> records;
+    for (const Occupant& occupant : room.occupants) {
+        OccupantRecord record;
+        record.address = addressOf(room, occupant);
+        record.name = occupant.nick;
+        if (occupant.affiliation == QLatin1String("owner"))
+            record.affiliation = OccupantRecord::Owner;
+        else if (occupant.role == QLatin1String("moderator") || occupant.affiliation == QLatin1String("admin"))
+            record.affiliation = OccupantRecord::Moderator;
+        records << record;
+    }
+    return records;
+}
+
+void RoomsDomain::tellOccupants(const Room& room)
+{
+    emit connection().roomOccupantsChanged(room.jid, occupantRecords(room));
+}
+
+} // namespace Xmpp
+} // namespace Vorn
