@@ -1,5 +1,6 @@
 #include "vorn/xmpp/connection.h"
 
+#include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/domain.h"
 #include "vorn/xmpp/service.h"
 #include "zu/core/logging/logging.h"
@@ -51,7 +52,10 @@ Connection::~Connection()
     m_Client->disconnect(this);
 }
 
-void Connection::createDomains() { }
+void Connection::createDomains()
+{
+    m_Domains.append(new ChatDomain(*this));
+}
 
 Account& Connection::account() const
 {
