@@ -31,8 +31,10 @@ packages=(
   xdotool
   # Qt's own translations, copied beside the program's
   qttranslations5-l10n
-  # the emergency-address tests make their loopback server's certificate at test time
+  # the emergency-address and XMPP tests make their loopback servers' certificates at test time
   openssl
+  # the XMPP tests run a private server of their own
+  prosody
 )
 
 missing=()

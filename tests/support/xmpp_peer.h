@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSslError>
+#include <QString>
+#include <QVariantMap>
+
+#include <QXmppClient.h>
+#include <QXmppMessage.h>
+#include <QXmppPresence.h>
+#include <QXmppRosterIq.h>
+
+class PrivateProsody;
+class QXmppMucManager;
+class QXmppMucRoom;
+
+// The other party in a test: a plain QXmpp client signed in to a PrivateProsody account, which the
+// test drives (roster, presence, chat, rooms) and whose received stanzas it checks. Every wait ends
+// once its condition holds, or after Timeout with false.
+class XmppPeer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int Timeout = 20000;
+
+    explicit XmppPeer(QObject* parent = nullptr);
+    ~XmppPeer() override;
+
+    // The configuration a client of the server uses: STARTTLS on its port (direct TLS on the other
+    // with directTls), certificate errors not ignored, the server's CA trusted only with trustServer.
+    static QXmppConfiguration configuration(const PrivateProsody& server, const QString& user, const QString& password,
+        bool trustServer = true, bool directTls = false);
+
+    // Signs in and waits until connected (initial presence sent). False with the client's error.
+    bool signIn(const PrivateProsody& server, const QString& user, const QString& password, QString* error = nullptr);
+    bool signIn(const QXmppConfiguration& configuration, QString* error = nullptr);
+    void signOut();
+    bool waitForDisconnected();
+    bool isConnected() const { return m_Client.isConnected(); }
+    QXmppClient::Error lastError() const { return m_LastError; }
+    // The certificate errors of the last sign-in (none with a trusted server).
+    const QList<QSslError>& sslErrors() const { return m_SslErrors; }
+
+    // Waits for the server's answer to a ping: everything sent before has reached the server.
+    bool sync();
+
+    QXmppClient& client() { return m_Client; }
+    QString bareJid() { return m_Client.configuration().jidBare(); }
+
+    // Roster and presence.
+    bool subscribe(const QString& bareJid);
+    bool acceptSubscription(const QString& bareJid);
+    bool refuseSubscription(const QString& bareJid);
+    bool waitForSubscriptionRequest(const QString& fromBareJid);
+    // Waits for a roster item whose subscription is the given one (both, to, from, none).
+    bool waitForRosterItem(const QString& bareJid, QXmppRosterIq::Item::SubscriptionType subscription);
+    void setPresence(QXmppPresence::AvailableStatusType status, const QString& statusText = {});
+    // Waits for the last presence from any resource of bareJid to be of that type (and status text).
+    bool waitForPresence(
+        const QString& bareJid, QXmppPresence::Type type = QXmppPresence::Available, const QString& statusText = {});
+
+    // Chat. sendChat() returns the message's id.
+    QString sendChat(const QString& to, const QString& body, bool requestReceipt = true);
+    void sendChatState(const QString& to, QXmppMessage::State state);
+    // Answering receipt requests is on by default; off, the peer never confirms a delivery.
+    void setAnswersReceipts(bool answers);
+    bool waitForMessage(const QString& fromBareJid, const QString& body, QXmppMessage* message = nullptr);
+    bool waitForChatState(const QString& fromBareJid, QXmppMessage::State state);
+    bool waitForReceipt(const QString& messageId);
+    const QList<QXmppMessage>& messages() const { return m_Messages; }
+
+    // Rooms. Joins (creating the room as an instant room if it does not exist yet) and waits for
+    // the own presence; null with the error text when the room refuses.
+    QXmppMucRoom* joinRoom(
+        const QString& roomJid, const QString& nick, const QString& password = {}, QString* error = nullptr);
+    // Creates a room with its configuration form's fields set (e.g. "muc#roomconfig_roomsecret"),
+    // unlocked for others once this returns true.
+    bool createRoom(const QString& roomJid, const QString& nick, const QVariantMap& fields, QString* error = nullptr);
+    QXmppMucManager& rooms() { return *m_Rooms; }
+
+private:
+    void onMessage(const QXmppMessage& message);
+    void onPresence(const QXmppPresence& presence);
+    bool configureRoom(const QString& roomJid, const QVariantMap& fields, QString* error);
+
+    QXmppClient m_Client;
+    QXmppMucManager* m_Rooms = nullptr; // owned by the client
+    bool m_AnswersReceipts = true;
+    QXmppClient::Error m_LastError = QXmppClient::NoError;
+    QList<QSslError> m_SslErrors;
+    QList<QXmppMessage> m_Messages;
+    QList<QXmppPresence> m_Presences;
+    QList<QString> m_Receipted; // ids of messages the other side confirmed
+    QList<QString> m_CreatedRooms; // rooms whose join created them (status 201)
+};
