@@ -435,6 +435,10 @@ void ChatDomain::onArchived(const QString& queryId, const QXmppMessage& message)
     if (found == m_Queries.end() || message.body().trimmed().isEmpty())
         return;
     const ChatMessageRecord record = toRecord(message, account().findSession(found->address), found->address);
+    // The archive's times are whole seconds: what it has of the second the history went, went too.
+    const QDateTime deleted = account().historyDeletedAt.value(found->address);
+    if (deleted.isValid() && record.time <= deleted)
+        return;
     if (!account().deletedMessages.contains(qMakePair(found->address, record.id)))
         found->found.append(record);
 }
