@@ -161,8 +161,6 @@ ChatRecord ChatDomain::chatWith(const QString& address, bool incoming, bool* cre
 
 void ChatDomain::fillSignIn(Backend::SignInResult& result)
 {
-    // Files need the server's HTTP upload, which this back end does not use: no chat offers Send File.
-    result.fileTransfer = false;
     // The one-to-one chats under way before a reconnection go on; the rooms domain adds the rooms'.
     QList<int> sessions = account().sessions();
     std::sort(sessions.begin(), sessions.end());

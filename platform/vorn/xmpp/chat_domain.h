@@ -36,7 +36,7 @@ namespace Xmpp {
 // FetchChatHistory reads the server's message archive where the user's account offers one (asked
 // at sign-in), else answers no messages; a room's history is not read. The archive keeps no
 // deletions: a deleted message, or a chat's history deleted before a time, stays hidden from what
-// the archive brings for the rest of the run. Files are not carried: chats offer no Send File.
+// the archive brings for the rest of the run. Files are the file domain's.
 class ChatDomain : public Domain
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/domain.h"
+#include "vorn/xmpp/file_domain.h"
 #include "vorn/xmpp/service.h"
 #include "zu/core/logging/logging.h"
 
@@ -55,6 +56,7 @@ Connection::~Connection()
 void Connection::createDomains()
 {
     m_Domains.append(new ChatDomain(*this));
+    m_Domains.append(new FileDomain(*this));
 }
 
 Account& Connection::account() const
