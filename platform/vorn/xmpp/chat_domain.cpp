@@ -332,7 +332,8 @@ void ChatDomain::onErrorMessage(const QXmppMessage& message)
 void ChatDomain::onMessage(const QXmppMessage& message)
 {
     const QString from = bare(message.from());
-    if (from.isEmpty() || from == connection().bareJid())
+    // The server's own notices (no user part) are nobody's chat.
+    if (!from.contains(QLatin1Char('@')) || from == connection().bareJid())
         return;
     switch (message.type()) {
     case QXmppMessage::Error:

@@ -28,7 +28,8 @@ namespace Xmpp {
 // is that id; the party's receipt marks the message delivered; none within receiptTimeoutMs() times
 // it out, and a receipt that comes later still marks it delivered. A message to an offline party
 // waits on the server (offline storage) until the party comes back. An error the server returns
-// for the message times it out at once. In a room's group chat the user's message goes as type
+// for the message times it out at once; a receipt that comes after the connection ended finds
+// nobody waiting, and the message stays sent. In a room's group chat the user's message goes as type
 // "groupchat" to the room, whose echo of it marks it delivered; the rooms domain reports the
 // room's messages. Typing goes both ways as chat states; a party's message ends its typing; the
 // party is told when the user closes the chat.
