@@ -2,7 +2,8 @@
 // application object, signed in to a private Prosody over the XMPP back end with a chat window
 // open; another user (a plain XMPP client) sends one message at a time, each timed from the send
 // until the page answers that the message is in its DOM. The server's hop on loopback is part of
-// it, so the time is an upper bound of the time from the message's arrival to the page.
+// it, and the page is asked again and again (each question one trip to the page's process), so the
+// time is an upper bound of the time from the message's arrival to the page.
 
 #include "Models/Chat/message_model.h"
 #include "bench_support.h"
@@ -18,8 +19,8 @@
 #include "vorn/xmpp/service.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -51,15 +52,32 @@ double percentile(std::vector<double> values, double part)
     return values.at(std::min(values.size() - 1, size_t(part * double(values.size()))));
 }
 
+// The chat page among the items under item (loaders make items no child of another).
+QDeclarativeWebView2* findPage(QQuickItem* item)
+{
+    auto* page = qobject_cast<QDeclarativeWebView2*>(item);
+    if (page && page->objectName() == QLatin1String("chatPage"))
+        return page;
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children) {
+        if (QDeclarativeWebView2* found = findPage(child))
+            return found;
+    }
+    return nullptr;
+}
+
 // The page of the visible chat window, once it has loaded.
 QDeclarativeWebView2* loadedPage()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<QML::CommunicationsWindow*>(widget);
         auto* model = window ? qobject_cast<Models::Chat::MessageModel*>(window->messageModel()) : nullptr;
-        if (!window || !window->isVisible() || !model || !model->isPageLoaded() || !window->view()->rootObject())
+        // The chat pane is a view of its own.
+        auto* pane = window ? qobject_cast<QQuickWidget*>(window->pane(QStringLiteral("ChatWidget"))) : nullptr;
+        if (!pane || !window->isVisible() || !model || !model->isPageLoaded() || !pane->rootObject())
             continue;
-        return window->view()->rootObject()->findChild<QDeclarativeWebView2*>(QStringLiteral("chatPage"));
+        if (QDeclarativeWebView2* page = findPage(pane->rootObject()))
+            return page;
     }
     return nullptr;
 }
@@ -94,10 +112,8 @@ int main(int argc, char** argv)
     const QString adaJid = server.jid(QStringLiteral("ada"));
 
     // Once signed in, the user starts a chat with ada.
-    QPointer<Vorn::Sessions::SessionManagerBase> session;
-    QObject::connect(app.client(), &Vorn::Client::sessionOpened, &app,
-        [&session, &adaJid](Vorn::Sessions::SessionManagerBase& opened) {
-            session = &opened;
+    QObject::connect(
+        app.client(), &Vorn::Client::sessionOpened, &app, [&adaJid](Vorn::Sessions::SessionManagerBase& opened) {
             Vorn::Contacts::IContact* contact = opened.contactsManager()->getContactByAddress(adaJid);
             if (!contact) {
                 contact = opened.contactsManager()->createContact(-1);
