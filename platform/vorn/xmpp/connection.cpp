@@ -174,7 +174,6 @@ void Connection::onStreamConnected()
 {
     if (m_Phase != Open)
         return;
-
     m_StreamReady = true;
     for (Domain* domain : qAsConst(m_Domains))
         domain->onStreamReady();
