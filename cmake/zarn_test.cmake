@@ -1,12 +1,17 @@
-# zarn_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>] [LABELS <labels...>])
+# zarn_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>] [LABELS <labels...>] [BARE])
 # One Qt Test executable per area, run by ctest on the offscreen platform. A test labelled "gl"
 # needs a real GL surface and runs under a private Xvfb display instead; one labelled "web" also
 # runs the web engine; "chatwindow" marks a test that opens chat windows of the application.
 function(zarn_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "BARE" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
-  target_link_libraries(${name} PRIVATE zarn_core zarn_test_support Qt5::Test ${ARG_LIBRARIES})
+  # BARE: only the libraries given, for a test of a lower layer that need not wait for the program.
+  if(ARG_BARE)
+    target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBRARIES})
+  else()
+    target_link_libraries(${name} PRIVATE zarn_core zarn_test_support Qt5::Test ${ARG_LIBRARIES})
+  endif()
   if("gl" IN_LIST ARG_LABELS)
     add_test(NAME ${name} COMMAND ${ZARN_XVFB_WRAPPER} $<TARGET_FILE:${name}>)
     set(platform "QT_QPA_PLATFORM=xcb")

@@ -13,6 +13,7 @@ const QString Tool = QStringLiteral(CONFIG_CIPHER);
 const QString Settings = QStringLiteral(CONFIG_SETTINGS);
 const QString DemoSource = QStringLiteral(CONFIG_DEMO_SOURCE);
 const QString DemoBuilt = QStringLiteral(CONFIG_DEMO_BUILT);
+const QString XmppBuilt = QStringLiteral(CONFIG_XMPP_BUILT);
 
 QByteArray readBytes(const QString& path)
 {
@@ -55,6 +56,7 @@ class TestConfigCipher : public QObject
 private slots:
     void builtDemoConfiguration();
     void demoConfigurationSetsTheIdsTheProgramReads();
+    void xmppConfigurationCarriesOnlyWhatXmppCarries();
     void enciphersAndDeciphers();
     void refusesBadArguments_data();
     void refusesBadArguments();
@@ -87,6 +89,21 @@ void TestConfigCipher::demoConfigurationSetsTheIdsTheProgramReads()
     QCOMPARE(config.value(361).toBool(), true);
     QCOMPARE(config.value(418).toBool(), false);
     QCOMPARE(config.value(419).toBool(), false);
+}
+
+void TestConfigCipher::xmppConfigurationCarriesOnlyWhatXmppCarries()
+{
+    const QByteArray plain = decipher(installationCipher(), readBytes(XmppBuilt));
+    const Vorn::Configuration::Config config(Zu::Bytes::Use(plain.constData(), size_t(plain.size())), XmppBuilt);
+    QCOMPARE(config.getName(), QStringLiteral("XMPP"));
+    // Presence, chat and rooms.
+    for (int id : {6, 361, 63, 129})
+        QVERIFY2(config.value(id).toBool(), qPrintable(QString::number(id)));
+    QCOMPARE(config.value(131).toString(), QStringLiteral("xmpp"));
+    // No calls, voice mail, call settings, busy lamp, call-centre queues, shares or directory.
+    for (int id : {71, 85, 100, 388, 126, 191, 192, 399, 153, 427, 295, 151, 181, 15})
+        QVERIFY2(!config.value(id).toBool(), qPrintable(QString::number(id)));
+    QVERIFY(config.value(128).toString().isEmpty());
 }
 
 void TestConfigCipher::enciphersAndDeciphers()

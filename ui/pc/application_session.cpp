@@ -68,6 +68,12 @@ void showSessionErrorBox(SessionManagerBase::Error error, bool onTop)
                             "your service provider."),
             onTop, QDialogButtonBox::Ok);
         break;
+    case SessionManagerBase::CertificateNotTrusted:
+        Dialogs::MessageWindow::showCritical(Application::tr("Untrusted Server"),
+            Application::tr("The server's certificate could not be verified, so the connection was refused. If the "
+                            "problem persists please contact your service provider."),
+            onTop, QDialogButtonBox::Ok);
+        break;
     default:
         Dialogs::MessageWindow::showWarning(Application::tr("Login Failed"),
             Application::tr("Configuration error, please contact your service provider."), onTop, QDialogButtonBox::Ok);

@@ -23,6 +23,7 @@
 #include "vorn/utils/path.h"
 #include "vorn/utils/system_info.h"
 #include "vorn/utils/user_agent.h"
+#include "vorn/xmpp/service.h"
 #include "web_engine_sandbox.h"
 #include "zu/core/logging/logging.h"
 
@@ -263,6 +264,8 @@ bool Application::createClient(const QString& dataDir)
     m_Client = std::make_unique<Vorn::Client>(menuAction(Providers::MenuActionId::SignOut),
         menuAction(Providers::MenuActionId::Exit), QCoreApplication::applicationDirPath());
     m_Client->setDefaultService(&Vorn::Sim::Service::demo);
+    // A login address "xmpp://host[:port]" signs in to the user's own XMPP server.
+    m_Client->setSchemeService(QStringLiteral("xmpp"), new Vorn::Xmpp::Service(m_Client.get()));
     ZU_CONNECT(this, SIGNAL(advancedLoggingEnabled(bool)), m_Client.get(), SIGNAL(advancedLoggingEnabled(bool)));
     ZU_CONNECT(this, SIGNAL(clearLogs()), m_Client.get(), SIGNAL(clearLogs()));
     return m_Client->Initialize(m_ConfigContainer, withSlash(dataDir) + QLatin1String("credentials.dat"), m_Cipher);

@@ -162,7 +162,7 @@ public:
     static QString passwordChangeSecret(const QString& oldPassword, const QString& newPassword);
 };
 
-// Why the service refused a request. The first four match Sessions::SessionManagerBase::Error, so
+// Why the service refused a request. The first five match Sessions::SessionManagerBase::Error, so
 // that a refused sign-in reads the same either way; a failed connection carries them too.
 class RequestError
 {
@@ -174,6 +174,7 @@ public:
         AuthenticationFailed = 2,
         ServerConnectionFailed = 3,
         ConfigurationError = 4,
+        CertificateNotTrusted = 5, // the server's certificate did not verify: the connection was refused
         NotFound = 10, // the request names something the service does not hold
         Refused = 11, // the service will not do it (invalid data, not allowed)
         Unavailable = 12, // no connection to the service carried it, or it was lost before the answer

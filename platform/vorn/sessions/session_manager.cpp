@@ -167,7 +167,7 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
 void SessionManager::onFailed(Vorn::Backend::RequestError::Code code)
 {
     // A back end's connection errors share the session's numbers; anything else is a configuration problem.
-    const bool shared = code > Backend::RequestError::NoError && code <= Backend::RequestError::ConfigurationError;
+    const bool shared = code > Backend::RequestError::NoError && code <= Backend::RequestError::CertificateNotTrusted;
     const Error error = shared ? Error(int(code)) : ConfigurationError;
     disposeConnection();
     if (!m_Opened) {

@@ -93,6 +93,7 @@ public:
         AuthenticationFailed = 2, // the service refused the credentials ("Invalid User")
         ServerConnectionFailed = 3, // the service was reached but the connection failed ("Connection Error")
         ConfigurationError = 4, // anything else is reported as a configuration problem ("Login Failed")
+        CertificateNotTrusted = 5, // the server's certificate did not verify ("Untrusted Server")
     };
     Q_ENUM(Error)
 

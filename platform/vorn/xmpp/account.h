@@ -30,10 +30,17 @@ public:
     QList<int> sessions() const { return m_SessionAddresses.keys(); }
     void endSession(int session);
 
-    // What XMPP rosters cannot hold: groups without members, the order of the groups, favourites.
-    QStringList emptyGroups;
+    // What XMPP rosters cannot hold: the user's groups in order, also those without members (a
+    // group stays until the user removes it), and the favourites (bare JIDs, lower case).
     QStringList groupOrder;
-    QSet<QString> favourites; // bare JIDs
+    QSet<QString> favourites;
+    // The names of the contacts' vCards, by bare JID (lower case), for entries without a name.
+    QHash<QString, QString> vCardNames;
+
+    // The user's own presence as last published (Presence::PresenceData states), so that a
+    // reconnection opens with it.
+    int ownState = 10;
+    QString ownStatusText;
     // What the user deleted of the chats' history, which the server's archive cannot forget: the
     // messages by chat address and id, and by chat address the time before which all went.
     QSet<QPair<QString, QString>> deletedMessages;

@@ -1,14 +1,24 @@
 #include "vorn/xmpp/connection.h"
 
+#include "vorn/presence/presence_data.h"
+#include "vorn/xmpp/account.h"
 #include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/domain.h"
 #include "vorn/xmpp/file_domain.h"
+#include "vorn/xmpp/iq_requests.h"
+#include "vorn/xmpp/presence_domain.h"
+#include "vorn/xmpp/presence_states.h"
+#include "vorn/xmpp/roster_domain.h"
 #include "vorn/xmpp/service.h"
+#include "vorn/xmpp/subscriptions_domain.h"
 #include "zu/core/logging/logging.h"
 
+#include <QRandomGenerator>
+#include <QSslError>
 #include <QUrl>
 #include <QXmppClient.h>
 #include <QXmppConfiguration.h>
+#include <QXmppPresence.h>
 #include <QXmppUtils.h>
 
 namespace Vorn {
@@ -20,6 +30,15 @@ using Backend::RequestError;
 namespace {
 
 const quint16 kDefaultPort = 5222;
+// A server that accepts the connection but never finishes the sign-in.
+const int SignInTimeoutMs = 60000;
+
+// Each connection is its own resource, so that several clients of one account do not replace
+// each other.
+QString newResource()
+{
+    return QStringLiteral("zarn-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -27,14 +46,25 @@ Connection::Connection(Service& service, const QString& address, QObject* parent
     : Backend::Connection(address, parent)
     , m_Service(service)
     , m_Client(new QXmppClient(this))
+    , m_Iqs(new IqRequests)
 {
+    m_Client->insertExtension(0, m_Iqs);
     const QUrl url(address.trimmed());
     m_Host = url.host();
     m_Port = quint16(url.port(kDefaultPort));
     createDomains();
+    m_SignInTimer.setSingleShot(true);
+    m_SignInTimer.setInterval(SignInTimeoutMs);
+    connect(&m_SignInTimer, &QTimer::timeout, this, [this] { fail(RequestError::ServerConnectionFailed); });
     connect(m_Client, &QXmppClient::connected, this, &Connection::onStreamConnected);
     connect(m_Client, &QXmppClient::disconnected, this, &Connection::onStreamDisconnected);
     connect(m_Client, &QXmppClient::error, this, [this](QXmppClient::Error error) { onStreamError(error); });
+    // Never ignored (QXmppConfiguration::ignoreSslErrors is off): the handshake fails after this.
+    connect(m_Client, &QXmppClient::sslErrors, this, [this](const QList<QSslError>& errors) {
+        m_CertificateRefused = true;
+        for (const QSslError& error : errors)
+            ZU_LOG_WARNING << "Certificate of the XMPP server " << m_Host << " refused: " << error.errorString();
+    });
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -55,6 +85,9 @@ Connection::~Connection()
 
 void Connection::createDomains()
 {
+    m_Domains.append(new RosterDomain(*this));
+    m_Domains.append(new PresenceDomain(*this));
+    m_Domains.append(new SubscriptionsDomain(*this));
     m_Domains.append(new ChatDomain(*this));
     m_Domains.append(new FileDomain(*this));
 }
@@ -80,13 +113,21 @@ void Connection::signIn(const QString& user, const QString& secret, const QStrin
     }
     QXmppConfiguration configuration;
     configuration.setJid(m_BareJid);
+    configuration.setResource(newResource());
     configuration.setPassword(password);
     configuration.setHost(m_Host);
     configuration.setPort(m_Port);
+    // Authentication only inside TLS (STARTTLS: QXmpp 1.4's direct TLS does not work with every
+    // server), with the certificate checked against the system's authorities (QSslConfiguration's
+    // defaults) for the account's domain.
     configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
     configuration.setIgnoreSslErrors(false);
+    configuration.setUseNonSASLAuthentication(false);
+    // The session reconnects, with the ticket; subscriptions are the user's to answer.
     configuration.setAutoReconnectionEnabled(false);
-    m_Client->connectToServer(configuration);
+    configuration.setAutoAcceptSubscriptions(false);
+    m_SignInTimer.start();
+    m_Client->connectToServer(configuration, initialPresence());
 }
 
 void Connection::signOut()
@@ -165,6 +206,7 @@ void Connection::finishSignIn()
     result.ticket = m_Ticket;
     for (Domain* domain : qAsConst(m_Domains))
         domain->fillSignIn(result);
+    m_SignInTimer.stop();
     m_Phase = SignedIn;
     m_User = m_BareJid;
     emit signedIn(result);
@@ -172,8 +214,18 @@ void Connection::finishSignIn()
         domain->onSignedIn();
 }
 
+QXmppPresence Connection::initialPresence() const
+{
+    const Account& own = account();
+    QXmppPresence presence;
+    if (!PresenceStates::toPresence(own.ownState, own.ownStatusText, &presence))
+        PresenceStates::toPresence(Presence::PresenceData::Available, own.ownStatusText, &presence);
+    return presence;
+}
+
 void Connection::onStreamDisconnected()
 {
+    m_Iqs->dropAll();
     if (m_SigningOut) {
         m_SigningOut = false;
         emit signedOut();
@@ -196,8 +248,7 @@ void Connection::onStreamError(int error)
     RequestError::Code code = RequestError::ServerConnectionFailed;
     switch (error) {
     case QXmppClient::SocketError:
-        if (m_Client->socketError() == QAbstractSocket::HostNotFoundError)
-            code = RequestError::NetworkUnreachable;
+        code = socketErrorCode(m_Client->socketError());
         break;
     case QXmppClient::XmppStreamError:
         code = m_Client->xmppStreamError() == QXmppStanza::Error::NotAuthorized ? RequestError::AuthenticationFailed
@@ -209,10 +260,25 @@ void Connection::onStreamError(int error)
     fail(code);
 }
 
+RequestError::Code Connection::socketErrorCode(QAbstractSocket::SocketError error) const
+{
+    if (m_CertificateRefused || error == QAbstractSocket::SslHandshakeFailedError)
+        return RequestError::CertificateNotTrusted;
+    switch (error) {
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::TemporaryError:
+        return RequestError::NetworkUnreachable;
+    default: // refused, closed, timed out, TLS not offered
+        return RequestError::ServerConnectionFailed;
+    }
+}
+
 void Connection::fail(RequestError::Code code)
 {
     if (m_Phase == Closed)
         return;
+    m_SignInTimer.stop();
     ZU_LOG_WARNING << "XMPP sign-in of " << m_BareJid << " failed: " << int(code);
     m_Phase = Closed;
     m_Client->disconnect(this);

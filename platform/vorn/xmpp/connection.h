@@ -2,16 +2,20 @@
 
 #include "vorn/backend/connection.h"
 
+#include <QAbstractSocket>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 class QXmppClient;
+class QXmppPresence;
 
 namespace Vorn {
 namespace Xmpp {
 
 class Account;
 class Domain;
+class IqRequests;
 class Service;
 
 // One connection of a session to the user's XMPP server (see Service for the login address).
@@ -42,6 +46,8 @@ public:
     QString bareJid() const { return m_BareJid; }
     void answer(int requestId, const QVariant& result);
     void refuse(int requestId, const Vorn::Backend::RequestError& error);
+    // Sends the domains' IQs and hands them the answers.
+    IqRequests& iqRequests() const { return *m_Iqs; }
     // A domain that was not ready (Domain::isReady) now is.
     void domainReady();
 
@@ -52,12 +58,18 @@ private:
     void onStreamError(int error);
     void finishSignIn();
     void fail(Vorn::Backend::RequestError::Code code);
+    Vorn::Backend::RequestError::Code socketErrorCode(QAbstractSocket::SocketError error) const;
+    // The presence the stream opens with: the user's own as the account keeps it.
+    QXmppPresence initialPresence() const;
 
     Service& m_Service;
     QXmppClient* m_Client; // a child
+    IqRequests* m_Iqs; // the client's first extension
     QList<Domain*> m_Domains; // children
     QString m_Host;
     quint16 m_Port = 5222;
+    bool m_CertificateRefused = false;
+    QTimer m_SignInTimer;
     QString m_BareJid;
     QString m_Ticket;
     bool m_StreamReady = false;

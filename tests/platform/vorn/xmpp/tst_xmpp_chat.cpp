@@ -380,5 +380,5 @@ void TestXmppChat::historyComesFromTheArchive()
     QVERIFY(history().isEmpty());
 }
 
-QTEST_MAIN(TestXmppChat)
+QTEST_GUILESS_MAIN(TestXmppChat)
 #include "tst_xmpp_chat.moc"

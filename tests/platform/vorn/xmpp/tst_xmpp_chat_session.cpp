@@ -340,5 +340,5 @@ void TestXmppChatSession::sessionKeepsXmppChatsInItsHistory()
     QCOMPARE(model->getMessages().at(2).text(), QStringLiteral("Sure"));
 }
 
-QTEST_MAIN(TestXmppChatSession)
+QTEST_GUILESS_MAIN(TestXmppChatSession)
 #include "tst_xmpp_chat_session.moc"

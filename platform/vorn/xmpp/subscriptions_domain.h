@@ -1,0 +1,49 @@
+#pragma once
+
+#include "vorn/xmpp/domain.h"
+
+#include <QList>
+#include <QVariantMap>
+
+class QXmppPresence;
+class QXmppRosterManager;
+
+namespace Vorn {
+namespace Xmpp {
+
+// Presence subscription requests: another user asks to see the user's presence. Each one waiting
+// is a presence request (maps of "jid" and "name", the nickname the asker sent, XEP-0172) in the
+// sign-in result or presenceRequestAdded;
+// it goes with presenceRequestRemoved when answered or withdrawn.
+//
+// AcceptPresenceRequest allows it and, as the simulated service does, puts the asker on the
+// user's list and asks for the asker's presence in turn; DenyPresenceRequest refuses it;
+// BlockPresenceRequest blocks the asker on the server (XEP-0191 blocking) and refuses it - Refused,
+// with the request still waiting, where the server offers no blocking. NotFound for a JID that
+// asks nothing.
+class SubscriptionsDomain : public Domain
+{
+    Q_OBJECT
+public:
+    explicit SubscriptionsDomain(Connection& connection);
+
+    QList<Vorn::Backend::Request::Kind> kinds() const override;
+    void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
+    void fillSignIn(Vorn::Backend::SignInResult& result) override;
+    void onSignedIn() override { m_SignedIn = true; }
+
+private:
+    void accept(const QString& jid);
+    void block(int id, const QString& jid);
+    // Takes the request of jid out, told once signed in.
+    void remove(const QString& jid);
+    int indexOf(const QString& jid) const;
+    void onPresence(const QXmppPresence& presence);
+
+    QXmppRosterManager* m_Roster;
+    QList<QVariantMap> m_Waiting;
+    bool m_SignedIn = false;
+};
+
+} // namespace Xmpp
+} // namespace Vorn
