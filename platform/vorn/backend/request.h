@@ -135,7 +135,7 @@ public:
         // messages (QList<ChatMessageRecord>), oldest first
         FetchChatHistory = 232,
         DeleteChatMessage = 233, // payload: address (the chat's), id; result: the id
-        OfferFile = 234, // payload: session, name, size (bytes); result: the transfer (FileTransferRecord)
+        OfferFile = 234, // payload: session, name, size, path (the file); result: the transfer (FileTransferRecord)
         AcceptFileTransfer = 235, // payload: id; result: the id
         RejectFileTransfer = 236, // payload: id, reason (FTAdapter::RejectReason); result: the id
         CancelFileTransfer = 237, // payload: id; result: the id

@@ -55,9 +55,11 @@ struct SignInResult
     QVariantList busyLampLines;
     // the calls under way
     QList<CallRecord> calls;
-    // the chats under way and the file transfers not yet ended
+    // the chats under way and the file transfers not yet ended; whether the service carries files
+    // (without, a chat offers no Send File)
     QList<ChatRecord> chats;
     QList<FileTransferRecord> fileTransfers;
+    bool fileTransfer = true;
     // the telephone service's codes: retrieving a parked call, pulling a call from another device
     QString retrieveCallParkCode;
     QString callPullCode;

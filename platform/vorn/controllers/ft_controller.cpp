@@ -145,7 +145,7 @@ void FtController::startFileTransfer(ChatInterface* chat, const QString& path)
     m_Requests->send(
         Backend::Request::OfferFile,
         {{QStringLiteral("session"), xmppChat->getSessionId()}, {QStringLiteral("name"), file.fileName()},
-            {QStringLiteral("size"), file.size()}},
+            {QStringLiteral("size"), file.size()}, {QStringLiteral("path"), localPath}},
         this,
         [guarded, localPath](const QVariant& result) {
             if (!guarded)

@@ -140,6 +140,7 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     setState(LoadingConfiguration);
     emit authenticated(m_User);
     m_SignedInServices = result.services;
+    m_FileTransfer = result.fileTransfer;
     createEndpoints();
     createCallSettingsControllers(result);
     if (result.hasService(QStringLiteral("ivq")))
@@ -278,7 +279,8 @@ void SessionManager::createChatControllers(Controllers::XmppChatController* room
 {
     auto* chats = new Controllers::ChatEndpoint(getCommsSessionController(), contactsManager().data(), this);
     chats->setXmppChatController(rooms);
-    auto* transfers = new Controllers::FtController(m_Requests, getConfig(), this);
+    // Without files on the service, no chat offers Send File.
+    auto* transfers = m_FileTransfer ? new Controllers::FtController(m_Requests, getConfig(), this) : nullptr;
     getCommsSessionController()->setFtController(transfers);
     setChatControllers(chats, transfers);
 }
@@ -387,9 +389,11 @@ void SessionManager::load(const Vorn::Backend::SignInResult& result)
     if (getChatEndpoint()) {
         const QString own = result.own.imAddress();
         getChatEndpoint()->setOwnAddress(own);
-        getFtController()->setOwnAddress(own);
         getChatEndpoint()->load(result.chats);
-        getFtController()->load(result.fileTransfers);
+        if (Controllers::FtController* transfers = getFtController()) {
+            transfers->setOwnAddress(own);
+            transfers->load(result.fileTransfers);
+        }
     }
     if (getBlfController())
         getBlfController()->load(result.busyLampLines);

@@ -138,6 +138,7 @@ private:
     Vorn::Services::PromptsEndpoint* m_PromptsEndpoint = nullptr;
     Vorn::Controllers::SessionParticipantsFeed* m_ParticipantsFeed = nullptr;
     QStringList m_SignedInServices; // what the first sign-in offered
+    bool m_FileTransfer = true; // the first sign-in's service carries files
     QTimer m_ReconnectTimer;
     int m_ReconnectTries = 0;
     bool m_Opened = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -44,6 +45,10 @@ public:
     // a reconnection of that sign-in goes back into them.
     QStringList openRooms;
     QString openRoomsTicket;
+    // What the user deleted of the chats' history, which the server's archive cannot forget: the
+    // messages by chat address and id, and by chat address the time before which all went.
+    QSet<QPair<QString, QString>> deletedMessages;
+    QHash<QString, QDateTime> historyDeletedAt;
 
 private:
     QHash<QString, int> m_ContactIds;

@@ -2,8 +2,10 @@
 
 #include "vorn/presence/presence_data.h"
 #include "vorn/xmpp/account.h"
+#include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/client.h"
 #include "vorn/xmpp/domain.h"
+#include "vorn/xmpp/file_domain.h"
 #include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/presence_domain.h"
 #include "vorn/xmpp/presence_states.h"
@@ -89,6 +91,8 @@ void Connection::createDomains()
     m_Domains.append(new PresenceDomain(*this));
     m_Domains.append(new SubscriptionsDomain(*this));
     m_Domains.append(new RoomsDomain(*this));
+    m_Domains.append(new ChatDomain(*this));
+    m_Domains.append(new FileDomain(*this));
 }
 
 Account& Connection::account() const
@@ -177,7 +181,6 @@ void Connection::onStreamConnected()
 {
     if (m_Phase != Open)
         return;
-
     m_StreamReady = true;
     for (Domain* domain : qAsConst(m_Domains))
         domain->onStreamReady();

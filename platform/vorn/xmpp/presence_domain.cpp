@@ -149,10 +149,12 @@ void PresenceDomain::onSignedIn()
     QXmppPresence presence;
     if (!m_OwnPhotoHash.isEmpty() && ownPresence(account().ownState, account().ownStatusText, &presence))
         client().sendPacket(presence);
+    // The presence that came with the sign-in result may name pictures.
     const QStringList jids = m_Roster->getRosterBareJids();
     for (const QString& jid : jids) {
-        for (const QString& resource : m_Roster->getResources(jid))
-            onPresenceChanged(jid, resource);
+        const QMap<QString, QXmppPresence> presences = m_Roster->getAllPresencesForBareJid(jid);
+        for (const QXmppPresence& presence : presences)
+            checkPhoto(jid, presence);
     }
 }
 
@@ -243,8 +245,11 @@ void PresenceDomain::onPresenceChanged(const QString& bareJid, const QString& re
         return;
     const PresenceStates::Shown shown = PresenceStates::ofContact(*m_Roster, bareJid);
     emit connection().presenceChanged(contactId, shown.state, shown.statusText);
+    checkPhoto(bareJid, m_Roster->getPresence(bareJid, resource));
+}
 
-    const QXmppPresence presence = m_Roster->getPresence(bareJid, resource);
+void PresenceDomain::checkPhoto(const QString& bareJid, const QXmppPresence& presence)
+{
     const QString key = bareJid.toLower();
     if (presence.vCardUpdateType() == QXmppPresence::VCardUpdateValidPhoto && !presence.photoHash().isEmpty()
         && m_PhotoHashes.value(key) != presence.photoHash()) {
@@ -252,7 +257,7 @@ void PresenceDomain::onPresenceChanged(const QString& bareJid, const QString& re
         fetchVCard(bareJid);
     } else if (presence.vCardUpdateType() == QXmppPresence::VCardUpdateNoPhoto && !m_PhotoHashes.value(key).isEmpty()) {
         m_PhotoHashes.insert(key, QByteArray());
-        emit connection().avatarChanged(contactId, QByteArray());
+        emit connection().avatarChanged(account().findContactId(bareJid), QByteArray());
     }
 }
 

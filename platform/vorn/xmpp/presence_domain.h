@@ -48,6 +48,9 @@ private:
 
     void onOwnVCard(const QDomElement& answer);
     void onPresenceChanged(const QString& bareJid, const QString& resource);
+    // Fetches the contact's vCard when its presence names a picture not fetched yet on this
+    // connection; tells of a picture taken away.
+    void checkPhoto(const QString& bareJid, const QXmppPresence& presence);
     void fetchVCard(const QString& bareJid);
     void onContactVCard(const QString& bareJid, const QXmppVCardIq& card);
 

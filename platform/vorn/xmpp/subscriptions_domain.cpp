@@ -5,6 +5,7 @@
 
 #include <QXmlStreamWriter>
 #include <QXmppClient.h>
+#include <QXmppElement.h>
 #include <QXmppPresence.h>
 #include <QXmppRosterManager.h>
 #include <QXmppUtils.h>
@@ -44,6 +45,18 @@ protected:
 private:
     QString m_Jid;
 };
+
+// The name the asker gives itself (XEP-0172), if any.
+QString nickOf(const QXmppPresence& presence)
+{
+    const QXmppElementList extensions = presence.extensions();
+    for (const QXmppElement& element : extensions) {
+        if (element.tagName() == QLatin1String("nick")
+            && element.attribute(QStringLiteral("xmlns")) == QLatin1String("http://jabber.org/protocol/nick"))
+            return element.value().trimmed();
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -144,7 +157,7 @@ void SubscriptionsDomain::onPresence(const QXmppPresence& presence)
     }
     if (presence.type() != QXmppPresence::Subscribe || indexOf(jid) >= 0)
         return;
-    const QVariantMap request {{JidKey, jid}, {NameKey, QString()}};
+    const QVariantMap request {{JidKey, jid}, {NameKey, nickOf(presence)}};
     m_Waiting.append(request);
     if (m_SignedIn)
         emit connection().presenceRequestAdded(request);

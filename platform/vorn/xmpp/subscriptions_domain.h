@@ -12,7 +12,8 @@ namespace Vorn {
 namespace Xmpp {
 
 // Presence subscription requests: another user asks to see the user's presence. Each one waiting
-// is a presence request (maps of "jid" and "name") in the sign-in result or presenceRequestAdded;
+// is a presence request (maps of "jid" and "name", the nickname the asker sent, XEP-0172) in the
+// sign-in result or presenceRequestAdded;
 // it goes with presenceRequestRemoved when answered or withdrawn.
 //
 // AcceptPresenceRequest allows it and, as the simulated service does, puts the asker on the

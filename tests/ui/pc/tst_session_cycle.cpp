@@ -195,6 +195,11 @@ void TestSessionCycle::sessionErrorsAreReported_data()
                                        << "Connection to server failed. Try again later. If the problem persists "
                                           "please contact your service provider."
                                        << warning;
+    QTest::newRow("untrusted certificate")
+        << int(Error::CertificateNotTrusted) << "Untrusted Server"
+        << "The server's certificate could not be verified, so the connection was refused. If the problem persists "
+           "please contact your service provider."
+        << int(QStyle::SP_MessageBoxCritical);
     QTest::newRow("configuration") << int(Error::ConfigurationError) << "Login Failed"
                                    << "Configuration error, please contact your service provider." << warning;
 }

@@ -1,6 +1,7 @@
 // The whole program on one's own XMPP server: the login window chooses the XMPP configuration and
 // an xmpp:// address, and the main window lists the roster with live presence.
 #include "Dialogs/message_window_test_answer.h"
+#include "Models/error_info_model.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "application.h"
@@ -49,6 +50,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void signsInAndListsTheRosterWithPresence();
+    void serverGoingAwayShowsInTheBannerUntilItIsBack();
 
 private:
     PrivateProsody m_Server;
@@ -119,6 +121,29 @@ void TestXmppSessionScene::signsInAndListsTheRosterWithPresence()
 
     // And the other way: bob sees alice online.
     QVERIFY(m_Bob.waitForPresence(m_Server.jid(QStringLiteral("alice"))));
+}
+
+void TestXmppSessionScene::serverGoingAwayShowsInTheBannerUntilItIsBack()
+{
+    QML::MainWindow* window = app()->mainWindow();
+    QVERIFY(window);
+    Models::ErrorInfoModel* banner = window->errorInfoModel();
+    QVERIFY(banner);
+    QTRY_COMPARE(banner->rowCount(), 0);
+    Vorn::Sessions::SubSession* xmpp = app()->session()->getSubSession(Vorn::Sessions::SubSession::XMPP);
+
+    // The stream drops: the session reconnects with its ticket while the banner says so.
+    m_Server.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(xmpp->getState(), Vorn::Sessions::SubSession::Reconnecting, XmppPeer::Timeout);
+    QTRY_VERIFY(banner->rowCount() > 0);
+    QString error;
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(xmpp->getState(), Vorn::Sessions::SubSession::Connected, XmppPeer::Timeout);
+    QTRY_COMPARE(banner->rowCount(), 0);
+    QCOMPARE(app()->mainWindow(), window);
+    QmlScene scene(window);
+    QTRY_COMPARE(SceneItems::shownContactNames(scene.item(QStringLiteral("contactList"))),
+        QStringList {QStringLiteral("Bob Builder")});
 
     ApplicationSteps::signOut();
 }

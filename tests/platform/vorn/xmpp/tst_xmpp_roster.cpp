@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QSignalSpy>
+#include <QXmppElement.h>
 #include <QXmppRosterManager.h>
 #include <QXmppVCardIq.h>
 #include <QXmppVCardManager.h>
@@ -328,23 +329,27 @@ void TestXmppRoster::subscriptionRequestsAcceptedDeniedBlocked()
 
 void TestXmppRoster::requestWaitingAtSignInComesWithIt()
 {
+    // Gina asks with her nickname.
     auto gina = peer("gina");
-    QVERIFY(gina->subscribe(jid("alice")));
+    QXmppElement nick;
+    nick.setTagName(QStringLiteral("nick"));
+    nick.setAttribute(QStringLiteral("xmlns"), QStringLiteral("http://jabber.org/protocol/nick"));
+    nick.setValue(QStringLiteral("Gina <G>"));
+    QXmppPresence subscribe(QXmppPresence::Subscribe);
+    subscribe.setTo(jid("alice"));
+    subscribe.setExtensions({nick});
+    QVERIFY(gina->client().sendPacket(subscribe));
     QVERIFY(gina->sync());
     Signing alice(*m_Service, XmppTest::loginAddress(m_Server));
     QSignalSpy asked(alice.connection.get(), &Connection::presenceRequestAdded);
     QVERIFY(alice.signIn(jid("alice"), Password.arg(QStringLiteral("alice"))));
     // The server hands it over with the roster or just after it.
     const auto waiting = [&] {
-        for (const QVariant& request : alice.result().presenceRequests) {
-            if (request.toMap().value(QStringLiteral("jid")).toString() == jid("gina"))
-                return true;
-        }
-        for (const QList<QVariant>& arguments : asked) {
-            if (arguments.at(0).toMap().value(QStringLiteral("jid")).toString() == jid("gina"))
-                return true;
-        }
-        return false;
+        QVariantList requests = alice.result().presenceRequests;
+        for (const QList<QVariant>& arguments : asked)
+            requests.append(arguments.at(0));
+        const QVariantMap gina {{QStringLiteral("jid"), jid("gina")}, {QStringLiteral("name"), "Gina <G>"}};
+        return requests.contains(gina);
     };
     QTRY_VERIFY_WITH_TIMEOUT(waiting(), XmppTest::Wait);
 }

@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -40,6 +41,7 @@ private slots:
     void signsInOverTls();
     void signInFailures_data();
     void signInFailures();
+    void unencryptedStreamGetsNoPassword();
     void droppedStreamReconnectsWithTheTicket();
     void signOutForgetsTheTicket();
 
@@ -127,6 +129,33 @@ void TestXmppSignIn::signInFailures()
     QCOMPARE(signing.signedIn.size(), 0);
     QCOMPARE(signing.failure(), error);
     QCOMPARE(signing.connection->phase(), Connection::Closed);
+}
+
+// A server that offers plain authentication without TLS: the client never authenticates.
+void TestXmppSignIn::unencryptedStreamGetsNoPassword()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QByteArray received;
+    connect(&server, &QTcpServer::newConnection, this, [&server, &received] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket, &received] {
+            const bool opened = received.contains("<stream:stream");
+            received += socket->readAll();
+            if (opened || !received.contains("<stream:stream"))
+                return;
+            socket->write("<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
+                          "xmlns:stream='http://etherx.jabber.org/streams' id='s1' from='localhost' version='1.0'>"
+                          "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>"
+                          "<mechanism>PLAIN</mechanism></mechanisms></stream:features>");
+        });
+    });
+    Signing signing(*m_Service, QStringLiteral("xmpp://127.0.0.1:%1").arg(server.serverPort()));
+    QVERIFY(signing.signIn(alice(), AlicePassword));
+    QCOMPARE(signing.failure(), int(RequestError::ServerConnectionFailed));
+    QVERIFY2(received.contains("<stream:stream"), received.constData());
+    QVERIFY2(!received.contains("<auth"), received.constData());
+    QVERIFY(!received.contains(AlicePassword.toLatin1().toBase64()));
 }
 
 void TestXmppSignIn::droppedStreamReconnectsWithTheTicket()

@@ -348,7 +348,9 @@ bool LoginWindow::canClose()
 
 QSize LoginWindow::minimumWindowSize() const
 {
-    return QSize(285, 425);
+    // The configuration choice takes a row of its own when there is one to make.
+    const int configRow = configsNum() > 1 ? 24 : 0;
+    return QSize(285, 425 + configRow);
 }
 
 QSize LoginWindow::maximumWindowSize() const
@@ -613,6 +615,13 @@ void LoginWindow::selectConfig(bool force)
     if (!m_ConfigContainer)
         return;
     const QStringList names = m_ConfigContainer->configNames();
+    // The choice the form offers (shown with more than one configuration).
+    if (m_ConfigsModel->stringList() != names) {
+        m_ConfigsModel->setStringList(names);
+        emit configsModelChanged();
+        resize(minimumWindowSize());
+        setMinMaxSizes(true);
+    }
     if (force || names.isEmpty())
         setConfigIdx(-1);
     if (names.size() <= 1)

@@ -46,6 +46,7 @@ private slots:
     void selectConfig_data();
     void selectConfig();
     void forcedReloadClearsTheConfigIndex();
+    void severalConfigsAreOfferedInARowOfTheirOwn();
     void setConfigNameHandsTheConfigToTheCredentials();
 
     void sessionStateMapping_data();
@@ -369,6 +370,33 @@ void TestLoginWindow::selectConfig()
     QVERIFY(fixture.settle());
     QCOMPARE(window->configIdx(), expectedIdx);
     QCOMPARE(fixture.currentConfigName(), expectedCurrent);
+}
+
+void TestLoginWindow::severalConfigsAreOfferedInARowOfTheirOwn()
+{
+    LoginFixture single;
+    single.addConfigs({"One"});
+    LoginWindow* one = single.createWindow();
+    one->preferencesChanged();
+    QVERIFY(single.settle());
+    QCOMPARE(one->configsNum(), 1);
+    const int singleHeight = one->height();
+
+    LoginFixture fixture;
+    fixture.addConfigs({"One", "Two"});
+    LoginFixture::setData(QStringLiteral("login/config"), QStringLiteral("Two"));
+    LoginWindow* window = fixture.createWindow();
+    window->preferencesChanged();
+    QVERIFY(fixture.settle());
+    // Listed for the choice, the last one chosen; the window grows by the choice's row.
+    QCOMPARE(window->configsNum(), 2);
+    QCOMPARE(window->configIdx(), 1);
+    QCOMPARE(window->height(), singleHeight + 24);
+    QCOMPARE(window->minimumHeight(), window->height());
+
+    // Choosing the other one, as the form's choice does, makes it current.
+    window->setConfigName(QStringLiteral("One"));
+    QCOMPARE(fixture.currentConfigName(), QStringLiteral("One"));
 }
 
 void TestLoginWindow::forcedReloadClearsTheConfigIndex()

@@ -243,6 +243,7 @@ Rectangle {
         editable: false
         visible: logindialog.__configs_visibility && opacity > 0
         Component.onCompleted: setModel(configsFilterModel)
+        currentIdx: rootItem.configIdx
         onTextChanged: rootItem.configName = text
         onCurrentIdxChanged: rootItem.configIdx = currentIdx
         onFocusChanged: {

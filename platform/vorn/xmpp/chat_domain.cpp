@@ -1,0 +1,491 @@
+#include "vorn/xmpp/chat_domain.h"
+
+#include "vorn/data/message_data.h"
+#include "vorn/xmpp/account.h"
+#include "vorn/xmpp/connection.h"
+#include "zu/core/logging/logging.h"
+
+#include <QTimer>
+#include <QUuid>
+#include <QXmppClient.h>
+#include <QXmppDiscoveryIq.h>
+#include <QXmppDiscoveryManager.h>
+#include <QXmppMamManager.h>
+#include <QXmppMessageReceiptManager.h>
+#include <QXmppResultSet.h>
+#include <QXmppRosterManager.h>
+#include <QXmppUtils.h>
+
+#include <algorithm>
+
+namespace Vorn {
+namespace Xmpp {
+
+namespace {
+
+using Backend::ChatMessageRecord;
+using Backend::ChatRecord;
+using Backend::Request;
+using Backend::RequestError;
+using Message = Vorn::Data::Message::Data;
+
+const QString SessionKey = QStringLiteral("session");
+const QString AddressKey = QStringLiteral("address");
+const QString IdKey = QStringLiteral("id");
+const QString ArchiveNs = QStringLiteral("urn:xmpp:mam:2");
+const int DefaultReceiptTimeoutMs = 30000;
+// An archive query reads at most this many pages (of the server's page size each).
+const int MaxArchivePages = 50;
+const int ClosedByUser = 0;
+// An incoming message is kept apart from the user's own ids in the same chat: a party cannot
+// overwrite the user's message by reusing its id.
+const QString IncomingPrefix = QStringLiteral("in-");
+
+int s_ReceiptTimeoutMs = DefaultReceiptTimeoutMs;
+
+QString bare(const QString& jid)
+{
+    return QXmppUtils::jidToBareJid(jid).trimmed().toLower();
+}
+
+RequestError noChat()
+{
+    return RequestError(RequestError::NotFound, QStringLiteral("no such chat"));
+}
+
+} // namespace
+
+int ChatDomain::receiptTimeoutMs()
+{
+    return s_ReceiptTimeoutMs;
+}
+
+void ChatDomain::setReceiptTimeoutMs(int ms)
+{
+    s_ReceiptTimeoutMs = ms > 0 ? ms : DefaultReceiptTimeoutMs;
+}
+
+ChatDomain::ChatDomain(Connection& connection)
+    : Domain(connection)
+{
+    QXmppClient& xmpp = client();
+    m_Receipts = xmpp.findExtension<QXmppMessageReceiptManager>();
+    if (!m_Receipts) {
+        m_Receipts = new QXmppMessageReceiptManager;
+        xmpp.addExtension(m_Receipts);
+    }
+    m_Archive = xmpp.findExtension<QXmppMamManager>();
+    if (!m_Archive) {
+        m_Archive = new QXmppMamManager;
+        xmpp.addExtension(m_Archive);
+    }
+    connect(&xmpp, &QXmppClient::messageReceived, this, &ChatDomain::onMessage);
+    connect(&xmpp, &QXmppClient::iqReceived, this, &ChatDomain::onIq);
+    connect(m_Receipts, &QXmppMessageReceiptManager::messageDelivered, this, &ChatDomain::onDelivered);
+    connect(m_Archive, &QXmppMamManager::archivedMessageReceived, this, &ChatDomain::onArchived);
+    connect(m_Archive, &QXmppMamManager::resultsRecieved, this, &ChatDomain::onArchiveDone);
+    if (auto* disco = xmpp.findExtension<QXmppDiscoveryManager>())
+        connect(disco, &QXmppDiscoveryManager::infoReceived, this, &ChatDomain::onDiscoInfo);
+}
+
+ChatDomain::~ChatDomain() = default;
+
+QList<Request::Kind> ChatDomain::kinds() const
+{
+    return {Request::StartChat, Request::CloseChat, Request::EndCommunications, Request::SendChatMessage,
+        Request::SetChatTyping, Request::FetchChatHistory, Request::DeleteChatMessage, Request::DeleteChatHistory};
+}
+
+void ChatDomain::handle(int id, Request::Kind kind, const QVariantMap& payload, const QString& secret)
+{
+    Q_UNUSED(secret)
+    switch (kind) {
+    case Request::StartChat:
+        startChat(id, payload);
+        break;
+    case Request::CloseChat:
+        closeChat(id, payload);
+        break;
+    case Request::EndCommunications:
+        endChats(id, payload);
+        break;
+    case Request::SendChatMessage:
+        sendMessage(id, payload);
+        break;
+    case Request::SetChatTyping:
+        setTyping(id, payload);
+        break;
+    case Request::FetchChatHistory:
+        fetchHistory(id, payload);
+        break;
+    case Request::DeleteChatMessage:
+    case Request::DeleteChatHistory:
+        forget(id, kind, payload);
+        break;
+    default:
+        connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("not a chat request")));
+    }
+}
+
+void ChatDomain::later(const std::function<void()>& event)
+{
+    QMetaObject::invokeMethod(this, event, Qt::QueuedConnection);
+}
+
+QString ChatDomain::nameOf(const QString& bareJid) const
+{
+    auto* roster = client().findExtension<QXmppRosterManager>();
+    return roster ? roster->getRosterEntry(bareJid).name() : QString();
+}
+
+ChatRecord ChatDomain::chatOf(int session) const
+{
+    ChatRecord chat;
+    const QString address = account().sessionAddress(session);
+    if (session <= 0 || address.isEmpty())
+        return chat;
+    chat.session = session;
+    chat.address = address;
+    chat.group = account().isGroupSession(session);
+    if (!chat.group)
+        chat.name = nameOf(address);
+    return chat;
+}
+
+ChatRecord ChatDomain::chatWith(const QString& address, bool incoming, bool* created)
+{
+    ChatRecord chat = chatOf(account().sessionFor(address, false, created));
+    chat.incoming = incoming;
+    return chat;
+}
+
+void ChatDomain::fillSignIn(Backend::SignInResult& result)
+{
+    // The one-to-one chats under way before a reconnection go on; the rooms domain adds the rooms'.
+    QList<int> sessions = account().sessions();
+    std::sort(sessions.begin(), sessions.end());
+    for (int session : qAsConst(sessions)) {
+        if (!account().isGroupSession(session))
+            result.chats.append(chatOf(session));
+    }
+}
+
+void ChatDomain::onSignedIn()
+{
+    if (auto* disco = client().findExtension<QXmppDiscoveryManager>())
+        m_ArchiveDisco = disco->requestInfo(connection().bareJid());
+}
+
+void ChatDomain::onDiscoInfo(const QXmppDiscoveryIq& info)
+{
+    if (m_ArchiveDisco.isEmpty() || info.id() != m_ArchiveDisco)
+        return;
+    m_ArchiveDisco.clear();
+    m_ArchiveSupport
+        = info.type() == QXmppIq::Result && info.features().contains(ArchiveNs) ? ArchiveOffered : ArchiveAbsent;
+}
+
+// Chats
+
+void ChatDomain::startChat(int id, const QVariantMap& payload)
+{
+    QStringList addresses = payload.value(QStringLiteral("addresses")).toStringList();
+    addresses.removeAll(QString());
+    if (addresses.isEmpty())
+        return connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("no party")));
+    if (addresses.size() > 1 || payload.value(QStringLiteral("group")).toBool())
+        return connection().refuse(
+            id, RequestError(RequestError::Refused, QStringLiteral("a group chat over XMPP is a room's")));
+    const QString address = bare(addresses.first());
+    const bool valid = address.contains(QLatin1Char('@')) && QXmppUtils::jidToResource(addresses.first()).isEmpty();
+    if (!valid || address == connection().bareJid() || account().isGroupSession(account().findSession(address)))
+        return connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("not a party's address")));
+    // The chat under way with the party, or a new one: the client shows it.
+    const ChatRecord chat = chatWith(address, false);
+    later([this, chat] { emit connection().chatChanged(chat); });
+    connection().answer(id, chat.session);
+}
+
+void ChatDomain::endChat(const ChatRecord& chat)
+{
+    if (!chat.group)
+        sendState(chat, QXmppMessage::Gone);
+    account().endSession(chat.session);
+    const int session = chat.session;
+    later([this, session] { emit connection().chatEnded(session, ClosedByUser); });
+}
+
+void ChatDomain::closeChat(int id, const QVariantMap& payload)
+{
+    const ChatRecord chat = chatOf(payload.value(SessionKey).toInt());
+    if (chat.session == 0)
+        return connection().refuse(id, noChat());
+    endChat(chat);
+    connection().answer(id, chat.session);
+}
+
+void ChatDomain::endChats(int id, const QVariantMap& payload)
+{
+    const QString media = payload.value(QStringLiteral("media")).toString();
+    if (media == QLatin1String("calls"))
+        return connection().answer(id, 0); // XMPP carries no calls
+    if (media != QLatin1String("chats"))
+        return connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("unknown media")));
+    // A room's chat ends when the user leaves the room.
+    int ended = 0;
+    QList<int> sessions = account().sessions();
+    std::sort(sessions.begin(), sessions.end());
+    for (int session : qAsConst(sessions)) {
+        if (account().isGroupSession(session))
+            continue;
+        endChat(chatOf(session));
+        ++ended;
+    }
+    connection().answer(id, ended);
+}
+
+void ChatDomain::sendState(const ChatRecord& chat, QXmppMessage::State state)
+{
+    QXmppMessage message;
+    message.setTo(chat.address);
+    message.setType(chat.group ? QXmppMessage::GroupChat : QXmppMessage::Chat);
+    message.setState(state);
+    client().sendPacket(message);
+}
+
+void ChatDomain::setTyping(int id, const QVariantMap& payload)
+{
+    const ChatRecord chat = chatOf(payload.value(SessionKey).toInt());
+    if (chat.session == 0)
+        return connection().refuse(id, noChat());
+    const bool typing = payload.value(QStringLiteral("typing")).toBool();
+    sendState(chat, typing ? QXmppMessage::Composing : QXmppMessage::Active);
+    connection().answer(id, chat.session);
+}
+
+// Messages
+
+void ChatDomain::sendMessage(int id, const QVariantMap& payload)
+{
+    const ChatRecord chat = chatOf(payload.value(SessionKey).toInt());
+    if (chat.session == 0)
+        return connection().refuse(id, noChat());
+    const QString text = payload.value(QStringLiteral("text")).toString();
+    const QString messageId = payload.value(IdKey).toString();
+    if (text.trimmed().isEmpty() || messageId.isEmpty() || m_Outgoing.contains(messageId))
+        return connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("no text or no new id")));
+    QXmppMessage message;
+    message.setId(messageId);
+    message.setTo(chat.address);
+    message.setType(chat.group ? QXmppMessage::GroupChat : QXmppMessage::Chat);
+    message.setBody(text);
+    message.setState(QXmppMessage::Active);
+    // A receipt is one party's; a room echoes the message instead.
+    message.setReceiptRequested(!chat.group);
+    if (!client().sendPacket(message))
+        return connection().refuse(id, RequestError(RequestError::Unavailable, QStringLiteral("the stream is down")));
+    Outgoing outgoing;
+    outgoing.session = chat.session;
+    outgoing.address = chat.address;
+    outgoing.group = chat.group;
+    m_Outgoing.insert(messageId, outgoing);
+    QTimer::singleShot(receiptTimeoutMs(), this, [this, messageId] {
+        const auto found = m_Outgoing.find(messageId);
+        if (found == m_Outgoing.end() || found->timedOut)
+            return;
+        // Kept: a late receipt still tells that the message arrived.
+        found->timedOut = true;
+        emit connection().chatMessageStatusChanged(found->session, messageId, Message::TimedOut);
+    });
+    connection().answer(id, messageId);
+}
+
+void ChatDomain::setStatus(const QString& messageId, int status)
+{
+    const auto found = m_Outgoing.constFind(messageId);
+    if (found == m_Outgoing.constEnd())
+        return;
+    const int session = found->session;
+    const bool told = found->timedOut;
+    m_Outgoing.erase(found);
+    if (status != Message::TimedOut || !told)
+        emit connection().chatMessageStatusChanged(session, messageId, status);
+}
+
+void ChatDomain::onDelivered(const QString& jid, const QString& messageId)
+{
+    const auto found = m_Outgoing.constFind(messageId);
+    // Only the party the message went to confirms it.
+    if (found != m_Outgoing.constEnd() && !found->group && found->address == bare(jid))
+        setStatus(messageId, Message::Sent | Message::Delivered);
+}
+
+void ChatDomain::onErrorMessage(const QXmppMessage& message)
+{
+    const auto found = m_Outgoing.constFind(message.id());
+    if (found == m_Outgoing.constEnd() || found->address != bare(message.from()))
+        return;
+    ZU_LOG_INFO << "The server returned a chat message with error condition " << int(message.error().condition());
+    setStatus(message.id(), Message::TimedOut);
+}
+
+void ChatDomain::onMessage(const QXmppMessage& message)
+{
+    const QString from = bare(message.from());
+    // The server's own notices (no user part) are nobody's chat.
+    if (!from.contains(QLatin1Char('@')) || from == connection().bareJid())
+        return;
+    switch (message.type()) {
+    case QXmppMessage::Error:
+        onErrorMessage(message);
+        return;
+    case QXmppMessage::GroupChat: {
+        // The room's echo of the user's own message: it reached the room.
+        const auto found = m_Outgoing.constFind(message.id());
+        if (found != m_Outgoing.constEnd() && found->group && found->address == from)
+            setStatus(message.id(), Message::Sent | Message::Delivered);
+        return;
+    }
+    case QXmppMessage::Headline:
+        return;
+    default:
+        break;
+    }
+    // Invitations, and what comes from a room or its occupants, are the rooms domain's.
+    if (!message.mucInvitationJid().isEmpty() || account().isGroupSession(account().findSession(from)))
+        return;
+    onChatMessage(message, from);
+}
+
+void ChatDomain::onChatMessage(const QXmppMessage& message, const QString& from)
+{
+    const bool hasText = !message.body().trimmed().isEmpty();
+    if (!hasText) {
+        // Typing in a chat under way; a party who is not in one is not typing to the user.
+        const int session = account().findSession(from);
+        if (session == 0 || message.state() == QXmppMessage::None)
+            return;
+        const QStringList typers = message.state() == QXmppMessage::Composing ? QStringList {from} : QStringList();
+        emit connection().chatTypersChanged(session, typers);
+        return;
+    }
+    // A first message from a party starts a chat.
+    const ChatRecord chat = chatWith(from, true);
+    const ChatMessageRecord received = toRecord(message, chat.session, from);
+    emit connection().chatTypersChanged(chat.session, {});
+    emit connection().chatMessageReceived(chat, received);
+}
+
+ChatMessageRecord ChatDomain::toRecord(const QXmppMessage& message, int session, const QString& chat) const
+{
+    ChatMessageRecord record;
+    record.session = session;
+    record.chat = chat;
+    record.from = bare(message.from());
+    record.incoming = record.from != connection().bareJid();
+    const QString id = message.id().isEmpty() ? message.stanzaId() : message.id();
+    if (id.isEmpty())
+        record.id = IncomingPrefix + QUuid::createUuid().toString(QUuid::Id128);
+    else
+        record.id = record.incoming ? IncomingPrefix + id : id;
+    record.fromName = record.incoming ? nameOf(record.from) : QString();
+    record.text = message.body();
+    // What the server kept (offline, archive) carries the time it was sent.
+    record.time = message.stamp().isValid() ? message.stamp().toUTC() : QDateTime::currentDateTimeUtc();
+    record.status = record.incoming ? 0 : Message::Sent | Message::Delivered;
+    return record;
+}
+
+// History
+
+void ChatDomain::fetchHistory(int id, const QVariantMap& payload)
+{
+    const QString address = bare(payload.value(AddressKey).toString());
+    if (address.isEmpty())
+        return connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("no chat named")));
+    // Without an archive, or for a room (whose archive is the room's), the server holds no history.
+    if (m_ArchiveSupport == ArchiveAbsent || account().isGroupSession(account().findSession(address)))
+        return connection().answer(id, QVariant::fromValue(QList<ChatMessageRecord>()));
+    HistoryQuery query;
+    query.request = id;
+    query.address = address;
+    query.since = payload.value(QStringLiteral("since")).toDateTime();
+    const QDateTime deleted = account().historyDeletedAt.value(address);
+    if (deleted.isValid() && (!query.since.isValid() || query.since < deleted))
+        query.since = deleted;
+    queryArchive(query, QString());
+}
+
+void ChatDomain::queryArchive(HistoryQuery query, const QString& after)
+{
+    QXmppResultSetQuery page;
+    if (!after.isEmpty())
+        page.setAfter(after);
+    ++query.pages;
+    const QDateTime start = query.since.isValid() ? query.since.toUTC() : QDateTime();
+    const QString queryId
+        = m_Archive->retrieveArchivedMessages(QString(), QString(), query.address, start, QDateTime(), page);
+    m_Queries.insert(queryId, query);
+}
+
+void ChatDomain::onArchived(const QString& queryId, const QXmppMessage& message)
+{
+    const auto found = m_Queries.find(queryId);
+    if (found == m_Queries.end() || message.body().trimmed().isEmpty())
+        return;
+    const ChatMessageRecord record = toRecord(message, account().findSession(found->address), found->address);
+    // The archive's times are whole seconds: what it has of the second the history went, went too.
+    const QDateTime deleted = account().historyDeletedAt.value(found->address);
+    if (deleted.isValid() && record.time <= deleted)
+        return;
+    if (!account().deletedMessages.contains(qMakePair(found->address, record.id)))
+        found->found.append(record);
+}
+
+void ChatDomain::onArchiveDone(const QString& queryId, const QXmppResultSetReply& reply, bool complete)
+{
+    const auto found = m_Queries.find(queryId);
+    if (found == m_Queries.end())
+        return;
+    HistoryQuery query = found.value();
+    m_Queries.erase(found);
+    if (!complete && !reply.last().isEmpty() && query.pages < MaxArchivePages)
+        return queryArchive(query, reply.last());
+    std::stable_sort(query.found.begin(), query.found.end(),
+        [](const ChatMessageRecord& a, const ChatMessageRecord& b) { return a.time < b.time; });
+    connection().answer(query.request, QVariant::fromValue(query.found));
+}
+
+void ChatDomain::onIq(const QXmppIq& iq)
+{
+    if (iq.type() != QXmppIq::Error)
+        return;
+    const auto found = m_Queries.find(iq.id());
+    if (found == m_Queries.end())
+        return;
+    // The server refused the query: what it gave before, or nothing.
+    const HistoryQuery query = found.value();
+    m_Queries.erase(found);
+    ZU_LOG_INFO << "The server refused a query of its message archive";
+    connection().answer(query.request, QVariant::fromValue(query.found));
+}
+
+void ChatDomain::forget(int id, Request::Kind kind, const QVariantMap& payload)
+{
+    const QString address = bare(payload.value(AddressKey).toString());
+    if (address.isEmpty())
+        return connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("no chat named")));
+    if (kind == Request::DeleteChatHistory) {
+        account().historyDeletedAt.insert(address, QDateTime::currentDateTimeUtc());
+        // How many went is not known: the archive keeps them.
+        return connection().answer(id, 0);
+    }
+    const QString messageId = payload.value(IdKey).toString();
+    if (messageId.isEmpty())
+        return connection().refuse(id, RequestError(RequestError::NotFound, QStringLiteral("no such message")));
+    account().deletedMessages.insert(qMakePair(address, messageId));
+    connection().answer(id, messageId);
+}
+
+} // namespace Xmpp
+} // namespace Vorn

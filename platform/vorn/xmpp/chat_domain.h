@@ -1,0 +1,119 @@
+#pragma once
+
+#include "vorn/backend/chat_record.h"
+#include "vorn/xmpp/domain.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QPointer>
+#include <QXmppMessage.h>
+
+#include <functional>
+
+class QXmppDiscoveryIq;
+class QXmppIq;
+class QXmppMamManager;
+class QXmppMessageReceiptManager;
+class QXmppResultSetReply;
+
+namespace Vorn {
+namespace Xmpp {
+
+// One-to-one chats over XMPP, and what the user writes and types in the group chats of rooms.
+//
+// A chat is a communication session of the account's session table, which lasts for the run, so
+// that a reconnection finds the chats under way. StartChat takes one party (a private group chat
+// needs a room, which the rooms domain makes: several parties or "group" are refused). The user's
+// messages go as type "chat" with a delivery receipt request under the client's id, and the answer
+// is that id; the party's receipt marks the message delivered; none within receiptTimeoutMs() times
+// it out, and a receipt that comes later still marks it delivered. A message to an offline party
+// waits on the server (offline storage) until the party comes back. An error the server returns
+// for the message times it out at once; a receipt that comes after the connection ended finds
+// nobody waiting, and the message stays sent. In a room's group chat the user's message goes as type
+// "groupchat" to the room, whose echo of it marks it delivered; the rooms domain reports the
+// room's messages. Typing goes both ways as chat states; a party's message ends its typing; the
+// party is told when the user closes the chat.
+//
+// FetchChatHistory reads the server's message archive where the user's account offers one (asked
+// at sign-in), else answers no messages; a room's history is not read. The archive keeps no
+// deletions: a deleted message, or a chat's history deleted before a time, stays hidden from what
+// the archive brings for the rest of the run. Files are the file domain's.
+class ChatDomain : public Domain
+{
+    Q_OBJECT
+public:
+    explicit ChatDomain(Connection& connection);
+    ~ChatDomain() override;
+
+    QList<Vorn::Backend::Request::Kind> kinds() const override;
+    void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
+    void fillSignIn(Vorn::Backend::SignInResult& result) override;
+    void onSignedIn() override;
+
+    // How long the user's message waits for its receipt before it times out.
+    static int receiptTimeoutMs();
+    // Tests shorten the wait; 0 or less restores the default.
+    static void setReceiptTimeoutMs(int ms);
+
+private:
+    struct Outgoing
+    {
+        int session = 0;
+        QString address; // bare, lower case
+        bool group = false;
+        bool timedOut = false;
+    };
+    struct HistoryQuery
+    {
+        int request = 0;
+        QString address;
+        QDateTime since;
+        QList<Vorn::Backend::ChatMessageRecord> found;
+        int pages = 0;
+    };
+    enum ArchiveSupport {
+        ArchiveUnknown,
+        ArchiveOffered,
+        ArchiveAbsent,
+    };
+
+    void startChat(int id, const QVariantMap& payload);
+    void closeChat(int id, const QVariantMap& payload);
+    void endChats(int id, const QVariantMap& payload);
+    void sendMessage(int id, const QVariantMap& payload);
+    void setTyping(int id, const QVariantMap& payload);
+    void fetchHistory(int id, const QVariantMap& payload);
+    void forget(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload);
+
+    void onMessage(const QXmppMessage& message);
+    void onChatMessage(const QXmppMessage& message, const QString& from);
+    void onErrorMessage(const QXmppMessage& message);
+    void onDelivered(const QString& jid, const QString& messageId);
+    void onArchived(const QString& queryId, const QXmppMessage& message);
+    void onArchiveDone(const QString& queryId, const QXmppResultSetReply& reply, bool complete);
+    void onIq(const QXmppIq& iq);
+    void onDiscoInfo(const QXmppDiscoveryIq& info);
+
+    // The chat of a session, as the client knows it; session 0 without one.
+    Vorn::Backend::ChatRecord chatOf(int session) const;
+    Vorn::Backend::ChatRecord chatWith(const QString& address, bool incoming, bool* created = nullptr);
+    void endChat(const Vorn::Backend::ChatRecord& chat);
+    void sendState(const Vorn::Backend::ChatRecord& chat, QXmppMessage::State state);
+    void setStatus(const QString& messageId, int status);
+    // The record of a message as the client reads it, kept under an id unique in its chat.
+    Vorn::Backend::ChatMessageRecord toRecord(const QXmppMessage& message, int session, const QString& chat) const;
+    QString nameOf(const QString& bareJid) const;
+    void queryArchive(HistoryQuery query, const QString& after);
+    // Events the user's own request brings follow it, from the event loop.
+    void later(const std::function<void()>& event);
+
+    QPointer<QXmppMessageReceiptManager> m_Receipts;
+    QPointer<QXmppMamManager> m_Archive;
+    ArchiveSupport m_ArchiveSupport = ArchiveUnknown;
+    QString m_ArchiveDisco; // the id of the request that asks whether the account has an archive
+    QHash<QString, Outgoing> m_Outgoing; // the user's messages without a receipt, by id
+    QHash<QString, HistoryQuery> m_Queries; // by the archive query's id
+};
+
+} // namespace Xmpp
+} // namespace Vorn

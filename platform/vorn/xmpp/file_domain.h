@@ -1,0 +1,87 @@
+#pragma once
+
+#include "vorn/backend/chat_record.h"
+#include "vorn/xmpp/domain.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QXmppDiscoveryIq;
+class QXmppHttpUploadRequestIq;
+class QXmppHttpUploadSlotIq;
+class QXmppIq;
+class QXmppMessage;
+class QXmppUploadRequestManager;
+
+namespace Vorn {
+namespace Xmpp {
+
+// Files in one-to-one chats over the server's HTTP file upload, where the server has one (asked
+// before the sign-in ends; without it the sign-in says the service carries no files, and no chat
+// offers Send File).
+//
+// OfferFile (with the local file's "path") asks the upload service for a slot, sends the file there
+// with an HTTP PUT, then sends the party a message carrying the file's address (body and
+// out-of-band data): Offered, Transferring as the data goes, Sent; a file over the service's size
+// limit is cancelled as too large. A message from a party that carries an http(s) address as
+// out-of-band data (the chat domain shows its text as any other) also offers the user that file:
+// its name is the address's last part, its size what the file's server answers to an HTTP HEAD (a
+// file whose size it does not tell is no offer). AcceptFileTransfer fetches the file
+// (fileTransferData, then Received); Reject tells the party nothing (the file stays where it is);
+// Cancel stops an upload or a download. The transfers belong to the connection: a reconnection
+// ends those under way.
+class FileDomain : public Domain
+{
+    Q_OBJECT
+public:
+    explicit FileDomain(Connection& connection);
+    ~FileDomain() override;
+
+    QList<Vorn::Backend::Request::Kind> kinds() const override;
+    void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
+    void fillSignIn(Vorn::Backend::SignInResult& result) override;
+    bool isReady() const override { return m_Discovered; }
+    void onStreamReady() override;
+
+private:
+    struct Transfer
+    {
+        Vorn::Backend::FileTransferRecord record;
+        QUrl url; // where the file is (or goes)
+        QString path; // the user's file, for an upload
+        QPointer<QNetworkReply> reply;
+    };
+
+    void offer(int id, const QVariantMap& payload);
+    void answer(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload);
+    void upload(const QString& id, const QXmppHttpUploadSlotIq& slot);
+    void offerToUser(const QXmppMessage& message, const QUrl& url, qint64 size);
+    void onMessage(const QXmppMessage& message);
+    void onSlot(const QXmppHttpUploadSlotIq& slot);
+    void onSlotRefused(const QXmppHttpUploadRequestIq& request);
+    void onDiscoItems(const QXmppDiscoveryIq& items);
+    void onDiscoInfo(const QXmppDiscoveryIq& info);
+    void onIq(const QXmppIq& iq);
+    void discovered(const QString& requestId);
+    void download(const QString& id);
+    // Changes the transfer and tells the client; false when it is gone.
+    bool change(const QString& id, int state, qint64 transferred = -1, int rejectReason = 0);
+    // Events the user's own request brings follow its answer, from the event loop.
+    void later(const std::function<void()>& event);
+
+    QPointer<QXmppUploadRequestManager> m_Upload;
+    QNetworkAccessManager* m_Network; // a child
+    bool m_Discovered = false;
+    QSet<QString> m_Discovery; // disco requests not yet answered
+    QHash<QString, Transfer> m_Transfers; // by id
+    QHash<QString, QString> m_Slots; // transfer ids by the slot request's id
+};
+
+} // namespace Xmpp
+} // namespace Vorn

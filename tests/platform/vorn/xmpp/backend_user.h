@@ -1,0 +1,57 @@
+#pragma once
+
+#include "support/private_prosody.h"
+#include "vorn/xmpp/service.h"
+#include "xmpp_signing.h"
+
+#include <memory>
+
+// The signed-in user's side of the chat tests: the back end's connections of one account, each a
+// new one of the same service (a second is what a reconnection makes).
+class BackendUser
+{
+public:
+    BackendUser(const PrivateProsody& server, const QString& password)
+        : m_Server(server)
+        , m_Password(password)
+    {
+    }
+
+    // Signs in on a new connection of the service.
+    bool signIn(const QString& user)
+    {
+        m_Signing = std::make_unique<XmppTest::Signing>(m_Service, XmppTest::loginAddress(m_Server));
+        if (!m_Signing->signIn(m_Server.jid(user), m_Password) || m_Signing->signedIn.isEmpty())
+            return false;
+        result = m_Signing->result();
+        return true;
+    }
+
+    Vorn::Backend::Connection* connection() const { return m_Signing->connection.get(); }
+    Vorn::Xmpp::Service& service() { return m_Service; }
+
+    // Sends the request and waits for its answer; an invalid result when refused (error: why).
+    QVariant ask(
+        Vorn::Backend::Request::Kind kind, const QVariantMap& payload, Vorn::Backend::RequestError* error = nullptr)
+    {
+        QVariant answer;
+        int code = 0;
+        m_Signing->ask(kind, payload, &answer, &code);
+        if (error)
+            *error = Vorn::Backend::RequestError(Vorn::Backend::RequestError::Code(code));
+        return answer;
+    }
+
+    int startChat(const QString& party)
+    {
+        return ask(Vorn::Backend::Request::StartChat, {{QStringLiteral("addresses"), QStringList {party}}}).toInt();
+    }
+
+    Vorn::Backend::SignInResult result;
+
+private:
+    const PrivateProsody& m_Server;
+    const QString m_Password;
+    Vorn::Xmpp::Service m_Service;
+    std::unique_ptr<XmppTest::Signing> m_Signing;
+};

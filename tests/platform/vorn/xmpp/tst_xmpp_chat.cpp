@@ -1,0 +1,384 @@
+#include "backend_user.h"
+#include "support/private_prosody.h"
+#include "support/xmpp_peer.h"
+#include "vorn/backend/connection.h"
+#include "vorn/data/message_data.h"
+#include "vorn/xmpp/chat_domain.h"
+#include "vorn/xmpp/service.h"
+
+#include <QSignalSpy>
+#include <QXmppMucManager.h>
+#include <QXmppPresence.h>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::Backend::ChatMessageRecord;
+using Vorn::Backend::ChatRecord;
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
+using Vorn::Data::Message::Data;
+
+namespace {
+
+const QString Password = QStringLiteral("chat-secret");
+const QStringList Users = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"),
+    QStringLiteral("dave"), QStringLiteral("erin"), QStringLiteral("frank")};
+const int Delivered = Data::Sent | Data::Delivered;
+
+QVariantMap message(int session, const QString& id, const QString& text)
+{
+    return {{QStringLiteral("session"), session}, {QStringLiteral("id"), id}, {QStringLiteral("text"), text}};
+}
+
+// The status changes told for a message, in order.
+QList<int> statuses(const QSignalSpy& spy, const QString& id)
+{
+    QList<int> found;
+    for (const QList<QVariant>& arguments : spy) {
+        if (arguments.at(1).toString() == id)
+            found.append(arguments.at(2).toInt());
+    }
+    return found;
+}
+
+} // namespace
+
+// One-to-one chat over the XMPP back end against a private Prosody, with a plain client as the party.
+class TestXmppChat : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void chatBothWaysWithReceiptAndTyping();
+    void firstMessageFromSomeoneStartsAChat();
+    void messageToOfflinePartyWaitsOnTheServer();
+    void refusedMessageTimesOutAtOnce();
+    void closingTellsTheParty();
+    void groupChatNeedsARoom();
+    void roomChatGoesToTheRoom();
+    void historyComesFromTheArchive();
+
+private:
+    PrivateProsody m_Server;
+    std::unique_ptr<BackendUser> m_Alice;
+};
+
+void TestXmppChat::initTestCase()
+{
+    QString error;
+    for (const QString& user : Users)
+        QVERIFY2(m_Server.createAccount(user, Password, &error), qPrintable(error));
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    // Before any client is made: each copies the default configuration.
+    m_Server.trustCaCertificate();
+}
+
+void TestXmppChat::init()
+{
+    Vorn::Xmpp::ChatDomain::setReceiptTimeoutMs(0);
+    m_Alice = std::make_unique<BackendUser>(m_Server, Password);
+    QVERIFY(m_Alice->signIn(QStringLiteral("alice")));
+}
+
+void TestXmppChat::cleanup()
+{
+    m_Server.printLogIfFailed();
+    m_Alice.reset();
+    Vorn::Xmpp::ChatDomain::setReceiptTimeoutMs(0);
+}
+
+void TestXmppChat::cleanupTestCase()
+{
+    m_Server.distrustCaCertificate();
+}
+
+void TestXmppChat::chatBothWaysWithReceiptAndTyping()
+{
+    XmppPeer bob;
+    QString error;
+    QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), Password, &error), qPrintable(error));
+    const QString bobJid = m_Server.jid(QStringLiteral("bob"));
+    const QString aliceJid = m_Server.jid(QStringLiteral("alice"));
+
+    QSignalSpy changed(m_Alice->connection(), &Vorn::Backend::Connection::chatChanged);
+    const int session = m_Alice->startChat(bobJid);
+    QVERIFY(session > 0);
+    QTRY_COMPARE(changed.count(), 1);
+    const auto chat = changed.first().first().value<ChatRecord>();
+    QCOMPARE(chat.session, session);
+    QCOMPARE(chat.address, bobJid);
+    QVERIFY(!chat.group);
+    QVERIFY(!chat.incoming);
+    // Asked again, the chat under way is the one.
+    QCOMPARE(m_Alice->startChat(QStringLiteral("Bob@Localhost")), session);
+
+    // The user types, then writes: the party sees both and confirms the message.
+    QCOMPARE(
+        m_Alice->ask(Request::SetChatTyping, {{QStringLiteral("session"), session}, {QStringLiteral("typing"), true}})
+            .toInt(),
+        session);
+    QVERIFY(bob.waitForChatState(aliceJid, QXmppMessage::Composing));
+    QSignalSpy status(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageStatusChanged);
+    QCOMPARE(
+        m_Alice->ask(Request::SendChatMessage, message(session, QStringLiteral("m-1"), QStringLiteral("Hi <Bob> & co")))
+            .toString(),
+        QStringLiteral("m-1"));
+    QXmppMessage received;
+    QVERIFY(bob.waitForMessage(aliceJid, QStringLiteral("Hi <Bob> & co"), &received));
+    QCOMPARE(received.id(), QStringLiteral("m-1"));
+    QVERIFY(received.isReceiptRequested());
+    QCOMPARE(received.type(), QXmppMessage::Chat);
+    QTRY_COMPARE(statuses(status, QStringLiteral("m-1")), QList<int> {Delivered});
+    QCOMPARE(status.first().first().toInt(), session);
+
+    // The party types, then answers: typing ends with the message, which the user's client confirms.
+    QSignalSpy typers(m_Alice->connection(), &Vorn::Backend::Connection::chatTypersChanged);
+    QSignalSpy messages(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageReceived);
+    bob.sendChatState(aliceJid, QXmppMessage::Composing);
+    QTRY_COMPARE(typers.count(), 1);
+    QCOMPARE(typers.first().at(0).toInt(), session);
+    QCOMPARE(typers.first().at(1).toStringList(), QStringList {bobJid});
+    const QString answerId = bob.sendChat(aliceJid, QStringLiteral("Hello Alice"));
+    QTRY_COMPARE(messages.count(), 1);
+    QCOMPARE(typers.last().at(1).toStringList(), QStringList());
+    const auto answer = messages.first().at(1).value<ChatMessageRecord>();
+    QCOMPARE(messages.first().at(0).value<ChatRecord>().session, session);
+    QCOMPARE(answer.session, session);
+    QCOMPARE(answer.text, QStringLiteral("Hello Alice"));
+    QCOMPARE(answer.from, bobJid);
+    QVERIFY(answer.incoming);
+    QVERIFY(!answer.id.isEmpty());
+    QVERIFY(answer.id != answerId); // kept apart from the user's own ids
+    QVERIFY(qAbs(answer.time.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+    QVERIFY(bob.waitForReceipt(answerId));
+
+    // A party who stops typing without writing is no longer typing.
+    bob.sendChatState(aliceJid, QXmppMessage::Composing);
+    QTRY_COMPARE(typers.last().at(1).toStringList(), QStringList {bobJid});
+    bob.sendChatState(aliceJid, QXmppMessage::Paused);
+    QTRY_COMPARE(typers.last().at(1).toStringList(), QStringList());
+}
+
+void TestXmppChat::firstMessageFromSomeoneStartsAChat()
+{
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), Password, &error), qPrintable(error));
+    const QString carolJid = m_Server.jid(QStringLiteral("carol"));
+    const QString aliceJid = m_Server.jid(QStringLiteral("alice"));
+    QSignalSpy messages(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageReceived);
+    QSignalSpy typers(m_Alice->connection(), &Vorn::Backend::Connection::chatTypersChanged);
+
+    // Typing from someone without a chat starts nothing.
+    carol.sendChatState(aliceJid, QXmppMessage::Composing);
+    carol.sendChat(aliceJid, QStringLiteral("Are you there?"));
+    QTRY_COMPARE(messages.count(), 1);
+    const auto chat = messages.first().at(0).value<ChatRecord>();
+    QVERIFY(chat.session > 0);
+    QCOMPARE(chat.address, carolJid);
+    QVERIFY(chat.incoming);
+    QVERIFY(!chat.group);
+    QCOMPARE(typers.count(), 1);
+    QCOMPARE(typers.first().at(0).toInt(), chat.session);
+    QCOMPARE(typers.first().at(1).toStringList(), QStringList());
+    // The second message keeps to that chat; the user's own chat with carol is the same.
+    carol.sendChat(aliceJid, QStringLiteral("Hello?"));
+    QTRY_COMPARE(messages.count(), 2);
+    QCOMPARE(messages.last().at(0).value<ChatRecord>().session, chat.session);
+    QCOMPARE(m_Alice->startChat(carolJid), chat.session);
+
+    // A new connection of the run (a reconnection) finds the chat under way.
+    QVERIFY(m_Alice->result.chats.isEmpty());
+    QVERIFY(m_Alice->signIn(QStringLiteral("alice")));
+    QCOMPARE(m_Alice->result.chats.size(), 1);
+    QCOMPARE(m_Alice->result.chats.first().session, chat.session);
+    QCOMPARE(m_Alice->result.chats.first().address, carolJid);
+}
+
+void TestXmppChat::messageToOfflinePartyWaitsOnTheServer()
+{
+    Vorn::Xmpp::ChatDomain::setReceiptTimeoutMs(1000);
+    const QString daveJid = m_Server.jid(QStringLiteral("dave"));
+    const int session = m_Alice->startChat(daveJid);
+    QVERIFY(session > 0);
+    QSignalSpy status(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageStatusChanged);
+    QCOMPARE(m_Alice->ask(Request::SendChatMessage, message(session, QStringLiteral("m-off"), QStringLiteral("Later")))
+                 .toString(),
+        QStringLiteral("m-off"));
+    // Nobody confirms it: it times out.
+    QTRY_COMPARE(statuses(status, QStringLiteral("m-off")), QList<int> {Data::TimedOut});
+
+    // The party comes back and gets it from the server, with the time it was sent; its receipt
+    // tells the user that it arrived after all.
+    XmppPeer dave;
+    QString error;
+    QVERIFY2(dave.signIn(m_Server, QStringLiteral("dave"), Password, &error), qPrintable(error));
+    QXmppMessage received;
+    QVERIFY(dave.waitForMessage(m_Server.jid(QStringLiteral("alice")), QStringLiteral("Later"), &received));
+    QVERIFY(received.stamp().isValid());
+    QTRY_COMPARE(statuses(status, QStringLiteral("m-off")), (QList<int> {Data::TimedOut, Delivered}));
+}
+
+void TestXmppChat::refusedMessageTimesOutAtOnce()
+{
+    // Long enough that only the server's refusal can end the wait.
+    Vorn::Xmpp::ChatDomain::setReceiptTimeoutMs(600000);
+    const int session = m_Alice->startChat(QStringLiteral("nobody@localhost"));
+    QVERIFY(session > 0);
+    QSignalSpy status(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageStatusChanged);
+    QCOMPARE(m_Alice->ask(Request::SendChatMessage, message(session, QStringLiteral("m-x"), QStringLiteral("Hello?")))
+                 .toString(),
+        QStringLiteral("m-x"));
+    QTRY_COMPARE(statuses(status, QStringLiteral("m-x")), QList<int> {Data::TimedOut});
+}
+
+void TestXmppChat::closingTellsTheParty()
+{
+    XmppPeer erin;
+    QString error;
+    QVERIFY2(erin.signIn(m_Server, QStringLiteral("erin"), Password, &error), qPrintable(error));
+    const int session = m_Alice->startChat(m_Server.jid(QStringLiteral("erin")));
+    QVERIFY(session > 0);
+    QSignalSpy ended(m_Alice->connection(), &Vorn::Backend::Connection::chatEnded);
+    QCOMPARE(m_Alice->ask(Request::CloseChat, {{QStringLiteral("session"), session}}).toInt(), session);
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().at(0).toInt(), session);
+    QCOMPARE(ended.first().at(1).toInt(), 0); // closed by the user
+    QVERIFY(erin.waitForChatState(m_Server.jid(QStringLiteral("alice")), QXmppMessage::Gone));
+    // The chat is gone: nothing more goes to it.
+    RequestError refused;
+    QVERIFY(
+        !m_Alice->ask(Request::SendChatMessage, message(session, QStringLiteral("m-2"), QStringLiteral("?")), &refused)
+             .isValid());
+    QCOMPARE(refused.code, RequestError::NotFound);
+
+    // Ending all chats ends every one-to-one chat; XMPP has no calls to end.
+    const int first = m_Alice->startChat(m_Server.jid(QStringLiteral("erin")));
+    const int second = m_Alice->startChat(m_Server.jid(QStringLiteral("frank")));
+    QVERIFY(first > 0 && second > 0 && first != session && second != first);
+    QCOMPARE(m_Alice->ask(Request::EndCommunications, {{QStringLiteral("media"), QStringLiteral("calls")}}).toInt(), 0);
+    QCOMPARE(m_Alice->ask(Request::EndCommunications, {{QStringLiteral("media"), QStringLiteral("chats")}}).toInt(), 2);
+    QTRY_COMPARE(ended.count(), 3);
+    QCOMPARE(QSet<int>({ended.at(1).at(0).toInt(), ended.at(2).at(0).toInt()}), QSet<int>({first, second}));
+}
+
+void TestXmppChat::groupChatNeedsARoom()
+{
+    RequestError refused;
+    QVERIFY(!m_Alice
+                 ->ask(Request::StartChat,
+                     {{QStringLiteral("addresses"), QStringList {m_Server.jid(QStringLiteral("bob"))}},
+                         {QStringLiteral("group"), true}},
+                     &refused)
+                 .isValid());
+    QCOMPARE(refused.code, RequestError::Refused);
+    QVERIFY(!m_Alice
+                 ->ask(Request::StartChat,
+                     {{QStringLiteral("addresses"),
+                         QStringList {m_Server.jid(QStringLiteral("bob")), m_Server.jid(QStringLiteral("carol"))}}},
+                     &refused)
+                 .isValid());
+    QCOMPARE(refused.code, RequestError::Refused);
+    QVERIFY(!m_Alice
+                 ->ask(Request::StartChat, {{QStringLiteral("addresses"), QStringList {QStringLiteral("no address")}}},
+                     &refused)
+                 .isValid());
+    QCOMPARE(refused.code, RequestError::Refused);
+}
+
+void TestXmppChat::roomChatGoesToTheRoom()
+{
+    XmppPeer bob;
+    QString error;
+    QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), Password, &error), qPrintable(error));
+    const QString roomJid = QStringLiteral("talk@") + QLatin1String(PrivateProsody::RoomService);
+    QXmppMucRoom* room = bob.joinRoom(roomJid, QStringLiteral("bob"), {}, &error);
+    QVERIFY2(room, qPrintable(error));
+    // The user is in the room (the rooms domain's part), and its group chat is a session of the account.
+    QXmppPresence join;
+    join.setTo(roomJid + QStringLiteral("/alice"));
+    join.setMucSupported(true);
+    QVERIFY(m_Alice->connection()->xmppClient()->sendPacket(join));
+    QTRY_VERIFY(room->participants().contains(roomJid + QStringLiteral("/alice")));
+    const int session = m_Alice->service().account(m_Server.jid(QStringLiteral("alice"))).sessionFor(roomJid, true);
+
+    // What the user writes goes to the room, whose echo tells that it arrived; typing shows there too.
+    QSignalSpy status(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageStatusChanged);
+    QSignalSpy messages(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageReceived);
+    m_Alice->ask(Request::SetChatTyping, {{QStringLiteral("session"), session}, {QStringLiteral("typing"), true}});
+    QVERIFY(bob.waitForChatState(roomJid, QXmppMessage::Composing));
+    QCOMPARE(
+        m_Alice->ask(Request::SendChatMessage, message(session, QStringLiteral("g-1"), QStringLiteral("Hello room")))
+            .toString(),
+        QStringLiteral("g-1"));
+    QXmppMessage received;
+    QVERIFY(bob.waitForMessage(roomJid, QStringLiteral("Hello room"), &received));
+    QCOMPARE(received.type(), QXmppMessage::GroupChat);
+    QCOMPARE(received.from(), roomJid + QStringLiteral("/alice"));
+    QVERIFY(!received.isReceiptRequested());
+    QTRY_COMPARE(statuses(status, QStringLiteral("g-1")), QList<int> {Delivered});
+    // The room's messages are the rooms domain's to report, and its occupants' chats are not the user's.
+    QStringList bodies;
+    QObject listening;
+    connect(m_Alice->connection()->xmppClient(), &QXmppClient::messageReceived, &listening,
+        [&bodies](const QXmppMessage& stanza) { bodies.append(stanza.body()); });
+    room->sendMessage(QStringLiteral("Hi all"));
+    QTRY_VERIFY(bodies.contains(QStringLiteral("Hi all")));
+    QCOMPARE(messages.count(), 0);
+}
+
+void TestXmppChat::historyComesFromTheArchive()
+{
+    XmppPeer frank;
+    QString error;
+    QVERIFY2(frank.signIn(m_Server, QStringLiteral("frank"), Password, &error), qPrintable(error));
+    const QString frankJid = m_Server.jid(QStringLiteral("frank"));
+    const QString aliceJid = m_Server.jid(QStringLiteral("alice"));
+    const int session = m_Alice->startChat(frankJid);
+    QVERIFY(session > 0);
+    QSignalSpy messages(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageReceived);
+    m_Alice->ask(Request::SendChatMessage, message(session, QStringLiteral("m-h1"), QStringLiteral("first")));
+    QVERIFY(frank.waitForMessage(aliceJid, QStringLiteral("first")));
+    frank.sendChat(aliceJid, QStringLiteral("second"));
+    QTRY_COMPARE(messages.count(), 1);
+    const auto live = messages.first().at(1).value<ChatMessageRecord>();
+    QVERIFY(frank.sync());
+
+    // The archive holds both, oldest first, under the ids the chat knows them by.
+    const auto history = [this, &frankJid](const QDateTime& since = {}) {
+        return m_Alice
+            ->ask(Request::FetchChatHistory, {{QStringLiteral("address"), frankJid}, {QStringLiteral("since"), since}})
+            .value<QList<ChatMessageRecord>>();
+    };
+    QList<ChatMessageRecord> found = history();
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found.at(0).id, QStringLiteral("m-h1"));
+    QCOMPARE(found.at(0).text, QStringLiteral("first"));
+    QVERIFY(!found.at(0).incoming);
+    QCOMPARE(found.at(0).status, Delivered);
+    QCOMPARE(found.at(1).id, live.id);
+    QCOMPARE(found.at(1).text, QStringLiteral("second"));
+    QCOMPARE(found.at(1).from, frankJid);
+    QVERIFY(found.at(1).incoming);
+    QVERIFY(found.at(0).time <= found.at(1).time);
+    QVERIFY(history(QDateTime::currentDateTimeUtc().addSecs(3600)).isEmpty());
+
+    // The archive forgets nothing, but what the user deleted stays away.
+    QCOMPARE(
+        m_Alice
+            ->ask(Request::DeleteChatMessage, {{QStringLiteral("address"), frankJid}, {QStringLiteral("id"), live.id}})
+            .toString(),
+        live.id);
+    found = history();
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().id, QStringLiteral("m-h1"));
+    QVERIFY(m_Alice->ask(Request::DeleteChatHistory, {{QStringLiteral("address"), frankJid}}).isValid());
+    QVERIFY(history().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestXmppChat)
+#include "tst_xmpp_chat.moc"

@@ -1,0 +1,344 @@
+#include "backend_user.h"
+#include "support/private_prosody.h"
+#include "support/sim_fixtures.h"
+#include "support/xmpp_peer.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/action_data.h"
+#include "vorn/backend/connection.h"
+#include "vorn/configuration/config.h"
+#include "vorn/controllers/chat_endpoint.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/ft_controller.h"
+#include "vorn/controllers/xmpp_chat.h"
+#include "vorn/data/ft_adapter.h"
+#include "vorn/data/message_data.h"
+#include "vorn/databases/comms.h"
+#include "vorn/models/chat_model.h"
+#include "vorn/models/ft_model.h"
+#include "vorn/sessions/session_manager.h"
+#include "vorn/xmpp/service.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Vorn::Backend::ChatMessageRecord;
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
+using Vorn::Data::Message::Data;
+using Ft = Vorn::Data::FTAdapter;
+
+namespace {
+
+const QString Password = QStringLiteral("chat-secret");
+const QStringList Users
+    = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("gina"), QStringLiteral("hank")};
+
+// The transfer's states as told, in order.
+QList<int> states(const QSignalSpy& spy, const QString& id)
+{
+    QList<int> found;
+    for (const QList<QVariant>& arguments : spy) {
+        const auto record = arguments.first().value<Vorn::Backend::FileTransferRecord>();
+        if (record.id == id && (found.isEmpty() || found.last() != record.state))
+            found.append(record.state);
+    }
+    return found;
+}
+
+// A file of the test's own with that many bytes.
+QString writeFile(const QTemporaryDir& dir, const QString& name, int size)
+{
+    QByteArray data;
+    for (int i = 0; data.size() < size; ++i)
+        data.append(QByteArray::number(i)).append(' ');
+    data.truncate(size);
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != size)
+        return QString();
+    return file.fileName();
+}
+
+} // namespace
+
+// An XMPP chat in a session against a private Prosody: files over the server's upload service and
+// Send File, the session's history database and the archive, a server without either.
+class TestXmppChatSession : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void fileGoesThroughTheUploadService();
+    void serverWithoutArchiveOrUploadHasNeither();
+    void sessionKeepsXmppChatsInItsHistory();
+
+private:
+    PrivateProsody m_Server;
+    std::unique_ptr<BackendUser> m_Alice;
+};
+
+void TestXmppChatSession::initTestCase()
+{
+    QString error;
+    for (const QString& user : Users)
+        QVERIFY2(m_Server.createAccount(user, Password, &error), qPrintable(error));
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    // Before any client is made: each copies the default configuration.
+    m_Server.trustCaCertificate();
+}
+
+void TestXmppChatSession::init()
+{
+    m_Alice = std::make_unique<BackendUser>(m_Server, Password);
+    QVERIFY(m_Alice->signIn(QStringLiteral("alice")));
+}
+
+void TestXmppChatSession::cleanup()
+{
+    m_Server.printLogIfFailed();
+    m_Alice.reset();
+}
+
+void TestXmppChatSession::cleanupTestCase()
+{
+    m_Server.distrustCaCertificate();
+}
+
+void TestXmppChatSession::fileGoesThroughTheUploadService()
+{
+    // The server has an upload service: the back end carries files.
+    QVERIFY(m_Alice->result.fileTransfer);
+    BackendUser bob(m_Server, Password);
+    QVERIFY(bob.signIn(QStringLiteral("bob")));
+    const QString bobJid = m_Server.jid(QStringLiteral("bob"));
+    const QString aliceJid = m_Server.jid(QStringLiteral("alice"));
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("notes 1.txt"), 300000);
+    QVERIFY(!path.isEmpty());
+    QFile original(path);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray content = original.readAll();
+
+    // The user's file goes to the upload service, then its address to the party.
+    const int session = m_Alice->startChat(bobJid);
+    QSignalSpy sending(m_Alice->connection(), &Vorn::Backend::Connection::fileTransferChanged);
+    QSignalSpy offered(bob.connection(), &Vorn::Backend::Connection::fileTransferChanged);
+    QSignalSpy data(bob.connection(), &Vorn::Backend::Connection::fileTransferData);
+    const auto sent
+        = m_Alice
+              ->ask(Request::OfferFile,
+                  {{QStringLiteral("session"), session}, {QStringLiteral("name"), QStringLiteral("notes 1.txt")},
+                      {QStringLiteral("size"), content.size()}, {QStringLiteral("path"), path}})
+              .value<Vorn::Backend::FileTransferRecord>();
+    QVERIFY(!sent.id.isEmpty());
+    QCOMPARE(sent.state, int(Ft::Offered));
+    QCOMPARE(sent.size, qint64(content.size()));
+    QCOMPARE(sent.address, bobJid);
+    QVERIFY(!sent.incoming);
+    QTRY_COMPARE(states(sending, sent.id), (QList<int> {Ft::Transferring, Ft::Sent}));
+    QCOMPARE(sending.last().first().value<Vorn::Backend::FileTransferRecord>().transferred, qint64(content.size()));
+
+    // The party is offered the file, with the name and the size its server tells.
+    QTRY_COMPARE(offered.count(), 1);
+    const auto offer = offered.first().first().value<Vorn::Backend::FileTransferRecord>();
+    QVERIFY(offer.incoming);
+    QCOMPARE(offer.state, int(Ft::WaitingForUser));
+    QCOMPARE(offer.fileName, QStringLiteral("notes 1.txt"));
+    QCOMPARE(offer.size, qint64(content.size()));
+    QCOMPARE(offer.address, aliceJid);
+    QVERIFY(offer.session > 0);
+    // Accepted, it comes down in parts, to the last byte.
+    QCOMPARE(bob.ask(Request::AcceptFileTransfer, {{QStringLiteral("id"), offer.id}}).toString(), offer.id);
+    QTRY_COMPARE(
+        states(offered, offer.id), (QList<int> {Ft::WaitingForUser, Ft::Accepted, Ft::Transferring, Ft::Received}));
+    QByteArray received;
+    for (const QList<QVariant>& arguments : data) {
+        QCOMPARE(arguments.first().toString(), offer.id);
+        received += arguments.at(1).toByteArray();
+    }
+    QCOMPARE(received, content);
+
+    // A second offer declined: nothing comes, and the offer is over.
+    const int parts = data.count();
+    QVERIFY(m_Alice
+                ->ask(Request::OfferFile,
+                    {{QStringLiteral("session"), session}, {QStringLiteral("name"), QStringLiteral("again.txt")},
+                        {QStringLiteral("size"), content.size()}, {QStringLiteral("path"), path}})
+                .isValid());
+    const auto offerNamed = [&offered](const QString& name) {
+        for (const QList<QVariant>& arguments : offered) {
+            const auto record = arguments.first().value<Vorn::Backend::FileTransferRecord>();
+            if (record.fileName == name && record.state == Ft::WaitingForUser)
+                return record;
+        }
+        return Vorn::Backend::FileTransferRecord();
+    };
+    QTRY_VERIFY(!offerNamed(QStringLiteral("again.txt")).id.isEmpty());
+    const auto second = offerNamed(QStringLiteral("again.txt"));
+    QVERIFY(second.id != offer.id);
+    QVERIFY(bob.ask(Request::RejectFileTransfer,
+                   {{QStringLiteral("id"), second.id}, {QStringLiteral("reason"), int(Ft::NotRejected)}})
+                .isValid());
+    QTRY_COMPARE(states(offered, second.id), (QList<int> {Ft::WaitingForUser, Ft::Cancelled}));
+    RequestError refused;
+    QVERIFY(!bob.ask(Request::AcceptFileTransfer, {{QStringLiteral("id"), second.id}}, &refused).isValid());
+    QCOMPARE(refused.code, RequestError::NotFound);
+    QCOMPARE(data.count(), parts);
+
+    // Nothing goes without a readable file.
+    QVERIFY(
+        !m_Alice
+             ->ask(Request::OfferFile,
+                 {{QStringLiteral("session"), session}, {QStringLiteral("name"), QStringLiteral("gone.txt")},
+                     {QStringLiteral("size"), 1}, {QStringLiteral("path"), dir.filePath(QStringLiteral("gone.txt"))}},
+                 &refused)
+             .isValid());
+    QCOMPARE(refused.code, RequestError::Refused);
+}
+
+void TestXmppChatSession::serverWithoutArchiveOrUploadHasNeither()
+{
+    PrivateProsody plain;
+    plain.setExtraConfiguration("modules_disabled = { \"s2s\"; \"s2s_auth_certs\"; \"mam\" }\n"
+                                "disco_hidden = true\n");
+    QString error;
+    QVERIFY2(plain.createAccount(QStringLiteral("alice"), Password, &error), qPrintable(error));
+    QVERIFY2(plain.createAccount(QStringLiteral("bob"), Password, &error), qPrintable(error));
+    QVERIFY2(plain.start(&error), qPrintable(error));
+    plain.trustCaCertificate();
+    BackendUser alice(plain, Password);
+    QVERIFY(alice.signIn(QStringLiteral("alice")));
+    QVERIFY(!alice.result.fileTransfer);
+    XmppPeer bob;
+    QVERIFY2(bob.signIn(plain, QStringLiteral("bob"), Password, &error), qPrintable(error));
+    QSignalSpy messages(alice.connection(), &Vorn::Backend::Connection::chatMessageReceived);
+    bob.sendChat(plain.jid(QStringLiteral("alice")), QStringLiteral("not kept"));
+    QTRY_COMPARE(messages.count(), 1);
+    RequestError refused;
+    const QVariant found = alice.ask(
+        Request::FetchChatHistory, {{QStringLiteral("address"), plain.jid(QStringLiteral("bob"))}}, &refused);
+    QVERIFY(found.isValid());
+    QVERIFY(found.value<QList<ChatMessageRecord>>().isEmpty());
+
+    // Without files on the server, a chat offers no Send File.
+    Vorn::Xmpp::Service service;
+    const auto config = SimFixtures::config(QStringLiteral("A"));
+    Vorn::Sessions::SessionManager session(&service,
+        SimFixtures::credentials(plain.jid(QStringLiteral("alice")), Password), config.get(),
+        QStringLiteral("xmpp://%1:%2").arg(plain.host()).arg(plain.port()), nullptr, {}, nullptr);
+    QSignalSpy opened(&session, &Vorn::Sessions::SessionManager::opened);
+    session.start();
+    QVERIFY(opened.wait(XmppPeer::Timeout));
+    QVERIFY(!session.getFtController());
+    bob.sendChat(plain.jid(QStringLiteral("alice")), QStringLiteral("Any files?"));
+    Vorn::Controllers::CommsSessionController* comms = session.getCommsSessionController();
+    QTRY_COMPARE(comms->commsList().size(), 1);
+    QTRY_VERIFY(comms->commsList().first()->getChatInterface());
+    QList<int> actions;
+    for (const Vorn::Actions::ActionData& action : comms->commsList().first()->getActions())
+        actions.append(action.getId());
+    QVERIFY(actions.contains(Vorn::Actions::Action::Chat));
+    QVERIFY(!actions.contains(Vorn::Actions::Action::Filetransfer));
+    plain.distrustCaCertificate();
+}
+
+void TestXmppChatSession::sessionKeepsXmppChatsInItsHistory()
+{
+    m_Alice.reset();
+    XmppPeer gina;
+    QString error;
+    QVERIFY2(gina.signIn(m_Server, QStringLiteral("gina"), Password, &error), qPrintable(error));
+    const QString ginaJid = m_Server.jid(QStringLiteral("gina"));
+    const QString aliceJid = m_Server.jid(QStringLiteral("alice"));
+    {
+        // The user's other client wrote before: only the archive has it.
+        XmppPeer phone;
+        QVERIFY2(phone.signIn(m_Server, QStringLiteral("alice"), Password, &error), qPrintable(error));
+        phone.sendChat(ginaJid, QStringLiteral("From my phone"));
+        QVERIFY(gina.waitForMessage(aliceJid, QStringLiteral("From my phone")));
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Vorn::Databases::Comms database;
+    QVERIFY(database.Initialize(dir.filePath(QStringLiteral("comms.db"))));
+
+    Vorn::Xmpp::Service service;
+    // XMPP chat and presence on; no executables.
+    const auto config
+        = SimFixtures::config(QStringLiteral("A"), {{361, QStringLiteral("true")}, {172, QStringLiteral("exe")}});
+    Vorn::Sessions::SessionManager session(&service, SimFixtures::credentials(aliceJid, Password), config.get(),
+        QStringLiteral("xmpp://%1:%2").arg(m_Server.host()).arg(m_Server.port()), nullptr, {}, nullptr);
+    QSignalSpy opened(&session, &Vorn::Sessions::SessionManager::opened);
+    session.start();
+    QVERIFY(opened.wait(XmppPeer::Timeout));
+    QVERIFY(session.getChatEndpoint());
+    session.getChatEndpoint()->setCommsDb(&database);
+
+    // The party writes first: the chat comes with its message, which the history keeps.
+    gina.sendChat(aliceJid, QStringLiteral("Lunch?"));
+    Vorn::Controllers::CommsSessionController* comms = session.getCommsSessionController();
+    QTRY_COMPARE(comms->commsList().size(), 1);
+    Vorn::Controllers::CommunicationSession* communication = comms->commsList().first();
+    auto* chat = qobject_cast<Vorn::Controllers::XmppChat*>(communication->getChatInterface());
+    QVERIFY(chat);
+    QTRY_COMPARE(chat->getChatModel()->rowCount(), 1);
+    QList<Data> kept = database.chatMessages(ginaJid, QDateTime());
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().text(), QStringLiteral("Lunch?"));
+    QCOMPARE(kept.first().direction(), int(Data::Incoming));
+
+    // The user's answer is kept with its delivery.
+    chat->sendMessage(QStringLiteral("Sure"));
+    QVERIFY(gina.waitForMessage(aliceJid, QStringLiteral("Sure")));
+    QTRY_VERIFY(chat->getChatModel()->lastMessage().isDelivered());
+    kept = database.chatMessages(ginaJid, QDateTime());
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(kept.last().text(), QStringLiteral("Sure"));
+    QVERIFY(kept.last().isDelivered());
+
+    // The server takes files: the chat offers Send File, and files offered to the user go through
+    // the provider's rules.
+    QVERIFY(session.getFtController());
+    QList<int> actions;
+    for (const Vorn::Actions::ActionData& action : communication->getActions())
+        actions.append(action.getId());
+    QVERIFY(actions.contains(Vorn::Actions::Action::Chat));
+    QVERIFY(actions.contains(Vorn::Actions::Action::Filetransfer));
+    BackendUser hank(m_Server, Password);
+    QVERIFY(hank.signIn(QStringLiteral("hank")));
+    const QString path = writeFile(dir, QStringLiteral("tool.exe"), 1000);
+    QVERIFY(!path.isEmpty());
+    const int toAlice = hank.startChat(aliceJid);
+    QSignalSpy hanksFile(hank.connection(), &Vorn::Backend::Connection::fileTransferChanged);
+    const auto sent
+        = hank.ask(Request::OfferFile,
+                  {{QStringLiteral("session"), toAlice}, {QStringLiteral("name"), QStringLiteral("tool.exe")},
+                      {QStringLiteral("size"), 1000}, {QStringLiteral("path"), path}})
+              .value<Vorn::Backend::FileTransferRecord>();
+    QTRY_COMPARE(states(hanksFile, sent.id), (QList<int> {Ft::Transferring, Ft::Sent}));
+    Vorn::Models::FTModel* files = session.getFtController()->getCreateFTModel(m_Server.jid(QStringLiteral("hank")));
+    QTRY_COMPARE(files->transfers().size(), 1);
+    Ft* refused = files->transfers().first();
+    QCOMPARE(refused->getFileName(), QStringLiteral("tool.exe"));
+    QTRY_COMPARE(refused->getState(), Ft::Cancelled);
+    QVERIFY(refused->isRejectedByExtension());
+
+    // The whole history: what the user wrote from another client comes from the archive, and the
+    // archive's copy of this conversation does not show twice.
+    Vorn::Models::ChatModel* model = chat->getChatModel();
+    model->getMessagesFrom(Vorn::Models::ChatModel::All);
+    QTRY_COMPARE(model->rowCount(), 3);
+    QCOMPARE(model->getMessages().at(0).text(), QStringLiteral("From my phone"));
+    QCOMPARE(model->getMessages().at(0).direction(), int(Data::Outgoing));
+    QCOMPARE(model->getMessages().at(1).text(), QStringLiteral("Lunch?"));
+    QCOMPARE(model->getMessages().at(2).text(), QStringLiteral("Sure"));
+}
+
+QTEST_GUILESS_MAIN(TestXmppChatSession)
+#include "tst_xmpp_chat_session.moc"
