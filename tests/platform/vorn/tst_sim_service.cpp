@@ -29,7 +29,7 @@ struct ConnectionLog : QObject
             events.append(QStringLiteral("signedIn ") + result.user);
         });
         connect(connection, &Connection::failed, this,
-            [this](SessionManagerBase::Error error) { events.append(QStringLiteral("failed %1").arg(int(error))); });
+            [this](Vorn::Backend::RequestError::Code error) { events.append(QStringLiteral("failed %1").arg(int(error))); });
         connect(connection, &Connection::dropped, this, [this] { events.append(QStringLiteral("dropped")); });
         connect(connection, &Connection::closedByService, this,
             [this](Connection::CloseReason reason) { events.append(QStringLiteral("closed %1").arg(int(reason))); });
@@ -260,7 +260,7 @@ void TestSimService::readsBackRequests()
     // The password reached the service (it was checked and refused) but not its log.
     QSignalSpy failed(connection, &Connection::failed);
     QVERIFY(failed.wait(1000));
-    QCOMPARE(failed.first().at(0).value<SessionManagerBase::Error>(), SessionManagerBase::AuthenticationFailed);
+    QCOMPARE(failed.first().at(0).value<Vorn::Backend::RequestError::Code>(), Vorn::Backend::RequestError::AuthenticationFailed);
     QVERIFY(!SimFixtures::logMentions(service, QStringLiteral("typed")));
     QCOMPARE(request->configName, QStringLiteral("Provider A"));
     QCOMPARE(request->loginAddress, QStringLiteral(" https://dm.example.net "));
