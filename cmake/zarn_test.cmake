@@ -31,6 +31,10 @@ function(zarn_add_test name)
     if("web" IN_LIST ARG_LABELS)
       set(fast_unwind 1)
     endif()
+    # The XMPP tests' TLS sign-ins allocate as much, and need no suppression inside Qt's plugins.
+    if("xmpp" IN_LIST ARG_LABELS)
+      set(fast_unwind 1)
+    endif()
     # A window with a page beside image items (popups, panes) needs the full unwinder again: the
     # scene graph's suppressions are reached only through Qt Quick's frames.
     if("scene" IN_LIST ARG_LABELS)

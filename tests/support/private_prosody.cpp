@@ -3,15 +3,21 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 constexpr int StartTimeout = 30000;
 constexpr int StopTimeout = 15000;
+constexpr int MaxAttempts = 5;
+const char* const PortTakenMessage = "Failed to open server port";
 
 bool writeFile(const QString& path, const QByteArray& data)
 {
@@ -28,7 +34,7 @@ QByteArray lua(const QString& text)
         if (c == '"' || c == '\\')
             quoted += '\\' + QByteArray(1, c);
         else if (byte < 0x20 || byte == 0x7f)
-            quoted += '\\' + QByteArray::number(byte);
+            quoted += '\\' + QByteArray::number(byte).rightJustified(3, '0'); // a digit may follow
         else
             quoted += c;
     }
@@ -72,6 +78,11 @@ bool answers(int port)
 
 } // namespace
 
+void PrivateProsody::ServerProcess::setupChildProcess()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
 PrivateProsody::PrivateProsody() = default;
 
 PrivateProsody::~PrivateProsody()
@@ -81,19 +92,27 @@ PrivateProsody::~PrivateProsody()
 
 bool PrivateProsody::start(QString* error)
 {
+    QString ignored;
+    if (!error)
+        error = &ignored;
     if (isRunning())
         return true;
     if (!m_Prepared && !prepare(error))
         return false;
-    m_Server.setProcessChannelMode(QProcess::MergedChannels);
-    m_Server.setStandardOutputFile(path(QStringLiteral("prosody.out")), QIODevice::Append);
-    // -F keeps it in the foreground as the test's child; the configuration runs it as whoever we are.
-    m_Server.start(QLatin1String(Binary), {QStringLiteral("--config"), configurationFile(), QStringLiteral("-F")});
-    if (!m_Server.waitForStarted(StartTimeout)) {
-        *error = QStringLiteral("prosody did not start: ") + m_Server.errorString();
-        return false;
+    // Another program may take a port between our picking it and the server's binding it: a first
+    // start then tries fresh ports, a later one must keep those its clients know.
+    for (int attempt = 1;; ++attempt) {
+        const Launch launch = launchServer(error);
+        if (launch == Launch::Listening) {
+            m_Started = true;
+            return true;
+        }
+        if (launch != Launch::PortTaken || m_Started || attempt == MaxAttempts)
+            return false;
+        pickPorts();
+        if (!writeConfiguration(error))
+            return false;
     }
-    return waitUntilListening(error);
 }
 
 void PrivateProsody::stop()
@@ -234,14 +253,19 @@ bool PrivateProsody::prepare(QString* error)
         *error = QStringLiteral("no temporary directory");
         return false;
     }
-    const QList<int> ports = freePorts(3);
-    m_Port = ports.at(0);
-    m_DirectTlsPort = ports.at(1);
-    m_HttpsPort = ports.at(2);
+    pickPorts();
     if (!makeCertificates(error) || !writeConfiguration(error))
         return false;
     m_Prepared = true;
     return true;
+}
+
+void PrivateProsody::pickPorts()
+{
+    const QList<int> ports = freePorts(3);
+    m_Port = ports.at(0);
+    m_DirectTlsPort = ports.at(1);
+    m_HttpsPort = ports.at(2);
 }
 
 bool PrivateProsody::makeCertificates(QString* error)
@@ -335,18 +359,44 @@ bool PrivateProsody::writeConfiguration(QString* error)
     return false;
 }
 
-bool PrivateProsody::waitUntilListening(QString* error)
+PrivateProsody::Launch PrivateProsody::launchServer(QString* error)
 {
-    const bool listening = QTest::qWaitFor(
-        [this] { return !isRunning() || (answers(m_Port) && answers(m_DirectTlsPort) && answers(m_HttpsPort)); },
+    const qint64 logStart = QFileInfo(logFile()).size();
+    m_Server.setProcessChannelMode(QProcess::MergedChannels);
+    m_Server.setStandardOutputFile(path(QStringLiteral("prosody.out")), QIODevice::Append);
+    // -F keeps it in the foreground as the test's child; the configuration runs it as whoever we are.
+    m_Server.start(QLatin1String(Binary), {QStringLiteral("--config"), configurationFile(), QStringLiteral("-F")});
+    if (!m_Server.waitForStarted(StartTimeout)) {
+        *error = QStringLiteral("prosody did not start: ") + m_Server.errorString();
+        return Launch::Failed;
+    }
+    const QList<QByteArray> activations {"Activated service 'c2s' on [127.0.0.1]:" + QByteArray::number(m_Port),
+        "Activated service 'c2s_direct_tls' on [127.0.0.1]:" + QByteArray::number(m_DirectTlsPort),
+        "Activated service 'https' on [127.0.0.1]:" + QByteArray::number(m_HttpsPort)};
+    QByteArray log;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            QFile file(logFile());
+            if (file.open(QIODevice::ReadOnly) && file.seek(logStart))
+                log = file.readAll();
+            if (!isRunning() || log.contains(PortTakenMessage))
+                return true;
+            for (const QByteArray& activation : activations) {
+                if (!log.contains(activation))
+                    return false;
+            }
+            return answers(m_Port);
+        },
         StartTimeout);
-    if (listening && isRunning())
-        return true;
-    *error = isRunning() ? QStringLiteral("prosody does not answer on its ports")
-                         : QStringLiteral("prosody ended (exit code %1)").arg(m_Server.exitCode());
-    *error += QStringLiteral("; its log:\n") + QString::fromUtf8(log());
+    if (settled && isRunning() && !log.contains(PortTakenMessage))
+        return Launch::Listening;
+    const bool portTaken = log.contains(PortTakenMessage);
+    *error = portTaken ? QStringLiteral("a port of prosody's was taken")
+        : isRunning()  ? QStringLiteral("prosody does not answer on its ports")
+                       : QStringLiteral("prosody ended (exit code %1)").arg(m_Server.exitCode());
+    *error += QStringLiteral("; its log:\n") + QString::fromUtf8(this->log());
     stop();
-    return false;
+    return portTaken ? Launch::PortTaken : Launch::Failed;
 }
 
 bool PrivateProsody::runCtl(const QStringList& arguments, QString* error)

@@ -40,13 +40,15 @@ public:
     // Lines added to the configuration's global section before the first start (a test's own options).
     void setExtraConfiguration(const QByteArray& lines) { m_Extra = lines; }
 
-    // Starts the server and waits until all its ports answer. The first start makes the certificates
-    // and picks the ports; later starts reuse both and the data. False with the reason and the log.
+    // Starts the server and waits until all its ports listen. The first start makes the certificates
+    // and picks the ports; later starts (after stop() or kill()) reuse both and the data. False with
+    // the reason and the log.
     bool start(QString* error);
     // Ends the server as a shutdown would (clients see the stream closed) and waits for it.
     void stop();
     // Ends the server at once (SIGKILL): clients see the connection drop without a closing stream.
     void kill();
+    // stop() and start(): the same ports and data.
     bool restart(QString* error);
     bool isRunning() const { return m_Server.state() != QProcess::NotRunning; }
 
@@ -80,18 +82,29 @@ public:
     void printLogIfFailed() const;
 
 private:
+    // Ends with the test, also when the test is killed or aborts.
+    class ServerProcess : public QProcess
+    {
+    protected:
+        void setupChildProcess() override;
+    };
+
+    enum class Launch { Listening, PortTaken, Failed };
+
     bool prepare(QString* error);
+    void pickPorts();
+    Launch launchServer(QString* error);
     bool makeCertificates(QString* error);
     bool writeConfiguration(QString* error);
-    bool waitUntilListening(QString* error);
     bool runCtl(const QStringList& arguments, QString* error);
     QByteArray configuration() const;
     QString path(const QString& name) const { return m_Dir.filePath(name); }
 
     QTemporaryDir m_Dir;
-    QProcess m_Server;
+    ServerProcess m_Server;
     QByteArray m_Extra;
     bool m_Prepared = false;
+    bool m_Started = false; // clients know the ports
     int m_Port = 0;
     int m_DirectTlsPort = 0;
     int m_HttpsPort = 0;

@@ -11,6 +11,7 @@
 #include <QXmppPingIq.h>
 #include <QXmppRosterManager.h>
 #include <QXmppUtils.h>
+#include <QXmppVCardIq.h>
 
 namespace {
 
@@ -35,6 +36,7 @@ XmppPeer::XmppPeer(QObject* parent)
     connect(&m_Client, &QXmppClient::messageReceived, this, &XmppPeer::onMessage);
     connect(&m_Client, &QXmppClient::presenceReceived, this, &XmppPeer::onPresence);
     connect(&m_Client, &QXmppClient::error, this, [this](QXmppClient::Error error) { m_LastError = error; });
+    connect(&m_Client, &QXmppClient::disconnected, this, [this] { ++m_Disconnections; });
     connect(&m_Client, &QXmppClient::sslErrors, this, [this](const QList<QSslError>& errors) { m_SslErrors = errors; });
 }
 
@@ -71,15 +73,18 @@ bool XmppPeer::signIn(const QXmppConfiguration& configuration, QString* error)
     m_LastError = QXmppClient::NoError;
     m_SslErrors.clear();
     m_Client.connectToServer(configuration);
+    // QXmpp also reports a stream the server never authenticated as connected: a ping proves it serves us.
     if (QTest::qWaitFor([this] { return m_Client.isConnected() || m_LastError != QXmppClient::NoError; }, Timeout)
-        && m_Client.isConnected())
+        && m_Client.isConnected() && sync())
         return true;
     if (error) {
-        *error = m_LastError == QXmppClient::NoError ? QStringLiteral("no answer")
-                                                     : QStringLiteral("error %1 (socket: %2, stream: %3)")
-                                                           .arg(int(m_LastError))
-                                                           .arg(m_Client.socketErrorString())
-                                                           .arg(int(m_Client.xmppStreamError()));
+        // QXmpp leaves the stream error unset unless the stream ended with one.
+        if (m_LastError == QXmppClient::XmppStreamError)
+            *error = QStringLiteral("stream error %1").arg(int(m_Client.xmppStreamError()));
+        else if (m_LastError == QXmppClient::NoError)
+            *error = QStringLiteral("no answer from the server");
+        else
+            *error = QStringLiteral("error %1: %2").arg(int(m_LastError)).arg(m_Client.socketErrorString());
         for (const QSslError& sslError : qAsConst(m_SslErrors))
             *error += QStringLiteral("; ") + sslError.errorString();
     }
@@ -89,8 +94,14 @@ bool XmppPeer::signIn(const QXmppConfiguration& configuration, QString* error)
 
 void XmppPeer::signOut()
 {
+    if (m_Client.state() == QXmppClient::DisconnectedState)
+        return;
+    // The client calls itself disconnected while its socket still closes, and a sign-in on a closing
+    // socket fails: wait for the socket.
+    const int before = m_Disconnections;
     m_Client.disconnectFromServer();
-    waitForDisconnected();
+    if (!QTest::qWaitFor([&] { return m_Disconnections > before; }, Timeout))
+        qWarning("The XMPP peer's connection did not close");
 }
 
 bool XmppPeer::waitForDisconnected()
@@ -102,12 +113,17 @@ bool XmppPeer::sync()
 {
     QXmppPingIq ping;
     ping.setTo(m_Client.configuration().domain());
-    bool answered = false;
-    const auto connection = connect(&m_Client, &QXmppClient::iqReceived, this,
-        [&](const QXmppIq& answer) { answered = answered || answer.id() == ping.id(); });
-    const bool done = m_Client.sendPacket(ping) && QTest::qWaitFor([&] { return answered; }, Timeout);
-    disconnect(connection);
-    return done;
+    return request(ping) == Answer::Result;
+}
+
+bool XmppPeer::publishVCard(const QString& fullName, const QByteArray& photo, const QString& photoType)
+{
+    QXmppVCardIq vCard;
+    vCard.setType(QXmppIq::Set);
+    vCard.setFullName(fullName);
+    vCard.setPhoto(photo);
+    vCard.setPhotoType(photoType);
+    return request(vCard) == Answer::Result;
 }
 
 bool XmppPeer::subscribe(const QString& bareJid)
@@ -235,8 +251,12 @@ QXmppMucRoom* XmppPeer::joinRoom(const QString& roomJid, const QString& nick, co
     room->setNickName(nick);
     room->setPassword(password);
     QString failure;
-    const auto connection = connect(room, &QXmppMucRoom::error, this,
-        [&failure](const QXmppStanza::Error& roomError) { failure = errorText(roomError); });
+    // A refused join comes back as an error presence from the room.
+    const auto connection
+        = connect(&m_Client, &QXmppClient::presenceReceived, this, [&](const QXmppPresence& presence) {
+              if (presence.type() == QXmppPresence::Error && QXmppUtils::jidToBareJid(presence.from()) == roomJid)
+                  failure = errorText(presence.error());
+          });
     room->join();
     const bool joined
         = QTest::qWaitFor([&] { return room->isJoined() || !failure.isEmpty(); }, Timeout) && room->isJoined();
@@ -290,21 +310,29 @@ bool XmppPeer::configureRoom(const QString& roomJid, const QVariantMap& fields, 
     iq.setType(QXmppIq::Set);
     iq.setTo(roomJid);
     iq.setForm(form);
-    bool answered = false;
-    bool accepted = false;
-    const auto connection = connect(&m_Client, &QXmppClient::iqReceived, this, [&](const QXmppIq& answer) {
-        if (answer.id() != iq.id())
-            return;
-        answered = true;
-        accepted = answer.type() == QXmppIq::Result;
-    });
-    const bool sent = m_Client.sendPacket(iq) && QTest::qWaitFor([&] { return answered; }, Timeout);
-    disconnect(connection);
-    if (sent && accepted)
+    const Answer answer = request(iq);
+    if (answer == Answer::Result)
         return true;
     if (error)
-        *error = answered ? QStringLiteral("the room refused its configuration") : QStringLiteral("no answer");
+        *error = answer == Answer::Error ? QStringLiteral("the room refused its configuration")
+                                         : QStringLiteral("no answer");
     return false;
+}
+
+XmppPeer::Answer XmppPeer::request(const QXmppIq& iq)
+{
+    Answer result = Answer::None;
+    const auto connection = connect(&m_Client, &QXmppClient::iqReceived, this, [&](const QXmppIq& received) {
+        if (received.id() != iq.id() || result != Answer::None)
+            return;
+        result = received.type() == QXmppIq::Result ? Answer::Result : Answer::Error;
+    });
+    if (m_Client.sendPacket(iq))
+        result = QTest::qWaitFor([&] { return result != Answer::None || !m_Client.isConnected(); }, Timeout)
+            ? result
+            : Answer::None;
+    disconnect(connection);
+    return result;
 }
 
 void XmppPeer::onMessage(const QXmppMessage& message)

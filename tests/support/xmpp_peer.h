@@ -32,7 +32,8 @@ public:
     static QXmppConfiguration configuration(const PrivateProsody& server, const QString& user, const QString& password,
         bool trustServer = true, bool directTls = false);
 
-    // Signs in and waits until connected (initial presence sent). False with the client's error.
+    // Signs in and waits until connected (initial presence sent) and the server answers a ping. False
+    // with the client's error.
     bool signIn(const PrivateProsody& server, const QString& user, const QString& password, QString* error = nullptr);
     bool signIn(const QXmppConfiguration& configuration, QString* error = nullptr);
     void signOut();
@@ -44,6 +45,9 @@ public:
 
     // Waits for the server's answer to a ping: everything sent before has reached the server.
     bool sync();
+
+    // Stores the account's vCard (the name, and a photo when given) and waits for the server to take it.
+    bool publishVCard(const QString& fullName, const QByteArray& photo = {}, const QString& photoType = {});
 
     QXmppClient& client() { return m_Client; }
     QString bareJid() { return m_Client.configuration().jidBare(); }
@@ -68,6 +72,8 @@ public:
     bool waitForMessage(const QString& fromBareJid, const QString& body, QXmppMessage* message = nullptr);
     bool waitForChatState(const QString& fromBareJid, QXmppMessage::State state);
     bool waitForReceipt(const QString& messageId);
+    // Ids of the sent messages whose delivery the other side confirmed so far.
+    const QList<QString>& receipts() const { return m_Receipted; }
     const QList<QXmppMessage>& messages() const { return m_Messages; }
 
     // Rooms. Joins (creating the room as an instant room if it does not exist yet) and waits for
@@ -80,6 +86,10 @@ public:
     QXmppMucManager& rooms() { return *m_Rooms; }
 
 private:
+    enum class Answer { None, Result, Error };
+
+    // Sends the request and waits for its answer.
+    Answer request(const QXmppIq& iq);
     void onMessage(const QXmppMessage& message);
     void onPresence(const QXmppPresence& presence);
     bool configureRoom(const QString& roomJid, const QVariantMap& fields, QString* error);
@@ -89,6 +99,7 @@ private:
     bool m_AnswersReceipts = true;
     QXmppClient::Error m_LastError = QXmppClient::NoError;
     QList<QSslError> m_SslErrors;
+    int m_Disconnections = 0;
     QList<QXmppMessage> m_Messages;
     QList<QXmppPresence> m_Presences;
     QList<QString> m_Receipted; // ids of messages the other side confirmed

@@ -6,12 +6,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <QXmppHttpUploadIq.h>
 #include <QXmppMucManager.h>
 #include <QXmppRosterManager.h>
 #include <QXmppUploadRequestManager.h>
+#include <QXmppVCardIq.h>
+#include <QXmppVCardManager.h>
 
 namespace {
 
@@ -42,15 +45,20 @@ private slots:
     void initTestCase();
     void cleanup();
     void peersSignInOverTlsAndChat();
+    void subscriptionsAndPresenceBothWays();
+    void vCardNameReachesTheOtherSide();
     void directTlsPortSpeaksXmpp();
     void untrustedCertificateFailsVerification();
     void wrongPasswordIsRefused();
+    void deletedAccountIsRefused();
     void unencryptedStreamOffersNoAuthentication();
     void passwordRoomAdmitsOnlyWithThePassword();
     void uploadSlotTakesAFile();
     void serverComesBackWithItsData();
     void killedServerDropsTheStream();
     void rosterWrittenOnDiskIsServed();
+    void failedStartCarriesTheLog();
+    void restartRefusesATakenPort();
 
 private:
     PrivateProsody m_Server;
@@ -81,8 +89,9 @@ void TestPrivateProsody::peersSignInOverTlsAndChat()
     QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), BobPassword, &error), qPrintable(error));
     QVERIFY(alice.sslErrors().isEmpty());
 
-    const QString bobJid = m_Server.jid(QStringLiteral("bob"));
+    const QString bobJid = bob.bareJid();
     const QString aliceJid = m_Server.jid(QStringLiteral("alice"));
+    QCOMPARE(alice.bareJid(), aliceJid);
     bob.sendChatState(aliceJid, QXmppMessage::Composing);
     QVERIFY(alice.waitForChatState(bobJid, QXmppMessage::Composing));
     const QString id = alice.sendChat(bobJid, QStringLiteral("Hello Bob"));
@@ -90,6 +99,72 @@ void TestPrivateProsody::peersSignInOverTlsAndChat()
     QVERIFY(bob.waitForMessage(aliceJid, QStringLiteral("Hello Bob"), &received));
     QVERIFY(received.isReceiptRequested());
     QVERIFY(alice.waitForReceipt(id));
+
+    // A peer that does not confirm: all it sent reached Alice, and no receipt was among it.
+    bob.setAnswersReceipts(false);
+    const QString unconfirmed = alice.sendChat(bobJid, QStringLiteral("Still there?"));
+    QVERIFY(bob.waitForMessage(aliceJid, QStringLiteral("Still there?")));
+    QVERIFY(bob.sync());
+    QVERIFY(alice.sync());
+    QVERIFY(!alice.receipts().contains(unconfirmed));
+}
+
+void TestPrivateProsody::subscriptionsAndPresenceBothWays()
+{
+    QString error;
+    QVERIFY(m_Server.createAccount(QStringLiteral("erin"), QStringLiteral("erin-secret")));
+    QVERIFY(m_Server.createAccount(QStringLiteral("frank"), QStringLiteral("frank-secret")));
+    XmppPeer erin;
+    XmppPeer frank;
+    XmppPeer bob;
+    QVERIFY2(erin.signIn(m_Server, QStringLiteral("erin"), QStringLiteral("erin-secret"), &error), qPrintable(error));
+    QVERIFY2(
+        frank.signIn(m_Server, QStringLiteral("frank"), QStringLiteral("frank-secret"), &error), qPrintable(error));
+    QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), BobPassword, &error), qPrintable(error));
+    const QString erinJid = m_Server.jid(QStringLiteral("erin"));
+    const QString frankJid = m_Server.jid(QStringLiteral("frank"));
+    const QString bobJid = m_Server.jid(QStringLiteral("bob"));
+
+    QVERIFY(erin.subscribe(frankJid));
+    QVERIFY(frank.waitForSubscriptionRequest(erinJid));
+    QVERIFY(frank.acceptSubscription(erinJid));
+    QVERIFY(erin.waitForRosterItem(frankJid, QXmppRosterIq::Item::To));
+    QVERIFY(frank.subscribe(erinJid));
+    QVERIFY(erin.waitForSubscriptionRequest(frankJid));
+    QVERIFY(erin.acceptSubscription(frankJid));
+    QVERIFY(frank.waitForRosterItem(erinJid, QXmppRosterIq::Item::Both));
+
+    frank.setPresence(QXmppPresence::Away, QStringLiteral("In a meeting"));
+    QVERIFY(erin.waitForPresence(frankJid, QXmppPresence::Available, QStringLiteral("In a meeting")));
+    frank.signOut();
+    QVERIFY(erin.waitForPresence(frankJid, QXmppPresence::Unavailable));
+
+    QVERIFY(erin.subscribe(bobJid));
+    QVERIFY(bob.waitForSubscriptionRequest(erinJid));
+    QVERIFY(bob.refuseSubscription(erinJid));
+    QVERIFY(erin.waitForPresence(bobJid, QXmppPresence::Unsubscribed));
+}
+
+void TestPrivateProsody::vCardNameReachesTheOtherSide()
+{
+    XmppPeer alice;
+    XmppPeer bob;
+    QString error;
+    QVERIFY2(alice.signIn(m_Server, QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
+    QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), BobPassword, &error), qPrintable(error));
+    const QByteArray photo = QByteArrayLiteral("\x89PNG not really");
+    QVERIFY(alice.publishVCard(QStringLiteral("Alice Liddell"), photo, QStringLiteral("image/png")));
+
+    auto* vCards = bob.client().findExtension<QXmppVCardManager>();
+    QString name;
+    QByteArray received;
+    connect(vCards, &QXmppVCardManager::vCardReceived, this, [&](const QXmppVCardIq& vCard) {
+        name = vCard.fullName();
+        received = vCard.photo();
+    });
+    vCards->requestVCard(m_Server.jid(QStringLiteral("alice")));
+    QTRY_COMPARE_WITH_TIMEOUT(name, QStringLiteral("Alice Liddell"), XmppPeer::Timeout);
+    QCOMPARE(received, photo);
 }
 
 // QXmpp 1.4's direct TLS sends its stream header twice, which the server rightly refuses; the port
@@ -132,6 +207,18 @@ void TestPrivateProsody::wrongPasswordIsRefused()
     QCOMPARE(alice.client().xmppStreamError(), QXmppStanza::Error::NotAuthorized);
 }
 
+void TestPrivateProsody::deletedAccountIsRefused()
+{
+    QString error;
+    QVERIFY2(m_Server.createAccount(QStringLiteral("gina"), QStringLiteral("gina-secret"), &error), qPrintable(error));
+    XmppPeer gina;
+    QVERIFY2(gina.signIn(m_Server, QStringLiteral("gina"), QStringLiteral("gina-secret"), &error), qPrintable(error));
+    gina.signOut();
+    QVERIFY2(m_Server.deleteAccount(QStringLiteral("gina"), &error), qPrintable(error));
+    QVERIFY(!gina.signIn(m_Server, QStringLiteral("gina"), QStringLiteral("gina-secret"), nullptr));
+    QCOMPARE(gina.client().xmppStreamError(), QXmppStanza::Error::NotAuthorized);
+}
+
 void TestPrivateProsody::unencryptedStreamOffersNoAuthentication()
 {
     QTcpSocket socket;
@@ -140,6 +227,12 @@ void TestPrivateProsody::unencryptedStreamOffersNoAuthentication()
     const QByteArray features = streamFeatures(&socket);
     QVERIFY2(features.contains("<required/></starttls>"), features.constData());
     QVERIFY2(!features.contains("<mechanisms"), features.constData());
+
+    // QXmpp calls such a stream connected; the peer does not.
+    XmppPeer alice;
+    QXmppConfiguration plain = XmppPeer::configuration(m_Server, QStringLiteral("alice"), AlicePassword);
+    plain.setStreamSecurityMode(QXmppConfiguration::TLSDisabled);
+    QVERIFY(!alice.signIn(plain, nullptr));
 }
 
 void TestPrivateProsody::passwordRoomAdmitsOnlyWithThePassword()
@@ -211,11 +304,9 @@ void TestPrivateProsody::serverComesBackWithItsData()
     QVERIFY(alice.sync());
     QVERIFY(m_Server.createAccount(QStringLiteral("carol"), QStringLiteral("carol-secret")));
 
-    m_Server.stop();
-    QVERIFY(!m_Server.isRunning());
-    QVERIFY(alice.waitForDisconnected());
-    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    QVERIFY2(m_Server.restart(&error), qPrintable(error));
     QCOMPARE(m_Server.port(), port);
+    QVERIFY(alice.waitForDisconnected());
 
     QVERIFY2(alice.signIn(m_Server, QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
     XmppPeer bob;
@@ -260,6 +351,31 @@ void TestPrivateProsody::rosterWrittenOnDiskIsServed()
     QCOMPARE(item.name(), QStringLiteral("Friend \"7\""));
     QCOMPARE(item.groups(), QSet<QString> {QStringLiteral("Group 1")});
     QCOMPARE(item.subscriptionType(), QXmppRosterIq::Item::Both);
+}
+
+void TestPrivateProsody::failedStartCarriesTheLog()
+{
+    PrivateProsody broken;
+    broken.setExtraConfiguration("no_such_option = {\n");
+    QString error;
+    QVERIFY(!broken.start(&error));
+    QVERIFY(!broken.isRunning());
+    QVERIFY2(error.contains(QLatin1String("prosody.cfg.lua")), qPrintable(error));
+}
+
+// The clients know the port, so a restart does not move to another one; nor does it take another
+// program's listener for the server.
+void TestPrivateProsody::restartRefusesATakenPort()
+{
+    m_Server.stop();
+    QTcpServer squatter;
+    QVERIFY(squatter.listen(QHostAddress::LocalHost, quint16(m_Server.port())));
+    QString error;
+    QVERIFY(!m_Server.start(&error));
+    QVERIFY2(error.contains(QLatin1String("taken")), qPrintable(error));
+    QVERIFY(!m_Server.isRunning());
+    squatter.close();
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestPrivateProsody)
