@@ -1,7 +1,7 @@
 // Sign-in to a private XMPP server whose account has a roster of many contacts, in the program's own
 // application object started from the installation directory: the time from the server's roster
 // answer to the main window listing the contacts (its first frame with them all in the list), and
-// from the click on Sign In.
+// from the click on Sign In; result_ms is when the back end hands the sign-in result to the session.
 
 #include "application.h"
 #include "bench_support.h"
@@ -28,11 +28,13 @@ constexpr int Groups = 20;
 constexpr int TimeoutMs = 120000;
 const QString Password = QStringLiteral("bench-secret");
 
-// The XMPP back end, telling when a connection's roster answer has arrived.
+// The XMPP back end, telling when a connection's roster answer has arrived and when the connection
+// hands the sign-in result to the session.
 class WatchedService : public Vorn::Xmpp::Service
 {
 public:
     std::function<void()> rosterReceived;
+    std::function<void()> signedIn;
 
     Vorn::Backend::Connection* connectTo(const QString& address, QObject* parent) override
     {
@@ -41,6 +43,11 @@ public:
         QObject::connect(roster, &QXmppRosterManager::rosterReceived, connection, [this] {
             if (rosterReceived)
                 rosterReceived();
+        });
+        // Before the session's own handler, which connects later.
+        QObject::connect(connection, &Vorn::Backend::Connection::signedIn, connection, [this] {
+            if (signedIn)
+                signedIn();
         });
         return connection;
     }
@@ -90,7 +97,9 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     double rosterMs = -1;
     double listedMs = -1;
+    double resultMs = -1;
     service.rosterReceived = [&] { rosterMs = clock.nsecsElapsed() / 1e6; };
+    service.signedIn = [&] { resultMs = clock.nsecsElapsed() / 1e6; };
     double openedMs = -1;
     QObject::connect(
         app.client(), &Vorn::Client::sessionOpened, &app, [&](Vorn::Sessions::SessionManagerBase& session) {
@@ -120,9 +129,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_xmpp_signin: the main window did not list the roster\n");
         return 1;
     }
-    std::printf(
-        "bench_xmpp_signin: contacts=%d roster_answer_ms=%.1f signed_in_ms=%.1f listed_ms=%.1f roster_to_list_ms=%.1f "
-        "(budget 1000) platform=%s\n",
-        contacts, rosterMs, openedMs, listedMs, listedMs - rosterMs, qPrintable(QGuiApplication::platformName()));
+    std::printf("bench_xmpp_signin: contacts=%d roster_answer_ms=%.1f result_ms=%.1f signed_in_ms=%.1f listed_ms=%.1f "
+                "roster_to_list_ms=%.1f "
+                "(budget 1000) platform=%s\n",
+        contacts, rosterMs, resultMs, openedMs, listedMs, listedMs - rosterMs,
+        qPrintable(QGuiApplication::platformName()));
     return 0;
 }

@@ -199,6 +199,29 @@ void TestXmppRoster::rosterAndPresenceBothWays()
         result.contacts.first().properties.value(Properties::DisplayName).toString(), QStringLiteral("Bob Builder"));
     QCOMPARE(result.contacts.first().presenceState, 2);
 
+    // Alice stops and starts again seeing bob's presence: unknown, then pending, as the roster
+    // pushes say.
+    QSignalSpy againPresence(again->connection.get(), &Connection::presenceChanged);
+    QSignalSpy againUpdated(again->connection.get(), &Connection::contactUpdated);
+    QVERIFY(again->ask(Request::SetSubscription, {{QStringLiteral("id"), bobId}, {QStringLiteral("subscribed"), false}},
+        nullptr, &error));
+    QCOMPARE(error, 0);
+    QVERIFY(waitForSignal(againPresence, [&](const QList<QVariant>& arguments) {
+        return arguments == QVariantList {bobId, 0, QString()};
+    }));
+    QVERIFY(waitForSignal(againUpdated, [&](const QList<QVariant>& arguments) {
+        return recordOf(arguments).id == bobId && recordOf(arguments).presenceState == 0;
+    }));
+    QVERIFY(again->ask(Request::SetSubscription, {{QStringLiteral("id"), bobId}, {QStringLiteral("subscribed"), true}},
+        nullptr, &error));
+    QCOMPARE(error, 0);
+    QVERIFY(waitForSignal(againPresence, [&](const QList<QVariant>& arguments) {
+        return arguments == QVariantList {bobId, 1, QString()};
+    }));
+    QVERIFY(waitForSignal(againUpdated, [&](const QList<QVariant>& arguments) {
+        return recordOf(arguments).id == bobId && recordOf(arguments).presenceState == 1;
+    }));
+
     // Removed: the push takes bob off the list.
     QSignalSpy removed(again->connection.get(), &Connection::contactRemoved);
     QVERIFY(again->ask(Request::RemoveContact, {{QStringLiteral("id"), bobId}}, nullptr, &error));
