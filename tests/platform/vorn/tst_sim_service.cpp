@@ -28,8 +28,9 @@ struct ConnectionLog : QObject
         connect(connection, &Connection::signedIn, this, [this](const Vorn::Backend::SignInResult& result) {
             events.append(QStringLiteral("signedIn ") + result.user);
         });
-        connect(connection, &Connection::failed, this,
-            [this](Vorn::Backend::RequestError::Code error) { events.append(QStringLiteral("failed %1").arg(int(error))); });
+        connect(connection, &Connection::failed, this, [this](Vorn::Backend::RequestError::Code error) {
+            events.append(QStringLiteral("failed %1").arg(int(error)));
+        });
         connect(connection, &Connection::dropped, this, [this] { events.append(QStringLiteral("dropped")); });
         connect(connection, &Connection::closedByService, this,
             [this](Connection::CloseReason reason) { events.append(QStringLiteral("closed %1").arg(int(reason))); });
@@ -260,7 +261,8 @@ void TestSimService::readsBackRequests()
     // The password reached the service (it was checked and refused) but not its log.
     QSignalSpy failed(connection, &Connection::failed);
     QVERIFY(failed.wait(1000));
-    QCOMPARE(failed.first().at(0).value<Vorn::Backend::RequestError::Code>(), Vorn::Backend::RequestError::AuthenticationFailed);
+    QCOMPARE(failed.first().at(0).value<Vorn::Backend::RequestError::Code>(),
+        Vorn::Backend::RequestError::AuthenticationFailed);
     QVERIFY(!SimFixtures::logMentions(service, QStringLiteral("typed")));
     QCOMPARE(request->configName, QStringLiteral("Provider A"));
     QCOMPARE(request->loginAddress, QStringLiteral(" https://dm.example.net "));
