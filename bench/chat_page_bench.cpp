@@ -13,6 +13,7 @@
 #include "software_graphics.h"
 #include "vorn/data/message_data.h"
 #include "vorn/models/chat_model.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -52,17 +53,9 @@ Data message(int n, const QDateTime& time)
     return data;
 }
 
-// Runs the loop until done() holds; false on the time-out.
 bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > TimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    return Bench::waitFor(done, TimeoutMs);
 }
 
 // VmHWM or VmRSS from a /proc status file, in kB; 0 when unreadable.

@@ -17,6 +17,7 @@
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/xmpp/service.h"
+#include "wait_for.h"
 
 #include <QElapsedTimer>
 #include <QQuickItem>
@@ -33,17 +34,9 @@ constexpr int DefaultMessages = 50;
 constexpr int TimeoutMs = 120000;
 const QString Password = QStringLiteral("bench-secret");
 
-// Runs the loop until done() holds; false on the time-out.
 bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > TimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    return Bench::waitFor(done, TimeoutMs);
 }
 
 double percentile(std::vector<double> values, double part)
