@@ -16,6 +16,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
+#include "vorn/xmpp/client.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -102,6 +103,9 @@ void TestXmppSessionScene::signsInAndListsTheRosterWithPresence()
     Vorn::Sessions::SubSession* xmpp = app()->session()->getSubSession(Vorn::Sessions::SubSession::XMPP);
     QVERIFY(xmpp && xmpp->isEnabled());
     QTRY_COMPARE(xmpp->getState(), Vorn::Sessions::SubSession::Connected);
+    // The debug console's client is the stream's own.
+    auto* client = qobject_cast<Vorn::Xmpp::Client*>(xmpp->xmppClient());
+    QVERIFY(client && client->xmppStreamForDebugConsole());
 
     QML::MainWindow* window = app()->mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -136,10 +140,12 @@ void TestXmppSessionScene::serverGoingAwayShowsInTheBannerUntilItIsBack()
     m_Server.stop();
     QTRY_COMPARE_WITH_TIMEOUT(xmpp->getState(), Vorn::Sessions::SubSession::Reconnecting, XmppPeer::Timeout);
     QTRY_VERIFY(banner->rowCount() > 0);
+    QTRY_VERIFY(!xmpp->xmppClient());
     QString error;
     QVERIFY2(m_Server.start(&error), qPrintable(error));
     QTRY_COMPARE_WITH_TIMEOUT(xmpp->getState(), Vorn::Sessions::SubSession::Connected, XmppPeer::Timeout);
     QTRY_COMPARE(banner->rowCount(), 0);
+    QVERIFY(qobject_cast<Vorn::Xmpp::Client*>(xmpp->xmppClient()));
     QCOMPARE(app()->mainWindow(), window);
     QmlScene scene(window);
     QTRY_COMPARE(SceneItems::shownContactNames(scene.item(QStringLiteral("contactList"))),
