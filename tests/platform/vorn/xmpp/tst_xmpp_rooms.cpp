@@ -519,10 +519,12 @@ void TestXmppRooms::reconnectionGoesBackIntoOpenRooms()
     // The stream goes; the session signs in again with its ticket and finds its group chat going on.
     ada.reset();
     QTRY_VERIFY(!carolsRoom->participants().contains(adaInRoom));
-    ada = signIn(nullptr, first.ticket);
-    QVERIFY(ada);
+    // Listening before the sign-in: the room may open again while it is still being waited for.
+    ada = std::make_unique<XmppTest::Signing>(m_Service, XmppTest::loginAddress(m_Server));
     QSignalSpy reopened(ada->connection.get(), &Vorn::Backend::Connection::chatChanged);
     QSignalSpy occupants(ada->connection.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
+    QVERIFY(ada->signIn(m_Server.jid(QStringLiteral("ada")), first.ticket, true));
+    QCOMPARE(ada->signedIn.size(), 1);
     QTRY_VERIFY(!reopened.isEmpty());
     const ChatRecord chat = reopened.last().at(0).value<ChatRecord>();
     QCOMPARE(chat.address, room);

@@ -298,9 +298,10 @@ void TestXmppRoster::groupsAndFavourites()
     QVERIFY(result.contacts.first().favourite);
     QCOMPARE(result.contacts.first().groups, (QStringList {"Friends", "Band"}));
 
+    // The roster push may come before the answer.
+    QSignalSpy againUpdated(again->connection.get(), &Connection::contactUpdated);
     QVERIFY(again->ask(Request::RemoveGroup, {{QStringLiteral("group"), "Band"}}, nullptr, &error));
     QCOMPARE(error, 0);
-    QSignalSpy againUpdated(again->connection.get(), &Connection::contactUpdated);
     QVERIFY(waitForSignal(againUpdated, [&](const QList<QVariant>& arguments) {
         return recordOf(arguments).id == carolId && recordOf(arguments).groups == QStringList {"Friends"};
     }));
