@@ -1,7 +1,14 @@
 #include "vorn/xmpp/account.h"
 
+#include <QXmppUtils.h>
+
 namespace Vorn {
 namespace Xmpp {
+
+QString bareJidKey(const QString& jid)
+{
+    return QXmppUtils::jidToBareJid(jid).trimmed().toLower();
+}
 
 int Account::contactId(const QString& bareJid)
 {

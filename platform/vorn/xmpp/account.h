@@ -9,6 +9,9 @@
 namespace Vorn {
 namespace Xmpp {
 
+// A JID's bare part as accounts know it: trimmed and in lower case.
+QString bareJidKey(const QString& jid);
+
 // What the back end keeps of one account for the whole run, across its connections: the ids the
 // platform knows its contacts and communications by, and what the server cannot hold.
 class Account

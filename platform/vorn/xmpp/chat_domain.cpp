@@ -43,11 +43,6 @@ const QString IncomingPrefix = QStringLiteral("in-");
 
 int s_ReceiptTimeoutMs = DefaultReceiptTimeoutMs;
 
-QString bare(const QString& jid)
-{
-    return QXmppUtils::jidToBareJid(jid).trimmed().toLower();
-}
-
 RequestError noChat()
 {
     return RequestError(RequestError::NotFound, QStringLiteral("no such chat"));
@@ -196,7 +191,7 @@ void ChatDomain::startChat(int id, const QVariantMap& payload)
     if (addresses.size() > 1 || payload.value(QStringLiteral("group")).toBool())
         return connection().refuse(
             id, RequestError(RequestError::Refused, QStringLiteral("a group chat over XMPP is a room's")));
-    const QString address = bare(addresses.first());
+    const QString address = bareJidKey(addresses.first());
     const bool valid = address.contains(QLatin1Char('@')) && QXmppUtils::jidToResource(addresses.first()).isEmpty();
     if (!valid || address == connection().bareJid() || account().isGroupSession(account().findSession(address)))
         return connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("not a party's address")));
@@ -316,14 +311,14 @@ void ChatDomain::onDelivered(const QString& jid, const QString& messageId)
 {
     const auto found = m_Outgoing.constFind(messageId);
     // Only the party the message went to confirms it.
-    if (found != m_Outgoing.constEnd() && !found->group && found->address == bare(jid))
+    if (found != m_Outgoing.constEnd() && !found->group && found->address == bareJidKey(jid))
         setStatus(messageId, Message::Sent | Message::Delivered);
 }
 
 void ChatDomain::onErrorMessage(const QXmppMessage& message)
 {
     const auto found = m_Outgoing.constFind(message.id());
-    if (found == m_Outgoing.constEnd() || found->address != bare(message.from()))
+    if (found == m_Outgoing.constEnd() || found->address != bareJidKey(message.from()))
         return;
     ZU_LOG_INFO << "The server returned a chat message with error condition " << int(message.error().condition());
     setStatus(message.id(), Message::TimedOut);
@@ -331,7 +326,7 @@ void ChatDomain::onErrorMessage(const QXmppMessage& message)
 
 void ChatDomain::onMessage(const QXmppMessage& message)
 {
-    const QString from = bare(message.from());
+    const QString from = bareJidKey(message.from());
     // The server's own notices (no user part) are nobody's chat.
     if (!from.contains(QLatin1Char('@')) || from == connection().bareJid())
         return;
@@ -381,7 +376,7 @@ ChatMessageRecord ChatDomain::toRecord(const QXmppMessage& message, int session,
     ChatMessageRecord record;
     record.session = session;
     record.chat = chat;
-    record.from = bare(message.from());
+    record.from = bareJidKey(message.from());
     record.incoming = record.from != connection().bareJid();
     const QString id = message.id().isEmpty() ? message.stanzaId() : message.id();
     if (id.isEmpty())
@@ -400,7 +395,7 @@ ChatMessageRecord ChatDomain::toRecord(const QXmppMessage& message, int session,
 
 void ChatDomain::fetchHistory(int id, const QVariantMap& payload)
 {
-    const QString address = bare(payload.value(AddressKey).toString());
+    const QString address = bareJidKey(payload.value(AddressKey).toString());
     if (address.isEmpty())
         return connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("no chat named")));
     // Without an archive, or for a room (whose archive is the room's), the server holds no history.
@@ -472,7 +467,7 @@ void ChatDomain::onIq(const QXmppIq& iq)
 
 void ChatDomain::forget(int id, Request::Kind kind, const QVariantMap& payload)
 {
-    const QString address = bare(payload.value(AddressKey).toString());
+    const QString address = bareJidKey(payload.value(AddressKey).toString());
     if (address.isEmpty())
         return connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("no chat named")));
     if (kind == Request::DeleteChatHistory) {

@@ -37,11 +37,6 @@ const int DiscoveryBoundMs = 10000;
 // The slot's headers the upload may carry; no others.
 const QStringList SlotHeaders = {QStringLiteral("Authorization"), QStringLiteral("Cookie"), QStringLiteral("Expires")};
 
-QString bare(const QString& jid)
-{
-    return QXmppUtils::jidToBareJid(jid).trimmed().toLower();
-}
-
 bool isWebAddress(const QUrl& url)
 {
     return url.isValid() && !url.host().isEmpty()
@@ -296,7 +291,7 @@ void FileDomain::upload(const QString& id, const QXmppHttpUploadSlotIq& slot)
 void FileDomain::onMessage(const QXmppMessage& message)
 {
     const QUrl url(message.outOfBandUrl().trimmed(), QUrl::StrictMode);
-    const QString from = bare(message.from());
+    const QString from = bareJidKey(message.from());
     if (!isWebAddress(url) || from.isEmpty() || from == connection().bareJid()
         || (message.type() != QXmppMessage::Chat && message.type() != QXmppMessage::Normal)
         || account().isGroupSession(account().findSession(from)))
@@ -316,7 +311,7 @@ void FileDomain::onMessage(const QXmppMessage& message)
 
 void FileDomain::offerToUser(const QXmppMessage& message, const QUrl& url, qint64 size)
 {
-    const QString from = bare(message.from());
+    const QString from = bareJidKey(message.from());
     bool created = false;
     const int session = account().sessionFor(from, false, &created);
     if (created) {

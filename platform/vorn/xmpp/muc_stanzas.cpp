@@ -63,6 +63,16 @@ bool sendIq(IqRequests& iqs, QXmppIq& iq, const IqReply& done, const IqReply& fa
     });
 }
 
+QDomElement queryOf(const QDomElement& iq)
+{
+    return iq.firstChildElement(QStringLiteral("query"));
+}
+
+QString roomKey(const QString& jid)
+{
+    return jid.trimmed().toLower();
+}
+
 QString errorCondition(const QDomElement& stanza)
 {
     const QDomElement error = stanza.firstChildElement(QStringLiteral("error"));

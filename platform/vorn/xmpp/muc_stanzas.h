@@ -75,6 +75,11 @@ struct MucMessage
     static MucMessage parse(const QDomElement& message);
 };
 
+// An iq's <query/> child.
+QDomElement queryOf(const QDomElement& iq);
+// A room's JID as the rooms are kept by: trimmed and in lower case.
+QString roomKey(const QString& jid);
+
 // The condition of a stanza's <error/> ("item-not-found"); empty for none.
 QString errorCondition(const QDomElement& stanza);
 

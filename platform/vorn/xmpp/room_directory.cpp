@@ -18,11 +18,6 @@ const QString DiscoInfo = QStringLiteral("http://jabber.org/protocol/disco#info"
 const QString PrivateStorage = QStringLiteral("jabber:iq:private");
 const QString Bookmarks = QStringLiteral("storage:bookmarks");
 
-QDomElement query(const QDomElement& iq)
-{
-    return iq.firstChildElement(QStringLiteral("query"));
-}
-
 void writeStorage(QXmlStreamWriter* writer)
 {
     writer->writeStartElement(QStringLiteral("storage"));
@@ -55,7 +50,7 @@ void RoomDirectory::discover(const std::function<void(bool found)>& done)
         m_Iqs, items,
         [this, done](const QDomElement& iq) {
             QStringList candidates;
-            for (QDomElement item = query(iq).firstChildElement(QStringLiteral("item")); !item.isNull();
+            for (QDomElement item = queryOf(iq).firstChildElement(QStringLiteral("item")); !item.isNull();
                  item = item.nextSiblingElement(QStringLiteral("item")))
                 candidates << item.attribute(QStringLiteral("jid"));
             // Each item is asked what it is; the first text conference service found is the one.
@@ -69,7 +64,7 @@ void RoomDirectory::discover(const std::function<void(bool found)>& done)
                 const auto answered = [this, done, left, candidate](const QDomElement& answer) {
                     --*left;
                     bool conference = false;
-                    for (QDomElement identity = query(answer).firstChildElement(QStringLiteral("identity"));
+                    for (QDomElement identity = queryOf(answer).firstChildElement(QStringLiteral("identity"));
                          !identity.isNull(); identity = identity.nextSiblingElement(QStringLiteral("identity"))) {
                         conference = conference
                             || (identity.attribute(QStringLiteral("category")) == QLatin1String("conference")
@@ -241,7 +236,7 @@ void RoomDirectory::fetchBookmarks(const std::function<void(const QXmppBookmarkS
         m_Iqs, get,
         [done](const QDomElement& iq) {
             QXmppBookmarkSet set;
-            const QDomElement storage = query(iq).firstChildElement(QStringLiteral("storage"));
+            const QDomElement storage = queryOf(iq).firstChildElement(QStringLiteral("storage"));
             if (!storage.isNull())
                 set.parse(storage);
             done(set, true);
@@ -276,7 +271,7 @@ void RoomDirectory::fetchPublicRooms(const std::function<void(const QList<Backen
         m_Iqs, items,
         [this, done](const QDomElement& iq) {
             QList<Backend::RoomRecord> rooms;
-            for (QDomElement item = query(iq).firstChildElement(QStringLiteral("item")); !item.isNull();
+            for (QDomElement item = queryOf(iq).firstChildElement(QStringLiteral("item")); !item.isNull();
                  item = item.nextSiblingElement(QStringLiteral("item"))) {
                 Backend::RoomRecord room;
                 room.jid = item.attribute(QStringLiteral("jid"));

@@ -21,15 +21,6 @@ using Backend::Request;
 using Backend::RequestError;
 using Backend::RoomRecord;
 
-namespace {
-
-QString key(const QString& jid)
-{
-    return jid.trimmed().toLower();
-}
-
-} // namespace
-
 RoomsDomain::RoomsDomain(Connection& connection)
     : Domain(connection)
     , m_Client(&client())
@@ -154,7 +145,7 @@ void RoomsDomain::onSignedIn()
         fresh.jid = jid;
         fresh.nick = QXmppUtils::jidToUser(connection().bareJid());
         fresh.rejoin = true;
-        sendJoin(m_Rooms.insert(key(jid), fresh).value());
+        sendJoin(m_Rooms.insert(roomKey(jid), fresh).value());
     }
 }
 
@@ -197,17 +188,17 @@ void RoomsDomain::listRooms(int id)
 void RoomsDomain::remember(const QList<RoomRecord>& rooms)
 {
     for (const RoomRecord& record : rooms)
-        m_Names.insert(key(record.jid), record.name);
+        m_Names.insert(roomKey(record.jid), record.name);
 }
 
 QString RoomsDomain::roomName(const QString& jid) const
 {
-    return m_Names.value(key(jid), jid);
+    return m_Names.value(roomKey(jid), jid);
 }
 
 RoomsDomain::Room* RoomsDomain::room(const QString& jid)
 {
-    auto it = m_Rooms.find(key(jid));
+    auto it = m_Rooms.find(roomKey(jid));
     return it == m_Rooms.end() ? nullptr : &it.value();
 }
 
@@ -239,7 +230,7 @@ void RoomsDomain::join(int id, const QString& jid, const QString& password)
     fresh.nick = QXmppUtils::jidToUser(connection().bareJid());
     fresh.password = password;
     fresh.joinRequests << id;
-    sendJoin(m_Rooms.insert(key(jid), fresh).value());
+    sendJoin(m_Rooms.insert(roomKey(jid), fresh).value());
 }
 
 void RoomsDomain::sendJoin(const Room& room)
@@ -268,7 +259,7 @@ void RoomsDomain::createRoom(int id, const QString& name)
     fresh.nick = QXmppUtils::jidToUser(connection().bareJid());
     fresh.createRequest = id;
     fresh.createName = name.isEmpty() ? local : name;
-    sendJoin(m_Rooms.insert(key(fresh.jid), fresh).value());
+    sendJoin(m_Rooms.insert(roomKey(fresh.jid), fresh).value());
 }
 
 void RoomsDomain::finishJoin(Room& room)
@@ -309,14 +300,14 @@ void RoomsDomain::finishCreate(Room& room)
         connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("the new room was not opened")));
         if (const Room* made = this->room(jid)) {
             sendLeave(*made);
-            m_Rooms.remove(key(jid));
+            m_Rooms.remove(roomKey(jid));
         }
     };
     const bool sent = sendIq(
         connection().iqRequests(), unlock,
         [this, id, jid, name](const QDomElement&) {
             m_Directory->setOwned(jid, true);
-            m_Names.insert(key(jid), name);
+            m_Names.insert(roomKey(jid), name);
             // The user's rooms are the bookmarks: the new room is one before it is reported.
             m_Directory->bookmark(jid, name, [this, id, jid, name](bool ok) {
                 if (!ok)
@@ -355,7 +346,7 @@ void RoomsDomain::failJoin(Room& room, const QString& condition)
     else if (condition == QLatin1String("item-not-found"))
         code = RequestError::NotFound;
     const RequestError error(code, QStringLiteral("the room refused: %1").arg(condition));
-    const Room gone = m_Rooms.take(key(room.jid));
+    const Room gone = m_Rooms.take(roomKey(room.jid));
     if (gone.createRequest)
         connection().refuse(gone.createRequest, error);
     for (int id : gone.joinRequests)
@@ -372,8 +363,8 @@ void RoomsDomain::leave(int id, const QString& jid)
     const QString spelt = known ? known->jid : jid;
     if (known) {
         sendLeave(*known);
-        const Room gone = m_Rooms.take(key(jid));
-        m_Leaving.insert(key(jid));
+        const Room gone = m_Rooms.take(roomKey(jid));
+        m_Leaving.insert(roomKey(jid));
         forgetOpen(spelt);
         // A join still waiting ends with the stay it asked for.
         for (int waiting : gone.joinRequests)

@@ -35,15 +35,10 @@ const struct
     {"history", "muc#maxhistoryfetch"},
 };
 
-QDomElement query(const QDomElement& iq)
-{
-    return iq.firstChildElement(QStringLiteral("query"));
-}
-
 QXmppDataForm formOf(const QDomElement& iq)
 {
     QXmppDataForm form;
-    const QDomElement x = query(iq).firstChildElement(QStringLiteral("x"));
+    const QDomElement x = queryOf(iq).firstChildElement(QStringLiteral("x"));
     if (!x.isNull())
         form.parse(x);
     return form;
@@ -204,7 +199,7 @@ void RoomsDomain::fetchMembers(int id, const QString& jid)
         item(QStringLiteral("affiliation"), QStringLiteral("member"), QString(), QString()));
     sendToRoom(id, jid, get, [this, id](const QDomElement& answer) {
         QStringList members;
-        for (QDomElement entry = query(answer).firstChildElement(QStringLiteral("item")); !entry.isNull();
+        for (QDomElement entry = queryOf(answer).firstChildElement(QStringLiteral("item")); !entry.isNull();
              entry = entry.nextSiblingElement(QStringLiteral("item")))
             members << entry.attribute(QStringLiteral("jid"));
         connection().answer(id, members);

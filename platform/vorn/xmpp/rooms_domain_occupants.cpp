@@ -13,15 +13,6 @@ namespace Xmpp {
 
 using Backend::OccupantRecord;
 
-namespace {
-
-QString key(const QString& jid)
-{
-    return jid.trimmed().toLower();
-}
-
-} // namespace
-
 bool RoomsDomain::claim(const QDomElement& stanza)
 {
     const QString from = stanza.attribute(QStringLiteral("from"));
@@ -32,7 +23,7 @@ bool RoomsDomain::claim(const QDomElement& stanza)
             reflectPresence();
         return false;
     }
-    const QString bare = key(QXmppUtils::jidToBareJid(from));
+    const QString bare = roomKey(QXmppUtils::jidToBareJid(from));
     Room* known = room(bare);
     if (!known) {
         // What a room the user has just left still sends is the room's alone too.

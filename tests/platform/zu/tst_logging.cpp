@@ -84,6 +84,14 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Closes the log file a test opened: a restart with logging off, which is then allowed again.
+void stopFileLogging()
+{
+    ApacheLogger::setLoggingEnabled(false);
+    ApacheLogger::ReStart();
+    ApacheLogger::setLoggingEnabled(true);
+}
+
 // Puts in place, in dir, a log configuration with the given logger lines whose appender writes bare
 // messages to dir's "client.log"; that file's path, or empty when the configuration could not be placed.
 QString installMessageLog(const QString& dir, const QString& loggers)
@@ -364,11 +372,7 @@ void TestLogging::switchedOffWritesNoFile()
     QTemporaryDir temp;
     const QString logFile = installMessageLog(temp.path(), QStringLiteral("log4j.rootLogger=TRACE, file\n"));
     QVERIFY(!logFile.isEmpty());
-    const auto restore = qScopeGuard([] {
-        ApacheLogger::setLoggingEnabled(false);
-        ApacheLogger::ReStart();
-        ApacheLogger::setLoggingEnabled(true);
-    });
+    const auto restore = qScopeGuard(&stopFileLogging);
 
     ApacheLogger::setLoggingEnabled(false);
     ApacheLogger::ReStart();
@@ -395,11 +399,7 @@ void TestLogging::formatsOnlyRecordsThatGoSomewhere()
     const QString logFile
         = installMessageLog(temp.path(), QStringLiteral("log4j.rootLogger=INFO, file\nlog4j.logger.Chatty=TRACE\n"));
     QVERIFY(!logFile.isEmpty());
-    const auto stop = qScopeGuard([] {
-        ApacheLogger::setLoggingEnabled(false);
-        ApacheLogger::ReStart();
-        ApacheLogger::setLoggingEnabled(true);
-    });
+    const auto stop = qScopeGuard(&stopFileLogging);
 
     // Not started: nothing is formatted at any level.
     formatted = 0;
@@ -439,11 +439,7 @@ void TestLogging::logFilesAreTheOwnersOnly()
     QTemporaryDir temp;
     const QString logFile = installMessageLog(temp.path(), QStringLiteral("log4j.rootLogger=INFO, file\n"));
     QVERIFY(!logFile.isEmpty());
-    const auto stop = qScopeGuard([] {
-        ApacheLogger::setLoggingEnabled(false);
-        ApacheLogger::ReStart();
-        ApacheLogger::setLoggingEnabled(true);
-    });
+    const auto stop = qScopeGuard(&stopFileLogging);
     // Made by the user's default mode, then opened again by a restart: both end up private.
     QVERIFY(writeFile(logFile, QByteArray()));
     QVERIFY(QFile::setPermissions(logFile, QFile::permissions(logFile) | QFile::ReadOther | QFile::ReadGroup));
@@ -460,11 +456,7 @@ void TestLogging::recordsFromSeveralThreads()
     QTemporaryDir temp;
     const QString logFile = installMessageLog(temp.path(), QStringLiteral("log4j.rootLogger=INFO, file\n"));
     QVERIFY(!logFile.isEmpty());
-    const auto stop = qScopeGuard([] {
-        ApacheLogger::setLoggingEnabled(false);
-        ApacheLogger::ReStart();
-        ApacheLogger::setLoggingEnabled(true);
-    });
+    const auto stop = qScopeGuard(&stopFileLogging);
     ApacheLogger::ReStart();
     QVERIFY(ApacheLogger::isStarted());
 

@@ -6,6 +6,20 @@
 
 #include <memory>
 
+// Makes the users' accounts with one password, starts the server and trusts it; error says why not.
+// Before any client is made: each copies the default TLS configuration.
+inline bool startWithUsers(PrivateProsody& server, const QStringList& users, const QString& password, QString* error)
+{
+    for (const QString& user : users) {
+        if (!server.createAccount(user, password, error))
+            return false;
+    }
+    if (!server.start(error))
+        return false;
+    server.trustCaCertificate();
+    return true;
+}
+
 // The signed-in user's side of the chat tests: the back end's connections of one account, each a
 // new one of the same service (a second is what a reconnection makes).
 class BackendUser

@@ -70,11 +70,7 @@ private:
 void TestXmppChat::initTestCase()
 {
     QString error;
-    for (const QString& user : Users)
-        QVERIFY2(m_Server.createAccount(user, Password, &error), qPrintable(error));
-    QVERIFY2(m_Server.start(&error), qPrintable(error));
-    // Before any client is made: each copies the default configuration.
-    m_Server.trustCaCertificate();
+    QVERIFY2(startWithUsers(m_Server, Users, Password, &error), qPrintable(error));
 }
 
 void TestXmppChat::init()

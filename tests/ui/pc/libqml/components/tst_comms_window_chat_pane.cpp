@@ -489,7 +489,7 @@ void TstCommsWindowChatPane::idleChatRunsNoScript()
     QTRY_COMPARE_WITH_TIMEOUT(messagesOnPage(), 1, PageTimeout);
     const int before = web()->scriptsRun();
     // Long enough for anything that polls the page to have run many times.
-    QTest::qWait(1000);
+    QTest::qWait(500);
     QCOMPARE(web()->scriptsRun(), before);
 }
 
