@@ -1,6 +1,8 @@
 #include "qt_sound.h"
 
+#include <QAudioOutputSelectorControl>
 #include <QFile>
+#include <QMediaService>
 #include <QTimer>
 #include <QUrl>
 
@@ -65,6 +67,7 @@ void QtSound::createPlayer()
     connect(m_Player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this, &QtSound::ended);
     m_Player->setMedia(urlOf(m_Path));
     m_Player->setVolume(m_Volume);
+    applyOutputDevice();
 }
 
 void QtSound::onEffectError()
@@ -129,6 +132,24 @@ void QtSound::setVolume(int volume)
         m_Effect->setVolume(m_Volume / 100.0);
     else if (m_Player)
         m_Player->setVolume(m_Volume);
+    applyOutputDevice();
+}
+
+void QtSound::setOutputDevice(const QByteArray& device)
+{
+    m_Device = device;
+    applyOutputDevice();
+}
+
+void QtSound::applyOutputDevice()
+{
+    if (!m_Player || !m_Player->service())
+        return;
+    auto* selector = m_Player->service()->requestControl<QAudioOutputSelectorControl*>();
+    if (!selector)
+        return;
+    selector->setActiveOutput(m_Device.isEmpty() ? selector->defaultOutput() : QString::fromUtf8(m_Device));
+    m_Player->service()->releaseControl(selector);
 }
 
 void QtSound::onEffectPlaying()

@@ -12,7 +12,9 @@ namespace Media {
 // of other formats, streamed). A WAV file QSoundEffect cannot read goes to QMediaPlayer instead.
 // It keeps its own playing state, since neither reports a device that is missing at once. Without a
 // sound server a sound that would play from memory is silent and makes no QSoundEffect, which would
-// try to reach the server at each sound.
+// try to reach the server at each sound. Qt 5's sound effect has no device choice: an effect plays
+// on the default output; the streaming player goes to the chosen one where its media service offers
+// an output selector.
 class QtSound : public QObject, public Vorn::Media::Sound
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
     void stop() override;
     bool isPlaying() const override { return m_Playing; }
     void setVolume(int volume) override;
+    void setOutputDevice(const QByteArray& device) override;
     void setEndedCallback(std::function<void()> ended) override { m_Ended = std::move(ended); }
 
     // ":/x" is the resource "qrc:/x"; anything else a local file.
@@ -33,6 +36,7 @@ public:
 private:
     void createEffect();
     void createPlayer();
+    void applyOutputDevice();
     void onEffectError();
     void onEffectPlaying();
     void onPlayerStatus(QMediaPlayer::MediaStatus status);
@@ -43,6 +47,7 @@ private:
     QSoundEffect* m_Effect = nullptr; // a child, or null
     QMediaPlayer* m_Player = nullptr; // a child, or null
     int m_Volume = 100;
+    QByteArray m_Device;
     bool m_Playing = false;
     bool m_Started = false;
     bool m_Loop = false;

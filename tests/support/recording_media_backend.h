@@ -20,6 +20,8 @@ public:
         Vorn::Media::SoundKind kind;
         bool loop;
         int volume;
+        // The output device asked for; empty for the default.
+        QByteArray device;
     };
 
     class RecordedSound : public Vorn::Media::Sound
@@ -38,7 +40,7 @@ public:
             m_Playing = false;
             if (m_Backend->refuse)
                 return false;
-            m_Backend->plays.append({m_Path, m_Kind, loop, m_Volume});
+            m_Backend->plays.append({m_Path, m_Kind, loop, m_Volume, m_Device});
             m_Playing = true;
             return true;
         }
@@ -50,6 +52,7 @@ public:
         }
         bool isPlaying() const override { return m_Playing; }
         void setVolume(int volume) override { m_Volume = volume; }
+        void setOutputDevice(const QByteArray& device) override { m_Device = device; }
         void setEndedCallback(std::function<void()> ended) override { m_Ended = std::move(ended); }
 
         QString path() const { return m_Path; }
@@ -68,6 +71,7 @@ public:
         QString m_Path;
         Vorn::Media::SoundKind m_Kind;
         int m_Volume = 100;
+        QByteArray m_Device;
         bool m_Playing = false;
         std::function<void()> m_Ended;
     };

@@ -66,6 +66,9 @@ public:
     virtual bool isPlaying() const = 0;
     // 0 (silent) to 100.
     virtual void setVolume(int volume) = 0;
+    // The output device (Device::id) the next play() goes to; empty is the system's default. A
+    // back end that cannot choose plays on the default.
+    virtual void setOutputDevice(const QByteArray& device) = 0;
     // Called from the event loop when a play ends by itself (its end, or a failure), never for stop().
     virtual void setEndedCallback(std::function<void()> ended) = 0;
 };
@@ -140,5 +143,5 @@ void resetBackend();
 } // namespace Media
 } // namespace Vorn
 
-#define ZARN_MEDIA_BACKEND_IID "org.zarn.MediaBackend/1.2"
+#define ZARN_MEDIA_BACKEND_IID "org.zarn.MediaBackend/1.3"
 Q_DECLARE_INTERFACE(Vorn::Media::Backend, ZARN_MEDIA_BACKEND_IID)

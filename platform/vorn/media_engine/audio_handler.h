@@ -2,6 +2,7 @@
 
 #include "vorn/media/media_backend.h"
 
+#include <QByteArray>
 #include <QObject>
 
 #include <memory>
@@ -31,6 +32,9 @@ public:
 
     int outputVolume() const { return m_Volume; }
     bool isOutputMuted() const { return m_Muted; }
+    // The device the sounds play on from their next play; empty is the system's default.
+    QByteArray outputDevice() const { return m_Device; }
+    void setOutputDevice(const QByteArray& device) { m_Device = device; }
 
 public slots:
     // Clamped to 0..100; outputVolumeChanged only when the volume really changes.
@@ -44,6 +48,7 @@ signals:
 private:
     int m_Volume = DefaultVolume;
     bool m_Muted = false;
+    QByteArray m_Device;
 };
 
 } // namespace MediaEngine

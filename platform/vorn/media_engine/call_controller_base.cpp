@@ -180,7 +180,9 @@ void CallControllerBase::sendConfiguration()
         {QStringLiteral("agc"), m_Audio->automaticGainControl()},
         {QStringLiteral("recordingDirectory"), m_Audio->recordingDirectory()},
         {QStringLiteral("audioInput"), QString::fromUtf8(m_Devices.defaultAudioInput)},
-        {QStringLiteral("audioOutput"), QString::fromUtf8(m_Devices.defaultAudioOutput)},
+        {QStringLiteral("audioOutput"),
+            QString::fromUtf8(
+                m_Audio->outputDevice().isEmpty() ? m_Devices.defaultAudioOutput : m_Audio->outputDevice())},
         {QStringLiteral("screenWidth"), m_ScreenSize.width()},
         {QStringLiteral("screenHeight"), m_ScreenSize.height()},
     };

@@ -1,5 +1,7 @@
 #include "vorn/media_engine/media_handler_audio.h"
 
+#include "vorn/media_engine/audio_handler.h"
+
 namespace Vorn {
 namespace MediaEngine {
 
@@ -16,6 +18,16 @@ void IMediaHandlerAudio::setRecordingDirectory(const QString& directory)
     if (directory == m_RecordingDirectory)
         return;
     m_RecordingDirectory = directory;
+    emit settingsChanged();
+}
+
+void IMediaHandlerAudio::setOutputDevice(const QByteArray& device)
+{
+    if (AudioHandler* speaker = AudioHandler::instance())
+        speaker->setOutputDevice(device);
+    if (device == m_OutputDevice)
+        return;
+    m_OutputDevice = device;
     emit settingsChanged();
 }
 

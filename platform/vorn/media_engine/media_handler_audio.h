@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -31,6 +32,12 @@ public:
 
     void setAutomaticGainControl(bool on);
     void setRecordingDirectory(const QString& directory);
+
+    // The output device calls and sounds play on; empty is the system's default. Setting it also
+    // moves the engine's sounds (AudioHandler) there.
+    QByteArray outputDevice() const { return m_OutputDevice; }
+    void setOutputDevice(const QByteArray& device);
+
     // Reads the devices again once the engine has read them; before, there is nothing to refresh.
     void refresh();
 
@@ -43,6 +50,7 @@ signals:
 private:
     bool m_Agc = true;
     QString m_RecordingDirectory;
+    QByteArray m_OutputDevice;
 };
 
 } // namespace MediaEngine

@@ -33,6 +33,7 @@ bool Sound::play(bool loop)
     }
     // Alerts follow the speaker volume but not a call's mute: a second call must still be heard.
     m_Sound->setVolume(m_Handler ? m_Handler->outputVolume() : AudioHandler::DefaultVolume);
+    m_Sound->setOutputDevice(m_Handler ? m_Handler->outputDevice() : QByteArray());
     return m_Sound->play(loop);
 }
 

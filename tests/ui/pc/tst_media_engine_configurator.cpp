@@ -6,6 +6,7 @@
 #include "support/media_files.h"
 #include "support/sim_session.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/media_engine/audio_handler.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/media_handler_audio.h"
 #include "vorn/media_engine/media_handler_video.h"
@@ -74,6 +75,7 @@ private slots:
     void preferencesSaveAppliesAgain();
     void machineWithoutDevices();
     void refusedSettingsAreReported();
+    void chosenOutputDeviceReachesServiceAndSounds();
 
 private:
     CallControllerBase* engine() const { return m_Sim.session->getCallController(); }
@@ -335,6 +337,27 @@ void TestMediaEngineConfigurator::refusedSettingsAreReported()
     createConfigurator();
     QVERIFY(failed.wait());
     QVERIFY(m_Sim.service->calls().mediaSettings(User).isEmpty());
+}
+
+// The output device chosen for the session goes to the service with the media settings, and the
+// engine's sounds follow it; an empty choice is the machine's default again.
+void TestMediaEngineConfigurator::chosenOutputDeviceReachesServiceAndSounds()
+{
+    Vorn::MediaEngine::AudioHandler speaker;
+    QCOMPARE(Vorn::MediaEngine::AudioHandler::instance(), &speaker);
+    m_Machine.audioOutputs = {Device {"spk-a", QStringLiteral("Speaker A")}, Device {"spk-b", QStringLiteral("B")}};
+    m_Machine.defaultAudioOutput = "spk-a";
+    signInWithDevices();
+    QCOMPARE(appliedSettings().value(QStringLiteral("audioOutput")).toString(), QStringLiteral("spk-a"));
+
+    audio()->setOutputDevice("spk-b");
+    QCOMPARE(audio()->outputDevice(), QByteArray("spk-b"));
+    QCOMPARE(speaker.outputDevice(), QByteArray("spk-b"));
+    QCOMPARE(appliedSettings().value(QStringLiteral("audioOutput")).toString(), QStringLiteral("spk-b"));
+
+    audio()->setOutputDevice(QByteArray());
+    QCOMPARE(speaker.outputDevice(), QByteArray());
+    QCOMPARE(appliedSettings().value(QStringLiteral("audioOutput")).toString(), QStringLiteral("spk-a"));
 }
 
 QTEST_MAIN(TestMediaEngineConfigurator)
