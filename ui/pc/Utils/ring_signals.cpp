@@ -27,20 +27,53 @@ QString storedDefault(const char* mark, const Vorn::TextSetting& key)
 
 } // namespace
 
-QString RingSignals::markedFile(const Zu::Bytes& document, const char* mark)
+QList<RingSignals::Entry> RingSignals::entries(const Zu::Bytes& document)
 {
+    QList<Entry> found;
     Zu::Xml::Parser parser;
     if (!parser.parse(document))
-        return QString();
+        return found;
     const Zu::Bytes ringer = QSTB(QStringLiteral("ringer"));
     const Zu::Bytes yes = QSTB(QStringLiteral("true"));
-    const Zu::Bytes markName = QSTB(QLatin1String(mark));
-    const Zu::Bytes fileName = QSTB(QStringLiteral("file"));
     for (const Zu::Xml::Element& child : parser.root().Children()) {
-        if (child.name() == ringer && child.attribute(markName).value() == yes)
-            return BTQS(child.attribute(fileName).value());
+        if (child.name() != ringer)
+            continue;
+        Entry entry;
+        entry.file = BTQS(child.attribute(QSTB(QStringLiteral("file"))).value());
+        entry.description = BTQS(child.attribute(QSTB(QStringLiteral("description"))).value());
+        entry.isDefault = child.attribute(QSTB(QLatin1String(DefaultMark))).value() == yes;
+        entry.isDefaultTeamTelephony = child.attribute(QSTB(QLatin1String(TeamTelephonyMark))).value() == yes;
+        found.append(entry);
     }
-    return QString();
+    return found;
+}
+
+QList<RingSignals::Entry> RingSignals::entries()
+{
+    QFile list(ListPath);
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QByteArray document = list.readAll();
+    return entries(Zu::Bytes::Copy(document.constData(), size_t(document.size())));
+}
+
+QString RingSignals::markedFile(const Zu::Bytes& document, const char* mark)
+{
+    const bool teamTelephony = qstrcmp(mark, TeamTelephonyMark) == 0;
+    if (!teamTelephony && qstrcmp(mark, DefaultMark) != 0)
+        return QString();
+    const QList<Entry> found = entries(document);
+    const int marked = firstMarked(found, teamTelephony);
+    return marked < 0 ? QString() : found.at(marked).file;
+}
+
+int RingSignals::firstMarked(const QList<Entry>& entries, bool teamTelephony)
+{
+    for (int i = 0; i < entries.size(); ++i) {
+        if (teamTelephony ? entries.at(i).isDefaultTeamTelephony : entries.at(i).isDefault)
+            return i;
+    }
+    return -1;
 }
 
 QString RingSignals::markedFile(const char* mark)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace Zu {
@@ -16,6 +17,22 @@ class RingSignals
 {
 public:
     static const QString ListPath;
+
+    struct Entry
+    {
+        QString file;
+        QString description; // as written
+        bool isDefault = false; // the incoming-call ringer
+        bool isDefaultTeamTelephony = false; // the busy-lamp alert
+    };
+
+    // The ringers of the document in document order; none when it does not parse.
+    static QList<Entry> entries(const Zu::Bytes& document);
+    // The shipped list's ringers; none when it cannot be read.
+    static QList<Entry> entries();
+    // The players' rule: the first ringer marked as the default ringer (or busy-lamp alert); -1
+    // for none.
+    static int firstMarked(const QList<Entry>& entries, bool teamTelephony);
 
     // The "file" of the first ringer of the document carrying the mark; empty when none does or
     // the document does not parse.

@@ -3,6 +3,7 @@
 #include "Dialogs/message_window.h"
 #include "Models/contact_card_fields_model.h"
 #include "Models/field_data.h"
+#include "Models/ringer_model.h"
 #include "Providers/factory.h"
 #include "Utils/presence_helper.h"
 #include "Utils/window_manager.h"
@@ -90,6 +91,7 @@ ContactCard::ContactCard(bool conference, Vorn::Utils::SharedPointer<Vorn::Conta
             });
         ZU_CONNECT(m_Contacts.data(), &Vorn::Contacts::Contacts::contactRemoved, this, &ContactCard::onContactRemoved);
     }
+    m_RingerModel = new Models::RingerModel(this);
     resize(minimumWindowSize());
     auto* close = new QShortcut(QKeySequence::Close, this);
     ZU_CONNECT(close, &QShortcut::activated, this, &QWidget::close);
@@ -127,6 +129,7 @@ bool ContactCard::activate()
     if (QQmlContext* context = view() ? view()->viewContext() : nullptr) {
         context->setContextProperty(
             QStringLiteral("presenceHelper"), static_cast<QObject*>(m_Factory ? m_Factory->presenceHelper() : nullptr));
+        context->setContextProperty(QStringLiteral("ringerModel"), m_RingerModel);
     }
     const bool loaded = loadQML(QString::fromLatin1(SceneUrl));
     Utils::WindowManager::positionCascadingWindow(this);

@@ -33,7 +33,8 @@ class SyncSearch;
 
 namespace Models {
 class ContactCardFieldsModel;
-}
+class RingerModel;
+} // namespace Models
 
 namespace Providers {
 class Factory;
@@ -165,6 +166,7 @@ private:
     QList<int> m_AcceptedActions;
     Vorn::Actions::Provider* m_ActionsProvider = nullptr;
     Models::ContactCardFieldsModel* m_FieldsModel = nullptr;
+    Models::RingerModel* m_RingerModel = nullptr; // the scene's "ringerModel"
     Vorn::Contacts::ContactSynchronizer* m_Synchronizer = nullptr;
     QMap<int, QVariant> m_Edits; // property key to text, saved but not sent
 };

@@ -10,11 +10,13 @@
 #include "libqml/components/contact_card.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "libqml/window/qml_view.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
+#include "support/theme_resources.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
@@ -26,6 +28,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
@@ -96,6 +99,7 @@ private slots:
     void cleanup();
 
     void viewShowsTheStoredContact();
+    void offersTheRingSignals();
     void headerNamesTheAvailability_data();
     void headerNamesTheAvailability();
     void saveShowsTheServicesAnswer_data();
@@ -276,6 +280,23 @@ void TestContactCard::viewShowsTheStoredContact()
     QVERIFY(!input(FieldData::ExtensionField)->property("readOnly").toBool());
     // With XMPP the stored contact's IM address is its identity.
     QVERIFY(input(FieldData::JidField)->property("readOnly").toBool());
+}
+
+void TestContactCard::offersTheRingSignals()
+{
+    ThemeResources theme;
+    QVERIFY(theme.registered);
+    start(withXmpp(true));
+    QML::ContactCard* card = open(contacts()->getContact(1));
+    QVERIFY(card->view());
+    auto* ringers = qobject_cast<QAbstractItemModel*>(
+        card->view()->viewContext()->contextProperty(QStringLiteral("ringerModel")).value<QObject*>());
+    QVERIFY(ringers);
+    QCOMPARE(ringers->parent(), card);
+    // The two fixed rows, then the theme's four ring signals as the list writes them.
+    QCOMPARE(ringers->rowCount(), 6);
+    QCOMPARE(ringers->index(2, 0).data().toString(), QStringLiteral("standard ring signal"));
+    QCOMPARE(ringers->index(2, 0).data(Qt::UserRole).toString(), QStringLiteral(":/sounds/ring_standard.wav"));
 }
 
 void TestContactCard::headerNamesTheAvailability_data()
