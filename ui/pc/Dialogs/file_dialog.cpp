@@ -45,6 +45,8 @@ QString FileDialog::nameFilter(int mode)
     case OpenCsv:
     case SaveCsv:
         return QStringLiteral("*.csv");
+    case OpenSound:
+        return tr("Sound files (*.wav)");
     default:
         return QString();
     }
@@ -72,10 +74,16 @@ void FileDialog::open()
     } else {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
+        if (m_Mode == OpenSound) {
+            dialog->setWindowTitle(tr("Open Sound File"));
+            if (!m_InitialDirectory.isEmpty())
+                dialog->setDirectory(m_InitialDirectory);
+        }
     }
     // Queued, as a report from another thread would be: the caller never hears of the choice
     // inside the dialog's own accept, and not at all once this object is gone.
     ZU_CONNECT(dialog, &QFileDialog::fileSelected, this, &FileDialog::onFileChosen, Qt::QueuedConnection);
+    ZU_CONNECT(dialog, &QDialog::rejected, this, &FileDialog::onCancelled, Qt::QueuedConnection);
     ZU_CONNECT(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     dialog->setWindowModality(m_Owner ? Qt::WindowModal : Qt::NonModal);
     dialog->show();
@@ -87,6 +95,12 @@ void FileDialog::onFileChosen(const QString& path)
     // A choice still on its way when the owner went belongs to nobody.
     if (!m_OwnerGone)
         emit fileSelected(path);
+}
+
+void FileDialog::onCancelled()
+{
+    if (!m_OwnerGone)
+        emit cancelled();
 }
 
 void FileDialog::onOwnerDestroyed()

@@ -11,8 +11,9 @@ namespace Dialogs {
 
 // Asks for a file to open or a name to save under without blocking the caller: open() shows the
 // desktop's file dialog and returns at once; the chosen path arrives later through fileSelected(),
-// queued to the next event-loop turn. A cancel reports nothing. The object goes away with its
-// owner; destroying it closes a dialog that is still open, and nothing is reported afterwards.
+// queued to the next event-loop turn; a cancel comes the same way through cancelled(). The object
+// goes away with its owner; destroying it closes a dialog that is still open, and nothing is
+// reported afterwards.
 class FileDialog : public QObject
 {
     Q_OBJECT
@@ -23,13 +24,14 @@ public:
         OpenCsv = 2,
         SaveAnyFile = 3,
         SaveCsv = 4,
+        OpenSound = 5, // a WAV file, starting in the initial directory
     };
 
     // A mode outside the table opens any existing file.
     FileDialog(QWidget* owner, int mode, const QString& defaultName);
     ~FileDialog() override;
 
-    // Where the save dialog starts; empty leaves the choice to the desktop.
+    // Where the save and sound dialogs start; empty leaves the choice to the desktop.
     void setInitialDirectory(const QString& directory);
     // Shows the dialog, modal to the owner's window. Once per object.
     void open();
@@ -47,9 +49,11 @@ public:
 
 signals:
     void fileSelected(const QString& path);
+    void cancelled();
 
 private:
     void onFileChosen(const QString& path);
+    void onCancelled();
     void onOwnerDestroyed();
 
     QPointer<QWidget> m_Owner;

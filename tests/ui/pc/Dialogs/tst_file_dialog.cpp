@@ -31,6 +31,7 @@ private slots:
     void choiceIsReportedOnceAndLater_data();
     void choiceIsReportedOnceAndLater();
     void cancelReportsNothing();
+    void soundDialogStartsInItsDirectoryAndReportsACancel();
     void saveOverExistingFileAsks_data();
     void saveOverExistingFileAsks();
     void openRefusesMissingFile();
@@ -176,6 +177,31 @@ void TstFileDialog::cancelReportsNothing()
     QTRY_VERIFY(answer.shown().at(0).answered);
     QTRY_VERIFY(!dialog);
     QTest::qWait(20);
+    QCOMPARE(selected.count(), 0);
+}
+
+void TstFileDialog::soundDialogStartsInItsDirectoryAndReportsACancel()
+{
+    FileDialogTestAnswer answer;
+    answer.leaveOpen();
+    auto* fileDialog = new FileDialog(m_Owner.get(), FileDialog::OpenSound, QString());
+    fileDialog->setInitialDirectory(m_Dir->path());
+    QSignalSpy selected(fileDialog, &FileDialog::fileSelected);
+    QSignalSpy cancelled(fileDialog, &FileDialog::cancelled);
+    fileDialog->open();
+    QPointer<QFileDialog> dialog = fileDialog->dialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Sound File"));
+    const FileDialogTestAnswer::Shown shown = answer.shown().at(0);
+    QCOMPARE(shown.fileMode, QFileDialog::ExistingFile);
+    QCOMPARE(shown.nameFilters, QStringList {QStringLiteral("Sound files (*.wav)")});
+    QCOMPARE(QFileInfo(shown.directory).canonicalFilePath(), QFileInfo(m_Dir->path()).canonicalFilePath());
+
+    dialog->reject();
+    // Never from inside the dialog's own reject.
+    QCOMPARE(cancelled.count(), 0);
+    QTRY_COMPARE(cancelled.count(), 1);
+    QTRY_VERIFY(!dialog);
     QCOMPARE(selected.count(), 0);
 }
 
