@@ -1,5 +1,8 @@
 #include "qt_sound.h"
 
+#include "device_sound.h"
+#include "wave_file.h"
+
 #include <QAudioOutputSelectorControl>
 #include <QFile>
 #include <QMediaService>
@@ -49,6 +52,35 @@ QtSound::QtSound(const QString& path, Vorn::Media::SoundKind kind, bool soundSer
         createPlayer();
 }
 
+QString QtSound::deviceInUse() const
+{
+    return m_OnDevice && m_DeviceSound ? m_DeviceSound->deviceName() : QString();
+}
+
+bool QtSound::playOnDevice(bool loop)
+{
+    if (m_Device.isEmpty() || !playsFromMemory(m_Path, m_Kind))
+        return false;
+    if (!m_DeviceSound || m_DeviceSound->deviceName() != QString::fromUtf8(m_Device)) {
+        delete m_DeviceSound;
+        m_DeviceSound = nullptr;
+        const QAudioDeviceInfo device = DeviceSound::outputDevice(m_Device);
+        if (device.isNull())
+            return false;
+        QFile file(m_Path);
+        const WaveFile wave = file.open(QIODevice::ReadOnly) ? WaveFile::parse(file.readAll()) : WaveFile();
+        if (!wave.isValid())
+            return false;
+        m_DeviceSound = new DeviceSound(device, wave, this);
+        m_DeviceSound->setEndedCallback([this] { ended(); });
+    }
+    if (!m_DeviceSound->play(loop, m_Volume))
+        return false;
+    m_OnDevice = true;
+    m_Playing = true;
+    return true;
+}
+
 void QtSound::createEffect()
 {
     m_Effect = new QSoundEffect(this);
@@ -90,6 +122,8 @@ bool QtSound::play(bool loop)
     stop();
     m_Loop = loop;
     m_Started = false;
+    if (playOnDevice(loop))
+        return true;
     if (m_Silent) {
         // Nothing to be heard: a loop lasts until it is stopped, a single play ends at once.
         m_Playing = true;
@@ -119,6 +153,9 @@ bool QtSound::play(bool loop)
 void QtSound::stop()
 {
     m_Playing = false;
+    m_OnDevice = false;
+    if (m_DeviceSound)
+        m_DeviceSound->stop();
     if (m_Effect)
         m_Effect->stop();
     else if (m_Player)

@@ -12,9 +12,11 @@ namespace Media {
 // of other formats, streamed). A WAV file QSoundEffect cannot read goes to QMediaPlayer instead.
 // It keeps its own playing state, since neither reports a device that is missing at once. Without a
 // sound server a sound that would play from memory is silent and makes no QSoundEffect, which would
-// try to reach the server at each sound. Qt 5's sound effect has no device choice: an effect plays
-// on the default output; the streaming player goes to the chosen one where its media service offers
-// an output selector.
+// try to reach the server at each sound. A WAV sound asked onto another output device than the
+// default plays there through a DeviceSound, as the sound effect cannot choose; a streamed one goes
+// there only where the player's media service offers an output selector (GStreamer's does not).
+class DeviceSound;
+
 class QtSound : public QObject, public Vorn::Media::Sound
 {
     Q_OBJECT
@@ -32,11 +34,15 @@ public:
     static QUrl urlOf(const QString& path);
     // Effects and WAV ring signals play from memory, the others stream.
     static bool playsFromMemory(const QString& path, Vorn::Media::SoundKind kind);
+    // The device the last play went to through a DeviceSound; empty for the default path.
+    QString deviceInUse() const;
 
 private:
     void createEffect();
     void createPlayer();
     void applyOutputDevice();
+    // Plays on the chosen device when it exists and the file is a PCM WAV file.
+    bool playOnDevice(bool loop);
     void onEffectError();
     void onEffectPlaying();
     void onPlayerStatus(QMediaPlayer::MediaStatus status);
@@ -46,6 +52,8 @@ private:
     const Vorn::Media::SoundKind m_Kind;
     QSoundEffect* m_Effect = nullptr; // a child, or null
     QMediaPlayer* m_Player = nullptr; // a child, or null
+    DeviceSound* m_DeviceSound = nullptr; // a child for the chosen device, once asked
+    bool m_OnDevice = false; // the last play went to the chosen device
     int m_Volume = 100;
     QByteArray m_Device;
     bool m_Playing = false;

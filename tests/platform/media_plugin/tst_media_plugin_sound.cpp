@@ -1,6 +1,7 @@
 #include "support/media_files.h"
 #include "vorn/media/media_backend.h"
 
+#include <QAudioDeviceInfo>
 #include <QDataStream>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,6 +24,7 @@ private slots:
     void otherRingSignalsStream();
     void unreadableWaveFallsBackToStreaming();
     void soundServerIsAskedOnce();
+    void waveGoesToTheChosenDevice();
 
 private:
     QString writeWave(const QString& name);
@@ -145,6 +147,37 @@ void tst_MediaPluginSound::soundServerIsAskedOnce()
     qInstallMessageHandler(previous);
     qtMessages = nullptr;
     QCOMPARE(messages.filter(QStringLiteral("pa_context_connect")), QStringList());
+}
+
+// Qt's sound effect plays only on the default output: a WAV sound asked onto another device plays
+// there through the plugin's own device player, and the default way when the machine lacks it.
+void tst_MediaPluginSound::waveGoesToTheChosenDevice()
+{
+    const auto onDevice = [](Vorn::Media::Sound* sound) {
+        auto* object = dynamic_cast<QObject*>(sound);
+        const QList<QObject*> children = object ? object->findChildren<QObject*>() : QList<QObject*>();
+        return std::any_of(children.begin(), children.end(),
+            [](QObject* child) { return qstrcmp(child->metaObject()->className(), "Media::DeviceSound") == 0; });
+    };
+    const QString path = writeWave(QStringLiteral("device.wav"));
+    std::unique_ptr<Vorn::Media::Sound> ring = m_Backend->createSound(path, SoundKind::RingSignal);
+    QVERIFY(ring);
+    ring->setOutputDevice("no such device");
+    QVERIFY(ring->play(false));
+    QVERIFY(!onDevice(ring.get()));
+    ring->stop();
+
+    QByteArray device;
+    for (const QAudioDeviceInfo& output : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput)) {
+        if (device.isEmpty() && !output.isNull())
+            device = output.deviceName().toUtf8();
+    }
+    if (device.isEmpty())
+        QSKIP("the machine has no audio output device to choose");
+    ring->setOutputDevice(device);
+    ring->play(false);
+    QVERIFY(onDevice(ring.get()));
+    ring->stop();
 }
 
 QTEST_MAIN(tst_MediaPluginSound)
