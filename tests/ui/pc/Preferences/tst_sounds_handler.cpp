@@ -76,6 +76,7 @@ private slots:
     void incomingMessageRowFollowsConfiguration_data();
     void incomingMessageRowFollowsConfiguration();
     void mediaEngineGoneBeforePreview();
+    void withoutTheListOnlyTheOwnFile();
 
 private:
     Preferences::SoundsHandler* create(bool teamTelephony = true, bool commsHistory = true);
@@ -375,6 +376,25 @@ void TestSoundsHandler::mediaEngineGoneBeforePreview()
     QCOMPARE(m_Audio->device.plays.at(0).device, QByteArray());
     emit m_Container->cancelSettings();
     QCOMPARE(m_Audio->handler.outputDevice(), QByteArray());
+}
+
+void TestSoundsHandler::withoutTheListOnlyTheOwnFile()
+{
+    const QString own = ownWav(QStringLiteral("mine.wav"));
+    Vorn::writeSetting(SettingsCatalogue::DefaultRinger, own);
+    QVERIFY(QResource::unregisterResource(m_Audio->themeResources));
+    create();
+    const bool registeredAgain = QResource::registerResource(m_Audio->themeResources);
+    QVERIFY(registeredAgain);
+
+    QCOMPARE(texts(m_Form.ringSignalSelect), QStringList({"Select other...", own}));
+    QCOMPARE(m_Form.ringSignalSelect->currentIndex(), 1);
+    QVERIFY(!m_Form.ringSignalBox->isEnabled());
+    // The busy-lamp alert's list stays usable.
+    QCOMPARE(texts(m_Form.teamTelephonyRingSelect), QStringList({"Select other..."}));
+    QVERIFY(m_Form.previewTeamTelephonyRingSignal->isEnabled());
+    emit m_Container->saveSettings();
+    QCOMPARE(Vorn::readSetting(SettingsCatalogue::DefaultRinger), own);
 }
 
 QTEST_MAIN(TestSoundsHandler)
