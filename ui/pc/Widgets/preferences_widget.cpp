@@ -1,8 +1,10 @@
 #include "Widgets/preferences_widget.h"
 
 #include "Preferences/page_offer.h"
+#include "Preferences/sounds_handler.h"
 #include "Utils/window_manager.h"
 #include "libqml/window/qml_view.h"
+#include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
@@ -50,7 +52,8 @@ PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session
             removeTab(m_Form.audioTab);
         setupAddins(offer);
         if (offer.callController) {
-            // Sounds (form, offer.callController, offer.teamTelephony, this).
+            new Preferences::SoundsHandler(
+                &m_Form, offer.callController, session->getConfig(), offer.teamTelephony, this);
             if (offer.audioHandler) {
                 // Audio.
             }

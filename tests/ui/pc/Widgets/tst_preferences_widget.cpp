@@ -9,6 +9,7 @@
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
+#include "support/theme_resources.h"
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -79,6 +80,8 @@ private slots:
     void smallScreenKeepsTheFormsListHeight();
     void helpTopicIsThePageShown();
     void languageChangeRetranslatesAndTells();
+    void soundsOfferTheThemesRingSignals_data();
+    void soundsOfferTheThemesRingSignals();
 
 private:
     Widgets::PreferencesWidget* open(Session session, const Flags& flags, int tab);
@@ -379,4 +382,39 @@ void TestPreferencesWidget::languageChangeRetranslatesAndTells()
 }
 
 QTEST_MAIN(TestPreferencesWidget)
+void TestPreferencesWidget::soundsOfferTheThemesRingSignals_data()
+{
+    QTest::addColumn<Session>("session");
+    QTest::addColumn<QStringList>("teamTelephony");
+    QTest::newRow("signed in") << Session::Signed << QStringList {};
+    QTest::newRow("monitoring a line") << Session::SignedWithLines
+                                       << QStringList {"Select other...", "Standard ring signal", "Bright", "Soft",
+                                              "Team telephony alert"};
+}
+
+void TestPreferencesWidget::soundsOfferTheThemesRingSignals()
+{
+    QFETCH(Session, session);
+    QFETCH(QStringList, teamTelephony);
+    ThemeResources theme;
+    QVERIFY(theme.registered);
+    Widgets::PreferencesWidget* widget = open(session, {85, 100, 129}, 1);
+    QVERIFY(widget);
+    const Ui_preferencesForm& form = *widget->form();
+    const auto texts = [](const QComboBox* combo) {
+        QStringList result;
+        for (int i = 0; i < combo->count(); ++i)
+            result << combo->itemText(i);
+        return result;
+    };
+    QCOMPARE(texts(form.ringSignalSelect),
+        QStringList({"Select other...", "Standard ring signal", "Bright", "Soft", "Team telephony alert"}));
+    QCOMPARE(form.ringSignalSelect->currentText(), QStringLiteral("Standard ring signal"));
+    QVERIFY(form.ringSignalBox->isEnabled());
+    QVERIFY(!form.soundEventsWidget->item(1)->isHidden());
+    QCOMPARE(texts(form.teamTelephonyRingSelect), teamTelephony);
+    if (!teamTelephony.isEmpty())
+        QCOMPARE(form.teamTelephonyRingSelect->currentText(), QStringLiteral("Team telephony alert"));
+}
+
 #include "tst_preferences_widget.moc"
