@@ -99,6 +99,9 @@ void TestAudioHandler::init()
     m_Backend->machine.audioInputs = {{"mic", QStringLiteral("Microphone")}, {"usb-in", QStringLiteral("Headset")}};
     m_Backend->machine.audioOutputs = {{"spk", QStringLiteral("Speakers")}, {"usb-out", QStringLiteral("Headset")}};
     m_Sim.load(SimFixtures::oneAccount("\"contacts\": []"));
+    // Audio calls (id 85) keep the Audio tab.
+    m_Sim.config
+        = SimFixtures::config(QStringLiteral("A"), {{361, QStringLiteral("true")}, {85, QStringLiteral("true")}});
     m_Sim.signIn(User, QStringLiteral("p"));
     QVERIFY(engine());
     m_Host = std::make_unique<FormHost>();
@@ -342,7 +345,7 @@ void TestAudioHandler::mediaHandlerGoesAwayDuringTest()
 void TestAudioHandler::audioPageReadsTheDevicesWhenShown()
 {
     Widgets::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
-    const Ui_preferencesForm& pages = window.form();
+    const Ui_preferencesForm& pages = *window.form();
     pages.preferencesTabs->setCurrentWidget(pages.generalTab);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
