@@ -4,6 +4,7 @@
 #include "Preferences/audio_handler.h"
 #include "Preferences/ui_preferences_form.h"
 #include "Widgets/preferences_widget.h"
+#include "support/media_files.h"
 #include "support/recording_media_backend.h"
 #include "support/sim_session.h"
 #include "vorn/media_engine/call_controller_base.h"
@@ -64,6 +65,8 @@ private slots:
     void init();
     void cleanup();
 
+    // Runs first: nothing before it in this process has loaded the media stack.
+    void mediaStackWaitsForTheAudioPage();
     void listsFillWhenTheDevicesAreRead();
     void storedSelections_data();
     void storedSelections();
@@ -357,6 +360,26 @@ void TestAudioHandler::audioPageReadsTheDevicesWhenShown()
     QCOMPARE(pages.recordingSelect->count(), 3);
     QCOMPARE(pages.playbackSelect->count(), 3);
     QVERIFY(pages.TestMicrophone->isEnabled());
+}
+
+void TestAudioHandler::mediaStackWaitsForTheAudioPage()
+{
+    // The media plugin itself in place of the test back end.
+    m_Backend.reset();
+    MediaFiles::usePlugin();
+    Widgets::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
+    const Ui_preferencesForm& pages = *window.form();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(pages.preferencesTabs->currentWidget(), pages.generalTab);
+    QVERIFY(!MediaFiles::libraryMapped("libQt5Multimedia"));
+
+    pages.preferencesTabs->setCurrentWidget(pages.audioTab);
+    QTRY_VERIFY(engine()->devicesLoaded());
+    QVERIFY(MediaFiles::libraryMapped("libQt5Multimedia"));
+    // Whatever this machine has, the page lists it after its first entry.
+    QCOMPARE(pages.recordingSelect->count(), 1 + audio()->inputDevices().size());
+    QCOMPARE(pages.TestMicrophone->isEnabled(), !audio()->inputDevices().isEmpty());
 }
 
 QTEST_MAIN(TestAudioHandler)
