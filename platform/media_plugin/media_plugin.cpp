@@ -2,6 +2,7 @@
 
 #include "full_screen_video.h"
 #include "qt_camera.h"
+#include "qt_level_meter.h"
 #include "qt_player.h"
 #include "qt_sound.h"
 
@@ -66,6 +67,11 @@ std::unique_ptr<Vorn::Media::Camera> MediaPlugin::createCamera(
     if (QCameraInfo::availableCameras().isEmpty())
         return nullptr;
     return std::make_unique<QtCamera>(device, listener);
+}
+
+std::unique_ptr<Vorn::Media::LevelMeter> MediaPlugin::createLevelMeter(const QByteArray& device)
+{
+    return std::make_unique<QtLevelMeter>(device);
 }
 
 } // namespace Media

@@ -8,7 +8,7 @@
 namespace Media {
 
 // The plugin's entry point: players, sounds and cameras over Qt Multimedia, the full-screen video
-// widget and the machine's audio and video devices.
+// widget, the machine's audio and video devices and the input level of a microphone.
 class MediaPlugin : public QObject, public Vorn::Media::Backend
 {
     Q_OBJECT
@@ -22,6 +22,7 @@ public:
     std::unique_ptr<Vorn::Media::Sound> createSound(const QString& path, Vorn::Media::SoundKind kind) override;
     std::unique_ptr<Vorn::Media::Camera> createCamera(
         const QByteArray& device, Vorn::Media::FrameListener* listener) override;
+    std::unique_ptr<Vorn::Media::LevelMeter> createLevelMeter(const QByteArray& device) override;
 
 private:
     SoundServer m_SoundServer;

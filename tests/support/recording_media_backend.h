@@ -10,7 +10,8 @@
 #include <memory>
 
 // An audio device a test can read: the media back end in the plugin's place, whose sounds record
-// what they were asked. refuse makes every sound fail to start, as without an output device.
+// what they were asked. refuse makes every sound fail to start, as without an output device. Its
+// level meters read inputLevel; machine is what it lists as the machine's devices.
 class RecordingMediaBackend : public Vorn::Media::Backend
 {
 public:
@@ -81,7 +82,7 @@ public:
 
     std::unique_ptr<Vorn::Media::Player> createPlayer(Vorn::Media::PlayerListener*) override { return nullptr; }
     QWidget* createFullScreenVideo() override { return nullptr; }
-    Vorn::Media::Devices devices() override { return {}; }
+    Vorn::Media::Devices devices() override { return machine; }
     std::unique_ptr<Vorn::Media::Sound> createSound(const QString& path, Vorn::Media::SoundKind kind) override
     {
         auto sound = std::make_unique<RecordedSound>(this, path, kind);
@@ -118,6 +119,54 @@ public:
         return std::make_unique<PictureCamera>(cameraPicture, listener);
     }
 
+    // A meter that reads the back end's inputLevel while started; one on a device the machine does
+    // not list (other than the default, "") does not start.
+    class FedLevelMeter : public Vorn::Media::LevelMeter
+    {
+    public:
+        FedLevelMeter(RecordingMediaBackend* backend, const QByteArray& device)
+            : m_Backend(backend)
+            , m_Device(device)
+        {
+        }
+        ~FedLevelMeter() override { stop(); }
+        bool start() override
+        {
+            if (!m_Backend->hasInput(m_Device))
+                return false;
+            m_Running = true;
+            m_Backend->metering.append(m_Device);
+            return true;
+        }
+        void stop() override
+        {
+            if (m_Running)
+                m_Backend->metering.removeOne(m_Device);
+            m_Running = false;
+        }
+        int level() const override { return m_Running ? m_Backend->inputLevel : 0; }
+
+    private:
+        RecordingMediaBackend* m_Backend;
+        QByteArray m_Device;
+        bool m_Running = false;
+    };
+
+    std::unique_ptr<Vorn::Media::LevelMeter> createLevelMeter(const QByteArray& device) override
+    {
+        return std::make_unique<FedLevelMeter>(this, device);
+    }
+    bool hasInput(const QByteArray& device) const
+    {
+        if (device.isEmpty())
+            return !machine.audioInputs.isEmpty();
+        for (const Vorn::Media::Device& input : machine.audioInputs) {
+            if (input.id == device)
+                return true;
+        }
+        return false;
+    }
+
     // The sounds made and not yet deleted, in the order made.
     const QList<RecordedSound*>& sounds() const { return m_Live; }
     // How many sounds of that file play now.
@@ -134,6 +183,10 @@ public:
     bool refuse = false;
     QImage cameraPicture;
     int camerasAsked = 0;
+    Vorn::Media::Devices machine;
+    // What the microphone hears now, and the devices being measured (one entry per running meter).
+    int inputLevel = 0;
+    QList<QByteArray> metering;
 
 private:
     QList<RecordedSound*> m_Live;

@@ -91,6 +91,19 @@ public:
     virtual void stop() = 0;
 };
 
+// The input level of one capture device, measured while started.
+class LevelMeter
+{
+public:
+    virtual ~LevelMeter() = default;
+    // False when the device cannot be opened.
+    virtual bool start() = 0;
+    virtual void stop() = 0;
+    // The peak of the last samples read, as a 16-bit sample's magnitude (0 to 32768); 0 before the
+    // first samples and after stop().
+    virtual int level() const = 0;
+};
+
 // One audio or video device of the machine: its stable identifier and the name a user reads.
 struct Device
 {
@@ -126,6 +139,9 @@ public:
     virtual std::unique_ptr<Sound> createSound(const QString& path, SoundKind kind) = 0;
     // A camera by its device id (empty: the default one); null when there is no such camera.
     virtual std::unique_ptr<Camera> createCamera(const QByteArray& device, FrameListener* listener) = 0;
+    // A meter on an audio input by its device id (empty: the default one); never null, but one
+    // whose device is missing does not start.
+    virtual std::unique_ptr<LevelMeter> createLevelMeter(const QByteArray& device) = 0;
 };
 
 // The back end, loaded from its plugin on the first call; null when the plugin is missing or

@@ -160,6 +160,7 @@ void CallControllerBase::readDevices()
     ZU_LOG_INFO << "Media devices: " << m_Devices.audioInputs.size() << " audio inputs, "
                 << m_Devices.audioOutputs.size() << " audio outputs, " << m_Devices.cameras.size() << " cameras";
     m_Video->setDevices(m_Devices.cameras, m_Devices.defaultCamera);
+    m_Audio->setDevices(m_Devices.audioInputs, m_Devices.audioOutputs);
     scheduleConfiguration();
 }
 
@@ -179,7 +180,8 @@ void CallControllerBase::sendConfiguration()
         {QStringLiteral("profileLevel"), level < 0 ? m_Video->defaultProfileLevel() : level},
         {QStringLiteral("agc"), m_Audio->automaticGainControl()},
         {QStringLiteral("recordingDirectory"), m_Audio->recordingDirectory()},
-        {QStringLiteral("audioInput"), QString::fromUtf8(m_Devices.defaultAudioInput)},
+        {QStringLiteral("audioInput"),
+            QString::fromUtf8(m_Audio->inputDevice().isEmpty() ? m_Devices.defaultAudioInput : m_Audio->inputDevice())},
         {QStringLiteral("audioOutput"),
             QString::fromUtf8(
                 m_Audio->outputDevice().isEmpty() ? m_Devices.defaultAudioOutput : m_Audio->outputDevice())},

@@ -94,6 +94,11 @@ struct SettingsCatalogue
     static constexpr TextSetting AudioSaveDirectory {"settings/audio/saveDirectory", Settings::User, nullptr};
     static constexpr IntSetting VideoCaptureResolution {"settings/video/captureresolution", Settings::User, 0};
     static constexpr TextSetting VideoCaptureDevice {"settings/video/capturedevice", Settings::User, nullptr};
+    // The audio devices the user chose (device ids, stored as bytes; empty: the default): for calls,
+    // for recording, and for ringing while no call is up.
+    static constexpr TextSetting AudioDuringCallDevice {"settings/audio/duringacalldevice", Settings::User, nullptr};
+    static constexpr TextSetting AudioRecordingDevice {"settings/audio/recordingdevice", Settings::User, nullptr};
+    static constexpr TextSetting AudioWithoutCallDevice {"settings/audio/withoutacalldevice", Settings::User, nullptr};
 
     // The data directory's settings, shared by every user of it.
     // A language code; some readers fall back to "en", the start-up chooses one itself.

@@ -72,6 +72,9 @@ QList<Expected> expectedKeys()
         {key("settings/audio/saveDirectory"), Settings::User, none},
         {key("settings/video/captureresolution"), Settings::User, 0},
         {key("settings/video/capturedevice"), Settings::User, none},
+        {key("settings/audio/duringacalldevice"), Settings::User, none},
+        {key("settings/audio/recordingdevice"), Settings::User, none},
+        {key("settings/audio/withoutacalldevice"), Settings::User, none},
 
         {key("settings/language/active"), Settings::Data, none},
         {key("settings/themes/active"), Settings::Data, none},

@@ -1,9 +1,12 @@
 #include "Widgets/preferences_widget.h"
 
+#include "Preferences/audio_handler.h"
+#include "Preferences/device_loader.h"
 #include "Preferences/page_offer.h"
 #include "Preferences/sounds_handler.h"
 #include "Utils/window_manager.h"
 #include "libqml/window/qml_view.h"
+#include "vorn/media_engine/call_controller_base.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
@@ -55,7 +58,9 @@ PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session
             new Preferences::SoundsHandler(
                 &m_Form, offer.callController, session->getConfig(), offer.teamTelephony, this);
             if (offer.audioHandler) {
-                // Audio.
+                // Its lists fill once the engine has read the devices, on the page's first show.
+                new Preferences::AudioHandler(&m_Form, offer.callController->GetMediaHandlerAudio(), this);
+                new Preferences::DeviceLoader(m_Form.audioTab, offer.callController);
             }
             if (offer.teamTelephony) {
                 // Team telephony, through connectSave().
