@@ -77,7 +77,7 @@ public:
 
     std::unique_ptr<Vorn::Media::Player> createPlayer(Vorn::Media::PlayerListener*) override { return nullptr; }
     QWidget* createFullScreenVideo() override { return nullptr; }
-    Vorn::Media::Devices devices() override { return {}; }
+    Vorn::Media::Devices devices() override { return machine; }
     std::unique_ptr<Vorn::Media::Sound> createSound(const QString& path, Vorn::Media::SoundKind kind) override
     {
         auto sound = std::make_unique<RecordedSound>(this, path, kind);
@@ -106,9 +106,12 @@ public:
         QObject m_Context;
     };
 
-    std::unique_ptr<Vorn::Media::Camera> createCamera(const QByteArray&, Vorn::Media::FrameListener* listener) override
+    std::unique_ptr<Vorn::Media::Camera> createCamera(
+        const QByteArray& device, const QSize& resolution, Vorn::Media::FrameListener* listener) override
     {
         ++camerasAsked;
+        cameraDevice = device;
+        cameraResolution = resolution;
         if (cameraPicture.isNull())
             return nullptr;
         return std::make_unique<PictureCamera>(cameraPicture, listener);
@@ -130,6 +133,11 @@ public:
     bool refuse = false;
     QImage cameraPicture;
     int camerasAsked = 0;
+    // What the last camera asked for was: its device id and resolution.
+    QByteArray cameraDevice;
+    QSize cameraResolution;
+    // The devices the machine lists.
+    Vorn::Media::Devices machine;
 
 private:
     QList<RecordedSound*> m_Live;

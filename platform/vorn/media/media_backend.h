@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QtPlugin>
@@ -105,6 +107,8 @@ struct Devices
     QByteArray defaultAudioInput;
     QByteArray defaultAudioOutput;
     QByteArray defaultCamera;
+    // The picture sizes each camera (by id) can capture; none when the media stack could not tell.
+    QMap<QByteArray, QList<QSize>> cameraResolutions;
 };
 
 // The media stack (Qt Multimedia and what it loads), kept in a plugin of its own so that none of it
@@ -121,8 +125,11 @@ public:
     virtual Devices devices() = 0;
     // A sound for a file path (":/..." names a resource); null when the media stack has no audio.
     virtual std::unique_ptr<Sound> createSound(const QString& path, SoundKind kind) = 0;
-    // A camera by its device id (empty: the default one); null when there is no such camera.
-    virtual std::unique_ptr<Camera> createCamera(const QByteArray& device, FrameListener* listener) = 0;
+    // A camera by its device id (empty: the default one), capturing at resolution (one of the
+    // device's; invalid: its own default); null when there is no such camera.
+    virtual std::unique_ptr<Camera> createCamera(
+        const QByteArray& device, const QSize& resolution, FrameListener* listener)
+        = 0;
 };
 
 // The back end, loaded from its plugin on the first call; null when the plugin is missing or
@@ -140,5 +147,5 @@ void resetBackend();
 } // namespace Media
 } // namespace Vorn
 
-#define ZARN_MEDIA_BACKEND_IID "org.zarn.MediaBackend/1.2"
+#define ZARN_MEDIA_BACKEND_IID "org.zarn.MediaBackend/1.3"
 Q_DECLARE_INTERFACE(Vorn::Media::Backend, ZARN_MEDIA_BACKEND_IID)
