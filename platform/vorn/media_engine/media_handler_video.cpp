@@ -60,10 +60,10 @@ QSize IMediaHandlerVideo::profileLevelSize(int level)
 QMap<IMediaHandlerVideo::ProfileLevel, QSize> IMediaHandlerVideo::Camera::getProfileLevels() const
 {
     QMap<ProfileLevel, QSize> levels;
+    const QList<QSize> offered = resolutions();
     for (ProfileLevel level : Levels) {
         const QSize size = profileLevelSize(level);
-        const QList<QSize> offered = resolutions();
-        if (std::any_of(offered.cbegin(), offered.cend(), [&size](const QSize& r) { return covers(r, size); }))
+        if (offered.contains(size))
             levels.insert(level, size);
     }
     return levels;

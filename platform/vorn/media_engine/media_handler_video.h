@@ -16,11 +16,11 @@ namespace MediaEngine {
 
 // The media engine's cameras and which one captures, at which profile level. Profile levels are
 // the capture sizes the engine offers: Small 320 x 240, Medium 640 x 480 (the default), Large
-// 1280 x 720, HD 1920 x 1080. A camera offers a level when one of its resolutions is at least that
-// wide and that high, and captures a level at the smallest such resolution (at its largest one
-// when none is big enough; at its own default for a number that is no level, or when its
-// resolutions are unknown). The camera list is empty until the engine has read the machine's
-// devices (see CallControllerBase::loadDevices); afterwards each new reading reports the cameras
+// 1280 x 720, HD 1920 x 1080. A camera offers the levels whose sizes it lists among its
+// resolutions. It captures a level at that size, or for a level it does not offer at the smallest
+// resolution that holds the size (at its largest one when none is big enough); at its own default
+// for a number that is no level, or when its resolutions are unknown. The camera list is empty until the engine has
+// read the machine's devices (see CallControllerBase::loadDevices); afterwards each new reading reports the cameras
 // plugged in or out. Every change of the capture camera or its level is handed to the service.
 class IMediaHandlerVideo : public QObject
 {

@@ -349,17 +349,16 @@ void TestMediaEngineConfigurator::refusedSettingsAreReported()
     QVERIFY(m_Sim.service->calls().mediaSettings(User).isEmpty());
 }
 
-// A camera offers the levels its resolutions can hold.
+// A camera offers the levels whose sizes it lists.
 void TestMediaEngineConfigurator::profileLevelsOfACamera_data()
 {
     QTest::addColumn<Sizes>("resolutions");
     QTest::addColumn<Levels>("levels");
     QTest::newRow("sizes unknown") << Sizes() << Levels();
-    QTest::newRow("too small for any") << Sizes {{176, 144}} << Levels();
+    QTest::newRow("none of the sizes") << Sizes {{176, 144}, {640, 360}, {800, 600}} << Levels();
     QTest::newRow("VGA") << Sizes {{320, 240}, {640, 480}} << Levels {12, 20};
-    QTest::newRow("wide and small") << Sizes {{640, 360}} << Levels {12};
-    QTest::newRow("720p") << Sizes {{640, 480}, {1280, 720}} << Levels {12, 20, 30};
-    QTest::newRow("1080p only") << Sizes {{1920, 1080}} << Levels {12, 20, 30, 31};
+    QTest::newRow("720p") << Sizes {{1280, 720}, {800, 600}, {640, 480}} << Levels {20, 30};
+    QTest::newRow("1080p without 720p") << Sizes {{1920, 1080}, {640, 480}, {320, 240}} << Levels {12, 20, 31};
 }
 
 void TestMediaEngineConfigurator::profileLevelsOfACamera()
