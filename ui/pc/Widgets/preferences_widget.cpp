@@ -1,8 +1,11 @@
 #include "Widgets/preferences_widget.h"
 
+#include "Preferences/device_loader.h"
 #include "Preferences/page_offer.h"
+#include "Preferences/video_handler.h"
 #include "Utils/window_manager.h"
 #include "libqml/window/qml_view.h"
+#include "vorn/media_engine/call_controller_base.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
@@ -64,7 +67,8 @@ PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session
         }
         // Credentials (form, session, this).
         if (offer.videoHandler) {
-            // Video.
+            new Preferences::VideoHandler(&m_Form, offer.callController->GetMediaHandlerVideo(), this);
+            new Preferences::DeviceLoader(m_Form.videoTab, offer.callController);
         }
         // Add-ins.
         removeCredentialsTabWhenEmpty();

@@ -5,6 +5,8 @@
 #include "Preferences/video_handler.h"
 #include "Utils/string_helper.h"
 #include "Widgets/preferences_widget.h"
+#include "support/sim_fixtures.h"
+#include "support/sim_session.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/media_handler_audio.h"
 #include "vorn/media_engine/media_handler_video.h"
@@ -57,6 +59,7 @@ private slots:
     void storedCameraNotConnected();
     void noCameraSavesNothingChosen();
     void devicesReadAfterThePageWasBuilt();
+    void theWindowsVideoPageReadsTheDevicesWhenShown();
 
 private:
     // The page as the container builds it, over the machine's devices read now (or later).
@@ -279,6 +282,38 @@ void TestVideoHandler::devicesReadAfterThePageWasBuilt()
     QCOMPARE(cameraTexts(), (QStringList {"Camera cam-a", "Camera cam-b"}));
     QCOMPARE(m_Form.videoCaptureSelect->currentText(), QStringLiteral("Camera cam-b"));
     QCOMPARE(sizeTexts(), (QStringList {"Small", "Medium", "Large"}));
+}
+
+// The whole container over a signed-in session: building it reads no device; the Video tab shown
+// for the first time does, and the page then offers the stored camera.
+void TestVideoHandler::theWindowsVideoPageReadsTheDevicesWhenShown()
+{
+    Vorn::writeSetting(SettingsCatalogue::VideoCaptureDevice, QStringLiteral("cam-b"));
+    SimSession sim;
+    sim.load(SimFixtures::oneAccount("\"contacts\": []"));
+    sim.config = SimFixtures::config(QStringLiteral("A"), {{100, QStringLiteral("true")}});
+    sim.signIn(QStringLiteral("x@example.net"), QStringLiteral("p"));
+    CallControllerBase* engine = sim.session->getCallController();
+    QVERIFY(engine);
+    engine->setDeviceSource([this] { return m_Machine; });
+
+    Widgets::PreferencesWidget window(sim.session.get(), Widgets::PreferencesWidget::Translators(), 0, nullptr);
+    Ui_preferencesForm* form = window.form();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(form->preferencesTabs->currentWidget(), form->generalTab);
+    QVERIFY(!engine->devicesLoaded());
+    QCOMPARE(form->videoCaptureSelect->count(), 0);
+
+    form->preferencesTabs->setCurrentWidget(form->videoTab);
+    QVERIFY(engine->devicesLoaded());
+    QCOMPARE(form->videoCaptureSelect->count(), 2);
+    QCOMPARE(form->videoCaptureSelect->currentText(), QStringLiteral("Camera cam-b"));
+    form->videoSizeBox->findChildren<QRadioButton*>().at(1)->setChecked(true);
+    emit window.saveSettings();
+    QCOMPARE(Vorn::readSetting(SettingsCatalogue::VideoCaptureResolution), int(IMediaHandlerVideo::Medium));
+    QCOMPARE(
+        engine->GetMediaHandlerVideo()->findCamera("cam-b").selectedProfileLevel(), int(IMediaHandlerVideo::Medium));
 }
 
 QTEST_MAIN(TestVideoHandler)
