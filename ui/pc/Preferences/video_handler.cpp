@@ -110,6 +110,9 @@ void VideoHandler::captureDeviceChanged(int idx)
 
 void VideoHandler::saveSettings()
 {
+    // An engine gone with its session knows no camera: the stored choice stays as it was.
+    if (!m_Video)
+        return;
     int level = -1;
     QLayout* layout = m_Form->videoSizeLayout;
     for (int index = 0; index < layout->count(); ++index) {
@@ -120,8 +123,7 @@ void VideoHandler::saveSettings()
         }
     }
     const QByteArray name = m_Form->videoCaptureSelect->currentData().toByteArray();
-    const QList<IMediaHandlerVideo::Camera> cameras
-        = m_Video ? m_Video->cameras() : QList<IMediaHandlerVideo::Camera>();
+    const QList<IMediaHandlerVideo::Camera> cameras = m_Video->cameras();
     if (cameras.isEmpty()) {
         Vorn::writeSetting(SettingsCatalogue::VideoCaptureDevice, QString());
         Vorn::writeSetting(SettingsCatalogue::VideoCaptureResolution, -1);

@@ -59,6 +59,7 @@ private slots:
     void storedCameraNotConnected();
     void noCameraSavesNothingChosen();
     void devicesReadAfterThePageWasBuilt();
+    void engineGoneWhileThePageIsOpen();
     void theWindowsVideoPageReadsTheDevicesWhenShown();
 
 private:
@@ -282,6 +283,22 @@ void TestVideoHandler::devicesReadAfterThePageWasBuilt()
     QCOMPARE(cameraTexts(), (QStringList {"Camera cam-a", "Camera cam-b"}));
     QCOMPARE(m_Form.videoCaptureSelect->currentText(), QStringLiteral("Camera cam-b"));
     QCOMPARE(sizeTexts(), (QStringList {"Small", "Medium", "Large"}));
+}
+
+// The session's engine ends while the page is open: the page stays as it is, and saving keeps the
+// stored choice instead of storing no camera.
+void TestVideoHandler::engineGoneWhileThePageIsOpen()
+{
+    Vorn::writeSetting(SettingsCatalogue::VideoCaptureDevice, QStringLiteral("cam-b"));
+    Vorn::writeSetting(SettingsCatalogue::VideoCaptureResolution, int(IMediaHandlerVideo::Large));
+    openPage();
+    m_Engine.reset();
+    QCOMPARE(m_Form.videoCaptureSelect->currentText(), QStringLiteral("Camera cam-b"));
+    m_Form.videoCaptureSelect->setCurrentIndex(0);
+    QVERIFY(buttons().isEmpty());
+    save();
+    QCOMPARE(Vorn::readSetting(SettingsCatalogue::VideoCaptureDevice), QStringLiteral("cam-b"));
+    QCOMPARE(Vorn::readSetting(SettingsCatalogue::VideoCaptureResolution), int(IMediaHandlerVideo::Large));
 }
 
 // The whole container over a signed-in session: building it reads no device; the Video tab shown
