@@ -326,7 +326,12 @@ void TestVideoHandler::theWindowsVideoPageReadsTheDevicesWhenShown()
     QVERIFY(engine->devicesLoaded());
     QCOMPARE(form->videoCaptureSelect->count(), 2);
     QCOMPARE(form->videoCaptureSelect->currentText(), QStringLiteral("Camera cam-b"));
-    form->videoSizeBox->findChildren<QRadioButton*>().at(1)->setChecked(true);
+    const QList<QRadioButton*> sizes = form->videoSizeBox->findChildren<QRadioButton*>();
+    QCOMPARE(sizes.size(), 3);
+    // What the user sees: the sizes under the camera, the stored camera's current size checked.
+    for (QRadioButton* size : sizes)
+        QTRY_VERIFY(size->isVisible());
+    sizes.at(1)->setChecked(true);
     emit window.saveSettings();
     QCOMPARE(Vorn::readSetting(SettingsCatalogue::VideoCaptureResolution), int(IMediaHandlerVideo::Medium));
     QCOMPARE(
