@@ -7,6 +7,7 @@
 #include "qt_sound.h"
 
 #include <QAudioDeviceInfo>
+#include <QCamera>
 #include <QCameraInfo>
 
 namespace Media {
@@ -24,6 +25,16 @@ QList<Vorn::Media::Device> audioDevices(QAudio::Mode mode)
 QByteArray defaultAudioDevice(const QAudioDeviceInfo& info)
 {
     return info.isNull() ? QByteArray() : info.deviceName().toUtf8();
+}
+
+// The stack lists a camera's sizes only while it is loaded; one it cannot load lists none.
+QList<QSize> cameraResolutions(const QCameraInfo& info)
+{
+    QCamera camera(info);
+    camera.load();
+    const QList<QSize> resolutions = camera.supportedViewfinderResolutions();
+    camera.unload();
+    return resolutions;
 }
 
 } // namespace
@@ -47,8 +58,11 @@ Vorn::Media::Devices MediaPlugin::devices()
     found.audioOutputs = audioDevices(QAudio::AudioOutput);
     found.defaultAudioInput = defaultAudioDevice(QAudioDeviceInfo::defaultInputDevice());
     found.defaultAudioOutput = defaultAudioDevice(QAudioDeviceInfo::defaultOutputDevice());
-    for (const QCameraInfo& camera : QCameraInfo::availableCameras())
-        found.cameras.append({camera.deviceName().toUtf8(), camera.description()});
+    for (const QCameraInfo& camera : QCameraInfo::availableCameras()) {
+        const QByteArray id = camera.deviceName().toUtf8();
+        found.cameras.append({id, camera.description()});
+        found.cameraResolutions.insert(id, cameraResolutions(camera));
+    }
     const QCameraInfo defaultCamera = QCameraInfo::defaultCamera();
     if (!defaultCamera.isNull())
         found.defaultCamera = defaultCamera.deviceName().toUtf8();
@@ -62,11 +76,11 @@ std::unique_ptr<Vorn::Media::Sound> MediaPlugin::createSound(const QString& path
 }
 
 std::unique_ptr<Vorn::Media::Camera> MediaPlugin::createCamera(
-    const QByteArray& device, Vorn::Media::FrameListener* listener)
+    const QByteArray& device, const QSize& resolution, Vorn::Media::FrameListener* listener)
 {
     if (QCameraInfo::availableCameras().isEmpty())
         return nullptr;
-    return std::make_unique<QtCamera>(device, listener);
+    return std::make_unique<QtCamera>(device, resolution, listener);
 }
 
 std::unique_ptr<Vorn::Media::LevelMeter> MediaPlugin::createLevelMeter(const QByteArray& device)

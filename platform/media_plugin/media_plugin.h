@@ -21,7 +21,7 @@ public:
     Vorn::Media::Devices devices() override;
     std::unique_ptr<Vorn::Media::Sound> createSound(const QString& path, Vorn::Media::SoundKind kind) override;
     std::unique_ptr<Vorn::Media::Camera> createCamera(
-        const QByteArray& device, Vorn::Media::FrameListener* listener) override;
+        const QByteArray& device, const QSize& resolution, Vorn::Media::FrameListener* listener) override;
     std::unique_ptr<Vorn::Media::LevelMeter> createLevelMeter(const QByteArray& device) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "qt_camera.h"
 
 #include <QCameraInfo>
+#include <QCameraViewfinderSettings>
 
 namespace Media {
 
@@ -38,11 +39,16 @@ QCameraInfo cameraInfo(const QByteArray& device)
 
 } // namespace
 
-QtCamera::QtCamera(const QByteArray& device, Vorn::Media::FrameListener* listener)
+QtCamera::QtCamera(const QByteArray& device, const QSize& resolution, Vorn::Media::FrameListener* listener)
     : m_Camera(cameraInfo(device))
     , m_Grabber(listener)
 {
     m_Camera.setViewfinder(&m_Grabber);
+    if (resolution.isValid()) {
+        QCameraViewfinderSettings settings;
+        settings.setResolution(resolution);
+        m_Camera.setViewfinderSettings(settings);
+    }
 }
 
 QtCamera::~QtCamera()

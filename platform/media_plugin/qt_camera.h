@@ -28,7 +28,8 @@ class QtCamera : public QObject, public Vorn::Media::Camera
 {
     Q_OBJECT
 public:
-    QtCamera(const QByteArray& device, Vorn::Media::FrameListener* listener);
+    // An invalid resolution leaves the camera at its own default size.
+    QtCamera(const QByteArray& device, const QSize& resolution, Vorn::Media::FrameListener* listener);
     ~QtCamera() override;
 
     bool start() override;

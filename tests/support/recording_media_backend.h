@@ -111,9 +111,12 @@ public:
         QObject m_Context;
     };
 
-    std::unique_ptr<Vorn::Media::Camera> createCamera(const QByteArray&, Vorn::Media::FrameListener* listener) override
+    std::unique_ptr<Vorn::Media::Camera> createCamera(
+        const QByteArray& device, const QSize& resolution, Vorn::Media::FrameListener* listener) override
     {
         ++camerasAsked;
+        cameraDevice = device;
+        cameraResolution = resolution;
         if (cameraPicture.isNull())
             return nullptr;
         return std::make_unique<PictureCamera>(cameraPicture, listener);
@@ -183,6 +186,10 @@ public:
     bool refuse = false;
     QImage cameraPicture;
     int camerasAsked = 0;
+    // What the last camera asked for was: its device id and resolution.
+    QByteArray cameraDevice;
+    QSize cameraResolution;
+    // The devices the machine lists.
     Vorn::Media::Devices machine;
     // What the microphone hears now, and the devices being measured (one entry per running meter).
     int inputLevel = 0;

@@ -10,6 +10,26 @@
 using Vorn::SettingsCatalogue;
 using Vorn::MediaEngine::IMediaHandlerVideo;
 
+namespace {
+
+// The stored capture resolution as a profile level: 0 or less stands for the default, and 1 to 3,
+// the levels of earlier versions, for the sizes they stood for.
+int profileLevel(int stored, int defaultLevel)
+{
+    switch (stored) {
+    case 1:
+        return IMediaHandlerVideo::Small;
+    case 2:
+        return IMediaHandlerVideo::Medium;
+    case 3:
+        return IMediaHandlerVideo::Large;
+    default:
+        return stored <= 0 ? defaultLevel : stored;
+    }
+}
+
+} // namespace
+
 MediaEngineConfigurator::MediaEngineConfigurator(Preferences::Watcher* watcher,
     Vorn::MediaEngine::IMediaHandlerAudio* audio, Vorn::MediaEngine::IMediaHandlerVideo* video, QObject* parent)
     : QObject(parent)
@@ -40,10 +60,9 @@ void MediaEngineConfigurator::configChanged()
                 + tr("My Recording Files"));
     }
 
-    int resolution = Vorn::readSetting(SettingsCatalogue::VideoCaptureResolution, m_Video->defaultProfileLevel());
-    // 0 stands for the default; a negative level is no level at all.
-    if (resolution <= 0)
-        resolution = m_Video->defaultProfileLevel();
+    const int resolution
+        = profileLevel(Vorn::readSetting(SettingsCatalogue::VideoCaptureResolution, m_Video->defaultProfileLevel()),
+            m_Video->defaultProfileLevel());
 
     const QByteArray device = Vorn::readSetting(SettingsCatalogue::VideoCaptureDevice).toUtf8();
     ZU_LOG_INFO << "device: " << QString::fromUtf8(device);

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QtPlugin>
@@ -121,6 +123,8 @@ struct Devices
     QByteArray defaultAudioInput;
     QByteArray defaultAudioOutput;
     QByteArray defaultCamera;
+    // The picture sizes each camera (by id) can capture; none when the media stack could not tell.
+    QMap<QByteArray, QList<QSize>> cameraResolutions;
 };
 
 // The media stack (Qt Multimedia and what it loads), kept in a plugin of its own so that none of it
@@ -137,8 +141,11 @@ public:
     virtual Devices devices() = 0;
     // A sound for a file path (":/..." names a resource); null when the media stack has no audio.
     virtual std::unique_ptr<Sound> createSound(const QString& path, SoundKind kind) = 0;
-    // A camera by its device id (empty: the default one); null when there is no such camera.
-    virtual std::unique_ptr<Camera> createCamera(const QByteArray& device, FrameListener* listener) = 0;
+    // A camera by its device id (empty: the default one), capturing at resolution (one of the
+    // device's; invalid: its own default); null when there is no such camera.
+    virtual std::unique_ptr<Camera> createCamera(
+        const QByteArray& device, const QSize& resolution, FrameListener* listener)
+        = 0;
     // A meter on an audio input by its device id (empty: the default one); never null, but one
     // whose device is missing does not start.
     virtual std::unique_ptr<LevelMeter> createLevelMeter(const QByteArray& device) = 0;

@@ -55,7 +55,7 @@ CallBasePtr::CallBasePtr(int type, int callState, QObject* parent)
     m_Tick.setInterval(TickMs);
     connect(&m_Tick, &QTimer::timeout, this, &CallBasePtr::timerChanged);
     // The pictures that go to the windows the call is given.
-    CallVideo::follow(this);
+    m_Video = CallVideo::follow(this);
 }
 
 CallBasePtr::~CallBasePtr() = default;
@@ -206,6 +206,7 @@ Sessions::RequestChannel* CallBasePtr::requestChannel() const
 void CallBasePtr::setCallController(CallControllerBase* controller)
 {
     m_Controller = controller;
+    m_Video->setVideoHandler(controller ? controller->GetMediaHandlerVideo() : nullptr);
 }
 
 void CallBasePtr::apply(const Backend::CallRecord& record)

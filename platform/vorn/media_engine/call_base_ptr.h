@@ -23,6 +23,7 @@ class RequestChannel;
 namespace MediaEngine {
 
 class CallControllerBase;
+class CallVideo;
 
 // One call of a communication session as the service reports it: its state, type, video, the
 // user's microphone, recording, conference parties and how long it has been connected. What the
@@ -274,6 +275,8 @@ private:
     QTimer m_Tick;
     QPointer<Vorn::Sessions::RequestChannel> m_Requests;
     QPointer<CallControllerBase> m_Controller;
+    // Its child: the pictures of the call.
+    CallVideo* m_Video = nullptr;
     int m_SessionId = 0;
 };
 

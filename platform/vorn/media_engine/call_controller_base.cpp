@@ -159,7 +159,7 @@ void CallControllerBase::readDevices()
     m_Devices = m_Source ? m_Source() : Vorn::Media::Devices();
     ZU_LOG_INFO << "Media devices: " << m_Devices.audioInputs.size() << " audio inputs, "
                 << m_Devices.audioOutputs.size() << " audio outputs, " << m_Devices.cameras.size() << " cameras";
-    m_Video->setDevices(m_Devices.cameras, m_Devices.defaultCamera);
+    m_Video->setDevices(m_Devices);
     m_Audio->setDevices(m_Devices.audioInputs, m_Devices.audioOutputs);
     scheduleConfiguration();
 }

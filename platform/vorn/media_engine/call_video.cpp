@@ -1,6 +1,7 @@
 #include "vorn/media_engine/call_video.h"
 
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/media_engine/media_handler_video.h"
 #include "vorn/media_engine/video_surfaces.h"
 #include "vorn/settings/settings_catalogue.h"
 
@@ -73,6 +74,11 @@ void CallVideo::setLocalVideoWindow(const QVariant& windowId)
     update();
 }
 
+void CallVideo::setVideoHandler(IMediaHandlerVideo* handler)
+{
+    m_Handler = handler;
+}
+
 void CallVideo::setActive(bool active)
 {
     if (active == m_Active)
@@ -106,8 +112,14 @@ void CallVideo::startCamera()
     Vorn::Media::Backend* backend = Vorn::Media::backend();
     if (!backend)
         return;
-    m_Camera = backend->createCamera(Vorn::readSetting(SettingsCatalogue::VideoCaptureDevice).toUtf8(),
-        static_cast<Vorn::Media::FrameListener*>(this));
+    QByteArray device = Vorn::readSetting(SettingsCatalogue::VideoCaptureDevice).toUtf8();
+    QSize resolution;
+    const IMediaHandlerVideo::Camera capture = m_Handler ? m_Handler->captureCamera() : IMediaHandlerVideo::Camera();
+    if (!capture.isNull()) {
+        device = capture.name();
+        capture.selectedProfileLevel(nullptr, &resolution);
+    }
+    m_Camera = backend->createCamera(device, resolution, static_cast<Vorn::Media::FrameListener*>(this));
     if (m_Camera && !m_Camera->start())
         m_Camera.reset();
 }

@@ -4,6 +4,7 @@
 #include "vorn/media_engine/test_picture.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QVariant>
 
@@ -13,6 +14,7 @@ namespace Vorn {
 namespace MediaEngine {
 
 class CallBasePtr;
+class IMediaHandlerVideo;
 
 // The video of one call: the remote party's picture (the service's moving test picture) goes to
 // the remote surface, the camera's pictures (when the media plugin finds a camera) to the preview
@@ -36,6 +38,9 @@ public:
     void setLocalVideoWindow(const QVariant& windowId);
     QVariant remoteVideoWindow() const { return m_Remote; }
     QVariant localVideoWindow() const { return m_Local; }
+    // The engine whose capture camera opens, at the resolution of its level. Without one, or
+    // before the engine has read the devices, the stored camera opens at its own default size.
+    void setVideoHandler(IMediaHandlerVideo* handler);
     // Pictures flow while the call carries video.
     void setActive(bool active);
     bool isActive() const { return m_Active; }
@@ -56,6 +61,7 @@ private:
     void stopCamera();
 
     TestPicture m_Picture;
+    QPointer<IMediaHandlerVideo> m_Handler;
     std::unique_ptr<Vorn::Media::Camera> m_Camera;
     QVariant m_Remote;
     QVariant m_Local;

@@ -8,6 +8,78 @@
 namespace Vorn {
 namespace MediaEngine {
 
+namespace {
+
+const IMediaHandlerVideo::ProfileLevel Levels[]
+    = {IMediaHandlerVideo::Small, IMediaHandlerVideo::Medium, IMediaHandlerVideo::Large, IMediaHandlerVideo::Hd};
+
+bool covers(const QSize& resolution, const QSize& size)
+{
+    return resolution.width() >= size.width() && resolution.height() >= size.height();
+}
+
+qint64 area(const QSize& size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+// The smallest resolution that holds the size, else the largest there is.
+QSize captureResolution(const QList<QSize>& resolutions, const QSize& size)
+{
+    QSize best;
+    QSize largest;
+    for (const QSize& resolution : resolutions) {
+        if (!resolution.isValid() || resolution.isEmpty())
+            continue;
+        if (covers(resolution, size) && (!best.isValid() || area(resolution) < area(best)))
+            best = resolution;
+        if (!largest.isValid() || area(resolution) > area(largest))
+            largest = resolution;
+    }
+    return best.isValid() ? best : largest;
+}
+
+} // namespace
+
+QSize IMediaHandlerVideo::profileLevelSize(int level)
+{
+    switch (level) {
+    case Small:
+        return QSize(320, 240);
+    case Medium:
+        return QSize(640, 480);
+    case Large:
+        return QSize(1280, 720);
+    case Hd:
+        return QSize(1920, 1080);
+    default:
+        return QSize();
+    }
+}
+
+QMap<IMediaHandlerVideo::ProfileLevel, QSize> IMediaHandlerVideo::Camera::getProfileLevels() const
+{
+    QMap<ProfileLevel, QSize> levels;
+    const QList<QSize> offered = resolutions();
+    for (ProfileLevel level : Levels) {
+        const QSize size = profileLevelSize(level);
+        if (offered.contains(size))
+            levels.insert(level, size);
+    }
+    return levels;
+}
+
+int IMediaHandlerVideo::Camera::selectedProfileLevel(QSize* size, QSize* resolution) const
+{
+    const int level = m_Data ? m_Data->level : -1;
+    const QSize levelSize = profileLevelSize(level);
+    if (size)
+        *size = levelSize;
+    if (resolution)
+        *resolution = levelSize.isValid() ? captureResolution(resolutions(), levelSize) : QSize();
+    return level;
+}
+
 void IMediaHandlerVideo::Camera::setSelectedProfileLevel(int level)
 {
     if (!m_Data || m_Data->level == level)
@@ -30,6 +102,15 @@ IMediaHandlerVideo::~IMediaHandlerVideo()
         camera.m_Data->handler = nullptr;
 }
 
+IMediaHandlerVideo::Camera IMediaHandlerVideo::findCamera(const QByteArray& name) const
+{
+    for (const Camera& camera : m_Cameras) {
+        if (camera.name() == name)
+            return camera;
+    }
+    return Camera();
+}
+
 bool IMediaHandlerVideo::setCaptureCamera(const Camera& camera)
 {
     if (camera.isNull() || !m_Cameras.contains(camera))
@@ -41,8 +122,10 @@ bool IMediaHandlerVideo::setCaptureCamera(const Camera& camera)
     return true;
 }
 
-void IMediaHandlerVideo::setDevices(const QList<Vorn::Media::Device>& cameras, const QByteArray& defaultCamera)
+void IMediaHandlerVideo::setDevices(const Vorn::Media::Devices& devices)
 {
+    const QList<Vorn::Media::Device>& cameras = devices.cameras;
+    const QByteArray& defaultCamera = devices.defaultCamera;
     const bool first = !m_Read;
     m_Read = true;
     QList<Camera> kept;
@@ -54,14 +137,17 @@ void IMediaHandlerVideo::setDevices(const QList<Vorn::Media::Device>& cameras, c
     }
     QList<Camera> added;
     for (const Vorn::Media::Device& device : cameras) {
-        const bool known = std::any_of(
-            kept.cbegin(), kept.cend(), [&device](const Camera& camera) { return camera.name() == device.id; });
-        if (known)
+        const auto known = std::find_if(
+            kept.begin(), kept.end(), [&device](const Camera& camera) { return camera.name() == device.id; });
+        if (known != kept.end()) {
+            known->m_Data->resolutions = devices.cameraResolutions.value(device.id);
             continue;
+        }
         Camera camera;
         camera.m_Data = QSharedPointer<Camera::Data>::create();
         camera.m_Data->name = device.id;
         camera.m_Data->dispname = device.name;
+        camera.m_Data->resolutions = devices.cameraResolutions.value(device.id);
         camera.m_Data->handler = this;
         added.append(camera);
     }
@@ -78,6 +164,8 @@ void IMediaHandlerVideo::setDevices(const QList<Vorn::Media::Device>& cameras, c
         m_Capture = fallback;
         emit captureChanged();
     }
+    if (!added.isEmpty() || !gone.isEmpty())
+        emit videoDeviceAvailabilityChanged(!m_Cameras.isEmpty());
     if (first)
         return;
     for (const Camera& camera : qAsConst(gone))

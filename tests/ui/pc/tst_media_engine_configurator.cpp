@@ -26,6 +26,8 @@ using Vorn::Media::Devices;
 using Vorn::MediaEngine::CallControllerBase;
 using Vorn::MediaEngine::IMediaHandlerVideo;
 using Camera = IMediaHandlerVideo::Camera;
+using Sizes = QList<QSize>;
+using Levels = QList<int>;
 
 namespace {
 
@@ -76,6 +78,11 @@ private slots:
     void machineWithoutDevices();
     void refusedSettingsAreReported();
     void chosenOutputDeviceReachesServiceAndSounds();
+    void profileLevelsOfACamera_data();
+    void profileLevelsOfACamera();
+    void captureResolutionOfALevel_data();
+    void captureResolutionOfALevel();
+    void camerasComingAndGoing();
 
 private:
     CallControllerBase* engine() const { return m_Sim.session->getCallController(); }
@@ -184,10 +191,15 @@ void TestMediaEngineConfigurator::resolutionOfTheCurrentCamera_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<int>("level");
-    QTest::newRow("none stored: the default") << QVariant() << int(IMediaHandlerVideo::Vga);
-    QTest::newRow("0: the default") << QVariant(0) << int(IMediaHandlerVideo::Vga);
-    QTest::newRow("HD") << QVariant(3) << int(IMediaHandlerVideo::Hd);
-    QTest::newRow("negative: the default") << QVariant(-4) << int(IMediaHandlerVideo::Vga);
+    QTest::newRow("none stored: the default") << QVariant() << int(IMediaHandlerVideo::Medium);
+    QTest::newRow("0: the default") << QVariant(0) << int(IMediaHandlerVideo::Medium);
+    QTest::newRow("HD") << QVariant(31) << int(IMediaHandlerVideo::Hd);
+    QTest::newRow("Small") << QVariant(12) << int(IMediaHandlerVideo::Small);
+    QTest::newRow("negative: the default") << QVariant(-4) << int(IMediaHandlerVideo::Medium);
+    // What earlier versions stored for 320 x 240, 640 x 480 and 1280 x 720.
+    QTest::newRow("earlier 1: Small") << QVariant(1) << int(IMediaHandlerVideo::Small);
+    QTest::newRow("earlier 2: Medium") << QVariant(2) << int(IMediaHandlerVideo::Medium);
+    QTest::newRow("earlier 3: Large") << QVariant(3) << int(IMediaHandlerVideo::Large);
 }
 
 // Without a preferred camera the current one (the machine's default) captures at the stored
@@ -214,10 +226,10 @@ void TestMediaEngineConfigurator::preferredCamera_data()
     QTest::addColumn<int>("ownLevel"); // the camera's selected level before, -1 for none
     QTest::addColumn<QByteArray>("capture");
     QTest::addColumn<int>("level");
-    QTest::newRow("connected, without a level") << QByteArray("cam-b") << -1 << QByteArray("cam-b") << 1;
-    QTest::newRow("connected, keeps its level") << QByteArray("cam-b") << 3 << QByteArray("cam-b") << 3;
-    QTest::newRow("not connected: the current one") << QByteArray("cam-x") << -1 << QByteArray("cam-a") << 1;
-    QTest::newRow("only a prefix of a camera's name") << QByteArray("cam") << -1 << QByteArray("cam-a") << 1;
+    QTest::newRow("connected, without a level") << QByteArray("cam-b") << -1 << QByteArray("cam-b") << 12;
+    QTest::newRow("connected, keeps its level") << QByteArray("cam-b") << 30 << QByteArray("cam-b") << 30;
+    QTest::newRow("not connected: the current one") << QByteArray("cam-x") << -1 << QByteArray("cam-a") << 12;
+    QTest::newRow("only a prefix of a camera's name") << QByteArray("cam") << -1 << QByteArray("cam-a") << 12;
 }
 
 void TestMediaEngineConfigurator::preferredCamera()
@@ -227,7 +239,7 @@ void TestMediaEngineConfigurator::preferredCamera()
     QFETCH(QByteArray, capture);
     QFETCH(int, level);
     Vorn::writeSetting(SettingsCatalogue::VideoCaptureDevice, QString::fromLatin1(device));
-    Vorn::writeSetting(SettingsCatalogue::VideoCaptureResolution, int(IMediaHandlerVideo::Qvga));
+    Vorn::writeSetting(SettingsCatalogue::VideoCaptureResolution, int(IMediaHandlerVideo::Small));
     signInWithDevices();
     Camera b = cameraNamed(*video(), "cam-b");
     b.setSelectedProfileLevel(ownLevel);
@@ -358,6 +370,97 @@ void TestMediaEngineConfigurator::chosenOutputDeviceReachesServiceAndSounds()
     audio()->setOutputDevice(QByteArray());
     QCOMPARE(speaker.outputDevice(), QByteArray());
     QCOMPARE(appliedSettings().value(QStringLiteral("audioOutput")).toString(), QStringLiteral("spk-a"));
+}
+
+// A camera offers the levels whose sizes it lists.
+void TestMediaEngineConfigurator::profileLevelsOfACamera_data()
+{
+    QTest::addColumn<Sizes>("resolutions");
+    QTest::addColumn<Levels>("levels");
+    QTest::newRow("sizes unknown") << Sizes() << Levels();
+    QTest::newRow("none of the sizes") << Sizes {{176, 144}, {640, 360}, {800, 600}} << Levels();
+    QTest::newRow("VGA") << Sizes {{320, 240}, {640, 480}} << Levels {12, 20};
+    QTest::newRow("720p") << Sizes {{1280, 720}, {800, 600}, {640, 480}} << Levels {20, 30};
+    QTest::newRow("1080p without 720p") << Sizes {{1920, 1080}, {640, 480}, {320, 240}} << Levels {12, 20, 31};
+}
+
+void TestMediaEngineConfigurator::profileLevelsOfACamera()
+{
+    QFETCH(Sizes, resolutions);
+    QFETCH(Levels, levels);
+    m_Machine.cameraResolutions.insert("cam-b", resolutions);
+    signInWithDevices();
+    const QMap<IMediaHandlerVideo::ProfileLevel, QSize> offered = video()->findCamera("cam-b").getProfileLevels();
+    Levels keys;
+    for (auto level = offered.cbegin(); level != offered.cend(); ++level) {
+        keys.append(level.key());
+        QCOMPARE(level.value(), IMediaHandlerVideo::profileLevelSize(level.key()));
+    }
+    QCOMPARE(keys, levels);
+    // The other camera listed no sizes.
+    QVERIFY(video()->findCamera("cam-a").getProfileLevels().isEmpty());
+    QVERIFY(video()->findCamera("cam-x").isNull());
+}
+
+// The device resolution a camera captures a level at.
+void TestMediaEngineConfigurator::captureResolutionOfALevel_data()
+{
+    QTest::addColumn<Sizes>("resolutions");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("resolution");
+    const Sizes webcam {{1280, 720}, {320, 240}, {800, 600}, {640, 480}};
+    QTest::newRow("Medium: exactly") << webcam << 20 << QSize(640, 480) << QSize(640, 480);
+    QTest::newRow("Large: exactly") << webcam << 30 << QSize(1280, 720) << QSize(1280, 720);
+    QTest::newRow("HD: the largest there is") << webcam << 31 << QSize(1920, 1080) << QSize(1280, 720);
+    QTest::newRow("Small: the smallest that holds it")
+        << Sizes {{1280, 720}, {640, 480}} << 12 << QSize(320, 240) << QSize(640, 480);
+    QTest::newRow("none selected") << webcam << -1 << QSize() << QSize();
+    QTest::newRow("no level") << webcam << 7 << QSize() << QSize();
+    QTest::newRow("sizes unknown") << Sizes() << 20 << QSize(640, 480) << QSize();
+}
+
+void TestMediaEngineConfigurator::captureResolutionOfALevel()
+{
+    QFETCH(Sizes, resolutions);
+    QFETCH(int, level);
+    QFETCH(QSize, size);
+    QFETCH(QSize, resolution);
+    m_Machine.cameraResolutions.insert("cam-a", resolutions);
+    signInWithDevices();
+    Camera camera = video()->findCamera("cam-a");
+    camera.setSelectedProfileLevel(level);
+    QSize levelSize(1, 1);
+    QSize captured(1, 1);
+    QCOMPARE(camera.selectedProfileLevel(&levelSize, &captured), level);
+    QCOMPARE(levelSize, size);
+    QCOMPARE(captured, resolution);
+}
+
+// The page hears when cameras come or go, the first reading included; a reading that changes
+// nothing is not news.
+void TestMediaEngineConfigurator::camerasComingAndGoing()
+{
+    signInWithDevices(false);
+    QSignalSpy availability(video(), &IMediaHandlerVideo::videoDeviceAvailabilityChanged);
+    engine()->loadDevices();
+    QCOMPARE(availability.count(), 1);
+    QCOMPARE(availability.at(0).at(0).toBool(), true);
+    audio()->refresh();
+    QCOMPARE(availability.count(), 1);
+
+    m_Machine = machine({"cam-b"});
+    audio()->refresh();
+    QCOMPARE(availability.count(), 2);
+    QCOMPARE(availability.at(1).at(0).toBool(), true);
+    QVERIFY(video()->findCamera("cam-a").isNull());
+    QCOMPARE(video()->findCamera("cam-b").dispname(), QStringLiteral("Camera cam-b"));
+
+    m_Machine = machine({});
+    audio()->refresh();
+    QCOMPARE(availability.count(), 3);
+    QCOMPARE(availability.at(2).at(0).toBool(), false);
+    QVERIFY(video()->cameras().isEmpty());
 }
 
 QTEST_MAIN(TestMediaEngineConfigurator)

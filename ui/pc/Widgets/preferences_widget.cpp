@@ -4,6 +4,7 @@
 #include "Preferences/device_loader.h"
 #include "Preferences/page_offer.h"
 #include "Preferences/sounds_handler.h"
+#include "Preferences/video_handler.h"
 #include "Utils/window_manager.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/media_engine/call_controller_base.h"
@@ -72,7 +73,8 @@ PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session
         }
         // Credentials (form, session, this).
         if (offer.videoHandler) {
-            // Video.
+            new Preferences::VideoHandler(&m_Form, offer.callController->GetMediaHandlerVideo(), this);
+            new Preferences::DeviceLoader(m_Form.videoTab, offer.callController);
         }
         // Add-ins.
         removeCredentialsTabWhenEmpty();

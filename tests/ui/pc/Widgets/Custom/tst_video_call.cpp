@@ -5,7 +5,9 @@
 #include "support/media_files.h"
 #include "support/recording_media_backend.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/call_video.h"
+#include "vorn/media_engine/media_handler_video.h"
 #include "vorn/media_engine/test_picture.h"
 #include "vorn/media_engine/video_surfaces.h"
 
@@ -15,7 +17,9 @@
 #include <memory>
 
 using Vorn::MediaEngine::CallBasePtr;
+using Vorn::MediaEngine::CallControllerBase;
 using Vorn::MediaEngine::CallVideo;
+using Vorn::MediaEngine::IMediaHandlerVideo;
 using Vorn::MediaEngine::TestPicture;
 using Vorn::MediaEngine::VideoSurfaces;
 using Widgets::Custom::VideoCall;
@@ -69,6 +73,8 @@ private slots:
     void cameraFillsThePreview();
     void withoutCameraThePreviewStaysEmpty();
     void aCallDrawsIntoTheWindowsItIsGiven();
+    void theChosenCameraOpensAtItsLevel_data();
+    void theChosenCameraOpensAtItsLevel();
     void pluginWithoutCameraLeavesThePreviewEmpty();
 
 private:
@@ -291,6 +297,52 @@ void TestVideoCall::aCallDrawsIntoTheWindowsItIsGiven()
     // The widgets going first leave the call drawing nowhere.
     m_Host.reset();
     QTest::qWait(2 * TestPicture::FrameInterval);
+}
+
+void TestVideoCall::theChosenCameraOpensAtItsLevel_data()
+{
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QSize>("resolution");
+    QTest::newRow("second camera, Large") << QByteArray("cam-b") << int(IMediaHandlerVideo::Large) << QSize(1280, 720);
+    QTest::newRow("second camera, Small") << QByteArray("cam-b") << int(IMediaHandlerVideo::Small) << QSize(320, 240);
+    // Its largest size, for a level bigger than it offers.
+    QTest::newRow("first camera, HD") << QByteArray("cam-a") << int(IMediaHandlerVideo::Hd) << QSize(640, 480);
+    QTest::newRow("no level: its own size") << QByteArray("cam-a") << -1 << QSize();
+}
+
+// The engine's capture camera, as the user's choice made it, opens for a call's preview at the
+// device size of its level.
+void TestVideoCall::theChosenCameraOpensAtItsLevel()
+{
+    QFETCH(QByteArray, chosen);
+    QFETCH(int, level);
+    QFETCH(QSize, resolution);
+    RecordingMediaBackend device;
+    device.cameraPicture = QImage(resolution.isValid() ? resolution : QSize(640, 480), QImage::Format_RGB32);
+    CallControllerBase engine(nullptr);
+    engine.setDeviceSource([] {
+        Vorn::Media::Devices machine;
+        machine.cameras = {{"cam-a", QStringLiteral("Camera A")}, {"cam-b", QStringLiteral("Camera B")}};
+        machine.defaultCamera = "cam-a";
+        machine.cameraResolutions.insert("cam-a", {{320, 240}, {640, 480}});
+        machine.cameraResolutions.insert("cam-b", {{1920, 1080}, {1280, 720}, {320, 240}});
+        return machine;
+    });
+    engine.loadDevices();
+    IMediaHandlerVideo::Camera camera = engine.GetMediaHandlerVideo()->findCamera(chosen);
+    camera.setSelectedProfileLevel(level);
+    QVERIFY(engine.GetMediaHandlerVideo()->setCaptureCamera(camera));
+
+    QObject owner;
+    auto* call = new CallBasePtr(CallBasePtr::VideoCall, CallBasePtr::Calling, &owner);
+    engine.addCall(call);
+    call->setPreviewVideoWindow(m_Video->previewWindowId());
+    call->setCallState(CallBasePtr::Connected);
+    QCOMPARE(device.camerasAsked, 1);
+    QCOMPARE(device.cameraDevice, chosen);
+    QCOMPARE(device.cameraResolution, resolution);
+    QTRY_COMPARE(m_Video->preview()->frame().size(), device.cameraPicture.size());
 }
 
 void TestVideoCall::pluginWithoutCameraLeavesThePreviewEmpty()
