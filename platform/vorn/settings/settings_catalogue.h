@@ -94,6 +94,12 @@ struct SettingsCatalogue
     static constexpr TextSetting AudioSaveDirectory {"settings/audio/saveDirectory", Settings::User, nullptr};
     static constexpr IntSetting VideoCaptureResolution {"settings/video/captureresolution", Settings::User, 0};
     static constexpr TextSetting VideoCaptureDevice {"settings/video/capturedevice", Settings::User, nullptr};
+    // The user's My Room dial-in number. Its PINs are secrets, kept in the secret store under these
+    // names; older versions left them here in the clear, where they are read once and removed.
+    static constexpr TextSetting MyRoomDialInNumber {"security/myRoomDialInNumber", Settings::User, ""};
+    static constexpr TextSetting MyRoomHostPin {"security/myRoomHostPin", Settings::User, ""};
+    static constexpr TextSetting MyRoomPin1 {"security/myRoomPin1", Settings::User, ""};
+    static constexpr TextSetting MyRoomPin2 {"security/myRoomPin2", Settings::User, ""};
 
     // The data directory's settings, shared by every user of it.
     // A language code; some readers fall back to "en", the start-up chooses one itself.

@@ -72,6 +72,10 @@ QList<Expected> expectedKeys()
         {key("settings/audio/saveDirectory"), Settings::User, none},
         {key("settings/video/captureresolution"), Settings::User, 0},
         {key("settings/video/capturedevice"), Settings::User, none},
+        {key("security/myRoomDialInNumber"), Settings::User, empty},
+        {key("security/myRoomHostPin"), Settings::User, empty},
+        {key("security/myRoomPin1"), Settings::User, empty},
+        {key("security/myRoomPin2"), Settings::User, empty},
 
         {key("settings/language/active"), Settings::Data, none},
         {key("settings/themes/active"), Settings::Data, none},
