@@ -1,5 +1,7 @@
 #include "Widgets/preferences_widget.h"
 
+#include "Preferences/credentials_handler.h"
+
 namespace Widgets {
 
 PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session, const Translators& translators,
@@ -12,6 +14,9 @@ PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session
     Q_UNUSED(tab)
     setObjectName(QStringLiteral("preferencesWidget"));
     m_Form.setupUi(this);
+    // Signed in: the credentials page.
+    if (session)
+        new Preferences::CredentialsHandler(&m_Form, session, this);
 }
 
 PreferencesWidget::~PreferencesWidget() = default;
