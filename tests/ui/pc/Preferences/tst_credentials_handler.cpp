@@ -287,13 +287,14 @@ void TestCredentialsHandler::groupsAndRows_data()
         = QStringLiteral("The credentials below are downloaded from the network, they cannot be modified here.");
     const QString editable = downloaded + QStringLiteral(" Web Collaboration credentials can be edited above.");
     const QStringList hidden {QStringLiteral("hidden")};
-    const QStringList chatAndLogin {QStringLiteral("1:"), QStringLiteral("2:") + User};
+    // Calls and chat sign in with the login's credentials, under the addresses the service gave.
+    const QStringList chatAndLogin {QStringLiteral("1:") + User, QStringLiteral("2:") + User};
 
     QTest::newRow("login only") << ConfigValues {} << QString() << hidden << hidden << chatAndLogin << downloaded
                                 << true;
     QTest::newRow("every type") << ConfigValues {{85, "true"}, {181, "true"}, {182, ldapUrl}, {295, "true"}}
                                 << QString() << QStringList {"4:"} << QStringList {"3:"}
-                                << (QStringList {"0:"} + chatAndLogin) << editable << true;
+                                << (QStringList {QStringLiteral("0:") + User} + chatAndLogin) << editable << true;
     QTest::newRow("provider's own sharing") << ConfigValues {{295, "true"}, {300, "true"}} << QString() << hidden
                                             << hidden << chatAndLogin << downloaded << true;
     QTest::newRow("several shares") << ConfigValues {{295, "true"}, {296, "true"}} << QString() << hidden << hidden
