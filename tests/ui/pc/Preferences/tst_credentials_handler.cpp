@@ -426,24 +426,37 @@ void TestCredentialsHandler::rowSaveReachesTheStoreAndTheDirectory()
     openPage();
     QSignalSpy enableSave(m_Page.get(), &Widgets::PreferencesWidget::enableSave);
 
+    using Vorn::Controllers::Search::LdapContactSearch;
+    QSignalSpy refused(directory, &LdapContactSearch::authFailed);
+    QSignalSpy accepted(directory, &LdapContactSearch::authSuccess);
+    QSignalSpy results(directory, &LdapContactSearch::searchContactsResults);
+    auto searchStars = [directory] {
+        directory->startSearch(Vorn::Controllers::Search::ContactSearchData(QStringLiteral("Star*")), 1);
+    };
+
+    // A wrong password first: the directory's next search binds with it, and the server says no.
     CredentialWidget* ldap = row(Credentials::LDAP);
     type(field(ldap, "username"), ReaderDn);
-    type(field(ldap, "password"), LdapPassword);
+    type(field(ldap, "password"), QStringLiteral("wrong"));
     QVERIFY(enableSave.count() >= 1);
     QTest::mouseClick(ldap->saveButton(), Qt::LeftButton);
     QVERIFY(!ldap->saveButton()->isEnabled());
+    QVERIFY(directory->getLdapCredentials());
+    searchStars();
+    QVERIFY(refused.wait(10000));
 
     // At once, before OK: the store's record, and the directory binds with them.
+    type(field(ldap, "password"), LdapPassword);
+    QTest::mouseClick(ldap->saveButton(), Qt::LeftButton);
     UserCredentials record;
     QVERIFY(m_Manager->getCredentials(Credentials::LDAP, User, record));
     QCOMPARE(record.getCredentials(Credentials::LDAP).getUsername(), ReaderDn);
     QCOMPARE(record.getCredentials(Credentials::LDAP).getPassword(), LdapPassword);
     QCOMPARE(record.getCredentials(Credentials::IVQ).getPassword(), Password);
-    QVERIFY(directory->getLdapCredentials());
-    QSignalSpy results(directory, &Vorn::Controllers::Search::LdapContactSearch::searchContactsResults);
-    directory->startSearch(Vorn::Controllers::Search::ContactSearchData(QStringLiteral("Star*")), 1);
+    searchStars();
     QVERIFY(results.wait(10000));
     QCOMPARE(results.first().first().value<QList<Vorn::Controllers::Search::ContactSearchResult>>().size(), 1);
+    QCOMPARE(accepted.count(), 1);
     QVERIFY(directory->getAuthState());
 
     CredentialWidget* webcollab = row(Credentials::WebCollab);
