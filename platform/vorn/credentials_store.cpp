@@ -30,6 +30,7 @@ const QLatin1String kInCipher("cipher");
 
 // User names are trimmed, so no user's key begins with a blank.
 const QString kCheckKey = QStringLiteral(" secret store check");
+const QString kOtherSecretPrefix = QStringLiteral(" secret of ");
 
 // Answers from the event loop, as the secret store would, while context lives.
 void answerLater(QObject* context, const SecretCallback& done, SecretStatus status)
@@ -219,6 +220,19 @@ void CredentialsStore::onPasswordWritten(
     m_Entries[index].inSecretStore = true;
     if (!save())
         ZU_LOG_WARNING << "The credentials file could not be written";
+}
+
+void CredentialsStore::writeSecret(const QString& name, const QString& secret, QObject* context, SecretCallback done)
+{
+    if (secret.isEmpty())
+        m_Secrets.remove(kOtherSecretPrefix + name, context, relay(std::move(done)));
+    else
+        m_Secrets.write(kOtherSecretPrefix + name, secret, context, relay(std::move(done)));
+}
+
+void CredentialsStore::readSecret(const QString& name, QObject* context, SecretCallback done)
+{
+    m_Secrets.read(kOtherSecretPrefix + name, context, relay(std::move(done)));
 }
 
 void CredentialsStore::checkSecretStore()

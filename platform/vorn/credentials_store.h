@@ -45,6 +45,11 @@ public:
     // removes an earlier secret), and done tells how that went, while context lives. The entry says
     // a password is kept only once the secret store has taken it.
     bool store(const Credentials& credentials, QObject* context, SecretCallback done);
+    // A user's secrets other than the password (PINs), by a name of the caller's: in the secret store
+    // only, under a key no user name takes; the file never hears of them. An empty secret removes
+    // it. Answered later, while context lives.
+    void writeSecret(const QString& name, const QString& secret, QObject* context, SecretCallback done);
+    void readSecret(const QString& name, QObject* context, SecretCallback done);
     // Asks whether the secret store works (a read of a key that is no user name); the answer
     // shows in secretStoreState().
     void checkSecretStore();

@@ -8,6 +8,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/contacts/presence_requests.h"
+#include "vorn/contacts/properties.h"
 #include "vorn/controllers/calls_endpoint.h"
 #include "vorn/controllers/chat_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -153,6 +154,7 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     attachEndpoints();
     load(result);
     createSubSessions(result);
+    noteServiceIdentities(result);
     setState(StartingSubSessions);
     setSubSessionsState(SubSession::Connecting);
     handOverXmppClient();
@@ -418,6 +420,43 @@ void SessionManager::createSubSessions(const Vorn::Backend::SignInResult& accoun
         if (kind.enabled)
             subSession->setState(SubSession::Initialized);
     }
+}
+
+void SessionManager::noteServiceIdentities(const Vorn::Backend::SignInResult& result)
+{
+    using Utils::Credentials::Type;
+    Utils::Credentials::CredentialsManager* manager = getCredentialsManager();
+    Utils::Credentials::UserCredentials record;
+    if (!manager || !manager->getCredentials(manager->loginType(), m_User, record))
+        return;
+    QString sip = result.own.properties.value(Contacts::Properties::Uri).toString();
+    if (sip.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive))
+        sip = sip.mid(4);
+    // Without an address of its own, calls sign in with the login's name.
+    if (sip.isEmpty())
+        sip = m_User;
+    const struct
+    {
+        SubSession::Type subSession;
+        Type type;
+        QString name;
+    } identities[] = {
+        {SubSession::SIP, Utils::Credentials::SIP, sip},
+        {SubSession::XMPP, Utils::Credentials::XMPP, result.own.imAddress()},
+    };
+    bool changed = false;
+    for (const auto& identity : identities) {
+        const SubSession* subSession = getSubSession(identity.subSession);
+        if (!subSession || !subSession->isEnabled() || identity.name.isEmpty()
+            || record.getCredentials(identity.type).getUsername() == identity.name)
+            continue;
+        Utils::Credentials::CredentialsData data = record.getCredentials(identity.type);
+        data.setUsername(identity.name);
+        record.setCredentials(identity.type, data);
+        changed = true;
+    }
+    if (changed)
+        manager->addCredentials(record);
 }
 
 void SessionManager::setSubSessionsState(SubSession::State state)

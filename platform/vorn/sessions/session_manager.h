@@ -99,6 +99,9 @@ private:
     void onClosedByService(Vorn::Backend::Connection::CloseReason reason);
     void endByService();
     void createSubSessions(const Vorn::Backend::SignInResult& result);
+    // The service signs the user in to calls and chat with the login's credentials: the user's
+    // record names the addresses it gave for them (no password).
+    void noteServiceIdentities(const Vorn::Backend::SignInResult& result);
     void createEndpoints();
     // The chats and file transfers (with the XMPP service).
     void createChatControllers(Vorn::Controllers::XmppChatController* rooms);

@@ -99,6 +99,12 @@ struct SettingsCatalogue
     static constexpr TextSetting AudioDuringCallDevice {"settings/audio/duringacalldevice", Settings::User, nullptr};
     static constexpr TextSetting AudioRecordingDevice {"settings/audio/recordingdevice", Settings::User, nullptr};
     static constexpr TextSetting AudioWithoutCallDevice {"settings/audio/withoutacalldevice", Settings::User, nullptr};
+    // The user's My Room dial-in number. Its PINs are secrets, kept in the secret store under these
+    // names; older versions left them here in the clear, where they are read once and removed.
+    static constexpr TextSetting MyRoomDialInNumber {"security/myRoomDialInNumber", Settings::User, ""};
+    static constexpr TextSetting MyRoomHostPin {"security/myRoomHostPin", Settings::User, ""};
+    static constexpr TextSetting MyRoomPin1 {"security/myRoomPin1", Settings::User, ""};
+    static constexpr TextSetting MyRoomPin2 {"security/myRoomPin2", Settings::User, ""};
 
     // The data directory's settings, shared by every user of it.
     // A language code; some readers fall back to "en", the start-up chooses one itself.

@@ -55,6 +55,15 @@ void WebcollabController::setBackgroundColor(const QColor& colour)
     emit backgroundColorChanged();
 }
 
+void WebcollabController::setCredentials(const Vorn::Utils::Credentials::UserCredentials& newCredentials,
+    const Vorn::Utils::Credentials::CredentialsData& oldCredentials, Vorn::Utils::Credentials::Type type)
+{
+    Q_UNUSED(oldCredentials)
+    if (type != Vorn::Utils::Credentials::WebCollab)
+        return;
+    m_Credentials = newCredentials.getCredentials(type);
+}
+
 CommunicationSession* WebcollabController::find(const QVariantMap& share) const
 {
     if (!m_Sessions)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorn/utils/credentials/user_credentials.h"
+
 #include <QColor>
 #include <QImage>
 #include <QObject>
@@ -48,10 +50,19 @@ public:
     QColor backgroundColor() const { return m_Background; }
     void setBackgroundColor(const QColor& colour);
 
+    // The web collaboration account the user entered (its password only in memory, for this
+    // session). The service's shares here ask for no sign-in, so nothing sends it yet.
+    Vorn::Utils::Credentials::CredentialsData credentials() const { return m_Credentials; }
+
     // What the service reports (see the class comment).
     void apply(const QVariantMap& share);
     void showFrame(int session, const QImage& frame);
     void userJoined(int session, const QString& name, bool joined);
+
+public slots:
+    // The user changed credentials; only web collaboration's are taken.
+    void setCredentials(const Vorn::Utils::Credentials::UserCredentials& newCredentials,
+        const Vorn::Utils::Credentials::CredentialsData& oldCredentials, Vorn::Utils::Credentials::Type type);
 
 signals:
     void backgroundColorChanged();
@@ -66,6 +77,7 @@ private:
     QPointer<Contacts::Contacts> m_Contacts;
     QPointer<Sessions::RequestChannel> m_Requests;
     QColor m_Background = Qt::black;
+    Vorn::Utils::Credentials::CredentialsData m_Credentials;
 };
 
 } // namespace Webcollab

@@ -111,6 +111,10 @@ private slots:
     void passwordNotKeptWithoutSecretStore_data();
     void passwordNotKeptWithoutSecretStore();
     void fetchAnswersOnlyWhileTheCallerLives();
+    void availableTypesFollowTheConfiguration_data();
+    void availableTypesFollowTheConfiguration();
+    void secretsGoOnlyToTheSecretStore();
+    void secretNotKeptWithoutSecretStore();
 };
 
 Q_DECLARE_METATYPE(Vorn::SecretStoreState)
@@ -432,6 +436,106 @@ void TestCredentialsManager::fetchAnswersOnlyWhileTheCallerLives()
     QTRY_VERIFY(!fixture.manager.hasPendingCalls());
     QCOMPARE(answers, QStringList {"pw-a"});
     QCOMPARE(goneAnswers, 0);
+}
+
+using TypeList = QList<Credentials::Type>;
+using ConfigValues = QMap<int, QString>;
+
+void TestCredentialsManager::availableTypesFollowTheConfiguration_data()
+{
+    QTest::addColumn<ConfigValues>("values");
+    QTest::addColumn<TypeList>("types");
+
+    const QString ldap = QStringLiteral("ldap://127.0.0.1:389/dc=zarn");
+    QTest::newRow("nothing but the login") << ConfigValues {} << TypeList {Credentials::IVQ};
+    QTest::newRow("calls") << ConfigValues {{85, "true"}} << TypeList {Credentials::SIP, Credentials::IVQ};
+    QTest::newRow("video calls only") << ConfigValues {{100, "true"}} << TypeList {Credentials::SIP, Credentials::IVQ};
+    QTest::newRow("chat") << ConfigValues {{361, "true"}} << TypeList {Credentials::XMPP, Credentials::IVQ};
+    QTest::newRow("directory without an address")
+        << ConfigValues {{181, "true"}, {182, " "}} << TypeList {Credentials::IVQ};
+    QTest::newRow("directory switched off")
+        << ConfigValues {{181, "false"}, {182, ldap}} << TypeList {Credentials::IVQ};
+    QTest::newRow("everything in order") << ConfigValues {{295, "true"}, {182, ldap}, {181, "true"}, {361, "true"},
+        {85, "true"}}
+                                         << TypeList {Credentials::SIP, Credentials::XMPP, Credentials::IVQ,
+                                                Credentials::LDAP, Credentials::WebCollab};
+}
+
+void TestCredentialsManager::availableTypesFollowTheConfiguration()
+{
+    QFETCH(ConfigValues, values);
+    QFETCH(TypeList, types);
+    CredentialsManager manager;
+    QCOMPARE(manager.availableTypes(), TypeList {Credentials::IVQ});
+    const auto config = SimFixtures::config(QStringLiteral("A"), values);
+    manager.setConfiguration(config.get());
+    QCOMPARE(manager.availableTypes(), types);
+}
+
+void TestCredentialsManager::secretsGoOnlyToTheSecretStore()
+{
+    ManagerFixture fixture;
+    const QString pin = QStringLiteral("80417713");
+    bool kept = false;
+    QObject context;
+    fixture.manager.storeSecret(
+        QStringLiteral("alice@Example.NET "), QStringLiteral("hostPin"), pin, &context, [&](bool ok) { kept = ok; });
+    QTRY_VERIFY(kept);
+    QVERIFY(!fixture.manager.hasPendingCalls());
+    QVERIFY(fixture.secrets.secrets().values().contains(pin));
+    // No user is named after it, and the file never hears of it.
+    for (const QString& key : fixture.secrets.secrets().keys())
+        QVERIFY2(key.startsWith(QLatin1Char(' ')), qPrintable(key));
+    QVERIFY(!fileContent(fixture.path).contains(pin.toUtf8()));
+    QVERIFY(fixture.store->userNames().isEmpty());
+
+    // The next start finds it under the user's full name, and only there.
+    fixture.reopen();
+    auto fetch = [&](const QString& user, const QString& name) {
+        QString found = QStringLiteral("no answer");
+        fixture.manager.fetchSecret(user, name, &context, [&](const QString& secret) { found = secret; });
+        if (!QTest::qWaitFor([&] { return found != QLatin1String("no answer"); }))
+            qFatal("fetchSecret did not answer");
+        return found;
+    };
+    QCOMPARE(fetch(QStringLiteral("alice@example.net"), QStringLiteral("hostPin")), pin);
+    QCOMPARE(fetch(QStringLiteral("alice@example.net"), QStringLiteral("pin2")), QString());
+    QCOMPARE(fetch(QStringLiteral("bob@example.net"), QStringLiteral("hostPin")), QString());
+
+    // An empty secret removes it.
+    kept = false;
+    fixture.manager.storeSecret(QStringLiteral("alice@example.net"), QStringLiteral("hostPin"), QString(), &context,
+        [&](bool ok) { kept = ok; });
+    QTRY_VERIFY(kept);
+    QVERIFY(fixture.secrets.secrets().isEmpty());
+}
+
+void TestCredentialsManager::secretNotKeptWithoutSecretStore()
+{
+    ManagerFixture fixture;
+    fixture.secrets.setAvailable(false);
+    QObject context;
+    int answers = 0;
+    bool kept = true;
+    fixture.manager.storeSecret(QStringLiteral("alice@example.net"), QStringLiteral("hostPin"),
+        QStringLiteral("80417713"), &context, [&](bool ok) {
+            ++answers;
+            kept = ok;
+        });
+    QTRY_COMPARE(answers, 1);
+    QVERIFY(!kept);
+    QVERIFY(!fileContent(fixture.path).contains("80417713"));
+
+    CredentialsManager withoutStore;
+    kept = true;
+    withoutStore.storeSecret(QStringLiteral("alice@example.net"), QStringLiteral("hostPin"), QStringLiteral("80417713"),
+        &context, [&](bool ok) {
+            ++answers;
+            kept = ok;
+        });
+    QCOMPARE(answers, 1);
+    QTRY_COMPARE(answers, 2);
+    QVERIFY(!kept);
 }
 
 QTEST_GUILESS_MAIN(TestCredentialsManager)

@@ -53,6 +53,7 @@ private slots:
     void searchFindsPeopleWithoutBlocking();
     void metacharactersFindOnlyTheirEntry();
     void credentialsRefusedThenAccepted();
+    void credentialsChangedByTheUserBindFromTheNextSearch();
     void credentialsGoOverLdaps();
     void credentialsNeverGoOverAnOpenConnection();
     void silentServerIsGivenUp();
@@ -184,6 +185,43 @@ void TestLdapContactSearch::credentialsRefusedThenAccepted()
     QCOMPARE(accepted.count(), 1);
     QVERIFY(ldap.getAuthState());
     QCOMPARE(failed.count(), 1);
+}
+
+void TestLdapContactSearch::credentialsChangedByTheUserBindFromTheNextSearch()
+{
+    namespace Credentials = Vorn::Utils::Credentials;
+    LdapContactSearch ldap(QUrl(m_Slapd.url()), true, nullptr);
+    QSignalSpy refused(&ldap, &LdapContactSearch::authFailed);
+    QSignalSpy accepted(&ldap, &LdapContactSearch::authSuccess);
+    auto record = [](Credentials::Type type, const QString& user, const QString& password) {
+        Credentials::CredentialsData data;
+        data.setUsername(user);
+        data.setPassword(password);
+        Credentials::UserCredentials credentials;
+        credentials.setCredentials(type, data);
+        return credentials;
+    };
+
+    QSignalSpy failed(&ldap, &LdapContactSearch::searchFailed);
+    ldap.onCredentialsChanged(record(Credentials::LDAP, ReaderDn, QStringLiteral("wrong")), {}, Credentials::LDAP);
+    QVERIFY(ldap.getLdapCredentials());
+    ldap.startSearch(ContactSearchData(QStringLiteral("Bright")), 0);
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(refused.count(), 1);
+
+    // Another service's credentials leave the directory's alone.
+    ldap.onCredentialsChanged(
+        record(Credentials::WebCollab, ReaderDn, QStringLiteral("reader-secret")), {}, Credentials::WebCollab);
+    ldap.startSearch(ContactSearchData(QStringLiteral("Bright")), 0);
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(refused.count(), 2);
+    QCOMPARE(accepted.count(), 0);
+
+    ldap.onCredentialsChanged(
+        record(Credentials::LDAP, ReaderDn, QStringLiteral("reader-secret")), {}, Credentials::LDAP);
+    QCOMPARE(names(search(ldap, QStringLiteral("Bright"))), QStringList {"Star Bright"});
+    QCOMPARE(accepted.count(), 1);
+    QVERIFY(ldap.getAuthState());
 }
 
 void TestLdapContactSearch::credentialsGoOverLdaps()

@@ -75,6 +75,10 @@ QList<Expected> expectedKeys()
         {key("settings/audio/duringacalldevice"), Settings::User, none},
         {key("settings/audio/recordingdevice"), Settings::User, none},
         {key("settings/audio/withoutacalldevice"), Settings::User, none},
+        {key("security/myRoomDialInNumber"), Settings::User, empty},
+        {key("security/myRoomHostPin"), Settings::User, empty},
+        {key("security/myRoomPin1"), Settings::User, empty},
+        {key("security/myRoomPin2"), Settings::User, empty},
 
         {key("settings/language/active"), Settings::Data, none},
         {key("settings/themes/active"), Settings::Data, none},

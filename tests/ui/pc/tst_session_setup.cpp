@@ -30,6 +30,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
+#include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -91,6 +92,7 @@ private slots:
     void linkClickedInTheMainWindowReachesTheLinkHandler();
     void callEngineKnowsTheScreen();
     void savedPreferencesReachTheWindowAndTheCommunications();
+    void savedDirectorySwitchReachesTheDirectory();
     void communicationOpensAPreferencesPage_data();
     void communicationOpensAPreferencesPage();
     void callSettingsEntryWaitsForItsWindow_data();
@@ -283,6 +285,25 @@ void TestSessionSetup::savedPreferencesReachTheWindowAndTheCommunications()
     QTRY_COMPARE(commsNotified.count(), 1);
     QVERIFY(testCall);
     QCOMPARE(testCall->getPropertyValue(20).toString(), QStringLiteral("+49301"));
+}
+
+void TestSessionSetup::savedDirectorySwitchReachesTheDirectory()
+{
+    // Restored for the tests after this one, whatever happens here.
+    const auto restore = qScopeGuard([] { Vorn::writeSetting(Vorn::SettingsCatalogue::LdapSearchEnabled, true); });
+    signInWith({{181, "true"}, {182, "ldap://127.0.0.1:1/dc=example,dc=org"}});
+    const Vorn::Controllers::Search::LdapContactSearch* directory = app()->session()->getLdapContactSearch();
+    QVERIFY(directory);
+    QVERIFY(directory->isChecked());
+
+    // The user switches the corporate directory off and saves; then on again.
+    Vorn::writeSetting(Vorn::SettingsCatalogue::LdapSearchEnabled, false);
+    QVERIFY(directory->isChecked());
+    app()->preferencesWatcher()->changed();
+    QTRY_VERIFY(!directory->isChecked());
+    Vorn::writeSetting(Vorn::SettingsCatalogue::LdapSearchEnabled, true);
+    app()->preferencesWatcher()->changed();
+    QTRY_VERIFY(directory->isChecked());
 }
 
 void TestSessionSetup::communicationOpensAPreferencesPage_data()

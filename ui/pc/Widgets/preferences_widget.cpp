@@ -1,6 +1,7 @@
 #include "Widgets/preferences_widget.h"
 
 #include "Preferences/audio_handler.h"
+#include "Preferences/credentials_handler.h"
 #include "Preferences/device_loader.h"
 #include "Preferences/page_offer.h"
 #include "Preferences/sounds_handler.h"
@@ -71,7 +72,7 @@ PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session
         } else {
             disableCallOptions();
         }
-        // Credentials (form, session, this).
+        new Preferences::CredentialsHandler(&m_Form, session, this);
         if (offer.videoHandler) {
             new Preferences::VideoHandler(&m_Form, offer.callController->GetMediaHandlerVideo(), this);
             new Preferences::DeviceLoader(m_Form.videoTab, offer.callController);

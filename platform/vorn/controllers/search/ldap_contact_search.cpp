@@ -120,6 +120,17 @@ void LdapContactSearch::setCredentials(const QString& bindDn, const QString& pas
     disconnectFromServer();
 }
 
+void LdapContactSearch::onCredentialsChanged(const Vorn::Utils::Credentials::UserCredentials& newCredentials,
+    const Vorn::Utils::Credentials::CredentialsData& oldCredentials, Vorn::Utils::Credentials::Type type)
+{
+    Q_UNUSED(oldCredentials)
+    if (type != Vorn::Utils::Credentials::LDAP)
+        return;
+    const Vorn::Utils::Credentials::CredentialsData data = newCredentials.getCredentials(type);
+    ZU_LOG_INFO << "The corporate directory binds as " << data.getUsername() << " from the next search on";
+    setCredentials(data.getUsername(), data.getPassword());
+}
+
 QByteArray LdapContactSearch::searchFilter(const QString& term)
 {
     QString literal = term;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorn/controllers/search/contact_search.h"
+#include "vorn/utils/credentials/user_credentials.h"
 
 #include <QByteArray>
 #include <QList>
@@ -64,6 +65,12 @@ public:
     static QByteArray searchFilter(const QString& term);
     // The search as an RFC 4516 URL, the filter percent-encoded (for the log).
     QString searchUrl(const QString& term) const;
+
+public slots:
+    // The user changed credentials: those of the corporate directory are bound with from the next
+    // search on; other types change nothing here.
+    void onCredentialsChanged(const Vorn::Utils::Credentials::UserCredentials& newCredentials,
+        const Vorn::Utils::Credentials::CredentialsData& oldCredentials, Vorn::Utils::Credentials::Type type);
 
 signals:
     void searchFailed();

@@ -1,5 +1,6 @@
 #include "vorn/utils/credentials/credentials_manager.h"
 
+#include "vorn/configuration/config.h"
 #include "vorn/credentials_store.h"
 #include "zu/core/logging/logging.h"
 
@@ -104,6 +105,25 @@ void CredentialsManager::answerLater(std::function<void()> answer)
         --m_PendingCalls;
         answer();
     });
+}
+
+QList<Type> CredentialsManager::availableTypes() const
+{
+    using Vorn::Configuration::Id;
+    const Vorn::Configuration::Config* config = m_Configuration;
+    if (!config)
+        return {loginType()};
+    QList<Type> types;
+    if (config->flag(Id::AudioCalls) || config->flag(Id::VideoCalls))
+        types.append(SIP);
+    if (config->flag(Id::XmppChatAndPresence))
+        types.append(XMPP);
+    types.append(IVQ);
+    if (config->flag(Id::LdapSearch) && !config->text(Id::LdapServer).trimmed().isEmpty())
+        types.append(LDAP);
+    if (config->flag(Id::WebCollaboration))
+        types.append(WebCollab);
+    return types;
 }
 
 bool CredentialsManager::getCredentials(Type type, const QString& user, UserCredentials& userCredentials) const
@@ -241,6 +261,53 @@ bool CredentialsManager::save()
     if (batch->pending == 0)
         answerLater([this] { emit saved(true); });
     return written;
+}
+
+QString CredentialsManager::secretName(const QString& user, const QString& name)
+{
+    QString fullName = user;
+    toFullUri(fullName);
+    return fullName + QLatin1Char('/') + name;
+}
+
+void CredentialsManager::storeSecret(
+    const QString& user, const QString& name, const QString& secret, QObject* context, std::function<void(bool)> done)
+{
+    const QPointer<QObject> caller(context);
+    if (!m_Store) {
+        answerLater([caller, done] {
+            if (caller)
+                done(false);
+        });
+        return;
+    }
+    ++m_PendingCalls;
+    m_Store->writeSecret(secretName(user, name), secret, this, [this, caller, done](const Vorn::SecretAnswer& answer) {
+        --m_PendingCalls;
+        if (answer.status != Vorn::SecretStatus::Done)
+            ZU_LOG_INFO << "The secret store did not take a secret; it is not kept";
+        if (caller)
+            done(answer.status == Vorn::SecretStatus::Done);
+    });
+}
+
+void CredentialsManager::fetchSecret(
+    const QString& user, const QString& name, QObject* context, std::function<void(const QString&)> done)
+{
+    const QPointer<QObject> caller(context);
+    if (!m_Store) {
+        answerLater([caller, done] {
+            if (caller)
+                done(QString());
+        });
+        return;
+    }
+    ++m_PendingCalls;
+    m_Store->readSecret(secretName(user, name), this, [this, caller, done](const Vorn::SecretAnswer& answer) {
+        --m_PendingCalls;
+        if (caller)
+            done(answer.status == Vorn::SecretStatus::Done ? answer.secret : QString());
+    });
 }
 
 void CredentialsManager::onPasswordStored(const QString& key, const QString& password, const Vorn::SecretAnswer& answer)

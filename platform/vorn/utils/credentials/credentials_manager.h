@@ -50,6 +50,11 @@ public:
 
     // The type a user signs in with: always IVQ here.
     Type loginType() const { return IVQ; }
+    // The types the configuration has credentials for, in the order of Type: SIP with calls (ids
+    // 85 or 100), XMPP with chat and presence over it (361), the login type always, LDAP with a
+    // corporate directory (181 and an address in 182), web collaboration (295). Only the login
+    // type without a configuration.
+    QList<Type> availableTypes() const;
 
     // False when no record of the user holds data of the type. Passwords as held in memory.
     bool getCredentials(Type type, const QString& user, UserCredentials& userCredentials) const;
@@ -80,6 +85,16 @@ public:
     // Reads the store again: unsaved changes are gone.
     void revert();
 
+    // A secret of the user besides the password (a PIN), by name: kept in the secret store only,
+    // at once, not waiting for save(). An empty secret removes it. done(kept) runs later, while
+    // context lives; false without a store or when the secret store did not take it.
+    void storeSecret(const QString& user, const QString& name, const QString& secret, QObject* context,
+        std::function<void(bool kept)> done);
+    // The secret as stored, "" when none is or the secret store fails; done runs later, while
+    // context lives.
+    void fetchSecret(
+        const QString& user, const QString& name, QObject* context, std::function<void(const QString&)> done);
+
 public slots:
     // Adds or replaces the record of the same login user name; records without login-type data
     // are refused. Not saved until save().
@@ -101,6 +116,7 @@ private:
     };
 
     int indexOf(const QString& fullName) const;
+    static QString secretName(const QString& user, const QString& name);
     QString keyOf(const UserCredentials& credentials) const;
     void setPassword(Record& record, const QString& password);
     void onPasswordStored(const QString& key, const QString& password, const Vorn::SecretAnswer& answer);

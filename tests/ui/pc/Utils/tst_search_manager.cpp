@@ -11,6 +11,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/models/search_groups.h"
+#include "vorn/settings/settings_catalogue.h"
 
 #include <QSignalSpy>
 #include <QStringListModel>
@@ -83,6 +84,7 @@ private slots:
     void failingTelephonyDirectory();
     void failingCorporateDirectory();
     void sourceDetachedWithoutCredentialsAndAttachedAgain();
+    void corporateDirectoryFollowsItsCheckBox();
     void enterpriseDirectoryFetchedOnce();
     void clearSearchesEmptiesEveryGroup();
     void noDirectoryNoSource();
@@ -355,6 +357,39 @@ void TestSearchManager::sourceDetachedWithoutCredentialsAndAttachedAgain()
     QTRY_COMPARE(contactNames(ldap), QStringList {"Star Bright"});
     QTest::qWait(100);
     QCOMPARE(inserted.count(), 1);
+}
+
+void TestSearchManager::corporateDirectoryFollowsItsCheckBox()
+{
+    if (!m_HaveSlapd)
+        QSKIP("no /usr/sbin/slapd");
+    Vorn::Settings::setPath(Vorn::Settings::User, m_Dirs.path(QStringLiteral("user")));
+    Vorn::writeSetting(Vorn::SettingsCatalogue::LdapSearchEnabled, true);
+    start({{181, "true"}, {184, "0"}});
+    SearchManager* manager = makeManager();
+    SearchManager::Search* ldap = manager->source(SearchManager::LdapSearch);
+    manager->search(QStringLiteral("Star"));
+    QTRY_COMPARE(contactNames(ldap), QStringList {"Star Bright"});
+
+    // Switched off in the preferences: the results go at once, and the next term asks only the
+    // telephony directory.
+    Vorn::writeSetting(Vorn::SettingsCatalogue::LdapSearchEnabled, false);
+    manager->preferencesChanged();
+    QVERIFY(!m_Sim.session->getLdapContactSearch()->isChecked());
+    QVERIFY(contactNames(ldap).isEmpty());
+    QCOMPARE(groupNames(*m_Groups), QStringList {"Telephony Directory"});
+    QSignalSpy ldapSearching(
+        m_Sim.session->getLdapContactSearch(), &Vorn::Controllers::Search::ContactSearch::searching);
+    manager->search(QStringLiteral("Sta"));
+    QTRY_COMPARE(contactNames(manager->source(SearchManager::IvqSearch)), QStringList {"Star Gazer"});
+    QCOMPARE(ldapSearching.count(), 0);
+    QCOMPARE(groupNames(*m_Groups), QStringList {"Telephony Directory"});
+
+    // On again: the term typed is searched there without another keystroke.
+    Vorn::writeSetting(Vorn::SettingsCatalogue::LdapSearchEnabled, true);
+    manager->preferencesChanged();
+    QCOMPARE(groupNames(*m_Groups), (QStringList {"Telephony Directory", "Corporate Directory"}));
+    QTRY_COMPARE(contactNames(ldap), QStringList {"Star Bright"});
 }
 
 void TestSearchManager::enterpriseDirectoryFetchedOnce()

@@ -7,6 +7,7 @@
 #include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/models/search_groups.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
 #include <QTimer>
@@ -111,6 +112,26 @@ void SearchManager::retranslate()
     for (Search* source : qAsConst(m_Sources)) {
         if (source->isActive() && source->group())
             source->group()->setName(source->name());
+    }
+}
+
+void SearchManager::preferencesChanged()
+{
+    Vorn::Controllers::Search::LdapContactSearch* ldap = m_Session ? m_Session->getLdapContactSearch() : nullptr;
+    const bool checked = Vorn::readSetting(Vorn::SettingsCatalogue::LdapSearchEnabled);
+    if (!ldap || ldap->isChecked() == checked)
+        return;
+    ldap->setChecked(checked);
+    Search* source = m_Sources.value(LdapSearch);
+    if (!source)
+        return;
+    if (!source->isActive()) {
+        source->stop();
+        source->clearResults();
+        source->detach(this);
+    } else if (!m_Term.isEmpty()) {
+        source->attach(this);
+        source->run(m_Term);
     }
 }
 

@@ -60,6 +60,9 @@ public:
     // The window closes: every search stops and its results go.
     void clearSearches();
     void retranslate();
+    // The user saved preferences: the corporate directory follows its check box from now on. A
+    // directory switched off takes its results away at once; one switched on searches the term.
+    void preferencesChanged();
 
     // The source of a type; null when the session offers no such directory.
     Search* source(SearchType type) const;
