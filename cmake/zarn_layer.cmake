@@ -54,6 +54,28 @@ function(zarn_layer_sources target)
   endforeach()
 endfunction()
 
+# zarn_layer_forms(<target> <forms...>): Qt Designer forms of the current source directory, compiled
+# by uic into the layer's include root beside their path: "Dir/name.ui" gives "Dir/ui_name.h", so the
+# layers above include it like any header of the layer.
+function(zarn_layer_forms target)
+  set(root ${ZARN_LAYER_DIR}/${target})
+  foreach(file IN LISTS ARGN)
+    file(RELATIVE_PATH relative ${ZARN_INCLUDE_BASE} ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    get_filename_component(directory ${relative} DIRECTORY)
+    get_filename_component(name ${relative} NAME_WE)
+    set(header ${root}/${directory}/ui_${name}.h)
+    add_custom_command(OUTPUT ${header}
+      COMMAND Qt5::uic ${CMAKE_CURRENT_SOURCE_DIR}/${file} -o ${header}
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${file} Qt5::uic
+      COMMENT "Compiling form ${relative}"
+      VERBATIM)
+    # A target of this directory carries the rule, so the form may live in a subdirectory of the layer's.
+    string(MAKE_C_IDENTIFIER ${relative} form_id)
+    add_custom_target(${target}_form_${form_id} DEPENDS ${header} SOURCES ${file})
+    add_dependencies(${target} ${target}_form_${form_id})
+  endforeach()
+endfunction()
+
 # zarn_layer_qml(<target> <qrc>): a layer's QML files (scenes, controls, scripts), compiled ahead of
 # time into its library. The layer's QML registration initialises them, since nothing else
 # references a static library's resources.

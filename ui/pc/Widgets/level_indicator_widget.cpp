@@ -1,0 +1,12 @@
+#include "Widgets/level_indicator_widget.h"
+
+namespace Widgets {
+
+LevelIndicatorWidget::LevelIndicatorWidget(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+LevelIndicatorWidget::~LevelIndicatorWidget() = default;
+
+} // namespace Widgets
