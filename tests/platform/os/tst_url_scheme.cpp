@@ -335,11 +335,14 @@ void TestUrlScheme::isRegistered_data()
     const QString ours = QStringLiteral("x-scheme-handler/callto=zarn-url-callto.desktop");
     QTest::newRow("ours and the default") << "/opt/zarn/zarn" << ours << true;
     QTest::newRow("ours, another program first")
-        << "/opt/zarn/zarn" << "x-scheme-handler/callto=softphone.desktop;zarn-url-callto.desktop" << false;
+        << "/opt/zarn/zarn"
+        << "x-scheme-handler/callto=softphone.desktop;zarn-url-callto.desktop" << false;
     QTest::newRow("ours after another program's default")
-        << "/opt/zarn/zarn" << "x-scheme-handler/callto=zarn-url-callto.desktop;softphone.desktop" << true;
+        << "/opt/zarn/zarn"
+        << "x-scheme-handler/callto=zarn-url-callto.desktop;softphone.desktop" << true;
     QTest::newRow("entry of another installation") << "/old/zarn/zarn" << ours << false;
-    QTest::newRow("entry, no default") << "/opt/zarn/zarn" << "text/html=browser.desktop" << false;
+    QTest::newRow("entry, no default") << "/opt/zarn/zarn"
+                                       << "text/html=browser.desktop" << false;
     QTest::newRow("default, no entry") << QString() << ours << false;
 }
 
@@ -353,8 +356,8 @@ void TestUrlScheme::isRegistered()
     QVERIFY(!UrlScheme::isRegistered(QStringLiteral("callto"), executable));
     if (!registeredPath.isEmpty())
         QVERIFY(UrlScheme::registerScheme(QStringLiteral("callto"), QStringLiteral("Callto"), registeredPath));
-    writeText(dirs.path(QStringLiteral("config/mimeapps.list")), QStringLiteral("[Default Applications]\n") + list
-        + QLatin1Char('\n'));
+    writeText(dirs.path(QStringLiteral("config/mimeapps.list")),
+        QStringLiteral("[Default Applications]\n") + list + QLatin1Char('\n'));
 
     QCOMPARE(UrlScheme::isRegistered(QStringLiteral("callto"), executable), registered);
     QCOMPARE(UrlScheme::isRegistered(QStringLiteral("CALLTO"), executable), registered);
