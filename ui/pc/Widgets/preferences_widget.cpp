@@ -27,13 +27,15 @@ PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session
 
     if (session) {
         // Team telephony, with a call controller and someone monitored.
-        if (session->getCallController() && Preferences::BlfHandler::isTeamTelephonyOn(session)) {
-            auto* blf = new Preferences::BlfHandler(&m_Form, this);
-            if (!connect(this, &PreferencesWidget::saveSettings, blf, &Preferences::BlfHandler::saveSettings))
-                ZU_LOG_ERROR << "___connect4_check___"
-                             << " failed";
-        } else {
-            m_Form.teamTelephonyOptionsBox->hide();
+        if (session->getCallController()) {
+            if (Preferences::BlfHandler::isTeamTelephonyOn(session)) {
+                auto* blf = new Preferences::BlfHandler(&m_Form, this);
+                if (!connect(this, &PreferencesWidget::saveSettings, blf, &Preferences::BlfHandler::saveSettings))
+                    ZU_LOG_ERROR << "___connect4_check___"
+                                 << " failed";
+            } else {
+                m_Form.teamTelephonyOptionsBox->hide();
+            }
         }
         new Preferences::AddinsHandler(&m_Form, this);
     }

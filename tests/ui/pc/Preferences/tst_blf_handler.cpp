@@ -2,6 +2,7 @@
 // and written on OK.
 #include "Preferences/blf_handler.h"
 #include "page_container.h"
+#include "support/sim_session.h"
 
 #include <QtTest>
 
@@ -17,6 +18,8 @@ private slots:
     void switchesReadAndWritten_data();
     void switchesReadAndWritten();
     void freshUserSeesAllOnAndSavesAllTrue();
+    void teamTelephonyOnlyWithMonitoredLines_data();
+    void teamTelephonyOnlyWithMonitoredLines();
 
 private:
     QList<QCheckBox*> boxes() const;
@@ -97,6 +100,28 @@ void TstBlfHandler::freshUserSeesAllOnAndSavesAllTrue()
     handler.saveSettings();
     for (const QString& key : Keys)
         QCOMPARE(TempStores::value(Vorn::Settings::User, key).toString(), QStringLiteral("true"));
+}
+
+void TstBlfHandler::teamTelephonyOnlyWithMonitoredLines_data()
+{
+    QTest::addColumn<QByteArray>("account");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("monitored lines") << SimFixtures::json("'busyLamp': {'lines': [{'id': 1, 'name': 'Ines Albrecht'}]}")
+                                     << true;
+    QTest::newRow("service, nobody monitored") << SimFixtures::json("'busyLamp': {'lines': []}") << false;
+    QTest::newRow("no service") << SimFixtures::json("'displayName': 'X'") << false;
+}
+
+void TstBlfHandler::teamTelephonyOnlyWithMonitoredLines()
+{
+    QFETCH(QByteArray, account);
+    QFETCH(bool, on);
+    QVERIFY(!Preferences::BlfHandler::isTeamTelephonyOn(nullptr));
+    SimSession sim;
+    sim.load(SimFixtures::oneAccount(account));
+    sim.signIn(QStringLiteral("x@example.net"), QStringLiteral("p"));
+    QCOMPARE(Preferences::BlfHandler::isTeamTelephonyOn(sim.session.get()), on);
+    sim.reset();
 }
 
 QTEST_MAIN(TstBlfHandler)
