@@ -92,6 +92,7 @@ enum class Id : int {
     MultipleDesktopShares = 296,
     // Desktop sharing is the provider's own: no web collaboration credentials to enter.
     ProviderDesktopShare = 300,
+    AddinsInterface = 302, // external applications (add-ins) may connect; their list in the preferences
     XmppChatAndPresence = 361,
     CallSettingsAllowed = 371,
     IvqProfilePath = 377, // text: the service interface's profile path; no password notice without it

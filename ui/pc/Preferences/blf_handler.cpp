@@ -1,8 +1,6 @@
 #include "Preferences/blf_handler.h"
 
 #include "Preferences/ui_preferences_form.h"
-#include "vorn/contacts/blf_controller.h"
-#include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
 
 namespace Preferences {
@@ -15,12 +13,6 @@ BlfHandler::BlfHandler(Ui_preferencesForm* form, QObject* parent)
 {
     for (const Switch& each : switches())
         each.box->setChecked(Vorn::readSetting(*each.key));
-}
-
-bool BlfHandler::isTeamTelephonyOn(const Vorn::Sessions::SessionManagerBase* session)
-{
-    const Vorn::Contacts::BlfController* blf = session ? session->getBlfController() : nullptr;
-    return blf && blf->isEnabled() && !blf->isMonitoredUserListEmpty(session->contactsManager());
 }
 
 QList<BlfHandler::Switch> BlfHandler::switches() const

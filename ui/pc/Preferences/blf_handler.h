@@ -7,12 +7,6 @@
 
 class QCheckBox;
 
-namespace Vorn {
-namespace Sessions {
-class SessionManagerBase;
-}
-} // namespace Vorn
-
 class Ui_preferencesForm;
 
 namespace Preferences {
@@ -24,9 +18,6 @@ class BlfHandler : public QObject
     Q_OBJECT
 public:
     BlfHandler(Ui_preferencesForm* form, QObject* parent);
-
-    // Whether the session has team telephony: its busy-lamp service is on and monitors someone.
-    static bool isTeamTelephonyOn(const Vorn::Sessions::SessionManagerBase* session);
 
 public slots:
     void saveSettings();

@@ -20,6 +20,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The layout that holds the content; subclasses add rows below it.
+    QVBoxLayout* contentsLayout() const { return m_ContentsLayout; }
 
 private:
     void buildForm();

@@ -1,6 +1,7 @@
 // The team telephony switches: six independent keys of the user's store, read when the page opens
 // and written on OK.
 #include "Preferences/blf_handler.h"
+#include "Preferences/page_offer.h"
 #include "page_container.h"
 #include "support/sim_session.h"
 
@@ -116,11 +117,12 @@ void TstBlfHandler::teamTelephonyOnlyWithMonitoredLines()
 {
     QFETCH(QByteArray, account);
     QFETCH(bool, on);
-    QVERIFY(!Preferences::BlfHandler::isTeamTelephonyOn(nullptr));
+    QVERIFY(!Preferences::PageOffer::of(nullptr).teamTelephony);
     SimSession sim;
     sim.load(SimFixtures::oneAccount(account));
     sim.signIn(QStringLiteral("x@example.net"), QStringLiteral("p"));
-    QCOMPARE(Preferences::BlfHandler::isTeamTelephonyOn(sim.session.get()), on);
+    // The container makes this handler only then.
+    QCOMPARE(Preferences::PageOffer::of(sim.session.get()).teamTelephony, on);
     sim.reset();
 }
 

@@ -49,7 +49,7 @@ void TstPageHandlersCreated::savedKeys()
     TempStores::set(Vorn::Settings::Data, AutoLoginKey, true);
     ConfiguredSession session(QStringLiteral("<value id=\"302\">true</value>"));
     Widgets::PreferencesWidget page(signedIn ? &session : nullptr, {}, 0, nullptr);
-    QVERIFY(page.form().autoSignin->isChecked());
+    QVERIFY(page.form()->autoSignin->isChecked());
 
     emit page.saveSettings();
     const auto stored = [](const QString& key) {
