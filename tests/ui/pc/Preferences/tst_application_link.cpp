@@ -1,11 +1,16 @@
-// The "Logging" group inside the program's own application object: the two switches follow each
-// other, OK stores them and tells the application what changed, and the two buttons reach the
-// application at once.
+// The handlers that reach the program's own application object by name. Logging: the two switches
+// follow each other, OK stores them and tells the application what changed, and the two buttons
+// reach the application at once. Language: a new language reloads the application's translators,
+// its own custom translation included.
 #include "../isolated_application_main.h"
+#include "Preferences/language_handler.h"
 #include "Preferences/logging_handler.h"
+#include "i18n.h"
 #include "page_container.h"
 #include "support/desktop_url_capture.h"
+#include "vorn/settings/settings_catalogue.h"
 
+#include <QResource>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -24,11 +29,12 @@ Application* app()
 
 } // namespace
 
-class TstLoggingHandler : public QObject
+class TstApplicationLink : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void storedSwitchesShown_data();
@@ -37,6 +43,7 @@ private slots:
     void advancedNeverWithoutBasic();
     void okStoresAndTellsTheApplicationWhatChanged();
     void buttonsActAtOnce();
+    void newLanguageLoadsTheApplicationsCustomTranslation();
 
 private:
     std::unique_ptr<Preferences::LoggingHandler> makeHandler();
@@ -45,25 +52,32 @@ private:
     std::unique_ptr<PageContainer> m_Page;
 };
 
-void TstLoggingHandler::init()
+void TstApplicationLink::initTestCase()
+{
+    // The language catalogue: de, en, fr, fr_CA and ja.
+    QVERIFY(QResource::registerResource(QStringLiteral(I18N_LANGUAGES_RCC)));
+    I18N::loadLanguages();
+}
+
+void TstApplicationLink::init()
 {
     QVERIFY(app());
     m_Stores = std::make_unique<TempStores>();
     m_Page = std::make_unique<PageContainer>();
 }
 
-void TstLoggingHandler::cleanup()
+void TstApplicationLink::cleanup()
 {
     m_Page.reset();
     m_Stores.reset();
 }
 
-std::unique_ptr<Preferences::LoggingHandler> TstLoggingHandler::makeHandler()
+std::unique_ptr<Preferences::LoggingHandler> TstApplicationLink::makeHandler()
 {
     return std::make_unique<Preferences::LoggingHandler>(&m_Page->form, m_Page.get());
 }
 
-void TstLoggingHandler::storedSwitchesShown_data()
+void TstApplicationLink::storedSwitchesShown_data()
 {
     QTest::addColumn<QVariant>("basic");
     QTest::addColumn<QVariant>("xmpp");
@@ -76,7 +90,7 @@ void TstLoggingHandler::storedSwitchesShown_data()
     QTest::newRow("both") << QVariant(true) << QVariant(true) << QVariant(true) << true << true;
 }
 
-void TstLoggingHandler::storedSwitchesShown()
+void TstApplicationLink::storedSwitchesShown()
 {
     QFETCH(QVariant, basic);
     QFETCH(QVariant, xmpp);
@@ -93,7 +107,7 @@ void TstLoggingHandler::storedSwitchesShown()
     QCOMPARE(m_Page->form.enableAdvancedLogging->isChecked(), advancedChecked);
 }
 
-void TstLoggingHandler::advancedNeverWithoutBasic_data()
+void TstApplicationLink::advancedNeverWithoutBasic_data()
 {
     QTest::addColumn<bool>("basicBefore");
     QTest::addColumn<bool>("advancedBefore");
@@ -106,7 +120,7 @@ void TstLoggingHandler::advancedNeverWithoutBasic_data()
     QTest::newRow("advanced off keeps basic") << true << true << "advanced" << true << false;
 }
 
-void TstLoggingHandler::advancedNeverWithoutBasic()
+void TstApplicationLink::advancedNeverWithoutBasic()
 {
     QFETCH(bool, basicBefore);
     QFETCH(bool, advancedBefore);
@@ -126,7 +140,7 @@ void TstLoggingHandler::advancedNeverWithoutBasic()
     QVERIFY(enableSave.last().first().toBool());
 }
 
-void TstLoggingHandler::okStoresAndTellsTheApplicationWhatChanged()
+void TstApplicationLink::okStoresAndTellsTheApplicationWhatChanged()
 {
     TempStores::set(Vorn::Settings::Data, BasicKey, false);
     TempStores::set(Vorn::Settings::Data, XmppKey, true);
@@ -157,7 +171,7 @@ void TstLoggingHandler::okStoresAndTellsTheApplicationWhatChanged()
     QCOMPARE(appAdvanced.count(), 1);
 }
 
-void TstLoggingHandler::buttonsActAtOnce()
+void TstApplicationLink::buttonsActAtOnce()
 {
     auto handler = makeHandler();
     QSignalSpy cleared(app(), &Application::clearLogs);
@@ -172,9 +186,37 @@ void TstLoggingHandler::buttonsActAtOnce()
     QVERIFY(!TempStores::contains(Vorn::Settings::Data, BasicKey));
 }
 
-int main(int argc, char** argv)
+void TstApplicationLink::newLanguageLoadsTheApplicationsCustomTranslation()
 {
-    return runInIsolatedHome<TstLoggingHandler>(argc, argv);
+    // This test program has a "bin" of its own: its translations directory is the test's.
+    const QString directory = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+    QVERIFY(QDir().mkpath(directory));
+    const QString german = QStringLiteral(ZARN_INSTALL_DIR "/translations/ui_de.qm");
+    const QStringList files = {directory + QStringLiteral("/ui_de.qm"), directory + QStringLiteral("/ui_en.qm"),
+        directory + QStringLiteral("/ui_custom_de.qm")};
+    for (const QString& file : files) {
+        QFile::remove(file);
+        QVERIFY(QFile::copy(german, file));
+    }
+    Vorn::writeSetting(Vorn::SettingsCatalogue::ActiveLanguage, QStringLiteral("en"));
+    QTranslator ui;
+    QTranslator qt;
+    QVERIFY(!app()->translators().value(2));
+
+    Preferences::LanguageHandler handler({{0, &ui}, {1, &qt}}, &m_Page->form, m_Page.get());
+    m_Page->form.languageSelect->setCurrentIndex(m_Page->form.languageSelect->findData(QStringLiteral("de")));
+    emit m_Page->saveSettings();
+    QCOMPARE(ui.language(), QStringLiteral("de"));
+    QTranslator* custom = app()->translators().value(2);
+    QVERIFY(custom);
+    QCOMPARE(custom->language(), QStringLiteral("de"));
+    for (const QString& file : files)
+        QFile::remove(file);
 }
 
-#include "tst_logging_handler.moc"
+int main(int argc, char** argv)
+{
+    return runInIsolatedHome<TstApplicationLink>(argc, argv);
+}
+
+#include "tst_application_link.moc"
