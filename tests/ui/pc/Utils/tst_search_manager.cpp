@@ -11,7 +11,6 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/models/search_groups.h"
-#include "vorn/settings/settings_catalogue.h"
 
 #include <QSignalSpy>
 #include <QStringListModel>
@@ -84,7 +83,6 @@ private slots:
     void failingTelephonyDirectory();
     void failingCorporateDirectory();
     void sourceDetachedWithoutCredentialsAndAttachedAgain();
-    void ldapSwitchTakesEffectOnPreferencesChanged();
     void enterpriseDirectoryFetchedOnce();
     void clearSearchesEmptiesEveryGroup();
     void noDirectoryNoSource();
@@ -115,7 +113,6 @@ void TestSearchManager::initTestCase()
 
 void TestSearchManager::cleanup()
 {
-    Vorn::Settings::setPath(Vorn::Settings::User, QString());
     m_Manager.reset();
     m_Groups.reset();
     m_Sim.reset();
@@ -358,31 +355,6 @@ void TestSearchManager::sourceDetachedWithoutCredentialsAndAttachedAgain()
     QTRY_COMPARE(contactNames(ldap), QStringList {"Star Bright"});
     QTest::qWait(100);
     QCOMPARE(inserted.count(), 1);
-}
-
-void TestSearchManager::ldapSwitchTakesEffectOnPreferencesChanged()
-{
-    // The user's store holds the switch; no server needed: the switch decides before anything is sent.
-    QVERIFY(QDir().mkpath(m_Dirs.path(QStringLiteral("user"))));
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Dirs.path(QStringLiteral("user")));
-    start({{181, "true"}, {182, "ldap://127.0.0.1:9/dc=zarn,dc=example"}, {184, "0"}});
-    SearchManager* manager = makeManager();
-    SearchManager::Search* ldap = manager->source(SearchManager::LdapSearch);
-    QVERIFY(ldap->isAttached());
-
-    Vorn::writeSetting(Vorn::SettingsCatalogue::LdapSearchEnabled, false);
-    manager->preferencesChanged();
-    QVERIFY(!m_Sim.session->getLdapContactSearch()->isChecked());
-    QVERIFY(!ldap->isAttached());
-    QCOMPARE(groupNames(*m_Groups), QStringList {"Telephony Directory"});
-    manager->search(QStringLiteral("Star"));
-    QVERIFY(!ldap->isAttached());
-    QCOMPARE(groupNames(*m_Groups), QStringList {"Telephony Directory"});
-
-    Vorn::writeSetting(Vorn::SettingsCatalogue::LdapSearchEnabled, true);
-    manager->preferencesChanged();
-    QVERIFY(ldap->isAttached());
-    QCOMPARE(groupNames(*m_Groups), (QStringList {"Telephony Directory", "Corporate Directory"}));
 }
 
 void TestSearchManager::enterpriseDirectoryFetchedOnce()

@@ -7,7 +7,6 @@
 #include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/models/search_groups.h"
 #include "vorn/sessions/session_manager_base.h"
-#include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
 #include <QTimer>
@@ -145,21 +144,6 @@ void SearchManager::ldapSearchError()
     if (Search* source = m_Sources.value(LdapSearch)) {
         source->stop();
         source->clearResults();
-    }
-}
-
-void SearchManager::preferencesChanged()
-{
-    Vorn::Controllers::Search::LdapContactSearch* ldap = m_Session ? m_Session->getLdapContactSearch() : nullptr;
-    Search* source = m_Sources.value(LdapSearch);
-    if (!ldap || !source)
-        return;
-    ldap->setChecked(Vorn::readSetting(Vorn::SettingsCatalogue::LdapSearchEnabled));
-    if (source->isActive()) {
-        source->attach(this);
-    } else {
-        source->stop();
-        source->detach(this);
     }
 }
 

@@ -74,9 +74,6 @@ public slots:
     void searchContactsResults(const QList<Vorn::Controllers::Search::ContactSearchResult>& results, uint searchId);
     void ivqSearchError(Vorn::Ivq::IvqComponent::Error error, const Vorn::Ivq::IvqErrorInfo& info);
     void ldapSearchError();
-    // The user's corporate-directory switch is read again: switched off, the directory's group
-    // leaves the results and no search reaches it.
-    void preferencesChanged();
 
 private:
     QPointer<Vorn::Models::SearchGroups> m_GroupsModel;

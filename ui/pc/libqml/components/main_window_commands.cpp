@@ -5,7 +5,6 @@
 #include "Models/time_line_tabs_model.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/Search/search_manager.h"
 #include "Utils/menu_handler.h"
 #include "Utils/my_room_helper.h"
 #include "Utils/presence_helper.h"
@@ -363,8 +362,6 @@ void MainWindow::preferencesChanged()
     // The number is per language; the language may be the change.
     if (m_TestCallContact)
         m_TestCallContact->setPropertyValue(Panes::kDialledAddressProperty, configuredTestCallNumber());
-    if (m_SearchManager)
-        m_SearchManager->preferencesChanged();
     placeBlfWindow();
 }
 
