@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "Dialogs/preferences_window.h"
 #include "Providers/default_call_action_provider.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
@@ -200,6 +201,8 @@ void Application::createMenuProviderAndActions()
     ZU_CONNECT(menuAction(Providers::MenuActionId::UpdateEmergencyAddress), &QAction::triggered, this,
         &Application::cbActionUpdateEmergencyAddress, Qt::QueuedConnection);
     ZU_CONNECT(menuAction(Providers::MenuActionId::About), &QAction::triggered, this, &Application::cbActionAbout);
+    ZU_CONNECT(
+        menuAction(Providers::MenuActionId::Preferences), &QAction::triggered, this, &Application::cbActionPreferences);
 }
 
 QUrl Application::emergencyAddressPage(const Vorn::Configuration::Config* configuration)
@@ -262,6 +265,37 @@ void Application::cbActionAbout()
         m_AboutWindow.reset(new QML::About(isAlwaysOnTop()));
     m_AboutWindow->show();
     m_AboutWindow->raise();
+}
+
+void Application::cbActionPreferences()
+{
+    int tab = 0;
+    if (QObject* action = sender()) {
+        tab = action->property("tab").toInt();
+        action->setProperty("tab", QVariant());
+    }
+    if (!m_PreferencesWindow) {
+        QAbstractItemModel* addins
+            = m_AddinsController ? m_AddinsController->getModel(Vorn::ApiProvider::Controller::AllConnectors) : nullptr;
+        m_PreferencesWindow.reset(Dialogs::PreferencesWindow::create(
+            m_PreferencesWatcher, session(), m_Translators, tab, addins, isAlwaysOnTop(), nullptr));
+        // Signing in ends what the window was opened for: it closes as if cancelled. The login
+        // window only ever emits the form with the service address.
+        if (m_LoginWindow) {
+            ZU_CONNECT(m_LoginWindow.get(),
+                QOverload<const QString&, const QString&, const Vorn::Configuration::Config*, const QString&>::of(
+                    &QML::LoginWindow::signin),
+                m_PreferencesWindow.get(), &QWidget::close);
+        }
+    }
+    m_PreferencesWindow->showNormal();
+    m_PreferencesWindow->activateWindow();
+    m_PreferencesWindow->raise();
+}
+
+Dialogs::PreferencesWindow* Application::preferencesWindow() const
+{
+    return m_PreferencesWindow.get();
 }
 
 void Application::createAddinsController()

@@ -40,6 +40,9 @@ namespace ApiProvider {
 class Controller;
 }
 } // namespace Vorn
+namespace Dialogs {
+class PreferencesWindow;
+}
 namespace QML {
 class About;
 class ConnectorNotification;
@@ -99,6 +102,8 @@ public:
     QML::LoginWindow* loginWindow() const;
     // The About window while it is open, else null.
     QML::About* aboutWindow() const;
+    // The Preferences window while it is open, else null.
+    Dialogs::PreferencesWindow* preferencesWindow() const;
     // The add-ins interface, for the whole run, and its notification of add-ins waiting for the
     // user's decision (hidden while none waits).
     Vorn::ApiProvider::Controller* addinsController() const { return m_AddinsController; }
@@ -142,6 +147,9 @@ public slots:
     void cbAlwaysOnTop();
     // About: the one About window, made when none is open, shown and raised.
     void cbActionAbout();
+    // Preferences...: the one Preferences window, made on the page the action's "tab" asks for
+    // when none is open (an open one keeps its page), shown, activated and raised.
+    void cbActionPreferences();
     // Add Contact: the session's contact card for a new contact.
     void cbActionAddContact();
     // Update Emergency Address: the session's verification when it has one, else the session's
@@ -260,6 +268,8 @@ private:
     Utils::OwnedWindow<QML::LoginWindow> m_LoginWindow;
     // Not a window of the session: it stays open across sign-out and goes before the QML engine.
     Utils::OwnedWindow<QML::About> m_AboutWindow;
+    // Also its connector list lives on the QML engine.
+    Utils::OwnedWindow<Dialogs::PreferencesWindow> m_PreferencesWindow;
     Utils::OwnedWindow<QML::ConnectorNotification> m_ConnectorNotification;
     QList<Announcement> m_SessionEndAnnouncements;
     // Shows the session's menus, which go before it.

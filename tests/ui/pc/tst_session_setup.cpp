@@ -4,6 +4,7 @@
 // preferences reach the window and the session's communications, a communication can open a page
 // of the preferences, the application menu's Call Settings and Add Contact reach the session's
 // window and factory, and a call-settings-only session builds nothing of the main window.
+#include "Dialogs/preferences_window.h"
 #include "Providers/config_xml.h"
 #include "Providers/contact_cards.h"
 #include "Providers/factory.h"
@@ -41,6 +42,7 @@
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -286,19 +288,20 @@ void TestSessionSetup::savedPreferencesReachTheWindowAndTheCommunications()
 void TestSessionSetup::communicationOpensAPreferencesPage_data()
 {
     QTest::addColumn<int>("tab");
-    QTest::addColumn<int>("page");
-    QTest::newRow("first") << 0 << 0;
-    QTest::newRow("third") << 2 << 2;
-    QTest::newRow("last") << 5 << 5;
-    QTest::newRow("one past the last") << 6 << 0;
-    QTest::newRow("negative") << -1 << 0;
+    QTest::addColumn<QString>("page");
+    QTest::newRow("first") << 0 << "generalTab";
+    QTest::newRow("third") << 2 << "videoTab";
+    QTest::newRow("last") << 5 << "addinsTab";
+    QTest::newRow("one past the last") << 6 << "generalTab";
+    QTest::newRow("negative") << -1 << "generalTab";
 }
 
 void TestSessionSetup::communicationOpensAPreferencesPage()
 {
     QFETCH(int, tab);
-    QFETCH(int, page);
-    signInWith({{6, "true"}});
+    QFETCH(QString, page);
+    // Every page offered: calls, video and add-ins.
+    signInWith({{6, "true"}, {85, "true"}, {100, "true"}, {302, "true"}});
     QAction* preferences = app()->getMenuActionProvider()->action(Providers::MenuActionId::Preferences);
     QVERIFY(preferences);
     preferences->setProperty("tab", 4);
@@ -306,7 +309,15 @@ void TestSessionSetup::communicationOpensAPreferencesPage()
 
     emit app()->session()->getCommsSessionController()->preferenceActivated(tab);
     QCOMPARE(triggered.count(), 1);
-    QCOMPARE(preferences->property("tab").toInt(), page);
+    // The page is taken once: the next opening from the menu starts afresh.
+    QVERIFY(!preferences->property("tab").isValid());
+    QPointer<Dialogs::PreferencesWindow> window = app()->preferencesWindow();
+    QVERIFY(window);
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("preferencesTabs"));
+    QVERIFY(pages);
+    QCOMPARE(pages->currentWidget()->objectName(), page);
+    window->close();
+    QTRY_VERIFY(!window);
 }
 
 void TestSessionSetup::callSettingsEntryWaitsForItsWindow_data()

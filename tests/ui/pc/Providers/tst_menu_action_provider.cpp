@@ -182,7 +182,7 @@ void TestMenuActionProvider::actionSetup_data()
 
     QTest::newRow("0 About") << 0 << int(QAction::AboutRole) << none << window << false << true;
     QTest::newRow("1 Preferences") << 1 << int(QAction::PreferencesRole) << QKeySequence(QKeySequence::Preferences)
-                                   << application << false << false;
+                                   << application << false << true;
     QTest::newRow("2 Queues") << 2 << specific << none << window << false << false;
     QTest::newRow("3 Call Settings") << 3 << specific << none << window << false << false;
     QTest::newRow("4 Open Application") << 4 << heuristic << none << window << false << true;
@@ -895,11 +895,11 @@ void TestMenuActionProvider::applicationMenuAsSeen_data()
     const QStringList sortOnly = {"Sort Contacts >", "  [ ] Sort by First Name", "  [x] Sort by Last Name"};
     const QStringList sortAndDisplay = sortOnly
         + QStringList {"  -", "  [x] Show Offline Contacts", "  [x] Show Profile Photos", "  [ ] Show Status"};
-    // Preferences has no window yet, and no help file is installed here.
+    // No help file is installed here.
     const QStringList tail
-        = {"Preferences... (disabled)", "-", "Always on Top", "-", "About", "Help (disabled)", "-", "Sign Out", "Exit"};
-    const QStringList withEmergency = {"Preferences... (disabled)", "Update Emergency Address", "-", "Always on Top",
-        "-", "About", "Help (disabled)", "-", "Sign Out", "Exit"};
+        = {"Preferences...", "-", "Always on Top", "-", "About", "Help (disabled)", "-", "Sign Out", "Exit"};
+    const QStringList withEmergency = {"Preferences...", "Update Emergency Address", "-", "Always on Top", "-", "About",
+        "Help (disabled)", "-", "Sign Out", "Exit"};
 
     QTest::newRow("nothing configured") << QList<int> {} << allOffered << sortOnly + tail;
     QTest::newRow("chat and presence over XMPP") << QList<int> {361} << allOffered << sortAndDisplay + tail;
@@ -954,8 +954,7 @@ void TestMenuActionProvider::clickTriggersOnce_data()
                                 << "With Phone" << 7 << QList<int> {23} << 1;
     QTest::newRow("Show Status") << "Sort Contacts"
                                  << "Show Status" << 13 << QList<int>() << 1;
-    // No preferences window yet: its disabled entry starts nothing.
-    QTest::newRow("Preferences") << QString() << "Preferences..." << 1 << QList<int>() << 0;
+    QTest::newRow("Preferences") << QString() << "Preferences..." << 1 << QList<int>() << 1;
     QTest::newRow("Sign Out") << QString() << "Sign Out" << 14 << QList<int>() << 1;
 }
 

@@ -730,18 +730,18 @@ void TestMenuHandler::configurationMenus_data()
     const QStringList myRoom {"Join My Room", "-", "Copy My Room Invitation", "Email My Room Invitation"};
     QTest::newRow("my room off") << "myRoom" << QList<int> {} << QStringList {};
     QTest::newRow("my room") << "myRoom" << QList<int> {62} << myRoom;
-    // Configure My Room opens the preferences, which have no window yet.
+    // Configure My Room opens the preferences.
     QTest::newRow("my room with calls") << "myRoom" << QList<int> {62, 85}
-                                        << (myRoom + QStringList {"-", "Configure My Room (disabled)"});
+                                        << (myRoom + QStringList {"-", "Configure My Room"});
     QTest::newRow("my room on the bridge") << "myRoom" << QList<int> {62, 85, 61} << myRoom;
     QTest::newRow("my room found by the bridge") << "myRoom" << QList<int> {62, 85, 68} << myRoom;
 
     const QStringList sort {"Sort Contacts >", "  [ ] Sort by First Name", "  [x] Sort by Last Name", "  -",
         "  [x] Show Offline Contacts", "  [x] Show Profile Photos", "  [ ] Show Status", "-"};
     // The account offers call settings, so the session has their controller.
-    // The windows of Call Settings, Preferences and Queues do not exist yet; no help file is installed.
-    const QStringList tail {"Call Settings... (disabled)", "Preferences... (disabled)", "-", "[x] Always on Top", "-",
-        "About", "Help (disabled)", "-", "Sign Out", "Exit"};
+    // The windows of Call Settings and Queues do not exist yet; no help file is installed.
+    const QStringList tail {"Call Settings... (disabled)", "Preferences...", "-", "[x] Always on Top", "-", "About",
+        "Help (disabled)", "-", "Sign Out", "Exit"};
     QTest::newRow("options") << "options" << QList<int> {} << (sort + tail);
     QTest::newRow("options with test call and queues")
         << "options" << QList<int> {85, 71, 427}
@@ -786,7 +786,8 @@ void TestMenuHandler::configureMyRoomSetsTheTabOnlyWhenChosen()
     QVariantList tabs;
     connect(preferences, &QAction::triggered, this, [&tabs, preferences] { tabs << preferences->property("tab"); });
 
-    // Without a preferences window the entry has nothing to open.
+    // While Preferences is disabled the entry has nothing to open.
+    preferences->setEnabled(false);
     QMenu* menu = menuOf([this] { m_Handler->showMyRoomMenu(); });
     QVERIFY(!entry(menu, QStringLiteral("Configure My Room"))->isEnabled());
     entry(menu, QStringLiteral("Configure My Room"))->trigger();
