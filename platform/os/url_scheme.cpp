@@ -32,13 +32,18 @@ QStringList handlerIds(const KeyFile& list, const QString& key)
     return ids;
 }
 
+QString execLine(const QString& executablePath)
+{
+    // "--%u" glues the link to the dashes: the program receives one argument "--<link>".
+    return quoteExecArgument(executablePath) + QStringLiteral(" --%u");
+}
+
 bool writeEntry(const QString& path, const QString& scheme, const QString& displayName, const QString& executablePath)
 {
     KeyFile entry;
     entry.setValue(kEntryGroup, QStringLiteral("Type"), QStringLiteral("Application"));
     entry.setValue(kEntryGroup, QStringLiteral("Name"), displayName.isEmpty() ? scheme : displayName);
-    // "--%u" glues the link to the dashes: the program receives one argument "--<link>".
-    entry.setValue(kEntryGroup, QStringLiteral("Exec"), quoteExecArgument(executablePath) + QStringLiteral(" --%u"));
+    entry.setValue(kEntryGroup, QStringLiteral("Exec"), execLine(executablePath));
     entry.setValue(kEntryGroup, QStringLiteral("Terminal"), QStringLiteral("false"));
     entry.setValue(kEntryGroup, QStringLiteral("NoDisplay"), QStringLiteral("true"));
     entry.setValue(kEntryGroup, QStringLiteral("MimeType"), mimeType(scheme) + QLatin1Char(';'));
@@ -92,6 +97,24 @@ bool UrlScheme::unregisterScheme(const QString& scheme)
     } else
         list.setValue(kDefaultsGroup, key, ids.join(QLatin1Char(';')));
     return list.save(listPath) && ok;
+}
+
+bool UrlScheme::isRegistered(const QString& scheme, const QString& executablePath)
+{
+    const QString id = desktopFileId(scheme);
+    const QString entryPath = desktopFilePath(scheme);
+    const QString listPath = mimeAppsListPath();
+    if (id.isEmpty() || entryPath.isEmpty() || listPath.isEmpty() || executablePath.isEmpty()
+        || !QFile::exists(entryPath))
+        return false;
+    KeyFile entry;
+    if (!entry.load(entryPath) || entry.value(kEntryGroup, QStringLiteral("Exec")) != execLine(executablePath))
+        return false;
+    KeyFile list;
+    if (!list.load(listPath))
+        return false;
+    const QStringList ids = handlerIds(list, mimeType(scheme));
+    return !ids.isEmpty() && ids.first() == id;
 }
 
 bool UrlScheme::isValidScheme(const QString& scheme)

@@ -17,6 +17,9 @@ public:
     // Removes our entry and our name from the scheme's default-application line; entries and lines
     // of other programs stay. Succeeds when there was nothing to remove.
     static bool unregisterScheme(const QString& scheme);
+    // Whether links of the scheme start this executable: our entry exists, runs executablePath as
+    // registerScheme writes it, and is the first of the scheme's default applications.
+    static bool isRegistered(const QString& scheme, const QString& executablePath);
 
     // RFC 3986: a letter followed by letters, digits, '+', '-' or '.'.
     static bool isValidScheme(const QString& scheme);

@@ -28,6 +28,7 @@
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/sim/demo_addins.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
@@ -301,6 +302,8 @@ void Application::createAddinsController()
 {
     m_AddinsController = new Vorn::ApiProvider::Controller(this);
     m_AddinsController->InitializeController();
+    // Before the notification: the demo's add-ins are decided already and never wait.
+    Vorn::Sim::DemoAddins::addFromDemo(QCoreApplication::applicationDirPath(), *m_AddinsController);
     if (m_PreferencesWatcher) {
         ZU_CONNECT(m_PreferencesWatcher, &Preferences::Watcher::preferencesChanged, m_AddinsController,
             &Vorn::ApiProvider::Controller::preferencesChanged);

@@ -120,7 +120,7 @@ public:
 
     // Loads name + ".qm" from directory into the translator of a slot (0 "ui_", 1 "qt_",
     // 2 "ui_custom_"), creating and installing it on first use.
-    void installTranslator(int slot, const QString& name, const QString& directory);
+    Q_INVOKABLE void installTranslator(int slot, const QString& name, const QString& directory);
 
     bool event(QEvent* e) override;
 

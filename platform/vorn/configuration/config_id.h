@@ -96,6 +96,7 @@ enum class Id : int {
     XmppChatAndPresence = 361,
     CallSettingsAllowed = 371,
     IvqProfilePath = 377, // text: the service interface's profile path; no password notice without it
+    ClickToCall = 387, // the program may handle "callto:" links
     CallFromPhone = 388, // calls placed through the user's desk phone
     OutlookCalendar = 391, // presence follows the Outlook calendar (with presence, id 6)
     Banner = 392,

@@ -56,6 +56,9 @@ struct SettingsCatalogue
     static constexpr BoolSetting ConfirmDeleteChatRoom {"settings/confirmations/deleteChatRoom", Settings::User, true};
     static constexpr BoolSetting ConfirmDeleteChatHistory {
         "settings/confirmations/historyRecord", Settings::User, true};
+    // The device that rings for incoming calls ("PC", "MOBILE", "DESKPHONE", "ALL", any case); the
+    // preferences clear it when the user no longer wants to be told.
+    static constexpr TextSetting DefaultRingDevice {"settings/actions/defaultRingDevice", Settings::User, nullptr};
     // The busy-lamp (team telephony) window: pinned on top, shown (false once the user closed it),
     // raised or opened when a monitored line rings, whether to ask before closing, the ring alert.
     static constexpr BoolSetting TeamTelephonyAlwaysOnTop {
@@ -120,6 +123,15 @@ struct SettingsCatalogue
     static constexpr TextSetting LastLoginAddress {"defaults/dm_config_file", Settings::Data, ""};
     static constexpr BoolSetting LoggingEnabled {"settings/loggingenabled", Settings::Data, false};
     static constexpr BoolSetting XmppLoggingEnabled {"settings/xmpploggingenabled", Settings::Data, false};
+    static constexpr BoolSetting AdvancedLoggingEnabled {"settings/advloggingenabled", Settings::Data, false};
+    // Add-ins: "all" lets third-party applications connect ("first-party" otherwise); whether their
+    // connection requests are answered without asking, and then whether they are accepted.
+    static constexpr TextSetting ApiProviderAllowConnectors {
+        "settings/api_provider_allow_connectors", Settings::Data, ""};
+    static constexpr BoolSetting ApiConnectionNoConfirmation {
+        "settings/api_connection_no_confirmation", Settings::Data, false};
+    static constexpr BoolSetting ApiConnectionAcceptByDefault {
+        "settings/api_connection_accept_by_default", Settings::Data, false};
     static constexpr BoolSetting SimplifiedSslHandling {"settings/simplifiedSslHandling", Settings::Data, false};
     static constexpr IntSetting MainWindowX {"mainwindowpos/x", Settings::Data, 0};
     static constexpr IntSetting MainWindowY {"mainwindowpos/y", Settings::Data, 0};

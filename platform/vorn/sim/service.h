@@ -59,6 +59,8 @@ namespace Sim {
 //   {
 //     "format": 1,
 //     "latencyMs": 150,                    optional, default 0
+//     "addins": [...],                     optional: add-ins shown as connected to the demo
+//                                          client, see DemoAddins
 //     "accounts": [
 //       {
 //         "user": "demo@zarn.example",     required: the full user name

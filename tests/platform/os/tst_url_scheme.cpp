@@ -119,6 +119,8 @@ private slots:
     void invalidSchemeWritesNothing();
     void unwritableLocationFails_data();
     void unwritableLocationFails();
+    void isRegistered_data();
+    void isRegistered();
 };
 
 void TestUrlScheme::writesHiddenHandlerEntry()
@@ -322,6 +324,44 @@ void TestUrlScheme::unwritableLocationFails()
 
     QVERIFY(!UrlScheme::registerScheme(QStringLiteral("zarn"), QStringLiteral("ZARN"), QStringLiteral("/opt/zarn")));
     QVERIFY(!QFileInfo(dirs.path(QStringLiteral("config/mimeapps.list"))).isFile());
+}
+
+void TestUrlScheme::isRegistered_data()
+{
+    QTest::addColumn<QString>("registeredPath");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("registered");
+
+    const QString ours = QStringLiteral("x-scheme-handler/callto=zarn-url-callto.desktop");
+    QTest::newRow("ours and the default") << "/opt/zarn/zarn" << ours << true;
+    QTest::newRow("ours, another program first")
+        << "/opt/zarn/zarn"
+        << "x-scheme-handler/callto=softphone.desktop;zarn-url-callto.desktop" << false;
+    QTest::newRow("ours after another program's default")
+        << "/opt/zarn/zarn"
+        << "x-scheme-handler/callto=zarn-url-callto.desktop;softphone.desktop" << true;
+    QTest::newRow("entry of another installation") << "/old/zarn/zarn" << ours << false;
+    QTest::newRow("entry, no default") << "/opt/zarn/zarn"
+                                       << "text/html=browser.desktop" << false;
+    QTest::newRow("default, no entry") << QString() << ours << false;
+}
+
+void TestUrlScheme::isRegistered()
+{
+    QFETCH(QString, registeredPath);
+    QFETCH(QString, list);
+    QFETCH(bool, registered);
+    TempXdgDirs dirs;
+    const QString executable = QStringLiteral("/opt/zarn/zarn");
+    QVERIFY(!UrlScheme::isRegistered(QStringLiteral("callto"), executable));
+    if (!registeredPath.isEmpty())
+        QVERIFY(UrlScheme::registerScheme(QStringLiteral("callto"), QStringLiteral("Callto"), registeredPath));
+    writeText(dirs.path(QStringLiteral("config/mimeapps.list")),
+        QStringLiteral("[Default Applications]\n") + list + QLatin1Char('\n'));
+
+    QCOMPARE(UrlScheme::isRegistered(QStringLiteral("callto"), executable), registered);
+    QCOMPARE(UrlScheme::isRegistered(QStringLiteral("CALLTO"), executable), registered);
+    QVERIFY(!UrlScheme::isRegistered(QStringLiteral("zarn"), executable));
 }
 
 QTEST_GUILESS_MAIN(TestUrlScheme)

@@ -1,7 +1,11 @@
 #include "support/sim_fixtures.h"
+#include "vorn/api_provider/connector_data.h"
+#include "vorn/api_provider/controller.h"
 #include "vorn/configuration/config.h"
+#include "vorn/sim/demo_addins.h"
 #include "vorn/sim/service.h"
 
+#include <QAbstractItemModel>
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
@@ -62,6 +66,9 @@ private slots:
     void reconnectionSignsInWithTheTicket();
     void signOutIsAnswered();
     void demoFixtureSignsInWithDemoConfiguration();
+    void fixtureAddinsJoinTheController_data();
+    void fixtureAddinsJoinTheController();
+    void demoFixtureShowsOneDecidedAddin();
 };
 
 void TestSimService::loadsFixture()
@@ -462,6 +469,58 @@ void TestSimService::demoFixtureSignsInWithDemoConfiguration()
     QSignalSpy asked(connection, &Connection::presenceRequestAdded);
     QVERIFY(asked.wait(15000));
     QVERIFY(!asked.first().first().toMap().value("jid").toString().isEmpty());
+}
+
+void TestSimService::fixtureAddinsJoinTheController_data()
+{
+    QTest::addColumn<QByteArray>("fixture");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<QList<bool>>("connected");
+
+    using Vorn::ApiProvider::ConnectorData;
+    QTest::newRow("none") << QByteArray("{\"format\": 1}") << QStringList() << QList<int>() << QList<bool>();
+    QTest::newRow("not JSON") << QByteArray("addins") << QStringList() << QList<int>() << QList<bool>();
+    QTest::newRow("each state") << QByteArray(
+        "{\"addins\": [{\"name\": \"A\", \"state\": \"accepted\", \"connected\": true},"
+        "{\"name\": \"R\", \"state\": \"rejected\"}, {\"name\": \"W\"}]}")
+                                << QStringList {"A", "R", "W"}
+                                << QList<int> {ConnectorData::Accepted, ConnectorData::Rejected, ConnectorData::Pending}
+                                << QList<bool> {true, false, false};
+    QTest::newRow("nameless and unknown states left out")
+        << QByteArray("{\"addins\": [{\"vendor\": \"V\"}, {\"name\": \"X\", \"state\": \"maybe\"},"
+                      "{\"name\": \"Y\", \"state\": \"waiting\"}]}")
+        << QStringList {"Y"} << QList<int> {ConnectorData::Pending} << QList<bool> {false};
+}
+
+void TestSimService::fixtureAddinsJoinTheController()
+{
+    QFETCH(QByteArray, fixture);
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, states);
+    QFETCH(QList<bool>, connected);
+    Vorn::ApiProvider::Controller controller;
+    QCOMPARE(Vorn::Sim::DemoAddins::add(fixture, controller), names.size());
+    const QList<Vorn::ApiProvider::ConnectorData*> connectors
+        = controller.findChildren<Vorn::ApiProvider::ConnectorData*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(connectors.size(), names.size());
+    for (int i = 0; i < connectors.size(); ++i) {
+        QCOMPARE(connectors.at(i)->name(), names.at(i));
+        QCOMPARE(connectors.at(i)->state(), states.at(i));
+        QCOMPARE(connectors.at(i)->isConnected(), connected.at(i));
+    }
+}
+
+void TestSimService::demoFixtureShowsOneDecidedAddin()
+{
+    Vorn::ApiProvider::Controller controller;
+    QCOMPARE(Vorn::Sim::DemoAddins::addFromDemo(
+                 qEnvironmentVariable("ZARN_SOURCE_DIR") + QStringLiteral("/data"), controller),
+        1);
+    QCOMPARE(controller.getModel(Vorn::ApiProvider::Controller::AllConnectors)->rowCount(), 1);
+    // Decided already: the demo does not open the "New Add-ins" notification at start-up.
+    QCOMPARE(controller.getModel(Vorn::ApiProvider::Controller::WaitingConnectors)->rowCount(), 0);
+    QCOMPARE(Vorn::Sim::DemoAddins::addFromDemo(QStringLiteral("/nonexistent"), controller), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSimService)

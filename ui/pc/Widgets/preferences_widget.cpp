@@ -1,8 +1,14 @@
 #include "Widgets/preferences_widget.h"
 
+#include "Preferences/addins_handler.h"
 #include "Preferences/audio_handler.h"
+#include "Preferences/blf_handler.h"
+#include "Preferences/confirmations_handler.h"
 #include "Preferences/credentials_handler.h"
 #include "Preferences/device_loader.h"
+#include "Preferences/general_settings_handler.h"
+#include "Preferences/language_handler.h"
+#include "Preferences/logging_handler.h"
 #include "Preferences/page_offer.h"
 #include "Preferences/sounds_handler.h"
 #include "Preferences/video_handler.h"
@@ -37,7 +43,6 @@ PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session
     : Utils::HelpInterface(parent)
     , m_AddinsModel(addinsModel)
 {
-    Q_UNUSED(translators)
     // A page of its window, not a window of its own as the help base makes it.
     setWindowFlags(Qt::Widget);
     setObjectName(QStringLiteral("preferencesWidget"));
@@ -46,6 +51,9 @@ PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session
 
     // The handlers connect to saveSettings() as they are made, and save in that order.
     // Offered signed in or not: general settings, language (with the translators), logging.
+    new Preferences::GeneralSettingsHandler(&m_Form, this);
+    new Preferences::LanguageHandler(translators, &m_Form, this);
+    new Preferences::LoggingHandler(&m_Form, this);
 
     const Preferences::PageOffer offer = Preferences::PageOffer::of(session);
     offerSignedIn(offer.signedIn);
@@ -65,7 +73,7 @@ PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session
                 new Preferences::DeviceLoader(m_Form.audioTab, offer.callController);
             }
             if (offer.teamTelephony) {
-                // Team telephony, through connectSave().
+                connectSave(new Preferences::BlfHandler(&m_Form, this));
             } else {
                 m_Form.teamTelephonyOptionsBox->hide();
             }
@@ -77,11 +85,12 @@ PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session
             new Preferences::VideoHandler(&m_Form, offer.callController->GetMediaHandlerVideo(), this);
             new Preferences::DeviceLoader(m_Form.videoTab, offer.callController);
         }
-        // Add-ins.
+        new Preferences::AddinsHandler(&m_Form, this);
         removeCredentialsTabWhenEmpty();
     }
     readProxySettings();
-    // Confirmations (form, session or null, this): last, it also writes the proxy.
+    // Last: it also writes the proxy.
+    new Preferences::ConfirmationsHandler(&m_Form, session, this);
 }
 
 PreferencesWidget::~PreferencesWidget() = default;

@@ -105,6 +105,9 @@ void TestPreferencesWidget::init()
     m_Xdg = std::make_unique<TempXdgDirs>();
     for (int store : {Vorn::Settings::User, Vorn::Settings::Data, Vorn::Settings::Proxy})
         Vorn::Settings::setPath(store, m_Xdg->path(QStringLiteral("store%1").arg(store)));
+    // The Outlook switches are offered once their keys exist.
+    Vorn::writeSetting(SettingsCatalogue::OutlookSearchEnabled, false);
+    Vorn::writeSetting(SettingsCatalogue::OutlookCalendarEnabled, false);
     m_Addins.clear();
 }
 
@@ -156,7 +159,8 @@ void TestPreferencesWidget::offeredTabsAndGroups_data()
     const QStringList session = QStringList {"confirmationsBox", "miscellaneousBox"} + addins;
     // Signed out the connector list is not set up; its page is greyed out.
     const QStringList signedOut = addins + QStringList {"manageAddinsBox"};
-    const Flags everything {85, 100, 302};
+    // The directory and Outlook switches are offered with ids 181, 180 (and 391 with 6).
+    const Flags everything {85, 100, 302, 180, 181};
 
     QTest::newRow("signed out: the session's tabs greyed out, Proxy shown")
         << Session::None << Flags {} << 1 << all << QStringList {"audioTab", "videoTab", "credentialsTab", "addinsTab"}
@@ -179,17 +183,18 @@ void TestPreferencesWidget::offeredTabsAndGroups_data()
     QTest::newRow("page number past the last: General")
         << Session::Signed << everything << 9 << all << QStringList {} << "generalTab" << session << true;
     QTest::newRow("without calls, video and add-ins the add-ins page falls on a neighbour")
-        << Session::Signed << Flags {} << 5 << QStringList {"generalTab", "credentialsTab", "proxyTab"}
+        << Session::Signed << Flags {181} << 5 << QStringList {"generalTab", "credentialsTab", "proxyTab"}
         << QStringList {} << "proxyTab" << QStringList {"confirmationsBox", "miscellaneousBox"} << true;
-    QTest::newRow("without video") << Session::Signed << Flags {85, 302} << 2
+    QTest::newRow("without video") << Session::Signed << Flags {85, 302, 180, 181} << 2
                                    << QStringList {"generalTab", "audioTab", "credentialsTab", "proxyTab", "addinsTab"}
                                    << QStringList {} << "credentialsTab" << session << true;
     QTest::newRow("Outlook search alone: the add-ins page shows only Outlook")
-        << Session::Signed << Flags {85, 100, 180} << 5 << all << QStringList {} << "addinsTab"
+        << Session::Signed << Flags {85, 100, 180, 181} << 5 << all << QStringList {} << "addinsTab"
         << QStringList {"confirmationsBox", "miscellaneousBox", "outlookBox"} << true;
     QTest::newRow("Outlook calendar alone")
-        << Session::Signed << Flags {391} << 0 << QStringList {"generalTab", "credentialsTab", "proxyTab", "addinsTab"}
-        << QStringList {} << "generalTab" << QStringList {"confirmationsBox", "miscellaneousBox", "outlookBox"} << true;
+        << Session::Signed << Flags {391, 6, 181} << 0
+        << QStringList {"generalTab", "credentialsTab", "proxyTab", "addinsTab"} << QStringList {} << "generalTab"
+        << QStringList {"confirmationsBox", "miscellaneousBox", "outlookBox"} << true;
     QTest::newRow("a monitored line offers team telephony")
         << Session::SignedWithLines << everything << 0 << all << QStringList {} << "generalTab"
         << (session + QStringList {"teamTelephonyOptionsBox"}) << true;

@@ -36,7 +36,10 @@ Item {
             objectName: "connector_" + index
             width: list.width
             height: Math.max(header.height, 28) + (details.visible ? details.height + 4 : 0)
-            color: index % 2 === 0 ? K.Style.colors.lightBackground : "transparent"
+            color: index % 2 === 1 ? K.Style.colors.lightBackground : "transparent"
+
+            // The page draws an add-in that is not enabled faintly; the notification asks about it.
+            readonly property real textOpacity: root.useAcceptanceButtons || accepted ? 1.0 : 0.5
 
             Row {
                 id: header
@@ -44,7 +47,6 @@ Item {
                 x: 4
                 y: 4
                 spacing: 6
-                opacity: root.useAcceptanceButtons || row.accepted ? 1.0 : 0.5
 
                 TextButton {
                     objectName: "expandButton"
@@ -58,6 +60,7 @@ Item {
                 Text {
                     objectName: "connectorName"
                     width: row.width - 170
+                    opacity: row.textOpacity
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 11
@@ -99,9 +102,16 @@ Item {
                     objectName: "enabledCheckBox"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !root.useAcceptanceButtons
+                    helper: qmlHelper
                     checked: row.accepted
                     label: qsTr("Enabled") + root.lang
-                    onClicked: model.connector.state = checked ? K.ConnectorData.Accepted : K.ConnectorData.Rejected
+                    onClicked: {
+                        model.connector.state = checked ? K.ConnectorData.Accepted : K.ConnectorData.Rejected
+                        // The click replaced the binding: the box follows the connector again.
+                        checked = Qt.binding(function () {
+                            return row.accepted
+                        })
+                    }
                 }
             }
 
@@ -113,7 +123,7 @@ Item {
                 anchors.top: header.bottom
                 anchors.topMargin: 4
                 visible: root.useAcceptanceButtons || row.expanded
-                opacity: header.opacity
+                opacity: row.textOpacity
 
                 Text {
                     objectName: "connectedLine"
