@@ -20,7 +20,7 @@ const QStringList WindowNames = {"rootItem", "usernamesFilterModel", "configsFil
     "selectionHandler", "timelineSelectionHandler", "timelineModel", "proxyTimelineModel", "favoriteModel",
     "actionsProvider", "badgeHandler", "focusHelper", "blfSelectionModel", "blfSelectionHandler",
     "blfContactsDragDropHandler", "callClassificationsModel", "participantSelectionHandler", "participantActions",
-    "debugInfo"};
+    "debugInfo", "ringerModel"};
 
 // Files a view loads as its root, besides the windows' own root files.
 const QStringList ViewRoots
