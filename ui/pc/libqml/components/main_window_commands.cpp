@@ -24,6 +24,7 @@
 #include "vorn/controllers/executive_handler.h"
 #include "vorn/models/chat_rooms_filter.h"
 #include "vorn/services/presence_rules_handler.h"
+#include "vorn/services/web_button_handler.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -363,6 +364,9 @@ void MainWindow::preferencesChanged()
     // The number is per language; the language may be the change.
     if (m_TestCallContact)
         m_TestCallContact->setPropertyValue(Panes::kDialledAddressProperty, configuredTestCallNumber());
+    if (m_WebButtonHandler)
+        m_WebButtonHandler->setActiveLanguage(
+            Vorn::readSetting(SettingsCatalogue::ActiveLanguage, QStringLiteral("en")));
     if (m_SearchManager)
         m_SearchManager->preferencesChanged();
     placeBlfWindow();

@@ -29,6 +29,7 @@
 #include "vorn/services/web_button_handler.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -120,6 +121,7 @@ private slots:
     void hoverCardOfAHistoryEntryShowsItsContact();
     void withoutTheWebButtonThereIsNoHelper();
     void webLinkPaneListsTheLinks();
+    void savedLanguageReachesTheWebLinks();
     void ownLinksReachTheWindowsLinkSignal();
 
 private:
@@ -296,6 +298,22 @@ void TestMainWindowLinks::webLinkPaneListsTheLinks()
 
     fixture.window->showContactList();
     QTRY_VERIFY(!SceneItems::named(root, QStringLiteral("webButtonView")));
+}
+
+// A language chosen in the preferences gives the links their texts in it once the preferences are saved.
+void TestMainWindowLinks::savedLanguageReachesTheWebLinks()
+{
+    Fixture fixture(webButtonConfig(Links));
+    auto* handler = qobject_cast<Vorn::Services::WebButtonHandler*>(fixture.window->webButtonHandler());
+    QVERIFY(handler);
+    QCOMPARE(handler->activeLanguage(), QStringLiteral("en"));
+    QSignalSpy changed(handler, &Vorn::Services::WebButtonHandler::activeLanguageChanged);
+
+    Vorn::writeSetting(Vorn::SettingsCatalogue::ActiveLanguage, QStringLiteral("de"));
+    QCOMPARE(handler->activeLanguage(), QStringLiteral("en"));
+    fixture.window->preferencesChanged();
+    QCOMPARE(handler->activeLanguage(), QStringLiteral("de"));
+    QCOMPARE(changed.count(), 1);
 }
 
 void TestMainWindowLinks::ownLinksReachTheWindowsLinkSignal()
