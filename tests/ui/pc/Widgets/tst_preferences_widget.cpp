@@ -82,6 +82,7 @@ private slots:
     void languageChangeRetranslatesAndTells();
     void soundsOfferTheThemesRingSignals_data();
     void soundsOfferTheThemesRingSignals();
+    void pagesSaveInTheirOrder();
 
 private:
     Widgets::PreferencesWidget* open(Session session, const Flags& flags, int tab);
@@ -384,6 +385,24 @@ void TestPreferencesWidget::languageChangeRetranslatesAndTells()
     QCoreApplication::sendEvent(widget, &change);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(widget->form()->enableAPIProvider->text(), QStringLiteral("Allow 3rd party applications to access Zarn"));
+}
+
+// Each page connects to the container's save as it is made (team telephony right after), so the
+// order the pages are made in is the order they save in: the options that need no session first,
+// the proxy's writer last.
+void TestPreferencesWidget::pagesSaveInTheirOrder()
+{
+    Widgets::PreferencesWidget* widget = open(Session::SignedWithLines, {85, 100, 181, 302}, 0);
+    QVERIFY(widget);
+    QStringList pages;
+    for (QObject* child : widget->children()) {
+        const QString name = QString::fromLatin1(child->metaObject()->className());
+        if (name.startsWith(QLatin1String("Preferences::")) && name.endsWith(QLatin1String("Handler")))
+            pages << name.mid(int(qstrlen("Preferences::")));
+    }
+    QCOMPARE(pages,
+        QStringList({"GeneralSettingsHandler", "LanguageHandler", "LoggingHandler", "SoundsHandler", "AudioHandler",
+            "BlfHandler", "CredentialsHandler", "VideoHandler", "AddinsHandler", "ConfirmationsHandler"}));
 }
 
 QTEST_MAIN(TestPreferencesWidget)
