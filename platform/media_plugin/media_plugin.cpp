@@ -17,8 +17,11 @@ namespace {
 QList<Vorn::Media::Device> audioDevices(QAudio::Mode mode)
 {
     QList<Vorn::Media::Device> devices;
-    for (const QAudioDeviceInfo& info : QAudioDeviceInfo::availableDevices(mode))
-        devices.append({info.deviceName().toUtf8(), info.deviceName()});
+    // Without a sound server the stack lists a null device with no name: nothing a user can choose.
+    for (const QAudioDeviceInfo& info : QAudioDeviceInfo::availableDevices(mode)) {
+        if (!info.isNull() && !info.deviceName().isEmpty())
+            devices.append({info.deviceName().toUtf8(), info.deviceName()});
+    }
     return devices;
 }
 

@@ -33,7 +33,9 @@ void fillDeviceList(QComboBox* list, const QString& first, const QList<Device>& 
     list->addItem(first);
     for (const Device& device : devices)
         list->addItem(QIcon(), device.name, device.id);
-    list->setCurrentIndex(list->findData(QVariant(storedDevice(key)), Qt::UserRole, Qt::MatchExactly));
+    // Nothing stored is the default, whatever a device without an identifier would match.
+    const QByteArray stored = storedDevice(key);
+    list->setCurrentIndex(stored.isEmpty() ? 0 : list->findData(QVariant(stored), Qt::UserRole, Qt::MatchExactly));
     if (list->currentIndex() < 0)
         list->setCurrentIndex(0);
 }

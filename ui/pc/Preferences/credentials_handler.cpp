@@ -146,8 +146,9 @@ void CredentialsHandler::fillMyRoom()
     if (m_DialInFromService)
         dialIn = serviceValue(Key::MyRoomDialInNumber);
     m_Form->textDialInNumber->setText(dialIn);
+    // The conference id is kept with the PINs but is read out to callers, so it stays readable.
     for (int pin = 0; pin < MyRoomPins::Count; ++pin)
-        pinEdit(pin)->setEchoMode(QLineEdit::Password);
+        pinEdit(pin)->setEchoMode(pin == MyRoomPins::ConferencePin ? QLineEdit::Normal : QLineEdit::Password);
     ZU_CONNECT(m_Pins, &MyRoomPins::loaded, this, [this](MyRoomPins::Pin pin, const QString& value) {
         static const int serviceKeys[MyRoomPins::Count]
             = {Key::MyRoomModeratorPin, Key::MyRoomConferenceId, Key::MyRoomSecurityPin};

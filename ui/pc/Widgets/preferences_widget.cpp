@@ -24,6 +24,8 @@
 #include <QEvent>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 namespace Widgets {
@@ -91,6 +93,30 @@ PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session
     readProxySettings();
     // Last: it also writes the proxy.
     new Preferences::ConfirmationsHandler(&m_Form, session, this);
+}
+
+void PreferencesWidget::fitWidestPage()
+{
+    // The pages scroll down, never sideways: once laid out, the window widens to the widest page
+    // with the vertical scroll bar beside it.
+    QScrollArea* area = m_Form.scrollArea;
+    const int needed = m_Form.scrollAreaWidgetContents->minimumSizeHint().width()
+        + area->verticalScrollBar()->sizeHint().width() + 2 * area->frameWidth();
+    const int missing = needed - area->width();
+    if (missing <= 0)
+        return;
+    QWidget* top = window();
+    top->setMinimumWidth(top->minimumWidth() + missing);
+    top->resize(top->width() + missing, top->height());
+}
+
+void PreferencesWidget::showEvent(QShowEvent* event)
+{
+    Utils::HelpInterface::showEvent(event);
+    if (!m_Fitted) {
+        m_Fitted = true;
+        fitWidestPage();
+    }
 }
 
 PreferencesWidget::~PreferencesWidget() = default;

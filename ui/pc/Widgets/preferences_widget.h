@@ -75,6 +75,7 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void retranslate();
@@ -87,11 +88,13 @@ private:
     void disableCallOptions();
     void removeCredentialsTabWhenEmpty();
     void readProxySettings();
+    void fitWidestPage();
     // For a handler that does not connect itself to saveSettings().
     void connectSave(QObject* handler);
 
     Ui_preferencesForm m_Form;
     QPointer<QAbstractItemModel> m_AddinsModel;
+    bool m_Fitted = false;
 };
 
 } // namespace Widgets

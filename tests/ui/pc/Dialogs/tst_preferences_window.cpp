@@ -9,9 +9,12 @@
 #include "support/temp_xdg_dirs.h"
 #include "vorn/settings/settings.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -54,6 +57,7 @@ private slots:
     void helpTopicIsTheContainersPage();
     void languageChangeRetranslates();
     void qualityDetectionReachesTheWatcher();
+    void pagesNeverScrollSideways();
 
 private:
     Dialogs::PreferencesWindow* open(Preferences::Watcher* watcher, int tab = 0);
@@ -173,14 +177,18 @@ void TestPreferencesWindow::okStaysEnabled()
 void TestPreferencesWindow::windowForm()
 {
     RecordingWatcher watcher(&m_Events);
-    open(&watcher);
+    m_Window = Dialogs::PreferencesWindow::create(&watcher, nullptr, {}, 0, nullptr, false, nullptr);
+    // The form's size; once shown, only wider where a page needs it.
+    QCOMPARE(m_Window->minimumSize(), QSize(585, 550));
+    m_Window->show();
+    QCOMPARE(m_Window->minimumHeight(), 550);
+    QVERIFY(m_Window->minimumWidth() >= 585);
     QCOMPARE(m_Window->objectName(), QStringLiteral("preferencesWindow"));
     QCOMPARE(m_Window->windowTitle(), QStringLiteral("Preferences"));
     QCOMPARE(m_Window->windowIconText(), QStringLiteral("Preferences"));
     QVERIFY(m_Window->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(m_Window->canMinimize());
     QVERIFY(m_Window->canMaximize());
-    QCOMPARE(m_Window->minimumSize(), QSize(585, 550));
     QVERIFY(container());
     QCOMPARE(container()->parentWidget(), m_Window.data());
     QVERIFY(!container()->isWindow());
@@ -233,6 +241,23 @@ void TestPreferencesWindow::qualityDetectionReachesTheWatcher()
     open(&watcher);
     emit container()->qualityDetectionEnabled();
     QCOMPARE(m_Events, QStringList {"quality detection"});
+}
+
+// A page wider than the form's width widens the window instead of scrolling sideways.
+void TestPreferencesWindow::pagesNeverScrollSideways()
+{
+    m_Window = Dialogs::PreferencesWindow::create(nullptr, nullptr, {}, 0, nullptr, false, nullptr);
+    auto* wide = container()->findChild<QCheckBox*>(QStringLiteral("autoSignin"));
+    QVERIFY(wide);
+    wide->setText(QString(90, QLatin1Char('w')));
+    m_Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_Window));
+    auto* area = container()->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    QVERIFY(area);
+    QTRY_VERIFY(area->widget()->width() <= area->viewport()->width());
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(m_Window->width() > 585);
+    QCOMPARE(m_Window->minimumWidth(), m_Window->width());
 }
 
 QTEST_MAIN(TestPreferencesWindow)

@@ -68,6 +68,7 @@ private slots:
     // Runs first: nothing before it in this process has loaded the media stack.
     void mediaStackWaitsForTheAudioPage();
     void listsFillWhenTheDevicesAreRead();
+    void nothingStoredIsTheDefaultBesideANamelessDevice();
     void storedSelections_data();
     void storedSelections();
     void machineWithoutDevices();
@@ -153,6 +154,18 @@ void TestAudioHandler::listsFillWhenTheDevicesAreRead()
     audio()->refresh();
     QCOMPARE(form().recordingSelect->count(), 4);
     QCOMPARE(form().recordingSelect->itemText(3), QStringLiteral("Camera Microphone"));
+}
+
+// A device the stack lists without an identifier is not what an empty stored choice means.
+void TestAudioHandler::nothingStoredIsTheDefaultBesideANamelessDevice()
+{
+    m_Backend->machine.audioInputs.prepend({QByteArray(), QString()});
+    m_Backend->machine.audioOutputs.prepend({QByteArray(), QString()});
+    createHandler();
+    QCOMPARE(form().recordingSelect->count(), 4);
+    QCOMPARE(form().recordingSelect->currentIndex(), 0);
+    QCOMPARE(form().playbackSelect->currentIndex(), 0);
+    QCOMPARE(form().ringDeviceSelect->currentIndex(), 0);
 }
 
 void TestAudioHandler::storedSelections_data()

@@ -537,9 +537,10 @@ void TestCredentialsHandler::pinsAreSecrets()
 {
     signIn({});
     openPage();
-    for (const char* name : {"textHostPin", "textPin1", "textPin2"})
+    for (const char* name : {"textHostPin", "textPin2"})
         QCOMPARE(edit(name)->echoMode(), QLineEdit::Password);
-    QCOMPARE(edit("textDialInNumber")->echoMode(), QLineEdit::Normal);
+    for (const char* name : {"textDialInNumber", "textPin1"})
+        QCOMPARE(edit(name)->echoMode(), QLineEdit::Normal);
     // Until typed over, the service's values are shown and nothing is stored.
     QCOMPARE(edit("textPin1")->text(), QStringLiteral("4711"));
     type(edit("textHostPin"), QStringLiteral("80417713"));
