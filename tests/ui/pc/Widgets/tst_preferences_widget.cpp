@@ -15,6 +15,7 @@
 #include "vorn/settings/settings_catalogue.h"
 
 #include <QEvent>
+#include <QGroupBox>
 #include <QQuickItem>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -78,6 +79,7 @@ private slots:
     void soundEventListHeight_data();
     void soundEventListHeight();
     void smallScreenKeepsTheFormsListHeight();
+    void soundsGroupKeepsItsHeight();
     void helpTopicIsThePageShown();
     void languageChangeRetranslatesAndTells();
     void soundsOfferTheThemesRingSignals_data();
@@ -364,6 +366,19 @@ void TestPreferencesWidget::smallScreenKeepsTheFormsListHeight()
     QCOMPARE(widget->form()->soundEventsWidget->minimumHeight(), 75);
     QCOMPARE(widget->form()->soundEventsWidget->maximumHeight(), 75);
     QCOMPARE(widget->form()->soundEventsWidget->count(), 2);
+}
+
+// On a page taller than its groups the Sounds group keeps its own height, its rows at its top.
+void TestPreferencesWidget::soundsGroupKeepsItsHeight()
+{
+    Widgets::PreferencesWidget* widget = open(Session::None, {}, 0);
+    widget->resize(700, 1800);
+    widget->form()->preferencesTabs->setCurrentWidget(widget->form()->audioTab);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    const QGroupBox* box = widget->form()->soundBox;
+    QTRY_VERIFY(box->height() > 0);
+    QCOMPARE(box->height(), box->sizeHint().height());
 }
 
 void TestPreferencesWidget::helpTopicIsThePageShown()
