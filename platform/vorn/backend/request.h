@@ -149,6 +149,12 @@ public:
         AllowParticipantShare = 270, // payload: session, allowed (bool): participants may present
         RequestFloor = 271, // payload: session; the user asks the presenter for the floor
         RemoveShareParticipant = 272, // payload: session, address (the participant's chat address)
+        // the call-centre agent (CallCentreDomain)
+        FetchCallCentreAgent = 290, // result: the agent's states, codes and queues (without names)
+        FetchCallCentreQueueName = 291, // payload: id (the queue's service user id); result: its name
+        // payload: status (a state's name; empty keeps it), reason (an unavailable code), queues
+        // (list of id, available); result: as FetchCallCentreAgent
+        PublishCallCentreAgent = 292,
     };
     Q_ENUM(Kind)
 

@@ -67,6 +67,8 @@ struct SignInResult
     // presence rules
     QVariantList presenceRequests;
     bool presenceRules = false;
+    // the user is a call-centre agent
+    bool callCentreAgent = false;
 
     bool hasService(const QString& service) const { return services.contains(service); }
 };

@@ -28,6 +28,7 @@
 #include "vorn/my_room/controller.h"
 #include "vorn/presence/location_service.h"
 #include "vorn/presence/presence_endpoint.h"
+#include "vorn/services/call_center_agent_handler.h"
 #include "vorn/services/prompts_endpoint.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -149,6 +150,8 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     createDirectorySearches(result);
     createMyRoom(result);
     createBlfController(result);
+    if (result.callCentreAgent)
+        setCallCenterAgentHandler(new Services::CallCenterAgentHandler(m_Requests, this));
     setCallServicesEnabler(new Actions::CallServicesEnabler(result.retrieveCallParkCode, result.callPullCode, this));
     getCommsSessionController()->setCallServiceCodes(result.retrieveCallParkCode, result.callPullCode);
     attachEndpoints();

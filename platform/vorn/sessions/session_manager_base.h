@@ -50,6 +50,9 @@ class IvqCredentialsControl;
 namespace Presence {
 class LocationService;
 }
+namespace Services {
+class CallCenterAgentHandler;
+}
 namespace Webcollab {
 class WebcollabController;
 }
@@ -164,6 +167,9 @@ public:
     // The session's file transfers; null as the chat endpoint is.
     Vorn::Controllers::FtController* getFtController() const { return m_FtController; }
 
+    // The call-centre agent (ACD state and queues); null unless the service reports the user as an agent.
+    Vorn::Services::CallCenterAgentHandler* getCallCenterAgentHandler() const { return m_CallCenterAgent; }
+
     // The telephone service's codes (parked-call retrieval, call pull); null before the first sign-in.
     Vorn::Actions::CallServicesEnabler* getCallServicesEnabler() const { return m_CallServicesEnabler; }
     void setCallServicesEnabler(Vorn::Actions::CallServicesEnabler* enabler) { m_CallServicesEnabler = enabler; }
@@ -271,6 +277,7 @@ protected:
     void setExecutiveHandler(Vorn::Controllers::ExecutiveHandler* handler) { m_ExecutiveHandler = handler; }
     void setLocationService(Vorn::Presence::LocationService* service) { m_LocationService = service; }
     void setBlfController(Vorn::Contacts::BlfController* controller) { m_BlfController = controller; }
+    void setCallCenterAgentHandler(Vorn::Services::CallCenterAgentHandler* handler) { m_CallCenterAgent = handler; }
     void setChatControllers(Vorn::Controllers::ChatEndpoint* chats, Vorn::Controllers::FtController* transfers)
     {
         m_ChatEndpoint = chats;
@@ -314,6 +321,7 @@ private:
     Vorn::Presence::LocationService* m_LocationService = nullptr; // a child of the session
     Vorn::Ivq::IvqCredentialsControl* m_IvqCredentials = nullptr; // a child of the session
     Vorn::Contacts::BlfController* m_BlfController = nullptr; // a child of the session
+    Vorn::Services::CallCenterAgentHandler* m_CallCenterAgent = nullptr; // a child of the session
     Vorn::Actions::CallServicesEnabler* m_CallServicesEnabler = nullptr; // a child of the session
     Vorn::Controllers::ChatEndpoint* m_ChatEndpoint = nullptr; // a child of the session
     Vorn::Controllers::FtController* m_FtController = nullptr; // a child of the session

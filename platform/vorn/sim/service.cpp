@@ -42,6 +42,7 @@ Service::Domains::Domains(Service& service)
     , presenceRules(std::make_unique<PresenceRulesDomain>(service))
     , chat(std::make_unique<ChatDomain>(service))
     , shares(std::make_unique<ShareDomain>(service))
+    , callCentre(std::make_unique<CallCentreDomain>(service))
 {
 }
 
@@ -51,7 +52,7 @@ QList<Domain*> Service::Domains::all() const
     return {sessions.get(), contacts.get(), presence.get(), history.get(), communications.get(), callServices.get(),
         anywhere.get(), simultaneousRing.get(), rooms.get(), calls.get(), voiceMailMedia.get(), prompts.get(),
         credentials.get(), contactSync.get(), directory.get(), busyLamp.get(), presenceRequests.get(),
-        presenceRules.get(), chat.get(), shares.get()};
+        presenceRules.get(), chat.get(), shares.get(), callCentre.get()};
 }
 
 Service::Service(QObject* parent)

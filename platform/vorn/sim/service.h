@@ -6,6 +6,7 @@
 #include "vorn/sim/account.h"
 #include "vorn/sim/anywhere_domain.h"
 #include "vorn/sim/blf_domain.h"
+#include "vorn/sim/call_centre_domain.h"
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/chat_domain.h"
 #include "vorn/sim/communications_domain.h"
@@ -128,6 +129,7 @@ namespace Sim {
 //                                          PresenceRequestsDomain
 //         "presenceRules": [...]           optional: presence rules, see PresenceRulesDomain
 //         "shares": [...]                  optional: desktop shares offered, see ShareDomain
+//         "callCentre": {...}              optional: the user as a call-centre agent, see CallCentreDomain
 //       }
 //     ]
 //   }
@@ -190,6 +192,7 @@ public:
     PresenceRulesDomain& presenceRules() const { return *m_Domains.presenceRules; }
     ChatDomain& chat() const { return *m_Domains.chat; }
     ShareDomain& shares() const { return *m_Domains.shares; }
+    CallCentreDomain& callCentre() const { return *m_Domains.callCentre; }
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
@@ -282,6 +285,7 @@ private:
         std::unique_ptr<PresenceRulesDomain> presenceRules;
         std::unique_ptr<ChatDomain> chat;
         std::unique_ptr<ShareDomain> shares;
+        std::unique_ptr<CallCentreDomain> callCentre;
     };
     struct HeldRequest
     {
