@@ -21,15 +21,15 @@ namespace Providers {
 
 namespace {
 
-// Menu action id and the platform action id it is linked to, in linking order. Queues is not
-// linked while its window does not exist: the link would enable it.
-const QList<QPair<int, int>> PlatformLinks = {{MenuActionId::RetrieveParkedWithApplication, 22},
-    {MenuActionId::RetrieveParkedWithPhone, 23}, {MenuActionId::PullCall, 24}, {MenuActionId::AddContact, 17},
-    {MenuActionId::TestCall, 25}, {MenuActionId::CopyGuestJoinLink, 30}, {MenuActionId::ResetGuestJoinLink, 31}};
+// Menu action id and the platform action id it is linked to, in linking order.
+const QList<QPair<int, int>> PlatformLinks
+    = {{MenuActionId::RetrieveParkedWithApplication, 22}, {MenuActionId::RetrieveParkedWithPhone, 23},
+        {MenuActionId::PullCall, 24}, {MenuActionId::AddContact, 17}, {MenuActionId::TestCall, 25},
+        {MenuActionId::CopyGuestJoinLink, 30}, {MenuActionId::ResetGuestJoinLink, 31}, {MenuActionId::Queues, 32}};
 
 // The commands whose windows do not exist yet: shown, but disabled, so that none looks as if it
 // did something.
-const QList<int> WindowlessCommands = {MenuActionId::CallSettings, MenuActionId::Queues};
+const QList<int> WindowlessCommands = {MenuActionId::CallSettings};
 
 // The linked commands that nothing but the platform carries out: a click triggers the platform
 // action. The others have receivers of their own (windows, the application), and a click must

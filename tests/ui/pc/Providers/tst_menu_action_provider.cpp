@@ -183,7 +183,7 @@ void TestMenuActionProvider::actionSetup_data()
     QTest::newRow("0 About") << 0 << int(QAction::AboutRole) << none << window << false << true;
     QTest::newRow("1 Preferences") << 1 << int(QAction::PreferencesRole) << QKeySequence(QKeySequence::Preferences)
                                    << application << false << true;
-    QTest::newRow("2 Queues") << 2 << specific << none << window << false << false;
+    QTest::newRow("2 Queues") << 2 << specific << none << window << false << true;
     QTest::newRow("3 Call Settings") << 3 << specific << none << window << false << false;
     QTest::newRow("4 Open Application") << 4 << heuristic << none << window << false << true;
     QTest::newRow("5 Add Contact") << 5 << heuristic << none << window << false << true;
@@ -383,6 +383,8 @@ void TestMenuActionProvider::providerLinks_data()
     QTest::newRow("21 to 25") << 21 << 25 << true << false;
     QTest::newRow("19 to 30") << 19 << 30 << false << false;
     QTest::newRow("20 to 31") << 20 << 31 << false << false;
+    // Its receiver is the main window's dialog: the click does not also trigger the platform.
+    QTest::newRow("2 to 32") << 2 << 32 << true << false;
 }
 
 void TestMenuActionProvider::providerLinks()
@@ -463,11 +465,11 @@ void TestMenuActionProvider::linkedActionsFollowSessionOffer()
     QVERIFY(m_Provider->action(0)->isEnabled());
     QVERIFY(m_Provider->action(14)->isEnabled());
 
-    // Queues has no window to open: a session that offers it does not enable it.
+    // Queues follows the platform's Queues action: a session that offers it enables it.
     Providers::Factory offering(nullptr, {}, nullptr, nullptr);
     offering.setOfferedActions({Vorn::Actions::Action::Queues});
     m_Provider->setActionsProviderFactory(&offering);
-    QVERIFY(!m_Provider->action(2)->isEnabled());
+    QVERIFY(m_Provider->action(2)->isEnabled());
 }
 
 namespace {

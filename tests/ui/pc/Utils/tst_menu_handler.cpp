@@ -739,13 +739,13 @@ void TestMenuHandler::configurationMenus_data()
     const QStringList sort {"Sort Contacts >", "  [ ] Sort by First Name", "  [x] Sort by Last Name", "  -",
         "  [x] Show Offline Contacts", "  [x] Show Profile Photos", "  [ ] Show Status", "-"};
     // The account offers call settings, so the session has their controller.
-    // The windows of Call Settings and Queues do not exist yet; no help file is installed.
+    // The window of Call Settings does not exist yet; no help file is installed.
     const QStringList tail {"Call Settings... (disabled)", "Preferences...", "-", "[x] Always on Top", "-", "About",
         "Help (disabled)", "-", "Sign Out", "Exit"};
     QTest::newRow("options") << "options" << QList<int> {} << (sort + tail);
     QTest::newRow("options with test call and queues")
         << "options" << QList<int> {85, 71, 427}
-        << (sort + QStringList {"Test Call"} + tail.mid(0, 2) + QStringList {"Queues (disabled)"} + tail.mid(2));
+        << (sort + QStringList {"Test Call"} + tail.mid(0, 2) + QStringList {"Queues"} + tail.mid(2));
     QTest::newRow("history") << "history" << QList<int> {}
                              << QStringList {"Mark All as Viewed", "-", "Mark Chats as Viewed", "Mark Calls as Viewed",
                                     "Mark Voicemails as Viewed"};

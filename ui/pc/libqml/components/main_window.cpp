@@ -3,6 +3,7 @@
 #include "libqml/components/blf_window.h"
 #include "libqml/components/xmpp_debug_console.h"
 
+#include "Dialogs/call_center_agent_dialog.h"
 #include "Models/error_info_model.h"
 #include "Models/left_pane_buttons_model.h"
 #include "Providers/config_xml.h"

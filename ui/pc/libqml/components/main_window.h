@@ -38,6 +38,9 @@ namespace Providers {
 class Factory;
 class MenuActionProvider;
 } // namespace Providers
+namespace Dialogs {
+class CallCenterAgentDialog;
+}
 namespace Widgets {
 class GroupNameInput;
 }
@@ -231,6 +234,8 @@ public:
     ContactMouseOver* hoverCard() const;
     // The XMPP debug console while it exists.
     XmppDebugConsole* xmppDebugConsole() const;
+    // The call-centre agent dialog while it exists.
+    Dialogs::CallCenterAgentDialog* callCentreDialog() const;
 
     // Configuration id 72: (language, number) pairs; the number for the active language, else the
     // first number given, else empty.
@@ -273,6 +278,9 @@ public slots:
     // Ctrl+Shift+X: opens the XMPP debug console on the session's XMPP client (one at a time; a
     // new request reloads it). "No XMPP available." is logged when the session has none.
     void showXmppDebugConsole();
+    // "Queues": a new call-centre agent dialog in place of the one opened before; it shows itself
+    // once its data has arrived.
+    void showCallCenterAgentDialog();
     void activeViewChanged(const QString& view);
     // Sets the pane shown; nothing without the scene.
     void setActiveView(const QString& view);
@@ -468,6 +476,7 @@ private:
     Vorn::Services::PresenceRulesHandler* m_PresenceRulesHandler = nullptr; // a child
     Utils::OwnedWindow<XmppDebugConsole> m_XmppConsole;
     QPointer<PresenceRulesWindow> m_PresenceRulesWindow;
+    Utils::OwnedWindow<Dialogs::CallCenterAgentDialog> m_CallCentreDialog;
 };
 
 } // namespace QML

@@ -1,5 +1,6 @@
 #include "libqml/components/main_window.h"
 
+#include "Dialogs/call_center_agent_dialog.h"
 #include "Dialogs/file_dialog.h"
 #include "Dialogs/message_window.h"
 #include "Models/time_line_tabs_model.h"
@@ -502,6 +503,18 @@ void MainWindow::showXmppDebugConsole()
         disconnect(m_Client, &Vorn::Client::startingLogout, m_XmppConsole.get(), &XmppDebugConsole::closeOnSignOut);
         ZU_CONNECT(m_Client, &Vorn::Client::startingLogout, m_XmppConsole.get(), &XmppDebugConsole::closeOnSignOut);
     }
+}
+
+Dialogs::CallCenterAgentDialog* MainWindow::callCentreDialog() const
+{
+    return m_CallCentreDialog.get();
+}
+
+void MainWindow::showCallCenterAgentDialog()
+{
+    m_CallCentreDialog.reset(
+        new Dialogs::CallCenterAgentDialog(m_Session, m_Factory && m_Factory->isAlwaysOnTop(), nullptr));
+    m_CallCentreDialog->initWidget();
 }
 
 } // namespace QML

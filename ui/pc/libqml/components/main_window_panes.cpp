@@ -289,6 +289,8 @@ void MainWindow::connectMenuActions()
         ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::testCallTriggered);
     if (QAction* action = m_MenuActions->action(MenuActionId::CallSettings))
         ZU_CONNECT(action, &QAction::triggered, this, QOverload<>::of(&MainWindow::openCallSettings));
+    if (QAction* action = m_MenuActions->action(MenuActionId::Queues))
+        ZU_CONNECT(action, &QAction::triggered, this, &MainWindow::showCallCenterAgentDialog);
     connectGuestLinkActions();
     if (configFlag(ConfigId::XmppChatAndPresence)) {
         if (QAction* action = m_MenuActions->action(MenuActionId::ShowOfflineContacts))
