@@ -15,6 +15,7 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/presence_request_dialog.h"
+#include "libqml/components/session_debug_window.h"
 #include "libqml/items/webview/web_link_policy.h"
 #include "libqml/qml_types.h"
 #include "libqml/window/qml_engine.h"
@@ -366,6 +367,33 @@ void Application::openPreferences(int tab)
         return;
     preferences->setProperty("tab", tab >= 0 && tab <= 5 ? tab : 0);
     preferences->activate(QAction::Trigger);
+}
+
+void Application::showSessionDebugWindow()
+{
+    Vorn::Sessions::SessionManagerBase* current = session();
+    if (!current) {
+        ZU_LOG_ERROR << "Session not set!";
+        return;
+    }
+    if (!m_SessionDebugWindow) {
+        m_SessionDebugWindow.reset(new QML::SessionDebugWindow(nullptr));
+        if (!m_SessionDebugWindow->loadQML(QString::fromLatin1(QML::SessionDebugWindow::SceneUrl))) {
+            Zu::Core::Logging::preconditionFailed(
+                "m_SessionDebugWindow->loadQML(\"qrc:/windows/SessionDebugWindow/SessionDebugWindow.qml\")", false,
+                __FILE__, __LINE__, Q_FUNC_INFO);
+            // A window without its scene is of no use; the next request tries again.
+            m_SessionDebugWindow.reset();
+            return;
+        }
+    }
+    m_SessionDebugWindow->setModel(current->subSessionModel());
+    m_SessionDebugWindow->show();
+}
+
+QML::SessionDebugWindow* Application::sessionDebugWindow() const
+{
+    return m_SessionDebugWindow.get();
 }
 
 QAction* Application::menuAction(int id) const

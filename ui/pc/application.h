@@ -48,6 +48,7 @@ class About;
 class ConnectorNotification;
 class LoginWindow;
 class MainWindow;
+class SessionDebugWindow;
 } // namespace QML
 namespace Providers {
 class DefaultCallActionProvider;
@@ -104,6 +105,8 @@ public:
     QML::About* aboutWindow() const;
     // The Preferences window while it is open, else null.
     Dialogs::PreferencesWindow* preferencesWindow() const;
+    // The session debug window while it exists, else null.
+    QML::SessionDebugWindow* sessionDebugWindow() const;
     // The add-ins interface, for the whole run, and its notification of add-ins waiting for the
     // user's decision (hidden while none waits).
     Vorn::ApiProvider::Controller* addinsController() const { return m_AddinsController; }
@@ -182,6 +185,9 @@ public slots:
     // A drag asked for by QML (queued, after the mouse event): a move of data under mimeType, also
     // as UTF-8 text, showing pixmap when it is not null. Nothing happens without type or data.
     void startDrag(const QString& mimeType, const QByteArray& data, const QPixmap& pixmap);
+    // The main window's Ctrl+Shift+N: the one session debug window, made and loaded when none
+    // exists, over the signed-in session's sub-sessions, shown. Nothing without a session.
+    void showSessionDebugWindow();
 
 private:
     // A title and a text to show once the session is gone.
@@ -271,6 +277,8 @@ private:
     // Also its connector list lives on the QML engine.
     Utils::OwnedWindow<Dialogs::PreferencesWindow> m_PreferencesWindow;
     Utils::OwnedWindow<QML::ConnectorNotification> m_ConnectorNotification;
+    // Outlives sessions (it empties when its session's model goes); its scene is on the QML engine.
+    Utils::OwnedWindow<QML::SessionDebugWindow> m_SessionDebugWindow;
     QList<Announcement> m_SessionEndAnnouncements;
     // Shows the session's menus, which go before it.
     std::unique_ptr<Tray> m_Tray;

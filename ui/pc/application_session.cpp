@@ -283,6 +283,7 @@ void Application::connectMainWindow()
     QML::MainWindow* window = mainWindow();
     ZU_ASSERT_RETURN(window);
     ZU_CONNECT(window, &QML::MainWindow::zarnLinkClicked, this, &Application::cbZarnLinkClicked);
+    ZU_CONNECT(window, &QML::MainWindow::showSessionDebugWindow, this, &Application::showSessionDebugWindow);
     if (m_PreferencesWatcher)
         ZU_CONNECT(m_PreferencesWatcher, &Preferences::Watcher::preferencesChanged, window,
             &QML::MainWindow::preferencesChanged);

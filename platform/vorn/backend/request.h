@@ -19,6 +19,10 @@ public:
         // session
         SignIn = 1, // payload: user, loginAddress, configName, reconnection; the secret travels apart
         SignOut = 2,
+        // payload: type (Sessions::SubSession::Type); result: the type. The service stops or starts
+        // that protocol for the user and tells it as Connection::subSessionChanged.
+        StopSubSession = 3,
+        StartSubSession = 4,
         // presence
         PublishPresence = 10, // payload: state (int), automatic (bool); result: the state in force (int)
         PublishStatusText = 12, // payload: text; result: the text

@@ -7,6 +7,7 @@
 #include "vorn/history/record.h"
 
 #include <QList>
+#include <QMap>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,8 @@ struct SignInResult
     QString displayName;
     QStringList services; // of "sip", "xmpp", "ivq"
     QList<int> subSessionsDown; // Sessions::SubSession::Type values the service has down now
+    QList<int> subSessionsStopped; // those of subSessionsDown that the user stopped (StopSubSession)
+    QMap<int, QString> subSessionHosts; // the host each sub-session connects to, by its type
     // contacts and presence
     Vorn::Contacts::ContactRecord own; // id 0, with the user's own presence
     QList<Vorn::Contacts::ContactRecord> contacts;

@@ -133,7 +133,7 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
         attachEndpoints();
         load(result);
         handOverXmppClient();
-        connectSubSessions(result.subSessionsDown);
+        connectSubSessions(result);
         setConnected(true);
         setState(SignedIn);
         emit reconnectingFinished();
@@ -161,7 +161,7 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     setState(StartingSubSessions);
     setSubSessionsState(SubSession::Connecting);
     handOverXmppClient();
-    connectSubSessions(result.subSessionsDown);
+    connectSubSessions(result);
     setConnected(true);
     setState(SignedIn);
     m_Opened = true;
@@ -464,16 +464,23 @@ void SessionManager::noteServiceIdentities(const Vorn::Backend::SignInResult& re
 
 void SessionManager::setSubSessionsState(SubSession::State state)
 {
+    // A stopped sub-session neither reconnects nor disconnects with the others.
     for (SubSession* subSession : subSessions()) {
-        if (subSession->isEnabled())
+        if (subSession->isEnabled() && subSession->getState() != SubSession::None)
             subSession->setState(state);
     }
 }
 
-void SessionManager::connectSubSessions(const QList<int>& down)
+void SessionManager::connectSubSessions(const Vorn::Backend::SignInResult& result)
 {
     for (SubSession* subSession : subSessions()) {
-        if (subSession->isEnabled() && !down.contains(subSession->getType()))
+        if (!subSession->isEnabled())
+            continue;
+        const int type = subSession->getType();
+        subSession->setHost(result.subSessionHosts.value(type));
+        if (result.subSessionsStopped.contains(type))
+            subSession->setState(SubSession::None);
+        else if (!result.subSessionsDown.contains(type))
             subSession->setState(SubSession::Connected);
     }
 }
@@ -484,7 +491,78 @@ void SessionManager::onSubSessionChanged(int type, bool up)
     if (!subSession || !subSession->isEnabled())
         return;
     ZU_LOG_INFO << "Sub-session " << type << (up ? " up" : " down");
-    subSession->setState(up ? SubSession::Connected : SubSession::Reconnecting);
+    const SubSession::State state = subSession->getState();
+    if (up) {
+        // A stop is under way: the service brought it up before it handled the stop.
+        if (state != SubSession::Disconnecting)
+            subSession->setState(SubSession::Connected);
+        return;
+    }
+    const bool stopping = state == SubSession::Disconnecting || state == SubSession::None;
+    subSession->setState(stopping ? SubSession::None : SubSession::Reconnecting);
+}
+
+void SessionManager::stopSubSession(SubSession* subSession)
+{
+    if (!canAskFor(subSession, "stop"))
+        return;
+    const SubSession::State state = subSession->getState();
+    if (state != SubSession::Connecting && state != SubSession::Connected && state != SubSession::Reconnecting) {
+        ZU_LOG_INFO << "Sub-session " << int(subSession->getType()) << " is not running: nothing to stop";
+        return;
+    }
+    askForSubSession(subSession, Backend::Request::StopSubSession, SubSession::Disconnecting, SubSession::None);
+}
+
+void SessionManager::startSubSession(SubSession* subSession)
+{
+    if (!canAskFor(subSession, "start"))
+        return;
+    const SubSession::State state = subSession->getState();
+    if (state != SubSession::None && state != SubSession::Initialized && state != SubSession::Reconnecting) {
+        ZU_LOG_INFO << "Sub-session " << int(subSession->getType()) << " is running or stopping: not started";
+        return;
+    }
+    askForSubSession(subSession, Backend::Request::StartSubSession, SubSession::Connecting, SubSession::Connected);
+}
+
+bool SessionManager::canAskFor(const SubSession* subSession, const char* what) const
+{
+    const char* why = nullptr;
+    if (!subSession || subSession->parent() != this)
+        why = "not a sub-session of this session";
+    else if (!subSession->isEnabled())
+        why = "the sub-session is not enabled";
+    else if (!m_Opened || m_SigningOut || m_Finished)
+        why = "the session is not signed in";
+    else if (!m_Requests->isAttached())
+        why = "the session is reconnecting";
+    if (why)
+        ZU_LOG_WARNING << "Cannot " << what << " the sub-session: " << why;
+    return !why;
+}
+
+void SessionManager::askForSubSession(
+    SubSession* subSession, Vorn::Backend::Request::Kind kind, SubSession::State meanwhile, SubSession::State done)
+{
+    const SubSession::State before = subSession->getState();
+    const int type = subSession->getType();
+    ZU_LOG_INFO << Backend::Request::kindName(kind) << " of sub-session " << type;
+    subSession->setState(meanwhile);
+    m_Requests->send(
+        kind, {{QStringLiteral("type"), type}}, subSession,
+        [this, subSession, meanwhile, done](const QVariant&) { settleSubSession(subSession, meanwhile, done); },
+        [this, subSession, meanwhile, before, kind, type](const Backend::RequestError& error) {
+            ZU_LOG_WARNING << Backend::Request::kindName(kind) << " of sub-session " << type
+                           << " refused: " << QMetaEnum::fromType<Backend::RequestError::Code>().valueToKey(error.code);
+            settleSubSession(subSession, meanwhile, before);
+        });
+}
+
+void SessionManager::settleSubSession(SubSession* subSession, SubSession::State expected, SubSession::State next)
+{
+    if (!m_SigningOut && !m_Finished && subSession->getState() == expected)
+        subSession->setState(next);
 }
 
 void SessionManager::failWith(Error error)

@@ -56,7 +56,17 @@ namespace Sessions {
 // the account has that service, XMPP also only with the configuration's XMPP chat and presence flag. An enabled one
 // goes Initialized, Connecting, Connected; a drop takes it to Reconnecting. The service may take
 // one down on its own (Connection::subSessionChanged): it goes to Reconnecting while the others
-// stay, and back to Connected when the service brings it up.
+// stay, and back to Connected when the service brings it up. Each takes the host the service names
+// for it at every sign-in (SubSession::currentHost).
+//
+// The user may stop and start an enabled sub-session while the session is signed in and not
+// reconnecting (SubSession::stop, start): stop, from Connecting, Connected or Reconnecting, goes
+// Disconnecting and asks the service (StopSubSession); once it agrees the sub-session is None and
+// stays so across reconnections, taking no part in them. Start, from None, Initialized or
+// Reconnecting, goes Connecting, asks (StartSubSession) and is Connected once the service agrees.
+// A refusal puts the sub-session back where it was, unless a drop, the service or the end of the
+// session moved it on meanwhile. The rest of the session goes on: what uses a stopped sub-session
+// sees it as not connected (as after the service took it down).
 class SessionManager : public SessionManagerBase
 {
     Q_OBJECT
@@ -82,6 +92,9 @@ public:
     bool isFinished() const { return m_Finished; }
     // The service's prompts (disclaimer, new version, connectivity test); made with the endpoints.
     Vorn::Services::PromptsEndpoint* promptsEndpoint() const { return m_PromptsEndpoint; }
+
+    void stopSubSession(SubSession* subSession) override;
+    void startSubSession(SubSession* subSession) override;
 
 signals:
     // The service accepted the user; sent before the sub-sessions start.
@@ -114,10 +127,19 @@ private:
     void createBlfController(const Vorn::Backend::SignInResult& result);
     void attachEndpoints();
     void load(const Vorn::Backend::SignInResult& result);
+    // Every enabled sub-session that is running (not None).
     void setSubSessionsState(SubSession::State state);
-    // Connected, but for those the service has down.
-    void connectSubSessions(const QList<int>& down);
+    // Connected, but for those the service has down, and None for those the user stopped; each with
+    // the host the service names.
+    void connectSubSessions(const Vorn::Backend::SignInResult& result);
     void onSubSessionChanged(int type, bool up);
+    // Whether the user may ask the service to stop or start the sub-session now; logs why not.
+    bool canAskFor(const SubSession* subSession, const char* what) const;
+    // Sets meanwhile and asks the service; done once it agrees, back to the state before if not.
+    void askForSubSession(
+        SubSession* subSession, Vorn::Backend::Request::Kind kind, SubSession::State meanwhile, SubSession::State done);
+    // next, unless something else moved the sub-session on from expected meanwhile.
+    void settleSubSession(SubSession* subSession, SubSession::State expected, SubSession::State next);
     void failWith(Error error);
     void finish();
     void disposeConnection();

@@ -11,6 +11,12 @@
 namespace Vorn {
 namespace Sessions {
 
+SessionManagerBase::SessionManagerBase(QObject* parent)
+    : QObject(parent)
+    , m_SubSessionModel(new SubSessionModel(this))
+{
+}
+
 void SessionManagerBase::setState(State state)
 {
     if (state == m_State)
@@ -119,9 +125,20 @@ void SessionManagerBase::addSubSession(SubSession* subSession)
     ZU_ASSERT_RETURN(subSession);
     subSession->setParent(this);
     m_SubSessions.append(subSession);
+    m_SubSessionModel->add(subSession);
     ZU_CONNECT(subSession, &SubSession::stateChanged, this, [this](const SubSession* changed, SubSession::State state) {
         emit subSessionStateChanged(this, changed, state);
     });
+}
+
+void SessionManagerBase::stopSubSession(SubSession* subSession)
+{
+    ZU_LOG_WARNING << "This session cannot stop sub-session " << (subSession ? int(subSession->getType()) : -1);
+}
+
+void SessionManagerBase::startSubSession(SubSession* subSession)
+{
+    ZU_LOG_WARNING << "This session cannot start sub-session " << (subSession ? int(subSession->getType()) : -1);
 }
 
 } // namespace Sessions

@@ -6,6 +6,7 @@
 #include "vorn/my_room/controller.h"
 #include "vorn/my_room/guest_handler.h"
 #include "vorn/sessions/sub_session.h"
+#include "vorn/sessions/sub_session_model.h"
 #include "vorn/utils/credentials/credentials_manager.h"
 #include "vorn/utils/shared_pointer.h"
 
@@ -100,10 +101,7 @@ public:
     };
     Q_ENUM(Error)
 
-    explicit SessionManagerBase(QObject* parent = nullptr)
-        : QObject(parent)
-    {
-    }
+    explicit SessionManagerBase(QObject* parent = nullptr);
 
     virtual State getState() const { return m_State; }
     // The provider configuration the session signed in with; it outlives the session.
@@ -197,8 +195,16 @@ public:
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
-    // Takes the sub-session as a child and repeats its state changes as subSessionStateChanged.
+    // Takes the sub-session as a child, lists it in subSessionModel() and repeats its state changes
+    // as subSessionStateChanged.
     void addSubSession(SubSession* subSession);
+    // The sub-sessions as a list model (role "subSession"), one row each; a child of the session,
+    // never null.
+    SubSessionModel* subSessionModel() const { return m_SubSessionModel; }
+    // What SubSession::stop() and start() ask of the session: that the service stop or start the
+    // sub-session's protocol for the user. A session that cannot ask only logs it.
+    virtual void stopSubSession(SubSession* subSession);
+    virtual void startSubSession(SubSession* subSession);
 
 signals:
     // Every change of getState(), in order.
@@ -297,6 +303,8 @@ private:
     QPointer<Vorn::Utils::Credentials::CredentialsManager> m_CredentialsManager;
     bool m_Connected = false;
     bool m_ReconnectionActive = false;
+    // The first child: it goes before the sub-sessions do.
+    SubSessionModel* m_SubSessionModel;
     QList<QPointer<SubSession>> m_SubSessions;
     QPointer<Vorn::Contacts::Contacts> m_Contacts;
     QList<Vorn::History::Record> m_History;

@@ -1,5 +1,8 @@
 #include "vorn/sessions/sub_session.h"
 
+#include "vorn/sessions/session_manager_base.h"
+#include "zu/core/logging/logging.h"
+
 #include <QXmppClient.h>
 
 namespace Vorn {
@@ -15,8 +18,29 @@ void SubSession::setState(State state)
 {
     if (state == m_State)
         return;
+    const QString host = currentHost();
     m_State = state;
     emit stateChanged(this, state);
+    tellHost(host);
+}
+
+QString SubSession::currentHost() const
+{
+    return m_State == None || m_State == Initialized ? QString() : m_Host;
+}
+
+void SubSession::setHost(const QString& host)
+{
+    const QString before = currentHost();
+    m_Host = host;
+    tellHost(before);
+}
+
+void SubSession::tellHost(const QString& before)
+{
+    const QString now = currentHost();
+    if (now != before)
+        emit currentHostChanged(now);
 }
 
 void SubSession::setPresenceRulesEnabled()
@@ -35,6 +59,26 @@ QXmppClient* SubSession::xmppClient() const
 void SubSession::setXmppClient(QXmppClient* client)
 {
     m_XmppClient = client;
+}
+
+void SubSession::stop()
+{
+    auto* session = qobject_cast<SessionManagerBase*>(parent());
+    if (!session) {
+        ZU_LOG_WARNING << "Sub-session " << m_Type << " has no session to stop it";
+        return;
+    }
+    session->stopSubSession(this);
+}
+
+void SubSession::start()
+{
+    auto* session = qobject_cast<SessionManagerBase*>(parent());
+    if (!session) {
+        ZU_LOG_WARNING << "Sub-session " << m_Type << " has no session to start it";
+        return;
+    }
+    session->startSubSession(this);
 }
 
 } // namespace Sessions

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QXmppClient;
 
@@ -13,6 +14,9 @@ namespace Sessions {
 class SubSession : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(Type type READ getType CONSTANT)
+    Q_PROPERTY(State state READ getState NOTIFY stateChanged)
+    Q_PROPERTY(QString currentHost READ currentHost NOTIFY currentHostChanged)
 public:
     enum Type {
         SIP = 0, // calls
@@ -22,7 +26,7 @@ public:
     Q_ENUM(Type)
 
     enum State {
-        None = 0, // not started
+        None = 0, // not started, or stopped
         Initialized = 1,
         Connecting = 2,
         Connected = 3,
@@ -42,6 +46,11 @@ public:
     State getState() const { return m_State; }
     // How the service reports progress; stateChanged only when the state really changes.
     void setState(State state);
+    // The host the sub-session is connected to, or connecting, reconnecting or disconnecting to:
+    // the one the service named for it; empty while it is not running (None, Initialized).
+    QString currentHost() const;
+    // The host the service names for this protocol; empty when it names none.
+    void setHost(const QString& host);
     // The account has presence rules (XMPP only); told once, as presenceRulesEnabled().
     bool hasPresenceRules() const { return m_PresenceRules; }
     void setPresenceRulesEnabled();
@@ -50,13 +59,24 @@ public:
     QXmppClient* xmppClient() const;
     void setXmppClient(QXmppClient* client);
 
+    // Ask the service, through the session that owns the sub-session, to stop or start this
+    // protocol for the user (see SessionManagerBase::stopSubSession). Without such a session, or
+    // in a state where it makes no sense, nothing happens but a log line.
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void start();
+
 signals:
     void stateChanged(const Vorn::Sessions::SubSession* subSession, Vorn::Sessions::SubSession::State state);
+    void currentHostChanged(const QString& host);
     void presenceRulesEnabled();
 
 private:
+    // Emits currentHostChanged when currentHost() is no longer before.
+    void tellHost(const QString& before);
+
     const Type m_Type;
     State m_State = None;
+    QString m_Host;
     bool m_Enabled = true;
     bool m_PresenceRules = false;
     QPointer<QXmppClient> m_XmppClient;

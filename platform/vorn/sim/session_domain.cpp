@@ -5,6 +5,7 @@
 #include "vorn/sim/service.h"
 
 #include <QRandomGenerator>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -14,6 +15,46 @@ namespace Sim {
 SessionDomain::SessionDomain(Service& service)
     : Domain(service)
 {
+}
+
+namespace {
+
+const char* serviceOf(int type)
+{
+    switch (type) {
+    case Sessions::SubSession::SIP:
+        return "sip";
+    case Sessions::SubSession::XMPP:
+        return "xmpp";
+    case Sessions::SubSession::IVQ:
+        return "ivq";
+    default:
+        return nullptr;
+    }
+}
+
+QString hostOf(const Account& account, int type)
+{
+    QString host = QUrl(account.loginUrl).host();
+    if (host.isEmpty())
+        host = account.user.section(QLatin1Char('@'), 1).toLower();
+    if (host.isEmpty())
+        host = QStringLiteral("localhost");
+    switch (type) {
+    case Sessions::SubSession::SIP:
+        return QStringLiteral("sip.") + host;
+    case Sessions::SubSession::XMPP:
+        return QStringLiteral("xmpp.") + host;
+    default:
+        return host;
+    }
+}
+
+} // namespace
+
+QList<Request::Kind> SessionDomain::kinds() const
+{
+    return {Request::StopSubSession, Request::StartSubSession};
 }
 
 // The facade reads these members itself (Account::fromJson): they name the user first.
@@ -30,8 +71,36 @@ void SessionDomain::fillSignIn(const QString& user, SignInResult& result) const
     result.user = account->user;
     result.displayName = account->displayName;
     result.services = account->services;
-    result.subSessionsDown = m_Down.value(account->user).values();
+    const QSet<int> stopped = m_Stopped.value(account->user);
+    result.subSessionsDown = (m_Down.value(account->user) + stopped).values();
     std::sort(result.subSessionsDown.begin(), result.subSessionsDown.end());
+    result.subSessionsStopped = stopped.values();
+    std::sort(result.subSessionsStopped.begin(), result.subSessionsStopped.end());
+    for (int type : {Sessions::SubSession::SIP, Sessions::SubSession::XMPP, Sessions::SubSession::IVQ}) {
+        if (account->hasService(QString::fromLatin1(serviceOf(type))))
+            result.subSessionHosts.insert(type, hostOf(*account, type));
+    }
+}
+
+Domain::Answer SessionDomain::handle(const QString& user, const Request& request)
+{
+    const Account* account = find(user);
+    bool known = false;
+    const int type = request.payload.value(QStringLiteral("type")).toInt(&known);
+    const char* service = known ? serviceOf(type) : nullptr;
+    if (!account || !service || !account->hasService(QString::fromLatin1(service)))
+        return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no such sub-session"))};
+    const bool stop = request.kind == Request::StopSubSession;
+    const QString name = account->user;
+    changeSubSession(name, type, [this, &name, type, stop] {
+        if (stop) {
+            m_Stopped[name].insert(type);
+        } else {
+            m_Stopped[name].remove(type);
+            m_Down[name].remove(type);
+        }
+    });
+    return {type, RequestError()};
 }
 
 const Account* SessionDomain::find(const QString& user) const
@@ -129,20 +198,37 @@ bool SessionDomain::setPassword(const QString& user, const QString& newPassword)
 bool SessionDomain::setSubSessionUp(const QString& user, int type, bool up)
 {
     const QString name = accountUser(user);
-    if (name.isEmpty() || type < Sessions::SubSession::SIP || type > Sessions::SubSession::IVQ)
+    if (name.isEmpty() || !serviceOf(type))
         return false;
-    QSet<int>& down = m_Down[name];
-    if (up ? !down.remove(type) : down.contains(type))
-        return true;
-    if (!up)
-        down.insert(type);
-    tell(name, [type, up](Connection* connection) { emit connection->subSessionChanged(type, up); });
+    changeSubSession(name, type, [this, &name, type, up] {
+        if (up) {
+            m_Down[name].remove(type);
+            m_Stopped[name].remove(type);
+        } else {
+            m_Down[name].insert(type);
+        }
+    });
     return true;
 }
 
 bool SessionDomain::isSubSessionUp(const QString& user, int type) const
 {
-    return !m_Down.value(accountUser(user)).contains(type);
+    const QString name = accountUser(user);
+    return !m_Down.value(name).contains(type) && !m_Stopped.value(name).contains(type);
+}
+
+bool SessionDomain::isSubSessionStopped(const QString& user, int type) const
+{
+    return m_Stopped.value(accountUser(user)).contains(type);
+}
+
+void SessionDomain::changeSubSession(const QString& name, int type, const std::function<void()>& change)
+{
+    const bool wasUp = isSubSessionUp(name, type);
+    change();
+    const bool up = isSubSessionUp(name, type);
+    if (up != wasUp)
+        tell(name, [type, up](Connection* connection) { emit connection->subSessionChanged(type, up); });
 }
 
 } // namespace Sim

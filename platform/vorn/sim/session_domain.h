@@ -23,14 +23,22 @@ namespace Sim {
 // ticket as its secret, and is refused with a password. A ticket holds for the user that got it
 // until the user's password changes or the user is signed out by force.
 //
-// Sub-sessions (Sessions::SubSession::Type) are up unless a test takes one down; one that is down
-// stays down across reconnections until it is brought up again.
+// Sub-sessions (Sessions::SubSession::Type) are up unless a test takes one down or the user stops
+// one (StopSubSession); one that is down stays down across reconnections and sign-ins until it is
+// started (StartSubSession) or brought up again. Both requests are refused with Refused for a
+// type the account's services do not include, and answered with the type otherwise; a change is
+// told to every signed-in connection of the user (Connection::subSessionChanged). Each
+// sub-session of the account names its host in the sign-in result: the host of the account's
+// login URL (else the domain of its user name), with "sip." and "xmpp." before it for calls and
+// chat.
 class SessionDomain : public Domain
 {
 public:
     explicit SessionDomain(Service& service);
 
+    QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;
+    Answer handle(const QString& user, const Request& request) override;
     void fillSignIn(const QString& user, SignInResult& result) const override;
 
     void addAccount(const Account& account) { m_Accounts.append(account); }
@@ -62,10 +70,17 @@ public:
     // connections hear it (Connection::subSessionChanged). False for an unknown user or type.
     bool setSubSessionUp(const QString& user, int type, bool up);
     bool isSubSessionUp(const QString& user, int type) const;
+    // Whether the user stopped the sub-session and has not started it again.
+    bool isSubSessionStopped(const QString& user, int type) const;
 
 private:
+    // Applies change to the account user's down and stopped sets and tells the connections when
+    // that brings the sub-session up or down.
+    void changeSubSession(const QString& name, int type, const std::function<void()>& change);
+
     QVector<Account> m_Accounts;
     QHash<QString, QSet<int>> m_Down; // by account user
+    QHash<QString, QSet<int>> m_Stopped; // by account user
     QHash<QString, QString> m_Tickets; // the account user, by ticket
 };
 

@@ -1,6 +1,7 @@
 #include "vorn/xmpp/connection.h"
 
 #include "vorn/presence/presence_data.h"
+#include "vorn/sessions/sub_session.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/client.h"
@@ -204,6 +205,7 @@ void Connection::finishSignIn()
     result.user = m_BareJid;
     result.displayName = QXmppUtils::jidToUser(m_BareJid);
     result.services = QStringList {QStringLiteral("xmpp")};
+    result.subSessionHosts.insert(Sessions::SubSession::XMPP, m_Host);
     if (m_Ticket.isEmpty())
         m_Ticket = m_Service.keepPassword(m_BareJid, m_Client->configuration().password());
     result.ticket = m_Ticket;

@@ -25,7 +25,9 @@ class Service;
 // stream is up, every domain is asked for its part of the sign-in result (Domain::isReady), then
 // signedIn() follows. A stream that ends afterwards is dropped(), unless the user signed out.
 // Requests go to the domain that lists their kind; a kind no domain carries is refused with
-// Refused. Every answer arrives from the event loop.
+// Refused. Every answer arrives from the event loop. The one sub-session, XMPP, names the server's
+// host; stopping or starting it (StopSubSession, StartSubSession) is refused, since its stream is
+// the connection itself: closing it would end the whole session's connection.
 class Connection : public Vorn::Backend::Connection
 {
     Q_OBJECT

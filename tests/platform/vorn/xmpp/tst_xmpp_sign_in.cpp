@@ -1,11 +1,13 @@
 #include "support/private_prosody.h"
 #include "support/xmpp_peer.h"
+#include "vorn/sessions/sub_session.h"
 #include "vorn/xmpp/service.h"
 #include "xmpp_signing.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -39,6 +41,7 @@ private slots:
     void init();
     void cleanup();
     void signsInOverTls();
+    void subSessionIsTheStream();
     void signInFailures_data();
     void signInFailures();
     void unencryptedStreamGetsNoPassword();
@@ -92,6 +95,24 @@ void TestXmppSignIn::signsInOverTls()
     QVERIFY(!result.ticket.contains(AlicePassword));
     QCOMPARE(signing.connection->phase(), Connection::SignedIn);
     QVERIFY(signing.connection->xmppClient()->isConnected());
+}
+
+void TestXmppSignIn::subSessionIsTheStream()
+{
+    using Vorn::Backend::Request;
+    using Vorn::Sessions::SubSession;
+    Signing signing(*m_Service, address());
+    QVERIFY(signing.signIn(alice(), AlicePassword));
+    QCOMPARE(signing.result().subSessionHosts, (QMap<int, QString> {{SubSession::XMPP, QUrl(address()).host()}}));
+    QVERIFY(!signing.result().subSessionHosts.value(SubSession::XMPP).isEmpty());
+    // Stopping the stream would end the connection: both are refused, and the stream stays.
+    for (const Request::Kind kind : {Request::StopSubSession, Request::StartSubSession}) {
+        int error = 0;
+        QVERIFY(signing.ask(kind, {{QStringLiteral("type"), int(SubSession::XMPP)}}, nullptr, &error));
+        QCOMPARE(error, int(RequestError::Refused));
+    }
+    QVERIFY(signing.connection->xmppClient()->isConnected());
+    QCOMPARE(signing.dropped.size(), 0);
 }
 
 void TestXmppSignIn::signInFailures_data()

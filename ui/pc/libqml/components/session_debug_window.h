@@ -1,0 +1,45 @@
+#pragma once
+
+#include "libqml/window/qml_window.h"
+
+#include <QAbstractItemModel>
+#include <QPointer>
+
+namespace QML {
+
+// A diagnostic window over a session's list model of sub-sessions (Vorn::Sessions::SubSessionModel):
+// each one's type, state and current host, with a button that stops or starts it. Never on top;
+// its opener loads the scene. The model is followed, not owned: when it is destroyed the window
+// holds none and shows an empty list.
+class SessionDebugWindow : public Window
+{
+    Q_OBJECT
+    Q_PROPERTY(QAbstractItemModel* sessionModel READ sessionModel NOTIFY modelChanged)
+
+public:
+    static const char* const SceneUrl;
+
+    explicit SessionDebugWindow(QWidget* parent = nullptr);
+    ~SessionDebugWindow() override;
+
+    using Window::loadQML;
+
+    QAbstractItemModel* sessionModel() const { return m_Model.data(); }
+
+public slots:
+    // Holds model instead of the one held (nothing happens for the same one) and follows its
+    // destruction; emits modelChanged, also for none.
+    void setModel(QAbstractItemModel* model);
+    void setModel();
+
+signals:
+    void modelChanged(QAbstractItemModel* model);
+
+private:
+    QPointer<QAbstractItemModel> m_Model;
+    // Which model is held, for comparing only: the guard above reads null already while the
+    // model's destroyed() is being told.
+    const QObject* m_Held = nullptr;
+};
+
+} // namespace QML

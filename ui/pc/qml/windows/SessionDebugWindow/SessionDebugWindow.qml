@@ -1,0 +1,48 @@
+import QtQuick 2.15
+import Kalvos 1.0 as K
+
+// The session debug window: how many sub-sessions the session has and one row for each, with its
+// type, state and host and a button that stops or starts it.
+Rectangle {
+    id: root
+
+    readonly property var sessionModel: rootWindow ? rootWindow.sessionModel : null
+
+    width: 480
+    height: 140
+    color: K.Style.colors.whiteBackground
+
+    Text {
+        id: count
+
+        objectName: "sessionsCount"
+        anchors.top: parent.top
+        anchors.topMargin: 6
+        anchors.horizontalCenter: parent.horizontalCenter
+        font.family: K.Style.fontFamily
+        font.pixelSize: 12
+        font.bold: true
+        color: K.Style.colors.blackText
+        text: qsTr("Sessions: ") + list.count
+    }
+
+    ListView {
+        id: list
+
+        objectName: "subSessions"
+        anchors.top: count.bottom
+        anchors.topMargin: 6
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 6
+        anchors.rightMargin: 6
+        clip: true
+        spacing: 4
+        model: root.sessionModel
+        delegate: SubSessionRow {
+            width: list.width
+            subSession: model.subSession
+        }
+    }
+}
