@@ -110,10 +110,11 @@ void HalcyraAnywhereController::fetchLocationDetails(int index)
         m_Requests, Backend::Request::FetchAnywhereLocationDetails, {{IdKey, location->getId()}}, this,
         [this, asked](const QVariant& result) {
             // Rows may have moved meanwhile; a location gone by now has no details to show.
-            if (!asked)
+            const int row = asked ? rowOf(asked) : -1;
+            if (row < 0)
                 return;
             asked->applyDetails(result.toMap());
-            emit locationDetailsReady(rowOf(asked));
+            emit locationDetailsReady(row);
         },
         [this](const Backend::RequestError& error) { onFailed("Anywhere location details not read", error); });
 }

@@ -44,6 +44,7 @@ private slots:
     void switchingALocation();
     void detailsAreFetchedEditedAndSaved();
     void refusedDetailsSaveRestoresTheServerDetails();
+    void detailsFollowTheirLocationsRow();
     void addAndRemove();
     void refusedAddOrRemove_data();
     void refusedAddOrRemove();
@@ -223,6 +224,27 @@ void TestAnywhereController::refusedDetailsSaveRestoresTheServerDetails()
     QVERIFY(!first->getAnswerConfirmationRequired());
     QVERIFY(first->getUseDiversionInhibitor());
     QVERIFY(m_Sim.service->anywhere().locationDetails(User, 4)->value("halcyraCallControl").toBool());
+}
+
+void TestAnywhereController::detailsFollowTheirLocationsRow()
+{
+    m_Sim.service->hold(Request::FetchAnywhereLocationDetails);
+    anywhere()->fetchLocationDetails(1);
+    anywhere()->fetchLocationDetails(0);
+    QTRY_COMPARE(m_Sim.service->heldCount(Request::FetchAnywhereLocationDetails), 2);
+    // Meanwhile the first location goes: the second moves up a row.
+    QSignalSpy removed(anywhere()->getLocations(), &QAbstractItemModel::rowsRemoved);
+    QVERIFY(m_Sim.service->anywhere().removeLocation(User, 4));
+    QVERIFY(removed.wait());
+    QSignalSpy ready(anywhere(), &HalcyraAnywhereController::locationDetailsReady);
+    QSignalSpy failed(anywhere(), &HalcyraAnywhereController::operationFailed);
+    m_Sim.service->release(Request::FetchAnywhereLocationDetails);
+    QVERIFY(ready.wait());
+    QCOMPARE(ready.first().first().toInt(), 0);
+    QVERIFY(at(0)->getAnswerConfirmationRequired());
+    // The answer about the location gone (NotFound) is a refusal, not details of another row.
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(ready.size(), 1);
 }
 
 void TestAnywhereController::addAndRemove()
