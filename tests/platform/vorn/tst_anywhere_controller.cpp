@@ -39,6 +39,7 @@ private slots:
     void cleanup() { m_Sim.reset(); }
     void readsLocationsAndAlertAll();
     void alertAllGoesToTheServer();
+    void alertAllEndsAsLastAsked();
     void refusedAlertAllSnapsBack_data();
     void refusedAlertAllSnapsBack();
     void switchingALocation();
@@ -119,6 +120,20 @@ void TestAnywhereController::alertAllGoesToTheServer()
     // The same value again asks nothing.
     anywhere()->setAlertAll(true);
     QCOMPARE(m_Sim.service->requests(Request::SetAnywhereAlertAll).size(), 1);
+}
+
+void TestAnywhereController::alertAllEndsAsLastAsked()
+{
+    // Two clicks before the first answer: the second one wins.
+    m_Sim.service->hold(Request::SetAnywhereAlertAll);
+    anywhere()->setAlertAll(true);
+    anywhere()->setAlertAll(false);
+    QTRY_COMPARE(m_Sim.service->heldCount(Request::SetAnywhereAlertAll), 2);
+    QSignalSpy changed(anywhere(), &HalcyraAnywhereController::alertAllChanged);
+    m_Sim.service->release(Request::SetAnywhereAlertAll);
+    QTRY_COMPARE(changed.size(), 2);
+    QVERIFY(!anywhere()->getAlertAll());
+    QVERIFY(!m_Sim.service->anywhere().alertAll(User));
 }
 
 void TestAnywhereController::refusedAlertAllSnapsBack_data()
