@@ -225,6 +225,7 @@ Rectangle {
             anywhereController: root.anywhereController
             ringController: root.ringController
             settingsWindow: dialog
+            helper: qmlHelper
             onAddLocation: root.addLocation(number)
             onSaveLocation: root.saveLocation(index, isNew)
             onFetchLocationDetails: root.fetchLocationDetails(index)
@@ -241,6 +242,7 @@ Rectangle {
             anywhereController: root.anywhereController
             ringController: root.ringController
             settingsWindow: dialog
+            helper: qmlHelper
         }
 
         Forwarding {
@@ -254,6 +256,7 @@ Rectangle {
             anywhereController: root.anywhereController
             ringController: root.ringController
             settingsWindow: dialog
+            helper: qmlHelper
         }
 
         ServicePageSimple {
@@ -267,6 +270,7 @@ Rectangle {
             anywhereController: root.anywhereController
             ringController: root.ringController
             settingsWindow: dialog
+            helper: qmlHelper
             serviceName: "Do Not Disturb"
             checkText: qsTr("Enabled") + rootWindow.languageChangeProperty
         }
@@ -282,6 +286,7 @@ Rectangle {
             anywhereController: root.anywhereController
             ringController: root.ringController
             settingsWindow: dialog
+            helper: qmlHelper
             serviceName: "Calling Line ID Delivery Blocking"
             checkText: qsTr("Enable to hide number") + rootWindow.languageChangeProperty
         }
@@ -297,6 +302,7 @@ Rectangle {
             anywhereController: root.anywhereController
             ringController: root.ringController
             settingsWindow: dialog
+            helper: qmlHelper
             onSaveLocations: root.saveLocations()
         }
     }
