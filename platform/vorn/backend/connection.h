@@ -98,9 +98,13 @@ signals:
     void historyRemoved(const QString& id);
     void messageWaitingChanged(int count);
     // Call-settings domains: a call service (id, state, attributes), the whole list of anywhere
-    // locations, the simultaneous-ring state (active, locations) changed on the service.
+    // locations, the simultaneous-ring state (active, doNotRing, locations) changed on the service;
+    // so did alert-all of the anywhere service, or the details of one anywhere location (as
+    // Request::FetchAnywhereLocationDetails answers them).
     void callServiceChanged(const QVariantMap& service);
     void anywhereLocationsChanged(const QVariantList& locations);
+    void anywhereAlertAllChanged(bool alertAll);
+    void anywhereLocationDetailsChanged(const QVariantMap& location);
     void simultaneousRingChanged(const QVariantMap& ring);
     // Rooms domain: a room left the user's list.
     void roomRemoved(const QString& jid);

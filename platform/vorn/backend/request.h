@@ -62,10 +62,22 @@ public:
         FetchCallServices = 50, // result: the ids of the call services offered (list of int)
         FetchCallService = 51, // payload: id; result: the service (id, state, attributes)
         ChangeCallService = 52, // payload: id, state, attributes (optional); result: the service
-        FetchAnywhereLocations = 53, // result: the locations (list of id, description, phoneNumber, active)
+        // result: locations (list of id, description, phoneNumber, active), alertAll (bool)
+        FetchAnywhereLocations = 53,
         SetAnywhereLocationActive = 54, // payload: id, active; result: the locations
-        FetchSimultaneousRing = 55, // result: active, locations (list of id, phoneNumber)
+        // result: active, doNotRing (bool), locations (list of id, phoneNumber, active: answer confirmation)
+        FetchSimultaneousRing = 55,
         SetSimultaneousRingActive = 56, // payload: active; result: as FetchSimultaneousRing
+        SetAnywhereAlertAll = 57, // payload: alertAll (bool); result: it
+        // payload: id; result: the location with useDiversionInhibitor, answerConfirmationRequired,
+        // halcyraCallControl (bools)
+        FetchAnywhereLocationDetails = 58,
+        // payload: id and the three bools of FetchAnywhereLocationDetails; result: as that
+        SaveAnywhereLocationDetails = 59,
+        AddAnywhereLocation = 61, // payload: phoneNumber; result: the new location's id
+        RemoveAnywhereLocation = 63, // payload: id; result: the id
+        // payload: active, doNotRing, locations (list of id, phoneNumber, active); result: as FetchSimultaneousRing
+        SaveSimultaneousRing = 64,
         // chat rooms
         RequestRoomConfiguration = 70, // payload: jid; result: the form (QVariantMap)
         DestroyRoom = 71, // payload: jid; result: the jid

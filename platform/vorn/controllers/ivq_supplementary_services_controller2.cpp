@@ -13,6 +13,7 @@ IvqSupplementaryServicesController2::IvqSupplementaryServicesController2(
     , m_Requests(requests)
 {
     qRegisterMetaType<Vorn::Backend::RequestError>("Vorn::Backend::RequestError");
+    Ivq::IvqComponent::registerMetaTypes();
 }
 
 void IvqSupplementaryServicesController2::attach(Backend::Connection* connection)
@@ -30,8 +31,29 @@ void IvqSupplementaryServicesController2::fetchServices()
         Backend::Request::FetchCallServices, {}, this, [this](const QVariant& result) { onServices(result.toList()); },
         [this](const Backend::RequestError& error) {
             ZU_LOG_WARNING << "Call services not read: " << int(error.code);
-            emit fetchFailed(error);
+            Ivq::IvqErrorInfo info;
+            const Ivq::IvqComponent::Error kind = Ivq::IvqComponent::fromRequestError(error, &info);
+            emit fetchFailed(kind, info);
         });
+}
+
+void IvqSupplementaryServicesController2::fetchServicesList()
+{
+    if (!m_Ready)
+        fetchServices();
+}
+
+void IvqSupplementaryServicesController2::resetServices()
+{
+    for (IvqServiceObject* service : qAsConst(m_Services))
+        service->markNotFetched();
+}
+
+QObject* IvqSupplementaryServicesController2::getServiceByName(const QString& name) const
+{
+    const int id = SupplementaryService::idOfName(name);
+    // The object has a parent, so the QML engine never takes it over.
+    return id < 0 ? nullptr : getService(SupplementaryService::Id(id));
 }
 
 QString IvqSupplementaryServicesController2::getRemoteOfficeNumberAttribute() const

@@ -3,6 +3,7 @@
 #include "vorn/backend/request.h"
 #include "vorn/controllers/ivq_service_object.h"
 #include "vorn/controllers/supplementary_service.h"
+#include "vorn/ivq/ivq_component.h"
 
 #include <QMap>
 #include <QObject>
@@ -31,11 +32,19 @@ public:
     // Follows the connection's reports and asks for the list of services.
     void attach(Vorn::Backend::Connection* connection);
     Q_INVOKABLE void fetchServices();
+    // Asks for the list unless it has arrived already.
+    Q_INVOKABLE void fetchServicesList();
+    // Every service becomes not fetched, keeping its values, so that each reader fetches fresh ones.
+    Q_INVOKABLE void resetServices();
 
     // Whether the list has arrived once.
     bool isReady() const { return m_Ready; }
     // The service of that id; null when the server does not offer it (or the list has not come).
     IvqServiceObject* getService(SupplementaryService::Id id) const { return m_Services.value(id); }
+    bool offersService(SupplementaryService::Id id) const { return m_Services.contains(id); }
+    // The service of the server's name (SupplementaryService::name), an IvqServiceObject this
+    // controller keeps; null when not offered.
+    Q_INVOKABLE QObject* getServiceByName(const QString& name) const;
     QList<SupplementaryService::Id> getServiceIds() const { return m_Services.keys(); }
     int servicesCount() const { return m_Services.size(); }
     // The remote-office service's attribute that holds the number calls go to.
@@ -43,7 +52,8 @@ public:
 
 signals:
     void servicesReady();
-    void fetchFailed(const Vorn::Backend::RequestError& error);
+    // The list was not read; info holds the server's code and text.
+    void fetchFailed(Vorn::Ivq::IvqComponent::Error error, const Vorn::Ivq::IvqErrorInfo& info);
 
 private:
     void onServices(const QVariantList& ids);

@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QString>
 
 namespace Vorn {
 namespace Controllers {
@@ -29,6 +30,37 @@ public:
             DoNotDisturb, RemoteOffice};
     }
     static bool isKnown(int id) { return all().contains(Id(id)); }
+
+    // The server's name of the service ("Call Forwarding Always", ...).
+    static QString name(Id id)
+    {
+        switch (id) {
+        case CallForwardAlways:
+            return QStringLiteral("Call Forwarding Always");
+        case CallForwardBusy:
+            return QStringLiteral("Call Forwarding Busy");
+        case CallForwardNotReachable:
+            return QStringLiteral("Call Forwarding Not Reachable");
+        case CallForwardNoAnswer:
+            return QStringLiteral("Call Forwarding No Answer");
+        case HideNumber:
+            return QStringLiteral("Calling Line ID Delivery Blocking");
+        case DoNotDisturb:
+            return QStringLiteral("Do Not Disturb");
+        case RemoteOffice:
+            return QStringLiteral("Remote Office");
+        }
+        return QString();
+    }
+    // The id of a name of name(); -1 for another text.
+    static int idOfName(const QString& name)
+    {
+        for (Id id : all()) {
+            if (SupplementaryService::name(id) == name)
+                return id;
+        }
+        return -1;
+    }
 };
 
 } // namespace Controllers

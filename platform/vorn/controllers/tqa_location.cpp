@@ -1,10 +1,18 @@
 #include "vorn/controllers/tqa_location.h"
 
-#include "vorn/sessions/request_channel.h"
+#include "vorn/controllers/call_settings_request.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
 namespace Controllers {
+
+namespace {
+
+const QString UseDiversionInhibitorKey = QStringLiteral("useDiversionInhibitor");
+const QString AnswerConfirmationRequiredKey = QStringLiteral("answerConfirmationRequired");
+const QString HalcyraCallControlKey = QStringLiteral("halcyraCallControl");
+
+} // namespace
 
 TqaLocation::TqaLocation(const QVariantMap& record, Sessions::RequestChannel* requests, QObject* parent)
     : QObject(parent)
@@ -18,16 +26,29 @@ TqaLocation::TqaLocation(const QVariantMap& record, Sessions::RequestChannel* re
 
 void TqaLocation::setActive(bool active)
 {
-    const auto onError = [this](const Backend::RequestError& error) {
-        ZU_LOG_WARNING << "Anywhere location " << m_Id << " not changed: " << int(error.code);
-        emit changeFailed(error);
-    };
-    if (!m_Requests) {
-        onError(Backend::RequestError(Backend::RequestError::Unavailable));
-        return;
-    }
-    m_Requests->send(Backend::Request::SetAnywhereLocationActive,
-        {{QStringLiteral("id"), m_Id}, {QStringLiteral("active"), active}}, this, nullptr, onError);
+    sendCallSettingsRequest(m_Requests, Backend::Request::SetAnywhereLocationActive,
+        {{QStringLiteral("id"), m_Id}, {QStringLiteral("active"), active}}, this, nullptr,
+        [this](const Backend::RequestError& error) {
+            ZU_LOG_WARNING << "Anywhere location " << m_Id << " not changed: " << int(error.code);
+            emit changeFailed(error);
+            // A two-way bound check box shows the server's state again.
+            emit locationChanged();
+        });
+}
+
+void TqaLocation::setUseDiversionInhibitor(bool use)
+{
+    editDetail(&Details::useDiversionInhibitor, use);
+}
+
+void TqaLocation::setAnswerConfirmationRequired(bool required)
+{
+    editDetail(&Details::answerConfirmationRequired, required);
+}
+
+void TqaLocation::setHalcyraCallControl(bool control)
+{
+    editDetail(&Details::halcyraCallControl, control);
 }
 
 void TqaLocation::update(const QVariantMap& record)
@@ -41,6 +62,42 @@ void TqaLocation::update(const QVariantMap& record)
     m_PhoneNumber = phoneNumber;
     m_Active = active;
     emit locationChanged();
+}
+
+void TqaLocation::applyDetails(const QVariantMap& details)
+{
+    update(details);
+    m_ServerDetails.useDiversionInhibitor = details.value(UseDiversionInhibitorKey).toBool();
+    m_ServerDetails.answerConfirmationRequired = details.value(AnswerConfirmationRequiredKey).toBool();
+    m_ServerDetails.halcyraCallControl = details.value(HalcyraCallControlKey).toBool();
+    setDetails(m_ServerDetails);
+}
+
+QVariantMap TqaLocation::details() const
+{
+    return {{UseDiversionInhibitorKey, m_Details.useDiversionInhibitor},
+        {AnswerConfirmationRequiredKey, m_Details.answerConfirmationRequired},
+        {HalcyraCallControlKey, m_Details.halcyraCallControl}};
+}
+
+void TqaLocation::restoreDetails()
+{
+    setDetails(m_ServerDetails);
+}
+
+void TqaLocation::setDetails(const Details& details)
+{
+    if (details == m_Details)
+        return;
+    m_Details = details;
+    emit detailsChanged();
+}
+
+void TqaLocation::editDetail(bool Details::*member, bool value)
+{
+    Details edited = m_Details;
+    edited.*member = value;
+    setDetails(edited);
 }
 
 } // namespace Controllers

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVariantMap>
 
@@ -44,6 +45,14 @@ int locationIndex(const QVariantList& locations, int id)
             return i;
     }
     return -1;
+}
+
+bool isRingable(const QString& number)
+{
+    static const QRegularExpression phone(QStringLiteral("^\\+?[0-9 ()/-]*[0-9][0-9 ()/-]*$"));
+    static const QRegularExpression sip(QStringLiteral("^(sip:)?[^@\\s:]+@[^@\\s]+$"));
+    const QString trimmed = number.trimmed();
+    return phone.match(trimmed).hasMatch() || sip.match(trimmed).hasMatch();
 }
 
 } // namespace Sim

@@ -21,5 +21,9 @@ std::optional<QVariantList> readLocations(const QJsonValue& value, const QString
 // The index of the location with that id in the list; -1 when there is none.
 int locationIndex(const QVariantList& locations, int id);
 
+// Whether the service rings that text: a phone number (digits, at least one, with "+", blanks,
+// "-", "/", "(" and ")") or a SIP address ("sip:" or user@host).
+bool isRingable(const QString& number);
+
 } // namespace Sim
 } // namespace Vorn

@@ -117,7 +117,8 @@ namespace Sim {
 //                                          see RoomsDomain
 //         "callServices": {...},           optional: call settings on the server, see
 //         "anywhereLocations": [...],        SupplementaryServicesDomain, AnywhereDomain and
-//         "simultaneousRing": {...},         SimultaneousRingDomain
+//         "anywhereAlertAll": true,          SimultaneousRingDomain
+//         "simultaneousRing": {...},
 //         "prompts": {...}                 optional: the disclaimer, a new version and a
 //                                          connectivity test put to the user, see PromptsDomain
 //         "passwordDaysLeft": 2            optional: when the password expires, see CredentialsDomain

@@ -161,7 +161,7 @@ void TestSimCallSettings::servicesAreReadAfterSignIn()
     // Nothing is known of a service before its values arrive.
     IvqServiceObject* dnd = services()->getService(SupplementaryService::DoNotDisturb);
     QVERIFY(!dnd->isFetched());
-    QCOMPARE(dnd->getState(), 0);
+    QCOMPARE(dnd->getState(), -1);
     QVERIFY(fetched(SupplementaryService::DoNotDisturb));
     QCOMPARE(dnd->getState(), 1);
     IvqServiceObject* office = fetched(SupplementaryService::RemoteOffice);

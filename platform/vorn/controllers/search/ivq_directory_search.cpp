@@ -11,9 +11,7 @@ IvqDirectorySearch::IvqDirectorySearch(Sessions::RequestChannel* requests, QObje
     : ContactSearch(parent)
     , m_Requests(requests)
 {
-    // Queued connections and signal spies carry them.
-    qRegisterMetaType<Vorn::Ivq::IvqComponent::Error>();
-    qRegisterMetaType<Vorn::Ivq::IvqErrorInfo>();
+    Ivq::IvqComponent::registerMetaTypes();
 }
 
 void IvqDirectorySearch::startSearch(const ContactSearchData& data, int searchId)
@@ -56,11 +54,10 @@ void IvqDirectorySearch::onError(quint32 serial, const Backend::RequestError& er
         return;
     ZU_LOG_WARNING << "Directory search failed: " << int(error.code);
     setSearching(false);
-    const Ivq::IvqComponent::Error kind = error.code == Backend::RequestError::Unavailable
-        ? Ivq::IvqComponent::NetworkError
-        : (error.code == Backend::RequestError::NotFound ? Ivq::IvqComponent::NotFound
-                                                         : Ivq::IvqComponent::ServerError);
-    emit errorMessage(kind, Ivq::IvqErrorInfo {int(error.code), error.text});
+    Ivq::IvqErrorInfo info;
+    const Ivq::IvqComponent::Error kind = Ivq::IvqComponent::fromRequestError(error, &info);
+    // The directory's own "no such entry" is not a server fault.
+    emit errorMessage(error.code == Backend::RequestError::NotFound ? Ivq::IvqComponent::NotFound : kind, info);
 }
 
 } // namespace Search
