@@ -6,6 +6,8 @@
 #include "vorn/models/object_list_model.h"
 #include "zu/core/logging/logging.h"
 
+#include <QAbstractItemModel>
+
 namespace Vorn {
 namespace Controllers {
 
@@ -22,6 +24,8 @@ HalcyraAnywhereController::HalcyraAnywhereController(Sessions::RequestChannel* r
     , m_Locations(new Models::ObjectListModel(LocationRole, "location", this))
 {
     Ivq::IvqComponent::registerMetaTypes();
+    // The locations property is read by name (QML, tests), also before any QML engine exists.
+    qRegisterMetaType<QAbstractItemModel*>();
 }
 
 void HalcyraAnywhereController::attach(Backend::Connection* connection)

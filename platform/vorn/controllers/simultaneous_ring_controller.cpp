@@ -6,6 +6,8 @@
 #include "vorn/models/object_list_model.h"
 #include "zu/core/logging/logging.h"
 
+#include <QAbstractItemModel>
+
 namespace Vorn {
 namespace Controllers {
 
@@ -33,6 +35,8 @@ SimultaneousRingController::SimultaneousRingController(Sessions::RequestChannel*
     , m_Locations(new Models::ObjectListModel(RingLocationRole, "ringLocation", this))
 {
     Ivq::IvqComponent::registerMetaTypes();
+    // The locations property is read by name (QML, tests), also before any QML engine exists.
+    qRegisterMetaType<QAbstractItemModel*>();
 }
 
 void SimultaneousRingController::attach(Backend::Connection* connection)

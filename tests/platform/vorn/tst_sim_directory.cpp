@@ -44,6 +44,8 @@ private slots:
     void brokenSectionIsRefused_data();
     void brokenSectionIsRefused();
     void sessionSearchesItsDirectory();
+    void refusedSearchNamesItsError_data();
+    void refusedSearchNamesItsError();
     void accountWithoutDirectory();
 };
 
@@ -147,6 +149,36 @@ void TestSimDirectory::sessionSearchesItsDirectory()
     QTest::qWait(50);
     QCOMPARE(results.count(), 2);
     QCOMPARE(results.last().at(1).value<quint32>(), 7u);
+}
+
+void TestSimDirectory::refusedSearchNamesItsError_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("error"); // the number the user interface's texts go by
+    QTest::newRow("refused") << int(Vorn::Backend::RequestError::Refused) << 5;
+    QTest::newRow("nothing there") << int(Vorn::Backend::RequestError::NotFound) << 4;
+    QTest::newRow("no connection") << int(Vorn::Backend::RequestError::Unavailable) << 3;
+    QTest::newRow("authentication") << int(Vorn::Backend::RequestError::AuthenticationFailed) << 2;
+}
+
+void TestSimDirectory::refusedSearchNamesItsError()
+{
+    QFETCH(int, code);
+    QFETCH(int, error);
+    SimSession sim;
+    sim.load(SimFixtures::oneAccount(SimFixtures::json("'directory': {'entries': [{'displayName': 'Ada'}]}")));
+    sim.signIn(User, QStringLiteral("p"));
+    auto* search = sim.session->getIvqDirectorySearch();
+    QVERIFY(search);
+    QSignalSpy errors(search, &Vorn::Controllers::Search::IvqDirectorySearch::errorMessage);
+    sim.service->failNext(Vorn::Backend::Request::SearchDirectory,
+        Vorn::Backend::RequestError(Vorn::Backend::RequestError::Code(code), QStringLiteral("Directory offline")));
+    search->startSearch(Vorn::Controllers::Search::ContactSearchData(QStringLiteral("Ada")), 1);
+    QVERIFY(errors.wait());
+    QCOMPARE(int(errors.first().at(0).value<Vorn::Ivq::IvqComponent::Error>()), error);
+    const auto info = errors.first().at(1).value<Vorn::Ivq::IvqErrorInfo>();
+    QCOMPARE(info.getCode(), code);
+    QCOMPARE(info.getText(), QStringLiteral("Directory offline"));
 }
 
 void TestSimDirectory::accountWithoutDirectory()

@@ -29,7 +29,7 @@ const QList<QPair<int, int>> PlatformLinks = {{MenuActionId::RetrieveParkedWithA
 
 // The commands whose windows do not exist yet: shown, but disabled, so that none looks as if it
 // did something.
-const QList<int> WindowlessCommands = {MenuActionId::CallSettings, MenuActionId::Queues};
+const QList<int> WindowlessCommands = {MenuActionId::Queues};
 
 // The linked commands that nothing but the platform carries out: a click triggers the platform
 // action. The others have receivers of their own (windows, the application), and a click must

@@ -90,6 +90,7 @@ namespace QML {
 class BlfWindow;
 class ContactMouseOver;
 class PresenceRulesWindow;
+class CallSettings;
 class XmppDebugConsole;
 
 // The window a signed-in user works in. The application builds one per session, activate()s it and
@@ -231,6 +232,8 @@ public:
     ContactMouseOver* hoverCard() const;
     // The XMPP debug console while it exists.
     XmppDebugConsole* xmppDebugConsole() const;
+    // The call-settings window while it is open.
+    CallSettings* callSettingsWindow() const;
 
     // Configuration id 72: (language, number) pairs; the number for the active language, else the
     // first number given, else empty.
@@ -468,6 +471,8 @@ private:
     Vorn::Services::PresenceRulesHandler* m_PresenceRulesHandler = nullptr; // a child
     Utils::OwnedWindow<XmppDebugConsole> m_XmppConsole;
     QPointer<PresenceRulesWindow> m_PresenceRulesWindow;
+    // At most one; it closes by itself when the session signs out.
+    QPointer<CallSettings> m_CallSettingsWindow;
 };
 
 } // namespace QML
