@@ -438,8 +438,8 @@ void TestCallSettingsPages::missingServicesAreNamed_data()
     QTest::addColumn<QStringList>("items");
     const QString missing = QStringLiteral("Service is not available for this account");
     const QString noForwarding = QStringLiteral("No forwarding services available for this account");
-    QTest::newRow("do not disturb") << DoNotDisturbPage << SimFixtures::json("'displayName': 'X'") << true << "statusText"
-                                    << missing << QStringList();
+    QTest::newRow("do not disturb") << DoNotDisturbPage << SimFixtures::json("'displayName': 'X'") << true
+                                    << "statusText" << missing << QStringList();
     QTest::newRow("hide number") << HideNumberPage << SimFixtures::json("'displayName': 'X'") << true << "statusText"
                                  << missing << QStringList();
     QTest::newRow("remote office") << RemoteOfficePage << kOnOffServices << true << "missingText" << missing
