@@ -242,16 +242,26 @@ Item {
         }
     }
 
-    Popup2Buttons {
+    // Made when first asked: the page needs no message box until then.
+    Loader {
         id: deleteQuestion
-        objectName: "deleteQuestion"
         anchors.fill: parent
-        title: qsTr("Deleting Location")
-        message: qsTr("You are about to delete a location.\nAre you sure you want to continue?")
-        okText: qsTr("Ok")
-        cancelText: qsTr("Cancel")
-        cancelVisible: true
-        onAccepted: page.deleteDetails()
+        active: false
+
+        function open() {
+            active = true
+            item.open()
+        }
+
+        sourceComponent: Component {
+            Popup2Buttons {
+                objectName: "deleteQuestion"
+                title: qsTr("Deleting Location")
+                message: qsTr("You are about to delete a location.\nAre you sure you want to continue?")
+                cancelVisible: true
+                onAccepted: page.deleteDetails()
+            }
+        }
     }
 
     ShadowingActivity {
