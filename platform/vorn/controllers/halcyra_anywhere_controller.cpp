@@ -57,12 +57,18 @@ void HalcyraAnywhereController::fetchLocations()
 
 void HalcyraAnywhereController::setAlertAll(bool alertAll)
 {
-    if (alertAll == m_AlertAll)
+    // While a change is under way the same value may undo it, so it is sent as well.
+    if (alertAll == m_AlertAll && m_AlertAllAsked == 0)
         return;
+    ++m_AlertAllAsked;
     sendCallSettingsRequest(
         m_Requests, Backend::Request::SetAnywhereAlertAll, {{AlertAllKey, alertAll}}, this,
-        [this](const QVariant& result) { applyAlertAll(result.toBool()); },
+        [this](const QVariant& result) {
+            --m_AlertAllAsked;
+            applyAlertAll(result.toBool());
+        },
         [this](const Backend::RequestError& error) {
+            --m_AlertAllAsked;
             onFailed("Anywhere alert-all not changed", error);
             // A two-way bound check box shows the server's value again.
             emit alertAllChanged();
@@ -110,10 +116,11 @@ void HalcyraAnywhereController::fetchLocationDetails(int index)
         m_Requests, Backend::Request::FetchAnywhereLocationDetails, {{IdKey, location->getId()}}, this,
         [this, asked](const QVariant& result) {
             // Rows may have moved meanwhile; a location gone by now has no details to show.
-            if (!asked)
+            const int row = asked ? rowOf(asked) : -1;
+            if (row < 0)
                 return;
             asked->applyDetails(result.toMap());
-            emit locationDetailsReady(rowOf(asked));
+            emit locationDetailsReady(row);
         },
         [this](const Backend::RequestError& error) { onFailed("Anywhere location details not read", error); });
 }

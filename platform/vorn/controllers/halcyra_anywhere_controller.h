@@ -93,6 +93,7 @@ private:
     QPointer<Sessions::RequestChannel> m_Requests;
     Models::ObjectListModel* m_Locations;
     bool m_AlertAll = false;
+    int m_AlertAllAsked = 0; // changes of alertAll not answered yet
     bool m_StatusKnown = false;
 };
 

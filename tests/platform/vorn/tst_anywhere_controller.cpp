@@ -39,11 +39,13 @@ private slots:
     void cleanup() { m_Sim.reset(); }
     void readsLocationsAndAlertAll();
     void alertAllGoesToTheServer();
+    void alertAllEndsAsLastAsked();
     void refusedAlertAllSnapsBack_data();
     void refusedAlertAllSnapsBack();
     void switchingALocation();
     void detailsAreFetchedEditedAndSaved();
     void refusedDetailsSaveRestoresTheServerDetails();
+    void detailsFollowTheirLocationsRow();
     void addAndRemove();
     void refusedAddOrRemove_data();
     void refusedAddOrRemove();
@@ -118,6 +120,20 @@ void TestAnywhereController::alertAllGoesToTheServer()
     // The same value again asks nothing.
     anywhere()->setAlertAll(true);
     QCOMPARE(m_Sim.service->requests(Request::SetAnywhereAlertAll).size(), 1);
+}
+
+void TestAnywhereController::alertAllEndsAsLastAsked()
+{
+    // Two clicks before the first answer: the second one wins.
+    m_Sim.service->hold(Request::SetAnywhereAlertAll);
+    anywhere()->setAlertAll(true);
+    anywhere()->setAlertAll(false);
+    QTRY_COMPARE(m_Sim.service->heldCount(Request::SetAnywhereAlertAll), 2);
+    QSignalSpy changed(anywhere(), &HalcyraAnywhereController::alertAllChanged);
+    m_Sim.service->release(Request::SetAnywhereAlertAll);
+    QTRY_COMPARE(changed.size(), 2);
+    QVERIFY(!anywhere()->getAlertAll());
+    QVERIFY(!m_Sim.service->anywhere().alertAll(User));
 }
 
 void TestAnywhereController::refusedAlertAllSnapsBack_data()
@@ -223,6 +239,27 @@ void TestAnywhereController::refusedDetailsSaveRestoresTheServerDetails()
     QVERIFY(!first->getAnswerConfirmationRequired());
     QVERIFY(first->getUseDiversionInhibitor());
     QVERIFY(m_Sim.service->anywhere().locationDetails(User, 4)->value("halcyraCallControl").toBool());
+}
+
+void TestAnywhereController::detailsFollowTheirLocationsRow()
+{
+    m_Sim.service->hold(Request::FetchAnywhereLocationDetails);
+    anywhere()->fetchLocationDetails(1);
+    anywhere()->fetchLocationDetails(0);
+    QTRY_COMPARE(m_Sim.service->heldCount(Request::FetchAnywhereLocationDetails), 2);
+    // Meanwhile the first location goes: the second moves up a row.
+    QSignalSpy removed(anywhere()->getLocations(), &QAbstractItemModel::rowsRemoved);
+    QVERIFY(m_Sim.service->anywhere().removeLocation(User, 4));
+    QVERIFY(removed.wait());
+    QSignalSpy ready(anywhere(), &HalcyraAnywhereController::locationDetailsReady);
+    QSignalSpy failed(anywhere(), &HalcyraAnywhereController::operationFailed);
+    m_Sim.service->release(Request::FetchAnywhereLocationDetails);
+    QVERIFY(ready.wait());
+    QCOMPARE(ready.first().first().toInt(), 0);
+    QVERIFY(at(0)->getAnswerConfirmationRequired());
+    // The answer about the location gone (NotFound) is a refusal, not details of another row.
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(ready.size(), 1);
 }
 
 void TestAnywhereController::addAndRemove()
