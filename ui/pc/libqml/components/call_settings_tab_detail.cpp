@@ -10,6 +10,11 @@ CallSettingsTabDetail::CallSettingsTabDetail(CallSettings* window, QObject* pare
 {
 }
 
+CallSettings* CallSettingsTabDetail::window() const
+{
+    return m_Window.data();
+}
+
 void CallSettingsTabDetail::setTabTitle(const QString& title)
 {
     if (title == m_Title)

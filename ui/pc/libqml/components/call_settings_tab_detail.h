@@ -35,7 +35,7 @@ public:
     TabType tabType() const { return m_Type; }
     void setTabType(TabType type);
     // The window that made the tab; null once it is gone.
-    CallSettings* window() const { return m_Window.data(); }
+    CallSettings* window() const;
 
 signals:
     void tabTitleChanged();
