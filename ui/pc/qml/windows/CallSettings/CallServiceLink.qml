@@ -18,6 +18,8 @@ Item {
     readonly property int serviceState: exists ? service.state : 0
     property string number
     property string errorText
+    // Shown since activate(): a service found later (the list arrives) is fetched then.
+    property bool shown: false
 
     // The service's values arrived (or were restored after a refusal).
     signal refreshed
@@ -25,6 +27,8 @@ Item {
     function find() {
         service = ssController ? ssController.getServiceByName(serviceName) : null
         refresh()
+        if (shown && exists && !service.fetched && service.activity === 0)
+            service.fetch()
     }
 
     function refresh() {
@@ -34,9 +38,8 @@ Item {
 
     function activate() {
         errorText = ""
+        shown = true
         find()
-        if (exists && !service.fetched && service.activity === 0)
-            service.fetch()
     }
 
     // Asks the server for the state (1 on, 0 off) and, with a number attribute, the number.

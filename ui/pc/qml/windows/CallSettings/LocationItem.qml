@@ -57,9 +57,6 @@ Item {
         target: row.location
         ignoreUnknownSignals: true
 
-        function onActiveChanged() {
-            activeBox.checked = row.location.active
-        }
         function onLocationChanged() {
             activeBox.checked = row.location.active
         }
