@@ -43,12 +43,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
@@ -421,8 +421,10 @@ void TestSessionSetup::configureEntriesOpenTheWindowAtTheirPage_data()
 {
     QTest::addColumn<QString>("submenu");
     QTest::addColumn<QString>("page");
-    QTest::newRow("remote office") << "Remote Office" << "remoteOffice";
-    QTest::newRow("call forwarding") << "Call Forwarding" << "callForwarding";
+    QTest::newRow("remote office") << "Remote Office"
+                                   << "remoteOffice";
+    QTest::newRow("call forwarding") << "Call Forwarding"
+                                     << "callForwarding";
 }
 
 void TestSessionSetup::configureEntriesOpenTheWindowAtTheirPage()

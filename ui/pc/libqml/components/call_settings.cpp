@@ -101,13 +101,13 @@ void CallSettings::watchSupplementaryServices()
 {
     if (!m_Services)
         return;
-    QMetaObject::invokeMethod(m_Services.data(), "fetchServicesList");
-    ZU_CONNECT(m_Services.data(), SIGNAL(fetchFailed(Vorn::Ivq::IvqComponent::Error, Vorn::Ivq::IvqErrorInfo)), this,
-        SLOT(onFetchFailed(Vorn::Ivq::IvqComponent::Error, Vorn::Ivq::IvqErrorInfo)));
+    m_Services->fetchServicesList();
+    ZU_CONNECT(
+        m_Services.data(), &IvqSupplementaryServicesController2::fetchFailed, this, &CallSettings::onFetchFailed);
     ZU_CONNECT(m_Services.data(), &IvqSupplementaryServicesController2::servicesReady, this,
         &CallSettings::onSupplementaryServicesReady);
     // Each page fetches its services afresh when shown.
-    QMetaObject::invokeMethod(m_Services.data(), "resetServices");
+    m_Services->resetServices();
 }
 
 void CallSettings::loadScene()
@@ -120,14 +120,13 @@ void CallSettings::loadScene()
     if (!root)
         return;
     connectScene(root);
-    // The anywhere locations and the simultaneous ring: their errors show too, and their lists are
-    // read afresh.
-    for (QObject* controller : {static_cast<QObject*>(m_Anywhere.data()), static_cast<QObject*>(m_Ring.data())}) {
-        if (!controller)
-            continue;
-        ZU_CONNECT(controller, SIGNAL(operationFailed(Vorn::Ivq::IvqComponent::Error, Vorn::Ivq::IvqErrorInfo)),
-            this, SLOT(onFetchFailed(Vorn::Ivq::IvqComponent::Error, Vorn::Ivq::IvqErrorInfo)));
-        QMetaObject::invokeMethod(controller, "updateLists");
+    if (m_Anywhere) {
+        ZU_CONNECT(m_Anywhere.data(), &HalcyraAnywhereController::operationFailed, this, &CallSettings::onFetchFailed);
+        m_Anywhere->updateLists();
+    }
+    if (m_Ring) {
+        ZU_CONNECT(m_Ring.data(), &SimultaneousRingController::operationFailed, this, &CallSettings::onFetchFailed);
+        m_Ring->updateLists();
     }
     emit unblockUi();
 }

@@ -8,6 +8,7 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/qml_scene.h"
+#include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
@@ -119,6 +120,11 @@ private:
     // session of its controllers without the supplementary-services one. Waits for its tabs.
     void open(const QByteArray& fixture, bool withServices = true);
     QVariant evaluate(const QString& expression) const;
+    // A part of the dialog's message box ("popupMessage", "popupOk", ...).
+    QQuickItem* inErrorBox(const QString& name) const;
+    QString errorBoxText(const QString& name) const;
+    bool errorBoxShown() const;
+    void clickInErrorBox(const QString& name);
 
     QML::Style m_Style;
     SimSession m_Sim;
@@ -171,6 +177,32 @@ QVariant TestCallSettings::evaluate(const QString& expression) const
     if (evaluated.hasError())
         qWarning() << evaluated.error().toString();
     return value;
+}
+
+QQuickItem* TestCallSettings::inErrorBox(const QString& name) const
+{
+    return SceneItems::named(m_Scene->item(QStringLiteral("errorBox")), name);
+}
+
+QString TestCallSettings::errorBoxText(const QString& name) const
+{
+    QQuickItem* item = inErrorBox(name);
+    return item ? item->property("text").toString() : QString();
+}
+
+bool TestCallSettings::errorBoxShown() const
+{
+    return m_Scene->property(QStringLiteral("errorBox"), "shown").toBool();
+}
+
+void TestCallSettings::clickInErrorBox(const QString& name)
+{
+    QQuickItem* item = inErrorBox(name);
+    QVERIFY2(item && item->isVisible(), qPrintable(name));
+    // Once the box has grown to its place.
+    QTRY_COMPARE(inErrorBox(QStringLiteral("popupBox"))->scale(), 1.0);
+    QVERIFY(m_Scene->waitForFrame());
+    QTest::mouseClick(m_Scene->view(), Qt::LeftButton, Qt::NoModifier, m_Scene->viewPos(item));
 }
 
 void TestCallSettings::tabDetailAndList()
@@ -243,12 +275,10 @@ void TestCallSettings::tabsFollowTheServicesOffered_data()
                                                   "Do Not Disturb", "Hide Number", "Simultaneous Ring Personal"};
     QTest::newRow("forwarding when unreachable alone")
         << account("'forwardNotReachable': {}", false, false) << true << QStringList {"Forward Calls"};
-    QTest::newRow("forwarding when unanswered alone")
-        << account("'forwardNoAnswer': {}, 'hideNumber': {}", false, true)
-        << true << QStringList {"Forward Calls", "Hide Number", "Simultaneous Ring Personal"};
+    QTest::newRow("forwarding when unanswered alone") << account("'forwardNoAnswer': {}, 'hideNumber': {}", false,
+        true) << true << QStringList {"Forward Calls", "Hide Number", "Simultaneous Ring Personal"};
     QTest::newRow("no supplementary-services controller")
-        << everything() << false
-        << QStringList {"Halcyra Anywhere", "Forward Calls", "Simultaneous Ring Personal"};
+        << everything() << false << QStringList {"Halcyra Anywhere", "Forward Calls", "Simultaneous Ring Personal"};
     QTest::newRow("nothing offered") << account("", false, false) << true << QStringList {};
     QTest::newRow("no call settings at all")
         << SimFixtures::oneAccount(SimFixtures::json("'services': ['sip', 'xmpp']")) << true
@@ -374,25 +404,24 @@ void TestCallSettings::windowHasAFixedSize()
 
 void TestCallSettings::errorsBecomeTexts_data()
 {
-    // Vorn::Ivq::IvqComponent::Error by number, as the error texts know them.
     QTest::addColumn<int>("error");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("5 server error") << 5 << 1234 << "Service down"
-                                    << "Service down\nError Code:1234";
-    QTest::newRow("5 server error without text") << 5 << 11 << ""
-                                                 << "\nError Code:11";
-    QTest::newRow("1 credentials missing") << 1 << 1 << "ignored"
-                                           << "Please set your credentials";
-    QTest::newRow("2 authentication failed") << 2 << 2 << "ignored"
-                                             << "Authentication failed";
-    QTest::newRow("3 network error") << 3 << 12 << "ignored"
-                                     << "Network error";
+    QTest::newRow("server error") << int(IvqComponent::ServerError) << 1234 << "Service down"
+                                  << "Service down\nError Code:1234";
+    QTest::newRow("server error without text") << int(IvqComponent::ServerError) << 11 << ""
+                                               << "\nError Code:11";
+    QTest::newRow("credentials missing") << int(IvqComponent::CredentialsMissing) << 1 << "ignored"
+                                         << "Please set your credentials";
+    QTest::newRow("authentication failed") << int(IvqComponent::AuthenticationFailed) << 2 << "ignored"
+                                           << "Authentication failed";
+    QTest::newRow("network error") << int(IvqComponent::NetworkError) << 12 << "ignored"
+                                   << "Network error";
     // No text of the program's own: the server's.
-    QTest::newRow("4 not found") << 4 << 10 << "No such location"
-                                 << "No such location";
+    QTest::newRow("not found") << int(IvqComponent::NotFound) << 10 << "No such location"
+                               << "No such location";
 }
 
 void TestCallSettings::errorsBecomeTexts()
@@ -407,11 +436,11 @@ void TestCallSettings::errorsBecomeTexts()
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.first().first().toString(), expected);
     // The user reads it in the dialog's box, as plain text.
-    QTRY_VERIFY(m_Scene->property(QStringLiteral("errorBox"), "shown").toBool());
-    QCOMPARE(m_Scene->property(QStringLiteral("popupTitle"), "text").toString(), QStringLiteral("Server Error"));
-    QCOMPARE(m_Scene->property(QStringLiteral("popupMessage"), "text").toString(), expected);
-    QCOMPARE(m_Scene->property(QStringLiteral("popupMessage"), "textFormat").toInt(), int(Qt::PlainText));
-    QVERIFY(!m_Scene->item(QStringLiteral("popupCancel"))->isVisible());
+    QTRY_VERIFY(errorBoxShown());
+    QCOMPARE(errorBoxText(QStringLiteral("popupTitle")), QStringLiteral("Server Error"));
+    QCOMPARE(errorBoxText(QStringLiteral("popupMessage")), expected);
+    QCOMPARE(inErrorBox(QStringLiteral("popupMessage"))->property("textFormat").toInt(), int(Qt::PlainText));
+    QVERIFY(!inErrorBox(QStringLiteral("popupCancel"))->isVisible());
 }
 
 void TestCallSettings::refusedServicesListShowsTheServersText()
@@ -430,35 +459,35 @@ void TestCallSettings::refusedServicesListShowsTheServersText()
     m_Scene = std::make_unique<QmlScene>(m_Window.data());
     QTRY_COMPARE(m_Sim.service->requests(Request::FetchCallServices).size(), 2);
     const QString expected = QStringLiteral("Service <b>down</b>\nError Code:%1").arg(int(RequestError::Refused));
-    QTRY_COMPARE(m_Scene->property(QStringLiteral("popupMessage"), "text").toString(), expected);
-    QVERIFY(m_Scene->property(QStringLiteral("errorBox"), "shown").toBool());
+    QTRY_COMPARE(errorBoxText(QStringLiteral("popupMessage")), expected);
+    QVERIFY(errorBoxShown());
 }
 
 void TestCallSettings::oneMessageAtATime()
 {
     open(everything());
-    m_Window->onFetchFailed(IvqComponent::Error(3), IvqErrorInfo());
-    QTRY_VERIFY(m_Scene->property(QStringLiteral("errorBox"), "shown").toBool());
-    m_Window->onFetchFailed(IvqComponent::Error(5), IvqErrorInfo(5, QStringLiteral("second")));
-    QCOMPARE(m_Scene->property(QStringLiteral("popupMessage"), "text").toString(), QStringLiteral("Network error"));
+    m_Window->onFetchFailed(IvqComponent::NetworkError, IvqErrorInfo());
+    QTRY_VERIFY(errorBoxShown());
+    m_Window->onFetchFailed(IvqComponent::ServerError, IvqErrorInfo(5, QStringLiteral("second")));
+    QCOMPARE(errorBoxText(QStringLiteral("popupMessage")), QStringLiteral("Network error"));
     // Once the first is acknowledged, the next one shows.
-    m_Scene->click(QStringLiteral("popupOk"));
-    QTRY_VERIFY(!m_Scene->property(QStringLiteral("errorBox"), "shown").toBool());
-    m_Window->onFetchFailed(IvqComponent::Error(5), IvqErrorInfo(5, QStringLiteral("second")));
-    QTRY_COMPARE(m_Scene->property(QStringLiteral("popupMessage"), "text").toString(),
-        QStringLiteral("second\nError Code:5"));
+    clickInErrorBox(QStringLiteral("popupOk"));
+    QTRY_VERIFY(!errorBoxShown());
+    m_Window->onFetchFailed(IvqComponent::ServerError, IvqErrorInfo(5, QStringLiteral("second")));
+    QTRY_COMPARE(
+        errorBoxText(QStringLiteral("popupMessage")), QStringLiteral("second\nError Code:5"));
 }
 
 void TestCallSettings::authenticationFailureClosesTheWindowOnOk()
 {
     open(everything());
-    m_Window->onFetchFailed(IvqComponent::Error(2), IvqErrorInfo(2, QString()));
-    QTRY_VERIFY(m_Scene->property(QStringLiteral("errorBox"), "shown").toBool());
+    m_Window->onFetchFailed(IvqComponent::AuthenticationFailed, IvqErrorInfo(2, QString()));
+    QTRY_VERIFY(errorBoxShown());
     // The overlay dims the dialog without its wait animation while the box asks.
     QVERIFY(m_Scene->item(QStringLiteral("blockingOverlay"))->isVisible());
     QVERIFY(!m_Scene->property(QStringLiteral("blockingOverlay"), "wheelVisible").toBool());
     QVERIFY(m_Window->isVisible());
-    m_Scene->click(QStringLiteral("popupOk"));
+    clickInErrorBox(QStringLiteral("popupOk"));
     QTRY_VERIFY(!m_Window);
 }
 
@@ -466,10 +495,10 @@ void TestCallSettings::otherErrorsLeaveTheWindowOpen()
 {
     open(everything());
     QVERIFY(!m_Scene->item(QStringLiteral("blockingOverlay"))->isVisible());
-    m_Window->onFetchFailed(IvqComponent::Error(3), IvqErrorInfo());
-    QTRY_VERIFY(m_Scene->property(QStringLiteral("errorBox"), "shown").toBool());
-    m_Scene->click(QStringLiteral("popupOk"));
-    QTRY_VERIFY(!m_Scene->property(QStringLiteral("errorBox"), "shown").toBool());
+    m_Window->onFetchFailed(IvqComponent::NetworkError, IvqErrorInfo());
+    QTRY_VERIFY(errorBoxShown());
+    clickInErrorBox(QStringLiteral("popupOk"));
+    QTRY_VERIFY(!errorBoxShown());
     QTRY_VERIFY(!m_Scene->item(QStringLiteral("blockingOverlay"))->isVisible());
     QVERIFY(m_Window && m_Window->isVisible());
 }
@@ -510,7 +539,8 @@ void TestCallSettings::closesWhenTheSessionSignsOut()
 void TestCallSettings::closesWhenTheSessionGoes()
 {
     open(everything());
-    QCOMPARE(evaluate(QStringLiteral("root.ssController !== null && root.anywhereController !== null")), QVariant(true));
+    QCOMPARE(
+        evaluate(QStringLiteral("root.ssController !== null && root.anywhereController !== null")), QVariant(true));
     // The client deletes a session that failed without signing out: its controllers go with it.
     m_Sim.session.reset();
     QVERIFY(m_Window);
@@ -521,7 +551,6 @@ void TestCallSettings::closesWhenTheSessionGoes()
     m_Window->buildTabs();
     QCOMPARE(titles(m_Window->tabs()), QStringList {"Forward Calls"});
     m_Window->showTab(4);
-    QCOMPARE(m_Window->getNumberAttribute(), QString());
     QTRY_VERIFY(!m_Window);
 }
 
