@@ -725,9 +725,12 @@ void TestCallSettingsPages::anywhereDetailsAreEditedAndSaved()
 
     clickIn("page", "confirmationBox");
     clickIn("page", "callControlBox");
+    const int listFetches = m_Sim.service->requests(Request::FetchAnywhereLocations).size();
     clickIn("page", "detailsSaveButton");
     QTRY_VERIFY(visible("page", "listPane"));
     QTRY_COMPARE(m_Sim.service->requests(Request::SaveAnywhereLocationDetails).size(), 1);
+    // The list is read again after the save.
+    QTRY_COMPARE(m_Sim.service->requests(Request::FetchAnywhereLocations).size(), listFetches + 1);
     waitForAnswers();
     const QVariantMap details = m_Sim.service->anywhere().locationDetails(User, id).value_or(QVariantMap());
     QCOMPARE(details.value("useDiversionInhibitor").toBool(), true);

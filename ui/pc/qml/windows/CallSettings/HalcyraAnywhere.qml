@@ -62,6 +62,9 @@ Item {
         detailsLocation.halcyraCallControl = callControlBox.checked
         closeDetails()
         saveLocation(index, false)
+        // The list shows the server's locations again, the save's answer included.
+        if (anywhereController)
+            anywhereController.updateLists()
     }
 
     function deleteDetails() {
