@@ -11,6 +11,7 @@
 #include "Utils/qobject_language_change.h"
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/about.h"
+#include "libqml/components/call_settings.h"
 #include "libqml/components/connector_notification.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
@@ -92,6 +93,9 @@ Application::Application(int& argc, char** argv)
 Application::~Application()
 {
     ZU_LOG_DEBUG << "Application destroyed, client " << (m_Client ? "exists" : "does not exist");
+    // Its end would sign out through an application that is going.
+    if (QML::CallSettings* window = m_CallSettingsOnlyWindow.get())
+        disconnect(window, &QObject::destroyed, nullptr, nullptr);
     for (const QPointer<QTranslator>& translator : qAsConst(m_Translators)) {
         if (translator)
             removeTranslator(translator);

@@ -45,6 +45,7 @@ class PreferencesWindow;
 }
 namespace QML {
 class About;
+class CallSettings;
 class ConnectorNotification;
 class LoginWindow;
 class MainWindow;
@@ -240,7 +241,9 @@ private:
     void connectCommsSessionController();
     void connectPresenceHelper();
     // Configuration id 0: the session only edits call settings.
-    void runCallSettingsOnly();
+    void runCallSettingsOnly(Vorn::Sessions::SessionManagerBase& session);
+    // Menu action 3 follows the session's offer of call settings.
+    void bindCallSettingsAction();
     // Opens the user's "comms.db" for a session with configuration id 129, else closes it.
     void openCommsDatabase(const Vorn::Sessions::SessionManagerBase& session);
 
@@ -288,6 +291,9 @@ private:
     std::unique_ptr<Utils::ZarnUrlHandler> m_ZarnUrlHandler;
     // Whether the user started the emergency-address verification from the menu.
     bool m_VerificationStartedByUser = false;
+    // Call-settings-only mode: the session's one window. Its end signs out; the application's own
+    // end takes it without that.
+    Utils::OwnedWindow<QML::CallSettings> m_CallSettingsOnlyWindow;
     // Uses the client, the notification manager, the watcher and the menu actions: goes first.
     std::unique_ptr<SessionScope> m_SessionScope;
 };

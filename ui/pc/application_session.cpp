@@ -4,12 +4,14 @@
 #include "Providers/default_call_action_provider.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
+#include "Utils/aggregation_enabler.h"
 #include "Utils/communications_window_manager.h"
 #include "Utils/external_service_verification.h"
 #include "Utils/preferences_watcher.h"
 #include "Utils/presence_helper.h"
 #include "Utils/system_tray.h"
 #include "Utils/zarn_url_handler.h"
+#include "libqml/components/call_settings.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "notification_manager.h"
@@ -180,7 +182,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     ZU_CONNECT(&session, &SessionManagerBase::ivqAuthorizationFailed, this, &Application::startingLogout);
 
     if (Vorn::Configuration::flag(session.getConfig(), ConfigId::CallSettingsOnly)) {
-        runCallSettingsOnly();
+        runCallSettingsOnly(session);
         return;
     }
     // The session's objects, built in the set-up's order into the scope that ending the session
@@ -206,7 +208,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     m_SessionScope->createMainWindow(m_Client.get(), m_MenuActionProvider, isAlwaysOnTop());
     connectMainWindow();
     m_SessionScope->createPresenceRequestDialog(isAlwaysOnTop());
-    // "Call Settings..." stays disabled: there is no call-settings window for it to open yet.
+    bindCallSettingsAction();
     m_LoginWindow.reset();
     connectCommsSessionController();
     connectPresenceHelper();
@@ -254,13 +256,27 @@ void Application::ivqCredentialsDaysLeft(int days)
     PasswordExpiryPrompt::open(days, session(), m_Client.get());
 }
 
-void Application::runCallSettingsOnly()
+void Application::runCallSettingsOnly(SessionManagerBase& session)
 {
-    // Nothing of the session is built: its one window would be the call-settings window, whose
-    // closing signs out. Without that window the session ends at once, after this handler.
-    ZU_LOG_WARNING << "Call-settings-only session: no call-settings window, signing out";
+    // Nothing else of the session is built: the call-settings window is its one window, and
+    // closing it signs out.
+    auto* window = new QML::CallSettings(&session, false, nullptr);
+    m_CallSettingsOnlyWindow.reset(window);
     if (QAction* signOut = menuAction(MenuActionId::SignOut))
-        QTimer::singleShot(0, signOut, &QAction::trigger);
+        ZU_CONNECT(window, &QObject::destroyed, signOut, &QAction::trigger);
+    window->show();
+    m_LoginWindow.reset();
+}
+
+void Application::bindCallSettingsAction()
+{
+    // "Call Settings..." (and the call-settings button's "Configure" entries, which follow it) is
+    // enabled while the session offers call settings.
+    Providers::Factory* sessionFactory = factory();
+    Utils::AggregationEnabler* offer = sessionFactory ? sessionFactory->aggregationEnabler() : nullptr;
+    QAction* callSettings = menuAction(MenuActionId::CallSettings);
+    if (offer && callSettings)
+        offer->bindAction(callSettings, Utils::AggregationEnabler::BindEnabled);
 }
 
 void Application::openCommsDatabase(const SessionManagerBase& session)

@@ -27,10 +27,6 @@ const QList<QPair<int, int>> PlatformLinks
         {MenuActionId::PullCall, 24}, {MenuActionId::AddContact, 17}, {MenuActionId::TestCall, 25},
         {MenuActionId::CopyGuestJoinLink, 30}, {MenuActionId::ResetGuestJoinLink, 31}, {MenuActionId::Queues, 32}};
 
-// The commands whose windows do not exist yet: shown, but disabled, so that none looks as if it
-// did something.
-const QList<int> WindowlessCommands = {MenuActionId::CallSettings};
-
 // The linked commands that nothing but the platform carries out: a click triggers the platform
 // action. The others have receivers of their own (windows, the application), and a click must
 // start one thing, not two.
@@ -98,8 +94,6 @@ void MenuActionProvider::setupAction(int id, QAction* action)
     default:
         break;
     }
-    if (WindowlessCommands.contains(id))
-        action->setEnabled(false);
     removeAction(id);
     m_Actions.insert(id, action);
 }

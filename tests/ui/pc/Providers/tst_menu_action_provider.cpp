@@ -171,7 +171,7 @@ void TestMenuActionProvider::actionSetup_data()
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::addColumn<int>("context");
     QTest::addColumn<bool>("checkable");
-    // Shown but disabled: the commands whose windows do not exist yet, and Help without a help file.
+    // Shown but disabled: Queues, whose window does not exist yet, and Help without a help file.
     QTest::addColumn<bool>("enabled");
 
     const int heuristic = QAction::TextHeuristicRole;
@@ -184,7 +184,7 @@ void TestMenuActionProvider::actionSetup_data()
     QTest::newRow("1 Preferences") << 1 << int(QAction::PreferencesRole) << QKeySequence(QKeySequence::Preferences)
                                    << application << false << true;
     QTest::newRow("2 Queues") << 2 << specific << none << window << false << true;
-    QTest::newRow("3 Call Settings") << 3 << specific << none << window << false << false;
+    QTest::newRow("3 Call Settings") << 3 << specific << none << window << false << true;
     QTest::newRow("4 Open Application") << 4 << heuristic << none << window << false << true;
     QTest::newRow("5 Add Contact") << 5 << heuristic << none << window << false << true;
     QTest::newRow("6 With application") << 6 << heuristic << none << window << false << true;

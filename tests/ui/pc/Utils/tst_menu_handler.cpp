@@ -738,9 +738,9 @@ void TestMenuHandler::configurationMenus_data()
 
     const QStringList sort {"Sort Contacts >", "  [ ] Sort by First Name", "  [x] Sort by Last Name", "  -",
         "  [x] Show Offline Contacts", "  [x] Show Profile Photos", "  [ ] Show Status", "-"};
-    // The account offers call settings, so the session has their controller.
-    // The window of Call Settings does not exist yet; no help file is installed.
-    const QStringList tail {"Call Settings... (disabled)", "Preferences...", "-", "[x] Always on Top", "-", "About",
+    // The account offers call settings, so the session has their controller, and the entry opens
+    // their window; no help file is installed.
+    const QStringList tail {"Call Settings...", "Preferences...", "-", "[x] Always on Top", "-", "About",
         "Help (disabled)", "-", "Sign Out", "Exit"};
     QTest::newRow("options") << "options" << QList<int> {} << (sort + tail);
     QTest::newRow("options with test call and queues")

@@ -424,7 +424,7 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "LeftPaneButtonsModel"}, {"Kalvos", "TimelineEntryVoiceMail"}, {"Zelvana", "Contact"},
         {"Zelvana", "SubSession"}, {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"},
         {"Kalvos", "Call"}, {"Kalvos", "FieldData"}, {"Zelvana", "PresenceRulesHandler"},
-        {"Kalvos", "CommsNotification"}, {"Kalvos", "CommsSessionParticipant"}};
+        {"Kalvos", "CommsNotification"}, {"Kalvos", "CommsSessionParticipant"}, {"Kalvos", "CallSettingsTabDetail"}};
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

@@ -20,7 +20,7 @@ const QStringList WindowNames = {"rootItem", "usernamesFilterModel", "configsFil
     "selectionHandler", "timelineSelectionHandler", "timelineModel", "proxyTimelineModel", "favoriteModel",
     "actionsProvider", "badgeHandler", "focusHelper", "blfSelectionModel", "blfSelectionHandler",
     "blfContactsDragDropHandler", "callClassificationsModel", "participantSelectionHandler", "participantActions",
-    "debugInfo", "ringerModel"};
+    "debugInfo", "ringerModel", "dialog", "ss_ctrl2", "kx_controller", "sim_ring_controller", "menuHeaders"};
 
 // Files a view loads as its root, besides the windows' own root files.
 const QStringList ViewRoots
@@ -36,7 +36,7 @@ const QStringList ViewRoots
         "windows/CommunicationsWindow/LeftPane/DetailsPane.qml",
         "windows/CommunicationsWindow/LeftPane/ParticipantsPane.qml",
         "windows/CommunicationsWindow/WebCollab/DxvShareControls.qml",
-        "windows/CommunicationsWindow/WebCollab/WebCollabWidget.qml"};
+        "windows/CommunicationsWindow/WebCollab/WebCollabWidget.qml", "windows/CallSettings/SettingsDialog.qml"};
 
 QString sourceDir()
 {

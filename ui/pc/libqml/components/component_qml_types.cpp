@@ -2,6 +2,7 @@
 
 #include "Models/field_data.h"
 #include "Models/left_pane_buttons_model.h"
+#include "libqml/components/call_settings_tab_detail.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/view_share.h"
@@ -77,6 +78,8 @@ void registerComponentTypes()
         Kalvos, "CommsSessionParticipant", "CommsSessionParticipant cannot be created from QML");
     // The debug console reads the log's message types by key.
     uncreatable<QXmppLogger>(Kalvos, "QXmppLogger", "QXmppLogger cannot be created from QML");
+    uncreatable<CallSettingsTabDetail>(
+        Kalvos, "CallSettingsTabDetail", "CallSettingsTabDetail cannot be created from QML");
 }
 
 } // namespace QML

@@ -1,6 +1,7 @@
 #include "libqml/components/main_window.h"
 
 #include "libqml/components/blf_window.h"
+#include "libqml/components/call_settings.h"
 #include "libqml/components/xmpp_debug_console.h"
 
 #include "Dialogs/call_center_agent_dialog.h"
@@ -129,6 +130,7 @@ MainWindow::~MainWindow()
     delete m_TestCallContact;
     delete m_HoverCard;
     delete m_PresenceRulesWindow;
+    delete m_CallSettingsWindow;
     // The shared engine outlives this window: take the forwarder out of it (it deletes it).
     QQmlEngine* engine = view() ? view()->engine() : nullptr;
     if (engine && m_BadgeImages && engine->imageProvider(BadgeProviderId) == m_BadgeImages)

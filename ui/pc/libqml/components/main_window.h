@@ -93,6 +93,7 @@ namespace QML {
 class BlfWindow;
 class ContactMouseOver;
 class PresenceRulesWindow;
+class CallSettings;
 class XmppDebugConsole;
 
 // The window a signed-in user works in. The application builds one per session, activate()s it and
@@ -236,6 +237,8 @@ public:
     XmppDebugConsole* xmppDebugConsole() const;
     // The call-centre agent dialog while it exists.
     Dialogs::CallCenterAgentDialog* callCentreDialog() const;
+    // The call-settings window while it is open.
+    CallSettings* callSettingsWindow() const;
 
     // Configuration id 72: (language, number) pairs; the number for the active language, else the
     // first number given, else empty.
@@ -477,6 +480,8 @@ private:
     Utils::OwnedWindow<XmppDebugConsole> m_XmppConsole;
     QPointer<PresenceRulesWindow> m_PresenceRulesWindow;
     Utils::OwnedWindow<Dialogs::CallCenterAgentDialog> m_CallCentreDialog;
+    // At most one; it closes by itself when the session signs out.
+    QPointer<CallSettings> m_CallSettingsWindow;
 };
 
 } // namespace QML

@@ -14,6 +14,7 @@
 #include "Utils/window_manager.h"
 #include "Widgets/group_name_input.h"
 #include "libqml/components/blf_window.h"
+#include "libqml/components/call_settings.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "libqml/components/presence_rules_window.h"
 #include "libqml/components/xmpp_debug_console.h"
@@ -314,8 +315,18 @@ QString MainWindow::lastDialedNumber() const
 
 void MainWindow::openCallSettings(Utils::CallSettingsPage page)
 {
-    // There is no call-settings window to open: the request is logged.
-    ZU_LOG_INFO << "Call settings asked for at page " << int(page) << "; no call-settings window";
+    if (!m_CallSettingsWindow) {
+        m_CallSettingsWindow = new CallSettings(m_Session, m_Factory && m_Factory->isAlwaysOnTop(), nullptr);
+        if (Utils::WindowManager* registry = Utils::WindowManager::instance())
+            registry->registerWindow(m_CallSettingsWindow);
+    }
+    m_CallSettingsWindow->showAndActivate();
+    m_CallSettingsWindow->showTab(page);
+}
+
+CallSettings* MainWindow::callSettingsWindow() const
+{
+    return m_CallSettingsWindow.data();
 }
 
 void MainWindow::openCallSettings()

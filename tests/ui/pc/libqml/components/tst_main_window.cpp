@@ -14,6 +14,7 @@
 #include "Utils/menu_handler.h"
 #include "Widgets/group_name_input.h"
 #include "libqml/components/blf_window.h"
+#include "libqml/components/call_settings.h"
 #include "libqml/components/contact_card.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/xmpp_debug_console.h"
@@ -1064,13 +1065,31 @@ void TestMainWindow::addContactAndCallSettingsCommands()
     QVERIFY(!cards.first()->editMode());
     QCOMPARE(cards.first()->windowTitle(), QStringLiteral("Add Contact"));
 
-    // "Call Settings...": the window's call settings at their first page. With no call-settings
-    // window to open, the request is what can be seen.
-    LogCapture log;
-    fixture.menuActions->action(Providers::MenuActionId::CallSettings)->trigger();
-    QCOMPARE(log.count(
-                 Zu::Core::Logging::Info, QStringLiteral("Call settings asked for at page 0; no call-settings window")),
-        1);
+    // "Call Settings...": the call-settings window of the session at its first page (a session
+    // without call-settings controllers has forwarding alone), on top as the windows are, and one
+    // per main window.
+    fixture.factory.setAlwaysOnTop(true);
+    QAction* callSettings = fixture.menuActions->action(Providers::MenuActionId::CallSettings);
+    QVERIFY(!window->callSettingsWindow());
+    callSettings->trigger();
+    QPointer<QML::CallSettings> opened = window->callSettingsWindow();
+    QVERIFY(opened);
+    QVERIFY(opened->isVisible());
+    QCOMPARE(opened->session(), &fixture.session);
+    QTRY_VERIFY(opened->windowFlags() & Qt::WindowStaysOnTopHint);
+    QTRY_COMPARE(opened->currentPage(), QStringLiteral("callForwarding"));
+    callSettings->trigger();
+    QCOMPARE(window->callSettingsWindow(), opened.data());
+    // Closed, the next request opens a new one.
+    opened->close();
+    QTRY_VERIFY(!opened);
+    QVERIFY(!window->callSettingsWindow());
+    callSettings->trigger();
+    opened = window->callSettingsWindow();
+    QVERIFY(opened && opened->isVisible());
+    // It goes with its main window.
+    window.reset();
+    QVERIFY(!opened);
 }
 
 void TestMainWindow::alwaysOnTopCommandToggles()
