@@ -262,8 +262,9 @@ void Application::runCallSettingsOnly(SessionManagerBase& session)
     // closing it signs out.
     auto* window = new QML::CallSettings(&session, false, nullptr);
     m_CallSettingsOnlyWindow.reset(window);
+    // Queued: the window is still going when it tells.
     if (QAction* signOut = menuAction(MenuActionId::SignOut))
-        ZU_CONNECT(window, &QObject::destroyed, signOut, &QAction::trigger);
+        ZU_CONNECT(window, &QObject::destroyed, signOut, &QAction::trigger, Qt::QueuedConnection);
     window->show();
     m_LoginWindow.reset();
 }

@@ -409,14 +409,14 @@ void TestMainWindowService::applicationMenuOfTheSession()
     std::unique_ptr<QMenu> menu(app()->getMenuActionProvider()->applicationMenu(false));
     const QString withApplication = QStringLiteral("  With ") + QCoreApplication::applicationName();
     // The account has no call-pull or retrieval code, the desktop no tray (the call type is chosen
-    // here), the call settings no window yet, the installation no help file.
+    // here), the installation no help file; its call settings are offered.
     QCOMPARE(MenuText::describe(menu.get()).join(QLatin1Char('|')),
         (QStringList {"Availability >", "  Available", "  Away", "  Busy", "  Offline", "-", "Pull Call (disabled)",
              "Retrieve Parked Call >", withApplication + " (disabled)", "  With Phone (disabled)", "-",
              "Sort Contacts >", "  [ ] Sort by First Name", "  [x] Sort by Last Name", "  -",
              "  [x] Show Offline Contacts", "  [x] Show Profile Photos", "  [ ] Show Status", "Default Call Type >",
-             "  [x] Call", "  [ ] Call from Phone", "  [ ] Video Call", "Call Settings... (disabled)", "Preferences...",
-             "-", "[ ] Always on Top", "-", "About", "Help (disabled)", "-", "Sign Out", "Exit"})
+             "  [x] Call", "  [ ] Call from Phone", "  [ ] Video Call", "Call Settings...", "Preferences...", "-",
+             "[ ] Always on Top", "-", "About", "Help (disabled)", "-", "Sign Out", "Exit"})
             .join(QLatin1Char('|')));
 }
 

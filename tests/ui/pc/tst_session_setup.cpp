@@ -20,6 +20,7 @@
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/call_settings.h"
+#include "libqml/components/call_settings_tab_detail_list.h"
 #include "libqml/components/contact_card.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
@@ -391,7 +392,8 @@ void TestSessionSetup::callSettingsEntryOpensOneWindowAtItsFirstPage()
 {
     signInWith({{6, "true"}, {191, "true"}, {192, "true"}, {371, "true"}, {193, "true"}});
     QAction* callSettings = app()->getMenuActionProvider()->action(Providers::MenuActionId::CallSettings);
-    QTRY_VERIFY(callSettings->isEnabled());
+    QTRY_VERIFY(app()->session()->getSupplementaryServicesController()->isReady());
+    QVERIFY(callSettings->isEnabled());
     QML::MainWindow* window = app()->mainWindow();
     QVERIFY(!window->callSettingsWindow());
 

@@ -64,7 +64,16 @@ CallSettings::CallSettings(SessionManagerBase* session, bool alwaysOnTop, QWidge
         view()->installEventFilter(this);
 }
 
-CallSettings::~CallSettings() = default;
+CallSettings::~CallSettings()
+{
+    // Whoever hears of the window's end (signing out, in call-settings-only mode) may make the
+    // session and the controllers speak while the window is half gone: it hears nothing more.
+    for (QObject* source : {static_cast<QObject*>(m_Session.data()), static_cast<QObject*>(m_Services.data()),
+             static_cast<QObject*>(m_Anywhere.data()), static_cast<QObject*>(m_Ring.data())}) {
+        if (source)
+            disconnect(source, nullptr, this, nullptr);
+    }
+}
 
 void CallSettings::setContextProperties()
 {

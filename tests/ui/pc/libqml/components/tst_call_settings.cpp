@@ -474,8 +474,7 @@ void TestCallSettings::oneMessageAtATime()
     clickInErrorBox(QStringLiteral("popupOk"));
     QTRY_VERIFY(!errorBoxShown());
     m_Window->onFetchFailed(IvqComponent::ServerError, IvqErrorInfo(5, QStringLiteral("second")));
-    QTRY_COMPARE(
-        errorBoxText(QStringLiteral("popupMessage")), QStringLiteral("second\nError Code:5"));
+    QTRY_COMPARE(errorBoxText(QStringLiteral("popupMessage")), QStringLiteral("second\nError Code:5"));
 }
 
 void TestCallSettings::authenticationFailureClosesTheWindowOnOk()

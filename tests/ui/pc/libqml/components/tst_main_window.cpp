@@ -44,6 +44,7 @@
 #include "vorn/models/timeline_filter.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "vorn/xmpp/client.h"
 #include "zu/bytes.h"
 
@@ -57,6 +58,7 @@
 #include <QQmlExpression>
 #include <QQuickImageProvider>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -1068,7 +1070,9 @@ void TestMainWindow::addContactAndCallSettingsCommands()
     // "Call Settings...": the call-settings window of the session at its first page (a session
     // without call-settings controllers has forwarding alone), on top as the windows are, and one
     // per main window.
-    fixture.factory.setAlwaysOnTop(true);
+    Vorn::writeSetting(Vorn::SettingsCatalogue::AlwaysOnTop, true);
+    const auto notOnTop = qScopeGuard([] { Vorn::writeSetting(Vorn::SettingsCatalogue::AlwaysOnTop, false); });
+    QVERIFY(fixture.factory.isAlwaysOnTop());
     QAction* callSettings = fixture.menuActions->action(Providers::MenuActionId::CallSettings);
     QVERIFY(!window->callSettingsWindow());
     callSettings->trigger();

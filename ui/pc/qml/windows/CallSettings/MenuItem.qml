@@ -26,12 +26,12 @@ Rectangle {
     Text {
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 16
+        anchors.leftMargin: 12
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         elide: Text.ElideRight
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: 12
         font.bold: true
         font.family: K.Style.fontFamily
         color: item.selected ? K.Style.colors.highlightText : K.Style.colors.darkText
