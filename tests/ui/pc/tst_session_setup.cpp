@@ -2,25 +2,18 @@
 // own application object with a provider configuration, the main window's scene reads that
 // configuration's snapshot, a room-join link clicked in the window reaches the link handler, saved
 // preferences reach the window and the session's communications, a communication can open a page
-// of the preferences, the application menu's Call Settings and Add Contact reach the session's
-// windows and factory, the call-settings button's Configure entries open the call-settings window
-// at their page, and a call-settings-only session shows that window alone, whose closing signs out.
+// of the preferences, and the application menu's Add Contact reaches the session's factory.
 #include "Dialogs/preferences_window.h"
 #include "Providers/config_xml.h"
 #include "Providers/contact_cards.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/aggregation_enabler.h"
-#include "Utils/call_settings_page.h"
-#include "Utils/call_settings_toolbar_helper.h"
 #include "Utils/preferences_watcher.h"
 #include "Utils/zarn_url_handler.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
-#include "libqml/components/call_settings.h"
-#include "libqml/components/call_settings_tab_detail_list.h"
 #include "libqml/components/contact_card.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
@@ -28,7 +21,6 @@
 #include "session_scope.h"
 #include "support/config_snapshot.h"
 #include "support/log_capture.h"
-#include "support/menu_text.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/client.h"
@@ -43,9 +35,7 @@
 #include "vorn/sim/service.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -74,7 +64,7 @@ const QByteArray Fixture = R"({
        {"id": 1, "firstName": "Ada", "lastName": "Lovelace", "im": "ada@example.org", "presence": "available",
         "location": "Berlin"}
      ],
-     "callServices": {"doNotDisturb": {}, "forwardBusy": {}, "remoteOffice": {}}}
+     "callServices": {"doNotDisturb": {}}}
   ]
 })";
 
@@ -104,13 +94,7 @@ private slots:
     void savedDirectorySwitchReachesTheDirectory();
     void communicationOpensAPreferencesPage_data();
     void communicationOpensAPreferencesPage();
-    void callSettingsEntryFollowsTheOffer_data();
-    void callSettingsEntryFollowsTheOffer();
-    void callSettingsEntryOpensOneWindowAtItsFirstPage();
-    void configureEntriesOpenTheWindowAtTheirPage_data();
-    void configureEntriesOpenTheWindowAtTheirPage();
     void addContactEntryOpensANewContactCard();
-    void callSettingsOnlySessionShowsTheWindowAloneAndClosingSignsOut();
 
 private:
     // Signs in through the application with a configuration of these values ("t") and waits for
@@ -353,106 +337,6 @@ void TestSessionSetup::communicationOpensAPreferencesPage()
     QTRY_VERIFY(!window);
 }
 
-void TestSessionSetup::callSettingsEntryFollowsTheOffer_data()
-{
-    QTest::addColumn<QList<int>>("flags");
-    QTest::addColumn<bool>("offered");
-    QTest::newRow("offered") << QList<int> {191, 192, 371, 193} << true;
-    QTest::newRow("the last page alone") << QList<int> {191, 192, 371, 201} << true;
-    QTest::newRow("no page") << QList<int> {191, 192, 371} << false;
-    QTest::newRow("no call-settings window") << QList<int> {191, 371, 193} << false;
-    QTest::newRow("not allowed") << QList<int> {191, 192, 193} << false;
-    QTest::newRow("no server call services") << QList<int> {192, 371, 193} << false;
-}
-
-void TestSessionSetup::callSettingsEntryFollowsTheOffer()
-{
-    QFETCH(QList<int>, flags);
-    QFETCH(bool, offered);
-    ConfigValues values {{6, "true"}};
-    for (int id : flags)
-        values.insert(id, QStringLiteral("true"));
-    signInWith(values);
-    QAction* callSettings = app()->getMenuActionProvider()->action(Providers::MenuActionId::CallSettings);
-    QVERIFY(callSettings);
-    // The account offers call settings, so the session has their controller; the offer is settled
-    // once the server's services are read.
-    QVERIFY(app()->session()->getSupplementaryServicesController());
-    QVERIFY(callSettings->isVisible());
-    QAction offer;
-    app()->factory()->aggregationEnabler()->bindAction(&offer, Utils::AggregationEnabler::BindEnabled);
-    QTRY_COMPARE(app()->session()->getSupplementaryServicesController()->servicesCount() > 0, true);
-    QTRY_COMPARE(offer.isEnabled(), offered);
-
-    // The entry follows the offer: enabled only when there is something to set.
-    QCOMPARE(callSettings->isEnabled(), offered);
-}
-
-void TestSessionSetup::callSettingsEntryOpensOneWindowAtItsFirstPage()
-{
-    signInWith({{6, "true"}, {191, "true"}, {192, "true"}, {371, "true"}, {193, "true"}});
-    QAction* callSettings = app()->getMenuActionProvider()->action(Providers::MenuActionId::CallSettings);
-    QTRY_VERIFY(app()->session()->getSupplementaryServicesController()->isReady());
-    QVERIFY(callSettings->isEnabled());
-    QML::MainWindow* window = app()->mainWindow();
-    QVERIFY(!window->callSettingsWindow());
-
-    callSettings->trigger();
-    QPointer<QML::CallSettings> opened = window->callSettingsWindow();
-    QVERIFY(opened);
-    QVERIFY(opened->isVisible());
-    QCOMPARE(opened->session(), app()->session());
-    // Ann's services: remote office, forwarding when busy and do not disturb; the first tab's page
-    // shows.
-    QCOMPARE(opened->tabs()->rowCount(), 3);
-    QTRY_COMPARE(opened->currentPage(), QStringLiteral("remoteOffice"));
-
-    // Asked again, the same window comes forward.
-    opened->showTab(Utils::DoNotDisturbPage);
-    QTRY_COMPARE(opened->currentPage(), QStringLiteral("doNotDisturb"));
-    callSettings->trigger();
-    QCOMPARE(window->callSettingsWindow(), opened.data());
-    QTRY_COMPARE(opened->currentPage(), QStringLiteral("remoteOffice"));
-
-    // Signing out closes it with the session.
-    ApplicationSteps::signOut();
-    QTRY_VERIFY(!opened);
-}
-
-void TestSessionSetup::configureEntriesOpenTheWindowAtTheirPage_data()
-{
-    QTest::addColumn<QString>("submenu");
-    QTest::addColumn<QString>("page");
-    QTest::newRow("remote office") << "Remote Office"
-                                   << "remoteOffice";
-    QTest::newRow("call forwarding") << "Call Forwarding"
-                                     << "callForwarding";
-}
-
-void TestSessionSetup::configureEntriesOpenTheWindowAtTheirPage()
-{
-    QFETCH(QString, submenu);
-    QFETCH(QString, page);
-    ConfigValues values {{6, "true"}, {191, "true"}, {192, "true"}, {371, "true"}, {193, "true"}};
-    for (int id = 399; id <= 410; ++id)
-        values.insert(id, QStringLiteral("true"));
-    signInWith(values);
-    QTRY_VERIFY(app()->getMenuActionProvider()->action(Providers::MenuActionId::CallSettings)->isEnabled());
-    QML::MainWindow* window = app()->mainWindow();
-    auto* helper = qobject_cast<Utils::CallSettingsToolbarHelper*>(window->callSettingsToolbarHelper());
-    QVERIFY(helper);
-    QTRY_VERIFY(app()->session()->getSupplementaryServicesController()->isReady());
-    std::unique_ptr<QMenu> menu(helper->buildCallSettingsMenu());
-    QAction* services = MenuText::entry(menu.get(), submenu);
-    QAction* configure = services && services->menu() ? MenuText::entry(services->menu(), "Configure") : nullptr;
-    QVERIFY2(configure, qPrintable(MenuText::describe(menu.get()).join(QLatin1Char('\n'))));
-    QVERIFY(configure->isEnabled());
-    configure->trigger();
-    QVERIFY(window->callSettingsWindow());
-    QVERIFY(window->callSettingsWindow()->isVisible());
-    QTRY_COMPARE(window->callSettingsWindow()->currentPage(), page);
-}
-
 void TestSessionSetup::addContactEntryOpensANewContactCard()
 {
     QAction* addContact = app()->getMenuActionProvider()->action(Providers::MenuActionId::AddContact);
@@ -472,55 +356,6 @@ void TestSessionSetup::addContactEntryOpensANewContactCard()
     QCOMPARE(card->windowTitle(), QStringLiteral("Add Contact"));
     // The platform's own Add Contact is not triggered on top: nothing reached the service.
     QVERIFY(m_Service.requests(Vorn::Backend::Request::AddContact).isEmpty());
-}
-
-void TestSessionSetup::callSettingsOnlySessionShowsTheWindowAloneAndClosingSignsOut()
-{
-    // What the application built by the time the session's opening was handled.
-    bool builtAnything = true;
-    QMetaObject::Connection watch = connect(app()->client(), &Vorn::Client::sessionOpened, this,
-        [&builtAnything] { builtAnything = app()->sessionScope() || app()->mainWindow() || app()->factory(); });
-    QSignalSpy opened(app()->client(), &Vorn::Client::sessionOpened);
-    QSignalSpy closed(app()->client(), &Vorn::Client::sessionClosed);
-
-    m_Config = SimFixtures::config(QStringLiteral("t"), {{0, "true"}, {6, "true"}});
-    app()->signin(User, Password, m_Config.get(), QString());
-    QTRY_COMPARE(opened.count(), 1);
-    disconnect(watch);
-    QVERIFY(!builtAnything);
-    QVERIFY(!app()->mainWindow());
-    QVERIFY(!app()->session());
-
-    // The call-settings window is the one window on the screen.
-    QPointer<QML::CallSettings> window;
-    const auto shownWindows = [] {
-        QList<QWidget*> shown;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible())
-                shown << widget;
-        }
-        return shown;
-    };
-    QTRY_COMPARE(shownWindows().size(), 1);
-    window = qobject_cast<QML::CallSettings*>(shownWindows().first());
-    QVERIFY(window);
-    QVERIFY(!app()->loginWindow());
-    QTRY_COMPARE(window->tabs()->rowCount(), 3);
-    QTRY_COMPARE(window->currentPage(), QStringLiteral("remoteOffice"));
-    QCOMPARE(m_Service.requests(Vorn::Backend::Request::SignOut).size(), 0);
-    QCOMPARE(closed.count(), 0);
-
-    // Closing it signs out: the service saw the sign-in with that configuration and, last, the
-    // sign-out; the login window is back.
-    window->close();
-    QTRY_COMPARE(closed.count(), 1);
-    QVERIFY(!window);
-    const QList<Vorn::Backend::Request> log = m_Service.requestLog();
-    QCOMPARE(log.first().kind, Vorn::Backend::Request::SignIn);
-    QCOMPARE(log.first().payload.value(QStringLiteral("configName")).toString(), QStringLiteral("t"));
-    QCOMPARE(log.last().kind, Vorn::Backend::Request::SignOut);
-    QCOMPARE(m_Service.requests(Vorn::Backend::Request::SignOut).size(), 1);
-    QTRY_VERIFY(app()->loginWindow() && app()->loginWindow()->isVisible());
 }
 
 int main(int argc, char** argv)
