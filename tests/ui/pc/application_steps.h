@@ -5,6 +5,8 @@
 #include "Providers/menu_action_provider.h"
 #include "application.h"
 #include "libqml/components/login_window.h"
+#include "libqml/components/main_window.h"
+#include "libqml/window/qml_view.h"
 #include "vorn/client.h"
 #include "vorn/sim/service.h"
 
@@ -46,6 +48,16 @@ inline void signIn(const QString& user, const QString& password)
 {
     submitLogin(user, password);
     QTRY_VERIFY(app()->mainWindow());
+}
+
+// Signs in with that configuration, which the caller keeps while the session reads it, and waits
+// for the main window's scene.
+inline void signInWith(const Vorn::Configuration::Config* config, const QString& user, const QString& password)
+{
+    app()->signin(user, password, config, QString());
+    QTRY_VERIFY(app()->mainWindow());
+    QML::MainWindow* window = app()->mainWindow();
+    QTRY_VERIFY(window->view() && window->view()->rootObject());
 }
 
 // Signs out through the menu, as a user would, and waits until the login window is back and the

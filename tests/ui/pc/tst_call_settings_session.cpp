@@ -68,9 +68,12 @@ private slots:
     void callSettingsOnlySessionShowsTheWindowAloneAndClosingSignsOut();
 
 private:
-    // Signs in through the application with a configuration of these values ("t") and waits for
-    // the main window's scene.
-    void signInWith(const ConfigValues& values);
+    // Signs in with a configuration of these values ("t").
+    void signInWith(const ConfigValues& values)
+    {
+        m_Config = SimFixtures::config(QStringLiteral("t"), values);
+        ApplicationSteps::signInWith(m_Config.get(), User, Password);
+    }
 
     Vorn::Sim::Service m_Service;
     // The session reads its configuration until it is gone.
@@ -87,15 +90,6 @@ void TestCallSettingsSession::cleanup()
     ApplicationSteps::signOut();
     m_Config.reset();
     m_Service.clearRequests();
-}
-
-void TestCallSettingsSession::signInWith(const ConfigValues& values)
-{
-    m_Config = SimFixtures::config(QStringLiteral("t"), values);
-    app()->signin(User, Password, m_Config.get(), QString());
-    QTRY_VERIFY(app()->mainWindow());
-    QML::MainWindow* window = app()->mainWindow();
-    QTRY_VERIFY(window->view() && window->view()->rootObject());
 }
 
 void TestCallSettingsSession::callSettingsEntryFollowsTheOffer_data()

@@ -123,11 +123,8 @@ void TestSessionSetup::cleanup()
 void TestSessionSetup::signInWith(const ConfigValues& values)
 {
     m_Config = SimFixtures::config(QStringLiteral("t"), values);
-    app()->signin(User, Password, m_Config.get(), QString());
-    QTRY_VERIFY(app()->mainWindow());
-    QML::MainWindow* window = app()->mainWindow();
-    QVERIFY(window->view() && window->view()->rootObject());
-    QTRY_VERIFY(SceneItems::named(window->view()->rootObject(), QStringLiteral("contact_1")));
+    ApplicationSteps::signInWith(m_Config.get(), User, Password);
+    QTRY_VERIFY(SceneItems::named(app()->mainWindow()->view()->rootObject(), QStringLiteral("contact_1")));
 }
 
 QVariant TestSessionSetup::evaluate(const QString& expression) const
