@@ -195,14 +195,14 @@ void CallCenterAgentDialog::createQueueList()
         auto* rows = new QVBoxLayout(contents);
         rows->setContentsMargins(5, 5, 5, 5);
         for (int row = 0; row < m_Model->rowCount(); ++row) {
+            const QModelIndex index = m_Model->index(row);
             auto* queue = qobject_cast<CallCenterAgentQueue*>(
-                m_Model->index(row).data(Vorn::Models::CallCenterAgentModel::QueueObjectRole).value<QObject*>());
+                index.data(Vorn::Models::CallCenterAgentModel::QueueObjectRole).value<QObject*>());
             if (!queue)
                 continue;
             auto* grid = new QGridLayout;
             grid->setHorizontalSpacing(10);
-            const QString name = queue->getQueueName().isEmpty() ? queue->getServiceUserId() : queue->getQueueName();
-            auto* nameLabel = new Widgets::CuttingLabel(name, contents);
+            auto* nameLabel = new Widgets::CuttingLabel(index.data(Qt::DisplayRole).toString(), contents);
             nameLabel->setObjectName(QStringLiteral("queueName"));
             auto* numberLabel = new Widgets::CuttingLabel(queue->getPhoneNumber(), contents);
             numberLabel->setObjectName(QStringLiteral("queueNumber"));

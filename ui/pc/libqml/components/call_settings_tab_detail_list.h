@@ -30,7 +30,7 @@ public:
     void appendTab(CallSettingsTabDetail* tab);
     CallSettingsTabDetail* tabAt(int row) const { return m_Tabs.value(row); }
     // The first row showing that type, -1 when none does.
-    int rowOfType(int type) const;
+    Q_INVOKABLE int rowOfType(int type) const;
 
 private:
     QList<CallSettingsTabDetail*> m_Tabs;

@@ -41,18 +41,10 @@ Rectangle {
                 simultaneousRingPage][tabType]
     }
 
-    function rowOfType(tabType) {
-        for (let row = 0; row < tabList.count; ++row) {
-            if (menuHeaders.data(menuHeaders.index(row, 0), 258) === tabType)
-                return row
-        }
-        return -1
-    }
-
     // After the tabs were built anew: the page shown stays when its tab is still there, else the
     // first tab's page is shown.
     function followTabs() {
-        const row = rowOfType(pageNames.indexOf(state))
+        const row = menuHeaders.rowOfType(pageNames.indexOf(state))
         if (row >= 0)
             tabList.currentIndex = row
         else if (tabList.count > 0)
@@ -63,7 +55,8 @@ Rectangle {
         if (errorBox.shown)
             return
         console.log("Call settings error: " + message)
-        if (message === qsTr("Authentication failed"))
+        // The window words this error with the platform's text, in that text's own context.
+        if (message === qsTranslate("Utils::StringHelper", "Authentication failed"))
             authenticationFailed = true
         errorBox.message = message
         errorBox.open()
