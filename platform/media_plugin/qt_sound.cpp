@@ -52,11 +52,6 @@ QtSound::QtSound(const QString& path, Vorn::Media::SoundKind kind, bool soundSer
         createPlayer();
 }
 
-QString QtSound::deviceInUse() const
-{
-    return m_OnDevice && m_DeviceSound ? m_DeviceSound->deviceName() : QString();
-}
-
 bool QtSound::playOnDevice(bool loop)
 {
     if (m_Device.isEmpty() || !playsFromMemory(m_Path, m_Kind))
@@ -76,7 +71,6 @@ bool QtSound::playOnDevice(bool loop)
     }
     if (!m_DeviceSound->play(loop, m_Volume))
         return false;
-    m_OnDevice = true;
     m_Playing = true;
     return true;
 }
@@ -153,7 +147,6 @@ bool QtSound::play(bool loop)
 void QtSound::stop()
 {
     m_Playing = false;
-    m_OnDevice = false;
     if (m_DeviceSound)
         m_DeviceSound->stop();
     if (m_Effect)

@@ -34,8 +34,6 @@ public:
     static QUrl urlOf(const QString& path);
     // Effects and WAV ring signals play from memory, the others stream.
     static bool playsFromMemory(const QString& path, Vorn::Media::SoundKind kind);
-    // The device the last play went to through a DeviceSound; empty for the default path.
-    QString deviceInUse() const;
 
 private:
     void createEffect();
@@ -53,7 +51,6 @@ private:
     QSoundEffect* m_Effect = nullptr; // a child, or null
     QMediaPlayer* m_Player = nullptr; // a child, or null
     DeviceSound* m_DeviceSound = nullptr; // a child for the chosen device, once asked
-    bool m_OnDevice = false; // the last play went to the chosen device
     int m_Volume = 100;
     QByteArray m_Device;
     bool m_Playing = false;

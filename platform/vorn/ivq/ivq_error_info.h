@@ -19,8 +19,6 @@ public:
 
     int getCode() const { return m_Code; }
     QString getText() const { return m_Text; }
-    // The server's text, as the user interface names it.
-    QString getMessage() const { return m_Text; }
 
 private:
     int m_Code = 0;

@@ -34,11 +34,6 @@ QVariantMap noDetails()
     return details;
 }
 
-bool isBool(const QVariant& value)
-{
-    return value.userType() == QMetaType::Bool;
-}
-
 Domain::Answer refused(RequestError::Code code, const QString& text)
 {
     return {QVariant(), RequestError(code, text)};

@@ -55,5 +55,10 @@ bool isRingable(const QString& number)
     return phone.match(trimmed).hasMatch() || sip.match(trimmed).hasMatch();
 }
 
+bool isBool(const QVariant& value)
+{
+    return value.userType() == QMetaType::Bool;
+}
+
 } // namespace Sim
 } // namespace Vorn

@@ -25,5 +25,8 @@ int locationIndex(const QVariantList& locations, int id);
 // "-", "/", "(" and ")") or a SIP address ("sip:" or user@host).
 bool isRingable(const QString& number);
 
+// Whether a payload value is a boolean itself, not a number or text standing for one.
+bool isBool(const QVariant& value);
+
 } // namespace Sim
 } // namespace Vorn

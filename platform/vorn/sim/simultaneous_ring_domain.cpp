@@ -24,11 +24,6 @@ QVariantMap ringLocation(int id, const QString& phoneNumber, bool answerConfirma
     return {{IdKey, id}, {PhoneNumberKey, phoneNumber}, {ActiveKey, answerConfirmation}};
 }
 
-bool isBool(const QVariant& value)
-{
-    return value.userType() == QMetaType::Bool;
-}
-
 Domain::Answer refused(const QString& text)
 {
     return {QVariant(), RequestError(RequestError::Refused, text)};

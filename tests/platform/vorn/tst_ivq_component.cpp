@@ -66,7 +66,6 @@ void TestIvqComponent::fromRequestError()
     QCOMPARE(info.getCode(), code);
     // The server's text as it came, for the reader to escape.
     QCOMPARE(info.getText(), QStringLiteral("Number <b>blocked</b>"));
-    QCOMPARE(info.getMessage(), info.getText());
 }
 
 void TestIvqComponent::fromRequestErrorWithoutInfo()
