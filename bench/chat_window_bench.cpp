@@ -7,7 +7,7 @@
 #include "Models/Chat/message_model.h"
 #include "application.h"
 #include "bench_support.h"
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 #include "vorn/actions/action.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/sim/service.h"

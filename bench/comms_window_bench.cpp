@@ -5,7 +5,7 @@
 
 #include "application.h"
 #include "bench_support.h"
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/actions/action.h"

@@ -7,7 +7,7 @@
 
 #include "Models/Chat/message_model.h"
 #include "bench_support.h"
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 #include "libqml/items/webview/qdeclarative_web_view2.h"
 #include "libqml/window/qml_view.h"
 #include "support/private_prosody.h"

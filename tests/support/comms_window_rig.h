@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Providers/factory.h"
-#include "Utils/communications_window_manager.h"
 #include "libqml/components/communication_notification.h"
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/communications_window_manager.h"
 #include "notification_manager.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"

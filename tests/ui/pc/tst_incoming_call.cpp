@@ -3,14 +3,14 @@
 // call while the user is in a call asks before the first goes on hold; and callers' names that
 // carry markup, script, right-to-left marks or great length stay plain text.
 #include "Dialogs/message_window_test_answer.h"
-#include "Utils/communications_window_manager.h"
 #include "Utils/sounds_player.h"
-#include "Utils/window_manager_call_helper.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/communication_notification.h"
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/communications_window_manager.h"
+#include "libqml/components/communications/window_manager_call_helper.h"
 #include "support/recording_media_backend.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"

@@ -1,6 +1,6 @@
 #include "Utils/chat_room_actions.h"
 
-#include "Utils/window_manager_chat_helper.h"
+#include "libqml/components/communications/window_manager_chat_helper.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 

@@ -3,7 +3,7 @@
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/chat_room_actions.h"
-#include "Utils/communications_window_manager.h"
+#include "libqml/components/communications/communications_window_manager.h"
 #include "vorn/actions/action_data.h"
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/controllers/comms_session_controller.h"

@@ -1,10 +1,10 @@
 // The menus of the active communications: a right-click or the "more" button of one, a selection
 // that spans contacts and communications, and the executive transfer menu. They borrow the
 // entries of the session's communications window.
-#include "Utils/actions/communications_window_menu_actions.h"
 #include "Utils/actions_helper.h"
-#include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
+#include "libqml/components/communications/communications_window_manager.h"
+#include "libqml/components/communications/communications_window_menu_actions.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/mixed_source_composite.h"

@@ -5,7 +5,7 @@
 #include "Dialogs/delete_room_dialog.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Models/Chat/room_members_model.h"
-#include "Utils/window_manager_chat_helper.h"
+#include "libqml/components/communications/window_manager_chat_helper.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/contacts/contacts.h"

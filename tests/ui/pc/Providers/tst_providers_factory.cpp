@@ -1,6 +1,6 @@
 #include "Providers/factory.h"
 #include "Providers/profile_picture_helper.h"
-#include "Utils/communications_window_manager.h"
+#include "libqml/components/communications/communications_window_manager.h"
 #include "support/listed_source.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"

@@ -4,11 +4,11 @@
 // for the same communication and dropped when it goes, the oldest chat-only communication closed
 // at the limit, and every window deleted, newest first, with the manager.
 #include "Providers/factory.h"
-#include "Utils/communications_window_manager.h"
 #include "Utils/sounds_player.h"
-#include "Utils/window_manager_call_helper.h"
 #include "libqml/components/communication_notification.h"
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/communications_window_manager.h"
+#include "libqml/components/communications/window_manager_call_helper.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "notification_manager.h"

@@ -4,9 +4,9 @@
 // always-on-top check mark.
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
-#include "Utils/actions/communications_window_menu_actions.h"
-#include "Utils/communications_window_manager.h"
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/communications_window_manager.h"
+#include "libqml/components/communications/communications_window_menu_actions.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"

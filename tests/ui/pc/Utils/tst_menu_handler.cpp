@@ -6,7 +6,7 @@
 #include "Providers/menu_action_provider.h"
 #include "Utils/chat_room_actions.h"
 #include "Utils/menu_handler.h"
-#include "Utils/window_manager_chat_helper.h"
+#include "libqml/components/communications/window_manager_chat_helper.h"
 #include "libqml/components/contact_card.h"
 #include "support/media_files.h"
 #include "support/menu_text.h"

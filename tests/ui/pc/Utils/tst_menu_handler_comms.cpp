@@ -4,10 +4,10 @@
 // menu closes when its call goes.
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/actions/communications_window_menu_actions.h"
-#include "Utils/communications_window_manager.h"
 #include "Utils/menu_handler.h"
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/communications_window_manager.h"
+#include "libqml/components/communications/communications_window_menu_actions.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/menu_text.h"

@@ -1,7 +1,7 @@
 // The participant menus of a room's window by the user's role (owner, moderator, member) and the
 // participants chosen, and what their commands ask of the service: a kick never reaches the owner,
 // a private group chat leaves out participants without a contact and starts nothing without any.
-#include "Utils/actions/participant_menu_actions.h"
+#include "libqml/components/communications/participant_menu_actions.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"

@@ -4,7 +4,7 @@
 // the party; an emoticon goes in at the cursor; a history period asks the chat's model for it; a
 // room's input takes text; the page runs no script while idle and stays where the reader scrolled.
 #include "Models/Chat/message_model.h"
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 #include "libqml/items/webview/qdeclarative_web_view2.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"

@@ -1,7 +1,7 @@
 // The left pane of a communications window over a live service: the section headers write their
 // heights into their views and fold what they head, the dial-in details show the room's numbers and
 // unfold, and the participants section folds its view to the header.
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"

@@ -1,7 +1,7 @@
 // The participant list of a room's communications window over a live service: one row per person
 // as the service reports them, what each is in the room, and names shown as typed (markup, script,
 // long, right to left).
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"

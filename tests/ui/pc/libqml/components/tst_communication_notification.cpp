@@ -4,7 +4,7 @@
 // when, a file offer says so, and the sharing toast goes by itself.
 #include "Utils/caller_name.h"
 #include "libqml/components/communication_notification.h"
-#include "libqml/components/webcollab_sharing_notification.h"
+#include "libqml/components/communications/webcollab_sharing_notification.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/scene_items.h"

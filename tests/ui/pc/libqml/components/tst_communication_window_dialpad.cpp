@@ -2,7 +2,7 @@
 // the session's call (what the service received is checked), Ctrl+V sends the clipboard's number
 // as one sequence, Escape and a lost activation hide it, and the digits (often a PIN) are neither
 // logged nor kept once the call ends.
-#include "libqml/components/communication_window_dialpad.h"
+#include "libqml/components/communications/communication_window_dialpad.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "qt_message_handler.h"

@@ -4,10 +4,10 @@
 // tones; the call card names the party and the call's state, and it and the strip show other
 // people's names as plain text.
 #include "Providers/factory.h"
-#include "Utils/communications_window_manager.h"
-#include "libqml/components/communication_window_dialpad.h"
-#include "libqml/components/communications_window.h"
-#include "libqml/components/notifications_widget.h"
+#include "libqml/components/communications/communication_window_dialpad.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/communications_window_manager.h"
+#include "libqml/components/communications/notifications_widget.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"

@@ -2,11 +2,11 @@
 // whether to watch, the share pane shows the presenter's desktop in the share's shape, the window
 // maximises while a share shows and comes back when it stops, the end of a share closes a window
 // that was the share alone, and the user's own share brings the toast.
-#include "Utils/communications_window_manager.h"
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/communications_window_manager.h"
+#include "libqml/components/communications/webcollab_sharing_notification.h"
 #include "libqml/components/view_share.h"
 #include "libqml/components/view_share_dxv.h"
-#include "libqml/components/webcollab_sharing_notification.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"

@@ -2,7 +2,7 @@
 // live service: whether it shows and how high it is for each call state and open panel, the
 // consultation's "Transfer" flag, the window brought forward for a call waiting for an answer, and
 // the panels closing when the call ends.
-#include "libqml/components/notifications_widget.h"
+#include "libqml/components/communications/notifications_widget.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/sim_fixtures.h"

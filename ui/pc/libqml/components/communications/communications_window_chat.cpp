@@ -2,7 +2,7 @@
 // go, and the page's first messages.
 #include "Dialogs/file_dialog.h"
 #include "Models/Chat/message_model.h"
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/communication_session.h"

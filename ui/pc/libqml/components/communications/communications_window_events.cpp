@@ -1,4 +1,4 @@
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 
 // The window's own events: help topic, showing, closing during a call, keys, resizing.
 
@@ -6,7 +6,7 @@
 #include "Providers/factory.h"
 #include "Utils/window_manager.h"
 #include "Widgets/Custom/video_call.h"
-#include "libqml/components/communication_window_dialpad.h"
+#include "libqml/components/communications/communication_window_dialpad.h"
 #include "libqml/components/contact_mouse_over.h"
 #include "vorn/controllers/communication_session.h"
 #include "zu/core/logging/logging.h"

@@ -1,4 +1,4 @@
-#include "libqml/components/webcollab_sharing_notification.h"
+#include "libqml/components/communications/webcollab_sharing_notification.h"
 
 #include "zu/core/logging/logging.h"
 

@@ -1,8 +1,8 @@
 // The communications window's desktop share: the share's signals, its notices in the chat page and
 // the toast when the user starts presenting.
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 
-#include "libqml/components/notifications_widget.h"
+#include "libqml/components/communications/notifications_widget.h"
 
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/dxv_handler.h"

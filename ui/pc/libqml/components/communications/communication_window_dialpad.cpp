@@ -1,4 +1,4 @@
-#include "libqml/components/communication_window_dialpad.h"
+#include "libqml/components/communications/communication_window_dialpad.h"
 
 #include "vorn/controllers/communication_session.h"
 

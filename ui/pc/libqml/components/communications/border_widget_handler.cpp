@@ -1,4 +1,4 @@
-#include "libqml/components/border_widget_handler.h"
+#include "libqml/components/communications/border_widget_handler.h"
 
 #include "libqml/utils/style.h"
 #include "zu/core/logging/logging.h"

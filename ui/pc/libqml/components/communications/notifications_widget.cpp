@@ -1,4 +1,4 @@
-#include "libqml/components/notifications_widget.h"
+#include "libqml/components/communications/notifications_widget.h"
 
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"

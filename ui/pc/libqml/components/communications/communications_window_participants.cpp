@@ -1,8 +1,8 @@
 // The window's participants: their menus, the hover card, a participant's contact actions, and
 // the conference owner's controls.
 #include "Providers/factory.h"
-#include "Utils/actions/participant_menu_actions.h"
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/participant_menu_actions.h"
 #include "libqml/components/contact_mouse_over.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"

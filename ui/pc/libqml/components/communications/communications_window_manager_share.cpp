@@ -1,7 +1,7 @@
 // The communications-window manager's part in desktop shares.
-#include "Utils/communications_window_manager.h"
+#include "libqml/components/communications/communications_window_manager.h"
 
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 #include "libqml/utils/style.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/sessions/session_manager_base.h"

@@ -1,7 +1,7 @@
 // The texts of a communication's actions: they follow the session and the language.
-#include "Utils/actions/communications_window_menu_actions.h"
+#include "libqml/components/communications/communications_window_menu_actions.h"
 
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
 

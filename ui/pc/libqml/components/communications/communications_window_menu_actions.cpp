@@ -1,10 +1,10 @@
-#include "Utils/actions/communications_window_menu_actions.h"
+#include "libqml/components/communications/communications_window_menu_actions.h"
 
 #include "Dialogs/message_window.h"
 #include "Utils/actions/comms_target_actions.h"
 #include "Utils/actions_helper.h"
-#include "libqml/components/communications_window.h"
-#include "libqml/components/notifications_widget.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/notifications_widget.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"

@@ -1,9 +1,9 @@
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 
 #include "Utils/window_manager.h"
 #include "Widgets/Custom/video_call.h"
-#include "libqml/components/border_widget_handler.h"
-#include "libqml/components/notifications_widget.h"
+#include "libqml/components/communications/border_widget_handler.h"
+#include "libqml/components/communications/notifications_widget.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/webcollab/webcollab_base.h"

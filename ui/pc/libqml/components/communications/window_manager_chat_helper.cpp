@@ -1,4 +1,4 @@
-#include "Utils/window_manager_chat_helper.h"
+#include "libqml/components/communications/window_manager_chat_helper.h"
 
 #include "Dialogs/configure_room.h"
 #include "Dialogs/delete_room_dialog.h"
@@ -9,7 +9,7 @@
 #include "Utils/sounds_player.h"
 #include "Widgets/Conference/xmpp_password_dialog.h"
 #include "libqml/components/communication_notification.h"
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/chat_interface.h"

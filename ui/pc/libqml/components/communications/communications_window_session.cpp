@@ -1,4 +1,4 @@
-#include "libqml/components/communications_window.h"
+#include "libqml/components/communications/communications_window.h"
 
 // What the session's changes do to the window: the layout pass, the caption, unseen messages and the
 // dial pad.
@@ -8,7 +8,7 @@
 #include "Utils/presence_helper.h"
 #include "Utils/window_manager.h"
 #include "Widgets/Custom/video_call.h"
-#include "libqml/components/notifications_widget.h"
+#include "libqml/components/communications/notifications_widget.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"

@@ -1,4 +1,4 @@
-#include "Utils/actions/participant_menu_actions.h"
+#include "libqml/components/communications/participant_menu_actions.h"
 
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
