@@ -2,8 +2,7 @@
 
 #include "Models/Chat/chat_page_bridge.h"
 #include "Models/Chat/chat_text_formatter.h"
-#include "Utils/string_helper.h"
-#include "constants.h"
+#include "Models/Chat/transfer_entries.h"
 #include "libqml/utils/style.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/chat_interface.h"
@@ -33,12 +32,22 @@ MessageModel::MessageModel(
     : QObject(parent)
     , m_Contacts(contacts)
     , m_Bridge(new ChatPageBridge(this))
-    , m_Tokens(QStringLiteral("t"))
+    , m_Feed([this](const PageFeed::Update& update, bool prepend) { send(update, prepend); })
+    , m_Transfers(new TransferEntries(m_Feed, m_Rows, this))
     , m_MessageTokens(QStringLiteral("m"))
     , m_LinksEnabled(linksEnabled)
     , m_MaxMessageLength(Vorn::readSetting(Vorn::SettingsCatalogue::ChatMaxMessageLength))
-    , m_OwnDisplayName(tr("Me"))
 {
+    connect(m_Transfers, &TransferEntries::entryAdded, this,
+        [this](const QString& html, bool incoming) { addHtml(html, incoming, false); });
+    connect(m_Transfers, &TransferEntries::progressChanged, this, &MessageModel::progressChanged);
+    connect(m_Transfers, &TransferEntries::acceptFt, this, &MessageModel::acceptFt);
+    connect(m_Transfers, &TransferEntries::cancelFt, this, &MessageModel::cancelFt);
+    connect(m_Transfers, &TransferEntries::refusedByType, this, [this](const QString& senderId) {
+        addHtml(ConversationRows::notice(tr("%1 tried to send a type of file that you are not allowed to receive.")
+                                             .arg(ChatTextFormatter::escape(m_Rows.displayNameOf(senderId)))),
+            false, false);
+    });
     if (QML::Style* style = QML::Style::instance()) {
         connect(style, &QML::Style::colorsChanged, this, &MessageModel::cssChanged);
         connect(style, &QML::Style::fontFamilyChanged, this, &MessageModel::cssChanged);
@@ -69,7 +78,7 @@ QString MessageModel::defaultSaveName(const QString& senderFileName)
 void MessageModel::setOwnDisplayName(const QString& name)
 {
     ZU_LOG_DEBUG << "Own: " << name;
-    m_OwnDisplayName = name;
+    m_Rows.setOwnName(name);
 }
 
 void MessageModel::fillStyleSheet()
@@ -106,44 +115,29 @@ QString MessageModel::head() const
 void MessageModel::setContent(const QString& body)
 {
     // Every new content is a new load: fragments wait until the page of this generation is up.
-    ++m_Generation;
-    m_PageLoaded = false;
-    m_HtmlContent = head() + QStringLiteral("<body><div id='messagelist' data-generation='%1'>").arg(m_Generation)
-        + body + QStringLiteral("</div></body>");
+    m_Feed.setContent(head()
+        + QStringLiteral("<body><div id='messagelist' data-generation='%1'>").arg(m_Feed.generation() + 1) + body
+        + QStringLiteral("</div></body>"));
     emit htmlChanged();
 }
 
 void MessageModel::addHtml(const QString& html, bool incoming, bool prepend)
 {
-    if (m_PageLoaded)
-        emit messageAdded(html, prepend);
-    else if (prepend)
-        m_Pending.prepend({PageUpdate::Entry, QString(), html});
-    else
-        m_Pending.append({PageUpdate::Entry, QString(), html});
+    m_Feed.deliver({PageFeed::Update::Entry, QString(), html}, prepend);
     if (incoming)
         emit incomingMessage();
 }
 
-void MessageModel::deliverUpdate(PageUpdate::Kind kind, const QString& id, const QString& html)
-{
-    const PageUpdate update {kind, id, html};
-    if (m_PageLoaded)
-        send(update);
-    else
-        m_Pending.append(update);
-}
-
-void MessageModel::send(const PageUpdate& update)
+void MessageModel::send(const PageFeed::Update& update, bool prepend)
 {
     switch (update.kind) {
-    case PageUpdate::Entry:
-        emit messageAdded(update.html, false);
+    case PageFeed::Update::Entry:
+        emit messageAdded(update.html, prepend);
         break;
-    case PageUpdate::Message:
+    case PageFeed::Update::Message:
         emit messageChanged(update.id, update.html);
         break;
-    case PageUpdate::Transfer:
+    case PageFeed::Update::Transfer:
         emit stateChanged(update.id, update.html);
         break;
     }
@@ -151,52 +145,27 @@ void MessageModel::send(const PageUpdate& update)
 
 void MessageModel::pageLoadFinished(int generation)
 {
-    if (generation >= 0 && generation != m_Generation) {
-        ZU_LOG_DEBUG << "Load of an earlier page: " << generation << ", now " << m_Generation;
+    if (!m_Feed.isCurrent(generation)) {
+        ZU_LOG_DEBUG << "Load of an earlier page: " << generation << ", now " << m_Feed.generation();
         return;
     }
     // After the web view's own load handling has returned.
-    QMetaObject::invokeMethod(this, "pageLoadFinishedDelayed", Qt::QueuedConnection, Q_ARG(int, m_Generation));
+    const int current = m_Feed.generation();
+    QMetaObject::invokeMethod(
+        this, [this, current] { pageLoadFinishedDelayed(current); }, Qt::QueuedConnection);
 }
 
 void MessageModel::pageLoadFinishedDelayed(int generation)
 {
     ZU_TRACE_SCOPE;
-    if (generation >= 0 && generation != m_Generation)
+    if (!m_Feed.isCurrent(generation))
         return;
-    m_PageLoaded = true;
-    while (!m_Pending.isEmpty())
-        send(m_Pending.takeFirst());
-    for (auto it = m_Names.constBegin(); it != m_Names.constEnd(); ++it) {
+    m_Feed.markLoaded();
+    const QHash<QString, QString>& names = m_Rows.names();
+    for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
         ZU_LOG_TRACE << " Contact[" << it.key() << "]";
         emit contactNameChanged(ChatTextFormatter::classId(it.key()), it.value());
     }
-}
-
-QString MessageModel::dateRow(const QDateTime& stamp)
-{
-    if (!m_LastDate.isNull() && m_LastDate.date() == stamp.date())
-        return QString();
-    return Constants::ChatDateRow.arg(
-        ChatTextFormatter::escape(QLocale::system().toString(stamp.date(), QLocale::ShortFormat)));
-}
-
-QString MessageModel::senderRow(bool local, const QString& senderId, const QString& name, const QDateTime& stamp) const
-{
-    const QString& row = local ? Constants::ChatLocalSenderRow : Constants::ChatRemoteSenderRow;
-    return row.arg(ChatTextFormatter::classId(senderId), ChatTextFormatter::escape(name),
-        ChatTextFormatter::escape(Utils::StringHelper::formatTimeWithoutSeconds(stamp.time())));
-}
-
-QString MessageModel::displayNameOf(const QString& id) const
-{
-    const auto known = m_Names.constFind(id);
-    if (known != m_Names.constEnd()) {
-        ZU_LOG_TRACE << "FromParticipants: " << id;
-        return known.value();
-    }
-    ZU_LOG_TRACE << "FromMessage: " << id;
-    return id;
 }
 
 void MessageModel::typersChanged(const QStringList& typers)
@@ -205,7 +174,7 @@ void MessageModel::typersChanged(const QStringList& typers)
     QStringList names;
     for (const QString& typer : typers) {
         const QString id = typer.toLower();
-        names << m_Names.value(id, id);
+        names << m_Rows.names().value(id, id);
     }
     if (names.isEmpty())
         m_TypingNotification.clear();
@@ -229,6 +198,54 @@ void MessageModel::updateMessagesFrom(int age)
     // has loaded; until then the page shown keeps taking entries, so that none waits for an answer
     // that may never come.
     requestMessagesFrom(age);
+}
+
+} // namespace Chat
+} // namespace Models
+
+namespace Models {
+namespace Chat {
+
+void MessageModel::setConfig(const Vorn::Configuration::Config* config)
+{
+    m_Transfers->setConfig(config);
+}
+
+void MessageModel::setFtModel(Vorn::Models::FTModel* ftModel)
+{
+    m_Transfers->setFtModel(ftModel);
+    if (ftModel)
+        modelReset();
+}
+
+void MessageModel::unsetFtModel()
+{
+    m_Transfers->setFtModel(nullptr);
+}
+
+bool MessageModel::lastEventIsFileOffer() const
+{
+    return m_Transfers->lastEventIsFileOffer(m_ChatModel);
+}
+
+void MessageModel::acceptFtClicked(const QString& id)
+{
+    m_Transfers->accept(id);
+}
+
+void MessageModel::cancelFtClicked(const QString& id)
+{
+    m_Transfers->cancel(id);
+}
+
+void MessageModel::openFileClicked(const QString& id)
+{
+    m_Transfers->openFile(id);
+}
+
+void MessageModel::showFileInFolderClicked(const QString& id)
+{
+    m_Transfers->showInFolder(id);
 }
 
 } // namespace Chat

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Models/Chat/file_transfer_html.h"
+#include "Models/Chat/conversation_rows.h"
+#include "Models/Chat/page_feed.h"
 #include "Models/Chat/page_tokens.h"
 #include "vorn/utils/shared_pointer.h"
 #include "zu/core/refcounting/smart_ptr.h"
@@ -43,6 +44,7 @@ namespace Models {
 namespace Chat {
 
 class ChatPageBridge;
+class TransferEntries;
 
 // The chat page of one chat session window: renders the whole conversation as one HTML page, then
 // hands every later entry to the page as a fragment. Fragments wait while the page (re)loads: each
@@ -65,13 +67,13 @@ public:
         QObject* parent = nullptr);
     ~MessageModel() override;
 
-    QString htmlContent() const { return m_HtmlContent; }
+    QString htmlContent() const { return m_Feed.content(); }
     QString typingNotification() const { return m_TypingNotification; }
     QDateTime lastMessageReceived() const { return m_LastMessageReceived; }
     int maxMessageLength() const { return m_MaxMessageLength; }
     QObject* bridge() const;
-    int pageGeneration() const { return m_Generation; }
-    bool isPageLoaded() const { return m_PageLoaded; }
+    int pageGeneration() const { return m_Feed.generation(); }
+    bool isPageLoaded() const { return m_Feed.isLoaded(); }
 
     void setParticipants(Vorn::Models::CommsSessionParticipants* participants);
     void setSmileys(const Vorn::Models::SmileysPtr& smileys);
@@ -143,68 +145,33 @@ protected slots:
     void onRoomClosed();
     void onCurrentSharerChanged(const QString& oldSharerJid, const QString& newSharerJid);
 
-    // File transfers.
-    void addFiletransfer(Vorn::Data::FTAdapter* ft);
-    void ftStateChanged(int state);
-    void ftProgressChanged(const QString& id, int percent, qint64 bytes);
-    void onFileTransferRejected(int reason);
-
 private:
     void requestMessagesFrom(int age);
     QString messageHtml(const Vorn::Data::Message::Data& message);
     QString messageContent(const Vorn::Data::Message::Data& message);
     QString formatMessageText(const QString& text) const;
-    TransferView viewOf(Vorn::Data::FTAdapter* ft);
-    QString fileTransferHtml(Vorn::Data::FTAdapter* ft);
-    void connectFileTransfer(Vorn::Data::FTAdapter* ft);
-    Vorn::Data::FTAdapter* transferOf(const QString& token) const;
-    void showMissingFile(Vorn::Data::FTAdapter* ft);
     void fillStyleSheet();
     QString head() const;
     void setContent(const QString& body);
-    // What waits for the page: new entries, and changes of entries it holds.
-    struct PageUpdate
-    {
-        enum Kind { Entry, Message, Transfer };
-        Kind kind;
-        QString id;
-        QString html;
-    };
-
     void addHtml(const QString& html, bool incoming, bool prepend);
-    void deliverUpdate(PageUpdate::Kind kind, const QString& id, const QString& html);
-    void send(const PageUpdate& update);
-    QString dateRow(const QDateTime& stamp);
-    QString senderRow(bool local, const QString& senderId, const QString& name, const QDateTime& stamp) const;
-    QString displayNameOf(const QString& id) const;
-    QString notice(const QString& text) const;
-    QString timedNotice(const QString& text, const QString& name) const;
+    void send(const PageFeed::Update& update, bool prepend);
     QString desktopShareDisplayName(const QString& text) const;
 
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
     QPointer<Vorn::Models::ChatModel> m_ChatModel;
-    QPointer<Vorn::Models::FTModel> m_FtModel;
     QPointer<Vorn::Controllers::ChatInterface> m_Chat;
-    const Vorn::Configuration::Config* m_Config = nullptr;
-    QList<QMetaObject::Connection> m_FtConnections;
     QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
     Vorn::Models::SmileysPtr m_Smileys;
     ChatPageBridge* m_Bridge;
-    PageTokens m_Tokens;
+    PageFeed m_Feed;
+    ConversationRows m_Rows;
+    TransferEntries* m_Transfers;
     PageTokens m_MessageTokens;
     // Messages the page shows as failed.
     QSet<QString> m_FailedMessages;
-    QList<PageUpdate> m_Pending;
-    bool m_PageLoaded = false;
-    int m_Generation = 0;
-    QString m_HtmlContent;
     bool m_LinksEnabled;
-    QHash<QString, QString> m_Names;
     int m_MaxMessageLength = 0;
     int m_HistoryAge = 0;
-    QString m_LastSender;
-    QDateTime m_LastDate;
-    QString m_OwnDisplayName;
     QString m_StyleSheet;
     QString m_TypingNotification;
     QDateTime m_LastMessageReceived;

@@ -2,6 +2,7 @@
 // platform's chat model and participants.
 #include "Models/Chat/chat_text_formatter.h"
 #include "Models/Chat/message_model.h"
+#include "Models/Chat/transfer_entries.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/data/ft_adapter.h"
 #include "vorn/data/message_data.h"
@@ -60,8 +61,8 @@ void MessageModel::requestMessagesFrom(int age)
 
 void MessageModel::deleteHistory()
 {
-    if (m_FtModel)
-        m_FtModel->deleteHistory();
+    if (Vorn::Models::FTModel* ftModel = m_Transfers->ftModel())
+        ftModel->deleteHistory();
     if (m_ChatModel)
         m_ChatModel->deleteHistory();
 }
@@ -69,12 +70,12 @@ void MessageModel::deleteHistory()
 void MessageModel::modelReset()
 {
     ZU_TRACE_SCOPE;
-    m_LastSender.clear();
-    m_LastDate = QDateTime();
-    m_Pending.clear();
+    m_Rows.restart();
+    m_Feed.dropPending();
 
+    Vorn::Models::FTModel* ftModel = m_Transfers->ftModel();
     const QList<Vorn::Data::FTAdapter*> transfers
-        = m_FtModel ? m_FtModel->getTransfersFrom(m_HistoryAge) : QList<Vorn::Data::FTAdapter*>();
+        = ftModel ? ftModel->getTransfersFrom(m_HistoryAge) : QList<Vorn::Data::FTAdapter*>();
     const QList<Data> messages = m_ChatModel ? m_ChatModel->getMessages() : QList<Data>();
     QStringList entries;
     int t = 0;
@@ -84,8 +85,8 @@ void MessageModel::modelReset()
             && (m >= messages.size() || transfers.at(t)->getTimeStamp() < messages.at(m).timeStamp());
         if (transferFirst) {
             Vorn::Data::FTAdapter* ft = transfers.at(t++);
-            entries << fileTransferHtml(ft);
-            connectFileTransfer(ft);
+            entries << m_Transfers->entryHtml(ft);
+            m_Transfers->follow(ft);
         } else {
             const Data& message = messages.at(m++);
             if (!carriesShareTags(message))
@@ -99,14 +100,14 @@ void MessageModel::modelReset()
 QString MessageModel::messageHtml(const Data& message)
 {
     const bool local = message.direction() == Data::Outgoing;
-    QString html = dateRow(message.timeStamp());
+    QString html = m_Rows.dateRow(message.timeStamp());
     if (message.getIsFirstMessage()) {
-        const QString name = local ? m_OwnDisplayName : displayNameOf(message.senderId());
-        html += senderRow(local, message.senderId(), name, message.timeStamp());
+        html += m_Rows.senderRow(
+            local, message.senderId(), m_Rows.nameOf(local, message.senderId()), message.timeStamp());
     }
     html += messageContent(message);
-    m_LastSender = message.senderId();
-    m_LastDate = message.timeStamp();
+    m_Rows.setLastSender(message.senderId());
+    m_Rows.setLastDate(message.timeStamp());
     if (message.direction() == Data::Incoming) {
         m_LastMessageReceived = message.timeStamp();
         emit lastMessageReceivedChanged();
@@ -161,7 +162,7 @@ void MessageModel::messageUpdated(int index, Data& message)
     const QString token = m_MessageTokens.existingToken(message.id());
     if (token.isEmpty() || !message.hasTimedOut() || m_FailedMessages.contains(token) || carriesShareTags(message))
         return;
-    deliverUpdate(PageUpdate::Message, token, messageContent(message));
+    m_Feed.deliver({PageFeed::Update::Message, token, messageContent(message)});
 }
 
 void MessageModel::setChat(Vorn::Controllers::ChatInterface* chat)

@@ -14,18 +14,6 @@
 namespace Models {
 namespace Chat {
 
-QString MessageModel::notice(const QString& text) const
-{
-    return Constants::ChatSystemMessage.arg(text);
-}
-
-// Names come from outside and are escaped; the texts around them are the program's.
-QString MessageModel::timedNotice(const QString& text, const QString& name) const
-{
-    const QString time = Utils::StringHelper::formatTimeWithoutSeconds(QTime::currentTime());
-    return notice(text.arg(ChatTextFormatter::escape(name), ChatTextFormatter::escape(time)));
-}
-
 void MessageModel::participantAdded(const QStringList& names, bool initialList)
 {
     if (names.isEmpty())
@@ -34,16 +22,16 @@ void MessageModel::participantAdded(const QStringList& names, bool initialList)
         QStringList escaped;
         for (const QString& name : names)
             escaped << ChatTextFormatter::escape(name);
-        addHtml(notice(tr("In chat: %1").arg(escaped.join(QStringLiteral(", ")))), false, false);
+        addHtml(ConversationRows::notice(tr("In chat: %1").arg(escaped.join(QStringLiteral(", ")))), false, false);
     } else {
-        addHtml(timedNotice(tr("%1 joined chat %2"), names.first()), false, false);
+        addHtml(ConversationRows::timedNotice(tr("%1 joined chat %2"), names.first()), false, false);
     }
 }
 
 void MessageModel::participantGuestPending(const QString& id, const QString& name)
 {
     ZU_LOG_DEBUG << "Guest id: " << id << ", name: " << name;
-    addHtml(timedNotice(tr("%1 has requested to join your room %2"), name), false, false);
+    addHtml(ConversationRows::timedNotice(tr("%1 has requested to join your room %2"), name), false, false);
 }
 
 void MessageModel::participantRemoved(const QString& name, int affiliation, int reason)
@@ -61,57 +49,60 @@ void MessageModel::participantRemoved(const QString& name, int affiliation, int 
         text = tr("%1 has left the room %2");
     else
         text = tr("%1 has left chat %2");
-    addHtml(timedNotice(text, name), false, false);
+    addHtml(ConversationRows::timedNotice(text, name), false, false);
 }
 
 void MessageModel::guestParticipantAccepted(const QString& name)
 {
     ZU_LOG_DEBUG << "Name: " << name;
-    addHtml(timedNotice(tr("%1 has joined your room %2"), name), false, false);
+    addHtml(ConversationRows::timedNotice(tr("%1 has joined your room %2"), name), false, false);
 }
 
 void MessageModel::participantJoinedShare(const QString& data)
 {
-    addHtml(timedNotice(tr("%1 joined Desktop Share %2"), desktopShareDisplayName(data)), false, false);
+    addHtml(
+        ConversationRows::timedNotice(tr("%1 joined Desktop Share %2"), desktopShareDisplayName(data)), false, false);
 }
 
 void MessageModel::participantLeftShare(const QString& data)
 {
-    addHtml(timedNotice(tr("%1 left Desktop Share %2"), desktopShareDisplayName(data)), false, false);
+    addHtml(ConversationRows::timedNotice(tr("%1 left Desktop Share %2"), desktopShareDisplayName(data)), false, false);
 }
 
 void MessageModel::onCurrentSharerChanged(const QString& oldSharerJid, const QString& newSharerJid)
 {
     const QString oldName = desktopShareDisplayName(oldSharerJid);
     if (!oldName.isEmpty())
-        addHtml(timedNotice(tr("%1's share stopped %2"), oldName), false, false);
+        addHtml(ConversationRows::timedNotice(tr("%1's share stopped %2"), oldName), false, false);
     const QString newName = desktopShareDisplayName(newSharerJid);
     if (!newName.isEmpty())
-        addHtml(timedNotice(tr("%1's share started %2"), newName), false, false);
+        addHtml(ConversationRows::timedNotice(tr("%1's share started %2"), newName), false, false);
 }
 
 void MessageModel::onRoomIsClosing(unsigned seconds)
 {
-    addHtml(notice(tr("Your share will close in %1 minute(s) due to inactivity unless you continue using the share "
-                      "before that.")
-                       .arg(seconds / 60)),
+    addHtml(ConversationRows::notice(
+                tr("Your share will close in %1 minute(s) due to inactivity unless you continue using the share "
+                   "before that.")
+                    .arg(seconds / 60)),
         false, false);
 }
 
 void MessageModel::onRoomClosed()
 {
-    addHtml(notice(tr("Your share has been closed.")), false, false);
+    addHtml(ConversationRows::notice(tr("Your share has been closed.")), false, false);
 }
 
 void MessageModel::onShowAddUsersInfo()
 {
-    addHtml(notice(tr("Drag and drop contacts from the contact list to add them as participants to this chat.")), false,
-        true);
+    addHtml(ConversationRows::notice(
+                tr("Drag and drop contacts from the contact list to add them as participants to this chat.")),
+        false, true);
 }
 
 void MessageModel::onFtRejectedByExtension()
 {
-    addHtml(notice(Constants::ChatRefusedFileType.arg(
+    addHtml(ConversationRows::notice(Constants::ChatRefusedFileType.arg(
                 tr("Type of selected file(s) is not allowed to be sent."), tr("Read more..."))),
         false, false);
 }

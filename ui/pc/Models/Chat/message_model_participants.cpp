@@ -51,7 +51,7 @@ void MessageModel::participantNameChanged(const QString& contactId, const QStrin
         }
     }
     ZU_LOG_TRACE << "Contact[" << id << "] renamed";
-    m_Names.insert(id, newName);
+    m_Rows.setName(id, newName);
     emit contactNameChanged(ChatTextFormatter::classId(id), newName);
 }
 

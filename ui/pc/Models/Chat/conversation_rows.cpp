@@ -1,0 +1,63 @@
+#include "Models/Chat/conversation_rows.h"
+
+#include "Models/Chat/chat_text_formatter.h"
+#include "Utils/string_helper.h"
+#include "constants.h"
+#include "zu/core/logging/logging.h"
+
+#include <QLocale>
+
+namespace Models {
+namespace Chat {
+
+ConversationRows::ConversationRows()
+    : m_OwnName(tr("Me"))
+{
+}
+
+QString ConversationRows::dateRow(const QDateTime& stamp) const
+{
+    if (!m_LastDate.isNull() && m_LastDate.date() == stamp.date())
+        return QString();
+    return Constants::ChatDateRow.arg(
+        ChatTextFormatter::escape(QLocale::system().toString(stamp.date(), QLocale::ShortFormat)));
+}
+
+QString ConversationRows::senderRow(
+    bool local, const QString& senderId, const QString& name, const QDateTime& stamp) const
+{
+    const QString& row = local ? Constants::ChatLocalSenderRow : Constants::ChatRemoteSenderRow;
+    return row.arg(ChatTextFormatter::classId(senderId), ChatTextFormatter::escape(name),
+        ChatTextFormatter::escape(Utils::StringHelper::formatTimeWithoutSeconds(stamp.time())));
+}
+
+QString ConversationRows::notice(const QString& text)
+{
+    return Constants::ChatSystemMessage.arg(text);
+}
+
+QString ConversationRows::timedNotice(const QString& text, const QString& name)
+{
+    const QString time = Utils::StringHelper::formatTimeWithoutSeconds(QTime::currentTime());
+    return notice(text.arg(ChatTextFormatter::escape(name), ChatTextFormatter::escape(time)));
+}
+
+void ConversationRows::restart()
+{
+    m_LastSender.clear();
+    m_LastDate = QDateTime();
+}
+
+QString ConversationRows::displayNameOf(const QString& id) const
+{
+    const auto known = m_Names.constFind(id);
+    if (known != m_Names.constEnd()) {
+        ZU_LOG_TRACE << "FromParticipants: " << id;
+        return known.value();
+    }
+    ZU_LOG_TRACE << "FromMessage: " << id;
+    return id;
+}
+
+} // namespace Chat
+} // namespace Models
