@@ -9,6 +9,7 @@
 #include "Utils/preferences_watcher.h"
 #include "Utils/qobject_language_change.h"
 #include "Utils/zarn_url_handler.h"
+#include "emergency_address.h"
 #include "libqml/components/about.h"
 #include "libqml/components/call_settings.h"
 #include "libqml/components/communications/communications_window_manager.h"
@@ -17,7 +18,6 @@
 #include "libqml/components/main_window.h"
 #include "libqml/components/presence_request_dialog.h"
 #include "libqml/components/session_debug_window.h"
-#include "libqml/items/webview/web_link_policy.h"
 #include "libqml/qml_types.h"
 #include "libqml/window/qml_engine.h"
 #include "notification_manager.h"
@@ -34,7 +34,6 @@
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QScreen>
 
@@ -69,6 +68,7 @@ Application::Application(int& argc, char** argv)
     : QtSingleApplication(QString::fromLatin1(ApplicationId), argc, argv)
     , m_SharedEngine(&QML::Engine::destroy)
     , m_LanguageChangeRelay(&Utils::QObjectLanguageChange::destroy)
+    , m_SessionEndNotices([this] { return session() != nullptr; }, [this] { return isAlwaysOnTop(); })
 {
     createMenuProviderAndActions();
 
@@ -195,6 +195,7 @@ void Application::cbQuit()
 void Application::createMenuProviderAndActions()
 {
     m_MenuActionProvider = Providers::MenuActionProvider::create(this);
+    m_EmergencyAddress = new EmergencyAddress(menuAction(Providers::MenuActionId::SignOut), this);
     // The first receivers of these actions: the window registry, the notification popups and the
     // login window hear of them afterwards.
     ZU_CONNECT(menuAction(Providers::MenuActionId::Help), &QAction::triggered, this, &Application::cbActionHelp,
@@ -210,42 +211,17 @@ void Application::createMenuProviderAndActions()
         menuAction(Providers::MenuActionId::Preferences), &QAction::triggered, this, &Application::cbActionPreferences);
 }
 
-QUrl Application::emergencyAddressPage(const Vorn::Configuration::Config* configuration)
-{
-    const QString address
-        = configuration ? configuration->text(Vorn::Configuration::Id::EmergencyAddressService) : QString();
-    const QUrl page(address.trimmed(), QUrl::StrictMode);
-    return page.isValid() && WebLinkPolicy::isWeb(page) && !page.host().isEmpty() ? page : QUrl();
-}
-
 void Application::cbActionUpdateEmergencyAddress()
 {
-    if (Utils::ExternalServiceVerification* verification
-        = m_SessionScope ? m_SessionScope->externalServiceVerification() : nullptr) {
-        ZU_LOG(2) << "Updating of emergency address started from actions menu";
-        m_VerificationStartedByUser = true;
-        verification->update();
-        return;
-    }
-    Vorn::Sessions::SessionManagerBase* current = session();
+    const Vorn::Sessions::SessionManagerBase* current = session();
     if (!current)
         return;
-    const QUrl page = emergencyAddressPage(current->getConfig());
-    if (page.isEmpty()) {
-        ZU_LOG(3) << "Emergency address page not opened: no web address configured";
-        return;
-    }
-    ZU_LOG(2) << "Opening address in default browser: " << page.toString();
-    QDesktopServices::openUrl(page);
+    m_EmergencyAddress->update(m_SessionScope->externalServiceVerification(), current->getConfig());
 }
 
 void Application::cbUpdateEmergencyAddressFailed()
 {
-    if (m_VerificationStartedByUser)
-        return;
-    ZU_LOG(2) << "Updating of emergency address canceled and action not started by user, throwing the user away";
-    if (QAction* signOut = menuAction(Providers::MenuActionId::SignOut))
-        signOut->trigger();
+    m_EmergencyAddress->verificationFailed();
 }
 
 void Application::cbActionAddContact()

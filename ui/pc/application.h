@@ -4,6 +4,7 @@
 #include "Utils/release_guard.h"
 #include "Utils/window_manager.h"
 #include "qtsingleapplication/qt_single_application.h"
+#include "session_end_notices.h"
 #include "vorn/databases/comms.h"
 #include "zu/crypto/blowfish.h"
 
@@ -20,6 +21,7 @@ class QAction;
 class QDrag;
 class NotificationManager;
 class ServicePrompts;
+class EmergencyAddress;
 class SessionScope;
 class Tray;
 
@@ -77,9 +79,6 @@ public:
     // What a second start sends to the running instance: "activate!" without arguments,
     // otherwise the arguments (never the program path) joined by single blanks.
     static QString instanceMessage(int argc, char** argv);
-    // The page of configuration's emergency-address service, or an empty URL when it is not a web
-    // address: only web pages go to the desktop browser.
-    static QUrl emergencyAddressPage(const Vorn::Configuration::Config* configuration);
 
     // The arguments a restart after a crash runs with: the command line without its room-join
     // links and call requests, which must not act a second time unasked.
@@ -191,9 +190,6 @@ public slots:
     void showSessionDebugWindow();
 
 private:
-    // A title and a text to show once the session is gone.
-    using Announcement = QPair<QString, QString>;
-    void announceSessionEnd(const QString& title, const QString& text);
     // A drag under way when the session ends is cancelled, and kept from going with its source
     // window while its own event loop still runs.
     void cancelDrag();
@@ -201,54 +197,34 @@ private:
     // A link from the command line or another process is confirmed by the user before it acts.
     void handleZarnLink(const QString& payload, bool fromOutside);
     void createTray();
-    void initExternalServiceVerification();
     void createAddinsController();
     // Over the add-ins' waiting model, when none exists.
     void createConnectorNotification();
 
     // Start-up steps, in the order initialize() runs them.
-    void setupApplicationInfo();
-    void migrateDataDirectory(const QString& dataDir);
-    void setupLogDirectories(const QString& dataDir);
-    void initLogging();
-    // Root cannot start the web engine's sandbox; the engine then runs without it.
-    void chooseWebEngineSandbox();
     // Every screen's changes reach screenResized().
     void watchScreens();
     // Tells the session's call engine the primary screen's size.
     void tellScreenSize();
-    void setupBreakpad();
     void initializeCipher(const QString& settingsDir);
-    void seedUserSettings(const QString& dataDir);
     void createConfigContainer(const QString& dataDir);
-    void log_SSL_TLS_SupportedCiphers();
     bool createClient(const QString& dataDir);
     bool loadTheme();
     void connectClientSignals();
     // The client's prompts (new version, proxy credentials, disclaimer) to their questions.
     void connectServicePrompts();
     void chooseLanguage();
-    void registerAppUrlScheme(bool enable);
-    void publishClientPath();
 
     QML::LoginWindow* createLoginWindow();
     void showLoginWindow(bool autoSignin);
     void attachPreferencesAction();
-    void updateMenuActionProvider();
     // Set-up steps that wire the main window and the communications-session controller to the
     // application and the preferences.
     void connectMainWindow();
     void connectCommsSessionController();
-    void connectPresenceHelper();
     // Configuration id 0: the session only edits call settings.
     void runCallSettingsOnly(Vorn::Sessions::SessionManagerBase& session);
-    // Menu action 3 follows the session's offer of call settings.
-    void bindCallSettingsAction();
-    // Opens the user's "comms.db" for a session with configuration id 129, else closes it.
-    void openCommsDatabase(const Vorn::Sessions::SessionManagerBase& session);
 
-    // The installation's settings file, seed of the user's copy.
-    static QString installationSettingsFile();
     bool fail(const QString& title, const QString& text);
     void showCritical(const QString& title, const QString& text);
     void createNotificationManager();
@@ -266,6 +242,7 @@ private:
     Vorn::ConfigContainer* m_ConfigContainer = nullptr;
     Preferences::Watcher* m_PreferencesWatcher = nullptr;
     Vorn::ApiProvider::Controller* m_AddinsController = nullptr;
+    EmergencyAddress* m_EmergencyAddress = nullptr;
     // Its hidden widget must not outlive the application, also without a client.
     Utils::ReleaseGuard m_LanguageChangeRelay;
     std::unique_ptr<Vorn::Client> m_Client;
@@ -282,15 +259,14 @@ private:
     Utils::OwnedWindow<QML::ConnectorNotification> m_ConnectorNotification;
     // Outlives sessions (it empties when its session's model goes); its scene is on the QML engine.
     Utils::OwnedWindow<QML::SessionDebugWindow> m_SessionDebugWindow;
-    QList<Announcement> m_SessionEndAnnouncements;
+    // The boxes that name a session's end wait for it here.
+    SessionEndNotices m_SessionEndNotices;
     // Shows the session's menus, which go before it.
     std::unique_ptr<Tray> m_Tray;
     // The session's windows write to it until they go.
     Vorn::Databases::Comms m_CommsDatabase;
     // A room-join link that came before the session; the session's scope takes it over.
     std::unique_ptr<Utils::ZarnUrlHandler> m_ZarnUrlHandler;
-    // Whether the user started the emergency-address verification from the menu.
-    bool m_VerificationStartedByUser = false;
     // Call-settings-only mode: the session's one window. Its end signs out; the application's own
     // end takes it without that.
     Utils::OwnedWindow<QML::CallSettings> m_CallSettingsOnlyWindow;

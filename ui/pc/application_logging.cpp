@@ -8,31 +8,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QSslCipher>
-#include <QSslConfiguration>
 #include <QUrl>
-
-void Application::setupLogDirectories(const QString& dataDir)
-{
-    QDir data(dataDir + QLatin1Char('/'));
-    data.mkpath(QStringLiteral("logs/spirit"));
-    data.mkpath(QStringLiteral("logs/dxv"));
-    QDir::setCurrent(dataDir);
-    Zu::Core::Logging::ApacheLogger::CopyLogConfiguration(
-        QCoreApplication::applicationDirPath() + QLatin1Char('/'), dataDir + QLatin1Char('/'));
-}
-
-void Application::initLogging()
-{
-    // On a first start the user's settings are not seeded from the installation yet; the seed
-    // already holds the value they will have.
-    const QString userFile = Vorn::Settings::filePath(Vorn::Settings::Data);
-    const QString seedFile = installationSettingsFile();
-    const bool seeded = QFileInfo::exists(userFile) || !QFileInfo::exists(seedFile);
-    const QSettings settings(seeded ? userFile : seedFile, QSettings::IniFormat);
-    const auto& key = Vorn::SettingsCatalogue::LoggingEnabled;
-    enableBasicLogging(settings.value(key.key(), Vorn::defaultOf(key)).toBool());
-}
 
 void Application::enableBasicLogging(bool enable)
 {
@@ -69,13 +45,4 @@ void Application::openLogFolder()
     const QString folder = Vorn::Utils::Path::writableDataPath() + QLatin1String("/logs");
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
         ZU_LOG_ERROR << "Failed to open url " << folder;
-}
-
-void Application::log_SSL_TLS_SupportedCiphers()
-{
-    QStringList names;
-    const auto ciphers = QSslConfiguration::supportedCiphers();
-    for (const auto& cipher : ciphers)
-        names.append(cipher.name());
-    ZU_LOG_INFO << "Current system supports the following ciphers: \n" << names.join(QLatin1Char('\n'));
 }

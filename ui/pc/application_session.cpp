@@ -1,15 +1,13 @@
 #include "application.h"
 
-#include "Dialogs/message_window.h"
 #include "Providers/default_call_action_provider.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/aggregation_enabler.h"
 #include "Utils/external_service_verification.h"
 #include "Utils/preferences_watcher.h"
-#include "Utils/presence_helper.h"
 #include "Utils/system_tray.h"
 #include "Utils/zarn_url_handler.h"
+#include "emergency_address.h"
 #include "libqml/components/call_settings.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/login_window.h"
@@ -17,16 +15,13 @@
 #include "notification_manager.h"
 #include "password_expiry_prompt.h"
 #include "session_scope.h"
+#include "session_wiring.h"
 #include "tray.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
-#include "vorn/contacts/contacts.h"
-#include "vorn/controllers/chat_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
-#include "vorn/controllers/ft_controller.h"
 #include "vorn/ivq/ivq_credentials_control.h"
 #include "vorn/my_room/controller.h"
-#include "vorn/presence/location_service.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -35,8 +30,6 @@
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
-#include <QMetaEnum>
-#include <QTimer>
 
 #include <utility>
 
@@ -49,46 +42,6 @@ using Vorn::Sessions::SessionManagerBase;
 using Vorn::Utils::Credentials::CredentialsData;
 using Vorn::Utils::Credentials::CredentialsManager;
 using Vorn::Utils::Credentials::UserCredentials;
-
-// The box that names a session's failure.
-void showSessionErrorBox(SessionManagerBase::Error error, bool onTop)
-{
-    switch (error) {
-    case SessionManagerBase::NetworkUnreachable:
-        Dialogs::MessageWindow::showWarning(Application::tr("Connection Error"),
-            Application::tr("Client is unable to connect to the server. Check your internet connection. If the "
-                            "problem persists please contact your service provider."),
-            onTop, QDialogButtonBox::Ok);
-        break;
-    case SessionManagerBase::AuthenticationFailed:
-        Dialogs::MessageWindow::showCritical(
-            Application::tr("Invalid User"), Application::tr("Authentication failed"), onTop, QDialogButtonBox::Ok);
-        break;
-    case SessionManagerBase::ServerConnectionFailed:
-        Dialogs::MessageWindow::showWarning(Application::tr("Connection Error"),
-            Application::tr("Connection to server failed. Try again later. If the problem persists please contact "
-                            "your service provider."),
-            onTop, QDialogButtonBox::Ok);
-        break;
-    case SessionManagerBase::CertificateNotTrusted:
-        Dialogs::MessageWindow::showCritical(Application::tr("Untrusted Server"),
-            Application::tr("The server's certificate could not be verified, so the connection was refused. If the "
-                            "problem persists please contact your service provider."),
-            onTop, QDialogButtonBox::Ok);
-        break;
-    default:
-        Dialogs::MessageWindow::showWarning(Application::tr("Login Failed"),
-            Application::tr("Configuration error, please contact your service provider."), onTop, QDialogButtonBox::Ok);
-        break;
-    }
-}
-
-QString enumKey(const char* enumName, int value)
-{
-    const QMetaObject& meta = SessionManagerBase::staticMetaObject;
-    const QMetaEnum metaEnum = meta.enumerator(meta.indexOfEnumerator(enumName));
-    return QString::fromLatin1(metaEnum.valueToKey(value));
-}
 
 } // namespace
 
@@ -188,7 +141,9 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     // The session's objects, built in the set-up's order into the scope that ending the session
     // deletes.
     m_SessionScope = std::make_unique<SessionScope>(session);
-    initExternalServiceVerification();
+    if (Utils::ExternalServiceVerification* verification = m_SessionScope->createExternalServiceVerification())
+        m_EmergencyAddress->watch(
+            verification, Vorn::Configuration::flag(session.getConfig(), ConfigId::EmergencyAddressCheck));
     m_SessionScope->createMediaEngineConfigurator(m_PreferencesWatcher);
     // The add-ins notification goes when the user closes it; the next session brings it back.
     createConnectorNotification();
@@ -197,21 +152,21 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
             &Application::ivqCredentialsDaysLeft);
         credentials->updateCredentialsStatus();
     }
-    openCommsDatabase(session);
+    SessionWiring::openCommsDatabase(session, m_CommsDatabase, m_UserSettingsDir);
     m_SessionScope->setCommsDatabase(&m_CommsDatabase);
     tellScreenSize();
     m_SessionScope->createCommunicationsWindowManager(m_NotificationManager.get(), m_PreferencesWatcher);
     m_SessionScope->createContactOnlinePlayer();
     m_SessionScope->createFactory();
-    updateMenuActionProvider();
+    SessionWiring::applyToMenuActions(*m_MenuActionProvider, &session, factory());
     m_SessionScope->initializeCommunicationsWindowManager();
     m_SessionScope->createMainWindow(m_Client.get(), m_MenuActionProvider, isAlwaysOnTop());
     connectMainWindow();
     m_SessionScope->createPresenceRequestDialog(isAlwaysOnTop());
-    bindCallSettingsAction();
+    SessionWiring::bindCallSettingsAction(factory(), menuAction(MenuActionId::CallSettings));
     m_LoginWindow.reset();
     connectCommsSessionController();
-    connectPresenceHelper();
+    SessionWiring::connectPresence(factory(), &session, *m_MenuActionProvider, m_Tray.get(), *m_Client);
     // After this session's main window, whose own receiver stores the choice: the action outlives
     // sessions, so the connection of the one before goes first.
     QAction* alwaysOnTop = menuAction(MenuActionId::AlwaysOnTop);
@@ -231,26 +186,6 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     }
 }
 
-void Application::initExternalServiceVerification()
-{
-    Utils::ExternalServiceVerification* verification = m_SessionScope->createExternalServiceVerification();
-    if (!verification)
-        return;
-    // Later: signing out deletes the verification, which is still emitting; and a failure of a
-    // verification that is gone by then (its session ended) signs nobody out.
-    QPointer<Utils::ExternalServiceVerification> guarded(verification);
-    ZU_CONNECT(verification, &Utils::ExternalServiceVerification::verificationFailed, this, [this, guarded] {
-        QTimer::singleShot(0, this, [this, guarded] {
-            if (guarded)
-                cbUpdateEmergencyAddressFailed();
-        });
-    });
-    if (Vorn::Configuration::flag(session()->getConfig(), ConfigId::EmergencyAddressCheck)) {
-        m_VerificationStartedByUser = false;
-        verification->start();
-    }
-}
-
 void Application::ivqCredentialsDaysLeft(int days)
 {
     PasswordExpiryPrompt::open(days, session(), m_Client.get());
@@ -267,32 +202,6 @@ void Application::runCallSettingsOnly(SessionManagerBase& session)
         ZU_CONNECT(window, &QObject::destroyed, signOut, &QAction::trigger, Qt::QueuedConnection);
     window->show();
     m_LoginWindow.reset();
-}
-
-void Application::bindCallSettingsAction()
-{
-    // "Call Settings..." (and the call-settings button's "Configure" entries, which follow it) is
-    // enabled while the session offers call settings.
-    Providers::Factory* sessionFactory = factory();
-    Utils::AggregationEnabler* offer = sessionFactory ? sessionFactory->aggregationEnabler() : nullptr;
-    QAction* callSettings = menuAction(MenuActionId::CallSettings);
-    if (offer && callSettings)
-        offer->bindAction(callSettings, Utils::AggregationEnabler::BindEnabled);
-}
-
-void Application::openCommsDatabase(const SessionManagerBase& session)
-{
-    // The history records calls: a session without a call engine keeps none.
-    if (Vorn::Configuration::flag(session.getConfig(), ConfigId::LocalCommsHistory) && session.getCallController())
-        m_CommsDatabase.Initialize(m_UserSettingsDir.filePath(QStringLiteral("comms.db")));
-    else if (m_CommsDatabase.isOpen())
-        m_CommsDatabase.reset();
-    // The chats and the file transfers keep their history there; none while it is closed.
-    Vorn::Databases::Comms* history = m_CommsDatabase.isOpen() ? &m_CommsDatabase : nullptr;
-    if (Vorn::Controllers::ChatEndpoint* chats = session.getChatEndpoint())
-        chats->setCommsDb(history);
-    if (Vorn::Controllers::FtController* transfers = session.getFtController())
-        transfers->setCommsDb(history);
 }
 
 void Application::connectMainWindow()
@@ -327,36 +236,6 @@ void Application::connectCommsSessionController()
         &Application::openPreferences);
 }
 
-void Application::connectPresenceHelper()
-{
-    Providers::Factory* sessionFactory = factory();
-    Utils::PresenceHelper* helper = sessionFactory ? sessionFactory->presenceHelper() : nullptr;
-    m_MenuActionProvider->setAvailabilityMenu(helper ? helper->menu() : nullptr);
-    if (helper && m_Tray)
-        m_Tray->addMenu(helper->menu());
-    SessionManagerBase* current = session();
-    Vorn::Presence::LocationService* location = current ? current->getLocationService() : nullptr;
-    if (!location)
-        return;
-    using Vorn::Presence::LocationService;
-    ZU_CONNECT(m_Client.get(), &Vorn::Client::sessionClosed, location, &LocationService::uninitialize);
-    if (!helper)
-        return;
-    ZU_CONNECT(location, &LocationService::soapActionLocationReceived, helper,
-        &Utils::PresenceHelper::cbSoapActionLocationReceived);
-    ZU_CONNECT(
-        location, &LocationService::pubsubLocationReceived, helper, &Utils::PresenceHelper::cbXmppLocationReceived);
-    ZU_CONNECT(helper, &Utils::PresenceHelper::ownLocationChanged, location, &LocationService::ownLocationChanged);
-}
-
-void Application::updateMenuActionProvider()
-{
-    m_MenuActionProvider->applySessionConfiguration(session());
-    m_MenuActionProvider->applyContactListConfiguration(session());
-    m_MenuActionProvider->setSessionActive(true);
-    m_MenuActionProvider->setActionsProviderFactory(factory());
-}
-
 void Application::cbSessionClosed(Vorn::Sessions::SessionManagerBase& /*session*/)
 {
     ZU_LOG_INFO << "Session closed";
@@ -367,12 +246,7 @@ void Application::cbSessionClosed(Vorn::Sessions::SessionManagerBase& /*session*
     if (m_Tray)
         m_Tray->clearMenus();
     m_SessionScope.reset();
-    // After the window registry's sweep of the session's windows, which follows this handler.
-    const QList<Announcement> announcements = std::exchange(m_SessionEndAnnouncements, {});
-    for (const Announcement& announcement : announcements) {
-        QTimer::singleShot(
-            0, this, [this, announcement] { announceSessionEnd(announcement.first, announcement.second); });
-    }
+    m_SessionEndNotices.sessionClosed();
     if (m_LoginWindow) {
         attachPreferencesAction();
         m_MenuActionProvider->installHelpShortcut(m_LoginWindow.get());
@@ -386,42 +260,18 @@ void Application::cbSessionError(Vorn::Sessions::SessionManagerBase* session,
     Vorn::Sessions::SessionManagerBase::State state, Vorn::Sessions::SessionManagerBase::Error error)
 {
     const SessionManagerBase* current = this->session();
-    if (current && session != current)
-        return;
-    ZU_LOG_ERROR << "Session error. State=" << enumKey("State", state) << ", Error=" << enumKey("Error", error);
-
-    const bool onTop = isAlwaysOnTop();
-    if (!current) {
-        showSessionErrorBox(error, onTop);
-        return;
-    }
-    // An open session closes right after its error, and the window registry's sweep of the
-    // session's windows would take a box shown now along: it opens on the next turn.
-    QTimer::singleShot(0, this, [error, onTop] { showSessionErrorBox(error, onTop); });
+    if (!current || session == current)
+        m_SessionEndNotices.sessionError(state, error);
 }
 
 void Application::showForcedLogoutDialog()
 {
-    announceSessionEnd(tr("Forced Logout"),
-        tr("You have been signed out due to signing in from another %1 client.").arg(applicationName()));
+    m_SessionEndNotices.forcedLogout();
 }
 
 void Application::showAuthorizationFailedDialog()
 {
-    announceSessionEnd(tr("Credentials Changed"),
-        tr("Your credentials have been changed and the client was forced to sign out. Please add your new "
-           "credentials and sign in again."));
-}
-
-void Application::announceSessionEnd(const QString& title, const QString& text)
-{
-    // The end of the session closes every registered window, a box shown before it too: the
-    // announcement waits until the session is gone.
-    if (session()) {
-        m_SessionEndAnnouncements.append({title, text});
-        return;
-    }
-    Dialogs::MessageWindow::execInformation(title, text, isAlwaysOnTop(), QDialogButtonBox::Ok, nullptr, false, false);
+    m_SessionEndNotices.authorizationFailed();
 }
 
 void Application::startingLogout()

@@ -2,7 +2,6 @@
 
 #include "Dialogs/message_window.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/file_utils.h"
 #include "Utils/preferences_watcher.h"
 #include "Utils/theme.h"
 #include "Utils/window_manager.h"
@@ -13,6 +12,8 @@
 #include "libqml/window/qml_view.h"
 #include "notification_manager.h"
 #include "service_prompts.h"
+#include "startup_environment.h"
+#include "startup_files.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/configuration/configuration_key.h"
@@ -24,41 +25,18 @@
 #include "vorn/utils/system_info.h"
 #include "vorn/utils/user_agent.h"
 #include "vorn/xmpp/service.h"
-#include "web_engine_sandbox.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
-#include <QFile>
 #include <QIcon>
 #include <QLocale>
 #include <QScreen>
 #include <QSettings>
-#include <QTextStream>
 
 namespace {
 
-const QLatin1String SettingsFileName("application_setting.ini");
 // When the login window draws no frame sooner (it may stay hidden), the ciphers are logged then.
 constexpr int CiphersLogLatestMs = 2000;
-
-QString withSlash(const QString& path)
-{
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
-
-// The read-only installation defaults: "settings" beside the program, else beside its directory.
-QString settingsDirectory(const QString& installDir)
-{
-    const QString beside = installDir + QLatin1String("/settings/");
-    return QDir(beside).exists() ? beside : installDir + QLatin1String("/../settings/");
-}
-
-void makeOwnerWritable(const QString& path)
-{
-    const QFileDevice::Permissions permissions = QFile::permissions(path);
-    if (!(permissions & QFileDevice::WriteOwner))
-        QFile::setPermissions(path, permissions | QFileDevice::WriteOwner);
-}
 
 } // namespace
 
@@ -68,21 +46,22 @@ bool Application::initialize()
     // The font configuration loads beside the steps up to the login window, whose form lays out text.
     FontWarmUp fonts;
 
-    setupApplicationInfo();
+    StartupEnvironment::readApplicationNames();
     // The form compiles on the engine's loader thread during the steps up to the login window.
     QML::LoginWindow::preloadForm();
     const QString dataDir = Vorn::Utils::Path::writableDataPath();
-    migrateDataDirectory(dataDir);
+    StartupFiles::migrateDataDirectory(dataDir);
     Vorn::Utils::Path::makePrivateDirectory(dataDir);
-    setupLogDirectories(dataDir);
-    initLogging();
-    chooseWebEngineSandbox();
-    setupBreakpad();
+    StartupFiles::setupLogDirectories(dataDir);
+    enableBasicLogging(StartupFiles::loggingEnabledAtStart());
+    StartupEnvironment::chooseWebEngineSandbox();
+    StartupEnvironment::installCrashReporter(
+        this, restartArguments(QCoreApplication::arguments().mid(1)), QString::fromLatin1(Version));
     setQuitOnLastWindowClosed(false);
-    const QString settingsDir = settingsDirectory(installDir);
+    const QString settingsDir = StartupFiles::settingsDirectory(installDir);
     initializeCipher(settingsDir);
-    publishClientPath();
-    seedUserSettings(dataDir);
+    StartupEnvironment::publishClientPath();
+    StartupFiles::seedUserSettings(dataDir);
     Vorn::Settings::setPath(Vorn::Settings::Data, dataDir);
     Vorn::Settings::setPath(Vorn::Settings::Proxy, dataDir);
 
@@ -119,21 +98,16 @@ bool Application::initialize()
     createNotificationManager();
 
     chooseLanguage();
-    registerAppUrlScheme(true);
+    StartupEnvironment::registerUrlScheme(true);
     createAddinsController();
     showLoginWindow(true);
     // Listing the ciphers loads the TLS library, which takes longer than drawing the login window.
     m_LoginWindow->view()->afterNextFrame(
-        this, [this] { log_SSL_TLS_SupportedCiphers(); }, CiphersLogLatestMs);
+        this, [] { StartupEnvironment::logSupportedCiphers(); }, CiphersLogLatestMs);
 
     ZU_CONNECT(this, &QtSingleApplication::messageReceived, this, &Application::onMessageReceived);
     ZU_LOG_INFO << "Application initialization is complete. User agent is: " << Vorn::Utils::userAgent();
     return true;
-}
-
-QString Application::installationSettingsFile()
-{
-    return QCoreApplication::applicationDirPath() + QLatin1String("/settings/") + SettingsFileName;
 }
 
 bool Application::fail(const QString& title, const QString& text)
@@ -145,40 +119,6 @@ bool Application::fail(const QString& title, const QString& text)
 void Application::showCritical(const QString& title, const QString& text)
 {
     Dialogs::MessageWindow::execCritical(title, text, isAlwaysOnTop(), QDialogButtonBox::Ok, nullptr);
-}
-
-void Application::setupApplicationInfo()
-{
-    QFile file(QCoreApplication::applicationDirPath() + QLatin1String("/application_name.txt"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug("Error opening application_name.txt: Using macros instead");
-        setOrganizationName(QStringLiteral("Velmora"));
-        setOrganizationDomain(QStringLiteral("velmora.example"));
-        setApplicationName(QStringLiteral("Velmora ZUM!"));
-        return;
-    }
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    const QString name = in.readLine().trimmed();
-    const QString organisation = in.readLine().trimmed();
-    const QString domain = in.readLine().trimmed();
-    setOrganizationName(organisation);
-    setOrganizationDomain(domain);
-    setApplicationName(name);
-}
-
-void Application::chooseWebEngineSandbox()
-{
-    switch (WebEngineSandbox::apply()) {
-    case WebEngineSandbox::OffForRoot:
-        ZU_LOG_WARNING << "Running as root: web pages run without the web engine's sandbox";
-        break;
-    case WebEngineSandbox::OffByEnvironment:
-        ZU_LOG_INFO << "The environment runs web pages without the web engine's sandbox";
-        break;
-    case WebEngineSandbox::Kept:
-        break;
-    }
 }
 
 void Application::watchScreens()
@@ -194,62 +134,17 @@ void Application::watchScreens()
     ZU_CONNECT(this, &QGuiApplication::primaryScreenChanged, this, [this] { screenResized(0); });
 }
 
-void Application::migrateDataDirectory(const QString& dataDir)
-{
-    QDir data(dataDir);
-    if (data.exists())
-        return;
-    QDir parent(data);
-    if (!parent.cdUp())
-        return;
-    const QString previous = Utils::File::findDirWithFile(
-        parent.absolutePath(), QStringLiteral("credentials.dat"), QStringList {data.dirName()});
-    if (previous.isEmpty() || !QDir().mkpath(dataDir))
-        return;
-    Utils::File::cpDir(previous, dataDir, QStringList {QStringLiteral(".txt")});
-}
-
 void Application::initializeCipher(const QString& settingsDir)
 {
     // The key comes with the installation's settings and is never shown or logged. Without it
     // the cipher stays unusable and no configuration deciphers.
-    QByteArray key = Vorn::Configuration::readConfigurationKey(settingsDir + SettingsFileName);
+    QByteArray key = Vorn::Configuration::readConfigurationKey(settingsDir + StartupFiles::settingsFileName());
     if (key.isEmpty()) {
         ZU_LOG_ERROR << "Configuration key missing or malformed in the installation settings";
         return;
     }
     m_Cipher.Initialize(Zu::Bytes::Copy(key.constData(), size_t(key.size())), Zu::Crypto::Blowfish::CBC);
     key.fill('\0');
-}
-
-void Application::seedUserSettings(const QString& dataDir)
-{
-    const QString installationFile = installationSettingsFile();
-    const QString userFile = withSlash(dataDir) + SettingsFileName;
-    if (!QFileInfo::exists(installationFile))
-        return;
-    const QString configurationKey = Vorn::SettingsCatalogue::ConfigurationKey.key();
-    if (QFileInfo::exists(userFile)) {
-        // An earlier start may have left a read-only copy holding the key: the store must take writes.
-        makeOwnerWritable(userFile);
-        QSettings installation(installationFile, QSettings::IniFormat);
-        QSettings user(userFile, QSettings::IniFormat);
-        user.remove(configurationKey);
-        const auto& ssl = Vorn::SettingsCatalogue::SimplifiedSslHandling;
-        if (!user.contains(ssl.key()) && installation.value(ssl.key(), Vorn::defaultOf(ssl)).toBool())
-            user.setValue(ssl.key(), true);
-        return;
-    }
-    // The installation keeps its file: it is read-only here and still serves as store 2. The copy is
-    // written value by value, so that it gets the user's own file mode and never holds the key.
-    QDir().mkdir(dataDir);
-    const QSettings installation(installationFile, QSettings::IniFormat);
-    QSettings user(userFile, QSettings::IniFormat);
-    const QStringList keys = installation.allKeys();
-    for (const QString& key : keys) {
-        if (key != configurationKey)
-            user.setValue(key, installation.value(key));
-    }
 }
 
 void Application::createConfigContainer(const QString& dataDir)
@@ -268,7 +163,8 @@ bool Application::createClient(const QString& dataDir)
     m_Client->setSchemeService(QStringLiteral("xmpp"), new Vorn::Xmpp::Service(m_Client.get()));
     ZU_CONNECT(this, SIGNAL(advancedLoggingEnabled(bool)), m_Client.get(), SIGNAL(advancedLoggingEnabled(bool)));
     ZU_CONNECT(this, SIGNAL(clearLogs()), m_Client.get(), SIGNAL(clearLogs()));
-    return m_Client->Initialize(m_ConfigContainer, withSlash(dataDir) + QLatin1String("credentials.dat"), m_Cipher);
+    return m_Client->Initialize(
+        m_ConfigContainer, StartupFiles::withSlash(dataDir) + QLatin1String("credentials.dat"), m_Cipher);
 }
 
 bool Application::loadTheme()

@@ -1,4 +1,5 @@
 #include "application.h"
+#include "emergency_address.h"
 
 #include "Utils/qobject_language_change.h"
 #include "support/configured_session.h"
@@ -202,8 +203,8 @@ void TestApplicationServices::emergencyAddressPage()
     const ConfiguredSession session(configured.isNull()
             ? QString()
             : QStringLiteral("<value id=\"420\">%1</value>").arg(configured.toHtmlEscaped()));
-    QCOMPARE(Application::emergencyAddressPage(session.getConfig()), page);
-    QCOMPARE(Application::emergencyAddressPage(nullptr), QUrl());
+    QCOMPARE(EmergencyAddress::page(session.getConfig()), page);
+    QCOMPARE(EmergencyAddress::page(nullptr), QUrl());
 }
 
 int main(int argc, char** argv)
