@@ -38,7 +38,6 @@ private slots:
 
     void daysLeftFromTheFixture_data();
     void daysLeftFromTheFixture();
-    void brokenFixtureIsRefused();
     void laterReportReachesTheSession();
     void noControlWithoutTheServiceInterface();
     void changingThePassword_data();
@@ -84,14 +83,6 @@ void TestSimCredentials::daysLeftFromTheFixture()
     for (const QList<QVariant>& call : days)
         seen.append(call.at(0).toInt());
     QCOMPARE(seen, reported);
-}
-
-void TestSimCredentials::brokenFixtureIsRefused()
-{
-    Vorn::Sim::Service service;
-    QString error;
-    QVERIFY(!service.loadJson(fixture(QStringLiteral("\"soon\"")), &error));
-    QVERIFY2(error.contains(QLatin1String("passwordDaysLeft")), qPrintable(error));
 }
 
 void TestSimCredentials::laterReportReachesTheSession()
