@@ -211,10 +211,11 @@ void TestSimService::latencyDelaysAnswers()
     timer.start();
     Connection* connection = service.connectTo(QStringLiteral("https://dm.example.net"), &owner);
     QSignalSpy connected(connection, &Connection::connected);
-    QTest::qWait(50);
     QCOMPARE(connected.count(), 0);
+    // The first answer ends the wait, and not before the latency is over.
     QVERIFY(connected.wait(2000));
     QVERIFY(timer.elapsed() >= 140);
+    QCOMPARE(connected.count(), 1);
 }
 
 void TestSimService::readsBackRequests()
