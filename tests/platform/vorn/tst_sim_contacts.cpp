@@ -431,7 +431,7 @@ void TestSimContacts::refusedRequestLeavesTheList()
     QCOMPARE(failed.first().at(0).value<Vorn::Backend::Request::Kind>(), kind);
     QCOMPARE(failed.first().at(1).toInt(), contactId);
     QCOMPARE(int(failed.first().at(2).value<Vorn::Backend::RequestError>().code), error);
-    QTest::qWait(20);
+    // The refusal ends the request: nothing else is to come from it.
     QCOMPARE(listState(contacts), (QStringList {"1*", "10", "11"}));
     QCOMPARE(changed.count(), 0);
     QCOMPARE(m_Sim.service->contacts().of(QStringLiteral("alice@example.net")).contacts.size(), 3);

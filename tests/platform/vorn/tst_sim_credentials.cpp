@@ -78,7 +78,12 @@ void TestSimCredentials::daysLeftFromTheFixture()
     QSignalSpy days(control, &IvqCredentialsControl::credentialsDaysLeft);
     control->updateCredentialsStatus();
     QTRY_COMPARE(m_Sim.service->requests(Request::FetchCredentialsStatus).size(), 1);
-    QTest::qWait(20);
+    if (!reported.isEmpty()) {
+        QTRY_COMPARE(days.size(), reported.size());
+    } else {
+        // Nothing is to come: only a short wait can show it.
+        QTest::qWait(20);
+    }
     QList<int> seen;
     for (const QList<QVariant>& call : days)
         seen.append(call.at(0).toInt());
