@@ -163,9 +163,8 @@ void TestMediaEngineConfigurator::devicesWaitUntilAsked()
 void TestMediaEngineConfigurator::recordingDirectory_data()
 {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("applied");
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QTest::newRow("none stored") << QString() << documents + QStringLiteral("/My Recording Files");
+    QTest::addColumn<QString>("applied"); // empty: the documents folder's "My Recording Files"
+    QTest::newRow("none stored") << QString() << QString();
     QTest::newRow("the user's") << "/srv/recordings"
                                 << "/srv/recordings";
 }
@@ -174,6 +173,10 @@ void TestMediaEngineConfigurator::recordingDirectory()
 {
     QFETCH(QString, stored);
     QFETCH(QString, applied);
+    // The documents folder of the test's own home.
+    if (applied.isEmpty())
+        applied = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+            + QStringLiteral("/My Recording Files");
     if (!stored.isEmpty())
         Vorn::writeSetting(SettingsCatalogue::AudioSaveDirectory, stored);
     signInWithDevices();
