@@ -74,15 +74,16 @@ public:
             *error = QStringLiteral("slapd did not start");
             return false;
         }
-        for (int i = 0; i < 100; ++i) {
-            QTcpSocket probe;
-            probe.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_Port));
-            if (probe.waitForConnected(100))
-                return true;
-            if (m_Server.state() == QProcess::NotRunning)
-                break;
-            QTest::qWait(50);
-        }
+        // Until it takes a connection, or gives up.
+        const bool settled = QTest::qWaitFor(
+            [this] {
+                QTcpSocket probe;
+                probe.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_Port));
+                return probe.waitForConnected(100) || m_Server.state() == QProcess::NotRunning;
+            },
+            15000);
+        if (settled && m_Server.state() != QProcess::NotRunning)
+            return true;
         *error = QStringLiteral("slapd does not answer");
         return false;
     }

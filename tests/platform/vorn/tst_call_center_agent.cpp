@@ -63,8 +63,6 @@ private slots:
     void publish();
     void failingPublishKeepsTheServiceState();
     void publishLeavesOutQueuesOfOtherLists();
-    void brokenFixtures_data();
-    void brokenFixtures();
     void demoAgent();
 
 private:
@@ -327,24 +325,6 @@ void TestCallCenterAgent::publishLeavesOutQueuesOfOtherLists()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().toMap().value("id").toString(), QStringLiteral("q1"));
     QCOMPARE(m_Sim.service->callCentre().agent(User).queues.at(1).available, false);
-}
-
-void TestCallCenterAgent::brokenFixtures_data()
-{
-    QTest::addColumn<QByteArray>("members");
-    QTest::newRow("state out of range") << SimFixtures::json("'callCentre': {'state': 5}");
-    QTest::newRow("four state names") << SimFixtures::json("'callCentre': {'stateNames': ['a', 'b', 'c', 'd']}");
-    QTest::newRow("queue without id") << SimFixtures::json("'callCentre': {'queues': [{'name': 'A'}]}");
-    QTest::newRow("queue id twice") << SimFixtures::json("'callCentre': {'queues': [{'id': 'a'}, {'id': 'a'}]}");
-}
-
-void TestCallCenterAgent::brokenFixtures()
-{
-    QFETCH(QByteArray, members);
-    Vorn::Sim::Service service;
-    QString error;
-    QVERIFY(!service.loadJson(SimFixtures::oneAccount(members), &error));
-    QVERIFY2(error.contains(QLatin1String("callCentre")), qPrintable(error));
 }
 
 void TestCallCenterAgent::demoAgent()

@@ -44,7 +44,7 @@ private slots:
     void tooManyPartiesStartNothing();
     void refusalIsReported();
     void secondShareWaitsForConsent();
-    void brokenFixtureIsRefused();
+    void unreachableNumbersArePerAccount();
     void menuCommandsCallTheServiceCodes_data();
     void menuCommandsCallTheServiceCodes();
 
@@ -287,12 +287,10 @@ void TestCommsSessionController::secondShareWaitsForConsent()
     QCOMPARE(rejected.count(), 1);
 }
 
-void TestCommsSessionController::brokenFixtureIsRefused()
+void TestCommsSessionController::unreachableNumbersArePerAccount()
 {
     Vorn::Sim::Service service;
     QString error;
-    QVERIFY(!service.loadJson(SimFixtures::oneAccount("\"communications\": {\"unreachable\": 5}"), &error));
-    QVERIFY(error.contains("communications"));
     QVERIFY(service.loadJson(SimFixtures::oneAccount("\"communications\": {}"), &error));
     QVERIFY(service.communications().setUnreachable("x@example.net", {"1"}));
     QCOMPARE(service.communications().unreachable("x@example.net"), QStringList {"1"});

@@ -49,7 +49,6 @@ private slots:
     void refusedAnswerKeepsTheRow();
     void requestHeldBackArrivesAfterSignIn();
     void cancelledRequestNeverArrives();
-    void brokenFixtureIsRefused();
 
 private:
     PresenceRequests* signIn(const QByteArray& members = kMembers)
@@ -179,15 +178,6 @@ void TestPresenceRequests::cancelledRequestNeverArrives()
     QVERIFY(m_Sim.service->presenceRequests().addRequest(User, QStringLiteral("next@example.net"), QString()));
     QTRY_COMPARE(requests->rowCount(), 2);
     QCOMPARE(jids(requests), (QStringList {"now@example.net", "next@example.net"}));
-}
-
-void TestPresenceRequests::brokenFixtureIsRefused()
-{
-    Vorn::Sim::Service service;
-    QString error;
-    QVERIFY(!service.loadJson(
-        SimFixtures::oneAccount(SimFixtures::json("'presenceRequests': [{'name': 'No one'}]")), &error));
-    QVERIFY2(error.contains("presenceRequests"), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestPresenceRequests)

@@ -70,8 +70,6 @@ class TestServicePrompts : public QObject
 private slots:
     void init();
     void cleanup();
-    void brokenFixtureIsRefused_data();
-    void brokenFixtureIsRefused();
     void timedPromptsArriveOnceAfterSignIn();
     void disclaimerAnswerReachesTheService_data();
     void disclaimerAnswerReachesTheService();
@@ -143,25 +141,6 @@ std::optional<Vorn::Sim::PromptsDomain::Connectivity> TestServicePrompts::waitFo
     if (!QTest::qWaitFor([this] { return !m_Sim.service->requests(Request::ReportConnectivity).isEmpty(); }))
         return std::nullopt;
     return m_Sim.service->prompts().lastConnectivity(User);
-}
-
-void TestServicePrompts::brokenFixtureIsRefused_data()
-{
-    QTest::addColumn<QByteArray>("members");
-    QTest::newRow("new version by ftp") << SimFixtures::json(
-        "'prompts': {'newVersion': {'url': 'ftp://zarn.example/z'}}");
-    QTest::newRow("new version without url") << SimFixtures::json("'prompts': {'newVersion': {'mandatory': true}}");
-    QTest::newRow("test of a script") << SimFixtures::json(
-        "'prompts': {'connectivityTest': {'url': 'javascript:alert(1)'}}");
-}
-
-void TestServicePrompts::brokenFixtureIsRefused()
-{
-    QFETCH(QByteArray, members);
-    Vorn::Sim::Service service;
-    QString error;
-    QVERIFY(!service.loadJson(SimFixtures::oneAccount(members), &error));
-    QVERIFY2(error.contains(QLatin1String("http or https")), qPrintable(error));
 }
 
 void TestServicePrompts::timedPromptsArriveOnceAfterSignIn()

@@ -1,9 +1,8 @@
+#include "support/settings_store_fixture.h"
 #include "support/text_files.h"
 #include "vorn/settings/settings_catalogue.h"
 
 #include <QSet>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -15,12 +14,6 @@ using Vorn::SettingsCatalogue;
 namespace {
 
 const QList<Settings::StoreType> Stores {Settings::User, Settings::Data, Settings::Installation, Settings::Theme};
-
-// What a store's file holds under key, read past the catalogue; invalid when nothing is stored.
-QVariant storedIn(Settings::StoreType store, const QString& key)
-{
-    return QSettings(Settings::filePath(store), QSettings::IniFormat).value(key);
-}
 
 struct Expected
 {
@@ -148,22 +141,17 @@ private slots:
     void writesGoToTheKeysStore();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_Dir;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
 };
 
 void TestSettingsCatalogue::init()
 {
-    m_Dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_Dir->isValid());
-    for (Settings::StoreType store : Stores)
-        Settings::setPath(store, m_Dir->filePath(QString::number(store)));
+    m_Stores.reset(new SettingsStoreFixture({Settings::User, Settings::Data, Settings::Installation, Settings::Theme}));
 }
 
 void TestSettingsCatalogue::cleanup()
 {
-    for (Settings::StoreType store : Stores)
-        Settings::setPath(store, QString());
-    m_Dir.reset();
+    m_Stores.reset();
 }
 
 void TestSettingsCatalogue::keys_data()
@@ -291,7 +279,7 @@ void TestSettingsCatalogue::writesGoToTheKeysStore()
     for (const auto& expected : written) {
         const QString key = QString::fromLatin1(expected.key);
         for (Settings::StoreType store : Stores) {
-            const QVariant stored = storedIn(store, key);
+            const QVariant stored = SettingsStoreFixture::value(store, key);
             if (store == expected.store)
                 QCOMPARE(stored.toString(), expected.value.toString());
             else

@@ -58,8 +58,6 @@ class TestSimBlf : public QObject
 private slots:
     void initTestCase() { qRegisterMetaType<IContact::BlfState>(); }
     void cleanup() { m_Sim.reset(); }
-    void brokenFixtureIsRefused_data();
-    void brokenFixtureIsRefused();
     void accountWithoutTheServiceHasNoBusyLamp();
     void linesArriveAsBusyLampContacts();
     void lineChangesFollowTheService();
@@ -84,33 +82,6 @@ void TestSimBlf::signIn(bool pickupAllowed, const QByteArray& members)
     m_Sim.config = SimFixtures::config(QStringLiteral("A"),
         QMap<int, QString> {{155, pickupAllowed ? QStringLiteral("true") : QStringLiteral("false")}});
     m_Sim.signIn(User, QStringLiteral("p"));
-}
-
-void TestSimBlf::brokenFixtureIsRefused_data()
-{
-    QTest::addColumn<QByteArray>("members");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("no id") << SimFixtures::json("'busyLamp': {'lines': [{'name': 'A'}]}") << "unique id";
-    QTest::newRow("repeated id") << SimFixtures::json("'busyLamp': {'lines': [{'id': 1, 'name': 'A'}, {'id': 1, "
-                                                      "'name': 'B'}]}")
-                                 << "unique id";
-    QTest::newRow("no name") << SimFixtures::json("'busyLamp': {'lines': [{'id': 1}]}") << "no name";
-    QTest::newRow("unknown state") << SimFixtures::json("'busyLamp': {'lines': [{'id': 1, 'name': 'A', 'state': "
-                                                        "'napping'}]}")
-                                   << "unknown state";
-    QTest::newRow("state out of range") << SimFixtures::json(
-        "'busyLamp': {'lines': [{'id': 1, 'name': 'A', 'state': 9}]}")
-                                        << "unknown state";
-}
-
-void TestSimBlf::brokenFixtureIsRefused()
-{
-    QFETCH(QByteArray, members);
-    QFETCH(QString, reason);
-    Vorn::Sim::Service service;
-    QString error;
-    QVERIFY(!service.loadJson(SimFixtures::oneAccount(members), &error));
-    QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
 void TestSimBlf::accountWithoutTheServiceHasNoBusyLamp()

@@ -5,6 +5,7 @@
 // media engine's statistics and emergency numbers.
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "support/test_main.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/action_data.h"
 #include "vorn/contacts/contacts.h"
@@ -101,7 +102,6 @@ private:
 
 void TestSimCallFeatures::initTestCase()
 {
-    qRegisterMetaType<CommunicationSession*>();
     qRegisterMetaType<Call>();
     qRegisterMetaType<CallBasePtr::CallState>();
 }
@@ -585,5 +585,5 @@ void TestSimCallFeatures::emergencyNumbersAreRefused()
     QVERIFY(calls().calls(User).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestSimCallFeatures)
+ZARN_GUILESS_TEST_MAIN(TestSimCallFeatures)
 #include "tst_sim_call_features.moc"

@@ -52,8 +52,6 @@ class TestSimCallSettings : public QObject
 
 private slots:
     void cleanup() { m_Sim.reset(); }
-    void brokenFixtureIsRefused_data();
-    void brokenFixtureIsRefused();
     void controllersFollowTheAccount_data();
     void controllersFollowTheAccount();
     void servicesAreReadAfterSignIn();
@@ -97,29 +95,6 @@ IvqServiceObject* TestSimCallSettings::fetched(SupplementaryService::Id id)
     QSignalSpy ready(service, &IvqServiceObject::ready);
     service->fetch();
     return ready.wait() ? service : nullptr;
-}
-
-void TestSimCallSettings::brokenFixtureIsRefused_data()
-{
-    QTest::addColumn<QByteArray>("members");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("unknown service") << SimFixtures::json("'callServices': {'forwardSometimes': {}}")
-                                     << "forwardSometimes";
-    QTest::newRow("service not an object") << SimFixtures::json("'callServices': {'hideNumber': true}") << "hideNumber";
-    QTest::newRow("locations not a list")
-        << SimFixtures::json("'anywhereLocations': {'phoneNumber': '1'}") << "not a list";
-    QTest::newRow("repeated location id")
-        << SimFixtures::json("'simultaneousRing': {'locations': [{'id': 2}, {'id': 2}]}") << "unique";
-}
-
-void TestSimCallSettings::brokenFixtureIsRefused()
-{
-    QFETCH(QByteArray, members);
-    QFETCH(QString, reason);
-    Vorn::Sim::Service service;
-    QString error;
-    QVERIFY(!service.loadJson(SimFixtures::oneAccount(members), &error));
-    QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
 void TestSimCallSettings::controllersFollowTheAccount_data()

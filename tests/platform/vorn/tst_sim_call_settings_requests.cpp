@@ -79,8 +79,6 @@ private slots:
     void failNextRefusesEachKindOnce();
     void accountWithoutTheServices_data();
     void accountWithoutTheServices();
-    void brokenFixtureIsRefused_data();
-    void brokenFixtureIsRefused();
 
 private:
     void signIn(const QByteArray& members = kMembers);
@@ -271,28 +269,6 @@ void TestSimCallSettingsRequests::accountWithoutTheServices()
         return;
     }
     QCOMPARE(outcome.error.code, RequestError::NotFound);
-}
-
-void TestSimCallSettingsRequests::brokenFixtureIsRefused_data()
-{
-    QTest::addColumn<QByteArray>("members");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("detail as text") << SimFixtures::json(
-        "'anywhereLocations': [{'phoneNumber': '1', 'halcyraCallControl': 'yes'}]")
-                                    << "halcyraCallControl";
-    QTest::newRow("detail as number") << SimFixtures::json(
-        "'anywhereLocations': [{'phoneNumber': '1', 'useDiversionInhibitor': 1}]")
-                                      << "useDiversionInhibitor";
-}
-
-void TestSimCallSettingsRequests::brokenFixtureIsRefused()
-{
-    QFETCH(QByteArray, members);
-    QFETCH(QString, reason);
-    Vorn::Sim::Service service;
-    QString error;
-    QVERIFY(!service.loadJson(SimFixtures::oneAccount(members), &error));
-    QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestSimCallSettingsRequests)

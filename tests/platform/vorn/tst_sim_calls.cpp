@@ -5,6 +5,7 @@
 #include "support/log_capture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "support/test_main.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -38,9 +39,7 @@ class TestSimCalls : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qRegisterMetaType<CommunicationSession*>(); }
     void cleanup();
-    void refusesBrokenCalls();
     void placedCallRingsUntilTheOtherPartyAnswers();
     void fixtureAnswersPlacedCalls();
     void userActionsShowWhenTheServiceReports_data();
@@ -94,16 +93,6 @@ CommunicationSession* TestSimCalls::connected()
     calls().connectCall(User, session->getId());
     const bool up = QTest::qWaitFor([session] { return session->callState() == CallBasePtr::InACall; });
     return up ? session : nullptr;
-}
-
-void TestSimCalls::refusesBrokenCalls()
-{
-    Vorn::Sim::Service service;
-    QString error;
-    QVERIFY(!service.loadJson(SimFixtures::oneAccount("\"calls\": []"), &error));
-    QVERIFY(!service.loadJson(
-        SimFixtures::oneAccount(SimFixtures::json("'calls': {'incoming': [{'media': 'audio'}]}")), &error));
-    QVERIFY2(error.contains(QLatin1String("address")), qPrintable(error));
 }
 
 void TestSimCalls::placedCallRingsUntilTheOtherPartyAnswers()
@@ -339,5 +328,5 @@ void TestSimCalls::endedCallsLeaveACallLog()
     QCOMPARE(m_Sim.session->historyRecords().last().id, log.at(2).id);
 }
 
-QTEST_GUILESS_MAIN(TestSimCalls)
+ZARN_GUILESS_TEST_MAIN(TestSimCalls)
 #include "tst_sim_calls.moc"

@@ -3,6 +3,7 @@
 // or timed out; typing travels both ways; the service's chat history answers by party and time.
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "support/test_main.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/action_data.h"
 #include "vorn/contacts/contacts.h"
@@ -50,10 +51,7 @@ class TestSimChat : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qRegisterMetaType<CommunicationSession*>(); }
     void cleanup() { m_Sim.reset(); }
-    void refusesBrokenFixtures_data();
-    void refusesBrokenFixtures();
     void startedChatBecomesASessionWithItsChat();
     void startingAgainReusesTheChat();
     void sentMessageIsDeliveredOrTimesOut_data();
@@ -100,29 +98,6 @@ CommunicationSession* TestSimChat::start(const QString& address)
     if (!ready.wait())
         return nullptr;
     return ready.last().first().value<CommunicationSession*>();
-}
-
-void TestSimChat::refusesBrokenFixtures_data()
-{
-    QTest::addColumn<QByteArray>("members");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("not an object") << QByteArray("\"chat\": []") << QStringLiteral("not an object");
-    QTest::newRow("echo without address")
-        << SimFixtures::json("'chat': {'echo': [{'name': 'E'}]}") << QStringLiteral("address");
-    QTest::newRow("history without time")
-        << SimFixtures::json("'chat': {'history': [{'with': 'a@b.c'}]}") << QStringLiteral("time");
-    QTest::newRow("offer without file") << SimFixtures::json("'chat': {'offers': [{'from': 'a@b.c'}]}")
-                                        << QStringLiteral("file");
-}
-
-void TestSimChat::refusesBrokenFixtures()
-{
-    QFETCH(QByteArray, members);
-    QFETCH(QString, reason);
-    Vorn::Sim::Service service;
-    QString error;
-    QVERIFY(!service.loadJson(SimFixtures::oneAccount(members), &error));
-    QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
 void TestSimChat::startedChatBecomesASessionWithItsChat()
@@ -559,5 +534,5 @@ void TestSimChat::privateGroupChatOfContacts()
         [](const Vorn::Actions::ActionData& action) { return action.getId() == Vorn::Actions::Action::Filetransfer; }));
 }
 
-QTEST_GUILESS_MAIN(TestSimChat)
+ZARN_GUILESS_TEST_MAIN(TestSimChat)
 #include "tst_sim_chat.moc"

@@ -78,8 +78,6 @@ private slots:
     void init();
     void cleanup();
     void loadsContactsAndHistory();
-    void refusesBrokenContacts_data();
-    void refusesBrokenContacts();
     void demoFixtureLoads();
     void sessionOpensWithTheList();
     void presenceChangeReachesTheList();
@@ -149,31 +147,6 @@ void TestSimContacts::loadsContactsAndHistory()
     QCOMPARE(account.history.at(1).time, QDateTime(QDate(2026, 12, 2), QTime(10, 0), Qt::UTC));
     QVERIFY(!account.history.at(1).incoming);
     QCOMPARE(account.history.at(1).duration, 5);
-}
-
-void TestSimContacts::refusesBrokenContacts_data()
-{
-    QTest::addColumn<QByteArray>("account");
-    QTest::newRow("contacts not a list") << SimFixtures::json("'contacts': {}");
-    QTest::newRow("numbers not an object") << SimFixtures::json("'contacts': [{'name': 'A', 'numbers': ['1']}]");
-    QTest::newRow("name not a text") << SimFixtures::json("'contacts': [{'name': 5}]");
-    QTest::newRow("unknown presence") << SimFixtures::json("'contacts': [{'name': 'A', 'presence': 'sleepy'}]");
-    QTest::newRow("two contacts of one id") << SimFixtures::json("'contacts': [{'id': 3}, {'id': 3}]");
-    QTest::newRow("id below 1") << SimFixtures::json("'contacts': [{'id': 0}]");
-    QTest::newRow("history of unknown type")
-        << SimFixtures::json("'history': [{'type': 'fax', 'time': '2026-12-01T09:30:00Z'}]");
-    QTest::newRow("history without time") << SimFixtures::json("'history': [{'type': 'chat'}]");
-    QTest::newRow("unknown own presence") << SimFixtures::json("'presence': 'sleepy'");
-}
-
-void TestSimContacts::refusesBrokenContacts()
-{
-    QFETCH(QByteArray, account);
-    QString error;
-    QVERIFY(!m_Sim.service->loadJson(SimFixtures::oneAccount(account), &error));
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(m_Sim.service->accounts().size(), 1);
-    QCOMPARE(m_Sim.service->accounts().first().user, QStringLiteral("alice@example.net"));
 }
 
 void TestSimContacts::demoFixtureLoads()
@@ -458,7 +431,7 @@ void TestSimContacts::refusedRequestLeavesTheList()
     QCOMPARE(failed.first().at(0).value<Vorn::Backend::Request::Kind>(), kind);
     QCOMPARE(failed.first().at(1).toInt(), contactId);
     QCOMPARE(int(failed.first().at(2).value<Vorn::Backend::RequestError>().code), error);
-    QTest::qWait(20);
+    // The refusal ends the request: nothing else is to come from it.
     QCOMPARE(listState(contacts), (QStringList {"1*", "10", "11"}));
     QCOMPARE(changed.count(), 0);
     QCOMPARE(m_Sim.service->contacts().of(QStringLiteral("alice@example.net")).contacts.size(), 3);

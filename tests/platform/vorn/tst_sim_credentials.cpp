@@ -38,7 +38,6 @@ private slots:
 
     void daysLeftFromTheFixture_data();
     void daysLeftFromTheFixture();
-    void brokenFixtureIsRefused();
     void laterReportReachesTheSession();
     void noControlWithoutTheServiceInterface();
     void changingThePassword_data();
@@ -79,19 +78,16 @@ void TestSimCredentials::daysLeftFromTheFixture()
     QSignalSpy days(control, &IvqCredentialsControl::credentialsDaysLeft);
     control->updateCredentialsStatus();
     QTRY_COMPARE(m_Sim.service->requests(Request::FetchCredentialsStatus).size(), 1);
-    QTest::qWait(20);
+    if (!reported.isEmpty()) {
+        QTRY_COMPARE(days.size(), reported.size());
+    } else {
+        // Nothing is to come: only a short wait can show it.
+        QTest::qWait(20);
+    }
     QList<int> seen;
     for (const QList<QVariant>& call : days)
         seen.append(call.at(0).toInt());
     QCOMPARE(seen, reported);
-}
-
-void TestSimCredentials::brokenFixtureIsRefused()
-{
-    Vorn::Sim::Service service;
-    QString error;
-    QVERIFY(!service.loadJson(fixture(QStringLiteral("\"soon\"")), &error));
-    QVERIFY2(error.contains(QLatin1String("passwordDaysLeft")), qPrintable(error));
 }
 
 void TestSimCredentials::laterReportReachesTheSession()

@@ -41,8 +41,6 @@ private slots:
     void termsFind_data();
     void termsFind();
     void generatedPeople();
-    void brokenSectionIsRefused_data();
-    void brokenSectionIsRefused();
     void sessionSearchesItsDirectory();
     void refusedSearchNamesItsError_data();
     void refusedSearchNamesItsError();
@@ -94,22 +92,6 @@ void TestSimDirectory::generatedPeople()
     QCOMPARE(made.at(3).value("extension").toString(), QStringLiteral("503"));
     QCOMPARE(made.at(3).value("department").toString(), QStringLiteral("Sales"));
     QVERIFY(DirectoryDomain::generate(QJsonObject {{"count", 5}}).isEmpty());
-}
-
-void TestSimDirectory::brokenSectionIsRefused_data()
-{
-    QTest::addColumn<QByteArray>("members");
-    QTest::newRow("not an object") << QByteArray("\"directory\": [1]");
-    QTest::newRow("an entry not an object") << QByteArray("\"directory\": {\"entries\": [\"Ada\"]}");
-}
-
-void TestSimDirectory::brokenSectionIsRefused()
-{
-    QFETCH(QByteArray, members);
-    Vorn::Sim::Service service;
-    QString error;
-    QVERIFY(!service.loadJson(SimFixtures::oneAccount(members), &error));
-    QVERIFY2(error.contains(QLatin1String("directory")), qPrintable(error));
 }
 
 void TestSimDirectory::sessionSearchesItsDirectory()

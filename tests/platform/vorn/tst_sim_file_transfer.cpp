@@ -5,6 +5,7 @@
 // when the transfer does not complete.
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "support/test_main.h"
 #include "vorn/controllers/chat_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -91,7 +92,6 @@ private:
 void TestSimFileTransfer::initTestCase()
 {
     QVERIFY(m_Dir.isValid());
-    qRegisterMetaType<CommunicationSession*>();
     qRegisterMetaType<FTAdapter*>();
     qRegisterMetaType<FTAdapter::State>();
     qRegisterMetaType<FTAdapter::RejectReason>();
@@ -459,5 +459,5 @@ void TestSimFileTransfer::tooLargeFileIsStoppedAtOnce()
     QVERIFY(domain().transfers(User).last().transferred == 0);
 }
 
-QTEST_GUILESS_MAIN(TestSimFileTransfer)
+ZARN_GUILESS_TEST_MAIN(TestSimFileTransfer)
 #include "tst_sim_file_transfer.moc"

@@ -78,8 +78,6 @@ class TestSimHistory : public QObject
 private slots:
     void init();
     void cleanup();
-    void refusesBrokenHistory_data();
-    void refusesBrokenHistory();
     void entriesArriveLive_data();
     void entriesArriveLive();
     void messageWaitingCountFollowsTheService();
@@ -114,24 +112,6 @@ void TestSimHistory::cleanup()
 void TestSimHistory::signIn()
 {
     m_Sim.signIn(Alice, QStringLiteral("pw"));
-}
-
-void TestSimHistory::refusesBrokenHistory_data()
-{
-    QTest::addColumn<QByteArray>("account");
-    QTest::newRow("history not a list") << SimFixtures::json("'history': {}");
-    QTest::newRow("count not a number") << SimFixtures::json("'messageWaiting': 'two'");
-    QTest::newRow("count below 0") << SimFixtures::json("'messageWaiting': -1");
-}
-
-void TestSimHistory::refusesBrokenHistory()
-{
-    QFETCH(QByteArray, account);
-    QString error;
-    QVERIFY(!m_Sim.service->loadJson(SimFixtures::oneAccount(account), &error));
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(m_Sim.service->account(Alice)->messageWaiting, 2);
-    QCOMPARE(m_Sim.service->account(Alice)->history.size(), 1);
 }
 
 void TestSimHistory::entriesArriveLive_data()

@@ -205,8 +205,8 @@ void TestSimRequests::heldAnswersWaitForRelease()
     send(Request::PublishPresence, {{"state", 12}}, this, &first);
     send(Request::PublishPresence, {{"state", 14}}, this, &second);
     send(Request::SetFavourite, {{"id", 1}, {"favourite", true}}, this, &other);
+    // Sent last and answered: the two before it would have been answered by now.
     QTRY_VERIFY(other.answered);
-    QTest::qWait(20);
     QVERIFY(!first.answered && !second.answered);
     QCOMPARE(m_Sim.service->heldCount(Request::PublishPresence), 2);
     // Held requests are not handled yet.

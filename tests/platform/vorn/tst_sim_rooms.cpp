@@ -75,8 +75,6 @@ class TestSimRooms : public QObject
 
 private slots:
     void cleanup();
-    void refusesBrokenRooms_data();
-    void refusesBrokenRooms();
     void roomsArriveWithTheSignIn();
     void requestsAnswer_data();
     void requestsAnswer();
@@ -111,22 +109,6 @@ XmppChatController* TestSimRooms::signIn(const QByteArray& members)
     m_Sim.load(SimFixtures::oneAccount(members));
     m_Sim.signIn(User, QStringLiteral("p"));
     return m_Sim.session ? m_Sim.session->getXmppChatController() : nullptr;
-}
-
-void TestSimRooms::refusesBrokenRooms_data()
-{
-    QTest::addColumn<QByteArray>("rooms");
-    QTest::newRow("no jid") << SimFixtures::json("[{'name': 'Nameless'}]");
-    QTest::newRow("the same jid twice") << SimFixtures::json("[{'jid': 'a@rooms'}, {'jid': 'A@rooms'}]");
-}
-
-void TestSimRooms::refusesBrokenRooms()
-{
-    QFETCH(QByteArray, rooms);
-    Vorn::Sim::Service service;
-    QString error;
-    QVERIFY(!service.loadJson(SimFixtures::oneAccount("\"rooms\": " + rooms), &error));
-    QVERIFY2(error.contains(QLatin1String("room")), qPrintable(error));
 }
 
 void TestSimRooms::roomsArriveWithTheSignIn()

@@ -51,8 +51,6 @@ class TestSimService : public QObject
 
 private slots:
     void loadsFixture();
-    void refusesBrokenFixtures_data();
-    void refusesBrokenFixtures();
     void signIn_data();
     void signIn();
     void unservedAddressIsUnreachable();
@@ -85,35 +83,6 @@ void TestSimService::loadsFixture()
     QCOMPARE(service.account(QStringLiteral("bob@example.net"))->services, QStringList {"xmpp"});
     QVERIFY(!service.account(QStringLiteral("carol@example.net")));
     QCOMPARE(service.latency(), 0);
-}
-
-void TestSimService::refusesBrokenFixtures_data()
-{
-    QTest::addColumn<QByteArray>("json");
-
-    QTest::newRow("not JSON") << QByteArray("{\"format\": 1, ");
-    QTest::newRow("not an object") << QByteArray("[1, 2]");
-    QTest::newRow("no format") << SimFixtures::json("{'accounts': []}");
-    QTest::newRow("future format") << SimFixtures::json("{'format': 2, 'accounts': []}");
-    QTest::newRow("account without user") << SimFixtures::json("{'format': 1, 'accounts': [{'password': 'x'}]}");
-    QTest::newRow("account without password") << SimFixtures::json("{'format': 1, 'accounts': [{'user': 'x'}]}");
-    QTest::newRow("number as login URL") << SimFixtures::json(
-        "{'format': 1, 'accounts': [{'user': 'x', 'password': 'y', 'loginUrl': 5}]}");
-    QTest::newRow("services not a list") << SimFixtures::json(
-        "{'format': 1, 'accounts': [{'user': 'x', 'password': 'y', 'services': 'sip'}]}");
-}
-
-void TestSimService::refusesBrokenFixtures()
-{
-    QFETCH(QByteArray, json);
-
-    Service service;
-    QVERIFY(service.loadJson(kFixture));
-    QString error;
-    QVERIFY(!service.loadJson(json, &error));
-    QVERIFY(!error.isEmpty());
-    // The accounts loaded before stay.
-    QCOMPARE(service.accounts().size(), 2);
 }
 
 void TestSimService::signIn_data()
@@ -242,10 +211,11 @@ void TestSimService::latencyDelaysAnswers()
     timer.start();
     Connection* connection = service.connectTo(QStringLiteral("https://dm.example.net"), &owner);
     QSignalSpy connected(connection, &Connection::connected);
-    QTest::qWait(50);
     QCOMPARE(connected.count(), 0);
+    // The first answer ends the wait, and not before the latency is over.
     QVERIFY(connected.wait(2000));
     QVERIFY(timer.elapsed() >= 140);
+    QCOMPARE(connected.count(), 1);
 }
 
 void TestSimService::readsBackRequests()

@@ -4,6 +4,7 @@
 // service allows it; the end of a share ends a communication that was nothing else.
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "support/test_main.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/chat_interface.h"
@@ -47,10 +48,7 @@ class TestSimShares : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qRegisterMetaType<CommunicationSession*>(); }
     void cleanup() { m_Sim.reset(); }
-    void brokenFixtureIsRefused_data();
-    void brokenFixtureIsRefused();
     void invitationMakesAnIncomingCommunication();
     void acceptedShareBringsFrames();
     void framesOfSizeZeroTravelAsTheyAre();
@@ -93,23 +91,6 @@ CommunicationSession* TestSimShares::waitForShare(int session, int state) const
         return found != nullptr;
     });
     return arrived ? found : nullptr;
-}
-
-void TestSimShares::brokenFixtureIsRefused_data()
-{
-    QTest::addColumn<QByteArray>("members");
-    QTest::newRow("not a list") << SimFixtures::json("'shares': {'from': 'a@b'}");
-    QTest::newRow("no presenter") << SimFixtures::json("'shares': [{'afterMs': 10}]");
-    QTest::newRow("negative size") << SimFixtures::json("'shares': [{'from': 'a@b', 'width': -1}]");
-}
-
-void TestSimShares::brokenFixtureIsRefused()
-{
-    QFETCH(QByteArray, members);
-    Vorn::Sim::Service service;
-    QString error;
-    QVERIFY(!service.loadJson(SimFixtures::oneAccount(members), &error));
-    QVERIFY2(error.contains(QLatin1String("share")), qPrintable(error));
 }
 
 void TestSimShares::invitationMakesAnIncomingCommunication()
@@ -410,5 +391,5 @@ void TestSimShares::fixtureOffersAfterSignInAndAfterJoiningTheRoom()
     QCOMPARE(controller()->commsList().size(), 2);
 }
 
-QTEST_MAIN(TestSimShares)
+ZARN_TEST_MAIN(TestSimShares)
 #include "tst_sim_shares.moc"

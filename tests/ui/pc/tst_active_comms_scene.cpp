@@ -250,6 +250,7 @@ void TestActiveCommsScene::keysOnASelectedCallAreTones()
     QVERIFY(calls().endCall(User, session->getId()));
     QTRY_VERIFY(!item(row));
     m_Scene->type(QStringLiteral("9"));
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(30);
     QVERIFY(requests(Request::SendDtmf).isEmpty());
 }
@@ -308,8 +309,7 @@ void TestActiveCommsScene::dialpadCallsAndEnterRecallsTheLastNumber()
     m_Scene->focus(QStringLiteral("dialpadInput"));
     m_Scene->key(Qt::Key_Return);
     QTRY_COMPARE(fieldText(), QStringLiteral("03012"));
-    QTest::qWait(30);
-    QCOMPARE(requests(Request::StartCall).size(), 1);
+    QTRY_COMPARE(requests(Request::StartCall).size(), 1);
     // With a number typed, the call buttons show; the default one is Call.
     QTRY_VERIFY(item("dialpadCall4"));
     QVERIFY(item("dialpadCall4")->property("primary").toBool());

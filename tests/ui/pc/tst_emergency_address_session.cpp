@@ -33,6 +33,7 @@ using ConfigValues = QMap<int, QString>;
 
 const QString User = QStringLiteral("ann@example.org");
 const QString Password = QStringLiteral("pw1");
+constexpr int RetryMs = 50;
 
 const QByteArray Fixture = R"({
   "format": 1,
@@ -151,6 +152,7 @@ void TestEmergencyAddressSession::failedCheck()
         QTRY_VERIFY(!app()->session());
         QTRY_VERIFY(app()->loginWindow());
     } else {
+        // Nothing is to come: only a short wait can show it.
         QTest::qWait(200);
         QVERIFY(app()->session());
         QVERIFY(app()->mainWindow());
@@ -167,12 +169,17 @@ void TestEmergencyAddressSession::sessionEndStopsTheCheck()
     QVERIFY(verification);
     QTRY_VERIFY(m_Server->hits("/status") >= 1);
     QCOMPARE(openWaitingBoxes(), 1);
+    // Asked again at a short interval, so that a short wait spans several.
+    verification->setRetryInterval(RetryMs);
+    const int polled = m_Server->hits("/status");
+    QTRY_VERIFY(m_Server->hits("/status") > polled);
 
     ApplicationSteps::signOut();
     QVERIFY(!verification);
     QCOMPARE(openWaitingBoxes(), 0);
     const int asked = m_Server->hits("/status");
-    QTest::qWait(Utils::ExternalServiceVerification::DefaultRetryIntervalMs + 500);
+    // Nothing is to come, so only a wait can show it: four of those intervals.
+    QTest::qWait(4 * RetryMs);
     QCOMPARE(m_Server->hits("/status"), asked);
 }
 

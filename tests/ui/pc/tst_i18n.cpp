@@ -2,7 +2,7 @@
 #include "i18n.h"
 #include "os/registry_store.h"
 #include "support/log_capture.h"
-#include "support/temp_xdg_dirs.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/settings/settings.h"
 
 #include <QResource>
@@ -40,7 +40,7 @@ private:
     static QString storedLanguage();
     static Os::RegistryStore registry() { return Os::RegistryStore(); }
 
-    std::unique_ptr<TempXdgDirs> m_Dirs;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
 };
 
 void TestI18N::initTestCase()
@@ -51,13 +51,12 @@ void TestI18N::initTestCase()
 
 void TestI18N::init()
 {
-    m_Dirs = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Dirs->path(QStringLiteral("store")));
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::Data}));
 }
 
 void TestI18N::cleanup()
 {
-    m_Dirs.reset();
+    m_Stores.reset();
 }
 
 void TestI18N::loadCatalogue()

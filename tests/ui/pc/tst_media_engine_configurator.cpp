@@ -4,6 +4,7 @@
 #include "Utils/preferences_watcher.h"
 #include "media_engine_configurator.h"
 #include "support/media_files.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_session.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/media_engine/audio_handler.h"
@@ -15,7 +16,6 @@
 #include "vorn/sim/calls_domain.h"
 
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -95,7 +95,7 @@ private:
     QVariantMap appliedSettings();
 
     SimSession m_Sim;
-    std::unique_ptr<QTemporaryDir> m_Settings;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     std::unique_ptr<Preferences::WatcherImpl> m_Watcher;
     std::unique_ptr<MediaEngineConfigurator> m_Configurator;
     Devices m_Machine;
@@ -103,9 +103,7 @@ private:
 
 void TestMediaEngineConfigurator::init()
 {
-    m_Settings = std::make_unique<QTemporaryDir>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Settings->filePath(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Settings->path());
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::User, Vorn::Settings::Data}));
     m_Sim.load(SimFixtures::oneAccount("\"contacts\": []"));
     m_Watcher = std::make_unique<Preferences::WatcherImpl>(nullptr);
     m_Machine = machine({"cam-a", "cam-b"}, "cam-a");
@@ -116,9 +114,7 @@ void TestMediaEngineConfigurator::cleanup()
     m_Configurator.reset();
     m_Watcher.reset();
     m_Sim.reset();
-    Vorn::Settings::setPath(Vorn::Settings::User, QString());
-    Vorn::Settings::setPath(Vorn::Settings::Data, QString());
-    m_Settings.reset();
+    m_Stores.reset();
 }
 
 void TestMediaEngineConfigurator::signInWithDevices(bool readDevices)
@@ -167,9 +163,8 @@ void TestMediaEngineConfigurator::devicesWaitUntilAsked()
 void TestMediaEngineConfigurator::recordingDirectory_data()
 {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("applied");
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QTest::newRow("none stored") << QString() << documents + QStringLiteral("/My Recording Files");
+    QTest::addColumn<QString>("applied"); // empty: the documents folder's "My Recording Files"
+    QTest::newRow("none stored") << QString() << QString();
     QTest::newRow("the user's") << "/srv/recordings"
                                 << "/srv/recordings";
 }
@@ -178,6 +173,10 @@ void TestMediaEngineConfigurator::recordingDirectory()
 {
     QFETCH(QString, stored);
     QFETCH(QString, applied);
+    // The documents folder of the test's own home.
+    if (applied.isEmpty())
+        applied = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+            + QStringLiteral("/My Recording Files");
     if (!stored.isEmpty())
         Vorn::writeSetting(SettingsCatalogue::AudioSaveDirectory, stored);
     signInWithDevices();

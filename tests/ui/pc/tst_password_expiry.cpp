@@ -167,6 +167,7 @@ void TestPasswordExpiry::noticePerDaysLeft()
     QCOMPARE(PasswordExpiryPrompt::message(daysLeft), text);
     signInWith(daysLeft);
     if (text.isEmpty()) {
+        // Nothing is to come: only a short wait can show it.
         QTest::qWait(50);
         QVERIFY(notifications().isEmpty());
         return;
@@ -189,6 +190,7 @@ void TestPasswordExpiry::noProfilePathShowsNothing()
 void TestPasswordExpiry::laterReportShowsTheNotice()
 {
     signInWith(20);
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(50);
     QVERIFY(notifications().isEmpty());
     QVERIFY(m_Service.credentials().setDaysLeft(User, 2));

@@ -24,7 +24,6 @@
 #include "vorn/sessions/sub_session.h"
 #include "vorn/sim/service.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QQuickItem>
@@ -246,11 +245,8 @@ QML::PresenceRulesWindow* TestPresenceWindows::openRulesWindow()
     if (!helper)
         return nullptr;
     // The main window adds "Configure" once the session says the account has rules.
-    QElapsedTimer waited;
-    waited.start();
-    while (!MenuText::entry(helper->menu(), QStringLiteral("Configure")) && waited.elapsed() < 5000)
-        QTest::qWait(10);
-    if (!MenuText::entry(helper->menu(), QStringLiteral("Configure")))
+    if (!QTest::qWaitFor(
+            [helper] { return MenuText::entry(helper->menu(), QStringLiteral("Configure")) != nullptr; }, 5000))
         return nullptr;
     MenuText::entry(helper->menu(), QStringLiteral("Configure"))->trigger();
     for (QWidget* widget : QApplication::topLevelWidgets()) {

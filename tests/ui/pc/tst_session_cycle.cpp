@@ -236,6 +236,7 @@ void TestSessionCycle::errorOfAnotherSessionIsIgnored()
     Dialogs::MessageWindowTestAnswer answer;
     Vorn::Sessions::SessionManagerBase other;
     app()->cbSessionError(&other, Vorn::Sessions::SessionManagerBase::Failed, Error::AuthenticationFailed);
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(50);
     QVERIFY(answer.shown().isEmpty());
     QVERIFY(app()->session());

@@ -228,7 +228,13 @@ void TestTraySession::linkFromAnotherProcessAsksFirst()
     QTRY_VERIFY(boxes.shown().size() == 1 && boxes.shown().first().answered);
     QVERIFY2(boxes.shown().first().text.contains("Bob Builder"), qPrintable(boxes.shown().first().text));
     QVERIFY2(boxes.shown().first().text.contains("+1 555 0199"), qPrintable(boxes.shown().first().text));
-    QTest::qWait(50);
+    if (joins) {
+        QTRY_COMPARE(m_Service.requests(Request::JoinRoom).size(), joins);
+        QTRY_COMPARE(m_Service.requests(Request::StartCall).size(), joins);
+    } else {
+        // Nothing is to come: only a short wait can show it.
+        QTest::qWait(50);
+    }
     QCOMPARE(m_Service.requests(Request::JoinRoom).size(), joins);
     QCOMPARE(m_Service.requests(Request::StartCall).size(), joins);
     if (joins)
@@ -263,6 +269,7 @@ void TestTraySession::linkClickedInTheWindowJoinsAtOnce()
     m_Service.clearRequests();
     emit app()->mainWindow()->zarnLinkClicked(
         "zarn:" + QString::fromLatin1(QByteArray("chat=\"bob@myroom.example.org\"\"").toBase64()));
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(50);
     QVERIFY(m_Service.requests(Request::JoinRoom).isEmpty());
 }

@@ -162,6 +162,7 @@ void TstFileDialog::choiceIsReportedOnceAndLater()
     QCOMPARE(QFileInfo(reported.path()).canonicalFilePath(), QFileInfo(m_Dir->path()).canonicalFilePath());
     QTRY_VERIFY(!dialog);
     QVERIFY(!fileDialog->dialog());
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QCOMPARE(selected.count(), 1);
 }
@@ -176,6 +177,7 @@ void TstFileDialog::cancelReportsNothing()
     QPointer<QFileDialog> dialog = fileDialog->dialog();
     QTRY_VERIFY(answer.shown().at(0).answered);
     QTRY_VERIFY(!dialog);
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QCOMPARE(selected.count(), 0);
 }
@@ -226,7 +228,12 @@ void TstFileDialog::saveOverExistingFileAsks()
     fileDialog->open();
     QTRY_VERIFY(answer.shown().at(0).answered);
     QVERIFY(answer.shown().at(0).overwriteAsked);
-    QTest::qWait(20);
+    if (reports) {
+        QTRY_COMPARE(selected.count(), reports);
+    } else {
+        // Nothing is to come: only a short wait can show it.
+        QTest::qWait(20);
+    }
     QCOMPARE(selected.count(), reports);
     // Kept: the dialog waits for another name.
     QCOMPARE(bool(fileDialog->dialog()), reports == 0);
@@ -241,6 +248,7 @@ void TstFileDialog::openRefusesMissingFile()
     fileDialog->open();
     QTRY_VERIFY(!fileDialog->dialog());
     QCOMPARE(answer.shown().at(0).answered, false);
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QCOMPARE(selected.count(), 0);
 }
@@ -269,6 +277,7 @@ void TstFileDialog::destroyedAfterChoiceReportsNothing()
     static_cast<QDialog*>(dialog.data())->accept();
     // The choice is on its way when the object goes.
     delete fileDialog;
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QCOMPARE(reports, 0);
     QTRY_VERIFY(!dialog);
@@ -288,6 +297,7 @@ void TstFileDialog::ownerDestroyedWhileOpen()
     m_Owner.reset();
     QVERIFY(!dialog);
     QTRY_VERIFY(!guard);
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QCOMPARE(reports, 0);
 }

@@ -2,6 +2,7 @@
 // each button sends and stores, and closing it.
 #include "Dialogs/location_publish.h"
 #include "Dialogs/time_zone_list.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -73,20 +73,17 @@ private slots:
     void restoreStateRepeatsTheLastManualChoice();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_SettingsDir;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
 };
 
 void TestLocationPublish::init()
 {
-    m_SettingsDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_SettingsDir->isValid());
-    Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::User}));
 }
 
 void TestLocationPublish::cleanup()
 {
-    Vorn::Settings::setPath(Vorn::Settings::User, QString());
-    m_SettingsDir.reset();
+    m_Stores.reset();
 }
 
 void TestLocationPublish::timeZoneLines_data()

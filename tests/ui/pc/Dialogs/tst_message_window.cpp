@@ -2,7 +2,7 @@
 #include "Dialogs/message_window_test_answer.h"
 #include "Utils/window_manager.h"
 #include "support/marking_translator.h"
-#include "support/temp_xdg_dirs.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/settings/settings.h"
 
 #include <QApplication>
@@ -238,14 +238,12 @@ private slots:
     void languageChangeRetranslates();
 
 private:
-    std::unique_ptr<TempXdgDirs> m_Dirs;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
 };
 
 void TestMessageWindow::initTestCase()
 {
-    m_Dirs = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Dirs->path(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Dirs->path(QStringLiteral("data")));
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::User, Vorn::Settings::Data}));
 }
 
 void TestMessageWindow::init()

@@ -4,9 +4,9 @@
 #include "Dialogs/preferences_window.h"
 #include "Utils/preferences_watcher.h"
 #include "Widgets/preferences_widget.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
-#include "support/temp_xdg_dirs.h"
+#include "support/qml_test_main.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/settings/settings.h"
 
 #include <QCheckBox>
@@ -66,7 +66,7 @@ private:
     void recordPages();
 
     QML::Style m_Style;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     QPointer<Dialogs::PreferencesWindow> m_Window;
     QStringList m_Events;
 };
@@ -74,21 +74,18 @@ private:
 void TestPreferencesWindow::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
-    QML::registerQmlTypes();
 }
 
 void TestPreferencesWindow::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    for (int store : {Vorn::Settings::User, Vorn::Settings::Data, Vorn::Settings::Proxy})
-        Vorn::Settings::setPath(store, m_Xdg->path(QStringLiteral("store%1").arg(store)));
+    m_Stores = std::make_unique<SettingsStoreFixture>();
     m_Events.clear();
 }
 
 void TestPreferencesWindow::cleanup()
 {
     delete m_Window;
-    m_Xdg.reset();
+    m_Stores.reset();
 }
 
 Dialogs::PreferencesWindow* TestPreferencesWindow::open(Preferences::Watcher* watcher, int tab)
@@ -260,5 +257,5 @@ void TestPreferencesWindow::pagesNeverScrollSideways()
     QCOMPARE(m_Window->minimumWidth(), m_Window->width());
 }
 
-QTEST_MAIN(TestPreferencesWindow)
+ZARN_QML_TEST_MAIN(TestPreferencesWindow)
 #include "tst_preferences_window.moc"

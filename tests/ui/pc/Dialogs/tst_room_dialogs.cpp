@@ -6,6 +6,7 @@
 #include "Dialogs/message_window_test_answer.h"
 #include "Models/Chat/room_members_model.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/contacts/contacts.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using Dialogs::ConfigureRoom;
@@ -99,7 +99,7 @@ private slots:
 private:
     ConfigureRoom* dialog(const QXmppDataForm& form, bool createMode, int historyCount = 5);
 
-    std::unique_ptr<QTemporaryDir> m_Settings;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     SimSession m_Sim;
     QList<QPointer<QWidget>> m_Dialogs;
 };
@@ -111,8 +111,7 @@ void TestRoomDialogs::initTestCase()
 
 void TestRoomDialogs::init()
 {
-    m_Settings = std::make_unique<QTemporaryDir>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Settings->path());
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::User}));
     m_Sim.load(SimFixtures::oneAccount(Members));
     m_Sim.service->setLatency(0);
     m_Sim.signIn(User, QStringLiteral("p"));
@@ -130,7 +129,7 @@ void TestRoomDialogs::cleanup()
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_Sim.reset();
-    m_Settings.reset();
+    m_Stores.reset();
 }
 
 ConfigureRoom* TestRoomDialogs::dialog(const QXmppDataForm& form, bool createMode, int historyCount)
@@ -282,6 +281,7 @@ void TestRoomDialogs::submittedForm()
         QCOMPARE(answer.shown().at(0).text,
             QStringLiteral("Chat room changed to private room, re-invite members to chat room."));
     } else {
+        // Nothing is to come: only a short wait can show it.
         QTest::qWait(20);
         QCOMPARE(answer.shown().size(), 0);
     }

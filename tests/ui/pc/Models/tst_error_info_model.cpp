@@ -7,9 +7,9 @@
 #include "support/marking_translator.h"
 #include "support/model_tester.h"
 #include "support/private_slapd.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
-#include "support/temp_xdg_dirs.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/enabler.h"
 #include "vorn/actions/webcollab_enabler.h"
@@ -285,8 +285,7 @@ void TestErrorInfoModel::otherFailuresAddSingleRows()
 
 void TestErrorInfoModel::enabledOutlookFeatureFindsNoOutlook()
 {
-    TempXdgDirs dirs;
-    Vorn::Settings::setPath(Vorn::Settings::User, dirs.path(QStringLiteral("user")));
+    const SettingsStoreFixture stores({Vorn::Settings::User});
     BannerSession session {QString()};
     auto* calendar = new Vorn::Controllers::OutlookCalendar(&session);
     session.setOutlook(calendar, nullptr);

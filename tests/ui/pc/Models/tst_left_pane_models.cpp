@@ -3,10 +3,10 @@
 #include "Models/left_pane_buttons_model.h"
 #include "Models/time_line_tabs_model.h"
 #include "support/model_tester.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "vorn/settings/settings.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -87,19 +87,17 @@ private slots:
     void tabsByRowAndType();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_SettingsDir;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
 };
 
 void TestLeftPaneModels::init()
 {
-    m_SettingsDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_SettingsDir->isValid());
-    Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::User}));
 }
 
 void TestLeftPaneModels::cleanup()
 {
-    m_SettingsDir.reset();
+    m_Stores.reset();
 }
 
 void TestLeftPaneModels::buttonsFollowTheConfiguration_data()

@@ -33,13 +33,13 @@ private slots:
 private:
     std::unique_ptr<Preferences::AddinsHandler> makeHandler();
 
-    std::unique_ptr<TempStores> m_Stores;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     std::unique_ptr<PageContainer> m_Page;
 };
 
 void TstAddinsHandler::init()
 {
-    m_Stores = std::make_unique<TempStores>();
+    m_Stores = std::make_unique<SettingsStoreFixture>();
     m_Page = std::make_unique<PageContainer>();
 }
 
@@ -77,11 +77,11 @@ void TstAddinsHandler::storedValuesShown()
     QFETCH(bool, allowChecked);
     QFETCH(bool, acceptChecked);
     if (allow.isValid())
-        TempStores::set(Vorn::Settings::Data, AllowKey, allow);
+        SettingsStoreFixture::set(Vorn::Settings::Data, AllowKey, allow);
     if (noConfirmation.isValid())
-        TempStores::set(Vorn::Settings::Data, NoConfirmationKey, noConfirmation);
+        SettingsStoreFixture::set(Vorn::Settings::Data, NoConfirmationKey, noConfirmation);
     if (accept.isValid())
-        TempStores::set(Vorn::Settings::Data, AcceptKey, accept);
+        SettingsStoreFixture::set(Vorn::Settings::Data, AcceptKey, accept);
 
     auto handler = makeHandler();
     const Ui_preferencesForm& f = m_Page->form;
@@ -127,18 +127,18 @@ void TstAddinsHandler::okWritesWhatTheUserChose()
     QFETCH(bool, allow);
     QFETCH(bool, noConfirmation);
     QFETCH(bool, accept);
-    TempStores::set(Vorn::Settings::Data, AllowKey, QStringLiteral("someone"));
+    SettingsStoreFixture::set(Vorn::Settings::Data, AllowKey, QStringLiteral("someone"));
     auto handler = makeHandler();
     const Ui_preferencesForm& f = m_Page->form;
     f.enableAPIProvider->setChecked(allow);
     f.apiAccessConfirmation->setChecked(noConfirmation);
     (accept ? f.apiAcceptByDefault : f.apiRejectByDefault)->setChecked(true);
     emit m_Page->saveSettings();
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, AllowKey).toString(),
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, AllowKey).toString(),
         allow ? QStringLiteral("all") : QStringLiteral("first-party"));
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, NoConfirmationKey).toString(),
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, NoConfirmationKey).toString(),
         noConfirmation ? QStringLiteral("true") : QStringLiteral("false"));
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, AcceptKey).toString(),
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, AcceptKey).toString(),
         accept ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
@@ -150,14 +150,14 @@ void TstAddinsHandler::cancelWritesNothing()
     f.apiAccessConfirmation->setChecked(true);
     f.apiAcceptByDefault->setChecked(true);
     emit m_Page->cancelSettings();
-    QVERIFY(!TempStores::contains(Vorn::Settings::Data, AllowKey));
-    QVERIFY(!TempStores::contains(Vorn::Settings::Data, NoConfirmationKey));
-    QVERIFY(!TempStores::contains(Vorn::Settings::Data, AcceptKey));
+    QVERIFY(!SettingsStoreFixture::contains(Vorn::Settings::Data, AllowKey));
+    QVERIFY(!SettingsStoreFixture::contains(Vorn::Settings::Data, NoConfirmationKey));
+    QVERIFY(!SettingsStoreFixture::contains(Vorn::Settings::Data, AcceptKey));
     // The handler holds the stored values again: a later save writes those.
     handler->saveSettings();
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, AllowKey).toString(), QStringLiteral("first-party"));
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, NoConfirmationKey).toString(), QStringLiteral("false"));
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, AcceptKey).toString(), QStringLiteral("false"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, AllowKey).toString(), QStringLiteral("first-party"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, NoConfirmationKey).toString(), QStringLiteral("false"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, AcceptKey).toString(), QStringLiteral("false"));
 }
 
 QTEST_MAIN(TstAddinsHandler)

@@ -48,7 +48,7 @@ private slots:
 private:
     std::unique_ptr<Preferences::LoggingHandler> makeHandler();
 
-    std::unique_ptr<TempStores> m_Stores;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     std::unique_ptr<PageContainer> m_Page;
 };
 
@@ -62,7 +62,7 @@ void TstApplicationLink::initTestCase()
 void TstApplicationLink::init()
 {
     QVERIFY(app());
-    m_Stores = std::make_unique<TempStores>();
+    m_Stores = std::make_unique<SettingsStoreFixture>();
     m_Page = std::make_unique<PageContainer>();
 }
 
@@ -100,7 +100,7 @@ void TstApplicationLink::storedSwitchesShown()
     for (const auto& [key, value] :
         {std::pair(BasicKey, basic), std::pair(XmppKey, xmpp), std::pair(AdvancedKey, advanced)}) {
         if (value.isValid())
-            TempStores::set(Vorn::Settings::Data, key, value);
+            SettingsStoreFixture::set(Vorn::Settings::Data, key, value);
     }
     auto handler = makeHandler();
     QCOMPARE(m_Page->form.enableBasicLogging->isChecked(), basicChecked);
@@ -127,8 +127,8 @@ void TstApplicationLink::advancedNeverWithoutBasic()
     QFETCH(QString, clicked);
     QFETCH(bool, basicAfter);
     QFETCH(bool, advancedAfter);
-    TempStores::set(Vorn::Settings::Data, BasicKey, basicBefore);
-    TempStores::set(Vorn::Settings::Data, AdvancedKey, advancedBefore);
+    SettingsStoreFixture::set(Vorn::Settings::Data, BasicKey, basicBefore);
+    SettingsStoreFixture::set(Vorn::Settings::Data, AdvancedKey, advancedBefore);
     auto handler = makeHandler();
     QSignalSpy enableSave(m_Page.get(), &PageContainer::enableSave);
     QCheckBox* box
@@ -142,8 +142,8 @@ void TstApplicationLink::advancedNeverWithoutBasic()
 
 void TstApplicationLink::okStoresAndTellsTheApplicationWhatChanged()
 {
-    TempStores::set(Vorn::Settings::Data, BasicKey, false);
-    TempStores::set(Vorn::Settings::Data, XmppKey, true);
+    SettingsStoreFixture::set(Vorn::Settings::Data, BasicKey, false);
+    SettingsStoreFixture::set(Vorn::Settings::Data, XmppKey, true);
     auto handler = makeHandler();
     QSignalSpy basic(handler.get(), &Preferences::LoggingHandler::enableBasicLogging);
     QSignalSpy advanced(handler.get(), &Preferences::LoggingHandler::enableAdvancedLogging);
@@ -151,15 +151,15 @@ void TstApplicationLink::okStoresAndTellsTheApplicationWhatChanged()
 
     // Shown as on already: saving writes both keys and announces nothing.
     emit m_Page->saveSettings();
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, BasicKey).toString(), QStringLiteral("true"));
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, XmppKey).toString(), QStringLiteral("true"));
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, AdvancedKey).toString(), QStringLiteral("false"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, BasicKey).toString(), QStringLiteral("true"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, XmppKey).toString(), QStringLiteral("true"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, AdvancedKey).toString(), QStringLiteral("false"));
     QCOMPARE(basic.count(), 0);
     QCOMPARE(advanced.count(), 0);
 
     m_Page->form.enableAdvancedLogging->click();
     emit m_Page->saveSettings();
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, AdvancedKey).toString(), QStringLiteral("true"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, AdvancedKey).toString(), QStringLiteral("true"));
     QCOMPARE(basic.count(), 0);
     QCOMPARE(advanced.count(), 1);
     QCOMPARE(appAdvanced.count(), 1);
@@ -183,7 +183,7 @@ void TstApplicationLink::buttonsActAtOnce()
     QVERIFY(desktop.opened.first().toLocalFile().endsWith(QLatin1String("/logs")));
     // Cancel does not undo them, and nothing was stored.
     emit m_Page->cancelSettings();
-    QVERIFY(!TempStores::contains(Vorn::Settings::Data, BasicKey));
+    QVERIFY(!SettingsStoreFixture::contains(Vorn::Settings::Data, BasicKey));
 }
 
 void TstApplicationLink::newLanguageLoadsTheApplicationsCustomTranslation()

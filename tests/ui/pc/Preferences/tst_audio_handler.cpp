@@ -6,12 +6,12 @@
 #include "Widgets/preferences_widget.h"
 #include "support/media_files.h"
 #include "support/recording_media_backend.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_session.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/media_handler_audio.h"
 #include "vorn/settings/settings.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -33,12 +33,6 @@ QStringList texts(const QComboBox* list)
     for (int i = 0; i < list->count(); ++i)
         result.append(list->itemText(i));
     return result;
-}
-
-// What a store's file holds, read past the program's own readers.
-QVariant stored(int store, const QString& key)
-{
-    return QSettings(Vorn::Settings::filePath(store), QSettings::IniFormat).value(key);
 }
 
 } // namespace
@@ -88,7 +82,7 @@ private:
     // The page over the signed-in session's media handler.
     Preferences::AudioHandler* createHandler(bool readDevices = true);
 
-    QTemporaryDir m_Settings;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     std::unique_ptr<RecordingMediaBackend> m_Backend;
     SimSession m_Sim;
     std::unique_ptr<FormHost> m_Host;
@@ -96,9 +90,7 @@ private:
 
 void TestAudioHandler::init()
 {
-    QVERIFY(m_Settings.isValid());
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Settings.filePath(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Settings.path());
+    m_Stores = std::make_unique<SettingsStoreFixture>();
     m_Backend = std::make_unique<RecordingMediaBackend>();
     m_Backend->machine.audioInputs = {{"mic", QStringLiteral("Microphone")}, {"usb-in", QStringLiteral("Headset")}};
     m_Backend->machine.audioOutputs = {{"spk", QStringLiteral("Speakers")}, {"usb-out", QStringLiteral("Headset")}};
@@ -116,10 +108,7 @@ void TestAudioHandler::cleanup()
     m_Host.reset();
     m_Sim.reset();
     m_Backend.reset();
-    QSettings(Vorn::Settings::filePath(Vorn::Settings::User), QSettings::IniFormat).clear();
-    QSettings(Vorn::Settings::filePath(Vorn::Settings::Data), QSettings::IniFormat).clear();
-    Vorn::Settings::setPath(Vorn::Settings::User, QString());
-    Vorn::Settings::setPath(Vorn::Settings::Data, QString());
+    m_Stores.reset();
 }
 
 Preferences::AudioHandler* TestAudioHandler::createHandler(bool readDevices)
@@ -215,7 +204,7 @@ void TestAudioHandler::machineWithoutDevices()
 
     // Saving writes the default for what is gone.
     emit m_Host->saveSettings();
-    QCOMPARE(stored(Vorn::Settings::User, Recording).toByteArray(), QByteArray());
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, Recording).toByteArray(), QByteArray());
 }
 
 void TestAudioHandler::gainControl_data()
@@ -247,7 +236,7 @@ void TestAudioHandler::gainControl()
     QCOMPARE(form().automaticGainControl->isChecked(), shown);
     form().automaticGainControl->setChecked(checked);
     emit m_Host->saveSettings();
-    const QVariant written = stored(Vorn::Settings::Data, Agc);
+    const QVariant written = SettingsStoreFixture::value(Vorn::Settings::Data, Agc);
     QCOMPARE(written.isValid(), saved.isValid());
     if (saved.isValid())
         QCOMPARE(written.toInt(), saved.toInt());
@@ -266,10 +255,10 @@ void TestAudioHandler::saveWritesTheChosenDevices()
 
     emit m_Host->saveSettings();
     // "Use Default" is an empty identifier.
-    QVERIFY(stored(Vorn::Settings::User, DuringCall).isValid());
-    QCOMPARE(stored(Vorn::Settings::User, DuringCall).toByteArray(), QByteArray());
-    QCOMPARE(stored(Vorn::Settings::User, Recording).toByteArray(), QByteArray("usb-in"));
-    QCOMPARE(stored(Vorn::Settings::User, WithoutCall).toByteArray(), QByteArray("spk"));
+    QVERIFY(SettingsStoreFixture::value(Vorn::Settings::User, DuringCall).isValid());
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, DuringCall).toByteArray(), QByteArray());
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, Recording).toByteArray(), QByteArray("usb-in"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, WithoutCall).toByteArray(), QByteArray("spk"));
     // The page writes its choices and leaves the engine's input alone.
     QCOMPARE(audio()->inputDevice(), QByteArray());
 }
@@ -328,7 +317,8 @@ void TestAudioHandler::saveOrCancelEndsTheTest()
     QCOMPARE(form().levelMicrophone->greenLength(), 0);
     QVERIFY(m_Backend->metering.isEmpty());
     QCOMPARE(audio()->inputDevice(), QByteArray());
-    QCOMPARE(stored(Vorn::Settings::User, Recording).toByteArray(), save ? QByteArray("mic") : QByteArray());
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, Recording).toByteArray(),
+        save ? QByteArray("mic") : QByteArray());
 }
 
 void TestAudioHandler::mediaHandlerGoesAwayDuringTest()
@@ -354,7 +344,7 @@ void TestAudioHandler::mediaHandlerGoesAwayDuringTest()
     QVERIFY(!handler->isTesting());
     handler->onSignalLevelData();
     emit m_Host->saveSettings();
-    QCOMPARE(stored(Vorn::Settings::User, Recording).toByteArray(), QByteArray("mic"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, Recording).toByteArray(), QByteArray("mic"));
     emit m_Host->cancelSettings();
 }
 

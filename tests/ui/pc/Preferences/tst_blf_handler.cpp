@@ -25,7 +25,7 @@ private slots:
 private:
     QList<QCheckBox*> boxes() const;
 
-    std::unique_ptr<TempStores> m_Stores;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     std::unique_ptr<PageContainer> m_Page;
 };
 
@@ -44,7 +44,7 @@ const QStringList Keys = {
 
 void TstBlfHandler::init()
 {
-    m_Stores = std::make_unique<TempStores>();
+    m_Stores = std::make_unique<SettingsStoreFixture>();
     m_Page = std::make_unique<PageContainer>();
 }
 
@@ -71,7 +71,7 @@ void TstBlfHandler::switchesReadAndWritten_data()
 void TstBlfHandler::switchesReadAndWritten()
 {
     QFETCH(int, which);
-    TempStores::set(Vorn::Settings::User, Keys.at(which), false);
+    SettingsStoreFixture::set(Vorn::Settings::User, Keys.at(which), false);
     Preferences::BlfHandler handler(&m_Page->form, m_Page.get());
     for (int i = 0; i < Keys.size(); ++i)
         QCOMPARE(boxes().at(i)->isChecked(), i != which);
@@ -84,7 +84,7 @@ void TstBlfHandler::switchesReadAndWritten()
         QCOMPARE(boxes().at(i)->isChecked(), i != next);
     handler.saveSettings();
     for (int i = 0; i < Keys.size(); ++i)
-        QCOMPARE(TempStores::value(Vorn::Settings::User, Keys.at(i)).toBool(), i != next);
+        QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, Keys.at(i)).toBool(), i != next);
 }
 
 void TstBlfHandler::freshUserSeesAllOnAndSavesAllTrue()
@@ -97,10 +97,10 @@ void TstBlfHandler::freshUserSeesAllOnAndSavesAllTrue()
     // The container connects its save to this handler itself.
     emit m_Page->saveSettings();
     for (const QString& key : Keys)
-        QVERIFY(!TempStores::contains(Vorn::Settings::User, key));
+        QVERIFY(!SettingsStoreFixture::contains(Vorn::Settings::User, key));
     handler.saveSettings();
     for (const QString& key : Keys)
-        QCOMPARE(TempStores::value(Vorn::Settings::User, key).toString(), QStringLiteral("true"));
+        QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, key).toString(), QStringLiteral("true"));
 }
 
 void TstBlfHandler::teamTelephonyOnlyWithMonitoredLines_data()

@@ -37,7 +37,7 @@ QString values(const QStringList& pairs)
 
 QString text(int store, const QString& key)
 {
-    return TempStores::value(store, key).toString();
+    return SettingsStoreFixture::value(store, key).toString();
 }
 
 } // namespace
@@ -72,14 +72,14 @@ private slots:
 private:
     Preferences::ConfirmationsHandler* makeHandler(const QStringList& configuration);
 
-    std::unique_ptr<TempStores> m_Stores;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     std::unique_ptr<PageContainer> m_Page;
     std::unique_ptr<ConfiguredSession> m_Session;
 };
 
 void TstConfirmationsHandler::init()
 {
-    m_Stores = std::make_unique<TempStores>();
+    m_Stores = std::make_unique<SettingsStoreFixture>();
     m_Page = std::make_unique<PageContainer>();
 }
 
@@ -139,7 +139,7 @@ void TstConfirmationsHandler::confirmationsReadAndWritten()
     QFETCH(bool, locationChecked);
     if (stored.isValid()) {
         for (const QString& key : {RemoveContactKey, HistoryKey, ChatRoomKey, LocationKey})
-            TempStores::set(Vorn::Settings::User, key, stored);
+            SettingsStoreFixture::set(Vorn::Settings::User, key, stored);
     }
     makeHandler({"129=true", "63=true", "395=true"});
     const Ui_preferencesForm& f = m_Page->form;
@@ -154,10 +154,10 @@ void TstConfirmationsHandler::confirmationsReadAndWritten()
     f.deleteChatRoomConfirmation->setChecked(!askChecked);
     f.locationPublishConfirmation->setChecked(!locationChecked);
     emit m_Page->saveSettings();
-    QCOMPARE(TempStores::value(Vorn::Settings::User, RemoveContactKey).toBool(), !askChecked);
-    QCOMPARE(TempStores::value(Vorn::Settings::User, HistoryKey).toBool(), askChecked);
-    QCOMPARE(TempStores::value(Vorn::Settings::User, ChatRoomKey).toBool(), !askChecked);
-    QCOMPARE(TempStores::value(Vorn::Settings::User, LocationKey).toBool(), locationChecked);
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, RemoveContactKey).toBool(), !askChecked);
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, HistoryKey).toBool(), askChecked);
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, ChatRoomKey).toBool(), !askChecked);
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, LocationKey).toBool(), locationChecked);
 }
 
 void TstConfirmationsHandler::ringDeviceNotice_data()
@@ -183,7 +183,7 @@ void TstConfirmationsHandler::ringDeviceNotice()
     QFETCH(QVariant, stored);
     QFETCH(QString, shownText);
     if (stored.isValid())
-        TempStores::set(Vorn::Settings::User, RingDeviceKey, stored);
+        SettingsStoreFixture::set(Vorn::Settings::User, RingDeviceKey, stored);
     makeHandler(configuration);
     QCheckBox* box = m_Page->form.useDefaultRingDevice;
     QCOMPARE(box->isHidden(), shownText.isEmpty());
@@ -193,19 +193,19 @@ void TstConfirmationsHandler::ringDeviceNotice()
     }
     // Kept as it was: only declining the notice writes.
     emit m_Page->saveSettings();
-    QCOMPARE(TempStores::value(Vorn::Settings::User, RingDeviceKey), stored);
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, RingDeviceKey), stored);
 }
 
 void TstConfirmationsHandler::declinedRingDeviceNoticeIsCleared()
 {
-    TempStores::set(Vorn::Settings::User, RingDeviceKey, QStringLiteral("mobile"));
+    SettingsStoreFixture::set(Vorn::Settings::User, RingDeviceKey, QStringLiteral("mobile"));
     QSignalSpy enableSave(m_Page.get(), &PageContainer::enableSave);
     makeHandler({"388=true"});
     m_Page->form.useDefaultRingDevice->setChecked(false);
     // Not an edit that asks for saving.
     QCOMPARE(enableSave.count(), 0);
     emit m_Page->saveSettings();
-    QVERIFY(TempStores::contains(Vorn::Settings::User, RingDeviceKey));
+    QVERIFY(SettingsStoreFixture::contains(Vorn::Settings::User, RingDeviceKey));
     QCOMPARE(text(Vorn::Settings::User, RingDeviceKey), QString());
 
     m_Page = std::make_unique<PageContainer>();
@@ -241,7 +241,7 @@ void TstConfirmationsHandler::searchSwitchesOffered()
     QFETCH(bool, outlookSearch);
     QFETCH(bool, ldap);
     for (const QString& key : storedKeys)
-        TempStores::set(Vorn::Settings::User, key, true);
+        SettingsStoreFixture::set(Vorn::Settings::User, key, true);
     LogCapture log;
     makeHandler(configuration);
     const Ui_preferencesForm& f = m_Page->form;
@@ -262,7 +262,7 @@ void TstConfirmationsHandler::searchSwitchesOffered()
 
 void TstConfirmationsHandler::searchSwitchesSavedWhenOffered()
 {
-    TempStores::set(Vorn::Settings::User, CalendarKey, false);
+    SettingsStoreFixture::set(Vorn::Settings::User, CalendarKey, false);
     makeHandler({"391=true", "6=true", "180=true", "181=true"});
     const Ui_preferencesForm& f = m_Page->form;
     f.enableOutlookCalendar->setChecked(true);
@@ -273,7 +273,7 @@ void TstConfirmationsHandler::searchSwitchesSavedWhenOffered()
     emit m_Page->saveSettings();
     QCOMPARE(text(Vorn::Settings::User, CalendarKey), QStringLiteral("true"));
     // Not offered (its key was never stored): left alone.
-    QVERIFY(!TempStores::contains(Vorn::Settings::User, OutlookSearchKey));
+    QVERIFY(!SettingsStoreFixture::contains(Vorn::Settings::User, OutlookSearchKey));
     QCOMPARE(text(Vorn::Settings::User, LdapKey), QStringLiteral("false"));
 
     // Without the directory search configured the key stays as it is.
@@ -365,8 +365,8 @@ void TstConfirmationsHandler::proxyWritten()
         QStringLiteral("proxy_settings/httpsserver"), QStringLiteral("proxy_settings/httpsport")};
     const QStringList before = {"old.example", "3128", "old-secure.example", "3129"};
     for (int i = 0; i < keys.size(); ++i)
-        TempStores::set(Vorn::Settings::Proxy, keys.at(i), before.at(i));
-    TempStores::set(Vorn::Settings::Proxy, QStringLiteral("proxy_settings/type"), 1);
+        SettingsStoreFixture::set(Vorn::Settings::Proxy, keys.at(i), before.at(i));
+    SettingsStoreFixture::set(Vorn::Settings::Proxy, QStringLiteral("proxy_settings/type"), 1);
 
     makeHandler({});
     Ui_preferencesForm& f = m_Page->form;
@@ -380,7 +380,7 @@ void TstConfirmationsHandler::proxyWritten()
     for (int i = 0; i < edits.size(); ++i)
         edits.at(i)->setText(fields.at(i));
     emit m_Page->saveSettings();
-    QCOMPARE(TempStores::value(Vorn::Settings::Proxy, QStringLiteral("proxy_settings/type")).toInt(), type);
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Proxy, QStringLiteral("proxy_settings/type")).toInt(), type);
     for (int i = 0; i < keys.size(); ++i)
         QCOMPARE(text(Vorn::Settings::Proxy, keys.at(i)), stored.at(i));
 }
@@ -408,10 +408,10 @@ void TstConfirmationsHandler::withoutSessionOnlyTheProxyIsSaved()
     m_Page->form.proxyhostfield->setText(QStringLiteral("proxy.example"));
     m_Page->form.removeContactConfirmation->setChecked(false);
     emit m_Page->saveSettings();
-    QCOMPARE(TempStores::value(Vorn::Settings::Proxy, QStringLiteral("proxy_settings/type")).toInt(), 2);
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Proxy, QStringLiteral("proxy_settings/type")).toInt(), 2);
     QCOMPARE(text(Vorn::Settings::Proxy, QStringLiteral("proxy_settings/httpport")), QStringLiteral("80"));
-    QVERIFY(!TempStores::contains(Vorn::Settings::User, RemoveContactKey));
-    QVERIFY(!TempStores::contains(Vorn::Settings::User, LocationKey));
+    QVERIFY(!SettingsStoreFixture::contains(Vorn::Settings::User, RemoveContactKey));
+    QVERIFY(!SettingsStoreFixture::contains(Vorn::Settings::User, LocationKey));
 
     // A session that ends while the window is open leaves the same.
     m_Page = std::make_unique<PageContainer>();
@@ -420,14 +420,14 @@ void TstConfirmationsHandler::withoutSessionOnlyTheProxyIsSaved()
     m_Page->form.removeContactConfirmation->setChecked(false);
     m_Page->form.noProxy->setChecked(true);
     emit m_Page->saveSettings();
-    QCOMPARE(TempStores::value(Vorn::Settings::Proxy, QStringLiteral("proxy_settings/type")).toInt(), 0);
-    QVERIFY(!TempStores::contains(Vorn::Settings::User, RemoveContactKey));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Proxy, QStringLiteral("proxy_settings/type")).toInt(), 0);
+    QVERIFY(!SettingsStoreFixture::contains(Vorn::Settings::User, RemoveContactKey));
 }
 
 void TstConfirmationsHandler::changesEnableSave()
 {
-    TempStores::set(Vorn::Settings::User, CalendarKey, false);
-    TempStores::set(Vorn::Settings::User, OutlookSearchKey, false);
+    SettingsStoreFixture::set(Vorn::Settings::User, CalendarKey, false);
+    SettingsStoreFixture::set(Vorn::Settings::User, OutlookSearchKey, false);
     makeHandler({"129=true", "63=true", "395=true", "387=true", "391=true", "6=true", "180=true", "181=true"});
     QSignalSpy enableSave(m_Page.get(), &PageContainer::enableSave);
     const Ui_preferencesForm& f = m_Page->form;

@@ -9,8 +9,8 @@
 #include "Widgets/preferences_widget.h"
 #include "support/log_capture.h"
 #include "support/private_slapd.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
-#include "support/temp_xdg_dirs.h"
 #include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/credentials_store.h"
 #include "vorn/in_memory_secret_store.h"
@@ -138,7 +138,7 @@ private:
     CredentialWidget* row(Credentials::Type type) const;
     QLineEdit* edit(const char* name) const;
 
-    TempXdgDirs m_Dirs;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     PrivateSlapd m_Slapd;
     bool m_HaveSlapd = false;
     std::unique_ptr<Vorn::InMemorySecretStore> m_Secrets;
@@ -163,16 +163,11 @@ void TestCredentialsHandler::initTestCase()
 
 void TestCredentialsHandler::init()
 {
-    for (const auto store :
-        {Vorn::Settings::User, Vorn::Settings::Data, Vorn::Settings::Installation, Vorn::Settings::Proxy}) {
-        const QString directory = m_Dirs.path(QStringLiteral("store%1").arg(int(store)));
-        QDir(directory).removeRecursively();
-        QDir().mkpath(directory);
-        Vorn::Settings::setPath(store, directory);
-    }
-    QFile::remove(m_Dirs.path(QStringLiteral("credentials.dat")));
+    m_Stores.reset(new SettingsStoreFixture(
+        {Vorn::Settings::User, Vorn::Settings::Data, Vorn::Settings::Installation, Vorn::Settings::Proxy}));
     m_Secrets = std::make_unique<Vorn::InMemorySecretStore>();
-    m_Store = std::make_unique<Vorn::CredentialsStore>(m_Dirs.path(QStringLiteral("credentials.dat")), *m_Secrets);
+    m_Store
+        = std::make_unique<Vorn::CredentialsStore>(m_Stores->dirs.path(QStringLiteral("credentials.dat")), *m_Secrets);
     QVERIFY(m_Store->open());
     m_Manager = std::make_unique<CredentialsManager>();
     m_Manager->setStore(m_Store.get());
@@ -187,6 +182,7 @@ void TestCredentialsHandler::cleanup()
     m_Manager.reset();
     m_Store.reset();
     m_Secrets.reset();
+    m_Stores.reset();
 }
 
 void TestCredentialsHandler::signIn(ConfigValues values, const QString& presetDmUrl, bool myRoom)
@@ -574,7 +570,7 @@ void TestCredentialsHandler::clearPinIsMigrated()
     // Read once: shown, in the secret store, out of the file.
     QCOMPARE(edit("textHostPin")->text(), QStringLiteral("55443322"));
     QCOMPARE(m_Secrets->secrets().values(), QStringList {"55443322"});
-    QVERIFY(filesHolding(m_Dirs.root(), QStringLiteral("55443322")).isEmpty());
+    QVERIFY(filesHolding(m_Stores->dirs.root(), QStringLiteral("55443322")).isEmpty());
     QVERIFY(!Vorn::Settings(Vorn::Settings::User).contains(QStringLiteral("security/myRoomPin2")));
     closePage(false);
 
@@ -598,11 +594,11 @@ void TestCredentialsHandler::noPasswordOrPinInAnyFileOrLog()
     type(edit("textPin1"), QStringLiteral("31415926"));
     type(edit("textPin2"), QStringLiteral("99887766"));
     closePage(true);
-    QVERIFY(QFileInfo::exists(m_Dirs.path(QStringLiteral("credentials.dat"))));
+    QVERIFY(QFileInfo::exists(m_Stores->dirs.path(QStringLiteral("credentials.dat"))));
 
     for (const QString& secret : {Password, QStringLiteral("Dir-Pass-77"), QStringLiteral("Share-Pass-5"),
              QStringLiteral("80417713"), QStringLiteral("31415926"), QStringLiteral("99887766")}) {
-        QCOMPARE(filesHolding(m_Dirs.root(), secret), QStringList());
+        QCOMPARE(filesHolding(m_Stores->dirs.root(), secret), QStringList());
         for (const QString& line : log.messages())
             QVERIFY2(!line.contains(secret), qPrintable(line));
     }

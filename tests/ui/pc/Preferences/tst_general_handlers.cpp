@@ -58,7 +58,7 @@ private:
     // Puts "ui_<code>.qm" beside the program ("here") or one level up ("parent").
     void installTranslation(const QString& code, const QString& where);
 
-    std::unique_ptr<TempStores> m_Stores;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     std::unique_ptr<PageContainer> m_Page;
     QStringList m_Installed;
 };
@@ -75,7 +75,7 @@ void TstGeneralHandlers::initTestCase()
 
 void TstGeneralHandlers::init()
 {
-    m_Stores = std::make_unique<TempStores>();
+    m_Stores = std::make_unique<SettingsStoreFixture>();
     m_Page = std::make_unique<PageContainer>();
 }
 
@@ -114,14 +114,14 @@ void TstGeneralHandlers::autoSigninReadAndSaved()
     QFETCH(QVariant, stored);
     QFETCH(bool, checked);
     if (stored.isValid())
-        TempStores::set(Vorn::Settings::Data, AutoLoginKey, stored);
+        SettingsStoreFixture::set(Vorn::Settings::Data, AutoLoginKey, stored);
     Preferences::GeneralSettingsHandler handler(&m_Page->form, m_Page.get());
     QCOMPARE(m_Page->form.autoSignin->isChecked(), checked);
 
     m_Page->form.autoSignin->setChecked(!checked);
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, AutoLoginKey), stored);
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, AutoLoginKey), stored);
     emit m_Page->saveSettings();
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, AutoLoginKey).toBool(), !checked);
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, AutoLoginKey).toBool(), !checked);
 }
 
 void TstGeneralHandlers::autostartEntryWrittenAndRemoved()
@@ -176,7 +176,7 @@ void TstGeneralHandlers::failedAutostartWriteIsLogged()
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(QLatin1String("autostart")), qPrintable(errors.first()));
     // The rest of the page is saved all the same.
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, AutoLoginKey).toBool(), true);
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, AutoLoginKey).toBool(), true);
 }
 
 void TstGeneralHandlers::changesEnableSave()
@@ -227,7 +227,7 @@ void TstGeneralHandlers::languagesOfferedWithTheirFiles()
     for (const QString& code : qAsConst(parent))
         installTranslation(code, QStringLiteral("parent"));
     if (!stored.isNull())
-        TempStores::set(Vorn::Settings::Data, LanguageKey, stored);
+        SettingsStoreFixture::set(Vorn::Settings::Data, LanguageKey, stored);
 
     Preferences::LanguageHandler handler({}, &m_Page->form, m_Page.get());
     QCOMPARE(::offered(m_Page->form.languageSelect), offered);
@@ -245,7 +245,7 @@ void TstGeneralHandlers::sameLanguageStoresNothing()
     Preferences::LanguageHandler handler({{0, &ui}, {1, &qt}}, &m_Page->form, m_Page.get());
     QCOMPARE(m_Page->form.languageSelect->currentData(Qt::UserRole).toString(), QStringLiteral("en"));
     emit m_Page->saveSettings();
-    QVERIFY(!TempStores::contains(Vorn::Settings::Data, LanguageKey));
+    QVERIFY(!SettingsStoreFixture::contains(Vorn::Settings::Data, LanguageKey));
     QVERIFY(ui.isEmpty());
 }
 
@@ -257,12 +257,12 @@ void TstGeneralHandlers::newLanguageStoredAndLoaded()
     QTranslator qt;
     QCoreApplication::installTranslator(&ui);
     QCoreApplication::installTranslator(&qt);
-    TempStores::set(Vorn::Settings::Data, LanguageKey, QStringLiteral("en"));
+    SettingsStoreFixture::set(Vorn::Settings::Data, LanguageKey, QStringLiteral("en"));
     Preferences::LanguageHandler handler({{0, &ui}, {1, &qt}}, &m_Page->form, m_Page.get());
     m_Page->form.languageSelect->setCurrentIndex(m_Page->form.languageSelect->findData(QStringLiteral("de")));
 
     emit m_Page->saveSettings();
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, LanguageKey).toString(), QStringLiteral("de"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, LanguageKey).toString(), QStringLiteral("de"));
     QCOMPARE(ui.language(), QStringLiteral("de"));
     QCOMPARE(I18N::getInstallerLanguage(), QStringLiteral("de"));
     QCoreApplication::removeTranslator(&qt);
@@ -277,7 +277,7 @@ void TstGeneralHandlers::languageStoredWithoutTranslatorsTakesEffectLater()
     Preferences::LanguageHandler handler({{0, &ui}}, &m_Page->form, m_Page.get());
     m_Page->form.languageSelect->setCurrentIndex(m_Page->form.languageSelect->findData(QStringLiteral("ja")));
     emit m_Page->saveSettings();
-    QCOMPARE(TempStores::value(Vorn::Settings::Data, LanguageKey).toString(), QStringLiteral("ja"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, LanguageKey).toString(), QStringLiteral("ja"));
     QVERIFY(ui.isEmpty());
 }
 

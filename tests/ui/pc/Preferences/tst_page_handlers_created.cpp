@@ -45,8 +45,8 @@ void TstPageHandlersCreated::savedKeys()
     QFETCH(bool, signedIn);
     QFETCH(QStringList, written);
     QFETCH(QStringList, untouched);
-    TempStores stores;
-    TempStores::set(Vorn::Settings::Data, AutoLoginKey, true);
+    SettingsStoreFixture stores;
+    SettingsStoreFixture::set(Vorn::Settings::Data, AutoLoginKey, true);
     ConfiguredSession session(QStringLiteral("<value id=\"302\">true</value>"));
     Widgets::PreferencesWidget page(signedIn ? &session : nullptr, {}, 0, nullptr);
     QVERIFY(page.form()->autoSignin->isChecked());
@@ -54,7 +54,7 @@ void TstPageHandlersCreated::savedKeys()
     emit page.saveSettings();
     const auto stored = [](const QString& key) {
         for (int store : {Vorn::Settings::User, Vorn::Settings::Data, Vorn::Settings::Proxy}) {
-            if (TempStores::contains(store, key))
+            if (SettingsStoreFixture::contains(store, key))
                 return true;
         }
         return false;

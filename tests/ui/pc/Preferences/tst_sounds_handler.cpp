@@ -5,8 +5,8 @@
 #include "Dialogs/file_dialog_test_answer.h"
 #include "Preferences/sounds_handler.h"
 #include "Preferences/ui_preferences_form.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
-#include "support/temp_xdg_dirs.h"
 #include "support/test_audio.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/media_handler_audio.h"
@@ -14,7 +14,6 @@
 #include "vorn/settings/settings_catalogue.h"
 
 #include <QFile>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
@@ -82,7 +81,7 @@ private:
     Preferences::SoundsHandler* create(bool teamTelephony = true, bool commsHistory = true);
     QString ownWav(const QString& name) const;
 
-    std::unique_ptr<TempXdgDirs> m_Xdg;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     std::unique_ptr<TestAudio> m_Audio;
     std::unique_ptr<Container> m_Container;
     std::unique_ptr<Vorn::MediaEngine::CallControllerBase> m_Calls;
@@ -92,8 +91,7 @@ private:
 
 void TestSoundsHandler::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
+    m_Stores = std::make_unique<SettingsStoreFixture>();
     m_Audio = std::make_unique<TestAudio>();
     QVERIFY(m_Audio->registered);
     m_Container = std::make_unique<Container>();
@@ -108,7 +106,7 @@ void TestSoundsHandler::cleanup()
     m_Config.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_Audio.reset();
-    m_Xdg.reset();
+    m_Stores.reset();
 }
 
 Preferences::SoundsHandler* TestSoundsHandler::create(bool teamTelephony, bool commsHistory)
@@ -120,7 +118,7 @@ Preferences::SoundsHandler* TestSoundsHandler::create(bool teamTelephony, bool c
 
 QString TestSoundsHandler::ownWav(const QString& name) const
 {
-    const QString path = m_Xdg->path(name);
+    const QString path = m_Stores->dirs.path(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write("RIFF") != 4)
         return QString();
@@ -242,13 +240,12 @@ void TestSoundsHandler::saveWritesEveryKey()
     emit m_Container->saveSettings();
 
     // Read back from the store's own file, under the keys the players read.
-    QSettings stored(Vorn::Settings::filePath(Vorn::Settings::User), QSettings::IniFormat);
-    QCOMPARE(stored.value(QStringLiteral("settings/sounds/incomingCallEnabled")).toBool(), false);
-    QCOMPARE(stored.value(QStringLiteral("settings/sounds/incomingMessageEnabled")).toBool(), true);
-    QCOMPARE(stored.value(QStringLiteral("settings/sounds/defaultRinger")).toString(),
-        QStringLiteral(":/sounds/ring_bright.wav"));
+    const auto stored = [](const char* key) { return SettingsStoreFixture::value(Vorn::Settings::User, key); };
+    QCOMPARE(stored("settings/sounds/incomingCallEnabled").toBool(), false);
+    QCOMPARE(stored("settings/sounds/incomingMessageEnabled").toBool(), true);
+    QCOMPARE(stored("settings/sounds/defaultRinger").toString(), QStringLiteral(":/sounds/ring_bright.wav"));
     // Without team telephony its choice stays as it was.
-    QCOMPARE(stored.value(QStringLiteral("settings/sounds/defaultTeamTelephony")).toString(), SoftRing);
+    QCOMPARE(stored("settings/sounds/defaultTeamTelephony").toString(), SoftRing);
 }
 
 void TestSoundsHandler::ringPreviewPlaysOnTheChosenOutput_data()

@@ -5,6 +5,7 @@
 #include "Preferences/video_handler.h"
 #include "Utils/string_helper.h"
 #include "Widgets/preferences_widget.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/media_engine/call_controller_base.h"
@@ -14,7 +15,6 @@
 #include "vorn/settings/settings_catalogue.h"
 
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -73,7 +73,7 @@ private:
     void plug(const Devices& devices);
     void save() { emit m_Container->saveSettings(); }
 
-    std::unique_ptr<QTemporaryDir> m_Settings;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     Devices m_Machine;
     std::unique_ptr<CallControllerBase> m_Engine;
     std::unique_ptr<Widgets::PreferencesWidget> m_Container;
@@ -84,9 +84,7 @@ private:
 
 void TestVideoHandler::init()
 {
-    m_Settings = std::make_unique<QTemporaryDir>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Settings->filePath(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Settings->path());
+    m_Stores = std::make_unique<SettingsStoreFixture>();
     m_Machine = machine({"cam-a", "cam-b"});
     m_Engine = std::make_unique<CallControllerBase>(nullptr);
     m_Engine->setDeviceSource([this] { return m_Machine; });
@@ -98,9 +96,7 @@ void TestVideoHandler::cleanup()
     m_Handler = nullptr;
     m_Page.reset();
     m_Engine.reset();
-    Vorn::Settings::setPath(Vorn::Settings::User, QString());
-    Vorn::Settings::setPath(Vorn::Settings::Data, QString());
-    m_Settings.reset();
+    m_Stores.reset();
 }
 
 void TestVideoHandler::openPage(bool readDevices)

@@ -3,6 +3,7 @@
 // follows colleagues who join or leave the list, and tells the window whether a line rings.
 #include "Utils/blf_call_alert_handler.h"
 #include "Utils/sounds_player.h"
+#include "support/settings_store_fixture.h"
 #include "support/test_audio.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
@@ -10,7 +11,6 @@
 #include "vorn/settings/settings_catalogue.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -41,7 +41,7 @@ private:
     // stops), "add C3" (C joins the list in state 3), "drop A" (A leaves the list).
     void run(const QString& step);
 
-    std::unique_ptr<QTemporaryDir> m_SettingsDir;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     std::unique_ptr<TestAudio> m_Audio;
     std::unique_ptr<Contacts> m_Contacts;
     std::unique_ptr<Utils::BlfCallAlertHandler> m_Handler;
@@ -49,9 +49,7 @@ private:
 
 void TestBlfCallAlertHandler::init()
 {
-    m_SettingsDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_SettingsDir->isValid());
-    Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::User}));
     m_Audio = std::make_unique<TestAudio>();
     m_Contacts = std::make_unique<Contacts>();
     m_Contacts->addBusyLampContact(1)->setBlfState(IContact::BlfAvailable, true);
@@ -64,8 +62,7 @@ void TestBlfCallAlertHandler::cleanup()
     m_Handler.reset();
     m_Contacts.reset();
     m_Audio.reset();
-    Vorn::Settings::setPath(Vorn::Settings::User, QString());
-    m_SettingsDir.reset();
+    m_Stores.reset();
 }
 
 IContact* TestBlfCallAlertHandler::colleague(const QString& name)

@@ -4,6 +4,7 @@
 // online is heard again.
 #include "Utils/contact_notification.h"
 #include "Utils/sounds_player.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/test_audio.h"
@@ -15,7 +16,6 @@
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/presence_domain.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -57,7 +57,7 @@ private:
     void setPresence(int contactId, int state, const QString& statusText = QString());
     int heard() const;
 
-    std::unique_ptr<QTemporaryDir> m_SettingsDir;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     std::unique_ptr<TestAudio> m_Audio;
     SimSession m_Sim;
     std::unique_ptr<ContactOnlinePlayer> m_Player;
@@ -65,9 +65,7 @@ private:
 
 void TestContactOnlinePlayer::init()
 {
-    m_SettingsDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_SettingsDir->isValid());
-    Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::User}));
     m_Audio = std::make_unique<TestAudio>();
     m_Sim.load(Fixture);
     m_Sim.signIn(User, QStringLiteral("p"));
@@ -81,8 +79,7 @@ void TestContactOnlinePlayer::cleanup()
     m_Player.reset();
     m_Sim.reset();
     m_Audio.reset();
-    Vorn::Settings::setPath(Vorn::Settings::User, QString());
-    m_SettingsDir.reset();
+    m_Stores.reset();
 }
 
 void TestContactOnlinePlayer::setPresence(int contactId, int state, const QString& statusText)

@@ -4,8 +4,8 @@
 #include "Utils/escape_closer.h"
 #include "libqml/components/about.h"
 #include "libqml/components/presence_rules_window.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "support/qml_test_main.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/room_form.h"
 
@@ -104,7 +104,6 @@ private:
 void TestEscapeCloser::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
-    QML::registerQmlTypes();
 }
 
 void TestEscapeCloser::escapeClosesTheWindow_data()
@@ -167,5 +166,5 @@ void TestEscapeCloser::closingTheRoomDialogCancelsIt()
     QTRY_VERIFY(!dialog);
 }
 
-QTEST_MAIN(TestEscapeCloser)
+ZARN_QML_TEST_MAIN(TestEscapeCloser)
 #include "tst_escape_closer.moc"

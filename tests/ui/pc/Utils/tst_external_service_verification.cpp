@@ -12,6 +12,7 @@
 #include "vorn/settings/settings_catalogue.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -216,6 +217,7 @@ void TestExternalServiceVerification::outcomes()
         QCOMPARE(request.accept, QByteArray("application/json"));
         QVERIFY(!request.userAgent.isEmpty());
     }
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(150);
     QCOMPARE(succeeded.count() + failed.count(), 1);
 }
@@ -233,10 +235,12 @@ void TestExternalServiceVerification::undecidedStatusIsAskedAgainAfterAPause()
 
     startAndAccept(*verification);
     QTRY_COMPARE(server->hits("/status"), 1);
-    QTest::qWait(200);
-    QCOMPARE(server->hits("/status"), 1);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     QCOMPARE(verification->state(), ExternalServiceVerification::WaitingStatus);
     QTRY_COMPARE(server->hits("/status"), 2);
+    // Asked again only after the interval, give or take the first answer's way back.
+    QVERIFY2(sinceFirst.elapsed() >= 200, qPrintable(QString::number(sinceFirst.elapsed())));
 
     server->route("/status", Answer {200, {R"({"statusCode": 0})"}, false});
     QTRY_COMPARE(succeeded.count(), 1);
@@ -258,6 +262,8 @@ void TestExternalServiceVerification::networkErrors()
     const QString closed = QStringLiteral("https://127.0.0.1:%1/x").arg(freePort());
     server->route("/session", Answer {200, {sessionReply(QStringLiteral("https://address.example.org/"), closed)}});
     auto verification = verificationOf(duringStatus ? server->url("/session") : closed);
+    // A retry, which must not come, would come soon.
+    verification->setRetryInterval(50);
     QSignalSpy succeeded(verification.get(), &ExternalServiceVerification::verificationSuccessful);
     QSignalSpy failed(verification.get(), &ExternalServiceVerification::verificationFailed);
 
@@ -266,7 +272,8 @@ void TestExternalServiceVerification::networkErrors()
     QTRY_VERIFY(openBoxes(QStringLiteral("Waiting...")).isEmpty());
     QCOMPARE(succeeded.count(), 0);
     QCOMPARE(verification->state(), ExternalServiceVerification::None);
-    QTest::qWait(300);
+    // Nothing is to come: only a wait of a few retry intervals can show it.
+    QTest::qWait(200);
     QCOMPARE(failed.count(), 1);
 }
 
@@ -384,6 +391,7 @@ void TestExternalServiceVerification::answeringNoStartsNothing()
     verification->start();
     QTRY_COMPARE(m_Answer->pendingAnswers(), 0);
     QTRY_VERIFY(openBoxes(QStringLiteral("Address Verification")).isEmpty());
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(100);
     QCOMPARE(server->received().size(), 0);
     QCOMPARE(succeeded.count() + failed.count(), 0);
@@ -411,6 +419,7 @@ void TestExternalServiceVerification::emptyAddressOnlyLogs()
 {
     auto verification = verificationOf(QString());
     verification->start();
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(50);
     QVERIFY(m_Answer->shown().isEmpty());
     QCOMPARE(m_Log->count(Zu::Core::Logging::Error,
@@ -464,6 +473,7 @@ void TestExternalServiceVerification::deletingMidFlowAbortsQuietly()
     QTRY_COMPARE(server->hits("/status"), 1);
     verification.reset();
     QVERIFY(openBoxes(QStringLiteral("Waiting...")).isEmpty());
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(200);
     QCOMPARE(succeeded.count(), 0);
 }

@@ -1,8 +1,8 @@
 #include "Utils/help_interface.h"
 #include "support/log_capture.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/settings/settings.h"
 
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QtTest>
@@ -42,19 +42,14 @@ private:
     void setHelpFile(const QVariant& value);
     void setLanguage(const QString& language);
 
-    std::unique_ptr<QTemporaryDir> m_Installation;
-    std::unique_ptr<QTemporaryDir> m_Data;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     QList<QUrl> m_Opened;
     bool m_OpenResult = true;
 };
 
 void TestHelpInterface::init()
 {
-    m_Installation = std::make_unique<QTemporaryDir>();
-    m_Data = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_Installation->isValid() && m_Data->isValid());
-    Vorn::Settings::setPath(Vorn::Settings::Installation, m_Installation->path());
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Data->path());
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::Installation, Vorn::Settings::Data}));
     m_Opened.clear();
     m_OpenResult = true;
     HelpInterface::setUrlOpener([this](const QUrl& url) {
@@ -66,6 +61,7 @@ void TestHelpInterface::init()
 void TestHelpInterface::cleanup()
 {
     HelpInterface::setUrlOpener(nullptr);
+    m_Stores.reset();
 }
 
 void TestHelpInterface::setHelpFile(const QVariant& value)

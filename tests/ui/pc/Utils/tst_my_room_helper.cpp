@@ -359,7 +359,7 @@ void TestMyRoomHelper::repeatedClicksWhileTheLinkIsPreparedActOnce()
     helper.copyInvitation();
     helper.sendInvitation();
     QVERIFY(generated.wait());
-    QTest::qWait(50);
+    // A second request would have reached the service before the first one's answer came back.
     QCOMPARE(sim.service->requests(Vorn::Backend::Request::GuestInvitation).size(), 1);
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     QVERIFY(copied->text().contains(QStringLiteral("Guest Participants: https://guest.")));
@@ -373,9 +373,10 @@ void TestMyRoomHelper::repeatedClicksWhileTheLinkIsPreparedActOnce()
     // A refused request ends the wait too.
     sim.service->failNext(Vorn::Backend::Request::GuestInvitation,
         Vorn::Backend::RequestError {Vorn::Backend::RequestError::Refused, QStringLiteral("no")});
+    QSignalSpy refused(sim.session->myroomController(), &Vorn::MyRoom::Controller::requestFailed);
     helper.copyInvitation();
     QTRY_COMPARE(sim.service->requests(Vorn::Backend::Request::GuestInvitation).size(), 3);
-    QTest::qWait(50);
+    QTRY_COMPARE(refused.count(), 1);
     helper.copyInvitation();
     QTRY_COMPARE(sim.service->requests(Vorn::Backend::Request::GuestInvitation).size(), 4);
 

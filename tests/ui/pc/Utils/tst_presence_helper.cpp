@@ -5,6 +5,7 @@
 #include "Providers/factory.h"
 #include "Utils/presence_helper.h"
 #include "support/menu_text.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_session.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/presence/location_service.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -80,24 +80,21 @@ private:
     }
     QList<QVariantMap> publishedLocations() const;
 
-    std::unique_ptr<QTemporaryDir> m_SettingsDir;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     SimSession m_Sim;
     std::unique_ptr<Providers::Factory> m_Factory;
 };
 
 void TestPresenceHelper::init()
 {
-    m_SettingsDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_SettingsDir->isValid());
-    Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::User}));
 }
 
 void TestPresenceHelper::cleanup()
 {
     m_Factory.reset();
     m_Sim.reset();
-    Vorn::Settings::setPath(Vorn::Settings::User, QString());
-    m_SettingsDir.reset();
+    m_Stores.reset();
 }
 
 // A signed-in session with presence, its factory's helper, and the session's location service
@@ -210,6 +207,7 @@ void TestPresenceHelper::menuChoiceReachesTheService()
     QSignalSpy configure(helper(), &Utils::PresenceHelper::configureActionTriggered);
     MenuText::entry(helper()->menu(), QStringLiteral("Configure"))->trigger();
     QCOMPARE(configure.count(), 1);
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QCOMPARE(m_Sim.service->requests(Request::PublishPresence).size(), 1);
 }
@@ -283,11 +281,12 @@ void TestPresenceHelper::locationPublishing()
     QTRY_COMPARE(received.count(), 1);
     QCOMPARE(received.at(0).at(0).value<Info>().getCity(), QStringLiteral("Berlin"));
     QCOMPARE(helper()->locationDialog()->isVisible(), asks);
-    QTest::qWait(20);
     if (published == QLatin1String("none")) {
+        // Nothing is to come: only a short wait can show it.
+        QTest::qWait(20);
         QVERIFY(publishedLocations().isEmpty());
     } else {
-        QCOMPARE(publishedLocations().size(), 1);
+        QTRY_COMPARE(publishedLocations().size(), 1);
         QCOMPARE(place(publishedLocations().first()), published);
         // What the service took back shows as the own presence's location.
         QTRY_COMPARE(ownPresence()->getLocation(), published);
@@ -308,6 +307,7 @@ void TestPresenceHelper::locationOffIgnoresEverything()
     QSignalSpy received(helper(), &Utils::PresenceHelper::locationsReceived);
     QVERIFY(m_Sim.service->presence().setNetworkLocation(User, berlin(QStringLiteral("10.0.0.1"))));
     QTRY_VERIFY(m_Sim.session->getLocationService());
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(30);
     helper()->showLocationPublish();
     QCOMPARE(received.count(), 0);
@@ -359,6 +359,7 @@ void TestPresenceHelper::networkLocationWaitsForNothing()
     QTRY_COMPARE(publishedLocations().size(), 1);
     // The same address again while handled: nothing new.
     QVERIFY(m_Sim.service->presence().setNetworkLocation(User, berlin(QStringLiteral("10.0.0.1"))));
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(30);
     QCOMPARE(publishedLocations().size(), 1);
     // A new address after the user accepted: asked, not published.
@@ -425,6 +426,7 @@ void TestPresenceHelper::dialogDeletedElsewhereIsForgotten()
     Vorn::writeSetting(SettingsCatalogue::LocationAccepted, true);
     Vorn::writeSetting(SettingsCatalogue::LocationLastIpAddress, QStringLiteral("10.9.9.9"));
     QVERIFY(m_Sim.service->presence().setNetworkLocation(User, berlin(QStringLiteral("10.0.0.1"))));
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(30);
     QVERIFY(publishedLocations().isEmpty());
     m_Factory.reset(); // deletes the helper, which must not delete the dialog again

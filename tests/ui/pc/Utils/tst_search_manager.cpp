@@ -157,7 +157,8 @@ void TestSearchManager::searchesOnceTheUserPauses()
     // Busy from the search until its results.
     QCOMPARE(busy.count(), 2);
     QVERIFY(!ivq->group()->isSearching());
-    QTest::qWait(150);
+    // Nothing is left to search: no second request is to come.
+    QVERIFY(!manager->debounceTimer()->isActive());
     QCOMPARE(m_Sim.service->requests(Request::SearchDirectory).size(), 1);
 }
 
@@ -198,7 +199,10 @@ void TestSearchManager::minimumLengths()
     const int before = m_Sim.service->requests(Request::SearchDirectory).size();
 
     manager->search(term);
-    QTest::qWait(100);
+    // Once the pause after typing is over, the search has been asked for or never will be.
+    QTRY_VERIFY(!manager->debounceTimer()->isActive());
+    if (searched)
+        QTRY_COMPARE(m_Sim.service->requests(Request::SearchDirectory).size(), before + 1);
     QCOMPARE(m_Sim.service->requests(Request::SearchDirectory).size(), before + (searched ? 1 : 0));
     if (!searched) {
         QVERIFY(contactNames(ivq).isEmpty());
@@ -355,7 +359,7 @@ void TestSearchManager::sourceDetachedWithoutCredentialsAndAttachedAgain()
     // One results connection: one answer fills the group once.
     QSignalSpy inserted(ldap->contacts()->getModel(3), &QAbstractItemModel::rowsInserted);
     QTRY_COMPARE(contactNames(ldap), QStringList {"Star Bright"});
-    QTest::qWait(100);
+    // A second connection would have inserted in the same answer's turn.
     QCOMPARE(inserted.count(), 1);
 }
 
@@ -416,7 +420,10 @@ void TestSearchManager::enterpriseDirectoryFetchedOnce()
     QCOMPARE(groupNames(*m_Groups), QStringList {"Telephony Directory"});
     manager->search(QStringLiteral("Zz"));
     QTRY_COMPARE(m_Sim.service->requests(Request::SearchDirectory).size(), 2);
-    QTest::qWait(50);
+    // Its answer has come once the field's search is over.
+    SearchManager::Search* ivq = manager->source(SearchManager::IvqSearch);
+    QVERIFY(ivq);
+    QTRY_VERIFY(!ivq->group()->isSearching());
     QCOMPARE(directory->rowCount(), 4);
     QCOMPARE(manager->createEnterpriseSource(), directory);
     QCOMPARE(m_Sim.service->requests(Request::SearchDirectory).size(), 2);
@@ -448,7 +455,7 @@ void TestSearchManager::noDirectoryNoSource()
     QVERIFY(!manager->source(SearchManager::LdapSearch));
     QVERIFY(!manager->createEnterpriseSource());
     manager->search(QStringLiteral("Ada"));
-    QTest::qWait(50);
+    QTRY_VERIFY(!manager->debounceTimer()->isActive());
     QVERIFY(m_Sim.service->requests(Request::SearchDirectory).isEmpty());
     QVERIFY(m_Groups->groups().isEmpty());
 }

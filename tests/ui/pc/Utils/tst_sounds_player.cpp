@@ -6,6 +6,7 @@
 #include "Utils/sounds_player.h"
 #include "support/log_capture.h"
 #include "support/media_files.h"
+#include "support/settings_store_fixture.h"
 #include "support/test_audio.h"
 #include "vorn/media_engine/sound.h"
 #include "vorn/settings/settings.h"
@@ -14,7 +15,6 @@
 
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -66,15 +66,13 @@ private slots:
 private:
     RecordingMediaBackend& device() { return m_Audio->device; }
 
-    std::unique_ptr<QTemporaryDir> m_SettingsDir;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     std::unique_ptr<TestAudio> m_Audio;
 };
 
 void TestSoundsPlayer::init()
 {
-    m_SettingsDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_SettingsDir->isValid());
-    Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::User}));
     m_Audio = std::make_unique<TestAudio>();
     QVERIFY(m_Audio->registered);
 }
@@ -82,8 +80,7 @@ void TestSoundsPlayer::init()
 void TestSoundsPlayer::cleanup()
 {
     m_Audio.reset();
-    Vorn::Settings::setPath(Vorn::Settings::User, QString());
-    m_SettingsDir.reset();
+    m_Stores.reset();
 }
 
 void TestSoundsPlayer::themeListGivesTheDefaults()

@@ -1,7 +1,7 @@
 #include "Utils/theme.h"
 
 #include "support/log_capture.h"
-#include "support/temp_xdg_dirs.h"
+#include "support/settings_store_fixture.h"
 #include "support/text_files.h"
 #include "vorn/settings/settings.h"
 #include "vorn/utils/path.h"
@@ -49,7 +49,7 @@ private:
     void arrangeThemes(const QVariant& storedActive, const QVariant& installationDefault, const QStringList& themes);
     static QString marker();
 
-    std::unique_ptr<TempXdgDirs> m_Dirs;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     QStringList m_Resources;
 };
 
@@ -61,9 +61,7 @@ void TestTheme::initTestCase()
 
 void TestTheme::init()
 {
-    m_Dirs = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Dirs->path(QStringLiteral("store")));
-    Vorn::Settings::setPath(Vorn::Settings::Installation, m_Dirs->path(QStringLiteral("installation")));
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::Data, Vorn::Settings::Installation}));
     QDir(root(QStringLiteral("app"))).removeRecursively();
     QDir(root(QStringLiteral("parent"))).removeRecursively();
     QDir(QDir::cleanPath(root(QStringLiteral("app")) + QStringLiteral("/../outside"))).removeRecursively();
@@ -77,7 +75,7 @@ void TestTheme::cleanup()
     QDir(root(QStringLiteral("app"))).removeRecursively();
     QDir(root(QStringLiteral("parent"))).removeRecursively();
     QDir(QDir::cleanPath(root(QStringLiteral("app")) + QStringLiteral("/../outside"))).removeRecursively();
-    m_Dirs.reset();
+    m_Stores.reset();
 }
 
 QString TestTheme::root(const QString& where) const
@@ -185,8 +183,8 @@ void TestTheme::activeAndDefaultTheme()
 void TestTheme::setActiveTheme()
 {
     Theme::setActiveTheme(QStringLiteral("dark"));
-    QSettings file(Vorn::Settings::filePath(Vorn::Settings::Data), QSettings::IniFormat);
-    QCOMPARE(file.value(QStringLiteral("settings/themes/active")).toString(), QStringLiteral("dark"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, QStringLiteral("settings/themes/active")).toString(),
+        QStringLiteral("dark"));
     QCOMPARE(Theme::activeTheme(), QStringLiteral("dark"));
 }
 

@@ -231,6 +231,7 @@ void TestZarnUrlHandler::malformedLinkStartsNothing()
     ZarnUrlHandler early(link({}, BobRoom));
     early.initialize(nullptr);
     QVERIFY(early.chat().isEmpty());
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(50);
     QVERIFY(m_Sim.service->requests(Request::JoinRoom).isEmpty());
 }
@@ -311,7 +312,13 @@ void TestZarnUrlHandler::linkFromOutsideAsksFirst()
     QTRY_VERIFY(boxes.shown().first().answered);
     QCOMPARE(box.focusButton, QDialogButtonBox::No);
     QCOMPARE(asked.size(), joins);
-    QTest::qWait(50);
+    if (joins) {
+        QTRY_COMPARE(m_Sim.service->requests(Request::JoinRoom).size(), joins);
+        QTRY_COMPARE(m_Sim.service->requests(Request::StartCall).size(), joins);
+    } else {
+        // Nothing is to come: only a short wait can show it.
+        QTest::qWait(50);
+    }
     QCOMPARE(m_Sim.service->requests(Request::JoinRoom).size(), joins);
     QCOMPARE(m_Sim.service->requests(Request::StartCall).size(), joins);
 }
@@ -326,6 +333,7 @@ void TestZarnUrlHandler::questionGoesWithItsHandler()
     // A later link or the session's end replaces the handler: its question closes unanswered.
     handler.reset();
     QTRY_VERIFY(!question);
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(50);
     QVERIFY(m_Sim.service->requests(Request::JoinRoom).isEmpty());
 }

@@ -3,12 +3,12 @@
 // the page it opens on, the proxy values it reads, the connector list, the sound-event list's
 // height and the help topic of the page shown.
 #include "Widgets/preferences_widget.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/configured_session.h"
+#include "support/qml_test_main.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
-#include "support/temp_xdg_dirs.h"
 #include "support/theme_resources.h"
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/settings/settings.h"
@@ -90,7 +90,7 @@ private:
     Widgets::PreferencesWidget* open(Session session, const Flags& flags, int tab);
 
     QML::Style m_Style;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     SimSession m_Sim;
     std::unique_ptr<ConfiguredSession> m_Configured;
     QStandardItemModel m_Addins;
@@ -100,14 +100,11 @@ private:
 void TestPreferencesWidget::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
-    QML::registerQmlTypes();
 }
 
 void TestPreferencesWidget::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    for (int store : {Vorn::Settings::User, Vorn::Settings::Data, Vorn::Settings::Proxy})
-        Vorn::Settings::setPath(store, m_Xdg->path(QStringLiteral("store%1").arg(store)));
+    m_Stores = std::make_unique<SettingsStoreFixture>();
     // The Outlook switches are offered once their keys exist.
     Vorn::writeSetting(SettingsCatalogue::OutlookSearchEnabled, false);
     Vorn::writeSetting(SettingsCatalogue::OutlookCalendarEnabled, false);
@@ -119,7 +116,7 @@ void TestPreferencesWidget::cleanup()
     m_Widget.reset();
     m_Configured.reset();
     m_Sim.reset();
-    m_Xdg.reset();
+    m_Stores.reset();
 }
 
 Widgets::PreferencesWidget* TestPreferencesWidget::open(Session session, const Flags& flags, int tab)
@@ -420,7 +417,7 @@ void TestPreferencesWidget::pagesSaveInTheirOrder()
             "BlfHandler", "CredentialsHandler", "VideoHandler", "AddinsHandler", "ConfirmationsHandler"}));
 }
 
-QTEST_MAIN(TestPreferencesWidget)
+ZARN_QML_TEST_MAIN(TestPreferencesWidget)
 void TestPreferencesWidget::soundsOfferTheThemesRingSignals_data()
 {
     QTest::addColumn<Session>("session");

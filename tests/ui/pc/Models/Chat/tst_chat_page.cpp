@@ -123,22 +123,15 @@ QDeclarativeWebView2* TestChatPage::web() const
 
 bool TestChatPage::waitForLoad()
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!m_Model->isPageLoaded() && timer.elapsed() < LoadTimeout)
-        QTest::qWait(20);
-    return m_Model->isPageLoaded();
+    return QTest::qWaitFor([this] { return m_Model->isPageLoaded(); }, LoadTimeout);
 }
 
 QString TestChatPage::dom(const QString& expression)
 {
     const QString marker = QStringLiteral("q%1:").arg(++m_Query);
     web()->evaluateJavaScript(QStringLiteral("document.title = '%1' + JSON.stringify(%2);").arg(marker, expression));
-    QElapsedTimer timer;
-    timer.start();
-    while (!web()->title().startsWith(marker) && timer.elapsed() < LoadTimeout)
-        QTest::qWait(10);
-    return web()->title().startsWith(marker) ? web()->title().mid(marker.size()) : QStringLiteral("<no answer>");
+    const bool answered = QTest::qWaitFor([this, &marker] { return web()->title().startsWith(marker); }, LoadTimeout);
+    return answered ? web()->title().mid(marker.size()) : QStringLiteral("<no answer>");
 }
 
 void TestChatPage::pageLoadsWithItsScripts()
@@ -215,7 +208,8 @@ void TestChatPage::noNetworkLoads()
     const QString url = m_Server->url(QStringLiteral("/tracker.png"));
     emit m_Model->messageAdded(QStringLiteral("<img id='remote' src='%1'><link rel='stylesheet' href='%1'>").arg(url));
     QCOMPARE(dom(QStringLiteral("document.querySelectorAll('#remote').length")), QStringLiteral("1"));
-    QTest::qWait(500);
+    // The image is done with once its load has failed: by then a fetch would have reached the server.
+    QTRY_COMPARE(dom(QStringLiteral("document.getElementById('remote').complete")), QStringLiteral("true"));
     QCOMPARE(m_Server->hits("/tracker.png"), 0);
 }
 

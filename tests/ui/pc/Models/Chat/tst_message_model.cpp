@@ -152,6 +152,7 @@ void TestMessageModel::loadOfEarlierContentReleasesNothing()
 
     // The web view reports the end of the first content's load after the second was set.
     model->pageLoadFinished(first);
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QVERIFY(!model->isPageLoaded());
     QCOMPARE(added.count(), 0);
@@ -159,6 +160,7 @@ void TestMessageModel::loadOfEarlierContentReleasesNothing()
     // Also a load that was scheduled before the content changed again.
     model->pageLoadFinished();
     QMetaObject::invokeMethod(model.get(), "modelReset");
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QVERIFY(!model->isPageLoaded());
 

@@ -5,6 +5,7 @@
 #include "support/desktop_url_capture.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
+#include "support/test_main.h"
 #include "vorn/controllers/chat_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -61,7 +62,6 @@ class TestMessageModelSession : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qRegisterMetaType<CommunicationSession*>(); }
     void init();
     void cleanup();
 
@@ -226,6 +226,7 @@ void TestMessageModelSession::deliveryFailureAfterDisplay()
         QStringLiteral("<div class='local_content' id='message-%1'>are you there?</div>\nRequest timed out, message "
                        "wasn't sent.")
             .arg(token));
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(50);
     QCOMPARE(changed.count(), 1);
     // A rebuilt page shows it too.
@@ -326,6 +327,7 @@ void TestMessageModelSession::reloadWithMessagesArriving()
     QTRY_COMPARE(m_Chat->getChatModel()->getMessages().size(), 3);
     QCOMPARE(added.count(), 1);
     m_Model->pageLoadFinished(generation - 1);
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QCOMPARE(added.count(), 1);
     loadPage();
@@ -518,5 +520,5 @@ void TestMessageModelSession::outgoingFileTooLargeStopsAtOnce()
                        "Size 2.0 KB. The outgoing file is too large. The transfer has been cancelled.</div>"));
 }
 
-QTEST_MAIN(TestMessageModelSession)
+ZARN_TEST_MAIN(TestMessageModelSession)
 #include "tst_message_model_session.moc"

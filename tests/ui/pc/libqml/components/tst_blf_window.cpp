@@ -9,13 +9,13 @@
 #include "libqml/components/blf_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/qml_scene.h"
+#include "support/qml_test_main.h"
 #include "support/scene_items.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
-#include "support/temp_xdg_dirs.h"
 #include "support/test_audio.h"
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contacts.h"
@@ -85,7 +85,7 @@ private:
     QQuickItem* item(const QString& name) const { return SceneItems::named(m_Window->view()->rootObject(), name); }
 
     QML::Style m_Style;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     std::unique_ptr<TestAudio> m_Audio;
     SimSession m_Sim;
     std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
@@ -97,14 +97,11 @@ private:
 void TestBlfWindow::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
-    QML::registerQmlTypes();
 }
 
 void TestBlfWindow::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::User, Vorn::Settings::Data}));
     m_Audio = std::make_unique<TestAudio>();
 }
 
@@ -116,7 +113,7 @@ void TestBlfWindow::cleanup()
     m_WindowManager.reset();
     m_Sim.reset();
     m_Audio.reset();
-    m_Xdg.reset();
+    m_Stores.reset();
 }
 
 void TestBlfWindow::open(bool pickup, bool callerTip)
@@ -211,6 +208,7 @@ void TestBlfWindow::pickupAllowedAndRefused()
         m_Window->pickupBlfCall(m_Sim.session->contactsManager()->getContact(Base + 2));
 
     if (!allowed) {
+        // Nothing is to come: only a short wait can show it.
         QTest::qWait(50);
         QCOMPARE(m_Sim.service->requests(Request::PickUpCall).size(), 0);
         return;
@@ -350,5 +348,5 @@ void TestBlfWindow::windowGrowsWithTheList()
     QCOMPARE(m_Window->height(), 7 * 26);
 }
 
-QTEST_MAIN(TestBlfWindow)
+ZARN_QML_TEST_MAIN(TestBlfWindow)
 #include "tst_blf_window.moc"

@@ -2,9 +2,9 @@
 // with the engine's values from the service; F5 asks for them again, a check box changes the
 // engine's parameter, and the window goes when its opener does.
 #include "libqml/components/call_debug_window.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/qml_scene.h"
+#include "support/qml_test_main.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
@@ -49,7 +49,6 @@ class TestCallDebugWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void cleanup();
     void sceneFollowsTheEngine_data();
     void sceneFollowsTheEngine();
@@ -68,11 +67,6 @@ private:
     QPointer<QML::CallDebugWindow> m_Window;
     std::unique_ptr<QmlScene> m_Scene;
 };
-
-void TestCallDebugWindow::initTestCase()
-{
-    QML::registerQmlTypes();
-}
 
 void TestCallDebugWindow::cleanup()
 {
@@ -136,6 +130,7 @@ void TestCallDebugWindow::f5ReadsTheStatisticsAgain()
     m_Scene->key(Qt::Key_F5);
     QTRY_COMPARE(m_Sim.service->requests(Request::FetchCallDebugInfo).size(), 2);
     m_Scene->key(Qt::Key_F6);
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(50);
     QCOMPARE(m_Sim.service->requests(Request::FetchCallDebugInfo).size(), 2);
 }
@@ -168,5 +163,5 @@ void TestCallDebugWindow::noWindowWithoutACall()
     QVERIFY(!QML::CallDebugWindow::create(Call()));
 }
 
-QTEST_MAIN(TestCallDebugWindow)
+ZARN_QML_TEST_MAIN(TestCallDebugWindow)
 #include "tst_call_debug_window.moc"

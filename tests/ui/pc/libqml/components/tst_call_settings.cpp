@@ -5,9 +5,9 @@
 #include "libqml/components/call_settings.h"
 #include "libqml/components/call_settings_tab_detail.h"
 #include "libqml/components/call_settings_tab_detail_list.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/qml_scene.h"
+#include "support/qml_test_main.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
@@ -91,7 +91,6 @@ class TestCallSettings : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void cleanup();
 
     void tabDetailAndList();
@@ -133,11 +132,6 @@ private:
     std::unique_ptr<QmlScene> m_Scene;
     std::unique_ptr<QAbstractItemModelTester> m_Tester;
 };
-
-void TestCallSettings::initTestCase()
-{
-    QML::registerQmlTypes();
-}
 
 void TestCallSettings::cleanup()
 {
@@ -583,5 +577,5 @@ void TestCallSettings::languageChangeBuildsTheTabsAgain()
     QCOMPARE(m_Window->currentPage(), QStringLiteral("doNotDisturb"));
 }
 
-QTEST_MAIN(TestCallSettings)
+ZARN_QML_TEST_MAIN(TestCallSettings)
 #include "tst_call_settings.moc"

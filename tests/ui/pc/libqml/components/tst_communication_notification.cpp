@@ -5,8 +5,8 @@
 #include "Utils/caller_name.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/webcollab_sharing_notification.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "support/qml_test_main.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
@@ -20,6 +20,7 @@
 #include "vorn/models/chat_model.h"
 #include "vorn/sim/chat_domain.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -45,7 +46,6 @@ class TestCommunicationNotification : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void cleanup();
     void callerNameStaysPlain_data();
     void callerNameStaysPlain();
@@ -69,11 +69,6 @@ private:
     SimSession m_Sim;
     QPointer<Popup> m_Popup;
 };
-
-void TestCommunicationNotification::initTestCase()
-{
-    QML::registerQmlTypes();
-}
 
 void TestCommunicationNotification::cleanup()
 {
@@ -300,6 +295,8 @@ void TestCommunicationNotification::unknownTypeMakesNoPopup()
 
 void TestCommunicationNotification::sharingToastGoesByItself()
 {
+    QElapsedTimer alive;
+    alive.start();
     QPointer<QML::WebcollabSharingNotification> toast = new QML::WebcollabSharingNotification();
     toast->show();
     QVERIFY(QTest::qWaitForWindowExposed(toast.data()));
@@ -308,10 +305,11 @@ void TestCommunicationNotification::sharingToastGoesByItself()
     QCOMPARE(text->property("text").toString(),
         QStringLiteral("You are now sharing your desktop. Stop the sharing from the communications window."));
     QVERIFY(toast->testAttribute(Qt::WA_DeleteOnClose));
-    QTest::qWait(QML::WebcollabSharingNotification::LifetimeMs / 2);
-    QVERIFY(toast);
     QTRY_VERIFY_WITH_TIMEOUT(!toast, QML::WebcollabSharingNotification::LifetimeMs * 2);
+    // Not before its time, which a coarse timer may end a little early.
+    QVERIFY2(alive.elapsed() >= QML::WebcollabSharingNotification::LifetimeMs * 9 / 10,
+        qPrintable(QString::number(alive.elapsed())));
 }
 
-QTEST_MAIN(TestCommunicationNotification)
+ZARN_QML_TEST_MAIN(TestCommunicationNotification)
 #include "tst_communication_notification.moc"

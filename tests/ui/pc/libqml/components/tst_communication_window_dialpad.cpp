@@ -3,10 +3,10 @@
 // as one sequence, Escape and a lost activation hide it, and the digits (often a PIN) are neither
 // logged nor kept once the call ends.
 #include "libqml/components/communications/communication_window_dialpad.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "qt_message_handler.h"
 #include "support/log_capture.h"
+#include "support/qml_test_main.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
@@ -45,7 +45,6 @@ class TestCommunicationWindowDialpad : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -73,12 +72,6 @@ private:
     SimSession m_Sim;
     std::unique_ptr<QML::CommunicationWindowDialpad> m_Dialpad;
 };
-
-void TestCommunicationWindowDialpad::initTestCase()
-{
-    QML::registerQmlTypes();
-    qRegisterMetaType<CommunicationSession*>();
-}
 
 void TestCommunicationWindowDialpad::init()
 {
@@ -197,6 +190,7 @@ void TestCommunicationWindowDialpad::withoutACallNothingIsSent()
     press(Qt::Key_5);
     QGuiApplication::clipboard()->setText(QStringLiteral("123"));
     press(Qt::Key_V, Qt::ControlModifier);
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(50);
     QVERIFY(sentTones().isEmpty());
     QCOMPARE(display(), QString());
@@ -225,6 +219,7 @@ void TestCommunicationWindowDialpad::pasteSendsOneSequence()
     QGuiApplication::clipboard()->setText(clipboard);
     press(Qt::Key_V, Qt::KeyboardModifiers(modifiers));
     if (tones.isEmpty()) {
+        // Nothing is to come: only a short wait can show it.
         QTest::qWait(50);
         QVERIFY(sentTones().isEmpty());
         QCOMPARE(display(), QString());
@@ -303,5 +298,5 @@ void TestCommunicationWindowDialpad::digitsAreNeverLogged()
     }
 }
 
-QTEST_MAIN(TestCommunicationWindowDialpad)
+ZARN_QML_TEST_MAIN(TestCommunicationWindowDialpad)
 #include "tst_communication_window_dialpad.moc"

@@ -8,14 +8,14 @@
 #include "Providers/contact_cards.h"
 #include "Providers/factory.h"
 #include "libqml/components/contact_card.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
 #include "support/qml_scene.h"
+#include "support/qml_test_main.h"
 #include "support/scene_items.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
-#include "support/temp_xdg_dirs.h"
 #include "support/theme_resources.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
@@ -134,7 +134,7 @@ private:
     void settle();
 
     QML::Style m_Style;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
     SimSession m_Sim;
     std::unique_ptr<Providers::Factory> m_Factory;
     std::unique_ptr<QmlScene> m_Scene;
@@ -144,14 +144,11 @@ private:
 void TestContactCard::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Zarn"));
-    QML::registerQmlTypes();
 }
 
 void TestContactCard::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+    m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::User, Vorn::Settings::Data}));
 }
 
 void TestContactCard::start(const QString& configValues)
@@ -178,7 +175,7 @@ void TestContactCard::cleanup()
             window->deleteLater();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_Xdg.reset();
+    m_Stores.reset();
 }
 
 QML::ContactCard* TestContactCard::open(IContact* contact, bool edit)
@@ -381,6 +378,7 @@ void TestContactCard::cancelRestoresAndAsksNothing()
     QCOMPARE(fieldText(FieldData::DisplayNameField), QStringLiteral("Ada Lovelace"));
     // A later save has nothing left over from the cancelled edit.
     card->saveFields();
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QCOMPARE(m_Sim.service->requests(Request::UpdateContact).size(), 0);
     QCOMPARE(ada->getName(), QStringLiteral("Ada Lovelace"));
@@ -430,6 +428,7 @@ void TestContactCard::deleteAsksFirst()
     settle();
     QCOMPARE(m_Sim.service->requests(Request::RemoveContact).size(), removed ? 1 : 0);
     if (!removed) {
+        // Nothing is to come: only a short wait can show it.
         QTest::qWait(20);
         QVERIFY(card);
         QVERIFY(contacts()->getContact(contactId));
@@ -742,9 +741,10 @@ void TestContactCard::sessionEndsWhileCardsAreOpen()
     QVERIFY(ada);
     QTRY_VERIFY(!question || !question->isVisible());
     m_Sim.session.reset();
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QCOMPARE(m_Sim.service->requests(Request::RemoveContact).size(), 0);
 }
 
-QTEST_MAIN(TestContactCard)
+ZARN_QML_TEST_MAIN(TestContactCard)
 #include "tst_contact_card.moc"

@@ -2,8 +2,8 @@
 // after the contact was last set, and where it opens beside the cursor.
 #include "Providers/factory.h"
 #include "libqml/components/contact_mouse_over.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "support/qml_test_main.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/history/record.h"
@@ -69,7 +69,6 @@ private:
 
 void TestContactMouseOver::initTestCase()
 {
-    QML::registerQmlTypes();
     m_Factory = std::make_unique<Providers::Factory>(
         nullptr, Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr, nullptr);
 }
@@ -241,5 +240,5 @@ void TestContactMouseOver::placementBesideTheCursor()
     QCOMPARE(QML::ContactMouseOver::placement(cursor, screen, QSize(200, 100)), position);
 }
 
-QTEST_MAIN(TestContactMouseOver)
+ZARN_QML_TEST_MAIN(TestContactMouseOver)
 #include "tst_contact_mouse_over.moc"

@@ -636,6 +636,7 @@ void TestLoginWindow::autoSigninWaitsForTheStoredPassword()
     window->showWindow(true, false);
     QCOMPARE(window->password(), QString());
     QCOMPARE(fixture.secrets.pendingCalls(), 1);
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QVERIFY(fixture.signins.isEmpty());
 

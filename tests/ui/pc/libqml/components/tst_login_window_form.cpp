@@ -1,10 +1,10 @@
 #include "Utils/text_field_actions_handler.h"
 #include "libqml/components/login_window.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
 #include "login_fixture.h"
 #include "support/desktop_url_capture.h"
+#include "support/qml_test_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,7 +162,6 @@ private:
 
 void TestLoginWindowForm::initTestCase()
 {
-    QML::registerQmlTypes();
     QVERIFY(QResource::registerResource(QStringLiteral(ZARN_INSTALL_DIR "/themes/default/resources.rcc")));
 }
 
@@ -824,5 +823,5 @@ void TestLoginWindowForm::windowMenuOpensFromKeyAndButton()
     menu->hide();
 }
 
-QTEST_MAIN(TestLoginWindowForm)
+ZARN_QML_TEST_MAIN(TestLoginWindowForm)
 #include "tst_login_window_form.moc"

@@ -3,8 +3,8 @@
 // consultation's "Transfer" flag, the window brought forward for a call waiting for an answer, and
 // the panels closing when the call ends.
 #include "libqml/components/communications/notifications_widget.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "support/qml_test_main.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -38,7 +38,6 @@ class TestNotificationsWidget : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -69,12 +68,6 @@ private:
     std::unique_ptr<QWidget> m_Host;
     QPointer<NotificationsWidget> m_Strip;
 };
-
-void TestNotificationsWidget::initTestCase()
-{
-    QML::registerQmlTypes();
-    qRegisterMetaType<CommunicationSession*>();
-}
 
 void TestNotificationsWidget::init()
 {
@@ -383,5 +376,5 @@ void TestNotificationsWidget::goneSessionChangesNothing()
     QVERIFY(!m_Strip->callTransferButtonVisible());
 }
 
-QTEST_MAIN(TestNotificationsWidget)
+ZARN_QML_TEST_MAIN(TestNotificationsWidget)
 #include "tst_notifications_widget.moc"

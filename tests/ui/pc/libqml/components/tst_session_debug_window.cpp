@@ -2,9 +2,9 @@
 // one row per sub-session with its type, state and host, the button that stops a running one and
 // starts any other, and the model it follows until the model goes.
 #include "libqml/components/session_debug_window.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/qml_scene.h"
+#include "support/qml_test_main.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/sessions/sub_session.h"
@@ -38,7 +38,6 @@ class TestSessionDebugWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void cleanup();
     void sameModelTwiceIsOneChange();
     void oldModelIsLetGo();
@@ -61,11 +60,6 @@ private:
     QPointer<QML::SessionDebugWindow> m_Window;
     std::unique_ptr<QmlScene> m_Scene;
 };
-
-void TestSessionDebugWindow::initTestCase()
-{
-    QML::registerQmlTypes();
-}
 
 void TestSessionDebugWindow::cleanup()
 {
@@ -252,5 +246,5 @@ void TestSessionDebugWindow::connectedOneStops()
     QCOMPARE(text(QStringLiteral("state_") + key(SubSession::SIP)), QStringLiteral("State: Connected"));
 }
 
-QTEST_MAIN(TestSessionDebugWindow)
+ZARN_QML_TEST_MAIN(TestSessionDebugWindow)
 #include "tst_session_debug_window.moc"

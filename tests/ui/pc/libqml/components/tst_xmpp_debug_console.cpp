@@ -5,11 +5,11 @@
 #include "Dialogs/file_dialog.h"
 #include "Dialogs/file_dialog_test_answer.h"
 #include "libqml/components/xmpp_debug_console.h"
-#include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/log_capture.h"
 #include "support/private_prosody.h"
 #include "support/qml_scene.h"
+#include "support/qml_test_main.h"
 #include "support/temp_xdg_dirs.h"
 #include "support/xmpp_peer.h"
 #include "vorn/xmpp/client.h"
@@ -86,7 +86,6 @@ private:
 void TestXmppDebugConsole::initTestCase()
 {
     qRegisterMetaType<QXmppMessage>();
-    QML::registerQmlTypes();
 }
 
 void TestXmppDebugConsole::init()
@@ -413,5 +412,5 @@ void TestXmppDebugConsole::realStreamOfAPrivateServer()
     m_Client->disconnectFromServer();
 }
 
-QTEST_MAIN(TestXmppDebugConsole)
+ZARN_QML_TEST_MAIN(TestXmppDebugConsole)
 #include "tst_xmpp_debug_console.moc"

@@ -160,6 +160,7 @@ void TstQmlToolTip::emptyTextOrHideHidesAtOnce()
     item->showToolTip(QStringLiteral("pending"), 20);
     item->hideToolTip();
     QVERIFY(!item->showTimer()->isActive());
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(60);
     QVERIFY(!item->view()->isVisible());
 }

@@ -481,6 +481,7 @@ void TstStyleView::cancelledFileChoiceChangesNothing()
     answer.cancel();
     click(button);
     QTRY_VERIFY(!answer.shown().isEmpty() && answer.shown().at(0).answered);
+    // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QCOMPARE(colorsChanged.count(), 0);
     QCOMPARE(m_Style.colors(), before);
