@@ -204,7 +204,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     m_SessionScope->createContactOnlinePlayer();
     m_SessionScope->createFactory();
     updateMenuActionProvider();
-    m_SessionScope->initializeCommunicationsWindowManager();
+    m_SessionScope->initializeCommunicationsWindowManager(m_MenuActionProvider);
     m_SessionScope->createMainWindow(m_Client.get(), m_MenuActionProvider, isAlwaysOnTop());
     connectMainWindow();
     m_SessionScope->createPresenceRequestDialog(isAlwaysOnTop());

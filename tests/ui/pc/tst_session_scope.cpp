@@ -14,9 +14,12 @@
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/communications/communications_window_manager.h"
+#include "libqml/components/communications/window_manager_call_helper.h"
+#include "libqml/components/communications/window_manager_chat_helper.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/contacts_pane.h"
+#include "libqml/components/panes/pane_name.h"
 #include "libqml/items/qml_menu.h"
 #include "libqml/window/qml_view.h"
 #include "session_scope.h"
@@ -93,6 +96,7 @@ private slots:
     void endingTheSessionDeletesItsObjectsNewestFirst();
     void contactOnlineSoundLivesWithTheSession();
     void roomJoinLinkWaitsForTheSessionAndGoesWithIt();
+    void whatTheSessionReportsReachesTheMainWindow();
     void sessionEndsDuringADrag_data();
     void sessionEndsDuringADrag();
     void sessionEndsWhileMenusAreOpen_data();
@@ -280,6 +284,36 @@ void TestSessionScope::roomJoinLinkWaitsForTheSessionAndGoesWithIt()
     endSession(End::SignOut, answer);
     QVERIFY(!later);
     QVERIFY(!app()->zarnUrlHandler());
+}
+
+// The factory and the communications windows know no main window: the scope wires their reports.
+void TestSessionScope::whatTheSessionReportsReachesTheMainWindow()
+{
+    signIn();
+    SessionScope* scope = app()->sessionScope();
+    QPointer<QML::MainWindow> window = scope->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    Utils::CommunicationsWindowManager* windows = scope->communicationsWindowManager();
+    QVERIFY(windows);
+
+    QSignalSpy views(window.data(), &QML::MainWindow::activeViewChanged);
+    emit windows->getChatHelper()->projectRoomCreated();
+    QCOMPARE(views.size(), 1);
+    QCOMPARE(views.last().at(0).toString(), QML::Panes::paneName(QML::Panes::Pane::RoomsView));
+    emit scope->factory()->contactAdded();
+    QCOMPARE(views.size(), 2);
+    QCOMPARE(views.last().at(0).toString(), QML::Panes::paneName(QML::Panes::Pane::ContactsView));
+
+    // A call accepted without its window brings the shown main window forward.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    emit windows->getCallHelper()->acceptedWithoutWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+
+    Dialogs::MessageWindowTestAnswer answer;
+    endSession(End::SignOut, answer);
 }
 
 void TestSessionScope::sessionEndsDuringADrag_data()
