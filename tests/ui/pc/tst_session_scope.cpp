@@ -296,13 +296,15 @@ void TestSessionScope::whatTheSessionReportsReachesTheMainWindow()
     Utils::CommunicationsWindowManager* windows = scope->communicationsWindowManager();
     QVERIFY(windows);
 
-    QSignalSpy views(window.data(), &QML::MainWindow::activeViewChanged);
+    // The window tells its scene which pane to show once the scene is there.
+    QTRY_VERIFY(window->view() && window->view()->rootObject());
+    const QString rooms = QML::Panes::paneName(QML::Panes::Pane::RoomsView);
+    const QString contacts = QML::Panes::paneName(QML::Panes::Pane::ContactsView);
+    QVERIFY(window->currentView() != rooms);
     emit windows->getChatHelper()->projectRoomCreated();
-    QCOMPARE(views.size(), 1);
-    QCOMPARE(views.last().at(0).toString(), QML::Panes::paneName(QML::Panes::Pane::RoomsView));
+    QTRY_COMPARE(window->currentView(), rooms);
     emit scope->factory()->contactAdded();
-    QCOMPARE(views.size(), 2);
-    QCOMPARE(views.last().at(0).toString(), QML::Panes::paneName(QML::Panes::Pane::ContactsView));
+    QTRY_COMPARE(window->currentView(), contacts);
 
     // A call accepted without its window brings the shown main window forward.
     QWidget other;

@@ -81,7 +81,8 @@ private slots:
 private:
     // Signs in as the room's owner, or as a member whom the room then makes what role says; joins
     // the room with Ada, Bob (a moderator) and Cy in it, and waits for the window's participants.
-    void joinAs(int role);
+    // A configuration by id when one is given.
+    void joinAs(int role, const QMap<int, QString>& config = {});
     Participant* participant(const QString& address) const;
     Utils::Actions::ParticipantMenuActions* actions() const
     {
@@ -105,11 +106,11 @@ void TestParticipantMenuActions::cleanup()
     m_Rig.reset();
 }
 
-void TestParticipantMenuActions::joinAs(int role)
+void TestParticipantMenuActions::joinAs(int role, const QMap<int, QString>& config)
 {
     const bool owner = role == Participant::Owner;
     m_Rig = std::make_unique<CommsWindowRig>();
-    QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(
+    const QByteArray accounts = SimFixtures::oneAccount(
         SimFixtures::json(QStringLiteral("'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net'},"
                                          " {'id': 2, 'name': 'Bob', 'im': 'bob@example.net'}],"
                                          " 'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team', 'owner': %1,"
@@ -117,7 +118,8 @@ void TestParticipantMenuActions::joinAs(int role)
                                          " {'address': 'bob@example.net', 'name': 'Bob', 'moderator': true},"
                                          " {'address': 'cy@elsewhere.example', 'name': 'Cy'}]}]")
                               .arg(owner ? "true" : "false")
-                              .toUtf8()))));
+                              .toUtf8()));
+    QVERIFY(m_Rig->signInWired(accounts, config));
     m_Rig->manager->setMenuActionProvider(m_MenuActions);
     Vorn::Sim::RoomsDomain& rooms = m_Rig->sim.service->rooms();
     if (!owner)
@@ -260,7 +262,8 @@ void TestParticipantMenuActions::ownMyRoomMenuTakesTheMenuActionsItWasGiven()
     QObject application;
     Providers::MenuActionProvider* menuActions = Providers::MenuActionProvider::create(&application);
     m_MenuActions = menuActions;
-    joinAs(Participant::Owner);
+    // Calls of the program's own, without a conference bridge: My Room is configured here.
+    joinAs(Participant::Owner, {{int(ConfigId::AudioCalls), QStringLiteral("true")}, {361, QStringLiteral("true")}});
     m_MenuActions = nullptr;
     CommunicationSession::Roles roles;
     roles.myRoom = true;
