@@ -159,7 +159,7 @@ void Application::cbSessionOpened(Vorn::Sessions::SessionManagerBase& session)
     m_SessionScope->createContactOnlinePlayer();
     m_SessionScope->createFactory();
     SessionWiring::applyToMenuActions(*m_MenuActionProvider, &session, factory());
-    m_SessionScope->initializeCommunicationsWindowManager();
+    m_SessionScope->initializeCommunicationsWindowManager(m_MenuActionProvider);
     m_SessionScope->createMainWindow(m_Client.get(), m_MenuActionProvider, isAlwaysOnTop());
     connectMainWindow();
     m_SessionScope->createPresenceRequestDialog(isAlwaysOnTop());

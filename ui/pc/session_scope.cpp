@@ -7,6 +7,8 @@
 #include "Utils/external_service_verification.h"
 #include "Utils/zarn_url_handler.h"
 #include "libqml/components/communications/communications_window_manager.h"
+#include "libqml/components/communications/window_manager_call_helper.h"
+#include "libqml/components/communications/window_manager_chat_helper.h"
 #include "libqml/components/main_window.h"
 #include "media_engine_configurator.h"
 #include "notification_manager.h"
@@ -61,9 +63,10 @@ void SessionScope::createFactory()
         m_Session.data(), m_Session->contactsManager(), m_CommunicationsWindows.get(), m_Session->getFtController());
 }
 
-void SessionScope::initializeCommunicationsWindowManager()
+void SessionScope::initializeCommunicationsWindowManager(Providers::MenuActionProvider* menuActions)
 {
     ZU_ASSERT_RETURN(m_Session && m_Factory && m_CommunicationsWindows);
+    m_CommunicationsWindows->setMenuActionProvider(menuActions);
     if (Vorn::Actions::CommsSessionWatcherEnabler* limit = m_Factory->getCommsSessionWatcherEnabler()) {
         if (!connect(limit, &Vorn::Actions::CommsSessionWatcherEnabler::commsSessionsLimitExceeded,
                 m_CommunicationsWindows.get(), &Utils::CommunicationsWindowManager::closeLastSessionWithChatOnly))
@@ -102,11 +105,29 @@ void SessionScope::createMainWindow(Vorn::Client* client, Providers::MenuActionP
             window->myRoomReady();
     }
 
+    connectReportsToMainWindow(window);
     window->activate();
     // The application's own handler of the same signal deletes this scope first, and the window
     // with it; this stays for a window that outlives it.
     if (client)
         ZU_CONNECT(client, &Vorn::Client::sessionClosed, window, &QML::MainWindow::cbSessionClosed);
+}
+
+void SessionScope::connectReportsToMainWindow(QML::MainWindow* window)
+{
+    ZU_CONNECT(m_Factory.get(), &Providers::Factory::contactAdded, window, &QML::MainWindow::showContactList);
+    if (!m_CommunicationsWindows)
+        return;
+    ZU_CONNECT(m_CommunicationsWindows->getChatHelper(), &Utils::WindowManagerChatHelper::projectRoomCreated, window,
+        &QML::MainWindow::showRoomsList);
+    // Brought forward only while shown: a hidden main window stays hidden.
+    ZU_CONNECT(m_CommunicationsWindows->getCallHelper(), &Utils::WindowManagerCallHelper::acceptedWithoutWindow, window,
+        [window] {
+            if (!window->isVisible())
+                return;
+            window->raise();
+            window->activateWindow();
+        });
 }
 
 void SessionScope::showMainWindow(bool minimized)

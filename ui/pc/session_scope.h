@@ -73,8 +73,8 @@ public:
     void createContactOnlinePlayer();
     void createFactory();
     // Wires the communications-window manager to the session and the factory (the session limit
-    // closes the oldest chat-only communication).
-    void initializeCommunicationsWindowManager();
+    // closes the oldest chat-only communication), and hands it the application's menu actions.
+    void initializeCommunicationsWindowManager(Providers::MenuActionProvider* menuActions);
     // Builds, wires and activates the window; showMainWindow() shows it once the login window is gone.
     void createMainWindow(Vorn::Client* client, Providers::MenuActionProvider* menuActions, bool alwaysOnTop);
     void showMainWindow(bool minimized);
@@ -94,6 +94,10 @@ public:
     void dismissMainWindow();
 
 private:
+    // The factory and the communications windows know no main window: what they report for it
+    // (a contact added, a room made, a call accepted without its window) is wired here.
+    void connectReportsToMainWindow(QML::MainWindow* window);
+
     // In creation order: C++ destroys them bottom-up, the reverse.
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
     Vorn::Databases::Comms* m_CommsDatabase = nullptr; // the application's, for the whole run

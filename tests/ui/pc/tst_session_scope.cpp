@@ -14,9 +14,12 @@
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/communications/communications_window_manager.h"
+#include "libqml/components/communications/window_manager_call_helper.h"
+#include "libqml/components/communications/window_manager_chat_helper.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/contacts_pane.h"
+#include "libqml/components/panes/pane_name.h"
 #include "libqml/items/qml_menu.h"
 #include "libqml/window/qml_view.h"
 #include "session_scope.h"
@@ -93,6 +96,7 @@ private slots:
     void endingTheSessionDeletesItsObjectsNewestFirst();
     void contactOnlineSoundLivesWithTheSession();
     void roomJoinLinkWaitsForTheSessionAndGoesWithIt();
+    void whatTheSessionReportsReachesTheMainWindow();
     void sessionEndsDuringADrag_data();
     void sessionEndsDuringADrag();
     void sessionEndsWhileMenusAreOpen_data();
@@ -280,6 +284,38 @@ void TestSessionScope::roomJoinLinkWaitsForTheSessionAndGoesWithIt()
     endSession(End::SignOut, answer);
     QVERIFY(!later);
     QVERIFY(!app()->zarnUrlHandler());
+}
+
+// The factory and the communications windows know no main window: the scope wires their reports.
+void TestSessionScope::whatTheSessionReportsReachesTheMainWindow()
+{
+    signIn();
+    SessionScope* scope = app()->sessionScope();
+    QPointer<QML::MainWindow> window = scope->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    Utils::CommunicationsWindowManager* windows = scope->communicationsWindowManager();
+    QVERIFY(windows);
+
+    // The window tells its scene which pane to show once the scene is there.
+    QTRY_VERIFY(window->view() && window->view()->rootObject());
+    const QString rooms = QML::Panes::paneName(QML::Panes::Pane::RoomsView);
+    const QString contacts = QML::Panes::paneName(QML::Panes::Pane::ContactsView);
+    QVERIFY(window->currentView() != rooms);
+    emit windows->getChatHelper()->projectRoomCreated();
+    QTRY_COMPARE(window->currentView(), rooms);
+    emit scope->factory()->contactAdded();
+    QTRY_COMPARE(window->currentView(), contacts);
+
+    // A call accepted without its window brings the shown main window forward.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    emit windows->getCallHelper()->acceptedWithoutWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+
+    Dialogs::MessageWindowTestAnswer answer;
+    endSession(End::SignOut, answer);
 }
 
 void TestSessionScope::sessionEndsDuringADrag_data()

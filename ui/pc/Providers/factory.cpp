@@ -2,6 +2,7 @@
 
 #include "Dialogs/location_publish.h"
 #include "Dialogs/message_window.h"
+#include "Providers/communications_windows.h"
 #include "Providers/config_xml.h"
 #include "Providers/contact_cards.h"
 #include "Providers/media_volume_helper.h"
@@ -9,11 +10,8 @@
 #include "Utils/aggregation_enabler.h"
 #include "Utils/presence_helper.h"
 #include "Utils/session_state_watcher_enabler.h"
-#include "Utils/window_manager.h"
 #include "Widgets/group_name_input.h"
-#include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/contact_card.h"
-#include "libqml/components/main_window.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
@@ -57,7 +55,7 @@ QString logAddress(const IContact& contact)
 } // namespace
 
 Factory::Factory(Vorn::Sessions::SessionManagerBase* session,
-    Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> contacts, Utils::CommunicationsWindowManager* windowManager,
+    Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> contacts, CommunicationsWindows* windowManager,
     Vorn::Controllers::FtController* ftController)
     : Vorn::Actions::ActionsProviderFactory(session, contacts, nullptr)
     , m_Contacts(contacts)
@@ -71,7 +69,7 @@ Factory::Factory(Vorn::Sessions::SessionManagerBase* session,
     createMediaVolumeHelper(session);
     // A file chosen or dropped in a chat window reaches the platform's file transfer.
     if (m_FtController && windowManager)
-        ZU_CONNECT(windowManager, &Utils::CommunicationsWindowManager::startFileTransfer, m_FtController,
+        ZU_CONNECT(windowManager, &CommunicationsWindows::startFileTransfer, m_FtController,
             &Vorn::Controllers::FtController::startFileTransfer);
     Vorn::Controllers::CommsSessionController* controller = session ? session->getCommsSessionController() : nullptr;
     if (controller)
@@ -227,8 +225,7 @@ void Factory::showContactCard(bool conference, IContact* c, bool edit)
     card->show();
     m_ContactCards->track(card);
     ZU_CONNECT(card, &QObject::destroyed, this, &Factory::contactCardClosed);
-    if (auto* mainWindow = qobject_cast<QML::MainWindow*>(Utils::WindowManager::mainWindow()))
-        ZU_CONNECT(card, &QML::ContactCard::contactAdded, mainWindow, &QML::MainWindow::showContactList);
+    ZU_CONNECT(card, &QML::ContactCard::contactAdded, this, &Factory::contactAdded);
 }
 
 void Factory::showContactCard(bool conference, IContact* c)

@@ -32,11 +32,11 @@ namespace Utils {
 class AggregationEnabler;
 class PresenceHelper;
 class SessionStateWatcherEnabler;
-class CommunicationsWindowManager;
 } // namespace Utils
 
 namespace Providers {
 
+class CommunicationsWindows;
 class ConfigXML;
 class ContactCards;
 class MediaVolumeHelper;
@@ -53,9 +53,9 @@ class Factory : public Vorn::Actions::ActionsProviderFactory
 {
     Q_OBJECT
 public:
-    // ftController may be null.
+    // windowManager (the session's communications-window manager) and ftController may be null.
     Factory(Vorn::Sessions::SessionManagerBase* session, Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> contacts,
-        Utils::CommunicationsWindowManager* windowManager, Vorn::Controllers::FtController* ftController);
+        CommunicationsWindows* windowManager, Vorn::Controllers::FtController* ftController);
     // Closes and deletes the contact cards still open.
     ~Factory() override;
 
@@ -93,6 +93,8 @@ public:
     void showOutlookFirstRunDialog();
 
 signals:
+    // A contact card added its contact to the list; the session shows the contact list.
+    void contactAdded();
     void readyToProcessOutlook();
     void outlookFirstRunQueryAccepted();
 
@@ -149,7 +151,7 @@ private:
 
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
     Vorn::Controllers::FtController* m_FtController;
-    QPointer<Utils::CommunicationsWindowManager> m_WindowManager;
+    QPointer<CommunicationsWindows> m_WindowManager;
     ProfilePictureHelper* m_ProfilePictureHelper;
     MediaVolumeHelper* m_MediaVolumeHelper = nullptr;
     ConfigXML* m_ConfigXml;

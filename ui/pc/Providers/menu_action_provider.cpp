@@ -1,7 +1,6 @@
 #include "Providers/menu_action_provider.h"
 
 #include "Providers/factory.h"
-#include "Providers/menu_action_provider_win.h"
 #include "Utils/help_interface.h"
 #include "vorn/actions/call_services_enabler.h"
 #include "vorn/actions/provider.h"
@@ -34,11 +33,6 @@ const QList<int> PlatformOnlyCommands
     = {MenuActionId::RetrieveParkedWithApplication, MenuActionId::RetrieveParkedWithPhone, MenuActionId::PullCall};
 
 } // namespace
-
-MenuActionProvider* MenuActionProvider::create(QObject* application)
-{
-    return new MenuActionProviderWin(application);
-}
 
 MenuActionProvider::MenuActionProvider(QObject* application)
     : Vorn::Actions::Source(application)
@@ -363,6 +357,21 @@ void MenuActionProvider::setSessionActive(bool /*active*/) { }
 QMenu* MenuActionProvider::availabilityHostMenu()
 {
     return nullptr;
+}
+
+void MenuActionProvider::setInvitationReplyTimeout(int ms)
+{
+    m_InvitationTimer->setInterval(ms);
+}
+
+int MenuActionProvider::invitationReplyTimeout() const
+{
+    return m_InvitationTimer->interval();
+}
+
+bool MenuActionProvider::awaitsInvitation() const
+{
+    return m_InvitationTimer->isActive();
 }
 
 void MenuActionProvider::waitForInvitation(const QString& /*room*/)

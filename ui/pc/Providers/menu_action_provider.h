@@ -92,8 +92,15 @@ public:
     void setDefaultCallTypeMenu(QMenu* menu) { m_DefaultCallTypeMenu = menu; }
     QMenu* defaultCallTypeMenu() const { return m_DefaultCallTypeMenu; }
 
+    // How long Copy Guest Join Link waits for an invitation: InvitationReplyTimeoutMs unless set
+    // (tests shorten it); a wait already running keeps its time.
+    void setInvitationReplyTimeout(int ms);
+    int invitationReplyTimeout() const;
+    // Whether Copy Guest Join Link waits for a reply now.
+    bool awaitsInvitation() const;
+
 public slots:
-    // Disables Copy Guest Join Link until the invitation arrives, for at most InvitationReplyTimeoutMs
+    // Disables Copy Guest Join Link until the invitation arrives, for at most the reply timeout
     // after the latest request.
     void waitForInvitation(const QString& room);
     void invitationReady(const QString& room, const QString& invitation);

@@ -7,6 +7,12 @@
 
 namespace Providers {
 
+// Beside the form it makes: the base knows no form of its own.
+MenuActionProvider* MenuActionProvider::create(QObject* application)
+{
+    return new MenuActionProviderWin(application);
+}
+
 MenuActionProviderWin::MenuActionProviderWin(QObject* application)
     : MenuActionProvider(application)
 {

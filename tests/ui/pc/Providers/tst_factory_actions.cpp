@@ -649,11 +649,14 @@ void TestFactoryActions::newContactCardsAddThroughTheService()
     QVERIFY(card->contact() != result.get());
     QVERIFY(card->addMode());
     QSignalSpy added(card, &QML::ContactCard::contactAdded);
+    // The factory passes it on, for the session to show the contact list.
+    QSignalSpy factoryAdded(m_Factory.get(), &Providers::Factory::contactAdded);
     auto* add = qvariant_cast<QObject*>(
         qobject_cast<Vorn::Actions::Provider*>(card->actionsProvider())->getActionAsVariant(Action::AddContact));
     QVERIFY(add);
     QMetaObject::invokeMethod(add, "trigger");
     QCOMPARE(added.count(), 1);
+    QCOMPARE(factoryAdded.count(), 1);
     settle();
     QCOMPARE(m_Sim.service->requests(Request::AddContact).size(), 1);
     QTRY_VERIFY(contacts()->getContactByJid(QStringLiteral("dora@example.net")));

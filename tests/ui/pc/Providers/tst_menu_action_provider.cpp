@@ -32,6 +32,8 @@ using Providers::MenuActionProvider;
 namespace {
 
 const QString AppName = QStringLiteral("Zarn Test");
+// The reply time the invitation tests give the provider instead of its three seconds.
+const int ShortReplyMs = 300;
 
 // Marks every text of one tr context, so a test sees which context a text was looked up in.
 int idOf(const MenuActionProvider& provider, const QAction* action)
@@ -622,6 +624,8 @@ void TestMenuActionProvider::enableGuestActions()
 void TestMenuActionProvider::invitationReadyEnablesCopyLink()
 {
     LogCapture log;
+    QCOMPARE(m_Provider->invitationReplyTimeout(), int(MenuActionProvider::InvitationReplyTimeoutMs));
+    m_Provider->setInvitationReplyTimeout(ShortReplyMs);
     QAction* copyLink = m_Provider->action(19);
     m_Provider->waitForInvitation(QStringLiteral("room"));
     QVERIFY(!copyLink->isEnabled());
@@ -630,7 +634,8 @@ void TestMenuActionProvider::invitationReadyEnablesCopyLink()
     m_Provider->invitationReady(QStringLiteral("room"), QStringLiteral("https://example.org/invite"));
     QVERIFY(copyLink->isEnabled());
     // The pending timer finds the action enabled and leaves no record.
-    QTest::qWait(3500);
+    QVERIFY(m_Provider->awaitsInvitation());
+    QTRY_VERIFY(!m_Provider->awaitsInvitation());
     QVERIFY(copyLink->isEnabled());
     QVERIFY(log.messages(Zu::Core::Logging::Error).isEmpty());
 }
@@ -638,17 +643,17 @@ void TestMenuActionProvider::invitationReadyEnablesCopyLink()
 void TestMenuActionProvider::unansweredInvitationReleasedAfterTimeout()
 {
     LogCapture log;
+    m_Provider->setInvitationReplyTimeout(ShortReplyMs);
     QAction* copyLink = m_Provider->action(19);
     QElapsedTimer clock;
     clock.start();
     m_Provider->waitForInvitation(QStringLiteral("room"));
     QVERIFY(!copyLink->isEnabled());
-    QTest::qWait(1000);
-    QVERIFY(!copyLink->isEnabled());
+    QVERIFY(m_Provider->awaitsInvitation());
 
     QTRY_VERIFY_WITH_TIMEOUT(copyLink->isEnabled(), 5000);
     // A coarse single-shot timer may fire up to 5% early.
-    QVERIFY2(clock.elapsed() >= 2850, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= ShortReplyMs * 95 / 100, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("Server did not reply. Enable.")), 1);
 }
 
@@ -656,32 +661,38 @@ void TestMenuActionProvider::unansweredInvitationReleasedAfterTimeout()
 // entry while the later one is still pending.
 void TestMenuActionProvider::repeatedWaitRestartsTheReplyTime()
 {
+    // Long enough that a loaded machine's late wake-up stays inside the later request's time.
+    const int reply = 1500;
     LogCapture log;
+    m_Provider->setInvitationReplyTimeout(reply);
     QAction* copyLink = m_Provider->action(19);
     QElapsedTimer clock;
     clock.start();
     m_Provider->waitForInvitation(QStringLiteral("room"));
-    QTest::qWait(1500);
+    QTest::qWait(reply / 2);
     m_Provider->waitForInvitation(QStringLiteral("room"));
     const qint64 secondWait = clock.elapsed();
 
     // Past the first request's reply time.
-    QTest::qWait(MenuActionProvider::InvitationReplyTimeoutMs - 1500 + 500);
+    QTest::qWait(reply - reply / 2 + reply / 6);
     QVERIFY(!copyLink->isEnabled());
     QVERIFY(log.messages(Zu::Core::Logging::Error).isEmpty());
 
     QTRY_VERIFY_WITH_TIMEOUT(copyLink->isEnabled(), 5000);
-    QVERIFY2(clock.elapsed() - secondWait >= 2850, qPrintable(QString::number(clock.elapsed() - secondWait)));
-    QTest::qWait(500);
+    QVERIFY2(
+        clock.elapsed() - secondWait >= reply * 95 / 100, qPrintable(QString::number(clock.elapsed() - secondWait)));
+    QTest::qWait(reply / 6);
     QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("Server did not reply. Enable.")), 1);
 }
 
 void TestMenuActionProvider::switchingGuestsOffEndsTheWait()
 {
     LogCapture log;
+    m_Provider->setInvitationReplyTimeout(ShortReplyMs);
     m_Provider->waitForInvitation(QStringLiteral("room"));
     m_Provider->enableGuestActions(false);
-    QTest::qWait(MenuActionProvider::InvitationReplyTimeoutMs + 500);
+    QVERIFY(!m_Provider->awaitsInvitation());
+    QTest::qWait(ShortReplyMs * 2);
     QVERIFY(!m_Provider->action(19)->isEnabled());
     QVERIFY(!m_Provider->action(20)->isEnabled());
     QVERIFY(log.messages(Zu::Core::Logging::Error).isEmpty());

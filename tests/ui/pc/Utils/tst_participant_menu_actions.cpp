@@ -1,16 +1,21 @@
 // The participant menus of a room's window by the user's role (owner, moderator, member) and the
 // participants chosen, and what their commands ask of the service: a kick never reaches the owner,
 // a private group chat leaves out participants without a contact and starts nothing without any.
+#include "Providers/menu_action_id.h"
+#include "Providers/menu_action_provider.h"
+#include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/participant_menu_actions.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
 #include "support/log_capture.h"
 #include "support/sim_fixtures.h"
+#include "vorn/configuration/config.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/data/comms_session_participant.h"
 #include "vorn/models/comms_session_participants.h"
+#include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/rooms_domain.h"
 
 #include <QAction>
@@ -25,6 +30,7 @@
 using Participant = Vorn::Data::CommsSessionParticipant;
 using Vorn::Backend::Request;
 using Vorn::Controllers::CommunicationSession;
+using ConfigId = Vorn::Configuration::Id;
 
 namespace {
 
@@ -70,11 +76,13 @@ private slots:
     void dismissNeverKicksTheOwner();
     void privateGroupChatLeavesOutParticipantsWithoutContact();
     void ownMenuWithoutMyRoomOffersCopyOnly();
+    void ownMyRoomMenuTakesTheMenuActionsItWasGiven();
 
 private:
     // Signs in as the room's owner, or as a member whom the room then makes what role says; joins
     // the room with Ada, Bob (a moderator) and Cy in it, and waits for the window's participants.
-    void joinAs(int role);
+    // A configuration by id when one is given.
+    void joinAs(int role, const QMap<int, QString>& config = {});
     Participant* participant(const QString& address) const;
     Utils::Actions::ParticipantMenuActions* actions() const
     {
@@ -82,6 +90,8 @@ private:
     }
 
     QML::Style m_Style;
+    // Handed to the window manager before the window is made; none unless a test sets them.
+    QPointer<Providers::MenuActionProvider> m_MenuActions;
     std::unique_ptr<CommsWindowRig> m_Rig;
     QPointer<CommunicationSession> m_Session;
 };
@@ -96,11 +106,11 @@ void TestParticipantMenuActions::cleanup()
     m_Rig.reset();
 }
 
-void TestParticipantMenuActions::joinAs(int role)
+void TestParticipantMenuActions::joinAs(int role, const QMap<int, QString>& config)
 {
     const bool owner = role == Participant::Owner;
     m_Rig = std::make_unique<CommsWindowRig>();
-    QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(
+    const QByteArray accounts = SimFixtures::oneAccount(
         SimFixtures::json(QStringLiteral("'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net'},"
                                          " {'id': 2, 'name': 'Bob', 'im': 'bob@example.net'}],"
                                          " 'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team', 'owner': %1,"
@@ -108,7 +118,9 @@ void TestParticipantMenuActions::joinAs(int role)
                                          " {'address': 'bob@example.net', 'name': 'Bob', 'moderator': true},"
                                          " {'address': 'cy@elsewhere.example', 'name': 'Cy'}]}]")
                               .arg(owner ? "true" : "false")
-                              .toUtf8()))));
+                              .toUtf8()));
+    QVERIFY(m_Rig->signInWired(accounts, config));
+    m_Rig->manager->setMenuActionProvider(m_MenuActions);
     Vorn::Sim::RoomsDomain& rooms = m_Rig->sim.service->rooms();
     if (!owner)
         QVERIFY(rooms.occupantJoins(Room, {Olga, QStringLiteral("Olga"), Vorn::Backend::OccupantRecord::Owner}));
@@ -241,6 +253,52 @@ void TestParticipantMenuActions::ownMenuWithoutMyRoomOffersCopyOnly()
     QMenu empty;
     actions()->addOwnParticipantMenuActions(&empty, nullptr, QStringLiteral("x"));
     QVERIFY(empty.actions().isEmpty());
+}
+
+// The guest links and "Configure My Room" come from the application's menu actions, which the window
+// manager hands to each window's participant actions; without them the entries are left out.
+void TestParticipantMenuActions::ownMyRoomMenuTakesTheMenuActionsItWasGiven()
+{
+    QObject application;
+    Providers::MenuActionProvider* menuActions = Providers::MenuActionProvider::create(&application);
+    m_MenuActions = menuActions;
+    // Calls of the program's own, without a conference bridge: My Room is configured here.
+    joinAs(Participant::Owner, {{int(ConfigId::AudioCalls), QStringLiteral("true")}, {361, QStringLiteral("true")}});
+    m_MenuActions = nullptr;
+    CommunicationSession::Roles roles;
+    roles.myRoom = true;
+    m_Session->setRoles(roles);
+    QVERIFY(m_Session->isMyRoomSession());
+    const QStringList invitation {"Copy My Room Invitation", "Email My Room Invitation"};
+    const auto texts = [](const QMenu& menu) {
+        QStringList shown;
+        for (const QAction* action : menu.actions())
+            if (!action->isSeparator())
+                shown << action->text();
+        return shown;
+    };
+
+    Vorn::Sessions::SessionManagerBase* session = m_Rig->sim.session.get();
+    const bool guests = session->guestHandler() && session->myroomController();
+    const Vorn::Configuration::Config* config = session->getConfig();
+    const bool configure = Vorn::Configuration::flag(config, ConfigId::AudioCalls)
+        && !Vorn::Configuration::flag(config, ConfigId::ConferenceBridgeAutoDetect)
+        && !Vorn::Configuration::flag(config, ConfigId::RoomsUseConferenceBridge);
+    QVERIFY2(guests || configure, "the fixture offers neither guest links nor My Room configuration");
+    QMenu given;
+    actions()->addOwnParticipantMenuActions(&given, m_Session, QString());
+    const QStringList shown = texts(given);
+    QCOMPARE(shown.mid(0, 2), invitation);
+    QAction* copyLink = menuActions->action(Providers::MenuActionId::CopyGuestJoinLink);
+    QVERIFY(copyLink);
+    QCOMPARE(given.actions().contains(copyLink), guests);
+    QCOMPARE(shown.contains(QStringLiteral("Configure My Room")), configure);
+
+    // Without menu actions only the invitation is offered.
+    actions()->setMenuActionProvider(nullptr);
+    QMenu bare;
+    actions()->addOwnParticipantMenuActions(&bare, m_Session, QString());
+    QCOMPARE(texts(bare), invitation);
 }
 
 QTEST_MAIN(TestParticipantMenuActions)

@@ -19,6 +19,7 @@
 #include "support/test_audio.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
+#include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -71,11 +72,14 @@ private slots:
     void errorBoxes();
     void secondReportOpensNoSecondPopup();
     void callAnsweredElsewhereStopsTheRinger();
+    void acceptedAudioCallWithoutItsWindowIsReported_data();
+    void acceptedAudioCallWithoutItsWindowIsReported();
     void ringBackPlaysUntilAnswered();
     void videoCallDrawsIntoItsWindow();
 
 private:
-    void signIn();
+    // A configuration by id when one is given.
+    void signIn(const QMap<int, QString>& config = {});
     CommunicationSession* ringIn(const QString& number);
     CallControllerBase* calls() const { return m_Rig->sim.session->getCallController(); }
     Utils::WindowManagerCallHelper* helper() const { return m_Rig->manager->getCallHelper(); }
@@ -103,15 +107,17 @@ void TestWindowManagerCallHelper::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TestWindowManagerCallHelper::signIn()
+void TestWindowManagerCallHelper::signIn(const QMap<int, QString>& config)
 {
     m_Rig = std::make_unique<CommsWindowRig>();
-    QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(SimFixtures::json(
-        "'contacts': [{'id': 1, 'firstName': 'Ada', 'lastName': 'Lovelace', 'numbers': {'work': '+49305551'}},"
-        "  {'id': 2, 'name': 'Ben', 'numbers': {'work': '+4930486'}}],"
-        "'calls': {'noAnswerMs': 100, 'parties': [{'address': '+4930486', 'answer': 'busy'},"
-        "  {'address': '+4930603', 'answer': 'refuse', 'afterMs': 50},"
-        "  {'address': '+4930480', 'answer': 'never'}]}"))));
+    QVERIFY(m_Rig->signInWired(
+        SimFixtures::oneAccount(SimFixtures::json(
+            "'contacts': [{'id': 1, 'firstName': 'Ada', 'lastName': 'Lovelace', 'numbers': {'work': '+49305551'}},"
+            "  {'id': 2, 'name': 'Ben', 'numbers': {'work': '+4930486'}}],"
+            "'calls': {'noAnswerMs': 100, 'parties': [{'address': '+4930486', 'answer': 'busy'},"
+            "  {'address': '+4930603', 'answer': 'refuse', 'afterMs': 50},"
+            "  {'address': '+4930480', 'answer': 'never'}]}")),
+        config));
 }
 
 CommunicationSession* TestWindowManagerCallHelper::ringIn(const QString& number)
@@ -335,6 +341,35 @@ void TestWindowManagerCallHelper::callAnsweredElsewhereStopsTheRinger()
     QTRY_VERIFY(!popup);
     QTRY_COMPARE(stopping.size(), 1);
     QCOMPARE(m_Audio.device.playing(ringer), 0);
+}
+
+void TestWindowManagerCallHelper::acceptedAudioCallWithoutItsWindowIsReported_data()
+{
+    QTest::addColumn<bool>("audioWindows");
+    QTest::newRow("audio calls open no window") << false;
+    QTest::newRow("audio calls open their window") << true;
+}
+
+// Accepted from its popup, an audio call shows its window only where the configuration says so;
+// otherwise the helper reports it, for the session to bring the main window forward.
+void TestWindowManagerCallHelper::acceptedAudioCallWithoutItsWindowIsReported()
+{
+    QFETCH(bool, audioWindows);
+    using Id = Vorn::Configuration::Id;
+    signIn({{int(Id::ShowOutgoingCommsWindow), audioWindows ? QStringLiteral("true") : QStringLiteral("false")},
+        {361, QStringLiteral("true")}});
+    QSignalSpy reported(helper(), &Utils::WindowManagerCallHelper::acceptedWithoutWindow);
+    CommunicationSession* session = ringIn(QStringLiteral("+4930111"));
+    QVERIFY(session);
+    QVERIFY(session->isOnlyAudioCall());
+    auto* popup = qobject_cast<QML::CommunicationNotification*>(m_Rig->popups->findCommsNotification(session, 0));
+    QVERIFY(popup);
+
+    emit popup->callNotificationAccepted();
+    QCOMPARE(reported.size(), audioWindows ? 0 : 1);
+    QML::CommunicationsWindow* window = m_Rig->manager->getCommsWindow(session);
+    QVERIFY(window);
+    QCOMPARE(window->isVisible(), audioWindows);
 }
 
 void TestWindowManagerCallHelper::ringBackPlaysUntilAnswered()

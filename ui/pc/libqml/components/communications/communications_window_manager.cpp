@@ -1,13 +1,13 @@
 #include "libqml/components/communications/communications_window_manager.h"
 
 #include "Providers/factory.h"
+#include "Providers/menu_action_provider.h"
 #include "Utils/comms_popup_stack.h"
 #include "Utils/preferences_watcher.h"
-#include "Utils/window_manager.h"
 #include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/participant_menu_actions.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
-#include "libqml/components/main_window.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
@@ -43,7 +43,7 @@ void checkConnection(bool connected)
 CommunicationsWindowManager::CommunicationsWindowManager(CommsPopupStack* notifications,
     const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts, Preferences::Watcher* watcher,
     Vorn::Databases::Comms* /*commsDb*/)
-    : QObject(nullptr)
+    : Providers::CommunicationsWindows(nullptr)
     , m_Notifications(notifications)
     , m_Contacts(contacts)
     , m_ChatHelper(new WindowManagerChatHelper(notifications, this))
@@ -77,7 +77,12 @@ bool CommunicationsWindowManager::Initialize(
     if (!session)
         return false;
     m_ChatHelper->Initialize(m_Contacts, session, factory, smileys);
-    m_CallHelper->Initialize(m_Contacts, session, factory, this, m_Notifications);
+    // Guarded: the helper, a child, may still be asked while the manager is being destroyed.
+    QPointer<CommunicationsWindowManager> self(this);
+    m_CallHelper->Initialize(
+        m_Contacts, session, factory,
+        [self](const CommunicationSession* shown) { return self ? self->getCommsWindow(shown) : nullptr; },
+        m_Notifications);
     ZU_CONNECT(
         m_ChatHelper, &WindowManagerChatHelper::chatAccepted, this, &CommunicationsWindowManager::showCommsWindow);
     if (Vorn::Controllers::CommsSessionController* controller = session->getCommsSessionController()) {
@@ -90,11 +95,6 @@ bool CommunicationsWindowManager::Initialize(
     }
     initVoiceMailSource();
     followShareStyle();
-    // The main window is made after the manager: it is looked up when a room is made.
-    ZU_CONNECT(m_ChatHelper, &WindowManagerChatHelper::projectRoomCreated, this, [] {
-        if (auto* main = qobject_cast<QML::MainWindow*>(WindowManager::mainWindow()))
-            main->showRoomsList();
-    });
     return true;
 }
 
@@ -126,6 +126,11 @@ bool CommunicationsWindowManager::anyWindowAlwaysOnTop() const
         if (window->isAlwaysOnTop())
             return true;
     return false;
+}
+
+void CommunicationsWindowManager::setMenuActionProvider(Providers::MenuActionProvider* menuActions)
+{
+    m_MenuActionProvider = menuActions;
 }
 
 bool CommunicationsWindowManager::showsAtOnce() const
@@ -181,6 +186,8 @@ void CommunicationsWindowManager::createCommsWindow(CommunicationSession* sessio
         return;
     auto* window = new QML::CommunicationsWindow(
         m_Session, session, m_Factory, m_Factory && m_Factory->isAlwaysOnTop(), nullptr);
+    if (Actions::ParticipantMenuActions* participants = window->participantActions())
+        participants->setMenuActionProvider(m_MenuActionProvider);
     wireWindow(window);
     m_Windows.append(window);
     window->Activate();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Providers/communications_windows.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/utils/shared_pointer.h"
 #include "zu/core/refcounting/smart_ptr.h"
@@ -16,7 +17,8 @@ class Watcher;
 }
 namespace Providers {
 class Factory;
-}
+class MenuActionProvider;
+} // namespace Providers
 namespace QML {
 class CommunicationsWindow;
 }
@@ -54,8 +56,9 @@ class WindowManagerChatHelper;
 // incoming, state change, session ready); incoming calls go to the call helper, which owns their
 // popup and ringer, and chats to the chat helper, which sets up their page and owns their popups.
 // Created by the application when a session opens, without a Qt parent, and deleted when it
-// closes, taking every window with it, newest first.
-class CommunicationsWindowManager : public QObject
+// closes, taking every window with it, newest first. It knows no window above its own: what the
+// main window should do it reports by signals (its helpers' too), which the session scope wires.
+class CommunicationsWindowManager : public Providers::CommunicationsWindows
 {
     Q_OBJECT
 public:
@@ -76,8 +79,10 @@ public:
     QList<QML::CommunicationsWindow*> windows() const;
     Actions::CommunicationsWindowMenuActions* getMenuActions(
         const Vorn::Controllers::CommunicationSession* session) const;
-    // Whether an open communications window is pinned on top (kept above other windows).
-    bool anyWindowAlwaysOnTop() const;
+    bool anyWindowAlwaysOnTop() const override;
+    // The application's menu actions, which the windows' participant menus offer (guest links,
+    // My Room configuration); null for none. Windows made afterwards are given them.
+    void setMenuActionProvider(Providers::MenuActionProvider* menuActions);
     // The owned helper of the calls' popups, ringer and message boxes.
     WindowManagerCallHelper* getCallHelper() const { return m_CallHelper; }
     // The owned helper of the chats' page models, popups, room prompts and dialogs.
@@ -87,7 +92,6 @@ public:
 signals:
     void primarySortFieldChanged();
     void windowVisible(bool visible, const QML::CommunicationsWindow* window);
-    void startFileTransfer(Vorn::Controllers::ChatInterface* chat, QString path);
 
 public slots:
     void closeLastSessionWithChatOnly();
@@ -123,6 +127,7 @@ private:
     // In creation order; the manager owns them, and a window leaves the list when destroyed.
     QList<QML::CommunicationsWindow*> m_Windows;
     Providers::Factory* m_Factory = nullptr;
+    QPointer<Providers::MenuActionProvider> m_MenuActionProvider;
     // Sessions made before their call or chat, waiting for their first state change.
     QList<QPointer<Vorn::Controllers::CommunicationSession>> m_Unannounced;
     std::unique_ptr<Vorn::Contacts::IContact> m_VoiceMailContact;

@@ -21,7 +21,6 @@
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 
 namespace Utils {
@@ -83,6 +82,11 @@ ParticipantMenuActions::ParticipantMenuActions(
 void ParticipantMenuActions::setParticipantsModel(Vorn::Models::CommsSessionParticipants* model)
 {
     m_Participants = model;
+}
+
+void ParticipantMenuActions::setMenuActionProvider(Providers::MenuActionProvider* menuActions)
+{
+    m_MenuActionProvider = menuActions;
 }
 
 void ParticipantMenuActions::setMeetMeIvqActionsHandler(Vorn::MyRoom::MeetMeIvqActionsHandler* handler)
@@ -253,10 +257,7 @@ void ParticipantMenuActions::addOwnParticipantMenuActions(
         &ParticipantMenuActions::copyInvitationTriggered);
     ZU_CONNECT(menu->addAction(tr("Email My Room Invitation")), &QAction::triggered, this,
         &ParticipantMenuActions::emailInvitationTriggered);
-    // The application's one menu action provider, its child.
-    auto* provider = QCoreApplication::instance()
-        ? QCoreApplication::instance()->findChild<Providers::MenuActionProvider*>(QString(), Qt::FindDirectChildrenOnly)
-        : nullptr;
+    Providers::MenuActionProvider* provider = m_MenuActionProvider;
     if (!provider)
         return;
     if (m_SessionManager && m_SessionManager->guestHandler() && m_SessionManager->myroomController()) {

@@ -16,6 +16,10 @@
 class QAction;
 class QMenu;
 
+namespace Providers {
+class MenuActionProvider;
+}
+
 namespace Vorn {
 namespace Actions {
 class Provider;
@@ -48,7 +52,8 @@ namespace Actions {
 // (dismiss, mute, moderator rights, private chat, a participant's contact actions) and the user's
 // own entry's (copy, conference lock, mute and dismiss everybody, the My Room invitation). Its
 // commands go to the conference's meet-me handler, the XMPP chat controller and the
-// communications-session controller. The window makes one as its child.
+// communications-session controller. The window makes one as its child; the application's menu
+// actions (guest links, the preferences) are handed to it by whoever makes the window.
 class ParticipantMenuActions : public QObject
 {
     Q_OBJECT
@@ -59,6 +64,9 @@ public:
         Vorn::Sessions::SessionManagerBase* sessionManager, Vorn::Actions::Provider* actionsProvider, QObject* parent);
 
     void setParticipantsModel(Vorn::Models::CommsSessionParticipants* model);
+    // The application's menu actions; without them the own entry's menu lacks the guest links and
+    // "Configure My Room".
+    void setMenuActionProvider(Providers::MenuActionProvider* menuActions);
     // A new menu without a parent for the participants; null without the session's chat.
     QMenu* createParticipantMenu(
         Vorn::Controllers::CommunicationSession* session, const QList<Participant*>& participants);
@@ -102,6 +110,7 @@ private:
     QPointer<Vorn::Controllers::XmppChatController> m_XmppChat;
     QPointer<Vorn::MyRoom::MeetMeIvqActionsHandler> m_MeetMe;
     QPointer<Vorn::Actions::Provider> m_ActionsProvider;
+    QPointer<Providers::MenuActionProvider> m_MenuActionProvider;
     QPointer<MyRoomHelper> m_MyRoomHelper;
 };
 

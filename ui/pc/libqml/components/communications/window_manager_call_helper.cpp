@@ -9,7 +9,6 @@
 #include "Widgets/Custom/video_call.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/communications_window.h"
-#include "libqml/components/communications/communications_window_manager.h"
 #include "vorn/configuration/config.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -21,6 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QWidget>
+
+#include <utility>
 
 namespace Utils {
 
@@ -35,18 +36,6 @@ const int CallPopupType = 0;
 void fire(QAction* action)
 {
     action->activate(QAction::Trigger);
-}
-
-// The application's main window is the one top-level window of its class.
-void raiseMainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("QML::MainWindow") && widget->isVisible()) {
-            widget->raise();
-            widget->activateWindow();
-            return;
-        }
-    }
 }
 
 } // namespace
@@ -81,13 +70,13 @@ Dialogs::MessageWindow* WindowManagerCallHelper::pendingConfirmation() const
 }
 
 void WindowManagerCallHelper::Initialize(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
-    Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory, CommunicationsWindowManager* manager,
+    Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory, WindowLookup windowOf,
     CommsPopupStack* notifications)
 {
     m_Contacts = contacts;
     m_Session = session;
     m_Factory = factory;
-    m_Manager = manager;
+    m_WindowOf = std::move(windowOf);
     m_Notifications = notifications;
     if (!session)
         return;
@@ -140,7 +129,7 @@ CommunicationSession* WindowManagerCallHelper::senderSession() const
 
 QML::CommunicationsWindow* WindowManagerCallHelper::windowOf(const CommunicationSession* session) const
 {
-    return m_Manager ? m_Manager->getCommsWindow(session) : nullptr;
+    return m_WindowOf ? m_WindowOf(session) : nullptr;
 }
 
 bool WindowManagerCallHelper::alwaysOnTop() const
@@ -254,7 +243,7 @@ void WindowManagerCallHelper::notificationAccepted()
             showWindow(window);
         } else {
             if (!showAllowed)
-                raiseMainWindow();
+                emit acceptedWithoutWindow();
             if (m_PendingConfirmation)
                 m_PendingConfirmation->raise();
         }

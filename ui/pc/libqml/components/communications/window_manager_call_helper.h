@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 
 namespace Dialogs {
@@ -39,7 +41,6 @@ class TemporaryFilePlayer;
 } // namespace Sounds
 
 class CommsPopupStack;
-class CommunicationsWindowManager;
 
 // The call side of the communications-window manager: the incoming-call popup and ringer, the
 // ring-back of outgoing calls, the question before a call puts the ongoing one on hold, raising
@@ -52,8 +53,11 @@ public:
     explicit WindowManagerCallHelper(QObject* parent);
     ~WindowManagerCallHelper() override;
 
+    // The window that shows a session, null for none: the manager's windows, which it looks up.
+    using WindowLookup = std::function<QML::CommunicationsWindow*(const Vorn::Controllers::CommunicationSession*)>;
+
     void Initialize(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
-        Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory, CommunicationsWindowManager* manager,
+        Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory, WindowLookup windowOf,
         CommsPopupStack* notifications);
 
     // The session's call signals, once per new window.
@@ -74,6 +78,9 @@ signals:
     void preferencesChanged(bool inACall);
     void playingIncomingCallAlert();
     void stoppingIncomingCallAlert();
+    // An incoming call was accepted from its popup but shows no window (audio-only calls open
+    // none by the user's choice): the session brings its main window forward instead.
+    void acceptedWithoutWindow();
 
 public slots:
     void onPreferencesChanged();
@@ -119,7 +126,7 @@ private:
     QAction* m_RingBackPlay;
     QAction* m_RingBackStop;
     Providers::Factory* m_Factory = nullptr;
-    QPointer<CommunicationsWindowManager> m_Manager;
+    WindowLookup m_WindowOf;
     CommsPopupStack* m_Notifications = nullptr;
     QPointer<Dialogs::MessageWindow> m_PendingConfirmation;
     QPointer<Vorn::MediaEngine::CallBasePtr> m_ConfirmedCall;
