@@ -1,6 +1,7 @@
 // The communications window over a live service: it is built of its panes in their boxes, each pane
 // sees the window, the layout pass shows the panes a session's state needs (in their order, with one
-// separator between neighbours, and the window's minimum size), the caption follows the other party,
+// separator between neighbours, and the window's minimum size measured from its boxes; the sizes
+// themselves are the layout decision's table, tst_communications_layout), the caption follows the other party,
 // closing during a call asks first, a call window loads no web engine, and a video call's window reads
 // the devices so the chosen camera reaches the call.
 #include "Dialogs/message_window_test_answer.h"
@@ -97,7 +98,6 @@ private slots:
     void layoutTable_data();
     void layoutTable();
     void callEndingLeavesTheCallPane();
-    void enlargedWindowKeepsItsSize();
     void stripTakesFromThePanes();
     void leavingVideoLeavesFullScreen();
     void panelFlagsRunThePass();
@@ -252,42 +252,36 @@ void TestCommunicationsWindow::layoutTable_data()
     QTest::addColumn<uint>("bits");
     QTest::addColumn<QStringList>("panes");
     QTest::addColumn<bool>("leftPane");
-    QTest::addColumn<QSize>("minimum");
     QTest::addColumn<QString>("help");
 
     const uint chat = CommunicationSession::ChatState;
     const uint share = CommunicationSession::SharingState;
     const uint group = CommunicationSession::GroupState;
-    // Footer 35 high below the content; the call pane 480 x 115, the video 480 x 275, the chat
-    // 420 x 255 (240 x 155 beside video), the share 420 x 275 (200 wide beside others), the
-    // participants 200 x 150; a separator is 1 wide.
-    QTest::newRow("call") << "audio" << 0u << QStringList {"CallWidget"} << false << QSize(480, 150) << "comm|call";
-    QTest::newRow("video call") << "video" << 0u << QStringList {"VideoCallWidget"} << false << QSize(480, 310)
-                                << "comm|video";
-    QTest::newRow("chat") << "" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290) << "comm|chat";
-    QTest::newRow("share") << "" << share << QStringList {"WebCollabWidget"} << false << QSize(420, 310)
-                           << "comm|share";
+    QTest::newRow("call") << "audio" << 0u << QStringList {"CallWidget"} << false << "comm|call";
+    QTest::newRow("video call") << "video" << 0u << QStringList {"VideoCallWidget"} << false << "comm|video";
+    QTest::newRow("chat") << "" << chat << QStringList {"ChatWidget"} << false << "comm|chat";
+    QTest::newRow("share") << "" << share << QStringList {"WebCollabWidget"} << false << "comm|share";
     QTest::newRow("group chat") << "" << (chat | group) << QStringList {"ParticipantsPane", "|", "ChatWidget"} << true
-                                << QSize(621, 290) << "comm|chat";
-    QTest::newRow("call and chat") << "audio" << chat << QStringList {"ChatWidget"} << false << QSize(420, 290)
-                                   << "comm|chat|call";
+                                << "comm|chat";
+    QTest::newRow("call and chat") << "audio" << chat << QStringList {"ChatWidget"} << false << "comm|chat|call";
     QTest::newRow("video call and chat") << "video" << chat << QStringList {"ChatWidget", "|", "VideoCallWidget"}
-                                         << false << QSize(721, 310) << "comm|chat|video";
+                                         << false << "comm|chat|video";
     QTest::newRow("chat and share") << "" << (chat | share) << QStringList {"ChatWidget", "|", "WebCollabWidget"}
-                                    << false << QSize(621, 310) << "comm|chat|share";
+                                    << false << "comm|chat|share";
     QTest::newRow("conference call with chat")
-        << "audio" << (chat | group) << QStringList {"ParticipantsPane", "|", "ChatWidget"} << true << QSize(621, 290)
-        << "comm|chat|call";
-    QTest::newRow("group call without chat")
-        << "audio" << group << QStringList {"CallWidget"} << false << QSize(480, 150) << "comm|call";
-    QTest::newRow("video call and share") << "video" << share << QStringList {"VideoCallWidget", "WebCollabWidget"}
-                                          << false << QSize(680, 310) << "comm|share|video";
+        << "audio" << (chat | group) << QStringList {"ParticipantsPane", "|", "ChatWidget"} << true << "comm|chat|call";
+    QTest::newRow("group call without chat") << "audio" << group << QStringList {"CallWidget"} << false << "comm|call";
+    QTest::newRow("video call and share")
+        << "video" << share << QStringList {"VideoCallWidget", "WebCollabWidget"} << false << "comm|share|video";
     QTest::newRow("video call, chat and share")
         << "video" << (chat | share) << QStringList {"ChatWidget", "|", "VideoCallWidget", "|", "WebCollabWidget"}
-        << false << QSize(922, 310) << "comm|chat|share|video";
+        << false << "comm|chat|share|video";
     QTest::newRow("group video call with chat")
         << "video" << (chat | group) << QStringList {"ParticipantsPane", "ChatWidget", "|", "VideoCallWidget"} << true
-        << QSize(721, 330) << "comm|chat|video";
+        << "comm|chat|video";
+    // The call pane, which the pass leaves where it was, before the share it appends.
+    QTest::newRow("call and share") << "audio" << share << QStringList {"CallWidget", "|", "WebCollabWidget"} << false
+                                    << "comm|call|share";
 }
 
 void TestCommunicationsWindow::layoutTable()
@@ -296,7 +290,6 @@ void TestCommunicationsWindow::layoutTable()
     QFETCH(uint, bits);
     QFETCH(QStringList, panes);
     QFETCH(bool, leftPane);
-    QFETCH(QSize, minimum);
     QFETCH(QString, help);
 
     signIn();
@@ -314,9 +307,10 @@ void TestCommunicationsWindow::layoutTable()
     QCOMPARE(shownPanes(window), panes);
     QCOMPARE(window->leftPaneVisible(), leftPane);
     QCOMPARE(window->sharePanelVisible(), leftPane);
-    QCOMPARE(window->minimumSize(), minimum);
+    // The minimum the pass decided is what the boxes it filled measure, with the footer's 35 pixels.
+    QCOMPARE(window->minimumSize(), window->getLayoutMinimumSize(box(window, "contentLayout")) + QSize(0, 35));
     // A hidden window takes its minimum size.
-    QCOMPARE(window->size(), minimum);
+    QCOMPARE(window->size(), window->minimumSize());
     // Panes the state does not need are hidden wherever they sit.
     for (const char* name : {"CallWidget", "ChatWidget", "VideoCallWidget", "WebCollabWidget", "ParticipantsPane",
              "SecurityBar", "DetailsPane", "ShareControlsPane", "VideoHeader", "ChatHeader"}) {
@@ -335,37 +329,10 @@ void TestCommunicationsWindow::callEndingLeavesTheCallPane()
     QML::CommunicationsWindow* window = open(session);
     session->setState(session->getState() | CommunicationSession::ChatState);
     QCOMPARE(shownPanes(window), QStringList({"ChatWidget", "|", "VideoCallWidget"}));
-    QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->maximumWidth(), 240);
 
-    // The other party hangs up: the chat alone takes the window again, at its own limits.
+    // The other party hangs up: the chat alone takes the window again.
     QVERIFY(m_Rig->sim.service->calls().endCall(User, session->getId()));
     QTRY_COMPARE(shownPanes(window), QStringList({"ChatWidget"}));
-    QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->minimumSize(), QSize(420, 255));
-    QCOMPARE(window->pane(QStringLiteral("ChatWidget"))->maximumWidth(), QWIDGETSIZE_MAX);
-    QCOMPARE(window->minimumSize(), QSize(420, 290));
-}
-
-void TestCommunicationsWindow::enlargedWindowKeepsItsSize()
-{
-    signIn();
-    CommunicationSession* session = place(AdaNumber);
-    QVERIFY(session);
-    QML::CommunicationsWindow* window = open(session);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QCOMPARE(window->minimumSize(), QSize(480, 150));
-
-    // At its minimum size (within 10 pixels) the window follows a new minimum.
-    window->resize(485, 155);
-    session->setState(session->getState() | CommunicationSession::ChatState | CommunicationSession::SharingState);
-    QCOMPARE(window->minimumSize(), QSize(621, 310));
-    QCOMPARE(window->size(), QSize(621, 310));
-
-    // Enlarged by the user, it keeps its size.
-    window->resize(900, 600);
-    session->setState(session->getState() & ~uint(CommunicationSession::SharingState));
-    QCOMPARE(window->minimumSize(), QSize(420, 290));
-    QCOMPARE(window->size(), QSize(900, 600));
 }
 
 void TestCommunicationsWindow::stripTakesFromThePanes()
@@ -404,15 +371,12 @@ void TestCommunicationsWindow::leavingVideoLeavesFullScreen()
     QVERIFY(!window->wantsFullscreen());
     window->toggleFullScreen();
     QVERIFY(window->wantsFullscreen());
-    // While full screen the minimum size stays; the pass that ends the video leaves full screen
-    // first and takes the chat's own minimum.
-    const QSize minimum = window->minimumSize();
+    // A pass while the video shows keeps full screen; the pass that ends the video leaves it.
     window->setWindowState();
-    QCOMPARE(window->minimumSize(), minimum);
+    QVERIFY(window->wantsFullscreen());
     QVERIFY(m_Rig->sim.service->calls().endCall(User, session->getId()));
     QTRY_VERIFY(!window->wantsFullscreen());
     QCOMPARE(shownPanes(window), QStringList({"ChatWidget"}));
-    QCOMPARE(window->minimumSize(), QSize(420, 290));
 }
 
 void TestCommunicationsWindow::panelFlagsRunThePass()
@@ -438,7 +402,6 @@ void TestCommunicationsWindow::panelFlagsRunThePass()
     QCOMPARE(leftPane.count(), 3);
     QVERIFY(!window->leftPaneVisible());
     QCOMPARE(shownPanes(window), QStringList({"ChatWidget"}));
-    QCOMPARE(window->minimumSize(), QSize(420, 290));
     // A write of the same value emits nothing.
     window->setProperty("leftPaneVisible", false);
     QCOMPARE(leftPane.count(), 3);
@@ -530,14 +493,11 @@ void TestCommunicationsWindow::securityBarWithClassifications()
     session->setCallSecurityClassificationsEnabled(true);
     QML::CommunicationsWindow* window = open(session);
     QVERIFY(window->pane(QStringLiteral("SecurityBar"))->isVisibleTo(window));
-    // The bar's 20 pixels join the footer's below the call pane.
-    QCOMPARE(window->minimumSize(), QSize(480, 170));
 
     // A chat alone needs the chat's classifications, which this session has not.
     QVERIFY(m_Rig->sim.service->calls().endCall(User, session->getId()));
     session->setState(CommunicationSession::ChatState);
     QVERIFY(!window->pane(QStringLiteral("SecurityBar"))->isVisibleTo(window));
-    QCOMPARE(window->minimumSize(), QSize(420, 290));
 }
 
 void TestCommunicationsWindow::maximizedWindowKeepsItsLimits()

@@ -94,8 +94,8 @@ QWidget* BorderWidgetHandler::createWidget()
     auto* widget = new QWidget(qobject_cast<QWidget*>(parent()));
     widget->setAttribute(Qt::WA_StyledBackground);
     widget->setObjectName(QStringLiteral("Border%1").arg(m_Widgets.size() + 1));
-    widget->setMinimumWidth(1);
-    widget->setMaximumWidth(1);
+    widget->setMinimumWidth(SeparatorWidth);
+    widget->setMaximumWidth(SeparatorWidth);
     widget->setStyleSheet(m_StyleSheet);
     m_Widgets.append(widget);
     return widget;

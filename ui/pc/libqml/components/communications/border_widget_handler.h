@@ -17,6 +17,9 @@ class BorderWidgetHandler : public QObject
 {
     Q_OBJECT
 public:
+    // A separator's width, which the layout counts in the window's minimum width.
+    static constexpr int SeparatorWidth = 1;
+
     // styleSheetTemplate holds the style's placeholders ("%%colors:NAME%%"); parent is the window.
     BorderWidgetHandler(const QString& styleSheetTemplate, QObject* parent);
 

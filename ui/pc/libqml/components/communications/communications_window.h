@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libqml/components/communications/communications_layout.h"
 #include "libqml/window/qml_window.h"
 
 #include <QList>
@@ -338,15 +339,16 @@ private:
     void createParticipantActions();
     void connectConferenceOwner(QObject* participants);
 
-    // The layout pass and its steps (communications_window_layout.cpp).
-    struct LayoutFlags;
-    LayoutFlags deriveLayoutFlags() const;
-    void applyVisibility(const LayoutFlags& flags);
-    void applySizeLimits(const LayoutFlags& flags);
-    void placePanes(const LayoutFlags& flags);
-    void placeSeparators();
-    void applyHeaders(const LayoutFlags& flags);
-    void adaptWindowSize(const LayoutFlags& flags);
+    // The layout pass (communications_window_layout.cpp): the session and the window read into an
+    // input, the plan Communications::decideLayout makes of it, and its application to the widgets.
+    Communications::LayoutInput layoutInput() const;
+    void applyLayout(const Communications::LayoutPlan& plan);
+    void applyPaneLimits(const Communications::LayoutPlan& plan);
+    void placePanes(const Communications::LayoutPlan& plan);
+    void placeSeparators(const Communications::LayoutPlan& plan);
+    void applyHeaders(const Communications::LayoutPlan& plan);
+    void adaptWindowSize(const Communications::LayoutPlan& plan);
+    QWidget* layoutPane(Communications::Pane pane) const;
 
     Vorn::Sessions::SessionManagerBase* m_SessionManager;
     QPointer<Vorn::Controllers::CommunicationSession> m_Session;
