@@ -123,6 +123,13 @@ public slots:
     void showFileInFolderClicked(const QString& id);
     void deleteMessageClicked(const QString& id);
 
+    // The session's share notices, connected by the communications window's share pane.
+    void participantJoinedShare(const QString& data);
+    void participantLeftShare(const QString& data);
+    void onRoomIsClosing(unsigned seconds);
+    void onRoomClosed();
+    void onCurrentSharerChanged(const QString& oldSharerJid, const QString& newSharerJid);
+
 protected slots:
     void messageAdded(int index, Vorn::Data::Message::Data& message);
     void messageRemoved(int index, Vorn::Data::Message::Data& message);
@@ -137,11 +144,6 @@ protected slots:
     void participantGuestPending(const QString& id, const QString& name);
     void participantRemoved(const QString& name, int affiliation, int reason);
     void guestParticipantAccepted(const QString& name);
-    void participantJoinedShare(const QString& data);
-    void participantLeftShare(const QString& data);
-    void onRoomIsClosing(unsigned seconds);
-    void onRoomClosed();
-    void onCurrentSharerChanged(const QString& oldSharerJid, const QString& newSharerJid);
 
     // File transfers.
     void addFiletransfer(Vorn::Data::FTAdapter* ft);
