@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/Chat/message_model.h"
 #include "libqml/components/communications/pane.h"
 
 #include <QAbstractItemModel>
@@ -11,11 +12,6 @@
 
 class QMessageBox;
 
-namespace Models {
-namespace Chat {
-class MessageModel;
-}
-} // namespace Models
 namespace Utils {
 class TextFieldActionsHandler;
 }

@@ -133,6 +133,9 @@ CommunicationsWindow::~CommunicationsWindow()
         delete *pane;
         *pane = nullptr;
     }
+    // So does the strip's: the pane controllers are children made before it, and would go first.
+    delete m_NotificationsWidget;
+    m_NotificationsWidget = nullptr;
     emit windowVisible(false, this);
 }
 
