@@ -82,6 +82,7 @@ void TestChatPane::textFieldMenuGoesToTheWindow()
 {
     ChatPane pane(PaneContext {nullptr, nullptr, nullptr, &m_Window}, nullptr);
     QVERIFY(pane.textFieldActionsHandler());
+    qRegisterMetaType<QMenu*>();
     QSignalSpy requested(&pane, &ChatPane::menuRequested);
     pane.openTextFieldMenu();
     QCOMPARE(requested.count(), 1);
