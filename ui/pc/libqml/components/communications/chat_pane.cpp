@@ -86,6 +86,8 @@ void ChatPane::setMessageModel(Models::Chat::MessageModel* model)
         return;
     connect(model, qOverload<QVariant, QVariant>(&Models::Chat::MessageModel::messageAdded), this,
         &ChatPane::updateSession);
+    connect(
+        model, qOverload<QVariant, QVariant>(&Models::Chat::MessageModel::messageAdded), this, &ChatPane::messageAdded);
     connect(model, &Models::Chat::MessageModel::incomingMessage, this, &ChatPane::incomingMessage);
     requestFirstMessages();
 }

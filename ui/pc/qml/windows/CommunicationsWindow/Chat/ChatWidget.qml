@@ -96,13 +96,16 @@ Rectangle {
             window.openPreferences()
     }
 
-    // The model's fragments and changes go to the page.
+    // The model's fragments and changes go to the page (new entries by way of the chat pane).
     Connections {
-        target: chatWidget.messageModel
-        ignoreUnknownSignals: true
+        target: chatWidget.window ? chatWidget.window.chatPane : null
         function onMessageAdded(message, prepend) {
             chatWidget.addMessage(message, prepend)
         }
+    }
+    Connections {
+        target: chatWidget.messageModel
+        ignoreUnknownSignals: true
         function onStateChanged(id, innerHtml) {
             chatWidget.ftStateChanged(id, innerHtml)
         }
