@@ -125,6 +125,13 @@ public slots:
     void showFileInFolderClicked(const QString& id);
     void deleteMessageClicked(const QString& id);
 
+    // The session's share notices, connected by the communications window's share pane.
+    void participantJoinedShare(const QString& data);
+    void participantLeftShare(const QString& data);
+    void onRoomIsClosing(unsigned seconds);
+    void onRoomClosed();
+    void onCurrentSharerChanged(const QString& oldSharerJid, const QString& newSharerJid);
+
 protected slots:
     void messageAdded(int index, Vorn::Data::Message::Data& message);
     void messageRemoved(int index, Vorn::Data::Message::Data& message);
@@ -139,11 +146,6 @@ protected slots:
     void participantGuestPending(const QString& id, const QString& name);
     void participantRemoved(const QString& name, int affiliation, int reason);
     void guestParticipantAccepted(const QString& name);
-    void participantJoinedShare(const QString& data);
-    void participantLeftShare(const QString& data);
-    void onRoomIsClosing(unsigned seconds);
-    void onRoomClosed();
-    void onCurrentSharerChanged(const QString& oldSharerJid, const QString& newSharerJid);
 
 private:
     void requestMessagesFrom(int age);

@@ -266,10 +266,13 @@ void TstCommsWindowChatPane::enterSendsThroughTheChat()
     QCOMPARE(sentMessages().first().text, QStringLiteral("Hello <i>Ada</i>"));
     QCOMPARE(sentMessages().first().chat, Ada);
 
-    // Enter on an empty input sends nothing.
+    // Enter on an empty input sends nothing: the next message sent is the second request.
     QTest::keyClick(chatView(), Qt::Key_Enter);
-    QTest::qWait(200);
-    QCOMPARE(m_Rig->sim.service->requests(Vorn::Backend::Request::SendChatMessage).size(), 1);
+    typeIntoInput(QStringLiteral("fence"));
+    QTest::keyClick(chatView(), Qt::Key_Return);
+    QTRY_COMPARE(sentMessages().size(), 2);
+    QCOMPARE(sentMessages().last().text, QStringLiteral("fence"));
+    QCOMPARE(m_Rig->sim.service->requests(Vorn::Backend::Request::SendChatMessage).size(), 2);
 }
 
 void TstCommsWindowChatPane::modifiersBreakTheLine_data()
@@ -290,8 +293,12 @@ void TstCommsWindowChatPane::modifiersBreakTheLine()
     QTest::keyClick(chatView(), Qt::Key_Return, Qt::KeyboardModifiers(modifier));
     QTest::keyClicks(chatView(), QStringLiteral("two"));
     QCOMPARE(inputText(), QStringLiteral("one\ntwo"));
-    QTest::qWait(200);
+    // Nothing went yet: a plain Return sends both lines as the first request.
     QCOMPARE(m_Rig->sim.service->requests(Vorn::Backend::Request::SendChatMessage).size(), 0);
+    QTest::keyClick(chatView(), Qt::Key_Return);
+    QTRY_COMPARE(sentMessages().size(), 1);
+    QCOMPARE(sentMessages().first().text, QStringLiteral("one\ntwo"));
+    QCOMPARE(m_Rig->sim.service->requests(Vorn::Backend::Request::SendChatMessage).size(), 1);
 }
 
 void TstCommsWindowChatPane::inputIsReadOnlyWithoutTheChatService()

@@ -1,12 +1,9 @@
 #include "libqml/components/communications/communications_window.h"
 
-#include "Dialogs/message_window.h"
+#include "Models/Chat/message_model.h"
 #include "Providers/config_xml.h"
 #include "Providers/factory.h"
 #include "Utils/communication_session_ui_helper.h"
-#include "Utils/participant_selection_handler.h"
-#include "Utils/presence_helper.h"
-#include "Utils/text_field_actions_handler.h"
 #include "Utils/window_manager.h"
 #include "Widgets/Custom/video_call.h"
 #include "libqml/components/communications/border_widget_handler.h"
@@ -14,37 +11,21 @@
 #include "libqml/components/communications/communications_window_menu_actions.h"
 #include "libqml/components/communications/notifications_widget.h"
 #include "libqml/components/communications/participant_menu_actions.h"
-#include "libqml/components/contact_mouse_over.h"
 #include "vorn/actions/provider.h"
-#include "vorn/actions/source.h"
-#include "vorn/configuration/config.h"
-#include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/contacts/icontact.h"
+#include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
-#include "vorn/controllers/executive_handler.h"
 #include "vorn/media_engine/call_base_ptr.h"
-#include "vorn/media_engine/call_controller_base.h"
-#include "vorn/models/comms_session_participants_sort.h"
-#include "vorn/models/search_filter.h"
-#include "vorn/models/selection_handler.h"
-#include "vorn/presence/presence_data.h"
 #include "vorn/sessions/session_manager_base.h"
-#include "vorn/sessions/sub_session.h"
-#include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
-#include "zu/sip/uri.h"
 
-#include <QApplication>
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QResource>
 #include <QShortcut>
-#include <QSortFilterProxyModel>
 
 namespace QML {
 
@@ -77,7 +58,6 @@ constexpr int kStripMaximumHeight = 150;
 // Platform actions of the session's provider; 7 only without a second share back end.
 const QList<int> kSessionActions {3, 4, 5, 6, 10, 21};
 constexpr int kSessionActionWithoutDxv = 7;
-const QList<int> kContactActions {8, 9, 15, 16, 17, 3, 4};
 
 View* makePane(const QString& name, QWidget* parent, QSizePolicy::Policy vertical)
 {
@@ -103,6 +83,7 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
     // The window is its panes; the base's own view only carries context for the menus' text fields.
     view()->hide();
 
+    createPaneControllers();
     createPanes();
     setAcceptDrops(true);
     // A window shortcut: the panes' scenes keep the keys no item took.
@@ -118,7 +99,6 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
         &CommunicationsWindow::exitFullScreen);
     ZU_LOG_INFO << "CommunicationsWindow";
 
-    createParticipantModels();
     createActionsProviders();
 
     callChanged();
@@ -134,12 +114,8 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
         m_SessionManager ? m_SessionManager->getCommsSessionController() : nullptr, this, this);
     ZU_CONNECT(this, &CommunicationsWindow::showOwnVideoChanged, m_MenuActions,
         &Utils::Actions::CommunicationsWindowMenuActions::refreshCallSpecificActions);
-    m_TextFieldActionsHandler = new Utils::TextFieldActionsHandler(this);
-    createParticipantActions();
     if (m_Factory)
         m_ConfigXml = m_Factory->configXml();
-
-    connectXmppState();
 
     auto* closeShortcut = new QShortcut(QKeySequence::Close, this);
     closeShortcut->setContext(Qt::WindowShortcut);
@@ -157,10 +133,55 @@ CommunicationsWindow::~CommunicationsWindow()
         delete *pane;
         *pane = nullptr;
     }
-    // The dial pad and the hover card are windows of their own, not children.
-    delete m_Dialpad.data();
-    delete m_HoverCard.data();
+    // So does the strip's: the pane controllers are children made before it, and would go first.
+    delete m_NotificationsWidget;
+    m_NotificationsWidget = nullptr;
     emit windowVisible(false, this);
+}
+
+void CommunicationsWindow::createPaneControllers()
+{
+    const Communications::PaneContext context {m_Session.data(), m_SessionManager, m_Factory, this};
+    m_Call = new Communications::CallPane(context, this);
+    m_Chat = new Communications::ChatPane(context, this);
+    m_Participants = new Communications::ParticipantsPane(context, this);
+    m_Share = new Communications::SharePane(context, this);
+    m_PaneControllers = {m_Call, m_Chat, m_Participants, m_Share};
+    for (Communications::Pane* pane : qAsConst(m_PaneControllers))
+        ZU_CONNECT(pane, &Communications::Pane::menuRequested, this, &Window::openMenu);
+    m_VideoCallWidget = m_Call->videoWidget();
+    m_Call->setAlwaysOnTop(m_AlwaysOnTop);
+
+    // The window's own properties and signals are the panes'.
+    using Call = Communications::CallPane;
+    ZU_CONNECT(m_Call, &Call::showOwnVideoChanged, this, &CommunicationsWindow::showOwnVideoChanged);
+    ZU_CONNECT(m_Call, &Call::dialpadVisibleChanged, this, &CommunicationsWindow::dialpadVisibleChanged);
+    ZU_CONNECT(m_Call, &Call::startPlayingFileIntoCall, this, &CommunicationsWindow::startPlayingFileIntoCall);
+
+    using Chat = Communications::ChatPane;
+    ZU_CONNECT(m_Chat, &Chat::messageModelChanged, this, &CommunicationsWindow::messageModelChanged);
+    ZU_CONNECT(m_Chat, &Chat::smileysChanged, this, &CommunicationsWindow::smileysChanged);
+    ZU_CONNECT(m_Chat, &Chat::newMessageCountChanged, this, &CommunicationsWindow::newMessageCountChanged);
+    ZU_CONNECT(m_Chat, &Chat::xmppConnectedChanged, this, &CommunicationsWindow::xmppConnectedChanged);
+    ZU_CONNECT(m_Chat, &Chat::startFileTransfer, this, &CommunicationsWindow::startFileTransfer);
+    ZU_CONNECT(m_Chat, &Chat::subjectChanged, this, &CommunicationsWindow::setRoomTitle);
+    ZU_CONNECT(m_Chat, &Chat::alertRequested, this, &CommunicationsWindow::alertUser);
+
+    using Participants = Communications::ParticipantsPane;
+    ZU_CONNECT(m_Participants, &Participants::participantsChanged, this, &CommunicationsWindow::participantsChanged);
+    ZU_CONNECT(m_Participants, &Participants::contactModelChanged, this, &CommunicationsWindow::contactModelChanged);
+    ZU_CONNECT(m_Participants, &Participants::meetMeErrorChanged, this, &CommunicationsWindow::meetMeErrorChanged);
+    ZU_CONNECT(m_Participants, &Participants::ownNameChanged, this, &CommunicationsWindow::ownNameChanged);
+    ZU_CONNECT(m_Participants, &Participants::ownParticipantMenuVisibleChanged, this,
+        &CommunicationsWindow::ownParticipantMenuVisibleChanged);
+    ZU_CONNECT(m_Participants, &Participants::addParticipant, this, &CommunicationsWindow::addParticipant);
+
+    using Share = Communications::SharePane;
+    ZU_CONNECT(m_Share, &Share::dxvErrorChanged, this, &CommunicationsWindow::dxvErrorChanged);
+    ZU_CONNECT(this, &CommunicationsWindow::webcollabNotificationAccepted, m_Share, &Share::invitationAccepted);
+    ZU_CONNECT(this, &CommunicationsWindow::webcollabNotificationIgnored, m_Share, &Share::invitationIgnored);
+    ZU_CONNECT(m_Share, &Share::shareChanged, this, &CommunicationsWindow::webcollabStateChanged);
+    ZU_CONNECT(m_Share, &Share::kicked, m_Chat, &Chat::onKickedFromShare);
 }
 
 void CommunicationsWindow::createPanes()
@@ -181,12 +202,6 @@ void CommunicationsWindow::createPanes()
     m_SecurityBar->setFixedHeight(kSecurityBarHeight);
     m_WebCollabWidget = makePane(QStringLiteral("WebCollabWidget"), this, QSizePolicy::MinimumExpanding);
 
-    m_VideoCallWidget
-        = new Widgets::Custom::VideoCall(m_SessionManager ? m_SessionManager->getConfig() : nullptr, this);
-    m_VideoCallWidget->setObjectName(QStringLiteral("VideoCallWidget"));
-    m_VideoCallWidget->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-    m_VideoCallWidget->hide();
-
     m_NotificationsWidget = new NotificationsWidget(m_Session, this);
     m_NotificationsWidget->setObjectName(QStringLiteral("NotificationsWidget"));
     m_NotificationsWidget->setMinimumHeight(kStripMinimumHeight);
@@ -195,7 +210,13 @@ void CommunicationsWindow::createPanes()
     m_NotificationsWidget->setAcceptDrops(false);
 
     m_BorderHandler = new BorderWidgetHandler(QString::fromLatin1(BorderStyleSheet), this);
-    m_Dialpad = new CommunicationWindowDialpad(m_Session, nullptr);
+    // The strip hides while the dismissal box is up, and hears of a share's mismatch.
+    ZU_CONNECT(m_Chat, &Communications::ChatPane::dismissed, m_NotificationsWidget, [this] {
+        if (m_NotificationsWidget->isVisible())
+            m_NotificationsWidget->hide();
+    });
+    ZU_CONNECT(m_Share, &Communications::SharePane::mismatchChanged, m_NotificationsWidget,
+        &NotificationsWidget::checkIfNeedsToBeVisible);
 
     Vorn::Contacts::Contacts* contacts = m_SessionManager ? m_SessionManager->contactsManager().data() : nullptr;
     m_SessionUiHelper = new Utils::CommunicationSessionUiHelper(contacts, this);
@@ -246,21 +267,6 @@ void CommunicationsWindow::buildLayouts()
     leftPane->addWidget(m_ChatWidget);
 }
 
-void CommunicationsWindow::createParticipantModels()
-{
-    const QString sort = Vorn::readSetting(Vorn::SettingsCatalogue::ContactListSort);
-    m_PrimarySortField = sort == QLatin1String("first name") ? 0 : 1;
-    // Participants arrive with the group communications; until then the sorted list is empty.
-    const Vorn::Configuration::Config* config = m_SessionManager ? m_SessionManager->getConfig() : nullptr;
-    const bool moderatorsFirst = Vorn::Configuration::flag(config, Vorn::Configuration::Id::ModeratorsFirst)
-        && !config->text(Vorn::Configuration::Id::ModeratorRoles).isEmpty();
-    // The user is a row of the list where the session has the second share back end.
-    const bool ownRowFirst = m_Session && m_Session->getDxvHandler();
-    m_ParticipantsSort
-        = new Vorn::Models::CommsSessionParticipantsSort(m_PrimarySortField, moderatorsFirst, ownRowFirst, this);
-    m_ParticipantsModel = new Vorn::Models::SelectionHandler(m_ParticipantsSort, 3, this);
-}
-
 void CommunicationsWindow::createActionsProviders()
 {
     if (!m_Factory)
@@ -271,9 +277,6 @@ void CommunicationsWindow::createActionsProviders()
         accepted.append(kSessionActionWithoutDxv);
     m_ActionsProvider->setAcceptedActions(accepted, false);
     m_ActionsProvider->setActionSource(m_Session.data());
-
-    m_ContactActionsProvider = m_Factory->createActionsProvider(this, true);
-    m_ContactActionsProvider->setAcceptedActions(kContactActions, true);
     if (m_Session)
         m_Session->setActionsProvider(m_ActionsProvider);
 }
@@ -304,20 +307,6 @@ void CommunicationsWindow::connectSession()
         session, &Session::hasAssociatedFirstCallChanged, this, &CommunicationsWindow::contactNameOrPresenceChanged);
 }
 
-void CommunicationsWindow::connectXmppState()
-{
-    if (!m_SessionManager)
-        return;
-    if (m_SessionManager->getSubSession(Vorn::Sessions::SubSession::XMPP)) {
-        ZU_CONNECT(m_SessionManager, &Vorn::Sessions::SessionManagerBase::subSessionStateChanged, this,
-            [this](Vorn::Sessions::SessionManagerBase*, const Vorn::Sessions::SubSession* subSession,
-                Vorn::Sessions::SubSession::State) {
-                if (subSession && subSession->getType() == Vorn::Sessions::SubSession::XMPP)
-                    emit xmppConnectedChanged();
-            });
-    }
-}
-
 bool CommunicationsWindow::loadPane(View* pane, const char* url)
 {
     const QUrl source(QString::fromLatin1(url));
@@ -327,19 +316,14 @@ bool CommunicationsWindow::loadPane(View* pane, const char* url)
     return pane->loadSource(source);
 }
 
-QObject* CommunicationsWindow::paneRoot(View* pane) const
-{
-    return pane ? pane->rootObject() : nullptr;
-}
-
 bool CommunicationsWindow::Activate()
 {
     ZU_LOG_INFO << "CommunicationsWindow::Activate";
-    if (m_Dialpad)
-        loadPane(m_Dialpad, DialpadUrl);
+    if (CommunicationWindowDialpad* dialpad = m_Call->dialpadWindow())
+        loadPane(dialpad, DialpadUrl);
     loadPane(m_CallWidget, CallWidgetUrl);
     loadPane(m_ChatWidget, ChatWidgetUrl);
-    view()->viewContext()->setContextProperty(QStringLiteral("textFieldActionsHandler"), m_TextFieldActionsHandler);
+    view()->viewContext()->setContextProperty(QStringLiteral("textFieldActionsHandler"), textFieldActionsHandler());
     loadPane(m_Footer, FooterUrl);
     loadPane(m_SecurityBar, SecurityBarUrl);
     loadPane(m_WebCollabWidget, WebCollabWidgetUrl);
@@ -356,25 +340,11 @@ bool CommunicationsWindow::Activate()
         m_NotificationsWidget, &NotificationsWidget::resizeWindow, this, &CommunicationsWindow::onUpdateWindowState);
     ZU_LOG_INFO << "CommunicationsWindow::Activate";
 
-    if (QObject* chat = paneRoot(m_ChatWidget)) {
-        if (!connect(chat, SIGNAL(preferenceActivated()), this, SLOT(openPreferences())))
-            ZU_LOG_ERROR << "___connect3_check___"
-                         << " failed";
-    }
     if (auto* controller = m_SessionManager ? m_SessionManager->getCommsSessionController() : nullptr) {
         ZU_CONNECT(this, &CommunicationsWindow::preferenceActivated, controller,
             &Vorn::Controllers::CommsSessionController::preferenceActivated);
         ZU_CONNECT(this, &CommunicationsWindow::dropped, controller,
             &Vorn::Controllers::CommsSessionController::droppedOnCommunication);
-    }
-    if (m_Dialpad) {
-        ZU_CONNECT(m_Dialpad.data(), &CommunicationWindowDialpad::dialpadVisibleChanged, this,
-            &CommunicationsWindow::dialpadVisibleChanged);
-    }
-    if (QObject* share = paneRoot(m_WebCollabWidget)) {
-        if (!connect(share, SIGNAL(doubleClicked()), this, SLOT(toggleFullScreen())))
-            ZU_LOG_ERROR << "___connect3_check___"
-                         << " failed";
     }
 
     setWindowState();
@@ -386,35 +356,15 @@ bool CommunicationsWindow::ActivateCall()
 {
     if (m_MenuActions)
         m_MenuActions->connectCallSignals();
-    loadDevicesForVideo();
+    m_Call->loadDevicesForVideo();
     ZU_LOG_INFO << "CommunicationsWindow::Activate";
-    if (m_SearchFilter)
-        m_SearchFilter->deleteLater();
-    Vorn::Contacts::Contacts* contacts = m_SessionManager ? m_SessionManager->contactsManager().data() : nullptr;
-    if (contacts) {
-        m_SearchFilter = new Vorn::Models::SearchFilter(contacts->getModel(257), false, this);
-        m_SearchFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
-        m_SearchFilter->setDynamicSortFilter(true);
-        m_SearchFilter->sort(0, Qt::AscendingOrder);
-    }
-    emit contactModelChanged();
+    m_Participants->createContactFilter();
     return true;
-}
-
-void CommunicationsWindow::loadDevicesForVideo()
-{
-    // The engine reads the machine's devices only for a call that uses the camera: the camera and
-    // resolution the user chose then reach the call's camera. Audio calls leave the media stack
-    // unread, as a machine without devices is normal for them.
-    const Vorn::MediaEngine::CallBasePtr* call = m_Session ? m_Session->getCall() : nullptr;
-    Vorn::MediaEngine::CallControllerBase* engine = m_SessionManager ? m_SessionManager->getCallController() : nullptr;
-    if (call && engine && call->hasVideo())
-        engine->loadDevices();
 }
 
 bool CommunicationsWindow::ActivateChat()
 {
-    connectChat();
+    m_Chat->activate();
     focusChatPane();
     return true;
 }
@@ -425,84 +375,29 @@ void CommunicationsWindow::setParticipants(QObject* participants)
         Zu::Core::Logging::preconditionFailed("m_Session", false, __FILE__, __LINE__, Q_FUNC_INFO);
         return;
     }
-    auto* model = qobject_cast<QAbstractItemModel*>(participants);
-    if (!model || m_ParticipantsSort->sourceModel() == model)
+    if (!m_Participants->setParticipants(participants))
         return;
-    m_ParticipantsSort->setSourceModel(model);
-    m_ParticipantsSort->sort(0, Qt::AscendingOrder);
-    m_ParticipantsModel->setSourceModel(m_ParticipantsSort);
-    emit participantsChanged();
-
-    auto* selection = new QItemSelectionModel(m_ParticipantsModel, this);
-    delete m_ParticipantSelectionHandler;
-    m_ParticipantSelectionHandler = new Utils::ParticipantSelectionHandler(m_ParticipantsModel, selection, this);
-    m_ParticipantsModel->setSelectionModel(selection);
     m_ParticipantsPane->viewContext()->setContextProperty(
-        QStringLiteral("participantSelectionHandler"), m_ParticipantSelectionHandler);
+        QStringLiteral("participantSelectionHandler"), participantSelectionHandler());
     m_ParticipantsPane->viewContext()->setContextProperty(
-        QStringLiteral("participantActions"), static_cast<QObject*>(m_ParticipantActions));
+        QStringLiteral("participantActions"), static_cast<QObject*>(participantActions()));
     loadPane(m_ParticipantsPane, ParticipantsPaneUrl);
-    connectConferenceOwner(model);
-    emit participantsChanged();
+    m_Participants->connectConferenceOwner(participants);
 }
 
-void CommunicationsWindow::setMessageModel(QObject* model)
+void CommunicationsWindow::setMessageModel(Models::Chat::MessageModel* model)
 {
-    if (model == m_MessageModel)
+    if (model == m_Chat->messageModel())
         return;
-    if (m_MessageModel) {
-        m_MessageModel->disconnect(this);
-        if (QObject* chat = paneRoot(m_ChatWidget))
-            m_MessageModel->disconnect(chat);
-    }
-    m_MessageModel = model;
-    emit messageModelChanged();
-    if (!model)
-        return;
-    // The chat page's model and scene come as one; the connections name their signatures.
-    if (QObject* chat = paneRoot(m_ChatWidget)) {
-        checkedConnect(model, SIGNAL(messageAdded(QVariant, QVariant)), chat, SLOT(addMessage(QVariant, QVariant)));
-        checkedConnect(model, SIGNAL(stateChanged(QVariant, QVariant)), chat, SLOT(ftStateChanged(QVariant, QVariant)));
-        checkedConnect(model, SIGNAL(progressChanged(QVariant, QVariant, QVariant)), chat,
-            SLOT(ftProgressChanged(QVariant, QVariant, QVariant)));
-        checkedConnect(
-            model, SIGNAL(contactNameChanged(QVariant, QVariant)), chat, SLOT(contactNameChanged(QVariant, QVariant)));
-    }
-    checkedConnect(model, SIGNAL(messageAdded(QVariant)), this, SLOT(updateSession()));
-    checkedConnect(model, SIGNAL(incomingMessage()), this, SLOT(incomingMessage()));
-    if (m_MenuActions)
-        checkedConnect(m_MenuActions, SIGNAL(deleteChatHistory()), model, SLOT(deleteHistory()));
-    requestFirstMessages(model);
-}
-
-void CommunicationsWindow::setSmileys(QAbstractItemModel* smileys)
-{
-    if (smileys == m_Smileys)
-        return;
-    m_Smileys = smileys;
-    emit smileysChanged();
-}
-
-void CommunicationsWindow::disconnectFileTransferPrompt()
-{
-    connectFileTransferPrompt(false);
+    m_Chat->setMessageModel(model);
+    if (model && m_MenuActions)
+        ZU_CONNECT(m_MenuActions, &Utils::Actions::CommunicationsWindowMenuActions::deleteChatHistory, model,
+            &Models::Chat::MessageModel::deleteHistory);
 }
 
 Vorn::Controllers::CommunicationSession* CommunicationsWindow::getSession() const
 {
     return m_Session.data();
-}
-
-void CommunicationsWindow::checkedConnect(QObject* sender, const char* signal, QObject* receiver, const char* method)
-{
-    if (!connect(sender, signal, receiver, method))
-        ZU_LOG_ERROR << "___connect4_check___"
-                     << " failed";
-}
-
-CommunicationWindowDialpad* CommunicationsWindow::dialpadWindow() const
-{
-    return m_Dialpad.data();
 }
 
 QWidget* CommunicationsWindow::pane(const QString& objectName) const
@@ -515,12 +410,6 @@ QWidget* CommunicationsWindow::pane(const QString& objectName) const
             return widget;
     }
     return nullptr;
-}
-
-QObject* CommunicationsWindow::ownContact() const
-{
-    Vorn::Contacts::Contacts* contacts = m_SessionManager ? m_SessionManager->contactsManager().data() : nullptr;
-    return contacts ? contacts->getContact(0) : nullptr;
 }
 
 QAbstractItemModel* CommunicationsWindow::actionsProvider() const
@@ -538,29 +427,9 @@ QObject* CommunicationsWindow::configXML() const
     return m_ConfigXml;
 }
 
-QAbstractItemModel* CommunicationsWindow::contactModel() const
+QObject* CommunicationsWindow::messageModel() const
 {
-    return m_SearchFilter.data();
-}
-
-QAbstractItemModel* CommunicationsWindow::smileys() const
-{
-    return m_Smileys.data();
-}
-
-QAbstractItemModel* CommunicationsWindow::participants() const
-{
-    return m_ParticipantsModel;
-}
-
-QObject* CommunicationsWindow::textFieldActionsHandler() const
-{
-    return m_TextFieldActionsHandler;
-}
-
-QObject* CommunicationsWindow::participantSelectionHandler() const
-{
-    return m_ParticipantSelectionHandler;
+    return m_Chat->messageModel();
 }
 
 QObject* CommunicationsWindow::commsSessionUiHelper() const
@@ -568,48 +437,9 @@ QObject* CommunicationsWindow::commsSessionUiHelper() const
     return m_SessionUiHelper;
 }
 
-bool CommunicationsWindow::showOwnVideo() const
-{
-    return m_VideoCallWidget && m_VideoCallWidget->previewVisible();
-}
-
-void CommunicationsWindow::setShowOwnVideo(bool show)
-{
-    if (!m_VideoCallWidget)
-        return;
-    m_VideoCallWidget->setPreviewVisible(show);
-    emit showOwnVideoChanged();
-    if (show)
-        fitLocalVideo();
-}
-
-bool CommunicationsWindow::audioEnabled() const
-{
-    const Vorn::Configuration::Config* config = m_SessionManager ? m_SessionManager->getConfig() : nullptr;
-    return Vorn::Configuration::flag(config, Vorn::Configuration::Id::AudioCalls);
-}
-
 QObject* CommunicationsWindow::notificationswidgetObject() const
 {
     return m_NotificationsWidget;
-}
-
-QObject* CommunicationsWindow::dialpad() const
-{
-    return m_Dialpad ? m_Dialpad->rootObject() : nullptr;
-}
-
-bool CommunicationsWindow::xmppConnected() const
-{
-    const Vorn::Sessions::SubSession* xmpp
-        = m_SessionManager ? m_SessionManager->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr;
-    return xmpp && xmpp->getState() == Vorn::Sessions::SubSession::Connected;
-}
-
-QString CommunicationsWindow::ownName() const
-{
-    auto* own = qobject_cast<Vorn::Contacts::IContact*>(ownContact());
-    return own ? own->getUiName() : QString();
 }
 
 void CommunicationsWindow::setVideoPanelVisible(bool visible)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "libqml/components/communications/call_pane.h"
+#include "libqml/components/communications/chat_pane.h"
 #include "libqml/components/communications/communications_layout.h"
+#include "libqml/components/communications/participants_pane.h"
+#include "libqml/components/communications/share_pane.h"
 #include "libqml/window/qml_window.h"
 
 #include <QList>
@@ -13,14 +17,6 @@ class QAbstractItemModel;
 class QAction;
 class QBoxLayout;
 class QMenu;
-class QMessageBox;
-class QSortFilterProxyModel;
-
-// Codes of the second share back end; its client is not part of this build, so only the types exist.
-namespace DXVClient {
-enum DXVLIBERROR : int;
-enum ErrorType : int;
-} // namespace DXVClient
 
 namespace Providers {
 class ConfigXML;
@@ -28,18 +24,11 @@ class Factory;
 } // namespace Providers
 namespace Utils {
 class CommunicationSessionUiHelper;
-class ParticipantSelectionHandler;
-class TextFieldActionsHandler;
 namespace Actions {
 class CommunicationsWindowMenuActions;
 class ParticipantMenuActions;
 } // namespace Actions
 } // namespace Utils
-namespace Widgets {
-namespace Custom {
-class VideoCall;
-}
-} // namespace Widgets
 namespace Vorn {
 namespace Actions {
 class Provider;
@@ -48,21 +37,6 @@ namespace Controllers {
 class ChatInterface;
 class CommunicationSession;
 } // namespace Controllers
-namespace Data {
-class FTAdapter;
-}
-namespace MediaEngine {
-class CallBasePtr;
-}
-namespace Models {
-class CommsSessionParticipantsSort;
-class SearchFilter;
-class SelectionHandler;
-} // namespace Models
-namespace MyRoom {
-// The conference's error codes (0 dismiss, 1 lock, 2 unlock, 3 mute, 4 unmute participant failed).
-enum MeetMeErrorType : int;
-} // namespace MyRoom
 namespace Sessions {
 class SessionManagerBase;
 }
@@ -71,18 +45,23 @@ class SessionManagerBase;
 namespace QML {
 
 class BorderWidgetHandler;
-class CommunicationWindowDialpad;
-class ContactMouseOver;
 class NotificationsWidget;
 
 // The window of one communication session: a call, a chat, a conference, a share, or a mix. Unlike the
 // other windows it is made of separate panes (each a View on the shared engine whose scene sees this
 // window as "rootWindow"), a native video widget, the notification strip and a frameless dial pad,
 // laid out in box layouts that the layout pass rearranges whenever the session's state changes.
-// Made hidden by the communications-window manager, which then calls Activate() and shows it.
+// Each part's state lives in a pane controller (call, chat, participants, share), offered to the
+// scenes as a constant property; the window keeps activation, events, routing and the layout, and
+// its own properties and slots forward to the panes. Made hidden by the communications-window
+// manager, which then calls Activate() and shows it.
 class CommunicationsWindow : public Window
 {
     Q_OBJECT
+    Q_PROPERTY(QML::Communications::CallPane* callPane READ callPane CONSTANT)
+    Q_PROPERTY(QML::Communications::ChatPane* chatPane READ chatPane CONSTANT)
+    Q_PROPERTY(QML::Communications::ParticipantsPane* participantsPane READ participantsPane CONSTANT)
+    Q_PROPERTY(QML::Communications::SharePane* sharePane READ sharePane CONSTANT)
     Q_PROPERTY(QObject* ownContact READ ownContact CONSTANT)
     Q_PROPERTY(QAbstractItemModel* actionsProvider READ actionsProvider CONSTANT)
     Q_PROPERTY(QObject* session READ sessionObject NOTIFY sessionChanged)
@@ -137,21 +116,27 @@ public:
     bool ActivateCall();
     bool ActivateChat();
     void setParticipants(QObject* participants);
-    void setMessageModel(QObject* model);
-    void setSmileys(QAbstractItemModel* smileys);
-    void AddShareNotifications(bool isOwner);
-    void RemoveShareNotifications();
-    void disconnectFileTransferPrompt();
+    void setMessageModel(Models::Chat::MessageModel* model);
+    void setSmileys(QAbstractItemModel* smileys) { m_Chat->setSmileys(smileys); }
+    void AddShareNotifications(bool isOwner) { m_Share->addShareNotifications(isOwner, m_Chat->messageModel()); }
+    void RemoveShareNotifications() { m_Share->removeShareNotifications(m_Chat->messageModel()); }
+    void disconnectFileTransferPrompt() { m_Chat->connectFileTransferPrompt(false); }
+
+    // The pane controllers.
+    Communications::CallPane* callPane() const { return m_Call; }
+    Communications::ChatPane* chatPane() const { return m_Chat; }
+    Communications::ParticipantsPane* participantsPane() const { return m_Participants; }
+    Communications::SharePane* sharePane() const { return m_Share; }
 
     Vorn::Controllers::CommunicationSession* getSession() const;
     Vorn::Sessions::SessionManagerBase* getSessionManager() const { return m_SessionManager; }
     bool isAlwaysOnTop() const { return m_AlwaysOnTop; }
     Utils::Actions::CommunicationsWindowMenuActions* menuActions() const { return m_MenuActions; }
-    Utils::Actions::ParticipantMenuActions* participantActions() const { return m_ParticipantActions; }
-    Vorn::Actions::Provider* contactActionsProvider() const { return m_ContactActionsProvider; }
+    Utils::Actions::ParticipantMenuActions* participantActions() const { return m_Participants->actions(); }
+    Vorn::Actions::Provider* contactActionsProvider() const { return m_Participants->contactActionsProvider(); }
     NotificationsWidget* notificationswidget() const { return m_NotificationsWidget; }
     Widgets::Custom::VideoCall* videoCallWidget() const { return m_VideoCallWidget; }
-    CommunicationWindowDialpad* dialpadWindow() const;
+    CommunicationWindowDialpad* dialpadWindow() const { return m_Call->dialpadWindow(); }
     BorderWidgetHandler* borderWidgetHandler() const { return m_BorderHandler; }
     Utils::CommunicationSessionUiHelper* sessionUiHelper() const { return m_SessionUiHelper; }
     // A pane by its object name ("CallWidget", "Footer", ...), or null.
@@ -161,33 +146,33 @@ public:
     // preferred minimum when set. -1 x -1 without a box.
     QSize getLayoutMinimumSize(QBoxLayout* layout) const;
 
-    // Qt properties.
-    QObject* ownContact() const;
+    // Qt properties; most are the panes'.
+    QObject* ownContact() const { return m_Participants->ownContact(); }
     QAbstractItemModel* actionsProvider() const;
     QObject* sessionObject() const;
     QObject* configXML() const;
-    QAbstractItemModel* contactModel() const;
-    QObject* messageModel() const { return m_MessageModel.data(); }
-    QAbstractItemModel* smileys() const;
-    QAbstractItemModel* participants() const;
-    QObject* textFieldActionsHandler() const;
-    QObject* participantSelectionHandler() const;
+    QAbstractItemModel* contactModel() const { return m_Participants->contactModel(); }
+    QObject* messageModel() const;
+    QAbstractItemModel* smileys() const { return m_Chat->smileys(); }
+    QAbstractItemModel* participants() const { return m_Participants->participants(); }
+    QObject* textFieldActionsHandler() const { return m_Chat->textFieldActionsHandler(); }
+    QObject* participantSelectionHandler() const { return m_Participants->selectionHandler(); }
     QObject* commsSessionUiHelper() const;
-    int newMessageCount() const { return m_NewMessageCount; }
-    bool showOwnVideo() const;
-    void setShowOwnVideo(bool show);
-    bool audioEnabled() const;
+    int newMessageCount() const { return m_Chat->newMessageCount(); }
+    bool showOwnVideo() const { return m_Call->showOwnVideo(); }
+    void setShowOwnVideo(bool show) { m_Call->setShowOwnVideo(show); }
+    bool audioEnabled() const { return m_Call->audioEnabled(); }
     bool optionsMenuVisible() const { return !m_OptionsMenu.isNull(); }
-    bool ownParticipantMenuVisible() const { return !m_OwnParticipantMenu.isNull(); }
+    bool ownParticipantMenuVisible() const { return m_Participants->ownParticipantMenuVisible(); }
     QObject* notificationswidgetObject() const;
-    QObject* dialpad() const;
-    bool dialpadVisible() const;
-    void setDialpadVisible(bool visible);
-    QString dxvError() const { return m_DxvError; }
-    bool xmppConnected() const;
-    QString ownName() const;
-    QString meetMeError() const;
-    void setMeetMeError(const QString& error);
+    QObject* dialpad() const { return m_Call->dialpad(); }
+    bool dialpadVisible() const { return m_Call->dialpadVisible(); }
+    void setDialpadVisible(bool visible) { m_Call->setDialpadVisible(visible); }
+    QString dxvError() const { return m_Share->dxvError(); }
+    bool xmppConnected() const { return m_Chat->xmppConnected(); }
+    QString ownName() const { return m_Participants->ownName(); }
+    QString meetMeError() const { return m_Participants->meetMeError(); }
+    void setMeetMeError(const QString& error) { m_Participants->setMeetMeError(error); }
     bool videoPanelVisible() const { return m_VideoPanelVisible; }
     void setVideoPanelVisible(bool visible);
     bool sharePanelVisible() const { return m_SharePanelVisible; }
@@ -198,12 +183,21 @@ public:
     // The layout pass.
     Q_INVOKABLE void setWindowState();
     Q_INVOKABLE void showOptionsMenu();
-    Q_INVOKABLE void showParticipantMouseOver(QVariant participant);
-    Q_INVOKABLE void hideParticipantMouseOver();
-    Q_INVOKABLE void triggerParticipantAction(QVariant participant, int actionId);
-    Q_INVOKABLE void searchTextChanged(QString text);
-    Q_INVOKABLE void addParticipantClicked(QString uri, int contactId);
-    Q_INVOKABLE QMenu* callClassificationsMenu();
+    Q_INVOKABLE void showParticipantMouseOver(QVariant participant)
+    {
+        m_Participants->showParticipantMouseOver(participant);
+    }
+    Q_INVOKABLE void hideParticipantMouseOver() { m_Participants->hideParticipantMouseOver(); }
+    Q_INVOKABLE void triggerParticipantAction(QVariant participant, int actionId)
+    {
+        m_Participants->triggerParticipantAction(participant, actionId);
+    }
+    Q_INVOKABLE void searchTextChanged(QString text) { m_Participants->searchTextChanged(text); }
+    Q_INVOKABLE void addParticipantClicked(QString uri, int contactId)
+    {
+        m_Participants->addParticipantClicked(uri, contactId);
+    }
+    Q_INVOKABLE QMenu* callClassificationsMenu() { return m_Call->callClassificationsMenu(); }
 
     QString helpContext() const override;
     bool canClose() override;
@@ -238,8 +232,8 @@ signals:
     void startPlayingFileIntoCall(QString path);
 
 public slots:
-    void primarySortFieldChanged();
-    void callClassificationsMenuTriggered(QAction* action);
+    void primarySortFieldChanged() { m_Participants->primarySortFieldChanged(); }
+    void callClassificationsMenuTriggered(QAction* action) { m_Call->callClassificationsMenuTriggered(action); }
     void cbCloseConfirmed();
     void cbCloseRejected();
     void sessionStateChanged(
@@ -247,42 +241,45 @@ public slots:
     void contactChanged();
     void contactNameOrPresenceChanged();
     void setRoomTitle();
-    void callChanged();
+    void callChanged() { m_Call->onCallChanged(); }
     void videoStateChanged(Vorn::MediaEngine::CallBasePtr* call);
     void toggleFullScreen();
     void exitFullScreen();
-    QString getMyRoomInfo();
-    void incomingMessage();
+    QString getMyRoomInfo() { return m_Participants->getMyRoomInfo(); }
+    void incomingMessage() { m_Chat->incomingMessage(); }
     void chatActiveChanged();
-    void openFileSelectDialog();
-    void fileSelected(QString path);
-    void askSaveLocation(Vorn::Data::FTAdapter* ft);
-    void saveAcceptedFolder(QString fileName);
-    void showDebugWindow();
-    void showSharingNotification();
+    void openFileSelectDialog() { m_Chat->openFileSelectDialog(); }
+    void fileSelected(QString path) { m_Chat->fileSelected(path); }
+    void askSaveLocation(Vorn::Data::FTAdapter* ft) { m_Chat->askSaveLocation(ft); }
+    void saveAcceptedFolder(QString fileName) { m_Chat->saveAcceptedFolder(fileName); }
+    void showDebugWindow() { m_Call->showDebugWindow(); }
+    void showSharingNotification() { m_Share->showSharingNotification(); }
     void webcollabStateChanged();
-    void openTextFieldMenu();
-    void messageSendingFailed();
-    void onKickedFromChat(QString kickerName);
-    void onKickedFromShare();
+    void openTextFieldMenu() { m_Chat->openTextFieldMenu(); }
+    void messageSendingFailed() { m_Chat->messageSendingFailed(); }
+    void onKickedFromChat(QString kickerName) { m_Chat->onKickedFromChat(kickerName); }
+    void onKickedFromShare() { m_Chat->onKickedFromShare(); }
     void alwaysOnTopTriggered();
     void openPreferences();
     void onUpdateWindowState();
     void backgroundActivateWindow();
     void shareActiveInWindow();
-    void updateSession();
-    void insertFileIntoCall(QString path);
-    void fileSelectedToInsert(QString fname);
-    void showParticipantPopupMenu(QList<QObject*> objects);
-    void showOwnParticipantPopupMenu(QString selectedText);
-    void toggleShowOwnVideo();
-    void onDXVerror(DXVClient::DXVLIBERROR code, DXVClient::ErrorType type);
-    void onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType type);
+    void updateSession() { m_Chat->updateSession(); }
+    void insertFileIntoCall(QString path) { m_Call->insertFileIntoCall(path); }
+    void fileSelectedToInsert(QString fname) { m_Call->fileSelectedToInsert(fname); }
+    void showParticipantPopupMenu(QList<QObject*> objects) { m_Participants->showParticipantPopupMenu(objects); }
+    void showOwnParticipantPopupMenu(QString selectedText)
+    {
+        m_Participants->showOwnParticipantPopupMenu(selectedText);
+    }
+    void toggleShowOwnVideo() { m_Call->toggleShowOwnVideo(); }
+    void onDXVerror(DXVClient::DXVLIBERROR code, DXVClient::ErrorType type) { m_Share->onDXVerror(code, type); }
+    void onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType type) { m_Participants->onMeetMeErrorReceived(type); }
     void onShareInvitationChanged();
     // The session's desktop share came: its signals join the window (unique connections).
-    void connectWebcollab();
-    void onShareStateChanged();
-    void showProhibitedExtensionsClicked();
+    void connectWebcollab() { m_Share->connectWebcollab(); }
+    void onShareStateChanged() { m_Share->onShareStateChanged(); }
+    void showProhibitedExtensionsClicked() { m_Chat->showProhibitedExtensionsClicked(); }
     void showAndActivate() override;
 
 protected:
@@ -298,18 +295,13 @@ private:
     // Escape: leaves full screen, else hides an open dial pad, else closes the window.
     void onEscapePressed();
     // Construction steps.
+    void createPaneControllers();
     void createPanes();
     void buildLayouts();
-    void createParticipantModels();
     void createActionsProviders();
     void connectSession();
-    void connectXmppState();
     // Loads a pane's scene when the program has it; a pane without one stays an empty view.
     bool loadPane(View* pane, const char* url);
-    // A connection by signature to an object whose class this build does not know; failures are logged.
-    void checkedConnect(QObject* sender, const char* signal, QObject* receiver, const char* method);
-    // The panes' scenes: the root item of a pane, or null.
-    QObject* paneRoot(View* pane) const;
 
     // Closing during a call.
     void askCloseConfirmation();
@@ -319,25 +311,9 @@ private:
     QString contactCaption() const;
     QString executiveCaption(const QString& caption) const;
 
-    // Unread messages.
-    void clearUnreadState();
     void alertUser();
     void focusChatPane();
-
-    // The local preview follows the camera's size.
-    void fitLocalVideo();
-    // Reads the machine's devices once the session's call carries video.
-    void loadDevicesForVideo();
-
-    // The chat's parts (communications_window_chat.cpp).
-    void connectChat();
-    // A one-to-one chat's incoming files ask where to go; connect false only stops that.
-    void connectFileTransferPrompt(bool connect);
-    void requestFirstMessages(QObject* model);
-
-    // The participants' parts (communications_window_participants.cpp).
-    void createParticipantActions();
-    void connectConferenceOwner(QObject* participants);
+    void fitLocalVideo() { m_Call->fitLocalVideo(); }
 
     // The layout pass (communications_window_layout.cpp): the session and the window read into an
     // input, the plan Communications::decideLayout makes of it, and its application to the widgets.
@@ -353,27 +329,22 @@ private:
     Vorn::Sessions::SessionManagerBase* m_SessionManager;
     QPointer<Vorn::Controllers::CommunicationSession> m_Session;
     Vorn::Actions::Provider* m_ActionsProvider = nullptr;
-    Vorn::Actions::Provider* m_ContactActionsProvider = nullptr;
-    Vorn::Models::CommsSessionParticipantsSort* m_ParticipantsSort = nullptr;
-    Vorn::Models::SelectionHandler* m_ParticipantsModel = nullptr;
-    Utils::ParticipantSelectionHandler* m_ParticipantSelectionHandler = nullptr;
     Providers::ConfigXML* m_ConfigXml = nullptr;
-    QPointer<Vorn::Models::SearchFilter> m_SearchFilter;
-    QPointer<QObject> m_MessageModel;
-    QPointer<QAbstractItemModel> m_Smileys;
     Utils::Actions::CommunicationsWindowMenuActions* m_MenuActions = nullptr;
     Providers::Factory* m_Factory;
     bool m_CloseQuestionOpen = false;
     bool m_CloseConfirmed = false;
     // The open close question, to stop listening to it.
     QPointer<QWidget> m_CloseQuestion;
-    QString m_LastSaveFolder;
-    int m_NewMessageCount = 0;
-    Utils::TextFieldActionsHandler* m_TextFieldActionsHandler = nullptr;
     QPointer<QMenu> m_OptionsMenu;
-    QPointer<QMenu> m_OwnParticipantMenu;
-    QString m_DxvError;
     bool m_AlwaysOnTop;
+
+    // The pane controllers, made in createPaneControllers(); the list holds them all.
+    Communications::CallPane* m_Call = nullptr;
+    Communications::ChatPane* m_Chat = nullptr;
+    Communications::ParticipantsPane* m_Participants = nullptr;
+    Communications::SharePane* m_Share = nullptr;
+    QList<Communications::Pane*> m_PaneControllers;
 
     View* m_CallWidget = nullptr;
     View* m_ChatWidget = nullptr;
@@ -385,26 +356,17 @@ private:
     View* m_ChatHeader = nullptr;
     View* m_SecurityBar = nullptr;
     View* m_WebCollabWidget = nullptr;
+    // The call pane's; here for the layout pass.
     Widgets::Custom::VideoCall* m_VideoCallWidget = nullptr;
     NotificationsWidget* m_NotificationsWidget = nullptr;
-    QPointer<CommunicationWindowDialpad> m_Dialpad;
     BorderWidgetHandler* m_BorderHandler = nullptr;
 
-    QPointer<ContactMouseOver> m_HoverCard;
-    QPointer<QMessageBox> m_DismissedBox;
-    Utils::Actions::ParticipantMenuActions* m_ParticipantActions = nullptr;
-    QMetaObject::Connection m_FileTransferPrompt;
     Utils::CommunicationSessionUiHelper* m_SessionUiHelper = nullptr;
-    QVariant m_MeetMeError;
     bool m_VideoPanelVisible = true;
     bool m_SharePanelVisible = false;
     bool m_LeftPaneVisible = false;
     bool m_WasMaximized = false;
     bool m_RelayoutAfterRestore = false;
-    // The share's state the window saw last: the toast shows when the user starts presenting.
-    int m_ShareState = 0;
-    // The primary sort field of the participants (0 first name, 1 last name).
-    int m_PrimarySortField = 1;
 };
 
 } // namespace QML

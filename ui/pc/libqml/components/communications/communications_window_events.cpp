@@ -1,24 +1,33 @@
 #include "libqml/components/communications/communications_window.h"
 
-// The window's own events: help topic, showing, closing during a call, keys, resizing.
+// The window's own events and commands: help topic, showing, closing during a call, keys, resizing,
+// drops, the options menu.
 
 #include "Dialogs/message_window.h"
 #include "Providers/factory.h"
+#include "Utils/dropped_data.h"
 #include "Utils/window_manager.h"
 #include "Widgets/Custom/video_call.h"
-#include "libqml/components/communications/communication_window_dialpad.h"
-#include "libqml/components/contact_mouse_over.h"
+#include "libqml/components/communications/communications_window_menu_actions.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/provider.h"
 #include "vorn/controllers/communication_session.h"
 #include "zu/core/logging/logging.h"
 
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
-#include <QQuickItem>
+#include <QMenu>
+#include <QMimeData>
 
 namespace QML {
 
 namespace {
 
 constexpr int kKeyD = 68;
+// The session actions provider's file transfer.
+constexpr int kSendFileAction = 10;
 
 } // namespace
 
@@ -74,15 +83,14 @@ bool CommunicationsWindow::event(QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == kKeyD && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
             showDebugWindow();
-        else if (m_Dialpad)
-            m_Dialpad->keyHandler(key);
+        else
+            m_Call->keyPressed(key);
     } else if (event->type() == QEvent::WindowStateChange) {
-        if (m_Dialpad && m_Dialpad->isVisible())
-            m_Dialpad->hideDialpad();
+        m_Call->hideDialpad();
     } else if (event->type() == QEvent::WindowActivate) {
-        clearUnreadState();
+        m_Chat->clearUnreadState();
     } else if (event->type() == QEvent::ActivationChange) {
-        if (m_HoverCard && !isActiveWindow())
+        if (!isActiveWindow())
             hideParticipantMouseOver();
     }
     return Window::event(event);
@@ -93,9 +101,7 @@ void CommunicationsWindow::onEscapePressed()
     // Escape undoes the last thing first: full screen, then an open dial pad, then the window.
     if (wantsFullscreen())
         setWantsFullscreen(false);
-    else if (m_Dialpad && m_Dialpad->isVisible())
-        m_Dialpad->hideDialpad();
-    else
+    else if (!m_Call->hideDialpad())
         close();
 }
 
@@ -104,15 +110,13 @@ void CommunicationsWindow::resizeEvent(QResizeEvent* event)
     ZU_LOG_TRACE << "event->size(): (" << event->size().width() << ", " << event->size().height() << ")";
     fitLocalVideo();
     // The base places its own (hidden) view; the panes follow the layouts.
+    // The footer's scene hears of it by the base's sizeChanged().
     Window::resizeEvent(event);
-    QObject* footer = paneRoot(m_Footer);
-    if (footer && footer->metaObject()->indexOfMethod("parentResized()") >= 0)
-        QMetaObject::invokeMethod(footer, "parentResized");
     if (m_RelayoutAfterRestore) {
         const QRect available = Utils::WindowManager::availableGeometry();
         if (event->size().width() < available.width() && event->size().height() < available.height()) {
             m_RelayoutAfterRestore = false;
-            QMetaObject::invokeMethod(this, "setWindowState", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &CommunicationsWindow::setWindowState, Qt::QueuedConnection);
         }
     }
 }
@@ -178,6 +182,72 @@ void CommunicationsWindow::cbCloseRejected()
 {
     ZU_LOG_WARNING << "Rejected!";
     disconnectDialogSignaling();
+}
+
+void CommunicationsWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data->hasFormat(QLatin1String(Utils::DroppedData::UriListMimeType))) {
+        const Vorn::Actions::Action* send
+            = m_ActionsProvider ? m_ActionsProvider->getActionById(kSendFileAction) : nullptr;
+        if (send && send->isEnabled())
+            event->acceptProposedAction();
+        return;
+    }
+    if (data->hasFormat(QLatin1String(Utils::DroppedData::ContactMimeType)) && m_Session
+        && m_Session->isAllowedToInvite())
+        event->acceptProposedAction();
+}
+
+void CommunicationsWindow::dropEvent(QDropEvent* event)
+{
+    if (!m_Session)
+        return;
+    const QMimeData* data = event->mimeData();
+    if (data->hasFormat(QLatin1String(Utils::DroppedData::UriListMimeType))) {
+        event->acceptProposedAction();
+        // Only local files go anywhere; the file transfer that sends them is the chat's.
+        const QList<QUrl> files = Utils::DroppedData::localFiles(data);
+        if (files.size() != data->urls().size())
+            ZU_LOG_INFO << "Rejected " << data->urls().size() - files.size() << " dropped URLs that are no local files";
+        m_Chat->sendDroppedFiles(files);
+    } else if (data->hasFormat(QLatin1String(Utils::DroppedData::ContactMimeType))) {
+        if (!m_Participants->inviteDroppedContacts(data))
+            return;
+        event->acceptProposedAction();
+    } else {
+        return;
+    }
+    emit dropped();
+}
+
+void CommunicationsWindow::showOptionsMenu()
+{
+    QMenu* menu = m_MenuActions ? m_MenuActions->createOptionsMenu() : nullptr;
+    m_OptionsMenu = menu;
+    if (menu)
+        ZU_CONNECT(
+            menu, &QObject::destroyed, this, &CommunicationsWindow::optionsMenuVisibleChanged, Qt::QueuedConnection);
+    emit optionsMenuVisibleChanged();
+    openMenu(menu);
+}
+
+void CommunicationsWindow::openPreferences()
+{
+    emit preferenceActivated(3);
+}
+
+void CommunicationsWindow::alwaysOnTopTriggered()
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action)
+        return;
+    const bool onTop = action->isChecked();
+    // The action's own toggle, connected after this slot, flips it back to onTop.
+    action->setChecked(!onTop);
+    setAlwaysOnTop(onTop);
+    m_AlwaysOnTop = onTop;
+    m_Call->setAlwaysOnTop(onTop);
 }
 
 } // namespace QML

@@ -1,7 +1,6 @@
 #include "libqml/components/communications/communications_window.h"
 
-// What the session's changes do to the window: the layout pass, the caption, unseen messages and the
-// dial pad.
+// What the session's changes do to the window: the layout pass, the caption and the panes they concern.
 
 #include "Providers/factory.h"
 #include "Utils/communication_session_ui_helper.h"
@@ -37,11 +36,8 @@ void CommunicationsWindow::sessionStateChanged(
         setRoomTitle();
     else if (m_Session->getContact())
         contactNameOrPresenceChanged();
-    if ((oldState & Session::ChatState) && !(newState & Session::ChatState) && m_MessageModel) {
-        m_MessageModel->disconnect(this);
-        m_MessageModel = nullptr;
-        emit messageModelChanged();
-    }
+    if ((oldState & Session::ChatState) && !(newState & Session::ChatState))
+        m_Chat->releaseMessageModel();
     setWindowState();
     if (!isActiveWindow() && !incoming && newState >= oldState) {
         raise();
@@ -136,24 +132,11 @@ void CommunicationsWindow::setRoomTitle()
     setTitle(m_SessionUiHelper->formCommunicationTitle(m_Session));
 }
 
-void CommunicationsWindow::callChanged()
-{
-    if (m_Session && !m_Session->getCall())
-        setDialpadVisible(false);
-}
-
 void CommunicationsWindow::videoStateChanged(Vorn::MediaEngine::CallBasePtr* call)
 {
     if (!m_Session)
         return;
-    loadDevicesForVideo();
-    if (call && call->getVideoState() == Vorn::MediaEngine::CallBasePtr::Connected) {
-        // Watching a share leaves the own video out.
-        const Vorn::Webcollab::WebcollabBase* share = m_Session->getWebCollab();
-        if (share && share->getState() == Vorn::Webcollab::WebcollabBase::ViewingShare)
-            setShowOwnVideo(false);
-        fitLocalVideo();
-    }
+    m_Call->onVideoStateChanged(call);
     setWindowState();
 }
 
@@ -168,37 +151,15 @@ void CommunicationsWindow::exitFullScreen()
         setWantsFullscreen(false);
 }
 
-void CommunicationsWindow::incomingMessage()
-{
-    if (!m_Session)
-        return;
-    if (!m_Session->chatActive()) {
-        ++m_NewMessageCount;
-        emit newMessageCountChanged();
-    }
-    if (isActiveWindow())
-        clearUnreadState();
-    else
-        alertUser();
-}
-
 void CommunicationsWindow::chatActiveChanged()
 {
     if (!m_Session)
         return;
     if (m_Session->chatActive()) {
-        m_NewMessageCount = 0;
-        emit newMessageCountChanged();
-        clearUnreadState();
+        m_Chat->onChatActivated();
         focusChatPane();
     }
     setWindowState();
-}
-
-void CommunicationsWindow::clearUnreadState()
-{
-    if (m_MessageModel && m_Session && m_Session->chatActive())
-        QMetaObject::invokeMethod(m_MessageModel, "setMessagesRead", Q_ARG(bool, m_Session->isGroup()));
 }
 
 void CommunicationsWindow::alertUser()
@@ -238,32 +199,9 @@ void CommunicationsWindow::shareActiveInWindow()
         alertUser();
 }
 
-void CommunicationsWindow::updateSession()
-{
-    auto* controller = m_SessionManager ? m_SessionManager->getCommsSessionController() : nullptr;
-    if (controller && m_Session)
-        controller->updateSession(m_Session);
-}
-
-void CommunicationsWindow::toggleShowOwnVideo()
-{
-    setShowOwnVideo(!showOwnVideo());
-}
-
 void CommunicationsWindow::onShareInvitationChanged()
 {
     m_NotificationsWidget->checkIfNeedsToBeVisible();
-}
-
-void CommunicationsWindow::fitLocalVideo()
-{
-    const Vorn::MediaEngine::CallBasePtr* call = m_Session ? m_Session->getCall() : nullptr;
-    if (!call || !call->isLocalVideoActive())
-        return;
-    int width = -1;
-    int height = -1;
-    if (call->getLocalVideoSize(width, height))
-        m_VideoCallWidget->fitPreview(QSize(width, height));
 }
 
 } // namespace QML

@@ -26,9 +26,16 @@ Rectangle {
     readonly property bool chatActive: session !== null && session.chatActive
     readonly property string languageChange: window ? window.languageChangeProperty : ""
 
-    // The window calls it on every resize.
+    // Called on every resize of the window.
     function parentResized() {
         toolTip.hideToolTip()
+    }
+
+    Connections {
+        target: footer.window
+        function onSizeChanged() {
+            footer.parentResized()
+        }
     }
 
     height: 35

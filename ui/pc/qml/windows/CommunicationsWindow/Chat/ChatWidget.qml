@@ -14,7 +14,7 @@ Rectangle {
     readonly property QtObject window: rootWindow
     readonly property QtObject session: window ? window.session : null
     readonly property QtObject chat: session && session.chat ? session.chat : null
-    readonly property QtObject messageModel: window ? window.messageModel : null
+    readonly property QtObject messageModel: window ? window.chatPane.messageModel : null
     readonly property QtObject provider: window ? window.actionsProvider : null
     readonly property QtObject config: window ? window.configXML : null
     readonly property string languageChange: window ? window.languageChangeProperty : ""
@@ -89,6 +89,32 @@ Rectangle {
     onActiveFocusChanged: {
         if (activeFocus)
             inputArea.input.editor.forceActiveFocus()
+    }
+
+    onPreferenceActivated: {
+        if (window)
+            window.openPreferences()
+    }
+
+    // The model's fragments and changes go to the page (new entries by way of the chat pane).
+    Connections {
+        target: chatWidget.window ? chatWidget.window.chatPane : null
+        function onMessageAdded(message, prepend) {
+            chatWidget.addMessage(message, prepend)
+        }
+    }
+    Connections {
+        target: chatWidget.messageModel
+        ignoreUnknownSignals: true
+        function onStateChanged(id, innerHtml) {
+            chatWidget.ftStateChanged(id, innerHtml)
+        }
+        function onProgressChanged(id, percent, bytes) {
+            chatWidget.ftProgressChanged(id, percent, bytes)
+        }
+        function onContactNameChanged(contactId, newName) {
+            chatWidget.contactNameChanged(contactId, newName)
+        }
     }
 
     Connections {

@@ -99,6 +99,10 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton
-        onDoubleClicked: pane.doubleClicked()
+        onDoubleClicked: {
+            pane.doubleClicked()
+            if (pane.window)
+                pane.window.toggleFullScreen()
+        }
     }
 }

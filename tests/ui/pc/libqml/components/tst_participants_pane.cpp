@@ -1,0 +1,97 @@
+// The participants pane alone, without a window or a session: the conference errors' texts, the
+// contact search before a call, and an added participant's request.
+#include "libqml/components/communications/participants_pane.h"
+#include "vorn/controllers/communication_session.h"
+
+#include <QSignalSpy>
+#include <QWidget>
+#include <QtTest>
+
+using QML::Communications::PaneContext;
+using QML::Communications::ParticipantsPane;
+
+class TestParticipantsPane : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void meetMeErrorNamesTheFailure_data();
+    void meetMeErrorNamesTheFailure();
+    void meetMeErrorIsClearedByTheScene();
+    void searchBeforeACallHasNoModel();
+    void addingAParticipantAsksTheWindow();
+
+private:
+    QWidget m_Window;
+};
+
+void TestParticipantsPane::meetMeErrorNamesTheFailure_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("dismiss") << 0 << QStringLiteral("Dismiss participant failed");
+    QTest::newRow("lock") << 1 << QStringLiteral("Lock conference failed");
+    QTest::newRow("unlock") << 2 << QStringLiteral("Unlock conference failed");
+    QTest::newRow("mute") << 3 << QStringLiteral("Mute participant failed");
+    QTest::newRow("unmute") << 4 << QStringLiteral("Unmute participant failed");
+    QTest::newRow("unknown") << 5 << QString();
+    QTest::newRow("negative") << -1 << QString();
+}
+
+void TestParticipantsPane::meetMeErrorNamesTheFailure()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    ParticipantsPane pane(PaneContext {nullptr, nullptr, nullptr, &m_Window}, nullptr);
+    QSignalSpy changed(&pane, &ParticipantsPane::meetMeErrorChanged);
+    QCOMPARE(pane.meetMeError(), QString());
+
+    pane.onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType(code));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(pane.meetMeError(), text);
+    QCOMPARE(pane.property("meetMeError").toString(), text);
+}
+
+void TestParticipantsPane::meetMeErrorIsClearedByTheScene()
+{
+    ParticipantsPane pane(PaneContext {nullptr, nullptr, nullptr, &m_Window}, nullptr);
+    pane.onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType(1));
+    QVERIFY(!pane.meetMeError().isEmpty());
+    QSignalSpy changed(&pane, &ParticipantsPane::meetMeErrorChanged);
+    // The scene writes any text to dismiss the bar.
+    QVERIFY(pane.setProperty("meetMeError", QStringLiteral("whatever")));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(pane.meetMeError(), QString());
+}
+
+void TestParticipantsPane::searchBeforeACallHasNoModel()
+{
+    ParticipantsPane pane(PaneContext {nullptr, nullptr, nullptr, &m_Window}, nullptr);
+    QSignalSpy changed(&pane, &ParticipantsPane::contactModelChanged);
+    QVERIFY(!pane.contactModel());
+    pane.searchTextChanged(QStringLiteral("Ada"));
+    QVERIFY(!pane.contactModel());
+    // Without contacts the filter stays away, but the scene hears that it was asked for.
+    pane.createContactFilter();
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!pane.contactModel());
+    // No participants yet: the list is empty and has no selection handler.
+    QVERIFY(pane.participants());
+    QCOMPARE(pane.participants()->rowCount(), 0);
+    QVERIFY(!pane.selectionHandler());
+    QVERIFY(!pane.setParticipants(nullptr));
+}
+
+void TestParticipantsPane::addingAParticipantAsksTheWindow()
+{
+    ParticipantsPane pane(PaneContext {nullptr, nullptr, nullptr, &m_Window}, nullptr);
+    QSignalSpy adding(&pane, &ParticipantsPane::addParticipant);
+    pane.addParticipantClicked(QStringLiteral("+49 30 9"), 7);
+    QCOMPARE(adding.count(), 1);
+    QCOMPARE(adding.at(0).at(0).value<Vorn::Controllers::CommunicationSession*>(), nullptr);
+    QCOMPARE(adding.at(0).at(1).toString(), QStringLiteral("+49 30 9"));
+    QCOMPARE(adding.at(0).at(2).toInt(), 7);
+}
+
+QTEST_MAIN(TestParticipantsPane)
+#include "tst_participants_pane.moc"
