@@ -388,7 +388,7 @@ void TestHistoryPaneScene::refusalsShowOneBoxEach()
     QFETCH(QString, text);
     showHistory(Ann, Filter::VoiceMail);
     QTRY_COMPARE(shownNames(), (QStringList {"Walt", "Vera"}));
-    QVERIFY(m_Window->timelineUiHelper());
+    QVERIFY(m_Window->historyPane()->voiceMailNotices());
     const Request::Kind kind = deleting ? Request::DeleteVoiceMail : Request::SetHistoryUnread;
     const int asked = m_Service.requests(kind).size();
     const auto refuse = [&] {
@@ -404,7 +404,7 @@ void TestHistoryPaneScene::refusalsShowOneBoxEach()
     QCOMPARE(answers.shown().first().title, QStringLiteral("Action failed"));
     QCOMPARE(answers.shown().first().text, text);
     QCOMPARE(answers.shown().first().buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
-    Utils::TimelineUiHelper* helper = m_Window->timelineUiHelper();
+    Utils::TimelineUiHelper* helper = m_Window->historyPane()->voiceMailNotices();
     QPointer<Dialogs::MessageWindow> box = deleting ? helper->deleteFailedBox() : helper->readStateFailedBox();
     QVERIFY(box);
     refuse();
