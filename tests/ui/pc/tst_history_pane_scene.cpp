@@ -398,6 +398,9 @@ void TestHistoryPaneScene::refusalsShowOneBoxEach()
         else
             m_Window->menuHandler()->clearUnreadVoiceMails();
     };
+    // Each refusal reaches the window; the box for it would be made right then, shown after a delay.
+    QSignalSpy refused(timeline(),
+        deleting ? &Vorn::Models::Timeline::voicemailDeleteFailed : &Vorn::Models::Timeline::voicemailSetReadStatusFailed);
     Dialogs::MessageWindowTestAnswer answers;
     refuse();
     QTRY_COMPARE(answers.shown().size(), 1);
@@ -409,7 +412,8 @@ void TestHistoryPaneScene::refusalsShowOneBoxEach()
     QVERIFY(box);
     refuse();
     QTRY_COMPARE(m_Service.requests(kind).size(), asked + 2);
-    QTest::qWait(1200);
+    QTRY_COMPARE(refused.count(), 2);
+    // The box of the first is still the one: no second box is waiting for its delay.
     QCOMPARE(answers.shown().size(), 1);
     QCOMPARE(deleting ? helper->deleteFailedBox() : helper->readStateFailedBox(), box.data());
     QCOMPARE(shownNames(), (QStringList {"Walt", "Vera"}));

@@ -90,7 +90,10 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     createActiveComms();
     connectRelays();
     createContacts();
-    createTestCallSource();
+    m_TestCall = new TestCall(m_Factory, contacts(), configuration(), this);
+    m_ExecutiveCalls = new ExecutiveCallMenu(m_Session, this);
+    ZU_CONNECT(m_ExecutiveCalls, &ExecutiveCallMenu::executiveCallContactChanged, this,
+        &MainWindow::executiveCallContactChanged);
     createActionSources();
     createDirectory();
     createHoverCard();
@@ -119,7 +122,7 @@ MainWindow::~MainWindow()
     m_SearchManager->clearSearches();
     // Before the menus the busy lamp uses.
     delete m_ToolWindows;
-    delete m_TestCallContact;
+    delete m_TestCall;
     delete m_HoverCard;
     // The shared engine outlives this window: take the forwarder out of it (it deletes it).
     QQmlEngine* engine = view() ? view()->engine() : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utils/call_settings_page.h"
+#include "libqml/components/executive_call_menu.h"
 #include "libqml/components/panes/active_comms_pane.h"
 #include "libqml/components/panes/contacts_pane.h"
 #include "libqml/components/panes/dialpad_pane.h"
@@ -10,6 +11,7 @@
 #include "libqml/components/panes/pane_router.h"
 #include "libqml/components/panes/rooms_pane.h"
 #include "libqml/components/panes/selection_sources.h"
+#include "libqml/components/test_call.h"
 #include "libqml/components/tool_windows.h"
 #include "libqml/window/qml_window.h"
 #include "vorn/actions/action.h"
@@ -86,8 +88,8 @@ class ContactMouseOver;
 // models and selection. The window builds them, routes its slots to them, hands their models to the
 // scene as context properties, and keeps what belongs to the whole window (geometry, shortcuts,
 // the badge, the actions providers). The commands of its menus live with the panes they act on
-// (contacts and groups, voice mail, My Room) and in ToolWindows (the windows it opens); its given
-// slots forward to them.
+// (contacts and groups, voice mail, My Room), in ToolWindows (the windows it opens), TestCall and
+// ExecutiveCallMenu; its slots for them, which QML and the session scope call, forward to them.
 // Its definitions are split by job: main_window.cpp (construction, scene, state, geometry),
 // main_window_panes.cpp, main_window_commands.cpp and main_window_hover.cpp.
 class MainWindow : public Window
@@ -167,7 +169,7 @@ public:
     // The communications-session controller's; empty without one.
     QString lastDialedNumber() const;
     // The executive the user's calls go out for; null for the user's own calls or without a handler.
-    QObject* executiveCallContact() const;
+    QObject* executiveCallContact() const { return m_ExecutiveCalls->executiveCallContact(); }
     int onlineContactsCount() const { return m_Contacts->onlineContactsCount(); }
     QAbstractItemModel* activeCommsModel() const { return m_ActiveComms->activeCommsModel(); }
     QAbstractItemModel* activeCommsFilter() const { return m_ActiveComms->activeCommsFilter(); }
@@ -190,14 +192,14 @@ public:
     // scene is loaded.
     QString currentView() const { return Panes::paneName(m_CurrentView); }
     Vorn::Actions::Provider* actionsProvider() const { return m_ActionsProvider; }
-    Vorn::Actions::Provider* testCallProvider() const { return m_TestCallProvider; }
+    Vorn::Actions::Provider* testCallProvider() const { return m_TestCall->provider(); }
     Utils::BadgeHandler* badgeHandler() const { return m_BadgeHandler; }
     // Every pop-up menu of the window (the scene's "menuHandler").
     Utils::MenuHandler* menuHandler() const { return m_MenuHandler; }
     // The windows the window opens: call settings, presence rules, the XMPP console, the
     // call-centre agent dialog and the busy lamp.
     ToolWindows* toolWindows() const { return m_ToolWindows; }
-    Vorn::Contacts::IContact* testCallContact() const { return m_TestCallContact; }
+    Vorn::Contacts::IContact* testCallContact() const { return m_TestCall->contact(); }
     Vorn::Models::TimelineFilter::Type timelineFilterFlag() const { return m_History->filterType(); }
 
     Panes::ContactsPane* contactsPane() const { return m_Contacts; }
@@ -215,9 +217,11 @@ public:
     // Made hidden at construction; null once gone.
     ContactMouseOver* hoverCard() const;
 
-    // Configuration id 72: (language, number) pairs; the number for the active language, else the
-    // first number given, else empty.
-    static QString testCallNumber(const QVariant& pairs, const QString& activeLanguage);
+    // Configuration id 72's number for the active language (TestCall).
+    static QString testCallNumber(const QVariant& pairs, const QString& activeLanguage)
+    {
+        return TestCall::number(pairs, activeLanguage);
+    }
 
     bool canClose() override;
     QSize minimumWindowSize() const override;
@@ -234,7 +238,7 @@ public:
     Q_INVOKABLE void showContactMouseOver(const QVariant& contact);
     // A new menu without parent whose choice sets the executive to call for; the caller fills it
     // and owns it.
-    Q_INVOKABLE QMenu* callAsExecutiveMenu();
+    Q_INVOKABLE QMenu* callAsExecutiveMenu() { return m_ExecutiveCalls->createMenu(); }
     Q_INVOKABLE void hideContactMouseOver();
     Q_INVOKABLE QString getMyRoomToolTip() const { return m_Rooms->myRoomToolTip(); }
 
@@ -285,7 +289,7 @@ public slots:
     void contactSortByFirstNameTriggered();
     void contactSortByLastNameTriggered();
     // Test Call: a video test call where the session offers one, else an ordinary call.
-    void testCallTriggered();
+    void testCallTriggered() { m_TestCall->start(); }
     // The user changed preferences: the test call follows the active language.
     void preferencesChanged();
     // The call-settings window at that page; the overload without one opens its first page.
@@ -301,7 +305,7 @@ public slots:
     void createBlfWindow() { m_ToolWindows->createBlfWindow(m_MenuHandler); }
     void placeBlfWindow() { m_ToolWindows->placeBlfWindow(); }
     // The action's data is the id of the executive to call for.
-    void callAsExecutiveMenuTriggered(QAction* action);
+    void callAsExecutiveMenuTriggered(QAction* action) { m_ExecutiveCalls->choose(action); }
     // The voice-mail commands: the history pane's. The history list's Delete key deletes too.
     void deleteVoiceMails();
     void deleteVoicemailsConfirmed() { m_History->deleteVoiceMailsOf(sender()); }
@@ -350,8 +354,6 @@ private:
     Vorn::Contacts::Contacts* contacts() const;
     QAbstractItemModel* contactsModel(int flags) const;
     bool configFlag(Vorn::Configuration::Id id) const;
-    // Configuration id 72's number for the active language, empty without one.
-    QString configuredTestCallNumber() const;
     // Chat and presence are configured and the session's XMPP sub-session is enabled.
     bool xmppEnabled() const;
     void setPrimarySortField(bool byFirstName);
@@ -364,7 +366,6 @@ private:
     // The dial pad's call buttons and the texts of the active communications.
     void createDialpadButtons();
     void createContacts();
-    void createTestCallSource();
     void createActionSources();
     void createActionsProvider();
     void createDirectory();
@@ -389,7 +390,8 @@ private:
     Providers::MenuActionProvider* m_MenuActions;
     Utils::CommunicationsWindowManager* m_WindowManager;
     Vorn::Actions::Provider* m_ActionsProvider = nullptr;
-    Vorn::Actions::Provider* m_TestCallProvider = nullptr;
+    TestCall* m_TestCall = nullptr;
+    ExecutiveCallMenu* m_ExecutiveCalls = nullptr;
     Vorn::Client* m_Client;
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
     bool m_OfflineMode = false;
@@ -415,8 +417,6 @@ private:
     Utils::CallSettingsToolbarHelper* m_CallSettingsToolbarHelper = nullptr;
     // Owned by the shared engine once added; removed from it when the window goes.
     Utils::BadgeImageProvider* m_BadgeImages = nullptr;
-    // Owned: temporary contacts have no parent.
-    Vorn::Contacts::IContact* m_TestCallContact = nullptr;
     bool m_OwnPresenceExpanded = false;
     QShortcut* m_SessionDebugShortcut = nullptr;
     QShortcut* m_XmppConsoleShortcut = nullptr;

@@ -16,7 +16,6 @@
 #include "Utils/web_button_ui_helper.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
-#include "libqml/components/panes/temporary_contact.h"
 #include "vorn/actions/comms_session_watcher_enabler.h"
 #include "vorn/actions/webcollab_enabler.h"
 #include "vorn/contacts/contacts.h"
@@ -130,18 +129,6 @@ void MainWindow::createContacts()
     if (m_Factory)
         ZU_CONNECT(m_Contacts, &Panes::ContactsPane::contactCardRequested, m_Factory,
             [this](Vorn::Contacts::IContact* contact) { m_Factory->showContactCard(false, contact, false); });
-}
-
-void MainWindow::createTestCallSource()
-{
-    const QString number = configuredTestCallNumber();
-    if (number.isEmpty() || !m_Factory)
-        return;
-    m_TestCallContact = Panes::createTemporaryContact(contacts(), number);
-    m_TestCallProvider = m_Factory->createActionsProvider(this, true);
-    // Our providers hold only the ids they accept: the two kinds a test call can be.
-    m_TestCallProvider->setAcceptedActions({Vorn::Actions::Action::Call, Vorn::Actions::Action::VideoCall}, true);
-    m_TestCallProvider->setActionSource(m_TestCallContact);
 }
 
 void MainWindow::createActionSources()
