@@ -400,7 +400,8 @@ void TestHistoryPaneScene::refusalsShowOneBoxEach()
     };
     // Each refusal reaches the window; the box for it would be made right then, shown after a delay.
     QSignalSpy refused(timeline(),
-        deleting ? &Vorn::Models::Timeline::voicemailDeleteFailed : &Vorn::Models::Timeline::voicemailSetReadStatusFailed);
+        deleting ? &Vorn::Models::Timeline::voicemailDeleteFailed
+                 : &Vorn::Models::Timeline::voicemailSetReadStatusFailed);
     Dialogs::MessageWindowTestAnswer answers;
     refuse();
     QTRY_COMPARE(answers.shown().size(), 1);
