@@ -134,10 +134,10 @@ void TestCallSettingsSession::callSettingsEntryOpensOneWindowAtItsFirstPage()
     QTRY_VERIFY(app()->session()->getSupplementaryServicesController()->isReady());
     QVERIFY(callSettings->isEnabled());
     QML::MainWindow* window = app()->mainWindow();
-    QVERIFY(!window->callSettingsWindow());
+    QVERIFY(!window->toolWindows()->callSettingsWindow());
 
     callSettings->trigger();
-    QPointer<QML::CallSettings> opened = window->callSettingsWindow();
+    QPointer<QML::CallSettings> opened = window->toolWindows()->callSettingsWindow();
     QVERIFY(opened);
     QVERIFY(opened->isVisible());
     QCOMPARE(opened->session(), app()->session());
@@ -150,7 +150,7 @@ void TestCallSettingsSession::callSettingsEntryOpensOneWindowAtItsFirstPage()
     opened->showTab(Utils::DoNotDisturbPage);
     QTRY_COMPARE(opened->currentPage(), QStringLiteral("doNotDisturb"));
     callSettings->trigger();
-    QCOMPARE(window->callSettingsWindow(), opened.data());
+    QCOMPARE(window->toolWindows()->callSettingsWindow(), opened.data());
     QTRY_COMPARE(opened->currentPage(), QStringLiteral("remoteOffice"));
 
     // Signing out closes it with the session.
@@ -187,9 +187,9 @@ void TestCallSettingsSession::configureEntriesOpenTheWindowAtTheirPage()
     QVERIFY2(configure, qPrintable(MenuText::describe(menu.get()).join(QLatin1Char('\n'))));
     QVERIFY(configure->isEnabled());
     configure->trigger();
-    QVERIFY(window->callSettingsWindow());
-    QVERIFY(window->callSettingsWindow()->isVisible());
-    QTRY_COMPARE(window->callSettingsWindow()->currentPage(), page);
+    QVERIFY(window->toolWindows()->callSettingsWindow());
+    QVERIFY(window->toolWindows()->callSettingsWindow()->isVisible());
+    QTRY_COMPARE(window->toolWindows()->callSettingsWindow()->currentPage(), page);
 }
 
 void TestCallSettingsSession::callSettingsOnlySessionShowsTheWindowAloneAndClosingSignsOut()

@@ -388,7 +388,7 @@ void TestHistoryPaneScene::refusalsShowOneBoxEach()
     QFETCH(QString, text);
     showHistory(Ann, Filter::VoiceMail);
     QTRY_COMPARE(shownNames(), (QStringList {"Walt", "Vera"}));
-    QVERIFY(m_Window->timelineUiHelper());
+    QVERIFY(m_Window->historyPane()->voiceMailNotices());
     const Request::Kind kind = deleting ? Request::DeleteVoiceMail : Request::SetHistoryUnread;
     const int asked = m_Service.requests(kind).size();
     const auto refuse = [&] {
@@ -398,18 +398,23 @@ void TestHistoryPaneScene::refusalsShowOneBoxEach()
         else
             m_Window->menuHandler()->clearUnreadVoiceMails();
     };
+    // Each refusal reaches the window; the box for it would be made right then, shown after a delay.
+    QSignalSpy refused(timeline(),
+        deleting ? &Vorn::Models::Timeline::voicemailDeleteFailed
+                 : &Vorn::Models::Timeline::voicemailSetReadStatusFailed);
     Dialogs::MessageWindowTestAnswer answers;
     refuse();
     QTRY_COMPARE(answers.shown().size(), 1);
     QCOMPARE(answers.shown().first().title, QStringLiteral("Action failed"));
     QCOMPARE(answers.shown().first().text, text);
     QCOMPARE(answers.shown().first().buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
-    Utils::TimelineUiHelper* helper = m_Window->timelineUiHelper();
+    Utils::TimelineUiHelper* helper = m_Window->historyPane()->voiceMailNotices();
     QPointer<Dialogs::MessageWindow> box = deleting ? helper->deleteFailedBox() : helper->readStateFailedBox();
     QVERIFY(box);
     refuse();
     QTRY_COMPARE(m_Service.requests(kind).size(), asked + 2);
-    QTest::qWait(1200);
+    QTRY_COMPARE(refused.count(), 2);
+    // The box of the first is still the one: no second box is waiting for its delay.
     QCOMPARE(answers.shown().size(), 1);
     QCOMPARE(deleting ? helper->deleteFailedBox() : helper->readStateFailedBox(), box.data());
     QCOMPARE(shownNames(), (QStringList {"Walt", "Vera"}));

@@ -89,12 +89,12 @@ void TestMainWindowQueues::openingQueuesTwiceLeavesOneDialog()
     QVERIFY(queues()->isEnabled());
 
     queues()->trigger();
-    QPointer<Dialogs::CallCenterAgentDialog> first = app()->mainWindow()->callCentreDialog();
+    QPointer<Dialogs::CallCenterAgentDialog> first = app()->mainWindow()->toolWindows()->callCentreDialog();
     QVERIFY(first);
     QTRY_VERIFY(first->isVisible());
     queues()->trigger();
     QVERIFY(!first);
-    QPointer<Dialogs::CallCenterAgentDialog> second = app()->mainWindow()->callCentreDialog();
+    QPointer<Dialogs::CallCenterAgentDialog> second = app()->mainWindow()->toolWindows()->callCentreDialog();
     QVERIFY(second);
     QTRY_VERIFY(second->isVisible());
     QCOMPARE(openDialogs(), 1);

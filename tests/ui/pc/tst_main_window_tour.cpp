@@ -115,11 +115,11 @@ void TestMainWindowTour::init()
     // The busy-lamp window opens beside it once the colleagues' list is in, and the demo's lines
     // ring now and then. The user of this tour closes it for good; the test platform activates
     // every window it shows, so the main window is made active again.
-    QTRY_VERIFY(m_Window->blfWindow());
+    QTRY_VERIFY(m_Window->toolWindows()->blfWindow());
     Vorn::writeSetting(Vorn::SettingsCatalogue::ShowTeamTelephonyWindow, false);
     Vorn::writeSetting(Vorn::SettingsCatalogue::OpenTeamTelephonyWhenRings, false);
-    m_Window->blfWindow()->applySettings();
-    QVERIFY(!m_Window->blfWindow()->isVisible());
+    m_Window->toolWindows()->blfWindow()->applySettings();
+    QVERIFY(!m_Window->toolWindows()->blfWindow()->isVisible());
     QApplication::setActiveWindow(m_Window.data());
     QTRY_VERIFY(m_Window->isActiveWindow());
     m_Scene = std::make_unique<QmlScene>(m_Window.data());

@@ -1,10 +1,5 @@
 #include "libqml/components/main_window.h"
 
-#include "libqml/components/blf_window.h"
-#include "libqml/components/call_settings.h"
-#include "libqml/components/xmpp_debug_console.h"
-
-#include "Dialogs/call_center_agent_dialog.h"
 #include "Models/error_info_model.h"
 #include "Models/left_pane_buttons_model.h"
 #include "Providers/config_xml.h"
@@ -20,11 +15,10 @@
 #include "Utils/presence_helper.h"
 #include "Utils/system_tray.h"
 #include "Utils/window_manager.h"
-#include "Widgets/group_name_input.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/contact_mouse_over.h"
-#include "libqml/components/presence_rules_window.h"
 #include "libqml/items/focus_helper.h"
+#include "os/taskbar_pin.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
@@ -36,9 +30,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlContext>
@@ -46,7 +37,6 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <QShortcut>
-#include <QStandardPaths>
 
 // The window's construction, its scene and context, the pane shown, its state properties, geometry
 // and settings.
@@ -88,6 +78,7 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
 {
     // The factory is the session's; the client's current session is the same object.
     m_Session = factory ? factory->getSession() : nullptr;
+    m_ToolWindows = new ToolWindows(m_Session, m_Client, m_Factory, m_WindowManager, this);
 
     createShortcuts();
     setFrameIconMenuEnabled(true);
@@ -99,7 +90,10 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     createActiveComms();
     connectRelays();
     createContacts();
-    createTestCallSource();
+    m_TestCall = new TestCall(m_Factory, contacts(), configuration(), this);
+    m_ExecutiveCalls = new ExecutiveCallMenu(m_Session, this);
+    ZU_CONNECT(m_ExecutiveCalls, &ExecutiveCallMenu::executiveCallContactChanged, this,
+        &MainWindow::executiveCallContactChanged);
     createActionSources();
     createDirectory();
     createHoverCard();
@@ -126,11 +120,10 @@ MainWindow::~MainWindow()
 {
     storeSettings();
     m_SearchManager->clearSearches();
-    delete m_BlfWindow;
-    delete m_TestCallContact;
+    // Before the menus the busy lamp uses.
+    delete m_ToolWindows;
+    delete m_TestCall;
     delete m_HoverCard;
-    delete m_PresenceRulesWindow;
-    delete m_CallSettingsWindow;
     // The shared engine outlives this window: take the forwarder out of it (it deletes it).
     QQmlEngine* engine = view() ? view()->engine() : nullptr;
     if (engine && m_BadgeImages && engine->imageProvider(BadgeProviderId) == m_BadgeImages)
@@ -151,6 +144,11 @@ QAbstractItemModel* MainWindow::contactsModel(int flags) const
 {
     Vorn::Contacts::Contacts* manager = contacts();
     return manager ? manager->getModel(flags) : nullptr;
+}
+
+bool MainWindow::alwaysOnTopWindows() const
+{
+    return m_Factory && m_Factory->isAlwaysOnTop();
 }
 
 bool MainWindow::configFlag(Vorn::Configuration::Id id) const
@@ -297,9 +295,7 @@ void MainWindow::onXmppConnectStateChanged(bool connected)
         return;
     // The offline mode would come from the presence controller, which the platform does not have:
     // it stays off.
-    // A new group goes to the service: the dialog cannot be accepted while it is out of reach.
-    if (m_GroupNameDialog)
-        m_GroupNameDialog->setAcceptEnabled(connected);
+    m_Contacts->setServiceReachable(connected);
     emit xmppConnectStateChanged();
     // The service sends the roster with the connection, so it comes and goes with it.
     emit xmppRosterReceivedChanged();
@@ -459,30 +455,10 @@ QObject* MainWindow::configXml() const
     return m_Factory ? m_Factory->configXml() : nullptr;
 }
 
-bool MainWindow::isPinnedToTaskbar() const
-{
-    const QDir pinned(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)
-        + QStringLiteral("/AppData/Roaming/Microsoft/Internet Explorer/Quick Launch/User Pinned/TaskBar"));
-    if (!pinned.exists())
-        return false;
-    const QStringList arguments = QCoreApplication::arguments();
-    QByteArray pattern = arguments.isEmpty() ? QByteArray() : arguments.first().toLatin1();
-    if (pattern.isEmpty())
-        return false;
-    pattern[0] = QChar::fromLatin1(pattern.at(0)).toUpper().toLatin1();
-    QDirIterator files(pinned.path(), QDir::Files);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(pattern))
-            return true;
-    }
-    return false;
-}
-
 bool MainWindow::canClose()
 {
     // Hidden without a tray icon, the window could not be found again.
-    if (isPinnedToTaskbar() || !Utils::SystemTray::isAvailable())
+    if (Os::TaskbarPin::isPinned() || !Utils::SystemTray::isAvailable())
         showMinimized();
     else
         hide();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Utils/call_settings_page.h"
-#include "Utils/owned_window.h"
+#include "libqml/components/executive_call_menu.h"
 #include "libqml/components/panes/active_comms_pane.h"
 #include "libqml/components/panes/contacts_pane.h"
 #include "libqml/components/panes/dialpad_pane.h"
@@ -11,6 +11,8 @@
 #include "libqml/components/panes/pane_router.h"
 #include "libqml/components/panes/rooms_pane.h"
 #include "libqml/components/panes/selection_sources.h"
+#include "libqml/components/test_call.h"
+#include "libqml/components/tool_windows.h"
 #include "libqml/window/qml_window.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
@@ -38,12 +40,6 @@ namespace Providers {
 class Factory;
 class MenuActionProvider;
 } // namespace Providers
-namespace Dialogs {
-class CallCenterAgentDialog;
-}
-namespace Widgets {
-class GroupNameInput;
-}
 namespace Utils {
 class ActiveCommsDragDropHandler;
 class BadgeHandler;
@@ -53,9 +49,7 @@ class ChatRoomActions;
 class CommunicationSessionUiHelper;
 class CommunicationsWindowManager;
 class MenuHandler;
-class MyRoomHelper;
 class WebButtonUiHelper;
-class TimelineUiHelper;
 class WindowManagerChatHelper;
 namespace Search {
 class SearchManager;
@@ -76,13 +70,9 @@ class IContact;
 namespace Databases {
 class Comms;
 }
-namespace Presence {
-class PresenceData;
-}
 namespace Services {
-class PresenceRulesHandler;
 class WebButtonHandler;
-} // namespace Services
+}
 namespace Sessions {
 class SessionManagerBase;
 }
@@ -90,18 +80,16 @@ class SessionManagerBase;
 
 namespace QML {
 
-class BlfWindow;
 class ContactMouseOver;
-class PresenceRulesWindow;
-class CallSettings;
-class XmppDebugConsole;
 
 // The window a signed-in user works in. The application builds one per session, activate()s it and
 // shows it; a user's close only hides it, and it deletes itself when the session closes. The panes
 // are QML ("qrc:/windows/MainWindow/MainWindow.qml"); each has a controller here that owns its
 // models and selection. The window builds them, routes its slots to them, hands their models to the
 // scene as context properties, and keeps what belongs to the whole window (geometry, shortcuts,
-// menu commands, the badge, the actions providers).
+// the badge, the actions providers). The commands of its menus live with the panes they act on
+// (contacts and groups, voice mail, My Room), in ToolWindows (the windows it opens), TestCall and
+// ExecutiveCallMenu; its slots for them, which QML and the session scope call, forward to them.
 // Its definitions are split by job: main_window.cpp (construction, scene, state, geometry),
 // main_window_panes.cpp, main_window_commands.cpp and main_window_hover.cpp.
 class MainWindow : public Window
@@ -167,10 +155,10 @@ public:
     // Of these, the My Room, executive, dial-pad, web-button and
     // communications-session properties read as none: nothing provides them.
     QObject* ownContact() const;
-    bool isMyRoomReady() const { return m_MyRoomReady; }
+    bool isMyRoomReady() const { return m_Rooms->isMyRoomReady(); }
     bool searching() const { return m_Router->isSearching(); }
     QString searchText() const { return m_Router->searchText(); }
-    bool hasMyRoom() const;
+    bool hasMyRoom() const { return m_Rooms->hasMyRoom(); }
     bool xmppConnected() const;
     bool xmppError() const;
     bool rosterReceived() const;
@@ -181,7 +169,7 @@ public:
     // The communications-session controller's; empty without one.
     QString lastDialedNumber() const;
     // The executive the user's calls go out for; null for the user's own calls or without a handler.
-    QObject* executiveCallContact() const;
+    QObject* executiveCallContact() const { return m_ExecutiveCalls->executiveCallContact(); }
     int onlineContactsCount() const { return m_Contacts->onlineContactsCount(); }
     QAbstractItemModel* activeCommsModel() const { return m_ActiveComms->activeCommsModel(); }
     QAbstractItemModel* activeCommsFilter() const { return m_ActiveComms->activeCommsFilter(); }
@@ -204,23 +192,18 @@ public:
     // scene is loaded.
     QString currentView() const { return Panes::paneName(m_CurrentView); }
     Vorn::Actions::Provider* actionsProvider() const { return m_ActionsProvider; }
-    Vorn::Actions::Provider* testCallProvider() const { return m_TestCallProvider; }
+    Vorn::Actions::Provider* testCallProvider() const { return m_TestCall->provider(); }
     Utils::BadgeHandler* badgeHandler() const { return m_BadgeHandler; }
-    // The left pane's buttons and the history tabs, as the configuration gives them.
-    Models::LeftPaneButtonsModel* leftPaneButtons() const { return m_LeftPaneButtons; }
-    Models::TimeLineTabsModel* timelineTabs() const { return m_TimelineTabs; }
     // Every pop-up menu of the window (the scene's "menuHandler").
     Utils::MenuHandler* menuHandler() const { return m_MenuHandler; }
-    // The busy-lamp window; null until the busy lamp is ready.
-    BlfWindow* blfWindow() const;
-    // The voice-mail failure boxes; null without voice mail (configuration id 126).
-    Utils::TimelineUiHelper* timelineUiHelper() const { return m_TimelineUiHelper; }
-    Vorn::Contacts::IContact* testCallContact() const { return m_TestCallContact; }
+    // The windows the window opens: call settings, presence rules, the XMPP console, the
+    // call-centre agent dialog and the busy lamp.
+    ToolWindows* toolWindows() const { return m_ToolWindows; }
+    Vorn::Contacts::IContact* testCallContact() const { return m_TestCall->contact(); }
     Vorn::Models::TimelineFilter::Type timelineFilterFlag() const { return m_History->filterType(); }
 
     Panes::ContactsPane* contactsPane() const { return m_Contacts; }
     Panes::DirectoryPane* directoryPane() const { return m_Directory; }
-    Utils::Search::SearchManager* searchManager() const { return m_SearchManager; }
     Panes::RoomsPane* roomsPane() const { return m_Rooms; }
     Panes::HistoryPane* historyPane() const { return m_History; }
     Panes::DialpadPane* dialpadPane() const { return m_Dialpad; }
@@ -233,16 +216,12 @@ public:
     Models::ErrorInfoModel* errorInfoModel() const { return m_ErrorInfo; }
     // Made hidden at construction; null once gone.
     ContactMouseOver* hoverCard() const;
-    // The XMPP debug console while it exists.
-    XmppDebugConsole* xmppDebugConsole() const;
-    // The call-centre agent dialog while it exists.
-    Dialogs::CallCenterAgentDialog* callCentreDialog() const;
-    // The call-settings window while it is open.
-    CallSettings* callSettingsWindow() const;
 
-    // Configuration id 72: (language, number) pairs; the number for the active language, else the
-    // first number given, else empty.
-    static QString testCallNumber(const QVariant& pairs, const QString& activeLanguage);
+    // Configuration id 72's number for the active language (TestCall).
+    static QString testCallNumber(const QVariant& pairs, const QString& activeLanguage)
+    {
+        return TestCall::number(pairs, activeLanguage);
+    }
 
     bool canClose() override;
     QSize minimumWindowSize() const override;
@@ -254,14 +233,14 @@ public:
     Q_INVOKABLE void dialpadTextChanged(const QString& text);
     Q_INVOKABLE void moveSelection(bool up, bool contact = true, bool timeline = false);
     Q_INVOKABLE void triggerDefaultAction();
+    // The contact list's Delete key (Backspace does nothing).
     Q_INVOKABLE void triggerDeleteAction(int keyCode);
     Q_INVOKABLE void showContactMouseOver(const QVariant& contact);
     // A new menu without parent whose choice sets the executive to call for; the caller fills it
     // and owns it.
-    Q_INVOKABLE QMenu* callAsExecutiveMenu();
+    Q_INVOKABLE QMenu* callAsExecutiveMenu() { return m_ExecutiveCalls->createMenu(); }
     Q_INVOKABLE void hideContactMouseOver();
-    // The My Room row's tool tip: the room's name, conference id and PINs.
-    Q_INVOKABLE QString getMyRoomToolTip() const;
+    Q_INVOKABLE QString getMyRoomToolTip() const { return m_Rooms->myRoomToolTip(); }
 
 public slots:
     void cbSessionClosed();
@@ -274,16 +253,12 @@ public slots:
     // The message-waiting source's count of voice messages (an int) for the scene; video is not used.
     void onMessages(const QVariant& voice, const QVariant& video);
     void onXmppConnectStateChanged(bool connected);
-    // The account has presence rules: the availability menu offers "Configure".
-    void presenceRulesEnabled();
-    // Opens the presence rules window (one at a time), loading the rules when it was not shown.
-    void showPresenceRulesWindow();
-    // Ctrl+Shift+X: opens the XMPP debug console on the session's XMPP client (one at a time; a
-    // new request reloads it). "No XMPP available." is logged when the session has none.
-    void showXmppDebugConsole();
-    // "Queues": a new call-centre agent dialog in place of the one opened before; it shows itself
-    // once its data has arrived.
-    void showCallCenterAgentDialog();
+    // The windows of ToolWindows: presence rules ("Configure" in the availability menu once the
+    // account has them), the XMPP console (Ctrl+Shift+X), the call-centre agent dialog ("Queues").
+    void presenceRulesEnabled() { m_ToolWindows->enablePresenceRules(); }
+    void showPresenceRulesWindow() { m_ToolWindows->showPresenceRules(); }
+    void showXmppDebugConsole() { m_ToolWindows->showXmppDebugConsole(); }
+    void showCallCenterAgentDialog() { m_ToolWindows->showCallCentreDialog(); }
     void activeViewChanged(const QString& view);
     // Sets the pane shown; nothing without the scene.
     void setActiveView(const QString& view);
@@ -303,52 +278,43 @@ public slots:
     void showOfflineContactsTriggered(bool checked);
     void showStatusTriggered(bool checked);
     void alwaysOnTopTriggered();
-    // "Add Contact": the card of each selected person not in the list yet (or a box naming the
-    // similar contact already there), else the card of a new contact.
+    // The contact and group commands of the menus: the contacts pane's, on its selection.
     void addContactTriggered();
-    // "Delete Contacts" and the Delete key on the contact list: asks, then removes the selection.
     void removeContactsTriggered();
-    // The selected contacts join, or leave, the group of that id.
-    void addContactsToGroupTriggered(int groupId);
-    void removeContactsFromGroupTriggered(int groupId);
-    // "Add Group": the group-name dialog, one at a time; its name goes to the service.
+    void addContactsToGroupTriggered(int groupId) { m_Contacts->setSelectionInGroup(groupId, true); }
+    void removeContactsFromGroupTriggered(int groupId) { m_Contacts->setSelectionInGroup(groupId, false); }
     void displayAddGroup();
-    void groupDialogAccepted(const QString& text);
-    Q_INVOKABLE void addNewGroup(const QString& text);
+    void groupDialogAccepted(const QString& text) { m_Contacts->addGroup(text); }
+    Q_INVOKABLE void addNewGroup(const QString& text) { m_Contacts->addGroup(text); }
     void contactSortByFirstNameTriggered();
     void contactSortByLastNameTriggered();
     // Test Call: a video test call where the session offers one, else an ordinary call.
-    void testCallTriggered();
+    void testCallTriggered() { m_TestCall->start(); }
     // The user changed preferences: the test call follows the active language.
     void preferencesChanged();
     // The call-settings window at that page; the overload without one opens its first page.
-    void openCallSettings(Utils::CallSettingsPage page);
-    void openCallSettings();
-    // The My Room controller is ready: the room can be joined and its menu opens.
-    void myRoomReady();
-    // The My Room invitation to the clipboard, or into a new mail.
-    void copyInvitation();
-    void sendInvitation();
+    void openCallSettings(Utils::CallSettingsPage page) { m_ToolWindows->openCallSettings(page); }
+    void openCallSettings() { m_ToolWindows->openCallSettings(Utils::NoCallSettingsPage); }
+    // The My Room commands: the rooms pane's.
+    void myRoomReady() { m_Rooms->setMyRoomReady(); }
+    void copyInvitation() { m_Rooms->copyInvitation(); }
+    void sendInvitation() { m_Rooms->sendInvitation(); }
     // The rooms list asked of the service again, while the rooms pane shows.
     void clearAndFetchRooms();
-    // The busy lamp is ready: the busy-lamp window, once, when the configuration offers it.
-    void createBlfWindow();
-    // The busy-lamp window beside this one, with its settings applied; not when starting minimised.
-    void placeBlfWindow();
+    // The busy lamp is ready: the busy-lamp window (ToolWindows), beside this one.
+    void createBlfWindow() { m_ToolWindows->createBlfWindow(m_MenuHandler); }
+    void placeBlfWindow() { m_ToolWindows->placeBlfWindow(); }
     // The action's data is the id of the executive to call for.
-    void callAsExecutiveMenuTriggered(QAction* action);
-    // Voice mail: "Delete" asks (not blocking) and the answer deletes the entries it names.
+    void callAsExecutiveMenuTriggered(QAction* action) { m_ExecutiveCalls->choose(action); }
+    // The voice-mail commands: the history pane's. The history list's Delete key deletes too.
     void deleteVoiceMails();
-    void deleteVoicemailsConfirmed();
-    // The history list's Delete key (Backspace does nothing).
+    void deleteVoicemailsConfirmed() { m_History->deleteVoiceMailsOf(sender()); }
     Q_INVOKABLE void handleVoicemailDeleteKeyAction(int key);
-    // The service refused a deletion, a change of read state.
     void deleteVoicemailsFailed();
     void settingVoicemailsReadStatusFailed();
-    // "Change Profile Photo": a local image chosen in the file dialog becomes the user's picture.
-    void changeAvatar();
-    // "Clear Profile Photo".
-    void clearAvatar();
+    // "Change Profile Photo" and "Clear Profile Photo": the contacts pane's.
+    void changeAvatar() { m_Contacts->changeOwnPhoto(this); }
+    void clearAvatar() { m_Contacts->clearOwnPhoto(); }
     // The availability menu below a point of the scene.
     Q_INVOKABLE void popupAvailabilityMenu(const QPointF& scenePos);
 
@@ -382,17 +348,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    Vorn::Presence::PresenceData* ownPresence() const;
-    void changeSelectedContactsGroup(int groupId, bool member);
+    // New windows and message boxes stay on top.
+    bool alwaysOnTopWindows() const;
     const Vorn::Configuration::Config* configuration() const;
     Vorn::Contacts::Contacts* contacts() const;
     QAbstractItemModel* contactsModel(int flags) const;
     bool configFlag(Vorn::Configuration::Id id) const;
-    // Configuration id 72's number for the active language, empty without one.
-    QString configuredTestCallNumber() const;
     // Chat and presence are configured and the session's XMPP sub-session is enabled.
     bool xmppEnabled() const;
-    bool isPinnedToTaskbar() const;
     void setPrimarySortField(bool byFirstName);
 
     void createShortcuts();
@@ -403,7 +366,6 @@ private:
     // The dial pad's call buttons and the texts of the active communications.
     void createDialpadButtons();
     void createContacts();
-    void createTestCallSource();
     void createActionSources();
     void createActionsProvider();
     void createDirectory();
@@ -417,7 +379,6 @@ private:
     void createErrorInfo();
     void connectMenuActions();
     void connectGuestLinkActions();
-    Utils::MyRoomHelper* myRoomHelper();
     void createMenus();
     void setContextProperties();
     void showFirstPane();
@@ -429,10 +390,10 @@ private:
     Providers::MenuActionProvider* m_MenuActions;
     Utils::CommunicationsWindowManager* m_WindowManager;
     Vorn::Actions::Provider* m_ActionsProvider = nullptr;
-    Vorn::Actions::Provider* m_TestCallProvider = nullptr;
+    TestCall* m_TestCall = nullptr;
+    ExecutiveCallMenu* m_ExecutiveCalls = nullptr;
     Vorn::Client* m_Client;
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
-    bool m_MyRoomReady = false;
     bool m_OfflineMode = false;
     bool m_ShowOfflineContacts = true;
     bool m_ShowStatus = false;
@@ -456,15 +417,11 @@ private:
     Utils::CallSettingsToolbarHelper* m_CallSettingsToolbarHelper = nullptr;
     // Owned by the shared engine once added; removed from it when the window goes.
     Utils::BadgeImageProvider* m_BadgeImages = nullptr;
-    // Owned: temporary contacts have no parent.
-    Vorn::Contacts::IContact* m_TestCallContact = nullptr;
     bool m_OwnPresenceExpanded = false;
     QShortcut* m_SessionDebugShortcut = nullptr;
     QShortcut* m_XmppConsoleShortcut = nullptr;
     FocusHelper* m_FocusHelper = nullptr;
     Utils::WindowManagerChatHelper* m_ChatHelper = nullptr;
-    QPointer<Widgets::GroupNameInput> m_GroupNameDialog;
-    QPointer<Utils::MyRoomHelper> m_MyRoomHelper;
     Utils::ChatRoomActions* m_ChatRoomActions = nullptr;
     Utils::MenuHandler* m_MenuHandler = nullptr;
     Vorn::Services::WebButtonHandler* m_WebButtonHandler = nullptr;
@@ -475,13 +432,7 @@ private:
     Models::ErrorInfoModel* m_ErrorInfo = nullptr;
     Models::DialpadButtonsModel* m_DialpadButtons = nullptr;
     Utils::CommunicationSessionUiHelper* m_CommsSessionUiHelper = nullptr;
-    Utils::TimelineUiHelper* m_TimelineUiHelper = nullptr;
-    Vorn::Services::PresenceRulesHandler* m_PresenceRulesHandler = nullptr; // a child
-    Utils::OwnedWindow<XmppDebugConsole> m_XmppConsole;
-    QPointer<PresenceRulesWindow> m_PresenceRulesWindow;
-    Utils::OwnedWindow<Dialogs::CallCenterAgentDialog> m_CallCentreDialog;
-    // At most one; it closes by itself when the session signs out.
-    QPointer<CallSettings> m_CallSettingsWindow;
+    ToolWindows* m_ToolWindows = nullptr;
 };
 
 } // namespace QML

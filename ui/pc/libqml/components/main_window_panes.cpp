@@ -13,11 +13,9 @@
 #include "Utils/chat_room_actions.h"
 #include "Utils/communication_session_ui_helper.h"
 #include "Utils/menu_handler.h"
-#include "Utils/timeline_ui_helper.h"
 #include "Utils/web_button_ui_helper.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
-#include "libqml/components/panes/temporary_contact.h"
 #include "vorn/actions/comms_session_watcher_enabler.h"
 #include "vorn/actions/webcollab_enabler.h"
 #include "vorn/contacts/contacts.h"
@@ -128,18 +126,9 @@ void MainWindow::createContacts()
         m_Contacts, &Panes::ContactsPane::onlineContactsCountChanged, this, &MainWindow::onlineContactsCountChanged);
     ZU_CONNECT(m_Contacts->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &MainWindow::contactSelectionChanged);
-}
-
-void MainWindow::createTestCallSource()
-{
-    const QString number = configuredTestCallNumber();
-    if (number.isEmpty() || !m_Factory)
-        return;
-    m_TestCallContact = Panes::createTemporaryContact(contacts(), number);
-    m_TestCallProvider = m_Factory->createActionsProvider(this, true);
-    // Our providers hold only the ids they accept: the two kinds a test call can be.
-    m_TestCallProvider->setAcceptedActions({Vorn::Actions::Action::Call, Vorn::Actions::Action::VideoCall}, true);
-    m_TestCallProvider->setActionSource(m_TestCallContact);
+    if (m_Factory)
+        ZU_CONNECT(m_Contacts, &Panes::ContactsPane::contactCardRequested, m_Factory,
+            [this](Vorn::Contacts::IContact* contact) { m_Factory->showContactCard(false, contact, false); });
 }
 
 void MainWindow::createActionSources()
@@ -184,16 +173,7 @@ void MainWindow::createHistory(Vorn::Databases::Comms* commsDatabase)
     ZU_CONNECT(m_History, &Panes::HistoryPane::filterTypeChanged, this, &MainWindow::timelineFilterFlagChanged);
     ZU_CONNECT(m_History->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &MainWindow::timelineSelectionChanged);
-    if (m_Session) {
-        ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordAdded, m_History->timeline(),
-            &Vorn::Models::Timeline::addRecord);
-        ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordChanged, m_History->timeline(),
-            &Vorn::Models::Timeline::changeRecord);
-        ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::historyRecordRemoved, m_History->timeline(),
-            &Vorn::Models::Timeline::removeRecord);
-        ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::reconnectingFinished, m_History->timeline(),
-            &Vorn::Models::Timeline::reloadFailed);
-    }
+    m_History->followSession(m_Session);
     m_TimelineTabs = new Models::TimeLineTabsModel(configuration(), this);
     m_TimelineTabsSorted = sortedByOrder(m_TimelineTabs, this);
     restoreTimelineFilter();
@@ -202,7 +182,7 @@ void MainWindow::createHistory(Vorn::Databases::Comms* commsDatabase)
             &MainWindow::deleteVoicemailsFailed);
         ZU_CONNECT(m_History->timeline(), &Vorn::Models::Timeline::voicemailSetReadStatusFailed, this,
             &MainWindow::settingVoicemailsReadStatusFailed);
-        m_TimelineUiHelper = new Utils::TimelineUiHelper(this);
+        m_History->enableVoiceMailNotices();
     }
 }
 
@@ -263,6 +243,8 @@ void MainWindow::createRoomsAndRouter()
 {
     Vorn::Controllers::XmppChatController* chat = m_Session ? m_Session->getXmppChatController() : nullptr;
     m_Rooms = new Panes::RoomsPane(chat ? chat->chatRoomsFilter() : nullptr, this);
+    m_Rooms->setSession(m_Session);
+    ZU_CONNECT(m_Rooms, &Panes::RoomsPane::myRoomReadyChanged, this, &MainWindow::myRoomReadyChanged);
     m_Sources->setLists({m_Contacts->selectionHandler(), m_ActiveComms->activeSelectionHandler(),
         m_History->timelineSelectionHandler(), m_Dialpad->dialledNumberContact()});
     m_Router = new Panes::PaneRouter(

@@ -756,18 +756,18 @@ void TestMainWindow::xmppConsoleShortcut()
     fixture.session.addXmpp(Vorn::Sessions::SubSession::Connected, true);
     emit key->activated();
     QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("No XMPP available.")), 2);
-    QVERIFY(!window->xmppDebugConsole());
+    QVERIFY(!window->toolWindows()->xmppDebugConsole());
 
     Vorn::Xmpp::Client client;
     fixture.session.getSubSession(Vorn::Sessions::SubSession::XMPP)->setXmppClient(&client);
     emit key->activated();
-    QPointer<QML::XmppDebugConsole> console = window->xmppDebugConsole();
+    QPointer<QML::XmppDebugConsole> console = window->toolWindows()->xmppDebugConsole();
     QVERIFY(console);
     QVERIFY(console->isVisible());
     QCOMPARE(console->client(), &client);
     // A second request reloads the same console, its links made once.
     emit key->activated();
-    QCOMPARE(window->xmppDebugConsole(), console.data());
+    QCOMPARE(window->toolWindows()->xmppDebugConsole(), console.data());
     QVERIFY(console->isVisible());
     QVERIFY(log.messages(Zu::Core::Logging::Error).filter(QStringLiteral("_check___ failed")).isEmpty());
 
@@ -1074,22 +1074,22 @@ void TestMainWindow::addContactAndCallSettingsCommands()
     const auto notOnTop = qScopeGuard([] { Vorn::writeSetting(Vorn::SettingsCatalogue::AlwaysOnTop, false); });
     QVERIFY(fixture.factory.isAlwaysOnTop());
     QAction* callSettings = fixture.menuActions->action(Providers::MenuActionId::CallSettings);
-    QVERIFY(!window->callSettingsWindow());
+    QVERIFY(!window->toolWindows()->callSettingsWindow());
     callSettings->trigger();
-    QPointer<QML::CallSettings> opened = window->callSettingsWindow();
+    QPointer<QML::CallSettings> opened = window->toolWindows()->callSettingsWindow();
     QVERIFY(opened);
     QVERIFY(opened->isVisible());
     QCOMPARE(opened->session(), &fixture.session);
     QTRY_VERIFY(opened->windowFlags() & Qt::WindowStaysOnTopHint);
     QTRY_COMPARE(opened->currentPage(), QStringLiteral("callForwarding"));
     callSettings->trigger();
-    QCOMPARE(window->callSettingsWindow(), opened.data());
+    QCOMPARE(window->toolWindows()->callSettingsWindow(), opened.data());
     // Closed, the next request opens a new one.
     opened->close();
     QTRY_VERIFY(!opened);
-    QVERIFY(!window->callSettingsWindow());
+    QVERIFY(!window->toolWindows()->callSettingsWindow());
     callSettings->trigger();
-    opened = window->callSettingsWindow();
+    opened = window->toolWindows()->callSettingsWindow();
     QVERIFY(opened && opened->isVisible());
     // It goes with its main window.
     window.reset();
@@ -1241,17 +1241,17 @@ void TestMainWindow::busyLampWindowFollowsTheConfiguration()
     contacts->addBusyLampContact(1000001)->setBlfState(Vorn::Contacts::IContact::BlfAvailable, false);
     std::unique_ptr<QML::MainWindow> window(fixture.create());
     QVERIFY(window->activate());
-    QVERIFY(!window->blfWindow());
+    QVERIFY(!window->toolWindows()->blfWindow());
 
     window->createBlfWindow();
-    QPointer<QML::BlfWindow> blf = window->blfWindow();
+    QPointer<QML::BlfWindow> blf = window->toolWindows()->blfWindow();
     QCOMPARE(blf != nullptr, created);
     if (!blf)
         return;
     QCOMPARE(blf->isVisible(), shown);
     // A second readiness keeps the one window.
     window->createBlfWindow();
-    QCOMPARE(window->blfWindow(), blf.data());
+    QCOMPARE(window->toolWindows()->blfWindow(), blf.data());
     // The sort commands reach its list.
     QAction* byFirst = fixture.menuActions->action(9);
     QVERIFY(byFirst);

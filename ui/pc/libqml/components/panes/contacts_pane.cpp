@@ -1,7 +1,9 @@
 #include "libqml/components/panes/contacts_pane.h"
 
+#include "Dialogs/file_dialog.h"
 #include "Dialogs/message_window.h"
 #include "Providers/factory.h"
+#include "Widgets/group_name_input.h"
 #include "libqml/components/panes/selectable_list.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
@@ -9,6 +11,7 @@
 #include "vorn/models/groups.h"
 #include "vorn/models/search_filter.h"
 #include "vorn/models/search_groups.h"
+#include "vorn/presence/presence_data.h"
 #include "zu/core/logging/logging.h"
 
 #include <QItemSelectionModel>
@@ -147,6 +150,99 @@ void ContactsPane::askToRemoveSelection(bool alwaysOnTop)
                 m_Contacts->requestRemoveContact(id);
         }
     });
+}
+
+void ContactsPane::removeSelectionOnKey(int key, bool alwaysOnTop)
+{
+    if (key == Qt::Key_Delete)
+        askToRemoveSelection(alwaysOnTop);
+}
+
+void ContactsPane::addSelectedContacts(bool alwaysOnTop)
+{
+    bool asked = false;
+    for (QObject* object : m_Selection->selection()) {
+        auto* contact = qobject_cast<Vorn::Contacts::IContact*>(object);
+        // Only someone not in the list yet can be added.
+        if (!contact || !contact->isTemporary() || !m_Contacts)
+            continue;
+        asked = true;
+        if (const Vorn::Contacts::IContact* similar = m_Contacts->getSimilarContact(contact, false)) {
+            Dialogs::MessageWindow::showInformation(tr("Contact Already Exists"),
+                tr("This person is already in your contact list under display name %1").arg(similar->getUiName()),
+                alwaysOnTop, 0, QDialogButtonBox::Ok, false);
+        } else {
+            emit contactCardRequested(contact);
+        }
+    }
+    if (!asked)
+        emit contactCardRequested(nullptr);
+}
+
+void ContactsPane::setSelectionInGroup(int groupId, bool member)
+{
+    if (!m_Contacts)
+        return;
+    for (QObject* object : m_Selection->selection()) {
+        if (auto* contact = qobject_cast<Vorn::Contacts::IContact*>(object))
+            m_Contacts->requestGroupMembership(contact->getId(), groupId, member);
+    }
+}
+
+void ContactsPane::showAddGroupDialog(bool alwaysOnTop)
+{
+    if (!m_GroupNameDialog) {
+        m_GroupNameDialog = new Widgets::GroupNameInput(QString(), alwaysOnTop, nullptr);
+        ZU_CONNECT(m_GroupNameDialog, QOverload<const QString&>::of(&Widgets::InputWidget::accepted), this,
+            &ContactsPane::addGroup);
+        ZU_CONNECT(this, &QObject::destroyed, m_GroupNameDialog, &QWidget::close);
+    }
+    m_GroupNameDialog->showAndActivate();
+}
+
+void ContactsPane::addGroup(const QString& name)
+{
+    if (m_Contacts)
+        m_Contacts->requestAddGroup(name);
+}
+
+void ContactsPane::setServiceReachable(bool reachable)
+{
+    if (m_GroupNameDialog)
+        m_GroupNameDialog->setAcceptEnabled(reachable);
+}
+
+namespace {
+Vorn::Presence::PresenceData* ownPresence(Vorn::Contacts::Contacts* manager)
+{
+    Vorn::Contacts::IContact* own = manager ? manager->getContact(0) : nullptr;
+    return own ? own->getPresence() : nullptr;
+}
+} // namespace
+
+void ContactsPane::changeOwnPhoto(QWidget* owner)
+{
+    ZU_LOG_INFO << "Change profile photo";
+    Vorn::Presence::PresenceData* presence = ownPresence(m_Contacts);
+    if (!presence)
+        return;
+    ZU_LOG_INFO << "Contact obj ok.";
+    auto* dialog = new Dialogs::FileDialog(owner, Dialogs::FileDialog::OpenImage, QString());
+    // A guarded receiver: the presence may be gone when the choice arrives.
+    ZU_CONNECT(dialog, &Dialogs::FileDialog::fileSelected, presence,
+        [presence](const QString& path) { presence->setAvatarPath(path); });
+    ZU_CONNECT(dialog, &Dialogs::FileDialog::fileSelected, dialog, &QObject::deleteLater);
+    dialog->open();
+}
+
+void ContactsPane::clearOwnPhoto()
+{
+    ZU_LOG_INFO << "Clear profile photo";
+    Vorn::Presence::PresenceData* presence = ownPresence(m_Contacts);
+    if (!presence)
+        return;
+    ZU_LOG_INFO << "Contact obj ok.";
+    presence->setAvatarPath(QString());
 }
 
 } // namespace Panes

@@ -10,6 +10,11 @@
 #include <QString>
 
 class QItemSelectionModel;
+class QWidget;
+
+namespace Widgets {
+class GroupNameInput;
+}
 
 namespace Vorn {
 namespace Configuration {
@@ -17,7 +22,8 @@ class Config;
 }
 namespace Contacts {
 class Contacts;
-}
+class IContact;
+} // namespace Contacts
 namespace Models {
 class ContactGroupSortProxy;
 class SearchFilter;
@@ -31,6 +37,8 @@ namespace Panes {
 // The contact list of the contact and directory panes: the user's list by groups, the user's
 // contacts found by the search text, and whichever of these (or the directory) the list shows,
 // with its selection. It owns these models; the contacts manager's own models it only reads.
+// It also carries out the contact and group commands of the menus and keys on its selection, and
+// the user's own profile photo; what reaches the service goes through the contacts manager.
 class ContactsPane : public QObject
 {
     Q_OBJECT
@@ -74,10 +82,29 @@ public:
     // Asks, without blocking, whether to remove the selected contacts from the list, and asks the
     // service to remove them on Yes. The question closes with the pane.
     void askToRemoveSelection(bool alwaysOnTop);
+    // The list's Delete key asks the same; any other key (Backspace) removes nothing.
+    void removeSelectionOnKey(int key, bool alwaysOnTop);
+    // "Add Contact": the card of each selected person not in the list yet (or a box naming the
+    // similar contact already there), else the card of a new contact (contactCardRequested).
+    void addSelectedContacts(bool alwaysOnTop);
+    // The selected contacts join, or leave, the group of that id.
+    void setSelectionInGroup(int groupId, bool member);
+    // "Add Group": the group-name dialog, one at a time, closed with the pane; its name goes to
+    // the service through addGroup().
+    void showAddGroupDialog(bool alwaysOnTop);
+    void addGroup(const QString& name);
+    // A new group needs the service: the open dialog cannot be accepted while it is out of reach.
+    void setServiceReachable(bool reachable);
+    // "Change Profile Photo": a local image chosen in the file dialog (owned by owner) becomes the
+    // user's picture; "Clear Profile Photo" removes it.
+    void changeOwnPhoto(QWidget* owner);
+    void clearOwnPhoto();
 
 signals:
     void searchingChanged();
     void onlineContactsCountChanged();
+    // The card of that person to add, or of a new contact when null.
+    void contactCardRequested(Vorn::Contacts::IContact* contact);
 
 private:
     QPointer<Vorn::Contacts::Contacts> m_Contacts;
@@ -90,6 +117,7 @@ private:
     Utils::ContactSelectionHandler* m_Selection = nullptr;
     QPointer<QAbstractItemModel> m_OnlineContacts;
     QPointer<QAbstractItemModel> m_FavouritesModel;
+    QPointer<Widgets::GroupNameInput> m_GroupNameDialog;
 };
 
 } // namespace Panes

@@ -1,9 +1,11 @@
 #include "libqml/components/panes/history_pane.h"
 
 #include "Dialogs/message_window.h"
+#include "Utils/timeline_ui_helper.h"
 #include "libqml/components/panes/selectable_list.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDateTime>
@@ -79,6 +81,54 @@ void HistoryPane::deleteVoiceMails(const QStringList& ids)
 {
     for (const QString& id : ids)
         m_Timeline->deleteVoiceMail(id);
+}
+
+void HistoryPane::deleteSelectedVoiceMails(bool alwaysOnTop)
+{
+    if (Dialogs::MessageWindow* box = askToDeleteSelection(alwaysOnTop))
+        ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, [this, box] { deleteVoiceMailsOf(box); });
+}
+
+void HistoryPane::deleteVoiceMailsOf(const QObject* question)
+{
+    if (qobject_cast<const Dialogs::MessageWindow*>(question))
+        deleteVoiceMails(question->property("entryIds").toStringList());
+}
+
+void HistoryPane::deleteVoiceMailsOnKey(int key, bool alwaysOnTop)
+{
+    if (key == Qt::Key_Delete)
+        deleteSelectedVoiceMails(alwaysOnTop);
+}
+
+void HistoryPane::followSession(Vorn::Sessions::SessionManagerBase* session)
+{
+    if (!session)
+        return;
+    using Vorn::Models::Timeline;
+    using Vorn::Sessions::SessionManagerBase;
+    ZU_CONNECT(session, &SessionManagerBase::historyRecordAdded, m_Timeline, &Timeline::addRecord);
+    ZU_CONNECT(session, &SessionManagerBase::historyRecordChanged, m_Timeline, &Timeline::changeRecord);
+    ZU_CONNECT(session, &SessionManagerBase::historyRecordRemoved, m_Timeline, &Timeline::removeRecord);
+    ZU_CONNECT(session, &SessionManagerBase::reconnectingFinished, m_Timeline, &Timeline::reloadFailed);
+}
+
+void HistoryPane::enableVoiceMailNotices()
+{
+    if (!m_VoiceMailNotices)
+        m_VoiceMailNotices = new Utils::TimelineUiHelper(this);
+}
+
+void HistoryPane::showDeleteFailed(bool alwaysOnTop)
+{
+    if (m_VoiceMailNotices)
+        m_VoiceMailNotices->showDeleteFailed(alwaysOnTop);
+}
+
+void HistoryPane::showReadStateFailed(bool alwaysOnTop)
+{
+    if (m_VoiceMailNotices)
+        m_VoiceMailNotices->showReadStateFailed(alwaysOnTop);
 }
 
 void HistoryPane::applyFilter(int type)

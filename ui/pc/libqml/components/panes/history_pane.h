@@ -16,6 +16,9 @@ class QItemSelectionModel;
 namespace Dialogs {
 class MessageWindow;
 }
+namespace Utils {
+class TimelineUiHelper;
+}
 namespace Vorn {
 namespace Contacts {
 class Contacts;
@@ -25,7 +28,8 @@ class Comms;
 }
 namespace Sessions {
 class RequestChannel;
-}
+class SessionManagerBase;
+} // namespace Sessions
 } // namespace Vorn
 
 namespace QML {
@@ -33,7 +37,8 @@ namespace Panes {
 
 // The history pane: the timeline of chats, calls and voice mail, the filter of the history tab
 // chosen, the list QML shows and its selection. Leaving the calls, by tab or by pane, marks the
-// call logs visited. Voice mail is deleted after a question that carries the entries' ids.
+// call logs visited. Voice mail is deleted after a question that carries the entries' ids; the
+// service's refusals show a box once voice mail is configured.
 class HistoryPane : public QObject
 {
     Q_OBJECT
@@ -55,6 +60,18 @@ public:
     Utils::TimelineSelectionHandler* timelineSelectionHandler() const { return m_Selection; }
     QItemSelectionModel* selectionModel() const;
     Vorn::Models::TimelineFilter::Type filterType() const { return Vorn::Models::TimelineFilter::Type(m_FilterType); }
+    // The boxes that tell of the service's refusals; null until voice mail is configured.
+    Utils::TimelineUiHelper* voiceMailNotices() const { return m_VoiceMailNotices; }
+
+    // The session's history records reach the timeline as they come, change and go; a reconnection
+    // retries what failed to load.
+    void followSession(Vorn::Sessions::SessionManagerBase* session);
+    // Voice mail is configured: the service's refusals to delete or to change a read state can be
+    // told (voicemailDeleteFailed and voicemailSetReadStatusFailed of the timeline).
+    void enableVoiceMailNotices();
+    // The refusals, told in a box; nothing before voice mail is configured.
+    void showDeleteFailed(bool alwaysOnTop);
+    void showReadStateFailed(bool alwaysOnTop);
 
 public slots:
     // The history shows entries of that type (a Vorn::Models::TimelineFilter::Type).
@@ -67,6 +84,12 @@ public slots:
     Dialogs::MessageWindow* askToDeleteSelection(bool alwaysOnTop);
     // Asks the service to delete each of these voice mails, in order.
     void deleteVoiceMails(const QStringList& ids);
+    // "Delete": asks (not blocking), and Yes deletes the entries the question names.
+    void deleteSelectedVoiceMails(bool alwaysOnTop);
+    // The voice mails a question of askToDeleteSelection() named; nothing for another object.
+    void deleteVoiceMailsOf(const QObject* question);
+    // The list's Delete key deletes the same way; any other key (Backspace) nothing.
+    void deleteVoiceMailsOnKey(int key, bool alwaysOnTop);
 
 signals:
     void filterTypeChanged();
@@ -81,6 +104,7 @@ private:
     Vorn::Models::TimelineFilter* m_Filter = nullptr;
     Vorn::Models::SelectionHandler* m_ListModel = nullptr;
     Utils::TimelineSelectionHandler* m_Selection = nullptr;
+    Utils::TimelineUiHelper* m_VoiceMailNotices = nullptr;
     int m_FilterType = 0;
 };
 

@@ -1,3 +1,6 @@
+#include "Dialogs/message_window_test_answer.h"
+#include "Utils/timeline_ui_helper.h"
+#include "Widgets/group_name_input.h"
 #include "libqml/components/panes/active_comms_pane.h"
 #include "libqml/components/panes/contacts_pane.h"
 #include "libqml/components/panes/dialpad_pane.h"
@@ -9,6 +12,7 @@
 #include "platform/vorn/contact_records.h"
 #include "support/model_tester.h"
 #include "support/temp_xdg_dirs.h"
+#include "vorn/backend/request.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/contact_group_sort_proxy.h"
 #include "vorn/models/groups.h"
@@ -16,6 +20,7 @@
 #include "vorn/models/timeline_entry.h"
 #include "vorn/settings/settings.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QtTest>
@@ -46,6 +51,43 @@ QStringList contactNames(const QAbstractItemModel* model)
     }
     return names;
 }
+
+// The ids of the contact rows of the list, in their order.
+QList<int> contactRows(const QAbstractItemModel* model, QList<int>* ids)
+{
+    QList<int> rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (auto* contact = qobject_cast<Vorn::Contacts::IContact*>(
+                model->index(row, 0).data(Utils::SelectionHandlerBase::kContactObjectRole).value<QObject*>())) {
+            rows << row;
+            *ids << contact->getId();
+        }
+    }
+    return rows;
+}
+
+// The open group-name dialogs.
+QList<Widgets::GroupNameInput*> groupDialogs()
+{
+    QList<Widgets::GroupNameInput*> dialogs;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<Widgets::GroupNameInput*>(widget); dialog && dialog->isVisible())
+            dialogs << dialog;
+    }
+    return dialogs;
+}
+
+using RequestSpy = QList<QPair<int, int>>;
+
+// What the contacts manager asked of the service: without a session each request fails, telling
+// its kind and contact.
+RequestSpy requests(const QSignalSpy& failed)
+{
+    RequestSpy asked;
+    for (const QList<QVariant>& arguments : failed)
+        asked << qMakePair(arguments.at(0).toInt(), arguments.at(1).toInt());
+    return asked;
+}
 } // namespace
 
 // Each pane controller on its own, without the window: what it owns, what it shows, and how its
@@ -64,15 +106,24 @@ private slots:
     void contactsPaneListsAndSearches();
     void contactsPaneFollowsPresenceAndOfflineChoice();
     void contactsPaneWithoutContacts();
+    void contactsPaneGroupCommands();
+    void contactsPaneRemovesAfterTheQuestion_data();
+    void contactsPaneRemovesAfterTheQuestion();
+    void contactsPaneAddsContactsByTheirCards();
+    void contactsPaneGroupDialog();
     void directoryPaneGroupsAndFilters();
     void directoryPaneWithoutDirectory();
     void activeCommsPaneSelectsTheWaitingCall();
     void historyPaneFilters_data();
     void historyPaneFilters();
+    void historyPaneDeletesVoiceMailAfterTheQuestion_data();
+    void historyPaneDeletesVoiceMailAfterTheQuestion();
+    void historyPaneVoiceMailNotices();
     void dialpadNumbers_data();
     void dialpadNumbers();
     void dialpadOwnsItsContact();
     void roomsPaneFiltersAsTyped();
+    void roomsPaneMyRoomWithoutASession();
 
 private:
     std::unique_ptr<TempXdgDirs> m_Xdg;
@@ -82,6 +133,10 @@ private:
 
 void TestPaneControllers::init()
 {
+    // For the spies on the contacts manager's failed requests.
+    qRegisterMetaType<Vorn::Backend::Request::Kind>("Vorn::Backend::Request::Kind");
+    qRegisterMetaType<Vorn::Backend::RequestError>("Vorn::Backend::RequestError");
+    qRegisterMetaType<Vorn::Contacts::IContact*>();
     m_Xdg = std::make_unique<TempXdgDirs>();
     Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
     m_Contacts = std::make_unique<Vorn::Contacts::Contacts>();
@@ -200,6 +255,124 @@ void TestPaneControllers::contactsPaneWithoutContacts()
     QCOMPARE(pane.contactModel()->rowCount(), 1); // the empty "Own Contacts" group
 }
 
+void TestPaneControllers::contactsPaneGroupCommands()
+{
+    ContactsPane pane(m_Contacts.get(), nullptr, m_Window.get());
+    QList<int> ids;
+    const QList<int> rows = contactRows(pane.contactModel(), &ids);
+    QVERIFY(rows.size() >= 2);
+    pane.selectionHandler()->select(rows.at(0), 0);
+    pane.selectionHandler()->select(rows.at(1), Qt::ControlModifier);
+    QCOMPARE(pane.selectionHandler()->selection().size(), 2);
+    QSignalSpy failed(m_Contacts.get(), &Vorn::Contacts::Contacts::requestFailed);
+
+    using Vorn::Backend::Request;
+    pane.setSelectionInGroup(7, true);
+    QTRY_COMPARE(failed.count(), 2);
+    QCOMPARE(requests(failed),
+        (RequestSpy {qMakePair(int(Request::AddToGroup), ids.at(0)), qMakePair(int(Request::AddToGroup), ids.at(1))}));
+    failed.clear();
+    pane.setSelectionInGroup(7, false);
+    QTRY_COMPARE(failed.count(), 2);
+    QCOMPARE(requests(failed).first(), qMakePair(int(Request::RemoveFromGroup), ids.at(0)));
+    failed.clear();
+    pane.addGroup(QStringLiteral("Friends"));
+    QTRY_COMPARE(requests(failed), (RequestSpy {qMakePair(int(Request::AddGroup), 0)}));
+
+    // Without contacts the commands ask nothing.
+    ContactsPane without(nullptr, nullptr, m_Window.get());
+    without.setSelectionInGroup(7, true);
+    without.addGroup(QStringLiteral("Friends"));
+}
+
+void TestPaneControllers::contactsPaneRemovesAfterTheQuestion_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("Delete, Yes") << int(Qt::Key_Delete) << int(QDialogButtonBox::Yes) << true << true;
+    QTest::newRow("Delete, No") << int(Qt::Key_Delete) << int(QDialogButtonBox::No) << true << false;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(QDialogButtonBox::Yes) << false << false;
+}
+
+void TestPaneControllers::contactsPaneRemovesAfterTheQuestion()
+{
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, removed);
+
+    ContactsPane pane(m_Contacts.get(), nullptr, m_Window.get());
+    QList<int> ids;
+    const QList<int> rows = contactRows(pane.contactModel(), &ids);
+    QVERIFY(!rows.isEmpty());
+    pane.selectionHandler()->select(rows.first(), 0);
+    QSignalSpy failed(m_Contacts.get(), &Vorn::Contacts::Contacts::requestFailed);
+    Dialogs::MessageWindowTestAnswer answers;
+    answers.press(QDialogButtonBox::StandardButton(answer));
+
+    pane.removeSelectionOnKey(key, false);
+    if (asked) {
+        QTRY_VERIFY(!answers.shown().isEmpty() && answers.shown().first().answered);
+        QCOMPARE(answers.shown().first().title, QStringLiteral("Confirm Deletion"));
+        QCOMPARE(answers.shown().first().focusButton, QDialogButtonBox::No);
+    } else {
+        QCOMPARE(answers.shown().size(), 0);
+        QCOMPARE(answers.pendingAnswers(), 1);
+    }
+    if (removed) {
+        QTRY_COMPARE(
+            requests(failed), (RequestSpy {qMakePair(int(Vorn::Backend::Request::RemoveContact), ids.first())}));
+    } else {
+        // A request would have failed by the next turn of the event loop.
+        QCoreApplication::processEvents();
+        QCOMPARE(failed.count(), 0);
+    }
+}
+
+void TestPaneControllers::contactsPaneAddsContactsByTheirCards()
+{
+    ContactsPane pane(m_Contacts.get(), nullptr, m_Window.get());
+    QSignalSpy cards(&pane, &ContactsPane::contactCardRequested);
+    Dialogs::MessageWindowTestAnswer answers;
+
+    // Nothing selected, or only people already in the list: the card of a new contact.
+    pane.addSelectedContacts(false);
+    QList<int> ids;
+    const QList<int> rows = contactRows(pane.contactModel(), &ids);
+    QVERIFY(!rows.isEmpty());
+    pane.selectionHandler()->select(rows.first(), 0);
+    pane.addSelectedContacts(false);
+    QCOMPARE(cards.count(), 2);
+    for (const QList<QVariant>& arguments : cards)
+        QVERIFY(!arguments.first().value<Vorn::Contacts::IContact*>());
+    QCOMPARE(answers.shown().size(), 0);
+}
+
+void TestPaneControllers::contactsPaneGroupDialog()
+{
+    auto* pane = new ContactsPane(m_Contacts.get(), nullptr, m_Window.get());
+    QVERIFY(groupDialogs().isEmpty());
+    pane->showAddGroupDialog(false);
+    pane->showAddGroupDialog(false);
+    QTRY_COMPARE(groupDialogs().size(), 1);
+    QPointer<Widgets::GroupNameInput> dialog = groupDialogs().first();
+    QVERIFY(dialog->acceptEnabled());
+    pane->setServiceReachable(false);
+    QVERIFY(!dialog->acceptEnabled());
+    pane->setServiceReachable(true);
+    QVERIFY(dialog->acceptEnabled());
+
+    // Its name goes to the service.
+    QSignalSpy failed(m_Contacts.get(), &Vorn::Contacts::Contacts::requestFailed);
+    emit dialog->accepted(QStringLiteral("Friends"));
+    QTRY_COMPARE(requests(failed), (RequestSpy {qMakePair(int(Vorn::Backend::Request::AddGroup), 0)}));
+    // It closes with the pane.
+    delete pane;
+    QTRY_VERIFY(!dialog || !dialog->isVisible());
+}
+
 void TestPaneControllers::directoryPaneGroupsAndFilters()
 {
     DirectoryPane pane(m_Contacts->getModel(3), nullptr, m_Window.get());
@@ -305,6 +478,80 @@ void TestPaneControllers::historyPaneFilters()
     QVERIFY(pane.timelineSelectionHandler()->selection().isEmpty());
 }
 
+void TestPaneControllers::historyPaneDeletesVoiceMailAfterTheQuestion_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("Delete, Yes") << int(Qt::Key_Delete) << int(QDialogButtonBox::Yes) << true << true;
+    QTest::newRow("Delete, No") << int(Qt::Key_Delete) << int(QDialogButtonBox::No) << true << false;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(QDialogButtonBox::Yes) << false << false;
+}
+
+void TestPaneControllers::historyPaneDeletesVoiceMailAfterTheQuestion()
+{
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, deleted);
+
+    using Record = Vorn::History::Record;
+    Record voiceMail = history(Record::VoiceMail, QStringLiteral("*86"), 3);
+    voiceMail.id = QStringLiteral("v1");
+    // Without a request channel the timeline removes a deleted voice mail itself.
+    HistoryPane pane(Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(m_Contacts.get()), nullptr, {voiceMail},
+        nullptr, m_Window.get());
+    pane.setTimelineFilter(Vorn::Models::TimelineFilter::VoiceMail);
+    QCOMPARE(pane.historyListModel()->rowCount(), 1);
+    pane.timelineSelectionHandler()->select(0, 0);
+    Dialogs::MessageWindowTestAnswer answers;
+    answers.press(QDialogButtonBox::StandardButton(answer));
+
+    pane.deleteVoiceMailsOnKey(key, false);
+    if (asked) {
+        QTRY_VERIFY(!answers.shown().isEmpty() && answers.shown().first().answered);
+        QCOMPARE(answers.shown().first().title, QStringLiteral("Confirm Deletion"));
+        QCOMPARE(answers.shown().first().text, QStringLiteral("Are you sure you want to delete this message?"));
+    } else {
+        QCOMPARE(answers.shown().size(), 0);
+    }
+    QTRY_COMPARE(pane.timeline()->rowCount(), deleted ? 0 : 1);
+
+    // Only a question names voice mails to delete.
+    QObject other;
+    other.setProperty("entryIds", QStringList {QStringLiteral("v1")});
+    pane.deleteVoiceMailsOf(&other);
+    pane.deleteVoiceMailsOf(nullptr);
+    QCOMPARE(pane.timeline()->rowCount(), deleted ? 0 : 1);
+}
+
+void TestPaneControllers::historyPaneVoiceMailNotices()
+{
+    HistoryPane pane(
+        Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(m_Contacts.get()), nullptr, {}, nullptr, m_Window.get());
+    Dialogs::MessageWindowTestAnswer answers;
+    // Before voice mail is configured nothing is told.
+    QVERIFY(!pane.voiceMailNotices());
+    pane.showDeleteFailed(false);
+    pane.showReadStateFailed(false);
+    QVERIFY(!pane.voiceMailNotices());
+
+    pane.enableVoiceMailNotices();
+    Utils::TimelineUiHelper* notices = pane.voiceMailNotices();
+    QVERIFY(notices);
+    QCOMPARE(notices->parent(), &pane);
+    pane.enableVoiceMailNotices();
+    QCOMPARE(pane.voiceMailNotices(), notices);
+    answers.press(QDialogButtonBox::Ok).press(QDialogButtonBox::Ok);
+    pane.showDeleteFailed(false);
+    pane.showReadStateFailed(false);
+    QTRY_COMPARE(answers.shown().size(), 2);
+    QCOMPARE(answers.shown().at(0).title, QStringLiteral("Action failed"));
+    QVERIFY(answers.shown().at(0).text.startsWith(QStringLiteral("Unable to delete")));
+    QVERIFY(answers.shown().at(1).text.startsWith(QStringLiteral("Unable to set selected state")));
+}
+
 void TestPaneControllers::dialpadNumbers_data()
 {
     QTest::addColumn<QString>("text");
@@ -367,6 +614,22 @@ void TestPaneControllers::roomsPaneFiltersAsTyped()
     delete rooms;
     QVERIFY(!pane.chatRoomsFilter());
     pane.setSearchText(QStringLiteral("x"));
+}
+
+void TestPaneControllers::roomsPaneMyRoomWithoutASession()
+{
+    RoomsPane pane(nullptr, m_Window.get());
+    QVERIFY(!pane.hasMyRoom());
+    QVERIFY(!pane.isMyRoomReady());
+    QSignalSpy ready(&pane, &RoomsPane::myRoomReadyChanged);
+    pane.setMyRoomReady();
+    QVERIFY(pane.isMyRoomReady());
+    QCOMPARE(ready.count(), 1);
+    const QMetaProperty property = pane.metaObject()->property(pane.metaObject()->indexOfProperty("myRoomReady"));
+    QCOMPARE(property.notifySignal(), QMetaMethod::fromSignal(&RoomsPane::myRoomReadyChanged));
+    // Without a room the tool tip holds its heading alone; there is no rooms list to fetch.
+    QCOMPARE(pane.myRoomToolTip().trimmed(), QStringLiteral("My Room"));
+    pane.clearAndFetchRooms();
 }
 
 QTEST_MAIN(TestPaneControllers)
