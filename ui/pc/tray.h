@@ -13,6 +13,10 @@ class QMenu;
 // The application's icon in the desktop's tray: the application's name as tool tip and a menu of
 // the session's sub-menus (availability, default call type) above the fixed commands Open
 // Application, About, Sign Out and Exit, which are the application menu's actions.
+//
+// Made at start-up, right after the login window. Where the desktop has no tray
+// (Utils::SystemTray::isAvailable()) the icon is not shown and the Default Call Type menu goes into
+// the application menu instead (MenuActionProvider::setDefaultCallTypeMenu).
 class Tray : public QObject
 {
     Q_OBJECT

@@ -31,6 +31,9 @@ class XmppChatController;
 // joins the session the service names; a chat the user started again shows its window
 // (sessionReady). A chat that ends leaves its session, and a session left with nothing goes.
 // Attached to each signed-in connection; the sign-in result brings the chats up to date.
+//
+// A named room the user has just created asks for its configuration form, so that its
+// configuration opens in create mode before anyone else comes.
 class ChatEndpoint : public QObject
 {
     Q_OBJECT

@@ -26,6 +26,8 @@ namespace Databases {
 // made. A file another connection holds locked is left alone and not used this session: moving
 // it under its holder would tear it from its journal. Either is logged and reported through
 // problem(); sign-in goes on either way.
+//
+// The file runs in WAL mode; its layout is versioned (CommsSchema).
 class Comms : public QObject
 {
     Q_OBJECT

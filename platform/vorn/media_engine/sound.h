@@ -16,6 +16,10 @@ class AudioHandler;
 // One alert sound of the media engine, made by the audio handler for a file. The media stack is
 // reached only when the sound first plays, so making sounds maps nothing; each play takes the
 // handler's volume at that moment.
+//
+// The plugin plays it (Vorn::Media::Backend::createSound): short sounds and WAV ring signals from
+// memory, other formats streamed, which maps the streaming player only then. It plays on the
+// handler's output device (the one the session chose, empty for the default), taken at each play.
 class Sound
 {
 public:

@@ -18,6 +18,8 @@ namespace Models {
 //   last), the other one and the name shown; a participant without a contact by its "name".
 // Whatever numbers the source gives those roles, the rows also answer them at ParticipantObjectRole
 // and ContactObjectRole, and ItemKindRole is ParticipantItem, as the selection handlers expect.
+//
+// Moderators come first while configuration id 422 is on and id 424 names who moderates.
 class CommsSessionParticipantsSort : public QSortFilterProxyModel
 {
     Q_OBJECT

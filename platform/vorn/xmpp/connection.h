@@ -28,6 +28,11 @@ class Service;
 // Refused. Every answer arrives from the event loop. The one sub-session, XMPP, names the server's
 // host; stopping or starting it (StopSubSession, StartSubSession) is refused, since its stream is
 // the connection itself: closing it would end the whole session's connection.
+//
+// A failed sign-in maps to the session's errors: the server's not-authorized to AuthenticationFailed,
+// another stream error to ConfigurationError, a host not found to NetworkUnreachable, a refused
+// certificate to CertificateNotTrusted, anything else on the socket to ServerConnectionFailed. QXmpp's
+// own reconnection is off: the session reconnects, with the ticket.
 class Connection : public Vorn::Backend::Connection
 {
     Q_OBJECT

@@ -21,6 +21,10 @@ namespace Dialogs {
 
 // The Preferences window: the page container with OK and Cancel. It deletes itself when closed;
 // OK saves every page and then tells the watcher.
+//
+// One at a time, held by the application (Application::cbActionPreferences, menu action 1): every
+// opener sets the action's "tab" property and triggers it; an open window is only raised and keeps
+// its page.
 class PreferencesWindow : public SettingsEditor
 {
     Q_OBJECT

@@ -26,6 +26,9 @@ namespace Models {
 // and an explanation (status-tip role) that "More" opens in a message box. The session's rows are
 // rebuilt on every sub-session change; the others come and go with their own events and stay
 // while their condition holds.
+//
+// "More" opens one non-modal box per row; a credentials row leads to the Preferences through the
+// communications-session controller's preferenceActivated().
 class ErrorInfoModel : public QAbstractListModel
 {
     Q_OBJECT

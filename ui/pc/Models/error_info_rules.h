@@ -17,6 +17,9 @@ namespace Models {
 
 // Which of the session's services fail now, read from the session, its sub-sessions and
 // controllers at the moment of asking. The error banner's rows follow these answers.
+//
+// A sub-session that is not connecting or connected, and every sub-session while the session
+// reconnects, counts as unavailable.
 class ErrorInfoRules
 {
 public:

@@ -34,6 +34,10 @@ class ProtocolsWidget;
 // store offers (corporate directory and web collaboration editable, saved by their own Save at
 // once; the protocols only shown), the user's My Room values and the device-management address.
 // Passwords go only to the credentials store; the My Room PINs only to the secret store.
+//
+// The directory's and web collaboration's credentials last for the run: a row's Save hands the
+// record to the credentials manager, the session's LDAP search (its next search binds with them) and
+// the web collaboration controller.
 class CredentialsHandler : public QObject
 {
     Q_OBJECT

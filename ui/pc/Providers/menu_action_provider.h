@@ -33,6 +33,11 @@ class Factory;
 // linked to platform actions of the signed-in session (source type 9) and follow their enabled
 // state; a click carries out the platform action only for the parked-call retrievals and Pull
 // Call, the commands that no window or the application receives.
+//
+// Each signed-in session applies its configuration to them and links them to a new platform provider
+// of its factory. A command whose target does not exist is shown disabled: Help without an installed
+// help file, Pull Call and the parked-call retrievals without the account's codes; Call Settings
+// follows the session's offer of call settings.
 class MenuActionProvider : public Vorn::Actions::Source
 {
     Q_OBJECT

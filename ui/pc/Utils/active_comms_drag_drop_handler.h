@@ -27,6 +27,10 @@ class CommunicationSessionUiHelper;
 //
 // Dragged ids are comma-separated contact ids; the session of an id is the controller's session
 // with that contact. The target's own contact is never one of the dragged parties.
+//
+// A drag carries the ids (read with Contacts::parseContactIds: a malformed part is absent, never
+// id 0) under "application/zarn.contact" or, from a row of the list,
+// "application/zarn.activecomm.contact".
 class ActiveCommsDragDropHandler : public QObject
 {
     Q_OBJECT

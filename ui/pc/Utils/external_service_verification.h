@@ -28,6 +28,8 @@ namespace Utils {
 // ends the check as failed; status requests that bring no outcome are repeated after a pause; the
 // log names addresses by scheme, host and path only, never tokens or bodies; a page from a reply
 // is opened only when it is an http or https address.
+//
+// No credentials go while "settings/simplifiedSslHandling" lets certificate errors through.
 class ExternalServiceVerification : public QObject
 {
     Q_OBJECT

@@ -6,6 +6,9 @@ namespace Preferences {
 
 // The one notice that the user's preferences were saved; parts that cache settings re-read them
 // on preferencesChanged().
+//
+// Every save in one event-loop pass gives one preferencesChanged(). The Preferences window connects
+// its save to changed() after its pages' own connection, so every page has saved when it comes.
 class Watcher : public QObject
 {
     Q_OBJECT

@@ -28,6 +28,10 @@ namespace Utils {
 // from the session; the helper publishes the network's location silently, asks first through the
 // location dialog (a new IP address after the user accepted publishing), or publishes none (the
 // user declined). Nothing of the location happens while location publishing is off.
+//
+// The factory makes one with configuration id 6; the user's answers are stored under
+// "presence/location_publish/". The dialog is held through a guarded pointer: the window registry
+// may delete it at the end of the session.
 class PresenceHelper : public QObject
 {
     Q_OBJECT

@@ -18,6 +18,9 @@ namespace Utils {
 namespace Sounds {
 
 // The theme's fixed sounds.
+//
+// Tones that tools/tone_wav writes at build time (themes/CMakeLists.txt); the ring signals are
+// listed in ":/sounds/ring_signals.xml" (RingSignals).
 struct SoundFiles
 {
     static const QString Calling; // the ring-back tone of an outgoing call

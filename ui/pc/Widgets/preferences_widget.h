@@ -23,6 +23,10 @@ namespace Widgets {
 // The preferences window's pages: owns the form "preferencesForm", decides which tabs and groups
 // a session is offered and creates one handler per group of options. The handlers are its
 // children; they save on saveSettings() and undo what they started on cancelSettings().
+//
+// The handlers are made, and save, in this order: general settings, language, logging, sounds,
+// audio, team telephony, credentials, video, add-ins, confirmations. Without a media engine the
+// Audio and Video tabs and the Team Telephony group are greyed out: nothing of them could be saved.
 class PreferencesWidget : public Utils::HelpInterface
 {
     Q_OBJECT

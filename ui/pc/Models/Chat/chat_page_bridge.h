@@ -12,6 +12,9 @@ class MessageModel;
 // What the chat page may call in the program, published to it as window.qml. The page names
 // transfers and messages by the model's tokens; an unknown token does nothing. Calls arrive
 // asynchronously through the web channel, so nothing here answers the page.
+//
+// The page keeps itself at its end while the reader is there and tells where a scroll came to rest
+// (scrollEnded), so that an idle chat runs no script.
 class ChatPageBridge : public QObject
 {
     Q_OBJECT

@@ -50,6 +50,10 @@ class TransferEntries;
 // hands every later entry to the page as a fragment. Fragments wait while the page (re)loads: each
 // new content gets a generation, written into the page, and only the load of the current generation
 // releases them. Page elements are named by tokens of the model's own, never by platform ids.
+//
+// The page's style-sheet template and scripts are the theme's
+// (themes/default/windows/CommunicationsWindow/Chat); its head forbids every load but the program's
+// own resources (a Content-Security-Policy). bench_chat_page measures a page of many messages.
 class MessageModel : public QObject
 {
     Q_OBJECT

@@ -30,6 +30,10 @@ namespace Search {
 // groups; the searches start once the user has paused typing. The whole enterprise directory is
 // a source apart, fetched once for the directory pane. The desktop mail program's address book is
 // not a source here: the platform offers none on Linux.
+//
+// The pause is configuration id 184 and the shortest term id 185 characters (at least one). The
+// corporate directory searches only while the user's "settings/ldap_search_enabled" allows;
+// switched off in the preferences (preferencesChanged()), its results go at once.
 class SearchManager : public QObject
 {
     Q_OBJECT

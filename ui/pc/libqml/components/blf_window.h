@@ -37,6 +37,11 @@ namespace QML {
 // The busy-lamp ("Team Telephony") window: the monitored colleagues' lines, each with its state;
 // answers a ringing colleague's call, takes calls dropped on a colleague (transfer), opens a
 // colleague's menu, and shows itself when a line rings. Made hidden by the main window.
+//
+// The session scope has the main window make it once the busy lamp is ready
+// (BlfController::blfControllerReady). Its ring alert (Utils::BlfCallAlertHandler) plays through
+// Utils::Sounds::BlfRingPlayer and hears the user's own ringer from the communications-window
+// manager's call helper; it sits beside the main window (Utils::WindowPlacement::besideFrame).
 class BlfWindow : public Window
 {
     Q_OBJECT

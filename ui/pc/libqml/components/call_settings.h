@@ -27,6 +27,11 @@ class CallSettingsTabDetailList;
 // (whose pages read and change the services through them), turns the controllers' errors into texts
 // and opens a given page. It holds the session and the controllers through guarded pointers and
 // closes when the session signs out or goes. Not resizable; it deletes itself when closed.
+//
+// Its scene reads the controllers as "ss_ctrl2" (the call services), "kx_controller" (anywhere)
+// and "sim_ring_controller" (simultaneous ring), each null once its controller goes. The main
+// window opens one at a page (Utils::CallSettingsPage); in call-settings-only mode it is the
+// session's only window.
 class CallSettings : public Window
 {
     Q_OBJECT

@@ -8,6 +8,9 @@ namespace QML {
 
 // The third-party components this build uses and their licences, as the About window lists them.
 // linked() is generated at configure time from the program's link set (cmake/zarn_credits.cmake).
+//
+// A library linked without an entry in the generator's table stops the configuration; tst_about
+// checks the libraries the running program has mapped against the list.
 class Credits
 {
 public:
