@@ -12,7 +12,7 @@ namespace {
 // A window within this many pixels of its minimum size follows a new minimum.
 constexpr int kMinimumSizeSlack = 10;
 
-int index(Pane pane)
+int index(Area pane)
 {
     return int(pane);
 }
@@ -47,14 +47,14 @@ void decideVisibility(const LayoutInput& in, LayoutPlan& plan)
 {
     const LayoutFlags& flags = plan.flags;
     const bool pane = in.leftPaneVisible;
-    plan.shown[index(Pane::Chat)] = flags.chat;
-    plan.shown[index(Pane::Call)] = flags.audioCall && !flags.chat && !pane;
-    plan.shown[index(Pane::Video)] = flags.videoVisible;
-    plan.shown[index(Pane::Share)] = flags.webcollab;
-    plan.shown[index(Pane::Details)] = pane && in.myRoom && flags.secondBackEnd;
-    plan.shown[index(Pane::ShareControls)] = pane && flags.secondBackEnd;
-    plan.shown[index(Pane::Participants)] = pane;
-    plan.shown[index(Pane::SecurityBar)] = flags.security;
+    plan.shown[index(Area::Chat)] = flags.chat;
+    plan.shown[index(Area::Call)] = flags.audioCall && !flags.chat && !pane;
+    plan.shown[index(Area::Video)] = flags.videoVisible;
+    plan.shown[index(Area::Share)] = flags.webcollab;
+    plan.shown[index(Area::Details)] = pane && in.myRoom && flags.secondBackEnd;
+    plan.shown[index(Area::ShareControls)] = pane && flags.secondBackEnd;
+    plan.shown[index(Area::Participants)] = pane;
+    plan.shown[index(Area::SecurityBar)] = flags.security;
 }
 
 void decideLimits(const LayoutInput& in, LayoutPlan& plan)
@@ -63,7 +63,7 @@ void decideLimits(const LayoutInput& in, LayoutPlan& plan)
     const int strip = in.stripShown ? in.stripHeight : 0;
     // The strip's height comes off every minimum height.
     const auto minimum = [strip](int width, int height) { return QSize(width, qMax(0, height - strip)); };
-    const auto limit = [&plan](Pane pane, const QSize& min, const QSize& max, bool preferred = false) {
+    const auto limit = [&plan](Area pane, const QSize& min, const QSize& max, bool preferred = false) {
         plan.limits[index(pane)] = PaneLimits {true, min, max, preferred, false};
     };
     const QSize unlimited(Unlimited, Unlimited);
@@ -71,21 +71,21 @@ void decideLimits(const LayoutInput& in, LayoutPlan& plan)
 
     if (flags.chat) {
         if (flags.videoCall || shareViewer)
-            limit(Pane::Chat, minimum(240, 155), QSize(240, Unlimited), true);
+            limit(Area::Chat, minimum(240, 155), QSize(240, Unlimited), true);
         else
-            limit(Pane::Chat, minimum(420, 255), unlimited, true);
+            limit(Area::Chat, minimum(420, 255), unlimited, true);
     }
     if (flags.videoCall) {
         if (shareViewer)
-            limit(Pane::Video, minimum(240, 180), QSize(240, 180));
+            limit(Area::Video, minimum(240, 180), QSize(240, 180));
         else
-            limit(Pane::Video, minimum(in.reportedMinimum[index(Pane::Call)].width(), 275), unlimited);
+            limit(Area::Video, minimum(in.reportedMinimum[index(Area::Call)].width(), 275), unlimited);
     }
     if (flags.webcollab) {
         if (!flags.webcollabParticipant && (flags.chat || flags.videoCall))
-            limit(Pane::Share, minimum(200, 275), QSize(200, Unlimited));
+            limit(Area::Share, minimum(200, 275), QSize(200, Unlimited));
         else
-            limit(Pane::Share, minimum(420, 275), unlimited);
+            limit(Area::Share, minimum(420, 275), unlimited);
     }
     int participantsMinimumWidth = in.participantsMinimumWidth;
     int participantsMaximumWidth = in.participantsMaximumWidth;
@@ -99,8 +99,8 @@ void decideLimits(const LayoutInput& in, LayoutPlan& plan)
             if (flags.chat)
                 max = flags.secondBackEnd ? QSize(240, Unlimited) : QSize(240, 140);
         }
-        limit(Pane::Participants, min, max, true);
-        plan.limits[index(Pane::Participants)].widthsOnly = in.participantsFolded;
+        limit(Area::Participants, min, max, true);
+        plan.limits[index(Area::Participants)].widthsOnly = in.participantsFolded;
         participantsMinimumWidth = min.width();
         participantsMaximumWidth = max.width();
     }
@@ -115,75 +115,75 @@ void decideAppends(const LayoutInput& in, LayoutPlan& plan)
     const bool share = plan.flags.webcollab;
     const bool viewer = plan.flags.webcollabParticipant;
     const bool audio = plan.flags.audioCall;
-    const auto toLeft = [&plan](std::initializer_list<Pane> panes) {
-        for (Pane pane : panes)
+    const auto toLeft = [&plan](std::initializer_list<Area> panes) {
+        for (Area pane : panes)
             plan.appends.append({Box::Left, pane});
     };
-    const auto toContent = [&plan](std::initializer_list<Pane> panes) {
-        for (Pane pane : panes)
+    const auto toContent = [&plan](std::initializer_list<Area> panes) {
+        for (Area pane : panes)
             plan.appends.append({Box::Content, pane});
     };
 
     if (video && pane && chat && share && viewer) {
-        toLeft({Pane::VideoHeader, Pane::Video, Pane::Participants});
-        toContent({Pane::Share});
-        toLeft({Pane::ChatHeader, Pane::Chat});
+        toLeft({Area::VideoHeader, Area::Video, Area::Participants});
+        toContent({Area::Share});
+        toLeft({Area::ChatHeader, Area::Chat});
     } else if (video && pane && chat && share) {
-        toLeft({Pane::Participants});
-        toContent({Pane::Video, Pane::Share});
-        toLeft({Pane::ChatHeader, Pane::Chat});
+        toLeft({Area::Participants});
+        toContent({Area::Video, Area::Share});
+        toLeft({Area::ChatHeader, Area::Chat});
     } else if (pane && chat && share) {
-        toLeft({Pane::Participants, Pane::ChatHeader});
+        toLeft({Area::Participants, Area::ChatHeader});
         if (viewer)
-            toLeft({Pane::Chat});
+            toLeft({Area::Chat});
         else
-            toContent({Pane::Chat});
-        toContent({Pane::Share});
+            toContent({Area::Chat});
+        toContent({Area::Share});
     } else if (video && chat && share && viewer) {
-        toLeft({Pane::VideoHeader, Pane::Video, Pane::ChatHeader, Pane::Chat});
-        toContent({Pane::Share});
+        toLeft({Area::VideoHeader, Area::Video, Area::ChatHeader, Area::Chat});
+        toContent({Area::Share});
     } else if (video && chat && share) {
-        toContent({Pane::Chat, Pane::Video, Pane::Share});
+        toContent({Area::Chat, Area::Video, Area::Share});
     } else if (video && pane && share && viewer) {
-        toLeft({Pane::VideoHeader, Pane::Video});
-        toContent({Pane::Share});
-        toLeft({Pane::Participants, Pane::ChatHeader, Pane::Chat});
+        toLeft({Area::VideoHeader, Area::Video});
+        toContent({Area::Share});
+        toLeft({Area::Participants, Area::ChatHeader, Area::Chat});
     } else if (video && pane && share) {
-        toContent({Pane::Video, Pane::Share});
-        toLeft({Pane::Participants, Pane::ChatHeader, Pane::Chat});
+        toContent({Area::Video, Area::Share});
+        toLeft({Area::Participants, Area::ChatHeader, Area::Chat});
     } else if (video && pane) {
-        toLeft({Pane::Participants, Pane::ChatHeader, Pane::Chat});
-        toContent({Pane::Video});
+        toLeft({Area::Participants, Area::ChatHeader, Area::Chat});
+        toContent({Area::Video});
     } else if (chat && share) {
-        toContent({Pane::Chat, Pane::Share});
+        toContent({Area::Chat, Area::Share});
     } else if (video && chat) {
-        toContent({Pane::Chat, Pane::Video});
+        toContent({Area::Chat, Area::Video});
     } else if (pane && chat) {
-        toLeft({Pane::Participants, Pane::ChatHeader});
-        toContent({Pane::Chat});
+        toLeft({Area::Participants, Area::ChatHeader});
+        toContent({Area::Chat});
     } else if (pane && share) {
-        toLeft({Pane::Participants, Pane::ChatHeader, Pane::Chat});
-        toContent({Pane::Share});
+        toLeft({Area::Participants, Area::ChatHeader, Area::Chat});
+        toContent({Area::Share});
     } else if (video && share) {
-        toLeft({Pane::VideoHeader, Pane::Video, Pane::ChatHeader, Pane::Chat});
-        toContent({Pane::Share});
+        toLeft({Area::VideoHeader, Area::Video, Area::ChatHeader, Area::Chat});
+        toContent({Area::Share});
     } else if (video) {
-        toContent({Pane::Video});
+        toContent({Area::Video});
     } else if (share) {
-        toContent({Pane::Share});
+        toContent({Area::Share});
     } else if (chat) {
-        toContent({Pane::Chat});
+        toContent({Area::Chat});
     } else if (audio && pane) {
-        toLeft({Pane::Participants, Pane::ChatHeader});
+        toLeft({Area::Participants, Area::ChatHeader});
     } else if (audio) {
-        toContent({Pane::Call});
+        toContent({Area::Call});
     } else if (pane) {
-        toLeft({Pane::Participants, Pane::ChatHeader});
-        toContent({Pane::Chat});
+        toLeft({Area::Participants, Area::ChatHeader});
+        toContent({Area::Chat});
     }
 }
 
-bool appendedTo(const LayoutPlan& plan, Box box, Pane pane)
+bool appendedTo(const LayoutPlan& plan, Box box, Area pane)
 {
     return plan.appends.contains({box, pane});
 }
@@ -193,10 +193,10 @@ void decideHeaders(const LayoutInput& in, LayoutPlan& plan)
 {
     const LayoutFlags& flags = plan.flags;
     const bool headers = flags.secondBackEnd && in.leftPaneVisible;
-    plan.shown[index(Pane::VideoHeader)] = headers && flags.videoCall && appendedTo(plan, Box::Left, Pane::Video);
-    plan.shown[index(Pane::ChatHeader)] = headers && flags.chat && appendedTo(plan, Box::Left, Pane::Chat);
+    plan.shown[index(Area::VideoHeader)] = headers && flags.videoCall && appendedTo(plan, Box::Left, Area::Video);
+    plan.shown[index(Area::ChatHeader)] = headers && flags.chat && appendedTo(plan, Box::Left, Area::Chat);
     // Without its header the video is never folded.
-    plan.videoPanelBack = !plan.shown[index(Pane::VideoHeader)] && !in.videoPanelVisible;
+    plan.videoPanelBack = !plan.shown[index(Area::VideoHeader)] && !in.videoPanelVisible;
 }
 
 // The shown panes in box order. The details and the share controls never move from the top of the
@@ -204,20 +204,20 @@ void decideHeaders(const LayoutInput& in, LayoutPlan& plan)
 // content box before what this pass appends. Every other pane that shows is appended.
 void arrange(LayoutPlan& plan)
 {
-    const auto shown = [&plan](Pane pane) { return plan.shown[index(pane)]; };
-    for (Pane pane : {Pane::Details, Pane::ShareControls}) {
+    const auto shown = [&plan](Area pane) { return plan.shown[index(pane)]; };
+    for (Area pane : {Area::Details, Area::ShareControls}) {
         if (shown(pane))
             plan.leftColumn.append(pane);
     }
-    if (shown(Pane::Call) && !appendedTo(plan, Box::Content, Pane::Call))
-        plan.contentRow.append(Pane::Call);
-    for (const QPair<Box, Pane>& append : qAsConst(plan.appends)) {
+    if (shown(Area::Call) && !appendedTo(plan, Box::Content, Area::Call))
+        plan.contentRow.append(Area::Call);
+    for (const QPair<Box, Area>& append : qAsConst(plan.appends)) {
         if (shown(append.second))
             (append.first == Box::Left ? plan.leftColumn : plan.contentRow).append(append.second);
     }
 }
 
-QSize paneMinimum(const LayoutInput& in, const LayoutPlan& plan, Pane pane)
+QSize paneMinimum(const LayoutInput& in, const LayoutPlan& plan, Area pane)
 {
     const PaneLimits& limits = plan.limits[index(pane)];
     return limits.set ? limits.minimum : in.reportedMinimum[index(pane)];
@@ -244,7 +244,7 @@ struct BoxMinimum
 QSize contentMinimum(const LayoutInput& in, const LayoutPlan& plan)
 {
     BoxMinimum left {true, QSize(0, 0)};
-    for (Pane pane : plan.leftColumn)
+    for (Area pane : plan.leftColumn)
         left.add(paneMinimum(in, plan, pane));
     BoxMinimum content {false, QSize(0, 0)};
     content.add(left.size);
@@ -269,7 +269,7 @@ void decideWindowSize(const LayoutInput& in, LayoutPlan& plan)
         minWidth = content.width();
         minHeight = baseHeight + content.height();
         if (flags.audioCall && in.leftPaneVisible)
-            minWidth = qMax(minWidth, in.reportedMinimum[index(Pane::Call)].width());
+            minWidth = qMax(minWidth, in.reportedMinimum[index(Area::Call)].width());
         plan.focusStrip = flags.audioCall && in.stripShown;
         plan.leaveFullScreen = !flags.videoCall && !flags.webcollab && in.fullScreen;
     } else {
@@ -294,30 +294,30 @@ void decideWindowSize(const LayoutInput& in, LayoutPlan& plan)
 
 } // namespace
 
-QString paneName(Pane pane)
+QString paneName(Area pane)
 {
     switch (pane) {
-    case Pane::Call:
+    case Area::Call:
         return QStringLiteral("CallWidget");
-    case Pane::Chat:
+    case Area::Chat:
         return QStringLiteral("ChatWidget");
-    case Pane::Video:
+    case Area::Video:
         return QStringLiteral("VideoCallWidget");
-    case Pane::Share:
+    case Area::Share:
         return QStringLiteral("WebCollabWidget");
-    case Pane::Details:
+    case Area::Details:
         return QStringLiteral("DetailsPane");
-    case Pane::ShareControls:
+    case Area::ShareControls:
         return QStringLiteral("ShareControlsPane");
-    case Pane::Participants:
+    case Area::Participants:
         return QStringLiteral("ParticipantsPane");
-    case Pane::VideoHeader:
+    case Area::VideoHeader:
         return QStringLiteral("VideoHeader");
-    case Pane::ChatHeader:
+    case Area::ChatHeader:
         return QStringLiteral("ChatHeader");
-    case Pane::SecurityBar:
+    case Area::SecurityBar:
         return QStringLiteral("SecurityBar");
-    case Pane::Count:
+    case Area::Count:
         break;
     }
     return QString();

@@ -15,8 +15,9 @@
 namespace QML {
 namespace Communications {
 
-// The panes the layout shows, limits or places; the strip and the footer keep their places.
-enum class Pane {
+// The areas (panes and headers) the layout shows, limits or places; the strip and the footer keep
+// their places.
+enum class Area {
     Call,
     Chat,
     Video,
@@ -29,10 +30,10 @@ enum class Pane {
     SecurityBar,
     Count
 };
-constexpr int PaneCount = int(Pane::Count);
+constexpr int PaneCount = int(Area::Count);
 
 // The pane's object name in the window ("ChatWidget", "VideoCallWidget", ...).
-QString paneName(Pane pane);
+QString paneName(Area pane);
 
 // The content box runs left to right; the left-pane box, its first item, top to bottom.
 enum class Box { Content, Left };
@@ -129,10 +130,10 @@ struct LayoutPlan
     // The maximum width of the details, the share controls and the two headers.
     int headerMaximumWidth = Unlimited;
     // Appended in this order to the end of their boxes; a pane that sits in either box moves.
-    QVector<QPair<Box, Pane>> appends;
+    QVector<QPair<Box, Area>> appends;
     // What shows, in order: the left-pane box's panes, and the content box's panes after that box.
-    QVector<Pane> leftColumn;
-    QVector<Pane> contentRow;
+    QVector<Area> leftColumn;
+    QVector<Area> contentRow;
     // The open left pane counts as the content box's first neighbour.
     bool leftBoxCounts = false;
     // The video panel, folded under a header that no longer shows, opens again.

@@ -324,7 +324,7 @@ private:
     void placeSeparators(const Communications::LayoutPlan& plan);
     void applyHeaders(const Communications::LayoutPlan& plan);
     void adaptWindowSize(const Communications::LayoutPlan& plan);
-    QWidget* layoutPane(Communications::Pane pane) const;
+    QWidget* layoutPane(Communications::Area pane) const;
 
     Vorn::Sessions::SessionManagerBase* m_SessionManager;
     QPointer<Vorn::Controllers::CommunicationSession> m_Session;

@@ -22,9 +22,9 @@ namespace {
 using Session = Vorn::Controllers::CommunicationSession;
 using Call = Vorn::MediaEngine::CallBasePtr;
 using Share = Vorn::Webcollab::WebcollabBase;
+using Communications::Area;
 using Communications::Box;
 using Communications::LayoutPlan;
-using Communications::Pane;
 
 QBoxLayout* boxProperty(const QObject* window, const char* name)
 {
@@ -41,7 +41,7 @@ QSize countedMinimum(const QWidget* widget)
 
 } // namespace
 
-QWidget* CommunicationsWindow::layoutPane(Pane pane) const
+QWidget* CommunicationsWindow::layoutPane(Area pane) const
 {
     return this->pane(Communications::paneName(pane));
 }
@@ -73,7 +73,7 @@ Communications::LayoutInput CommunicationsWindow::layoutInput() const
     input.leftPaneVisible = leftPaneVisible();
     input.videoPanelVisible = videoPanelVisible();
     input.videoShown = videoCallWidget()->isVisibleTo(this);
-    auto* participants = qobject_cast<View*>(layoutPane(Pane::Participants));
+    auto* participants = qobject_cast<View*>(layoutPane(Area::Participants));
     const QQuickItem* participantsRoot = participants->rootObject();
     const QVariant showParticipants = participantsRoot ? participantsRoot->property("showParticipants") : QVariant();
     input.participantsFolded = showParticipants.isValid() && !showParticipants.toBool();
@@ -92,9 +92,9 @@ Communications::LayoutInput CommunicationsWindow::layoutInput() const
     input.stripShown = notificationswidget()->isVisibleTo(this);
     input.stripHeight = notificationswidget()->height();
     input.footerHeight = pane(QStringLiteral("Footer"))->minimumHeight();
-    input.securityBarHeight = layoutPane(Pane::SecurityBar)->height();
+    input.securityBarHeight = layoutPane(Area::SecurityBar)->height();
     input.separatorWidth = BorderWidgetHandler::SeparatorWidth;
-    for (Pane pane : {Pane::Call, Pane::Details, Pane::ShareControls, Pane::VideoHeader, Pane::ChatHeader})
+    for (Area pane : {Area::Call, Area::Details, Area::ShareControls, Area::VideoHeader, Area::ChatHeader})
         input.reportedMinimum[int(pane)] = countedMinimum(layoutPane(pane));
     return input;
 }
@@ -122,8 +122,8 @@ void CommunicationsWindow::applyLayout(const LayoutPlan& plan)
         setLeftPaneVisible(true);
         return;
     }
-    for (Pane pane : {Pane::Chat, Pane::Call, Pane::Video, Pane::Share, Pane::Details, Pane::ShareControls,
-             Pane::Participants, Pane::SecurityBar})
+    for (Area pane : {Area::Chat, Area::Call, Area::Video, Area::Share, Area::Details, Area::ShareControls,
+             Area::Participants, Area::SecurityBar})
         layoutPane(pane)->setVisible(plan.shown[int(pane)]);
     applyPaneLimits(plan);
     placePanes(plan);
@@ -136,7 +136,7 @@ void CommunicationsWindow::applyLayout(const LayoutPlan& plan)
 
 void CommunicationsWindow::applyPaneLimits(const LayoutPlan& plan)
 {
-    for (Pane pane : {Pane::Chat, Pane::Video, Pane::Share, Pane::Participants}) {
+    for (Area pane : {Area::Chat, Area::Video, Area::Share, Area::Participants}) {
         const Communications::PaneLimits& limits = plan.limits[int(pane)];
         if (!limits.set)
             continue;
@@ -153,7 +153,7 @@ void CommunicationsWindow::applyPaneLimits(const LayoutPlan& plan)
             widget->setMaximumSize(limits.maximum);
         }
     }
-    for (Pane header : {Pane::Details, Pane::ShareControls, Pane::VideoHeader, Pane::ChatHeader})
+    for (Area header : {Area::Details, Area::ShareControls, Area::VideoHeader, Area::ChatHeader})
         layoutPane(header)->setMaximumWidth(plan.headerMaximumWidth);
 }
 
@@ -164,7 +164,7 @@ void CommunicationsWindow::placePanes(const LayoutPlan& plan)
     if (!content || !left)
         return;
     // Appending a pane that sits in either box moves it to the end of the target box.
-    for (const QPair<Box, Pane>& append : plan.appends) {
+    for (const QPair<Box, Area>& append : plan.appends) {
         QWidget* widget = layoutPane(append.second);
         content->removeWidget(widget);
         left->removeWidget(widget);
@@ -187,14 +187,14 @@ void CommunicationsWindow::placeSeparators(const LayoutPlan& plan)
 
 void CommunicationsWindow::applyHeaders(const LayoutPlan& plan)
 {
-    layoutPane(Pane::VideoHeader)->setVisible(plan.shown[int(Pane::VideoHeader)]);
+    layoutPane(Area::VideoHeader)->setVisible(plan.shown[int(Area::VideoHeader)]);
     if (plan.videoPanelBack) {
         // The header's scene hears of it after this pass.
         m_VideoPanelVisible = true;
         QMetaObject::invokeMethod(
             this, [this] { emit videoPanelVisibleChanged(m_VideoPanelVisible); }, Qt::QueuedConnection);
     }
-    layoutPane(Pane::ChatHeader)->setVisible(plan.shown[int(Pane::ChatHeader)]);
+    layoutPane(Area::ChatHeader)->setVisible(plan.shown[int(Area::ChatHeader)]);
 }
 
 void CommunicationsWindow::adaptWindowSize(const LayoutPlan& plan)

@@ -6,10 +6,10 @@
 
 #include <QtTest>
 
+using QML::Communications::Area;
 using QML::Communications::decideLayout;
 using QML::Communications::LayoutInput;
 using QML::Communications::LayoutPlan;
-using QML::Communications::Pane;
 using QML::Communications::PaneCount;
 using QML::Communications::paneName;
 using QML::Communications::Unlimited;
@@ -30,14 +30,14 @@ struct Input : LayoutInput
         emptyMinimumWidth = 420;
         footerHeight = 35;
         securityBarHeight = 20;
-        reported(Pane::Call, QSize(480, 115));
-        reported(Pane::Details, QSize(0, 46));
-        reported(Pane::ShareControls, QSize(0, 60));
-        reported(Pane::VideoHeader, QSize(0, 22));
-        reported(Pane::ChatHeader, QSize(0, 22));
+        reported(Area::Call, QSize(480, 115));
+        reported(Area::Details, QSize(0, 46));
+        reported(Area::ShareControls, QSize(0, 60));
+        reported(Area::VideoHeader, QSize(0, 22));
+        reported(Area::ChatHeader, QSize(0, 22));
     }
 
-    void reported(Pane pane, const QSize& minimum) { reportedMinimum[int(pane)] = minimum; }
+    void reported(Area pane, const QSize& minimum) { reportedMinimum[int(pane)] = minimum; }
 
     Input& call()
     {
@@ -134,9 +134,9 @@ LayoutPlan settled(LayoutInput input, bool* opened)
 QStringList arrangement(const LayoutPlan& plan)
 {
     QStringList names;
-    if (plan.shown[int(Pane::SecurityBar)])
-        names << paneName(Pane::SecurityBar);
-    for (Pane pane : plan.leftColumn)
+    if (plan.shown[int(Area::SecurityBar)])
+        names << paneName(Area::SecurityBar);
+    for (Area pane : plan.leftColumn)
         names << paneName(pane);
     for (int index = 0; index < plan.contentRow.size(); ++index) {
         if (plan.separatorBefore(index))
@@ -155,7 +155,7 @@ QStringList limitsText(const LayoutPlan& plan)
         const QML::Communications::PaneLimits& pane = plan.limits[index];
         if (!pane.set)
             continue;
-        QString text = paneName(Pane(index)) + QLatin1Char(' ') + sizeText(pane.minimum) + QLatin1Char(' ')
+        QString text = paneName(Area(index)) + QLatin1Char(' ') + sizeText(pane.minimum) + QLatin1Char(' ')
             + sizeText(pane.maximum);
         if (pane.preferred)
             text += QLatin1String(" preferred");
@@ -425,7 +425,7 @@ void TstCommunicationsLayout::plan()
     QCOMPARE(arrangement(plan), panes);
     // Panes the state does not need are hidden wherever they sit.
     for (int index = 0; index < PaneCount; ++index)
-        QCOMPARE(plan.shown[index], panes.contains(paneName(Pane(index))));
+        QCOMPARE(plan.shown[index], panes.contains(paneName(Area(index))));
     QCOMPARE(limitsText(plan), limits);
     QCOMPARE(plan.headerMaximumWidth, headerWidth);
     QCOMPARE(plan.minimumSize, minimum);
