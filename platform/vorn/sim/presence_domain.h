@@ -40,7 +40,7 @@ public:
         QByteArray avatar; // PNG data
     };
 
-    explicit PresenceDomain(Service& service);
+    explicit PresenceDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/backend/connection.h"
+#include "vorn/xmpp/domain_host.h"
 
 #include <QAbstractSocket>
 #include <QList>
@@ -28,7 +28,7 @@ class Service;
 // Refused. Every answer arrives from the event loop. The one sub-session, XMPP, names the server's
 // host; stopping or starting it (StopSubSession, StartSubSession) is refused, since its stream is
 // the connection itself: closing it would end the whole session's connection.
-class Connection : public Vorn::Backend::Connection
+class Connection : public DomainHost
 {
     Q_OBJECT
 public:
@@ -41,17 +41,14 @@ public:
     int sendWithSecret(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
     QXmppClient* xmppClient() const override { return m_Client; }
 
-    // For the domains.
-    Account& account() const;
+    // For the domains (see DomainHost).
+    Account& account() const override;
     Service& service() const { return m_Service; }
-    // The signed-in user's bare JID (also while signing in).
-    QString bareJid() const { return m_BareJid; }
-    void answer(int requestId, const QVariant& result);
-    void refuse(int requestId, const Vorn::Backend::RequestError& error);
-    // Sends the domains' IQs and hands them the answers.
-    IqRequests& iqRequests() const { return *m_Iqs; }
-    // A domain that was not ready (Domain::isReady) now is.
-    void domainReady();
+    QString bareJid() const override { return m_BareJid; }
+    void answer(int requestId, const QVariant& result) override;
+    void refuse(int requestId, const Vorn::Backend::RequestError& error) override;
+    IqRequests& iqRequests() const override { return *m_Iqs; }
+    void domainReady() override;
 
 private:
     void createDomains();
