@@ -19,7 +19,7 @@ namespace {
 
 bool isState(int state)
 {
-    return state >= 0 && state <= 20;
+    return Presence::PresenceData::isValidState(state);
 }
 
 } // namespace

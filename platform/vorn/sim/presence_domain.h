@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/presence/presence_data.h"
 #include "vorn/sim/domain.h"
 
 #include <QByteArray>
@@ -33,7 +34,7 @@ class PresenceDomain : public Domain
 public:
     struct Own
     {
-        int state = 10; // available
+        int state = Presence::PresenceData::Available;
         QString statusText;
         QVariantMap location; // as last published
         QVariantMap networkLocation;
