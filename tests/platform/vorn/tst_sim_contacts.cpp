@@ -507,7 +507,7 @@ void TestSimContacts::ownPresencePublishedAndChangedElsewhere()
     QCOMPARE(m_Sim.service->presence().own(QStringLiteral("alice@example.net")).state, int(PresenceData::Meeting));
     const Vorn::Backend::Request published = m_Sim.service->requestLog().last();
     QCOMPARE(published.kind, Vorn::Backend::Request::PublishPresence);
-    QCOMPARE(published.payload.value("state").toInt(), 12);
+    QCOMPARE(published.payload.value("state").toInt(), int(PresenceData::Meeting));
     QCOMPARE(published.payload.value("automatic").toBool(), false);
 
     // Another client (or the calendar) changes it: the own contact follows the same way.
