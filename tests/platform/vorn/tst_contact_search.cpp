@@ -17,6 +17,7 @@
 using Vorn::Contacts::ContactRecord;
 using Vorn::Contacts::Contacts;
 using Vorn::Contacts::Properties;
+using Vorn::Presence::PresenceData;
 using namespace Vorn::Models;
 
 namespace {

@@ -13,6 +13,7 @@
 #include <memory>
 
 using Vorn::Contacts::Contacts;
+using Vorn::Presence::PresenceData;
 
 namespace {
 
