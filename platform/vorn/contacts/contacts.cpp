@@ -32,7 +32,7 @@ Contacts::Contacts(QObject* parent)
     m_Favourites = makeGroup(IGroup::FavouritesId, QStringLiteral("Favorites"));
     m_Ungrouped = makeGroup(IGroup::AllContactsId, QStringLiteral("All Contacts"));
     m_Own = new IContact(0, this);
-    m_PresenceRequests = new PresenceRequests(this);
+    m_PresenceRequests = new PresenceRequests(this, this);
 }
 
 // The models go before the contacts they point at.

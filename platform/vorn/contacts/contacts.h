@@ -4,6 +4,7 @@
 #include "vorn/contacts/contact_record.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/igroup.h"
+#include "vorn/contacts/presence_requests.h"
 #include "vorn/sessions/request_channel.h"
 
 #include <QHash>
@@ -20,8 +21,6 @@ class Groups;
 } // namespace Models
 
 namespace Contacts {
-
-class PresenceRequests;
 
 // The contacts manager of a session: the user's own contact (id 0), the user's list of contacts
 // and groups as the service reports them, temporary contacts on request, and list models of them.
@@ -40,7 +39,7 @@ class PresenceRequests;
 // The groups: the favourites group (IGroup::FavouritesId) first, then the user's groups in the
 // order the service lists them. Contacts that are in none of the user's groups are shown under
 // the group IGroup::AllContactsId, which getGroups() does not list.
-class Contacts : public QObject
+class Contacts : public QObject, public PresenceRequestsOwner
 {
     Q_OBJECT
 public:
@@ -88,7 +87,7 @@ public:
 
     // A new empty temporary contact that the caller owns; -1 gives it a new id (ids of temporary
     // contacts are negative, so they never name a stored contact).
-    IContact* createContact(int id);
+    IContact* createContact(int id) override;
     // The manager's contact for contact wherever only an id travels (a selection dragged as text):
     // the contact itself when stored; else the stored contact with its IM address or a telephone
     // number of it; else a temporary copy that the manager keeps for its own life, once per
@@ -124,7 +123,7 @@ public:
     // session's) every request is refused.
     void setRequestChannel(Vorn::Sessions::RequestChannel* channel);
     // The session's request channel; null without one. Other parts of the session's data ask through it too.
-    Vorn::Sessions::RequestChannel* requestChannel() const { return m_Requests; }
+    Vorn::Sessions::RequestChannel* requestChannel() const override { return m_Requests; }
     // The record's id is ignored: the service gives the new contact its id.
     void requestAddContact(const ContactRecord& record);
     // The contact's properties as a new contact of the list.

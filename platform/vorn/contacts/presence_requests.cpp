@@ -1,10 +1,10 @@
 #include "vorn/contacts/presence_requests.h"
 
 #include "vorn/backend/connection.h"
-#include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/models/roles.h"
+#include "vorn/sessions/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QSet>
@@ -19,9 +19,10 @@ const QString NameKey = QStringLiteral("name");
 
 } // namespace
 
-PresenceRequests::PresenceRequests(Contacts* contacts)
-    : QAbstractListModel(contacts)
-    , m_Contacts(contacts)
+PresenceRequests::PresenceRequests(PresenceRequestsOwner* owner, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_Owner(owner)
+    , m_Alive(parent)
 {
 }
 
@@ -80,9 +81,9 @@ void PresenceRequests::attach(Vorn::Backend::Connection* connection)
 void PresenceRequests::add(const QVariantMap& request)
 {
     const QString jid = request.value(JidKey).toString();
-    if (!m_Contacts || jid.isEmpty() || indexOf(jid) >= 0)
+    if (!owner() || jid.isEmpty() || indexOf(jid) >= 0)
         return;
-    IContact* contact = m_Contacts->createContact(-1);
+    IContact* contact = owner()->createContact(-1);
     contact->setParent(this);
     contact->setJid(jid);
     contact->setPropertyValue(Properties::DisplayName, request.value(NameKey));
@@ -119,7 +120,7 @@ int PresenceRequests::indexOf(const QString& jid) const
 
 void PresenceRequests::answer(IContact* contact, Vorn::Backend::Request::Kind kind)
 {
-    Vorn::Sessions::RequestChannel* channel = m_Contacts ? m_Contacts->requestChannel() : nullptr;
+    Vorn::Sessions::RequestChannel* channel = owner() ? owner()->requestChannel() : nullptr;
     const QString jid = contact->getJid();
     if (!channel) {
         emit answerFailed(kind, jid, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Unavailable));

@@ -12,11 +12,26 @@ namespace Vorn {
 namespace Backend {
 class Connection;
 }
+namespace Sessions {
+class RequestChannel;
+}
 
 namespace Contacts {
 
-class Contacts;
 class IContact;
+
+// What the list needs of the contacts manager that owns it (Contacts implements it).
+class PresenceRequestsOwner
+{
+public:
+    // A new empty temporary contact; -1 gives it a new (negative) id.
+    virtual IContact* createContact(int id) = 0;
+    // The session's requests; null without one.
+    virtual Vorn::Sessions::RequestChannel* requestChannel() const = 0;
+
+protected:
+    ~PresenceRequestsOwner() = default;
+};
 
 // The presence requests waiting for the user's answer: one temporary contact per asker (its IM
 // address and the name it gave), in the order they arrived. The contacts manager's model of kind
@@ -33,7 +48,8 @@ class PresenceRequests : public QAbstractListModel
 public:
     static constexpr int ModelKind = 132;
 
-    explicit PresenceRequests(Contacts* contacts);
+    // owner is the parent as well: the list lives no longer than its owner.
+    PresenceRequests(PresenceRequestsOwner* owner, QObject* parent);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -59,7 +75,10 @@ private:
     int indexOf(const QString& jid) const;
     void answer(IContact* contact, Vorn::Backend::Request::Kind kind);
 
-    QPointer<Contacts> m_Contacts;
+    PresenceRequestsOwner* owner() const { return m_Alive ? m_Owner : nullptr; }
+
+    PresenceRequestsOwner* m_Owner;
+    QPointer<QObject> m_Alive; // the owner as an object
     QList<IContact*> m_Rows; // children of this list
 };
 

@@ -16,9 +16,10 @@ namespace Presence {
 // What a contact publishes about itself: its internal presence state, status text, location and
 // picture.
 //
-// Internal states, by number (the presence helper names them): 0 unknown, 1 pending, 2 and 3
-// offline, 4 to 6 away, 7 and 10 available, 8 deskphone, 9 mobile, 11 and 16 to 19 busy, 12 and 13
-// meeting, 14 and 15 on a call. A contact is online in the states 4 to 19.
+// Internal states (State): the numbers the service sends and the program compares. Several numbers
+// show alike (the presence helper's texts): 2 and 3 offline, 4 to 6 away, 7 and 10 available, 11
+// and 16 to 19 busy, 12 and 13 meeting, 14 and 15 on a call. A contact is online in the states
+// FirstOnline to LastOnline.
 //
 // For the user's own contact the writers only ask: the state, status text and picture change when
 // the service reports them back (Presence::PresenceEndpoint). setLocation() keeps the location the
@@ -34,15 +35,32 @@ class PresenceData : public QObject
     Q_PROPERTY(QPixmap avatar READ getAvatar NOTIFY avatarChanged)
 
 public:
+    // "Other" names a number that shows as the first of its kind, where nothing in the program
+    // tells them apart.
     enum State {
         Unknown = 0,
         Pending = 1,
         Offline = 2,
+        OfflineOther = 3,
         Away = 4,
+        AwayChosen = 5, // the availability menu's away
+        AwayExtended = 6, // away for long
+        AvailableOther = 7,
+        Deskphone = 8,
+        Mobile = 9,
         Available = 10,
         Busy = 11,
         Meeting = 12,
+        MeetingOther = 13,
         OnCall = 14,
+        OnCallOther = 15,
+        BusyOther = 16,
+        BusyChosen = 17, // the availability menu's busy
+        BusyAlias = 18, // others' shows as BusyChosen
+        DoNotDisturb = 19,
+        LastState = 20, // the highest number the service accepts; it has no text
+        FirstOnline = Away,
+        LastOnline = DoNotDisturb,
     };
     Q_ENUM(State)
 
@@ -61,7 +79,9 @@ public:
     // The user's own location time goes on; what a contact published is getDate().
     Q_INVOKABLE QDateTime currentDate() const;
     bool isOnline() const { return isOnlineState(m_State); }
-    static bool isOnlineState(int state) { return state >= 4 && state <= 19; }
+    static bool isOnlineState(int state) { return state >= FirstOnline && state <= LastOnline; }
+    // Whether the service accepts the number as a state.
+    static bool isValidState(int state) { return state >= Unknown && state <= LastState; }
     QPixmap getAvatar() const;
     QImage avatarImage() const { return m_Avatar; }
 

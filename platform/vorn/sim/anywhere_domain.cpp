@@ -41,8 +41,8 @@ Domain::Answer refused(RequestError::Code code, const QString& text)
 
 } // namespace
 
-AnywhereDomain::AnywhereDomain(Service& service)
-    : Domain(service)
+AnywhereDomain::AnywhereDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 

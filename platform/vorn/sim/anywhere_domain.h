@@ -43,7 +43,7 @@ namespace Sim {
 class AnywhereDomain : public Domain
 {
 public:
-    explicit AnywhereDomain(Service& service);
+    explicit AnywhereDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

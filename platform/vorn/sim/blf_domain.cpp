@@ -4,7 +4,7 @@
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
-#include "vorn/sim/service.h"
+#include "vorn/sim/domain_host.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -53,8 +53,8 @@ QVariantMap BlfDomain::Line::toMap() const
     return {{IdKey, id}, {NameKey, name}, {NumberKey, number}, {JidKey, jid}, {StateKey, state}, {CallerKey, caller}};
 }
 
-BlfDomain::BlfDomain(Service& service)
-    : Domain(service)
+BlfDomain::BlfDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 
@@ -128,9 +128,9 @@ Domain::Answer BlfDomain::pickUp(const QString& name, const Request& request)
     line->state = Available;
     line->caller.clear();
     tellLine(name, *line);
-    const int session = service().communications().nextSessionId();
-    service().calls().placeCall(name, session, caller, media.isEmpty() ? QStringLiteral("audio") : media);
-    service().calls().connectCall(name, session);
+    const int session = host().communications().nextSessionId();
+    host().calls().placeCall(name, session, caller, media.isEmpty() ? QStringLiteral("audio") : media);
+    host().calls().connectCall(name, session);
     return {session, RequestError()};
 }
 

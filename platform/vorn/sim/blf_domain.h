@@ -54,7 +54,7 @@ public:
         QVariantMap toMap() const;
     };
 
-    explicit BlfDomain(Service& service);
+    explicit BlfDomain(DomainHost& host);
     ~BlfDomain() override;
 
     QList<Request::Kind> kinds() const override;

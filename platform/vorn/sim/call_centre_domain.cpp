@@ -65,8 +65,8 @@ const CallCentreDomain::Queue* CallCentreDomain::Agent::queue(const QString& id)
     return nullptr;
 }
 
-CallCentreDomain::CallCentreDomain(Service& service)
-    : Domain(service)
+CallCentreDomain::CallCentreDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 

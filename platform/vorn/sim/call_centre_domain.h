@@ -66,7 +66,7 @@ public:
         const Queue* queue(const QString& id) const;
     };
 
-    explicit CallCentreDomain(Service& service);
+    explicit CallCentreDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

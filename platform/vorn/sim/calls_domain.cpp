@@ -3,9 +3,10 @@
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/history/record.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
+#include "vorn/sim/domain_host.h"
 #include "vorn/sim/history_domain.h"
-#include "vorn/sim/service.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -89,8 +90,8 @@ bool fail(QString* error, const QString& text)
 
 } // namespace
 
-CallsDomain::CallsDomain(Service& service)
-    : Domain(service)
+CallsDomain::CallsDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 
@@ -213,7 +214,7 @@ bool CallsDomain::change(const QString& user, int session, const std::function<v
 
 void CallsDomain::later(int ms, const std::function<void()>& step)
 {
-    QTimer::singleShot(ms, &service(), step);
+    QTimer::singleShot(ms, host().timerContext(), step);
 }
 
 bool CallsDomain::isEmergency(const QString& user, const QString& address) const
@@ -323,7 +324,7 @@ int CallsDomain::ringIn(const QString& user, CallRecord record)
     const QString name = accountUser(user);
     if (name.isEmpty())
         return 0;
-    record.session = service().communications().nextSessionId();
+    record.session = host().communications().nextSessionId();
     record.state = Call::WaitingForUs;
     record.incoming = true;
     record.engine = engineOf(record.type);
@@ -365,7 +366,7 @@ bool CallsDomain::finish(const QString& user, int session, bool transferred)
         emit connection->callEnded(session);
     });
     // Every call that ends joins the user's call log.
-    service().history().addRecord(name, logEntry(ended));
+    host().history().addRecord(name, logEntry(ended));
     return true;
 }
 

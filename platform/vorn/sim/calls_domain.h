@@ -68,7 +68,7 @@ namespace Sim {
 class CallsDomain : public Domain
 {
 public:
-    explicit CallsDomain(Service& service);
+    explicit CallsDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

@@ -5,7 +5,7 @@
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
-#include "vorn/sim/service.h"
+#include "vorn/sim/domain_host.h"
 
 #include <QDateTime>
 
@@ -236,7 +236,7 @@ RequestError CallsDomain::transferCall(const QString& user, int session, const Q
         finish(user, toSession, true);
         return RequestError();
     }
-    const QStringList unreachable = service().communications().unreachable(user);
+    const QStringList unreachable = host().communications().unreachable(user);
     if (address.trimmed().isEmpty() || unreachable.contains(address.trimmed(), Qt::CaseInsensitive)
         || isEmergency(user, address))
         return RequestError(RequestError::Refused, QStringLiteral("unreachable party"));
@@ -252,7 +252,7 @@ RequestError CallsDomain::addParticipants(const QString& user, int session, cons
     if (!isLive(current->state))
         return RequestError(RequestError::Refused, QStringLiteral("not in this state"));
     const QString name = accountUser(user);
-    const QStringList unreachable = service().communications().unreachable(user);
+    const QStringList unreachable = host().communications().unreachable(user);
     for (const QString& party : parties) {
         if (unreachable.contains(party, Qt::CaseInsensitive) || isEmergency(user, party)) {
             tell(name, [session, party](Connection* connection) {

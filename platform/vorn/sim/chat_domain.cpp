@@ -7,7 +7,7 @@
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
-#include "vorn/sim/service.h"
+#include "vorn/sim/domain_host.h"
 
 #include <QJsonArray>
 #include <QTimer>
@@ -54,8 +54,8 @@ QByteArray madeUpContents(const QString& name, qint64 size)
 
 } // namespace
 
-ChatDomain::ChatDomain(Service& service)
-    : Domain(service)
+ChatDomain::ChatDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 
@@ -164,12 +164,12 @@ const ChatDomain::Account* ChatDomain::account(const QString& user) const
 
 void ChatDomain::later(int ms, const std::function<void()>& step) const
 {
-    QTimer::singleShot(qMax(0, ms), &service(), step);
+    QTimer::singleShot(qMax(0, ms), host().timerContext(), step);
 }
 
 QString ChatDomain::nameOf(const QString& user, const QString& address) const
 {
-    const ContactsDomain::UserContacts list = service().contacts().of(user);
+    const ContactsDomain::UserContacts list = host().contacts().of(user);
     for (const Contacts::ContactRecord& contact : list.contacts) {
         if (contact.imAddress().compare(address, Qt::CaseInsensitive) == 0)
             return contact.properties.value(Contacts::Properties::DisplayName).toString();
@@ -189,7 +189,7 @@ ChatRecord* ChatDomain::chatWith(Account& data, const QString& address)
 ChatRecord ChatDomain::newChat(const QString& user, const QString& address, bool incoming)
 {
     ChatRecord chat;
-    chat.session = service().communications().nextSessionId();
+    chat.session = host().communications().nextSessionId();
     chat.address = address.trimmed();
     chat.name = nameOf(user, address);
     chat.incoming = incoming;
@@ -212,7 +212,7 @@ int ChatDomain::startChat(const QString& user, const QStringList& addresses, int
             chat = newChat(user, addresses.first(), false);
         }
     } else {
-        chat.session = service().communications().nextSessionId();
+        chat.session = host().communications().nextSessionId();
         chat.group = true;
         chat.address = QStringLiteral("private-%1@rooms.zarn.example").arg(++m_LastPrivateRoom);
         chat.createdByUser = true;
@@ -239,7 +239,7 @@ int ChatDomain::joinRoom(
         }
     }
     ChatRecord chat;
-    chat.session = service().communications().nextSessionId();
+    chat.session = host().communications().nextSessionId();
     chat.group = true;
     chat.address = roomJid.trimmed();
     chat.name = roomName;

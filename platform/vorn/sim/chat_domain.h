@@ -61,7 +61,7 @@ public:
         Hold = 2, // neither, until settleMessage
     };
 
-    explicit ChatDomain(Service& service);
+    explicit ChatDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

@@ -4,7 +4,7 @@
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/chat_domain.h"
 #include "vorn/sim/contacts_domain.h"
-#include "vorn/sim/service.h"
+#include "vorn/sim/domain_host.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,8 +19,8 @@ const QStringList EndMedia = {QStringLiteral("calls"), QStringLiteral("chats")};
 
 } // namespace
 
-CommunicationsDomain::CommunicationsDomain(Service& service)
-    : Domain(service)
+CommunicationsDomain::CommunicationsDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 
@@ -60,7 +60,7 @@ Domain::Answer CommunicationsDomain::handle(const QString& user, const Request& 
         || (request.kind == Request::TransferCall && request.payload.contains(QStringLiteral("session")))) {
         const Answer answer = handleSessionRequest(request);
         if (!answer.error.isError() && request.kind == Request::CloseChat)
-            service().chat().closeChat(user, answer.result.toInt());
+            host().chat().closeChat(user, answer.result.toInt());
         return answer.error.isError() ? answer : handleCallRequest(user, request);
     }
     if (!kinds().contains(request.kind))
@@ -75,24 +75,24 @@ Domain::Answer CommunicationsDomain::handle(const QString& user, const Request& 
     for (const QString& address : addresses) {
         if (unreachableNow.contains(address, Qt::CaseInsensitive))
             return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("unreachable party"))};
-        if (request.kind == Request::StartCall && service().calls().isEmergency(user, address))
+        if (request.kind == Request::StartCall && host().calls().isEmergency(user, address))
             return {QVariant(), RequestError(RequestError::Emergency, QStringLiteral("emergency number"))};
     }
     // A communication under way without a call may take the new call.
     const int asked = request.payload.value(QStringLiteral("session")).toInt();
     if (request.kind == Request::StartChat) {
         // The chat domain finds the chat under way with the party, or starts one.
-        const int chat = service().chat().startChat(user, addresses, asked > 0 && asked <= m_LastSessionId ? asked : 0,
+        const int chat = host().chat().startChat(user, addresses, asked > 0 && asked <= m_LastSessionId ? asked : 0,
             request.payload.value(QStringLiteral("group")).toBool());
         if (chat <= 0)
             return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no chat"))};
         return {chat, RequestError()};
     }
     const bool reuse = request.kind == Request::StartCall && asked > 0 && asked <= m_LastSessionId
-        && !service().calls().call(user, asked);
+        && !host().calls().call(user, asked);
     const int session = reuse ? asked : nextSessionId();
     if (request.kind == Request::StartCall)
-        service().calls().placeCall(user, session, addresses.first(),
+        host().calls().placeCall(user, session, addresses.first(),
             request.payload.value(QStringLiteral("media")).toString(),
             request.payload.value(QStringLiteral("onBehalfOf")).toString(),
             request.payload.value(QStringLiteral("consultFor")).toInt());
@@ -121,7 +121,7 @@ Domain::Answer CommunicationsDomain::handleCallRequest(const QString& user, cons
 {
     const QVariantMap& payload = request.payload;
     const int session = payload.value(QStringLiteral("session")).toInt();
-    CallsDomain& calls = service().calls();
+    CallsDomain& calls = host().calls();
     // A communication without a call keeps its parties to itself (its chat is not simulated).
     if (!calls.call(user, session))
         return {session, RequestError()};
@@ -134,7 +134,7 @@ Domain::Answer CommunicationsDomain::handleCallRequest(const QString& user, cons
         const QString uri = payload.value(QStringLiteral("uri")).toString().trimmed();
         if (!uri.isEmpty())
             parties.append(uri);
-        const ContactsDomain::UserContacts list = service().contacts().of(user);
+        const ContactsDomain::UserContacts list = host().contacts().of(user);
         for (const QVariant& id : payload.value(QStringLiteral("contactIds")).toList()) {
             const int index = list.indexOf(id.toInt());
             if (index < 0)

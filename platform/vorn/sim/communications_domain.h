@@ -30,7 +30,7 @@ namespace Sim {
 class CommunicationsDomain : public Domain
 {
 public:
-    explicit CommunicationsDomain(Service& service);
+    explicit CommunicationsDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

@@ -8,7 +8,22 @@
 namespace Vorn {
 namespace Sim {
 
-class Service;
+class Connection;
+
+// The service's side of its connections (Service implements it), so that a connection depends on
+// the request path, not on the facade over every domain.
+class ConnectionHost
+{
+public:
+    // Logs the request and handles it, now or when released; its id.
+    virtual int receive(Connection* connection, Request::Kind kind, const QVariantMap& payload, const QString& secret)
+        = 0;
+    // The connection is gone: nothing meant for it arrives any more.
+    virtual void forget(Connection* connection) = 0;
+
+protected:
+    ~ConnectionHost() = default;
+};
 
 // One client's connection to the simulated service. Made by Service::connectTo; every answer
 // arrives later, from the event loop, as a signal. The owner deletes it; the service then
@@ -26,9 +41,13 @@ public:
 
 private:
     friend class Service;
-    Connection(Service* service, const QString& address, QObject* parent);
+    // alive is the host as an object: the connection talks to the host while it exists.
+    Connection(ConnectionHost* host, QObject* alive, const QString& address, QObject* parent);
 
-    QPointer<Service> m_Service;
+    ConnectionHost* host() const { return m_Alive ? m_Host : nullptr; }
+
+    ConnectionHost* m_Host;
+    QPointer<QObject> m_Alive;
 };
 
 } // namespace Sim

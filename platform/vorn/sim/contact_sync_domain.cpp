@@ -1,8 +1,9 @@
 #include "vorn/sim/contact_sync_domain.h"
 
 #include "vorn/contacts/properties.h"
+#include "vorn/sim/directory_domain.h"
+#include "vorn/sim/domain_host.h"
 #include "vorn/sim/fixture_records.h"
-#include "vorn/sim/service.h"
 
 #include <QJsonArray>
 
@@ -61,8 +62,8 @@ bool matches(const ContactRecord& entry, const QMap<int, QString>& wanted)
 
 } // namespace
 
-ContactSyncDomain::ContactSyncDomain(Service& service)
-    : Domain(service)
+ContactSyncDomain::ContactSyncDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 
@@ -100,7 +101,7 @@ Domain::Answer ContactSyncDomain::handle(const QString& user, const Request& req
     if (wanted.isEmpty())
         return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("nothing to match on"))};
     QList<ContactRecord> found;
-    for (const QVariantMap& person : service().directory().entries(user)) {
+    for (const QVariantMap& person : host().directory().entries(user)) {
         const ContactRecord entry = contactOf(person);
         if (matches(entry, wanted))
             found.append(entry);

@@ -24,7 +24,7 @@ namespace Sim {
 class ContactSyncDomain : public Domain
 {
 public:
-    explicit ContactSyncDomain(Service& service);
+    explicit ContactSyncDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

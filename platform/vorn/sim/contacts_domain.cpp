@@ -2,8 +2,9 @@
 
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/sim/connection.h"
+#include "vorn/sim/domain_host.h"
 #include "vorn/sim/fixture_records.h"
-#include "vorn/sim/service.h"
 
 #include <QJsonArray>
 
@@ -21,8 +22,8 @@ int ContactsDomain::UserContacts::indexOf(int id) const
     return -1;
 }
 
-ContactsDomain::ContactsDomain(Service& service)
-    : Domain(service)
+ContactsDomain::ContactsDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 

@@ -36,7 +36,7 @@ public:
         int indexOf(int id) const;
     };
 
-    explicit ContactsDomain(Service& service);
+    explicit ContactsDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

@@ -1,7 +1,8 @@
 #include "vorn/sim/credentials_domain.h"
 
 #include "vorn/sim/connection.h"
-#include "vorn/sim/service.h"
+#include "vorn/sim/domain_host.h"
+#include "vorn/sim/session_domain.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,8 +17,8 @@ const QString DaysLeftKey = QStringLiteral("passwordDaysLeft");
 
 } // namespace
 
-CredentialsDomain::CredentialsDomain(Service& service)
-    : Domain(service)
+CredentialsDomain::CredentialsDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 
@@ -65,13 +66,13 @@ Domain::Answer CredentialsDomain::changePassword(const QString& user, const QStr
         return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("Malformed password change"))};
     const QString oldPassword = passwords.at(0).toString();
     const QString newPassword = passwords.at(1).toString();
-    if (!service().sessions().isPassword(user, oldPassword))
+    if (!host().sessions().isPassword(user, oldPassword))
         return {QVariant(), RequestError(RequestError::AuthenticationFailed, QStringLiteral("Wrong password"))};
     if (newPassword == oldPassword) {
         return {QVariant(),
             RequestError(RequestError::Refused, QStringLiteral("The new password must differ from the old one"))};
     }
-    service().sessions().setPassword(user, newPassword);
+    host().sessions().setPassword(user, newPassword);
     m_DaysLeft.remove(accountUser(user));
     return {QVariant(), RequestError()};
 }

@@ -25,7 +25,7 @@ namespace Sim {
 class CredentialsDomain : public Domain
 {
 public:
-    explicit CredentialsDomain(Service& service);
+    explicit CredentialsDomain(DomainHost& host);
 
     // The secret of a ChangePassword request.
 

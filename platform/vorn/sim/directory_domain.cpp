@@ -44,8 +44,8 @@ bool matches(const QVariantMap& entry, const QString& term, bool prefix)
 
 } // namespace
 
-DirectoryDomain::DirectoryDomain(Service& service)
-    : Domain(service)
+DirectoryDomain::DirectoryDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 

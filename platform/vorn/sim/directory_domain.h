@@ -39,7 +39,7 @@ namespace Sim {
 class DirectoryDomain : public Domain
 {
 public:
-    explicit DirectoryDomain(Service& service);
+    explicit DirectoryDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

@@ -1,6 +1,6 @@
 #include "vorn/sim/domain.h"
 
-#include "vorn/sim/service.h"
+#include "vorn/sim/domain_host.h"
 
 namespace Vorn {
 namespace Sim {
@@ -17,12 +17,12 @@ Domain::Answer Domain::handleWithSecret(const QString& user, const Request& requ
 
 QString Domain::accountUser(const QString& user) const
 {
-    return m_Service.sessions().accountUser(user);
+    return m_Host.accountUser(user);
 }
 
 void Domain::tell(const QString& user, const std::function<void(Connection*)>& event) const
 {
-    m_Service.tellSignedIn(user, event);
+    m_Host.tellSignedIn(user, event);
 }
 
 } // namespace Sim

@@ -12,7 +12,7 @@ namespace Vorn {
 namespace Sim {
 
 class Connection;
-class Service;
+class DomainHost;
 struct SignInResult;
 
 // One feature of the simulated service (presence, contacts, history, ...), behind the Service
@@ -24,7 +24,8 @@ struct SignInResult;
 // 1. a Domain subclass here in sim/, with its fixture members documented in its header;
 // 2. its request kinds in Request::Kind, answered by handle();
 // 3. its events as Connection signals, sent with tell();
-// 4. a member of Service::Domains, listed in its all(), and an accessor in Service;
+// 4. a member of Service::Domains, listed in its all(), and an accessor in Service (and in
+//    DomainHost when other domains call it);
 // 5. on the client side an endpoint that sends its requests through the session's
 //    Sessions::RequestChannel and applies its events (see Contacts::ContactsEndpoint).
 class Domain
@@ -37,8 +38,8 @@ public:
         RequestError error;
     };
 
-    explicit Domain(Service& service)
-        : m_Service(service)
+    explicit Domain(DomainHost& host)
+        : m_Host(host)
     {
     }
     virtual ~Domain() = default;
@@ -59,14 +60,14 @@ public:
     virtual void fillSignIn(const QString& user, SignInResult& result) const = 0;
 
 protected:
-    Service& service() const { return m_Service; }
+    DomainHost& host() const { return m_Host; }
     // The user name as the fixture spells it; empty for an unknown user.
     QString accountUser(const QString& user) const;
     // Each of the user's signed-in connections hears the event after the latency.
     void tell(const QString& user, const std::function<void(Connection*)>& event) const;
 
 private:
-    Service& m_Service;
+    DomainHost& m_Host;
 };
 
 } // namespace Sim

@@ -40,7 +40,7 @@ bool readTexts(const QJsonObject& object, const QList<QPair<const char*, int>>& 
 int presenceStateFromJson(const QJsonValue& value)
 {
     if (value.isDouble())
-        return value.toInt() >= 0 && value.toInt() <= 20 ? value.toInt() : -1;
+        return Presence::PresenceData::isValidState(value.toInt()) ? value.toInt() : -1;
     static const QHash<QString, int> names {
         {QStringLiteral("unknown"), Presence::PresenceData::Unknown},
         {QStringLiteral("pending"), Presence::PresenceData::Pending},
@@ -50,8 +50,8 @@ int presenceStateFromJson(const QJsonValue& value)
         {QStringLiteral("busy"), Presence::PresenceData::Busy},
         {QStringLiteral("meeting"), Presence::PresenceData::Meeting},
         {QStringLiteral("call"), Presence::PresenceData::OnCall},
-        {QStringLiteral("mobile"), 9},
-        {QStringLiteral("deskphone"), 8},
+        {QStringLiteral("mobile"), Presence::PresenceData::Mobile},
+        {QStringLiteral("deskphone"), Presence::PresenceData::Deskphone},
     };
     return names.value(value.toString().toLower(), -1);
 }

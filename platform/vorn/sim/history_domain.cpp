@@ -1,8 +1,9 @@
 #include "vorn/sim/history_domain.h"
 
 #include "vorn/backend/sign_in_result.h"
+#include "vorn/sim/connection.h"
+#include "vorn/sim/domain_host.h"
 #include "vorn/sim/fixture_records.h"
-#include "vorn/sim/service.h"
 
 #include <QJsonArray>
 
@@ -21,8 +22,8 @@ History::Record withId(History::Record record, HistoryDomain::UserHistory& data)
 
 } // namespace
 
-HistoryDomain::HistoryDomain(Service& service)
-    : Domain(service)
+HistoryDomain::HistoryDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 

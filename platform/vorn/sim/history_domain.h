@@ -33,7 +33,7 @@ public:
         int lastId = 0; // of the ids the domain gave out
     };
 
-    explicit HistoryDomain(Service& service);
+    explicit HistoryDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

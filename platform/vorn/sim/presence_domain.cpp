@@ -2,9 +2,10 @@
 
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/presence/presence_data.h"
+#include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
+#include "vorn/sim/domain_host.h"
 #include "vorn/sim/fixture_records.h"
-#include "vorn/sim/service.h"
 #include "vorn/utils/location_info.h"
 
 #include <QBuffer>
@@ -18,13 +19,13 @@ namespace {
 
 bool isState(int state)
 {
-    return state >= 0 && state <= 20;
+    return Presence::PresenceData::isValidState(state);
 }
 
 } // namespace
 
-PresenceDomain::PresenceDomain(Service& service)
-    : Domain(service)
+PresenceDomain::PresenceDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 
@@ -79,7 +80,7 @@ Domain::Answer PresenceDomain::handle(const QString& user, const Request& reques
 Domain::Answer PresenceDomain::handleSubscription(const QString& user, const Request& request)
 {
     const int id = request.payload.value(QStringLiteral("id")).toInt();
-    const Contacts::ContactRecord* record = id > 0 ? service().contacts().find(user, id) : nullptr;
+    const Contacts::ContactRecord* record = id > 0 ? host().contacts().find(user, id) : nullptr;
     if (!record)
         return {QVariant(), RequestError(RequestError::NotFound)};
     const bool subscribed = request.payload.value(QStringLiteral("subscribed")).toBool();
@@ -128,7 +129,7 @@ bool PresenceDomain::setPresence(const QString& user, int contactId, int state, 
 {
     if (contactId == 0)
         return setOwnPresence(user, state, statusText);
-    Contacts::ContactRecord* record = service().contacts().find(user, contactId);
+    Contacts::ContactRecord* record = host().contacts().find(user, contactId);
     if (!record || !isState(state))
         return false;
     record->presenceState = state;

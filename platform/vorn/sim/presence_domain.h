@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/presence/presence_data.h"
 #include "vorn/sim/domain.h"
 
 #include <QByteArray>
@@ -33,14 +34,14 @@ class PresenceDomain : public Domain
 public:
     struct Own
     {
-        int state = 10; // available
+        int state = Presence::PresenceData::Available;
         QString statusText;
         QVariantMap location; // as last published
         QVariantMap networkLocation;
         QByteArray avatar; // PNG data
     };
 
-    explicit PresenceDomain(Service& service);
+    explicit PresenceDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

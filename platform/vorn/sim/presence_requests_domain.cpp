@@ -3,7 +3,8 @@
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/sim/connection.h"
-#include "vorn/sim/service.h"
+#include "vorn/sim/contacts_domain.h"
+#include "vorn/sim/domain_host.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,8 +21,8 @@ const QString NameKey = QStringLiteral("name");
 
 } // namespace
 
-PresenceRequestsDomain::PresenceRequestsDomain(Service& service)
-    : Domain(service)
+PresenceRequestsDomain::PresenceRequestsDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 
@@ -67,14 +68,14 @@ Domain::Answer PresenceRequestsDomain::handle(const QString& user, const Request
     tell(name, [jid](Connection* connection) { emit connection->presenceRequestRemoved(jid); });
     if (request.kind == Request::AcceptPresenceRequest) {
         bool listed = false;
-        for (const Vorn::Contacts::ContactRecord& contact : service().contacts().of(name).contacts)
+        for (const Vorn::Contacts::ContactRecord& contact : host().contacts().of(name).contacts)
             listed = listed || contact.imAddress().compare(jid, Qt::CaseInsensitive) == 0;
         if (!listed) {
             Vorn::Contacts::ContactRecord record;
             record.properties.insert(Vorn::Contacts::Properties::ImAddress, jid);
             if (!asked.value(NameKey).toString().isEmpty())
                 record.properties.insert(Vorn::Contacts::Properties::DisplayName, asked.value(NameKey));
-            service().contacts().addContact(name, record);
+            host().contacts().addContact(name, record);
         }
     }
     return {jid, RequestError()};
@@ -140,7 +141,8 @@ void PresenceRequestsDomain::scheduleLater(const QString& name) const
     auto* self = const_cast<PresenceRequestsDomain*>(this);
     for (const Later& later : m_Users.value(name).later) {
         // The service outlives no domain, so the service is the timer's context.
-        QTimer::singleShot(later.afterMs, &service(), [self, name, jid = later.jid] { self->deliverLater(name, jid); });
+        QTimer::singleShot(
+            later.afterMs, host().timerContext(), [self, name, jid = later.jid] { self->deliverLater(name, jid); });
     }
 }
 

@@ -28,7 +28,7 @@ namespace Sim {
 class PresenceRequestsDomain : public Domain
 {
 public:
-    explicit PresenceRequestsDomain(Service& service);
+    explicit PresenceRequestsDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

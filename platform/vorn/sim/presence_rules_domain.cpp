@@ -28,8 +28,8 @@ QVariantList emptyRules()
 
 } // namespace
 
-PresenceRulesDomain::PresenceRulesDomain(Service& service)
-    : Domain(service)
+PresenceRulesDomain::PresenceRulesDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 

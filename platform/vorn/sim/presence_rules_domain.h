@@ -23,7 +23,7 @@ namespace Sim {
 class PresenceRulesDomain : public Domain
 {
 public:
-    explicit PresenceRulesDomain(Service& service);
+    explicit PresenceRulesDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

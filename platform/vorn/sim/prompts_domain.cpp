@@ -1,7 +1,7 @@
 #include "vorn/sim/prompts_domain.h"
 
 #include "vorn/sim/connection.h"
-#include "vorn/sim/service.h"
+#include "vorn/sim/domain_host.h"
 #include "vorn/utils/web_address.h"
 
 #include <QJsonObject>
@@ -17,43 +17,50 @@ const QString Section = QStringLiteral("prompts");
 constexpr int SignInWaitMs = 50;
 constexpr int SignInWaitTries = 100;
 
-bool isSignedIn(const Service* service, const QString& user)
+bool isSignedIn(const DomainHost& host, const QString& user)
 {
-    const QStringList users = service->signedInUsers();
+    const QStringList users = host.signedInUsers();
     for (const QString& signedIn : users) {
-        if (service->sessions().accountUser(signedIn) == user)
+        if (host.accountUser(signedIn) == user)
             return true;
     }
     return false;
 }
 
-// The sign-in that scheduled the prompt is answered after the service's latency: wait for it.
-void tellWhenSignedIn(QPointer<Service> service, const QString& user, const std::function<void()>& event, int triesLeft)
+// The host outlives the domains; alive says whether it is still there.
+struct HostGuard
 {
-    if (!service)
+    DomainHost* host;
+    QPointer<QObject> alive;
+};
+
+// The sign-in that scheduled the prompt is answered after the service's latency: wait for it.
+void tellWhenSignedIn(const HostGuard& guard, const QString& user, const std::function<void()>& event, int triesLeft)
+{
+    if (!guard.alive)
         return;
-    if (isSignedIn(service, user)) {
+    if (isSignedIn(*guard.host, user)) {
         event();
         return;
     }
     if (triesLeft > 0)
-        QTimer::singleShot(SignInWaitMs, service,
-            [service, user, event, triesLeft] { tellWhenSignedIn(service, user, event, triesLeft - 1); });
+        QTimer::singleShot(SignInWaitMs, guard.alive,
+            [guard, user, event, triesLeft] { tellWhenSignedIn(guard, user, event, triesLeft - 1); });
 }
 
-void schedule(Service* service, const QString& user, int afterMs, const std::function<void()>& event)
+void schedule(DomainHost* host, const QString& user, int afterMs, const std::function<void()>& event)
 {
     if (afterMs < 0)
         return;
-    QPointer<Service> guarded(service);
+    const HostGuard guard {host, host->timerContext()};
     QTimer::singleShot(
-        afterMs, service, [guarded, user, event] { tellWhenSignedIn(guarded, user, event, SignInWaitTries); });
+        afterMs, guard.alive, [guard, user, event] { tellWhenSignedIn(guard, user, event, SignInWaitTries); });
 }
 
 } // namespace
 
-PromptsDomain::PromptsDomain(Service& service)
-    : Domain(service)
+PromptsDomain::PromptsDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 
@@ -120,7 +127,7 @@ void PromptsDomain::fillSignIn(const QString& user, SignInResult& /*result*/) co
     m_Scheduled.insert(name);
     const Plan plan = m_Plans.value(name);
     // The timers name the service, not this domain: loading a fixture replaces the domains.
-    Service* owner = &service();
+    DomainHost* owner = &host();
     schedule(owner, name, plan.disclaimer.afterMs, [owner, name] { owner->prompts().requireDisclaimer(name); });
     schedule(owner, name, plan.newVersion.afterMs, [owner, name, plan] {
         owner->prompts().offerNewVersion(name, plan.newVersion.mandatory, plan.newVersion.url);

@@ -37,7 +37,7 @@ public:
         bool proxy = false;
     };
 
-    explicit PromptsDomain(Service& service);
+    explicit PromptsDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

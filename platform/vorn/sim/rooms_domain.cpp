@@ -4,7 +4,7 @@
 #include "vorn/contacts/properties.h"
 #include "vorn/sim/chat_domain.h"
 #include "vorn/sim/connection.h"
-#include "vorn/sim/service.h"
+#include "vorn/sim/domain_host.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -63,8 +63,8 @@ const struct
 
 } // namespace
 
-RoomsDomain::RoomsDomain(Service& service)
-    : Domain(service)
+RoomsDomain::RoomsDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 
@@ -286,7 +286,7 @@ void RoomsDomain::joinRoomChat(const QString& user, const QString& jid)
     else if (!data.myRoom.jid.isEmpty() && indexOf({data.myRoom}, jid) == 0)
         room = data.myRoom;
     const Room* state = this->room(jid);
-    service().chat().joinRoom(user, room.jid, room.name, room.owner, state && state->unconfigured);
+    host().chat().joinRoom(user, room.jid, room.name, room.owner, state && state->unconfigured);
 }
 
 } // namespace Sim

@@ -78,7 +78,7 @@ namespace Sim {
 class RoomsDomain : public Domain
 {
 public:
-    explicit RoomsDomain(Service& service);
+    explicit RoomsDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

@@ -1,8 +1,8 @@
 // The rooms domain's meet-me controls: the conference owner mutes, dismisses and locks.
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/connection.h"
+#include "vorn/sim/domain_host.h"
 #include "vorn/sim/rooms_domain.h"
-#include "vorn/sim/service.h"
 
 namespace Vorn {
 namespace Sim {
@@ -11,7 +11,7 @@ Domain::Answer RoomsDomain::conferenceRequest(const QString& user, const Request
 {
     const int session = request.payload.value(QStringLiteral("session")).toInt();
     const QString name = accountUser(user);
-    const QList<CallRecord> calls = service().calls().calls(name);
+    const QList<CallRecord> calls = host().calls().calls(name);
     const auto call = std::find_if(
         calls.cbegin(), calls.cend(), [session](const CallRecord& record) { return record.session == session; });
     if (call == calls.cend())
@@ -26,7 +26,7 @@ Domain::Answer RoomsDomain::conferenceRequest(const QString& user, const Request
         });
     } else if (request.kind == Request::DismissConferenceParticipants) {
         for (const QString& party : request.payload.value(QStringLiteral("parties")).toStringList()) {
-            if (!service().calls().participantLeaves(name, session, party))
+            if (!host().calls().participantLeaves(name, session, party))
                 return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("not in the conference"))};
         }
     } else {

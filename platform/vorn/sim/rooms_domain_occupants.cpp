@@ -1,8 +1,9 @@
 // The rooms domain's rooms as every account sees them: who may join, who is in, their settings.
+#include "vorn/sim/account.h"
 #include "vorn/sim/chat_domain.h"
 #include "vorn/sim/connection.h"
+#include "vorn/sim/domain_host.h"
 #include "vorn/sim/rooms_domain.h"
-#include "vorn/sim/service.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,9 +36,9 @@ int occupantIndex(const QList<OccupantRecord>& occupants, const QString& address
     return -1;
 }
 
-QString displayNameOf(const Service& service, const QString& user)
+QString displayNameOf(const DomainHost& host, const QString& user)
 {
-    const std::optional<Vorn::Sim::Account> account = service.account(user);
+    const std::optional<Vorn::Sim::Account> account = host.account(user);
     return account && !account->displayName.isEmpty() ? account->displayName : user;
 }
 
@@ -155,7 +156,7 @@ Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const 
     }
     OccupantRecord self;
     self.address = name;
-    self.name = displayNameOf(service(), name);
+    self.name = displayNameOf(host(), name);
     self.affiliation = affiliationOf(name, *state);
     const int index = occupantIndex(state->occupants, name);
     if (index >= 0)
@@ -166,7 +167,7 @@ Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const 
     if (!state->talk.isEmpty() && !state->talking) {
         state->talking = true;
         const QString room = state->jid;
-        QTimer::singleShot(state->talkEveryMs, &service(), [this, room] { talk(room); });
+        QTimer::singleShot(state->talkEveryMs, host().timerContext(), [this, room] { talk(room); });
     }
     return {state->jid, RequestError()};
 }
@@ -190,10 +191,10 @@ void RoomsDomain::talk(const QString& jid)
     const QVariantMap line = state->talk.at(state->nextLine);
     state->nextLine = (state->nextLine + 1) % state->talk.size();
     for (const QString& user : qAsConst(users)) {
-        service().chat().receiveRoomMessage(user, state->jid, line.value(QStringLiteral("from")).toString(),
+        host().chat().receiveRoomMessage(user, state->jid, line.value(QStringLiteral("from")).toString(),
             line.value(QStringLiteral("text")).toString(), line.value(QStringLiteral("name")).toString());
     }
-    QTimer::singleShot(state->talkEveryMs, &service(), [this, jid] { talk(jid); });
+    QTimer::singleShot(state->talkEveryMs, host().timerContext(), [this, jid] { talk(jid); });
 }
 
 Domain::Answer RoomsDomain::leave(const QString& user, const Request& request)
@@ -280,7 +281,7 @@ Domain::Answer RoomsDomain::kick(const QString& user, const Request& request)
     if (kicked.affiliation == OccupantRecord::Owner)
         return {QVariant(), refused(RequestError::Refused, "the owner stays")};
     state->occupants.removeAt(index);
-    const QString kicker = displayNameOf(service(), name);
+    const QString kicker = displayNameOf(host(), name);
     const QString jid = state->jid;
     const QString kickedUser = accountUser(kicked.address);
     if (!kickedUser.isEmpty())

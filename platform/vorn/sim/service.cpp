@@ -21,28 +21,28 @@ const int kFormat = 1;
 
 } // namespace
 
-Service::Domains::Domains(Service& service)
-    : sessions(std::make_unique<SessionDomain>(service))
-    , contacts(std::make_unique<ContactsDomain>(service))
-    , presence(std::make_unique<PresenceDomain>(service))
-    , history(std::make_unique<HistoryDomain>(service))
-    , communications(std::make_unique<CommunicationsDomain>(service))
-    , callServices(std::make_unique<SupplementaryServicesDomain>(service))
-    , anywhere(std::make_unique<AnywhereDomain>(service))
-    , simultaneousRing(std::make_unique<SimultaneousRingDomain>(service))
-    , rooms(std::make_unique<RoomsDomain>(service))
-    , calls(std::make_unique<CallsDomain>(service))
-    , voiceMailMedia(std::make_unique<VoiceMailMediaDomain>(service))
-    , prompts(std::make_unique<PromptsDomain>(service))
-    , credentials(std::make_unique<CredentialsDomain>(service))
-    , contactSync(std::make_unique<ContactSyncDomain>(service))
-    , directory(std::make_unique<DirectoryDomain>(service))
-    , busyLamp(std::make_unique<BlfDomain>(service))
-    , presenceRequests(std::make_unique<PresenceRequestsDomain>(service))
-    , presenceRules(std::make_unique<PresenceRulesDomain>(service))
-    , chat(std::make_unique<ChatDomain>(service))
-    , shares(std::make_unique<ShareDomain>(service))
-    , callCentre(std::make_unique<CallCentreDomain>(service))
+Service::Domains::Domains(DomainHost& host)
+    : sessions(std::make_unique<SessionDomain>(host))
+    , contacts(std::make_unique<ContactsDomain>(host))
+    , presence(std::make_unique<PresenceDomain>(host))
+    , history(std::make_unique<HistoryDomain>(host))
+    , communications(std::make_unique<CommunicationsDomain>(host))
+    , callServices(std::make_unique<SupplementaryServicesDomain>(host))
+    , anywhere(std::make_unique<AnywhereDomain>(host))
+    , simultaneousRing(std::make_unique<SimultaneousRingDomain>(host))
+    , rooms(std::make_unique<RoomsDomain>(host))
+    , calls(std::make_unique<CallsDomain>(host))
+    , voiceMailMedia(std::make_unique<VoiceMailMediaDomain>(host))
+    , prompts(std::make_unique<PromptsDomain>(host))
+    , credentials(std::make_unique<CredentialsDomain>(host))
+    , contactSync(std::make_unique<ContactSyncDomain>(host))
+    , directory(std::make_unique<DirectoryDomain>(host))
+    , busyLamp(std::make_unique<BlfDomain>(host))
+    , presenceRequests(std::make_unique<PresenceRequestsDomain>(host))
+    , presenceRules(std::make_unique<PresenceRulesDomain>(host))
+    , chat(std::make_unique<ChatDomain>(host))
+    , shares(std::make_unique<ShareDomain>(host))
+    , callCentre(std::make_unique<CallCentreDomain>(host))
 {
 }
 
@@ -66,7 +66,7 @@ Service::~Service()
 {
     for (const QPointer<Connection>& connection : qAsConst(m_Connections)) {
         if (connection)
-            connection->m_Service = nullptr;
+            connection->m_Alive = nullptr;
     }
 }
 
@@ -138,6 +138,11 @@ QVector<Account> Service::accounts() const
     return result;
 }
 
+QString Service::accountUser(const QString& user) const
+{
+    return sessions().accountUser(user);
+}
+
 std::optional<Account> Service::account(const QString& user) const
 {
     const Account* found = sessions().find(user);
@@ -158,7 +163,7 @@ std::optional<Account> Service::account(const QString& user) const
 
 Connection* Service::connectTo(const QString& address, QObject* parent)
 {
-    auto* connection = new Connection(this, address, parent);
+    auto* connection = new Connection(this, this, address, parent);
     m_Connections.append(connection);
     handleConnect(connection);
     return connection;
@@ -367,6 +372,11 @@ void Service::closeSignedIn(const QString& user, Connection::CloseReason reason)
         closed->m_Phase = Connection::Closed;
         deliver(closed, [closed, reason] { emit closed->closedByService(reason); });
     }
+}
+
+void Service::watchRequests(QObject* context, const std::function<void(const Request&)>& handler)
+{
+    connect(this, &Service::requestReceived, context, handler);
 }
 
 void Service::tellSignedIn(const QString& user, const std::function<void(Connection*)>& event)

@@ -15,6 +15,7 @@
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/credentials_domain.h"
 #include "vorn/sim/directory_domain.h"
+#include "vorn/sim/domain_host.h"
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/presence_domain.h"
 #include "vorn/sim/presence_requests_domain.h"
@@ -147,7 +148,7 @@ namespace Sim {
 // - Requests other than SignIn from a connection that is not signed in are refused (Unavailable).
 // - failNext() makes the next attempt fail on purpose: NetworkUnreachable and
 //   ServerConnectionFailed at connecting, the other errors at signing in.
-class Service : public Vorn::Backend::Service
+class Service : public Vorn::Backend::Service, public DomainHost, private ConnectionHost
 {
     Q_OBJECT
 public:
@@ -166,32 +167,33 @@ public:
 
     // What every domain holds of the users, in fixture order (see Account).
     QVector<Account> accounts() const;
-    std::optional<Account> account(const QString& user) const;
+    std::optional<Account> account(const QString& user) const override;
+    QString accountUser(const QString& user) const override;
 
     // A new connection to the service at the login address, answered with connected() or
     // failed(). The caller owns it (parent).
     Connection* connectTo(const QString& address, QObject* parent) override;
 
     // The domains, each with its own test controls.
-    SessionDomain& sessions() const { return *m_Domains.sessions; }
-    ContactsDomain& contacts() const { return *m_Domains.contacts; }
+    SessionDomain& sessions() const override { return *m_Domains.sessions; }
+    ContactsDomain& contacts() const override { return *m_Domains.contacts; }
     PresenceDomain& presence() const { return *m_Domains.presence; }
-    HistoryDomain& history() const { return *m_Domains.history; }
-    CommunicationsDomain& communications() const { return *m_Domains.communications; }
+    HistoryDomain& history() const override { return *m_Domains.history; }
+    CommunicationsDomain& communications() const override { return *m_Domains.communications; }
     SupplementaryServicesDomain& callServices() const { return *m_Domains.callServices; }
     AnywhereDomain& anywhere() const { return *m_Domains.anywhere; }
     SimultaneousRingDomain& simultaneousRing() const { return *m_Domains.simultaneousRing; }
     RoomsDomain& rooms() const { return *m_Domains.rooms; }
-    CallsDomain& calls() const { return *m_Domains.calls; }
+    CallsDomain& calls() const override { return *m_Domains.calls; }
     VoiceMailMediaDomain& voiceMailMedia() const { return *m_Domains.voiceMailMedia; }
-    PromptsDomain& prompts() const { return *m_Domains.prompts; }
+    PromptsDomain& prompts() const override { return *m_Domains.prompts; }
     CredentialsDomain& credentials() const { return *m_Domains.credentials; }
     ContactSyncDomain& contactSync() const { return *m_Domains.contactSync; }
-    DirectoryDomain& directory() const { return *m_Domains.directory; }
+    DirectoryDomain& directory() const override { return *m_Domains.directory; }
     BlfDomain& busyLamp() const { return *m_Domains.busyLamp; }
     PresenceRequestsDomain& presenceRequests() const { return *m_Domains.presenceRequests; }
     PresenceRulesDomain& presenceRules() const { return *m_Domains.presenceRules; }
-    ChatDomain& chat() const { return *m_Domains.chat; }
+    ChatDomain& chat() const override { return *m_Domains.chat; }
     ShareDomain& shares() const { return *m_Domains.shares; }
     CallCentreDomain& callCentre() const { return *m_Domains.callCentre; }
 
@@ -242,15 +244,15 @@ public:
     const QStringList& connectAddresses() const { return m_ConnectAddresses; }
     int signOutCount() const { return requests(Request::SignOut).size(); }
     // Users with a signed-in connection now.
-    QStringList signedInUsers() const;
+    QStringList signedInUsers() const override;
     // Forgets the request log and the connect addresses.
     void clearRequests();
 
-    // For the domains: each of the user's signed-in connections hears the event after the
-    // latency, unless it is closed or gone by then.
-    void tellSignedIn(const QString& user, const std::function<void(Connection*)>& event);
-    // The user's signed-in connections are closed for that reason.
-    void closeSignedIn(const QString& user, Connection::CloseReason reason);
+    // For the domains (see DomainHost).
+    void tellSignedIn(const QString& user, const std::function<void(Connection*)>& event) override;
+    void closeSignedIn(const QString& user, Connection::CloseReason reason) override;
+    void watchRequests(QObject* context, const std::function<void(const Request&)>& handler) override;
+    QObject* timerContext() override { return this; }
 
 signals:
     // A client tried to connect; whether it gets through was decided already, so a test can
@@ -260,11 +262,9 @@ signals:
     void requestReceived(const Vorn::Backend::Request& request);
 
 private:
-    friend class Connection;
-
     struct Domains
     {
-        explicit Domains(Service& service);
+        explicit Domains(DomainHost& host);
         QList<Domain*> all() const;
         std::unique_ptr<SessionDomain> sessions;
         std::unique_ptr<ContactsDomain> contacts;
@@ -296,12 +296,11 @@ private:
     };
 
     void handleConnect(Connection* connection);
-    // Logs the request and handles it, now or when released; its id.
-    int receive(Connection* connection, Request::Kind kind, const QVariantMap& payload, const QString& secret);
+    int receive(Connection* connection, Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
     void handle(Connection* connection, const Request& request, const QString& secret);
     Domain::Answer answerSignIn(Connection* connection, const Request& request, const QString& secret) const;
     void deliverAnswer(Connection* connection, const Request& request, const Domain::Answer& answer);
-    void forget(Connection* connection);
+    void forget(Connection* connection) override;
     // Runs what a connection hears after the latency, unless the connection is gone by then.
     void deliver(Connection* connection, std::function<void()> event);
 

@@ -2,7 +2,8 @@
 
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/sessions/sub_session.h"
-#include "vorn/sim/service.h"
+#include "vorn/sim/connection.h"
+#include "vorn/sim/domain_host.h"
 
 #include <QRandomGenerator>
 #include <QUrl>
@@ -12,8 +13,8 @@
 namespace Vorn {
 namespace Sim {
 
-SessionDomain::SessionDomain(Service& service)
-    : Domain(service)
+SessionDomain::SessionDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 
@@ -171,7 +172,7 @@ bool SessionDomain::changeCredentials(const QString& user, const QString& newPas
         if (account.isUser(user)) {
             account.password = newPassword;
             revokeTickets(account.user);
-            service().closeSignedIn(account.user, Connection::CredentialsChanged);
+            host().closeSignedIn(account.user, Connection::CredentialsChanged);
             return true;
         }
     }

@@ -34,7 +34,7 @@ namespace Sim {
 class SessionDomain : public Domain
 {
 public:
-    explicit SessionDomain(Service& service);
+    explicit SessionDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

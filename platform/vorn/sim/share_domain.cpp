@@ -3,7 +3,7 @@
 #include "vorn/media_engine/test_picture.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
-#include "vorn/sim/service.h"
+#include "vorn/sim/domain_host.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -49,14 +49,14 @@ struct ShareDomain::Share
     }
 };
 
-ShareDomain::ShareDomain(Service& service)
-    : Domain(service)
+ShareDomain::ShareDomain(DomainHost& host)
+    : Domain(host)
     , m_Context(std::make_unique<QObject>())
 {
-    QObject::connect(&service, &Service::requestReceived, m_Context.get(), [this](const Request& request) {
+    host.watchRequests(m_Context.get(), [this](const Request& request) {
         if (request.kind != Request::JoinRoom)
             return;
-        for (const QString& user : this->service().signedInUsers())
+        for (const QString& user : this->host().signedInUsers())
             onRequest(request, accountUser(user));
     });
 }
@@ -145,7 +145,7 @@ int ShareDomain::offerShare(const QString& user, const Offer& offer)
     auto share = std::make_shared<Share>();
     share->offer = offer;
     if (share->offer.session <= 0)
-        share->offer.session = service().communications().nextSessionId();
+        share->offer.session = host().communications().nextSessionId();
     share->presenterId = offer.from;
     share->presenter = offer.fromName.isEmpty() ? offer.from : offer.fromName;
     share->picture = std::make_unique<MediaEngine::TestPicture>();

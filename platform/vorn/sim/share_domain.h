@@ -70,7 +70,7 @@ public:
         int durationMs = 0;
     };
 
-    explicit ShareDomain(Service& service);
+    explicit ShareDomain(DomainHost& host);
     ~ShareDomain() override;
 
     QList<Request::Kind> kinds() const override;

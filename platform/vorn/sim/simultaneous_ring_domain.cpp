@@ -36,8 +36,8 @@ QVariantMap SimultaneousRingDomain::Ring::toMap() const
     return {{ActiveKey, active}, {DoNotRingKey, doNotRing}, {LocationsKey, locations}};
 }
 
-SimultaneousRingDomain::SimultaneousRingDomain(Service& service)
-    : Domain(service)
+SimultaneousRingDomain::SimultaneousRingDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 

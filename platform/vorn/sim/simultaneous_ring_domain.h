@@ -41,7 +41,7 @@ public:
         QVariantMap toMap() const;
     };
 
-    explicit SimultaneousRingDomain(Service& service);
+    explicit SimultaneousRingDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

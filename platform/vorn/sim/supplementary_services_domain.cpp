@@ -60,8 +60,8 @@ QVariantMap SupplementaryServicesDomain::CallService::toMap() const
     return {{IdKey, id}, {StateKey, state}, {AttributesKey, attributes}};
 }
 
-SupplementaryServicesDomain::SupplementaryServicesDomain(Service& service)
-    : Domain(service)
+SupplementaryServicesDomain::SupplementaryServicesDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 

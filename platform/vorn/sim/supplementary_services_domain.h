@@ -42,7 +42,7 @@ public:
         QVariantMap toMap() const;
     };
 
-    explicit SupplementaryServicesDomain(Service& service);
+    explicit SupplementaryServicesDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

@@ -1,6 +1,7 @@
 #include "vorn/sim/voice_mail_media_domain.h"
 
-#include "vorn/sim/service.h"
+#include "vorn/sim/domain_host.h"
+#include "vorn/sim/history_domain.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,8 @@
 namespace Vorn {
 namespace Sim {
 
-VoiceMailMediaDomain::VoiceMailMediaDomain(Service& service)
-    : Domain(service)
+VoiceMailMediaDomain::VoiceMailMediaDomain(DomainHost& host)
+    : Domain(host)
 {
 }
 
@@ -31,7 +32,7 @@ Domain::Answer VoiceMailMediaDomain::handle(const QString& user, const Request& 
         return Domain::handle(user, request);
     const QString id = request.payload.value(QStringLiteral("id")).toString();
     QString media;
-    for (const History::Record& record : service().history().of(user).records) {
+    for (const History::Record& record : host().history().of(user).records) {
         if (record.id == id && record.type == History::Record::VoiceMail) {
             media = record.media;
             break;

@@ -17,7 +17,7 @@ namespace Sim {
 class VoiceMailMediaDomain : public Domain
 {
 public:
-    explicit VoiceMailMediaDomain(Service& service);
+    explicit VoiceMailMediaDomain(DomainHost& host);
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;

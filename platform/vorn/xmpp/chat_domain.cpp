@@ -2,7 +2,7 @@
 
 #include "vorn/data/message_data.h"
 #include "vorn/xmpp/account.h"
-#include "vorn/xmpp/connection.h"
+#include "vorn/xmpp/domain_host.h"
 #include "zu/core/logging/logging.h"
 
 #include <QTimer>
@@ -60,7 +60,7 @@ void ChatDomain::setReceiptTimeoutMs(int ms)
     s_ReceiptTimeoutMs = ms > 0 ? ms : DefaultReceiptTimeoutMs;
 }
 
-ChatDomain::ChatDomain(Connection& connection)
+ChatDomain::ChatDomain(DomainHost& connection)
     : Domain(connection)
 {
     QXmppClient& xmpp = client();

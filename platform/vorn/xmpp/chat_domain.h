@@ -42,7 +42,7 @@ class ChatDomain : public Domain
 {
     Q_OBJECT
 public:
-    explicit ChatDomain(Connection& connection);
+    explicit ChatDomain(DomainHost& connection);
     ~ChatDomain() override;
 
     QList<Vorn::Backend::Request::Kind> kinds() const override;

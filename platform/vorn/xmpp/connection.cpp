@@ -46,7 +46,7 @@ QString newResource()
 } // namespace
 
 Connection::Connection(Service& service, const QString& address, QObject* parent)
-    : Backend::Connection(address, parent)
+    : DomainHost(address, parent)
     , m_Service(service)
     , m_Client(new Client(this))
     , m_Iqs(new IqRequests)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/backend/connection.h"
+#include "vorn/xmpp/domain_host.h"
 
 #include <QAbstractSocket>
 #include <QList>
@@ -33,7 +33,7 @@ class Service;
 // another stream error to ConfigurationError, a host not found to NetworkUnreachable, a refused
 // certificate to CertificateNotTrusted, anything else on the socket to ServerConnectionFailed. QXmpp's
 // own reconnection is off: the session reconnects, with the ticket.
-class Connection : public Vorn::Backend::Connection
+class Connection : public DomainHost
 {
     Q_OBJECT
 public:
@@ -46,17 +46,14 @@ public:
     int sendWithSecret(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
     QXmppClient* xmppClient() const override { return m_Client; }
 
-    // For the domains.
-    Account& account() const;
+    // For the domains (see DomainHost).
+    Account& account() const override;
     Service& service() const { return m_Service; }
-    // The signed-in user's bare JID (also while signing in).
-    QString bareJid() const { return m_BareJid; }
-    void answer(int requestId, const QVariant& result);
-    void refuse(int requestId, const Vorn::Backend::RequestError& error);
-    // Sends the domains' IQs and hands them the answers.
-    IqRequests& iqRequests() const { return *m_Iqs; }
-    // A domain that was not ready (Domain::isReady) now is.
-    void domainReady();
+    QString bareJid() const override { return m_BareJid; }
+    void answer(int requestId, const QVariant& result) override;
+    void refuse(int requestId, const Vorn::Backend::RequestError& error) override;
+    IqRequests& iqRequests() const override { return *m_Iqs; }
+    void domainReady() override;
 
 private:
     void createDomains();

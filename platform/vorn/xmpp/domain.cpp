@@ -1,11 +1,11 @@
 #include "vorn/xmpp/domain.h"
 
-#include "vorn/xmpp/connection.h"
+#include "vorn/xmpp/domain_host.h"
 
 namespace Vorn {
 namespace Xmpp {
 
-Domain::Domain(Connection& connection)
+Domain::Domain(DomainHost& connection)
     : QObject(&connection)
     , m_Connection(connection)
 {

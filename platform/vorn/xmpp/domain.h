@@ -12,7 +12,7 @@ namespace Vorn {
 namespace Xmpp {
 
 class Account;
-class Connection;
+class DomainHost;
 
 // One area of what the XMPP back end carries (roster, chat, rooms, ...), living as long as its
 // connection. It answers the request kinds it lists through the connection's answer() and refuse(),
@@ -21,7 +21,7 @@ class Domain : public QObject
 {
     Q_OBJECT
 public:
-    explicit Domain(Connection& connection);
+    explicit Domain(DomainHost& connection);
 
     virtual QList<Vorn::Backend::Request::Kind> kinds() const = 0;
     // A request of one of kinds(); answered later with connection().answer(id, ...) or refuse().
@@ -39,12 +39,12 @@ public:
     virtual void onSignedIn() { }
 
 protected:
-    Connection& connection() const { return m_Connection; }
+    DomainHost& connection() const { return m_Connection; }
     QXmppClient& client() const;
     Account& account() const;
 
 private:
-    Connection& m_Connection;
+    DomainHost& m_Connection;
 };
 
 } // namespace Xmpp

@@ -2,7 +2,7 @@
 
 #include "vorn/data/ft_adapter.h"
 #include "vorn/xmpp/account.h"
-#include "vorn/xmpp/connection.h"
+#include "vorn/xmpp/domain_host.h"
 #include "zu/core/logging/logging.h"
 
 #include <QFile>
@@ -51,7 +51,7 @@ bool succeeded(QNetworkReply* reply)
 
 } // namespace
 
-FileDomain::FileDomain(Connection& connection)
+FileDomain::FileDomain(DomainHost& connection)
     : Domain(connection)
     , m_Network(new QNetworkAccessManager(this))
 {

@@ -40,7 +40,7 @@ class FileDomain : public Domain
 {
     Q_OBJECT
 public:
-    explicit FileDomain(Connection& connection);
+    explicit FileDomain(DomainHost& connection);
     ~FileDomain() override;
 
     QList<Vorn::Backend::Request::Kind> kinds() const override;

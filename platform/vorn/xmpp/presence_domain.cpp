@@ -3,8 +3,8 @@
 #include "vorn/contacts/properties.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/xmpp/account.h"
-#include "vorn/xmpp/connection.h"
 #include "vorn/xmpp/contact_records.h"
+#include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/presence_states.h"
 
@@ -73,7 +73,7 @@ QString vCardName(const QXmppVCardIq& card)
 
 } // namespace
 
-PresenceDomain::PresenceDomain(Connection& connection)
+PresenceDomain::PresenceDomain(DomainHost& connection)
     : Domain(connection)
     , m_Roster(client().findExtension<QXmppRosterManager>())
 {

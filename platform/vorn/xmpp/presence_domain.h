@@ -30,7 +30,7 @@ class PresenceDomain : public Domain
 {
     Q_OBJECT
 public:
-    explicit PresenceDomain(Connection& connection);
+    explicit PresenceDomain(DomainHost& connection);
 
     QList<Vorn::Backend::Request::Kind> kinds() const override;
     void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;

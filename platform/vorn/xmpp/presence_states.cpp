@@ -49,7 +49,7 @@ int ofPresence(const QXmppPresence& presence)
     case QXmppPresence::Away:
         return PresenceData::Away;
     case QXmppPresence::XA:
-        return 6; // away for long
+        return PresenceData::AwayExtended;
     case QXmppPresence::DND:
         return PresenceData::Busy;
     case QXmppPresence::Invisible:
@@ -63,18 +63,18 @@ int ofPresence(const QXmppPresence& presence)
 
 bool toPresence(int state, const QString& statusText, QXmppPresence* presence)
 {
-    if (state < PresenceData::Offline || state > 20)
+    if (state < PresenceData::Offline || state > PresenceData::LastState)
         return false;
     QXmppPresence::AvailableStatusType type = QXmppPresence::Online;
     // Offline while signed in: unavailable to the contacts.
-    if (state == PresenceData::Offline || state == 3) {
+    if (state == PresenceData::Offline || state == PresenceData::OfflineOther) {
         *presence = QXmppPresence(QXmppPresence::Unavailable);
         presence->setStatusText(statusText);
         return true;
     }
-    if (state >= PresenceData::Away && state <= 6)
-        type = state == 6 ? QXmppPresence::XA : QXmppPresence::Away;
-    else if (state >= PresenceData::Busy && state <= 19)
+    if (state >= PresenceData::Away && state <= PresenceData::AwayExtended)
+        type = state == PresenceData::AwayExtended ? QXmppPresence::XA : QXmppPresence::Away;
+    else if (state >= PresenceData::Busy && state <= PresenceData::DoNotDisturb)
         type = QXmppPresence::DND; // busy, in a meeting, on a call
     *presence = QXmppPresence(QXmppPresence::Available);
     presence->setAvailableStatusType(type);

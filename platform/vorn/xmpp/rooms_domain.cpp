@@ -1,7 +1,7 @@
 #include "vorn/xmpp/rooms_domain.h"
 
 #include "vorn/xmpp/account.h"
-#include "vorn/xmpp/connection.h"
+#include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/muc_stanzas.h"
 #include "vorn/xmpp/stanza_claim.h"
@@ -21,7 +21,7 @@ using Backend::Request;
 using Backend::RequestError;
 using Backend::RoomRecord;
 
-RoomsDomain::RoomsDomain(Connection& connection)
+RoomsDomain::RoomsDomain(DomainHost& connection)
     : Domain(connection)
     , m_Client(&client())
     , m_Claim(new StanzaClaim([this](const QDomElement& stanza) { return claim(stanza); }))

@@ -39,7 +39,7 @@ class RoomsDomain : public Domain
 {
     Q_OBJECT
 public:
-    explicit RoomsDomain(Connection& connection);
+    explicit RoomsDomain(DomainHost& connection);
     ~RoomsDomain() override;
 
     QList<Vorn::Backend::Request::Kind> kinds() const override;

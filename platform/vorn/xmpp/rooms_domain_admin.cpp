@@ -1,5 +1,5 @@
 // The owner's and moderators' operations on a room: its configuration form, members, roles and end.
-#include "vorn/xmpp/connection.h"
+#include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/muc_stanzas.h"
 #include "vorn/xmpp/rooms_domain.h"

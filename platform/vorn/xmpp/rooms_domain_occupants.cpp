@@ -1,6 +1,6 @@
 // What the rooms send the user: who is in them, what is said, and why the user is out.
 #include "vorn/xmpp/account.h"
-#include "vorn/xmpp/connection.h"
+#include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/muc_stanzas.h"
 #include "vorn/xmpp/rooms_domain.h"
 

@@ -2,8 +2,8 @@
 
 #include "vorn/contacts/properties.h"
 #include "vorn/xmpp/account.h"
-#include "vorn/xmpp/connection.h"
 #include "vorn/xmpp/contact_records.h"
+#include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
 
 #include <QXmppClient.h>
@@ -33,7 +33,7 @@ bool isBareJid(const QString& jid)
 
 } // namespace
 
-RosterDomain::RosterDomain(Connection& connection)
+RosterDomain::RosterDomain(DomainHost& connection)
     : Domain(connection)
     , m_Roster(client().findExtension<QXmppRosterManager>())
 {

@@ -23,7 +23,7 @@ class RosterDomain : public Domain
 {
     Q_OBJECT
 public:
-    explicit RosterDomain(Connection& connection);
+    explicit RosterDomain(DomainHost& connection);
 
     QList<Vorn::Backend::Request::Kind> kinds() const override;
     void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;

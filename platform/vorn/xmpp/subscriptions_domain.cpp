@@ -1,6 +1,6 @@
 #include "vorn/xmpp/subscriptions_domain.h"
 
-#include "vorn/xmpp/connection.h"
+#include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
 
 #include <QXmlStreamWriter>
@@ -60,7 +60,7 @@ QString nickOf(const QXmppPresence& presence)
 
 } // namespace
 
-SubscriptionsDomain::SubscriptionsDomain(Connection& connection)
+SubscriptionsDomain::SubscriptionsDomain(DomainHost& connection)
     : Domain(connection)
     , m_Roster(client().findExtension<QXmppRosterManager>())
 {

@@ -25,7 +25,7 @@ class SubscriptionsDomain : public Domain
 {
     Q_OBJECT
 public:
-    explicit SubscriptionsDomain(Connection& connection);
+    explicit SubscriptionsDomain(DomainHost& connection);
 
     QList<Vorn::Backend::Request::Kind> kinds() const override;
     void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;

@@ -2,6 +2,7 @@
 
 #include "vorn/contacts/contact_record.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/presence/presence_data.h"
 
 #include <QStringList>
 
@@ -10,6 +11,7 @@ namespace ContactRecords {
 
 using Vorn::Contacts::ContactRecord;
 using Vorn::Contacts::Properties;
+using Vorn::Presence::PresenceData;
 
 inline ContactRecord make(int id, const QString& first, const QString& last, const QString& im = QString(),
     const QString& work = QString(), const QStringList& groups = {}, int presence = 2, bool favourite = false)
@@ -33,7 +35,7 @@ inline ContactRecord own()
     ContactRecord record;
     record.properties.insert(Properties::DisplayName, QStringLiteral("Dana Demo"));
     record.properties.insert(Properties::ImAddress, QStringLiteral("dana@example.net"));
-    record.presenceState = 10;
+    record.presenceState = PresenceData::Available;
     return record;
 }
 

@@ -17,6 +17,7 @@
 using Vorn::Contacts::ContactRecord;
 using Vorn::Contacts::Contacts;
 using Vorn::Contacts::Properties;
+using Vorn::Presence::PresenceData;
 using namespace Vorn::Models;
 
 namespace {
@@ -214,7 +215,7 @@ void TestContactSearch::sortProxyKeepsGroupsTogether()
     QCOMPARE(rowsOf(&proxy).mid(0, 5),
         (QStringList {"[Favorites]", "Ada Lovelace", "[Team]", "Ada Lovelace", "Emil Weber"}));
     ContactRecord bert = ContactRecords::six().at(1);
-    bert.presenceState = 10;
+    bert.presenceState = PresenceData::Available;
     contacts.updateContact(bert);
     QCOMPARE(
         rowsOf(&proxy).mid(2, 5), (QStringList {"[Team]", "Ada Lovelace", "Emil Weber", "Bert Zander", "[Family]"}));

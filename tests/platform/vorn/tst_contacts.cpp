@@ -4,6 +4,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/roles.h"
+#include "vorn/presence/presence_data.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -13,6 +14,7 @@ using Vorn::Contacts::Contacts;
 using Vorn::Contacts::IContact;
 using Vorn::Contacts::IGroup;
 using namespace Vorn::Models;
+using Vorn::Presence::PresenceData;
 
 namespace {
 
@@ -233,7 +235,7 @@ void TestContacts::presenceChangeReachesRows()
     QVERIFY(!bert->isOnline());
     m_Contacts->updateContact(withPresence(ContactRecords::six().at(1), 11, QStringLiteral("On a call")));
 
-    QCOMPARE(bert->getPresence()->getInternalPresence(), 11);
+    QCOMPARE(bert->getPresence()->getInternalPresence(), int(PresenceData::Busy));
     QCOMPARE(bert->getPresence()->getStatusText(), QStringLiteral("On a call"));
     QCOMPARE(contactChanged.count(), 1);
     QCOMPARE(allChanged.count(), 1);

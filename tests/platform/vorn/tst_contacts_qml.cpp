@@ -13,6 +13,7 @@
 #include <memory>
 
 using Vorn::Contacts::Contacts;
+using Vorn::Presence::PresenceData;
 
 namespace {
 
@@ -111,7 +112,7 @@ void TestContactsQml::rowsReadInQml()
 void TestContactsQml::presenceChangeUpdatesBindings()
 {
     ContactRecords::ContactRecord ada = ContactRecords::six().first();
-    ada.presenceState = 11;
+    ada.presenceState = PresenceData::Busy;
     ada.statusText = QStringLiteral("Do not disturb");
     m_Contacts->updateContact(ada);
     QCOMPARE(row(1)->property("presence").toInt(), 11);

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 using Vorn::Backend::Request;
+using Vorn::Presence::PresenceData;
 using Vorn::Utils::Location::Info;
 
 namespace {
@@ -125,7 +126,7 @@ void TestOwnPresence::statusTextReachesTheService()
     QCOMPARE(ownPresence()->getStatusText(), QStringLiteral("Old"));
     QTRY_COMPARE(ownPresence()->getStatusText(), QStringLiteral("Writing <b>docs</b>"));
     QCOMPARE(m_Sim.service->presence().own(User).statusText, QStringLiteral("Writing <b>docs</b>"));
-    QCOMPARE(ownPresence()->getInternalPresence(), 11);
+    QCOMPARE(ownPresence()->getInternalPresence(), int(PresenceData::Busy));
 }
 
 void TestOwnPresence::avatar_data()

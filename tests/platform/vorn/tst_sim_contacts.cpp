@@ -23,6 +23,7 @@ using Vorn::Contacts::Contacts;
 using Vorn::Contacts::IContact;
 using Vorn::Contacts::IGroup;
 using Vorn::Contacts::Properties;
+using Vorn::Presence::PresenceData;
 using Vorn::Sessions::SessionManager;
 using Vorn::Sim::Service;
 
@@ -123,7 +124,7 @@ void TestSimContacts::loadsContactsAndHistory()
     const Vorn::Sim::Account account = *m_Sim.service->account(QStringLiteral("alice@example.net"));
     // "Band" is named by a contact only: it follows the listed groups.
     QCOMPARE(account.groups, (QStringList {"Team", "Family", "Band"}));
-    QCOMPARE(account.presenceState, 11);
+    QCOMPARE(account.presenceState, int(PresenceData::Busy));
     QCOMPARE(account.contacts.size(), 3);
     const ContactRecord ada = account.contacts.at(0);
     QCOMPARE(ada.id, 1);
@@ -132,14 +133,14 @@ void TestSimContacts::loadsContactsAndHistory()
     QCOMPARE(ada.properties.value(Properties::MobilePhone).toString(), QStringLiteral("0170 1"));
     QCOMPARE(ada.imAddress(), QStringLiteral("ada@example.net"));
     QVERIFY(ada.favourite);
-    QCOMPARE(ada.presenceState, 10);
+    QCOMPARE(ada.presenceState, int(PresenceData::Available));
     QCOMPARE(ada.statusText, QStringLiteral("Here"));
     QCOMPARE(ada.location, QStringLiteral("Berlin"));
     QCOMPARE(account.contacts.at(1).id, 10);
-    QCOMPARE(account.contacts.at(1).presenceState, 2); // offline unless said otherwise
+    QCOMPARE(account.contacts.at(1).presenceState, int(PresenceData::Offline)); // offline unless said otherwise
     QCOMPARE(account.contacts.at(2).id, 11);
     QVERIFY(account.contacts.at(2).executive);
-    QCOMPARE(account.contacts.at(2).presenceState, 12);
+    QCOMPARE(account.contacts.at(2).presenceState, int(PresenceData::Meeting));
     QCOMPARE(account.history.size(), 2);
     QCOMPARE(account.history.at(0).type, Vorn::History::Record::Call);
     QVERIFY(account.history.at(0).missed);
@@ -188,7 +189,7 @@ void TestSimContacts::sessionOpensWithTheList()
     QCOMPARE(own, contacts->getContact(0));
     QCOMPARE(own->getUiName(), QStringLiteral("Alice A"));
     QCOMPARE(own->getJid(), QStringLiteral("alice@example.net"));
-    QCOMPARE(own->getPresence()->getInternalPresence(), 11);
+    QCOMPARE(own->getPresence()->getInternalPresence(), int(PresenceData::Busy));
     QCOMPARE(own->getPresence()->getStatusText(), QStringLiteral("Writing"));
     QCOMPARE(contacts->getContactByJid(QStringLiteral("bert@example.net"))->getId(), 10);
     // "Band" is only named by Bert: it is added after the listed groups.
@@ -215,7 +216,7 @@ void TestSimContacts::presenceChangeReachesTheList()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
     IContact* bert = contacts->getContact(10);
-    QCOMPARE(bert->getPresence()->getInternalPresence(), 14);
+    QCOMPARE(bert->getPresence()->getInternalPresence(), int(PresenceData::OnCall));
     QCOMPARE(bert->getPresence()->getStatusText(), QStringLiteral("On the phone"));
 
     QVERIFY(m_Sim.service->setPresence(QStringLiteral("alice@example.net"), 1, 2));
@@ -283,7 +284,7 @@ void TestSimContacts::reconnectionCatchesUp()
     QVERIFY(m_Sim.service->removeGroup(QStringLiteral("alice@example.net"), QStringLiteral("Family")));
     QVERIFY(reconnected.wait());
     QCOMPARE(contacts->getContact(1), ada);
-    QCOMPARE(ada->getPresence()->getInternalPresence(), 11);
+    QCOMPARE(ada->getPresence()->getInternalPresence(), int(PresenceData::Busy));
     QCOMPARE(contacts->getContact(11), nullptr);
     QCOMPARE(contacts->getGroupByName("Family"), nullptr);
 }
@@ -472,27 +473,30 @@ void TestSimContacts::ownPresencePublishedAndChangedElsewhere()
     Vorn::Presence::PresenceData* own = m_Sim.session->contactsManager()->getOwnContact()->getPresence();
     QSignalSpy changed(own, &Vorn::Presence::PresenceData::presenceStateChanged);
 
-    own->publishInternalPresence(12, false);
-    QCOMPARE(own->getInternalPresence(), 11); // the service has not said so yet
-    QTRY_COMPARE(own->getInternalPresence(), 12);
+    own->publishInternalPresence(PresenceData::Meeting, false);
+    QCOMPARE(own->getInternalPresence(), int(PresenceData::Busy)); // the service has not said so yet
+    QTRY_COMPARE(own->getInternalPresence(), int(PresenceData::Meeting));
     QCOMPARE(own->getStatusText(), QStringLiteral("Writing"));
-    QCOMPARE(m_Sim.service->presence().own(QStringLiteral("alice@example.net")).state, 12);
+    QCOMPARE(m_Sim.service->presence().own(QStringLiteral("alice@example.net")).state, int(PresenceData::Meeting));
     const Vorn::Backend::Request published = m_Sim.service->requestLog().last();
     QCOMPARE(published.kind, Vorn::Backend::Request::PublishPresence);
-    QCOMPARE(published.payload.value("state").toInt(), 12);
+    QCOMPARE(published.payload.value("state").toInt(), int(PresenceData::Meeting));
     QCOMPARE(published.payload.value("automatic").toBool(), false);
 
     // Another client (or the calendar) changes it: the own contact follows the same way.
-    QVERIFY(m_Sim.service->presence().setOwnPresence(QStringLiteral("alice@example.net"), 4, QStringLiteral("Lunch")));
-    QTRY_COMPARE(own->getInternalPresence(), 4);
+    QVERIFY(m_Sim.service->presence().setOwnPresence(
+        QStringLiteral("alice@example.net"), PresenceData::Away, QStringLiteral("Lunch")));
+    QTRY_COMPARE(own->getInternalPresence(), int(PresenceData::Away));
     QCOMPARE(own->getStatusText(), QStringLiteral("Lunch"));
     QCOMPARE(changed.count(), 2);
-    QVERIFY(!m_Sim.service->presence().setOwnPresence(QStringLiteral("nobody@example.net"), 4, QString()));
+    QVERIFY(
+        !m_Sim.service->presence().setOwnPresence(QStringLiteral("nobody@example.net"), PresenceData::Away, QString()));
     QVERIFY(!m_Sim.service->presence().setOwnPresence(QStringLiteral("alice@example.net"), 21, QString()));
 
     // A contact's presence object asks nothing of the service.
     const int logged = m_Sim.service->requestLog().size();
-    m_Sim.session->contactsManager()->getContact(1)->getPresence()->publishInternalPresence(14, false);
+    m_Sim.session->contactsManager()->getContact(1)->getPresence()->publishInternalPresence(
+        PresenceData::OnCall, false);
     QTest::qWait(50);
     QCOMPARE(m_Sim.service->requestLog().size(), logged);
 
@@ -500,9 +504,10 @@ void TestSimContacts::ownPresencePublishedAndChangedElsewhere()
     QSignalSpy reconnected(m_Sim.session.get(), &SessionManager::reconnectingFinished);
     m_Sim.service->dropConnections();
     QTRY_VERIFY(!m_Sim.session->isConnected());
-    QVERIFY(m_Sim.service->presence().setOwnPresence(QStringLiteral("alice@example.net"), 14, QString()));
+    QVERIFY(
+        m_Sim.service->presence().setOwnPresence(QStringLiteral("alice@example.net"), PresenceData::OnCall, QString()));
     QVERIFY(reconnected.wait());
-    QCOMPARE(own->getInternalPresence(), 14);
+    QCOMPARE(own->getInternalPresence(), int(PresenceData::OnCall));
 }
 
 void TestSimContacts::refusedPublishKeepsTheOwnPresence()
@@ -511,10 +516,10 @@ void TestSimContacts::refusedPublishKeepsTheOwnPresence()
     Vorn::Presence::PresenceData* own = m_Sim.session->contactsManager()->getOwnContact()->getPresence();
     m_Sim.service->failNext(
         Vorn::Backend::Request::PublishPresence, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Refused));
-    own->publishInternalPresence(12, false);
+    own->publishInternalPresence(PresenceData::Meeting, false);
     QTest::qWait(50);
-    QCOMPARE(own->getInternalPresence(), 11);
-    QCOMPARE(m_Sim.service->presence().own(QStringLiteral("alice@example.net")).state, 11);
+    QCOMPARE(own->getInternalPresence(), int(PresenceData::Busy));
+    QCOMPARE(m_Sim.service->presence().own(QStringLiteral("alice@example.net")).state, int(PresenceData::Busy));
 }
 
 void TestSimContacts::groupRequestsChangeTheGroupsThroughTheService_data()

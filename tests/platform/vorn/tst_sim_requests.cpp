@@ -4,6 +4,7 @@
 #include "support/sim_session.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/presence/presence_data.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sim/service.h"
@@ -15,6 +16,7 @@
 
 using Vorn::Backend::Request;
 using Vorn::Backend::RequestError;
+using Vorn::Presence::PresenceData;
 using Vorn::Sessions::RequestChannel;
 using Vorn::Sessions::SessionManager;
 using Vorn::Sim::Service;
@@ -186,7 +188,7 @@ void TestSimRequests::failNextRefusesOneRequest()
     QTRY_VERIFY(failed.refused);
     QCOMPARE(failed.error, RequestError(RequestError::Unavailable, QStringLiteral("maintenance")));
     // Refused before it was handled: the service changed nothing.
-    QCOMPARE(m_Sim.service->presence().own(Alice).state, 11);
+    QCOMPARE(m_Sim.service->presence().own(Alice).state, int(PresenceData::Busy));
     QCOMPARE(m_Sim.service->contacts().of(Alice).contacts.size(), 2);
 
     Outcome next;
@@ -210,15 +212,16 @@ void TestSimRequests::heldAnswersWaitForRelease()
     QVERIFY(!first.answered && !second.answered);
     QCOMPARE(m_Sim.service->heldCount(Request::PublishPresence), 2);
     // Held requests are not handled yet.
-    QCOMPARE(m_Sim.service->presence().own(Alice).state, 11);
+    QCOMPARE(m_Sim.service->presence().own(Alice).state, int(PresenceData::Busy));
 
     m_Sim.service->release(Request::PublishPresence);
     QCOMPARE(m_Sim.service->heldCount(Request::PublishPresence), 0);
     QTRY_VERIFY(second.answered);
     QVERIFY(first.answered);
     QCOMPARE(first.result.toInt(), 12);
-    QCOMPARE(m_Sim.service->presence().own(Alice).state, 14);
-    QTRY_COMPARE(m_Sim.session->contactsManager()->getOwnContact()->getPresence()->getInternalPresence(), 14);
+    QCOMPARE(m_Sim.service->presence().own(Alice).state, int(PresenceData::OnCall));
+    QTRY_COMPARE(m_Sim.session->contactsManager()->getOwnContact()->getPresence()->getInternalPresence(),
+        int(PresenceData::OnCall));
 }
 
 // The session - its channel, contacts and connection - is deleted while the service holds the
@@ -258,7 +261,7 @@ void TestSimRequests::answerAfterTheCallerIsGoneReachesNothing()
     QVERIFY(!outcome.answered && !outcome.refused);
     QCOMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
     // The service did what was asked: only the answer had nobody to reach.
-    QCOMPARE(m_Sim.service->presence().own(Alice).state, 12);
+    QCOMPARE(m_Sim.service->presence().own(Alice).state, int(PresenceData::Meeting));
 }
 
 void TestSimRequests::pendingRequestIsRefusedWhenTheConnectionDrops()

@@ -52,7 +52,8 @@ QString CommunicationSessionUiHelper::getCommunicationStatusTip(QObject* commsSe
     QString tip;
     const uint state = session->getState();
     const Vorn::Webcollab::WebcollabBase* share = session->getWebCollab();
-    if ((state & CommunicationSession::SharingState) && share && share->getState() > 5)
+    if ((state & CommunicationSession::SharingState) && share
+        && share->getState() > Vorn::Webcollab::WebcollabBase::Starting)
         tip = share->isFloorHolder() ? tr("Sharing Desktop") : tr("Viewing Share");
     if ((state & CommunicationSession::CallState) && tip.isEmpty() && session->getCall())
         tip = session->getCall()->isCallFromPhone() ? tr("Call from phone") : tr("Call");

@@ -16,6 +16,7 @@ namespace Utils {
 namespace {
 
 using Vorn::SettingsCatalogue;
+using State = Vorn::Presence::PresenceData::State;
 using Vorn::Utils::Location::Info;
 
 const struct
@@ -23,10 +24,10 @@ const struct
     int state;
     const char* icon;
 } MenuStates[] = {
-    {10, ":/presence/presence_present_small.png"},
-    {5, ":/presence/presence_away_small.png"},
-    {17, ":/presence/presence_busy_small.png"},
-    {2, ":/presence/presence_inactive_small.png"},
+    {State::Available, ":/presence/presence_present_small.png"},
+    {State::AwayChosen, ":/presence/presence_away_small.png"},
+    {State::BusyChosen, ":/presence/presence_busy_small.png"},
+    {State::Offline, ":/presence/presence_inactive_small.png"},
 };
 
 } // namespace
@@ -89,33 +90,33 @@ void PresenceHelper::addConfigureAction()
 QString PresenceHelper::availabilityText(int state) const
 {
     switch (state) {
-    case 1:
+    case State::Pending:
         return tr("Pending");
-    case 2:
-    case 3:
+    case State::Offline:
+    case State::OfflineOther:
         return tr("Offline");
-    case 4:
-    case 5:
-    case 6:
+    case State::Away:
+    case State::AwayChosen:
+    case State::AwayExtended:
         return tr("Away");
-    case 7:
-    case 10:
+    case State::AvailableOther:
+    case State::Available:
         return tr("Available");
-    case 8:
+    case State::Deskphone:
         return tr("Deskphone");
-    case 9:
+    case State::Mobile:
         return tr("Mobile");
-    case 12:
-    case 13:
+    case State::Meeting:
+    case State::MeetingOther:
         return tr("Meeting");
-    case 14:
-    case 15:
+    case State::OnCall:
+    case State::OnCallOther:
         return tr("Call");
-    case 11:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
+    case State::Busy:
+    case State::BusyOther:
+    case State::BusyChosen:
+    case State::BusyAlias:
+    case State::DoNotDisturb:
         return tr("Busy");
     default:
         return QString();

@@ -2,6 +2,7 @@
 #include "support/xmpp_peer.h"
 #include "vorn/contacts/contact_record.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/presence/presence_data.h"
 #include "vorn/xmpp/service.h"
 #include "xmpp_signing.h"
 
@@ -22,6 +23,7 @@ using Vorn::Backend::Request;
 using Vorn::Backend::RequestError;
 using Vorn::Contacts::ContactRecord;
 using Vorn::Contacts::Properties;
+using Vorn::Presence::PresenceData;
 using XmppTest::Signing;
 using XmppTest::waitForSignal;
 
@@ -191,13 +193,13 @@ void TestXmppRoster::rosterAndPresenceBothWays()
     alice.reset();
     auto again = signInAlice();
     const auto result = again->result();
-    QCOMPARE(result.own.presenceState, 11);
+    QCOMPARE(result.own.presenceState, int(PresenceData::Busy));
     QCOMPARE(result.own.statusText, QStringLiteral("Writing"));
     QCOMPARE(result.contacts.size(), 1);
     QCOMPARE(result.contacts.first().id, bobId);
     QCOMPARE(
         result.contacts.first().properties.value(Properties::DisplayName).toString(), QStringLiteral("Bob Builder"));
-    QCOMPARE(result.contacts.first().presenceState, 2);
+    QCOMPARE(result.contacts.first().presenceState, int(PresenceData::Offline));
 
     // Alice stops and starts again seeing bob's presence: unknown, then pending, as the roster
     // pushes say.

@@ -1,5 +1,6 @@
 #include "support/private_prosody.h"
 #include "support/xmpp_peer.h"
+#include "vorn/presence/presence_data.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/xmpp/service.h"
 #include "xmpp_signing.h"
@@ -15,6 +16,7 @@
 using Vorn::Backend::Connection;
 using Vorn::Backend::RequestError;
 using Vorn::Backend::SignInResult;
+using Vorn::Presence::PresenceData;
 using XmppTest::Signing;
 using XmppTest::Wait;
 
@@ -90,7 +92,7 @@ void TestXmppSignIn::signsInOverTls()
     QCOMPARE(result.services, QStringList {QStringLiteral("xmpp")});
     QCOMPARE(result.own.id, 0);
     QCOMPARE(result.own.imAddress(), alice());
-    QCOMPARE(result.own.presenceState, 10);
+    QCOMPARE(result.own.presenceState, int(PresenceData::Available));
     QVERIFY(!result.ticket.isEmpty());
     QVERIFY(!result.ticket.contains(AlicePassword));
     QCOMPARE(signing.connection->phase(), Connection::SignedIn);

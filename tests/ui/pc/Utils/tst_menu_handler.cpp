@@ -21,6 +21,7 @@
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/models/timeline_entry_voice_mail.h"
+#include "vorn/presence/presence_data.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 
@@ -44,6 +45,7 @@ using Vorn::Actions::Action;
 using Vorn::Backend::Request;
 using Vorn::Contacts::IContact;
 using Vorn::Contacts::IGroup;
+using Vorn::Presence::PresenceData;
 
 namespace {
 
@@ -809,7 +811,7 @@ void TestMenuHandler::ownContactMenuFollowsPresence()
     build();
     QCOMPARE(describe(menuOf([this] { m_Handler->showOwnContactMenu(false); })),
         (QStringList {"Change Profile Photo", "Clear Profile Photo"}));
-    m_Sim.service->presence().setOwnPresence(QStringLiteral("x@example.net"), 2, QString());
+    m_Sim.service->presence().setOwnPresence(QStringLiteral("x@example.net"), PresenceData::Offline, QString());
     IContact* own = contact(0);
     if (own->getPresence())
         QTRY_VERIFY(!own->getPresence()->isOnline());
@@ -850,8 +852,8 @@ void TestMenuHandler::ownContactMenuOffersAvailability()
     if (!presence || !showAvailability)
         return;
     entry(menu, QStringLiteral("Away"))->trigger();
-    QTRY_COMPARE(m_Sim.service->presence().own(QStringLiteral("x@example.net")).state, 5);
-    QTRY_COMPARE(contact(0)->getPresence()->getInternalPresence(), 5);
+    QTRY_COMPARE(m_Sim.service->presence().own(QStringLiteral("x@example.net")).state, int(PresenceData::AwayChosen));
+    QTRY_COMPARE(contact(0)->getPresence()->getInternalPresence(), int(PresenceData::AwayChosen));
 }
 
 void TestMenuHandler::buttonsFollowTheConfiguration_data()

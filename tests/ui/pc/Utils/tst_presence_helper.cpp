@@ -23,6 +23,7 @@
 
 using Vorn::SettingsCatalogue;
 using Vorn::Backend::Request;
+using Vorn::Presence::PresenceData;
 using Vorn::Utils::Location::Info;
 
 namespace {
@@ -215,8 +216,8 @@ void TestPresenceHelper::menuChoiceReachesTheService()
 void TestPresenceHelper::serviceChangeShows()
 {
     start();
-    QVERIFY(m_Sim.service->presence().setOwnPresence(User, 12, QStringLiteral("Planning")));
-    QTRY_COMPARE(ownPresence()->getInternalPresence(), 12);
+    QVERIFY(m_Sim.service->presence().setOwnPresence(User, PresenceData::Meeting, QStringLiteral("Planning")));
+    QTRY_COMPARE(ownPresence()->getInternalPresence(), int(PresenceData::Meeting));
     QCOMPARE(helper()->availabilityText(ownPresence()->getInternalPresence()), QStringLiteral("Meeting"));
     QCOMPARE(ownPresence()->getStatusText(), QStringLiteral("Planning"));
 }

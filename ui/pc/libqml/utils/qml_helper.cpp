@@ -6,6 +6,7 @@
 #include "vorn/actions/provider.h"
 #include "vorn/contacts/igroup.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/presence/presence_data.h"
 #include "vorn/services/presence_rules_data.h"
 
 #include <QDomDocument>
@@ -17,6 +18,8 @@
 namespace QML {
 
 namespace {
+
+using State = Vorn::Presence::PresenceData::State;
 
 const QString PresencePrefix = QStringLiteral("qrc:/presence/");
 const QString BlfPrefix = QStringLiteral("qrc:/windows/TeamTelephony/");
@@ -38,31 +41,28 @@ struct PresenceIcons
 };
 
 const PresenceIcons PresenceTable[] = {
-    {0, nullptr, "ownpresence_offline.png"},
-    {1, "pending", nullptr},
-    {2, "inactive", "ownpresence_offline.png"},
-    {3, "inactive", "ownpresence_offline.png"},
-    {4, "away", "ownpresence_away.png"},
-    {5, "away", "ownpresence_away.png"},
-    {6, "away", "ownpresence_away.png"},
-    {7, "present", "ownpresence_online.png"},
-    {8, "ondesk", "ownpresence_onlineondesk.png"},
-    {9, "onmobile", "ownpresence_onlineonmobile.png"},
-    {10, "present", "ownpresence_online.png"},
-    {11, "busy", "ownpresence_busy.png"},
-    {12, "inmeeting", "ownpresence_busyinmeeting.png"},
-    {13, "inmeeting", "ownpresence_busyinmeeting.png"},
-    {14, "incall", "ownpresence_busyincall.png"},
-    {15, "incall", "ownpresence_busyincall.png"},
-    {16, "busy", "ownpresence_busy.png"},
-    {17, "busy", "ownpresence_busy.png"},
-    // Others' 18 is looked up as 17, so it needs no icons of its own.
-    {18, nullptr, "ownpresence_busy.png"},
-    {19, "dnd", "ownpresence_busy.png"},
+    {State::Unknown, nullptr, "ownpresence_offline.png"},
+    {State::Pending, "pending", nullptr},
+    {State::Offline, "inactive", "ownpresence_offline.png"},
+    {State::OfflineOther, "inactive", "ownpresence_offline.png"},
+    {State::Away, "away", "ownpresence_away.png"},
+    {State::AwayChosen, "away", "ownpresence_away.png"},
+    {State::AwayExtended, "away", "ownpresence_away.png"},
+    {State::AvailableOther, "present", "ownpresence_online.png"},
+    {State::Deskphone, "ondesk", "ownpresence_onlineondesk.png"},
+    {State::Mobile, "onmobile", "ownpresence_onlineonmobile.png"},
+    {State::Available, "present", "ownpresence_online.png"},
+    {State::Busy, "busy", "ownpresence_busy.png"},
+    {State::Meeting, "inmeeting", "ownpresence_busyinmeeting.png"},
+    {State::MeetingOther, "inmeeting", "ownpresence_busyinmeeting.png"},
+    {State::OnCall, "incall", "ownpresence_busyincall.png"},
+    {State::OnCallOther, "incall", "ownpresence_busyincall.png"},
+    {State::BusyOther, "busy", "ownpresence_busy.png"},
+    {State::BusyChosen, "busy", "ownpresence_busy.png"},
+    // Others' alias is looked up as BusyChosen, so it needs no icons of its own.
+    {State::BusyAlias, nullptr, "ownpresence_busy.png"},
+    {State::DoNotDisturb, "dnd", "ownpresence_busy.png"},
 };
-
-const int OthersBusyAlias = 18;
-const int OthersBusy = 17;
 
 } // namespace
 
@@ -177,8 +177,8 @@ QString QmlHelper::getPresenceIcon(int id, bool large, bool self) const
 {
     if (self)
         return m_OwnPresenceIcons.value(id);
-    if (id == OthersBusyAlias)
-        id = OthersBusy;
+    if (id == State::BusyAlias)
+        id = State::BusyChosen;
     return large ? m_LargePresenceIcons.value(id) : m_SmallPresenceIcons.value(id);
 }
 

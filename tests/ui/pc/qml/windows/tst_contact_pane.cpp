@@ -15,6 +15,7 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/models/contact_group_sort_proxy.h"
 #include "vorn/models/search_filter.h"
+#include "vorn/presence/presence_data.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sim/service.h"
 #include "vorn/utils/credentials/user_credentials.h"
@@ -32,6 +33,7 @@
 
 using Vorn::Contacts::IContact;
 using Vorn::Controllers::CommunicationSession;
+using Vorn::Presence::PresenceData;
 
 namespace {
 
@@ -365,9 +367,10 @@ void TestContactPane::presenceChangeReachesTheRow()
     QVERIFY(bert);
     QObject* presence = bert->property("presence").value<QObject*>();
     QVERIFY(presence);
-    QVERIFY(presence->property("internalPresence").toInt() < 4);
+    QVERIFY(presence->property("internalPresence").toInt() < PresenceData::Away);
     QVERIFY(m_Service->setPresence(QStringLiteral("dana@example.net"), 2, 11, QStringLiteral("In a <b>meeting</b>")));
-    QTRY_COMPARE(row(2)->property("presence").value<QObject*>()->property("internalPresence").toInt(), 11);
+    QTRY_COMPARE(
+        row(2)->property("presence").value<QObject*>()->property("internalPresence").toInt(), int(PresenceData::Busy));
     QQuickItem* status = SceneItems::named(row(2), QStringLiteral("contactStatus"));
     QTRY_COMPARE(status->property("text").toString(), QStringLiteral("In a <b>meeting</b>"));
     QCOMPARE(status->property("textFormat").toInt(), int(Qt::PlainText));

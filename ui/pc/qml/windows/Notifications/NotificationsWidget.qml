@@ -25,7 +25,7 @@ Rectangle {
     readonly property bool answerShown: callState === K.Call.WaitingForUs || callState === K.Call.IncomingVideo
     readonly property bool orphanInvitation: session !== null && session.shareInvitationOrphan === true
     readonly property bool mismatchedTags: webcollab !== null && webcollab.mismatchedTags === true
-    readonly property bool confirmingJoin: webcollab !== null && webcollab.state === 4
+    readonly property bool confirmingJoin: webcollab !== null && webcollab.state === K.WebcollabBase.ConfirmingJoin
     readonly property bool noticeShown: (confirmingJoin || mismatchedTags || orphanInvitation) && !answerShown
     readonly property bool transferButtonShown: rootView.callTransferButtonVisible && !answerShown && !noticeShown
     readonly property bool transferPanelShown: rootView.callTransferVisible && !answerShown && !noticeShown
