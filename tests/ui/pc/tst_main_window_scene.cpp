@@ -158,7 +158,8 @@ void TestMainWindowScene::listsTheServiceContactsAndFollowsPresence()
         QUrl(QStringLiteral("qrc:/presence/presence_present_small.png")));
 
     // The service says Bert is in a meeting: his row shows it, the status as plain text.
-    QVERIFY(m_Service.setPresence(User, 2, 12, QStringLiteral("Planning <b>Q3</b>")));
+    QVERIFY(
+        m_Service.setPresence(User, 2, Vorn::Presence::PresenceData::Meeting, QStringLiteral("Planning <b>Q3</b>")));
     QQuickItem* bert = row(2);
     QTRY_COMPARE(SceneItems::named(bert, QStringLiteral("presenceIcon"))->property("source").toUrl(),
         QUrl(QStringLiteral("qrc:/presence/presence_inmeeting_small.png")));

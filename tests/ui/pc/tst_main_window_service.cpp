@@ -157,17 +157,19 @@ void TestMainWindowService::publishedPresenceComesBackToTheOwnContact()
     QVERIFY(own);
     Vorn::Presence::PresenceData* presence = own->getPresence();
     QVERIFY(presence);
-    QCOMPARE(presence->getInternalPresence(), 10);
+    QCOMPARE(presence->getInternalPresence(), int(Vorn::Presence::PresenceData::Available));
 
     // As the availability menu calls it.
-    QVERIFY(QMetaObject::invokeMethod(presence, "publishInternalPresence", Q_ARG(int, 12), Q_ARG(bool, false)));
-    QTRY_COMPARE(m_Service.presence().own(User).state, 12);
-    QTRY_COMPARE(presence->getInternalPresence(), 12);
+    QVERIFY(QMetaObject::invokeMethod(
+        presence, "publishInternalPresence", Q_ARG(int, Vorn::Presence::PresenceData::Meeting), Q_ARG(bool, false)));
+    QTRY_COMPARE(m_Service.presence().own(User).state, int(Vorn::Presence::PresenceData::Meeting));
+    QTRY_COMPARE(presence->getInternalPresence(), int(Vorn::Presence::PresenceData::Meeting));
     QCOMPARE(m_Service.requestLog().last().kind, Vorn::Backend::Request::PublishPresence);
 
     // Changed from elsewhere: the window's own contact follows.
-    QVERIFY(m_Service.presence().setOwnPresence(User, 4, QStringLiteral("Out for lunch")));
-    QTRY_COMPARE(presence->getInternalPresence(), 4);
+    QVERIFY(
+        m_Service.presence().setOwnPresence(User, Vorn::Presence::PresenceData::Away, QStringLiteral("Out for lunch")));
+    QTRY_COMPARE(presence->getInternalPresence(), int(Vorn::Presence::PresenceData::Away));
     QCOMPARE(presence->getStatusText(), QStringLiteral("Out for lunch"));
 }
 
@@ -212,10 +214,11 @@ void TestMainWindowService::ownPresencePanelFollowsTheService()
     QTRY_COMPARE(area->height(), 63.0);
     QQuickItem* availability = SceneItems::named(area, QStringLiteral("availabilityText"));
     QVERIFY(availability);
-    QVERIFY(m_Service.presence().setOwnPresence(User, 10, QString()));
+    QVERIFY(m_Service.presence().setOwnPresence(User, Vorn::Presence::PresenceData::Available, QString()));
     QTRY_COMPARE(availability->property("text").toString(), QStringLiteral("Available"));
 
-    QVERIFY(m_Service.presence().setOwnPresence(User, 14, QStringLiteral("<i>On a call</i>")));
+    QVERIFY(m_Service.presence().setOwnPresence(
+        User, Vorn::Presence::PresenceData::OnCall, QStringLiteral("<i>On a call</i>")));
     QTRY_COMPARE(availability->property("text").toString(), QStringLiteral("Call"));
     QQuickItem* status = SceneItems::named(area, QStringLiteral("statusTextEdit"));
     QVERIFY(status);
@@ -226,7 +229,7 @@ void TestMainWindowService::ownPresencePanelFollowsTheService()
     Utils::PresenceHelper* helper = app()->factory()->presenceHelper();
     QVERIFY(helper);
     MenuText::entry(helper->menu(), QStringLiteral("Busy"))->trigger();
-    QTRY_COMPARE(m_Service.presence().own(User).state, 17);
+    QTRY_COMPARE(m_Service.presence().own(User).state, int(Vorn::Presence::PresenceData::BusyChosen));
     QTRY_COMPARE(availability->property("text").toString(), QStringLiteral("Busy"));
 
     // The own presence flag folds the panel away.

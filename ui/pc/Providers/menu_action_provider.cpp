@@ -2,6 +2,7 @@
 
 #include "Providers/factory.h"
 #include "Utils/help_interface.h"
+#include "vorn/actions/action.h"
 #include "vorn/actions/call_services_enabler.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
@@ -20,11 +21,14 @@ namespace Providers {
 
 namespace {
 
+using Vorn::Actions::Action;
+
 // Menu action id and the platform action id it is linked to, in linking order.
-const QList<QPair<int, int>> PlatformLinks
-    = {{MenuActionId::RetrieveParkedWithApplication, 22}, {MenuActionId::RetrieveParkedWithPhone, 23},
-        {MenuActionId::PullCall, 24}, {MenuActionId::AddContact, 17}, {MenuActionId::TestCall, 25},
-        {MenuActionId::CopyGuestJoinLink, 30}, {MenuActionId::ResetGuestJoinLink, 31}, {MenuActionId::Queues, 32}};
+const QList<QPair<int, int>> PlatformLinks = {{MenuActionId::RetrieveParkedWithApplication, Action::RetrieveParkedCall},
+    {MenuActionId::RetrieveParkedWithPhone, Action::RetrieveParkedCallFromPhone},
+    {MenuActionId::PullCall, Action::PullCall}, {MenuActionId::AddContact, Action::AddContact},
+    {MenuActionId::TestCall, Action::TestCall}, {MenuActionId::CopyGuestJoinLink, Action::CopyGuestJoinLink},
+    {MenuActionId::ResetGuestJoinLink, Action::ResetGuestJoinLink}, {MenuActionId::Queues, Action::Queues}};
 
 // The linked commands that nothing but the platform carries out: a click triggers the platform
 // action. The others have receivers of their own (windows, the application), and a click must
@@ -36,7 +40,8 @@ const QList<int> PlatformOnlyCommands
 
 MenuActionProvider::MenuActionProvider(QObject* application)
     : Vorn::Actions::Source(application)
-    , m_AcceptedIds {22, 23, 24, 17, 25, 32}
+    , m_AcceptedIds {Action::RetrieveParkedCall, Action::RetrieveParkedCallFromPhone, Action::PullCall,
+          Action::AddContact, Action::TestCall, Action::Queues}
     , m_InvitationTimer(new QTimer(this))
 {
     m_InvitationTimer->setSingleShot(true);
@@ -192,9 +197,9 @@ void MenuActionProvider::applySessionConfiguration(Vorn::Sessions::SessionManage
     m_CommandsWithoutTarget.clear();
     if (const Vorn::Actions::CallServicesEnabler* codes = session ? session->getCallServicesEnabler() : nullptr) {
         if (codes->getCallPullCode().isEmpty())
-            m_CommandsWithoutTarget << 24;
+            m_CommandsWithoutTarget << Action::PullCall;
         if (codes->getRetrieveCallParkCode().isEmpty())
-            m_CommandsWithoutTarget << 22 << 23;
+            m_CommandsWithoutTarget << Action::RetrieveParkedCall << Action::RetrieveParkedCallFromPhone;
     }
     Vorn::MyRoom::GuestHandler* guests = session ? session->guestHandler() : nullptr;
     setActionVisible(MenuActionId::CopyGuestJoinLink, guests != nullptr);

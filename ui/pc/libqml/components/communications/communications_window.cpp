@@ -11,6 +11,7 @@
 #include "libqml/components/communications/communications_window_menu_actions.h"
 #include "libqml/components/communications/notifications_widget.h"
 #include "libqml/components/communications/participant_menu_actions.h"
+#include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/chat_interface.h"
@@ -55,9 +56,11 @@ constexpr int kFooterHeight = 35;
 constexpr int kSecurityBarHeight = 20;
 constexpr int kStripMinimumHeight = 70;
 constexpr int kStripMaximumHeight = 150;
-// Platform actions of the session's provider; 7 only without a second share back end.
-const QList<int> kSessionActions {3, 4, 5, 6, 10, 21};
-constexpr int kSessionActionWithoutDxv = 7;
+// Platform actions of the session's provider; desktop share only without a second share back end.
+using Vorn::Actions::Action;
+const QList<int> kSessionActions {
+    Action::Chat, Action::Call, Action::CallFromPhone, Action::VideoCall, Action::Filetransfer, Action::CallPark};
+constexpr int kSessionActionWithoutDxv = Action::ShareDesktop;
 
 View* makePane(const QString& name, QWidget* parent, QSizePolicy::Policy vertical)
 {

@@ -6,6 +6,7 @@
 #include "Utils/participant_selection_handler.h"
 #include "libqml/components/communications/participant_menu_actions.h"
 #include "libqml/components/contact_mouse_over.h"
+#include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contact_ids.h"
@@ -39,7 +40,9 @@ using ConfigId = Vorn::Configuration::Id;
 using Participant = Vorn::Data::CommsSessionParticipant;
 
 // The contact actions a participant's menu and buttons offer.
-const QList<int> kContactActions {8, 9, 15, 16, 17, 3, 4};
+using Vorn::Actions::Action;
+const QList<int> kContactActions {Action::JoinRoom, Action::JoinHangout, Action::ViewProfile, Action::EditProfile,
+    Action::AddContact, Action::Chat, Action::Call};
 
 // The conference errors' texts, by error code.
 const char* const MeetMeErrors[] = {
