@@ -1,4 +1,4 @@
-#include "help_interface.h"
+#include "Utils/help_interface.h"
 
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"

@@ -1,4 +1,4 @@
-#include "window_manager.h"
+#include "Utils/window_manager.h"
 
 #include "Utils/window_placement.h"
 #include "os/window_activation.h"

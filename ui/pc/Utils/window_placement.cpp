@@ -1,4 +1,4 @@
-#include "window_placement.h"
+#include "Utils/window_placement.h"
 
 #include "zu/core/logging/logging.h"
 
