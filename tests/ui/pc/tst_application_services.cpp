@@ -1,6 +1,6 @@
 #include "application.h"
 
-#include "Utils/qobject_language_change.h"
+#include "Utils/text/qobject_language_change.h"
 #include "support/configured_session.h"
 #include "support/log_capture.h"
 #include "support/text_files.h"

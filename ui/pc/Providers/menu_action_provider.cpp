@@ -2,7 +2,7 @@
 
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider_win.h"
-#include "Utils/help_interface.h"
+#include "Utils/windowing/help_interface.h"
 #include "vorn/actions/call_services_enabler.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"

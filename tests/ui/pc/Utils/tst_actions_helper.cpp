@@ -1,4 +1,4 @@
-#include "Utils/actions_helper.h"
+#include "Utils/actions/actions_helper.h"
 
 #include "support/listed_source.h"
 #include "support/marking_translator.h"

@@ -1,4 +1,4 @@
-#include "Utils/aggregation_enabler.h"
+#include "Utils/actions/aggregation_enabler.h"
 
 #include "support/log_capture.h"
 

@@ -1,6 +1,6 @@
 // The history button's count: what is new in the history plus the voice messages waiting, as the
 // history and the session's message-waiting source report them.
-#include "Utils/badge_handler.h"
+#include "Utils/history/badge_handler.h"
 #include "support/configured_session.h"
 #include "vorn/models/timeline.h"
 

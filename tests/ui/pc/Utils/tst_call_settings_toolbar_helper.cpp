@@ -1,6 +1,6 @@
 // The call-settings button's quick menu as the user sees it, over the configuration ids and the
 // server's call-service states, and what its entries ask of the simulated service.
-#include "Utils/call_settings_toolbar_helper.h"
+#include "Utils/call_settings/call_settings_toolbar_helper.h"
 #include "support/log_capture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"

@@ -2,7 +2,7 @@
 // matches, the name the caller's side gives (unless it is a forwarding server's "Transfer"), the
 // address itself, or "Unknown" for an anonymous caller, and whom a call for an executive rings for;
 // and when a temporary contact takes it.
-#include "Utils/caller_name.h"
+#include "Utils/comms/caller_name.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/backend/call_record.h"

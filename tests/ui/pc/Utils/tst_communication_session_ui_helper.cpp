@@ -1,7 +1,7 @@
 // The texts a communication is shown by, for sessions the service makes: the call-state texts, the
 // titles (contact, unknown party, executive's caller, consultation call, the service codes with and
 // without the call-services enabler) and the status tips.
-#include "Utils/communication_session_ui_helper.h"
+#include "Utils/comms/communication_session_ui_helper.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/actions/call_services_enabler.h"

@@ -1,7 +1,7 @@
 // Escape closes the program's small windows (About, Configure Presence, the room configuration),
 // unless the widget with the keyboard claims the key, and their scenes go without script errors.
 #include "Dialogs/configure_room.h"
-#include "Utils/escape_closer.h"
+#include "Utils/windowing/escape_closer.h"
 #include "libqml/components/about.h"
 #include "libqml/components/presence_rules_window.h"
 #include "libqml/qml_types.h"

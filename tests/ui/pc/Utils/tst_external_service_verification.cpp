@@ -4,7 +4,7 @@
 // and what the log may show.
 #include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
-#include "Utils/external_service_verification.h"
+#include "Utils/web_services/external_service_verification.h"
 #include "support/desktop_url_capture.h"
 #include "support/log_capture.h"
 #include "verification_server.h"

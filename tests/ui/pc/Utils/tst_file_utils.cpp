@@ -1,4 +1,4 @@
-#include "Utils/file_utils.h"
+#include "Utils/files/file_utils.h"
 
 #include "support/text_files.h"
 

@@ -1,4 +1,4 @@
-#include "Utils/help_interface.h"
+#include "Utils/windowing/help_interface.h"
 #include "support/log_capture.h"
 #include "vorn/settings/settings.h"
 

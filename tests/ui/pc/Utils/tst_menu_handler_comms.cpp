@@ -4,7 +4,7 @@
 // menu closes when its call goes.
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/menu_handler.h"
+#include "Utils/menus/menu_handler.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/communications_window_menu_actions.h"

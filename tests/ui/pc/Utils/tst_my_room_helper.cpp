@@ -1,7 +1,7 @@
 // The My Room invitation as others receive it: the room-join link inside it, its sections and their
 // HTML and plain-text forms over the provider configuration, the short info text, and what copying
 // puts on the clipboard without a session.
-#include "Utils/my_room_helper.h"
+#include "Utils/rooms/my_room_helper.h"
 #include "support/log_capture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"

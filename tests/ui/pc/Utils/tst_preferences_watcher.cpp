@@ -1,4 +1,4 @@
-#include "Utils/preferences_watcher.h"
+#include "Utils/settings/preferences_watcher.h"
 
 #include <QPointer>
 #include <QSignalSpy>

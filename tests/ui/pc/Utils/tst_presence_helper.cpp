@@ -3,7 +3,7 @@
 // stored answers, the IP address and the provider's location switch say.
 #include "Dialogs/location_publish.h"
 #include "Providers/factory.h"
-#include "Utils/presence_helper.h"
+#include "Utils/presence/presence_helper.h"
 #include "support/menu_text.h"
 #include "support/sim_session.h"
 #include "vorn/contacts/contacts.h"

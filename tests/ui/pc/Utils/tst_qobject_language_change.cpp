@@ -1,4 +1,4 @@
-#include "Utils/qobject_language_change.h"
+#include "Utils/text/qobject_language_change.h"
 
 #include "support/marking_translator.h"
 

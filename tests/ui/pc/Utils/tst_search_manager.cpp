@@ -1,8 +1,8 @@
 // The directory searches behind the search field, against the simulated service's directory and a
 // private LDAP server: the pause before searching, the minimum lengths, each source's group of
 // results, failing sources, and sources that come and go with their credentials.
-#include "Utils/Search/search_manager.h"
-#include "Utils/Search/search_sources.h"
+#include "Utils/search/search_manager.h"
+#include "Utils/search/search_sources.h"
 #include "support/model_tester.h"
 #include "support/private_slapd.h"
 #include "support/sim_session.h"

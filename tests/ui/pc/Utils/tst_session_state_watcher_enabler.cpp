@@ -1,6 +1,6 @@
-#include "Utils/session_state_watcher_enabler.h"
+#include "Utils/actions/session_state_watcher_enabler.h"
 
-#include "Utils/aggregation_enabler.h"
+#include "Utils/actions/aggregation_enabler.h"
 
 #include <QAction>
 #include <QSignalSpy>

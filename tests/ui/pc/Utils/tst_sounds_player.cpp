@@ -2,8 +2,8 @@
 // which volume; their settings read at each play; the ring-signal list and the defaults taken from
 // it; the ringer after a call-waiting period; the previews; and the silent cases (no media back
 // end, a device that refuses, no audio handler, no list).
-#include "Utils/ring_signals.h"
-#include "Utils/sounds_player.h"
+#include "Utils/sounds/ring_signals.h"
+#include "Utils/sounds/sounds_player.h"
 #include "support/log_capture.h"
 #include "support/media_files.h"
 #include "support/test_audio.h"

@@ -1,4 +1,4 @@
-#include "Utils/string_helper.h"
+#include "Utils/text/string_helper.h"
 
 #include "support/marking_translator.h"
 

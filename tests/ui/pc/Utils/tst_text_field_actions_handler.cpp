@@ -1,4 +1,4 @@
-#include "Utils/text_field_actions_handler.h"
+#include "Utils/actions/text_field_actions_handler.h"
 
 #include <QAction>
 #include <QApplication>

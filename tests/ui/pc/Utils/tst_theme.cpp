@@ -1,4 +1,4 @@
-#include "Utils/theme.h"
+#include "Utils/settings/theme.h"
 
 #include "support/log_capture.h"
 #include "support/temp_xdg_dirs.h"

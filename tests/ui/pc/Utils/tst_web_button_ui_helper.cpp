@@ -1,6 +1,6 @@
 // The web-link pane's helper and the platform's web-button handler: which links open where, the
 // program's own links, the resolved address the pane shows, the tool tips and the link groups.
-#include "Utils/web_button_ui_helper.h"
+#include "Utils/web_services/web_button_ui_helper.h"
 #include "support/configured_session.h"
 #include "support/desktop_url_capture.h"
 #include "support/model_tester.h"

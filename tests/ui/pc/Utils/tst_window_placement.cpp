@@ -1,4 +1,4 @@
-#include "Utils/window_placement.h"
+#include "Utils/windowing/window_placement.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 
 #include "Models/Chat/chat_page_bridge.h"
 #include "Models/Chat/chat_text_formatter.h"
-#include "Utils/string_helper.h"
+#include "Utils/text/string_helper.h"
 #include "constants.h"
 #include "libqml/utils/style.h"
 #include "vorn/contacts/contacts.h"

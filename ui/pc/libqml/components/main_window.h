@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Utils/call_settings_page.h"
-#include "Utils/owned_window.h"
+#include "Utils/call_settings/call_settings_page.h"
+#include "Utils/windowing/owned_window.h"
 #include "libqml/components/panes/active_comms_pane.h"
 #include "libqml/components/panes/contacts_pane.h"
 #include "libqml/components/panes/dialpad_pane.h"

@@ -4,7 +4,7 @@
 
 #include "Dialogs/message_window.h"
 #include "Providers/factory.h"
-#include "Utils/window_manager.h"
+#include "Utils/windowing/window_manager.h"
 #include "Widgets/Custom/video_call.h"
 #include "libqml/components/communications/communication_window_dialpad.h"
 #include "libqml/components/contact_mouse_over.h"

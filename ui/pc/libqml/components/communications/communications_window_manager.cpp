@@ -1,9 +1,9 @@
 #include "libqml/components/communications/communications_window_manager.h"
 
 #include "Providers/factory.h"
-#include "Utils/comms_popup_stack.h"
-#include "Utils/preferences_watcher.h"
-#include "Utils/window_manager.h"
+#include "Utils/comms/comms_popup_stack.h"
+#include "Utils/settings/preferences_watcher.h"
+#include "Utils/windowing/window_manager.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
