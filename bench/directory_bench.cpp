@@ -3,8 +3,8 @@
 // the list, timed in milliseconds. The pause before searching is set to 0 so that only the work
 // counts; the configured pause comes on top of it.
 
-#include "Utils/Search/search_manager.h"
-#include "Utils/Search/search_sources.h"
+#include "Utils/search/search_manager.h"
+#include "Utils/search/search_sources.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts_impl.h"
 #include "vorn/models/contact_group_sort_proxy.h"

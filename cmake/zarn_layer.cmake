@@ -8,18 +8,19 @@
 #   zarn_vorn           platform/vorn                    client platform; uses the back-end interface
 #   zarn_vorn_sim       platform/vorn/sim                the simulated service, a back end; uses vorn
 #   zarn_vorn_xmpp      platform/vorn/xmpp               the XMPP back end and the program's QXmpp client; uses vorn
-#   zarn_ui_foundation  ui/pc: libqml window, items and utils, Widgets, Dialogs, general Utils,
-#                       constants, QML controls and components (qml/foundation.qrc)
-#   zarn_ui_components  ui/pc: libqml components, Providers, window helpers in Utils, the windows'
-#                       QML scenes (qml/qml.qrc)
+#   zarn_ui_foundation  ui/pc: libqml window, items and utils, Widgets, Dialogs, the general helpers
+#                       (Utils/windowing, text, sounds, actions, files, settings), constants, QML
+#                       controls and components (qml/foundation.qrc)
+#   zarn_ui_components  ui/pc: libqml components, Providers, the windows' helpers (the other Utils
+#                       folders), the windows' QML scenes (qml/qml.qrc)
 #   zarn_core           ui/pc: the application (every layer below)
 #
 # A layer's files are compiled through a directory of symbolic links in the build tree,
 # ${ZARN_LAYER_DIR}/<layer>, holding that layer's files only at their usual relative paths
-# ("zu/bytes.h", "Utils/string_helper.h"). That directory is the layer's include root, exported to the
-# layers above; the source directories are on no include path. So a header of a higher layer is
-# found neither through an include path nor beside the including file, even where two layers share
-# a source directory (ui/pc/Utils).
+# ("zu/bytes.h", "Utils/text/string_helper.h"). That directory is the layer's include root, exported
+# to the layers above; the source directories are on no include path. So a header of a higher layer
+# is found neither through an include path nor beside the including file, even where two layers
+# share a source directory (ui/pc, Dialogs, Models/Chat).
 set(ZARN_LAYER_DIR ${CMAKE_BINARY_DIR}/layers)
 
 # zarn_add_layer(<target>): the library and its include root, emptied so that a file taken out of a

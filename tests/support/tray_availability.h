@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/system_tray.h"
+#include "Utils/windowing/system_tray.h"
 
 // Whether the desktop has a tray, as a test decides it, for as long as this lives.
 class TrayAvailability

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Utils/owned_window.h"
-#include "Utils/release_guard.h"
-#include "Utils/window_manager.h"
+#include "Utils/windowing/owned_window.h"
+#include "Utils/windowing/release_guard.h"
+#include "Utils/windowing/window_manager.h"
 #include "qtsingleapplication/qt_single_application.h"
 #include "session_end_notices.h"
 #include "vorn/databases/comms.h"

@@ -1,6 +1,6 @@
 #include "application.h"
 
-#include "Utils/window_manager.h"
+#include "Utils/windowing/window_manager.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDrag>

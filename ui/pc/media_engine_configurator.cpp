@@ -1,6 +1,6 @@
 #include "media_engine_configurator.h"
 
-#include "Utils/preferences_watcher.h"
+#include "Utils/settings/preferences_watcher.h"
 #include "vorn/media_engine/media_handler_audio.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"

@@ -1,6 +1,6 @@
 #include "notification_manager.h"
 
-#include "Utils/window_manager.h"
+#include "Utils/windowing/window_manager.h"
 #include "Widgets/Notifications/notification.h"
 #include "zu/core/logging/logging.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/comms_popup_stack.h"
+#include "Utils/comms/comms_popup_stack.h"
 #include "vorn/utils/shared_pointer.h"
 
 #include <QList>

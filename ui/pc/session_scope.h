@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/owned_window.h"
+#include "Utils/windowing/owned_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/presence_request_dialog.h"
 #include "vorn/models/smileys.h"

@@ -1,6 +1,6 @@
 #include "tray.h"
 
-#include "Utils/system_tray.h"
+#include "Utils/windowing/system_tray.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "application.h"
 
 #include "Providers/menu_action_provider.h"
-#include "Utils/zarn_url_handler.h"
+#include "Utils/rooms/zarn_url_handler.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

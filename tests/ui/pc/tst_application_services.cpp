@@ -1,7 +1,7 @@
 #include "application.h"
 #include "emergency_address.h"
 
-#include "Utils/qobject_language_change.h"
+#include "Utils/text/qobject_language_change.h"
 #include "support/configured_session.h"
 #include "support/log_capture.h"
 #include "support/text_files.h"

@@ -3,7 +3,7 @@
 // ends it; a call from outside rings in, is answered from its popup and ended by the other side.
 // At each step the communications window shows the call's state.
 #include "Providers/factory.h"
-#include "Utils/communication_session_ui_helper.h"
+#include "Utils/comms/communication_session_ui_helper.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"

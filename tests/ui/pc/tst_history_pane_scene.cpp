@@ -3,8 +3,8 @@
 // key's question and what the service refuses.
 #include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
-#include "Utils/menu_handler.h"
-#include "Utils/timeline_ui_helper.h"
+#include "Utils/history/timeline_ui_helper.h"
+#include "Utils/menus/menu_handler.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"

@@ -3,7 +3,7 @@
 // call while the user is in a call asks before the first goes on hold; and callers' names that
 // carry markup, script, right-to-left marks or great length stay plain text.
 #include "Dialogs/message_window_test_answer.h"
-#include "Utils/sounds_player.h"
+#include "Utils/sounds/sounds_player.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"

@@ -5,7 +5,7 @@
 #include "Providers/factory.h"
 #include "Providers/media_volume_helper.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/badge_handler.h"
+#include "Utils/history/badge_handler.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"

@@ -3,7 +3,7 @@
 // click; Add Room; the My Room invitation copied and mailed; the guest link entries following the
 // guest handler.
 #include "Providers/menu_action_provider.h"
-#include "Utils/menu_handler.h"
+#include "Utils/menus/menu_handler.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"

@@ -5,7 +5,7 @@
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/default_call_action_provider.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/menu_handler.h"
+#include "Utils/menus/menu_handler.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"

@@ -1,7 +1,7 @@
 // The media settings reach the session's media engine and, through it, the service: recording
 // directory, capture camera and resolution, gain control; plugged cameras; a machine without
 // devices; and the media stack that stays unmapped until the devices are asked for.
-#include "Utils/preferences_watcher.h"
+#include "Utils/settings/preferences_watcher.h"
 #include "media_engine_configurator.h"
 #include "support/media_files.h"
 #include "support/settings_store_fixture.h"

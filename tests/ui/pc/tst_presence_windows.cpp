@@ -1,8 +1,8 @@
 // The presence-request dialog and the presence rules window of a signed-in session over a live
 // service: requests shown, answered and queued; rules read, changed, saved and refused.
 #include "Providers/factory.h"
-#include "Utils/presence_helper.h"
-#include "Utils/presence_rules_ui_helper.h"
+#include "Utils/presence/presence_helper.h"
+#include "Utils/presence/presence_rules_ui_helper.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"

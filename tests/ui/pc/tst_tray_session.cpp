@@ -5,7 +5,7 @@
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/my_room_helper.h"
+#include "Utils/rooms/my_room_helper.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"

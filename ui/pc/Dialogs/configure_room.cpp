@@ -2,7 +2,7 @@
 
 #include "Dialogs/message_window.h"
 #include "Models/Chat/room_members_model.h"
-#include "Utils/escape_closer.h"
+#include "Utils/windowing/escape_closer.h"
 #include "zu/core/logging/logging.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "Dialogs/preferences_window.h"
 
-#include "Utils/preferences_watcher.h"
+#include "Utils/settings/preferences_watcher.h"
 #include "Widgets/preferences_widget.h"
 #include "zu/core/logging/logging.h"
 

@@ -1,7 +1,7 @@
 #include "Models/error_info_model.h"
 
 #include "Dialogs/message_window.h"
-#include "Utils/qobject_language_change.h"
+#include "Utils/text/qobject_language_change.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/enabler.h"
 #include "vorn/actions/webcollab_enabler.h"

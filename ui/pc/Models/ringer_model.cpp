@@ -1,6 +1,6 @@
 #include "Models/ringer_model.h"
 
-#include "Utils/ring_signals.h"
+#include "Utils/sounds/ring_signals.h"
 
 namespace Models {
 

@@ -3,7 +3,7 @@
 #include "Preferences/Widgets/credential_widget.h"
 #include "Preferences/Widgets/protocols_widget.h"
 #include "Preferences/my_room_pins.h"
-#include "Utils/string_helper.h"
+#include "Utils/text/string_helper.h"
 #include "Widgets/preferences_widget.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"

@@ -2,8 +2,8 @@
 
 #include "Dialogs/file_dialog.h"
 #include "Preferences/ui_preferences_form.h"
-#include "Utils/ring_signals.h"
-#include "Utils/sounds_player.h"
+#include "Utils/sounds/ring_signals.h"
+#include "Utils/sounds/sounds_player.h"
 #include "vorn/configuration/config.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/media_handler_audio.h"

@@ -1,7 +1,7 @@
 #include "Preferences/video_handler.h"
 
 #include "Preferences/ui_preferences_form.h"
-#include "Utils/string_helper.h"
+#include "Utils/text/string_helper.h"
 #include "Widgets/preferences_widget.h"
 #include "vorn/media_engine/media_handler_video.h"
 #include "vorn/settings/settings_catalogue.h"

@@ -12,7 +12,7 @@
 #include "Preferences/page_offer.h"
 #include "Preferences/sounds_handler.h"
 #include "Preferences/video_handler.h"
-#include "Utils/window_manager.h"
+#include "Utils/windowing/window_manager.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/sessions/session_manager_base.h"

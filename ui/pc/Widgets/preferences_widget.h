@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Preferences/ui_preferences_form.h"
-#include "Utils/help_interface.h"
+#include "Utils/windowing/help_interface.h"
 
 #include <QMap>
 #include <QPointer>

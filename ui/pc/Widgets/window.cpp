@@ -1,6 +1,6 @@
 #include "window.h"
 
-#include "Utils/window_manager.h"
+#include "Utils/windowing/window_manager.h"
 #include "os/window_activation.h"
 #include "vorn/settings/settings_catalogue.h"
 

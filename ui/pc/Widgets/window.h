@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/help_interface.h"
+#include "Utils/windowing/help_interface.h"
 
 #include <QPixmap>
 

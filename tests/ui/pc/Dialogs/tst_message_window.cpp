@@ -1,6 +1,6 @@
 #include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
-#include "Utils/window_manager.h"
+#include "Utils/windowing/window_manager.h"
 #include "support/marking_translator.h"
 #include "support/settings_store_fixture.h"
 #include "vorn/settings/settings.h"

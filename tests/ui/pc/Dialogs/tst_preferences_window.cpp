@@ -2,7 +2,7 @@
 // preferences watcher, which announces one change; Cancel and the title-bar close undo once and
 // save nothing; the window's form, help topic and texts.
 #include "Dialogs/preferences_window.h"
-#include "Utils/preferences_watcher.h"
+#include "Utils/settings/preferences_watcher.h"
 #include "Widgets/preferences_widget.h"
 #include "libqml/utils/style.h"
 #include "support/qml_test_main.h"

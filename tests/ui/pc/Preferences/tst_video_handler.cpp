@@ -3,7 +3,7 @@
 // plugged in or out while the page is open.
 #include "Preferences/ui_preferences_form.h"
 #include "Preferences/video_handler.h"
-#include "Utils/string_helper.h"
+#include "Utils/text/string_helper.h"
 #include "Widgets/preferences_widget.h"
 #include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"

@@ -4,7 +4,7 @@
 // for the same communication and dropped when it goes, the oldest chat-only communication closed
 // at the limit, and every window deleted, newest first, with the manager.
 #include "Providers/factory.h"
-#include "Utils/sounds_player.h"
+#include "Utils/sounds/sounds_player.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"

@@ -5,7 +5,7 @@
 #include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
-#include "Utils/sounds_player.h"
+#include "Utils/sounds/sounds_player.h"
 #include "Widgets/Custom/video_call.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/communications_window.h"

@@ -6,7 +6,7 @@
 #include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Models/Chat/message_model.h"
-#include "Utils/sounds_player.h"
+#include "Utils/sounds/sounds_player.h"
 #include "Widgets/Conference/xmpp_password_dialog.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"

@@ -1,5 +1,5 @@
-#include "Utils/window_manager.h"
-#include "Utils/window_placement.h"
+#include "Utils/windowing/window_manager.h"
+#include "Utils/windowing/window_placement.h"
 #include "Widgets/window.h"
 #include "application_test_main.h"
 #include "vorn/settings/settings.h"

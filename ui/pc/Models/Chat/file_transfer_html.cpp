@@ -2,7 +2,7 @@
 
 #include "Models/Chat/chat_text_formatter.h"
 #include "Models/Chat/message_model.h"
-#include "Utils/string_helper.h"
+#include "Utils/text/string_helper.h"
 #include "constants.h"
 
 namespace Models {

@@ -1,7 +1,7 @@
 // The page's one-line notices about participants, guests, desktop sharing and refused file types.
 #include "Models/Chat/chat_text_formatter.h"
 #include "Models/Chat/message_model.h"
-#include "Utils/string_helper.h"
+#include "Utils/text/string_helper.h"
 #include "constants.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"

@@ -1,6 +1,6 @@
 #include "Preferences/Widgets/credential_widget.h"
 
-#include "Utils/string_helper.h"
+#include "Utils/text/string_helper.h"
 #include "zu/core/logging/logging.h"
 
 #include "Preferences/Widgets/ui_credential_widget.h"

@@ -1,7 +1,7 @@
 #include "libqml/components/about.h"
 
-#include "Utils/escape_closer.h"
-#include "Utils/window_manager.h"
+#include "Utils/windowing/escape_closer.h"
+#include "Utils/windowing/window_manager.h"
 #include "libqml/components/credits.h"
 
 #include <QCoreApplication>

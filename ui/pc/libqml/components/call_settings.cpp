@@ -1,8 +1,8 @@
 #include "libqml/components/call_settings.h"
 
-#include "Utils/escape_closer.h"
-#include "Utils/string_helper.h"
-#include "Utils/window_manager.h"
+#include "Utils/text/string_helper.h"
+#include "Utils/windowing/escape_closer.h"
+#include "Utils/windowing/window_manager.h"
 #include "libqml/components/call_settings_tab_detail.h"
 #include "libqml/components/call_settings_tab_detail_list.h"
 #include "libqml/window/qml_view.h"

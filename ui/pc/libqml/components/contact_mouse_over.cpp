@@ -2,7 +2,7 @@
 
 #include "Providers/factory.h"
 #include "Providers/profile_picture_helper.h"
-#include "Utils/presence_helper.h"
+#include "Utils/presence/presence_helper.h"
 #include "zu/core/logging/logging.h"
 
 #include <QQmlContext>

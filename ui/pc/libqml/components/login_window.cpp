@@ -1,6 +1,6 @@
 #include "libqml/components/login_window.h"
 
-#include "Utils/text_field_actions_handler.h"
+#include "Utils/actions/text_field_actions_handler.h"
 #include "libqml/components/stored_password_lookup.h"
 #include "libqml/window/qml_engine.h"
 #include "libqml/window/qml_view.h"

@@ -1,9 +1,9 @@
 #include "libqml/components/presence_rules_window.h"
 
 #include "Providers/factory.h"
-#include "Utils/escape_closer.h"
-#include "Utils/presence_helper.h"
-#include "Utils/presence_rules_ui_helper.h"
+#include "Utils/presence/presence_helper.h"
+#include "Utils/presence/presence_rules_ui_helper.h"
+#include "Utils/windowing/escape_closer.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/services/presence_rules_data.h"

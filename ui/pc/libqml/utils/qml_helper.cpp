@@ -1,7 +1,7 @@
 #include "libqml/utils/qml_helper.h"
 
-#include "Utils/actions_helper.h"
-#include "Utils/string_helper.h"
+#include "Utils/actions/actions_helper.h"
+#include "Utils/text/string_helper.h"
 #include "constants.h"
 #include "vorn/actions/provider.h"
 #include "vorn/contacts/igroup.h"

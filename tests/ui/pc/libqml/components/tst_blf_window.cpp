@@ -4,8 +4,8 @@
 // with the list.
 #include "Dialogs/team_telephony_close_dialog.h"
 #include "Providers/factory.h"
-#include "Utils/blf_call_alert_handler.h"
-#include "Utils/sounds_player.h"
+#include "Utils/alerts/blf_call_alert_handler.h"
+#include "Utils/sounds/sounds_player.h"
 #include "libqml/components/blf_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/window_manager_call_helper.h"

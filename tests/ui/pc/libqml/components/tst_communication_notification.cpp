@@ -2,7 +2,7 @@
 // text whatever the name holds, its buttons ask the service, a conference without a name is a
 // "Group Call", a guest with a name too short to trust cannot be let in, a chat popup says who and
 // when, a file offer says so, and the sharing toast goes by itself.
-#include "Utils/caller_name.h"
+#include "Utils/comms/caller_name.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/webcollab_sharing_notification.h"
 #include "libqml/utils/style.h"

@@ -6,7 +6,7 @@
 // the devices so the chosen camera reaches the call.
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
-#include "Utils/preferences_watcher.h"
+#include "Utils/settings/preferences_watcher.h"
 #include "Widgets/Custom/video_call.h"
 #include "libqml/components/communications/border_widget_handler.h"
 #include "libqml/components/communications/communication_window_dialpad.h"

@@ -1,4 +1,4 @@
-#include "Utils/text_field_actions_handler.h"
+#include "Utils/actions/text_field_actions_handler.h"
 #include "libqml/components/login_window.h"
 #include "login_fixture.h"
 #include "support/desktop_url_capture.h"

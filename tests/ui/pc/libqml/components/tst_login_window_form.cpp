@@ -1,4 +1,4 @@
-#include "Utils/text_field_actions_handler.h"
+#include "Utils/actions/text_field_actions_handler.h"
 #include "libqml/components/login_window.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"

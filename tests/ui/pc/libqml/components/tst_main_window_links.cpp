@@ -5,7 +5,7 @@
 #include "Models/error_info_model.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/web_button_ui_helper.h"
+#include "Utils/web_services/web_button_ui_helper.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/contact_mouse_over.h"
 #include "libqml/components/main_window.h"

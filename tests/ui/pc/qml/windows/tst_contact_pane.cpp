@@ -1,6 +1,6 @@
 #include "../../Widgets/application_test_main.h"
 #include "Providers/config_xml.h"
-#include "Utils/active_comms_drag_drop_handler.h"
+#include "Utils/drag_drop/active_comms_drag_drop_handler.h"
 #include "libqml/components/panes/pane_router.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "libqml/utils/style.h"

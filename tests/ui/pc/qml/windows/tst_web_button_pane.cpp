@@ -2,7 +2,7 @@
 // when they are web addresses, the page gets no program objects, and the program's own links go
 // to its link handler instead of the view.
 #include "../../libqml/items/loopback_http_server.h"
-#include "Utils/web_button_ui_helper.h"
+#include "Utils/web_services/web_button_ui_helper.h"
 #include "libqml/items/webview/qdeclarative_web_page.h"
 #include "libqml/items/webview/qdeclarative_web_view2.h"
 #include "libqml/utils/style.h"

@@ -1,6 +1,6 @@
 #include "libqml/components/communications/communications_window.h"
 
-#include "Utils/window_manager.h"
+#include "Utils/windowing/window_manager.h"
 #include "Widgets/Custom/video_call.h"
 #include "libqml/components/communications/border_widget_handler.h"
 #include "libqml/components/communications/notifications_widget.h"

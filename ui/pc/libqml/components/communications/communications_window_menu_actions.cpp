@@ -1,8 +1,8 @@
 #include "libqml/components/communications/communications_window_menu_actions.h"
 
 #include "Dialogs/message_window.h"
-#include "Utils/actions/comms_target_actions.h"
-#include "Utils/actions_helper.h"
+#include "Utils/actions/actions_helper.h"
+#include "Utils/menus/comms_target_actions.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/notifications_widget.h"
 #include "vorn/actions/action.h"

@@ -3,9 +3,9 @@
 // What the session's changes do to the window: the layout pass, the caption and the panes they concern.
 
 #include "Providers/factory.h"
-#include "Utils/communication_session_ui_helper.h"
-#include "Utils/presence_helper.h"
-#include "Utils/window_manager.h"
+#include "Utils/comms/communication_session_ui_helper.h"
+#include "Utils/presence/presence_helper.h"
+#include "Utils/windowing/window_manager.h"
 #include "Widgets/Custom/video_call.h"
 #include "libqml/components/communications/notifications_widget.h"
 #include "vorn/contacts/contacts.h"

@@ -2,8 +2,8 @@
 
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/actions_helper.h"
-#include "Utils/my_room_helper.h"
+#include "Utils/actions/actions_helper.h"
+#include "Utils/rooms/my_room_helper.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/active_selection_handler.h"
+#include "Utils/selection/active_selection_handler.h"
 #include "libqml/components/panes/pane_name.h"
 #include "vorn/models/active_comms_filter.h"
 #include "vorn/models/active_comms_model.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/contact_selection_handler.h"
+#include "Utils/selection/contact_selection_handler.h"
 #include "vorn/contacts/igroup.h"
 #include "vorn/models/selection_handler.h"
 

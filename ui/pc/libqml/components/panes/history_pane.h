@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/timeline_selection_handler.h"
+#include "Utils/selection/timeline_selection_handler.h"
 #include "libqml/components/panes/pane_name.h"
 #include "vorn/history/record.h"
 #include "vorn/models/selection_handler.h"

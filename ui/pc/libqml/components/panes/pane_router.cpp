@@ -1,6 +1,6 @@
 #include "libqml/components/panes/pane_router.h"
 
-#include "Utils/Search/search_manager.h"
+#include "Utils/search/search_manager.h"
 #include "vorn/models/contact_group_sort_proxy.h"
 #include "zu/core/logging/logging.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Utils/active_selection_handler.h"
-#include "Utils/contact_selection_handler.h"
-#include "Utils/timeline_selection_handler.h"
+#include "Utils/selection/active_selection_handler.h"
+#include "Utils/selection/contact_selection_handler.h"
+#include "Utils/selection/timeline_selection_handler.h"
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/contacts/icontact.h"
 
