@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The checks that need no build: C++ formatting and QML lint. Fails on any deviation, naming it.
+# The checks that need no build: C++ formatting, QML lint and include cycles. Fails on any deviation,
+# naming it.
 # The build itself then treats compiler warnings as errors (ZARN_WERROR, set by run_tests.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +35,14 @@ while IFS= read -r file; do
         status=1
     fi
 done <<<"$qml_files"
+
+# A cycle of includes makes its units one piece to read and to build; a few units stay allowed.
+echo "-- include cycles"
+if ! python3 scripts/include_cycles.py --max 3 >/dev/null; then
+    python3 scripts/include_cycles.py --max 3 | head -3 >&2
+    echo "include cycles: break the largest one (a signal, an injected object or a forward declaration)" >&2
+    status=1
+fi
 
 [ $status -eq 0 ] && echo "-- gates passed"
 exit $status

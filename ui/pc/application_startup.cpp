@@ -2,9 +2,9 @@
 
 #include "Dialogs/message_window.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/preferences_watcher.h"
-#include "Utils/theme.h"
-#include "Utils/window_manager.h"
+#include "Utils/settings/preferences_watcher.h"
+#include "Utils/settings/theme.h"
+#include "Utils/windowing/window_manager.h"
 #include "font_warm_up.h"
 #include "i18n.h"
 #include "libqml/components/communication_notification.h"

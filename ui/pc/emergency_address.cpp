@@ -1,6 +1,6 @@
 #include "emergency_address.h"
 
-#include "Utils/external_service_verification.h"
+#include "Utils/web_services/external_service_verification.h"
 #include "libqml/items/webview/web_link_policy.h"
 #include "vorn/configuration/config.h"
 #include "zu/core/logging/logging.h"

@@ -2,8 +2,8 @@
 
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/aggregation_enabler.h"
-#include "Utils/presence_helper.h"
+#include "Utils/actions/aggregation_enabler.h"
+#include "Utils/presence/presence_helper.h"
 #include "tray.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"

@@ -1,6 +1,6 @@
 #include "startup_files.h"
 
-#include "Utils/file_utils.h"
+#include "Utils/files/file_utils.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"

@@ -1,7 +1,7 @@
 #include "Providers/menu_action_provider.h"
 
 #include "Providers/factory.h"
-#include "Utils/help_interface.h"
+#include "Utils/windowing/help_interface.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/call_services_enabler.h"
 #include "vorn/actions/provider.h"

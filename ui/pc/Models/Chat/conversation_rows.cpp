@@ -1,7 +1,7 @@
 #include "Models/Chat/conversation_rows.h"
 
 #include "Models/Chat/chat_text_formatter.h"
-#include "Utils/string_helper.h"
+#include "Utils/text/string_helper.h"
 #include "constants.h"
 #include "zu/core/logging/logging.h"
 

@@ -1,19 +1,25 @@
 #include "Models/Chat/file_transfer_html.h"
 
 #include "Models/Chat/chat_text_formatter.h"
-#include "Models/Chat/message_model.h"
 #include "Utils/text/string_helper.h"
 #include "constants.h"
+
+#include <QCoreApplication>
 
 namespace Models {
 namespace Chat {
 
 namespace {
 
+// One translation context with the rest of the page.
+struct Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(Models::Chat::MessageModel)
+};
+
 QString tr(const char* text)
 {
-    // One translation context with the rest of the page.
-    return MessageModel::tr(text);
+    return Texts::tr(text);
 }
 
 QString formattedSize(qint64 bytes)

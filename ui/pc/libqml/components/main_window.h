@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/call_settings_page.h"
+#include "Utils/call_settings/call_settings_page.h"
 #include "libqml/components/executive_call_menu.h"
 #include "libqml/components/panes/active_comms_pane.h"
 #include "libqml/components/panes/contacts_pane.h"

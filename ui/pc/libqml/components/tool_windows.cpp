@@ -2,8 +2,8 @@
 
 #include "Dialogs/call_center_agent_dialog.h"
 #include "Providers/factory.h"
-#include "Utils/presence_helper.h"
-#include "Utils/window_manager.h"
+#include "Utils/presence/presence_helper.h"
+#include "Utils/windowing/window_manager.h"
 #include "libqml/components/blf_window.h"
 #include "libqml/components/call_settings.h"
 #include "libqml/components/presence_rules_window.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Utils/call_settings_page.h"
-#include "Utils/owned_window.h"
+#include "Utils/call_settings/call_settings_page.h"
+#include "Utils/windowing/owned_window.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // The busy-lamp ring alert over sequences of line states: it rings while any monitored line rings
 // (one line going quiet never silences another), keeps silent while the user's own ringer plays,
 // follows colleagues who join or leave the list, and tells the window whether a line rings.
-#include "Utils/blf_call_alert_handler.h"
-#include "Utils/sounds_player.h"
+#include "Utils/alerts/blf_call_alert_handler.h"
+#include "Utils/sounds/sounds_player.h"
 #include "support/settings_store_fixture.h"
 #include "support/test_audio.h"
 #include "vorn/contacts/contacts.h"

@@ -2,8 +2,8 @@
 // heard once, one already online when the player starts is not, going offline is silent, the
 // preference silences it while the values are still kept, and a contact removed and added back
 // online is heard again.
-#include "Utils/contact_notification.h"
-#include "Utils/sounds_player.h"
+#include "Utils/alerts/contact_notification.h"
+#include "Utils/sounds/sounds_player.h"
 #include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"

@@ -1,6 +1,6 @@
 // The share pane alone, without a window or a session: the second share back end's error texts by
 // the kind of error, and a share that never came.
-#include "Utils/string_helper.h"
+#include "Utils/text/string_helper.h"
 #include "libqml/components/communications/share_pane.h"
 
 #include <QSignalSpy>

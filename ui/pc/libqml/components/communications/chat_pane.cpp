@@ -4,7 +4,7 @@
 #include "Dialogs/message_window.h"
 #include "Models/Chat/message_model.h"
 #include "Providers/factory.h"
-#include "Utils/text_field_actions_handler.h"
+#include "Utils/actions/text_field_actions_handler.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/chat_interface.h"

@@ -5,8 +5,8 @@
 
 #include "Dialogs/message_window.h"
 #include "Providers/factory.h"
-#include "Utils/dropped_data.h"
-#include "Utils/window_manager.h"
+#include "Utils/drag_drop/dropped_data.h"
+#include "Utils/windowing/window_manager.h"
 #include "Widgets/Custom/video_call.h"
 #include "libqml/components/communications/communications_window_menu_actions.h"
 #include "vorn/actions/action.h"

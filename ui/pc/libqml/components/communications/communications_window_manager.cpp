@@ -2,8 +2,8 @@
 
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
-#include "Utils/comms_popup_stack.h"
-#include "Utils/preferences_watcher.h"
+#include "Utils/comms/comms_popup_stack.h"
+#include "Utils/settings/preferences_watcher.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/participant_menu_actions.h"
 #include "libqml/components/communications/window_manager_call_helper.h"

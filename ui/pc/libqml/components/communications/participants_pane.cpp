@@ -1,9 +1,9 @@
 #include "libqml/components/communications/participants_pane.h"
 
 #include "Providers/factory.h"
-#include "Utils/dropped_data.h"
-#include "Utils/my_room_helper.h"
-#include "Utils/participant_selection_handler.h"
+#include "Utils/drag_drop/dropped_data.h"
+#include "Utils/rooms/my_room_helper.h"
+#include "Utils/selection/participant_selection_handler.h"
 #include "libqml/components/communications/participant_menu_actions.h"
 #include "libqml/components/contact_mouse_over.h"
 #include "vorn/actions/action.h"

@@ -1,8 +1,8 @@
 #include "libqml/components/communications/share_pane.h"
 
 #include "Models/Chat/message_model.h"
-#include "Utils/string_helper.h"
-#include "Utils/window_manager.h"
+#include "Utils/text/string_helper.h"
+#include "Utils/windowing/window_manager.h"
 #include "libqml/components/communications/webcollab_sharing_notification.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/dxv_handler.h"

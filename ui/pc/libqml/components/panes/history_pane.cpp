@@ -1,7 +1,7 @@
 #include "libqml/components/panes/history_pane.h"
 
 #include "Dialogs/message_window.h"
-#include "Utils/timeline_ui_helper.h"
+#include "Utils/history/timeline_ui_helper.h"
 #include "libqml/components/panes/selectable_list.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/timeline_entry.h"

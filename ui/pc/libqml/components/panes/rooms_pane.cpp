@@ -1,6 +1,6 @@
 #include "libqml/components/panes/rooms_pane.h"
 
-#include "Utils/my_room_helper.h"
+#include "Utils/rooms/my_room_helper.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"

@@ -1,5 +1,5 @@
 #include "Dialogs/message_window_test_answer.h"
-#include "Utils/timeline_ui_helper.h"
+#include "Utils/history/timeline_ui_helper.h"
 #include "Widgets/group_name_input.h"
 #include "libqml/components/panes/active_comms_pane.h"
 #include "libqml/components/panes/contacts_pane.h"
