@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
-  # the formatting gate
-  clang-format-14
+  # the formatting gate, and the include-cycle gate's script
+  clang-format-14 python3
   # Qt 5.15
   qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtdeclarative5-dev-tools
   qtquickcontrols2-5-dev qttools5-dev qttools5-dev-tools qtmultimedia5-dev
