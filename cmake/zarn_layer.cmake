@@ -1,5 +1,5 @@
-# The program's layers, from the bottom up. Each is a static library that may include and link only
-# the layers below it:
+# The program's layers, from the bottom up. Each is a library (static, but shared in a sanitizer
+# build: ZARN_LAYER_LIBRARY_TYPE) that may include and link only the layers below it:
 #
 #   zarn_zu             platform/zu                      base library
 #   zarn_os             platform/os, qtsingleapplication  desktop integration; uses zu
@@ -29,7 +29,14 @@ function(zarn_add_layer target)
   set(root ${ZARN_LAYER_DIR}/${target})
   file(REMOVE_RECURSE ${root})
   file(MAKE_DIRECTORY ${root})
-  add_library(${target} STATIC)
+  if(NOT ZARN_LAYER_LIBRARY_TYPE)
+    set(ZARN_LAYER_LIBRARY_TYPE STATIC)
+  endif()
+  add_library(${target} ${ZARN_LAYER_LIBRARY_TYPE})
+  if(ZARN_LAYER_LIBRARY_TYPE STREQUAL "SHARED")
+    # As the static link order does, every symbol must come from the layer or those below it.
+    target_link_options(${target} PRIVATE -Wl,-z,defs)
+  endif()
   target_include_directories(${target} PUBLIC ${root})
   # Logs and debuggers name the file in the source tree, not its link.
   target_compile_options(${target} PRIVATE -Wall -Wextra -ffile-prefix-map=${root}/=${ZARN_INCLUDE_BASE}/)
