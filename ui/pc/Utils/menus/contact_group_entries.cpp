@@ -77,7 +77,6 @@ void ContactGroupEntries::insert(QMenu* menu, QAction* before, int mode, Vorn::C
     }
 }
 
-// The texts keep the translation context of the menus they are part of.
 void ContactGroupEntries::insertContactEntries(
     QMenu* menu, QAction* before, Vorn::Contacts::Contacts* contacts, IContact* contact)
 {

@@ -24,7 +24,8 @@ namespace Utils {
 
 // The "Add to Group" and "Remove from Group" submenus of the selected contacts, and "Delete
 // Contacts" for several. One contact's entries go to the factory, which changes its groups; the
-// entries of several are announced by the signals. Every entry belongs to its menu.
+// entries of several are announced by the signals. Every entry belongs to its menu. The texts keep
+// the menu handler's translation context, as part of its menus.
 class ContactGroupEntries : public QObject
 {
     Q_OBJECT
