@@ -5,9 +5,9 @@
 #include "Utils/actions/actions_helper.h"
 #include "Utils/actions/text_field_actions_handler.h"
 #include "Utils/menus/chat_room_actions.h"
+#include "Utils/menus/contact_group_entries.h"
 #include "Utils/menus/voice_mail_menu_entries.h"
 #include "Utils/presence/presence_helper.h"
-#include "libqml/components/communications/communications_window_manager.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
@@ -42,24 +42,6 @@ const QList<int> OtherAccepted = {Action::CallFromPhone, Action::JoinRoom, Actio
 // The preferences tab of the credentials page, where My Room is configured.
 constexpr int MyRoomPreferencesTab = 3;
 
-bool isListGroup(int id)
-{
-    return id != IGroup::AllContactsId && id != IGroup::FavouritesId;
-}
-
-// A submenu for group entries, inserted before `before`; disabled when it stays empty.
-QMenu* groupSubmenu(QMenu* menu, QAction* before, const QString& title)
-{
-    auto* submenu = new QMenu(title, menu);
-    menu->insertMenu(before, submenu);
-    return submenu;
-}
-
-void disableWhenEmpty(QMenu* submenu)
-{
-    submenu->setEnabled(!submenu->actions().isEmpty());
-}
-
 } // namespace
 
 MenuHandler::MenuHandler(Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory,
@@ -78,7 +60,8 @@ MenuHandler::MenuHandler(Vorn::Sessions::SessionManagerBase* session, Providers:
     , m_TextFieldActions(new TextFieldActionsHandler(this))
     , m_ChatRoomActions(chatRoomActions)
     , m_MenuActions(menuActionProvider)
-    , m_WindowManager(windowManager)
+    , m_ActiveCommsMenus(windowManager, configuration)
+    , m_GroupEntries(new ContactGroupEntries(factory, this))
     , m_VoiceMailEntries(new VoiceMailMenuEntries(qobject_cast<QWidget*>(parent), this))
 {
     if (factory) {
@@ -87,6 +70,11 @@ MenuHandler::MenuHandler(Vorn::Sessions::SessionManagerBase* session, Providers:
         ZU_CONNECT(m_Provider, &Vorn::Actions::Provider::actionTriggered, this,
             [this](Vorn::Actions::ActionData& data, Vorn::Actions::Source&) { onProviderTriggered(data); });
     }
+    ZU_CONNECT(m_GroupEntries, &ContactGroupEntries::addContactsToGroup, this, &MenuHandler::addContactsToGroup);
+    ZU_CONNECT(
+        m_GroupEntries, &ContactGroupEntries::removeContactsFromGroup, this, &MenuHandler::removeContactsFromGroup);
+    ZU_CONNECT(
+        m_GroupEntries, &ContactGroupEntries::removeContactsTriggered, this, &MenuHandler::removeContactsTriggered);
 }
 
 MenuHandler::~MenuHandler() = default;
@@ -161,97 +149,13 @@ void MenuHandler::showPopupMenu(bool forHistoryEntry, bool newComms)
     QAction placeholder;
     QMenu* menu = helper.createContextMenu(m_Provider, &placeholder, mode, nullptr);
     if (!forHistoryEntry)
-        addGroupActions(menu, &placeholder, mode);
+        m_GroupEntries->insert(menu, &placeholder, mode, contacts(), m_ContactComposite);
     const QList<QAction*> entries = menu->actions();
     QAction* first = entries.isEmpty() || entries.first() == &placeholder ? &placeholder : entries.first();
     addCustomTimeLineActionsToMenu(menu, newComms, first);
     menu->removeAction(&placeholder);
     track(m_PopUpMenu, menu, &MenuHandler::popUpMenuVisibleChanged);
     emit openMenu(menu);
-}
-
-void MenuHandler::addGroupActions(QMenu* menu, QAction* before, int mode)
-{
-    if (!m_ContactComposite || m_ContactComposite->isEmpty() || !contacts())
-        return;
-    const QList<Vorn::Actions::Source*> sources = m_ContactComposite->getSources();
-    QList<IContact*> selected;
-    for (Vorn::Actions::Source* source : sources) {
-        auto* contact = qobject_cast<IContact*>(source);
-        // Search results and other temporary contacts are in no group.
-        if (contact && contact->isTemporary())
-            return;
-        if (contact)
-            selected << contact;
-    }
-    if (sources.size() == 1) {
-        if (!selected.isEmpty())
-            addContactGroupActions(menu, before, selected.first());
-    } else if (!contacts()->getGroups().isEmpty()) {
-        addContactsGroupActions(menu, before, selected, mode);
-    }
-}
-
-void MenuHandler::addContactGroupActions(QMenu* menu, QAction* before, IContact* contact)
-{
-    QMenu* add = groupSubmenu(menu, before, tr("Add to Group"));
-    QMenu* remove = groupSubmenu(menu, before, tr("Remove from Group"));
-    if (!contacts()->isReadOnlyMode()) {
-        for (IGroup* group : contacts()->getGroups()) {
-            if (!isListGroup(group->getId()))
-                continue;
-            const bool member = contact->isInGroup(group->getId());
-            // The entry belongs to its submenu, which goes with the menu.
-            auto* entry = new QAction(member ? remove : add);
-            // Icon text: an "&" in a group name is shown, not taken for a shortcut.
-            entry->setIconText(group->getName());
-            entry->setData(group->getId());
-            entry->setProperty("CONTACT_ID", contact->getId());
-            // The factory carries out group changes.
-            if (m_Factory)
-                connect(entry, &QAction::triggered, m_Factory.data(),
-                    member ? &Providers::Factory::removeFromGroupTriggered : &Providers::Factory::addToGroupTriggered);
-            (member ? remove : add)->addAction(entry);
-        }
-    }
-    disableWhenEmpty(add);
-    disableWhenEmpty(remove);
-}
-
-void MenuHandler::addContactsGroupActions(QMenu* menu, QAction* before, const QList<IContact*>& selected, int mode)
-{
-    QSet<int> common;
-    for (int i = 0; i < selected.size(); ++i) {
-        common = i == 0 ? selected.at(i)->getGroupIds() : common.intersect(selected.at(i)->getGroupIds());
-        if (common.isEmpty())
-            break;
-    }
-    if (!contacts()->isReadOnlyMode()) {
-        QMenu* add = groupSubmenu(menu, before, tr("Add to Group"));
-        QMenu* remove = groupSubmenu(menu, before, tr("Remove from Group"));
-        for (IGroup* group : contacts()->getGroups()) {
-            if (!isListGroup(group->getId()))
-                continue;
-            const bool member = common.contains(group->getId());
-            auto* entry = new QAction(member ? remove : add);
-            entry->setIconText(group->getName());
-            entry->setData(group->getId());
-            if (member)
-                connect(entry, &QAction::triggered, this, &MenuHandler::removeContactsFromGroupTriggered);
-            else
-                connect(entry, &QAction::triggered, this, &MenuHandler::addContactsToGroupTriggered);
-            (member ? remove : add)->addAction(entry);
-        }
-        disableWhenEmpty(add);
-        disableWhenEmpty(remove);
-    }
-    menu->insertSeparator(before);
-    if (mode != ActionsHelper::HistoryMode) {
-        auto* remove = new QAction(tr("Delete Contacts"), menu);
-        remove->setEnabled(!contacts()->isReadOnlyMode());
-        connect(remove, &QAction::triggered, this, &MenuHandler::removeContactsTriggered);
-        menu->insertAction(before, remove);
-    }
 }
 
 void MenuHandler::addCustomTimeLineActionsToMenu(QMenu* menu, bool newComms, QAction* before)
@@ -534,6 +438,49 @@ bool MenuHandler::getButtonEnabled(int actionId) const
     default:
         return false;
     }
+}
+
+QAction* MenuHandler::getCommsWindowAction(Vorn::Controllers::CommunicationSession* session, int actionId) const
+{
+    return m_ActiveCommsMenus.windowAction(session, actionId);
+}
+
+QList<QAction*> MenuHandler::commsWindowActions(
+    Vorn::Controllers::CommunicationSession* session, QMenu* menu, bool moreButtonClicked) const
+{
+    return m_ActiveCommsMenus.windowEntries(session, menu, moreButtonClicked);
+}
+
+void MenuHandler::showActiveCommsPopupMenu(bool moreButtonClicked)
+{
+    if (!moreButtonClicked && m_ContactComposite && !m_ContactComposite->isEmpty() && m_ActiveCommsComposite
+        && !m_ActiveCommsComposite->isEmpty()) {
+        showMixedPopupMenu();
+        return;
+    }
+    setAcceptedActions(true);
+    if (m_Provider)
+        m_Provider->setActionSource(m_ActiveCommsComposite);
+    ActionsHelper helper(m_Contacts, m_Controller, m_Factory);
+    QMenu* menu = m_ActiveCommsMenus.createSelectionMenu(helper, m_Provider, m_ActiveCommsComposite, moreButtonClicked);
+    track(m_ActiveCommsMenu, menu, &MenuHandler::activeCommsMenuVisibleChanged);
+    emit openMenu(menu);
+}
+
+void MenuHandler::showMixedPopupMenu()
+{
+    if (!m_ContactComposite || !m_ActiveCommsComposite)
+        return;
+    setAcceptedActions(false);
+    ActionsHelper helper(m_Contacts, m_Controller, m_Factory);
+    emit openMenu(
+        m_ActiveCommsMenus.createMixedMenu(helper, m_Provider, m_ContactComposite, m_ActiveCommsComposite, this));
+}
+
+void MenuHandler::showExecutiveCallTransferMenu(Vorn::Controllers::CommunicationSession* session)
+{
+    if (QMenu* menu = m_ActiveCommsMenus.createExecutiveTransferMenu(session))
+        emit openMenu(menu);
 }
 
 void MenuHandler::addContactsToGroupTriggered()

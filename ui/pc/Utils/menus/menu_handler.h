@@ -2,8 +2,8 @@
 
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
+#include "Utils/menus/active_comms_menus.h"
 #include "Utils/menus/chat_room_actions.h"
-#include "libqml/components/communications/communications_window_manager.h"
 #include "vorn/actions/action_data.h"
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -51,13 +51,15 @@ namespace Utils {
 
 class ChatRoomActions;
 class CommunicationsWindowManager;
+class ContactGroupEntries;
 class TextFieldActionsHandler;
 class VoiceMailMenuEntries;
 
 // Every pop-up menu of the main window. QML asks for one (a right-click, a button, a text field);
 // the handler points its platform provider at what the menu is about, builds a new menu of the
 // platform's actions and its own entries, and hands it out through openMenu(). The receiver shows
-// it and deletes it once hidden. Entries that carry context belong to their menu.
+// it and deletes it once hidden. Entries that carry context belong to their menu. The menus of the
+// active communications and the contacts' group entries are built by members of their own.
 class MenuHandler : public QObject
 {
     Q_OBJECT
@@ -154,15 +156,8 @@ private:
     QAction* createAddRoomAction(QMenu* menu) const;
     // Appends the application menu action of that id, when it exists.
     void addMenuAction(QMenu* menu, int id) const;
-    // The group submenus of the selected contacts, before `before`.
-    void addGroupActions(QMenu* menu, QAction* before, int mode);
-    void addContactGroupActions(QMenu* menu, QAction* before, Vorn::Contacts::IContact* contact);
-    void addContactsGroupActions(
-        QMenu* menu, QAction* before, const QList<Vorn::Contacts::IContact*>& selected, int mode);
     // The media, read-state and deletion entries of the selected history entries, before `before`.
     void addCustomTimeLineActionsToMenu(QMenu* menu, bool newComms, QAction* before);
-    // The window entries at the top and bottom of one session's menu.
-    void addSessionWindowEntries(QMenu* menu, Vorn::Controllers::CommunicationSession* session, bool moreButtonClicked);
     // Watches the menu for its visibility property.
     void track(QPointer<QMenu>& slot, QMenu* menu, void (MenuHandler::*changed)());
 
@@ -182,7 +177,8 @@ private:
     QPointer<QMenu> m_PopUpMenu;
     QPointer<QMenu> m_ApplicationMenu;
     bool m_AddMenuVisible = false;
-    QPointer<CommunicationsWindowManager> m_WindowManager;
+    ActiveCommsMenus m_ActiveCommsMenus;
+    ContactGroupEntries* m_GroupEntries; // a child
     VoiceMailMenuEntries* m_VoiceMailEntries; // a child
 };
 

@@ -1,25 +1,25 @@
 #include "libqml/components/login_window.h"
 
 #include "Utils/actions/text_field_actions_handler.h"
+#include "libqml/components/login_config_choice.h"
+#include "libqml/components/login_links.h"
+#include "libqml/components/login_notices.h"
+#include "libqml/components/login_window_menus.h"
+#include "libqml/components/remembered_usernames.h"
 #include "libqml/components/stored_password_lookup.h"
 #include "libqml/window/qml_engine.h"
 #include "libqml/window/qml_view.h"
-#include "vorn/configuration/config_container.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/utils/credentials/credentials_manager.h"
 #include "zu/core/logging/logging.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QLineEdit>
-#include <QMenu>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QStringListModel>
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace QML {
 
@@ -74,30 +74,26 @@ int loginStateOf(Vorn::Sessions::SessionManagerBase::State state)
 LoginWindow::LoginWindow(Vorn::ConfigContainer* configContainer,
     Vorn::Utils::Credentials::CredentialsManager* credentialsManager, QWidget* parent)
     : Window(false, parent)
-    , m_CredentialsManager(credentialsManager)
-    , m_ConfigContainer(configContainer)
 {
     setTitle(QCoreApplication::applicationName());
     setFrameIconMenuEnabled(true);
     setResizable(false);
-    m_UsernamesModel = new QStringListModel(this);
-    m_ConfigsModel = new QStringListModel(this);
+    m_Usernames = new RememberedUsernames(credentialsManager, this);
+    m_Configs = new LoginConfigChoice(configContainer, this);
+    m_Links = new LoginLinks(this);
+    ZU_CONNECT(m_Links, &LoginLinks::preferencesChanged, this, &LoginWindow::showPreferencesLinkChanged);
+    m_Notices = new LoginNotices(credentialsManager, this);
+    ZU_CONNECT(m_Notices, &LoginNotices::passwordStorageChanged, this, &LoginWindow::onSecretStoreStateChanged);
     ZU_CONNECT(this, &Window::windowFrameIconClicked, this, &LoginWindow::openLoginWindowMenu);
-    if (m_CredentialsManager) {
-        ZU_CONNECT(this, &LoginWindow::setCredentialsConfig, m_CredentialsManager,
+    if (credentialsManager)
+        ZU_CONNECT(this, &LoginWindow::setCredentialsConfig, credentialsManager,
             &Vorn::Utils::Credentials::CredentialsManager::setConfiguration);
-        ZU_CONNECT(m_CredentialsManager, &Vorn::Utils::Credentials::CredentialsManager::secretStoreStateChanged, this,
-            &LoginWindow::onSecretStoreStateChanged);
-    }
-    m_TextFieldActionsHandler = new Utils::TextFieldActionsHandler(this);
-    m_PasswordLookup = new StoredPasswordLookup(m_CredentialsManager, this);
+    m_Menus = new LoginWindowMenus(this);
+    m_PasswordLookup = new StoredPasswordLookup(credentialsManager, this);
 }
 
-LoginWindow::~LoginWindow()
-{
-    if (m_FrameMenu)
-        delete m_FrameMenu.data();
-}
+// The menus' member closes an open frame menu.
+LoginWindow::~LoginWindow() = default;
 
 void LoginWindow::preloadForm()
 {
@@ -109,9 +105,9 @@ bool LoginWindow::activate()
     ZU_LOG(2) << "Loading QML";
     QQmlContext* context = view()->viewContext();
     context->setContextProperty(QStringLiteral("rootItem"), this);
-    context->setContextProperty(QStringLiteral("usernamesFilterModel"), m_UsernamesModel);
-    context->setContextProperty(QStringLiteral("configsFilterModel"), m_ConfigsModel);
-    context->setContextProperty(QStringLiteral("textFieldActionsHandler"), m_TextFieldActionsHandler);
+    context->setContextProperty(QStringLiteral("usernamesFilterModel"), m_Usernames);
+    context->setContextProperty(QStringLiteral("configsFilterModel"), m_Configs->model());
+    context->setContextProperty(QStringLiteral("textFieldActionsHandler"), m_Menus->textFieldActions());
     if (!loadQML(FormUrl))
         return false;
 
@@ -194,12 +190,7 @@ void LoginWindow::setConfigName(const QString& name)
     if (name == m_ConfigName || name.isEmpty())
         return;
     m_ConfigName = name;
-    const Vorn::Configuration::Config* config = nullptr;
-    if (m_ConfigContainer) {
-        m_ConfigContainer->setCurrentConfig(name);
-        config = m_ConfigContainer->currentConfig();
-    }
-    emit setCredentialsConfig(config);
+    emit setCredentialsConfig(m_Configs->use(name));
     emit configNameChanged();
     emit showHelpLinkChanged();
     emit showPwHelpLinkChanged();
@@ -232,7 +223,7 @@ void LoginWindow::setIvqAddress(const QString& address)
     const bool passwordFromStore = m_PasswordFromStore || m_PasswordLookup->isPending();
     m_IvqAddress = trimmed;
     cancelPasswordLookup();
-    updateUsernamesModel();
+    m_Usernames->showFor(m_IvqAddress);
     if (m_IvqAddress == m_SignedInAddress) {
         setUsername(m_SignedInUsername);
         putPassword(m_SignedInPassword);
@@ -252,68 +243,47 @@ QString LoginWindow::versionInfo() const
 
 bool LoginWindow::showHelpLink() const
 {
-    return !readSetting(SettingsCatalogue::HelpFile).isEmpty();
+    return m_Links->showHelp();
 }
 
 bool LoginWindow::showPreferencesLink() const
 {
-    return m_PreferencesAction && m_PreferencesAction->isEnabled();
+    return m_Links->showPreferences();
 }
 
 bool LoginWindow::canRememberPassword() const
 {
-    return m_CredentialsManager && m_CredentialsManager->canKeepPasswords();
+    return m_Notices->canRememberPassword();
 }
 
 QString LoginWindow::passwordStorageNotice() const
 {
-    if (!m_CredentialsManager)
-        return QString();
-    switch (m_CredentialsManager->secretStoreState()) {
-    case Vorn::SecretStoreState::Unavailable:
-        return tr("No password store is available on this desktop, so your password is not remembered.");
-    case Vorn::SecretStoreState::Refused:
-        return tr("Access to the password store was refused, so your password is not remembered.");
-    default:
-        return QString();
-    }
+    return m_Notices->passwordStorageNotice();
 }
 
 QString LoginWindow::usernameError() const
 {
-    // "a@b@c" would otherwise sign in as "a@b".
-    if (m_Username.count(QLatin1Char('@')) > 1)
-        return tr("A user name may contain \"@\" only once.");
-    return QString();
+    return LoginNotices::usernameError(m_Username);
 }
 
 bool LoginWindow::showPwHelpLink() const
 {
-    const QString url = readSetting(SettingsCatalogue::ForgotPasswordUrl).trimmed();
-    ZU_LOG(2) << "Pwd help link: " << url;
-    return !url.isEmpty();
+    return m_Links->showPasswordHelp();
 }
 
 int LoginWindow::configsNum() const
 {
-    return m_ConfigsModel->rowCount();
+    return m_Configs->count();
 }
 
 void LoginWindow::triggerPreferencesAction()
 {
-    // trigger() fires even for a disabled action.
-    if (showPreferencesLink())
-        m_PreferencesAction->trigger();
+    m_Links->triggerPreferences();
 }
 
 void LoginWindow::setPreferencesAction(QAction* action)
 {
-    if (m_PreferencesAction)
-        disconnect(m_PreferencesAction, nullptr, this, nullptr);
-    m_PreferencesAction = action;
-    if (action)
-        ZU_CONNECT(action, &QAction::changed, this, &LoginWindow::showPreferencesLinkChanged);
-    emit showPreferencesLinkChanged();
+    m_Links->setPreferencesAction(action);
 }
 
 void LoginWindow::showWindow(bool autoSignin, bool noRaise)
@@ -389,24 +359,7 @@ void LoginWindow::onShowHelpClicked()
 
 void LoginWindow::onShowPwHelpClicked()
 {
-    const QString address = readSetting(SettingsCatalogue::ForgotPasswordUrl).trimmed();
-    if (address.isEmpty())
-        return;
-    QUrl url(address, QUrl::TolerantMode);
-    // The address comes from the installation's settings: only web pages are opened.
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        ZU_LOG(3) << "Pw help link not opened: unsupported address";
-        return;
-    }
-    const QString language = readSetting(SettingsCatalogue::ActiveLanguage);
-    if (!language.isEmpty()) {
-        QUrlQuery query(url);
-        query.addQueryItem(QStringLiteral("lang"), language);
-        url.setQuery(query);
-    }
-    ZU_LOG(2) << "Opening pw help link: " << url.toString();
-    QDesktopServices::openUrl(url);
+    m_Links->openPasswordHelp();
 }
 
 void LoginWindow::cbSessionClosed()
@@ -448,79 +401,25 @@ void LoginWindow::proceedSignin()
         m_SignedInPassword = m_Password;
     }
     m_SigninFormIdle = false;
-    if (m_FrameMenu)
-        m_FrameMenu->hide();
+    m_Menus->hideFrameMenu();
     emit showSigningin();
-    const Vorn::Configuration::Config* config = m_ConfigContainer ? m_ConfigContainer->currentConfig() : nullptr;
-    emit signin(m_Username, m_Password, config, m_IvqAddress);
+    emit signin(m_Username, m_Password, m_Configs->current(), m_IvqAddress);
 }
 
 void LoginWindow::openLoginWindowMenu()
 {
-    if (m_FrameMenu)
-        m_FrameMenu->hide();
-    QMenu* menu = new QMenu();
-    m_FrameMenu = menu;
-    menu->setWindowOpacity(0.9);
-    if (m_SigninFormIdle && m_PreferencesAction) {
-        menu->addAction(m_PreferencesAction.data());
-        menu->addSeparator();
-    }
-    QAction* close = menu->addAction(tr("Close"));
-    ZU_CONNECT(close, &QAction::triggered, this, &QWidget::close);
-    openMenu(menu);
+    // Preferences only while no sign-in runs.
+    openMenu(m_Menus->createFrameMenu(m_SigninFormIdle ? m_Links->preferencesAction() : nullptr));
 }
 
 void LoginWindow::openTextFieldMenu(bool passwordField)
 {
-    QMenu* menu = new QMenu();
-    menu->addActions(m_TextFieldActionsHandler->createActions(menu, passwordField));
-    openMenu(menu);
+    openMenu(m_Menus->createTextFieldMenu(passwordField));
 }
 
 void LoginWindow::changeEvent(QEvent* event)
 {
     Window::changeEvent(event);
-}
-
-QStringList LoginWindow::rememberedUsernames()
-{
-    m_UrlsByName.clear();
-    QStringList names;
-    if (!m_CredentialsManager)
-        return names;
-    const auto type = m_CredentialsManager->loginType();
-    const QList<Vorn::Utils::Credentials::UserCredentials> records = m_CredentialsManager->getCredentials(type);
-    for (const auto& record : records) {
-        const Vorn::Utils::Credentials::CredentialsData data = record.getCredentials(type);
-        const QString name = data.getDisplayname();
-        names.append(name);
-        if (!m_UrlsByName.contains(name))
-            m_UrlsByName.insert(name, data.getDmUrl());
-    }
-    names.removeDuplicates();
-    names.sort(Qt::CaseSensitive);
-    return names;
-}
-
-QStringList LoginWindow::namesForCurrentAddress()
-{
-    QStringList names;
-    const QStringList remembered = rememberedUsernames();
-    for (const QString& name : remembered) {
-        const QString url = m_UrlsByName.value(name);
-        if (url.isEmpty() || url == m_IvqAddress)
-            names.append(name);
-    }
-    return names;
-}
-
-void LoginWindow::updateUsernamesModel()
-{
-    // A reset makes the combo pick a row; only a real change of the names is worth that.
-    const QStringList names = namesForCurrentAddress();
-    if (m_UsernamesModel->stringList() != names)
-        m_UsernamesModel->setStringList(names);
 }
 
 bool LoginWindow::refuseUsername()
@@ -566,14 +465,13 @@ void LoginWindow::onSecretStoreStateChanged()
 
 void LoginWindow::refreshUsernames()
 {
-    updateUsernamesModel();
+    m_Usernames->showFor(m_IvqAddress);
     setUsername(readSetting(SettingsCatalogue::LoginDisplayName));
     setRememberPasswordChecked(savePasswordSetting());
 }
 
 void LoginWindow::loadSettings(bool forceConfig)
 {
-    rememberedUsernames();
     setUsername(readSetting(SettingsCatalogue::LoginDisplayName));
     setAutologinChecked(readSetting(SettingsCatalogue::AutoLogin));
     // The remembered password, and with it the remember flag, arrive when the store answers.
@@ -612,30 +510,21 @@ void LoginWindow::applyLoadedPassword(const QString& password, bool signedIn)
 
 void LoginWindow::selectConfig(bool force)
 {
-    if (!m_ConfigContainer)
+    if (!m_Configs->available())
         return;
-    const QStringList names = m_ConfigContainer->configNames();
     // The choice the form offers (shown with more than one configuration).
-    if (m_ConfigsModel->stringList() != names) {
-        m_ConfigsModel->setStringList(names);
+    if (m_Configs->refresh()) {
         emit configsModelChanged();
         resize(minimumWindowSize());
         setMinMaxSizes(true);
     }
-    if (force || names.isEmpty())
+    if (force || m_Configs->count() == 0)
         setConfigIdx(-1);
-    if (names.size() <= 1)
+    const int index = m_Configs->rememberedIndex();
+    if (index < 0)
         return;
-    const QString last = readSetting(SettingsCatalogue::LoginConfiguration);
-    for (int i = 0; i < names.size(); ++i) {
-        if (!names.at(i).isEmpty() && names.at(i) == last) {
-            setConfigIdx(i);
-            m_ConfigContainer->setCurrentConfig(names.at(i));
-            return;
-        }
-    }
-    setConfigIdx(0);
-    m_ConfigContainer->setCurrentConfig(names.first());
+    setConfigIdx(index);
+    m_Configs->useAt(index);
 }
 
 void LoginWindow::setLoginState(int state)

@@ -4,20 +4,11 @@
 #include "vorn/configuration/config.h"
 #include "vorn/sessions/session_manager_base.h"
 
-#include <QMap>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
 class QAction;
-class QMenu;
-class QStringListModel;
-
-namespace Utils {
-class TextFieldActionsHandler;
-}
 
 namespace Vorn {
 class ConfigContainer;
@@ -30,10 +21,17 @@ class CredentialsManager;
 
 namespace QML {
 
+class LoginConfigChoice;
+class LoginLinks;
+class LoginNotices;
+class LoginWindowMenus;
+class RememberedUsernames;
 class StoredPasswordLookup;
 
 // The sign-in window. Keeps its form in step with the settings and the credentials store, and emits
 // signin() for the application to carry out; it signs in by itself only through auto sign-in when shown.
+// The remembered accounts, the configuration choice, the links under the form, the form's notices
+// and the window's menus are members of their own.
 class LoginWindow : public Window
 {
     Q_OBJECT
@@ -161,9 +159,6 @@ protected:
 
 private:
     void showUsernamePlaceholder();
-    QStringList rememberedUsernames();
-    QStringList namesForCurrentAddress();
-    void updateUsernamesModel();
     // The field's value from the window itself: any stored password on its way no longer counts.
     void putPassword(const QString& password);
     void storePassword(const QString& password);
@@ -196,15 +191,12 @@ private:
     QString m_SignedInAddress;
     QString m_SignedInUsername;
     QString m_SignedInPassword;
-    QStringListModel* m_UsernamesModel = nullptr;
-    QStringListModel* m_ConfigsModel = nullptr;
-    QMap<QString, QString> m_UrlsByName;
-    Vorn::Utils::Credentials::CredentialsManager* m_CredentialsManager = nullptr;
-    Vorn::ConfigContainer* m_ConfigContainer = nullptr;
-    QPointer<QAction> m_PreferencesAction;
+    RememberedUsernames* m_Usernames = nullptr;
+    LoginConfigChoice* m_Configs = nullptr;
+    LoginLinks* m_Links = nullptr;
+    LoginNotices* m_Notices = nullptr;
+    LoginWindowMenus* m_Menus = nullptr;
     bool m_SigninFormIdle = true;
-    QPointer<QMenu> m_FrameMenu;
-    Utils::TextFieldActionsHandler* m_TextFieldActionsHandler = nullptr;
     int m_LoginState = None;
     StoredPasswordLookup* m_PasswordLookup = nullptr;
     bool m_PasswordFromStore = false; // the field holds what the store filled in

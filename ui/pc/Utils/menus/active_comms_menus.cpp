@@ -1,8 +1,6 @@
-// The menus of the active communications: a right-click or the "more" button of one, a selection
-// that spans contacts and communications, and the executive transfer menu. They borrow the
-// entries of the session's communications window.
+#include "Utils/menus/active_comms_menus.h"
+
 #include "Utils/actions/actions_helper.h"
-#include "Utils/menus/menu_handler.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/communications_window_menu_actions.h"
 #include "vorn/actions/action.h"
@@ -38,17 +36,34 @@ void appendOnce(QList<QAction*>& list, QAction* action)
 
 } // namespace
 
-QAction* MenuHandler::getCommsWindowAction(CommunicationSession* session, int actionId) const
+ActiveCommsMenus::ActiveCommsMenus(
+    CommunicationsWindowManager* windowManager, const Vorn::Configuration::Config* configuration)
+    : m_WindowManager(windowManager)
+    , m_Configuration(configuration)
 {
-    WindowActions* actions = m_WindowManager && session ? m_WindowManager->getMenuActions(session) : nullptr;
+}
+
+WindowActions* ActiveCommsMenus::windowActions(CommunicationSession* session) const
+{
+    return m_WindowManager && session ? m_WindowManager->getMenuActions(session) : nullptr;
+}
+
+bool ActiveCommsMenus::configFlag(int id) const
+{
+    return Vorn::Configuration::flag(m_Configuration, static_cast<ConfigId>(id));
+}
+
+QAction* ActiveCommsMenus::windowAction(CommunicationSession* session, int actionId) const
+{
+    WindowActions* actions = windowActions(session);
     return actions ? actions->getAction(WindowActions::ActionType(actionId)) : nullptr;
 }
 
-QList<QAction*> MenuHandler::commsWindowActions(
+QList<QAction*> ActiveCommsMenus::windowEntries(
     CommunicationSession* session, QMenu* menu, bool moreButtonClicked) const
 {
     QList<QAction*> entries;
-    WindowActions* actions = m_WindowManager && session ? m_WindowManager->getMenuActions(session) : nullptr;
+    WindowActions* actions = windowActions(session);
     if (!actions)
         return entries;
     auto* separator = new QAction(menu);
@@ -72,22 +87,14 @@ QList<QAction*> MenuHandler::commsWindowActions(
     return entries;
 }
 
-void MenuHandler::showActiveCommsPopupMenu(bool moreButtonClicked)
+QMenu* ActiveCommsMenus::createSelectionMenu(ActionsHelper& helper, Vorn::Actions::Provider* provider,
+    Vorn::Actions::ActiveCommsSourceComposite* selection, bool moreButtonClicked) const
 {
-    if (!moreButtonClicked && m_ContactComposite && !m_ContactComposite->isEmpty() && m_ActiveCommsComposite
-        && !m_ActiveCommsComposite->isEmpty()) {
-        showMixedPopupMenu();
-        return;
-    }
-    setAcceptedActions(true);
-    if (m_Provider)
-        m_Provider->setActionSource(m_ActiveCommsComposite);
-    ActionsHelper helper(m_Contacts, m_Controller, m_Factory);
     int firstContactEntry = -1;
-    QMenu* menu = helper.createContextMenu(m_Provider, nullptr, ActionsHelper::ActiveCommsMode, &firstContactEntry);
-    CommunicationSession* session = singleSession(m_ActiveCommsComposite);
+    QMenu* menu = helper.createContextMenu(provider, nullptr, ActionsHelper::ActiveCommsMode, &firstContactEntry);
+    CommunicationSession* session = singleSession(selection);
     if (session) {
-        const QList<QAction*> entries = commsWindowActions(session, menu, moreButtonClicked);
+        const QList<QAction*> entries = windowEntries(session, menu, moreButtonClicked);
         QAction* before = menu->actions().value(firstContactEntry);
         if (!entries.isEmpty()) {
             if (before) {
@@ -98,17 +105,17 @@ void MenuHandler::showActiveCommsPopupMenu(bool moreButtonClicked)
                 menu->addActions(entries);
             }
         }
-        addSessionWindowEntries(menu, session, moreButtonClicked);
-    } else if (m_ActiveCommsComposite) {
-        connect(m_ActiveCommsComposite.data(), &Vorn::Actions::SourceComposite::sourceDestroyed, menu, &QMenu::close);
+        addSessionWindowEntries(helper, provider, menu, session, moreButtonClicked);
+    } else if (selection) {
+        QObject::connect(selection, &Vorn::Actions::SourceComposite::sourceDestroyed, menu, &QMenu::close);
     }
-    track(m_ActiveCommsMenu, menu, &MenuHandler::activeCommsMenuVisibleChanged);
-    emit openMenu(menu);
+    return menu;
 }
 
-void MenuHandler::addSessionWindowEntries(QMenu* menu, CommunicationSession* session, bool moreButtonClicked)
+void ActiveCommsMenus::addSessionWindowEntries(ActionsHelper& helper, Vorn::Actions::Provider* provider, QMenu* menu,
+    CommunicationSession* session, bool moreButtonClicked) const
 {
-    WindowActions* actions = m_WindowManager ? m_WindowManager->getMenuActions(session) : nullptr;
+    WindowActions* actions = windowActions(session);
     if (!actions)
         return;
     QAction* first = menu->actions().value(0);
@@ -122,44 +129,39 @@ void MenuHandler::addSessionWindowEntries(QMenu* menu, CommunicationSession* ses
         }
     } else if (session->chatActive()) {
         // The menu owns its entry: one menu shown is one entry made and gone with it.
-        ActionsHelper helper(m_Contacts, m_Controller, m_Factory);
-        appendOnce(head, helper.createActionById(Vorn::Actions::Action::Chat, m_Provider, menu, true));
+        appendOnce(head, helper.createActionById(Vorn::Actions::Action::Chat, provider, menu, true));
     }
     menu->insertActions(top, head);
     menu->addSeparator();
     if (QAction* open = actions->getAction(WindowActions::ActionOpenWindow))
         menu->addAction(open);
     // A session that goes takes its menu with it.
-    connect(session, &QObject::destroyed, menu, &QMenu::close);
+    QObject::connect(session, &QObject::destroyed, menu, &QMenu::close);
 }
 
-void MenuHandler::showMixedPopupMenu()
+QMenu* ActiveCommsMenus::createMixedMenu(ActionsHelper& helper, Vorn::Actions::Provider* provider,
+    Vorn::Actions::ContactSourceComposite* contacts, Vorn::Actions::ActiveCommsSourceComposite* comms,
+    QObject* owner) const
 {
-    if (!m_ContactComposite || !m_ActiveCommsComposite)
-        return;
-    auto* mixed
-        = new Vorn::Actions::MixedSourceComposite(m_Configuration, m_ContactComposite, m_ActiveCommsComposite, this);
-    setAcceptedActions(false);
-    if (m_Provider)
-        m_Provider->setActionSource(mixed);
-    ActionsHelper helper(m_Contacts, m_Controller, m_Factory);
-    QMenu* menu = helper.createMenu(m_Provider, ActionsHelper::MixedMode);
+    auto* mixed = new Vorn::Actions::MixedSourceComposite(m_Configuration, contacts, comms, owner);
+    if (provider)
+        provider->setActionSource(mixed);
+    QMenu* menu = helper.createMenu(provider, ActionsHelper::MixedMode);
     for (Vorn::Actions::SourceComposite* part :
-        {static_cast<Vorn::Actions::SourceComposite*>(m_ContactComposite.data()),
-            static_cast<Vorn::Actions::SourceComposite*>(m_ActiveCommsComposite.data())})
-        connect(part, &Vorn::Actions::SourceComposite::sourceDestroyed, menu, &QMenu::close);
-    connect(menu, &QObject::destroyed, mixed, &QObject::deleteLater);
-    emit openMenu(menu);
+        {static_cast<Vorn::Actions::SourceComposite*>(contacts), static_cast<Vorn::Actions::SourceComposite*>(comms)})
+        QObject::connect(part, &Vorn::Actions::SourceComposite::sourceDestroyed, menu, &QMenu::close);
+    QObject::connect(menu, &QObject::destroyed, mixed, &QObject::deleteLater);
+    return menu;
 }
 
-void MenuHandler::showExecutiveCallTransferMenu(CommunicationSession* session)
+QMenu* ActiveCommsMenus::createExecutiveTransferMenu(CommunicationSession* session) const
 {
-    WindowActions* actions = m_WindowManager && session ? m_WindowManager->getMenuActions(session) : nullptr;
+    WindowActions* actions = windowActions(session);
     if (!actions)
-        return;
+        return nullptr;
     auto* menu = new QMenu();
     menu->addActions(actions->createTargetMenus(menu, session, WindowActions::ActionTransferCall, false));
-    emit openMenu(menu);
+    return menu;
 }
 
 } // namespace Utils
