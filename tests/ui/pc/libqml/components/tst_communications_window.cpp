@@ -1,9 +1,10 @@
 // The communications window over a live service: it is built of its panes in their boxes, each pane
 // sees the window, the layout pass shows the panes a session's state needs (in their order, with one
 // separator between neighbours, and the window's minimum size measured from its boxes; the sizes
-// themselves are the layout decision's table, tst_communications_layout), the caption follows the other party,
-// closing during a call asks first, a call window loads no web engine, and a video call's window reads
-// the devices so the chosen camera reaches the call.
+// themselves are the layout decision's table, tst_communications_layout), the caption follows the
+// other party, closing during a call asks first, the help topic names what the session has, a call
+// window loads no web engine, and a video call's window reads the devices so the chosen camera
+// reaches the call.
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Utils/settings/preferences_watcher.h"
@@ -110,6 +111,7 @@ private slots:
     void closingDuringACallAsks_data();
     void closingDuringACallAsks();
     void closingWithoutACallAsksNothing();
+    void helpTopicNamesWhatTheSessionHas();
     void escapeClosesLikeTheCloseButton_data();
     void escapeClosesLikeTheCloseButton();
     void callWindowLoadsNoWebEngine();
@@ -610,6 +612,19 @@ void TestCommunicationsWindow::closingWithoutACallAsksNothing()
     QTRY_VERIFY(!m_Rig->window);
     QCOMPARE(answer.shown().size(), 0);
     QTRY_COMPARE(m_Rig->sim.service->requests(Request::CloseChat).size(), 1);
+}
+
+void TestCommunicationsWindow::helpTopicNamesWhatTheSessionHas()
+{
+    signIn();
+    QML::CommunicationsWindow none(m_Rig->sim.session.get(), nullptr, m_Rig->factory.get(), false);
+    QCOMPARE(none.helpContext(), QStringLiteral("comm"));
+
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    QTRY_VERIFY(session->callActive());
+    QCOMPARE(window->helpContext(), QStringLiteral("comm|call"));
 }
 
 void TestCommunicationsWindow::escapeClosesLikeTheCloseButton_data()

@@ -9,8 +9,8 @@
 
 // The communications window's layout as a decision on plain values: what the session, its share and
 // the window are (LayoutInput) decides which panes show, their limits, their boxes and order, the
-// separators between them and the window's minimum size (LayoutPlan). The window reads the input and
-// applies the plan (communications_window_layout.cpp); nothing here knows a widget or a session.
+// separators between them and the window's minimum size (LayoutPlan). LayoutApplier reads the input and
+// applies the plan; nothing here knows a widget or a session.
 
 namespace QML {
 namespace Communications {

@@ -6,12 +6,10 @@
 #include "Utils/comms/communication_session_ui_helper.h"
 #include "Utils/windowing/window_manager.h"
 #include "Widgets/Custom/video_call.h"
-#include "libqml/components/communications/border_widget_handler.h"
-#include "libqml/components/communications/communication_window_dialpad.h"
 #include "libqml/components/communications/communications_window_menu_actions.h"
+#include "libqml/components/communications/drop_handler.h"
 #include "libqml/components/communications/notifications_widget.h"
 #include "libqml/components/communications/participant_menu_actions.h"
-#include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/chat_interface.h"
@@ -21,59 +19,11 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
-#include <QBoxLayout>
 #include <QMenu>
-#include <QQmlContext>
-#include <QQuickItem>
-#include <QResource>
-#include <QShortcut>
 
 namespace QML {
 
-const char* const CommunicationsWindow::CallWidgetUrl = "qrc:/windows/CommunicationsWindow/AudioCall/CallWidget.qml";
-const char* const CommunicationsWindow::ChatWidgetUrl = "qrc:/windows/CommunicationsWindow/Chat/ChatWidget.qml";
-const char* const CommunicationsWindow::FooterUrl = "qrc:/windows/CommunicationsWindow/Footer.qml";
-const char* const CommunicationsWindow::DetailsPaneUrl = "qrc:/windows/CommunicationsWindow/LeftPane/DetailsPane.qml";
-const char* const CommunicationsWindow::ShareControlsPaneUrl
-    = "qrc:/windows/CommunicationsWindow/WebCollab/DxvShareControls.qml";
-const char* const CommunicationsWindow::ParticipantsPaneUrl
-    = "qrc:/windows/CommunicationsWindow/LeftPane/ParticipantsPane.qml";
-const char* const CommunicationsWindow::VideoHeaderUrl = "qrc:/windows/CommunicationsWindow/LeftPane/VideoHeader.qml";
-const char* const CommunicationsWindow::ChatHeaderUrl = "qrc:/windows/CommunicationsWindow/LeftPane/ChatHeader.qml";
-const char* const CommunicationsWindow::SecurityBarUrl = "qrc:/windows/CommunicationsWindow/SecurityBar.qml";
-const char* const CommunicationsWindow::WebCollabWidgetUrl
-    = "qrc:/windows/CommunicationsWindow/WebCollab/WebCollabWidget.qml";
-const char* const CommunicationsWindow::NotificationsWidgetUrl = "qrc:/windows/Notifications/NotificationsWidget.qml";
-const char* const CommunicationsWindow::DialpadUrl = "qrc:/windows/CommunicationsWindow/Dialpad/Dialpad.qml";
-const char* const CommunicationsWindow::BorderStyleSheet = "background-color:%%colors:mediumDivider%%;";
-
-namespace {
-
 using Session = Vorn::Controllers::CommunicationSession;
-
-constexpr int kUnlimited = QWIDGETSIZE_MAX;
-constexpr int kFooterHeight = 35;
-constexpr int kSecurityBarHeight = 20;
-constexpr int kStripMinimumHeight = 70;
-constexpr int kStripMaximumHeight = 150;
-// Platform actions of the session's provider; desktop share only without a second share back end.
-using Vorn::Actions::Action;
-const QList<int> kSessionActions {
-    Action::Chat, Action::Call, Action::CallFromPhone, Action::VideoCall, Action::Filetransfer, Action::CallPark};
-constexpr int kSessionActionWithoutDxv = Action::ShareDesktop;
-
-View* makePane(const QString& name, QWidget* parent, QSizePolicy::Policy vertical)
-{
-    auto* pane = new View(parent);
-    pane->setObjectName(name);
-    pane->setSizePolicy(QSizePolicy::MinimumExpanding, vertical);
-    pane->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    pane->setAcceptDrops(false);
-    pane->hide();
-    return pane;
-}
-
-} // namespace
 
 CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* sessionManager,
     Vorn::Controllers::CommunicationSession* session, Providers::Factory* factory, bool alwaysOnTop, QWidget* parent)
@@ -87,22 +37,20 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
     view()->hide();
 
     createPaneControllers();
-    createPanes();
+    m_Views = std::make_unique<Communications::PaneViews>(this, m_Session.data(), m_Factory, m_Call->videoWidget());
+    createParts();
     setAcceptDrops(true);
-    // A window shortcut: the panes' scenes keep the keys no item took.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    ZU_CONNECT(escape, &QShortcut::activated, this, &CommunicationsWindow::onEscapePressed);
+    m_Keys = new Communications::WindowKeys(this, m_Call, m_Views->video());
     setContentsMargins(0, 0, 0, 0);
-    buildLayouts();
-
-    ZU_CONNECT(m_VideoCallWidget, &Widgets::Custom::VideoCall::videoDoubleClicked, this,
-        &CommunicationsWindow::toggleFullScreen);
-    ZU_CONNECT(m_VideoCallWidget, &Widgets::Custom::VideoCall::videoEscapePressed, this,
-        &CommunicationsWindow::exitFullScreen);
     ZU_LOG_INFO << "CommunicationsWindow";
 
-    createActionsProviders();
+    m_Actions = new Communications::WindowActions(m_Session.data(), m_Factory, this);
+    ZU_CONNECT(m_Actions, &Communications::WindowActions::optionsMenuVisibleChanged, this,
+        &CommunicationsWindow::optionsMenuVisibleChanged);
+    m_Drops = std::make_unique<Communications::DropHandler>(
+        m_Session.data(), m_Actions->sessionActions(), m_Chat, m_Participants);
+    m_CloseGuard = new Communications::CloseGuard(m_Session.data(), m_Factory, this);
+    ZU_CONNECT(m_CloseGuard, &Communications::CloseGuard::closeConfirmed, this, &QWidget::close);
 
     callChanged();
     connectSession();
@@ -120,10 +68,6 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
     if (m_Factory)
         m_ConfigXml = m_Factory->configXml();
 
-    auto* closeShortcut = new QShortcut(QKeySequence::Close, this);
-    closeShortcut->setContext(Qt::WindowShortcut);
-    ZU_CONNECT(closeShortcut, &QShortcut::activated, this, &QWidget::close);
-
     ZU_CONNECT(this, &CommunicationsWindow::videoPanelVisibleChanged, this, &CommunicationsWindow::onUpdateWindowState);
     ZU_CONNECT(this, &CommunicationsWindow::leftPaneVisibleChanged, this, &CommunicationsWindow::onUpdateWindowState);
 }
@@ -131,14 +75,7 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
 CommunicationsWindow::~CommunicationsWindow()
 {
     // The panes' scenes read this window's properties: they go while it is still whole.
-    for (View** pane : {&m_CallWidget, &m_ChatWidget, &m_Footer, &m_DetailsPane, &m_ShareControlsPane,
-             &m_ParticipantsPane, &m_VideoHeader, &m_ChatHeader, &m_SecurityBar, &m_WebCollabWidget}) {
-        delete *pane;
-        *pane = nullptr;
-    }
-    // So does the strip's: the pane controllers are children made before it, and would go first.
-    delete m_NotificationsWidget;
-    m_NotificationsWidget = nullptr;
+    m_Views->deleteViews();
     emit windowVisible(false, this);
 }
 
@@ -152,7 +89,6 @@ void CommunicationsWindow::createPaneControllers()
     m_PaneControllers = {m_Call, m_Chat, m_Participants, m_Share};
     for (Communications::Pane* pane : qAsConst(m_PaneControllers))
         ZU_CONNECT(pane, &Communications::Pane::menuRequested, this, &Window::openMenu);
-    m_VideoCallWidget = m_Call->videoWidget();
     m_Call->setAlwaysOnTop(m_AlwaysOnTop);
 
     // The window's own properties and signals are the panes'.
@@ -187,101 +123,29 @@ void CommunicationsWindow::createPaneControllers()
     ZU_CONNECT(m_Share, &Share::kicked, m_Chat, &Chat::onKickedFromShare);
 }
 
-void CommunicationsWindow::createPanes()
+void CommunicationsWindow::createParts()
 {
-    m_CallWidget = makePane(QStringLiteral("CallWidget"), this, QSizePolicy::MinimumExpanding);
-    m_CallWidget->setMinimumSize(480, 115);
-    m_CallWidget->setMaximumSize(kUnlimited, kUnlimited);
-    m_ChatWidget = makePane(QStringLiteral("ChatWidget"), this, QSizePolicy::MinimumExpanding);
-    m_Footer = makePane(QStringLiteral("Footer"), this, QSizePolicy::MinimumExpanding);
-    m_Footer->setFixedHeight(kFooterHeight);
-    m_Footer->show();
-    m_DetailsPane = makePane(QStringLiteral("DetailsPane"), this, QSizePolicy::Minimum);
-    m_ShareControlsPane = makePane(QStringLiteral("ShareControlsPane"), this, QSizePolicy::Minimum);
-    m_ParticipantsPane = makePane(QStringLiteral("ParticipantsPane"), this, QSizePolicy::MinimumExpanding);
-    m_VideoHeader = makePane(QStringLiteral("VideoHeader"), this, QSizePolicy::Minimum);
-    m_ChatHeader = makePane(QStringLiteral("ChatHeader"), this, QSizePolicy::Minimum);
-    m_SecurityBar = makePane(QStringLiteral("SecurityBar"), this, QSizePolicy::MinimumExpanding);
-    m_SecurityBar->setFixedHeight(kSecurityBarHeight);
-    m_WebCollabWidget = makePane(QStringLiteral("WebCollabWidget"), this, QSizePolicy::MinimumExpanding);
-
-    m_NotificationsWidget = new NotificationsWidget(m_Session, this);
-    m_NotificationsWidget->setObjectName(QStringLiteral("NotificationsWidget"));
-    m_NotificationsWidget->setMinimumHeight(kStripMinimumHeight);
-    m_NotificationsWidget->setMaximumHeight(kStripMaximumHeight);
-    m_NotificationsWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    m_NotificationsWidget->setAcceptDrops(false);
-
-    m_BorderHandler = new BorderWidgetHandler(QString::fromLatin1(BorderStyleSheet), this);
+    NotificationsWidget* strip = m_Views->strip();
     // The strip hides while the dismissal box is up, and hears of a share's mismatch.
-    ZU_CONNECT(m_Chat, &Communications::ChatPane::dismissed, m_NotificationsWidget, [this] {
-        if (m_NotificationsWidget->isVisible())
-            m_NotificationsWidget->hide();
+    ZU_CONNECT(m_Chat, &Communications::ChatPane::dismissed, strip, [strip] {
+        if (strip->isVisible())
+            strip->hide();
     });
-    ZU_CONNECT(m_Share, &Communications::SharePane::mismatchChanged, m_NotificationsWidget,
-        &NotificationsWidget::checkIfNeedsToBeVisible);
+    ZU_CONNECT(
+        m_Share, &Communications::SharePane::mismatchChanged, strip, &NotificationsWidget::checkIfNeedsToBeVisible);
 
     Vorn::Contacts::Contacts* contacts = m_SessionManager ? m_SessionManager->contactsManager().data() : nullptr;
     m_SessionUiHelper = new Utils::CommunicationSessionUiHelper(contacts, this);
-
-    const QList<View*> views {m_CallWidget, m_ChatWidget, m_Footer, m_DetailsPane, m_ShareControlsPane,
-        m_ParticipantsPane, m_VideoHeader, m_ChatHeader, m_SecurityBar, m_WebCollabWidget, m_NotificationsWidget};
-    for (View* pane : views)
-        pane->viewContext()->setContextProperty(QStringLiteral("rootWindow"), this);
-
-    QObject* pictures = m_Factory ? reinterpret_cast<QObject*>(m_Factory->profilePictureHelper()) : nullptr;
-    m_CallWidget->viewContext()->setContextProperty(QStringLiteral("profilePictureHelper"), pictures);
-    m_ParticipantsPane->viewContext()->setContextProperty(QStringLiteral("profilePictureHelper"), pictures);
-    QObject* volume = m_Factory ? reinterpret_cast<QObject*>(m_Factory->mediaVolumeHelper()) : nullptr;
-    m_Footer->viewContext()->setContextProperty(QStringLiteral("mediaVolumeHelper"), volume);
-    // No security classification controller in this platform: the bar's model is null.
-    m_SecurityBar->viewContext()->setContextProperty(
-        QStringLiteral("callClassificationsModel"), static_cast<QObject*>(nullptr));
-}
-
-void CommunicationsWindow::buildLayouts()
-{
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->setSpacing(0);
-    main->addWidget(m_NotificationsWidget);
-    main->addWidget(m_SecurityBar);
-
-    auto* content = new QHBoxLayout();
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(0);
-    content->setAlignment(Qt::AlignLeft);
-    main->addLayout(content);
-    main->addWidget(m_Footer);
-    setProperty("contentLayout", QVariant::fromValue<QObject*>(content));
-
-    auto* leftPane = new QVBoxLayout();
-    leftPane->setContentsMargins(0, 0, 0, 0);
-    leftPane->setSpacing(0);
-    leftPane->setAlignment(Qt::AlignTop);
-    content->addLayout(leftPane);
-    content->addWidget(m_CallWidget);
-    content->addWidget(m_WebCollabWidget);
-    setProperty("leftPaneLayout", QVariant::fromValue<QObject*>(leftPane));
-
-    leftPane->addWidget(m_DetailsPane);
-    leftPane->addWidget(m_ShareControlsPane);
-    leftPane->addWidget(m_ParticipantsPane);
-    leftPane->addWidget(m_ChatWidget);
-}
-
-void CommunicationsWindow::createActionsProviders()
-{
-    if (!m_Factory)
-        return;
-    m_ActionsProvider = m_Factory->createActionsProvider(this, false);
-    QList<int> accepted = kSessionActions;
-    if (!m_Session || !m_Session->getDxvHandler())
-        accepted.append(kSessionActionWithoutDxv);
-    m_ActionsProvider->setAcceptedActions(accepted, false);
-    m_ActionsProvider->setActionSource(m_Session.data());
-    if (m_Session)
-        m_Session->setActionsProvider(m_ActionsProvider);
+    m_Caption
+        = new Communications::WindowCaption(m_Session.data(), m_SessionManager, m_Factory, m_SessionUiHelper, this);
+    ZU_CONNECT(m_Caption, &Communications::WindowCaption::captionChanged, this, &CommunicationsWindow::setTitle);
+    m_Layout = new Communications::LayoutApplier(this, m_Views.get(), m_Session.data(), this);
+    using Layout = Communications::LayoutApplier;
+    ZU_CONNECT(m_Layout, &Layout::videoPanelVisibleChanged, this, &CommunicationsWindow::videoPanelVisibleChanged);
+    ZU_CONNECT(m_Layout, &Layout::sharePanelVisibleChanged, this, &CommunicationsWindow::sharePanelVisibleChanged);
+    ZU_CONNECT(m_Layout, &Layout::leftPaneVisibleChanged, this, &CommunicationsWindow::leftPaneVisibleChanged);
+    m_Router = std::make_unique<Communications::SessionRouter>(m_Session.data(),
+        Communications::SessionRouter::Parts {this, m_Views.get(), m_Layout, m_Caption, m_Call, m_Chat});
 }
 
 void CommunicationsWindow::connectSession()
@@ -303,44 +167,23 @@ void CommunicationsWindow::connectSession()
         [this](Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState) {
             videoStateChanged(call);
         });
-    connectWebcollab();
-    ZU_CONNECT(session, &Session::webcollabChanged, this, &CommunicationsWindow::connectWebcollab);
+    m_Share->connectWebcollab();
+    ZU_CONNECT(session, &Session::webcollabChanged, this, [this] { m_Share->connectWebcollab(); });
     ZU_CONNECT(session, &Session::shareInvitationChanged, this, &CommunicationsWindow::onShareInvitationChanged);
     ZU_CONNECT(
         session, &Session::hasAssociatedFirstCallChanged, this, &CommunicationsWindow::contactNameOrPresenceChanged);
 }
 
-bool CommunicationsWindow::loadPane(View* pane, const char* url)
-{
-    const QUrl source(QString::fromLatin1(url));
-    // A pane whose scene the program does not have stays empty.
-    if (!QResource(QLatin1Char(':') + source.path()).isValid())
-        return false;
-    return pane->loadSource(source);
-}
-
 bool CommunicationsWindow::Activate()
 {
     ZU_LOG_INFO << "CommunicationsWindow::Activate";
-    if (CommunicationWindowDialpad* dialpad = m_Call->dialpadWindow())
-        loadPane(dialpad, DialpadUrl);
-    loadPane(m_CallWidget, CallWidgetUrl);
-    loadPane(m_ChatWidget, ChatWidgetUrl);
-    view()->viewContext()->setContextProperty(QStringLiteral("textFieldActionsHandler"), textFieldActionsHandler());
-    loadPane(m_Footer, FooterUrl);
-    loadPane(m_SecurityBar, SecurityBarUrl);
-    loadPane(m_WebCollabWidget, WebCollabWidgetUrl);
-    loadPane(m_DetailsPane, DetailsPaneUrl);
-    loadPane(m_ShareControlsPane, ShareControlsPaneUrl);
-    loadPane(m_VideoHeader, VideoHeaderUrl);
-    loadPane(m_ChatHeader, ChatHeaderUrl);
-    loadPane(m_NotificationsWidget, NotificationsWidgetUrl);
+    m_Views->loadScenes(m_Call->dialpadWindow(), view(), textFieldActionsHandler());
 
-    m_NotificationsWidget->checkIfNeedsToBeVisible();
-    ZU_CONNECT(this, &CommunicationsWindow::windowVisible, m_NotificationsWidget,
-        &NotificationsWidget::checkIfNeedsToBeVisible, Qt::QueuedConnection);
-    ZU_CONNECT(
-        m_NotificationsWidget, &NotificationsWidget::resizeWindow, this, &CommunicationsWindow::onUpdateWindowState);
+    NotificationsWidget* strip = m_Views->strip();
+    strip->checkIfNeedsToBeVisible();
+    ZU_CONNECT(this, &CommunicationsWindow::windowVisible, strip, &NotificationsWidget::checkIfNeedsToBeVisible,
+        Qt::QueuedConnection);
+    ZU_CONNECT(strip, &NotificationsWidget::resizeWindow, this, &CommunicationsWindow::onUpdateWindowState);
     ZU_LOG_INFO << "CommunicationsWindow::Activate";
 
     if (auto* controller = m_SessionManager ? m_SessionManager->getCommsSessionController() : nullptr) {
@@ -368,7 +211,7 @@ bool CommunicationsWindow::ActivateCall()
 bool CommunicationsWindow::ActivateChat()
 {
     m_Chat->activate();
-    focusChatPane();
+    m_Router->focusChat();
     return true;
 }
 
@@ -380,11 +223,7 @@ void CommunicationsWindow::setParticipants(QObject* participants)
     }
     if (!m_Participants->setParticipants(participants))
         return;
-    m_ParticipantsPane->viewContext()->setContextProperty(
-        QStringLiteral("participantSelectionHandler"), participantSelectionHandler());
-    m_ParticipantsPane->viewContext()->setContextProperty(
-        QStringLiteral("participantActions"), static_cast<QObject*>(participantActions()));
-    loadPane(m_ParticipantsPane, ParticipantsPaneUrl);
+    m_Views->loadParticipants(participantSelectionHandler(), participantActions());
     m_Participants->connectConferenceOwner(participants);
 }
 
@@ -403,21 +242,9 @@ Vorn::Controllers::CommunicationSession* CommunicationsWindow::getSession() cons
     return m_Session.data();
 }
 
-QWidget* CommunicationsWindow::pane(const QString& objectName) const
-{
-    const QList<QWidget*> panes {m_CallWidget, m_ChatWidget, m_Footer, m_DetailsPane, m_ShareControlsPane,
-        m_ParticipantsPane, m_VideoHeader, m_ChatHeader, m_SecurityBar, m_WebCollabWidget, m_VideoCallWidget,
-        m_NotificationsWidget};
-    for (QWidget* widget : panes) {
-        if (widget->objectName() == objectName)
-            return widget;
-    }
-    return nullptr;
-}
-
 QAbstractItemModel* CommunicationsWindow::actionsProvider() const
 {
-    return m_ActionsProvider;
+    return m_Actions->sessionActions();
 }
 
 QObject* CommunicationsWindow::sessionObject() const
@@ -442,31 +269,7 @@ QObject* CommunicationsWindow::commsSessionUiHelper() const
 
 QObject* CommunicationsWindow::notificationswidgetObject() const
 {
-    return m_NotificationsWidget;
-}
-
-void CommunicationsWindow::setVideoPanelVisible(bool visible)
-{
-    if (visible == m_VideoPanelVisible)
-        return;
-    m_VideoPanelVisible = visible;
-    emit videoPanelVisibleChanged(visible);
-}
-
-void CommunicationsWindow::setSharePanelVisible(bool visible)
-{
-    if (visible == m_SharePanelVisible)
-        return;
-    m_SharePanelVisible = visible;
-    emit sharePanelVisibleChanged(visible);
-}
-
-void CommunicationsWindow::setLeftPaneVisible(bool visible)
-{
-    if (visible == m_LeftPaneVisible)
-        return;
-    m_LeftPaneVisible = visible;
-    emit leftPaneVisibleChanged(visible);
+    return m_Views->strip();
 }
 
 } // namespace QML

@@ -2,9 +2,15 @@
 
 #include "libqml/components/communications/call_pane.h"
 #include "libqml/components/communications/chat_pane.h"
-#include "libqml/components/communications/communications_layout.h"
+#include "libqml/components/communications/close_guard.h"
+#include "libqml/components/communications/layout_applier.h"
+#include "libqml/components/communications/pane_views.h"
 #include "libqml/components/communications/participants_pane.h"
+#include "libqml/components/communications/session_router.h"
 #include "libqml/components/communications/share_pane.h"
+#include "libqml/components/communications/window_actions.h"
+#include "libqml/components/communications/window_caption.h"
+#include "libqml/components/communications/window_keys.h"
 #include "libqml/window/qml_window.h"
 
 #include <QList>
@@ -12,6 +18,8 @@
 #include <QSize>
 #include <QString>
 #include <QVariant>
+
+#include <memory>
 
 class QAbstractItemModel;
 class QAction;
@@ -46,15 +54,21 @@ namespace QML {
 
 class BorderWidgetHandler;
 class NotificationsWidget;
+namespace Communications {
+class DropHandler;
+}
 
 // The window of one communication session: a call, a chat, a conference, a share, or a mix. Unlike the
 // other windows it is made of separate panes (each a View on the shared engine whose scene sees this
 // window as "rootWindow"), a native video widget, the notification strip and a frameless dial pad,
 // laid out in box layouts that the layout pass rearranges whenever the session's state changes.
 // Each part's state lives in a pane controller (call, chat, participants, share), offered to the
-// scenes as a constant property; the window keeps activation, events, routing and the layout, and
-// its own properties and slots forward to the panes. Made hidden by the communications-window
-// manager, which then calls Activate() and shows it.
+// scenes as a constant property; the window keeps activation, events and routing, and its own
+// properties and slots forward to the panes. Its other jobs are small classes in Communications it
+// owns: the widgets (PaneViews), the layout pass (LayoutApplier), the caption (WindowCaption), what
+// the session's changes do (SessionRouter), the actions and Options menu (WindowActions), keys and
+// full screen (WindowKeys), closing during a call (CloseGuard) and drops (DropHandler). Made hidden
+// by the communications-window manager, which then calls Activate() and shows it.
 class CommunicationsWindow : public Window
 {
     Q_OBJECT
@@ -90,22 +104,6 @@ class CommunicationsWindow : public Window
     Q_PROPERTY(bool leftPaneVisible READ leftPaneVisible WRITE setLeftPaneVisible NOTIFY leftPaneVisibleChanged)
 
 public:
-    // The panes' scenes, loaded by Activate() (the participants pane by setParticipants()).
-    static const char* const CallWidgetUrl;
-    static const char* const ChatWidgetUrl;
-    static const char* const FooterUrl;
-    static const char* const DetailsPaneUrl;
-    static const char* const ShareControlsPaneUrl;
-    static const char* const ParticipantsPaneUrl;
-    static const char* const VideoHeaderUrl;
-    static const char* const ChatHeaderUrl;
-    static const char* const SecurityBarUrl;
-    static const char* const WebCollabWidgetUrl;
-    static const char* const NotificationsWidgetUrl;
-    static const char* const DialpadUrl;
-    // The separators' style sheet; the placeholder is the style's colour.
-    static const char* const BorderStyleSheet;
-
     CommunicationsWindow(Vorn::Sessions::SessionManagerBase* sessionManager,
         Vorn::Controllers::CommunicationSession* session, Providers::Factory* factory, bool alwaysOnTop,
         QWidget* parent = nullptr);
@@ -134,17 +132,17 @@ public:
     Utils::Actions::CommunicationsWindowMenuActions* menuActions() const { return m_MenuActions; }
     Utils::Actions::ParticipantMenuActions* participantActions() const { return m_Participants->actions(); }
     Vorn::Actions::Provider* contactActionsProvider() const { return m_Participants->contactActionsProvider(); }
-    NotificationsWidget* notificationswidget() const { return m_NotificationsWidget; }
-    Widgets::Custom::VideoCall* videoCallWidget() const { return m_VideoCallWidget; }
+    NotificationsWidget* notificationswidget() const { return m_Views->strip(); }
+    Widgets::Custom::VideoCall* videoCallWidget() const { return m_Views->video(); }
     CommunicationWindowDialpad* dialpadWindow() const { return m_Call->dialpadWindow(); }
-    BorderWidgetHandler* borderWidgetHandler() const { return m_BorderHandler; }
+    BorderWidgetHandler* borderWidgetHandler() const { return m_Views->borders(); }
     Utils::CommunicationSessionUiHelper* sessionUiHelper() const { return m_SessionUiHelper; }
     // A pane by its object name ("CallWidget", "Footer", ...), or null.
-    QWidget* pane(const QString& objectName) const;
+    QWidget* pane(const QString& objectName) const { return m_Views->pane(objectName); }
 
     // Minimum size of a box: widgets hidden to the window count as nothing; views give their
     // preferred minimum when set. -1 x -1 without a box.
-    QSize getLayoutMinimumSize(QBoxLayout* layout) const;
+    QSize getLayoutMinimumSize(QBoxLayout* layout) const { return m_Layout->boxMinimumSize(layout); }
 
     // Qt properties; most are the panes'.
     QObject* ownContact() const { return m_Participants->ownContact(); }
@@ -162,7 +160,7 @@ public:
     bool showOwnVideo() const { return m_Call->showOwnVideo(); }
     void setShowOwnVideo(bool show) { m_Call->setShowOwnVideo(show); }
     bool audioEnabled() const { return m_Call->audioEnabled(); }
-    bool optionsMenuVisible() const { return !m_OptionsMenu.isNull(); }
+    bool optionsMenuVisible() const { return m_Actions->optionsMenuVisible(); }
     bool ownParticipantMenuVisible() const { return m_Participants->ownParticipantMenuVisible(); }
     QObject* notificationswidgetObject() const;
     QObject* dialpad() const { return m_Call->dialpad(); }
@@ -173,15 +171,15 @@ public:
     QString ownName() const { return m_Participants->ownName(); }
     QString meetMeError() const { return m_Participants->meetMeError(); }
     void setMeetMeError(const QString& error) { m_Participants->setMeetMeError(error); }
-    bool videoPanelVisible() const { return m_VideoPanelVisible; }
-    void setVideoPanelVisible(bool visible);
-    bool sharePanelVisible() const { return m_SharePanelVisible; }
-    void setSharePanelVisible(bool visible);
-    bool leftPaneVisible() const { return m_LeftPaneVisible; }
-    void setLeftPaneVisible(bool visible);
+    bool videoPanelVisible() const { return m_Layout->videoPanelVisible(); }
+    void setVideoPanelVisible(bool visible) { m_Layout->setVideoPanelVisible(visible); }
+    bool sharePanelVisible() const { return m_Layout->sharePanelVisible(); }
+    void setSharePanelVisible(bool visible) { m_Layout->setSharePanelVisible(visible); }
+    bool leftPaneVisible() const { return m_Layout->leftPaneVisible(); }
+    void setLeftPaneVisible(bool visible) { m_Layout->setLeftPaneVisible(visible); }
 
     // The layout pass.
-    Q_INVOKABLE void setWindowState();
+    Q_INVOKABLE void setWindowState() { m_Layout->run(); }
     Q_INVOKABLE void showOptionsMenu();
     Q_INVOKABLE void showParticipantMouseOver(QVariant participant)
     {
@@ -234,34 +232,38 @@ signals:
 public slots:
     void primarySortFieldChanged() { m_Participants->primarySortFieldChanged(); }
     void callClassificationsMenuTriggered(QAction* action) { m_Call->callClassificationsMenuTriggered(action); }
-    void cbCloseConfirmed();
-    void cbCloseRejected();
+    void cbCloseConfirmed() { m_CloseGuard->onConfirmed(); }
+    void cbCloseRejected() { m_CloseGuard->onRejected(); }
     void sessionStateChanged(
-        Vorn::Controllers::CommunicationSession* session, uint oldState, uint newState, bool incoming);
-    void contactChanged();
-    void contactNameOrPresenceChanged();
-    void setRoomTitle();
+        Vorn::Controllers::CommunicationSession* session, uint oldState, uint newState, bool incoming)
+    {
+        Q_UNUSED(session)
+        m_Router->onStateChanged(oldState, newState, incoming);
+    }
+    void contactChanged() { m_Caption->watchContact(); }
+    void contactNameOrPresenceChanged() { m_Caption->update(); }
+    void setRoomTitle() { m_Caption->showRoomTitle(); }
     void callChanged() { m_Call->onCallChanged(); }
-    void videoStateChanged(Vorn::MediaEngine::CallBasePtr* call);
-    void toggleFullScreen();
-    void exitFullScreen();
+    void videoStateChanged(Vorn::MediaEngine::CallBasePtr* call) { m_Router->onVideoStateChanged(call); }
+    void toggleFullScreen() { m_Keys->toggleFullScreen(); }
+    void exitFullScreen() { m_Keys->exitFullScreen(); }
     QString getMyRoomInfo() { return m_Participants->getMyRoomInfo(); }
     void incomingMessage() { m_Chat->incomingMessage(); }
-    void chatActiveChanged();
+    void chatActiveChanged() { m_Router->onChatActiveChanged(); }
     void openFileSelectDialog() { m_Chat->openFileSelectDialog(); }
     void fileSelected(QString path) { m_Chat->fileSelected(path); }
     void askSaveLocation(Vorn::Data::FTAdapter* ft) { m_Chat->askSaveLocation(ft); }
     void saveAcceptedFolder(QString fileName) { m_Chat->saveAcceptedFolder(fileName); }
     void showDebugWindow() { m_Call->showDebugWindow(); }
     void showSharingNotification() { m_Share->showSharingNotification(); }
-    void webcollabStateChanged();
+    void webcollabStateChanged() { m_Router->onShareChanged(); }
     void openTextFieldMenu() { m_Chat->openTextFieldMenu(); }
     void messageSendingFailed() { m_Chat->messageSendingFailed(); }
     void onKickedFromChat(QString kickerName) { m_Chat->onKickedFromChat(kickerName); }
     void onKickedFromShare() { m_Chat->onKickedFromShare(); }
     void alwaysOnTopTriggered();
     void openPreferences();
-    void onUpdateWindowState();
+    void onUpdateWindowState() { m_Layout->run(); }
     void backgroundActivateWindow();
     void shareActiveInWindow();
     void updateSession() { m_Chat->updateSession(); }
@@ -275,10 +277,7 @@ public slots:
     void toggleShowOwnVideo() { m_Call->toggleShowOwnVideo(); }
     void onDXVerror(DXVClient::DXVLIBERROR code, DXVClient::ErrorType type) { m_Share->onDXVerror(code, type); }
     void onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType type) { m_Participants->onMeetMeErrorReceived(type); }
-    void onShareInvitationChanged();
-    // The session's desktop share came: its signals join the window (unique connections).
-    void connectWebcollab() { m_Share->connectWebcollab(); }
-    void onShareStateChanged() { m_Share->onShareStateChanged(); }
+    void onShareInvitationChanged() { m_Router->onShareInvitationChanged(); }
     void showProhibitedExtensionsClicked() { m_Chat->showProhibitedExtensionsClicked(); }
     void showAndActivate() override;
 
@@ -292,51 +291,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Escape: leaves full screen, else hides an open dial pad, else closes the window.
-    void onEscapePressed();
     // Construction steps.
     void createPaneControllers();
-    void createPanes();
-    void buildLayouts();
-    void createActionsProviders();
+    // The parts that work on the views: the strip's wiring, caption, layout pass and session router.
+    void createParts();
     void connectSession();
-    // Loads a pane's scene when the program has it; a pane without one stays an empty view.
-    bool loadPane(View* pane, const char* url);
-
-    // Closing during a call.
-    void askCloseConfirmation();
-    void disconnectDialogSignaling();
-
-    // Caption of a one-to-one session.
-    QString contactCaption() const;
-    QString executiveCaption(const QString& caption) const;
 
     void alertUser();
-    void focusChatPane();
-    void fitLocalVideo() { m_Call->fitLocalVideo(); }
-
-    // The layout pass (communications_window_layout.cpp): the session and the window read into an
-    // input, the plan Communications::decideLayout makes of it, and its application to the widgets.
-    Communications::LayoutInput layoutInput() const;
-    void applyLayout(const Communications::LayoutPlan& plan);
-    void applyPaneLimits(const Communications::LayoutPlan& plan);
-    void placePanes(const Communications::LayoutPlan& plan);
-    void placeSeparators(const Communications::LayoutPlan& plan);
-    void applyHeaders(const Communications::LayoutPlan& plan);
-    void adaptWindowSize(const Communications::LayoutPlan& plan);
-    QWidget* layoutPane(Communications::Area pane) const;
 
     Vorn::Sessions::SessionManagerBase* m_SessionManager;
     QPointer<Vorn::Controllers::CommunicationSession> m_Session;
-    Vorn::Actions::Provider* m_ActionsProvider = nullptr;
     Providers::ConfigXML* m_ConfigXml = nullptr;
-    Utils::Actions::CommunicationsWindowMenuActions* m_MenuActions = nullptr;
     Providers::Factory* m_Factory;
-    bool m_CloseQuestionOpen = false;
-    bool m_CloseConfirmed = false;
-    // The open close question, to stop listening to it.
-    QPointer<QWidget> m_CloseQuestion;
-    QPointer<QMenu> m_OptionsMenu;
+    Utils::Actions::CommunicationsWindowMenuActions* m_MenuActions = nullptr;
     bool m_AlwaysOnTop;
 
     // The pane controllers, made in createPaneControllers(); the list holds them all.
@@ -346,27 +313,15 @@ private:
     Communications::SharePane* m_Share = nullptr;
     QList<Communications::Pane*> m_PaneControllers;
 
-    View* m_CallWidget = nullptr;
-    View* m_ChatWidget = nullptr;
-    View* m_Footer = nullptr;
-    View* m_DetailsPane = nullptr;
-    View* m_ShareControlsPane = nullptr;
-    View* m_ParticipantsPane = nullptr;
-    View* m_VideoHeader = nullptr;
-    View* m_ChatHeader = nullptr;
-    View* m_SecurityBar = nullptr;
-    View* m_WebCollabWidget = nullptr;
-    // The call pane's; here for the layout pass.
-    Widgets::Custom::VideoCall* m_VideoCallWidget = nullptr;
-    NotificationsWidget* m_NotificationsWidget = nullptr;
-    BorderWidgetHandler* m_BorderHandler = nullptr;
-
+    std::unique_ptr<Communications::PaneViews> m_Views;
+    Communications::WindowActions* m_Actions = nullptr;
+    Communications::LayoutApplier* m_Layout = nullptr;
     Utils::CommunicationSessionUiHelper* m_SessionUiHelper = nullptr;
-    bool m_VideoPanelVisible = true;
-    bool m_SharePanelVisible = false;
-    bool m_LeftPaneVisible = false;
-    bool m_WasMaximized = false;
-    bool m_RelayoutAfterRestore = false;
+    Communications::WindowCaption* m_Caption = nullptr;
+    Communications::CloseGuard* m_CloseGuard = nullptr;
+    Communications::WindowKeys* m_Keys = nullptr;
+    std::unique_ptr<Communications::DropHandler> m_Drops;
+    std::unique_ptr<Communications::SessionRouter> m_Router;
 };
 
 } // namespace QML

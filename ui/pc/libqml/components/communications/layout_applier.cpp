@@ -1,9 +1,12 @@
-#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/layout_applier.h"
 
 #include "Utils/windowing/window_manager.h"
 #include "Widgets/Custom/video_call.h"
 #include "libqml/components/communications/border_widget_handler.h"
 #include "libqml/components/communications/notifications_widget.h"
+#include "libqml/components/communications/pane_views.h"
+#include "libqml/window/qml_view.h"
+#include "libqml/window/qml_window.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/webcollab/webcollab_base.h"
@@ -12,24 +15,14 @@
 #include <QBoxLayout>
 #include <QQuickItem>
 
-// The layout pass: the session and the window read into a Communications::LayoutInput, the plan
-// decided from it, and the plan applied to the panes, the two boxes and the window.
-
 namespace QML {
+namespace Communications {
 
 namespace {
 
 using Session = Vorn::Controllers::CommunicationSession;
 using Call = Vorn::MediaEngine::CallBasePtr;
 using Share = Vorn::Webcollab::WebcollabBase;
-using Communications::Area;
-using Communications::Box;
-using Communications::LayoutPlan;
-
-QBoxLayout* boxProperty(const QObject* window, const char* name)
-{
-    return qobject_cast<QBoxLayout*>(window->property(name).value<QObject*>());
-}
 
 // A widget's minimum as the boxes count it: a view's preferred minimum when it has one.
 QSize countedMinimum(const QWidget* widget)
@@ -41,15 +34,66 @@ QSize countedMinimum(const QWidget* widget)
 
 } // namespace
 
-QWidget* CommunicationsWindow::layoutPane(Area pane) const
+LayoutApplier::LayoutApplier(
+    Window* window, const PaneViews* views, Vorn::Controllers::CommunicationSession* session, QObject* parent)
+    : QObject(parent)
+    , m_Window(window)
+    , m_Views(views)
+    , m_Session(session)
 {
-    return this->pane(Communications::paneName(pane));
 }
 
-Communications::LayoutInput CommunicationsWindow::layoutInput() const
+void LayoutApplier::setVideoPanelVisible(bool visible)
 {
-    Communications::LayoutInput input;
-    Session* session = getSession();
+    if (visible == m_VideoPanelVisible)
+        return;
+    m_VideoPanelVisible = visible;
+    emit videoPanelVisibleChanged(visible);
+}
+
+void LayoutApplier::setSharePanelVisible(bool visible)
+{
+    if (visible == m_SharePanelVisible)
+        return;
+    m_SharePanelVisible = visible;
+    emit sharePanelVisibleChanged(visible);
+}
+
+void LayoutApplier::setLeftPaneVisible(bool visible)
+{
+    if (visible == m_LeftPaneVisible)
+        return;
+    m_LeftPaneVisible = visible;
+    emit leftPaneVisibleChanged(visible);
+}
+
+void LayoutApplier::onWindowStateChanged(bool maximized)
+{
+    if (m_WasMaximized && !maximized)
+        m_RelayoutAfterRestore = true;
+    m_WasMaximized = maximized;
+}
+
+void LayoutApplier::onResized(const QSize& size)
+{
+    if (!m_RelayoutAfterRestore)
+        return;
+    const QRect available = Utils::WindowManager::availableGeometry();
+    if (size.width() < available.width() && size.height() < available.height()) {
+        m_RelayoutAfterRestore = false;
+        QMetaObject::invokeMethod(this, &LayoutApplier::run, Qt::QueuedConnection);
+    }
+}
+
+QWidget* LayoutApplier::pane(Area area) const
+{
+    return m_Views->pane(paneName(area));
+}
+
+LayoutInput LayoutApplier::input() const
+{
+    LayoutInput input;
+    Session* session = m_Session.data();
     const uint state = session->getState();
     const Call* call = session->getCall();
     input.callState = state & Session::CallState;
@@ -70,51 +114,51 @@ Communications::LayoutInput CommunicationsWindow::layoutInput() const
     }
     input.secondBackEnd = session->getDxvHandler();
 
-    input.leftPaneVisible = leftPaneVisible();
-    input.videoPanelVisible = videoPanelVisible();
-    input.videoShown = videoCallWidget()->isVisibleTo(this);
-    auto* participants = qobject_cast<View*>(layoutPane(Area::Participants));
+    input.leftPaneVisible = m_LeftPaneVisible;
+    input.videoPanelVisible = m_VideoPanelVisible;
+    input.videoShown = m_Views->video()->isVisibleTo(m_Window);
+    auto* participants = qobject_cast<View*>(pane(Area::Participants));
     const QQuickItem* participantsRoot = participants->rootObject();
     const QVariant showParticipants = participantsRoot ? participantsRoot->property("showParticipants") : QVariant();
     input.participantsFolded = showParticipants.isValid() && !showParticipants.toBool();
     input.participantsMinimumWidth = participants->minimumWidth();
     input.participantsMaximumWidth = participants->maximumWidth();
-    input.visible = isVisible();
-    input.fullScreen = isFullScreen();
-    input.wantsFullscreen = wantsFullscreen();
-    input.maximized = isMaximized();
+    input.visible = m_Window->isVisible();
+    input.fullScreen = m_Window->isFullScreen();
+    input.wantsFullscreen = m_Window->wantsFullscreen();
+    input.maximized = m_Window->isMaximized();
     input.wasMaximized = m_WasMaximized;
     input.relayoutAfterRestore = m_RelayoutAfterRestore;
-    input.size = size();
-    input.minimumSize = minimumSize();
-    input.emptyMinimumWidth = minimumWindowSize().width();
+    input.size = m_Window->size();
+    input.minimumSize = m_Window->minimumSize();
+    input.emptyMinimumWidth = m_Window->minimumWindowSize().width();
 
-    input.stripShown = notificationswidget()->isVisibleTo(this);
-    input.stripHeight = notificationswidget()->height();
-    input.footerHeight = pane(QStringLiteral("Footer"))->minimumHeight();
-    input.securityBarHeight = layoutPane(Area::SecurityBar)->height();
+    input.stripShown = m_Views->strip()->isVisibleTo(m_Window);
+    input.stripHeight = m_Views->strip()->height();
+    input.footerHeight = m_Views->pane(QStringLiteral("Footer"))->minimumHeight();
+    input.securityBarHeight = pane(Area::SecurityBar)->height();
     input.separatorWidth = BorderWidgetHandler::SeparatorWidth;
-    for (Area pane : {Area::Call, Area::Details, Area::ShareControls, Area::VideoHeader, Area::ChatHeader})
-        input.reportedMinimum[int(pane)] = countedMinimum(layoutPane(pane));
+    for (Area area : {Area::Call, Area::Details, Area::ShareControls, Area::VideoHeader, Area::ChatHeader})
+        input.reportedMinimum[int(area)] = countedMinimum(pane(area));
     return input;
 }
 
-void CommunicationsWindow::setWindowState()
+void LayoutApplier::run()
 {
-    if (!getSession())
+    if (!m_Session)
         return;
-    const LayoutPlan plan = Communications::decideLayout(layoutInput());
-    const Communications::LayoutFlags& flags = plan.flags;
-    ZU_LOG_INFO << "state: " << getSession()->getState() << ", audioCall: " << flags.audioCall
+    const LayoutPlan plan = decideLayout(input());
+    const LayoutFlags& flags = plan.flags;
+    ZU_LOG_INFO << "state: " << m_Session->getState() << ", audioCall: " << flags.audioCall
                 << ", videoCall: " << flags.videoCall << ", chat: " << flags.chat << ", group: " << flags.group;
     ZU_LOG_INFO << "webcollab: " << flags.webcollab << ", webcollabParticipant: " << flags.webcollabParticipant
                 << ", chatVisible: " << flags.chat;
     ZU_LOG_INFO << "security: " << flags.security << ", wasFullScreen: " << flags.wasFullScreen
                 << ", videoVisibilityChanged: " << plan.repaintVideo;
-    applyLayout(plan);
+    apply(plan);
 }
 
-void CommunicationsWindow::applyLayout(const LayoutPlan& plan)
+void LayoutApplier::apply(const LayoutPlan& plan)
 {
     if (plan.openLeftPane) {
         setSharePanelVisible(true);
@@ -122,25 +166,25 @@ void CommunicationsWindow::applyLayout(const LayoutPlan& plan)
         setLeftPaneVisible(true);
         return;
     }
-    for (Area pane : {Area::Chat, Area::Call, Area::Video, Area::Share, Area::Details, Area::ShareControls,
+    for (Area area : {Area::Chat, Area::Call, Area::Video, Area::Share, Area::Details, Area::ShareControls,
              Area::Participants, Area::SecurityBar})
-        layoutPane(pane)->setVisible(plan.shown[int(pane)]);
+        pane(area)->setVisible(plan.shown[int(area)]);
     applyPaneLimits(plan);
     placePanes(plan);
     placeSeparators(plan);
     applyHeaders(plan);
     adaptWindowSize(plan);
     if (plan.repaintVideo)
-        videoCallWidget()->repaint();
+        m_Views->video()->repaint();
 }
 
-void CommunicationsWindow::applyPaneLimits(const LayoutPlan& plan)
+void LayoutApplier::applyPaneLimits(const LayoutPlan& plan)
 {
-    for (Area pane : {Area::Chat, Area::Video, Area::Share, Area::Participants}) {
-        const Communications::PaneLimits& limits = plan.limits[int(pane)];
+    for (Area area : {Area::Chat, Area::Video, Area::Share, Area::Participants}) {
+        const PaneLimits& limits = plan.limits[int(area)];
         if (!limits.set)
             continue;
-        QWidget* widget = layoutPane(pane);
+        QWidget* widget = pane(area);
         if (auto* view = qobject_cast<View*>(widget); view && limits.preferred) {
             view->setPreferredMinSize(limits.minimum);
             view->setPreferredMaxSize(limits.maximum);
@@ -154,74 +198,70 @@ void CommunicationsWindow::applyPaneLimits(const LayoutPlan& plan)
         }
     }
     for (Area header : {Area::Details, Area::ShareControls, Area::VideoHeader, Area::ChatHeader})
-        layoutPane(header)->setMaximumWidth(plan.headerMaximumWidth);
+        pane(header)->setMaximumWidth(plan.headerMaximumWidth);
 }
 
-void CommunicationsWindow::placePanes(const LayoutPlan& plan)
+void LayoutApplier::placePanes(const LayoutPlan& plan)
 {
-    QBoxLayout* content = boxProperty(this, "contentLayout");
-    QBoxLayout* left = boxProperty(this, "leftPaneLayout");
-    if (!content || !left)
-        return;
+    QBoxLayout* content = m_Views->contentBox();
+    QBoxLayout* left = m_Views->leftBox();
     // Appending a pane that sits in either box moves it to the end of the target box.
     for (const QPair<Box, Area>& append : plan.appends) {
-        QWidget* widget = layoutPane(append.second);
+        QWidget* widget = pane(append.second);
         content->removeWidget(widget);
         left->removeWidget(widget);
         (append.first == Box::Left ? left : content)->addWidget(widget);
     }
 }
 
-void CommunicationsWindow::placeSeparators(const LayoutPlan& plan)
+void LayoutApplier::placeSeparators(const LayoutPlan& plan)
 {
-    QBoxLayout* content = boxProperty(this, "contentLayout");
-    if (!content)
-        return;
-    BorderWidgetHandler* borders = borderWidgetHandler();
+    QBoxLayout* content = m_Views->contentBox();
+    BorderWidgetHandler* borders = m_Views->borders();
     borders->resetWidgets(content);
     for (int index = 0; index < plan.contentRow.size(); ++index) {
         if (plan.separatorBefore(index))
-            borders->insertWidgetToLayout(content->indexOf(layoutPane(plan.contentRow.at(index))), content);
+            borders->insertWidgetToLayout(content->indexOf(pane(plan.contentRow.at(index))), content);
     }
 }
 
-void CommunicationsWindow::applyHeaders(const LayoutPlan& plan)
+void LayoutApplier::applyHeaders(const LayoutPlan& plan)
 {
-    layoutPane(Area::VideoHeader)->setVisible(plan.shown[int(Area::VideoHeader)]);
+    pane(Area::VideoHeader)->setVisible(plan.shown[int(Area::VideoHeader)]);
     if (plan.videoPanelBack) {
         // The header's scene hears of it after this pass.
         m_VideoPanelVisible = true;
         QMetaObject::invokeMethod(
             this, [this] { emit videoPanelVisibleChanged(m_VideoPanelVisible); }, Qt::QueuedConnection);
     }
-    layoutPane(Area::ChatHeader)->setVisible(plan.shown[int(Area::ChatHeader)]);
+    pane(Area::ChatHeader)->setVisible(plan.shown[int(Area::ChatHeader)]);
 }
 
-void CommunicationsWindow::adaptWindowSize(const LayoutPlan& plan)
+void LayoutApplier::adaptWindowSize(const LayoutPlan& plan)
 {
     if (plan.focusStrip)
-        notificationswidget()->setFocus(Qt::OtherFocusReason);
+        m_Views->strip()->setFocus(Qt::OtherFocusReason);
     if (plan.leaveFullScreen)
-        setWantsFullscreen(false);
+        m_Window->setWantsFullscreen(false);
     if (plan.newMinimum)
-        setMinimumSize(plan.minimumSize);
-    ZU_LOG_INFO << "visible: " << isVisible() << ", minSize: (" << plan.minimumSize.width() << ", "
+        m_Window->setMinimumSize(plan.minimumSize);
+    ZU_LOG_INFO << "visible: " << m_Window->isVisible() << ", minSize: (" << plan.minimumSize.width() << ", "
                 << plan.minimumSize.height() << "), "
-                << "fullscreen: " << wantsFullscreen() << ", wasMinimumSized" << plan.flags.wasMinimumSized
+                << "fullscreen: " << m_Window->wantsFullscreen() << ", wasMinimumSized" << plan.flags.wasMinimumSized
                 << ", wasFullScreen: " << plan.flags.wasFullScreen;
 
     if (plan.fit != LayoutPlan::Fit::Resize) {
         ZU_LOG_INFO << "Not changing window size or location";
         if (plan.fit == LayoutPlan::Fit::KeepOnScreen)
-            Utils::WindowManager::keepWindowOnScreen(this, minimumWidth(), minimumHeight());
+            Utils::WindowManager::keepWindowOnScreen(m_Window, m_Window->minimumWidth(), m_Window->minimumHeight());
         return;
     }
     ZU_LOG_INFO << "Adapting to new minimum size";
-    resize(minimumSize());
-    Utils::WindowManager::keepWindowOnScreen(this, minimumWidth(), minimumHeight());
+    m_Window->resize(m_Window->minimumSize());
+    Utils::WindowManager::keepWindowOnScreen(m_Window, m_Window->minimumWidth(), m_Window->minimumHeight());
 }
 
-QSize CommunicationsWindow::getLayoutMinimumSize(QBoxLayout* layout) const
+QSize LayoutApplier::boxMinimumSize(QBoxLayout* layout) const
 {
     ZU_ASSERT_RETURN_VALUE(layout, QSize(-1, -1));
     const bool vertical
@@ -232,13 +272,13 @@ QSize CommunicationsWindow::getLayoutMinimumSize(QBoxLayout* layout) const
         QLayoutItem* item = layout->itemAt(index);
         QSize size(-1, -1);
         if (QWidget* widget = item->widget()) {
-            const bool visible = widget->isVisibleTo(this);
+            const bool visible = widget->isVisibleTo(m_Window);
             if (visible)
                 size = countedMinimum(widget);
             ZU_LOG_INFO << widget->objectName() << ": visible: " << visible << ", minSize: (" << size.width() << ", "
                         << size.height() << ")";
         } else if (auto* box = qobject_cast<QBoxLayout*>(item->layout())) {
-            size = getLayoutMinimumSize(box);
+            size = boxMinimumSize(box);
             ZU_LOG_INFO << "minSize: (" << size.width() << ", " << size.height() << ")";
         }
         if (size.width() < 0 || size.height() < 0)
@@ -255,4 +295,5 @@ QSize CommunicationsWindow::getLayoutMinimumSize(QBoxLayout* layout) const
     return QSize(width, height);
 }
 
+} // namespace Communications
 } // namespace QML

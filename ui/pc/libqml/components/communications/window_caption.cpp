@@ -1,66 +1,47 @@
-#include "libqml/components/communications/communications_window.h"
-
-// What the session's changes do to the window: the layout pass, the caption and the panes they concern.
+#include "libqml/components/communications/window_caption.h"
 
 #include "Providers/factory.h"
 #include "Utils/comms/communication_session_ui_helper.h"
 #include "Utils/presence/presence_helper.h"
-#include "Utils/windowing/window_manager.h"
-#include "Widgets/Custom/video_call.h"
-#include "libqml/components/communications/notifications_widget.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/executive_handler.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/session_manager_base.h"
-#include "vorn/webcollab/webcollab_base.h"
 #include "zu/core/logging/logging.h"
 #include "zu/sip/uri.h"
 
-#include <QApplication>
-
 namespace QML {
+namespace Communications {
 
-using Session = Vorn::Controllers::CommunicationSession;
-
-void CommunicationsWindow::sessionStateChanged(
-    Vorn::Controllers::CommunicationSession* session, uint oldState, uint newState, bool incoming)
+WindowCaption::WindowCaption(Vorn::Controllers::CommunicationSession* session,
+    Vorn::Sessions::SessionManagerBase* sessionManager, Providers::Factory* factory,
+    Utils::CommunicationSessionUiHelper* uiHelper, QObject* parent)
+    : QObject(parent)
+    , m_Session(session)
+    , m_SessionManager(sessionManager)
+    , m_Factory(factory)
+    , m_UiHelper(uiHelper)
 {
-    Q_UNUSED(session)
-    if (newState == 0 || !m_Session)
-        return;
-    if (newState & Session::GroupState)
-        setRoomTitle();
-    else if (m_Session->getContact())
-        contactNameOrPresenceChanged();
-    if ((oldState & Session::ChatState) && !(newState & Session::ChatState))
-        m_Chat->releaseMessageModel();
-    setWindowState();
-    if (!isActiveWindow() && !incoming && newState >= oldState) {
-        raise();
-        activateWindow();
-    }
 }
 
-void CommunicationsWindow::contactChanged()
+void WindowCaption::watchContact()
 {
     if (!m_Session)
         return;
     if (Vorn::Contacts::IContact* contact = m_Session->getContact()) {
-        connect(contact, &Vorn::Contacts::IContact::nameChanged, this,
-            &CommunicationsWindow::contactNameOrPresenceChanged, Qt::UniqueConnection);
+        connect(contact, &Vorn::Contacts::IContact::nameChanged, this, &WindowCaption::update, Qt::UniqueConnection);
         if (!m_Session->isGroup() && contact->getPresence()) {
             connect(contact->getPresence(), &Vorn::Presence::PresenceData::presenceStateChanged, this,
-                &CommunicationsWindow::contactNameOrPresenceChanged, Qt::UniqueConnection);
+                &WindowCaption::update, Qt::UniqueConnection);
         }
     }
-    contactNameOrPresenceChanged();
+    update();
 }
 
-QString CommunicationsWindow::contactCaption() const
+QString WindowCaption::contactCaption() const
 {
     Vorn::Contacts::IContact* contact = m_Session->getContact();
     const Vorn::MediaEngine::CallBasePtr* call = m_Session->getCall();
@@ -85,7 +66,7 @@ QString CommunicationsWindow::contactCaption() const
     return caption;
 }
 
-QString CommunicationsWindow::executiveCaption(const QString& caption) const
+QString WindowCaption::executiveCaption(const QString& caption) const
 {
     const Vorn::Controllers::ExecutiveHandler* handler
         = m_SessionManager ? m_SessionManager->getExecutiveHandler() : nullptr;
@@ -107,101 +88,48 @@ QString CommunicationsWindow::executiveCaption(const QString& caption) const
     return executive ? tr("%1 on behalf of %2").arg(caption, executive->getUiName()) : caption;
 }
 
-void CommunicationsWindow::contactNameOrPresenceChanged()
+void WindowCaption::update()
 {
     if (!m_Session) {
         ZU_LOG_ERROR << "No session!";
         return;
     }
     if (m_Session->isMyRoomSession() || m_Session->isGroup()) {
-        setRoomTitle();
+        showRoomTitle();
         return;
     }
     if (!m_Session->getContact())
         return;
     const QString caption = contactCaption();
     ZU_LOG_INFO << "session" << m_Session->getId();
-    setTitle(caption);
+    emit captionChanged(caption);
 }
 
-void CommunicationsWindow::setRoomTitle()
+void WindowCaption::showRoomTitle()
 {
     if (!m_Session)
         return;
     ZU_LOG_INFO << "session" << m_Session->getId();
-    setTitle(m_SessionUiHelper->formCommunicationTitle(m_Session));
+    emit captionChanged(m_UiHelper->formCommunicationTitle(m_Session));
 }
 
-void CommunicationsWindow::videoStateChanged(Vorn::MediaEngine::CallBasePtr* call)
+QString WindowCaption::helpTopic(bool videoVisible) const
 {
+    QString context = QStringLiteral("comm");
     if (!m_Session)
-        return;
-    m_Call->onVideoStateChanged(call);
-    setWindowState();
+        return context;
+    if (m_Session->chatActive())
+        context += QLatin1String("|chat");
+    if (m_Session->callActive() && !videoVisible)
+        context += QLatin1String("|call");
+    if (m_Session->webCollabActive())
+        context += QLatin1String("|share");
+    if (m_Session->isMyRoomSession())
+        context += QLatin1String("|myroom");
+    if (videoVisible)
+        context += QLatin1String("|video");
+    return context;
 }
 
-void CommunicationsWindow::toggleFullScreen()
-{
-    setWantsFullscreen(!isFullScreen());
-}
-
-void CommunicationsWindow::exitFullScreen()
-{
-    if (isFullScreen())
-        setWantsFullscreen(false);
-}
-
-void CommunicationsWindow::chatActiveChanged()
-{
-    if (!m_Session)
-        return;
-    if (m_Session->chatActive()) {
-        m_Chat->onChatActivated();
-        focusChatPane();
-    }
-    setWindowState();
-}
-
-void CommunicationsWindow::alertUser()
-{
-    emit playIncomingMessageSound();
-    QApplication::alert(this, 0);
-}
-
-void CommunicationsWindow::focusChatPane()
-{
-    if (!m_NotificationsWidget->hasFocus())
-        m_ChatWidget->setFocus(Qt::OtherFocusReason);
-}
-
-void CommunicationsWindow::webcollabStateChanged()
-{
-    if (!m_Session)
-        return;
-    m_NotificationsWidget->checkIfNeedsToBeVisible();
-    setWindowState();
-}
-
-void CommunicationsWindow::onUpdateWindowState()
-{
-    setWindowState();
-}
-
-void CommunicationsWindow::backgroundActivateWindow()
-{
-    ZU_LOG_TRACE << "backgroundActivateWindow";
-    Utils::WindowManager::forceRaiseAllWindowsInFront(this);
-}
-
-void CommunicationsWindow::shareActiveInWindow()
-{
-    if (!isActiveWindow())
-        alertUser();
-}
-
-void CommunicationsWindow::onShareInvitationChanged()
-{
-    m_NotificationsWidget->checkIfNeedsToBeVisible();
-}
-
+} // namespace Communications
 } // namespace QML

@@ -1,0 +1,57 @@
+#include "libqml/components/communications/window_keys.h"
+
+#include "Widgets/Custom/video_call.h"
+#include "libqml/components/communications/call_pane.h"
+#include "libqml/window/qml_window.h"
+#include "zu/core/logging/logging.h"
+
+#include <QKeyEvent>
+#include <QShortcut>
+
+namespace QML {
+namespace Communications {
+
+WindowKeys::WindowKeys(Window* window, CallPane* call, Widgets::Custom::VideoCall* video)
+    : QObject(window)
+    , m_Window(window)
+    , m_Call(call)
+{
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setContext(Qt::WindowShortcut);
+    ZU_CONNECT(escape, &QShortcut::activated, this, &WindowKeys::onEscapePressed);
+    auto* close = new QShortcut(QKeySequence::Close, window);
+    close->setContext(Qt::WindowShortcut);
+    ZU_CONNECT(close, &QShortcut::activated, window, &QWidget::close);
+    ZU_CONNECT(video, &Widgets::Custom::VideoCall::videoDoubleClicked, this, &WindowKeys::toggleFullScreen);
+    ZU_CONNECT(video, &Widgets::Custom::VideoCall::videoEscapePressed, this, &WindowKeys::exitFullScreen);
+}
+
+void WindowKeys::keyPressed(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_D && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        m_Call->showDebugWindow();
+    else
+        m_Call->keyPressed(event);
+}
+
+void WindowKeys::toggleFullScreen()
+{
+    m_Window->setWantsFullscreen(!m_Window->isFullScreen());
+}
+
+void WindowKeys::exitFullScreen()
+{
+    if (m_Window->isFullScreen())
+        m_Window->setWantsFullscreen(false);
+}
+
+void WindowKeys::onEscapePressed()
+{
+    if (m_Window->wantsFullscreen())
+        m_Window->setWantsFullscreen(false);
+    else if (!m_Call->hideDialpad())
+        m_Window->close();
+}
+
+} // namespace Communications
+} // namespace QML

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+
+class QKeyEvent;
+
+namespace Widgets {
+namespace Custom {
+class VideoCall;
+}
+} // namespace Widgets
+
+namespace QML {
+
+class Window;
+
+namespace Communications {
+
+class CallPane;
+
+// The keys of a communications window and its full screen. Escape undoes the last thing first (full
+// screen, then an open dial pad, then the window) and the platform's Close keys close it, as window
+// shortcuts: the panes' scenes keep the keys no item took. Ctrl or Shift with D opens the call's
+// debug window; other keys the window gets become the dial pad's tones. A double click on the video
+// toggles full screen, its own Escape leaves it.
+class WindowKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    WindowKeys(Window* window, CallPane* call, Widgets::Custom::VideoCall* video);
+
+    void keyPressed(QKeyEvent* event);
+    void toggleFullScreen();
+    void exitFullScreen();
+
+private:
+    void onEscapePressed();
+
+    Window* m_Window;
+    CallPane* m_Call;
+};
+
+} // namespace Communications
+} // namespace QML
