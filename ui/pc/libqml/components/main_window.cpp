@@ -9,7 +9,6 @@
 #include "Providers/profile_picture_helper.h"
 #include "Utils/call_settings/call_settings_toolbar_helper.h"
 #include "Utils/comms/communication_session_ui_helper.h"
-#include "Utils/drag_drop/active_comms_drag_drop_handler.h"
 #include "Utils/history/badge_handler.h"
 #include "Utils/menus/menu_handler.h"
 #include "Utils/presence/presence_helper.h"
@@ -34,7 +33,6 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QShortcut>
-#include <QSortFilterProxyModel>
 
 // The window's construction and wiring of its parts, its scene and context, and the commands that
 // span its parts.
@@ -227,22 +225,13 @@ void MainWindow::setContextProperties()
     if (!context)
         return;
     // What nothing provides reads as null ("guestHelper"), so that the scene's bindings stay quiet.
-    const QList<QPair<QString, QObject*>> objects = {{QStringLiteral("guestHelper"), nullptr},
+    QList<QPair<QString, QObject*>> objects = {{QStringLiteral("guestHelper"), nullptr},
         {QStringLiteral("mediaVolumeHelper"), m_Factory ? m_Factory->mediaVolumeHelper() : nullptr},
         {QStringLiteral("presenceHelper"), m_Factory ? m_Factory->presenceHelper() : nullptr},
-        {QStringLiteral("activeCommsDragDropHandler"), activeCommsDragDropHandler()},
         {QStringLiteral("profilePictureHelper"), m_Factory ? m_Factory->profilePictureHelper() : nullptr},
-        {QStringLiteral("chatRoomsFilter"), roomsPane()->chatRoomsFilter()},
-        {QStringLiteral("activeModel"), activeCommsPane()->activeModel()},
-        {QStringLiteral("activeSelectionHandler"), activeCommsPane()->activeSelectionHandler()},
-        {QStringLiteral("contactModel"), contactsPane()->contactModel()},
-        {QStringLiteral("selectionHandler"), contactsPane()->selectionHandler()},
-        {QStringLiteral("timelineSelectionHandler"), historyPane()->timelineSelectionHandler()},
-        {QStringLiteral("timelineModel"), historyPane()->timeline()},
-        {QStringLiteral("proxyTimelineModel"), historyPane()->historyListModel()},
-        {QStringLiteral("favoriteModel"), contactsPane()->favouritesModel()},
         {QStringLiteral("actionsProvider"), actionsProvider()}, {QStringLiteral("badgeHandler"), badgeHandler()},
         {QStringLiteral("errorInfoModel"), errorInfoModel()}, {QStringLiteral("menuHandler"), menuHandler()}};
+    objects += m_Panes->contextObjects();
     for (const auto& object : objects)
         context->setContextProperty(object.first, object.second);
     if (!m_FocusHelper)

@@ -15,6 +15,7 @@
 #include "zu/core/logging/logging.h"
 
 #include <QItemSelectionModel>
+#include <QSortFilterProxyModel>
 
 namespace QML {
 
@@ -31,6 +32,20 @@ MainWindowPanes::MainWindowPanes(const Session& session, QObject* parent)
     createDirectory(session);
     createHistory(session);
     createRoomsAndRouter(session);
+}
+
+QList<QPair<QString, QObject*>> MainWindowPanes::contextObjects() const
+{
+    return {{QStringLiteral("activeCommsDragDropHandler"), m_ActiveCommsDragDrop},
+        {QStringLiteral("chatRoomsFilter"), m_Rooms->chatRoomsFilter()},
+        {QStringLiteral("activeModel"), m_ActiveComms->activeModel()},
+        {QStringLiteral("activeSelectionHandler"), m_ActiveComms->activeSelectionHandler()},
+        {QStringLiteral("contactModel"), m_Contacts->contactModel()},
+        {QStringLiteral("selectionHandler"), m_Contacts->selectionHandler()},
+        {QStringLiteral("timelineSelectionHandler"), m_History->timelineSelectionHandler()},
+        {QStringLiteral("timelineModel"), m_History->timeline()},
+        {QStringLiteral("proxyTimelineModel"), m_History->historyListModel()},
+        {QStringLiteral("favoriteModel"), m_Contacts->favouritesModel()}};
 }
 
 void MainWindowPanes::createActiveComms(const Session& session)

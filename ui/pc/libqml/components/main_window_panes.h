@@ -9,8 +9,11 @@
 #include "libqml/components/panes/rooms_pane.h"
 #include "libqml/components/panes/selection_sources.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
+#include <QString>
 
 namespace Providers {
 class Factory;
@@ -74,6 +77,8 @@ public:
     Panes::HistoryPane* history() const { return m_History; }
     Panes::RoomsPane* rooms() const { return m_Rooms; }
     Panes::PaneRouter* router() const { return m_Router; }
+    // The panes' objects the scene reads by name ("contactModel", ...), for its context.
+    QList<QPair<QString, QObject*>> contextObjects() const;
 
 private:
     void createActiveComms(const Session& session);
