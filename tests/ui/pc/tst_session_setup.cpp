@@ -265,7 +265,7 @@ void TestSessionSetup::savedPreferencesReachTheWindowAndTheCommunications()
 {
     signInWith({{6, "true"}, {72, "de=+49301;en=+15550100"}});
     QML::MainWindow* window = app()->mainWindow();
-    QPointer<Vorn::Contacts::IContact> testCall = window->testCallContact();
+    QPointer<Vorn::Contacts::IContact> testCall = window->testCall()->contact();
     QVERIFY(testCall);
     QCOMPARE(testCall->getPropertyValue(20).toString(), QStringLiteral("+15550100"));
     Vorn::Controllers::CommsSessionController* comms = app()->session()->getCommsSessionController();

@@ -2,6 +2,8 @@
 
 #include "vorn/configuration/config.h"
 
+#include <QSortFilterProxyModel>
+
 #include <algorithm>
 
 namespace Models {
@@ -10,6 +12,15 @@ OrderedEntriesModel::OrderedEntriesModel(const QByteArray& typeRoleName, QObject
     : QAbstractListModel(parent)
     , m_TypeRoleName(typeRoleName)
 {
+}
+
+QSortFilterProxyModel* OrderedEntriesModel::createSortedProxy(QObject* parent)
+{
+    auto* sorted = new QSortFilterProxyModel(parent);
+    sorted->setSourceModel(this);
+    sorted->setSortRole(OrderRole);
+    sorted->sort(0, Qt::AscendingOrder);
+    return sorted;
 }
 
 void OrderedEntriesModel::build(const Vorn::Configuration::Config& config, const QList<Candidate>& candidates)

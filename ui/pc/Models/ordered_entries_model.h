@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class QSortFilterProxyModel;
+
 namespace Vorn {
 namespace Configuration {
 class Config;
@@ -41,6 +43,8 @@ public:
     // The entry of that type or name; null without one.
     const Entry* entryOfType(int type) const;
     const Entry* entryNamed(const QString& name) const;
+    // A proxy of the rows sorted by their order, for a scene that shows them in that order.
+    QSortFilterProxyModel* createSortedProxy(QObject* parent);
 
 protected:
     // One entry the configuration may switch on, and the id that gives its position.

@@ -1,5 +1,6 @@
 #include "libqml/components/executive_call_menu.h"
 
+#include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/executive_handler.h"
@@ -15,12 +16,19 @@ namespace QML {
 namespace {
 // Marks the "Call As" entry for the user's own calls.
 const char* const OwnCallsProperty = "ownCalls";
+// Contacts manager model of the executives.
+constexpr int ExecutivesModel = 0x8000;
 } // namespace
 
 ExecutiveCallMenu::ExecutiveCallMenu(Vorn::Sessions::SessionManagerBase* session, QObject* parent)
     : QObject(parent)
     , m_Session(session)
 {
+    if (!session || !Vorn::Configuration::flag(session->getConfig(), Vorn::Configuration::Id::Executives))
+        return;
+    ZU_LOG_INFO << "Creating executives model";
+    if (Vorn::Contacts::Contacts* contacts = session->contactsManager().data())
+        m_Executives = contacts->getModel(ExecutivesModel);
 }
 
 QObject* ExecutiveCallMenu::executiveCallContact() const

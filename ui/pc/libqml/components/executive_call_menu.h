@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QAbstractItemModel;
 class QAction;
 class QMenu;
 
@@ -15,13 +16,17 @@ class SessionManagerBase;
 namespace QML {
 
 // The main window's "Call As:" choice: the executive the user's calls go out for, kept by the
-// session's executive handler, or the user's own calls.
+// session's executive handler, or the user's own calls; and, where executives are configured, the
+// model of the executives the scene lists.
 class ExecutiveCallMenu : public QObject
 {
     Q_OBJECT
 
 public:
     ExecutiveCallMenu(Vorn::Sessions::SessionManagerBase* session, QObject* parent);
+
+    // The contacts manager's model of the executives; null unless executives are configured.
+    QAbstractItemModel* executivesModel() const { return m_Executives; }
 
     // The executive the user's calls go out for; null for the user's own calls or without a handler.
     QObject* executiveCallContact() const;
@@ -39,6 +44,7 @@ signals:
 
 private:
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
+    QAbstractItemModel* m_Executives = nullptr;
 };
 
 } // namespace QML

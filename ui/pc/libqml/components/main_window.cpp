@@ -7,62 +7,52 @@
 #include "Providers/media_volume_helper.h"
 #include "Providers/menu_action_provider.h"
 #include "Providers/profile_picture_helper.h"
-#include "Utils/drag_drop/active_comms_drag_drop_handler.h"
+#include "Utils/call_settings/call_settings_toolbar_helper.h"
+#include "Utils/comms/communication_session_ui_helper.h"
 #include "Utils/history/badge_handler.h"
-#include "Utils/history/badge_image_provider.h"
 #include "Utils/menus/menu_handler.h"
 #include "Utils/presence/presence_helper.h"
 #include "Utils/search/search_manager.h"
+#include "Utils/web_services/web_button_ui_helper.h"
 #include "Utils/windowing/system_tray.h"
-#include "Utils/windowing/window_manager.h"
 #include "libqml/components/communications/communications_window_manager.h"
-#include "libqml/components/contact_mouse_over.h"
+#include "libqml/components/main_window_geometry.h"
 #include "libqml/items/focus_helper.h"
 #include "os/taskbar_pin.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/contacts/icontact.h"
+#include "vorn/services/web_button_handler.h"
 #include "vorn/sessions/session_manager_base.h"
-#include "vorn/sessions/sub_session.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QImage>
+#include <QMenu>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QScreen>
 #include <QShortcut>
 
-// The window's construction, its scene and context, the pane shown, its state properties, geometry
-// and settings.
+// The window's construction and wiring of its parts, its scene and context, and the commands that
+// span its parts.
 
 namespace QML {
 
 namespace {
 
 const QString SceneUrl = QStringLiteral("qrc:/windows/MainWindow/MainWindow.qml");
-const QString BadgeProviderId = QStringLiteral("badge");
 
 using Providers::MenuActionId;
 using Vorn::SettingsCatalogue;
 using ConfigId = Vorn::Configuration::Id;
 
-// Contacts manager model of the executives.
-constexpr int ExecutivesModel = 0x8000;
-
-constexpr int MinimumWidth = 245;
-constexpr int MinimumHeight = 425;
-constexpr int MaximumWidth = 400;
-
-int imageWidth(const char* path)
+// An application-wide Ctrl+Shift shortcut of the window.
+QShortcut* applicationShortcut(Qt::Key key, QWidget* window)
 {
-    const QImage image(QString::fromLatin1(path));
-    return image.isNull() ? 0 : image.width();
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | key), window);
+    shortcut->setContext(Qt::ApplicationShortcut);
+    return shortcut;
 }
 
 } // namespace
@@ -82,52 +72,50 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
 
     createShortcuts();
     setFrameIconMenuEnabled(true);
-    restoreSettings();
     setTitle(QCoreApplication::applicationName());
-    createCallSettingsToolbar();
-    createWebButton();
+    m_WebButton = new WebButtonPage(m_Session, configuration(), contacts(), this);
+    ZU_CONNECT(m_WebButton, &WebButtonPage::zarnLinkClicked, this, &MainWindow::zarnLinkClicked);
+    m_Status = new SessionStatus(m_Client, m_Session, m_Factory, this);
+    m_HoverCard = new HoverCard(m_Factory, this);
 
-    createActiveComms();
+    m_Panes = new MainWindowPanes({m_Session, configuration(), contacts(), m_Factory, commsDatabase}, this);
     connectRelays();
-    createContacts();
+    connectPanes();
+    m_Options = new ListOptions(configuration(), m_MenuActions, contactsPane(), this);
+    ZU_CONNECT(m_Options, &ListOptions::showOfflineContactsChanged, this, &MainWindow::showOfflineContactsChanged);
+    ZU_CONNECT(m_Options, &ListOptions::showStatusChanged, this, &MainWindow::showStatusChanged);
+    ZU_CONNECT(m_Options, &ListOptions::ownPresenceExpandedChanged, this, &MainWindow::ownPresenceExpandedChanged);
+    m_Shown = new ShownPane(paneRouter(), this);
+    ZU_CONNECT(m_Shown, &ShownPane::changed, this, &MainWindow::currentViewChanged);
     m_TestCall = new TestCall(m_Factory, contacts(), configuration(), this);
     m_ExecutiveCalls = new ExecutiveCallMenu(m_Session, this);
     ZU_CONNECT(m_ExecutiveCalls, &ExecutiveCallMenu::executiveCallContactChanged, this,
         &MainWindow::executiveCallContactChanged);
-    createActionSources();
-    createDirectory();
-    createHoverCard();
-    createHistory(commsDatabase);
+    m_Actions = new MainActions(m_Factory, selectionSources()->contactSources(), this);
+    ZU_CONNECT(m_Actions, &MainActions::communicationStarted, this, &MainWindow::clearSearchField);
+    m_HistoryTabs = new HistoryTabs(configuration(), historyPane(), this);
     showOfflineContactsTriggered(Vorn::readSetting(SettingsCatalogue::ShowOfflineContacts));
 
-    createBadgeHandler();
-    createLeftPane();
-    createErrorInfo();
-    createRoomsAndRouter();
-
-    connectMenuActions();
-    createMenus();
-    // A check mark shows the state in every menu that holds the command.
-    m_MenuHandler->setMenuActionChecked(MenuActionId::AlwaysOnTop, alwaysOnTop);
-    if (configFlag(ConfigId::Executives)) {
-        ZU_LOG_INFO << "Creating executives model";
-        m_ExecutivesModel = contactsModel(ExecutivesModel);
-    }
-    createDialpadButtons();
+    m_LeftPane = new LeftPane(m_Session, m_MenuActions, historyPane()->timeline(), this);
+    ZU_CONNECT(m_LeftPane, &LeftPane::openCallSettings, this,
+        QOverload<Utils::CallSettingsPage>::of(&MainWindow::openCallSettings));
+    // The window opens on the directory when the user left it there.
+    if (m_LeftPane->buttons()->lastActiveView() == Models::LeftPaneButtonsModel::DirectoryButton
+        && directoryPane()->directoryGroups())
+        contactsPane()->showList(directoryPane()->directoryGroups());
+    m_Menus = new MainWindowMenus(this, m_Session, m_Factory, m_MenuActions, m_WindowManager, *m_Panes, alwaysOnTop);
 }
 
 MainWindow::~MainWindow()
 {
-    storeSettings();
-    m_SearchManager->clearSearches();
+    MainWindowGeometry::store(this);
+    m_Options->store();
+    // The directory searches go with the search manager.
+    m_Panes->searchManager()->clearSearches();
     // Before the menus the busy lamp uses.
     delete m_ToolWindows;
     delete m_TestCall;
     delete m_HoverCard;
-    // The shared engine outlives this window: take the forwarder out of it (it deletes it).
-    QQmlEngine* engine = view() ? view()->engine() : nullptr;
-    if (engine && m_BadgeImages && engine->imageProvider(BadgeProviderId) == m_BadgeImages)
-        engine->removeImageProvider(BadgeProviderId);
 }
 
 const Vorn::Configuration::Config* MainWindow::configuration() const
@@ -140,49 +128,21 @@ Vorn::Contacts::Contacts* MainWindow::contacts() const
     return m_Session ? m_Session->contactsManager().data() : nullptr;
 }
 
-QAbstractItemModel* MainWindow::contactsModel(int flags) const
-{
-    Vorn::Contacts::Contacts* manager = contacts();
-    return manager ? manager->getModel(flags) : nullptr;
-}
-
 bool MainWindow::alwaysOnTopWindows() const
 {
     return m_Factory && m_Factory->isAlwaysOnTop();
 }
 
-bool MainWindow::configFlag(Vorn::Configuration::Id id) const
-{
-    return Vorn::Configuration::flag(configuration(), id);
-}
-
 void MainWindow::createShortcuts()
 {
-    if (configFlag(ConfigId::XmppChatAndPresence)) {
-        m_XmppConsoleShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), this);
-        m_XmppConsoleShortcut->setContext(Qt::ApplicationShortcut);
-        ZU_CONNECT(m_XmppConsoleShortcut, &QShortcut::activated, this, &MainWindow::showXmppDebugConsole);
-    }
-    Vorn::Sessions::SubSession* xmpp = m_Session ? m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr;
-    if (xmpp && configFlag(ConfigId::XmppChatAndPresence) && configFlag(ConfigId::PresenceRules)) {
-        ZU_CONNECT(xmpp, &Vorn::Sessions::SubSession::presenceRulesEnabled, this, &MainWindow::presenceRulesEnabled);
-        // The sub-session may have told it before this window existed.
-        if (xmpp->hasPresenceRules())
-            QMetaObject::invokeMethod(this, &MainWindow::presenceRulesEnabled, Qt::QueuedConnection);
-    }
+    if (Vorn::Configuration::flag(configuration(), ConfigId::XmppChatAndPresence))
+        ZU_CONNECT(
+            applicationShortcut(Qt::Key_X, this), &QShortcut::activated, this, &MainWindow::showXmppDebugConsole);
+    m_ToolWindows->followPresenceRules();
     // Exit's key (Ctrl+Q) is a window shortcut: it works in the windows that hold the action.
     if (QAction* exit = m_MenuActions ? m_MenuActions->action(MenuActionId::Exit) : nullptr)
         addAction(exit);
-    m_SessionDebugShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);
-    m_SessionDebugShortcut->setContext(Qt::ApplicationShortcut);
-    ZU_CONNECT(m_SessionDebugShortcut, &QShortcut::activated, this, &MainWindow::showSessionDebugWindow);
-}
-
-void MainWindow::restoreSettings()
-{
-    m_ShowStatus = Vorn::readSetting(SettingsCatalogue::ShowPresenceStatus);
-    m_OwnPresenceExpanded
-        = configFlag(ConfigId::XmppChatAndPresence) && Vorn::readSetting(SettingsCatalogue::OwnPresenceExpanded);
+    ZU_CONNECT(applicationShortcut(Qt::Key_N, this), &QShortcut::activated, this, &MainWindow::showSessionDebugWindow);
 }
 
 void MainWindow::connectRelays()
@@ -197,14 +157,65 @@ void MainWindow::connectRelays()
         ZU_CONNECT(m_Client, &Vorn::Client::xmppConnectStateChanged, this, &MainWindow::onXmppConnectStateChanged);
 }
 
+void MainWindow::connectPanes()
+{
+    ZU_CONNECT(this, &MainWindow::selectActiveSession, activeCommsPane(), &Panes::ActiveCommsPane::selectActiveSession);
+    ZU_CONNECT(contactsPane(), &Panes::ContactsPane::onlineContactsCountChanged, this,
+        &MainWindow::onlineContactsCountChanged);
+    Panes::HistoryPane* history = historyPane();
+    ZU_CONNECT(this, &MainWindow::fetchCallLogs, history->timeline(), &Vorn::Models::Timeline::fetchCallLogs);
+    ZU_CONNECT(history, &Panes::HistoryPane::fetchCallLogs, this, &MainWindow::fetchCallLogs);
+    ZU_CONNECT(history, &Panes::HistoryPane::filterTypeChanged, this, &MainWindow::timelineFilterFlagChanged);
+    if (Vorn::Configuration::flag(configuration(), ConfigId::VisualVoiceMail)) {
+        ZU_CONNECT(history->timeline(), &Vorn::Models::Timeline::voicemailDeleteFailed, this,
+            &MainWindow::deleteVoicemailsFailed);
+        ZU_CONNECT(history->timeline(), &Vorn::Models::Timeline::voicemailSetReadStatusFailed, this,
+            &MainWindow::settingVoicemailsReadStatusFailed);
+    }
+    ZU_CONNECT(roomsPane(), &Panes::RoomsPane::myRoomReadyChanged, this, &MainWindow::myRoomReadyChanged);
+    Panes::PaneRouter* router = paneRouter();
+    ZU_CONNECT(router, &Panes::PaneRouter::searchingChanged, this, &MainWindow::searchingChanged);
+    ZU_CONNECT(router, &Panes::PaneRouter::searchTextUpdated, this, &MainWindow::searchTextUpdated);
+    ZU_CONNECT(router, &Panes::PaneRouter::hideContactMouseOver, this, &MainWindow::hideContactMouseOver);
+    ZU_CONNECT(router, &Panes::PaneRouter::dialpadTextRestored, this, &MainWindow::dialpadText);
+    ZU_CONNECT(router, &Panes::PaneRouter::selectActiveSession, this, &MainWindow::selectActiveSession);
+}
+
+QAbstractItemModel* MainWindow::leftpaneButtonsModel() const
+{
+    return m_LeftPane->buttons();
+}
+
+QObject* MainWindow::callSettingsToolbarHelper() const
+{
+    return m_LeftPane->callSettingsHelper();
+}
+
+QObject* MainWindow::commsSessionUiHelper() const
+{
+    return m_Panes->commsSessionUiHelper();
+}
+
+QObject* MainWindow::webButtonHandler() const
+{
+    return m_WebButton->handler();
+}
+
+QObject* MainWindow::webButtonUiHelper() const
+{
+    return m_WebButton->uiHelper();
+}
+
 bool MainWindow::activate()
 {
     setContextProperties();
     const bool loaded = loadQML(SceneUrl);
-    showFirstPane();
+    // Without a scene no pane is shown, and none is reported.
+    if (view() && view()->rootObject())
+        m_Shown->start(m_LeftPane->lastPane());
     if (m_Session)
         onMessages(m_Session->messageWaitingCount(), 0);
-    restoreGeometry();
+    MainWindowGeometry::restore(this);
     return loaded;
 }
 
@@ -213,73 +224,20 @@ void MainWindow::setContextProperties()
     QQmlContext* context = view() ? view()->viewContext() : nullptr;
     if (!context)
         return;
-    // What nothing provides reads as null, so that the scene's bindings to it stay quiet.
-    context->setContextProperty(QStringLiteral("guestHelper"), static_cast<QObject*>(nullptr));
-    context->setContextProperty(QStringLiteral("mediaVolumeHelper"),
-        m_Factory ? static_cast<QObject*>(m_Factory->mediaVolumeHelper()) : nullptr);
-    context->setContextProperty(
-        QStringLiteral("presenceHelper"), m_Factory ? static_cast<QObject*>(m_Factory->presenceHelper()) : nullptr);
-    context->setContextProperty(QStringLiteral("activeCommsDragDropHandler"), m_ActiveCommsDragDrop);
-    context->setContextProperty(QStringLiteral("profilePictureHelper"),
-        m_Factory ? static_cast<QObject*>(m_Factory->profilePictureHelper()) : nullptr);
-    context->setContextProperty(QStringLiteral("chatRoomsFilter"), m_Rooms->chatRoomsFilter());
-    context->setContextProperty(QStringLiteral("activeModel"), m_ActiveComms->activeModel());
-    context->setContextProperty(QStringLiteral("activeSelectionHandler"), m_ActiveComms->activeSelectionHandler());
-    context->setContextProperty(QStringLiteral("contactModel"), m_Contacts->contactModel());
-    context->setContextProperty(QStringLiteral("selectionHandler"), m_Contacts->selectionHandler());
-    context->setContextProperty(QStringLiteral("timelineSelectionHandler"), m_History->timelineSelectionHandler());
-    context->setContextProperty(QStringLiteral("timelineModel"), m_History->timeline());
-    context->setContextProperty(QStringLiteral("proxyTimelineModel"), m_History->historyListModel());
-    context->setContextProperty(QStringLiteral("favoriteModel"), m_Contacts->favouritesModel());
-    context->setContextProperty(QStringLiteral("actionsProvider"), m_ActionsProvider);
-    context->setContextProperty(QStringLiteral("badgeHandler"), m_BadgeHandler);
-    context->setContextProperty(QStringLiteral("errorInfoModel"), m_ErrorInfo);
-    context->setContextProperty(QStringLiteral("menuHandler"), m_MenuHandler);
+    // What nothing provides reads as null ("guestHelper"), so that the scene's bindings stay quiet.
+    QList<QPair<QString, QObject*>> objects = {{QStringLiteral("guestHelper"), nullptr},
+        {QStringLiteral("mediaVolumeHelper"), m_Factory ? m_Factory->mediaVolumeHelper() : nullptr},
+        {QStringLiteral("presenceHelper"), m_Factory ? m_Factory->presenceHelper() : nullptr},
+        {QStringLiteral("profilePictureHelper"), m_Factory ? m_Factory->profilePictureHelper() : nullptr},
+        {QStringLiteral("actionsProvider"), actionsProvider()}, {QStringLiteral("badgeHandler"), badgeHandler()},
+        {QStringLiteral("errorInfoModel"), errorInfoModel()}, {QStringLiteral("menuHandler"), menuHandler()}};
+    objects += m_Panes->contextObjects();
+    for (const auto& object : objects)
+        context->setContextProperty(object.first, object.second);
     if (!m_FocusHelper)
         m_FocusHelper = new FocusHelper(this);
     context->setContextProperty(QStringLiteral("focusHelper"), QVariant::fromValue<QObject*>(m_FocusHelper));
-
-    QQmlEngine* engine = view()->engine();
-    if (engine && m_BadgeHandler && !m_BadgeImages) {
-        // One "badge" provider at a time on the shared engine; the engine owns it from here.
-        engine->removeImageProvider(BadgeProviderId);
-        m_BadgeImages = new Utils::BadgeImageProvider(m_BadgeHandler);
-        engine->addImageProvider(BadgeProviderId, m_BadgeImages);
-    }
-}
-
-void MainWindow::showFirstPane()
-{
-    // Without a scene no pane is shown, and none is reported.
-    if (!view() || !view()->rootObject())
-        return;
-    // The left pane's start view: the one the user had last, where it still exists.
-    const Panes::Pane pane
-        = Panes::paneFromName(Models::LeftPaneButtonsModel::viewName(m_LeftPaneButtons->lastActiveView()));
-    m_CurrentView = pane == Panes::Pane::NoView ? Panes::Pane::ContactsView : pane;
-    m_Router->startOn(m_CurrentView);
-    emit currentViewChanged();
-}
-
-void MainWindow::restoreGeometry()
-{
-    const int x = Vorn::readSetting(SettingsCatalogue::MainWindowX);
-    const int y = Vorn::readSetting(SettingsCatalogue::MainWindowY);
-    const int w = Vorn::readSetting(SettingsCatalogue::MainWindowWidth);
-    const int h = Vorn::readSetting(SettingsCatalogue::MainWindowHeight);
-    ZU_LOG_INFO << "x:" << x << ", y:" << y << ", w:" << w << ", h:" << h;
-    Utils::WindowManager::restoreGeometry(this, QRect(x, y, w, h));
-}
-
-void MainWindow::storeSettings()
-{
-    const QPoint position = pos();
-    Vorn::writeSetting(SettingsCatalogue::MainWindowX, position.x());
-    Vorn::writeSetting(SettingsCatalogue::MainWindowY, position.y());
-    Vorn::writeSetting(SettingsCatalogue::MainWindowWidth, width());
-    Vorn::writeSetting(SettingsCatalogue::MainWindowHeight, height());
-    Vorn::writeSetting(SettingsCatalogue::OwnPresenceExpanded, m_OwnPresenceExpanded);
-    // The directory searches are cleared with the search manager.
+    m_LeftPane->addBadgeImages(view()->engine());
 }
 
 void MainWindow::cbSessionClosed()
@@ -293,9 +251,7 @@ void MainWindow::onXmppConnectStateChanged(bool connected)
 {
     if (!m_Session)
         return;
-    // The offline mode would come from the presence controller, which the platform does not have:
-    // it stays off.
-    m_Contacts->setServiceReachable(connected);
+    contactsPane()->setServiceReachable(connected);
     emit xmppConnectStateChanged();
     // The service sends the roster with the connection, so it comes and goes with it.
     emit xmppRosterReceivedChanged();
@@ -307,24 +263,10 @@ void MainWindow::onMessages(const QVariant& voice, const QVariant& /*video*/)
         root->setProperty("voiceMailMessagesCount", voice);
 }
 
-void MainWindow::activeViewChanged(const QString& view)
-{
-    const Panes::Pane pane = Panes::paneFromName(view);
-    if (pane == m_CurrentView)
-        return; // the scene following the window
-    if (pane == Panes::Pane::NoView) {
-        ZU_LOG_WARNING << "Unknown pane: " << view;
-        return;
-    }
-    m_CurrentView = pane;
-    m_Router->setCurrentPane(pane);
-    emit currentViewChanged();
-}
-
 void MainWindow::setActiveView(const QString& view)
 {
     if (this->view() && this->view()->rootObject())
-        activeViewChanged(view);
+        m_Shown->show(view);
 }
 
 void MainWindow::showContactList()
@@ -335,12 +277,6 @@ void MainWindow::showContactList()
 void MainWindow::showRoomsList()
 {
     setActiveView(Panes::paneName(Panes::Pane::RoomsView));
-}
-
-void MainWindow::setDefaultAction(Vorn::Actions::Action::Id defaultAction)
-{
-    if (m_ActionsProvider)
-        m_ActionsProvider->setDefaultAction(defaultAction);
 }
 
 void MainWindow::commActionTriggered(Vorn::Actions::ActionData& data)
@@ -357,102 +293,40 @@ void MainWindow::clearSearchField()
     emit dialpadText(QString());
 }
 
-void MainWindow::searchTextChanged(const QString& text, bool clearSelection)
-{
-    m_Router->searchTextChanged(text, clearSelection);
-}
-
-void MainWindow::dialpadTextChanged(const QString& text)
-{
-    m_Router->dialpadTextChanged(text);
-}
-
-void MainWindow::moveSelection(bool up, bool contact, bool timeline)
-{
-    m_Router->moveSelection(up, contact, timeline);
-}
-
-void MainWindow::triggerDefaultAction()
-{
-    if (m_ActionsProvider)
-        m_ActionsProvider->triggerDefaultAction();
-}
-
-void MainWindow::contactSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
-{
-    m_Sources->contactSelectionChanged(selected, deselected);
-}
-
-void MainWindow::activeSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
-{
-    m_Sources->activeSelectionChanged(selected, deselected);
-}
-
-void MainWindow::timelineSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
-{
-    m_Sources->timelineSelectionChanged(selected, deselected);
-}
-
-void MainWindow::roomsSelectionChanged(int selectedIndex)
-{
-    m_Sources->roomsSelectionChanged(selectedIndex);
-}
-
-void MainWindow::setOwnPresenceExpanded(bool expanded)
-{
-    if (expanded == m_OwnPresenceExpanded)
-        return;
-    m_OwnPresenceExpanded = expanded;
-    emit ownPresenceExpandedChanged();
-}
-
-QObject* MainWindow::ownContact() const
-{
-    Vorn::Contacts::Contacts* manager = contacts();
-    return manager ? manager->getOwnContact() : nullptr;
-}
-
-bool MainWindow::xmppConnected() const
-{
-    return m_Client && m_Client->isXmppConnected();
-}
-
-bool MainWindow::xmppEnabled() const
-{
-    if (!m_Session || !configFlag(ConfigId::XmppChatAndPresence))
-        return false;
-    const Vorn::Sessions::SubSession* xmpp = m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP);
-    return xmpp && xmpp->isEnabled();
-}
-
-bool MainWindow::xmppError() const
-{
-    // Without XMPP there is no XMPP connection to miss.
-    if (!xmppEnabled())
-        return false;
-    return m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP)->getState()
-        != Vorn::Sessions::SubSession::Connected;
-}
-
-bool MainWindow::rosterReceived() const
-{
-    if (!m_Session)
-        return false;
-    if (!xmppEnabled() || m_OfflineMode)
-        return true;
-    // The roster is the contact list, which the session has once the service accepted the user.
-    return xmppConnected() && contacts();
-}
-
-bool MainWindow::hasGroups() const
-{
-    Vorn::Contacts::Contacts* manager = contacts();
-    return manager && manager->getGroups().size() > 1;
-}
-
 QObject* MainWindow::configXml() const
 {
     return m_Factory ? m_Factory->configXml() : nullptr;
+}
+
+void MainWindow::popupAvailabilityMenu(const QPointF& scenePos)
+{
+    Utils::PresenceHelper* helper = m_Factory ? m_Factory->presenceHelper() : nullptr;
+    if (helper && helper->menu() && view())
+        helper->menu()->popup(view()->mapToGlobal(scenePos.toPoint()));
+}
+
+void MainWindow::clearAndFetchRooms()
+{
+    if (m_Shown->pane() == Panes::Pane::RoomsView)
+        roomsPane()->clearAndFetchRooms();
+}
+
+void MainWindow::preferencesChanged()
+{
+    // The test number is per language; the language may be the change.
+    m_TestCall->followLanguage();
+    m_WebButton->followLanguage();
+    m_Panes->searchManager()->preferencesChanged();
+    m_ToolWindows->placeBlfWindow();
+}
+
+void MainWindow::setPrimarySortField(bool byFirstName)
+{
+    m_Options->setSortByFirstName(byFirstName);
+    paneRouter()->sortListsOf(m_Shown->pane());
+    m_ToolWindows->sortBlfWindow(byFirstName);
+    // The executive selector follows with its own part.
+    emit primarySortFieldChanged();
 }
 
 bool MainWindow::canClose()
@@ -467,24 +341,12 @@ bool MainWindow::canClose()
 
 QSize MainWindow::minimumWindowSize() const
 {
-    int width = MinimumWidth;
-    if (configFlag(ConfigId::TransferCallButton))
-        width += imageWidth(":/windows/MainWindow/ActiveCommunications/activecommunication_transfer_normal.png");
-    if (configFlag(ConfigId::AddParticipantsButton))
-        width += imageWidth(":/windows/MainWindow/ActiveCommunications/activecommunication_conference_normal.png");
-    if (configFlag(ConfigId::CallParkButton))
-        width += imageWidth(":/windows/MainWindow/ActiveCommunications/activecommunication_park_normal.png");
-    int height = MinimumHeight;
-    const Vorn::Configuration::Config* config = configuration();
-    if (config && config->flag(ConfigId::Banner))
-        height += config->number(ConfigId::BannerHeight);
-    return QSize(width, height);
+    return MainWindowGeometry::minimumSize(configuration());
 }
 
 QSize MainWindow::maximumWindowSize() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return QSize(MaximumWidth, screen ? screen->geometry().height() : QWIDGETSIZE_MAX);
+    return MainWindowGeometry::maximumSize();
 }
 
 QString MainWindow::helpContext() const
@@ -503,9 +365,9 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 void MainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        m_Contacts->retranslate();
-        m_Directory->retranslate();
-        m_SearchManager->retranslate();
+        contactsPane()->retranslate();
+        directoryPane()->retranslate();
+        m_Panes->searchManager()->retranslate();
     } else if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
         hideContactMouseOver();
     }

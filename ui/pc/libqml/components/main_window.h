@@ -2,17 +2,19 @@
 
 #include "Utils/call_settings/call_settings_page.h"
 #include "libqml/components/executive_call_menu.h"
-#include "libqml/components/panes/active_comms_pane.h"
-#include "libqml/components/panes/contacts_pane.h"
-#include "libqml/components/panes/dialpad_pane.h"
-#include "libqml/components/panes/directory_pane.h"
-#include "libqml/components/panes/history_pane.h"
+#include "libqml/components/history_tabs.h"
+#include "libqml/components/hover_card.h"
+#include "libqml/components/left_pane.h"
+#include "libqml/components/list_options.h"
+#include "libqml/components/main_actions.h"
+#include "libqml/components/main_window_menus.h"
+#include "libqml/components/main_window_panes.h"
 #include "libqml/components/panes/pane_name.h"
-#include "libqml/components/panes/pane_router.h"
-#include "libqml/components/panes/rooms_pane.h"
-#include "libqml/components/panes/selection_sources.h"
+#include "libqml/components/session_status.h"
+#include "libqml/components/shown_pane.h"
 #include "libqml/components/test_call.h"
 #include "libqml/components/tool_windows.h"
+#include "libqml/components/web_button_page.h"
 #include "libqml/window/qml_window.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
@@ -27,15 +29,10 @@ class FocusHelper;
 class QAbstractItemModel;
 class QAction;
 class QMenu;
-class QShortcut;
-class QSortFilterProxyModel;
 
 namespace Models {
-class DialpadButtonsModel;
 class ErrorInfoModel;
-class LeftPaneButtonsModel;
-class TimeLineTabsModel;
-} // namespace Models
+}
 namespace Providers {
 class Factory;
 class MenuActionProvider;
@@ -43,23 +40,11 @@ class MenuActionProvider;
 namespace Utils {
 class ActiveCommsDragDropHandler;
 class BadgeHandler;
-class BadgeImageProvider;
-class CallSettingsToolbarHelper;
-class ChatRoomActions;
-class CommunicationSessionUiHelper;
 class CommunicationsWindowManager;
 class MenuHandler;
-class WebButtonUiHelper;
-class WindowManagerChatHelper;
-namespace Search {
-class SearchManager;
-}
 } // namespace Utils
 namespace Vorn {
 class Client;
-namespace Actions {
-class Provider;
-}
 namespace Configuration {
 class Config;
 }
@@ -69,9 +54,6 @@ class IContact;
 } // namespace Contacts
 namespace Databases {
 class Comms;
-}
-namespace Services {
-class WebButtonHandler;
 }
 namespace Sessions {
 class SessionManagerBase;
@@ -84,14 +66,16 @@ class ContactMouseOver;
 
 // The window a signed-in user works in. The application builds one per session, activate()s it and
 // shows it; a user's close only hides it, and it deletes itself when the session closes. The panes
-// are QML ("qrc:/windows/MainWindow/MainWindow.qml"); each has a controller here that owns its
-// models and selection. The window builds them, routes its slots to them, hands their models to the
-// scene as context properties, and keeps what belongs to the whole window (geometry, shortcuts,
-// the badge, the actions providers). The commands of its menus live with the panes they act on
-// (contacts and groups, voice mail, My Room), in ToolWindows (the windows it opens), TestCall and
-// ExecutiveCallMenu; its slots for them, which QML and the session scope call, forward to them.
-// Its definitions are split by job: main_window.cpp (construction, scene, state, geometry),
-// main_window_panes.cpp, main_window_commands.cpp and main_window_hover.cpp.
+// are QML ("qrc:/windows/MainWindow/MainWindow.qml"); each has a controller that owns its models
+// and selection, built and wired together by MainWindowPanes. The window hands their models to the
+// scene as context properties, relays what they tell, and keeps what belongs to the whole window
+// (activation, events, shortcuts, the pane shown through ShownPane). The rest is in small parts it
+// owns: MainWindowMenus (its menus, and the application menu actions it answers), MainActions (the
+// bottom bar's and the dial pad's actions), LeftPane, HistoryTabs, ListOptions (the lists' options
+// the user sets), SessionStatus, HoverCard, WebButtonPage, MainWindowGeometry, ToolWindows (the
+// windows it opens), TestCall and ExecutiveCallMenu. The commands of its menus live with the panes
+// they act on (contacts and groups, voice mail, My Room). Its given properties, slots and signals,
+// which QML, the menus and the session scope use, stay here and forward to those parts.
 class MainWindow : public Window
 {
     Q_OBJECT
@@ -154,74 +138,68 @@ public:
 
     // Of these, the My Room, executive, dial-pad, web-button and
     // communications-session properties read as none: nothing provides them.
-    QObject* ownContact() const;
-    bool isMyRoomReady() const { return m_Rooms->isMyRoomReady(); }
-    bool searching() const { return m_Router->isSearching(); }
-    QString searchText() const { return m_Router->searchText(); }
-    bool hasMyRoom() const { return m_Rooms->hasMyRoom(); }
-    bool xmppConnected() const;
-    bool xmppError() const;
-    bool rosterReceived() const;
-    bool offlineMode() const { return m_OfflineMode; }
-    bool showOfflineContacts() const { return m_ShowOfflineContacts; }
-    bool showStatus() const { return m_ShowStatus; }
-    bool hasGroups() const;
+    QObject* ownContact() const { return m_Status->ownContact(); }
+    bool isMyRoomReady() const { return roomsPane()->isMyRoomReady(); }
+    bool searching() const { return paneRouter()->isSearching(); }
+    QString searchText() const { return paneRouter()->searchText(); }
+    bool hasMyRoom() const { return roomsPane()->hasMyRoom(); }
+    bool xmppConnected() const { return m_Status->xmppConnected(); }
+    bool xmppError() const { return m_Status->xmppError(); }
+    bool rosterReceived() const { return m_Status->rosterReceived(); }
+    bool offlineMode() const { return m_Status->offlineMode(); }
+    bool showOfflineContacts() const { return m_Options->showOfflineContacts(); }
+    bool showStatus() const { return m_Options->showStatus(); }
+    bool hasGroups() const { return m_Status->hasGroups(); }
     // The communications-session controller's; empty without one.
-    QString lastDialedNumber() const;
+    QString lastDialedNumber() const { return m_Status->lastDialedNumber(); }
     // The executive the user's calls go out for; null for the user's own calls or without a handler.
     QObject* executiveCallContact() const { return m_ExecutiveCalls->executiveCallContact(); }
-    int onlineContactsCount() const { return m_Contacts->onlineContactsCount(); }
-    QAbstractItemModel* activeCommsModel() const { return m_ActiveComms->activeCommsModel(); }
-    QAbstractItemModel* activeCommsFilter() const { return m_ActiveComms->activeCommsFilter(); }
-    QAbstractItemModel* leftpaneButtonsSorted() const;
+    int onlineContactsCount() const { return contactsPane()->onlineContactsCount(); }
+    QAbstractItemModel* activeCommsModel() const { return activeCommsPane()->activeCommsModel(); }
+    QAbstractItemModel* activeCommsFilter() const { return activeCommsPane()->activeCommsFilter(); }
+    QAbstractItemModel* leftpaneButtonsSorted() const { return m_LeftPane->sortedButtons(); }
     QAbstractItemModel* leftpaneButtonsModel() const;
-    QAbstractItemModel* timelinetabsSorted() const;
-    QAbstractItemModel* timelinetabsModel() const;
-    QAbstractItemModel* executivesModel() const { return m_ExecutivesModel; }
-    QAbstractItemModel* dialpadButtonsModel() const;
+    QAbstractItemModel* timelinetabsSorted() const { return m_HistoryTabs->sortedTabs(); }
+    QAbstractItemModel* timelinetabsModel() const { return m_HistoryTabs->tabs(); }
+    QAbstractItemModel* executivesModel() const { return m_ExecutiveCalls->executivesModel(); }
+    QAbstractItemModel* dialpadButtonsModel() const { return m_Actions->dialpadButtons(); }
     QObject* callSettingsToolbarHelper() const;
     QObject* webButtonHandler() const;
     QObject* webButtonUiHelper() const;
     QObject* commsSessionUiHelper() const;
     // The factory's configuration snapshot; null without a factory.
     QObject* configXml() const;
-    bool ownPresenceExpanded() const { return m_OwnPresenceExpanded; }
-    void setOwnPresenceExpanded(bool expanded);
+    bool ownPresenceExpanded() const { return m_Options->ownPresenceExpanded(); }
+    void setOwnPresenceExpanded(bool expanded) { m_Options->setOwnPresenceExpanded(expanded); }
 
     // The pane shown ("contactsView", "historyView", ...), also the help topic; empty until the
     // scene is loaded.
-    QString currentView() const { return Panes::paneName(m_CurrentView); }
-    Vorn::Actions::Provider* actionsProvider() const { return m_ActionsProvider; }
-    Vorn::Actions::Provider* testCallProvider() const { return m_TestCall->provider(); }
-    Utils::BadgeHandler* badgeHandler() const { return m_BadgeHandler; }
+    QString currentView() const { return m_Shown->name(); }
+    Vorn::Actions::Provider* actionsProvider() const { return m_Actions->provider(); }
+    Utils::BadgeHandler* badgeHandler() const { return m_LeftPane->badgeHandler(); }
     // Every pop-up menu of the window (the scene's "menuHandler").
-    Utils::MenuHandler* menuHandler() const { return m_MenuHandler; }
+    Utils::MenuHandler* menuHandler() const { return m_Menus->handler(); }
     // The windows the window opens: call settings, presence rules, the XMPP console, the
     // call-centre agent dialog and the busy lamp.
     ToolWindows* toolWindows() const { return m_ToolWindows; }
-    Vorn::Contacts::IContact* testCallContact() const { return m_TestCall->contact(); }
-    Vorn::Models::TimelineFilter::Type timelineFilterFlag() const { return m_History->filterType(); }
+    // "Test Call" of the application menu.
+    TestCall* testCall() const { return m_TestCall; }
+    Vorn::Models::TimelineFilter::Type timelineFilterFlag() const { return historyPane()->filterType(); }
 
-    Panes::ContactsPane* contactsPane() const { return m_Contacts; }
-    Panes::DirectoryPane* directoryPane() const { return m_Directory; }
-    Panes::RoomsPane* roomsPane() const { return m_Rooms; }
-    Panes::HistoryPane* historyPane() const { return m_History; }
-    Panes::DialpadPane* dialpadPane() const { return m_Dialpad; }
-    Panes::ActiveCommsPane* activeCommsPane() const { return m_ActiveComms; }
+    Panes::ContactsPane* contactsPane() const { return m_Panes->contacts(); }
+    Panes::DirectoryPane* directoryPane() const { return m_Panes->directory(); }
+    Panes::RoomsPane* roomsPane() const { return m_Panes->rooms(); }
+    Panes::HistoryPane* historyPane() const { return m_Panes->history(); }
+    Panes::DialpadPane* dialpadPane() const { return m_Panes->dialpad(); }
+    Panes::ActiveCommsPane* activeCommsPane() const { return m_Panes->activeComms(); }
     // Drops on the active communications; null without a session.
-    Utils::ActiveCommsDragDropHandler* activeCommsDragDropHandler() const { return m_ActiveCommsDragDrop; }
-    Panes::SelectionSources* selectionSources() const { return m_Sources; }
-    Panes::PaneRouter* paneRouter() const { return m_Router; }
+    Utils::ActiveCommsDragDropHandler* activeCommsDragDropHandler() const { return m_Panes->activeCommsDragDrop(); }
+    Panes::SelectionSources* selectionSources() const { return m_Panes->sources(); }
+    Panes::PaneRouter* paneRouter() const { return m_Panes->router(); }
     // The error banner's rows.
-    Models::ErrorInfoModel* errorInfoModel() const { return m_ErrorInfo; }
+    Models::ErrorInfoModel* errorInfoModel() const { return m_Status->errorInfo(); }
     // Made hidden at construction; null once gone.
-    ContactMouseOver* hoverCard() const;
-
-    // Configuration id 72's number for the active language (TestCall).
-    static QString testCallNumber(const QVariant& pairs, const QString& activeLanguage)
-    {
-        return TestCall::number(pairs, activeLanguage);
-    }
+    ContactMouseOver* hoverCard() const { return m_HoverCard->card(); }
 
     bool canClose() override;
     QSize minimumWindowSize() const override;
@@ -229,27 +207,41 @@ public:
     QString helpContext() const override;
 
     // The search field, the lists and the panes call these.
-    Q_INVOKABLE void searchTextChanged(const QString& text, bool clearSelection = true);
-    Q_INVOKABLE void dialpadTextChanged(const QString& text);
-    Q_INVOKABLE void moveSelection(bool up, bool contact = true, bool timeline = false);
-    Q_INVOKABLE void triggerDefaultAction();
+    Q_INVOKABLE void searchTextChanged(const QString& text, bool clearSelection = true)
+    {
+        paneRouter()->searchTextChanged(text, clearSelection);
+    }
+    Q_INVOKABLE void dialpadTextChanged(const QString& text) { paneRouter()->dialpadTextChanged(text); }
+    Q_INVOKABLE void moveSelection(bool up, bool contact = true, bool timeline = false)
+    {
+        paneRouter()->moveSelection(up, contact, timeline);
+    }
+    Q_INVOKABLE void triggerDefaultAction() { m_Actions->triggerDefaultAction(); }
     // The contact list's Delete key (Backspace does nothing).
-    Q_INVOKABLE void triggerDeleteAction(int keyCode);
-    Q_INVOKABLE void showContactMouseOver(const QVariant& contact);
+    Q_INVOKABLE void triggerDeleteAction(int keyCode)
+    {
+        contactsPane()->removeSelectionOnKey(keyCode, alwaysOnTopWindows());
+    }
+    // Only while the window is active.
+    Q_INVOKABLE void showContactMouseOver(const QVariant& contact)
+    {
+        if (isActiveWindow())
+            m_HoverCard->show(contact);
+    }
     // A new menu without parent whose choice sets the executive to call for; the caller fills it
     // and owns it.
     Q_INVOKABLE QMenu* callAsExecutiveMenu() { return m_ExecutiveCalls->createMenu(); }
-    Q_INVOKABLE void hideContactMouseOver();
-    Q_INVOKABLE QString getMyRoomToolTip() const { return m_Rooms->myRoomToolTip(); }
+    Q_INVOKABLE void hideContactMouseOver() { m_HoverCard->hide(); }
+    Q_INVOKABLE QString getMyRoomToolTip() const { return roomsPane()->myRoomToolTip(); }
 
 public slots:
     void cbSessionClosed();
-    int getTimelineFilterFlag() const { return m_History->filterType(); }
+    int getTimelineFilterFlag() const { return historyPane()->filterType(); }
     // The history shows entries of that type (a Vorn::Models::TimelineFilter::Type); the tab is
     // remembered for the next session.
-    void setTimelineFilter(int type);
+    void setTimelineFilter(int type) { m_HistoryTabs->setFilter(type); }
     // The history tab of that row of the sorted tabs was clicked.
-    Q_INVOKABLE void setFilterForTimelineTab(int index);
+    Q_INVOKABLE void setFilterForTimelineTab(int index) { m_HistoryTabs->setFilterForTab(index); }
     // The message-waiting source's count of voice messages (an int) for the scene; video is not used.
     void onMessages(const QVariant& voice, const QVariant& video);
     void onXmppConnectStateChanged(bool connected);
@@ -259,35 +251,45 @@ public slots:
     void showPresenceRulesWindow() { m_ToolWindows->showPresenceRules(); }
     void showXmppDebugConsole() { m_ToolWindows->showXmppDebugConsole(); }
     void showCallCenterAgentDialog() { m_ToolWindows->showCallCentreDialog(); }
-    void activeViewChanged(const QString& view);
+    void activeViewChanged(const QString& view) { m_Shown->show(view); }
     // Sets the pane shown; nothing without the scene.
     void setActiveView(const QString& view);
     void showContactList();
     void showRoomsList();
-    void setActiveCommExpanded(bool state) { m_ActiveComms->setExpanded(state); }
+    void setActiveCommExpanded(bool state) { activeCommsPane()->setExpanded(state); }
     // The action a double click or Enter starts on the selection (the default call type).
-    void setDefaultAction(Vorn::Actions::Action::Id defaultAction);
+    void setDefaultAction(Vorn::Actions::Action::Id defaultAction) { m_Actions->setDefaultAction(defaultAction); }
     // A communication started from the window's actions or menus: what was typed has served.
     void commActionTriggered(Vorn::Actions::ActionData& data);
     // Empties the search field and the dial pad's field.
     void clearSearchField();
-    void contactSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-    void activeSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-    void timelineSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-    void roomsSelectionChanged(int selectedIndex);
-    void showOfflineContactsTriggered(bool checked);
-    void showStatusTriggered(bool checked);
-    void alwaysOnTopTriggered();
+    // A list's selection changed: the action sources follow (MainWindowPanes connects the lists).
+    void contactSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+    {
+        selectionSources()->contactSelectionChanged(selected, deselected);
+    }
+    void activeSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+    {
+        selectionSources()->activeSelectionChanged(selected, deselected);
+    }
+    void timelineSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+    {
+        selectionSources()->timelineSelectionChanged(selected, deselected);
+    }
+    void roomsSelectionChanged(int selectedIndex) { selectionSources()->roomsSelectionChanged(selectedIndex); }
+    void showOfflineContactsTriggered(bool checked) { m_Options->setShowOfflineContacts(checked); }
+    void showStatusTriggered(bool checked) { m_Options->setShowStatus(checked); }
+    void alwaysOnTopTriggered() { m_Menus->toggleAlwaysOnTop(); }
     // The contact and group commands of the menus: the contacts pane's, on its selection.
-    void addContactTriggered();
-    void removeContactsTriggered();
-    void addContactsToGroupTriggered(int groupId) { m_Contacts->setSelectionInGroup(groupId, true); }
-    void removeContactsFromGroupTriggered(int groupId) { m_Contacts->setSelectionInGroup(groupId, false); }
-    void displayAddGroup();
-    void groupDialogAccepted(const QString& text) { m_Contacts->addGroup(text); }
-    Q_INVOKABLE void addNewGroup(const QString& text) { m_Contacts->addGroup(text); }
-    void contactSortByFirstNameTriggered();
-    void contactSortByLastNameTriggered();
+    void addContactTriggered() { contactsPane()->addSelectedContacts(alwaysOnTopWindows()); }
+    void removeContactsTriggered() { contactsPane()->askToRemoveSelection(alwaysOnTopWindows()); }
+    void addContactsToGroupTriggered(int groupId) { contactsPane()->setSelectionInGroup(groupId, true); }
+    void removeContactsFromGroupTriggered(int groupId) { contactsPane()->setSelectionInGroup(groupId, false); }
+    void displayAddGroup() { contactsPane()->showAddGroupDialog(alwaysOnTopWindows()); }
+    void groupDialogAccepted(const QString& text) { contactsPane()->addGroup(text); }
+    Q_INVOKABLE void addNewGroup(const QString& text) { contactsPane()->addGroup(text); }
+    void contactSortByFirstNameTriggered() { setPrimarySortField(true); }
+    void contactSortByLastNameTriggered() { setPrimarySortField(false); }
     // Test Call: a video test call where the session offers one, else an ordinary call.
     void testCallTriggered() { m_TestCall->start(); }
     // The user changed preferences: the test call follows the active language.
@@ -296,25 +298,28 @@ public slots:
     void openCallSettings(Utils::CallSettingsPage page) { m_ToolWindows->openCallSettings(page); }
     void openCallSettings() { m_ToolWindows->openCallSettings(Utils::NoCallSettingsPage); }
     // The My Room commands: the rooms pane's.
-    void myRoomReady() { m_Rooms->setMyRoomReady(); }
-    void copyInvitation() { m_Rooms->copyInvitation(); }
-    void sendInvitation() { m_Rooms->sendInvitation(); }
+    void myRoomReady() { roomsPane()->setMyRoomReady(); }
+    void copyInvitation() { roomsPane()->copyInvitation(); }
+    void sendInvitation() { roomsPane()->sendInvitation(); }
     // The rooms list asked of the service again, while the rooms pane shows.
     void clearAndFetchRooms();
     // The busy lamp is ready: the busy-lamp window (ToolWindows), beside this one.
-    void createBlfWindow() { m_ToolWindows->createBlfWindow(m_MenuHandler); }
+    void createBlfWindow() { m_ToolWindows->createBlfWindow(menuHandler()); }
     void placeBlfWindow() { m_ToolWindows->placeBlfWindow(); }
     // The action's data is the id of the executive to call for.
     void callAsExecutiveMenuTriggered(QAction* action) { m_ExecutiveCalls->choose(action); }
     // The voice-mail commands: the history pane's. The history list's Delete key deletes too.
-    void deleteVoiceMails();
-    void deleteVoicemailsConfirmed() { m_History->deleteVoiceMailsOf(sender()); }
-    Q_INVOKABLE void handleVoicemailDeleteKeyAction(int key);
-    void deleteVoicemailsFailed();
-    void settingVoicemailsReadStatusFailed();
+    void deleteVoiceMails() { historyPane()->deleteSelectedVoiceMails(alwaysOnTopWindows()); }
+    void deleteVoicemailsConfirmed() { historyPane()->deleteVoiceMailsOf(sender()); }
+    Q_INVOKABLE void handleVoicemailDeleteKeyAction(int key)
+    {
+        historyPane()->deleteVoiceMailsOnKey(key, alwaysOnTopWindows());
+    }
+    void deleteVoicemailsFailed() { historyPane()->showDeleteFailed(alwaysOnTopWindows()); }
+    void settingVoicemailsReadStatusFailed() { historyPane()->showReadStateFailed(alwaysOnTopWindows()); }
     // "Change Profile Photo" and "Clear Profile Photo": the contacts pane's.
-    void changeAvatar() { m_Contacts->changeOwnPhoto(this); }
-    void clearAvatar() { m_Contacts->clearOwnPhoto(); }
+    void changeAvatar() { contactsPane()->changeOwnPhoto(this); }
+    void clearAvatar() { contactsPane()->clearOwnPhoto(); }
     // The availability menu below a point of the scene.
     Q_INVOKABLE void popupAvailabilityMenu(const QPointF& scenePos);
 
@@ -352,87 +357,32 @@ private:
     bool alwaysOnTopWindows() const;
     const Vorn::Configuration::Config* configuration() const;
     Vorn::Contacts::Contacts* contacts() const;
-    QAbstractItemModel* contactsModel(int flags) const;
-    bool configFlag(Vorn::Configuration::Id id) const;
-    // Chat and presence are configured and the session's XMPP sub-session is enabled.
-    bool xmppEnabled() const;
     void setPrimarySortField(bool byFirstName);
 
     void createShortcuts();
-    void createCallSettingsToolbar();
-    void restoreSettings();
     void connectRelays();
-    void createActiveComms();
-    // The dial pad's call buttons and the texts of the active communications.
-    void createDialpadButtons();
-    void createContacts();
-    void createActionSources();
-    void createActionsProvider();
-    void createDirectory();
-    void createHistory(Vorn::Databases::Comms* commsDatabase);
-    void createRoomsAndRouter();
-    void createBadgeHandler();
-    void createLeftPane();
-    void restoreTimelineFilter();
-    void createWebButton();
-    void createHoverCard();
-    void createErrorInfo();
-    void connectMenuActions();
-    void connectGuestLinkActions();
-    void createMenus();
+    void connectPanes();
     void setContextProperties();
-    void showFirstPane();
-    void restoreGeometry();
-    void storeSettings();
 
-    Panes::Pane m_CurrentView = Panes::Pane::NoView;
     Providers::Factory* m_Factory;
     Providers::MenuActionProvider* m_MenuActions;
     Utils::CommunicationsWindowManager* m_WindowManager;
-    Vorn::Actions::Provider* m_ActionsProvider = nullptr;
-    TestCall* m_TestCall = nullptr;
-    ExecutiveCallMenu* m_ExecutiveCalls = nullptr;
     Vorn::Client* m_Client;
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
-    bool m_OfflineMode = false;
-    bool m_ShowOfflineContacts = true;
-    bool m_ShowStatus = false;
-    // The pane controllers, in the order the window builds them.
-    Panes::ActiveCommsPane* m_ActiveComms = nullptr;
-    Utils::ActiveCommsDragDropHandler* m_ActiveCommsDragDrop = nullptr;
-    Panes::ContactsPane* m_Contacts = nullptr;
-    Panes::SelectionSources* m_Sources = nullptr;
-    Panes::DialpadPane* m_Dialpad = nullptr;
-    Panes::DirectoryPane* m_Directory = nullptr;
-    Utils::Search::SearchManager* m_SearchManager = nullptr;
-    Panes::HistoryPane* m_History = nullptr;
-    Panes::RoomsPane* m_Rooms = nullptr;
-    Panes::PaneRouter* m_Router = nullptr;
-    QAbstractItemModel* m_ExecutivesModel = nullptr;
-    Utils::BadgeHandler* m_BadgeHandler = nullptr;
-    Models::TimeLineTabsModel* m_TimelineTabs = nullptr;
-    QSortFilterProxyModel* m_TimelineTabsSorted = nullptr;
-    Models::LeftPaneButtonsModel* m_LeftPaneButtons = nullptr;
-    QSortFilterProxyModel* m_LeftPaneButtonsSorted = nullptr;
-    Utils::CallSettingsToolbarHelper* m_CallSettingsToolbarHelper = nullptr;
-    // Owned by the shared engine once added; removed from it when the window goes.
-    Utils::BadgeImageProvider* m_BadgeImages = nullptr;
-    bool m_OwnPresenceExpanded = false;
-    QShortcut* m_SessionDebugShortcut = nullptr;
-    QShortcut* m_XmppConsoleShortcut = nullptr;
-    FocusHelper* m_FocusHelper = nullptr;
-    Utils::WindowManagerChatHelper* m_ChatHelper = nullptr;
-    Utils::ChatRoomActions* m_ChatRoomActions = nullptr;
-    Utils::MenuHandler* m_MenuHandler = nullptr;
-    Vorn::Services::WebButtonHandler* m_WebButtonHandler = nullptr;
-    Utils::WebButtonUiHelper* m_WebButtonUiHelper = nullptr;
-    // No parent: a top-level view; deleted with the window.
-    QPointer<ContactMouseOver> m_HoverCard;
-    QPointer<BlfWindow> m_BlfWindow;
-    Models::ErrorInfoModel* m_ErrorInfo = nullptr;
-    Models::DialpadButtonsModel* m_DialpadButtons = nullptr;
-    Utils::CommunicationSessionUiHelper* m_CommsSessionUiHelper = nullptr;
     ToolWindows* m_ToolWindows = nullptr;
+    ListOptions* m_Options = nullptr;
+    WebButtonPage* m_WebButton = nullptr;
+    SessionStatus* m_Status = nullptr;
+    MainWindowPanes* m_Panes = nullptr;
+    ShownPane* m_Shown = nullptr;
+    MainActions* m_Actions = nullptr;
+    TestCall* m_TestCall = nullptr;
+    ExecutiveCallMenu* m_ExecutiveCalls = nullptr;
+    HoverCard* m_HoverCard = nullptr;
+    HistoryTabs* m_HistoryTabs = nullptr;
+    LeftPane* m_LeftPane = nullptr;
+    MainWindowMenus* m_Menus = nullptr;
+    FocusHelper* m_FocusHelper = nullptr;
 };
 
 } // namespace QML

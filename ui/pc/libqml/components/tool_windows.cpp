@@ -75,6 +75,19 @@ void ToolWindows::openCallSettings(Utils::CallSettingsPage page)
     m_CallSettingsWindow->showTab(page);
 }
 
+void ToolWindows::followPresenceRules()
+{
+    using Vorn::Sessions::SubSession;
+    SubSession* xmpp = m_Session ? m_Session->getSubSession(SubSession::XMPP) : nullptr;
+    const Vorn::Configuration::Config* config = m_Session ? m_Session->getConfig() : nullptr;
+    if (!xmpp || !Vorn::Configuration::flag(config, Vorn::Configuration::Id::XmppChatAndPresence)
+        || !Vorn::Configuration::flag(config, Vorn::Configuration::Id::PresenceRules))
+        return;
+    ZU_CONNECT(xmpp, &SubSession::presenceRulesEnabled, this, &ToolWindows::enablePresenceRules);
+    if (xmpp->hasPresenceRules())
+        QMetaObject::invokeMethod(this, &ToolWindows::enablePresenceRules, Qt::QueuedConnection);
+}
+
 void ToolWindows::enablePresenceRules()
 {
     if (m_PresenceRulesHandler || !m_Session)

@@ -59,6 +59,9 @@ public:
     void openCallSettings(Utils::CallSettingsPage page);
     // The account has presence rules: the availability menu offers "Configure", which opens them.
     void enablePresenceRules();
+    // With chat, presence and presence rules configured: enablePresenceRules() once the session's
+    // XMPP sub-session tells of the rules, also when it told before.
+    void followPresenceRules();
     // Opens the presence rules window (one at a time), loading the rules when it was not shown.
     void showPresenceRules();
     // A console on the session's XMPP client (a new request reloads it; a new client gets a new

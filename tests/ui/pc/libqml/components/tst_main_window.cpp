@@ -277,7 +277,7 @@ void TestMainWindow::configurationSwitchesParts()
     QCOMPARE(window->ownPresenceExpanded(), ownPresenceExpanded);
     QCOMPARE(window->windowTitle(), QStringLiteral("Zarn"));
     QVERIFY(window->frameIconMenuEnabled());
-    QCOMPARE(window->testCallProvider() != nullptr, testCall);
+    QCOMPARE(window->testCall()->provider() != nullptr, testCall);
 
     // The main actions provider takes the contact commands only.
     QVERIFY(window->actionsProvider());
@@ -339,7 +339,7 @@ void TestMainWindow::testCallNumber()
     QFETCH(QString, pairs);
     QFETCH(QString, language);
     QFETCH(QString, number);
-    QCOMPARE(QML::MainWindow::testCallNumber(pairs, language), number);
+    QCOMPARE(QML::TestCall::number(pairs, language), number);
 }
 
 void TestMainWindow::activateLoadsTheSceneAndFollowsThePane()
@@ -616,7 +616,7 @@ void TestMainWindow::modelsComeFromTheSessionsContacts()
     QCOMPARE(window->historyPane()->historyListModel()->rowCount(), 0);
 
     // The temporary contacts the actions act on; the test call by the active language, "en".
-    QPointer<Vorn::Contacts::IContact> testCall = window->testCallContact();
+    QPointer<Vorn::Contacts::IContact> testCall = window->testCall()->contact();
     QPointer<Vorn::Contacts::IContact> dialled = window->dialpadPane()->dialledNumberContact();
     QVERIFY(testCall && dialled);
     QVERIFY(testCall->isTemporary() && dialled->isTemporary());
@@ -1145,7 +1145,7 @@ void TestMainWindow::testCallCommand()
 
     QList<int> calls;
     QString dialled;
-    if (Vorn::Actions::Provider* provider = window->testCallProvider()) {
+    if (Vorn::Actions::Provider* provider = window->testCall()->provider()) {
         connect(provider, &Vorn::Actions::Provider::actionTriggered,
             [&calls, &dialled](Vorn::Actions::ActionData& data, Vorn::Actions::Source& source) {
                 calls << data.getId();

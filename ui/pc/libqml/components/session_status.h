@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace Models {
+class ErrorInfoModel;
+}
+namespace Providers {
+class Factory;
+}
+namespace Vorn {
+class Client;
+namespace Contacts {
+class Contacts;
+}
+namespace Sessions {
+class SessionManagerBase;
+}
+} // namespace Vorn
+
+namespace QML {
+
+// What the main window's scene reads of the session beside the panes: the user's own contact, the
+// contact list's groups, the last dialled number, whether chat and presence (the session's XMPP
+// part) are up, and the error banner's rows. Everything reads as null, false or empty, or true
+// where nothing is missed, once the session is gone.
+class SessionStatus : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The factory (may be null) tells the banner of web collaboration and of new communications.
+    SessionStatus(Vorn::Client* client, Vorn::Sessions::SessionManagerBase* session, Providers::Factory* factory,
+        QObject* parent);
+
+    Models::ErrorInfoModel* errorInfo() const { return m_ErrorInfo; }
+
+    QObject* ownContact() const;
+    // More than the one group every list has.
+    bool hasGroups() const;
+    // The communications-session controller's; empty without one.
+    QString lastDialedNumber() const;
+
+    bool xmppConnected() const;
+    // XMPP is on, and its sub-session is not connected.
+    bool xmppError() const;
+    bool rosterReceived() const;
+    // The offline mode would come from the presence controller, which the platform does not have:
+    // it stays off.
+    bool offlineMode() const { return false; }
+
+private:
+    // Chat and presence are configured and the session's XMPP sub-session is enabled.
+    bool xmppEnabled() const;
+    Vorn::Contacts::Contacts* contacts() const;
+
+    Vorn::Client* m_Client;
+    QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
+    Models::ErrorInfoModel* m_ErrorInfo;
+};
+
+} // namespace QML
