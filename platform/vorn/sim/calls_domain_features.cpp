@@ -37,71 +37,6 @@ int conferenceType(int type)
                                                                         : int(Call::AudioConference);
 }
 
-// The statistics an engine reports for a call connected that many seconds.
-QVariantMap engineValues(const QString& engine, qint64 seconds)
-{
-    const qint64 packets = seconds * 50;
-    const QVariantMap streams
-        = {{QStringLiteral("sentPackets"), packets}, {QStringLiteral("sentPacketsLost"), packets / 400},
-            {QStringLiteral("sentRtt"), 38}, {QStringLiteral("recvPackets"), packets},
-            {QStringLiteral("recvPacketsLost"), packets / 250}, {QStringLiteral("recvJitter"), 4}};
-    QVariantMap values;
-    if (engine == QLatin1String("webrtc")) {
-        values = {{QStringLiteral("videoSentCodec"), QStringLiteral("VP8")},
-            {QStringLiteral("videoSentSize"), QStringLiteral("640x360")}, {QStringLiteral("videoSentPayloadType"), 100},
-            {QStringLiteral("videoSentFrameRate"), 30}, {QStringLiteral("videoSentBitrate"), 800},
-            {QStringLiteral("videoSentKeyFrames"), seconds / 10},
-            {QStringLiteral("videoSentDeltaFrames"), seconds * 30}, {QStringLiteral("videoSendDelay"), 40},
-            {QStringLiteral("videoRecvCodec"), QStringLiteral("VP8")},
-            {QStringLiteral("videoRecvSize"), QStringLiteral("640x360")}, {QStringLiteral("videoRecvPayloadType"), 100},
-            {QStringLiteral("videoRecvFrameRate"), 30}, {QStringLiteral("videoRecvBitrate"), 760},
-            {QStringLiteral("videoRecvKeyFrames"), seconds / 10},
-            {QStringLiteral("videoRecvDeltaFrames"), seconds * 30}, {QStringLiteral("videoRecvDelay"), 55},
-            {QStringLiteral("videoRecvDiscardedFrames"), seconds / 20}, {QStringLiteral("nsStatus"), true},
-            {QStringLiteral("nsMode"), 2}, {QStringLiteral("agcStatus"), true}, {QStringLiteral("agcMode"), 1},
-            {QStringLiteral("ecStatus"), true}, {QStringLiteral("ecMode"), 3}, {QStringLiteral("speakerVolume"), 80},
-            {QStringLiteral("microphoneVolume"), 70}, {QStringLiteral("decodeMs"), 4},
-            {QStringLiteral("maxDecodeMs"), 12}, {QStringLiteral("renderDelayMs"), 10},
-            {QStringLiteral("audioCodec"), QStringLiteral("opus")}, {QStringLiteral("audioPayloadType"), 111},
-            {QStringLiteral("audioBitrate"), 32}};
-    } else {
-        values = {{QStringLiteral("ec"), true}, {QStringLiteral("ecAuto"), true}, {QStringLiteral("nlp"), true},
-            {QStringLiteral("cng"), true}, {QStringLiteral("ns"), true}, {QStringLiteral("agc"), true},
-            {QStringLiteral("systemSpeakerMute"), false}, {QStringLiteral("systemSpeakerGain"), 80},
-            {QStringLiteral("systemMicMute"), false}, {QStringLiteral("systemMicGain"), 70},
-            {QStringLiteral("engineSpeakerMute"), false}, {QStringLiteral("engineSpeakerGain"), 75},
-            {QStringLiteral("engineMicMute"), false}, {QStringLiteral("engineMicGain"), 65},
-            {QStringLiteral("channelSpeakerMute"), false}, {QStringLiteral("channelSpeakerGain"), 70},
-            {QStringLiteral("channelMicMute"), false}, {QStringLiteral("channelMicGain"), 60},
-            {QStringLiteral("rtcp"), true}, {QStringLiteral("qos"), true},
-            {QStringLiteral("voiceCodec"), QStringLiteral("G.722")}, {QStringLiteral("voiceBitrate"), 64},
-            {QStringLiteral("voicePacketTime"), 20}, {QStringLiteral("videoCodec"), QStringLiteral("H.264")},
-            {QStringLiteral("videoSize"), QStringLiteral("640x480")}, {QStringLiteral("videoFrameRate"), 30},
-            {QStringLiteral("videoBitrate"), 768}, {QStringLiteral("cpuLoad"), 12},
-            {QStringLiteral("cpuLoadControl"), true}, {QStringLiteral("arsEnabled"), true},
-            {QStringLiteral("fecAuto"), true}, {QStringLiteral("arsProfile"), 2},
-            {QStringLiteral("arsMinBitrate"), 128}, {QStringLiteral("arsMaxBitrate"), 1024},
-            {QStringLiteral("arsMinFrameRate"), 10}, {QStringLiteral("arsMaxFrameRate"), 30},
-            {QStringLiteral("arsFrameResize"), true}};
-    }
-    for (auto it = streams.cbegin(); it != streams.cend(); ++it)
-        values.insert(it.key(), it.value());
-    return values;
-}
-
-// The value converted to the type of the one it replaces; invalid when it does not convert.
-QVariant convertedLike(const QVariant& old, const QVariant& value)
-{
-    if (old.type() == QVariant::Bool)
-        return value.type() == QVariant::Bool ? value : QVariant();
-    if (old.canConvert<qint64>() && old.type() != QVariant::String) {
-        bool ok = false;
-        const qint64 number = value.toString().toLongLong(&ok);
-        return ok ? QVariant(number) : QVariant();
-    }
-    return value.toString();
-}
-
 } // namespace
 
 Domain::Answer CallsDomain::answerFeature(const QString& user, const Request& request, const CallRecord& current)
@@ -164,14 +99,14 @@ Domain::Answer CallsDomain::answerFeature(const QString& user, const Request& re
     }
     case Request::SetCallClassification: {
         const QString classification = payload.value(QStringLiteral("classification")).toString();
-        if (!m_Accounts.value(accountUser(user)).classifications.contains(classification))
+        if (!m_Settings.of(accountUser(user)).classifications.contains(classification))
             return refusal(QStringLiteral("no such classification"));
         change(user, session, [classification](CallRecord& record) { record.classification = classification; });
         return done;
     }
     case Request::FetchCallDebugInfo:
     case Request::SetCallDebugValue:
-        return debugInfo(user, request, current);
+        return m_DebugValues.answer(request, current);
     default:
         return Domain::handle(user, request);
     }
@@ -197,121 +132,3 @@ Domain::Answer CallsDomain::record(const QString& user, const Request& request, 
     change(user, current.session, [next](CallRecord& record) { record.recording = next; });
     return {current.session, RequestError()};
 }
-
-Domain::Answer CallsDomain::debugInfo(const QString& user, const Request& request, const CallRecord& current)
-{
-    Q_UNUSED(user)
-    const qint64 seconds = current.connectedAt > 0
-        ? qMax<qint64>(0, (QDateTime::currentMSecsSinceEpoch() - current.connectedAt) / 1000)
-        : 0;
-    QVariantMap values = engineValues(current.engine, seconds);
-    QVariantMap& changed = m_DebugValues[current.session];
-    if (request.kind == Request::SetCallDebugValue) {
-        const QString name = request.payload.value(QStringLiteral("name")).toString();
-        if (!values.contains(name))
-            return refusal(QStringLiteral("no such parameter"));
-        const QVariant value = convertedLike(values.value(name), request.payload.value(QStringLiteral("value")));
-        if (!value.isValid())
-            return refusal(QStringLiteral("not a value of that parameter"));
-        changed.insert(name, value);
-    }
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
-        values.insert(it.key(), it.value());
-    return {values, RequestError()};
-}
-
-RequestError CallsDomain::transferCall(const QString& user, int session, const QString& address, int toSession)
-{
-    const std::optional<CallRecord> current = call(user, session);
-    if (!current)
-        return RequestError(RequestError::NotFound, QStringLiteral("no such call"));
-    if (!isLive(current->state))
-        return RequestError(RequestError::Refused, QStringLiteral("not in this state"));
-    if (toSession > 0) {
-        const std::optional<CallRecord> target = call(user, toSession);
-        if (!target || toSession == session || !isLive(target->state))
-            return RequestError(RequestError::Refused, QStringLiteral("no call to hand over to"));
-        // The two other parties are connected with each other; the user leaves both calls.
-        finish(user, session, true);
-        finish(user, toSession, true);
-        return RequestError();
-    }
-    const QStringList unreachable = host().communications().unreachable(user);
-    if (address.trimmed().isEmpty() || unreachable.contains(address.trimmed(), Qt::CaseInsensitive)
-        || isEmergency(user, address))
-        return RequestError(RequestError::Refused, QStringLiteral("unreachable party"));
-    finish(user, session, true);
-    return RequestError();
-}
-
-RequestError CallsDomain::addParticipants(const QString& user, int session, const QStringList& parties)
-{
-    const std::optional<CallRecord> current = call(user, session);
-    if (!current)
-        return RequestError(RequestError::NotFound, QStringLiteral("no such call"));
-    if (!isLive(current->state))
-        return RequestError(RequestError::Refused, QStringLiteral("not in this state"));
-    const QString name = accountUser(user);
-    const QStringList unreachable = host().communications().unreachable(user);
-    for (const QString& party : parties) {
-        if (unreachable.contains(party, Qt::CaseInsensitive) || isEmergency(user, party)) {
-            tell(name, [session, party](Connection* connection) {
-                emit connection->conferenceJoinFailed(session, PartyRefused, party);
-            });
-            continue;
-        }
-        participantJoins(user, session, party);
-    }
-    return RequestError();
-}
-
-bool CallsDomain::holdByPeer(const QString& user, int session, bool held)
-{
-    const std::optional<CallRecord> current = call(user, session);
-    const int from = held ? Call::InACall : Call::OnHoldByPeer;
-    if (!current || current->state != from)
-        return false;
-    return change(
-        user, session, [held](CallRecord& record) { record.state = held ? Call::OnHoldByPeer : Call::InACall; });
-}
-
-bool CallsDomain::requestVideo(const QString& user, int session)
-{
-    const std::optional<CallRecord> current = call(user, session);
-    if (!current || current->state != Call::InACall || current->videoState != Call::NoCall)
-        return false;
-    return change(user, session, [](CallRecord& record) { record.videoState = Call::Incoming; });
-}
-
-bool CallsDomain::participantJoins(const QString& user, int session, const QString& party)
-{
-    const std::optional<CallRecord> current = call(user, session);
-    if (!current || party.trimmed().isEmpty() || current->participants.contains(party))
-        return false;
-    return change(user, session, [party](CallRecord& record) {
-        if (record.participants.isEmpty())
-            record.participants.append(record.address);
-        if (!record.participants.contains(party))
-            record.participants.append(party);
-        record.type = conferenceType(record.type);
-    });
-}
-
-bool CallsDomain::participantLeaves(const QString& user, int session, const QString& party)
-{
-    const std::optional<CallRecord> current = call(user, session);
-    if (!current || !current->participants.contains(party))
-        return false;
-    // The last party gone, nobody is left on the call.
-    if (current->participants.size() == 1)
-        return endCall(user, session);
-    return change(user, session, [party](CallRecord& record) { record.participants.removeAll(party); });
-}
-
-bool CallsDomain::setLost(const QString& user, int session, bool lost)
-{
-    return change(user, session, [lost](CallRecord& record) { record.lost = lost; });
-}
-
-} // namespace Sim
-} // namespace Vorn
