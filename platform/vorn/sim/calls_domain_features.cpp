@@ -132,3 +132,99 @@ Domain::Answer CallsDomain::record(const QString& user, const Request& request, 
     change(user, current.session, [next](CallRecord& record) { record.recording = next; });
     return {current.session, RequestError()};
 }
+
+RequestError CallsDomain::transferCall(const QString& user, int session, const QString& address, int toSession)
+{
+    const std::optional<CallRecord> current = call(user, session);
+    if (!current)
+        return RequestError(RequestError::NotFound, QStringLiteral("no such call"));
+    if (!isLive(current->state))
+        return RequestError(RequestError::Refused, QStringLiteral("not in this state"));
+    if (toSession > 0) {
+        const std::optional<CallRecord> target = call(user, toSession);
+        if (!target || toSession == session || !isLive(target->state))
+            return RequestError(RequestError::Refused, QStringLiteral("no call to hand over to"));
+        // The two other parties are connected with each other; the user leaves both calls.
+        finish(user, session, true);
+        finish(user, toSession, true);
+        return RequestError();
+    }
+    const QStringList unreachable = host().communications().unreachable(user);
+    if (address.trimmed().isEmpty() || unreachable.contains(address.trimmed(), Qt::CaseInsensitive)
+        || isEmergency(user, address))
+        return RequestError(RequestError::Refused, QStringLiteral("unreachable party"));
+    finish(user, session, true);
+    return RequestError();
+}
+
+RequestError CallsDomain::addParticipants(const QString& user, int session, const QStringList& parties)
+{
+    const std::optional<CallRecord> current = call(user, session);
+    if (!current)
+        return RequestError(RequestError::NotFound, QStringLiteral("no such call"));
+    if (!isLive(current->state))
+        return RequestError(RequestError::Refused, QStringLiteral("not in this state"));
+    const QString name = accountUser(user);
+    const QStringList unreachable = host().communications().unreachable(user);
+    for (const QString& party : parties) {
+        if (unreachable.contains(party, Qt::CaseInsensitive) || isEmergency(user, party)) {
+            tell(name, [session, party](Connection* connection) {
+                emit connection->conferenceJoinFailed(session, PartyRefused, party);
+            });
+            continue;
+        }
+        participantJoins(user, session, party);
+    }
+    return RequestError();
+}
+
+bool CallsDomain::holdByPeer(const QString& user, int session, bool held)
+{
+    const std::optional<CallRecord> current = call(user, session);
+    const int from = held ? Call::InACall : Call::OnHoldByPeer;
+    if (!current || current->state != from)
+        return false;
+    return change(
+        user, session, [held](CallRecord& record) { record.state = held ? Call::OnHoldByPeer : Call::InACall; });
+}
+
+bool CallsDomain::requestVideo(const QString& user, int session)
+{
+    const std::optional<CallRecord> current = call(user, session);
+    if (!current || current->state != Call::InACall || current->videoState != Call::NoCall)
+        return false;
+    return change(user, session, [](CallRecord& record) { record.videoState = Call::Incoming; });
+}
+
+bool CallsDomain::participantJoins(const QString& user, int session, const QString& party)
+{
+    const std::optional<CallRecord> current = call(user, session);
+    if (!current || party.trimmed().isEmpty() || current->participants.contains(party))
+        return false;
+    return change(user, session, [party](CallRecord& record) {
+        if (record.participants.isEmpty())
+            record.participants.append(record.address);
+        if (!record.participants.contains(party))
+            record.participants.append(party);
+        record.type = conferenceType(record.type);
+    });
+}
+
+bool CallsDomain::participantLeaves(const QString& user, int session, const QString& party)
+{
+    const std::optional<CallRecord> current = call(user, session);
+    if (!current || !current->participants.contains(party))
+        return false;
+    // The last party gone, nobody is left on the call.
+    if (current->participants.size() == 1)
+        return endCall(user, session);
+    return change(user, session, [party](CallRecord& record) { record.participants.removeAll(party); });
+}
+
+bool CallsDomain::setLost(const QString& user, int session, bool lost)
+{
+    return change(user, session, [lost](CallRecord& record) { record.lost = lost; });
+}
+
+} // namespace Sim
+} // namespace Vorn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorn/backend/occupant_record.h"
+#include "vorn/sim/backend_names.h"
 
 #include <QHash>
 #include <QJsonValue>
