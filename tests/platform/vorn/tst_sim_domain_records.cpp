@@ -107,7 +107,7 @@ void TestSimDomainRecords::affiliations()
     QFETCH(int, affiliation);
     RoomStates::Room room;
     room.owner = QStringLiteral("ann");
-    room.moderators = {QStringLiteral("MO@example.net")};
+    room.moderators = QStringList {QStringLiteral("MO@example.net")};
     QCOMPARE(room.affiliationOf(user), affiliation);
 }
 
@@ -130,7 +130,7 @@ void TestSimDomainRecords::sameAddress_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("same");
     QTest::newRow("spacing") << "+49 (30) 2-1.0/0"
-                             << "+493021000" << true;
+                             << "+49302100" << true;
     QTest::newRow("case and blanks") << " Ann@Example.net "
                                      << "ann@example.net" << true;
     QTest::newRow("address keeps its dots") << "a.b@example.net"
