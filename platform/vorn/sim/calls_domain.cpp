@@ -8,8 +8,6 @@
 #include "vorn/sim/domain_host.h"
 #include "vorn/sim/history_domain.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -21,9 +19,6 @@ namespace {
 using Call = MediaEngine::CallBasePtr;
 
 const QString SessionKey = QStringLiteral("session");
-const QStringList DefaultEmergency = {QStringLiteral("112"), QStringLiteral("911"), QStringLiteral("999")};
-const QStringList PartyAnswers
-    = {QStringLiteral("busy"), QStringLiteral("never"), QStringLiteral("refuse"), QStringLiteral("accept")};
 constexpr int BusyEndMs = 800;
 constexpr int RefuseAfterMs = 2000;
 constexpr int CallBackEndMs = 1500;
@@ -31,15 +26,6 @@ constexpr int CallBackEndMs = 1500;
 constexpr int BusyCode = 486;
 constexpr int NoAnswerCode = 480;
 constexpr int DeclinedCode = 603;
-
-int typeOf(const QString& media)
-{
-    if (media == QLatin1String("video"))
-        return Call::VideoCall;
-    if (media == QLatin1String("deskphone"))
-        return Call::PhoneCall;
-    return Call::AudioCall;
-}
 
 QString engineOf(int type)
 {
@@ -50,16 +36,6 @@ QString engineOf(int type)
 bool isLive(int state)
 {
     return state == Call::InACall || state == Call::OnHold || state == Call::OnHoldByPeer;
-}
-
-// Telephone numbers compare without their spacing.
-QString plain(const QString& address)
-{
-    static const QRegularExpression separators(QStringLiteral("[\\s()./-]"));
-    QString text = address.trimmed().toLower();
-    if (!text.contains(QLatin1Char('@')))
-        text.remove(separators);
-    return text;
 }
 
 // The call-log entry of a call that ended now: placed or received, missed when it rang in and nobody
@@ -81,13 +57,6 @@ History::Record logEntry(const CallRecord& call)
     return entry;
 }
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 } // namespace
 
 CallsDomain::CallsDomain(DomainHost& host)
@@ -105,77 +74,14 @@ QList<Request::Kind> CallsDomain::kinds() const
 
 bool CallsDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
 {
-    const QJsonValue section = account.value(QLatin1String("calls"));
     m_Calls.insert(user, {});
-    Account settings;
-    settings.emergency = DefaultEmergency;
-    if (section.isUndefined()) {
-        m_Accounts.insert(user, settings);
-        return true;
-    }
-    const QJsonObject object = section.toObject();
-    const QJsonValue incoming = object.value(QLatin1String("incoming"));
-    if (!section.isObject() || (!incoming.isUndefined() && !incoming.isArray()))
-        return fail(error, QStringLiteral("account %1: \"calls\" is not an object with a list").arg(user));
-    if (object.contains(QLatin1String("answerAfterMs")))
-        settings.answerAfterMs = qMax(0, object.value(QLatin1String("answerAfterMs")).toInt());
-    settings.noAnswerMs = qMax(0, object.value(QLatin1String("noAnswerMs")).toInt(settings.noAnswerMs));
-    settings.recordMode = object.value(QLatin1String("recordMode")).toInt();
-    settings.parkRetrieveCode = object.value(QLatin1String("parkRetrieveCode")).toString();
-    settings.pullCode = object.value(QLatin1String("pullCode")).toString();
-    if (object.contains(QLatin1String("emergency")))
-        settings.emergency = object.value(QLatin1String("emergency")).toVariant().toStringList();
-    settings.classifications = object.value(QLatin1String("classifications")).toVariant().toStringList();
-    const QJsonObject callBack = object.value(QLatin1String("callBack")).toObject();
-    settings.callBack = callBack.value(QLatin1String("address")).toString().trimmed();
-    settings.callBackFrom = callBack.value(QLatin1String("from")).toString().trimmed();
-    settings.callBackAfterMs = qMax(0, callBack.value(QLatin1String("afterMs")).toInt(settings.callBackAfterMs));
-    if (!settings.callBack.isEmpty() && settings.callBackFrom.isEmpty())
-        return fail(error, QStringLiteral("account %1: a \"callBack\" without \"from\"").arg(user));
-    if (!readParties(user, object, settings, error) || !readIncoming(user, object, settings, error))
-        return false;
-    m_Accounts.insert(user, settings);
-    return true;
-}
-
-bool CallsDomain::readParties(const QString& user, const QJsonObject& section, Account& account, QString* error)
-{
-    const QJsonValue parties = section.value(QLatin1String("parties"));
-    if (!parties.isUndefined() && !parties.isArray())
-        return fail(error, QStringLiteral("account %1: \"parties\" is not a list").arg(user));
-    for (const QJsonValue& value : parties.toArray()) {
-        const QJsonObject entry = value.toObject();
-        const QString address = entry.value(QLatin1String("address")).toString().trimmed();
-        Party party {entry.value(QLatin1String("answer")).toString(), entry.value(QLatin1String("afterMs")).toInt(-1)};
-        if (address.isEmpty() || !PartyAnswers.contains(party.answer))
-            return fail(error, QStringLiteral("account %1: a party needs an \"address\" and an \"answer\"").arg(user));
-        account.parties.insert(plain(address), party);
-    }
-    return true;
-}
-
-bool CallsDomain::readIncoming(const QString& user, const QJsonObject& section, Account& account, QString* error)
-{
-    for (const QJsonValue& value : section.value(QLatin1String("incoming")).toArray()) {
-        const QJsonObject entry = value.toObject();
-        CallRecord record;
-        record.address = entry.value(QLatin1String("address")).toString().trimmed();
-        if (record.address.isEmpty())
-            return fail(error, QStringLiteral("account %1: an incoming call without an \"address\"").arg(user));
-        record.type = typeOf(entry.value(QLatin1String("media")).toString(QStringLiteral("audio")));
-        record.displayName = entry.value(QLatin1String("name")).toString();
-        record.executive = entry.value(QLatin1String("executive")).toString();
-        record.silent = entry.value(QLatin1String("silent")).toBool();
-        account.incoming.append(record);
-        account.incomingAfterMs.append(qMax(0, entry.value(QLatin1String("afterMs")).toInt()));
-    }
-    return true;
+    return m_Settings.readAccount(user, account, error);
 }
 
 void CallsDomain::fillSignIn(const QString& user, SignInResult& result) const
 {
     result.calls = calls(user);
-    const Account account = m_Accounts.value(accountUser(user));
+    const CallsSettings::Account account = m_Settings.of(accountUser(user));
     result.retrieveCallParkCode = account.parkRetrieveCode;
     result.callPullCode = account.pullCode;
 }
@@ -219,10 +125,7 @@ void CallsDomain::later(int ms, const std::function<void()>& step)
 
 bool CallsDomain::isEmergency(const QString& user, const QString& address) const
 {
-    const QString number = plain(address);
-    const QStringList numbers = m_Accounts.value(accountUser(user)).emergency;
-    return std::any_of(
-        numbers.cbegin(), numbers.cend(), [&number](const QString& emergency) { return plain(emergency) == number; });
+    return m_Settings.isEmergency(accountUser(user), address);
 }
 
 void CallsDomain::placeCall(const QString& user, int session, const QString& address, const QString& media,
@@ -231,11 +134,11 @@ void CallsDomain::placeCall(const QString& user, int session, const QString& add
     const QString name = accountUser(user);
     if (name.isEmpty())
         return;
-    const Account account = m_Accounts.value(name);
+    const CallsSettings::Account account = m_Settings.of(name);
     CallRecord record;
     record.session = session;
     record.state = Call::WaitingForThem;
-    record.type = typeOf(media);
+    record.type = CallsSettings::callType(media);
     record.address = address;
     record.executive = onBehalfOf;
     record.associatedWith = consultFor;
@@ -243,7 +146,7 @@ void CallsDomain::placeCall(const QString& user, int session, const QString& add
     record.recordMode = account.recordMode;
     record.classificationSubscribed = true;
     const QString parkedParty = m_Parked.value(name).value(QString());
-    if (!account.parkRetrieveCode.isEmpty() && plain(address) == plain(account.parkRetrieveCode)
+    if (!account.parkRetrieveCode.isEmpty() && CallsSettings::sameAddress(address, account.parkRetrieveCode)
         && !parkedParty.isEmpty()) {
         // The parked call comes back at once.
         m_Parked[name].remove(QString());
@@ -255,7 +158,7 @@ void CallsDomain::placeCall(const QString& user, int session, const QString& add
     }
     m_Calls[name].append(record);
     tell(name, [record](Connection* connection) { emit connection->callChanged(record); });
-    if (!account.callBack.isEmpty() && plain(address) == plain(account.callBack)) {
+    if (!account.callBack.isEmpty() && CallsSettings::sameAddress(address, account.callBack)) {
         // The call-back service hangs up and calls the user back.
         later(CallBackEndMs, [this, name, session] { endCall(name, session); });
         const QString from = account.callBackFrom;
@@ -267,8 +170,8 @@ void CallsDomain::placeCall(const QString& user, int session, const QString& add
 
 void CallsDomain::scheduleAnswer(const QString& name, const CallRecord& record)
 {
-    const Account account = m_Accounts.value(name);
-    const Party party = account.parties.value(plain(record.address), Party {QStringLiteral("accept"), -1});
+    const CallsSettings::Account account = m_Settings.of(name);
+    const CallsSettings::Party party = m_Settings.partyAt(name, record.address);
     const int session = record.session;
     // Each step happens only while the call still rings at the other party.
     const auto whileRinging = [this, name, session](const std::function<void()>& step) {
@@ -304,7 +207,7 @@ void CallsDomain::userSignedIn(const QString& user)
     if (name.isEmpty() || m_Started.contains(name))
         return;
     m_Started.insert(name);
-    const Account account = m_Accounts.value(name);
+    const CallsSettings::Account account = m_Settings.of(name);
     for (int i = 0; i < account.incoming.size(); ++i) {
         const CallRecord record = account.incoming.at(i);
         later(account.incomingAfterMs.at(i), [this, name, record] { ringIn(name, record); });
@@ -315,7 +218,7 @@ int CallsDomain::ringIn(const QString& user, const QString& address, const QStri
 {
     CallRecord record;
     record.address = address;
-    record.type = typeOf(media);
+    record.type = CallsSettings::callType(media);
     return ringIn(user, record);
 }
 
@@ -328,7 +231,7 @@ int CallsDomain::ringIn(const QString& user, CallRecord record)
     record.state = Call::WaitingForUs;
     record.incoming = true;
     record.engine = engineOf(record.type);
-    record.recordMode = m_Accounts.value(name).recordMode;
+    record.recordMode = m_Settings.of(name).recordMode;
     m_Calls[name].append(record);
     tell(name, [record](Connection* connection) { emit connection->callChanged(record); });
     return record.session;
@@ -354,7 +257,7 @@ bool CallsDomain::finish(const QString& user, int session, bool transferred)
     if (index < 0)
         return false;
     const CallRecord ended = m_Calls[name].takeAt(index);
-    m_DebugValues.remove(session);
+    m_DebugValues.forget(session);
     // A consultation loses the call it consulted for.
     for (CallRecord& other : m_Calls[name]) {
         if (other.associatedWith == session)

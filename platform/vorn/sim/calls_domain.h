@@ -1,6 +1,8 @@
 #pragma once
 
 #include "vorn/backend/call_record.h"
+#include "vorn/sim/call_debug_values.h"
+#include "vorn/sim/calls_settings.h"
 #include "vorn/sim/domain.h"
 
 #include <QDateTime>
@@ -24,7 +26,8 @@ namespace Sim {
 // leaves a call-log entry in the history domain: placed or received, missed when it rang in and
 // nobody answered, from when it connected (else when it ended), with the seconds it was connected.
 //
-// Fixture member of an account:
+// Fixture member of an account (read by its CallsSettings; the engine's statistics are its
+// CallDebugValues'):
 //   "calls": {
 //     "answerAfterMs": 3000,             optional: the other party answers a call the user places
 //                                          after that long; without it the call rings until a test
@@ -116,30 +119,6 @@ public:
     QVariantMap mediaSettings(const QString& user) const { return m_MediaSettings.value(accountUser(user)); }
 
 private:
-    struct Party
-    {
-        QString answer; // "busy", "never", "refuse", "accept"
-        int afterMs = -1; // -1: the account's answerAfterMs
-    };
-    struct Account
-    {
-        int answerAfterMs = -1; // -1: never by itself
-        int noAnswerMs = 30000;
-        QHash<QString, Party> parties; // by address
-        QString callBack;
-        QString callBackFrom;
-        int callBackAfterMs = 4000;
-        int recordMode = 0;
-        QString parkRetrieveCode;
-        QString pullCode;
-        QStringList emergency;
-        QStringList classifications;
-        QList<CallRecord> incoming;
-        QList<int> incomingAfterMs;
-    };
-
-    bool readParties(const QString& user, const QJsonObject& section, Account& account, QString* error);
-    bool readIncoming(const QString& user, const QJsonObject& section, Account& account, QString* error);
     // Applies the change to the user's call and tells the user; false without that call.
     bool change(const QString& user, int session, const std::function<void(CallRecord&)>& apply);
     // The call goes: callTransferred first when it was handed over.
@@ -152,13 +131,12 @@ private:
     Answer answer(const QString& user, const Request& request);
     Answer answerFeature(const QString& user, const Request& request, const CallRecord& current);
     Answer record(const QString& user, const Request& request, const CallRecord& current);
-    Answer debugInfo(const QString& user, const Request& request, const CallRecord& current);
 
     QHash<QString, QList<CallRecord>> m_Calls; // by account user
-    QHash<QString, Account> m_Accounts; // by account user
+    CallsSettings m_Settings;
     QSet<QString> m_Started; // users whose incoming calls are under way
     QHash<QString, QHash<QString, QString>> m_Parked; // by account user: extension to party
-    QHash<int, QVariantMap> m_DebugValues; // by session
+    CallDebugValues m_DebugValues;
     QHash<QString, QVariantMap> m_MediaSettings; // by account user
 };
 

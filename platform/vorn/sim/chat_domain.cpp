@@ -2,7 +2,6 @@
 
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/properties.h"
-#include "vorn/data/ft_adapter.h"
 #include "vorn/data/message_data.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
@@ -18,44 +17,19 @@ namespace Sim {
 namespace {
 
 using Message = Vorn::Data::Message::Data;
-using Ft = Vorn::Data::FTAdapter;
 
 const QString SessionKey = QStringLiteral("session");
 const QString IdKey = QStringLiteral("id");
-const int PeerAnswerMs = 1000;
 const int ClosedByUser = 0;
 const int ClosedByService = 1;
-
-QString key(const QString& address)
-{
-    return address.trimmed().toLower();
-}
-
-QStringList addressList(const QJsonValue& value)
-{
-    QStringList addresses;
-    for (const QJsonValue& address : value.toArray())
-        addresses.append(key(address.toString()));
-    addresses.removeAll(QString());
-    return addresses;
-}
-
-// Made-up contents of a file nobody gave any: readable text of the size asked.
-QByteArray madeUpContents(const QString& name, qint64 size)
-{
-    const QByteArray line = QStringLiteral("%1 from the demo service\n").arg(name).toUtf8();
-    QByteArray data;
-    data.reserve(int(size));
-    while (data.size() < size)
-        data.append(line);
-    data.truncate(int(size));
-    return data;
-}
 
 } // namespace
 
 ChatDomain::ChatDomain(DomainHost& host)
     : Domain(host)
+    , m_Transfers(host,
+          [this](const QString& user, const QString& from, const QString& fileName, qint64 size,
+              const QString& fromName) { return offerFile(user, from, fileName, size, QByteArray(), fromName); })
 {
 }
 
@@ -69,6 +43,7 @@ QList<Request::Kind> ChatDomain::kinds() const
 bool ChatDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
 {
     Account data;
+    ChatFileTransfers::Settings transfers;
     const QJsonValue section = account.value(QLatin1String("chat"));
     if (!section.isUndefined()) {
         if (!section.isObject()) {
@@ -76,27 +51,25 @@ bool ChatDomain::readAccount(const QString& user, const QJsonObject& account, QS
                 *error = QStringLiteral("account %1: \"chat\" is not an object").arg(user);
             return false;
         }
-        if (!readSettings(user, section.toObject(), data, error) || !readHistory(user, section.toObject(), data, error))
+        if (!readSettings(user, section.toObject(), data, error)
+            || !ChatFileTransfers::readSettings(user, section.toObject(), transfers, error)
+            || !readHistory(user, section.toObject(), data, error))
             return false;
     }
     m_Accounts.insert(user, data);
+    m_Transfers.setSettings(user, transfers);
     return true;
 }
 
-bool ChatDomain::readSettings(const QString& user, const QJsonObject& section, Account& account, QString* error)
+bool ChatDomain::readSettings(const QString& user, const QJsonObject& section, Account& account, QString* error) const
 {
     account.deliverAfterMs = section.value(QLatin1String("deliverAfterMs")).toInt(account.deliverAfterMs);
     account.timeoutMs = section.value(QLatin1String("timeoutMs")).toInt(account.timeoutMs);
-    account.offerTimeoutMs = section.value(QLatin1String("offerTimeoutMs")).toInt(account.offerTimeoutMs);
-    account.stepMs = qMax(1, section.value(QLatin1String("stepMs")).toInt(account.stepMs));
-    account.chunk = qMax(1, section.value(QLatin1String("chunk")).toInt(account.chunk));
-    for (const QString& address : addressList(section.value(QLatin1String("undelivered"))))
+    for (const QString& address : chatAddressKeys(section.value(QLatin1String("undelivered"))))
         account.delivery.insert(address, TimeOut);
-    for (const QString& address : addressList(section.value(QLatin1String("declineFiles"))))
-        account.declineFiles.insert(address);
     for (const QJsonValue& value : section.value(QLatin1String("echo")).toArray()) {
         const QJsonObject entry = value.toObject();
-        const QString address = key(entry.value(QLatin1String("address")).toString());
+        const QString address = chatAddressKey(entry.value(QLatin1String("address")).toString());
         if (address.isEmpty()) {
             if (error)
                 *error = QStringLiteral("account %1: a chat \"echo\" without an \"address\"").arg(user);
@@ -108,22 +81,6 @@ bool ChatDomain::readSettings(const QString& user, const QJsonObject& section, A
         echo.afterMs = qMax(echo.typingMs, entry.value(QLatin1String("afterMs")).toInt(echo.afterMs));
         account.echo.insert(address, echo);
     }
-    for (const QJsonValue& value : section.value(QLatin1String("offers")).toArray()) {
-        const QJsonObject entry = value.toObject();
-        Offer offer;
-        offer.from = key(entry.value(QLatin1String("from")).toString());
-        offer.name = entry.value(QLatin1String("name")).toString();
-        offer.file = entry.value(QLatin1String("file")).toString();
-        offer.size = qint64(entry.value(QLatin1String("size")).toDouble(1024));
-        offer.afterMs = entry.value(QLatin1String("afterMs")).toInt(offer.afterMs);
-        offer.everyMs = entry.value(QLatin1String("everyMs")).toInt(0);
-        if (offer.from.isEmpty() || offer.file.isEmpty() || offer.size < 0) {
-            if (error)
-                *error = QStringLiteral("account %1: a chat \"offers\" entry needs \"from\" and \"file\"").arg(user);
-            return false;
-        }
-        account.offers.append(offer);
-    }
     return true;
 }
 
@@ -132,7 +89,7 @@ bool ChatDomain::readHistory(const QString& user, const QJsonObject& section, Ac
     for (const QJsonValue& value : section.value(QLatin1String("history")).toArray()) {
         const QJsonObject entry = value.toObject();
         ChatMessageRecord message;
-        message.chat = key(entry.value(QLatin1String("with")).toString());
+        message.chat = chatAddressKey(entry.value(QLatin1String("with")).toString());
         message.time = QDateTime::fromString(entry.value(QLatin1String("time")).toString(), Qt::ISODate);
         if (message.chat.isEmpty() || !message.time.isValid()) {
             if (error)
@@ -180,7 +137,7 @@ QString ChatDomain::nameOf(const QString& user, const QString& address) const
 ChatRecord* ChatDomain::chatWith(Account& data, const QString& address)
 {
     for (ChatRecord& chat : data.chats) {
-        if (!chat.group && key(chat.address) == key(address))
+        if (!chat.group && chatAddressKey(chat.address) == chatAddressKey(address))
             return &chat;
     }
     return nullptr;
@@ -233,7 +190,7 @@ int ChatDomain::joinRoom(
     if (!data || roomJid.trimmed().isEmpty())
         return 0;
     for (const ChatRecord& chat : qAsConst(data->chats)) {
-        if (chat.group && key(chat.address) == key(roomJid)) {
+        if (chat.group && chatAddressKey(chat.address) == chatAddressKey(roomJid)) {
             tell(accountUser(user), [chat](Connection* connection) { emit connection->chatChanged(chat); });
             return chat.session;
         }
@@ -293,7 +250,7 @@ Domain::Answer ChatDomain::handle(const QString& user, const Request& request)
     case Request::AcceptFileTransfer:
     case Request::RejectFileTransfer:
     case Request::CancelFileTransfer:
-        return answerTransfer(user, request);
+        return m_Transfers.answer(user, request);
     default:
         return Domain::handle(user, request);
     }
@@ -313,7 +270,7 @@ Domain::Answer ChatDomain::sendMessage(const QString& user, const Request& reque
     ChatMessageRecord message;
     message.id = id;
     message.session = session;
-    message.chat = key(chat.address);
+    message.chat = chatAddressKey(chat.address);
     message.text = text;
     message.time = QDateTime::currentDateTimeUtc();
     message.incoming = false;
@@ -327,7 +284,7 @@ Domain::Answer ChatDomain::sendMessage(const QString& user, const Request& reque
 void ChatDomain::deliverLater(const QString& user, const ChatRecord& chat, const ChatMessageRecord& message)
 {
     const Account* data = account(user);
-    const Delivery delivery = chat.group ? Deliver : data->delivery.value(key(chat.address), Deliver);
+    const Delivery delivery = chat.group ? Deliver : data->delivery.value(chatAddressKey(chat.address), Deliver);
     const QString name = accountUser(user);
     const QString id = message.id;
     if (delivery == Hold)
@@ -337,7 +294,7 @@ void ChatDomain::deliverLater(const QString& user, const ChatRecord& chat, const
         return;
     }
     later(data->deliverAfterMs, [this, name, id] { setStatus(name, id, Message::Sent | Message::Delivered); });
-    if (!chat.group && data->echo.contains(key(chat.address)))
+    if (!chat.group && data->echo.contains(chatAddressKey(chat.address)))
         echoLater(name, chat, message.text);
 }
 
@@ -360,7 +317,7 @@ void ChatDomain::setStatus(const QString& user, const QString& messageId, int st
 
 void ChatDomain::echoLater(const QString& user, const ChatRecord& chat, const QString& text)
 {
-    const Echo echo = account(user)->echo.value(key(chat.address));
+    const Echo echo = account(user)->echo.value(chatAddressKey(chat.address));
     const int session = chat.session;
     const QString address = chat.address;
     const QString name = echo.name;
@@ -391,7 +348,7 @@ int ChatDomain::receiveMessage(const QString& user, const QString& from, const Q
     ChatMessageRecord message;
     message.id = QStringLiteral("s%1").arg(++m_LastMessage);
     message.session = current->session;
-    message.chat = key(current->address);
+    message.chat = chatAddressKey(current->address);
     message.from = current->address;
     message.fromName = fromName.isEmpty() ? current->name : fromName;
     message.text = text;
@@ -412,12 +369,12 @@ int ChatDomain::receiveRoomMessage(
     if (!data)
         return 0;
     for (const ChatRecord& chat : qAsConst(data->chats)) {
-        if (!chat.group || key(chat.address) != key(roomJid))
+        if (!chat.group || chatAddressKey(chat.address) != chatAddressKey(roomJid))
             continue;
         ChatMessageRecord message;
         message.id = QStringLiteral("s%1").arg(++m_LastMessage);
         message.session = chat.session;
-        message.chat = key(chat.address);
+        message.chat = chatAddressKey(chat.address);
         message.from = from;
         message.fromName = fromName;
         message.text = text;
@@ -443,7 +400,7 @@ bool ChatDomain::setTypers(const QString& user, int session, const QStringList& 
 void ChatDomain::setDelivery(const QString& user, const QString& address, Delivery delivery)
 {
     if (Account* data = account(user))
-        data->delivery.insert(key(address), delivery);
+        data->delivery.insert(chatAddressKey(address), delivery);
 }
 
 bool ChatDomain::settleMessage(const QString& user, const QString& messageId, bool delivered)
@@ -461,7 +418,7 @@ bool ChatDomain::settleMessage(const QString& user, const QString& messageId, bo
 Domain::Answer ChatDomain::fetchHistory(const QString& user, const Request& request)
 {
     const Account* data = account(user);
-    const QString chat = key(request.payload.value(QStringLiteral("address")).toString());
+    const QString chat = chatAddressKey(request.payload.value(QStringLiteral("address")).toString());
     if (!data || chat.isEmpty())
         return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no chat named"))};
     const QDateTime since = request.payload.value(QStringLiteral("since")).toDateTime();
@@ -478,7 +435,7 @@ Domain::Answer ChatDomain::fetchHistory(const QString& user, const Request& requ
 Domain::Answer ChatDomain::deleteMessage(const QString& user, const Request& request)
 {
     Account* data = account(user);
-    const QString chat = key(request.payload.value(QStringLiteral("address")).toString());
+    const QString chat = chatAddressKey(request.payload.value(QStringLiteral("address")).toString());
     const QString id = request.payload.value(IdKey).toString();
     if (!data)
         return {QVariant(), RequestError(RequestError::NotFound)};
@@ -497,120 +454,11 @@ Domain::Answer ChatDomain::deleteMessage(const QString& user, const Request& req
 
 Domain::Answer ChatDomain::offerFromUser(const QString& user, const Request& request)
 {
-    Account* data = account(user);
+    const Account* data = account(user);
     const int session = request.payload.value(SessionKey).toInt();
     if (!data || !data->chats.contains(session))
         return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such chat"))};
-    const ChatRecord chat = data->chats.value(session);
-    const QString fileName = request.payload.value(QStringLiteral("name")).toString().trimmed();
-    const qint64 size = request.payload.value(QStringLiteral("size")).toLongLong();
-    if (chat.group || fileName.isEmpty() || size < 0)
-        return {
-            QVariant(), RequestError(RequestError::Refused, QStringLiteral("no file for a group or without a name"))};
-    Transfer transfer;
-    FileTransferRecord& record = transfer.record;
-    record.id = QStringLiteral("ft%1").arg(++m_LastTransfer);
-    record.session = session;
-    record.address = chat.address;
-    record.fileName = fileName;
-    record.size = size;
-    record.incoming = false;
-    record.state = Ft::Offered;
-    record.time = QDateTime::currentDateTimeUtc();
-    data->transfers.insert(record.id, transfer);
-    const QString name = accountUser(user);
-    const QString id = record.id;
-    const bool declines = data->declineFiles.contains(key(chat.address));
-    later(PeerAnswerMs, [this, name, id, declines] {
-        const Account* now = account(name);
-        if (!now || now->transfers.value(id).record.state != Ft::Offered)
-            return;
-        if (declines) {
-            changeTransfer(name, id, [](FileTransferRecord& changed) {
-                changed.state = Ft::Cancelled;
-                changed.rejectReason = Ft::DeclinedByPeer;
-            });
-            return;
-        }
-        runTransfer(name, id);
-    });
-    return {QVariant::fromValue(record), RequestError()};
-}
-
-Domain::Answer ChatDomain::answerTransfer(const QString& user, const Request& request)
-{
-    Account* data = account(user);
-    const QString id = request.payload.value(IdKey).toString();
-    if (!data || !data->transfers.contains(id))
-        return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such transfer"))};
-    const FileTransferRecord record = data->transfers.value(id).record;
-    const QString name = accountUser(user);
-    if (request.kind == Request::CancelFileTransfer) {
-        if (!Ft::isPending(record.state))
-            return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("the transfer has ended"))};
-        changeTransfer(name, id, [](FileTransferRecord& changed) { changed.state = Ft::Cancelled; });
-        return {id, RequestError()};
-    }
-    if (!record.incoming || record.state != Ft::WaitingForUser)
-        return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("no offer waiting"))};
-    if (request.kind == Request::RejectFileTransfer) {
-        const int reason = request.payload.value(QStringLiteral("reason")).toInt();
-        changeTransfer(name, id, [reason](FileTransferRecord& changed) {
-            changed.state = Ft::Cancelled;
-            changed.rejectReason = reason;
-        });
-        return {id, RequestError()};
-    }
-    runTransfer(name, id);
-    return {id, RequestError()};
-}
-
-bool ChatDomain::changeTransfer(
-    const QString& user, const QString& id, const std::function<void(FileTransferRecord&)>& apply)
-{
-    Account* data = account(user);
-    if (!data || !data->transfers.contains(id))
-        return false;
-    FileTransferRecord& record = data->transfers[id].record;
-    apply(record);
-    const FileTransferRecord changed = record;
-    tell(accountUser(user), [changed](Connection* connection) { emit connection->fileTransferChanged(changed); });
-    return true;
-}
-
-void ChatDomain::runTransfer(const QString& user, const QString& id)
-{
-    changeTransfer(user, id, [](FileTransferRecord& changed) { changed.state = Ft::Accepted; });
-    changeTransfer(user, id, [](FileTransferRecord& changed) { changed.state = Ft::Transferring; });
-    const int stepMs = account(user)->stepMs;
-    later(stepMs, [this, user, id] { stepTransfer(user, id); });
-}
-
-void ChatDomain::stepTransfer(const QString& user, const QString& id)
-{
-    Account* data = account(user);
-    if (!data || !data->transfers.contains(id))
-        return;
-    Transfer& transfer = data->transfers[id];
-    if (transfer.record.state != Ft::Transferring)
-        return;
-    if (transfer.record.incoming && transfer.madeUp && transfer.contents.size() < transfer.record.size)
-        transfer.contents = madeUpContents(transfer.record.fileName, transfer.record.size);
-    // An incoming file is as long as what the sender sends, whatever it offered.
-    const qint64 total = transfer.record.incoming ? transfer.contents.size() : transfer.record.size;
-    const qint64 step = qMin<qint64>(data->chunk, total - transfer.record.transferred);
-    if (transfer.record.incoming && step > 0) {
-        const QByteArray chunk = transfer.contents.mid(int(transfer.record.transferred), int(step));
-        tell(accountUser(user), [id, chunk](Connection* connection) { emit connection->fileTransferData(id, chunk); });
-    }
-    const bool done = transfer.record.transferred + step >= total;
-    changeTransfer(user, id, [step, done](FileTransferRecord& changed) {
-        changed.transferred += step;
-        if (done)
-            changed.state = changed.incoming ? Ft::Received : Ft::Sent;
-    });
-    if (!done)
-        later(data->stepMs, [this, user, id] { stepTransfer(user, id); });
+    return m_Transfers.offerFromUser(user, data->chats.value(session), request);
 }
 
 QString ChatDomain::offerFile(const QString& user, const QString& from, const QString& fileName, qint64 size,
@@ -629,61 +477,12 @@ QString ChatDomain::offerFile(const QString& user, const QString& from, const QS
         current = &data->chats[chat.session];
         tell(name, [chat](Connection* connection) { emit connection->chatChanged(chat); });
     }
-    Transfer transfer;
-    transfer.contents = contents;
-    transfer.madeUp = contents.isEmpty();
-    FileTransferRecord& record = transfer.record;
-    record.id = QStringLiteral("ft%1").arg(++m_LastTransfer);
-    record.session = current->session;
-    record.address = current->address;
-    record.fileName = fileName;
-    record.size = size;
-    record.incoming = true;
-    record.state = Ft::WaitingForUser;
-    record.time = QDateTime::currentDateTimeUtc();
-    data->transfers.insert(record.id, transfer);
-    const FileTransferRecord offered = record;
-    tell(name, [offered](Connection* connection) { emit connection->fileTransferChanged(offered); });
-    const QString id = record.id;
-    later(data->offerTimeoutMs, [this, name, id] { timeOutTransfer(name, id); });
-    return id;
-}
-
-bool ChatDomain::failTransfer(const QString& user, const QString& id)
-{
-    const Account* data = account(user);
-    if (!data || !Ft::isPending(data->transfers.value(id).record.state))
-        return false;
-    return changeTransfer(user, id, [](FileTransferRecord& changed) { changed.state = Ft::Failed; });
-}
-
-bool ChatDomain::timeOutTransfer(const QString& user, const QString& id)
-{
-    const Account* data = account(user);
-    const int state = data ? data->transfers.value(id).record.state : 0;
-    // Only an offer nobody answered times out; a running transfer goes on.
-    if (state != Ft::WaitingForUser && state != Ft::Offered)
-        return false;
-    return changeTransfer(user, id, [](FileTransferRecord& changed) { changed.state = Ft::TimedOut; });
+    return m_Transfers.offerToUser(user, *current, fileName, size, contents);
 }
 
 void ChatDomain::userSignedIn(const QString& user)
 {
-    Account* data = account(user);
-    if (!data || data->started)
-        return;
-    data->started = true;
-    for (const Offer& offer : qAsConst(data->offers))
-        scheduleOffer(accountUser(user), offer, offer.afterMs);
-}
-
-void ChatDomain::scheduleOffer(const QString& user, const Offer& offer, int afterMs)
-{
-    later(afterMs, [this, user, offer] {
-        offerFile(user, offer.from, offer.file, offer.size, QByteArray(), offer.name);
-        if (offer.everyMs > 0)
-            scheduleOffer(user, offer, offer.everyMs);
-    });
+    m_Transfers.userSignedIn(user);
 }
 
 void ChatDomain::fillSignIn(const QString& user, SignInResult& result) const
@@ -694,10 +493,7 @@ void ChatDomain::fillSignIn(const QString& user, SignInResult& result) const
     result.chats = data->chats.values();
     std::sort(result.chats.begin(), result.chats.end(),
         [](const ChatRecord& a, const ChatRecord& b) { return a.session < b.session; });
-    for (const Transfer& transfer : data->transfers) {
-        if (Ft::isPending(transfer.record.state))
-            result.fileTransfers.append(transfer.record);
-    }
+    result.fileTransfers.append(m_Transfers.pending(user));
 }
 
 QList<ChatRecord> ChatDomain::chats(const QString& user) const
@@ -712,20 +508,6 @@ QList<ChatMessageRecord> ChatDomain::messages(const QString& user) const
 {
     const Account* data = account(user);
     return data ? data->history : QList<ChatMessageRecord>();
-}
-
-QList<FileTransferRecord> ChatDomain::transfers(const QString& user) const
-{
-    const Account* data = account(user);
-    QList<FileTransferRecord> list;
-    if (data) {
-        for (const Transfer& transfer : data->transfers)
-            list.append(transfer.record);
-    }
-    std::sort(list.begin(), list.end(), [](const FileTransferRecord& a, const FileTransferRecord& b) {
-        return a.id.mid(2).toInt() < b.id.mid(2).toInt();
-    });
-    return list;
 }
 
 bool ChatDomain::userTyping(const QString& user, int session) const

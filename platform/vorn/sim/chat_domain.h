@@ -1,12 +1,12 @@
 #pragma once
 
 #include "vorn/backend/chat_record.h"
+#include "vorn/sim/chat_file_transfers.h"
 #include "vorn/sim/domain.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QSet>
 
 #include <functional>
 
@@ -19,7 +19,8 @@ namespace Sim {
 // session of the communications domain (its id). The client hears a chat begin or change as
 // Connection::chatChanged, a message as chatMessageReceived (with its chat, which may be new),
 // delivery as chatMessageStatusChanged, typing as chatTypersChanged, the end as chatEnded, and a
-// transfer as fileTransferChanged with the data of an accepted file as fileTransferData.
+// transfer as fileTransferChanged with the data of an accepted file as fileTransferData. The
+// transfers are its ChatFileTransfers'.
 //
 // Fixture member of an account (every member optional):
 //   "chat": {
@@ -95,14 +96,14 @@ public:
     // or hostile sender lets differ from the size; empty: made up to the size); the transfer's id.
     QString offerFile(const QString& user, const QString& from, const QString& fileName, qint64 size,
         const QByteArray& contents = {}, const QString& fromName = {});
-    bool failTransfer(const QString& user, const QString& id);
-    bool timeOutTransfer(const QString& user, const QString& id);
+    bool failTransfer(const QString& user, const QString& id) { return m_Transfers.fail(user, id); }
+    bool timeOutTransfer(const QString& user, const QString& id) { return m_Transfers.timeOut(user, id); }
     // The service ends the chat (the party left, the room went).
     bool endChat(const QString& user, int session);
     // What the service holds.
     QList<ChatRecord> chats(const QString& user) const;
     QList<ChatMessageRecord> messages(const QString& user) const;
-    QList<FileTransferRecord> transfers(const QString& user) const;
+    QList<FileTransferRecord> transfers(const QString& user) const { return m_Transfers.transfers(user); }
     // Whether the user is typing in the chat now, as the client last said.
     bool userTyping(const QString& user, int session) const;
 
@@ -113,40 +114,18 @@ private:
         int typingMs = 400;
         int afterMs = 1500;
     };
-    struct Offer
-    {
-        QString from;
-        QString name;
-        QString file;
-        qint64 size = 0;
-        int afterMs = 30000;
-        int everyMs = 0;
-    };
-    struct Transfer
-    {
-        FileTransferRecord record;
-        QByteArray contents; // of an incoming file
-        bool madeUp = false; // contents made up to the offered size
-    };
     struct Account
     {
         int deliverAfterMs = 300;
         int timeoutMs = 5000;
         QHash<QString, Delivery> delivery; // by lower-case address
         QHash<QString, Echo> echo; // by lower-case address
-        QSet<QString> declineFiles;
-        QList<Offer> offers;
-        int offerTimeoutMs = 120000;
-        int stepMs = 100;
-        int chunk = 65536;
         QHash<int, ChatRecord> chats; // by session
         QList<ChatMessageRecord> history;
-        QHash<QString, Transfer> transfers; // by id
         QHash<int, bool> typing; // by session: the user types
-        bool started = false;
     };
 
-    bool readSettings(const QString& user, const QJsonObject& section, Account& account, QString* error);
+    bool readSettings(const QString& user, const QJsonObject& section, Account& account, QString* error) const;
     bool readHistory(const QString& user, const QJsonObject& section, Account& account, QString* error);
     Account* account(const QString& user);
     const Account* account(const QString& user) const;
@@ -163,19 +142,11 @@ private:
     void deliverLater(const QString& user, const ChatRecord& chat, const ChatMessageRecord& message);
     void setStatus(const QString& user, const QString& messageId, int status);
     void echoLater(const QString& user, const ChatRecord& chat, const QString& text);
-
     Answer offerFromUser(const QString& user, const Request& request);
-    Answer answerTransfer(const QString& user, const Request& request);
-    // Changes the transfer and tells the user; false when it is gone.
-    bool changeTransfer(const QString& user, const QString& id, const std::function<void(FileTransferRecord&)>& apply);
-    // The accepted transfer moves on, one step of data at a time, to its end.
-    void runTransfer(const QString& user, const QString& id);
-    void stepTransfer(const QString& user, const QString& id);
-    void scheduleOffer(const QString& user, const Offer& offer, int afterMs);
 
+    ChatFileTransfers m_Transfers;
     QHash<QString, Account> m_Accounts; // by account user
     int m_LastMessage = 0;
-    int m_LastTransfer = 0;
     int m_LastPrivateRoom = 0;
 };
 

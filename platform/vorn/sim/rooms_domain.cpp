@@ -65,6 +65,7 @@ const struct
 
 RoomsDomain::RoomsDomain(DomainHost& host)
     : Domain(host)
+    , m_Conferences(host)
 {
 }
 
@@ -105,11 +106,11 @@ bool RoomsDomain::readAccount(const QString& user, const QJsonObject& account, Q
         data.guests = myRoom.value(QLatin1String("guests")).toBool(false);
         QJsonObject owned = myRoom;
         owned.insert(QLatin1String("owner"), true);
-        readRoomStates(user, QJsonArray {owned});
+        m_States.read(user, QJsonArray {owned});
     }
     m_Accounts.insert(user, data);
-    readRoomStates(user, account.value(QLatin1String("rooms")));
-    readRoomStates(QString(), account.value(QLatin1String("publicRooms")));
+    m_States.read(user, account.value(QLatin1String("rooms")));
+    m_States.read(QString(), account.value(QLatin1String("publicRooms")));
     return true;
 }
 
@@ -165,7 +166,7 @@ Domain::Answer RoomsDomain::handleWithSecret(const QString& user, const Request&
     case Request::MuteConferenceParticipant:
     case Request::DismissConferenceParticipants:
     case Request::LockConference:
-        return conferenceRequest(user, request);
+        return m_Conferences.answer(accountUser(user), request);
     default:
         return Domain::handle(user, request);
     }
@@ -200,10 +201,10 @@ Domain::Answer RoomsDomain::answerRoomRequest(const QString& user, const Request
     if (!room.owner)
         return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("not the room's owner"))};
     if (request.kind == Request::RequestRoomConfiguration) {
-        const Room* state = this->room(room.jid);
+        const Room* state = m_States.find(room.jid);
         if (!state)
             return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such room"))};
-        return {configuration(*state), RequestError()};
+        return {state->configuration(), RequestError()};
     }
     data.rooms.removeAt(index);
     const QString jid = room.jid;
@@ -226,7 +227,7 @@ Domain::Answer RoomsDomain::createRoom(const QString& user, const Request& reque
         room.name = QStringLiteral("Room %1").arg(data.created);
     room.owner = true;
     data.rooms.append(room);
-    Room& state = m_Rooms[room.jid.toLower()];
+    Room& state = m_States.add(room.jid);
     state.jid = room.jid;
     state.name = room.name;
     state.owner = name;
@@ -285,7 +286,7 @@ void RoomsDomain::joinRoomChat(const QString& user, const QString& jid)
         room = data.publicRooms.at(publicIndex);
     else if (!data.myRoom.jid.isEmpty() && indexOf({data.myRoom}, jid) == 0)
         room = data.myRoom;
-    const Room* state = this->room(jid);
+    const Room* state = m_States.find(jid);
     host().chat().joinRoom(user, room.jid, room.name, room.owner, state && state->unconfigured);
 }
 

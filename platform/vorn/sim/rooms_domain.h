@@ -2,7 +2,9 @@
 
 #include "vorn/backend/occupant_record.h"
 #include "vorn/backend/room_record.h"
+#include "vorn/sim/conference_controls.h"
 #include "vorn/sim/domain.h"
+#include "vorn/sim/room_states.h"
 
 #include <QHash>
 #include <QJsonValue>
@@ -15,7 +17,8 @@ namespace Vorn {
 namespace Sim {
 
 // The chat-rooms domain: the rooms the user takes part in, the public rooms the service lists, and
-// the user's own My Room with its guest invitation.
+// the user's own My Room with its guest invitation. The rooms as every account sees them are its
+// RoomStates; the meet-me controls of conference calls are its ConferenceControls.
 //
 // Fixture members of an account:
 //   "rooms": the user's rooms, in list order:
@@ -102,35 +105,14 @@ public:
     bool removeRoom(const QString& roomJid);
     // The room's settings as the service keeps them: the configuration form's values, "password",
     // "members" and "moderators" (QStringList).
-    QVariantMap roomSettings(const QString& roomJid) const;
+    QVariantMap roomSettings(const QString& roomJid) const { return m_States.settings(roomJid); }
     // The lines the fixture's occupants say, in order: "from", "name" and "text" of each.
-    QList<QVariantMap> roomTalk(const QString& roomJid) const;
+    QList<QVariantMap> roomTalk(const QString& roomJid) const { return m_States.talk(roomJid); }
     // Every room with talk.
-    QStringList talkingRooms() const;
+    QStringList talkingRooms() const { return m_States.talkingRooms(); }
 
 private:
-    // A room as every account sees it.
-    struct Room
-    {
-        QString jid;
-        QString name;
-        QString description;
-        QString owner; // the account user that owns it; empty for none
-        QString password;
-        bool membersOnly = false;
-        bool persistent = true;
-        int history = 0;
-        QStringList members;
-        QStringList banned;
-        QStringList moderators;
-        QList<OccupantRecord> occupants;
-        QList<QVariantMap> talk;
-        int talkEveryMs = 20000;
-        int nextLine = 0;
-        bool talking = false;
-        // Made by CreateRoom and not configured yet: its owner's chat in it is a new room's.
-        bool unconfigured = false;
-    };
+    using Room = RoomStates::Room;
 
     struct Account
     {
@@ -144,10 +126,6 @@ private:
     };
 
     Answer answerRoomRequest(const QString& user, const Request& request, const QString& password = QString());
-    void readRoomStates(const QString& user, const QJsonValue& rooms);
-    Room* room(const QString& jid);
-    const Room* room(const QString& jid) const;
-    QVariantMap configuration(const Room& room) const;
     Answer join(const QString& user, const QString& jid, const QString& password);
     Answer leave(const QString& user, const Request& request);
     Answer submitConfiguration(const QString& user, const Request& request, const QString& password);
@@ -156,9 +134,6 @@ private:
     Answer setModerator(const QString& user, const Request& request);
     // The room's signed-in occupants hear who is in it now.
     void tellOccupants(const Room& room, const QStringList& alsoTell = {}) const;
-    // The meet-me controls of the user's conference calls.
-    Answer conferenceRequest(const QString& user, const Request& request);
-    int affiliationOf(const QString& user, const Room& room) const;
     // The room's next line of talk, then the one after, while a user is in it.
     void talk(const QString& jid);
     Answer createRoom(const QString& user, const Request& request);
@@ -167,7 +142,8 @@ private:
     void joinRoomChat(const QString& user, const QString& jid);
 
     QHash<QString, Account> m_Accounts; // by account user
-    QHash<QString, Room> m_Rooms; // by lower-case jid
+    RoomStates m_States;
+    ConferenceControls m_Conferences;
 };
 
 } // namespace Sim

@@ -1,12 +1,11 @@
-// The rooms domain's rooms as every account sees them: who may join, who is in, their settings.
+// The rooms domain's requests on the rooms as every account sees them: joining, leaving, the
+// configuration, members, kicks and moderators, and the occupants' talk.
 #include "vorn/sim/account.h"
 #include "vorn/sim/chat_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/domain_host.h"
 #include "vorn/sim/rooms_domain.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTimer>
 
 namespace Vorn {
@@ -16,25 +15,6 @@ namespace {
 
 const QString JidKey = QStringLiteral("jid");
 const QString OccupantKey = QStringLiteral("occupant");
-
-QStringList addresses(const QJsonValue& value)
-{
-    QStringList result;
-    for (const QJsonValue& entry : value.toArray()) {
-        if (!entry.toString().trimmed().isEmpty())
-            result << entry.toString().trimmed();
-    }
-    return result;
-}
-
-int occupantIndex(const QList<OccupantRecord>& occupants, const QString& address)
-{
-    for (int i = 0; i < occupants.size(); ++i) {
-        if (occupants.at(i).address.compare(address.trimmed(), Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
 
 QString displayNameOf(const DomainHost& host, const QString& user)
 {
@@ -48,75 +28,6 @@ RequestError refused(RequestError::Code code, const char* why)
 }
 
 } // namespace
-
-void RoomsDomain::readRoomStates(const QString& user, const QJsonValue& rooms)
-{
-    for (const QJsonValue& entry : rooms.toArray()) {
-        const QJsonObject object = entry.toObject();
-        const QString jid = object.value(QLatin1String("jid")).toString().trimmed();
-        Room& room = m_Rooms[jid.toLower()];
-        if (!user.isEmpty() && room.owner.isEmpty() && object.value(QLatin1String("owner")).toBool(false))
-            room.owner = user;
-        if (!room.jid.isEmpty())
-            continue;
-        room.jid = jid;
-        room.name = object.value(QLatin1String("name")).toString(jid);
-        room.description = object.value(QLatin1String("description")).toString();
-        room.password = object.value(QLatin1String("password")).toString();
-        room.membersOnly = object.value(QLatin1String("private")).toBool(false);
-        room.history = object.value(QLatin1String("history")).toInt(0);
-        room.members = addresses(object.value(QLatin1String("members")));
-        room.banned = addresses(object.value(QLatin1String("banned")));
-        for (const QJsonValue& value : object.value(QLatin1String("occupants")).toArray()) {
-            const QJsonObject occupant = value.toObject();
-            OccupantRecord record;
-            record.address = occupant.value(QLatin1String("address")).toString().trimmed();
-            record.name = occupant.value(QLatin1String("name")).toString(record.address);
-            if (occupant.value(QLatin1String("moderator")).toBool(false)) {
-                record.affiliation = OccupantRecord::Moderator;
-                room.moderators << record.address;
-            }
-            if (!record.address.isEmpty() && occupantIndex(room.occupants, record.address) < 0)
-                room.occupants << record;
-        }
-        room.talkEveryMs = qMax(100, object.value(QLatin1String("talkEveryMs")).toInt(room.talkEveryMs));
-        for (const QJsonValue& value : object.value(QLatin1String("talk")).toArray()) {
-            const QJsonObject line = value.toObject();
-            const QString from = line.value(QLatin1String("from")).toString();
-            const int index = occupantIndex(room.occupants, from);
-            room.talk << QVariantMap {{QStringLiteral("from"), from},
-                {QStringLiteral("name"), index >= 0 ? room.occupants.at(index).name : from},
-                {QStringLiteral("text"), line.value(QLatin1String("text")).toString()}};
-        }
-    }
-}
-
-RoomsDomain::Room* RoomsDomain::room(const QString& jid)
-{
-    auto it = m_Rooms.find(jid.trimmed().toLower());
-    return it == m_Rooms.end() ? nullptr : &it.value();
-}
-
-const RoomsDomain::Room* RoomsDomain::room(const QString& jid) const
-{
-    auto it = m_Rooms.constFind(jid.trimmed().toLower());
-    return it == m_Rooms.constEnd() ? nullptr : &it.value();
-}
-
-QVariantMap RoomsDomain::configuration(const Room& room) const
-{
-    return {{JidKey, room.jid}, {QStringLiteral("name"), room.name}, {QStringLiteral("description"), room.description},
-        {QStringLiteral("public"), true}, {QStringLiteral("persistent"), room.persistent},
-        {QStringLiteral("passwordProtected"), !room.password.isEmpty()},
-        {QStringLiteral("membersOnly"), room.membersOnly}, {QStringLiteral("history"), room.history}};
-}
-
-int RoomsDomain::affiliationOf(const QString& user, const Room& room) const
-{
-    if (!user.isEmpty() && room.owner.compare(user, Qt::CaseInsensitive) == 0)
-        return OccupantRecord::Owner;
-    return room.moderators.contains(user, Qt::CaseInsensitive) ? OccupantRecord::Moderator : OccupantRecord::Member;
-}
 
 void RoomsDomain::tellOccupants(const Room& room, const QStringList& alsoTell) const
 {
@@ -132,18 +43,18 @@ void RoomsDomain::tellOccupants(const Room& room, const QStringList& alsoTell) c
         if (name.isEmpty() || told.contains(name))
             continue;
         told << name;
-        const QList<OccupantRecord> heard = occupantIndex(occupants, name) >= 0 ? occupants : QList<OccupantRecord>();
+        const QList<OccupantRecord> heard = room.occupantIndex(name) >= 0 ? occupants : QList<OccupantRecord>();
         tell(name, [jid, heard](Connection* connection) { emit connection->roomOccupantsChanged(jid, heard); });
     }
 }
 
 Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const QString& password)
 {
-    Room* state = room(jid);
+    Room* state = m_States.find(jid);
     if (!state)
         return {QVariant(), refused(RequestError::NotFound, "the room no longer exists")};
     const QString name = accountUser(user);
-    const bool owner = affiliationOf(name, *state) == OccupantRecord::Owner;
+    const bool owner = state->affiliationOf(name) == OccupantRecord::Owner;
     if (state->banned.contains(name, Qt::CaseInsensitive))
         return {QVariant(), refused(RequestError::Banned, "banned")};
     if (state->membersOnly && !owner && !state->members.contains(name, Qt::CaseInsensitive))
@@ -157,8 +68,8 @@ Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const 
     OccupantRecord self;
     self.address = name;
     self.name = displayNameOf(host(), name);
-    self.affiliation = affiliationOf(name, *state);
-    const int index = occupantIndex(state->occupants, name);
+    self.affiliation = state->affiliationOf(name);
+    const int index = state->occupantIndex(name);
     if (index >= 0)
         state->occupants[index] = self;
     else
@@ -174,7 +85,7 @@ Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const 
 
 void RoomsDomain::talk(const QString& jid)
 {
-    Room* state = room(jid);
+    Room* state = m_States.find(jid);
     if (!state || state->talk.isEmpty())
         return;
     QStringList users;
@@ -199,11 +110,11 @@ void RoomsDomain::talk(const QString& jid)
 
 Domain::Answer RoomsDomain::leave(const QString& user, const Request& request)
 {
-    Room* state = room(request.payload.value(JidKey).toString());
+    Room* state = m_States.find(request.payload.value(JidKey).toString());
     if (!state)
         return {QVariant(), refused(RequestError::NotFound, "no such room")};
     const QString name = accountUser(user);
-    const int index = occupantIndex(state->occupants, name);
+    const int index = state->occupantIndex(name);
     if (index >= 0) {
         state->occupants.removeAt(index);
         tellOccupants(*state, {name});
@@ -213,11 +124,11 @@ Domain::Answer RoomsDomain::leave(const QString& user, const Request& request)
 
 Domain::Answer RoomsDomain::submitConfiguration(const QString& user, const Request& request, const QString& password)
 {
-    Room* state = room(request.payload.value(JidKey).toString());
+    Room* state = m_States.find(request.payload.value(JidKey).toString());
     if (!state)
         return {QVariant(), refused(RequestError::NotFound, "no such room")};
     const QString name = accountUser(user);
-    if (affiliationOf(name, *state) != OccupantRecord::Owner)
+    if (state->affiliationOf(name) != OccupantRecord::Owner)
         return {QVariant(), refused(RequestError::Refused, "not the room's owner")};
     const QVariantMap form = request.payload.value(QStringLiteral("form")).toMap();
     state->unconfigured = false;
@@ -245,17 +156,17 @@ Domain::Answer RoomsDomain::submitConfiguration(const QString& user, const Reque
 
 Domain::Answer RoomsDomain::memberRequest(const QString& user, const Request& request)
 {
-    Room* state = room(request.payload.value(JidKey).toString());
+    Room* state = m_States.find(request.payload.value(JidKey).toString());
     if (!state)
         return {QVariant(), refused(RequestError::NotFound, "no such room")};
-    if (affiliationOf(accountUser(user), *state) != OccupantRecord::Owner)
+    if (state->affiliationOf(accountUser(user)) != OccupantRecord::Owner)
         return {QVariant(), refused(RequestError::Refused, "not the room's owner")};
     if (request.kind == Request::FetchRoomMembers)
         return {state->members, RequestError()};
     QStringList gone;
     for (const QString& member : request.payload.value(QStringLiteral("members")).toStringList()) {
         state->members.removeAll(member);
-        const int index = occupantIndex(state->occupants, member);
+        const int index = state->occupantIndex(member);
         if (index >= 0 && state->occupants.at(index).affiliation != OccupantRecord::Owner) {
             state->occupants.removeAt(index);
             gone << member;
@@ -268,13 +179,13 @@ Domain::Answer RoomsDomain::memberRequest(const QString& user, const Request& re
 
 Domain::Answer RoomsDomain::kick(const QString& user, const Request& request)
 {
-    Room* state = room(request.payload.value(JidKey).toString());
+    Room* state = m_States.find(request.payload.value(JidKey).toString());
     if (!state)
         return {QVariant(), refused(RequestError::NotFound, "no such room")};
     const QString name = accountUser(user);
-    if (affiliationOf(name, *state) < OccupantRecord::Moderator)
+    if (state->affiliationOf(name) < OccupantRecord::Moderator)
         return {QVariant(), refused(RequestError::Refused, "only moderators kick")};
-    const int index = occupantIndex(state->occupants, request.payload.value(OccupantKey).toString());
+    const int index = state->occupantIndex(request.payload.value(OccupantKey).toString());
     if (index < 0)
         return {QVariant(), refused(RequestError::NotFound, "not in the room")};
     const OccupantRecord kicked = state->occupants.at(index);
@@ -299,19 +210,19 @@ Domain::Answer RoomsDomain::kick(const QString& user, const Request& request)
 
 Domain::Answer RoomsDomain::setModerator(const QString& user, const Request& request)
 {
-    Room* state = room(request.payload.value(JidKey).toString());
+    Room* state = m_States.find(request.payload.value(JidKey).toString());
     if (!state)
         return {QVariant(), refused(RequestError::NotFound, "no such room")};
-    if (affiliationOf(accountUser(user), *state) != OccupantRecord::Owner)
+    if (state->affiliationOf(accountUser(user)) != OccupantRecord::Owner)
         return {QVariant(), refused(RequestError::Refused, "not the room's owner")};
     const QString occupant = request.payload.value(OccupantKey).toString().trimmed();
-    if (occupant.isEmpty() || affiliationOf(occupant, *state) == OccupantRecord::Owner)
+    if (occupant.isEmpty() || state->affiliationOf(occupant) == OccupantRecord::Owner)
         return {QVariant(), refused(RequestError::Refused, "not a member to change")};
     const bool moderator = request.payload.value(QStringLiteral("moderator")).toBool();
     state->moderators.removeAll(occupant);
     if (moderator)
         state->moderators << occupant;
-    const int index = occupantIndex(state->occupants, occupant);
+    const int index = state->occupantIndex(occupant);
     if (index >= 0)
         state->occupants[index].affiliation = moderator ? OccupantRecord::Moderator : OccupantRecord::Member;
     tellOccupants(*state);
@@ -320,16 +231,16 @@ Domain::Answer RoomsDomain::setModerator(const QString& user, const Request& req
 
 QList<OccupantRecord> RoomsDomain::occupants(const QString& roomJid) const
 {
-    const Room* state = room(roomJid);
+    const Room* state = m_States.find(roomJid);
     return state ? state->occupants : QList<OccupantRecord>();
 }
 
 bool RoomsDomain::occupantJoins(const QString& roomJid, const OccupantRecord& occupant)
 {
-    Room* state = room(roomJid);
+    Room* state = m_States.find(roomJid);
     if (!state || occupant.address.trimmed().isEmpty())
         return false;
-    const int index = occupantIndex(state->occupants, occupant.address);
+    const int index = state->occupantIndex(occupant.address);
     if (index >= 0)
         state->occupants[index] = occupant;
     else
@@ -340,8 +251,8 @@ bool RoomsDomain::occupantJoins(const QString& roomJid, const OccupantRecord& oc
 
 bool RoomsDomain::occupantLeaves(const QString& roomJid, const QString& address)
 {
-    Room* state = room(roomJid);
-    const int index = state ? occupantIndex(state->occupants, address) : -1;
+    Room* state = m_States.find(roomJid);
+    const int index = state ? state->occupantIndex(address) : -1;
     if (index < 0)
         return false;
     state->occupants.removeAt(index);
@@ -351,12 +262,11 @@ bool RoomsDomain::occupantLeaves(const QString& roomJid, const QString& address)
 
 bool RoomsDomain::removeRoom(const QString& roomJid)
 {
-    const Room* state = room(roomJid);
-    if (!state)
+    std::optional<Room> taken = m_States.take(roomJid);
+    if (!taken)
         return false;
     // Whoever was in it sees it empty.
-    Room gone = *state;
-    m_Rooms.remove(roomJid.trimmed().toLower());
+    Room gone = *taken;
     QStringList everyone;
     for (const OccupantRecord& occupant : qAsConst(gone.occupants))
         everyone << occupant.address;
@@ -378,34 +288,6 @@ bool RoomsDomain::removeRoom(const QString& roomJid)
             tell(it.key(), [jid](Connection* connection) { emit connection->roomRemoved(jid); });
     }
     return true;
-}
-
-QVariantMap RoomsDomain::roomSettings(const QString& roomJid) const
-{
-    const Room* state = room(roomJid);
-    if (!state)
-        return {};
-    QVariantMap settings = configuration(*state);
-    settings.insert(QStringLiteral("password"), state->password);
-    settings.insert(QStringLiteral("members"), state->members);
-    settings.insert(QStringLiteral("moderators"), state->moderators);
-    return settings;
-}
-
-QList<QVariantMap> RoomsDomain::roomTalk(const QString& roomJid) const
-{
-    const Room* state = room(roomJid);
-    return state ? state->talk : QList<QVariantMap>();
-}
-
-QStringList RoomsDomain::talkingRooms() const
-{
-    QStringList result;
-    for (const Room& state : m_Rooms) {
-        if (!state.talk.isEmpty())
-            result << state.jid;
-    }
-    return result;
 }
 
 } // namespace Sim

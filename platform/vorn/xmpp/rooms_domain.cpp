@@ -8,9 +8,7 @@
 #include "zu/core/logging/logging.h"
 
 #include <QRandomGenerator>
-#include <QXmlStreamWriter>
 #include <QXmppClient.h>
-#include <QXmppDataForm.h>
 #include <QXmppPresence.h>
 #include <QXmppUtils.h>
 
@@ -25,6 +23,8 @@ RoomsDomain::RoomsDomain(DomainHost& connection)
     : Domain(connection)
     , m_Client(&client())
     , m_Claim(new StanzaClaim([this](const QDomElement& stanza) { return claim(stanza); }))
+    , m_Administration(connection)
+    , m_OpenChats(connection)
 {
     // First among the extensions: a room's presences and lines are the rooms' alone.
     client().insertExtension(0, m_Claim);
@@ -72,16 +72,16 @@ void RoomsDomain::handle(int id, Request::Kind kind, const QVariantMap& payload,
         createRoom(id, payload.value(QStringLiteral("name")).toString().trimmed());
         break;
     case Request::RequestRoomConfiguration:
-        requestConfiguration(id, jid);
+        m_Administration.requestConfiguration(id, jid);
         break;
     case Request::SubmitRoomConfiguration:
         submitConfiguration(id, jid, payload.value(QStringLiteral("form")).toMap(), secret);
         break;
     case Request::FetchRoomMembers:
-        fetchMembers(id, jid);
+        m_Administration.fetchMembers(id, jid);
         break;
     case Request::RemoveRoomMembers:
-        removeMembers(id, jid, payload.value(QStringLiteral("members")).toStringList());
+        m_Administration.removeMembers(id, jid, payload.value(QStringLiteral("members")).toStringList());
         break;
     case Request::KickOccupant:
         setRole(id, jid, occupant, QStringLiteral("none"));
@@ -124,21 +124,14 @@ void RoomsDomain::fillSignIn(Backend::SignInResult& result)
 {
     result.rooms = m_SignInRooms;
     result.publicRooms = m_SignInPublicRooms;
-    // A reconnection keeps its sign-in's ticket: the user's open group chats go on. A new sign-in
-    // begins without any.
-    Account& state = account();
-    if (state.openRoomsTicket == result.ticket) {
-        m_Rejoin = state.openRooms;
-    } else {
-        state.openRooms.clear();
-        state.openRoomsTicket = result.ticket;
-    }
+    // A reconnection keeps its sign-in's ticket: the user's open group chats go on.
+    m_OpenChats.signIn(result.ticket);
 }
 
 void RoomsDomain::onSignedIn()
 {
     // Without the password, which is never kept: a room that asks for it says so as for any join.
-    for (const QString& jid : std::exchange(m_Rejoin, {})) {
+    for (const QString& jid : m_OpenChats.takeRejoin()) {
         if (room(jid))
             continue;
         Room fresh;
@@ -152,18 +145,7 @@ void RoomsDomain::onSignedIn()
 void RoomsDomain::setChatOpen(Room& room)
 {
     room.chatOpen = true;
-    QStringList& open = account().openRooms;
-    if (!open.contains(room.jid, Qt::CaseInsensitive))
-        open << room.jid;
-}
-
-void RoomsDomain::forgetOpen(const QString& jid)
-{
-    QStringList& open = account().openRooms;
-    for (int i = open.size() - 1; i >= 0; --i) {
-        if (open.at(i).compare(jid, Qt::CaseInsensitive) == 0)
-            open.removeAt(i);
-    }
+    m_OpenChats.open(room.jid);
 }
 
 void RoomsDomain::listRooms(int id)
@@ -282,47 +264,29 @@ void RoomsDomain::finishCreate(Room& room)
     const QString jid = room.jid;
     const QString name = room.createName;
     // The new room is locked until configured: it opens at once under its name, and stays.
-    QueryIq unlock(QXmppIq::Set, jid, QLatin1String(MucNs::Owner), [name](QXmlStreamWriter* writer) {
-        QXmppDataForm form(QXmppDataForm::Submit);
-        QXmppDataForm::Field type(QXmppDataForm::Field::HiddenField);
-        type.setKey(QStringLiteral("FORM_TYPE"));
-        type.setValue(QLatin1String(MucNs::RoomConfig));
-        QXmppDataForm::Field roomName(QXmppDataForm::Field::TextSingleField);
-        roomName.setKey(QStringLiteral("muc#roomconfig_roomname"));
-        roomName.setValue(name);
-        QXmppDataForm::Field persistent(QXmppDataForm::Field::BooleanField);
-        persistent.setKey(QStringLiteral("muc#roomconfig_persistentroom"));
-        persistent.setValue(true);
-        form.setFields({type, roomName, persistent});
-        form.toXml(writer);
-    });
-    const auto refused = [this, id, jid](const QDomElement&) {
+    const auto opened = [this, id, jid, name] {
+        m_Directory->setOwned(jid, true);
+        m_Names.insert(roomKey(jid), name);
+        // The user's rooms are the bookmarks: the new room is one before it is reported.
+        m_Directory->bookmark(jid, name, [this, id, jid, name](bool ok) {
+            if (!ok)
+                ZU_LOG_WARNING << "The new room " << jid << " was not bookmarked";
+            RoomRecord record;
+            record.jid = jid;
+            record.name = name;
+            record.owner = true;
+            emit connection().roomAdded(record);
+            connection().answer(id, jid);
+        });
+    };
+    const auto refused = [this, id, jid] {
         connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("the new room was not opened")));
         if (const Room* made = this->room(jid)) {
             sendLeave(*made);
             m_Rooms.remove(roomKey(jid));
         }
     };
-    const bool sent = sendIq(
-        connection().iqRequests(), unlock,
-        [this, id, jid, name](const QDomElement&) {
-            m_Directory->setOwned(jid, true);
-            m_Names.insert(roomKey(jid), name);
-            // The user's rooms are the bookmarks: the new room is one before it is reported.
-            m_Directory->bookmark(jid, name, [this, id, jid, name](bool ok) {
-                if (!ok)
-                    ZU_LOG_WARNING << "The new room " << jid << " was not bookmarked";
-                RoomRecord record;
-                record.jid = jid;
-                record.name = name;
-                record.owner = true;
-                emit connection().roomAdded(record);
-                connection().answer(id, jid);
-            });
-        },
-        refused);
-    if (!sent)
-        refused(QDomElement());
+    m_Administration.openNewRoom(jid, name, opened, refused);
 }
 
 void RoomsDomain::failJoin(Room& room, const QString& condition)
@@ -354,7 +318,7 @@ void RoomsDomain::failJoin(Room& room, const QString& condition)
     // However the join was asked, the user's side hears why the room refused it.
     if (!gone.joinRequests.isEmpty() || gone.rejoin)
         emit connection().roomJoinRefused(gone.jid, code);
-    forgetOpen(gone.jid);
+    m_OpenChats.forget(gone.jid);
 }
 
 void RoomsDomain::leave(int id, const QString& jid)
@@ -365,7 +329,7 @@ void RoomsDomain::leave(int id, const QString& jid)
         sendLeave(*known);
         const Room gone = m_Rooms.take(roomKey(jid));
         m_Leaving.insert(roomKey(jid));
-        forgetOpen(spelt);
+        m_OpenChats.forget(spelt);
         // A join still waiting ends with the stay it asked for.
         for (int waiting : gone.joinRequests)
             connection().refuse(waiting, RequestError(RequestError::Refused, QStringLiteral("left before joining")));
@@ -399,6 +363,63 @@ Backend::ChatRecord RoomsDomain::chatRecord(const Room& room)
         }
     }
     return chat;
+}
+
+void RoomsDomain::submitConfiguration(int id, const QString& jid, const QVariantMap& form, const QString& password)
+{
+    const QString name = form.value(QStringLiteral("name")).toString().trimmed();
+    m_Administration.submitConfiguration(id, jid, form, password, [this, id, jid, name] {
+        if (Room* known = room(jid))
+            known->created = false;
+        if (name.isEmpty() || !m_Directory) {
+            connection().answer(id, jid);
+            return;
+        }
+        // The rooms list shows the new name from its next reading.
+        m_Names.insert(jid.toLower(), name);
+        m_Directory->rename(jid, name, [this, id, jid](bool) { connection().answer(id, jid); });
+    });
+}
+
+void RoomsDomain::setRole(int id, const QString& jid, const QString& occupant, const QString& role)
+{
+    // The room knows its occupants by nickname; the platform by address.
+    const Room* known = room(jid);
+    QString nick;
+    if (known) {
+        for (const Occupant& candidate : known->occupants) {
+            if (addressOf(*known, candidate).compare(occupant, Qt::CaseInsensitive) == 0
+                || candidate.nick == occupant) {
+                nick = candidate.nick;
+                break;
+            }
+        }
+    }
+    if (nick.isEmpty()) {
+        connection().refuse(id, RequestError(RequestError::NotFound, QStringLiteral("not in the room")));
+        return;
+    }
+    m_Administration.setRole(id, jid, nick, role);
+}
+
+void RoomsDomain::destroyRoom(int id, const QString& jid)
+{
+    // Those in the room hear it go before the answer; the user too, if in it.
+    const bool inRoom = room(jid) != nullptr;
+    m_Administration.destroy(id, jid, [this, id, jid, inRoom] {
+        m_Names.remove(jid.toLower());
+        m_OpenChats.forget(jid);
+        const auto gone = [this, id, jid, inRoom](bool) {
+            if (!inRoom)
+                emit connection().roomRemoved(jid);
+            connection().answer(id, jid);
+        };
+        // Out of the rooms list before the answer.
+        if (m_Directory)
+            m_Directory->forget(jid, gone);
+        else
+            gone(true);
+    });
 }
 
 } // namespace Xmpp

@@ -4,6 +4,8 @@
 #include "vorn/backend/occupant_record.h"
 #include "vorn/backend/room_record.h"
 #include "vorn/xmpp/domain.h"
+#include "vorn/xmpp/open_room_chats.h"
+#include "vorn/xmpp/room_administration.h"
 #include "vorn/xmpp/room_directory.h"
 
 #include <QDomElement>
@@ -13,7 +15,6 @@
 #include <QSet>
 
 class QXmppClient;
-class QXmppIq;
 
 #include <memory>
 
@@ -33,8 +34,8 @@ struct MucPresence;
 // registration-required -> MembersOnly, forbidden -> Banned, also told as roomJoinRefused).
 // Occupants are told whole (roomOccupantsChanged) on every change once the user is in. A room's
 // group chat is a group session of the account; its lines arrive as chatMessageReceived (the
-// chat domain sends the user's). Administration goes by the room's owner and admin iqs; the
-// server decides who may (forbidden -> Refused).
+// chat domain sends the user's). Administration goes by the room's owner and admin iqs (its
+// RoomAdministration); the server decides who may (forbidden -> Refused).
 class RoomsDomain : public Domain
 {
     Q_OBJECT
@@ -91,7 +92,6 @@ private:
     void remember(const QList<Vorn::Backend::RoomRecord>& rooms);
     // The user's group chat in the room runs (or no longer does), also for a reconnection.
     void setChatOpen(Room& room);
-    void forgetOpen(const QString& jid);
     Room* room(const QString& jid);
 
     // What the rooms send (rooms_domain_occupants.cpp).
@@ -105,25 +105,21 @@ private:
     QList<Vorn::Backend::OccupantRecord> occupantRecords(const Room& room) const;
     void tellOccupants(const Room& room);
 
-    // Administration (rooms_domain_admin.cpp).
-    void requestConfiguration(int id, const QString& jid);
+    // Administration, with the rooms' records kept up to date (rooms_domain.cpp).
     void submitConfiguration(int id, const QString& jid, const QVariantMap& form, const QString& password);
-    void fetchMembers(int id, const QString& jid);
-    void removeMembers(int id, const QString& jid, const QStringList& members);
     void setRole(int id, const QString& jid, const QString& occupant, const QString& role);
     void destroyRoom(int id, const QString& jid);
-    // An iq to the room; id is answered with the room's jid (or refused with the room's error).
-    void sendToRoom(int id, const QString& jid, QXmppIq& iq, const std::function<void(const QDomElement&)>& done = {});
 
     QPointer<QXmppClient> m_Client;
     QPointer<StanzaClaim> m_Claim; // the client's extension
     std::unique_ptr<RoomDirectory> m_Directory;
+    RoomAdministration m_Administration;
+    OpenRoomChats m_OpenChats;
     QHash<QString, Room> m_Rooms; // by lower-case jid: those joined or being joined
     QSet<QString> m_Leaving; // rooms left, until the room confirms it
     QHash<QString, QString> m_Names; // room names as the lists give them, by lower-case jid
     QList<Vorn::Backend::RoomRecord> m_SignInRooms;
     QList<Vorn::Backend::RoomRecord> m_SignInPublicRooms;
-    QStringList m_Rejoin; // rooms to go back into once signed in
     bool m_Ready = true;
     int m_NextMessage = 1;
 };

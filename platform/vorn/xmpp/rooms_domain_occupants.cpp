@@ -122,7 +122,7 @@ void RoomsDomain::onPresence(Room& room, const MucPresence& presence)
 void RoomsDomain::onSelfGone(const Room& room, const MucPresence& presence)
 {
     const Room gone = m_Rooms.take(room.jid.toLower());
-    forgetOpen(gone.jid);
+    m_OpenChats.forget(gone.jid);
     if (presence.codes.contains(307)) {
         const QString kicker = presence.actorNick.isEmpty() ? presence.actorJid : presence.actorNick;
         emit connection().kickedFromRoom(gone.jid, kicker);

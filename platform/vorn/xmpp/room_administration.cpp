@@ -1,8 +1,8 @@
-// The owner's and moderators' operations on a room: its configuration form, members, roles and end.
+#include "vorn/xmpp/room_administration.h"
+
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/muc_stanzas.h"
-#include "vorn/xmpp/rooms_domain.h"
 
 #include <QXmlStreamWriter>
 #include <QXmppDataForm.h>
@@ -146,54 +146,49 @@ QueryIq::Writer item(const QString& attribute, const QString& value, const QStri
 
 } // namespace
 
-void RoomsDomain::sendToRoom(
+RoomAdministration::RoomAdministration(DomainHost& connection)
+    : m_Connection(connection)
+{
+}
+
+void RoomAdministration::sendToRoom(
     int id, const QString& jid, QXmppIq& iq, const std::function<void(const QDomElement&)>& done)
 {
-    const auto refused = [this, id](const QDomElement& answer) { connection().refuse(id, errorOf(answer)); };
+    const auto refused = [this, id](const QDomElement& answer) { m_Connection.refuse(id, errorOf(answer)); };
     const bool sent = sendIq(
-        connection().iqRequests(), iq,
+        m_Connection.iqRequests(), iq,
         [this, id, jid, done](const QDomElement& answer) {
             if (done)
                 done(answer);
             else
-                connection().answer(id, jid);
+                m_Connection.answer(id, jid);
         },
         refused);
     if (!sent)
         refused(QDomElement());
 }
 
-void RoomsDomain::requestConfiguration(int id, const QString& jid)
+void RoomAdministration::requestConfiguration(int id, const QString& jid)
 {
     QueryIq get(QXmppIq::Get, jid, QLatin1String(MucNs::Owner));
     sendToRoom(id, jid, get,
-        [this, id, jid](const QDomElement& answer) { connection().answer(id, configurationOf(jid, formOf(answer))); });
+        [this, id, jid](const QDomElement& answer) { m_Connection.answer(id, configurationOf(jid, formOf(answer))); });
 }
 
-void RoomsDomain::submitConfiguration(int id, const QString& jid, const QVariantMap& form, const QString& password)
+void RoomAdministration::submitConfiguration(int id, const QString& jid, const QVariantMap& form,
+    const QString& password, const std::function<void()>& submitted)
 {
     // The room's own form is filled in, so that only the fields it knows go back.
     QueryIq get(QXmppIq::Get, jid, QLatin1String(MucNs::Owner));
-    sendToRoom(id, jid, get, [this, id, jid, form, password](const QDomElement& answer) {
+    sendToRoom(id, jid, get, [this, id, jid, form, password, submitted](const QDomElement& answer) {
         const QXmppDataForm submission = submissionOf(formOf(answer), form, password);
         QueryIq set(QXmppIq::Set, jid, QLatin1String(MucNs::Owner),
             [submission](QXmlStreamWriter* writer) { submission.toXml(writer); });
-        const QString name = form.value(QStringLiteral("name")).toString().trimmed();
-        sendToRoom(id, jid, set, [this, id, jid, name](const QDomElement&) {
-            if (Room* known = room(jid))
-                known->created = false;
-            if (name.isEmpty() || !m_Directory) {
-                connection().answer(id, jid);
-                return;
-            }
-            // The rooms list shows the new name from its next reading.
-            m_Names.insert(jid.toLower(), name);
-            m_Directory->rename(jid, name, [this, id, jid](bool) { connection().answer(id, jid); });
-        });
+        sendToRoom(id, jid, set, [submitted](const QDomElement&) { submitted(); });
     });
 }
 
-void RoomsDomain::fetchMembers(int id, const QString& jid)
+void RoomAdministration::fetchMembers(int id, const QString& jid)
 {
     QueryIq get(QXmppIq::Get, jid, QLatin1String(MucNs::Admin),
         item(QStringLiteral("affiliation"), QStringLiteral("member"), QString(), QString()));
@@ -202,11 +197,11 @@ void RoomsDomain::fetchMembers(int id, const QString& jid)
         for (QDomElement entry = queryOf(answer).firstChildElement(QStringLiteral("item")); !entry.isNull();
              entry = entry.nextSiblingElement(QStringLiteral("item")))
             members << entry.attribute(QStringLiteral("jid"));
-        connection().answer(id, members);
+        m_Connection.answer(id, members);
     });
 }
 
-void RoomsDomain::removeMembers(int id, const QString& jid, const QStringList& members)
+void RoomAdministration::removeMembers(int id, const QString& jid, const QStringList& members)
 {
     QueryIq set(QXmppIq::Set, jid, QLatin1String(MucNs::Admin), [members](QXmlStreamWriter* writer) {
         for (const QString& member : members)
@@ -215,49 +210,42 @@ void RoomsDomain::removeMembers(int id, const QString& jid, const QStringList& m
     sendToRoom(id, jid, set);
 }
 
-void RoomsDomain::setRole(int id, const QString& jid, const QString& occupant, const QString& role)
+void RoomAdministration::setRole(int id, const QString& jid, const QString& nick, const QString& role)
 {
-    // The room knows its occupants by nickname; the platform by address.
-    const Room* known = room(jid);
-    QString nick;
-    if (known) {
-        for (const Occupant& candidate : known->occupants) {
-            if (addressOf(*known, candidate).compare(occupant, Qt::CaseInsensitive) == 0
-                || candidate.nick == occupant) {
-                nick = candidate.nick;
-                break;
-            }
-        }
-    }
-    if (nick.isEmpty()) {
-        connection().refuse(id, RequestError(RequestError::NotFound, QStringLiteral("not in the room")));
-        return;
-    }
     QueryIq set(QXmppIq::Set, jid, QLatin1String(MucNs::Admin),
         item(QStringLiteral("nick"), nick, QStringLiteral("role"), role));
     sendToRoom(id, jid, set);
 }
 
-void RoomsDomain::destroyRoom(int id, const QString& jid)
+void RoomAdministration::destroy(int id, const QString& jid, const std::function<void()>& destroyed)
 {
     QueryIq set(QXmppIq::Set, jid, QLatin1String(MucNs::Owner),
         [](QXmlStreamWriter* writer) { writer->writeEmptyElement(QStringLiteral("destroy")); });
-    // Those in the room hear it go before the answer; the user too, if in it.
-    const bool inRoom = room(jid) != nullptr;
-    sendToRoom(id, jid, set, [this, id, jid, inRoom](const QDomElement&) {
-        m_Names.remove(jid.toLower());
-        forgetOpen(jid);
-        const auto gone = [this, id, jid, inRoom](bool) {
-            if (!inRoom)
-                emit connection().roomRemoved(jid);
-            connection().answer(id, jid);
-        };
-        // Out of the rooms list before the answer.
-        if (m_Directory)
-            m_Directory->forget(jid, gone);
-        else
-            gone(true);
+    sendToRoom(id, jid, set, [destroyed](const QDomElement&) { destroyed(); });
+}
+
+void RoomAdministration::openNewRoom(
+    const QString& jid, const QString& name, const std::function<void()>& opened, const std::function<void()>& refused)
+{
+    QueryIq unlock(QXmppIq::Set, jid, QLatin1String(MucNs::Owner), [name](QXmlStreamWriter* writer) {
+        QXmppDataForm form(QXmppDataForm::Submit);
+        QXmppDataForm::Field type(QXmppDataForm::Field::HiddenField);
+        type.setKey(FormType);
+        type.setValue(QLatin1String(MucNs::RoomConfig));
+        QXmppDataForm::Field roomName(QXmppDataForm::Field::TextSingleField);
+        roomName.setKey(QStringLiteral("muc#roomconfig_roomname"));
+        roomName.setValue(name);
+        QXmppDataForm::Field persistent(QXmppDataForm::Field::BooleanField);
+        persistent.setKey(QStringLiteral("muc#roomconfig_persistentroom"));
+        persistent.setValue(true);
+        form.setFields({type, roomName, persistent});
+        form.toXml(writer);
     });
+    const bool sent = sendIq(
+        m_Connection.iqRequests(), unlock, [opened](const QDomElement&) { opened(); },
+        [refused](const QDomElement&) { refused(); });
+    if (!sent)
+        refused();
 }
 
 } // namespace Xmpp
