@@ -198,7 +198,8 @@ private:
     QAction* menuAction(int id) const;
 
     // C++ destroys the members bottom-up: each one may still use those declared above it while it
-    // goes, so the session's objects end first and the shared QML engine last.
+    // goes, so the session's objects end first and the shared QML engine last. A holder (SignIn,
+    // ApplicationWindows, SessionLife) keeps its members in this order, at the place they had here.
     // Every view was built on the shared engine: it ends after the last window.
     Utils::ReleaseGuard m_SharedEngine;
     Zu::Crypto::Blowfish m_Cipher;

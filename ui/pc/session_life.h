@@ -124,6 +124,9 @@ private:
     QAction* menuAction(int id) const;
 
     WholeRun m_Run;
+    // In the order the application held them before they came here: C++ destroys them bottom-up,
+    // the scope first.
+    // Set at each sign-in.
     QDir m_UserSettingsDir;
     // The session's windows write to it until they go.
     Vorn::Databases::Comms m_CommsDatabase;
