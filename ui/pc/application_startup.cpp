@@ -6,7 +6,6 @@
 #include "Utils/settings/theme.h"
 #include "Utils/windowing/window_manager.h"
 #include "font_warm_up.h"
-#include "i18n.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/login_window.h"
 #include "libqml/window/qml_view.h"
@@ -29,7 +28,6 @@
 
 #include <QAction>
 #include <QIcon>
-#include <QLocale>
 #include <QScreen>
 #include <QSettings>
 
@@ -90,19 +88,21 @@ bool Application::initialize()
     connectClientSignals();
     watchScreens();
     fonts.wait();
-    if (!createLoginWindow()) {
+    m_SignIn.setWholeRun(m_Client.get(), m_MenuActionProvider, m_PreferencesWatcher);
+    if (!m_SignIn.createLoginWindow()) {
         ZU_LOG_FATAL << "Unable to initialize login window!";
         return fail(tr("Initialization error"), tr("Unable to initialize login window!"));
     }
     createTray();
     createNotificationManager();
 
-    chooseLanguage();
+    m_Translators.installStartupLanguage();
     StartupEnvironment::registerUrlScheme(true);
     createAddinsController();
-    showLoginWindow(true);
+    connectSessionLife();
+    m_SignIn.showLoginWindow(true);
     // Listing the ciphers loads the TLS library, which takes longer than drawing the login window.
-    m_LoginWindow->view()->afterNextFrame(
+    m_SignIn.loginWindow()->view()->afterNextFrame(
         this, [] { StartupEnvironment::logSupportedCiphers(); }, CiphersLogLatestMs);
 
     ZU_CONNECT(this, &QtSingleApplication::messageReceived, this, &Application::onMessageReceived);
@@ -218,6 +218,22 @@ void Application::connectServicePrompts()
     ZU_CONNECT(prompts, &ServicePrompts::quitRequested, this, &Application::cbQuit);
 }
 
+void Application::connectSessionLife()
+{
+    SessionLife::WholeRun run;
+    run.client = m_Client.get();
+    run.menuActions = m_MenuActionProvider;
+    run.watcher = m_PreferencesWatcher;
+    run.addins = m_AddinsController;
+    run.emergencyAddress = m_EmergencyAddress;
+    run.notifications = m_NotificationManager.get();
+    run.signIn = &m_SignIn;
+    run.applicationWindows = &m_ApplicationWindows;
+    run.endNotices = &m_SessionEndNotices;
+    run.tray = m_Tray.get();
+    m_SessionLife.setWholeRun(run);
+}
+
 void Application::createNotificationManager()
 {
     m_NotificationManager = std::make_unique<NotificationManager>();
@@ -233,30 +249,4 @@ void Application::createNotificationManager()
         auto* popup = qobject_cast<QML::CommunicationNotification*>(widget);
         return popup ? popup->guestContact() : Vorn::Utils::SharedPointer<Vorn::Contacts::IContact>();
     });
-}
-
-void Application::chooseLanguage()
-{
-    I18N::loadLanguages();
-    const QString language = I18N::chooseStartupLanguage(QLocale::system());
-    const QString directory = I18N::translationsDirectory(QCoreApplication::applicationDirPath());
-    installTranslator(0, QLatin1String("ui_") + language, directory);
-    installTranslator(1, QLatin1String("qt_") + language, directory);
-    installTranslator(2, QLatin1String("ui_custom_") + language, directory);
-}
-
-void Application::installTranslator(int slot, const QString& name, const QString& directory)
-{
-    QPointer<QTranslator>& translator = m_Translators[slot];
-    const bool fileExists = QFileInfo::exists(directory + QLatin1Char('/') + name + QLatin1String(".qm"));
-    if (slot == 2 && !fileExists && !translator) {
-        m_Translators.remove(slot);
-        return;
-    }
-    const bool created = !translator;
-    if (created)
-        translator = new QTranslator(this);
-    translator->load(name, directory);
-    if (created)
-        QCoreApplication::installTranslator(translator);
 }

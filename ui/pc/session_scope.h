@@ -39,9 +39,9 @@ class SessionManagerBase;
 }
 } // namespace Vorn
 
-// Owns everything that lives for one signed-in session. The application builds the session's
-// objects through the create calls below, in the order of the session's set-up, and deletes the
-// scope when the session ends; the objects then go newest first, so each one may rely on those
+// Owns everything that lives for one signed-in session. The session's life (SessionLife) builds the
+// session's objects through the create calls below, in the order of the session's set-up, and
+// deletes the scope when the session ends; the objects then go newest first, so each one may rely on those
 // built before it for its whole life. A new per-session object gets a member after the last one
 // and a create call at its set-up step.
 class SessionScope : public QObject
@@ -64,7 +64,7 @@ public:
     MediaEngineConfigurator* mediaEngineConfigurator() const { return m_MediaConfigurator.get(); }
     QML::PresenceRequestDialog* presenceRequestDialog() const { return m_PresenceRequestDialog.get(); }
 
-    // The set-up steps, in the order the application calls them; each builds on the earlier ones.
+    // The set-up steps, in the order SessionLife::open calls them; each builds on the earlier ones.
     // The communications history database (the application's, opened for this session or not)
     // that the window manager and the main window are given.
     void setCommsDatabase(Vorn::Databases::Comms* database) { m_CommsDatabase = database; }

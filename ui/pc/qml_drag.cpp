@@ -1,4 +1,4 @@
-#include "application.h"
+#include "qml_drag.h"
 
 #include "Utils/windowing/window_manager.h"
 #include "zu/core/logging/logging.h"
@@ -11,9 +11,9 @@
 
 namespace {
 
-Application::DragRunner& dragRunner()
+QmlDrag::Runner& dragRunner()
 {
-    static Application::DragRunner runner;
+    static QmlDrag::Runner runner;
     return runner;
 }
 
@@ -25,12 +25,12 @@ QPointer<QDrag>& runningDrag()
 
 } // namespace
 
-void Application::setDragRunner(DragRunner runner)
+void QmlDrag::setRunner(Runner runner)
 {
     dragRunner() = std::move(runner);
 }
 
-void Application::startDrag(const QString& mimeType, const QByteArray& data, const QPixmap& pixmap)
+void QmlDrag::start(const QString& mimeType, const QByteArray& data, const QPixmap& pixmap)
 {
     if (mimeType.isEmpty() || data.isEmpty())
         return;
@@ -52,7 +52,7 @@ void Application::startDrag(const QString& mimeType, const QByteArray& data, con
         drag->deleteLater();
 }
 
-void Application::cancelDrag()
+void QmlDrag::cancel(QObject* keeper)
 {
     QDrag* drag = runningDrag();
     if (!drag)
@@ -60,6 +60,6 @@ void Application::cancelDrag()
     ZU_LOG_INFO << "The session ends during a drag: the drag is cancelled";
     // Its source window goes with the session while the drag's event loop, which ran this, still
     // uses it: the drag stays until that loop has ended.
-    drag->setParent(this);
+    drag->setParent(keeper);
     QDrag::cancel();
 }
