@@ -1,7 +1,9 @@
 # zarn_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>] [LABELS <labels...>] [BARE])
 # One Qt Test executable per area, run by ctest on the offscreen platform. A test labelled "gl"
 # needs a real GL surface and runs under a private Xvfb display instead; one labelled "web" also
-# runs the web engine; "chatwindow" marks a test that opens chat windows of the application.
+# runs the web engine; "chatwindow" marks a test that opens chat windows of the application; "scene"
+# keeps the full unwinder for a window with a page beside image items; "xmpp" runs a private Prosody.
+# ("layers", tests/layers, compiles the include probes.)
 function(zarn_add_test name)
   cmake_parse_arguments(ARG "BARE" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
