@@ -5,9 +5,9 @@
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "notification_manager.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
-#include "support/temp_xdg_dirs.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -27,18 +27,13 @@
 class CommsWindowRig
 {
     // First made, last gone: everything below keeps its settings here.
-    TempXdgDirs m_Xdg;
+    SettingsStoreFixture m_Stores {Vorn::Settings::User, Vorn::Settings::Data};
 
 public:
     // The user of SimFixtures::oneAccount.
     static QString user() { return QStringLiteral("x@example.net"); }
 
-    CommsWindowRig()
-    {
-        Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg.path(QStringLiteral("user")));
-        Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg.path(QStringLiteral("data")));
-    }
-
+    CommsWindowRig() = default;
     ~CommsWindowRig()
     {
         delete window;

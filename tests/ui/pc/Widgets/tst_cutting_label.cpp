@@ -1,11 +1,11 @@
 #include "Widgets/cutting_label.h"
 
 #include "support/marking_translator.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/settings/settings.h"
 
 #include <QHBoxLayout>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -72,13 +72,11 @@ private slots:
 private:
     void setMaxToolTipLength(const QVariant& length);
 
-    QTemporaryDir m_Installation;
+    SettingsStoreFixture m_Stores {Vorn::Settings::Installation};
 };
 
 void TestCuttingLabel::initTestCase()
 {
-    QVERIFY(m_Installation.isValid());
-    Vorn::Settings::setPath(Vorn::Settings::Installation, m_Installation.path());
     QVERIFY(QGuiApplication::primaryScreen());
 }
 

@@ -2,6 +2,7 @@
 #include "Utils/windowing/window_placement.h"
 #include "Widgets/window.h"
 #include "application_test_main.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/settings/settings.h"
 
 #include <QElapsedTimer>
@@ -114,17 +115,13 @@ private slots:
     void headerIconReloadsOnStyleChange();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_Dir;
+    std::unique_ptr<SettingsStoreFixture> m_Stores;
 };
 
 void TestWindow::init()
 {
-    m_Dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_Dir->isValid());
-    QDir(m_Dir->path()).mkpath(QStringLiteral("user"));
-    QDir(m_Dir->path()).mkpath(QStringLiteral("theme"));
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Dir->filePath(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Theme, m_Dir->filePath(QStringLiteral("theme")));
+    m_Stores = std::make_unique<SettingsStoreFixture>(
+        std::initializer_list<int> {Vorn::Settings::User, Vorn::Settings::Theme});
 }
 
 void TestWindow::cleanup()
@@ -496,7 +493,7 @@ void TestWindow::headerIcon()
         theme.setValue(QStringLiteral("window/logo_x"), logoX);
         theme.setValue(QStringLiteral("window/logo_y"), logoY);
     }
-    const QString path = m_Dir->filePath(QStringLiteral("logo.png"));
+    const QString path = m_Stores->dirs.path(QStringLiteral("logo.png"));
     writeImage(path, QSize(24, 16));
 
     Window window(nullptr, false, false);
@@ -523,21 +520,21 @@ void TestWindow::headerIcon()
 
 void TestWindow::headerIconKeepsLogoWhenPathFails()
 {
-    const QString path = m_Dir->filePath(QStringLiteral("logo.png"));
+    const QString path = m_Stores->dirs.path(QStringLiteral("logo.png"));
     writeImage(path, QSize(24, 16));
     Window window(nullptr, false, false);
     window.setHeaderIcon(path);
     QLabel* logo = logoLabel(&window);
     QVERIFY(logo);
 
-    window.setHeaderIcon(m_Dir->filePath(QStringLiteral("missing.png")));
+    window.setHeaderIcon(m_Stores->dirs.path(QStringLiteral("missing.png")));
     QCOMPARE(logoLabel(&window), logo);
     QCOMPARE(logo->pixmap(Qt::ReturnByValue).size(), QSize(24, 16));
 }
 
 void TestWindow::headerIconReloadsOnStyleChange()
 {
-    const QString path = m_Dir->filePath(QStringLiteral("logo.png"));
+    const QString path = m_Stores->dirs.path(QStringLiteral("logo.png"));
     writeImage(path, QSize(24, 16));
     Window window(nullptr, false, false);
     window.setHeaderIcon(path);

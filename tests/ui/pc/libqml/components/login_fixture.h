@@ -2,7 +2,7 @@
 
 #include "libqml/components/login_window.h"
 #include "support/random_cipher.h"
-#include "support/temp_xdg_dirs.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/credentials_store.h"
 #include "vorn/in_memory_secret_store.h"
@@ -35,10 +35,7 @@ public:
     LoginFixture()
         : m_Cipher(randomCipher())
     {
-        Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg.path(QStringLiteral("data")));
-        Vorn::Settings::setPath(Vorn::Settings::Installation, m_Xdg.path(QStringLiteral("installation")));
-        QDir(m_Xdg.root()).mkpath(QStringLiteral("installation"));
-        QDir(m_Xdg.root()).mkpath(QStringLiteral("configs"));
+        QDir(m_Stores.dirs.root()).mkpath(QStringLiteral("configs"));
     }
 
     ~LoginFixture()
@@ -51,7 +48,8 @@ public:
     // the program; call before remember().
     Vorn::InMemorySecretStore& useSecretStore()
     {
-        m_Store = std::make_unique<Vorn::CredentialsStore>(m_Xdg.path(QStringLiteral("credentials.dat")), secrets);
+        m_Store
+            = std::make_unique<Vorn::CredentialsStore>(m_Stores.dirs.path(QStringLiteral("credentials.dat")), secrets);
         if (!m_Store->open())
             qFatal("cannot open the credentials file");
         credentials.setStore(m_Store.get());
@@ -99,7 +97,7 @@ public:
     // Provider configurations with these names, in this order.
     void addConfigs(const QStringList& names)
     {
-        const QString directory = m_Xdg.path(QStringLiteral("configs"));
+        const QString directory = m_Stores.dirs.path(QStringLiteral("configs"));
         for (int i = 0; i < names.size(); ++i) {
             const QString xml = QStringLiteral("<configuration name=\"%1\"/>").arg(names.at(i));
             const Zu::Bytes sealed = m_Cipher.Encrypt(QSTB(xml));
@@ -112,7 +110,7 @@ public:
     QML::LoginWindow* createWindow()
     {
         container = std::make_unique<Vorn::ConfigContainer>(
-            m_Cipher, m_Xdg.path(QStringLiteral("configs")), m_Xdg.path(QStringLiteral("none")));
+            m_Cipher, m_Stores.dirs.path(QStringLiteral("configs")), m_Stores.dirs.path(QStringLiteral("none")));
         m_Window = new QML::LoginWindow(container.get(), &credentials);
         QObject::connect(m_Window.data(),
             qOverload<const QString&, const QString&, const Vorn::Configuration::Config*, const QString&>(
@@ -141,7 +139,7 @@ public:
     std::unique_ptr<Vorn::ConfigContainer> container;
 
 private:
-    TempXdgDirs m_Xdg;
+    SettingsStoreFixture m_Stores {Vorn::Settings::Data, Vorn::Settings::Installation};
     Zu::Crypto::Blowfish m_Cipher;
     std::unique_ptr<Vorn::CredentialsStore> m_Store;
     QPointer<QML::LoginWindow> m_Window;
