@@ -29,6 +29,22 @@ QByteArray madeUpContents(const QString& name, qint64 size)
     return data;
 }
 
+// A transfer's record as it begins in the chat.
+FileTransferRecord newRecord(
+    int number, const ChatRecord& chat, const QString& fileName, qint64 size, bool incoming, Ft::State state)
+{
+    FileTransferRecord record;
+    record.id = QStringLiteral("ft%1").arg(number);
+    record.session = chat.session;
+    record.address = chat.address;
+    record.fileName = fileName;
+    record.size = size;
+    record.incoming = incoming;
+    record.state = state;
+    record.time = QDateTime::currentDateTimeUtc();
+    return record;
+}
+
 } // namespace
 
 QString chatAddressKey(const QString& address)
@@ -111,15 +127,8 @@ Domain::Answer ChatFileTransfers::offerFromUser(const QString& user, const ChatR
         return {
             QVariant(), RequestError(RequestError::Refused, QStringLiteral("no file for a group or without a name"))};
     Transfer transfer;
-    FileTransferRecord& record = transfer.record;
-    record.id = QStringLiteral("ft%1").arg(++m_LastTransfer);
-    record.session = chat.session;
-    record.address = chat.address;
-    record.fileName = fileName;
-    record.size = size;
-    record.incoming = false;
-    record.state = Ft::Offered;
-    record.time = QDateTime::currentDateTimeUtc();
+    transfer.record = newRecord(++m_LastTransfer, chat, fileName, size, false, Ft::Offered);
+    const FileTransferRecord& record = transfer.record;
     data->transfers.insert(record.id, transfer);
     const QString name = m_Host.accountUser(user);
     const QString id = record.id;
@@ -228,15 +237,8 @@ QString ChatFileTransfers::offerToUser(
     Transfer transfer;
     transfer.contents = contents;
     transfer.madeUp = contents.isEmpty();
-    FileTransferRecord& record = transfer.record;
-    record.id = QStringLiteral("ft%1").arg(++m_LastTransfer);
-    record.session = chat.session;
-    record.address = chat.address;
-    record.fileName = fileName;
-    record.size = size;
-    record.incoming = true;
-    record.state = Ft::WaitingForUser;
-    record.time = QDateTime::currentDateTimeUtc();
+    transfer.record = newRecord(++m_LastTransfer, chat, fileName, size, true, Ft::WaitingForUser);
+    const FileTransferRecord& record = transfer.record;
     data->transfers.insert(record.id, transfer);
     const FileTransferRecord offered = record;
     m_Host.tellSignedIn(name, [offered](Connection* connection) { emit connection->fileTransferChanged(offered); });
