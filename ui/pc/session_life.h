@@ -124,8 +124,8 @@ private:
     QAction* menuAction(int id) const;
 
     WholeRun m_Run;
-    // In the order the application held them before they came here: C++ destroys them bottom-up,
-    // the scope first.
+    // C++ destroys them bottom-up, the scope first; the application holds this after its other
+    // members, so all of them go before the rest of the run's objects.
     // Set at each sign-in.
     QDir m_UserSettingsDir;
     // The session's windows write to it until they go.
