@@ -77,6 +77,7 @@ private:
 
 void TestCuttingLabel::initTestCase()
 {
+    QVERIFY(QDir(m_Stores.directory(Vorn::Settings::Installation)).exists());
     QVERIFY(QGuiApplication::primaryScreen());
 }
 

@@ -122,6 +122,7 @@ void TestWindow::init()
 {
     m_Stores = std::make_unique<SettingsStoreFixture>(
         std::initializer_list<int> {Vorn::Settings::User, Vorn::Settings::Theme});
+    QVERIFY(QDir(m_Stores->directory(Vorn::Settings::User)).exists());
 }
 
 void TestWindow::cleanup()
