@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   # the formatting gate, and the include-cycle gate's script
   clang-format-14 python3
+  # the sanitizer build of the tests and its fuzzers (Clang, its sanitizer runtimes and libFuzzer)
+  clang-14 libclang-rt-14-dev
   # Qt 5.15
   qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtdeclarative5-dev-tools
   qtquickcontrols2-5-dev qttools5-dev qttools5-dev-tools qtmultimedia5-dev

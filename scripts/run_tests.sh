@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks formatting and QML, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer (warnings as errors), runs every test.
+# Installs what is missing, checks formatting and QML, builds with Clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer (warnings as errors), runs every test, the fuzzers among them (label
+# "fuzz": each fuzzer's corpus and a minute of fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
@@ -8,6 +9,6 @@ bash scripts/check_gates.sh
 # Cache entries keyed by paths inside the checkout, so that another clone reuses them.
 export CCACHE_BASEDIR="$PWD"
 build=build/asan
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON -DZARN_WERROR=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON -DZARN_WERROR=ON
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

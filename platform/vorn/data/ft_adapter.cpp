@@ -132,11 +132,10 @@ void FTAdapter::ask(int kind, const QVariantMap& payload)
 {
     if (!m_Requests)
         return;
-    m_Requests->send(
-        Backend::Request::Kind(kind), payload, this, nullptr, [this, kind](const Backend::RequestError& error) {
-            ZU_LOG_WARNING << "The service refused " << Backend::Request::kindName(Backend::Request::Kind(kind))
-                           << " of a file transfer with code " << error.code;
-        });
+    m_Requests->send(Backend::Request::Kind(kind), payload, this, nullptr, [kind](const Backend::RequestError& error) {
+        ZU_LOG_WARNING << "The service refused " << Backend::Request::kindName(Backend::Request::Kind(kind))
+                       << " of a file transfer with code " << error.code;
+    });
 }
 
 void FTAdapter::accept(const QString& path)

@@ -19,6 +19,8 @@ class ContactsModel : public ContactRows
 public:
     ContactsModel(Vorn::Contacts::Contacts* contacts, int flags, QObject* parent);
 
+    // The item flags stay reachable beside the model's own flags.
+    using ContactRows::flags;
     int flags() const { return m_Flags; }
 
 private:

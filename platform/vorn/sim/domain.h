@@ -9,11 +9,14 @@
 #include <functional>
 
 namespace Vorn {
+namespace Backend {
+struct SignInResult;
+}
 namespace Sim {
 
 class Connection;
 class DomainHost;
-struct SignInResult;
+using Backend::SignInResult;
 
 // One feature of the simulated service (presence, contacts, history, ...), behind the Service
 // facade. A domain keeps its users' data, reads its members of each fixture account, answers its

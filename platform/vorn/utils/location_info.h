@@ -43,8 +43,8 @@ public:
 
 private:
     // Kept for the platform, which fills them; the client only copies and clears them.
-    int m_Reserved1 = 0;
-    int m_Reserved2 = 0;
+    [[maybe_unused]] int m_Reserved1 = 0;
+    [[maybe_unused]] int m_Reserved2 = 0;
     QString m_IpAddress;
     QString m_TimeZone;
     QString m_ManualLocation;

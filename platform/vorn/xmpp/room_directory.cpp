@@ -98,7 +98,7 @@ void RoomDirectory::fetch(const Lists& done)
         int left = 2;
     };
     auto collected = std::make_shared<Collected>();
-    const auto finish = [this, collected, done] {
+    const auto finish = [collected, done] {
         if (--collected->left > 0)
             return;
         QList<Backend::RoomRecord> publicRooms;
