@@ -22,6 +22,9 @@ QVariant CallCenterAgentModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
     CallCenterAgentQueue* queue = m_Queues.at(index.row());
+    // A view may read the row of a queue being destroyed while it is removed; it is no queue by then.
+    if (static_cast<const void*>(queue) == m_Dying)
+        return QVariant();
     switch (role) {
     case QueueObjectRole:
         return QVariant::fromValue<QObject*>(queue);
@@ -77,9 +80,11 @@ void CallCenterAgentModel::onQueueDestroyed(QObject* queue)
         const QObject* held = m_Queues.at(row);
         if (held != queue)
             continue;
+        m_Dying = queue;
         beginRemoveRows(QModelIndex(), row, row);
         m_Queues.removeAt(row);
         endRemoveRows();
+        m_Dying = nullptr;
         return;
     }
 }

@@ -40,6 +40,7 @@ private:
 
     // Not owned; a queue's row goes as the queue is deleted.
     QList<Vorn::Services::CallCenterAgentQueue*> m_Queues;
+    const void* m_Dying = nullptr; // the queue whose row is being removed as it is destroyed
 };
 
 } // namespace Models

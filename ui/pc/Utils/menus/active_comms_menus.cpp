@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMetaEnum>
 
 namespace Utils {
 
@@ -55,6 +56,9 @@ bool ActiveCommsMenus::configFlag(int id) const
 
 QAction* ActiveCommsMenus::windowAction(CommunicationSession* session, int actionId) const
 {
+    // The id comes from QML: one that names no action must not become one.
+    if (!QMetaEnum::fromType<WindowActions::ActionType>().valueToKey(actionId))
+        return nullptr;
     WindowActions* actions = windowActions(session);
     return actions ? actions->getAction(WindowActions::ActionType(actionId)) : nullptr;
 }
