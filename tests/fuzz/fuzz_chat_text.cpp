@@ -67,7 +67,7 @@ const QList<QPair<QString, QChar>> Entities = {{QStringLiteral("&amp;"), QLatin1
     {QStringLiteral("&lt;"), QLatin1Char('<')}, {QStringLiteral("&gt;"), QLatin1Char('>')},
     {QStringLiteral("&quot;"), QLatin1Char('"')}, {QStringLiteral("&#39;"), QLatin1Char('\'')}};
 
-// Escaped text up to the next '<' (or the end of an attribute value at '"'), unescaped into out.
+// Escaped text up to the next "<" or stop (the end of an attribute value), unescaped into out.
 int readEscaped(const QString& html, int at, QChar stop, QString* out, const QString& input)
 {
     while (at < html.size() && html.at(at) != QLatin1Char('<') && html.at(at) != stop) {
@@ -100,7 +100,7 @@ ReadBack readBack(const QString& html, const QString& input)
     ReadBack read;
     int at = 0;
     while (at < html.size()) {
-        at = readEscaped(html, at, QChar(), &read.plain.last(), input);
+        at = readEscaped(html, at, QLatin1Char('<'), &read.plain.last(), input);
         if (at >= html.size())
             break;
         if (html.midRef(at, Break.size()) == Break) {
@@ -113,7 +113,7 @@ ReadBack readBack(const QString& html, const QString& input)
             QString text;
             at = readEscaped(html, at + LinkStart.size(), QLatin1Char('"'), &target, input);
             FUZZ_CHECK(html.midRef(at, 2) == QLatin1String("\">"), input);
-            at = readEscaped(html, at + 2, QChar(), &text, input);
+            at = readEscaped(html, at + 2, QLatin1Char('<'), &text, input);
             FUZZ_CHECK(html.midRef(at, LinkEnd.size()) == LinkEnd, input);
             at += LinkEnd.size();
             read.targets.append(target);

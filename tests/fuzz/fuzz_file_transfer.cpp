@@ -95,7 +95,8 @@ void check(const QString& offered, qint64 size, const QByteArray& data, Already 
 
     const QString name = FTAdapter::safeFileName(offered);
     FUZZ_CHECK(isPlainName(name), name);
-    const QString there = QDir(at.folder).filePath(name);
+    // Not QDir::filePath, which takes ":name" for a whole path.
+    const QString there = at.folder + QLatin1Char('/') + name;
     if (already == Already::File) {
         QFile file(there);
         file.open(QIODevice::WriteOnly);
@@ -105,6 +106,9 @@ void check(const QString& offered, qint64 size, const QByteArray& data, Already 
     } else if (already == Already::Link) {
         QFile::link(outsideFile, there);
     }
+    // Nor may the file land where the program runs.
+    const QString inWorkingDirectory = QDir::currentPath() + QLatin1Char('/') + name;
+    const bool wasInWorkingDirectory = QFileInfo::exists(inWorkingDirectory);
     const QMap<QString, QByteArray> folderBefore = contentsBelow(at.folder);
     const QMap<QString, QByteArray> outsideBefore = contentsBelow(at.outside);
 
@@ -143,6 +147,7 @@ void check(const QString& offered, qint64 size, const QByteArray& data, Already 
     }
 
     FUZZ_CHECK(contentsBelow(at.outside) == outsideBefore, offered);
+    FUZZ_CHECK(wasInWorkingDirectory || !QFileInfo::exists(inWorkingDirectory), offered);
     QMap<QString, QByteArray> expected = folderBefore;
     // As the file system spells it: an unpaired surrogate becomes a replacement character.
     if (received)
