@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <ctime>
 
 using Models::Chat::ChatTextFormatter;
@@ -35,6 +36,8 @@ struct Emoticons
     ChatTextFormatter::Emoticons passes;
     // Every image the list makes, by the identifier it stands for.
     QHash<QString, QChar> images;
+    // The texts each identifier stands for.
+    QHash<QChar, QStringList> texts;
     int longestImage = 0;
 };
 
@@ -48,6 +51,10 @@ const Emoticons& emoticons()
             const QString uid = smileys->data(smileys->index(row), Vorn::Models::Smileys::UidRole).toString();
             const QString image = list.passes.toImages(uid);
             list.images.insert(image, uid.at(0));
+            list.texts.insert(uid.at(0),
+                smileys->data(smileys->index(row), Vorn::Models::Smileys::TextRole)
+                    .toString()
+                    .split(QLatin1Char(' '), Qt::SkipEmptyParts));
             list.longestImage = qMax(list.longestImage, image.size());
         }
         return list;
@@ -145,6 +152,27 @@ void checkLinks(const ReadBack& read, const QString& input)
     }
 }
 
+// Whether the text with images (read back as identifiers) is the plain text with some emoticon
+// texts replaced by their identifiers, and nothing else changed. Between links the formatter may
+// cut the text into pieces (an address that is no link), so not every emoticon need be replaced.
+bool standsFor(const QString& withImages, const QString& plain)
+{
+    int p = 0;
+    for (const QChar c : withImages) {
+        if (p < plain.size() && plain.at(p) == c) {
+            ++p;
+            continue;
+        }
+        const QStringList texts = emoticons().texts.value(c);
+        const auto found = std::find_if(texts.cbegin(), texts.cend(),
+            [&](const QString& emoticon) { return plain.midRef(p).startsWith(emoticon); });
+        if (found == texts.cend())
+            return false;
+        p += found->size();
+    }
+    return p == plain.size();
+}
+
 QString formatTimed(const QString& text, bool links, const ChatTextFormatter::Emoticons& passes)
 {
     const qint64 start = threadNs();
@@ -176,8 +204,11 @@ void check(const QString& text)
         // Emoticons change the text between links, and only that.
         const ReadBack withImages = readBack(formatTimed(text, links, passes), text);
         FUZZ_CHECK(withImages.targets == plain.targets && withImages.linkTexts == plain.linkTexts, text);
+        FUZZ_CHECK(withImages.plain.size() == plain.plain.size(), text);
         for (int i = 0; i < plain.plain.size(); ++i)
-            FUZZ_CHECK(withImages.plain.at(i) == passes.toIds(plain.plain.at(i)), text);
+            FUZZ_CHECK(standsFor(withImages.plain.at(i), plain.plain.at(i)), text);
+        // Without links the whole text is one piece, and every emoticon in it is shown as one.
+        FUZZ_CHECK(links || withImages.plain.first() == passes.toIds(shown), text);
     }
 }
 

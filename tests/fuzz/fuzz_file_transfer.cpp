@@ -156,7 +156,9 @@ void check(const QString& offered, qint64 size, const QByteArray& data, Already 
     // Only a complete transfer of what was offered, into a name that was free or a file's.
     FUZZ_CHECK(
         !received || (data.size() == size && (already == Already::Nothing || already == Already::File)), offered);
-    if (already == Already::Nothing && size == data.size())
+    // A name the file system can spell, free, and what was offered: the file is there. (An unpaired
+    // surrogate has no spelling; such a transfer fails, and leaves nothing, as checked above.)
+    if (already == Already::Nothing && size == data.size() && QStringView(name).isValidUtf16())
         FUZZ_CHECK(received, offered);
 }
 
