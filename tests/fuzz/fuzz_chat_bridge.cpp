@@ -253,7 +253,9 @@ bool isFinishedReceivedFile(int i)
 void run(const QByteArray& input)
 {
     Chat page;
-    DesktopUrlCapture desktop({QStringLiteral("file")});
+    // Every kind of address the desktop might be handed, so that none reaches it unseen.
+    DesktopUrlCapture desktop({QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https"),
+        QStringLiteral("mailto"), QStringLiteral("ftp"), QStringLiteral("qrc")});
     Models::Chat::MessageModel* model = page.model.get();
     QSignalSpy accepted(model, SIGNAL(acceptFt(QVariant)));
     QSignalSpy cancelled(model, SIGNAL(cancelFt(QVariant)));

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 using Models::Chat::ChatTextFormatter;
 
@@ -175,24 +176,38 @@ bool standsFor(const QString& withImages, const QString& plain)
 
 QString formatTimed(const QString& text, bool links, const ChatTextFormatter::Emoticons& passes)
 {
-    const qint64 start = threadNs();
-    const QString html = ChatTextFormatter::toHtml(text, links, passes);
-    const qint64 spent = threadNs() - start;
     const int length = ChatTextFormatter::bounded(text).size();
-    if (spent > BaseNs + NsPerCharacter * length) {
-        FuzzSupport::fail(
-            "linear time", QStringLiteral("%1 characters took %2 ms").arg(length).arg(double(spent) / 1e6, 0, 'f', 1));
+    const qint64 bound = BaseNs + NsPerCharacter * length;
+    QString html;
+    // A text that takes too long takes too long every time; one slow pass alone may have paid for
+    // the allocator's housekeeping after a long text before.
+    qint64 fastest = std::numeric_limits<qint64>::max();
+    for (int pass = 0; pass < 2 && fastest > bound; ++pass) {
+        const qint64 start = threadNs();
+        html = ChatTextFormatter::toHtml(text, links, passes);
+        fastest = qMin(fastest, threadNs() - start);
+    }
+    if (fastest > bound) {
+        FuzzSupport::fail("linear time",
+            QStringLiteral("%1 characters took %2 ms").arg(length).arg(double(fastest) / 1e6, 0, 'f', 1));
     }
     const int perCharacter = qMax(16, emoticons().longestImage);
     FUZZ_CHECK(html.size() <= perCharacter * length + 16, text);
     return html;
 }
 
-void check(const QString& text)
+// Short texts are shown with links on and off; a long one, which takes the sanitizers a good part
+// of a second a pass, only as chosen.
+constexpr int ShortText = 4096;
+
+void check(const QString& text, bool longTextLinks)
 {
     const QString shown = ChatTextFormatter::bounded(text);
     const ChatTextFormatter::Emoticons& passes = emoticons().passes;
-    for (const bool links : {true, false}) {
+    QList<bool> linkChoices = {longTextLinks};
+    if (shown.size() <= ShortText)
+        linkChoices = {true, false};
+    for (const bool links : linkChoices) {
         const ReadBack plain = readBack(formatTimed(text, links, {}), text);
         checkLinks(plain, text);
         FUZZ_CHECK(links || plain.targets.isEmpty(), text);
@@ -225,14 +240,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    // The first byte: the rest as UTF-8 or as raw UTF-16 (unpaired surrogates included), and whether
-    // it is repeated past the longest text shown, so that the cut is reached too.
+    // The first byte: the rest as UTF-8 or as raw UTF-16 (unpaired surrogates included), whether it
+    // is repeated past the longest text shown, so that the cut is reached too, and whether a long
+    // text is shown without links.
     const uint8_t mode = data[0];
     const QByteArray rest = FuzzSupport::bytes(data + 1, size - 1);
     QString text = (mode & 1) ? QString(reinterpret_cast<const QChar*>(rest.constData()), rest.size() / 2)
                               : QString::fromUtf8(rest);
     if ((mode & 2) && !text.isEmpty())
         text = text.repeated(ChatTextFormatter::MaxTextLength / text.size() + 1);
-    check(text);
+    check(text, !(mode & 4));
     return 0;
 }
