@@ -1,8 +1,8 @@
-// Chat text as another party sends it, turned into page HTML with links on and off, with and without
-// the emoticon list. The page must show the text and nothing else: only the formatter's own
-// elements (line breaks, links, emoticon images) appear, everything else is escaped and reads back
-// as the text sent, links lead to the web or to mail only, the HTML stays within a fixed multiple
-// of the text, and no text takes more than linear time.
+// Chat text as another party sends it, turned into page HTML with links on and off (a long text
+// as the input chooses), with and without the emoticon list. The page must show the text and
+// nothing else: only the formatter's own elements (line breaks, links, emoticon images) appear,
+// everything else is escaped and reads back as the text sent, links lead to the web or to mail
+// only, the HTML stays within a fixed multiple of the text, and no text takes more than linear time.
 #include "Models/Chat/chat_text_formatter.h"
 #include "Models/Chat/message_model.h"
 #include "fuzz_support.h"
