@@ -81,6 +81,12 @@ QString FTAdapter::safeFileName(const QString& offered)
     return boundedName(name);
 }
 
+QString FTAdapter::pathInFolder(const QString& folder, const QString& fileName)
+{
+    // Not QDir::filePath, which takes a name it holds for absolute (":name") as the whole path.
+    return QDir::cleanPath(QDir(folder).absolutePath() + QLatin1Char('/') + fileName);
+}
+
 bool FTAdapter::isPending(int state)
 {
     switch (state) {
@@ -144,7 +150,7 @@ void FTAdapter::accept(const QString& path)
         return;
     // A folder gets the file under the name offered; a file name chosen by the user is the user's.
     const QFileInfo chosen(path);
-    m_LocalPath = chosen.isDir() ? QDir(path).filePath(m_FileName) : chosen.absoluteFilePath();
+    m_LocalPath = chosen.isDir() ? pathInFolder(path, m_FileName) : chosen.absoluteFilePath();
     // Into a folder, the file stays in it: a link of the offered name would write elsewhere.
     const bool leavesFolder = chosen.isDir() && QFileInfo(m_LocalPath).isSymLink();
     m_Part = std::make_unique<QSaveFile>(m_LocalPath);

@@ -76,6 +76,9 @@ public:
     static QString safeFileName(const QString& offered);
     // Below the usual 255 of a file system, leaving room for the temporary part's suffix.
     static constexpr int MaxFileNameBytes = 200;
+    // Where a file of that name (safeFileName's) goes in the folder: always inside it, also for a
+    // name that begins with ':', which on its own is a path among the program's resources.
+    static QString pathInFolder(const QString& folder, const QString& fileName);
     // Whether the state is one the transfer can still leave.
     static bool isPending(int state);
 

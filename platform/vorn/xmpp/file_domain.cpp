@@ -51,6 +51,12 @@ bool succeeded(QNetworkReply* reply)
 
 } // namespace
 
+QString offeredFileName(const QUrl& url)
+{
+    const QString name = url.fileName(QUrl::FullyDecoded);
+    return name.isEmpty() ? QStringLiteral("file") : name;
+}
+
 FileDomain::FileDomain(DomainHost& connection)
     : Domain(connection)
     , m_Network(new QNetworkAccessManager(this))
@@ -330,9 +336,7 @@ void FileDomain::offerToUser(const QXmppMessage& message, const QUrl& url, qint6
     record.id = QStringLiteral("f%1").arg(QUuid::createUuid().toString(QUuid::Id128));
     record.session = session;
     record.address = from;
-    record.fileName = url.fileName(QUrl::FullyDecoded);
-    if (record.fileName.isEmpty())
-        record.fileName = QStringLiteral("file");
+    record.fileName = offeredFileName(url);
     record.size = size;
     record.incoming = true;
     record.state = Ft::WaitingForUser;

@@ -36,6 +36,10 @@ namespace Xmpp {
 // (fileTransferData, then Received); Reject tells the party nothing (the file stays where it is);
 // Cancel stops an upload or a download. The transfers belong to the connection: a reconnection
 // ends those under way.
+// The name of a file a party offers at url, as its offer carries it: the last part of the address's
+// path, decoded; "file" without one. Only ever a sender's name (FTAdapter::safeFileName).
+QString offeredFileName(const QUrl& url);
+
 class FileDomain : public Domain
 {
     Q_OBJECT

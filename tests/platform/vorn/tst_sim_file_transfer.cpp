@@ -206,6 +206,10 @@ void TestSimFileTransfer::acceptedOfferIsWrittenIntoTheChosenFolder_data()
     QTest::newRow("backslashed name into a folder")
         << QStringLiteral("..\\..\\evil.bin") << QStringLiteral("evil.bin") << true;
     QTest::newRow("dots into a folder") << QStringLiteral("..") << QStringLiteral("file") << true;
+    // Alone, a name of that form is a path among the program's resources, which a file of it would
+    // have left the folder for the working directory.
+    QTest::newRow("resource-like name into a folder")
+        << QStringLiteral(":evil.txt") << QStringLiteral(":evil.txt") << true;
 }
 
 void TestSimFileTransfer::acceptedOfferIsWrittenIntoTheChosenFolder()
@@ -252,7 +256,7 @@ void TestSimFileTransfer::acceptedOfferIsWrittenIntoTheChosenFolder()
     QCOMPARE(progress.first().at(2).toLongLong(), qint64(1000));
     QCOMPARE(ft->getPercent(), 100);
 
-    QCOMPARE(ft->getLocalPath(), QDir(inbox).filePath(saved));
+    QCOMPARE(ft->getLocalPath(), inbox + QLatin1Char('/') + saved);
     QFile file(ft->getLocalPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), contents);

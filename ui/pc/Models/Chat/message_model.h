@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/Chat/chat_text_formatter.h"
 #include "Models/Chat/conversation_rows.h"
 #include "Models/Chat/page_feed.h"
 #include "Models/Chat/page_tokens.h"
@@ -94,6 +95,8 @@ public:
 
     // The save dialog's default name for a file a peer sends: its base name only, never a path.
     static QString defaultSaveName(const QString& senderFileName);
+    // The emoticon list's passes for the text formatter; none without a list.
+    static ChatTextFormatter::Emoticons emoticonsOf(const Vorn::Models::SmileysPtr& smileys);
 
 signals:
     void htmlChanged();

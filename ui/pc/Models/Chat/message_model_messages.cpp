@@ -129,15 +129,19 @@ QString MessageModel::messageContent(const Data& message)
     return html;
 }
 
-QString MessageModel::formatMessageText(const QString& text) const
+ChatTextFormatter::Emoticons MessageModel::emoticonsOf(const Vorn::Models::SmileysPtr& smileys)
 {
     ChatTextFormatter::Emoticons emoticons;
-    if (m_Smileys.Raw()) {
-        const Vorn::Models::SmileysPtr smileys = m_Smileys;
+    if (smileys.Raw()) {
         emoticons.toIds = [smileys](const QString& plain) { return smileys->replaceSmileysWithUid(plain); };
         emoticons.toImages = [smileys](const QString& html) { return smileys->replaceUidsWithImgs(html, 16, 16); };
     }
-    return ChatTextFormatter::toHtml(text, m_LinksEnabled, emoticons);
+    return emoticons;
+}
+
+QString MessageModel::formatMessageText(const QString& text) const
+{
+    return ChatTextFormatter::toHtml(text, m_LinksEnabled, emoticonsOf(m_Smileys));
 }
 
 void MessageModel::messageAdded(int index, Data& message)

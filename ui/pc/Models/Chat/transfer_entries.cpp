@@ -177,6 +177,13 @@ FTAdapter* TransferEntries::transferOf(const QString& token) const
     return m_FtModel && !platformId.isEmpty() ? m_FtModel->getFt(platformId) : nullptr;
 }
 
+FTAdapter* TransferEntries::receivedTransferOf(const QString& token) const
+{
+    // The page names any transfer; a sent file or one that never completed is not its to open.
+    FTAdapter* ft = transferOf(token);
+    return ft && ft->getDirection() == FTAdapter::Receiving && ft->getState() == FTAdapter::Received ? ft : nullptr;
+}
+
 QString TransferEntries::existingFile(FTAdapter* ft)
 {
     const QString path = ft->getLocalPath();
@@ -189,7 +196,7 @@ QString TransferEntries::existingFile(FTAdapter* ft)
 
 void TransferEntries::openFile(const QString& token)
 {
-    FTAdapter* ft = transferOf(token);
+    FTAdapter* ft = receivedTransferOf(token);
     if (!ft)
         return;
     const QString path = existingFile(ft);
@@ -207,9 +214,9 @@ void TransferEntries::openFile(const QString& token)
 
 void TransferEntries::showInFolder(const QString& token)
 {
-    FTAdapter* ft = transferOf(token);
+    FTAdapter* ft = receivedTransferOf(token);
     if (!ft) {
-        ZU_LOG_ERROR << "No transfer for the page's link";
+        ZU_LOG_ERROR << "No received file for the page's link";
         return;
     }
     const QString path = existingFile(ft);

@@ -67,6 +67,8 @@ private:
     void onProgressChanged(const QString& id, int percent, qint64 bytes);
     TransferView viewOf(Vorn::Data::FTAdapter* ft);
     Vorn::Data::FTAdapter* transferOf(const QString& token) const;
+    // A transfer received to its end, the only kind whose file the page may open or show.
+    Vorn::Data::FTAdapter* receivedTransferOf(const QString& token) const;
     // The file behind a finished transfer, or empty after the page learnt it is gone.
     QString existingFile(Vorn::Data::FTAdapter* ft);
 
