@@ -5,8 +5,10 @@
 // server played here: a silent socket, and answers to the client's IQs given through the stream.
 //
 // The account is me@zarn.example, with ada and bob in its roster, a chat with ada whose message
-// "m1" waits for its receipt, and the room room@conference.zarn.example joined. An attribute "?"
-// of an input stands for the id of the last IQ the client sent, so that inputs can answer it.
+// "m1" waits for its receipt, and the room room@conference.zarn.example joined, whose configuration
+// form (IQ 1) and members (IQ 2) were asked for, as was the archive's history of ada (IQ 3). An
+// attribute "?1" of an input stands for the id of IQ 1 and so on, "?" for the last IQ the client
+// sent, so that inputs can answer them.
 //
 // Properties: no sanitizer report, and no event the sender has no say over: a roster push changes
 // the contacts only from the user's own account; a chat, a message, a receipt, a presence, a
@@ -79,16 +81,20 @@ QString toText(const QDomElement& element)
     return text;
 }
 
-void replaceWildcards(QDomElement element, const QString& id)
+// "?" is the last IQ's id, "?1" to "?9" those of the IQs sent since the set-up, in order.
+void replaceWildcards(QDomElement element, const QString& last, const QStringList& pending)
 {
     const QDomNamedNodeMap attributes = element.attributes();
     for (int i = 0; i < attributes.count(); ++i) {
         QDomAttr attribute = attributes.item(i).toAttr();
-        if (attribute.value() == QLatin1String("?"))
-            attribute.setValue(id);
+        const QString value = attribute.value();
+        if (value == QLatin1String("?"))
+            attribute.setValue(last);
+        else if (value.size() == 2 && value.startsWith(QLatin1Char('?')) && value.at(1).isDigit())
+            attribute.setValue(pending.value(value.at(1).digitValue() - 1));
     }
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        replaceWildcards(child, id);
+        replaceWildcards(child, last, pending);
 }
 
 QString bareOf(const QString& jid)
@@ -165,7 +171,7 @@ public:
     // meanwhile to events.
     void receive(QDomElement element, QList<Event>* events)
     {
-        replaceWildcards(element, m_LastIqId);
+        replaceWildcards(element, m_LastIqId, m_Pending);
         m_Events = events;
         m_Client->xmppStreamForDebugConsole()->emulateReceivedData(toText(element));
         // What the domains tell from the event loop.
@@ -194,8 +200,13 @@ private:
                  .arg(Room, Ada));
         if (!wait(join).isValid())
             return false;
+        // Left waiting for the inputs to answer.
+        m_Pending.clear();
+        m_Connection->send(Request::RequestRoomConfiguration, {{QStringLiteral("jid"), Room}});
+        m_Connection->send(Request::FetchRoomMembers, {{QStringLiteral("jid"), Room}});
+        m_Connection->send(Request::FetchChatHistory, {{QStringLiteral("address"), Ada}});
         installRecorders();
-        return true;
+        return waitFor([this] { return m_Pending.size() == 3; });
     }
 
     // QXmpp numbers its stanzas in order ("qxmpp7").
@@ -255,6 +266,7 @@ private:
                 continue;
             m_LastIqId = iq.attribute(QStringLiteral("id"));
             m_SentIds.insert(m_LastIqId);
+            m_Pending.append(m_LastIqId);
             if (m_Answering)
                 answer(iq);
         }
@@ -266,8 +278,12 @@ private:
         const QString to = iq.attribute(QStringLiteral("to")).toHtmlEscaped();
         const QString from = to.isEmpty() ? QString() : QStringLiteral(" from='%1'").arg(to);
         const QDomElement query = iq.firstChildElement();
-        const QString reply = QStringLiteral("<iq type='result' id='%1'%2><%3 xmlns='%4'/></iq>")
-                                  .arg(id, from, query.tagName(), query.namespaceURI().toHtmlEscaped());
+        // The account's server keeps an archive.
+        const QString content = query.namespaceURI() == QLatin1String("http://jabber.org/protocol/disco#info")
+            ? QStringLiteral("<feature var='urn:xmpp:mam:2'/>")
+            : QString();
+        const QString reply = QStringLiteral("<iq type='result' id='%1'%2><%3 xmlns='%4'>%5</%3></iq>")
+                                  .arg(id, from, query.tagName(), query.namespaceURI().toHtmlEscaped(), content);
         // Not from inside the client's sending.
         QMetaObject::invokeMethod(
             m_Client, [this, reply] { feed(reply); }, Qt::QueuedConnection);
@@ -331,6 +347,7 @@ private:
     bool m_Answering = false;
     QString m_LastIqId;
     QSet<QString> m_SentIds;
+    QStringList m_Pending; // the IQs sent since the set-up
     QList<Event>* m_Events = nullptr;
 };
 
