@@ -102,6 +102,25 @@ QString bareOf(const QString& jid)
     return Vorn::Xmpp::bareJidKey(jid);
 }
 
+const QString ArchiveNs = QStringLiteral("urn:xmpp:mam:2");
+
+// A message of the user's own archive (from the account or from nobody) with results.
+bool isFromOwnArchive(const QDomElement& element)
+{
+    const QString from = element.attribute(QStringLiteral("from"));
+    return element.tagName() == QLatin1String("message") && (from.isEmpty() || Vorn::Xmpp::bareJidKey(from) == Own)
+        && !element.elementsByTagNameNS(ArchiveNs, QStringLiteral("result")).isEmpty();
+}
+
+QSet<QString> archivedTexts(const QDomElement& element)
+{
+    QSet<QString> texts;
+    const QDomNodeList bodies = element.elementsByTagName(QStringLiteral("body"));
+    for (int i = 0; i < bodies.count(); ++i)
+        texts.insert(bodies.at(i).toElement().text());
+    return texts;
+}
+
 // A server that takes the connection and never says a word: the stream's data reaches the client
 // through the debug console instead.
 class SilentServer : public QTcpServer
@@ -172,6 +191,8 @@ public:
     void receive(QDomElement element, QList<Event>* events)
     {
         replaceWildcards(element, m_LastIqId, m_Pending);
+        if (isFromOwnArchive(element))
+            m_ArchivedTexts += archivedTexts(element);
         m_Events = events;
         m_Client->xmppStreamForDebugConsole()->emulateReceivedData(toText(element));
         // What the domains tell from the event loop.
@@ -298,6 +319,12 @@ private:
     void installRecorders()
     {
         Connection* c = m_Connection.get();
+        // The history the archive query answers holds only what the user's own archive sent.
+        QObject::connect(c, &Connection::answered, [this](int, const QVariant& result) {
+            for (const Vorn::Backend::ChatMessageRecord& message :
+                result.value<QList<Vorn::Backend::ChatMessageRecord>>())
+                FUZZ_CHECK(m_ArchivedTexts.contains(message.text), QStringLiteral("history: ") + message.text);
+        });
         const auto jidOf = [this](int contactId) { return m_Service.account(Own).jidOf(contactId); };
         QObject::connect(c, &Connection::contactUpdated, [this](const Vorn::Contacts::ContactRecord& contact) {
             record(QStringLiteral("contact"), contact.imAddress());
@@ -348,6 +375,7 @@ private:
     QString m_LastIqId;
     QSet<QString> m_SentIds;
     QStringList m_Pending; // the IQs sent since the set-up
+    QSet<QString> m_ArchivedTexts; // the bodies of the messages the user's archive sent
     QList<Event>* m_Events = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "vorn/backend/chat_record.h"
 #include "vorn/xmpp/domain.h"
+#include "vorn/xmpp/stanza_claim.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -106,7 +107,10 @@ private:
     void queryArchive(HistoryQuery query, const QString& after);
     // Events the user's own request brings follow it, from the event loop.
     void later(const std::function<void()>& event);
+    bool isForeignArchiveResult(const QDomElement& stanza) const;
 
+    // Archive results that do not come from the user's own archive go no further.
+    InstalledClaim m_ForeignArchiveResults;
     QPointer<QXmppMessageReceiptManager> m_Receipts;
     QPointer<QXmppMamManager> m_Archive;
     ArchiveSupport m_ArchiveSupport = ArchiveUnknown;
