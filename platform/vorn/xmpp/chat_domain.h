@@ -38,7 +38,8 @@ namespace Xmpp {
 // FetchChatHistory reads the server's message archive where the user's account offers one (asked
 // at sign-in), else answers no messages; a room's history is not read. The archive keeps no
 // deletions: a deleted message, or a chat's history deleted before a time, stays hidden from what
-// the archive brings for the rest of the run. Files are the file domain's.
+// the archive brings for the rest of the run. Archive results count only from the user's own
+// account (no sender, or its bare JID). Files are the file domain's.
 class ChatDomain : public Domain
 {
     Q_OBJECT
