@@ -31,7 +31,6 @@
 #include <QThread>
 #include <QXmppIq.h>
 #include <QXmppOutgoingClient.h>
-#include <QXmppUtils.h>
 
 #include <functional>
 #include <memory>
@@ -48,6 +47,7 @@ const QString SentMessageId = QStringLiteral("m1");
 const QString StreamOpening
     = QStringLiteral("<stream:stream xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams'>");
 const QString StreamClosing = QStringLiteral("</stream:stream>");
+const QString ArchiveNs = QStringLiteral("urn:xmpp:mam:2");
 
 bool waitFor(const std::function<bool()>& condition, int ms = 5000)
 {
@@ -96,13 +96,6 @@ void replaceWildcards(QDomElement element, const QString& last, const QStringLis
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
         replaceWildcards(child, last, pending);
 }
-
-QString bareOf(const QString& jid)
-{
-    return Vorn::Xmpp::bareJidKey(jid);
-}
-
-const QString ArchiveNs = QStringLiteral("urn:xmpp:mam:2");
 
 // A message of the user's own archive (from the account or from nobody) with results.
 bool isFromOwnArchive(const QDomElement& element)
@@ -388,7 +381,7 @@ bool isRosterPush(const QDomElement& element)
 void check(const QDomElement& element, const QList<Event>& events)
 {
     const QString from = element.attribute(QStringLiteral("from"));
-    const QString sender = bareOf(from);
+    const QString sender = Vorn::Xmpp::bareJidKey(from);
     const bool ownAccount = from.isEmpty() || sender == Own;
     const QString detail = toText(element);
     for (const Event& event : events) {
