@@ -180,18 +180,23 @@ public:
     }
 
     // Hands one element to the client as the server would, and what the connection tells
-    // meanwhile to events.
-    void receive(QDomElement element, QList<Event>* events)
+    // meanwhile to events. Returns the element as the client read it: written out and read again,
+    // an attribute may lose its prefix.
+    QDomElement receive(QDomElement element, QList<Event>* events)
     {
         replaceWildcards(element, m_LastIqId, m_Pending);
-        if (isFromOwnArchive(element))
-            m_ArchivedTexts += archivedTexts(element);
+        const QString text = toText(element);
+        QDomDocument document;
+        const QDomElement delivered = streamElements(text, &document).value(0, element);
+        if (isFromOwnArchive(delivered))
+            m_ArchivedTexts += archivedTexts(delivered);
         m_Events = events;
-        m_Client->xmppStreamForDebugConsole()->emulateReceivedData(toText(element));
+        m_Client->xmppStreamForDebugConsole()->emulateReceivedData(text);
         // What the domains tell from the event loop.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         m_Events = nullptr;
+        return delivered;
     }
 
 private:
@@ -426,8 +431,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(connection.signIn(), QStringLiteral("the set-up did not sign in"));
     for (const QDomElement& element : elements) {
         QList<Event> events;
-        connection.receive(element, &events);
-        check(element, events);
+        check(connection.receive(element, &events), events);
     }
     return 0;
 }
