@@ -62,6 +62,7 @@ void ChatDomain::setReceiptTimeoutMs(int ms)
 
 ChatDomain::ChatDomain(DomainHost& connection)
     : Domain(connection)
+    , m_ForeignArchiveResults(client(), [this](const QDomElement& stanza) { return isForeignArchiveResult(stanza); })
 {
     QXmppClient& xmpp = client();
     m_Receipts = xmpp.findExtension<QXmppMessageReceiptManager>();
@@ -421,6 +422,21 @@ void ChatDomain::queryArchive(HistoryQuery query, const QString& after)
     const QString queryId
         = m_Archive->retrieveArchivedMessages(QString(), QString(), query.address, start, QDateTime(), page);
     m_Queries.insert(queryId, query);
+}
+
+// Only the user's own archive is asked, and only it answers: anyone else could put words in a
+// party's mouth by guessing a query's id.
+bool ChatDomain::isForeignArchiveResult(const QDomElement& stanza) const
+{
+    const QString from = stanza.attribute(QStringLiteral("from"));
+    if (stanza.tagName() != QLatin1String("message") || from.isEmpty() || bareJidKey(from) == connection().bareJid())
+        return false;
+    for (QDomElement result = stanza.firstChildElement(QStringLiteral("result")); !result.isNull();
+         result = result.nextSiblingElement(QStringLiteral("result"))) {
+        if (result.namespaceURI() == ArchiveNs)
+            return true;
+    }
+    return false;
 }
 
 void ChatDomain::onArchived(const QString& queryId, const QXmppMessage& message)

@@ -2,6 +2,7 @@
 
 #include "vorn/backend/chat_record.h"
 #include "vorn/xmpp/domain.h"
+#include "vorn/xmpp/stanza_claim.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -37,7 +38,8 @@ namespace Xmpp {
 // FetchChatHistory reads the server's message archive where the user's account offers one (asked
 // at sign-in), else answers no messages; a room's history is not read. The archive keeps no
 // deletions: a deleted message, or a chat's history deleted before a time, stays hidden from what
-// the archive brings for the rest of the run. Files are the file domain's.
+// the archive brings for the rest of the run. Archive results count only from the user's own
+// account (no sender, or its bare JID). Files are the file domain's.
 class ChatDomain : public Domain
 {
     Q_OBJECT
@@ -106,7 +108,10 @@ private:
     void queryArchive(HistoryQuery query, const QString& after);
     // Events the user's own request brings follow it, from the event loop.
     void later(const std::function<void()>& event);
+    bool isForeignArchiveResult(const QDomElement& stanza) const;
 
+    // Archive results that do not come from the user's own archive go no further.
+    InstalledClaim m_ForeignArchiveResults;
     QPointer<QXmppMessageReceiptManager> m_Receipts;
     QPointer<QXmppMamManager> m_Archive;
     ArchiveSupport m_ArchiveSupport = ArchiveUnknown;

@@ -21,22 +21,15 @@ using Backend::RoomRecord;
 
 RoomsDomain::RoomsDomain(DomainHost& connection)
     : Domain(connection)
-    , m_Client(&client())
-    , m_Claim(new StanzaClaim([this](const QDomElement& stanza) { return claim(stanza); }))
+    // First among the extensions: a room's presences and lines are the rooms' alone.
+    , m_Claim(client(), [this](const QDomElement& stanza) { return claim(stanza); })
     , m_Administration(connection)
     , m_OpenChats(connection)
 {
-    // First among the extensions: a room's presences and lines are the rooms' alone.
-    client().insertExtension(0, m_Claim);
 }
 
-RoomsDomain::~RoomsDomain()
-{
-    // What the rooms send must not reach a domain that is gone.
-    if (m_Claim && m_Client)
-        m_Client->removeExtension(m_Claim);
-    delete m_Claim.data();
-}
+// What the rooms send no longer reaches the domain once its claim is gone.
+RoomsDomain::~RoomsDomain() = default;
 
 QList<Request::Kind> RoomsDomain::kinds() const
 {

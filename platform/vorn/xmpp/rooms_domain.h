@@ -7,6 +7,7 @@
 #include "vorn/xmpp/open_room_chats.h"
 #include "vorn/xmpp/room_administration.h"
 #include "vorn/xmpp/room_directory.h"
+#include "vorn/xmpp/stanza_claim.h"
 
 #include <QDomElement>
 #include <QHash>
@@ -21,7 +22,6 @@ class QXmppClient;
 namespace Vorn {
 namespace Xmpp {
 
-class StanzaClaim;
 struct MucMessage;
 struct MucPresence;
 
@@ -110,8 +110,7 @@ private:
     void setRole(int id, const QString& jid, const QString& occupant, const QString& role);
     void destroyRoom(int id, const QString& jid);
 
-    QPointer<QXmppClient> m_Client;
-    QPointer<StanzaClaim> m_Claim; // the client's extension
+    InstalledClaim m_Claim;
     std::unique_ptr<RoomDirectory> m_Directory;
     RoomAdministration m_Administration;
     OpenRoomChats m_OpenChats;

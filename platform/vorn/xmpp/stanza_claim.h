@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDomElement>
+#include <QPointer>
 
+#include <QXmppClient.h>
 #include <QXmppClientExtension.h>
 
 #include <functional>
@@ -30,6 +32,32 @@ public:
 
 private:
     Claim m_Claim;
+};
+
+// A claim first among a client's extensions for as long as this lives: a claim calls into its
+// owner, which it must not outlive.
+class InstalledClaim
+{
+public:
+    InstalledClaim(QXmppClient& client, StanzaClaim::Claim claim)
+        : m_Client(&client)
+        , m_Claim(new StanzaClaim(std::move(claim)))
+    {
+        client.insertExtension(0, m_Claim);
+    }
+    ~InstalledClaim()
+    {
+        // The client deletes its extensions, on leaving or with itself.
+        if (m_Claim && m_Client)
+            m_Client->removeExtension(m_Claim);
+        delete m_Claim.data();
+    }
+    InstalledClaim(const InstalledClaim&) = delete;
+    InstalledClaim& operator=(const InstalledClaim&) = delete;
+
+private:
+    QPointer<QXmppClient> m_Client;
+    QPointer<StanzaClaim> m_Claim;
 };
 
 } // namespace Xmpp

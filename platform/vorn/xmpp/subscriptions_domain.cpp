@@ -148,7 +148,8 @@ int SubscriptionsDomain::indexOf(const QString& jid) const
 
 void SubscriptionsDomain::onPresence(const QXmppPresence& presence)
 {
-    const QString jid = QXmppUtils::jidToBareJid(presence.from());
+    // Blanks around the sender's address do not make another party.
+    const QString jid = QXmppUtils::jidToBareJid(presence.from()).trimmed();
     if (jid.isEmpty() || jid.compare(connection().bareJid(), Qt::CaseInsensitive) == 0)
         return;
     if (presence.type() == QXmppPresence::Unsubscribe) {

@@ -1,5 +1,6 @@
 #include "support/private_slapd.h"
 #include "vorn/controllers/search/ldap_contact_search.h"
+#include "vorn/controllers/search/ldap_entry.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -8,7 +9,10 @@
 
 using Vorn::Controllers::Search::ContactSearchData;
 using Vorn::Controllers::Search::ContactSearchResult;
+using Vorn::Controllers::Search::LdapAttribute;
 using Vorn::Controllers::Search::LdapContactSearch;
+
+Q_DECLARE_METATYPE(QList<LdapAttribute>)
 
 namespace {
 
@@ -50,6 +54,8 @@ private slots:
     void filterEscapesMetacharacters_data();
     void filterEscapesMetacharacters();
     void urlPercentEncodesTheFilter();
+    void entryBecomesResult_data();
+    void entryBecomesResult();
     void searchFindsPeopleWithoutBlocking();
     void metacharactersFindOnlyTheirEntry();
     void credentialsRefusedThenAccepted();
@@ -122,6 +128,42 @@ void TestLdapContactSearch::urlPercentEncodesTheFilter()
             && !filter.contains(QLatin1Char('?')) && !filter.contains(QLatin1Char('(')),
         qPrintable(filter));
     QCOMPARE(QByteArray::fromPercentEncoding(filter.toLatin1()), LdapContactSearch::searchFilter("a?b#c (x)*"));
+}
+
+void TestLdapContactSearch::entryBecomesResult_data()
+{
+    QTest::addColumn<QList<LdapAttribute>>("entry");
+    QTest::addColumn<QString>("displayName");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QVariantMap>("additional");
+    QTest::newRow("names in any case") << QList<LdapAttribute> {{"CN", {"Ada Lovelace"}}, {"GivenName", {"Ada"}}}
+                                       << "Ada Lovelace"
+                                       << "Ada" << QVariantMap();
+    QTest::newRow("first value") << QList<LdapAttribute> {{"cn", {"First", "Second"}}} << "First" << QString()
+                                 << QVariantMap();
+    QTest::newRow("attribute without a value passed over") << QList<LdapAttribute> {{"cn", {}}, {"cn", {"Later"}},
+        {"cn", {"Last"}}} << "Later" << QString() << QVariantMap();
+    QTest::newRow("first attribute of a member")
+        << QList<LdapAttribute> {{"ou", {"Research"}}, {"departmentNumber", {"42"}}, {"mail", {"a@zarn.example"}}}
+        << QString() << QString() << QVariantMap {{"department", "Research"}, {"mail", "a@zarn.example"}};
+    QTest::newRow("any byte is text") << QList<LdapAttribute> {{"cn", {QByteArray("a\0<b>", 5)}}, {"sn", {"\xff"}}}
+                                      << QString::fromUtf8("a\0<b>", 5) << QString() << QVariantMap();
+    QTest::newRow("unknown attributes left out")
+        << QList<LdapAttribute> {{"userPassword", {"secret"}}, {"jpegPhoto", {"\xff\xd8\xff"}}} << QString()
+        << QString() << QVariantMap();
+}
+
+void TestLdapContactSearch::entryBecomesResult()
+{
+    QFETCH(QList<LdapAttribute>, entry);
+    QFETCH(QString, displayName);
+    QFETCH(QString, firstName);
+    QFETCH(QVariantMap, additional);
+    const ContactSearchResult result = Vorn::Controllers::Search::ldapEntryResult(entry);
+    QCOMPARE(result.displayName(), displayName);
+    QCOMPARE(result.firstName(), firstName);
+    QCOMPARE(result.additionalData(), additional);
+    QVERIFY(result.uri().isEmpty() && result.jid().isEmpty());
 }
 
 void TestLdapContactSearch::searchFindsPeopleWithoutBlocking()

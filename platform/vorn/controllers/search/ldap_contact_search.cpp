@@ -1,8 +1,8 @@
 #include "vorn/controllers/search/ldap_contact_search.h"
 
+#include "vorn/controllers/search/ldap_entry.h"
 #include "zu/core/logging/logging.h"
 
-#include <QHash>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -20,32 +20,6 @@ namespace {
 // flushed) is caught by this poll while something is under way.
 constexpr int PollIntervalMs = 50;
 constexpr int NetworkTimeoutSeconds = 10;
-
-// LDAP attributes and the record names they become (see ContactSearchResult::fromRecord).
-const QHash<QByteArray, QString>& attributeNames()
-{
-    static const QHash<QByteArray, QString> names {
-        {"cn", QStringLiteral("displayName")},
-        {"givenname", QStringLiteral("firstName")},
-        {"sn", QStringLiteral("lastName")},
-        {"telephonenumber", QStringLiteral("phone")},
-        {"uid", QStringLiteral("uid")},
-        {"mail", QStringLiteral("mail")},
-        {"title", QStringLiteral("title")},
-        {"ou", QStringLiteral("department")},
-        {"departmentnumber", QStringLiteral("department")},
-        {"l", QStringLiteral("l")},
-        {"st", QStringLiteral("st")},
-        {"postalcode", QStringLiteral("postalcode")},
-        {"street", QStringLiteral("streetaddress")},
-        {"c", QStringLiteral("country")},
-        {"mobile", QStringLiteral("mobile")},
-        {"homephone", QStringLiteral("homephone")},
-        {"pager", QStringLiteral("pager")},
-        {"labeleduri", QStringLiteral("web")},
-    };
-    return names;
-}
 
 const char* const RequestedAttributes[] = {"cn", "givenName", "sn", "telephoneNumber", "uid", "mail", "title", "ou",
     "departmentNumber", "l", "st", "postalCode", "street", "c", "mobile", "homePhone", "pager", "labeledURI", nullptr};
@@ -419,20 +393,20 @@ void LdapContactSearch::handleSearchDone(LDAPMessage* message)
 
 void LdapContactSearch::addEntry(LDAPMessage* entry)
 {
-    QVariantMap record;
+    QList<LdapAttribute> attributes;
     BerElement* position = nullptr;
-    for (char* attribute = ldap_first_attribute(m_Ldap, entry, &position); attribute;
-         attribute = ldap_next_attribute(m_Ldap, entry, position)) {
-        const QString name = attributeNames().value(QByteArray(attribute).toLower());
-        berval** values = ldap_get_values_len(m_Ldap, entry, attribute);
-        // The first value of an attribute counts; values may hold any byte, NUL included.
-        if (!name.isEmpty() && values && values[0] && !record.contains(name))
-            record.insert(name, QString::fromUtf8(values[0]->bv_val, int(values[0]->bv_len)));
+    for (char* name = ldap_first_attribute(m_Ldap, entry, &position); name;
+         name = ldap_next_attribute(m_Ldap, entry, position)) {
+        LdapAttribute attribute {QByteArray(name), {}};
+        berval** values = ldap_get_values_len(m_Ldap, entry, name);
+        for (berval** value = values; value && *value; ++value)
+            attribute.values.append(QByteArray((*value)->bv_val, int((*value)->bv_len)));
         ldap_value_free_len(values);
-        ldap_memfree(attribute);
+        ldap_memfree(name);
+        attributes.append(attribute);
     }
     ber_free(position, 0);
-    m_Results.append(ContactSearchResult::fromRecord(record));
+    m_Results.append(ldapEntryResult(attributes));
 }
 
 void LdapContactSearch::fail(bool dropConnection, const QString& reason)
