@@ -4,6 +4,14 @@
 # runs the web engine; "chatwindow" marks a test that opens chat windows of the application; "scene"
 # keeps the full unwinder for a window with a page beside image items; "xmpp" runs a private Prosody.
 # ("layers", tests/layers, compiles the include probes.)
+# The exit-time check reads one suppressions file: tests/lsan.supp with tests/lsan_exit.supp added.
+set(ZARN_LSAN_EXIT_SUPPRESSIONS ${CMAKE_BINARY_DIR}/tests/lsan_exit.supp)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tests/lsan.supp ${CMAKE_SOURCE_DIR}/tests/lsan_exit.supp)
+file(READ ${CMAKE_SOURCE_DIR}/tests/lsan.supp zarn_lsan_common)
+file(READ ${CMAKE_SOURCE_DIR}/tests/lsan_exit.supp zarn_lsan_exit)
+file(WRITE ${ZARN_LSAN_EXIT_SUPPRESSIONS} "${zarn_lsan_common}${zarn_lsan_exit}")
+
 function(zarn_add_test name)
   cmake_parse_arguments(ARG "BARE" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -43,15 +51,19 @@ function(zarn_add_test name)
       set(fast_unwind 0)
     endif()
     # Pages and the application's chat windows leave the web engine's threads ending while
-    # LeakSanitizer's exit-time tracer walks them, which crashes the tracer now and then after every
-    # case has passed; those tests keep AddressSanitizer and UndefinedBehaviorSanitizer only.
-    set(detect_leaks 1)
+    # LeakSanitizer's exit-time tracer walks them; those tests check for leaks at a quiet point
+    # before they end instead (ZARN_VERIFY_NO_LEAKS, tests/support/leak_check.h), which needs the
+    # leak checker on. The tracer also read a bogus dynamic-TLS range of one of the engine's threads
+    # and crashed, at exit or at that point alike, so it keeps no record of dynamic TLS there
+    # (intercept_tls_get_addr=0); what the dynamic linker allocates for it stays reachable.
+    set(leak_options "suppressions=${ZARN_LSAN_EXIT_SUPPRESSIONS}:leak_check_at_exit=1")
     if("chatwindow" IN_LIST ARG_LABELS OR "web" IN_LIST ARG_LABELS)
-      set(detect_leaks 0)
+      set(leak_options
+        "suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:leak_check_at_exit=0:intercept_tls_get_addr=0")
     endif()
     list(APPEND environment
-      "ASAN_OPTIONS=detect_leaks=${detect_leaks}:fast_unwind_on_malloc=${fast_unwind}:detect_stack_use_after_return=0"
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=${fast_unwind}:detect_stack_use_after_return=0"
+      "LSAN_OPTIONS=${leak_options}:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300 ENVIRONMENT "${environment}")

@@ -1,3 +1,5 @@
+#include "support/leak_check.h"
+
 #include <QProcess>
 #include <QtTest>
 
@@ -11,7 +13,7 @@ class TestLeakDetection : public QObject
 private slots:
     void initTestCase()
     {
-#ifndef __SANITIZE_ADDRESS__
+#ifndef ZARN_LEAK_CHECK
         QSKIP("needs the sanitizer build");
 #endif
         QVERIFY2(qgetenv("LSAN_OPTIONS").contains("suppressions="), "the suppressions are not in use");
@@ -54,6 +56,40 @@ private slots:
         } else {
             QVERIFY2(!errors.contains("LeakSanitizer"), errors.constData());
             QCOMPARE(peer.exitCode(), 0);
+        }
+    }
+
+    // A block lost inside an image provider of ours is reported, although Qt's pixmap loading calls
+    // the provider and Qt's own leaks there are suppressed; a provider that loses nothing leaves
+    // nothing to report.
+    void imageProviderLeak_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("leak") << "leak" << true;
+        QTest::newRow("clean") << "clean" << false;
+    }
+
+    void imageProviderLeak()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, reported);
+
+        QProcess scene;
+        scene.start(QStringLiteral(ZARN_LEAKING_IMAGE_PROVIDER), {mode});
+        QVERIFY(scene.waitForFinished(120000));
+        const QByteArray errors = scene.readAllStandardError();
+        QCOMPARE(scene.exitStatus(), QProcess::NormalExit);
+
+        if (reported) {
+            QVERIFY2(scene.exitCode() != 0, errors.constData());
+            QVERIFY2(errors.contains("Direct leak of 4343 byte(s) in 1 object(s)"), errors.constData());
+            QVERIFY2(errors.contains("leakFromImageProvider"), errors.constData());
+            // Reached through the frame a suppression of Qt's pixmap leaks once named.
+            QVERIFY2(errors.contains("QQuickPixmap::load"), errors.constData());
+        } else {
+            QVERIFY2(!errors.contains("LeakSanitizer"), errors.constData());
+            QCOMPARE(scene.exitCode(), 0);
         }
     }
 };

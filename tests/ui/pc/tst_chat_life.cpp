@@ -12,6 +12,7 @@
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
+#include "support/leak_check.h"
 #include "support/sim_fixtures.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -87,6 +88,7 @@ class TestChatLife : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void aChatsLife();
     void fileOfferOpensItsWindowFromThePopup();
 
@@ -108,6 +110,13 @@ void TestChatLife::initTestCase()
         QStringLiteral("t"), QMap<int, QString> {{6, "true"}, {85, "true"}, {129, "true"}, {172, "exe;bat"}});
     app()->signin(User, QStringLiteral("pw1"), m_Config.get(), QString());
     QTRY_VERIFY(app()->mainWindow());
+}
+
+void TestChatLife::cleanupTestCase()
+{
+    // The windows closed with the session.
+    ApplicationSteps::signOut();
+    ZARN_VERIFY_NO_LEAKS();
 }
 
 void TestChatLife::aChatsLife()

@@ -9,6 +9,7 @@
 #include "isolated_application_main.h"
 #include "libqml/components/main_window.h"
 #include "support/desktop_url_capture.h"
+#include "support/leak_check.h"
 #include "support/menu_text.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
@@ -63,6 +64,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void paneShowsTheServiceRooms();
     void keyboardTravelPassesOverHeaders_data();
@@ -121,6 +123,11 @@ void TestMainWindowRooms::cleanup()
         QTRY_VERIFY(!app()->client()->getCurrentSession());
     }
     QTRY_VERIFY(!m_Window);
+}
+
+void TestMainWindowRooms::cleanupTestCase()
+{
+    ZARN_VERIFY_NO_LEAKS();
 }
 
 QStringList TestMainWindowRooms::shownRows() const

@@ -1,4 +1,5 @@
 #include "software_graphics.h"
+#include "support/leak_check.h"
 #include "support/program_graphics_main.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ private slots:
     void environmentChoices();
     void pageDrawsWithoutGl();
     void cleanup();
+    void cleanupTestCase();
 
 private:
     static bool glDriverMapped();
@@ -47,6 +49,11 @@ void TestSoftwareGraphics::cleanup()
     qunsetenv(SoftwareGraphics::GlIntegrationVariable);
     QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
+}
+
+void TestSoftwareGraphics::cleanupTestCase()
+{
+    ZARN_VERIFY_NO_LEAKS();
 }
 
 void TestSoftwareGraphics::environmentChoices_data()

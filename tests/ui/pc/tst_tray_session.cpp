@@ -10,6 +10,7 @@
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/main_window.h"
+#include "support/leak_check.h"
 #include "support/menu_text.h"
 #include "support/sim_fixtures.h"
 #include "support/tray_availability.h"
@@ -62,6 +63,7 @@ class TestTraySession : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void cleanupTestCase();
     void trayIsMadeAtStartUp();
     void trayMenuFollowsTheSession_data();
     void trayMenuFollowsTheSession();
@@ -94,6 +96,11 @@ void TestTraySession::cleanup()
     ApplicationSteps::signOut();
     m_Config.reset();
     m_Service.clearRequests();
+}
+
+void TestTraySession::cleanupTestCase()
+{
+    ZARN_VERIFY_NO_LEAKS();
 }
 
 void TestTraySession::signInWith(const ConfigValues& values)

@@ -8,6 +8,7 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
+#include "support/leak_check.h"
 #include "support/log_capture.h"
 #include "support/sim_fixtures.h"
 #include "vorn/configuration/config.h"
@@ -71,6 +72,7 @@ class TestParticipantMenuActions : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void cleanupTestCase();
     void menuByRole_data();
     void menuByRole();
     void dismissNeverKicksTheOwner();
@@ -104,6 +106,11 @@ void TestParticipantMenuActions::initTestCase()
 void TestParticipantMenuActions::cleanup()
 {
     m_Rig.reset();
+}
+
+void TestParticipantMenuActions::cleanupTestCase()
+{
+    ZARN_VERIFY_NO_LEAKS();
 }
 
 void TestParticipantMenuActions::joinAs(int role, const QMap<int, QString>& config)

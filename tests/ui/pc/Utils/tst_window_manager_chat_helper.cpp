@@ -13,6 +13,7 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
+#include "support/leak_check.h"
 #include "support/log_capture.h"
 #include "support/sim_fixtures.h"
 #include "support/test_audio.h"
@@ -67,6 +68,7 @@ class TestWindowManagerChatHelper : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void cleanupTestCase();
     void incomingChatAnnouncedOnce();
     void popupGoesWhenIgnoredOrShown_data();
     void popupGoesWhenIgnoredOrShown();
@@ -108,6 +110,11 @@ void TestWindowManagerChatHelper::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_Rig.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestWindowManagerChatHelper::cleanupTestCase()
+{
+    ZARN_VERIFY_NO_LEAKS();
 }
 
 void TestWindowManagerChatHelper::signIn()

@@ -3,6 +3,7 @@
 #include "Models/Chat/message_model.h"
 #include "libqml/items/webview/qdeclarative_web_view2.h"
 #include "libqml/utils/style.h"
+#include "support/leak_check.h"
 #include "support/qml_scene.h"
 #include "support/temp_xdg_dirs.h"
 #include "support/theme_resources.h"
@@ -114,6 +115,7 @@ void TestChatPage::cleanupTestCase()
 {
     delete m_Dirs;
     delete m_Theme;
+    ZARN_VERIFY_NO_LEAKS();
 }
 
 QDeclarativeWebView2* TestChatPage::web() const

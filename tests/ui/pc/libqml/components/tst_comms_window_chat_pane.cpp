@@ -9,6 +9,7 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
+#include "support/leak_check.h"
 #include "support/program_graphics_main.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
@@ -62,6 +63,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void inputHeightStaysWithinItsLimits();
     void enterSendsThroughTheChat();
@@ -137,6 +139,11 @@ void TstCommsWindowChatPane::cleanup()
     m_MessageModel.reset();
     m_Rig.reset();
     m_Session = nullptr;
+}
+
+void TstCommsWindowChatPane::cleanupTestCase()
+{
+    ZARN_VERIFY_NO_LEAKS();
 }
 
 QML::CommunicationsWindow* TstCommsWindowChatPane::openChat()

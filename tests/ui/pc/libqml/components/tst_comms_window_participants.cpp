@@ -5,6 +5,7 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
+#include "support/leak_check.h"
 #include "support/program_graphics_main.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
@@ -46,6 +47,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void rowsFollowTheService();
     void secondLineSaysWhatEachIs();
@@ -79,6 +81,11 @@ void TstCommsWindowParticipants::init()
 void TstCommsWindowParticipants::cleanup()
 {
     m_Rig.reset();
+}
+
+void TstCommsWindowParticipants::cleanupTestCase()
+{
+    ZARN_VERIFY_NO_LEAKS();
 }
 
 QML::CommunicationsWindow* TstCommsWindowParticipants::openRoom()

@@ -2,6 +2,7 @@
 #include "libqml/items/webview/qdeclarative_web_view2.h"
 #include "loopback_http_server.h"
 #include "support/desktop_url_capture.h"
+#include "support/leak_check.h"
 #include "support/log_capture.h"
 #include "support/program_graphics_main.h"
 #include "support/qml_scene.h"
@@ -148,6 +149,7 @@ void TestWebView::cleanupTestCase()
 {
     m_Opener.reset();
     delete m_Dirs;
+    ZARN_VERIFY_NO_LEAKS();
 }
 
 QDeclarativeWebView2* TestWebView::web() const

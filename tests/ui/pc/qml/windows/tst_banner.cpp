@@ -3,6 +3,7 @@
 // again with a click.
 #include "../../libqml/items/loopback_http_server.h"
 #include "libqml/utils/style.h"
+#include "support/leak_check.h"
 #include "support/program_graphics_main.h"
 #include "support/qml_scene.h"
 #include "support/temp_xdg_dirs.h"
@@ -74,6 +75,7 @@ void TestBanner::cleanup()
 void TestBanner::cleanupTestCase()
 {
     m_Dirs.reset();
+    ZARN_VERIFY_NO_LEAKS();
 }
 
 bool TestBanner::load(bool enabled, const QString& url, int height)

@@ -8,6 +8,7 @@
 #include "libqml/utils/style.h"
 #include "support/configured_session.h"
 #include "support/desktop_url_capture.h"
+#include "support/leak_check.h"
 #include "support/program_graphics_main.h"
 #include "support/qml_scene.h"
 #include "support/temp_xdg_dirs.h"
@@ -86,6 +87,7 @@ void TestWebButtonPane::cleanup()
 void TestWebButtonPane::cleanupTestCase()
 {
     m_Dirs.reset();
+    ZARN_VERIFY_NO_LEAKS();
 }
 
 bool TestWebButtonPane::load(const QString& json)
