@@ -1,0 +1,70 @@
+// Leaving the program at any moment of its life through its own ways out (the Exit command, and
+// closing the login window, the last one, where there is one) ends it cleanly: the event loop
+// returns 0, the process ends with 0, and the sanitizers report nothing, the leak check at exit
+// included. Each moment runs in a child program (exit_probe), whose end only a parent can watch.
+#include "support/heap_figures.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestExitMoments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endsCleanly_data();
+    void endsCleanly();
+};
+
+void TestExitMoments::endsCleanly_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<QString>("way");
+
+    for (const char* moment : {"login", "signing-in", "message-box", "calling", "call-ringing", "chat-page-loading",
+             "preferences", "signing-out"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, Exit").arg(QLatin1String(moment)))) << moment << "exit";
+    // Where the login window is up, closing it is the last window's way out.
+    for (const char* moment : {"login", "signing-in", "message-box", "signing-out"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, login window closed").arg(QLatin1String(moment))))
+            << moment << "close-login";
+}
+
+void TestExitMoments::endsCleanly()
+{
+    QFETCH(QString, moment);
+    QFETCH(QString, way);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString path = home.filePath(QLatin1String(name));
+        QVERIFY(QDir().mkpath(path));
+        environment.insert(QLatin1String(name), path);
+    }
+    QFile::setPermissions(
+        home.filePath(QStringLiteral("XDG_RUNTIME_DIR")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (HeapFigures::available()) {
+        // The leak check at the end of the child is part of a clean end.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            QStringLiteral("detect_leaks=1:fast_unwind_on_malloc=1:detect_stack_use_after_return=0"));
+    }
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/exit_probe"), {moment, way});
+    QVERIFY2(probe.waitForFinished(45000), "the program did not end");
+    const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+    const QByteArray errors = probe.readAllStandardError();
+
+    QVERIFY2(output.contains(QStringLiteral("MOMENT|") + moment), qPrintable(output + errors));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+        QVERIFY2(!errors.contains(report), errors.constData());
+    QVERIFY2(output.contains(QStringLiteral("EXEC|0")), qPrintable(output + errors));
+    QCOMPARE(probe.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestExitMoments)
+#include "tst_exit_moments.moc"
