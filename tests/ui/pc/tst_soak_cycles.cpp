@@ -98,7 +98,7 @@ void TestSoakCycles::cycle(int number)
     if (QTest::currentTestFailed())
         return;
     ApplicationSteps::signOut();
-    QVERIFY2(noBoxes.shown().isEmpty(), qPrintable(noBoxes.shown().first().text));
+    QVERIFY2(noBoxes.shown().isEmpty(), qPrintable(noBoxes.shown().value(0).text));
 }
 
 void TestSoakCycles::cyclesLeaveTheHeapWhereTheyFoundIt()
