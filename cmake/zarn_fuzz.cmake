@@ -10,7 +10,7 @@
 #   include lines name them) get coverage instrumentation.
 set(ZARN_FUZZ_SECONDS 60 CACHE STRING "Seconds of fuzzing each fuzz test runs after its corpus")
 
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.fuzzer_no_main-x86_64.a
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.fuzzer-x86_64.a
                 OUTPUT_VARIABLE ZARN_FUZZER_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT EXISTS ${ZARN_FUZZER_RUNTIME})
   message(FATAL_ERROR "libFuzzer (libclang_rt.fuzzer-x86_64.a) is missing: install libclang-rt-14-dev")

@@ -33,7 +33,6 @@ class Form
 {
 public:
     explicit Form(LoginFixture& fixture)
-        : m_Fixture(fixture)
     {
         m_Window = fixture.createWindow();
         m_Loaded = m_Window->activate();
@@ -117,7 +116,6 @@ public:
     }
 
 private:
-    LoginFixture& m_Fixture;
     QPointer<LoginWindow> m_Window;
     bool m_Loaded = false;
 };
