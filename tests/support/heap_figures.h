@@ -17,7 +17,11 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include <cstdlib>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
 
 // What a soak measures of the process under AddressSanitizer: the heap its allocator holds, and
 // leaks found on demand. Without the sanitizers there is nothing to read: available() is false.
@@ -54,13 +58,32 @@ inline bool leakCheckEnabled()
 #endif
 }
 
-// Looks for leaks now (the report goes to standard error); true when none was found.
-inline bool noLeaksNow()
+// Looks for leaks now and returns the bytes found leaked, 0 for none; the report's summary goes to
+// standard error. While a QML engine lives, what only its script heap holds (objects made by its
+// scenes, strings of its bindings) reads as leaked: the heap is mapped memory the checker does not
+// search. A long-running test compares two such readings: a leak of the program's grows.
+inline qint64 leakedBytesNow()
 {
 #ifdef ZARN_HEAP_FIGURES
-    return __lsan_do_recoverable_leak_check() == 0;
+    QTemporaryFile report;
+    if (!report.open())
+        return -1;
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(report.handle(), STDERR_FILENO);
+    const int found = __lsan_do_recoverable_leak_check();
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    if (!found)
+        return 0;
+    report.seek(0);
+    const QString text = QString::fromLocal8Bit(report.readAll());
+    static const QRegularExpression summary(QStringLiteral("SUMMARY: \\w+: (\\d+) byte\\(s\\) leaked[^\\n]*"));
+    const QRegularExpressionMatch match = summary.match(text);
+    std::fprintf(stderr, "%s\n", qPrintable(match.captured(0)));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 #else
-    return true;
+    return 0;
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 
 // One reading of what a long-running process holds: the heap and its live objects by kind.
 struct SoakFigures
@@ -37,6 +38,14 @@ struct SoakFigures
             .arg(windows)
             .arg(models)
             .arg(timers);
+    }
+
+    // A line of figures for whoever runs the soak (scripts/soak.sh collects them): on standard
+    // output, since the program's own message handler writes Qt's messages to its log file.
+    static void report(const QString& line)
+    {
+        std::fprintf(stdout, "SOAK|%s\n", qPrintable(line));
+        std::fflush(stdout);
     }
 
     // The classes with more live objects in after than in before, most grown first.

@@ -108,7 +108,7 @@ Vorn::Controllers::CommsSessionController* sessions()
     return app()->session() ? app()->session()->getCommsSessionController() : nullptr;
 }
 
-void actOnContact(Vorn::Actions::Action::Type action, int contactId)
+void actOnContact(Vorn::Actions::Action::Id action, int contactId)
 {
     std::unique_ptr<Vorn::Actions::Provider> actions(app()->factory()->createActionsProvider(nullptr, false));
     actions->setAcceptedActions({action}, false);

@@ -7,6 +7,7 @@
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -47,7 +48,7 @@ template <typename Match> CommunicationSession* waitForSession(Match match)
 }
 
 // Starts the action on the contact, as the contact list's buttons do.
-inline void actOnContact(Vorn::Actions::Action::Type action, int contactId)
+inline void actOnContact(Vorn::Actions::Action::Id action, int contactId)
 {
     std::unique_ptr<Vorn::Actions::Provider> actions(app()->factory()->createActionsProvider(nullptr, false));
     actions->setAcceptedActions({action}, false);
@@ -91,9 +92,9 @@ inline bool hasMessage(const Vorn::Controllers::ChatInterface* chat, const QStri
 inline void echoedChat(int contactId, const QString& botAddress, const QString& text)
 {
     actOnContact(Vorn::Actions::Action::Chat, contactId);
-    CommunicationSession* session = waitForSession([](CommunicationSession* each) {
-        return each->getChatInterface() && !each->getChatInterface()->isGroupChat()
-            && each->getChatInterface()->isCreatedByUser();
+    CommunicationSession* session = waitForSession([contactId](CommunicationSession* each) {
+        return each->getChatInterface() && !each->getChatInterface()->isGroupChat() && each->getContact()
+            && each->getContact()->getId() == contactId;
     });
     QVERIFY(session);
     Vorn::Controllers::ChatInterface* chat = session->getChatInterface();
@@ -102,7 +103,7 @@ inline void echoedChat(int contactId, const QString& botAddress, const QString& 
     closeSession(session);
 }
 
-// Joins the room, waits for a line of its talk if asked, then leaves it.
+// Joins the room, waits for a line of its talk if asked, then leaves it by closing its window.
 inline void roomVisit(const QString& roomJid, bool hearTalk)
 {
     Vorn::Controllers::XmppChatController* rooms = app()->session()->getXmppChatController();
@@ -117,9 +118,9 @@ inline void roomVisit(const QString& roomJid, bool hearTalk)
         Vorn::Controllers::ChatInterface* chat = session->getChatInterface();
         QTRY_VERIFY(chat->getChatModel() && !chat->getChatModel()->getMessages().isEmpty());
     }
-    rooms->leaveRoom(roomJid);
-    QTRY_VERIFY(!rooms->roomChat(roomJid));
+    // Closing the room's window leaves the room.
     closeSession(session);
+    QTRY_VERIFY(!rooms->roomChat(roomJid));
 }
 
 } // namespace SoakSteps
