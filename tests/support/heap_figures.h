@@ -17,6 +17,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
@@ -65,7 +66,8 @@ inline bool leakCheckEnabled()
 inline qint64 leakedBytesNow()
 {
 #ifdef ZARN_HEAP_FIGURES
-    QTemporaryFile report;
+    QTemporaryFile report(QDir::tempPath() + QStringLiteral("/leak-check-XXXXXX.txt"));
+    report.setAutoRemove(false);
     if (!report.open())
         return -1;
     std::fflush(stderr);

@@ -186,7 +186,12 @@ void reach(Script& script, const QString& moment, Vorn::Sim::Service& service, D
             service.hold(Request::SignOut);
             app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
         });
-        script.add([&service] { return service.heldCount(Request::SignOut) > 0; }, there);
+        script.add([&service] { return service.heldCount(Request::SignOut) > 0; },
+            [&service, there] {
+                there();
+                // The service answers the sign-out late, after the way out was taken.
+                QTimer::singleShot(200, &service, [&service] { service.release(Request::SignOut); });
+            });
     } else {
         say(QStringLiteral("UNKNOWN|") + moment);
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(2); });

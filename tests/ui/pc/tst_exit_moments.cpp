@@ -47,9 +47,10 @@ void TestExitMoments::endsCleanly()
     QFile::setPermissions(
         home.filePath(QStringLiteral("XDG_RUNTIME_DIR")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (HeapFigures::available()) {
-        // The leak check at the end of the child is part of a clean end.
+        // The leak check at the end of the child is part of a clean end; the suppressions of Qt's
+        // own keeps reach their frames with the full unwinder only.
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
-            QStringLiteral("detect_leaks=1:fast_unwind_on_malloc=1:detect_stack_use_after_return=0"));
+            QStringLiteral("detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0"));
     }
     QProcess probe;
     probe.setProcessEnvironment(environment);

@@ -4,8 +4,10 @@
 // minutes of the service's time. The Lobby's talk is the clock: 300 lines an hour. At the start
 // and the end the test reports the heap and the live objects by kind; the end may hold no more
 // than what the session keeps on purpose (the messages of its chats, the call log), and no more
-// objects than at the start. ZARN_SOAK_HOURS sets the hours (1 unless set; scripts/soak.sh runs 8),
-// ZARN_SOAK_TIME_SCALE how much faster the service's clock runs (240 unless set).
+// objects than at the start. (No leak check here: LeakSanitizer's tracer fails once a page's
+// threads have run, see cmake/zarn_test.cmake; tst_soak_cycles checks at its quiet points.) ZARN_SOAK_HOURS sets the
+// hours (1 unless set; scripts/soak.sh runs 8), ZARN_SOAK_TIME_SCALE how much faster the service's clock runs (240
+// unless set).
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "soak_steps.h"
@@ -37,8 +39,12 @@ const qint64 BytesPerKeptMessage = 8 * 1024;
 const qint64 FixedBound = 2 * 1024 * 1024;
 // Objects that may come and go between two readings: timers and replies in flight.
 const int ObjectSlack = 64;
-// What the leak check may find more at the end than at the start.
-const qint64 LeakGrowthBound = 16 * 1024;
+// The objects an entry of the history (a call, a chat, a file offer) may bring: its row in the
+// history pane, its delegate's items, a file offer's transfer.
+const int ObjectsPerHistoryEntry = 48;
+// Qt's software scene graph keeps a texture for every image a window has shown, after the window
+// is gone; not the program's own (see the report of the soak), and counted apart.
+const QByteArray KeptTexture = "QSGSoftwarePixmapTexture";
 
 int setting(const char* name, int fallback)
 {
@@ -92,7 +98,8 @@ void TestSoakSession::initTestCase()
 
 int TestSoakSession::contactId(const QString& im) const
 {
-    for (const Vorn::Contacts::ContactRecord& contact : m_Service.account(User)->contacts)
+    const std::optional<Vorn::Sim::Account> account = m_Service.account(User);
+    for (const Vorn::Contacts::ContactRecord& contact : account->contacts)
         if (contact.imAddress() == im)
             return contact.id;
     return 0;
@@ -154,10 +161,9 @@ void TestSoakSession::hoursOfTheDemoKeepOnlyWhatTheyShould()
     const SoakFigures start = SoakFigures::take();
     const QMap<QByteArray, int> startClasses = LiveObjects::byClass();
     const int startKept = keptMessages();
+    const int startHistory = m_Service.account(User)->history.size();
     SoakFigures::report(
         QString::asprintf("start|%lld ms|%s|%d messages kept", clock.elapsed(), qPrintable(start.text()), startKept));
-    const qint64 leakedAtStart = HeapFigures::leakedBytesNow();
-    QVERIFY(leakedAtStart >= 0);
 
     const int blocks = hours * BlocksPerHour;
     for (int block = 1; block < blocks; ++block) {
@@ -169,20 +175,24 @@ void TestSoakSession::hoursOfTheDemoKeepOnlyWhatTheyShould()
 
     const SoakFigures end = SoakFigures::take();
     const int endKept = keptMessages();
+    const int endHistory = m_Service.account(User)->history.size();
+    const QMap<QByteArray, int> endClasses = LiveObjects::byClass();
     SoakFigures::report(QString::asprintf("end|%lld ms|%s|%d messages kept|%d Lobby lines", clock.elapsed(),
         qPrintable(end.text()), endKept, lobbyLines()));
-    SoakFigures::report(QString::asprintf(
-        "grown classes|%s", qPrintable(SoakFigures::growth(startClasses, LiveObjects::byClass(), 10))));
-    const qint64 leakedAtEnd = HeapFigures::leakedBytesNow();
-    SoakFigures::report(QStringLiteral("leak check|%1 bytes unreachable at the start, %2 at the end")
-                            .arg(leakedAtStart)
-                            .arg(leakedAtEnd));
-    QVERIFY2(leakedAtEnd >= 0 && leakedAtEnd - leakedAtStart <= LeakGrowthBound, "unreachable memory grew");
+    SoakFigures::report(
+        QString::asprintf("grown classes|%s", qPrintable(SoakFigures::growth(startClasses, endClasses, 10))));
     const qint64 bound = FixedBound + BytesPerKeptMessage * qMax(0, endKept - startKept);
     QVERIFY2(end.heapBytes - start.heapBytes <= bound,
         qPrintable(
             QStringLiteral("the heap grew by %1 bytes (bound %2)").arg(end.heapBytes - start.heapBytes).arg(bound)));
-    QVERIFY2(end.objects <= start.objects + ObjectSlack,
+    const int textures = endClasses.value(KeptTexture) - startClasses.value(KeptTexture);
+    const int objectBound = ObjectSlack + ObjectsPerHistoryEntry * (endHistory - startHistory);
+    SoakFigures::report(QStringLiteral("objects|%1 more, %2 of them textures; %3 more history entries, bound %4")
+                            .arg(end.objects - start.objects)
+                            .arg(textures)
+                            .arg(endHistory - startHistory)
+                            .arg(objectBound));
+    QVERIFY2(end.objects - textures <= start.objects + objectBound,
         qPrintable(QStringLiteral("%1 QObjects at the end, %2 at the start").arg(end.objects).arg(start.objects)));
     QVERIFY2(end.windows <= start.windows, qPrintable(end.text()));
     QVERIFY2(end.models <= start.models, qPrintable(end.text()));
