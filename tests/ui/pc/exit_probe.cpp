@@ -182,16 +182,13 @@ void reach(Script& script, const QString& moment, Vorn::Sim::Service& service, D
         script.add([] { return windowShown(QStringLiteral("Preferences")); }, there);
     } else if (moment == QLatin1String("signing-out")) {
         signIn();
-        script.add(always, [&service] {
-            service.hold(Request::SignOut);
+        // The way out is taken on the same turn as Sign Out, while the session is signing out.
+        script.add(always, [there] {
             app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
-        });
-        script.add([&service] { return service.heldCount(Request::SignOut) > 0; },
-            [&service, there] {
+            if (app()->client()->getCurrentSession()
+                && app()->client()->getCurrentSession()->getState() == Vorn::Sessions::SessionManagerBase::SigningOut)
                 there();
-                // The service answers the sign-out late, after the way out was taken.
-                QTimer::singleShot(200, &service, [&service] { service.release(Request::SignOut); });
-            });
+        });
     } else {
         say(QStringLiteral("UNKNOWN|") + moment);
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(2); });
