@@ -1,7 +1,9 @@
 // Many sign-ins in one process: each cycle signs in through the login form, places a call the
 // contact answers, chats with a bot that echoes, visits a busy room and signs out. Under the
-// sanitizers nothing may be reported, no leak found at a quiet point or at the end, and the heap
-// after the last cycle stays within a small bound of the heap after the first tenth of them.
+// sanitizers nothing may be reported; the leak check at a quiet point after the first tenth of
+// the cycles and at the end finds no more at the end (while a QML engine lives, what only its
+// script heap holds reads as leaked: see HeapFigures::leakedBytesNow), and the heap after the
+// last cycle stays within a small bound of the heap after the first tenth of them.
 // ZARN_SOAK_CYCLES sets the number of cycles (10 unless set; scripts/soak.sh runs 100).
 #include "application_steps.h"
 #include "isolated_application_main.h"
@@ -112,7 +114,9 @@ void TestSoakCycles::cycle(int number)
 void TestSoakCycles::cyclesLeaveTheHeapWhereTheyFoundIt()
 {
     const int cycles = cyclesToRun();
-    const int baselineCycle = qMax(1, cycles / 10);
+    // The first cycles still warm caches up (the leak check's count grows over the first few): the
+    // baseline is the tenth of the cycles, but never before the fifth.
+    const int baselineCycle = qMax(cycles / 10, qMin(5, qMax(1, cycles / 2)));
     QElapsedTimer clock;
     clock.start();
     SoakFigures baseline;
@@ -145,9 +149,7 @@ void TestSoakCycles::cyclesLeaveTheHeapWhereTheyFoundIt()
     const qint64 leakedAtEnd = HeapFigures::leakedBytesNow();
     SoakFigures::report(QString::asprintf("leak check|%lld bytes unreachable after cycle %d, %lld after the last",
         leakedAtBaseline, baselineCycle, leakedAtEnd));
-    QVERIFY(leakedAtEnd >= 0);
-    QEXPECT_FAIL("", KeptTextureGrowth, Continue);
-    QVERIFY2(leakedAtEnd - leakedAtBaseline <= LeakGrowthBound,
+    QVERIFY2(leakedAtEnd >= 0 && leakedAtEnd - leakedAtBaseline <= LeakGrowthBound,
         qPrintable(
             QStringLiteral("unreachable memory grew from %1 to %2 bytes").arg(leakedAtBaseline).arg(leakedAtEnd)));
     // What a cycle may legitimately leave: its call's entry in the call log, the chat's history on
