@@ -4,6 +4,8 @@
 #include "support/live_objects.h"
 
 #include <QApplication>
+#include <QQmlEngine>
+#include <QQuickWidget>
 #include <QString>
 #include <QWindow>
 
@@ -19,8 +21,19 @@ struct SoakFigures
     int models = 0;
     int timers = 0; // QTimer objects and the single-shot timers Qt makes for a delayed call
 
+    // Lets every view's script engine collect what nothing refers to any more: between
+    // collections its heap holds objects of closed windows, which the readings would count.
+    static void collectScriptGarbage()
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* view = qobject_cast<QQuickWidget*>(widget); view && view->engine())
+                view->engine()->collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     static SoakFigures take()
     {
+        collectScriptGarbage();
         SoakFigures figures;
         figures.heapBytes = HeapFigures::allocatedBytes();
         figures.objects = LiveObjects::count();

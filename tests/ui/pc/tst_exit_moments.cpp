@@ -1,34 +1,87 @@
 // Leaving the program at any moment of its life through its own ways out (the Exit command, and
 // closing the login window, the last one, where there is one) ends it cleanly: the event loop
 // returns 0, the process ends with 0, and the sanitizers report nothing, the leak check at exit
-// included. Each moment runs in a child program (exit_probe), whose end only a parent can watch.
+// included. Each moment runs in a child program (exit_probe), whose end only a parent can watch;
+// the children run side by side, started before the first row.
 #include "support/heap_figures.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <map>
+#include <memory>
+
+namespace {
+
+const QList<QPair<QString, QString>>& moments()
+{
+    static const QList<QPair<QString, QString>> table = [] {
+        QList<QPair<QString, QString>> rows;
+        for (const char* moment : {"login", "signing-in", "message-box", "calling", "call-ringing", "chat-page-loading",
+                 "preferences", "signing-out"})
+            rows.append({QLatin1String(moment), QStringLiteral("exit")});
+        // Where the login window is up, closing it is the last window's way out.
+        for (const char* moment : {"login", "signing-in", "message-box", "signing-out"})
+            rows.append({QLatin1String(moment), QStringLiteral("close-login")});
+        return rows;
+    }();
+    return table;
+}
+
+// One child at one moment, in a home of its own.
+struct Child
+{
+    QTemporaryDir home;
+    QProcess process;
+};
+
+} // namespace
+
 class TestExitMoments : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void endsCleanly_data();
     void endsCleanly();
+
+private:
+    std::map<QString, std::unique_ptr<Child>> m_Children; // by moment and way
 };
+
+void TestExitMoments::initTestCase()
+{
+    for (const auto& [moment, way] : moments()) {
+        auto child = std::make_unique<Child>();
+        QVERIFY(child->home.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString path = child->home.filePath(QLatin1String(name));
+            QVERIFY(QDir().mkpath(path));
+            environment.insert(QLatin1String(name), path);
+        }
+        QFile::setPermissions(child->home.filePath(QStringLiteral("XDG_RUNTIME_DIR")),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (HeapFigures::available()) {
+            // The leak check at the end of the child is part of a clean end; the suppressions of
+            // Qt's own keeps reach their frames with the full unwinder only.
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                QStringLiteral("detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0"));
+        }
+        child->process.setProcessEnvironment(environment);
+        child->process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/exit_probe"), {moment, way});
+        m_Children[moment + QLatin1Char(' ') + way] = std::move(child);
+    }
+}
 
 void TestExitMoments::endsCleanly_data()
 {
     QTest::addColumn<QString>("moment");
     QTest::addColumn<QString>("way");
-
-    for (const char* moment : {"login", "signing-in", "message-box", "calling", "call-ringing", "chat-page-loading",
-             "preferences", "signing-out"})
-        QTest::newRow(qPrintable(QStringLiteral("%1, Exit").arg(QLatin1String(moment)))) << moment << "exit";
-    // Where the login window is up, closing it is the last window's way out.
-    for (const char* moment : {"login", "signing-in", "message-box", "signing-out"})
-        QTest::newRow(qPrintable(QStringLiteral("%1, login window closed").arg(QLatin1String(moment))))
-            << moment << "close-login";
+    for (const auto& [moment, way] : moments())
+        QTest::newRow(qPrintable(moment + QLatin1String(", ") + way)) << moment << way;
 }
 
 void TestExitMoments::endsCleanly()
@@ -36,26 +89,8 @@ void TestExitMoments::endsCleanly()
     QFETCH(QString, moment);
     QFETCH(QString, way);
 
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString path = home.filePath(QLatin1String(name));
-        QVERIFY(QDir().mkpath(path));
-        environment.insert(QLatin1String(name), path);
-    }
-    QFile::setPermissions(
-        home.filePath(QStringLiteral("XDG_RUNTIME_DIR")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (HeapFigures::available()) {
-        // The leak check at the end of the child is part of a clean end; the suppressions of Qt's
-        // own keeps reach their frames with the full unwinder only.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-            QStringLiteral("detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0"));
-    }
-    QProcess probe;
-    probe.setProcessEnvironment(environment);
-    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/exit_probe"), {moment, way});
-    QVERIFY2(probe.waitForFinished(45000), "the program did not end");
+    QProcess& probe = m_Children.at(moment + QLatin1Char(' ') + way)->process;
+    QVERIFY2(probe.waitForFinished(90000), "the program did not end");
     const QString output = QString::fromUtf8(probe.readAllStandardOutput());
     const QByteArray errors = probe.readAllStandardError();
 

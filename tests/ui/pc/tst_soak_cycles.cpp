@@ -135,6 +135,7 @@ void TestSoakCycles::cyclesLeaveTheHeapWhereTheyFoundIt()
             baseline = figures;
             baselineClasses = LiveObjects::byClass();
             // A quiet point: signed out, the session's objects gone, the login window waiting.
+            SoakFigures::collectScriptGarbage();
             leakedAtBaseline = HeapFigures::leakedBytesNow();
             QVERIFY(leakedAtBaseline >= 0);
         }
@@ -146,6 +147,7 @@ void TestSoakCycles::cyclesLeaveTheHeapWhereTheyFoundIt()
     SoakFigures::report(QString::asprintf("growth|%lld bytes over %d cycles, %lld bytes a cycle|objects %+d|%s", growth,
         laterCycles, laterCycles ? growth / laterCycles : 0, last.objects - baseline.objects,
         qPrintable(SoakFigures::growth(baselineClasses, lastClasses, 8))));
+    SoakFigures::collectScriptGarbage();
     const qint64 leakedAtEnd = HeapFigures::leakedBytesNow();
     SoakFigures::report(QString::asprintf("leak check|%lld bytes unreachable after cycle %d, %lld after the last",
         leakedAtBaseline, baselineCycle, leakedAtEnd));
