@@ -98,7 +98,7 @@ bool BlfDomain::readAccount(const QString& user, const QJsonObject& account, QSt
     const int every = section.value(QStringLiteral("changeEveryMs")).toInt();
     if (every > 0) {
         auto timer = std::make_shared<QTimer>();
-        timer->setInterval(every);
+        timer->setInterval(host().realMs(every));
         QObject::connect(timer.get(), &QTimer::timeout, [this, user] { advance(user); });
         timer->start();
         m_Timers.append(timer);

@@ -120,7 +120,7 @@ bool CallsDomain::change(const QString& user, int session, const std::function<v
 
 void CallsDomain::later(int ms, const std::function<void()>& step)
 {
-    QTimer::singleShot(ms, host().timerContext(), step);
+    QTimer::singleShot(host().realMs(ms), host().timerContext(), step);
 }
 
 bool CallsDomain::isEmergency(const QString& user, const QString& address) const

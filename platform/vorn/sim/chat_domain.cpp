@@ -121,7 +121,7 @@ const ChatDomain::Account* ChatDomain::account(const QString& user) const
 
 void ChatDomain::later(int ms, const std::function<void()>& step) const
 {
-    QTimer::singleShot(qMax(0, ms), host().timerContext(), step);
+    QTimer::singleShot(qMax(0, host().realMs(ms)), host().timerContext(), step);
 }
 
 QString ChatDomain::nameOf(const QString& user, const QString& address) const

@@ -115,7 +115,7 @@ const ChatFileTransfers::Account* ChatFileTransfers::account(const QString& user
 
 void ChatFileTransfers::later(int ms, const std::function<void()>& step) const
 {
-    QTimer::singleShot(qMax(0, ms), m_Host.timerContext(), step);
+    QTimer::singleShot(qMax(0, m_Host.realMs(ms)), m_Host.timerContext(), step);
 }
 
 Domain::Answer ChatFileTransfers::offerFromUser(const QString& user, const ChatRecord& chat, const Request& request)

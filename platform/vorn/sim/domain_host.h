@@ -55,6 +55,9 @@ public:
     virtual void watchRequests(QObject* context, const std::function<void(const Request&)>& handler) = 0;
     // The object the domains' timers name: loading a fixture replaces the domains, not the host.
     virtual QObject* timerContext() = 0;
+    // A delay of the service's clock as real milliseconds: the fixture's times run faster under a
+    // test's time scale (see Service::setTimeScale).
+    virtual int realMs(int ms) const = 0;
 };
 
 } // namespace Sim

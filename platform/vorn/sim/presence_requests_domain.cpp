@@ -141,8 +141,8 @@ void PresenceRequestsDomain::scheduleLater(const QString& name) const
     auto* self = const_cast<PresenceRequestsDomain*>(this);
     for (const Later& later : m_Users.value(name).later) {
         // The service outlives no domain, so the service is the timer's context.
-        QTimer::singleShot(
-            later.afterMs, host().timerContext(), [self, name, jid = later.jid] { self->deliverLater(name, jid); });
+        QTimer::singleShot(host().realMs(later.afterMs), host().timerContext(),
+            [self, name, jid = later.jid] { self->deliverLater(name, jid); });
     }
 }
 

@@ -44,7 +44,7 @@ void tellWhenSignedIn(const HostGuard& guard, const QString& user, const std::fu
         return;
     }
     if (triesLeft > 0)
-        QTimer::singleShot(SignInWaitMs, guard.alive,
+        QTimer::singleShot(guard.host->realMs(SignInWaitMs), guard.alive,
             [guard, user, event, triesLeft] { tellWhenSignedIn(guard, user, event, triesLeft - 1); });
 }
 
@@ -53,8 +53,8 @@ void schedule(DomainHost* host, const QString& user, int afterMs, const std::fun
     if (afterMs < 0)
         return;
     const HostGuard guard {host, host->timerContext()};
-    QTimer::singleShot(
-        afterMs, guard.alive, [guard, user, event] { tellWhenSignedIn(guard, user, event, SignInWaitTries); });
+    QTimer::singleShot(host->realMs(afterMs), guard.alive,
+        [guard, user, event] { tellWhenSignedIn(guard, user, event, SignInWaitTries); });
 }
 
 } // namespace

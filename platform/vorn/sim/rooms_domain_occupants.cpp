@@ -78,7 +78,7 @@ Domain::Answer RoomsDomain::join(const QString& user, const QString& jid, const 
     if (!state->talk.isEmpty() && !state->talking) {
         state->talking = true;
         const QString room = state->jid;
-        QTimer::singleShot(state->talkEveryMs, host().timerContext(), [this, room] { talk(room); });
+        QTimer::singleShot(host().realMs(state->talkEveryMs), host().timerContext(), [this, room] { talk(room); });
     }
     return {state->jid, RequestError()};
 }
@@ -105,7 +105,7 @@ void RoomsDomain::talk(const QString& jid)
         host().chat().receiveRoomMessage(user, state->jid, line.value(QStringLiteral("from")).toString(),
             line.value(QStringLiteral("text")).toString(), line.value(QStringLiteral("name")).toString());
     }
-    QTimer::singleShot(state->talkEveryMs, host().timerContext(), [this, jid] { talk(jid); });
+    QTimer::singleShot(host().realMs(state->talkEveryMs), host().timerContext(), [this, jid] { talk(jid); });
 }
 
 Domain::Answer RoomsDomain::leave(const QString& user, const Request& request)

@@ -171,7 +171,7 @@ Connection* Service::connectTo(const QString& address, QObject* parent)
 
 void Service::deliver(Connection* connection, std::function<void()> event)
 {
-    QTimer::singleShot(m_Latency, connection, std::move(event));
+    QTimer::singleShot(realMs(m_Latency), connection, std::move(event));
 }
 
 void Service::handleConnect(Connection* connection)

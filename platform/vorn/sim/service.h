@@ -164,6 +164,13 @@ public:
 
     int latency() const { return m_Latency; }
     void setLatency(int milliseconds) { m_Latency = qMax(0, milliseconds); }
+    // The service's clock runs factor times faster than real time: every delay of the fixture and
+    // of the domains (latency, talk, calls, offers, busy lamps) is divided by it, for a test that
+    // lives through hours of a session in minutes. Set it before loading the fixture: the busy
+    // lamps' timers start there. 1, real time, unless a test sets it.
+    void setTimeScale(int factor) { m_TimeScale = qMax(1, factor); }
+    int timeScale() const { return m_TimeScale; }
+    int realMs(int ms) const override { return ms > 0 ? qMax(1, ms / m_TimeScale) : ms; }
 
     // What every domain holds of the users, in fixture order (see Account).
     QVector<Account> accounts() const;
@@ -307,6 +314,7 @@ private:
     Domains m_Domains;
     QList<QPointer<Connection>> m_Connections;
     int m_Latency = 0;
+    int m_TimeScale = 1;
     bool m_Reachable = true;
     Vorn::Sessions::SessionManagerBase::Error m_PendingConnectFailure = Vorn::Sessions::SessionManagerBase::NoError;
     QHash<int, RequestError> m_Failures; // by Request::Kind

@@ -117,7 +117,8 @@ void ShareDomain::scheduleOffers(const QString& name) const
     auto* self = const_cast<ShareDomain*>(this);
     for (const Offer& offer : m_Offers.value(name)) {
         if (offer.room.isEmpty())
-            QTimer::singleShot(offer.afterMs, m_Context.get(), [self, name, offer] { self->offerShare(name, offer); });
+            QTimer::singleShot(
+                host().realMs(offer.afterMs), m_Context.get(), [self, name, offer] { self->offerShare(name, offer); });
     }
 }
 
@@ -127,7 +128,7 @@ void ShareDomain::onRequest(const Request& request, const QString& name)
     for (const Offer& offer : m_Offers.value(name)) {
         if (offer.room.isEmpty() || offer.room.compare(room, Qt::CaseInsensitive) != 0)
             continue;
-        QTimer::singleShot(offer.afterMs, m_Context.get(), [this, name, offer] {
+        QTimer::singleShot(host().realMs(offer.afterMs), m_Context.get(), [this, name, offer] {
             for (const std::shared_ptr<Share>& share : m_Shares.value(name)) {
                 if (share->offer.room.compare(offer.room, Qt::CaseInsensitive) == 0)
                     return; // one share of a room at a time
@@ -157,7 +158,8 @@ int ShareDomain::offerShare(const QString& user, const Offer& offer)
     m_Shares[name].append(share);
     tellShare(name, *share);
     if (offer.durationMs > 0)
-        QTimer::singleShot(offer.durationMs, m_Context.get(), [this, name, session] { stopPresenting(name, session); });
+        QTimer::singleShot(
+            host().realMs(offer.durationMs), m_Context.get(), [this, name, session] { stopPresenting(name, session); });
     return session;
 }
 

@@ -56,6 +56,9 @@ private slots:
     void unservedAddressIsUnreachable();
     void answersLaterNeverInline();
     void latencyDelaysAnswers();
+    void timeScaleShortensDelays_data();
+    void timeScaleShortensDelays();
+    void timeScaleShortensTheLatency();
     void readsBackRequests();
     void dropReachesOpenConnectionsOnly();
     void forceLogoutClosesTheUsersConnections();
@@ -215,6 +218,51 @@ void TestSimService::latencyDelaysAnswers()
     // The first answer ends the wait, and not before the latency is over.
     QVERIFY(connected.wait(2000));
     QVERIFY(timer.elapsed() >= 140);
+    QCOMPARE(connected.count(), 1);
+}
+
+void TestSimService::timeScaleShortensDelays_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("real");
+
+    QTest::newRow("real time") << 1 << 12000 << 12000;
+    QTest::newRow("a room's talk, 240 times faster") << 240 << 12000 << 50;
+    QTest::newRow("no scale below real time") << 0 << 300 << 300;
+    // A timer of 0 ms would turn a repeating one into a busy loop.
+    QTest::newRow("a short delay stays a delay") << 1000 << 150 << 1;
+    QTest::newRow("no delay stays none") << 10 << 0 << 0;
+    QTest::newRow("a negative delay stays as it was") << 10 << -1 << -1;
+}
+
+void TestSimService::timeScaleShortensDelays()
+{
+    QFETCH(int, scale);
+    QFETCH(int, delay);
+    QFETCH(int, real);
+
+    Service service;
+    QCOMPARE(service.timeScale(), 1);
+    service.setTimeScale(scale);
+    QCOMPARE(service.realMs(delay), real);
+}
+
+void TestSimService::timeScaleShortensTheLatency()
+{
+    Service service;
+    QVERIFY(service.loadJson(kFixture));
+    // Half a minute of the service's time is 30 ms of real time.
+    service.setLatency(30000);
+    service.setTimeScale(1000);
+    QCOMPARE(service.latency(), 30000);
+    QObject owner;
+    QElapsedTimer timer;
+    timer.start();
+    Connection* connection = service.connectTo(QStringLiteral("https://dm.example.net"), &owner);
+    QSignalSpy connected(connection, &Connection::connected);
+    QVERIFY(connected.wait(10000));
+    QVERIFY(timer.elapsed() >= 25);
     QCOMPARE(connected.count(), 1);
 }
 
