@@ -1,5 +1,6 @@
 #include "qtsingleapplication/qt_single_application.h"
 
+#include "qtsingleapplication/instance_frame_reader.h"
 #include "zu/core/logging/logging.h"
 
 #include <QCryptographicHash>
@@ -10,11 +11,9 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QMetaMethod>
-#include <QTextCodec>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
-#include <QtEndian>
 
 #include <cerrno>
 #include <memory>
@@ -25,7 +24,6 @@
 
 namespace {
 
-constexpr int kHeaderSize = 4;
 constexpr char kAck = '\x06';
 // A connection that has not delivered its frame by then is dropped, so a stalled peer costs nothing.
 constexpr int kConnectionTimeoutMs = 10000;
@@ -75,15 +73,6 @@ bool peerIsSameUser(qintptr descriptor)
         && length == sizeof(credentials) && credentials.uid == ::geteuid();
 }
 
-// Strict UTF-8: a frame with invalid or incomplete sequences is malformed, not repaired.
-bool decodeUtf8(const QByteArray& bytes, QString* text)
-{
-    // IgnoreHeader keeps a leading byte order mark as part of the message.
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    *text = QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
-    return state.invalidChars == 0 && state.remainingChars == 0;
-}
-
 void drop(QLocalSocket* socket, const char* reason)
 {
     ZU_LOG(Zu::Core::Logging::Warning) << "Single-instance channel: dropping a connection:" << reason;
@@ -97,12 +86,6 @@ int remaining(const QDeadlineTimer& deadline)
 }
 
 } // namespace
-
-struct QtSingleApplication::Frame
-{
-    QByteArray bytes;
-    bool done = false;
-};
 
 QtSingleApplication::QtSingleApplication(const QString& appId, int& argc, char** argv)
     : QApplication(argc, argv)
@@ -169,9 +152,9 @@ void QtSingleApplication::acceptConnections()
         }
         socket->setReadBufferSize(kReadBufferSize);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        auto frame = std::make_shared<Frame>();
+        auto frame = std::make_shared<InstanceFrameReader>(maxMessageSize);
         QTimer::singleShot(kConnectionTimeoutMs, socket, [socket, frame] {
-            if (!frame->done)
+            if (frame->state() == InstanceFrameReader::Incomplete)
                 drop(socket, "no complete message in time");
         });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, frame] { readFrame(socket, *frame); });
@@ -181,40 +164,26 @@ void QtSingleApplication::acceptConnections()
     }
 }
 
-void QtSingleApplication::readFrame(QLocalSocket* socket, Frame& frame)
+void QtSingleApplication::readFrame(QLocalSocket* socket, InstanceFrameReader& frame)
 {
-    if (frame.done)
+    if (frame.state() != InstanceFrameReader::Incomplete)
         return;
-    QByteArray& buffer = frame.bytes;
-    // Reads no more than the frame still needs, so the buffer never outgrows the bound.
-    for (;;) {
-        qint64 wanted = kHeaderSize - buffer.size();
-        if (buffer.size() >= kHeaderSize) {
-            const quint32 length = qFromBigEndian<quint32>(buffer.constData());
-            if (length > quint32(maxMessageSize)) {
-                frame.done = true;
-                drop(socket, "message too long");
-                return;
-            }
-            wanted = kHeaderSize + qint64(length) - buffer.size();
-            if (wanted == 0)
-                break;
-        }
-        const QByteArray chunk = socket->read(wanted);
+    // Reads no more than the frame still needs: one frame per connection, whatever follows it is ignored.
+    while (frame.state() == InstanceFrameReader::Incomplete) {
+        const QByteArray chunk = socket->read(frame.wanted());
         if (chunk.isEmpty())
             return;
-        buffer += chunk;
+        frame.add(chunk);
     }
-
-    // One frame per connection: whatever follows it is ignored.
-    frame.done = true;
-    QString message;
-    const bool valid = decodeUtf8(buffer.mid(kHeaderSize), &message);
-    buffer.clear();
-    if (!valid) {
+    if (frame.state() == InstanceFrameReader::TooLong) {
+        drop(socket, "message too long");
+        return;
+    }
+    if (frame.state() == InstanceFrameReader::NotUtf8) {
         drop(socket, "message is not UTF-8");
         return;
     }
+    const QString message = frame.message();
     socket->write(&kAck, 1);
     socket->disconnectFromServer();
     // Queued, so that a handler that opens a dialog does not run inside the socket's own signal.
@@ -251,9 +220,9 @@ bool QtSingleApplication::sendMessage(const QString& message, int timeout)
 {
     if (!m_Running)
         return false;
-    const QByteArray payload = message.toUtf8();
-    if (payload.size() > maxMessageSize) {
-        ZU_LOG(Zu::Core::Logging::Error) << "Single-instance channel: message too long:" << payload.size();
+    const QByteArray frame = instanceFrame(message, maxMessageSize);
+    if (frame.isEmpty()) {
+        ZU_LOG(Zu::Core::Logging::Error) << "Single-instance channel: message too long:" << message.toUtf8().size();
         return false;
     }
 
@@ -277,9 +246,6 @@ bool QtSingleApplication::sendMessage(const QString& message, int timeout)
         return false;
     }
 
-    QByteArray frame(kHeaderSize, '\0');
-    qToBigEndian<quint32>(quint32(payload.size()), frame.data());
-    frame += payload;
     socket.write(frame);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(remaining(deadline))) {

@@ -9,6 +9,7 @@
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+class InstanceFrameReader;
 
 // A QApplication of which one instance runs per user and application id; a later instance hands a
 // message to the first and exits.
@@ -51,15 +52,13 @@ protected:
     void connectNotify(const QMetaMethod& signal) override;
 
 private:
-    struct Frame;
-
     static constexpr int maxHeldMessages = 64;
 
     void deliverMessages();
 
     void listen();
     void acceptConnections();
-    void readFrame(QLocalSocket* socket, Frame& frame);
+    void readFrame(QLocalSocket* socket, InstanceFrameReader& frame);
 
     QString m_Id;
     QString m_SocketPath;

@@ -46,21 +46,29 @@ QMap<QString, QString>& I18N::installerIds()
 
 void I18N::loadLanguages()
 {
-    const QStringList supported = SupportedLanguages.split(QLatin1Char(','));
-
-    QJsonObject languageFile;
     QFile file(LanguageFile);
-    if (file.open(QIODevice::ReadOnly))
-        languageFile = QJsonDocument::fromJson(file.readAll()).object();
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const Catalogue read = readLanguageFile(file.readAll());
+    for (auto it = read.names.constBegin(); it != read.names.constEnd(); ++it)
+        names().insert(it.key(), it.value());
+    for (auto it = read.installerIds.constBegin(); it != read.installerIds.constEnd(); ++it)
+        installerIds().insert(it.key(), it.value());
+}
 
-    // QJsonObject iterates in key order, so the maps fill in code order.
+I18N::Catalogue I18N::readLanguageFile(const QByteArray& json)
+{
+    const QStringList supported = SupportedLanguages.split(QLatin1Char(','));
+    const QJsonObject languageFile = QJsonDocument::fromJson(json).object();
+    Catalogue catalogue;
     for (auto it = languageFile.constBegin(); it != languageFile.constEnd(); ++it) {
         if (!supported.contains(it.key()))
             continue;
         const QJsonArray entry = it.value().toArray();
-        names().insert(it.key(), entry.at(1).toVariant().toString());
-        installerIds().insert(it.key(), entry.at(0).toVariant().toString());
+        catalogue.names.insert(it.key(), entry.at(1).toVariant().toString());
+        catalogue.installerIds.insert(it.key(), entry.at(0).toVariant().toString());
     }
+    return catalogue;
 }
 
 QMap<QString, QString> I18N::languages()

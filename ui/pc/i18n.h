@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLocale>
 #include <QMap>
 #include <QString>
@@ -12,6 +13,14 @@ public:
     // Fills the catalogue once at start-up with the supported codes the language file lists;
     // a missing or invalid file leaves it empty.
     static void loadLanguages();
+    // What a language file gives for the supported codes it lists: code to display name and
+    // code to installer id. Not an object of arrays: nothing.
+    struct Catalogue
+    {
+        QMap<QString, QString> names;
+        QMap<QString, QString> installerIds;
+    };
+    static Catalogue readLanguageFile(const QByteArray& json);
     // Code to display name, ordered by code.
     static QMap<QString, QString> languages();
 

@@ -26,7 +26,12 @@ void readApplicationNames()
         QCoreApplication::setApplicationName(QStringLiteral("Velmora ZUM!"));
         return;
     }
-    QTextStream in(&file);
+    readApplicationNames(&file);
+}
+
+void readApplicationNames(QIODevice* file)
+{
+    QTextStream in(file);
     in.setCodec("UTF-8");
     const QString name = in.readLine().trimmed();
     const QString organisation = in.readLine().trimmed();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 class QObject;
 
 // What start-up tells the desktop and the process before the first window: the program's names,
@@ -11,6 +12,9 @@ namespace StartupEnvironment {
 
 // The names from "application_name.txt" beside the program, else the built-in ones.
 void readApplicationNames();
+// The names from an open file of that kind: the application's, the organisation's and its domain,
+// one a line.
+void readApplicationNames(QIODevice* file);
 // Root cannot start the web engine's sandbox; the engine then runs without it.
 void chooseWebEngineSandbox();
 // Restarts after a crash with restartArguments; without the reporter beside the program, none.

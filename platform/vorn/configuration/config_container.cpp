@@ -32,10 +32,7 @@ std::vector<ConfigFile> readDirectory(const QString& directory, const Zu::Crypto
         QFile file(info.filePath());
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QByteArray data = file.readAll();
-        const Zu::Bytes plain = cipher.Decrypt(Zu::Bytes::Use(data.constData(), size_t(data.size())));
-        auto config = std::make_unique<Configuration::Config>(plain, info.filePath());
-        if (!config->getName().isEmpty())
+        if (auto config = ConfigContainer::readConfigFile(file.readAll(), cipher, info.filePath()))
             found.push_back(ConfigFile {info, std::move(config)});
     }
     return found;
@@ -84,6 +81,16 @@ QFileInfoList ConfigContainer::findConfigFiles(
     const QString& dataDirectory, const QString& installationDirectory, const Zu::Crypto::Blowfish& cipher)
 {
     return fileInfos(readDirectories(dataDirectory, installationDirectory, cipher));
+}
+
+std::unique_ptr<Configuration::Config> ConfigContainer::readConfigFile(
+    const QByteArray& enciphered, const Zu::Crypto::Blowfish& cipher, const QString& path)
+{
+    const Zu::Bytes plain = cipher.Decrypt(Zu::Bytes::Use(enciphered.constData(), size_t(enciphered.size())));
+    auto config = std::make_unique<Configuration::Config>(plain, path);
+    if (config->getName().isEmpty())
+        return nullptr;
+    return config;
 }
 
 QStringList ConfigContainer::configNames() const

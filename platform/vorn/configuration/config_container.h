@@ -40,6 +40,10 @@ public:
     static QFileInfoList findConfigFiles(
         const QString& dataDirectory, const QString& installationDirectory, const Zu::Crypto::Blowfish& cipher);
 
+    // The configuration a file's content deciphers to; null when it does not decipher or has no name.
+    static std::unique_ptr<Configuration::Config> readConfigFile(
+        const QByteArray& enciphered, const Zu::Crypto::Blowfish& cipher, const QString& path);
+
     QStringList configNames() const;
     // Null when there is no configuration. Pointers stay valid for the container's lifetime,
     // also across reloadConfigFiles: a signed-in session may still hold one.

@@ -23,7 +23,9 @@ QString withoutScheme(const QString& payload)
     return trimmed.mid(colon + 1);
 }
 
-QString decodeBase64(const QString& text, bool* validUtf8)
+// Read as UTF-8, or as Latin-1 when the bytes are not UTF-8: our own invitations carry the Latin-1
+// bytes of their text, which agree with UTF-8 only on ASCII, and an accented address must still join.
+QString decodeBase64(const QString& text)
 {
     QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
     const int zero = bytes.indexOf('\0');
@@ -31,9 +33,9 @@ QString decodeBase64(const QString& text, bool* validUtf8)
         bytes.truncate(zero);
     QTextCodec::ConverterState state;
     const QString decoded = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (validUtf8)
-        *validUtf8 = state.invalidChars == 0 && state.remainingChars == 0;
-    return decoded;
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return decoded;
+    return QString::fromLatin1(bytes);
 }
 
 bool hasControlCharacter(const QString& value)
@@ -63,7 +65,7 @@ QString* slotFor(const QString& name, ZarnLink& link)
 QString ZarnLink::decode(const QString& payload)
 {
     const QString text = withoutScheme(payload);
-    return text.isNull() ? QString() : decodeBase64(text, nullptr);
+    return text.isNull() ? QString() : decodeBase64(text);
 }
 
 QString ZarnLink::attribute(const QString& name, const QString& text)
@@ -83,10 +85,7 @@ ZarnLink::Problem ZarnLink::parse(const QString& payload, ZarnLink* link)
     const QString base64 = withoutScheme(payload);
     if (base64.isNull())
         return OtherScheme;
-    bool validUtf8 = true;
-    const QString text = decodeBase64(base64, &validUtf8);
-    if (!validUtf8)
-        return BadCharacter;
+    const QString text = decodeBase64(base64);
     ZarnLink values;
     QStringList seen;
     int at = 0;

@@ -16,7 +16,7 @@ struct ZarnLink
         QuoteInValue, // a value runs on past its closing double quote
         UnknownAttribute,
         RepeatedAttribute,
-        BadCharacter, // a control character, or bytes that are not UTF-8
+        BadCharacter, // a control character
     };
 
     QString call;
@@ -25,7 +25,8 @@ struct ZarnLink
     QString jid;
 
     // The text a payload carries: the payload without its "zarn:" scheme, Base64-decoded leniently
-    // (characters outside the alphabet are skipped) and read as UTF-8 up to the first zero byte.
+    // (characters outside the alphabet are skipped) and read up to the first zero byte as UTF-8,
+    // or as Latin-1 when it is not UTF-8 (what the invitation writes).
     static QString decode(const QString& payload);
     // The value after the first name="; empty without a match or a closing quote.
     static QString attribute(const QString& name, const QString& text);

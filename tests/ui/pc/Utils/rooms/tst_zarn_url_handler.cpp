@@ -108,6 +108,16 @@ void TestZarnUrlHandler::linksAreReadStrictly_data()
         << rawLink("call=\"sip:7@example.net;user=phone\"") << int(ZarnLink::None)
         << QStringList {"sip:7@example.net;user=phone", "", "", ""};
     QTest::newRow("no attributes") << QStringLiteral("zarn:") << int(ZarnLink::None) << QStringList {"", "", "", ""};
+    QTest::newRow("accented, as the invitation writes it")
+        << link(
+               {}, QString::fromUtf8("r\u00e9union@myroom.example.net"), {}, QString::fromUtf8("jos\u00e9@example.net"))
+        << int(ZarnLink::None)
+        << QStringList {"", QString::fromUtf8("r\u00e9union@myroom.example.net"), "",
+               QString::fromUtf8("jos\u00e9@example.net")};
+    QTest::newRow("accented in UTF-8") << rawLink("chat=\"r\xc3\xa9union@x\"") << int(ZarnLink::None)
+                                       << QStringList {"", QString::fromUtf8("r\u00e9union@x"), "", ""};
+    QTest::newRow("not UTF-8, read as Latin-1") << rawLink("chat=\"a\xff@x\"") << int(ZarnLink::None)
+                                                << QStringList {"", QString::fromUtf8("a\u00ff@x"), "", ""};
 
     const QStringList none {"", "", "", ""};
     QTest::newRow("quote inside a value")
@@ -124,7 +134,8 @@ void TestZarnUrlHandler::linksAreReadStrictly_data()
     QTest::newRow("repeated attribute") << rawLink("chat=\"a@x\";chat=\"b@x\"") << int(ZarnLink::RepeatedAttribute)
                                         << none;
     QTest::newRow("control character") << rawLink("chat=\"a@x\nb\"") << int(ZarnLink::BadCharacter) << none;
-    QTest::newRow("not UTF-8") << rawLink("chat=\"a\xff@x\"") << int(ZarnLink::BadCharacter) << none;
+    QTest::newRow("not UTF-8, a Latin-1 control character")
+        << rawLink("chat=\"a\x85@x\"") << int(ZarnLink::BadCharacter) << none;
     QTest::newRow("web address") << QStringLiteral("https://example.net/join") << int(ZarnLink::OtherScheme) << none;
     QTest::newRow("mail address") << QStringLiteral("mailto:a@example.net") << int(ZarnLink::OtherScheme) << none;
     QTest::newRow("other scheme with a zarn payload")
