@@ -57,7 +57,9 @@ const int ObjectSlack = 64;
 // Qt 5.15's software scene graph keeps the texture of every image a window has shown after the
 // window is gone (tests/lsan.supp names it); counted apart, and the heap grows by it.
 const QByteArray KeptTexture = "QSGSoftwarePixmapTexture";
-const char* const KeptTextureGrowth = "the software scene graph keeps the textures of closed windows";
+// What one kept texture may hold: the pictures the windows show are icons and small avatars (about
+// 5 KiB a texture measured), so that any other growth still breaks the bound.
+const qint64 PerKeptTextureBound = 16 * 1024;
 
 int cyclesToRun()
 {
@@ -157,14 +159,14 @@ void TestSoakCycles::cyclesLeaveTheHeapWhereTheyFoundIt()
     // What a cycle may legitimately leave: its call's entry in the call log, the chat's history on
     // the service and in the client's history, the service's request log, and the caches of the
     // fonts, pictures and QML types a session warms up.
-    const qint64 bound = PerCycleBound * laterCycles + FixedBound;
-    QEXPECT_FAIL("", KeptTextureGrowth, Continue);
+    const int textures = lastClasses.value(KeptTexture) - baselineClasses.value(KeptTexture);
+    const qint64 bound = PerCycleBound * laterCycles + FixedBound + PerKeptTextureBound * qMax(textures, 0);
     QVERIFY2(growth <= bound,
-        qPrintable(QStringLiteral("the heap grew by %1 bytes over %2 cycles (bound %3)")
+        qPrintable(QStringLiteral("the heap grew by %1 bytes over %2 cycles with %3 more kept textures (bound %4)")
                        .arg(growth)
                        .arg(laterCycles)
+                       .arg(textures)
                        .arg(bound)));
-    const int textures = lastClasses.value(KeptTexture) - baselineClasses.value(KeptTexture);
     QVERIFY2(last.objects - textures <= baseline.objects + ObjectSlack,
         qPrintable(
             QStringLiteral("%1 QObjects after the last cycle, %2 before").arg(last.objects).arg(baseline.objects)));
