@@ -4,10 +4,11 @@
 # as ctest would run it (its environment, its working directory) but without ctest's time limit;
 # the heap and object figures and each run's duration are printed at the end.
 #   scripts/soak.sh [cycles] [hours]     (100 and 8 unless given)
-# ZARN_BUILD_DIR names the build (build/clang unless set); ZARN_SOAK_TIME_SCALE speeds the clock.
+# ZARN_BUILD_DIR names the build (build/asan, as scripts/run_tests.sh makes it, unless set);
+# ZARN_SOAK_TIME_SCALE speeds the clock.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${ZARN_BUILD_DIR:-build/clang}
+build=${ZARN_BUILD_DIR:-build/asan}
 export ZARN_SOAK_CYCLES=${1:-100}
 export ZARN_SOAK_HOURS=${2:-8}
 cmake --build "$build" -j2 --target tst_soak_cycles tst_soak_session tst_exit_moments
