@@ -17,12 +17,13 @@ const QString IdKey = QStringLiteral("id");
 
 // Characters that do not show but change what is shown: control characters, line and paragraph
 // separators, and the marks, embeddings, overrides and isolates that reorder text ("txt.exe"
-// shown as "exe.txt").
+// shown as "exe.txt"); and the byte-order mark, which Qt's file-name decoding drops at the start of
+// a name, so that a folder's listing would name a file that cannot be opened by that name.
 bool isHiddenControl(QChar c)
 {
     const ushort u = c.unicode();
     return c.category() == QChar::Other_Control || u == 0x061C || u == 0x200E || u == 0x200F
-        || (u >= 0x2028 && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        || (u >= 0x2028 && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0xFEFF;
 }
 
 int utf8Size(const QString& text)

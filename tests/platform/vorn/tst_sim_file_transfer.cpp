@@ -150,6 +150,7 @@ void TestSimFileTransfer::safeFileNames_data()
                                         << QStringLiteral("ab.pdf");
     QTest::newRow("control characters") << QStringLiteral("a\nb\tc\x1b[31m\x7f.txt") << QStringLiteral("abc[31m.txt");
     QTest::newRow("line separator") << QString::fromUtf8("a\u2028b.txt") << QStringLiteral("ab.txt");
+    QTest::newRow("byte-order mark first") << QString::fromUtf8("\uFEFFreport.txt") << QStringLiteral("report.txt");
     QTest::newRow("controls hiding dots") << QStringLiteral("x/.\x01.") << QStringLiteral("file");
     QTest::newRow("long, extension kept") << QString(400, QLatin1Char('a')) + QStringLiteral(".txt")
                                           << QString(196, QLatin1Char('a')) + QStringLiteral(".txt");
