@@ -59,7 +59,7 @@ const int ObjectSlack = 64;
 const QByteArray KeptTexture = "QSGSoftwarePixmapTexture";
 // What one kept texture may hold: the pictures the windows show are icons and small avatars (about
 // 5 KiB a texture measured), so that any other growth still breaks the bound.
-const qint64 PerKeptTextureBound = 16 * 1024;
+const qint64 PerKeptTextureBound = 8 * 1024;
 
 int cyclesToRun()
 {
