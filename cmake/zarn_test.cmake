@@ -55,8 +55,9 @@ function(zarn_add_test name)
     # before they end instead (ZARN_VERIFY_NO_LEAKS, tests/support/leak_check.h), which needs the
     # leak checker on. The tracer also read a bogus dynamic-TLS range of one of the engine's threads
     # and crashed, at exit or at that point alike, so it keeps no record of dynamic TLS there
-    # (intercept_tls_get_addr=0); what the dynamic linker allocates for it stays reachable.
-    set(leak_options "suppressions=${ZARN_LSAN_EXIT_SUPPRESSIONS}:leak_check_at_exit=1")
+    # (intercept_tls_get_addr=0); what the dynamic linker allocates for it stays reachable. Tests
+    # that load the engine only now and then keep the exit-time check, with the same option.
+    set(leak_options "suppressions=${ZARN_LSAN_EXIT_SUPPRESSIONS}:leak_check_at_exit=1:intercept_tls_get_addr=0")
     if("chatwindow" IN_LIST ARG_LABELS OR "web" IN_LIST ARG_LABELS)
       set(leak_options
         "suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:leak_check_at_exit=0:intercept_tls_get_addr=0")
