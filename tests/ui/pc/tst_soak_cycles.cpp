@@ -54,8 +54,8 @@ const qint64 FixedBound = 1024 * 1024;
 const qint64 LeakGrowthBound = 16 * 1024;
 // Objects that may come and go between two readings: timers and replies in flight.
 const int ObjectSlack = 64;
-// Qt 5.15's software scene graph keeps the texture of every image a window has shown after the
-// window is gone (tests/lsan.supp names it); counted apart, and the heap grows by it.
+// Qt 5.15's software scene graph keeps the texture a closed window made for a picture another
+// window still shows (tests/lsan.supp names it); counted apart, and the heap grows by it.
 const QByteArray KeptTexture = "QSGSoftwarePixmapTexture";
 // What one kept texture may hold: the pictures the windows show are icons and small avatars (about
 // 5 KiB a texture measured), so that any other growth still breaks the bound.

@@ -42,8 +42,8 @@ const int ObjectSlack = 64;
 // The objects an entry of the history (a call, a chat, a file offer) may bring: its row in the
 // history pane, its delegate's items, a file offer's transfer.
 const int ObjectsPerHistoryEntry = 48;
-// Qt's software scene graph keeps a texture for every image a window has shown, after the window
-// is gone; not the program's own (see the report of the soak), and counted apart.
+// Qt's software scene graph keeps the texture a closed window made for a picture another window
+// still shows; not the program's own (see the report of the soak), and counted apart.
 const QByteArray KeptTexture = "QSGSoftwarePixmapTexture";
 
 int setting(const char* name, int fallback)

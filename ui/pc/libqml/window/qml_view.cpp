@@ -17,11 +17,48 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 namespace QML {
+
+namespace {
+
+void collectImages(QQuickItem* item, std::vector<QPointer<QQuickItem>>& images)
+{
+    if (item->inherits("QQuickImageBase"))
+        images.emplace_back(item);
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children)
+        collectImages(child, images);
+}
+
+// Qt 5.15's software scene graph frees a window's textures only when their image goes while the
+// window still renders: those left when its render context ends are never freed. So the scene
+// goes first, with the pictures of list delegates, which would otherwise wait for the event loop;
+// the picture cache then lets go of what no other window shows, and one more frame frees the
+// textures of those pictures.
+void releaseSoftwareScene(QQuickWidget* view)
+{
+    QQuickWindow* window = view->quickWindow();
+    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return;
+    std::vector<QPointer<QQuickItem>> images;
+    if (QQuickItem* root = view->rootObject()) {
+        collectImages(root, images);
+        delete root;
+    }
+    for (const QPointer<QQuickItem>& image : images)
+        delete image.data();
+    window->releaseResources();
+    if (window->isSceneGraphInitialized() && !window->size().isEmpty())
+        view->grabFramebuffer();
+}
+
+} // namespace
 
 View::View(QWidget* parent)
     : QQuickWidget(Engine::instance(), parent)
@@ -45,7 +82,10 @@ View::View(QWidget* parent)
     m_Context->setContextProperty(QStringLiteral("qmlHelper"), m_QmlHelper);
 }
 
-View::~View() = default;
+View::~View()
+{
+    releaseSoftwareScene(this);
+}
 
 bool View::loadSource(const QUrl& url)
 {

@@ -2,8 +2,10 @@
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_engine.h"
 #include "libqml/window/qml_view.h"
+#include "support/live_objects.h"
 #include "support/marking_translator.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -12,8 +14,11 @@
 #include <QQuickItem>
 #include <QScopedPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 using QML::View;
 
@@ -90,6 +95,9 @@ private slots:
     void preloadedScenes_data();
     void preloadedScenes();
     void preloadEndsWithTheEngine();
+
+    void closedViewFreesItsTextures_data();
+    void closedViewFreesItsTextures();
 
 private:
     QScopedPointer<QML::Style> m_Style;
@@ -510,6 +518,53 @@ void TstQmlView::preloadEndsWithTheEngine()
     View view;
     QVERIFY(view.loadSource(ContextScene));
     QML::Engine::destroy();
+}
+
+namespace {
+
+// What the software scene graph makes for each picture a window shows.
+int pictureTextures()
+{
+    return LiveObjects::byClass().value("QSGSoftwarePixmapTexture");
+}
+
+} // namespace
+
+void TstQmlView::closedViewFreesItsTextures_data()
+{
+    QTest::addColumn<QByteArray>("scene");
+
+    QTest::newRow("picture") << QByteArray("Item { width: 120; height: 120; Image { source: \"a.png\" } }");
+    // The delegates of a list outlive its scene until the event loop deletes them.
+    QTest::newRow("pictures in a list") << QByteArray(
+        "ListView { width: 120; height: 120; model: 4; "
+        "delegate: Image { source: index % 2 ? \"a.png\" : \"b.png\" } }");
+}
+
+void TstQmlView::closedViewFreesItsTextures()
+{
+    QFETCH(QByteArray, scene);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* name : {"a.png", "b.png"}) {
+        QImage picture(24, 24, QImage::Format_ARGB32);
+        picture.fill(name[0] == 'a' ? Qt::red : Qt::blue);
+        QVERIFY(picture.save(dir.filePath(QLatin1String(name))));
+    }
+    QFile file(dir.filePath(QStringLiteral("Scene.qml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick 2.15\n" + scene + '\n');
+    file.close();
+
+    LiveObjects::install();
+    const int before = pictureTextures();
+    auto view = std::make_unique<View>();
+    QVERIFY(view->loadSource(QUrl::fromLocalFile(file.fileName())));
+    view->resize(120, 120);
+    view->show();
+    QTRY_VERIFY(pictureTextures() > before);
+    view.reset();
+    QCOMPARE(pictureTextures(), before);
 }
 
 QTEST_MAIN(TstQmlView)
