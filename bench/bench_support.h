@@ -19,6 +19,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -102,10 +103,26 @@ private:
     int m_Count = 0;
 };
 
-// Once signed in, the user's click on one of a contact's actions, as the contact list's provider has
-// it; clicked() runs just before it (the benchmark's clock starts there). The application exits with 3
-// when the contact is not in the list and with 4 when the action does not run. The provider and its
-// source are children of owner.
+// The user's click on one of a contact's actions, as the contact list's provider has it: false when
+// the contact is not in the session's list or the action does not run. The provider and its source
+// are children of owner.
+inline bool triggerContactAction(Application& app, Vorn::Sessions::SessionManagerBase& session, int contactId,
+    Vorn::Actions::Action::Id action, QObject* owner)
+{
+    Providers::Factory* factory = app.factory();
+    Vorn::Contacts::Contacts* list = session.contactsManager().data();
+    if (!factory || !list || !list->getContact(contactId))
+        return false;
+    auto* source = new Vorn::Actions::ContactSourceComposite(session.getConfig(), owner);
+    source->addSource(list->getContact(contactId));
+    Vorn::Actions::Provider* provider = factory->createActionsProvider(owner, true);
+    provider->setAcceptedActions({action}, true);
+    provider->setActionSource(source);
+    return provider->trigger(action);
+}
+
+// Once signed in, the user's click on one of a contact's actions; clicked() runs just before it (the
+// benchmark's clock starts there). The application exits with 3 when the click does not happen.
 inline void clickOnSignIn(
     Application& app, int contactId, Vorn::Actions::Action::Id action, QObject* owner, std::function<void()> clicked)
 {
@@ -114,20 +131,9 @@ inline void clickOnSignIn(
             QMetaObject::invokeMethod(
                 &app,
                 [&app, &session, contactId, action, owner, clicked] {
-                    Providers::Factory* factory = app.factory();
-                    Vorn::Contacts::Contacts* list = session.contactsManager().data();
-                    if (!factory || !list || !list->getContact(contactId)) {
-                        QCoreApplication::exit(3);
-                        return;
-                    }
-                    auto* source = new Vorn::Actions::ContactSourceComposite(session.getConfig(), owner);
-                    source->addSource(list->getContact(contactId));
-                    Vorn::Actions::Provider* provider = factory->createActionsProvider(owner, true);
-                    provider->setAcceptedActions({action}, true);
-                    provider->setActionSource(source);
                     clicked();
-                    if (!provider->trigger(action))
-                        QCoreApplication::exit(4);
+                    if (!triggerContactAction(app, session, contactId, action, owner))
+                        QCoreApplication::exit(3);
                 },
                 Qt::QueuedConnection);
         });
@@ -140,6 +146,47 @@ inline void signIn(Application& app)
     login->setUsername(QStringLiteral("bench@example.net"));
     login->setPassword(QStringLiteral("bench"));
     login->onSigninClicked();
+}
+
+// The proportional set size of this process and of all its descendants (the web engine's processes),
+// in kB: what the program costs the machine, shared pages split among their users.
+struct TreePss
+{
+    long programKb = 0;
+    long childrenKb = 0;
+    long totalKb() const { return programKb + childrenKb; }
+};
+
+inline TreePss processTreePss()
+{
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    QHash<QString, QString> parents;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : processes) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray text = stat.readAll();
+            // After the command's closing parenthesis: the state, then the parent's id.
+            parents.insert(pid, QString::fromLatin1(text.mid(text.lastIndexOf(')') + 2).split(' ').value(1)));
+        }
+    }
+    TreePss pss;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        QString ancestor = it.key();
+        while (!ancestor.isEmpty() && ancestor != self && ancestor != QLatin1String("0"))
+            ancestor = parents.value(ancestor);
+        if (ancestor != self)
+            continue;
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(it.key()));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : rollup.readAll().split('\n')) {
+            if (line.startsWith("Pss:"))
+                (it.key() == self ? pss.programKb : pss.childrenKb)
+                    += line.mid(4).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return pss;
 }
 
 // The process's peak resident memory so far, in kB.

@@ -1,150 +1,235 @@
-// A chat window with a long history, in the program's own application object started from the
-// installation directory and signed in to the simulated service: from the click on Chat to the
-// window shown and its page loaded, then the whole history of many messages chosen and loaded into
-// the page; plus the peak memory of the program and of the web engine's processes with that one
-// chat window open.
+// Chat windows in the program's own application object, started from the installation directory and
+// signed in to the simulated service, as a user keeps several open: the memory of the whole process
+// tree (the program and the web engine's processes, PSS) signed in, with one chat window and with
+// each further one, and after closing them all; the time from the click on Chat to the page showing
+// its messages, for the first chat window and the later ones; and, in a chat with a long history, the
+// time from choosing All History to the page showing it.
 
 #include "Models/Chat/message_model.h"
 #include "application.h"
 #include "bench_support.h"
 #include "libqml/components/communications/communications_window.h"
+#include "libqml/components/main_window.h"
 #include "vorn/actions/action.h"
 #include "vorn/models/chat_model.h"
-#include "vorn/sim/service.h"
+#include "wait_for.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int DefaultMessages = 5000;
-constexpr int TimeoutMs = 120000;
+constexpr int TimeoutMs = 60000;
+// The contact with the long history, then those whose chats open one after the other.
 constexpr int Ada = 1;
+const int ChatContacts[] = {2, 3, 4, 5, 6};
+const char* const Names[] = {"Ada", "Ben", "Cleo", "Dan", "Eve", "Finn"};
+// Messages earlier today with each of the others.
+constexpr int ShortHistory = 20;
+// How long memory must stay still before it is read: the web engine frees and the heaps settle.
+constexpr int SettleMs = 1500;
+
+QString addressOf(int contact)
+{
+    return QStringLiteral("%1@example.net").arg(QString::fromLatin1(Names[contact - 1]).toLower());
+}
+
+QJsonObject historyEntry(int contact, int index, const QDateTime& time)
+{
+    return QJsonObject {{"with", addressOf(contact)}, {"name", QString::fromLatin1(Names[contact - 1])},
+        {"incoming", index % 3 != 0},
+        {"text", QStringLiteral("History message %1, see http://example.com/%1 & <more>").arg(index)},
+        {"time", time.toString(Qt::ISODate)}};
+}
 
 QByteArray fixture(int messages)
 {
     QJsonArray history;
-    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-20);
-    for (int i = 0; i < messages; ++i) {
-        history.append(QJsonObject {{"with", "ada@example.net"}, {"name", "Ada"}, {"incoming", i % 3 != 0},
-            {"text", QStringLiteral("History message %1, see http://example.com/%1 & <more>").arg(i)},
-            {"time", start.addSecs(i * 300).toString(Qt::ISODate)}});
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime start = now.addDays(-20);
+    for (int i = 0; i < messages; ++i)
+        history.append(historyEntry(Ada, i, start.addSecs(i * 300)));
+    QJsonArray contacts;
+    for (int contact = 1; contact <= int(std::size(Names)); ++contact) {
+        contacts.append(QJsonObject {{"id", contact}, {"firstName", QString::fromLatin1(Names[contact - 1])},
+            {"lastName", "Berg"}, {"im", addressOf(contact)}, {"presence", "available"}});
+        if (contact == Ada)
+            continue;
+        for (int i = 0; i < ShortHistory; ++i)
+            history.append(historyEntry(contact, i, now.addSecs(-60 * (ShortHistory - i))));
     }
-    const QJsonObject account {{"user", "bench@example.net"}, {"password", "bench"},
-        {"contacts",
-            QJsonArray {QJsonObject {{"id", Ada}, {"firstName", "Ada"}, {"lastName", "Berg"}, {"im", "ada@example.net"},
-                {"presence", "available"}}}},
+    const QJsonObject account {{"user", "bench@example.net"}, {"password", "bench"}, {"contacts", contacts},
         {"chat", QJsonObject {{"history", history}}}};
     return QJsonDocument(QJsonObject {{"format", 1}, {"accounts", QJsonArray {account}}}).toJson();
 }
 
-// The peak memory of this process's children (the web engine's processes), in kB.
-long childrenPeakKb()
+QML::CommunicationsWindow* newChatWindow(const std::vector<QPointer<QML::CommunicationsWindow>>& known)
 {
-    long total = 0;
-    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
-    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& pid : processes) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        if (text.mid(text.lastIndexOf(')') + 2).split(' ').value(1) != self)
-            continue;
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                total += line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<QML::CommunicationsWindow*>(widget);
+        if (window && window->isVisible() && std::find(known.begin(), known.end(), window) == known.end())
+            return window;
     }
-    return total;
+    return nullptr;
+}
+
+Models::Chat::MessageModel* pageOf(QML::CommunicationsWindow* window)
+{
+    return window ? qobject_cast<Models::Chat::MessageModel*>(window->messageModel()) : nullptr;
+}
+
+// Runs the event loop for a while: what the program does on its own after a step ends in that time.
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    Bench::waitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return timer.elapsed() >= SettleMs;
+        },
+        SettleMs * 2);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+double mib(long kb)
+{
+    return kb / 1024.0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    Bench::ProgramOnService program(
-        argc, argv, {QStringLiteral("messages"), QStringLiteral("Messages of the chat's history."), DefaultMessages});
+    Bench::ProgramOnService program(argc, argv,
+        {QStringLiteral("messages"), QStringLiteral("Messages of the long chat's history."), DefaultMessages});
     Application& app = program.app();
     const int messages = program.count();
     if (!program.start(fixture(messages), "bench_chat_window"))
         return 1;
 
-    QElapsedTimer timer;
-    double shownMs = -1;
-    double loadedMs = -1;
-    double historyMs = -1;
-    QPointer<QML::CommunicationsWindow> window;
-    QPointer<Models::Chat::MessageModel> model;
-    int historyGeneration = -1;
-
-    // Polls what the window shows: cheap, and it needs no hook in the program.
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        if (!window) {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* candidate = qobject_cast<QML::CommunicationsWindow*>(widget);
-                if (candidate && candidate->isVisible()) {
-                    window = candidate;
-                    shownMs = timer.nsecsElapsed() / 1e6;
-                }
-            }
-            return;
-        }
-        if (!model)
-            model = qobject_cast<Models::Chat::MessageModel*>(window->messageModel());
-        if (!model)
-            return;
-        if (loadedMs < 0) {
-            if (!model->isPageLoaded())
-                return;
-            loadedMs = timer.nsecsElapsed() / 1e6;
-            // The user picks the whole history.
-            timer.restart();
-            model->updateMessagesFrom(Vorn::Models::ChatModel::All);
-            return;
-        }
-        // Loaded once the page holds the history and has reported its load.
-        if (model->htmlContent().count(QLatin1String("_content'")) >= messages && model->isPageLoaded()
-            && model->pageGeneration() != historyGeneration) {
-            historyGeneration = model->pageGeneration();
-            historyMs = timer.nsecsElapsed() / 1e6;
-            poll.stop();
-            QTimer::singleShot(500, &app, &QCoreApplication::quit);
-        }
-    });
-
-    std::unique_ptr<QObject> owner = std::make_unique<QObject>();
-    Bench::clickOnSignIn(app, Ada, Vorn::Actions::Action::Chat, owner.get(), [&] {
-        timer.start();
-        poll.start();
-    });
-    QTimer::singleShot(TimeoutMs, &app, [] { QCoreApplication::exit(2); });
-
     Bench::signIn(app);
-    const int result = app.exec();
-    if (result != 0 || historyMs < 0) {
-        std::fprintf(stderr,
-            "bench_chat_window: the chat window did not show its history (%d; shown %.1f ms, page %.1f ms)\n", result,
-            shownMs, loadedMs);
+    if (!Bench::waitFor(
+            [&] { return app.session() && app.mainWindow() && app.mainWindow()->isVisible(); }, TimeoutMs)) {
+        std::fprintf(stderr, "bench_chat_window: the main window did not show\n");
         return 1;
     }
-    std::printf("bench_chat_window: messages=%d window_shown_ms=%.1f page_loaded_ms=%.1f history_loaded_ms=%.1f "
-                "peak_rss_kb=%ld web_engine_peak_rss_kb=%ld platform=%s\n",
-        messages, shownMs, loadedMs, historyMs, Bench::peakRssKb(), childrenPeakKb(),
-        qPrintable(QGuiApplication::platformName()));
+    settle();
+    const Bench::TreePss signedIn = Bench::processTreePss();
+
+    QObject owner;
+    std::vector<QPointer<QML::CommunicationsWindow>> windows;
+    // From the click on Chat to the new window's page reporting its content loaded.
+    auto openChat = [&](int contact) -> double {
+        QElapsedTimer timer;
+        timer.start();
+        if (!Bench::triggerContactAction(app, *app.session(), contact, Vorn::Actions::Action::Chat, &owner))
+            return -1;
+        QPointer<QML::CommunicationsWindow> window;
+        const bool shown = Bench::waitFor(
+            [&] {
+                if (!window)
+                    window = newChatWindow(windows);
+                Models::Chat::MessageModel* page = pageOf(window);
+                return page && page->isPageLoaded();
+            },
+            TimeoutMs);
+        if (!shown)
+            return -1;
+        const double ms = timer.nsecsElapsed() / 1e6;
+        windows.push_back(window);
+        return ms;
+    };
+
+    std::vector<double> openMs;
+    std::vector<Bench::TreePss> open;
+    for (int contact : ChatContacts) {
+        const double ms = openChat(contact);
+        if (ms < 0) {
+            std::fprintf(stderr, "bench_chat_window: the chat with %s did not show\n", Names[contact - 1]);
+            return 1;
+        }
+        openMs.push_back(ms);
+        settle();
+        open.push_back(Bench::processTreePss());
+    }
+    const double firstMs = openMs.front();
+    const double laterMs = median(std::vector<double>(openMs.begin() + 1, openMs.end()));
+    const long perFurtherKb = (open.back().totalKb() - open.front().totalKb()) / long(open.size() - 1);
+
+    // The long chat: its window, then All History chosen in it.
+    const double longChatMs = openChat(Ada);
+    Models::Chat::MessageModel* longPage = longChatMs < 0 ? nullptr : pageOf(windows.back());
+    if (!longPage) {
+        std::fprintf(stderr, "bench_chat_window: the chat with Ada did not show\n");
+        return 1;
+    }
+    settle();
+    QElapsedTimer historyTimer;
+    historyTimer.start();
+    const int generation = longPage->pageGeneration();
+    longPage->updateMessagesFrom(Vorn::Models::ChatModel::All);
+    if (!Bench::waitFor(
+            [&] { return longPage->pageGeneration() != generation && longPage->isPageLoaded(); }, TimeoutMs)) {
+        std::fprintf(stderr, "bench_chat_window: the history did not show\n");
+        return 1;
+    }
+    const double historyMs = historyTimer.nsecsElapsed() / 1e6;
+    settle();
+    const Bench::TreePss withHistory = Bench::processTreePss();
+
+    for (const QPointer<QML::CommunicationsWindow>& window : windows) {
+        if (window)
+            window->close();
+    }
+    // Closed windows go with their deferred deletion, which no event loop runs here.
+    if (!Bench::waitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return std::none_of(windows.begin(), windows.end(), [](const auto& w) { return !w.isNull(); });
+            },
+            TimeoutMs)) {
+        std::fprintf(stderr, "bench_chat_window: a chat window did not close\n");
+        return 1;
+    }
+    settle();
+    const Bench::TreePss closed = Bench::processTreePss();
+
+    std::printf("bench_chat_window: history_messages=%d chat_windows=%d platform=%s\n", messages,
+        int(std::size(ChatContacts)), qPrintable(QGuiApplication::platformName()));
+    auto figure = [](const Bench::TreePss& pss) {
+        return QStringLiteral("%1 MiB (program %2, web engine %3)")
+            .arg(mib(pss.totalKb()), 0, 'f', 1)
+            .arg(mib(pss.programKb), 0, 'f', 1)
+            .arg(mib(pss.childrenKb), 0, 'f', 1);
+    };
+    std::printf("  memory (PSS of the program and the web engine's processes):\n");
+    std::printf("    signed in                 %s\n", qPrintable(figure(signedIn)));
+    std::printf("    one chat window           %s\n", qPrintable(figure(open.front())));
+    std::printf("    each further chat window  %.1f MiB\n", mib(perFurtherKb));
+    std::printf("    %zu chat windows%*s%s\n", open.size(), 11, "", qPrintable(figure(open.back())));
+    std::printf("    and All History in one    %s\n", qPrintable(figure(withHistory)));
+    std::printf("    all closed                %s, %+.1f MiB against signed in\n", qPrintable(figure(closed)),
+        mib(closed.totalKb() - signedIn.totalKb()));
+    std::printf("  page shown after the click on Chat: first window %.1f ms, later windows %.1f ms (median of %zu)\n",
+        firstMs, laterMs, openMs.size() - 1);
+    std::printf("  history of %d messages: All History chosen to the page shown %.1f ms (the chat's own window "
+                "%.1f ms)\n",
+        messages, historyMs, longChatMs);
+    std::printf("  peak RSS of the program %.1f MiB\n", mib(Bench::peakRssKb()));
     return 0;
 }

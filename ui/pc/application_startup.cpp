@@ -53,6 +53,7 @@ bool Application::initialize()
     StartupFiles::setupLogDirectories(dataDir);
     enableBasicLogging(StartupFiles::loggingEnabledAtStart());
     StartupEnvironment::chooseWebEngineSandbox();
+    StartupEnvironment::chooseWebEngineProcesses();
     StartupEnvironment::installCrashReporter(
         this, restartArguments(QCoreApplication::arguments().mid(1)), QString::fromLatin1(Version));
     setQuitOnLastWindowClosed(false);

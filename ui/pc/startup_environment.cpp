@@ -3,6 +3,7 @@
 #include "os/client_path.h"
 #include "os/url_scheme.h"
 #include "vorn/utils/crash_handling/crash_reporter.h"
+#include "web_engine_processes.h"
 #include "web_engine_sandbox.h"
 #include "zu/core/logging/logging.h"
 
@@ -53,6 +54,11 @@ void chooseWebEngineSandbox()
     case WebEngineSandbox::Kept:
         break;
     }
+}
+
+void chooseWebEngineProcesses()
+{
+    WebEngineProcesses::apply();
 }
 
 void installCrashReporter(QObject* parent, const QStringList& restartArguments, const QString& version)

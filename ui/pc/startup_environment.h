@@ -17,6 +17,8 @@ void readApplicationNames();
 void readApplicationNames(QIODevice* file);
 // Root cannot start the web engine's sandbox; the engine then runs without it.
 void chooseWebEngineSandbox();
+// The program's pages share one renderer process.
+void chooseWebEngineProcesses();
 // Restarts after a crash with restartArguments; without the reporter beside the program, none.
 void installCrashReporter(QObject* parent, const QStringList& restartArguments, const QString& version);
 void publishClientPath();
