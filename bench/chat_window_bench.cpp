@@ -10,6 +10,7 @@
 #include "bench_support.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/main_window.h"
+#include "libqml/window/qml_engine.h"
 #include "vorn/actions/action.h"
 #include "vorn/models/chat_model.h"
 #include "wait_for.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -137,13 +139,19 @@ int main(int argc, char** argv)
     auto openChat = [&](int contact) -> double {
         QElapsedTimer timer;
         timer.start();
+        if (qEnvironmentVariableIsSet("DBG_FIRST")) { timespec ts; clock_gettime(CLOCK_MONOTONIC, &ts); std::fprintf(stderr, "click %ld.%06ld\n", ts.tv_sec, ts.tv_nsec / 1000); }
+        if (qEnvironmentVariableIsSet("DBG_PRE"))
+            QML::Engine::preload(QUrl(QStringLiteral("qrc:/controls/WebView/WebEngineHost.qml")));
         if (!Bench::triggerContactAction(app, *app.session(), contact, Vorn::Actions::Action::Chat, &owner))
             return -1;
         QPointer<QML::CommunicationsWindow> window;
         const bool shown = Bench::waitFor(
             [&] {
-                if (!window)
+                if (!window) {
                     window = newChatWindow(windows);
+                    if (window && qEnvironmentVariableIsSet("DBG_T"))
+                        std::fprintf(stderr, "shown at %.1f\n", timer.nsecsElapsed() / 1e6);
+                }
                 Models::Chat::MessageModel* page = pageOf(window);
                 return page && page->isPageLoaded();
             },
@@ -164,6 +172,7 @@ int main(int argc, char** argv)
             return 1;
         }
         openMs.push_back(ms);
+        if (qEnvironmentVariableIsSet("DBG_FIRST")) { std::fprintf(stderr, "first %.1f\n", ms); return 0; }
         settle();
         open.push_back(Bench::processTreePss());
     }

@@ -8,6 +8,7 @@
 #include "libqml/components/communications/participant_menu_actions.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
+#include "os/heap_trim.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
@@ -48,6 +49,7 @@ CommunicationsWindowManager::CommunicationsWindowManager(CommsPopupStack* notifi
     , m_Contacts(contacts)
     , m_ChatHelper(new WindowManagerChatHelper(notifications, this))
     , m_CallHelper(new WindowManagerCallHelper(this))
+    , m_HeapTrim(new Os::HeapTrim(this))
 {
     if (watcher)
         ZU_CONNECT(watcher, &Preferences::Watcher::preferencesChanged, m_CallHelper,
@@ -318,6 +320,7 @@ void CommunicationsWindowManager::comWindowDestroyed()
     for (int i = 0; i < m_Windows.size(); ++i) {
         if (static_cast<QObject*>(m_Windows.at(i)) == gone) {
             m_Windows.removeAt(i);
+            m_HeapTrim->request();
             return;
         }
     }

@@ -12,6 +12,9 @@
 
 #include <memory>
 
+namespace Os {
+class HeapTrim;
+}
 namespace Preferences {
 class Watcher;
 }
@@ -135,6 +138,7 @@ private:
     WindowManagerChatHelper* m_ChatHelper; // a child
     WindowManagerCallHelper* m_CallHelper; // a child
     Vorn::Actions::Provider* m_VoiceMailProvider = nullptr; // a child
+    Os::HeapTrim* m_HeapTrim; // a child
 };
 
 } // namespace Utils
