@@ -10,7 +10,6 @@
 #include "bench_support.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/main_window.h"
-#include "libqml/window/qml_engine.h"
 #include "vorn/actions/action.h"
 #include "vorn/models/chat_model.h"
 #include "wait_for.h"
@@ -23,7 +22,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -135,13 +133,11 @@ int main(int argc, char** argv)
 
     QObject owner;
     std::vector<QPointer<QML::CommunicationsWindow>> windows;
-    // From the click on Chat to the new window's page reporting its content loaded.
+    // From the click on Chat to the new window shown, and to its page reporting its content loaded.
+    std::vector<double> shownMs;
     auto openChat = [&](int contact) -> double {
         QElapsedTimer timer;
         timer.start();
-        if (qEnvironmentVariableIsSet("DBG_FIRST")) { timespec ts; clock_gettime(CLOCK_MONOTONIC, &ts); std::fprintf(stderr, "click %ld.%06ld\n", ts.tv_sec, ts.tv_nsec / 1000); }
-        if (qEnvironmentVariableIsSet("DBG_PRE"))
-            QML::Engine::preload(QUrl(QStringLiteral("qrc:/controls/WebView/WebEngineHost.qml")));
         if (!Bench::triggerContactAction(app, *app.session(), contact, Vorn::Actions::Action::Chat, &owner))
             return -1;
         QPointer<QML::CommunicationsWindow> window;
@@ -149,8 +145,8 @@ int main(int argc, char** argv)
             [&] {
                 if (!window) {
                     window = newChatWindow(windows);
-                    if (window && qEnvironmentVariableIsSet("DBG_T"))
-                        std::fprintf(stderr, "shown at %.1f\n", timer.nsecsElapsed() / 1e6);
+                    if (window)
+                        shownMs.push_back(timer.nsecsElapsed() / 1e6);
                 }
                 Models::Chat::MessageModel* page = pageOf(window);
                 return page && page->isPageLoaded();
@@ -172,12 +168,13 @@ int main(int argc, char** argv)
             return 1;
         }
         openMs.push_back(ms);
-        if (qEnvironmentVariableIsSet("DBG_FIRST")) { std::fprintf(stderr, "first %.1f\n", ms); return 0; }
         settle();
         open.push_back(Bench::processTreePss());
     }
     const double firstMs = openMs.front();
     const double laterMs = median(std::vector<double>(openMs.begin() + 1, openMs.end()));
+    const double firstShownMs = shownMs.front();
+    const double laterShownMs = median(std::vector<double>(shownMs.begin() + 1, shownMs.begin() + openMs.size()));
     const long perFurtherKb = (open.back().totalKb() - open.front().totalKb()) / long(open.size() - 1);
 
     // The long chat: its window, then All History chosen in it.
@@ -234,8 +231,9 @@ int main(int argc, char** argv)
     std::printf("    and All History in one    %s\n", qPrintable(figure(withHistory)));
     std::printf("    all closed                %s, %+.1f MiB against signed in\n", qPrintable(figure(closed)),
         mib(closed.totalKb() - signedIn.totalKb()));
-    std::printf("  page shown after the click on Chat: first window %.1f ms, later windows %.1f ms (median of %zu)\n",
-        firstMs, laterMs, openMs.size() - 1);
+    std::printf("  page shown after the click on Chat: first window %.1f ms, later windows %.1f ms (median of %zu); "
+                "the window itself shown after %.1f ms and %.1f ms\n",
+        firstMs, laterMs, openMs.size() - 1, firstShownMs, laterShownMs);
     std::printf("  history of %d messages: All History chosen to the page shown %.1f ms (the chat's own window "
                 "%.1f ms)\n",
         messages, historyMs, longChatMs);
