@@ -55,8 +55,6 @@ public:
     {
         m_Position.passTransfer(senderClassId, stamp);
     }
-    // The page starts over.
-    void restart() { m_Position = Position(); }
 
     const QString& ownName() const { return m_OwnName; }
     void setOwnName(const QString& name) { m_OwnName = name; }
