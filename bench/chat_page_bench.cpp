@@ -199,6 +199,13 @@ int main(int argc, char** argv)
     if (!append(chat, web, messages, appends, times, syncTimes))
         return 1;
 
+    // Another history period chosen on that page: the new content until its page has loaded.
+    timer.restart();
+    QMetaObject::invokeMethod(&model, "modelReset");
+    if (!waitFor([&] { return model.isPageLoaded(); }))
+        return 1;
+    const double periodMs = timer.nsecsElapsed() / 1e6;
+
     // The whole history: the reader scrolls to the top, the page asks for the block above, and so
     // on until the conversation's start is there.
     timer.restart();
@@ -225,7 +232,7 @@ int main(int argc, char** argv)
     const double rebuildMs = timer.nsecsElapsed() / 1e6;
     if (!waitFor([&] { return model.isPageLoaded(); }))
         return 1;
-    // A new content (another history period), until its page has loaded.
+    // The same from a page that holds every message.
     const double reloadMs = timer.nsecsElapsed() / 1e6;
     // The program's part of an older block: its entries drawn and handed to the page.
     std::vector<double> blockTimes;
@@ -245,12 +252,12 @@ int main(int argc, char** argv)
     const QString inPageMs = web->title().mid(8);
 
     std::printf(
-        "bench_chat_page: messages=%d page_build_ms=%.1f page_rebuild_ms=%.1f page_reload_ms=%.1f page_open_ms=%.1f "
-        "opened_with=%d older_block_in_program_ms=%.2f "
+        "bench_chat_page: messages=%d page_build_ms=%.1f page_rebuild_ms=%.1f period_chosen_ms=%.1f "
+        "page_reload_ms=%.1f page_open_ms=%.1f opened_with=%d older_block_in_program_ms=%.2f "
         "append_median_ms=%.2f append_max_ms=%.2f append_in_program_median_ms=%.2f history_ms=%.1f history_blocks=%d "
         "append_full_median_ms=%.2f append_full_max_ms=%.2f append_in_page_ms=%s appends=%d peak_rss_kb=%ld "
         "web_engine_peak_rss_kb=%ld html_kb=%lld\n",
-        messages, buildMs, rebuildMs, reloadMs, openMs, opened, median(blockTimes), median(times),
+        messages, buildMs, rebuildMs, periodMs, reloadMs, openMs, opened, median(blockTimes), median(times),
         *std::max_element(times.begin(), times.end()), median(syncTimes), historyMs, blocks, median(fullTimes),
         *std::max_element(fullTimes.begin(), fullTimes.end()), qPrintable(inPageMs), appends,
         statusKb(QStringLiteral("/proc/self/status"), "VmHWM:"), childrenPeakKb(),
