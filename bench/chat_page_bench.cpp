@@ -1,8 +1,9 @@
-// The chat page with a long conversation: opening a page that holds many messages (from the
-// model's rebuild to the page loaded), then appending one message at a time to it, each timed from
-// the chat model until the page answers that the message is in its DOM (also: the program's part of
-// it, and the page's own part measured inside the page); plus the peak memory of the program and
-// of the web engine's processes with that page open.
+// The chat page with a long conversation: opening it (from the model's rebuild to the page loaded
+// with the newest block), then appending one message at a time to it, each timed from the chat model
+// until the page answers that the message is in its DOM (also: the program's part of it, and the
+// page's own part measured inside the page); then the whole history brought in by scrolling to the
+// top again and again, until the conversation's start is on the page, and appending once more to
+// that page; plus the peak memory of the program and of the web engine's processes with it open.
 
 #include "Models/Chat/message_model.h"
 #include "libqml/items/webview/qdeclarative_web_view2.h"
@@ -91,6 +92,42 @@ long childrenPeakKb()
     return total;
 }
 
+// A page expression's value, read back through the document's title; empty when it never came.
+QString pageValue(QDeclarativeWebView2* web, const QString& expression)
+{
+    static int query = 0;
+    const QString marker = QStringLiteral("q%1:").arg(++query);
+    web->evaluateJavaScript(QStringLiteral("document.title = '%1' + String(%2);").arg(marker, expression));
+    if (!waitFor([&] { return web->title().startsWith(marker); }))
+        return QString();
+    return web->title().mid(marker.size());
+}
+
+const QString MessageCount
+    = QStringLiteral("document.querySelectorAll('#messagelist .local_content, #messagelist .remote_content').length");
+
+// Appends messages one by one, each timed until the page holds it: the times, and the program's part.
+bool append(Vorn::Models::ChatModel& chat, QDeclarativeWebView2* web, int first, int count, std::vector<double>& times,
+    std::vector<double>& syncTimes)
+{
+    const int shown = pageValue(web, MessageCount).toInt();
+    QElapsedTimer timer;
+    for (int i = 0; i < count; ++i) {
+        const QString expected = QString::number(shown + i + 1);
+        timer.restart();
+        chat.appendMessage(message(first + i, QDateTime::currentDateTime()));
+        syncTimes.push_back(timer.nsecsElapsed() / 1e6);
+        web->evaluateJavaScript(QStringLiteral("document.title = String(%1);").arg(MessageCount));
+        if (!waitFor([&] { return web->title() == expected; })) {
+            std::fprintf(
+                stderr, "bench_chat_page: append %d never reached the page (%s)\n", i + 1, qPrintable(web->title()));
+            return false;
+        }
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return true;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -154,24 +191,40 @@ int main(int argc, char** argv)
     }
     const double openMs = timer.nsecsElapsed() / 1e6;
 
+    const int opened = pageValue(web, MessageCount).toInt();
+
     // Appending: from the chat model to the DOM, read back through the page's title.
     std::vector<double> times;
     std::vector<double> syncTimes;
-    for (int i = 0; i < appends; ++i) {
-        const QString expected = QString::number(messages + i + 1);
-        timer.restart();
-        chat.appendMessage(message(messages + i, QDateTime::currentDateTime()));
-        syncTimes.push_back(timer.nsecsElapsed() / 1e6);
-        web->evaluateJavaScript(
-            QStringLiteral("document.title = String(document.querySelectorAll("
-                           "'#messagelist .local_content, #messagelist .remote_content').length);"));
-        if (!waitFor([&] { return web->title() == expected; })) {
-            std::fprintf(
-                stderr, "bench_chat_page: append %d never reached the page (%s)\n", i + 1, qPrintable(web->title()));
+    if (!append(chat, web, messages, appends, times, syncTimes))
+        return 1;
+
+    // Another history period chosen on that page: the new content until its page has loaded.
+    timer.restart();
+    QMetaObject::invokeMethod(&model, "modelReset");
+    if (!waitFor([&] { return model.isPageLoaded(); }))
+        return 1;
+    const double periodMs = timer.nsecsElapsed() / 1e6;
+
+    // The whole history: the reader scrolls to the top, the page asks for the block above, and so
+    // on until the conversation's start is there.
+    timer.restart();
+    int blocks = 0;
+    for (int shown = pageValue(web, MessageCount).toInt(); shown < messages + appends; ++blocks) {
+        web->evaluateJavaScript(QStringLiteral("scrollRoot().scrollTop = 0;"));
+        const int before = shown;
+        if (!waitFor([&] { return (shown = pageValue(web, MessageCount).toInt()) > before; })) {
+            std::fprintf(stderr, "bench_chat_page: no older block came after %d messages\n", before);
             return 1;
         }
-        times.push_back(timer.nsecsElapsed() / 1e6);
     }
+    const double historyMs = timer.nsecsElapsed() / 1e6;
+    if (pageValue(web, QStringLiteral("document.getElementById('historystart') !== null")) != QLatin1String("true"))
+        return 1;
+    std::vector<double> fullTimes;
+    std::vector<double> fullSyncTimes;
+    if (!append(chat, web, messages + appends, appends, fullTimes, fullSyncTimes))
+        return 1;
 
     // The model's own part of opening: the whole page made anew from the chat model.
     timer.restart();
@@ -179,6 +232,15 @@ int main(int argc, char** argv)
     const double rebuildMs = timer.nsecsElapsed() / 1e6;
     if (!waitFor([&] { return model.isPageLoaded(); }))
         return 1;
+    // The same from a page that holds every message.
+    const double reloadMs = timer.nsecsElapsed() / 1e6;
+    // The program's part of an older block: its entries drawn and handed to the page.
+    std::vector<double> blockTimes;
+    for (int i = 0; i < 5; ++i) {
+        timer.restart();
+        model.olderEntriesRequested(model.pageGeneration());
+        blockTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
 
     // Inside the page alone: one entry added and laid out, as a mean over 20.
     web->evaluateJavaScript(QStringLiteral(
@@ -190,11 +252,15 @@ int main(int argc, char** argv)
     const QString inPageMs = web->title().mid(8);
 
     std::printf(
-        "bench_chat_page: messages=%d page_build_ms=%.1f page_rebuild_ms=%.1f page_open_ms=%.1f append_median_ms=%.2f "
-        "append_max_ms=%.2f append_in_program_median_ms=%.2f append_in_page_ms=%s appends=%d peak_rss_kb=%ld "
+        "bench_chat_page: messages=%d page_build_ms=%.1f page_rebuild_ms=%.1f period_chosen_ms=%.1f "
+        "page_reload_ms=%.1f page_open_ms=%.1f opened_with=%d older_block_in_program_ms=%.2f "
+        "append_median_ms=%.2f append_max_ms=%.2f append_in_program_median_ms=%.2f history_ms=%.1f history_blocks=%d "
+        "append_full_median_ms=%.2f append_full_max_ms=%.2f append_in_page_ms=%s appends=%d peak_rss_kb=%ld "
         "web_engine_peak_rss_kb=%ld html_kb=%lld\n",
-        messages, buildMs, rebuildMs, openMs, median(times), *std::max_element(times.begin(), times.end()),
-        median(syncTimes), qPrintable(inPageMs), appends, statusKb(QStringLiteral("/proc/self/status"), "VmHWM:"),
-        childrenPeakKb(), static_cast<long long>(model.htmlContent().size() * 2 / 1024));
+        messages, buildMs, rebuildMs, periodMs, reloadMs, openMs, opened, median(blockTimes), median(times),
+        *std::max_element(times.begin(), times.end()), median(syncTimes), historyMs, blocks, median(fullTimes),
+        *std::max_element(fullTimes.begin(), fullTimes.end()), qPrintable(inPageMs), appends,
+        statusKb(QStringLiteral("/proc/self/status"), "VmHWM:"), childrenPeakKb(),
+        static_cast<long long>(model.htmlContent().size() * 2 / 1024));
     return 0;
 }

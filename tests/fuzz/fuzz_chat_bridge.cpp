@@ -1,10 +1,14 @@
 // What a chat page may send into the program: calls of its bridge through the web channel, as the
 // page makes them, with arguments of any type and value, in any order, and raw channel messages.
 // Behind the bridge is a page model of a one-to-one chat with messages and transfers in every end
-// state. Properties: a transfer or message id the page was not given changes nothing and opens
-// nothing; a known one is acted on once, as the platform's id; only a finished received file is
-// ever handed to the desktop (the file, its folder for a program, the folder for "show in folder").
+// state, after a history longer than the page's content holds. Properties: a transfer or message id
+// the page was not given changes nothing and opens nothing; a known one is acted on once, as the
+// platform's id; only a finished received file is ever handed to the desktop (the file, its folder
+// for a program, the folder for "show in folder"); the page's messages are always the newest of the
+// chat's, in order, each once, and a request for older ones from the current page brings the block
+// just before them, from any other nothing.
 #include "Models/Chat/chat_page_bridge.h"
+#include "Models/Chat/entry_blocks.h"
 #include "Models/Chat/message_model.h"
 #include "fuzz_support.h"
 #include "support/desktop_url_capture.h"
@@ -24,6 +28,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QWebChannel>
@@ -74,6 +79,8 @@ const TransferCase Transfers[] = {
 };
 constexpr int TransferCount = int(sizeof(Transfers) / sizeof(Transfers[0]));
 constexpr int MessageCount = 3;
+// Before the transfers: more than two blocks of the page.
+constexpr int EarlierCount = 2 * Models::Chat::EntryBlocks::Size + 30;
 
 struct Files
 {
@@ -109,6 +116,57 @@ QString messageId(int i)
     return QStringLiteral("msg%1").arg(i + 1);
 }
 
+QString earlierId(int i)
+{
+    return QStringLiteral("early%1").arg(i + 1);
+}
+
+// Each message's id by its text, which the page shows.
+const QHash<QString, QString>& idsByText()
+{
+    static const QHash<QString, QString> ids = [] {
+        QHash<QString, QString> ids;
+        for (int i = 0; i < MessageCount; ++i)
+            ids.insert(QStringLiteral("message %1").arg(i), messageId(i));
+        for (int i = 0; i < EarlierCount; ++i)
+            ids.insert(QStringLiteral("earlier %1").arg(i), earlierId(i));
+        return ids;
+    }();
+    return ids;
+}
+
+// What the page holds of the conversation's messages, as the model handed it over: their ids in
+// order; and every message token a page of the model was given, with its message's id.
+struct PageCopy
+{
+    QStringList ids;
+    QHash<QString, QString> given;
+    int prepended = 0;
+
+    QStringList read(const QString& html)
+    {
+        static const QRegularExpression element(QStringLiteral("id='message-(m[0-9]+)'>([^<]*)</div>"));
+        QStringList found;
+        for (auto match = element.globalMatch(html); match.hasNext();) {
+            const QRegularExpressionMatch next = match.next();
+            const QString id = idsByText().value(next.captured(2));
+            given.insert(next.captured(1), id);
+            found << id;
+        }
+        return found;
+    }
+    void load(const QString& html) { ids = read(html); }
+    void add(const QString& html, bool prepend)
+    {
+        if (prepend) {
+            ids = read(html) + ids;
+            ++prepended;
+        } else {
+            ids += read(html);
+        }
+    }
+};
+
 // The chat page's model of a chat with Ada, its transfers and messages interleaved in time.
 struct Chat
 {
@@ -118,6 +176,7 @@ struct Chat
     std::unique_ptr<Models::Chat::MessageModel> model;
     QWebChannel channel;
     PageTransport transport;
+    PageCopy copy;
 
     Chat()
     {
@@ -127,6 +186,10 @@ struct Chat
         chat = std::make_unique<Vorn::Controllers::XmppChat>(record, nullptr, Own);
         transfers = std::make_unique<Vorn::Models::FTModel>(Ada);
         const QDateTime start = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+        for (int i = 0; i < EarlierCount; ++i) {
+            chat->getChatModel()->appendMessage(Data(earlierId(i), i % 3 ? Data::Incoming : Data::Outgoing,
+                start.addSecs(-100000 + i * 300), i % 3 ? Ada : Own, QStringLiteral("earlier %1").arg(i)));
+        }
         for (int i = 0; i < TransferCount; ++i) {
             const TransferCase& transfer = Transfers[i];
             Vorn::Backend::FileTransferRecord ft;
@@ -153,11 +216,52 @@ struct Chat
         model->setSourceModel(chat->getChatModel());
         model->setChat(chat.get());
         model->setFtModel(transfers.get());
+        QObject::connect(model.get(), qOverload<QVariant, QVariant>(&Models::Chat::MessageModel::messageAdded),
+            [this](const QVariant& html, const QVariant& prepend) { copy.add(html.toString(), prepend.toBool()); });
         channel.registerObject(QStringLiteral("qml"), model->bridge());
         channel.connectTo(&transport);
         transport.deliver({{QStringLiteral("type"), InitMessage}, {QStringLiteral("id"), 0}});
+        loadPage();
+    }
+
+    // The page of a new content loads and reports it, as the web view does.
+    void loadPage()
+    {
+        if (model->isPageLoaded())
+            return;
+        copy.load(model->htmlContent());
+        model->pageLoadFinishedDelayed(model->pageGeneration());
+    }
+
+    // The chat's messages, oldest first.
+    QStringList messageIds() const
+    {
+        QStringList ids;
+        for (const Data& message : chat->getChatModel()->getMessages())
+            ids << message.id();
+        return ids;
+    }
+
+    // Once a new content has loaded: the page's messages are the chat's newest, in order, each once.
+    void checkPage(const QString& detail)
+    {
+        loadPage();
+        const QStringList all = messageIds();
+        FUZZ_CHECK(copy.ids.size() <= all.size() && all.mid(all.size() - copy.ids.size()) == copy.ids,
+            detail + copy.ids.join(QLatin1Char(' ')));
     }
 };
+
+// A page's request for older entries with this argument where the generation goes: how many blocks may
+// come, given whether the request is the current page's, and whether older ones wait. An integer
+// names a page; whatever else the channel turns into some number.
+int blocksFor(const QJsonValue& generation, int current, bool waiting)
+{
+    const double number = generation.toDouble();
+    if (generation.isDouble() && qAbs(number) < 1e9 && number == double(int(number)))
+        return int(number) == current && waiting ? 1 : 0;
+    return -1;
+}
 
 // Reads the input as the page's calls.
 class Reader
@@ -194,7 +298,7 @@ QJsonValue argument(Reader& in)
     case 2:
         return QStringLiteral("t%1").arg(number % (TransferCount + 2)); // t0 and the last are unknown
     case 3:
-        return QStringLiteral("m%1").arg(number % (MessageCount + 2));
+        return QStringLiteral("m%1").arg(number % (MessageCount + EarlierCount + 2));
     case 4:
         return transferId(number % TransferCount); // the platform's id, never the page's
     case 5:
@@ -263,21 +367,25 @@ void run(const QByteArray& input)
     QSignalSpy prohibited(model, SIGNAL(prohibitedExtensionsRequested()));
     QSignalSpy changed(model, SIGNAL(stateChanged(QVariant, QVariant)));
     const QMetaObject* bridge = model->bridge()->metaObject();
+    // By op; the raw channel message goes between the page's calls of old and the newest.
+    constexpr int RawMessage = 7;
+    constexpr int OlderEntries = 8;
     const QByteArray methods[] = {"acceptClicked(QString)", "cancelClicked(QString)", "openFileClicked(QString)",
         "showInFolderClicked(QString)", "performHtmlCommand(QString,QString)", "showProhibitedExtensionsClicked()",
-        "scrollEnded(bool,bool)"};
+        "scrollEnded(bool,bool)", QByteArray(), "olderEntriesRequested(int)"};
     const QString folder = QFileInfo(files().folder).absoluteFilePath();
-    QSet<int> deleted;
+    QSet<QString> deleted;
 
     Reader in(input);
     int id = 1;
     while (!in.atEnd()) {
-        const int op = in.byte() % 8;
-        if (op == 7) {
+        const int op = in.byte() % 9;
+        if (op == RawMessage) {
             // Whatever the page's channel might send.
             const QJsonObject raw = QJsonDocument::fromJson(in.text().toUtf8()).object();
             page.transport.deliver(raw);
             checkAll(accepted, cancelled, desktop, QString::fromUtf8(QJsonDocument(raw).toJson()));
+            page.checkPage(QString::fromUtf8(QJsonDocument(raw).toJson()));
             continue;
         }
         QJsonArray arguments;
@@ -286,6 +394,12 @@ void run(const QByteArray& input)
         const int parameters = bridge->method(methodIndex).parameterCount();
         if (op == 4)
             arguments.append(in.byte() % 2 ? QJsonValue(QStringLiteral("delete")) : argument(in));
+        const int generation = model->pageGeneration();
+        if (op == OlderEntries) {
+            // Mostly the current page or the one before.
+            const int choice = in.byte() % 3;
+            arguments.append(choice == 2 ? argument(in) : QJsonValue(generation - choice));
+        }
         while (arguments.size() < parameters)
             arguments.append(argument(in));
         // Now and then a call with too few or too many arguments.
@@ -302,6 +416,8 @@ void run(const QByteArray& input)
         const int messagesBefore = page.chat->getChatModel()->getMessages().size();
         const int changesBefore = changed.size();
         const int prohibitedBefore = prohibited.size();
+        const QStringList pageBefore = page.copy.ids;
+        const int prependedBefore = page.copy.prepended;
         page.transport.deliver({{QStringLiteral("type"), InvokeMethod},
             {QStringLiteral("object"), QStringLiteral("qml")}, {QStringLiteral("method"), methodIndex},
             {QStringLiteral("args"), arguments}, {QStringLiteral("id"), ++id}});
@@ -337,18 +453,29 @@ void run(const QByteArray& input)
         FUZZ_CHECK(changed.size() == changesBefore || transfer >= 0, detail);
 
         // Deleting: a message the page was given and the chat still has, and only that one.
-        const int message = complete && op == 4 && first == QJsonValue(QStringLiteral("delete"))
-            ? tokenIndex(arguments.at(1), QLatin1Char('m'), MessageCount)
-            : -1;
-        const bool deletes = message >= 0 && !deleted.contains(message);
+        const QJsonValue token
+            = complete && op == 4 && first == QJsonValue(QStringLiteral("delete")) ? arguments.at(1) : QJsonValue();
+        const QString message = token.isString() ? page.copy.given.value(token.toString()) : QString();
+        const bool deletes = !message.isEmpty() && !deleted.contains(message);
         FUZZ_CHECK(page.chat->getChatModel()->getMessages().size() == messagesBefore - deletes, detail);
         if (deletes)
             deleted.insert(message);
         for (const Data& kept : page.chat->getChatModel()->getMessages())
-            FUZZ_CHECK(!deleted.contains(kept.id().midRef(3).toInt() - 1), detail);
+            FUZZ_CHECK(!deleted.contains(kept.id()), detail);
 
         FUZZ_CHECK(prohibited.size() == prohibitedBefore + (op == 5), detail);
         checkAll(accepted, cancelled, desktop, detail);
+
+        // Older entries: a block only for the current page's request, just before its messages.
+        const int blocks = page.copy.prepended - prependedBefore;
+        const int waiting = page.messageIds().size() - pageBefore.size();
+        const int allowed = op == OlderEntries && complete ? blocksFor(first, generation, waiting > 0) : 0;
+        FUZZ_CHECK(allowed < 0 ? blocks <= 1 : blocks == allowed, detail);
+        if (blocks > 0) {
+            FUZZ_CHECK(
+                page.copy.ids.size() == pageBefore.size() + qMin(waiting, Models::Chat::EntryBlocks::Size), detail);
+        }
+        page.checkPage(detail);
     }
     // The refusals of what was asked of the unconnected service.
     QCoreApplication::processEvents();

@@ -67,5 +67,11 @@ void ChatPageBridge::scrollEnded(bool atEnd, bool scrollable)
     emit scrolled(atEnd, scrollable);
 }
 
+void ChatPageBridge::olderEntriesRequested(int generation)
+{
+    if (m_Model)
+        m_Model->olderEntriesRequested(generation);
+}
+
 } // namespace Chat
 } // namespace Models

@@ -14,7 +14,7 @@ class MessageModel;
 // asynchronously through the web channel, so nothing here answers the page.
 //
 // The page keeps itself at its end while the reader is there and tells where a scroll came to rest
-// (scrollEnded), so that an idle chat runs no script.
+// (scrollEnded), so that an idle chat runs no script. It asks for older entries one block at a time.
 class ChatPageBridge : public QObject
 {
     Q_OBJECT
@@ -36,6 +36,9 @@ public:
     // The page says where a scroll came to rest: whether the reader is at the end, whether the
     // conversation is taller than the view. It says so only when either changed.
     Q_INVOKABLE void scrollEnded(bool atEnd, bool scrollable);
+    // The reader came near the top of the page that holds the content of that generation, while
+    // older entries wait: their next block comes as one entry put above the others.
+    Q_INVOKABLE void olderEntriesRequested(int generation);
 
 signals:
     void scrolled(bool atEnd, bool scrollable);

@@ -17,7 +17,7 @@ ConversationRows::ConversationRows()
 
 QString ConversationRows::dateRow(const QDateTime& stamp) const
 {
-    if (!m_LastDate.isNull() && m_LastDate.date() == stamp.date())
+    if (!m_Position.date.isNull() && m_Position.date.date() == stamp.date())
         return QString();
     return Constants::ChatDateRow.arg(
         ChatTextFormatter::escape(QLocale::system().toString(stamp.date(), QLocale::ShortFormat)));
@@ -40,12 +40,6 @@ QString ConversationRows::timedNotice(const QString& text, const QString& name)
 {
     const QString time = Utils::StringHelper::formatTimeWithoutSeconds(QTime::currentTime());
     return notice(text.arg(ChatTextFormatter::escape(name), ChatTextFormatter::escape(time)));
-}
-
-void ConversationRows::restart()
-{
-    m_LastSender.clear();
-    m_LastDate = QDateTime();
 }
 
 QString ConversationRows::displayNameOf(const QString& id) const

@@ -16,6 +16,28 @@ class ConversationRows
     Q_DECLARE_TR_FUNCTIONS(Models::Chat::MessageModel)
 
 public:
+    // Where the conversation has come to: the last entry's sender and day, which the next entry's
+    // rows compare with. An entry leaves it by one of the two rules below, which the page's older
+    // blocks also follow to learn where each of them starts.
+    struct Position
+    {
+        QString sender;
+        QDateTime date;
+
+        void passMessage(const QString& senderId, const QDateTime& stamp)
+        {
+            sender = senderId;
+            date = stamp;
+        }
+        // A transfer's sender is known by its class id; a transfer of no known time keeps the day.
+        void passTransfer(const QString& senderClassId, const QDateTime& stamp)
+        {
+            sender = senderClassId;
+            if (!stamp.isNull())
+                date = stamp;
+        }
+    };
+
     ConversationRows();
 
     // Empty while the day is the last entry's.
@@ -25,12 +47,14 @@ public:
     // A notice whose text takes an outside name and the time of day.
     static QString timedNotice(const QString& text, const QString& name);
 
-    // The last entry's sender and day, which the next entry's rows compare with.
-    const QString& lastSender() const { return m_LastSender; }
-    void setLastSender(const QString& sender) { m_LastSender = sender; }
-    void setLastDate(const QDateTime& stamp) { m_LastDate = stamp; }
-    // The page starts over.
-    void restart();
+    const QString& lastSender() const { return m_Position.sender; }
+    const Position& position() const { return m_Position; }
+    void setPosition(const Position& position) { m_Position = position; }
+    void passMessage(const QString& senderId, const QDateTime& stamp) { m_Position.passMessage(senderId, stamp); }
+    void passTransfer(const QString& senderClassId, const QDateTime& stamp)
+    {
+        m_Position.passTransfer(senderClassId, stamp);
+    }
 
     const QString& ownName() const { return m_OwnName; }
     void setOwnName(const QString& name) { m_OwnName = name; }
@@ -43,8 +67,7 @@ public:
 private:
     QHash<QString, QString> m_Names;
     QString m_OwnName;
-    QString m_LastSender;
-    QDateTime m_LastDate;
+    Position m_Position;
 };
 
 } // namespace Chat

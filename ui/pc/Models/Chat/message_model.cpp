@@ -114,10 +114,13 @@ QString MessageModel::head() const
 
 void MessageModel::setContent(const QString& body)
 {
-    // Every new content is a new load: fragments wait until the page of this generation is up.
+    // Every new content is a new load: fragments wait until the page of this generation is up. The
+    // list tells the page whether older entries wait.
     m_Feed.setContent(head()
-        + QStringLiteral("<body><div id='messagelist' data-generation='%1'>").arg(m_Feed.generation() + 1) + body
-        + QStringLiteral("</div></body>"));
+        + QStringLiteral("<body><div id='messagelist' data-generation='%1'%2>")
+              .arg(QString::number(m_Feed.generation() + 1),
+                  m_OlderEntries.isEmpty() ? QString() : QStringLiteral(" data-older='true'"))
+        + body + QStringLiteral("</div></body>"));
     emit htmlChanged();
 }
 
@@ -165,6 +168,10 @@ void MessageModel::pageLoadFinishedDelayed(int generation)
     for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
         ZU_LOG_TRACE << " Contact[" << it.key() << "]";
         emit contactNameChanged(ChatTextFormatter::classId(it.key()), it.value());
+    }
+    if (m_OlderAsked) {
+        m_OlderAsked = false;
+        showOlderBlock();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Models/Chat/chat_text_formatter.h"
 #include "Models/Chat/conversation_rows.h"
+#include "Models/Chat/entry_blocks.h"
 #include "Models/Chat/page_feed.h"
 #include "Models/Chat/page_tokens.h"
 #include "vorn/utils/shared_pointer.h"
@@ -47,10 +48,13 @@ namespace Chat {
 class ChatPageBridge;
 class TransferEntries;
 
-// The chat page of one chat session window: renders the whole conversation as one HTML page, then
-// hands every later entry to the page as a fragment. Fragments wait while the page (re)loads: each
-// new content gets a generation, written into the page, and only the load of the current generation
-// releases them. Page elements are named by tokens of the model's own, never by platform ids.
+// The chat page of one chat session window: renders the newest block of the conversation as one
+// HTML page, then hands every later entry to the page as a fragment. The older entries wait in
+// blocks (EntryBlocks) until the page, scrolled near its top, asks for them: each comes as one
+// fragment put above the others, the last one with the conversation's start. Fragments wait while
+// the page (re)loads: each new content gets a generation, written into the page, and only the load
+// of the current generation releases them. Page elements are named by tokens of the model's own,
+// never by platform ids.
 //
 // The page's style-sheet template and scripts are the theme's
 // (themes/default/windows/CommunicationsWindow/Chat); its head forbids every load but the program's
@@ -131,6 +135,8 @@ public slots:
     void openFileClicked(const QString& id);
     void showFileInFolderClicked(const QString& id);
     void deleteMessageClicked(const QString& id);
+    // The page of that generation asks for the block of entries before its first.
+    void olderEntriesRequested(int generation);
 
     // The session's share notices, connected by the communications window's share pane.
     void participantJoinedShare(const QString& data);
@@ -157,6 +163,10 @@ protected slots:
 private:
     void requestMessagesFrom(int age);
     QString messageHtml(const Vorn::Data::Message::Data& message);
+    // The block's entries, drawn from the position it starts at; the rows are left at its end.
+    QString blockHtml(const EntryBlocks::Block& block);
+    void showOlderBlock();
+    void noteReceived(const Vorn::Data::Message::Data& message);
     QString messageContent(const Vorn::Data::Message::Data& message);
     QString formatMessageText(const QString& text) const;
     void fillStyleSheet();
@@ -174,6 +184,9 @@ private:
     ChatPageBridge* m_Bridge;
     PageFeed m_Feed;
     ConversationRows m_Rows;
+    EntryBlocks m_OlderEntries;
+    // The page asked for older entries before its load was reported.
+    bool m_OlderAsked = false;
     TransferEntries* m_Transfers;
     PageTokens m_MessageTokens;
     // Messages the page shows as failed.

@@ -9,7 +9,6 @@
 #include "vorn/models/chat_model.h"
 #include "vorn/models/ft_model.h"
 #include "vorn/models/smileys.h"
-#include "vorn/webcollab/webcollab_controller_base.h"
 #include "zu/core/logging/logging.h"
 
 namespace Models {
@@ -19,10 +18,8 @@ using Vorn::Data::Message::Data;
 
 namespace {
 
-bool carriesShareTags(const Data& message)
-{
-    return Vorn::Webcollab::WebcollabControllerBase::containsShareTags(message.text()) != 0;
-}
+// Put above the oldest entry: the page asks for no more.
+const char* const ConversationStart = "<div id='historystart'></div>";
 
 } // namespace
 
@@ -37,6 +34,8 @@ void MessageModel::setSourceModel(Vorn::Models::ChatModel* chatModel)
     if (m_ChatModel)
         m_ChatModel->disconnect(this);
     m_ChatModel = chatModel;
+    // They are rows of the earlier model's messages.
+    m_OlderEntries.clear();
     if (!chatModel)
         return;
     connect(chatModel, &ChatModel::messageAdded, this,
@@ -70,31 +69,62 @@ void MessageModel::deleteHistory()
 void MessageModel::modelReset()
 {
     ZU_TRACE_SCOPE;
-    m_Rows.restart();
     m_Feed.dropPending();
+    m_OlderAsked = false;
 
     Vorn::Models::FTModel* ftModel = m_Transfers->ftModel();
     const QList<Vorn::Data::FTAdapter*> transfers
         = ftModel ? ftModel->getTransfersFrom(m_HistoryAge) : QList<Vorn::Data::FTAdapter*>();
     const QList<Data> messages = m_ChatModel ? m_ChatModel->getMessages() : QList<Data>();
-    QStringList entries;
-    int t = 0;
-    int m = 0;
-    while (t < transfers.size() || m < messages.size()) {
-        const bool transferFirst = t < transfers.size()
-            && (m >= messages.size() || transfers.at(t)->getTimeStamp() < messages.at(m).timeStamp());
-        if (transferFirst) {
-            Vorn::Data::FTAdapter* ft = transfers.at(t++);
-            entries << m_Transfers->entryHtml(ft);
-            m_Transfers->follow(ft);
-        } else {
-            const Data& message = messages.at(m++);
-            if (!carriesShareTags(message))
-                entries << messageHtml(message);
+    // Only the newest block is drawn now; the others wait for the page to ask.
+    m_OlderEntries.reset(messages, transfers);
+    const QString newest = blockHtml(m_OlderEntries.takeNewest());
+    // Every transfer shown or waiting tells its changes, and a refusal of its type is a notice.
+    for (Vorn::Data::FTAdapter* ft : transfers)
+        m_Transfers->follow(ft);
+    for (auto message = messages.crbegin(); message != messages.crend(); ++message) {
+        if (message->direction() == Data::Incoming && EntryBlocks::isShown(*message)) {
+            noteReceived(*message);
+            break;
         }
     }
+    setContent(newest);
+}
+
+QString MessageModel::blockHtml(const EntryBlocks::Block& block)
+{
+    m_Rows.setPosition(block.start);
+    QStringList entries;
+    for (const EntryBlocks::Entry& entry : block.entries) {
+        if (entry.transfer)
+            entries << m_Transfers->entryHtml(entry.transfer);
+        else if (entry.message >= 0 && m_ChatModel && entry.message < m_ChatModel->getMessages().size())
+            entries << messageHtml(m_ChatModel->getMessages().at(entry.message));
+    }
     entries.removeAll(QString());
-    setContent(entries.join(QLatin1Char('\n')));
+    return entries.join(QLatin1Char('\n'));
+}
+
+void MessageModel::olderEntriesRequested(int generation)
+{
+    // Only the page of the current content asks; none once its first entry is the conversation's.
+    if (generation != m_Feed.generation() || m_OlderEntries.isEmpty())
+        return;
+    if (m_Feed.isLoaded())
+        showOlderBlock();
+    else
+        m_OlderAsked = true;
+}
+
+void MessageModel::showOlderBlock()
+{
+    // New entries go on below the newest one.
+    const ConversationRows::Position newest = m_Rows.position();
+    QString html = blockHtml(m_OlderEntries.takeNewest());
+    m_Rows.setPosition(newest);
+    if (m_OlderEntries.isEmpty())
+        html.prepend(QLatin1String(ConversationStart));
+    addHtml(html, false, true);
 }
 
 QString MessageModel::messageHtml(const Data& message)
@@ -106,13 +136,16 @@ QString MessageModel::messageHtml(const Data& message)
             local, message.senderId(), m_Rows.nameOf(local, message.senderId()), message.timeStamp());
     }
     html += messageContent(message);
-    m_Rows.setLastSender(message.senderId());
-    m_Rows.setLastDate(message.timeStamp());
-    if (message.direction() == Data::Incoming) {
-        m_LastMessageReceived = message.timeStamp();
-        emit lastMessageReceivedChanged();
-    }
+    m_Rows.passMessage(message.senderId(), message.timeStamp());
     return html;
+}
+
+void MessageModel::noteReceived(const Data& message)
+{
+    if (message.direction() != Data::Incoming)
+        return;
+    m_LastMessageReceived = message.timeStamp();
+    emit lastMessageReceivedChanged();
 }
 
 QString MessageModel::messageContent(const Data& message)
@@ -147,9 +180,11 @@ QString MessageModel::formatMessageText(const QString& text) const
 void MessageModel::messageAdded(int index, Data& message)
 {
     Q_UNUSED(index)
-    if (carriesShareTags(message))
+    if (!EntryBlocks::isShown(message))
         return;
-    addHtml(messageHtml(message), message.direction() == Data::Incoming, false);
+    const QString html = messageHtml(message);
+    noteReceived(message);
+    addHtml(html, message.direction() == Data::Incoming, false);
 }
 
 void MessageModel::messageRemoved(int index, Data& message)
@@ -164,7 +199,7 @@ void MessageModel::messageUpdated(int index, Data& message)
     Q_UNUSED(index)
     // Only a failure changes what the page shows of a message it holds already.
     const QString token = m_MessageTokens.existingToken(message.id());
-    if (token.isEmpty() || !message.hasTimedOut() || m_FailedMessages.contains(token) || carriesShareTags(message))
+    if (token.isEmpty() || !message.hasTimedOut() || m_FailedMessages.contains(token) || !EntryBlocks::isShown(message))
         return;
     m_Feed.deliver({PageFeed::Update::Message, token, messageContent(message)});
 }

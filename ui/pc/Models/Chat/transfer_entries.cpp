@@ -101,13 +101,11 @@ QString TransferEntries::entryHtml(FTAdapter* ft)
     const QString classId = ChatTextFormatter::classId(ft->getSenderId());
     QString sender;
     if (classId != m_Rows.lastSender()) {
-        m_Rows.setLastSender(classId);
         const QString name = m_Rows.nameOf(local, ft->getRemotePartyId());
         sender = m_Rows.senderRow(local, ft->getSenderId(), name, ft->getTimeStamp());
     }
     const QString date = m_Rows.dateRow(ft->getTimeStamp());
-    if (!ft->getTimeStamp().isNull())
-        m_Rows.setLastDate(ft->getTimeStamp());
+    m_Rows.passTransfer(classId, ft->getTimeStamp());
     if (view.isPendingOffer() && view.usable && view.outgoing && view.tooLarge)
         ft->cancelTransfer(false);
     const QString entry = FileTransferHtml::entry(view);

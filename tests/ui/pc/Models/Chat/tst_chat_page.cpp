@@ -1,5 +1,7 @@
 // The chat page in the program's web view: the model's content loads with the page's own scripts,
-// fragments and updates reach the DOM as data, and nothing on the page reaches the network.
+// fragments and updates reach the DOM as data, older entries come as the reader scrolls up, and
+// nothing on the page reaches the network.
+#include "Models/Chat/entry_blocks.h"
 #include "Models/Chat/message_model.h"
 #include "libqml/items/webview/qdeclarative_web_view2.h"
 #include "libqml/utils/style.h"
@@ -9,6 +11,8 @@
 #include "support/theme_resources.h"
 #include "ui/pc/libqml/items/loopback_http_server.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/data/message_data.h"
+#include "vorn/models/chat_model.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -57,6 +61,7 @@ private slots:
     void namesAndTransferUpdates();
     void noNetworkLoads();
     void pageCallsTheProgramThroughTheBridge();
+    void scrollingUpLoadsOlderMessagesInOrder();
 
 private:
     QDeclarativeWebView2* web() const;
@@ -226,6 +231,65 @@ void TestChatPage::pageCallsTheProgramThroughTheBridge()
     dom(QStringLiteral("document.querySelector('#messagelist .ft_button').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, LoadTimeout);
     QCOMPARE(shown.count(), 1);
+}
+
+void TestChatPage::scrollingUpLoadsOlderMessagesInOrder()
+{
+    using Vorn::Data::Message::Data;
+    // A few hundred messages over several days, in runs of one sender.
+    Vorn::Models::ChatModel chat;
+    const int count = 3 * Models::Chat::EntryBlocks::Size + 50;
+    const QDateTime start(QDate(2026, 3, 2), QTime(9, 0));
+    QVariantList texts;
+    QSet<QDate> days;
+    for (int i = 0; i < count; ++i) {
+        const bool ada = (i / 4) % 2 == 1;
+        const QDateTime time = start.addSecs(i * 1200);
+        texts << QStringLiteral("message %1").arg(i);
+        days.insert(time.date());
+        chat.appendMessage(Data(QStringLiteral("id%1").arg(i), ada ? Data::Incoming : Data::Outgoing, time,
+            ada ? QStringLiteral("ada@example.net") : QStringLiteral("x@example.net"), texts.last().toString(),
+            Data::Sent));
+    }
+    m_Model->setSourceModel(&chat);
+    chat.getMessagesFrom(Vorn::Models::ChatModel::Current);
+    QVERIFY(waitForLoad());
+    const QString messages = QStringLiteral(
+        "Array.from(document.querySelectorAll('#messagelist .local_content, #messagelist .remote_content'))");
+    QCOMPARE(dom(messages + QStringLiteral(".length")), QString::number(Models::Chat::EntryBlocks::Size));
+    // The page asks through its bridge, which comes up a little after the load.
+    QCOMPARE(dom(QStringLiteral("typeof window.qml")), QStringLiteral("\"object\""));
+
+    // The reader scrolls to the top until the conversation's start is there.
+    int shown = Models::Chat::EntryBlocks::Size;
+    while (dom(QStringLiteral("document.getElementById('historystart') === null")) == QLatin1String("true")) {
+        QVERIFY(shown < count);
+        // What the reader sees at the top stays where it is when the block above comes.
+        const QString first = dom(messages + QStringLiteral("[0].id"));
+        const QString top = QStringLiteral("document.getElementById(%1).getBoundingClientRect().top").arg(first);
+        const double before
+            = dom(QStringLiteral("(function() { scrollRoot().scrollTop = 0; return %1; })()").arg(top)).toDouble();
+        QTRY_VERIFY_WITH_TIMEOUT(dom(messages + QStringLiteral(".length")).toInt() > shown, LoadTimeout);
+        shown = dom(messages + QStringLiteral(".length")).toInt();
+        QVERIFY2(qAbs(dom(top).toDouble() - before) <= 1, qPrintable(dom(top)));
+    }
+    QCOMPARE(shown, count);
+    // Read back a few at a time: the title that carries them is short.
+    QVariantList onPage;
+    for (int i = 0; i < count; i += 20) {
+        onPage << QJsonDocument::fromJson(
+            dom(messages + QStringLiteral(".slice(%1, %2).map(e => e.textContent)").arg(i).arg(i + 20)).toUtf8())
+                      .toVariant()
+                      .toList();
+    }
+    QCOMPARE(onPage, texts);
+    // A date row for each day, a sender row for each run: none doubled where the blocks meet.
+    QCOMPARE(
+        dom(QStringLiteral("document.querySelectorAll('#messagelist .date').length")), QString::number(days.size()));
+    QCOMPARE(dom(QStringLiteral("document.querySelectorAll('#messagelist .sender').length")),
+        QString::number((count + 3) / 4));
+    // At the top, the page asks for nothing more.
+    QCOMPARE(dom(QStringLiteral("(scrollRoot().scrollTop = 0, askForOlder(), olderAsked)")), QStringLiteral("false"));
 }
 
 QTEST_MAIN(TestChatPage)

@@ -27,15 +27,12 @@ function intoBlocks(list) {
     }
 }
 
-// The block that takes an entry at the end (or, prepending, at the start).
-function blockFor(list, prepend) {
-    var block = prepend ? list.firstElementChild : list.lastElementChild;
+// The block that takes an entry at the end.
+function lastBlock(list) {
+    var block = list.lastElementChild;
     if (!block || block.childNodes.length >= blockSize) {
         block = newBlock();
-        if (prepend)
-            list.insertBefore(block, list.firstChild);
-        else
-            list.appendChild(block);
+        list.appendChild(block);
     }
     return block;
 }
@@ -101,6 +98,7 @@ function reportScroll() {
     settling = null;
     var state = scrollState();
     readerAtEnd = state.atEnd;
+    askForOlder();
     if (reported && reported.atEnd === state.atEnd && reported.scrollable === state.scrollable)
         return;
     if (!window.qml || typeof window.qml.scrollEnded !== "function")
@@ -109,8 +107,29 @@ function reportScroll() {
     window.qml.scrollEnded(state.atEnd, state.scrollable);
 }
 
+// Older entries wait in the program while the list says so and the conversation's start is not on
+// the page. The page asks for them a block at a time as the reader nears its top, one request at a
+// time: the block answers it.
+var olderAsked = false;
+
+function olderWait() {
+    var list = chatList();
+    return list !== null && list.hasAttribute("data-older") && document.getElementById("historystart") === null;
+}
+
+function askForOlder() {
+    if (olderAsked || !olderWait() || !window.qml || typeof window.qml.olderEntriesRequested !== "function")
+        return;
+    var root = scrollRoot();
+    if (root.scrollTop > root.clientHeight)
+        return;
+    olderAsked = true;
+    window.qml.olderEntriesRequested(pageGeneration());
+}
+
 window.addEventListener("scroll", function() {
     readerAtEnd = isAtEnd();
+    askForOlder();
     if (settling !== null)
         clearTimeout(settling);
     settling = setTimeout(reportScroll, 100);
@@ -128,8 +147,26 @@ function addMessage(html, prepend) {
     var list = chatList();
     if (!list || typeof html !== "string")
         return;
+    if (prepend === true) {
+        addAbove(list, html);
+        return;
+    }
     keepingScroll(function() {
-        blockFor(list, prepend === true).insertAdjacentHTML(prepend === true ? "afterbegin" : "beforeend", html);
+        lastBlock(list).insertAdjacentHTML("beforeend", html);
+    });
+}
+
+// Entries put above the others (a block of older ones) come in a block of their own; what the
+// reader sees stays where it was.
+function addAbove(list, html) {
+    olderAsked = false;
+    keepingScroll(function() {
+        var root = scrollRoot();
+        var height = root.scrollHeight;
+        var block = newBlock();
+        list.insertBefore(block, list.firstChild);
+        block.insertAdjacentHTML("afterbegin", html);
+        root.scrollTop += root.scrollHeight - height;
     });
 }
 
