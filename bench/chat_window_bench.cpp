@@ -188,6 +188,12 @@ int main(int argc, char** argv)
     QElapsedTimer historyTimer;
     historyTimer.start();
     const int generation = longPage->pageGeneration();
+    // When the history's answer has become the page's new content, before the page loads it.
+    double contentMs = -1;
+    QObject::connect(longPage, &Models::Chat::MessageModel::htmlChanged, &owner, [&] {
+        if (contentMs < 0)
+            contentMs = historyTimer.nsecsElapsed() / 1e6;
+    });
     longPage->updateMessagesFrom(Vorn::Models::ChatModel::All);
     if (!Bench::waitFor(
             [&] { return longPage->pageGeneration() != generation && longPage->isPageLoaded(); }, TimeoutMs)) {
@@ -234,9 +240,9 @@ int main(int argc, char** argv)
     std::printf("  page shown after the click on Chat: first window %.1f ms, later windows %.1f ms (median of %zu); "
                 "the window itself shown after %.1f ms and %.1f ms\n",
         firstMs, laterMs, openMs.size() - 1, firstShownMs, laterShownMs);
-    std::printf("  history of %d messages: All History chosen to the page shown %.1f ms (the chat's own window "
-                "%.1f ms)\n",
-        messages, historyMs, longChatMs);
+    std::printf("  history of %d messages: All History chosen to the page shown %.1f ms, of which %.1f ms to the "
+                "page's new content (the chat's own window %.1f ms)\n",
+        messages, historyMs, contentMs, longChatMs);
     std::printf("  peak RSS of the program %.1f MiB\n", mib(Bench::peakRssKb()));
     return 0;
 }
