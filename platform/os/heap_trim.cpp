@@ -11,17 +11,11 @@ HeapTrim::HeapTrim(QObject* parent)
 {
     m_Timer.setSingleShot(true);
     m_Timer.setInterval(DelayMs);
-    connect(&m_Timer, &QTimer::timeout, this, [] { trimNow(); });
-}
-
-bool HeapTrim::trimNow()
-{
+    connect(&m_Timer, &QTimer::timeout, this, [] {
 #if defined(__GLIBC__)
-    malloc_trim(0);
-    return true;
-#else
-    return false;
+        malloc_trim(0);
 #endif
+    });
 }
 
 } // namespace Os

@@ -18,10 +18,6 @@ public:
     explicit HeapTrim(QObject* parent = nullptr);
 
     void request() { m_Timer.start(); }
-    bool isPending() const { return m_Timer.isActive(); }
-
-    // Trims now; false where the C library cannot.
-    static bool trimNow();
 
 private:
     QTimer m_Timer;
