@@ -7,6 +7,7 @@
 #include "application.h"
 #include "libqml/components/login_window.h"
 #include "libqml/utils/style.h"
+#include "os/local_time_zone.h"
 #include "software_graphics.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/contact_source_composite.h"
@@ -92,8 +93,14 @@ public:
     }
 
 private:
-    // In this order: the home before the application object reads it, the drawing choice before the
-    // application object is made.
+    struct ZonePin
+    {
+        ZonePin() { Os::LocalTimeZone::pin(); }
+    };
+
+    // In this order: the zone as the program pins it before any thread, the home before the
+    // application object reads it, the drawing choice before the application object is made.
+    ZonePin m_Zone;
     PrivateHome m_Home;
     SoftwareGraphics m_Graphics;
     Application m_App;

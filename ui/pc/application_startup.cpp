@@ -10,6 +10,7 @@
 #include "libqml/components/login_window.h"
 #include "libqml/window/qml_view.h"
 #include "notification_manager.h"
+#include "os/local_time_zone.h"
 #include "service_prompts.h"
 #include "startup_environment.h"
 #include "startup_files.h"
@@ -45,6 +46,8 @@ bool Application::initialize()
     FontWarmUp fonts;
 
     StartupEnvironment::readApplicationNames();
+    // Local times follow the system's zone when it is set anew.
+    new Os::LocalTimeZone(this);
     // The form compiles on the engine's loader thread during the steps up to the login window.
     QML::LoginWindow::preloadForm();
     const QString dataDir = Vorn::Utils::Path::writableDataPath();

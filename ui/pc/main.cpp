@@ -1,9 +1,12 @@
 #include "application.h"
 #include "libqml/utils/style.h"
+#include "os/local_time_zone.h"
 #include "software_graphics.h"
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts, which the application object does.
+    Os::LocalTimeZone::pin();
     // The desktop's own scaling applies; the program itself stays unaware of the screen's DPI.
     QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
     SoftwareGraphics graphics;
