@@ -114,14 +114,24 @@ QString MessageModel::head() const
 
 void MessageModel::setContent(const QString& body)
 {
-    // Every new content is a new load: fragments wait until the page of this generation is up. The
-    // list tells the page whether older entries wait.
-    m_Feed.setContent(head()
+    // Every new content is a new generation: fragments wait until the page says it holds it. The
+    // list tells the page whether older entries wait. A page that has loaded a content with the
+    // same head takes the next one into its list: a new document would cost the web engine a whole
+    // load, most of the time a history choice takes.
+    const QString head = this->head();
+    const bool older = !m_OlderEntries.isEmpty();
+    const bool inPlace = m_Feed.isLoaded() && head == m_PageHead;
+    m_Feed.setContent(head
         + QStringLiteral("<body><div id='messagelist' data-generation='%1'%2>")
-              .arg(QString::number(m_Feed.generation() + 1),
-                  m_OlderEntries.isEmpty() ? QString() : QStringLiteral(" data-older='true'"))
+              .arg(QString::number(m_Feed.generation() + 1), older ? QStringLiteral(" data-older='true'") : QString())
         + body + QStringLiteral("</div></body>"));
     emit htmlChanged();
+    if (inPlace) {
+        emit contentReplaced(m_Feed.generation(), older, body);
+    } else {
+        m_PageHead = head;
+        emit pageChanged();
+    }
 }
 
 void MessageModel::addHtml(const QString& html, bool incoming, bool prepend)

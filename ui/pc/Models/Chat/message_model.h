@@ -53,7 +53,8 @@ class TransferEntries;
 // blocks (EntryBlocks) until the page, scrolled near its top, asks for them: each comes as one
 // fragment put above the others, the last one with the conversation's start. Fragments wait while
 // the page (re)loads: each new content gets a generation, written into the page, and only the load
-// of the current generation releases them. Page elements are named by tokens of the model's own,
+// of the current generation releases them. A page that has loaded takes a later content into its
+// list in place (contentReplaced) while the head stays the same. Page elements are named by tokens of the model's own,
 // never by platform ids.
 //
 // The page's style-sheet template and scripts are the theme's
@@ -63,6 +64,9 @@ class MessageModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString htmlContent READ htmlContent NOTIFY htmlChanged)
+    // The same document, told only when the page must load it: a new content for a page that has
+    // loaded one with the same head comes through contentReplaced instead.
+    Q_PROPERTY(QString pageHtml READ htmlContent NOTIFY pageChanged)
     Q_PROPERTY(QString typingNotification READ typingNotification NOTIFY typingNotificationChanged)
     Q_PROPERTY(QDateTime lastMessageReceived READ lastMessageReceived NOTIFY lastMessageReceivedChanged)
     Q_PROPERTY(int maxMessageLength READ maxMessageLength CONSTANT)
@@ -104,6 +108,10 @@ public:
 
 signals:
     void htmlChanged();
+    void pageChanged();
+    // The list of the loaded page is to hold body instead, as the content of generation; older:
+    // older entries wait.
+    void contentReplaced(int generation, bool older, const QString& body);
     void messageAdded(QVariant message, QVariant prepend = false);
     void incomingMessage();
     // Platform transfer ids, for the file-transfer model.
@@ -195,6 +203,8 @@ private:
     int m_MaxMessageLength = 0;
     int m_HistoryAge = 0;
     QString m_StyleSheet;
+    // The head of the document the page last loaded.
+    QString m_PageHead;
     QString m_TypingNotification;
     QDateTime m_LastMessageReceived;
 };

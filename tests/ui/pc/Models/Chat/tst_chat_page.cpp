@@ -56,6 +56,7 @@ private slots:
 
     void pageLoadsWithItsScripts();
     void fragmentsReachTheList();
+    void reloadKeepsWhatArrivesMeanwhile_data();
     void reloadKeepsWhatArrivesMeanwhile();
     void hostileTextStaysText();
     void namesAndTransferUpdates();
@@ -161,10 +162,30 @@ void TestChatPage::fragmentsReachTheList()
                        "\"In chat: Anna\",\"Your share has been closed.\"]"));
 }
 
+void TestChatPage::reloadKeepsWhatArrivesMeanwhile_data()
+{
+    QTest::addColumn<bool>("newStyle");
+    QTest::addColumn<bool>("sameDocument");
+
+    // Another content with the same head goes into the loaded page's list; another style sheet is a
+    // new document.
+    QTest::newRow("new content") << false << true;
+    QTest::newRow("new style sheet") << true << false;
+}
+
 void TestChatPage::reloadKeepsWhatArrivesMeanwhile()
 {
+    QFETCH(bool, newStyle);
+    QFETCH(bool, sameDocument);
+
+    m_Model->onShowAddUsersInfo();
+    QCOMPARE(dom(QStringLiteral("(window.kept = 1, document.querySelectorAll('#messagelist .system_msg').length)")),
+        QStringLiteral("1"));
     const int before = m_Model->pageGeneration();
-    QMetaObject::invokeMethod(m_Model.get(), "modelReset");
+    if (newStyle)
+        m_Style.invertAll();
+    else
+        QMetaObject::invokeMethod(m_Model.get(), "modelReset");
     // Arrives while the new content loads.
     QMetaObject::invokeMethod(m_Model.get(), "participantAdded", Q_ARG(QStringList, {"Bo"}), Q_ARG(bool, true));
     QMetaObject::invokeMethod(m_Model.get(), "onRoomClosed");
@@ -175,6 +196,13 @@ void TestChatPage::reloadKeepsWhatArrivesMeanwhile()
     QCOMPARE(dom(QStringLiteral("Array.from(document.querySelectorAll('#messagelist .system_msg')).map(e => "
                                 "e.textContent)")),
         QStringLiteral("[\"In chat: Bo\",\"Your share has been closed.\"]"));
+    QCOMPARE(dom(QStringLiteral("typeof window.kept")),
+        sameDocument ? QStringLiteral("\"number\"") : QStringLiteral("\"undefined\""));
+    // The style sheet in force is the content's.
+    QCOMPARE(dom(QStringLiteral("getComputedStyle(document.body).backgroundColor")),
+        newStyle ? QStringLiteral("\"rgb(0, 0, 0)\"") : QStringLiteral("\"rgb(255, 255, 255)\""));
+    if (newStyle)
+        m_Style.setDefaults();
 }
 
 void TestChatPage::hostileTextStaysText()

@@ -202,6 +202,23 @@ function updateMessage(id, html) {
         });
 }
 
+// Another content of the program's in place of the one shown: its list, its generation and whether
+// older entries wait. The document, its scripts and the bridge stay.
+function replaceContent(generation, older, html) {
+    var list = chatList();
+    if (!list || typeof html !== "string")
+        return;
+    list.setAttribute("data-generation", String(Number(generation)));
+    if (older === true)
+        list.setAttribute("data-older", "true");
+    else
+        list.removeAttribute("data-older");
+    list.innerHTML = html;
+    intoBlocks(list);
+    olderAsked = false;
+    reported = null;
+}
+
 // Which content this document holds, so that the program knows which load has finished.
 function pageGeneration() {
     var list = chatList();

@@ -55,6 +55,38 @@ Item {
         page.selectAll.trigger();
     }
 
+    // A new content for the page already loaded goes into its list in place. A page that is
+    // loading something else meanwhile loads the new document instead.
+    function replaceContent(generation, older, body) {
+        if (!scroll.ready) {
+            page.html = Qt.binding(function() { return documentOf(chatPage.messageModel); });
+            return;
+        }
+        scroll.ready = false;
+        page.invokeJavaScript("replaceContent", [Number(generation), older === true, String(body)]);
+        reportLoaded();
+    }
+
+    function documentOf(model) {
+        return model ? model.pageHtml : "";
+    }
+
+    // Tells the model which content the page holds now, once its scripts are in.
+    function reportLoaded() {
+        // The page may already hold an older content than the model's: it says which one.
+        var model = chatPage.messageModel;
+        page.evaluateJavaScript("typeof pageGeneration === \"function\" ? [pageGeneration(), scrollToEnd(), "
+                                + "scrollState()] : null", function(loaded) {
+            if (!loaded || typeof loaded[0] !== "number")
+                return;
+            // Calls wait for the page of the content the model holds now.
+            scroll.ready = !model || loaded[0] === model.pageGeneration;
+            scroll.update(loaded[2]);
+            if (model && model === chatPage.messageModel)
+                model.pageLoadFinished(loaded[0]);
+        });
+    }
+
     // Until the page is in, a call would find none of its functions: the model keeps what it
     // hands over until then, and the page starts at its end by itself.
     function call(name, values) {
@@ -89,24 +121,11 @@ Item {
         id: page
         objectName: "chatPage"
         anchors.fill: parent
-        html: chatPage.messageModel ? chatPage.messageModel.htmlContent : ""
+        html: documentOf(chatPage.messageModel)
         javaScriptWindowObjects: chatPage.messageModel ? [chatPage.messageModel.bridge] : []
         onHtmlChanged: scroll.ready = false
         onLoadStarted: scroll.ready = false
-        onLoadFinished: {
-            // The finished load may already be an older content's: the page says which one it holds.
-            var model = chatPage.messageModel;
-            page.evaluateJavaScript("typeof pageGeneration === \"function\" ? [pageGeneration(), scrollToEnd(), "
-                                    + "scrollState()] : null", function(loaded) {
-                if (!loaded || typeof loaded[0] !== "number")
-                    return;
-                // Calls wait for the page of the content the model holds now.
-                scroll.ready = !model || loaded[0] === model.pageGeneration;
-                scroll.update(loaded[2]);
-                if (model && model === chatPage.messageModel)
-                    model.pageLoadFinished(loaded[0]);
-            });
-        }
+        onLoadFinished: reportLoaded()
         onMouseReleased: chatPage.mouseReleased()
         onWheel: function(delta, orientation) {
             if (orientation === Qt.Vertical)
@@ -119,6 +138,9 @@ Item {
         // The window hands on the other signals; a failed delivery only this page shows.
         function onMessageChanged(id, html) {
             chatPage.messageChanged(id, html);
+        }
+        function onContentReplaced(generation, older, body) {
+            chatPage.replaceContent(generation, older, body);
         }
         function onProhibitedExtensionsRequested() {
             chatPage.prohibitedExtensionsClicked();
