@@ -432,6 +432,9 @@ void QDeclarativeWebView2::loadUrl(const QUrl& url)
 void QDeclarativeWebView2::loadHtml(const QString& html)
 {
     m_Html = html;
+    // Nothing to show yet: the engine's view waits for a document (a chat page for its model).
+    if (html.isEmpty() && !m_View)
+        return;
     if (!ensureView())
         return;
     QMetaObject::invokeMethod(m_View, "loadHtml", Q_ARG(QString, html), Q_ARG(QUrl, htmlBaseUrl()));
