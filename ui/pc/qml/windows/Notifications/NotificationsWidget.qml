@@ -113,48 +113,67 @@ Rectangle {
         }
     }
 
-    CallTransferWidget {
+    // The call panels are made when first shown, then kept: most windows never show them.
+    Loader {
         objectName: "transferPanel"
         anchors.fill: parent
-        visible: strip.shownPanel === objectName
-        session: strip.session
-        contacts: strip.window ? strip.window.contactModel : null
-        transferType: strip.window && strip.window.configXML ? strip.window.configXML.callTransferType : 0
-        ivqCall: strip.ivqCall
-        videoCallOffered: strip.videoAction ? true : false
-        videoCallEnabled: strip.videoAction ? strip.videoAction.enabled : false
-        helper: qmlHelper
-        onSearchTextEdited: text => rootWindow.searchTextChanged(text)
-        onClosed: rootView.callTransferVisible = false
-        onShowTooltip: text => toolTip.showToolTip(text)
-        onHideTooltip: toolTip.hideToolTip()
+        visible: shown
+        active: false
+        readonly property bool shown: strip.shownPanel === objectName
+        onShownChanged: if (shown) active = true
+
+        sourceComponent: CallTransferWidget {
+            session: strip.session
+            contacts: strip.window ? strip.window.contactModel : null
+            transferType: strip.window && strip.window.configXML ? strip.window.configXML.callTransferType : 0
+            ivqCall: strip.ivqCall
+            videoCallOffered: strip.videoAction ? true : false
+            videoCallEnabled: strip.videoAction ? strip.videoAction.enabled : false
+            helper: qmlHelper
+            onSearchTextEdited: text => rootWindow.searchTextChanged(text)
+            onClosed: rootView.callTransferVisible = false
+            onShowTooltip: text => toolTip.showToolTip(text)
+            onHideTooltip: toolTip.hideToolTip()
+        }
     }
 
-    CallParkWidget {
+    Loader {
         objectName: "parkPanel"
         anchors.fill: parent
-        helper: qmlHelper
-        visible: strip.shownPanel === objectName
-        onPark: extension => {
-            strip.session.parkCall(extension)
-            rootView.callParkVisible = false
+        visible: shown
+        active: false
+        readonly property bool shown: strip.shownPanel === objectName
+        onShownChanged: if (shown) active = true
+
+        sourceComponent: CallParkWidget {
+            helper: qmlHelper
+            onPark: extension => {
+                strip.session.parkCall(extension)
+                rootView.callParkVisible = false
+            }
+            onClosed: rootView.callParkVisible = false
         }
-        onClosed: rootView.callParkVisible = false
     }
 
-    AddParticipantWidget {
+    Loader {
         objectName: "addParticipantsPanel"
         anchors.fill: parent
-        visible: strip.shownPanel === objectName
-        session: strip.session
-        contacts: strip.window ? strip.window.contactModel : null
-        ivqCall: strip.ivqCall
-        onSearchTextEdited: text => rootWindow.searchTextChanged(text)
-        helper: qmlHelper
-        onAdd: (number, contactId) => rootWindow.addParticipantClicked(number, contactId)
-        onClosed: rootView.addParticipantsVisible = false
-        onShowTooltip: text => toolTip.showToolTip(text)
-        onHideTooltip: toolTip.hideToolTip()
+        visible: shown
+        active: false
+        readonly property bool shown: strip.shownPanel === objectName
+        onShownChanged: if (shown) active = true
+
+        sourceComponent: AddParticipantWidget {
+            session: strip.session
+            contacts: strip.window ? strip.window.contactModel : null
+            ivqCall: strip.ivqCall
+            onSearchTextEdited: text => rootWindow.searchTextChanged(text)
+            helper: qmlHelper
+            onAdd: (number, contactId) => rootWindow.addParticipantClicked(number, contactId)
+            onClosed: rootView.addParticipantsVisible = false
+            onShowTooltip: text => toolTip.showToolTip(text)
+            onHideTooltip: toolTip.hideToolTip()
+        }
     }
 
     Z.ToolTip {
