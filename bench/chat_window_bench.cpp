@@ -188,12 +188,11 @@ int main(int argc, char** argv)
     QElapsedTimer historyTimer;
     historyTimer.start();
     const int generation = longPage->pageGeneration();
-    // When the history's answer has become the page's new content, before the page loads it.
+    // When the content the page shows was made: the chat shows its own stored history at once and
+    // the service's answer when it comes, each a new content; the page shows the last.
     double contentMs = -1;
-    QObject::connect(longPage, &Models::Chat::MessageModel::htmlChanged, &owner, [&] {
-        if (contentMs < 0)
-            contentMs = historyTimer.nsecsElapsed() / 1e6;
-    });
+    QObject::connect(longPage, &Models::Chat::MessageModel::htmlChanged, &owner,
+        [&] { contentMs = historyTimer.nsecsElapsed() / 1e6; });
     longPage->updateMessagesFrom(Vorn::Models::ChatModel::All);
     if (!Bench::waitFor(
             [&] { return longPage->pageGeneration() != generation && longPage->isPageLoaded(); }, TimeoutMs)) {
@@ -241,7 +240,7 @@ int main(int argc, char** argv)
                 "the window itself shown after %.1f ms and %.1f ms\n",
         firstMs, laterMs, openMs.size() - 1, firstShownMs, laterShownMs);
     std::printf("  history of %d messages: All History chosen to the page shown %.1f ms, of which %.1f ms to the "
-                "page's new content (the chat's own window %.1f ms)\n",
+                "page's last content, the service's answer included (the chat's own window %.1f ms)\n",
         messages, historyMs, contentMs, longChatMs);
     std::printf("  peak RSS of the program %.1f MiB\n", mib(Bench::peakRssKb()));
     return 0;

@@ -115,12 +115,12 @@ QString MessageModel::head() const
 void MessageModel::setContent(const QString& body)
 {
     // Every new content is a new generation: fragments wait until the page says it holds it. The
-    // list tells the page whether older entries wait. A page that has loaded a content with the
-    // same head takes the next one into its list: a new document would cost the web engine a whole
+    // list tells the page whether older entries wait. A page that holds a document with the same
+    // head takes each next content into its list: a new document would cost the web engine a whole
     // load, most of the time a history choice takes.
     const QString head = this->head();
     const bool older = !m_OlderEntries.isEmpty();
-    const bool inPlace = m_Feed.isLoaded() && head == m_PageHead;
+    const bool inPlace = m_PageUp && head == m_PageHead;
     m_Feed.setContent(head
         + QStringLiteral("<body><div id='messagelist' data-generation='%1'%2>")
               .arg(QString::number(m_Feed.generation() + 1), older ? QStringLiteral(" data-older='true'") : QString())
@@ -130,6 +130,7 @@ void MessageModel::setContent(const QString& body)
         emit contentReplaced(m_Feed.generation(), older, body);
     } else {
         m_PageHead = head;
+        m_PageUp = false;
         emit pageChanged();
     }
 }
@@ -174,6 +175,7 @@ void MessageModel::pageLoadFinishedDelayed(int generation)
     if (!m_Feed.isCurrent(generation))
         return;
     m_Feed.markLoaded();
+    m_PageUp = true;
     const QHash<QString, QString>& names = m_Rows.names();
     for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
         ZU_LOG_TRACE << " Contact[" << it.key() << "]";

@@ -203,8 +203,10 @@ private:
     int m_MaxMessageLength = 0;
     int m_HistoryAge = 0;
     QString m_StyleSheet;
-    // The head of the document the page last loaded.
+    // The head of the document the page was last given, and whether the page has said it holds
+    // that document: later contents then go into it in place.
     QString m_PageHead;
+    bool m_PageUp = false;
     QString m_TypingNotification;
     QDateTime m_LastMessageReceived;
 };

@@ -165,17 +165,20 @@ void TestChatPage::fragmentsReachTheList()
 void TestChatPage::reloadKeepsWhatArrivesMeanwhile_data()
 {
     QTest::addColumn<bool>("newStyle");
+    QTest::addColumn<int>("contents");
     QTest::addColumn<bool>("sameDocument");
 
-    // Another content with the same head goes into the loaded page's list; another style sheet is a
-    // new document.
-    QTest::newRow("new content") << false << true;
-    QTest::newRow("new style sheet") << true << false;
+    // Another content with the same head goes into the loaded page's list, also one that comes
+    // while the page takes in the one before; another style sheet is a new document.
+    QTest::newRow("new content") << false << 1 << true;
+    QTest::newRow("two new contents at once") << false << 2 << true;
+    QTest::newRow("new style sheet") << true << 1 << false;
 }
 
 void TestChatPage::reloadKeepsWhatArrivesMeanwhile()
 {
     QFETCH(bool, newStyle);
+    QFETCH(int, contents);
     QFETCH(bool, sameDocument);
 
     m_Model->onShowAddUsersInfo();
@@ -186,13 +189,16 @@ void TestChatPage::reloadKeepsWhatArrivesMeanwhile()
         m_Style.invertAll();
     else
         QMetaObject::invokeMethod(m_Model.get(), "modelReset");
+    // The second comes before the page has said that it holds the first.
+    if (contents == 2)
+        QMetaObject::invokeMethod(m_Model.get(), "modelReset");
     // Arrives while the new content loads.
     QMetaObject::invokeMethod(m_Model.get(), "participantAdded", Q_ARG(QStringList, {"Bo"}), Q_ARG(bool, true));
     QMetaObject::invokeMethod(m_Model.get(), "onRoomClosed");
     QVERIFY(!m_Model->isPageLoaded());
     QVERIFY(waitForLoad());
-    QCOMPARE(m_Model->pageGeneration(), before + 1);
-    QCOMPARE(dom(QStringLiteral("pageGeneration()")), QString::number(before + 1));
+    QCOMPARE(m_Model->pageGeneration(), before + contents);
+    QCOMPARE(dom(QStringLiteral("pageGeneration()")), QString::number(before + contents));
     QCOMPARE(dom(QStringLiteral("Array.from(document.querySelectorAll('#messagelist .system_msg')).map(e => "
                                 "e.textContent)")),
         QStringLiteral("[\"In chat: Bo\",\"Your share has been closed.\"]"));

@@ -55,14 +55,16 @@ Item {
         page.selectAll.trigger();
     }
 
-    // A new content for the page already loaded goes into its list in place. A page that is
-    // loading something else meanwhile loads the new document instead.
+    // A new content for the page already loaded, or for one that takes a content in place
+    // already, goes into its list in place: the page runs the calls in order. A page that is
+    // loading a document meanwhile loads the new document instead.
     function replaceContent(generation, older, body) {
-        if (!scroll.ready) {
+        if (!scroll.ready && !scroll.replacing) {
             page.html = Qt.binding(function() { return documentOf(chatPage.messageModel); });
             return;
         }
         scroll.ready = false;
+        scroll.replacing = true;
         page.invokeJavaScript("replaceContent", [Number(generation), older === true, String(body)]);
         reportLoaded();
     }
@@ -81,6 +83,8 @@ Item {
                 return;
             // Calls wait for the page of the content the model holds now.
             scroll.ready = !model || loaded[0] === model.pageGeneration;
+            if (scroll.ready)
+                scroll.replacing = false;
             scroll.update(loaded[2]);
             if (model && model === chatPage.messageModel)
                 model.pageLoadFinished(loaded[0]);
@@ -100,6 +104,14 @@ Item {
         property bool atEnd: true
         property bool scrollable: false
         property bool ready: false
+        // A content goes into the list in place and the page has not yet said it holds it.
+        property bool replacing: false
+
+        // A new document replaces whatever the page held or was taking in.
+        function loading() {
+            ready = false;
+            replacing = false;
+        }
 
         function update(state) {
             if (!state || typeof state !== "object")
@@ -123,8 +135,8 @@ Item {
         anchors.fill: parent
         html: documentOf(chatPage.messageModel)
         javaScriptWindowObjects: chatPage.messageModel ? [chatPage.messageModel.bridge] : []
-        onHtmlChanged: scroll.ready = false
-        onLoadStarted: scroll.ready = false
+        onHtmlChanged: scroll.loading()
+        onLoadStarted: scroll.loading()
         onLoadFinished: reportLoaded()
         onMouseReleased: chatPage.mouseReleased()
         onWheel: function(delta, orientation) {
