@@ -11,7 +11,8 @@ HeapTrim::HeapTrim(QObject* parent)
 {
     m_Timer.setSingleShot(true);
     m_Timer.setInterval(DelayMs);
-    connect(&m_Timer, &QTimer::timeout, this, [] {
+    connect(&m_Timer, &QTimer::timeout, this, [this] {
+        emit aboutToTrim();
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif

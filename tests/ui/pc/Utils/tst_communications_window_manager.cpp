@@ -1,8 +1,9 @@
 // The communications-window manager over a live service: one window per communication the
 // service brings, shown at once or kept hidden by the kind of communication and the
 // configuration, an incoming call announced by its popup and ringer instead, a window used again
-// for the same communication and dropped when it goes, the oldest chat-only communication closed
-// at the limit, and every window deleted, newest first, with the manager.
+// for the same communication and dropped when it goes (the script objects nothing reaches any
+// more freed soon after), the oldest chat-only communication closed at the limit, and every window
+// deleted, newest first, with the manager.
 #include "Providers/factory.h"
 #include "Utils/sounds/sounds_player.h"
 #include "libqml/components/communication_notification.h"
@@ -11,7 +12,9 @@
 #include "libqml/components/communications/window_manager_call_helper.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "libqml/window/qml_engine.h"
 #include "notification_manager.h"
+#include "os/heap_trim.h"
 #include "support/comms_window_rig.h"
 #include "support/sim_fixtures.h"
 #include "support/test_audio.h"
@@ -24,6 +27,7 @@
 #include "vorn/settings/settings.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -60,6 +64,7 @@ private slots:
     void acceptedPopupShowsTheWindowByTheRule();
     void sameSessionKeepsItsWindow();
     void closedWindowLeavesTheList();
+    void closedWindowsScriptGarbageIsCollected();
     void limitClosesTheOldestChatOnlySession();
     void managerDeletesWindowsNewestFirst();
     void withoutSessionNothingIsWired();
@@ -226,6 +231,22 @@ void TestCommunicationsWindowManager::closedWindowLeavesTheList()
     m_Rig->manager->sessionCreated(session, false);
     QCOMPARE(m_Rig->manager->windows().size(), 1);
     QVERIFY(m_Rig->manager->getCommsWindow(session));
+}
+
+void TestCommunicationsWindowManager::closedWindowsScriptGarbageIsCollected()
+{
+    signIn(true);
+    CommunicationSession* session = place(QStringLiteral("audio"));
+    QVERIFY(session);
+    QPointer<QML::CommunicationsWindow> window = m_Rig->manager->getCommsWindow(session);
+    QVERIFY(window);
+    // An object only the engine's scripts owned, which nothing reaches any more.
+    QPointer<QObject> garbage = new QObject;
+    (void)QML::Engine::instance()->newQObject(garbage.data());
+    QCOMPARE(QQmlEngine::objectOwnership(garbage.data()), QQmlEngine::JavaScriptOwnership);
+    QVERIFY(garbage);
+    delete window.data();
+    QTRY_VERIFY_WITH_TIMEOUT(garbage.isNull(), Os::HeapTrim::DelayMs * 10);
 }
 
 void TestCommunicationsWindowManager::limitClosesTheOldestChatOnlySession()

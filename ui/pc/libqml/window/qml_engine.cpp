@@ -43,6 +43,12 @@ void Engine::destroy()
     storage().reset();
 }
 
+void Engine::collectGarbage()
+{
+    if (storage())
+        storage()->collectGarbage();
+}
+
 void Engine::preload(const QUrl& url)
 {
     QQmlEngine* engine = instance();

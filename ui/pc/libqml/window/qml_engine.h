@@ -19,6 +19,10 @@ public:
     // Compiles a scene on the engine's loader thread while the GUI thread goes on; a view that loads
     // it later finds it compiled instead of waiting for the compilation.
     static void preload(const QUrl& url);
+    // Frees at once what the engine's scripts no longer reach, which it would otherwise keep until
+    // scripts allocate again; the objects it held, scattered over the heap, keep the C library from
+    // handing the pages around them back. Creates no engine.
+    static void collectGarbage();
 
 private:
     Engine() = delete;

@@ -8,6 +8,7 @@
 #include "libqml/components/communications/participant_menu_actions.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
+#include "libqml/window/qml_engine.h"
 #include "os/heap_trim.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
@@ -54,6 +55,8 @@ CommunicationsWindowManager::CommunicationsWindowManager(CommsPopupStack* notifi
     if (watcher)
         ZU_CONNECT(watcher, &Preferences::Watcher::preferencesChanged, m_CallHelper,
             &WindowManagerCallHelper::onPreferencesChanged);
+    // A closed window's scenes leave their script objects to the engine's collector.
+    ZU_CONNECT(m_HeapTrim, &Os::HeapTrim::aboutToTrim, this, [] { QML::Engine::collectGarbage(); });
 }
 
 CommunicationsWindowManager::~CommunicationsWindowManager()
