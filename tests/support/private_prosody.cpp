@@ -183,6 +183,46 @@ bool PrivateProsody::writeRoster(const QString& user, const QList<RosterEntry>& 
     return true;
 }
 
+bool PrivateProsody::writeArchive(const QString& user, const QList<ArchivedMessage>& messages, QString* error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    if (isRunning()) {
+        *error = QStringLiteral("the archive is written while the server is stopped");
+        return false;
+    }
+    if (!m_Prepared && !prepare(error))
+        return false;
+    const QString directory = QStringLiteral("data/%1/archive").arg(storageName(QLatin1String(Domain)));
+    if (!QDir(m_Dir.path()).mkpath(directory)) {
+        *error = QStringLiteral("cannot make ") + directory;
+        return false;
+    }
+    // Each item as the archive stores a message: the stanza as a table, with its key, time and the
+    // other party's bare address.
+    const QString own = jid(user);
+    QByteArray archive;
+    int key = 0;
+    for (const ArchivedMessage& message : messages) {
+        ++key;
+        const QString fromBare = message.from.section(QLatin1Char('/'), 0, 0);
+        const QString with = fromBare == own ? message.to.section(QLatin1Char('/'), 0, 0) : fromBare;
+        const QByteArray stamp = message.time.toUTC().toString(Qt::ISODate).toLatin1();
+        archive += "item({key = " + lua(QStringLiteral("a%1").arg(key))
+            + "; when = " + QByteArray::number(message.time.toSecsSinceEpoch()) + "; with = " + lua(with)
+            + "; name = \"message\"; attr = { xmlns = \"jabber:client\"; type = \"chat\"; from = " + lua(message.from)
+            + "; to = " + lua(message.to) + "; id = " + lua(QStringLiteral("m%1").arg(key)) + "; stamp = \"" + stamp
+            + "\"; }; { name = \"body\"; attr = {}; " + lua(message.text) + " }; });\n";
+    }
+    const QString file = path(directory + QLatin1Char('/') + storageName(user) + QStringLiteral(".list"));
+    if (!writeFile(file, archive)) {
+        *error = QStringLiteral("cannot write ") + file;
+        return false;
+    }
+    return true;
+}
+
 QString PrivateProsody::uploadUrl() const
 {
     return QStringLiteral("https://%1:%2/").arg(QLatin1String(Host)).arg(m_HttpsPort);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QProcess>
@@ -51,6 +52,7 @@ public:
     // stop() and start(): the same ports and data.
     bool restart(QString* error);
     bool isRunning() const { return m_Server.state() != QProcess::NotRunning; }
+    qint64 processId() const { return m_Server.processId(); }
 
     // Accounts on "localhost"; also while the server runs.
     bool createAccount(const QString& user, const QString& password, QString* error = nullptr);
@@ -58,6 +60,17 @@ public:
     // Replaces an account's roster on disk, for rosters too large to build over the wire; the server
     // must not be running.
     bool writeRoster(const QString& user, const QList<RosterEntry>& entries, QString* error = nullptr);
+    // A one-to-one chat message in a user's archive.
+    struct ArchivedMessage
+    {
+        QString from; // full or bare JID
+        QString to;
+        QString text;
+        QDateTime time;
+    };
+    // Replaces a user's message archive on disk, in the order given (oldest first), for histories too
+    // long to build over the wire; the server must not be running.
+    bool writeArchive(const QString& user, const QList<ArchivedMessage>& messages, QString* error = nullptr);
 
     QString jid(const QString& user) const { return user + QLatin1Char('@') + QLatin1String(Domain); }
     QString host() const { return QLatin1String(Host); }

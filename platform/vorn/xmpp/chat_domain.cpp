@@ -34,8 +34,10 @@ const QString AddressKey = QStringLiteral("address");
 const QString IdKey = QStringLiteral("id");
 const QString ArchiveNs = QStringLiteral("urn:xmpp:mam:2");
 const int DefaultReceiptTimeoutMs = 30000;
-// An archive query reads at most this many pages (of the server's page size each).
+// An archive query reads at most this many pages, newest first, of at most this many messages each
+// (a server may give fewer).
 const int MaxArchivePages = 50;
+const int ArchivePageSize = 100;
 const int ClosedByUser = 0;
 // An incoming message is kept apart from the user's own ids in the same chat: a party cannot
 // overwrite the user's message by reusing its id.
@@ -412,12 +414,15 @@ void ChatDomain::fetchHistory(int id, const QVariantMap& payload)
     queryArchive(query, QString());
 }
 
-void ChatDomain::queryArchive(HistoryQuery query, const QString& after)
+void ChatDomain::queryArchive(HistoryQuery query, const QString& before)
 {
+    // From the end backwards: a history longer than the pages a query reads keeps its newest part.
+    // An empty "before" asks for the last page.
     QXmppResultSetQuery page;
-    if (!after.isEmpty())
-        page.setAfter(after);
+    page.setMax(ArchivePageSize);
+    page.setBefore(before.isNull() ? QStringLiteral("") : before);
     ++query.pages;
+    query.pageStart = 0;
     const QDateTime start = query.since.isValid() ? query.since.toUTC() : QDateTime();
     const QString queryId
         = m_Archive->retrieveArchivedMessages(QString(), QString(), query.address, start, QDateTime(), page);
@@ -449,8 +454,9 @@ void ChatDomain::onArchived(const QString& queryId, const QXmppMessage& message)
     const QDateTime deleted = account().historyDeletedAt.value(found->address);
     if (deleted.isValid() && record.time <= deleted)
         return;
+    // Each page comes before the ones already read, in its own order.
     if (!account().deletedMessages.contains(qMakePair(found->address, record.id)))
-        found->found.append(record);
+        found->found.insert(found->pageStart++, record);
 }
 
 void ChatDomain::onArchiveDone(const QString& queryId, const QXmppResultSetReply& reply, bool complete)
@@ -460,8 +466,8 @@ void ChatDomain::onArchiveDone(const QString& queryId, const QXmppResultSetReply
         return;
     HistoryQuery query = found.value();
     m_Queries.erase(found);
-    if (!complete && !reply.last().isEmpty() && query.pages < MaxArchivePages)
-        return queryArchive(query, reply.last());
+    if (!complete && !reply.first().isEmpty() && query.pages < MaxArchivePages)
+        return queryArchive(query, reply.first());
     std::stable_sort(query.found.begin(), query.found.end(),
         [](const ChatMessageRecord& a, const ChatMessageRecord& b) { return a.time < b.time; });
     connection().answer(query.request, QVariant::fromValue(query.found));

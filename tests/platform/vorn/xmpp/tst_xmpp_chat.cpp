@@ -61,6 +61,7 @@ private slots:
     void groupChatNeedsARoom();
     void roomChatGoesToTheRoom();
     void historyComesFromTheArchive();
+    void longHistoryKeepsItsNewestPart();
 
 private:
     PrivateProsody m_Server;
@@ -374,6 +375,39 @@ void TestXmppChat::historyComesFromTheArchive()
     QCOMPARE(found.first().id, QStringLiteral("m-h1"));
     QVERIFY(m_Alice->ask(Request::DeleteChatHistory, {{QStringLiteral("address"), frankJid}}).isValid());
     QVERIFY(history().isEmpty());
+}
+
+void TestXmppChat::longHistoryKeepsItsNewestPart()
+{
+    // More messages than a query reads (50 pages of at most 50 from this server): the newest part
+    // comes, whole and in order.
+    constexpr int Total = 2600;
+    const QString graceJid = m_Server.jid(QStringLiteral("grace"));
+    const QString frankJid = m_Server.jid(QStringLiteral("frank"));
+    QList<PrivateProsody::ArchivedMessage> archive;
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-10);
+    for (int i = 0; i < Total; ++i) {
+        const bool incoming = i % 2 == 1;
+        archive.append({incoming ? frankJid : graceJid + QStringLiteral("/desk"), incoming ? graceJid : frankJid,
+            QStringLiteral("note %1").arg(i), start.addSecs(i)});
+    }
+    m_Alice.reset();
+    m_Server.stop();
+    QString error;
+    QVERIFY2(m_Server.createAccount(QStringLiteral("grace"), Password, &error), qPrintable(error));
+    QVERIFY2(m_Server.writeArchive(QStringLiteral("grace"), archive, &error), qPrintable(error));
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    BackendUser grace(m_Server, Password);
+    QVERIFY(grace.signIn(QStringLiteral("grace")));
+
+    const auto found = grace.ask(Request::FetchChatHistory, {{QStringLiteral("address"), frankJid}})
+                           .value<QList<ChatMessageRecord>>();
+    QVERIFY(found.size() >= 1000);
+    QVERIFY(found.size() < Total);
+    for (int i = 0; i < found.size(); ++i)
+        QCOMPARE(found.at(i).text, QStringLiteral("note %1").arg(Total - found.size() + i));
+    QVERIFY(found.last().incoming);
+    QVERIFY(!found.at(found.size() - 2).incoming);
 }
 
 QTEST_GUILESS_MAIN(TestXmppChat)
