@@ -164,8 +164,10 @@ struct TreePss
     long totalKb() const { return programKb + childrenKb; }
 };
 
-inline TreePss processTreePss()
+// excludedPid: a descendant counted with neither, and its own descendants (a test server).
+inline TreePss processTreePss(qint64 excludedPid = 0)
 {
+    const QString excluded = QString::number(excludedPid);
     const QString self = QString::number(QCoreApplication::applicationPid());
     QHash<QString, QString> parents;
     const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -180,7 +182,7 @@ inline TreePss processTreePss()
     TreePss pss;
     for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
         QString ancestor = it.key();
-        while (!ancestor.isEmpty() && ancestor != self && ancestor != QLatin1String("0"))
+        while (!ancestor.isEmpty() && ancestor != self && ancestor != excluded && ancestor != QLatin1String("0"))
             ancestor = parents.value(ancestor);
         if (ancestor != self)
             continue;

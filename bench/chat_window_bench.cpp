@@ -3,7 +3,8 @@
 // tree (the program and the web engine's processes, PSS) signed in, with one chat window and with
 // each further one, and after closing them all; the time from the click on Chat to the page showing
 // its messages, for the first chat window and the later ones; and, in a chat with a long history, the
-// time from choosing All History to the page showing it.
+// time from choosing All History to the page showing it. Built twice: on the simulated service, and
+// (bench_chat_window_xmpp) on the XMPP back end with a private Prosody whose archive holds the history.
 
 #include "Models/Chat/message_model.h"
 #include "application.h"
@@ -13,6 +14,13 @@
 #include "vorn/actions/action.h"
 #include "vorn/models/chat_model.h"
 #include "wait_for.h"
+
+#if defined(ZARN_BENCH_XMPP)
+#include "support/private_prosody.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/xmpp/service.h"
+#endif
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -38,38 +46,128 @@ constexpr int ShortHistory = 20;
 // How long memory must stay still before it is read: the web engine frees and the heaps settle.
 constexpr int SettleMs = 1500;
 
+#if defined(ZARN_BENCH_XMPP)
+const char* const BenchName = "bench_chat_window_xmpp";
+const char* const Domain = PrivateProsody::Domain;
+const QString Password = QStringLiteral("bench-secret");
+#else
+const char* const BenchName = "bench_chat_window";
+const char* const Domain = "example.net";
+#endif
+
+QString userOf(int contact)
+{
+    return QString::fromLatin1(Names[contact - 1]).toLower();
+}
+
 QString addressOf(int contact)
 {
-    return QStringLiteral("%1@example.net").arg(QString::fromLatin1(Names[contact - 1]).toLower());
+    return QStringLiteral("%1@%2").arg(userOf(contact), QLatin1String(Domain));
 }
 
-QJsonObject historyEntry(int contact, int index, const QDateTime& time)
+// The history: messages earlier today with each of the others, and the long one with Ada.
+template <typename Add> void forEachHistoryMessage(int messages, Add add)
 {
-    return QJsonObject {{"with", addressOf(contact)}, {"name", QString::fromLatin1(Names[contact - 1])},
-        {"incoming", index % 3 != 0},
-        {"text", QStringLiteral("History message %1, see http://example.com/%1 & <more>").arg(index)},
-        {"time", time.toString(Qt::ISODate)}};
-}
-
-QByteArray fixture(int messages)
-{
-    QJsonArray history;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QDateTime start = now.addDays(-20);
     for (int i = 0; i < messages; ++i)
-        history.append(historyEntry(Ada, i, start.addSecs(i * 300)));
+        add(Ada, i, start.addSecs(i * 300));
+    for (int contact : ChatContacts) {
+        for (int i = 0; i < ShortHistory; ++i)
+            add(contact, i, now.addSecs(-60 * (ShortHistory - i)));
+    }
+}
+
+QString historyText(int index)
+{
+    return QStringLiteral("History message %1, see http://example.com/%1 & <more>").arg(index);
+}
+
+#if !defined(ZARN_BENCH_XMPP)
+QByteArray fixture(int messages)
+{
+    QJsonArray history;
+    forEachHistoryMessage(messages, [&history](int contact, int index, const QDateTime& time) {
+        history.append(QJsonObject {{"with", addressOf(contact)}, {"name", QString::fromLatin1(Names[contact - 1])},
+            {"incoming", index % 3 != 0}, {"text", historyText(index)}, {"time", time.toString(Qt::ISODate)}});
+    });
     QJsonArray contacts;
     for (int contact = 1; contact <= int(std::size(Names)); ++contact) {
         contacts.append(QJsonObject {{"id", contact}, {"firstName", QString::fromLatin1(Names[contact - 1])},
             {"lastName", "Berg"}, {"im", addressOf(contact)}, {"presence", "available"}});
-        if (contact == Ada)
-            continue;
-        for (int i = 0; i < ShortHistory; ++i)
-            history.append(historyEntry(contact, i, now.addSecs(-60 * (ShortHistory - i))));
     }
     const QJsonObject account {{"user", "bench@example.net"}, {"password", "bench"}, {"contacts", contacts},
         {"chat", QJsonObject {{"history", history}}}};
     return QJsonDocument(QJsonObject {{"format", 1}, {"accounts", QJsonArray {account}}}).toJson();
+}
+
+bool signIn(Bench::ProgramOnService& program, int messages)
+{
+    if (!program.start(fixture(messages), BenchName))
+        return false;
+    Bench::signIn(program.app());
+    return true;
+}
+#else
+// The user's server: an account for each, the others in the user's roster, the history in the
+// user's archive.
+bool prepareServer(PrivateProsody& server, int messages, QString* error)
+{
+    QList<PrivateProsody::RosterEntry> roster;
+    if (!server.createAccount(QStringLiteral("bench"), Password, error))
+        return false;
+    for (int contact = 1; contact <= int(std::size(Names)); ++contact) {
+        if (!server.createAccount(userOf(contact), Password, error))
+            return false;
+        roster.append({addressOf(contact), QString::fromLatin1(Names[contact - 1]) + QStringLiteral(" Berg"), {}});
+    }
+    const QString own = server.jid(QStringLiteral("bench"));
+    QList<PrivateProsody::ArchivedMessage> archive;
+    forEachHistoryMessage(messages, [&](int contact, int index, const QDateTime& time) {
+        const bool incoming = index % 3 != 0;
+        archive.append({incoming ? addressOf(contact) : own + QStringLiteral("/desk"),
+            incoming ? own : addressOf(contact), historyText(index), time});
+    });
+    std::stable_sort(archive.begin(), archive.end(),
+        [](const PrivateProsody::ArchivedMessage& a, const PrivateProsody::ArchivedMessage& b) {
+            return a.time < b.time;
+        });
+    return server.writeRoster(QStringLiteral("bench"), roster, error)
+        && server.writeArchive(QStringLiteral("bench"), archive, error) && server.start(error);
+}
+
+bool signIn(Bench::ProgramOnService& program, PrivateProsody& server, Vorn::Xmpp::Service& xmpp, int messages)
+{
+    QString error;
+    if (!prepareServer(server, messages, &error)) {
+        std::fprintf(stderr, "%s: no server: %s\n", BenchName, qPrintable(error));
+        return false;
+    }
+    server.trustCaCertificate();
+    // The simulated service stays the default; the login address chooses the XMPP back end.
+    if (!program.start(R"({"format": 1, "accounts": []})", BenchName))
+        return false;
+    program.app().client()->setSchemeService(QStringLiteral("xmpp"), &xmpp);
+    QML::LoginWindow* login = program.app().loginWindow();
+    login->setUsername(server.jid(QStringLiteral("bench")));
+    login->setPassword(Password);
+    login->setIvqAddress(QStringLiteral("xmpp://%1:%2").arg(server.host()).arg(server.port()));
+    login->onSigninClicked();
+    return true;
+}
+#endif
+
+// The contact's id in the session's list: the fixture's, or the one the roster was given.
+int contactIdOf(Application& app, int contact)
+{
+#if defined(ZARN_BENCH_XMPP)
+    const Vorn::Contacts::IContact* found
+        = app.session() ? app.session()->contactsManager()->getContactByAddress(addressOf(contact)) : nullptr;
+    return found ? found->getId() : -1;
+#else
+    Q_UNUSED(app)
+    return contact;
+#endif
 }
 
 QML::CommunicationsWindow* newChatWindow(const std::vector<QPointer<QML::CommunicationsWindow>>& known)
@@ -119,17 +217,28 @@ int main(int argc, char** argv)
         {QStringLiteral("messages"), QStringLiteral("Messages of the long chat's history."), DefaultMessages});
     Application& app = program.app();
     const int messages = program.count();
-    if (!program.start(fixture(messages), "bench_chat_window"))
+#if defined(ZARN_BENCH_XMPP)
+    PrivateProsody server;
+    Vorn::Xmpp::Service xmpp;
+    if (!signIn(program, server, xmpp, messages))
         return 1;
-
-    Bench::signIn(app);
+    // The server is the benchmark's, not the program's.
+    const qint64 serverPid = server.processId();
+#else
+    if (!signIn(program, messages))
+        return 1;
+    const qint64 serverPid = 0;
+#endif
     if (!Bench::waitFor(
-            [&] { return app.session() && app.mainWindow() && app.mainWindow()->isVisible(); }, TimeoutMs)) {
-        std::fprintf(stderr, "bench_chat_window: the main window did not show\n");
+            [&] {
+                return app.session() && app.mainWindow() && app.mainWindow()->isVisible() && contactIdOf(app, Ada) >= 0;
+            },
+            TimeoutMs)) {
+        std::fprintf(stderr, "%s: the main window did not show\n", BenchName);
         return 1;
     }
     settle();
-    const Bench::TreePss signedIn = Bench::processTreePss();
+    const Bench::TreePss signedIn = Bench::processTreePss(serverPid);
 
     QObject owner;
     std::vector<QPointer<QML::CommunicationsWindow>> windows;
@@ -138,7 +247,8 @@ int main(int argc, char** argv)
     auto openChat = [&](int contact) -> double {
         QElapsedTimer timer;
         timer.start();
-        if (!Bench::triggerContactAction(app, *app.session(), contact, Vorn::Actions::Action::Chat, &owner))
+        if (!Bench::triggerContactAction(
+                app, *app.session(), contactIdOf(app, contact), Vorn::Actions::Action::Chat, &owner))
             return -1;
         QPointer<QML::CommunicationsWindow> window;
         const bool shown = Bench::waitFor(
@@ -164,12 +274,12 @@ int main(int argc, char** argv)
     for (int contact : ChatContacts) {
         const double ms = openChat(contact);
         if (ms < 0) {
-            std::fprintf(stderr, "bench_chat_window: the chat with %s did not show\n", Names[contact - 1]);
+            std::fprintf(stderr, "%s: the chat with %s did not show\n", BenchName, Names[contact - 1]);
             return 1;
         }
         openMs.push_back(ms);
         settle();
-        open.push_back(Bench::processTreePss());
+        open.push_back(Bench::processTreePss(serverPid));
     }
     const double firstMs = openMs.front();
     const double laterMs = median(std::vector<double>(openMs.begin() + 1, openMs.end()));
@@ -181,7 +291,7 @@ int main(int argc, char** argv)
     const double longChatMs = openChat(Ada);
     Models::Chat::MessageModel* longPage = longChatMs < 0 ? nullptr : pageOf(windows.back());
     if (!longPage) {
-        std::fprintf(stderr, "bench_chat_window: the chat with Ada did not show\n");
+        std::fprintf(stderr, "%s: the chat with Ada did not show\n", BenchName);
         return 1;
     }
     settle();
@@ -194,14 +304,21 @@ int main(int argc, char** argv)
     QObject::connect(longPage, &Models::Chat::MessageModel::htmlChanged, &owner,
         [&] { contentMs = historyTimer.nsecsElapsed() / 1e6; });
     longPage->updateMessagesFrom(Vorn::Models::ChatModel::All);
+    // Shown once the page holds the newest message of the history: a content the chat shows before
+    // the service answers does not count.
+    const QString newest = QStringLiteral(">History message %1, ").arg(messages - 1);
     if (!Bench::waitFor(
-            [&] { return longPage->pageGeneration() != generation && longPage->isPageLoaded(); }, TimeoutMs)) {
-        std::fprintf(stderr, "bench_chat_window: the history did not show\n");
+            [&] {
+                return longPage->pageGeneration() != generation && longPage->isPageLoaded()
+                    && longPage->htmlContent().contains(newest);
+            },
+            TimeoutMs)) {
+        std::fprintf(stderr, "%s: the history's newest message did not show\n", BenchName);
         return 1;
     }
     const double historyMs = historyTimer.nsecsElapsed() / 1e6;
     settle();
-    const Bench::TreePss withHistory = Bench::processTreePss();
+    const Bench::TreePss withHistory = Bench::processTreePss(serverPid);
 
     for (const QPointer<QML::CommunicationsWindow>& window : windows) {
         if (window)
@@ -214,13 +331,13 @@ int main(int argc, char** argv)
                 return std::none_of(windows.begin(), windows.end(), [](const auto& w) { return !w.isNull(); });
             },
             TimeoutMs)) {
-        std::fprintf(stderr, "bench_chat_window: a chat window did not close\n");
+        std::fprintf(stderr, "%s: a chat window did not close\n", BenchName);
         return 1;
     }
     settle();
-    const Bench::TreePss closed = Bench::processTreePss();
+    const Bench::TreePss closed = Bench::processTreePss(serverPid);
 
-    std::printf("bench_chat_window: history_messages=%d chat_windows=%d platform=%s\n", messages,
+    std::printf("%s: history_messages=%d chat_windows=%d platform=%s\n", BenchName, messages,
         int(std::size(ChatContacts)), qPrintable(QGuiApplication::platformName()));
     auto figure = [](const Bench::TreePss& pss) {
         return QStringLiteral("%1 MiB (program %2, web engine %3)")
