@@ -150,20 +150,6 @@ bool PrivateProsody::deleteAccount(const QString& user, QString* error)
 
 bool PrivateProsody::writeRoster(const QString& user, const QList<RosterEntry>& entries, QString* error)
 {
-    QString ignored;
-    if (!error)
-        error = &ignored;
-    if (isRunning()) {
-        *error = QStringLiteral("the roster is written while the server is stopped");
-        return false;
-    }
-    if (!m_Prepared && !prepare(error))
-        return false;
-    const QString directory = QStringLiteral("data/%1/roster").arg(storageName(QLatin1String(Domain)));
-    if (!QDir(m_Dir.path()).mkpath(directory)) {
-        *error = QStringLiteral("cannot make ") + directory;
-        return false;
-    }
     QByteArray roster = "return {\n\t[false] = { version = 1; pending = {}; };\n";
     for (const RosterEntry& entry : entries) {
         roster += "\t[" + lua(entry.jid) + "] = { subscription = " + lua(entry.subscription) + "; ";
@@ -175,30 +161,11 @@ bool PrivateProsody::writeRoster(const QString& user, const QList<RosterEntry>& 
         roster += "}; };\n";
     }
     roster += "};\n";
-    const QString file = path(directory + QLatin1Char('/') + storageName(user) + QStringLiteral(".dat"));
-    if (!writeFile(file, roster)) {
-        *error = QStringLiteral("cannot write ") + file;
-        return false;
-    }
-    return true;
+    return writeStore(QStringLiteral("roster"), user, QStringLiteral(".dat"), roster, error);
 }
 
 bool PrivateProsody::writeArchive(const QString& user, const QList<ArchivedMessage>& messages, QString* error)
 {
-    QString ignored;
-    if (!error)
-        error = &ignored;
-    if (isRunning()) {
-        *error = QStringLiteral("the archive is written while the server is stopped");
-        return false;
-    }
-    if (!m_Prepared && !prepare(error))
-        return false;
-    const QString directory = QStringLiteral("data/%1/archive").arg(storageName(QLatin1String(Domain)));
-    if (!QDir(m_Dir.path()).mkpath(directory)) {
-        *error = QStringLiteral("cannot make ") + directory;
-        return false;
-    }
     // Each item as the archive stores a message: the stanza as a table, with its key, time and the
     // other party's bare address.
     const QString own = jid(user);
@@ -215,8 +182,28 @@ bool PrivateProsody::writeArchive(const QString& user, const QList<ArchivedMessa
             + "; to = " + lua(message.to) + "; id = " + lua(QStringLiteral("m%1").arg(key)) + "; stamp = \"" + stamp
             + "\"; }; { name = \"body\"; attr = {}; " + lua(message.text) + " }; });\n";
     }
-    const QString file = path(directory + QLatin1Char('/') + storageName(user) + QStringLiteral(".list"));
-    if (!writeFile(file, archive)) {
+    return writeStore(QStringLiteral("archive"), user, QStringLiteral(".list"), archive, error);
+}
+
+bool PrivateProsody::writeStore(
+    const QString& store, const QString& user, const QString& extension, const QByteArray& data, QString* error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    if (isRunning()) {
+        *error = QStringLiteral("the %1 is written while the server is stopped").arg(store);
+        return false;
+    }
+    if (!m_Prepared && !prepare(error))
+        return false;
+    const QString directory = QStringLiteral("data/%1/%2").arg(storageName(QLatin1String(Domain)), store);
+    if (!QDir(m_Dir.path()).mkpath(directory)) {
+        *error = QStringLiteral("cannot make ") + directory;
+        return false;
+    }
+    const QString file = path(directory + QLatin1Char('/') + storageName(user) + extension);
+    if (!writeFile(file, data)) {
         *error = QStringLiteral("cannot write ") + file;
         return false;
     }

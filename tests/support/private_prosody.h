@@ -105,6 +105,9 @@ private:
     enum class Launch { Listening, PortTaken, Failed };
 
     bool prepare(QString* error);
+    // Replaces a user's file of one of the file storage's stores ("roster", "archive").
+    bool writeStore(
+        const QString& store, const QString& user, const QString& extension, const QByteArray& data, QString* error);
     void pickPorts();
     Launch launchServer(QString* error);
     bool makeCertificates(QString* error);
