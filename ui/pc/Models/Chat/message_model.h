@@ -54,8 +54,8 @@ class TransferEntries;
 // fragment put above the others, the last one with the conversation's start. Fragments wait while
 // the page (re)loads: each new content gets a generation, written into the page, and only the load
 // of the current generation releases them. A page that has loaded takes a later content into its
-// list in place (contentReplaced) while the head stays the same. Page elements are named by tokens of the model's own,
-// never by platform ids.
+// list in place (contentReplaced) while the head stays the same. Page elements are named by tokens
+// of the model's own, never by platform ids.
 //
 // The page's style-sheet template and scripts are the theme's
 // (themes/default/windows/CommunicationsWindow/Chat); its head forbids every load but the program's
