@@ -320,7 +320,7 @@ private:
         // The history the archive query answers holds only what the user's own archive sent.
         QObject::connect(c, &Connection::answered, [this](int, const QVariant& result) {
             for (const Vorn::Backend::ChatMessageRecord& message :
-                result.value<QList<Vorn::Backend::ChatMessageRecord>>())
+                result.value<Vorn::Backend::ChatHistoryPage>().messages)
                 FUZZ_CHECK(m_ArchivedTexts.contains(message.text), QStringLiteral("history: ") + message.text);
         });
         const auto jidOf = [this](int contactId) { return m_Service.account(Own).jidOf(contactId); };

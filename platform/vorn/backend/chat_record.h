@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,13 @@ struct ChatMessageRecord
     int status = 0;
 };
 
+// One answer to a history request: some of the messages, oldest first, and where the older ones go on.
+struct ChatHistoryPage
+{
+    QList<ChatMessageRecord> messages;
+    QString before; // asks for the page before this one; empty: nothing older
+};
+
 // A file on its way to or from the user. The id is a token of letters and digits only.
 struct FileTransferRecord
 {
@@ -59,4 +67,5 @@ struct FileTransferRecord
 
 Q_DECLARE_METATYPE(Vorn::Backend::ChatRecord)
 Q_DECLARE_METATYPE(Vorn::Backend::ChatMessageRecord)
+Q_DECLARE_METATYPE(Vorn::Backend::ChatHistoryPage)
 Q_DECLARE_METATYPE(Vorn::Backend::FileTransferRecord)

@@ -147,8 +147,8 @@ public:
         // chats (ChatDomain); session: the communication's id
         SendChatMessage = 230, // payload: session, id (the client's, unique), text; result: the id
         SetChatTyping = 231, // payload: session, typing (bool); result: the session
-        // payload: address (a party or a room), since (date-time; invalid: everything); result: the
-        // messages (QList<ChatMessageRecord>), oldest first
+        // payload: address (a party or a room), since (date-time; invalid: everything), before (the
+        // `before` of the page answered last; absent: the newest page); result: ChatHistoryPage
         FetchChatHistory = 232,
         DeleteChatMessage = 233, // payload: address (the chat's), id; result: the id
         OfferFile = 234, // payload: session, name, size, path (the file); result: the transfer (FileTransferRecord)

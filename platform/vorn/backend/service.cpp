@@ -15,6 +15,7 @@ Service::Service(QObject* parent)
     qRegisterMetaType<Vorn::Backend::CallRecord>("Vorn::Backend::CallRecord");
     qRegisterMetaType<Vorn::Backend::ChatRecord>("Vorn::Backend::ChatRecord");
     qRegisterMetaType<Vorn::Backend::ChatMessageRecord>("Vorn::Backend::ChatMessageRecord");
+    qRegisterMetaType<Vorn::Backend::ChatHistoryPage>("Vorn::Backend::ChatHistoryPage");
     qRegisterMetaType<Vorn::Backend::FileTransferRecord>("Vorn::Backend::FileTransferRecord");
     qRegisterMetaType<QList<Vorn::History::Record>>("QList<Vorn::History::Record>");
     qRegisterMetaType<Vorn::Backend::RequestError::Code>("Vorn::Backend::RequestError::Code");

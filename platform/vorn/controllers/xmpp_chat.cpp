@@ -1,6 +1,7 @@
 #include "vorn/controllers/xmpp_chat.h"
 
 #include "vorn/controllers/chat_history.h"
+#include "vorn/controllers/service_history_reader.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/sessions/request_channel.h"
@@ -41,21 +42,13 @@ XmppChat::XmppChat(
     const QString address = record.address;
     QPointer<XmppChat> self(this);
     m_Model->setRemoteHistory(
-        [self, address](int age, std::function<void(const QList<Data>&)> done) {
-            if (!self || !self->m_Requests)
+        [self, address](int age, Models::ChatModel::RemoteBatch done) {
+            if (!self)
                 return;
-            self->m_Requests->send(
-                Backend::Request::FetchChatHistory,
-                {{QStringLiteral("address"), address}, {QStringLiteral("since"), ChatHistory::since(age)}}, self,
-                [self, done](const QVariant& result) {
-                    QList<Data> messages;
-                    for (const Backend::ChatMessageRecord& record : result.value<QList<Backend::ChatMessageRecord>>())
-                        messages.append(self->toData(record));
-                    done(messages);
-                },
-                [](const Backend::RequestError& error) {
-                    ZU_LOG_WARNING << "The service's chat history is not available: code " << error.code;
-                });
+            ServiceHistoryReader::read(
+                self->m_Requests, self, address, ChatHistory::since(age),
+                [self](const Backend::ChatMessageRecord& record) { return self ? self->toData(record) : Data(); },
+                std::move(done));
         },
         [self, address] {
             if (self && self->m_Requests)

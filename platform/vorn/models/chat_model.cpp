@@ -73,28 +73,31 @@ void ChatModel::getMessagesFrom(int age)
         return;
     QPointer<ChatModel> guarded(this);
     m_Remote(age, [guarded, reading](const QList<Data>& remote) {
-        if (guarded && guarded->m_Reading == reading)
-            guarded->mergeRemote(remote);
+        if (!guarded || guarded->m_Reading != reading)
+            return false;
+        guarded->mergeRemote(remote);
+        return true;
     });
 }
 
 void ChatModel::mergeRemote(const QList<Data>& remote)
 {
-    QList<Data> messages = m_Messages;
     QSet<QString> held;
-    held.reserve(messages.size());
-    for (const Data& message : qAsConst(messages))
+    held.reserve(m_Messages.size() + remote.size());
+    for (const Data& message : qAsConst(m_Messages))
         held.insert(message.id());
-    bool added = false;
+    // The service's batches come newest first: one goes before what is held at the same second.
+    QList<Data> messages;
     for (const Data& message : remote) {
         if (!held.contains(message.id())) {
             held.insert(message.id());
             messages.append(message);
-            added = true;
         }
     }
-    if (added)
-        resetTo(messages);
+    if (messages.isEmpty())
+        return;
+    messages.append(m_Messages);
+    resetTo(messages);
 }
 
 void ChatModel::resetTo(QList<Data> messages)

@@ -44,9 +44,11 @@ public:
 
     // The history of a chat, for an age, oldest first.
     using HistorySource = std::function<QList<Vorn::Data::Message::Data>(int age)>;
-    // The service's history of a chat, for an age: it answers later through done.
-    using RemoteHistory
-        = std::function<void(int age, std::function<void(const QList<Vorn::Data::Message::Data>&)> done)>;
+    // Some of the service's history, oldest first, each batch older than the one before; false: the
+    // model wants no more of it.
+    using RemoteBatch = std::function<bool(const QList<Vorn::Data::Message::Data>&)>;
+    // The service's history of a chat, for an age: it answers later through done, in batches.
+    using RemoteHistory = std::function<void(int age, RemoteBatch done)>;
 
     explicit ChatModel(QObject* parent = nullptr);
 
@@ -58,8 +60,8 @@ public:
     // The newest message; a default one (empty text) without messages.
     Vorn::Data::Message::Data lastMessage() const;
     int historyAge() const { return m_Age; }
-    // Reads the history back to the age (MessageAge or a number of days) and resets the model; what
-    // the service's history adds later resets it once more.
+    // Reads the history back to the age (MessageAge or a number of days) and resets the model; each
+    // batch the service's history adds later resets it once more.
     Q_INVOKABLE void getMessagesFrom(int age);
     // Messages that arrived since the user last read the chat.
     int unreadCount() const { return m_Unread; }

@@ -429,7 +429,8 @@ Domain::Answer ChatDomain::fetchHistory(const QString& user, const Request& requ
     }
     std::stable_sort(found.begin(), found.end(),
         [](const ChatMessageRecord& a, const ChatMessageRecord& b) { return a.time < b.time; });
-    return {QVariant::fromValue(found), RequestError()};
+    // The simulated service answers the whole history at once.
+    return {QVariant::fromValue(Backend::ChatHistoryPage {found, QString()}), RequestError()};
 }
 
 Domain::Answer ChatDomain::deleteMessage(const QString& user, const Request& request)

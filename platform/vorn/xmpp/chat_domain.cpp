@@ -34,9 +34,8 @@ const QString AddressKey = QStringLiteral("address");
 const QString IdKey = QStringLiteral("id");
 const QString ArchiveNs = QStringLiteral("urn:xmpp:mam:2");
 const int DefaultReceiptTimeoutMs = 30000;
-// An archive query reads at most this many pages, newest first, of at most this many messages each
-// (a server may give fewer).
-const int MaxArchivePages = 50;
+// A history request reads one page of the archive, of at most this many messages (a server may
+// give fewer).
 const int ArchivePageSize = 100;
 const int ClosedByUser = 0;
 // An incoming message is kept apart from the user's own ids in the same chat: a party cannot
@@ -403,27 +402,25 @@ void ChatDomain::fetchHistory(int id, const QVariantMap& payload)
         return connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("no chat named")));
     // Without an archive, or for a room (whose archive is the room's), the server holds no history.
     if (m_ArchiveSupport == ArchiveAbsent || account().isGroupSession(account().findSession(address)))
-        return connection().answer(id, QVariant::fromValue(QList<ChatMessageRecord>()));
+        return connection().answer(id, QVariant::fromValue(Backend::ChatHistoryPage()));
     HistoryQuery query;
     query.request = id;
     query.address = address;
-    query.since = payload.value(QStringLiteral("since")).toDateTime();
+    QDateTime since = payload.value(QStringLiteral("since")).toDateTime();
     const QDateTime deleted = account().historyDeletedAt.value(address);
-    if (deleted.isValid() && (!query.since.isValid() || query.since < deleted))
-        query.since = deleted;
-    queryArchive(query, QString());
+    if (deleted.isValid() && (!since.isValid() || since < deleted))
+        since = deleted;
+    queryArchive(query, since, payload.value(QStringLiteral("before")).toString());
 }
 
-void ChatDomain::queryArchive(HistoryQuery query, const QString& before)
+void ChatDomain::queryArchive(const HistoryQuery& query, const QDateTime& since, const QString& before)
 {
-    // From the end backwards: a history longer than the pages a query reads keeps its newest part.
-    // An empty "before" asks for the last page.
+    // From the end backwards, so that the newest part comes first. An empty "before" asks for the
+    // last page.
     QXmppResultSetQuery page;
     page.setMax(ArchivePageSize);
     page.setBefore(before.isNull() ? QStringLiteral("") : before);
-    ++query.pages;
-    query.pageStart = 0;
-    const QDateTime start = query.since.isValid() ? query.since.toUTC() : QDateTime();
+    const QDateTime start = since.isValid() ? since.toUTC() : QDateTime();
     const QString queryId
         = m_Archive->retrieveArchivedMessages(QString(), QString(), query.address, start, QDateTime(), page);
     m_Queries.insert(queryId, query);
@@ -454,9 +451,8 @@ void ChatDomain::onArchived(const QString& queryId, const QXmppMessage& message)
     const QDateTime deleted = account().historyDeletedAt.value(found->address);
     if (deleted.isValid() && record.time <= deleted)
         return;
-    // Each page comes before the ones already read, in its own order.
     if (!account().deletedMessages.contains(qMakePair(found->address, record.id)))
-        found->found.insert(found->pageStart++, record);
+        found->found.append(record);
 }
 
 void ChatDomain::onArchiveDone(const QString& queryId, const QXmppResultSetReply& reply, bool complete)
@@ -464,13 +460,15 @@ void ChatDomain::onArchiveDone(const QString& queryId, const QXmppResultSetReply
     const auto found = m_Queries.find(queryId);
     if (found == m_Queries.end())
         return;
-    HistoryQuery query = found.value();
+    Backend::ChatHistoryPage page;
+    page.messages = found->found;
+    const int request = found->request;
     m_Queries.erase(found);
-    if (!complete && !reply.first().isEmpty() && query.pages < MaxArchivePages)
-        return queryArchive(query, reply.first());
-    std::stable_sort(query.found.begin(), query.found.end(),
+    std::stable_sort(page.messages.begin(), page.messages.end(),
         [](const ChatMessageRecord& a, const ChatMessageRecord& b) { return a.time < b.time; });
-    connection().answer(query.request, QVariant::fromValue(query.found));
+    if (!complete)
+        page.before = reply.first();
+    connection().answer(request, QVariant::fromValue(page));
 }
 
 void ChatDomain::onIq(const QXmppIq& iq)
@@ -480,11 +478,11 @@ void ChatDomain::onIq(const QXmppIq& iq)
     const auto found = m_Queries.find(iq.id());
     if (found == m_Queries.end())
         return;
-    // The server refused the query: what it gave before, or nothing.
-    const HistoryQuery query = found.value();
+    // The server refused the query: the history ends here.
+    const int request = found->request;
     m_Queries.erase(found);
     ZU_LOG_INFO << "The server refused a query of its message archive";
-    connection().answer(query.request, QVariant::fromValue(query.found));
+    connection().answer(request, QVariant::fromValue(Backend::ChatHistoryPage()));
 }
 
 void ChatDomain::forget(int id, Request::Kind kind, const QVariantMap& payload)

@@ -69,11 +69,7 @@ private:
     {
         int request = 0;
         QString address;
-        QDateTime since;
-        QList<Vorn::Backend::ChatMessageRecord> found;
-        int pages = 0;
-        // Where the current page's messages go in found.
-        int pageStart = 0;
+        QList<Vorn::Backend::ChatMessageRecord> found; // the page's, oldest first
     };
     enum ArchiveSupport {
         ArchiveUnknown,
@@ -107,7 +103,7 @@ private:
     // The record of a message as the client reads it, kept under an id unique in its chat.
     Vorn::Backend::ChatMessageRecord toRecord(const QXmppMessage& message, int session, const QString& chat) const;
     QString nameOf(const QString& bareJid) const;
-    void queryArchive(HistoryQuery query, const QString& before);
+    void queryArchive(const HistoryQuery& query, const QDateTime& since, const QString& before);
     // Events the user's own request brings follow it, from the event loop.
     void later(const std::function<void()>& event);
     bool isForeignArchiveResult(const QDomElement& stanza) const;

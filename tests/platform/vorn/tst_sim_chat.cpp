@@ -286,8 +286,10 @@ void TestSimChat::historyAnswersByPartyAndTime()
         controller()->getRequestChannel()->send(
             Request::FetchChatHistory, payload, controller(),
             [&](const QVariant& result) {
-                found = result.value<QList<Vorn::Backend::ChatMessageRecord>>();
-                answered = true;
+                const auto page = result.value<Vorn::Backend::ChatHistoryPage>();
+                // The simulated service answers the whole history in one page.
+                answered = page.before.isEmpty();
+                found = page.messages;
             },
             nullptr);
         return QTest::qWaitFor([&answered] { return answered; });

@@ -2,7 +2,11 @@
 #include "support/private_prosody.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/connection.h"
+#include "vorn/controllers/service_history_reader.h"
+#include "vorn/controllers/xmpp_chat.h"
 #include "vorn/data/message_data.h"
+#include "vorn/models/chat_model.h"
+#include "vorn/sessions/request_channel.h"
 #include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/service.h"
 
@@ -61,7 +65,7 @@ private slots:
     void groupChatNeedsARoom();
     void roomChatGoesToTheRoom();
     void historyComesFromTheArchive();
-    void longHistoryKeepsItsNewestPart();
+    void longHistoryComesNewestFirst();
 
 private:
     PrivateProsody m_Server;
@@ -349,7 +353,8 @@ void TestXmppChat::historyComesFromTheArchive()
     const auto history = [this, &frankJid](const QDateTime& since = {}) {
         return m_Alice
             ->ask(Request::FetchChatHistory, {{QStringLiteral("address"), frankJid}, {QStringLiteral("since"), since}})
-            .value<QList<ChatMessageRecord>>();
+            .value<Vorn::Backend::ChatHistoryPage>()
+            .messages;
     };
     QList<ChatMessageRecord> found = history();
     QCOMPARE(found.size(), 2);
@@ -377,11 +382,10 @@ void TestXmppChat::historyComesFromTheArchive()
     QVERIFY(history().isEmpty());
 }
 
-void TestXmppChat::longHistoryKeepsItsNewestPart()
+void TestXmppChat::longHistoryComesNewestFirst()
 {
-    // More messages than a query reads (50 pages of at most 50 from this server): the newest part
-    // comes, whole and in order.
-    constexpr int Total = 2600;
+    // Five pages of this server's fifty; three messages a second, so that a page ends inside one.
+    constexpr int Total = 231;
     const QString graceJid = m_Server.jid(QStringLiteral("grace"));
     const QString frankJid = m_Server.jid(QStringLiteral("frank"));
     QList<PrivateProsody::ArchivedMessage> archive;
@@ -389,7 +393,7 @@ void TestXmppChat::longHistoryKeepsItsNewestPart()
     for (int i = 0; i < Total; ++i) {
         const bool incoming = i % 2 == 1;
         archive.append({incoming ? frankJid : graceJid + QStringLiteral("/desk"), incoming ? graceJid : frankJid,
-            QStringLiteral("note %1").arg(i), start.addSecs(i)});
+            QStringLiteral("note %1").arg(i), start.addSecs(i / 3)});
     }
     m_Alice.reset();
     m_Server.stop();
@@ -399,15 +403,78 @@ void TestXmppChat::longHistoryKeepsItsNewestPart()
     QVERIFY2(m_Server.start(&error), qPrintable(error));
     BackendUser grace(m_Server, Password);
     QVERIFY(grace.signIn(QStringLiteral("grace")));
+    const auto notes = [](const QStringList& texts) {
+        QStringList expected;
+        for (int i = Total - texts.size(); i < Total; ++i)
+            expected.append(QStringLiteral("note %1").arg(i));
+        return expected;
+    };
 
-    const auto found = grace.ask(Request::FetchChatHistory, {{QStringLiteral("address"), frankJid}})
-                           .value<QList<ChatMessageRecord>>();
-    QVERIFY(found.size() >= 1000);
-    QVERIFY(found.size() < Total);
-    for (int i = 0; i < found.size(); ++i)
-        QCOMPARE(found.at(i).text, QStringLiteral("note %1").arg(Total - found.size() + i));
-    QVERIFY(found.last().incoming);
-    QVERIFY(!found.at(found.size() - 2).incoming);
+    // The service answers a page at a time from the newest, each naming the one before it.
+    QStringList read;
+    QString before;
+    int pages = 0;
+    do {
+        QVariantMap payload {{QStringLiteral("address"), frankJid}};
+        if (pages > 0)
+            payload.insert(QStringLiteral("before"), before);
+        const auto page = grace.ask(Request::FetchChatHistory, payload).value<Vorn::Backend::ChatHistoryPage>();
+        QVERIFY(!page.messages.isEmpty());
+        QStringList texts;
+        for (const ChatMessageRecord& message : page.messages)
+            texts.append(message.text);
+        read = texts + read;
+        QCOMPARE(read, notes(read));
+        // Each with its side, under the ids the chat knows them by.
+        for (const ChatMessageRecord& message : page.messages) {
+            const bool incoming = message.text.mid(5).toInt() % 2 == 1;
+            QCOMPARE(message.incoming, incoming);
+            QCOMPARE(message.id.startsWith(QStringLiteral("in-")), incoming);
+        }
+        before = page.before;
+    } while (!before.isEmpty() && ++pages < Total);
+    QCOMPARE(read.size(), Total);
+    QVERIFY(pages > 1);
+    // A page the server does not know ends the history.
+    RequestError refused;
+    const auto unknown
+        = grace
+              .ask(Request::FetchChatHistory,
+                  {{QStringLiteral("address"), frankJid}, {QStringLiteral("before"), QStringLiteral("no-such-page")}},
+                  &refused)
+              .value<Vorn::Backend::ChatHistoryPage>();
+    QVERIFY(unknown.before.isEmpty());
+
+    // The chat shows the newest page first, then older ones in few batches, up to its limit: each
+    // message once, in order.
+    constexpr int Limit = 180;
+    Vorn::Controllers::ServiceHistoryReader::setLimit(Limit);
+    Vorn::Sessions::RequestChannel requests;
+    requests.attach(grace.connection());
+    ChatRecord record;
+    record.address = frankJid;
+    Vorn::Controllers::XmppChat chat(record, &requests, graceJid);
+    Vorn::Models::ChatModel* model = chat.getChatModel();
+    QList<QStringList> shown;
+    connect(model, &QAbstractItemModel::modelReset, this, [model, &shown] {
+        QStringList texts;
+        for (const Data& message : model->getMessages())
+            texts.append(message.text());
+        shown.append(texts);
+    });
+    model->getMessagesFrom(Vorn::Models::ChatModel::All);
+    QTRY_VERIFY(!shown.isEmpty() && shown.last().size() == Limit);
+    QTRY_COMPARE(requests.pendingCount(), 0);
+    Vorn::Controllers::ServiceHistoryReader::setLimit(0);
+    QVERIFY2(shown.size() <= 5, qPrintable(QString::number(shown.size())));
+    QVERIFY(shown.at(1).size() < Limit);
+    for (int i = 1; i < shown.size(); ++i) {
+        QVERIFY(shown.at(i).size() > shown.at(i - 1).size());
+        QCOMPARE(shown.at(i), notes(shown.at(i)));
+    }
+    QCOMPARE(shown.last().size(), Limit);
+    QCOMPARE(model->getMessages().first().direction(), int(Data::Incoming));
+    QCOMPARE(model->getMessages().last().direction(), int(Data::Outgoing));
 }
 
 QTEST_GUILESS_MAIN(TestXmppChat)

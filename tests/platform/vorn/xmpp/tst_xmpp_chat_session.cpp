@@ -220,7 +220,9 @@ void TestXmppChatSession::serverWithoutArchiveOrUploadHasNeither()
     const QVariant found = alice.ask(
         Request::FetchChatHistory, {{QStringLiteral("address"), plain.jid(QStringLiteral("bob"))}}, &refused);
     QVERIFY(found.isValid());
-    QVERIFY(found.value<QList<ChatMessageRecord>>().isEmpty());
+    QVERIFY(found.canConvert<Vorn::Backend::ChatHistoryPage>());
+    const auto none = found.value<Vorn::Backend::ChatHistoryPage>();
+    QVERIFY(none.messages.isEmpty() && none.before.isEmpty());
 
     // Without files on the server, a chat offers no Send File.
     Vorn::Xmpp::Service service;

@@ -63,6 +63,8 @@ private slots:
     void noNetworkLoads();
     void pageCallsTheProgramThroughTheBridge();
     void scrollingUpLoadsOlderMessagesInOrder();
+    void olderHistoryKeepsTheReadersPlace_data();
+    void olderHistoryKeepsTheReadersPlace();
 
 private:
     QDeclarativeWebView2* web() const;
@@ -324,6 +326,61 @@ void TestChatPage::scrollingUpLoadsOlderMessagesInOrder()
         QString::number((count + 3) / 4));
     // At the top, the page asks for nothing more.
     QCOMPARE(dom(QStringLiteral("(scrollRoot().scrollTop = 0, askForOlder(), olderAsked)")), QStringLiteral("false"));
+}
+
+void TestChatPage::olderHistoryKeepsTheReadersPlace_data()
+{
+    QTest::addColumn<bool>("atEnd");
+    QTest::newRow("reader at the end") << true;
+    QTest::newRow("reader further up") << false;
+}
+
+void TestChatPage::olderHistoryKeepsTheReadersPlace()
+{
+    QFETCH(bool, atEnd);
+    using Vorn::Data::Message::Data;
+    // The service's history comes newest first: the content grows older messages while the reader
+    // reads.
+    const QDateTime start(QDate(2026, 3, 2), QTime(9, 0));
+    int from = 60;
+    const int count = 120;
+    Vorn::Models::ChatModel chat;
+    chat.setHistorySource(
+        [&](int) {
+            QList<Data> messages;
+            for (int i = from; i < count; ++i)
+                messages.append(Data(QStringLiteral("id%1").arg(i), i % 2 ? Data::Incoming : Data::Outgoing,
+                    start.addSecs(i * 60), i % 2 ? QStringLiteral("ada@example.net") : QStringLiteral("x@example.net"),
+                    QStringLiteral("message %1").arg(i), Data::Sent));
+            return messages;
+        },
+        nullptr);
+    m_Model->setSourceModel(&chat);
+    chat.getMessagesFrom(Vorn::Models::ChatModel::All);
+    QVERIFY(waitForLoad());
+    QCOMPARE(dom(QStringLiteral("isAtEnd() && scrollState().scrollable")), QStringLiteral("true"));
+    // The reader is at the end, or has scrolled up to the newest messages' first.
+    const QString entries = QStringLiteral(
+        "Array.from(document.querySelectorAll('#messagelist .local_content, #messagelist .remote_content'))");
+    const QString top
+        = entries + QStringLiteral(".find(e => e.textContent === 'message %1').getBoundingClientRect().top");
+    const QString reading = atEnd
+        ? QStringLiteral("scrollToEnd()")
+        : entries + QStringLiteral(".find(e => e.textContent === 'message %1').scrollIntoView()").arg(from);
+    const double before = dom(QStringLiteral("(%1, %2)").arg(reading, top.arg(from))).toDouble();
+    QCOMPARE(dom(QStringLiteral("isAtEnd()")), atEnd ? QStringLiteral("true") : QStringLiteral("false"));
+
+    const int generation = m_Model->pageGeneration();
+    from = 0;
+    chat.getMessagesFrom(Vorn::Models::ChatModel::All);
+    QVERIFY(waitForLoad());
+    QCOMPARE(m_Model->pageGeneration(), generation + 1);
+    QCOMPARE(dom(QStringLiteral("pageGeneration()")), QString::number(generation + 1));
+    QCOMPARE(dom(entries + QStringLiteral(".length")), QString::number(Models::Chat::EntryBlocks::Size));
+    if (atEnd)
+        QCOMPARE(dom(QStringLiteral("isAtEnd()")), QStringLiteral("true"));
+    else
+        QVERIFY2(qAbs(dom(top.arg(60)).toDouble() - before) <= 1, qPrintable(dom(top.arg(60))));
 }
 
 QTEST_MAIN(TestChatPage)

@@ -203,11 +203,16 @@ function updateMessage(id, html) {
 }
 
 // Another content of the program's in place of the one shown: its list, its generation and whether
-// older entries wait. The document, its scripts and the bridge stay.
+// older entries wait. The document, its scripts and the bridge stay. A reader at the end stays
+// there; one reading further up keeps the place, counted from the end, where a content that grows
+// older entries leaves the same ones.
 function replaceContent(generation, older, html) {
     var list = chatList();
     if (!list || typeof html !== "string")
         return;
+    var root = scrollRoot();
+    var atEnd = isAtEnd();
+    var fromEnd = root.scrollHeight - root.scrollTop;
     list.setAttribute("data-generation", String(Number(generation)));
     if (older === true)
         list.setAttribute("data-older", "true");
@@ -217,6 +222,10 @@ function replaceContent(generation, older, html) {
     intoBlocks(list);
     olderAsked = false;
     reported = null;
+    if (atEnd)
+        scrollToEnd();
+    else
+        root.scrollTop = root.scrollHeight - fromEnd;
 }
 
 // Which content this document holds, so that the program knows which load has finished.

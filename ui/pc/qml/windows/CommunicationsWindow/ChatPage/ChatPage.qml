@@ -66,19 +66,20 @@ Item {
         scroll.ready = false;
         scroll.replacing = true;
         page.invokeJavaScript("replaceContent", [Number(generation), older === true, String(body)]);
-        reportLoaded();
+        reportLoaded(false);
     }
 
     function documentOf(model) {
         return model ? model.pageHtml : "";
     }
 
-    // Tells the model which content the page holds now, once its scripts are in.
-    function reportLoaded() {
+    // Tells the model which content the page holds now, once its scripts are in; a new document
+    // starts at its end.
+    function reportLoaded(toEnd) {
         // The page may already hold an older content than the model's: it says which one.
         var model = chatPage.messageModel;
-        page.evaluateJavaScript("typeof pageGeneration === \"function\" ? [pageGeneration(), scrollToEnd(), "
-                                + "scrollState()] : null", function(loaded) {
+        page.evaluateJavaScript("typeof pageGeneration === \"function\" ? [pageGeneration(), "
+                                + (toEnd ? "scrollToEnd(), " : "0, ") + "scrollState()] : null", function(loaded) {
             if (!loaded || typeof loaded[0] !== "number")
                 return;
             // Calls wait for the page of the content the model holds now.
@@ -137,7 +138,7 @@ Item {
         javaScriptWindowObjects: chatPage.messageModel ? [chatPage.messageModel.bridge] : []
         onHtmlChanged: scroll.loading()
         onLoadStarted: scroll.loading()
-        onLoadFinished: reportLoaded()
+        onLoadFinished: reportLoaded(true)
         onMouseReleased: chatPage.mouseReleased()
         onWheel: function(delta, orientation) {
             if (orientation === Qt.Vertical)
