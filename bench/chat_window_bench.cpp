@@ -12,6 +12,9 @@
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/main_window.h"
 #include "vorn/actions/action.h"
+#include "vorn/controllers/chat_interface.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/models/chat_model.h"
 #include "wait_for.h"
 
@@ -185,6 +188,21 @@ Models::Chat::MessageModel* pageOf(QML::CommunicationsWindow* window)
     return window ? qobject_cast<Models::Chat::MessageModel*>(window->messageModel()) : nullptr;
 }
 
+// The most messages one of the session's chats holds: the long chat's, whose page shows only the
+// newest of them.
+int heldMessages(Application& app)
+{
+    Vorn::Controllers::CommsSessionController* comms
+        = app.session() ? app.session()->getCommsSessionController() : nullptr;
+    int most = 0;
+    for (Vorn::Controllers::CommunicationSession* session :
+        comms ? comms->commsList() : QList<Vorn::Controllers::CommunicationSession*>()) {
+        if (Vorn::Controllers::ChatInterface* chat = session->getChatInterface())
+            most = std::max(most, chat->getChatModel()->rowCount());
+    }
+    return most;
+}
+
 // Runs the event loop for a while: what the program does on its own after a step ends in that time.
 void settle()
 {
@@ -317,6 +335,13 @@ int main(int argc, char** argv)
         return 1;
     }
     const double historyMs = historyTimer.nsecsElapsed() / 1e6;
+    // Complete once the chat holds the whole history and the page shows its last content: a long
+    // history may come in batches, newest first.
+    if (!Bench::waitFor([&] { return heldMessages(app) >= messages && longPage->isPageLoaded(); }, TimeoutMs)) {
+        std::fprintf(stderr, "%s: the whole history did not come\n", BenchName);
+        return 1;
+    }
+    const double completeMs = historyTimer.nsecsElapsed() / 1e6;
     settle();
     const Bench::TreePss withHistory = Bench::processTreePss(serverPid);
 
@@ -356,9 +381,10 @@ int main(int argc, char** argv)
     std::printf("  page shown after the click on Chat: first window %.1f ms, later windows %.1f ms (median of %zu); "
                 "the window itself shown after %.1f ms and %.1f ms\n",
         firstMs, laterMs, openMs.size() - 1, firstShownMs, laterShownMs);
-    std::printf("  history of %d messages: All History chosen to the page shown %.1f ms, of which %.1f ms to the "
-                "page's last content, the service's answer included (the chat's own window %.1f ms)\n",
-        messages, historyMs, contentMs, longChatMs);
+    std::printf("  history of %d messages: All History chosen to the page showing its newest %.1f ms; to the whole "
+                "history held and shown %.1f ms, of which %.1f ms to the page's last content, the service's "
+                "answers included (the chat's own window %.1f ms)\n",
+        messages, historyMs, completeMs, contentMs, longChatMs);
     std::printf("  peak RSS of the program %.1f MiB\n", mib(Bench::peakRssKb()));
     return 0;
 }
