@@ -65,6 +65,7 @@ bool ChatDomain::readSettings(const QString& user, const QJsonObject& section, A
 {
     account.deliverAfterMs = section.value(QLatin1String("deliverAfterMs")).toInt(account.deliverAfterMs);
     account.timeoutMs = section.value(QLatin1String("timeoutMs")).toInt(account.timeoutMs);
+    account.historyPage = qMax(0, section.value(QLatin1String("historyPage")).toInt(account.historyPage));
     for (const QString& address : chatAddressKeys(section.value(QLatin1String("undelivered"))))
         account.delivery.insert(address, TimeOut);
     for (const QJsonValue& value : section.value(QLatin1String("echo")).toArray()) {
@@ -429,8 +430,17 @@ Domain::Answer ChatDomain::fetchHistory(const QString& user, const Request& requ
     }
     std::stable_sort(found.begin(), found.end(),
         [](const ChatMessageRecord& a, const ChatMessageRecord& b) { return a.time < b.time; });
-    // The simulated service answers the whole history at once.
-    return {QVariant::fromValue(Backend::ChatHistoryPage {found, QString()}), RequestError()};
+    if (data->historyPage == 0)
+        return {QVariant::fromValue(Backend::ChatHistoryPage {found, QString()}), RequestError()};
+    // A page ends where the one after it starts; "before" names that start as a number.
+    const QVariant before = request.payload.value(QStringLiteral("before"));
+    bool valid = true;
+    const int end = before.isValid() ? before.toString().toInt(&valid) : found.size();
+    if (!valid || end < 0 || end > found.size())
+        return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such page"))};
+    const int start = qMax(0, end - data->historyPage);
+    const Backend::ChatHistoryPage page {found.mid(start, end - start), start > 0 ? QString::number(start) : QString()};
+    return {QVariant::fromValue(page), RequestError()};
 }
 
 Domain::Answer ChatDomain::deleteMessage(const QString& user, const Request& request)

@@ -41,6 +41,8 @@ namespace Sim {
 //     "stepMs": 100, "chunk": 65536,   how fast files go: that many bytes per step
 //     "history": [{"with": "ann@zarn.example", "name": "Ann", "incoming": true, "text": "Hi",
 //                  "time": "2026-03-01T09:00:00Z"}]   the service's chat history
+//     "historyPage": 100,              the history is answered in pages of that many messages,
+//                                        newest first, as an archive does (default 0: all at once)
 //   }
 //
 // Requests (session: a communication's id; a chat or transfer the user does not have is NotFound):
@@ -118,6 +120,7 @@ private:
     {
         int deliverAfterMs = 300;
         int timeoutMs = 5000;
+        int historyPage = 0;
         QHash<QString, Delivery> delivery; // by lower-case address
         QHash<QString, Echo> echo; // by lower-case address
         QHash<int, ChatRecord> chats; // by session

@@ -65,13 +65,14 @@ private slots:
     void historyIsKeptInTheCommsDatabase();
     void deletedMessageLeavesChatAndService();
     void serviceHistoryJoinsTheRange();
+    void serviceHistoryComesNewestFirstInPages();
     void reconnectionBringsTheChatsUpToDate();
     void joinedRoomHasAGroupChatThatHearsTheRoom();
     void chatActionJoinsTheCallOfTheParty();
     void privateGroupChatOfContacts();
 
 private:
-    void signIn();
+    void signIn(const QByteArray& members = Members);
     // Starts a chat with the address and waits for its session.
     CommunicationSession* start(const QString& address);
     static XmppChat* chatOf(const CommunicationSession* session)
@@ -84,9 +85,9 @@ private:
     SimSession m_Sim;
 };
 
-void TestSimChat::signIn()
+void TestSimChat::signIn(const QByteArray& members)
 {
-    m_Sim.load(SimFixtures::oneAccount(Members));
+    m_Sim.load(SimFixtures::oneAccount(members));
     m_Sim.signIn(User, QStringLiteral("p"));
 }
 
@@ -399,6 +400,76 @@ void TestSimChat::serviceHistoryJoinsTheRange()
     model->getMessagesFrom(Vorn::Models::ChatModel::LastWeek);
     QTest::qWait(50);
     QCOMPARE(model->rowCount(), 1);
+}
+
+void TestSimChat::serviceHistoryComesNewestFirstInPages()
+{
+    // Seven messages in pages of two: the chat shows the newest page, then batches as large as all
+    // before them; a page that fails ends the reading with what came before it.
+    QByteArray history;
+    for (int i = 0; i < 7; ++i)
+        history
+            += QStringLiteral("%1{'with': 'ada@example.net', 'incoming': %2, 'text': 'note %3', 'time': "
+                              "'2026-01-01T10:00:0%3Z'}")
+                   .arg(i ? QStringLiteral(", ") : QString(), i % 2 ? QStringLiteral("true") : QStringLiteral("false"))
+                   .arg(i)
+                   .toUtf8();
+    signIn(SimFixtures::json((QByteArray("'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net'}], "
+                                         "'chat': {'historyPage': 2, 'history': [")
+        + history + "]}")
+                                 .constData()));
+    XmppChat* xmppChat = chatOf(start(Ada));
+    QVERIFY(xmppChat);
+    Vorn::Models::ChatModel* model = xmppChat->getChatModel();
+    const auto texts = [model] {
+        QStringList found;
+        for (const Data& message : model->getMessages())
+            found.append(message.text());
+        return found;
+    };
+    const auto notes = [](int from) {
+        QStringList expected;
+        for (int i = from; i < 7; ++i)
+            expected.append(QStringLiteral("note %1").arg(i));
+        return expected;
+    };
+    const auto pagesAsked = [this] { return m_Sim.service->requests(Request::FetchChatHistory).size(); };
+    QList<QStringList> shown;
+    connect(model, &QAbstractItemModel::modelReset, this, [&] { shown.append(texts()); });
+
+    // Each page waits until the test lets it through.
+    m_Sim.service->hold(Request::FetchChatHistory);
+    model->getMessagesFrom(Vorn::Models::ChatModel::All);
+    QTRY_COMPARE(pagesAsked(), 1);
+    QCOMPARE(shown, QList<QStringList> {QStringList()});
+    const auto answerNext = [this, &pagesAsked] {
+        const int asked = pagesAsked();
+        m_Sim.service->release(Request::FetchChatHistory);
+        m_Sim.service->hold(Request::FetchChatHistory);
+        return QTest::qWaitFor([&] { return pagesAsked() > asked; });
+    };
+    QVERIFY(answerNext());
+    QCOMPARE(shown.last(), notes(5));
+    QVERIFY(answerNext());
+    QCOMPARE(shown.last(), notes(3));
+    // The third page waits for the fourth: too small a batch alone.
+    QVERIFY(answerNext());
+    QCOMPARE(shown.last(), notes(3));
+    m_Sim.service->failNext(
+        Request::FetchChatHistory, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Unavailable));
+    m_Sim.service->release(Request::FetchChatHistory);
+    QTRY_COMPARE(shown.last(), notes(1));
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(pagesAsked(), 4);
+
+    // Unhindered, the whole history comes, each message once; the last page asks for no more.
+    shown.clear();
+    model->getMessagesFrom(Vorn::Models::ChatModel::All);
+    QTRY_COMPARE(texts(), notes(0));
+    QCOMPARE(pagesAsked(), 8);
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(model->getMessages().first().direction(), int(Data::Outgoing));
+    QCOMPARE(model->getMessages().at(1).direction(), int(Data::Incoming));
 }
 
 void TestSimChat::deletedMessageLeavesChatAndService()
