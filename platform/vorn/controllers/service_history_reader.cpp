@@ -95,11 +95,6 @@ void ServiceHistoryReader::read(Sessions::RequestChannel* requests, QObject* con
     readPage(reading, QString());
 }
 
-int ServiceHistoryReader::limit()
-{
-    return s_Limit;
-}
-
 void ServiceHistoryReader::setLimit(int messages)
 {
     s_Limit = messages > 0 ? messages : DefaultLimit;

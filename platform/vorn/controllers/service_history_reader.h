@@ -33,8 +33,7 @@ public:
     static void read(Vorn::Sessions::RequestChannel* requests, QObject* context, const QString& address,
         const QDateTime& since, Convert convert, Deliver deliver);
 
-    // The most messages one reading takes: the newest ones.
-    static int limit();
+    // The most messages one reading takes, the newest ones; 0: the default, 5,000.
     static void setLimit(int messages);
 };
 

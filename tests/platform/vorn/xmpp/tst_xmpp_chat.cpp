@@ -90,6 +90,7 @@ void TestXmppChat::cleanup()
     m_Server.printLogIfFailed();
     m_Alice.reset();
     Vorn::Xmpp::ChatDomain::setReceiptTimeoutMs(0);
+    Vorn::Controllers::ServiceHistoryReader::setLimit(0);
 }
 
 void TestXmppChat::cleanupTestCase()
@@ -465,7 +466,6 @@ void TestXmppChat::longHistoryComesNewestFirst()
     model->getMessagesFrom(Vorn::Models::ChatModel::All);
     QTRY_VERIFY(!shown.isEmpty() && shown.last().size() == Limit);
     QTRY_COMPARE(requests.pendingCount(), 0);
-    Vorn::Controllers::ServiceHistoryReader::setLimit(0);
     QVERIFY2(shown.size() <= 5, qPrintable(QString::number(shown.size())));
     QVERIFY(shown.at(1).size() < Limit);
     for (int i = 1; i < shown.size(); ++i) {
