@@ -470,6 +470,20 @@ void TestSimChat::serviceHistoryComesNewestFirstInPages()
     QCOMPARE(shown.size(), 4);
     QCOMPARE(model->getMessages().first().direction(), int(Data::Outgoing));
     QCOMPARE(model->getMessages().at(1).direction(), int(Data::Incoming));
+
+    // A newer choice ends the reading before it: the page then answered shows nothing and asks for
+    // no other.
+    m_Sim.service->hold(Request::FetchChatHistory);
+    model->getMessagesFrom(Vorn::Models::ChatModel::All);
+    QTRY_COMPARE(pagesAsked(), 9);
+    QVERIFY(answerNext());
+    QCOMPARE(shown.last(), notes(5));
+    model->getMessagesFrom(Vorn::Models::ChatModel::Current);
+    QCOMPARE(model->rowCount(), 0);
+    m_Sim.service->release(Request::FetchChatHistory);
+    QTRY_COMPARE(controller()->getRequestChannel()->pendingCount(), 0);
+    QCOMPARE(pagesAsked(), 10);
+    QCOMPARE(model->rowCount(), 0);
 }
 
 void TestSimChat::deletedMessageLeavesChatAndService()
