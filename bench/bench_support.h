@@ -8,6 +8,7 @@
 #include "libqml/components/login_window.h"
 #include "libqml/utils/style.h"
 #include "os/local_time_zone.h"
+#include "process_memory.h"
 #include "software_graphics.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/contact_source_composite.h"
@@ -20,10 +21,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <functional>
@@ -153,57 +151,6 @@ inline void signIn(Application& app)
     login->setUsername(QStringLiteral("bench@example.net"));
     login->setPassword(QStringLiteral("bench"));
     login->onSigninClicked();
-}
-
-// The proportional set size of this process and of all its descendants (the web engine's processes),
-// in kB: what the program costs the machine, shared pages split among their users.
-struct TreePss
-{
-    long programKb = 0;
-    long childrenKb = 0;
-    long totalKb() const { return programKb + childrenKb; }
-};
-
-// excludedPid: a descendant counted with neither, and its own descendants (a test server).
-inline TreePss processTreePss(qint64 excludedPid = 0)
-{
-    const QString excluded = QString::number(excludedPid);
-    const QString self = QString::number(QCoreApplication::applicationPid());
-    QHash<QString, QString> parents;
-    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& pid : processes) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QByteArray text = stat.readAll();
-            // After the command's closing parenthesis: the state, then the parent's id.
-            parents.insert(pid, QString::fromLatin1(text.mid(text.lastIndexOf(')') + 2).split(' ').value(1)));
-        }
-    }
-    TreePss pss;
-    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
-        QString ancestor = it.key();
-        while (!ancestor.isEmpty() && ancestor != self && ancestor != excluded && ancestor != QLatin1String("0"))
-            ancestor = parents.value(ancestor);
-        if (ancestor != self)
-            continue;
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(it.key()));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Pss:"))
-                (it.key() == self ? pss.programKb : pss.childrenKb)
-                    += line.mid(4).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return pss;
-}
-
-// The process's peak resident memory so far, in kB.
-inline long peakRssKb()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 } // namespace Bench
