@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace QML {
@@ -110,6 +111,20 @@ bool View::loadSource(const QUrl& url)
     }
     delete oldComponent;
     return item && errors().isEmpty();
+}
+
+void View::loadSourceWhenShown(const QUrl& url)
+{
+    m_SourceWhenShown = url;
+    if (isVisible())
+        ensureLoaded();
+}
+
+bool View::ensureLoaded()
+{
+    if (!m_SourceWhenShown.isEmpty())
+        loadSource(std::exchange(m_SourceWhenShown, QUrl()));
+    return rootObject();
 }
 
 void View::setPopupFlags(PopupFlags flags)
@@ -263,6 +278,8 @@ void View::keyReleaseEvent(QKeyEvent* event)
 
 void View::showEvent(QShowEvent* event)
 {
+    // Before the widget's first frame, which then has the scene.
+    ensureLoaded();
     QQuickWidget::showEvent(event);
     emit visibleChanged();
 }

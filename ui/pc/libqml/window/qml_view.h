@@ -6,6 +6,7 @@
 #include <QQuickWidget>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -56,6 +57,11 @@ public:
     // Creates the scene of url in viewContext() and shows it. False when the scene has errors
     // (then listed by errors()) or its root is not an item; a scene shown before stays on screen.
     bool loadSource(const QUrl& url);
+    // For a scene the window may never show: loadSource(url) runs when the view first shows, or
+    // sooner at ensureLoaded().
+    void loadSourceWhenShown(const QUrl& url);
+    // Loads a scene loadSourceWhenShown() put off; true when the view has a scene.
+    bool ensureLoaded();
 
     // Turns the view into a top-level popup window.
     void setPopupFlags(PopupFlags flags);
@@ -121,6 +127,7 @@ private:
     Style* m_Style;
     QQmlContext* m_Context;
     QPointer<QQmlComponent> m_Component;
+    QUrl m_SourceWhenShown;
     QTimer* m_IdleTimer;
     QTimer* m_IdleOnMoveTimer;
     bool m_Idle = false;

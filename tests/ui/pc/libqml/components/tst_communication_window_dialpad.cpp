@@ -95,8 +95,8 @@ CommunicationSession* TestCommunicationWindowDialpad::place()
         return nullptr;
     CommunicationSession* session = controller()->commsList().last();
     m_Dialpad = std::make_unique<QML::CommunicationWindowDialpad>(session, nullptr);
-    if (!m_Dialpad->loadSource(Scene))
-        return nullptr;
+    // As a communications window gives it: the scene comes when the pad shows or a tone needs it.
+    m_Dialpad->loadSourceWhenShown(Scene);
     m_Sim.service->clearRequests();
     return session;
 }
@@ -127,6 +127,9 @@ QStringList TestCommunicationWindowDialpad::sentTones() const
 
 QString TestCommunicationWindowDialpad::display() const
 {
+    // A pad that has not made its scene shows nothing.
+    if (!m_Dialpad->rootObject())
+        return QString();
     QQuickItem* item = SceneItems::named(m_Dialpad->rootObject(), QStringLiteral("dialpadDisplay"));
     return item ? item->property("text").toString() : QStringLiteral("(no display)");
 }
@@ -153,8 +156,9 @@ void TestCommunicationWindowDialpad::keysBecomeTones()
     QFETCH(QString, shown);
 
     QVERIFY(connected());
-    // The dial pad need not be open: the window hands it every key.
+    // The dial pad need not be open, nor have made its scene: the window hands it every key.
     QVERIFY(!m_Dialpad->isVisible());
+    QVERIFY(!m_Dialpad->rootObject());
     for (int key : keys)
         press(key);
     QTRY_COMPARE(sentTones(), tones);

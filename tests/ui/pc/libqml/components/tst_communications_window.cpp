@@ -96,6 +96,7 @@ private slots:
     void cleanup();
     void panesInTheirBoxes();
     void everyPaneSeesTheWindow();
+    void scenesOfRarePanesWaitUntilTheyShow();
     void layoutTable_data();
     void layoutTable();
     void callEndingLeavesTheCallPane();
@@ -246,6 +247,38 @@ void TestCommunicationsWindow::everyPaneSeesTheWindow()
     QVERIFY(qobject_cast<QML::View*>(window->pane(QStringLiteral("Footer")))->rootObject());
     QCOMPARE(window->property("session").value<QObject*>(), session);
     QCOMPARE(window->property("dialpad").value<QObject*>(), window->dialpadWindow()->rootObject());
+}
+
+void TestCommunicationsWindow::scenesOfRarePanesWaitUntilTheyShow()
+{
+    signIn();
+    CommunicationSession* session = controller()->createSession(900);
+    QML::CommunicationsWindow* window = open(session);
+    // As the window manager gives a chat's window its participants.
+    window->setParticipants(session->getParticipants());
+    session->setState(session->getState() | CommunicationSession::ChatState);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* participants = qobject_cast<QML::View*>(window->pane(QStringLiteral("ParticipantsPane")));
+    QML::CommunicationWindowDialpad* dialpad = window->dialpadWindow();
+    QVERIFY(participants);
+    // A two-party chat shows neither.
+    QVERIFY(!participants->rootObject());
+    QVERIFY(!dialpad->rootObject());
+    QVERIFY(qobject_cast<QML::View*>(window->pane(QStringLiteral("ChatWidget")))->rootObject());
+
+    // The chat becomes a group's: the participants show, with their scene.
+    session->setState(session->getState() | CommunicationSession::GroupState);
+    QTRY_VERIFY(participants->isVisible());
+    QVERIFY(participants->rootObject());
+    QVERIFY(participants->rootObject()->property("showParticipants").toBool());
+
+    // The dial pad opens beside the cursor at its scene's size.
+    window->setDialpadVisible(true);
+    QVERIFY(dialpad->isVisible());
+    QVERIFY(dialpad->rootObject());
+    QCOMPARE(dialpad->size(), dialpad->rootObject()->size().toSize());
+    window->setDialpadVisible(false);
 }
 
 void TestCommunicationsWindow::layoutTable_data()

@@ -71,6 +71,7 @@ private slots:
     void failedLoads_data();
     void failedLoads();
     void reloadReplacesScene();
+    void sceneLoadedWhenShownComesOnce();
 
     void languageChangeReevaluatesBoundTexts();
     void visibleFollowsShowAndHide();
@@ -181,6 +182,42 @@ void TstQmlView::reloadReplacesScene()
     QVERIFY(!view.errors().isEmpty());
     QVERIFY(!second.isNull());
     QCOMPARE(view.rootObject(), second.data());
+}
+
+void TstQmlView::sceneLoadedWhenShownComesOnce()
+{
+    // Made at the first show, before the frame, and kept through hiding and showing again.
+    View shown;
+    shown.loadSourceWhenShown(MarkerScene);
+    QVERIFY(!shown.rootObject());
+    shown.show();
+    QPointer<QQuickItem> root = shown.rootObject();
+    QVERIFY(root);
+    shown.hide();
+    shown.show();
+    QCOMPARE(shown.rootObject(), root.data());
+
+    // Asked for sooner, then shown: still one scene.
+    View asked;
+    asked.loadSourceWhenShown(MarkerScene);
+    QVERIFY(asked.ensureLoaded());
+    root = asked.rootObject();
+    asked.show();
+    QCOMPARE(asked.rootObject(), root.data());
+    QVERIFY(asked.ensureLoaded());
+
+    // Given while already shown: made at once.
+    View already;
+    already.show();
+    already.loadSourceWhenShown(MarkerScene);
+    QVERIFY(already.rootObject());
+
+    // A scene that fails leaves the view empty and is not tried again.
+    View broken;
+    broken.loadSourceWhenShown(BrokenScene);
+    QVERIFY(!broken.ensureLoaded());
+    QVERIFY(!broken.errors().isEmpty());
+    QVERIFY(!broken.ensureLoaded());
 }
 
 void TstQmlView::languageChangeReevaluatesBoundTexts()

@@ -135,7 +135,7 @@ void CallPane::onVideoStateChanged(Vorn::MediaEngine::CallBasePtr* call)
 
 QObject* CallPane::dialpad() const
 {
-    return m_Dialpad ? m_Dialpad->rootObject() : nullptr;
+    return m_Dialpad && m_Dialpad->ensureLoaded() ? m_Dialpad->rootObject() : nullptr;
 }
 
 bool CallPane::dialpadVisible() const
@@ -147,6 +147,9 @@ void CallPane::setDialpadVisible(bool visible)
 {
     if (!m_Dialpad)
         return;
+    // Its size is its scene's.
+    if (visible)
+        m_Dialpad->ensureLoaded();
     m_Dialpad->move(besideCursor(m_Dialpad->size(), 0));
     m_Dialpad->setAlwaysOnTop(m_AlwaysOnTop);
     m_Dialpad->setVisible(visible);

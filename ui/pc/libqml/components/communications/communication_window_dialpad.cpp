@@ -46,7 +46,12 @@ void CommunicationWindowDialpad::keyHandler(QKeyEvent* event)
 {
     if (!event)
         return;
-    if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_V) {
+    const bool paste = (event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_V;
+    const int tone = paste ? -1 : toneForKey(event->key());
+    // Tones need the scene, made now if the pad never showed; without a call they go nowhere.
+    if ((paste || tone >= 0) && m_Session && m_Session->getCall())
+        ensureLoaded();
+    if (paste) {
         if (QQuickItem* root = rootObject())
             QMetaObject::invokeMethod(root, "appendClipboardText", Qt::DirectConnection);
         return;
@@ -56,7 +61,6 @@ void CommunicationWindowDialpad::keyHandler(QKeyEvent* event)
             hideDialpad();
         return;
     }
-    const int tone = toneForKey(event->key());
     if (tone < 0)
         return;
     if (QQuickItem* root = rootObject())

@@ -46,13 +46,26 @@ View* makePane(const QString& name, QWidget* parent, QSizePolicy::Policy vertica
     return pane;
 }
 
-// Loads a pane's scene when the program has it; a pane without one stays an empty view.
-bool loadPane(View* pane, const char* url)
+// The scene of a pane when the program has it; a pane without one stays an empty view.
+QUrl paneSource(const char* url)
 {
     const QUrl source(QString::fromLatin1(url));
-    if (!QResource(QLatin1Char(':') + source.path()).isValid())
-        return false;
-    return pane->loadSource(source);
+    return QResource(QLatin1Char(':') + source.path()).isValid() ? source : QUrl();
+}
+
+bool loadPane(View* pane, const char* url)
+{
+    const QUrl source = paneSource(url);
+    return !source.isEmpty() && pane->loadSource(source);
+}
+
+// A pane many windows never show (a chat's dial pad, a two-party chat's participants) makes its
+// scene when it first shows: a window opens sooner and costs less without it.
+void loadPaneWhenShown(View* pane, const char* url)
+{
+    const QUrl source = paneSource(url);
+    if (!source.isEmpty())
+        pane->loadSourceWhenShown(source);
 }
 
 template <typename Box> Box* makeBox(QWidget* parent = nullptr)
@@ -155,7 +168,7 @@ void PaneViews::deleteViews()
 void PaneViews::loadScenes(CommunicationWindowDialpad* dialpad, View* ownView, QObject* textFieldActionsHandler)
 {
     if (dialpad)
-        loadPane(dialpad, DialpadUrl);
+        loadPaneWhenShown(dialpad, DialpadUrl);
     loadPane(m_CallWidget, CallWidgetUrl);
     loadPane(m_ChatWidget, ChatWidgetUrl);
     ownView->viewContext()->setContextProperty(QStringLiteral("textFieldActionsHandler"), textFieldActionsHandler);
@@ -174,7 +187,7 @@ void PaneViews::loadParticipants(QObject* selectionHandler, QObject* participant
     m_ParticipantsPane->viewContext()->setContextProperty(
         QStringLiteral("participantSelectionHandler"), selectionHandler);
     m_ParticipantsPane->viewContext()->setContextProperty(QStringLiteral("participantActions"), participantActions);
-    loadPane(m_ParticipantsPane, ParticipantsPaneUrl);
+    loadPaneWhenShown(m_ParticipantsPane, ParticipantsPaneUrl);
 }
 
 QWidget* PaneViews::pane(const QString& objectName) const

@@ -37,7 +37,8 @@ namespace Communications {
 class PaneViews
 {
 public:
-    // The panes' scenes, loaded by loadScenes() (the participants pane by loadParticipants()).
+    // The panes' scenes, loaded by loadScenes() (the participants pane by loadParticipants()); the dial
+    // pad's and the participants pane's when they first show.
     static const char* const CallWidgetUrl;
     static const char* const ChatWidgetUrl;
     static const char* const FooterUrl;
