@@ -1,8 +1,9 @@
 // What the web engine costs on its own, with the program's engine settings (process model, sandbox
 // choice, software drawing): the memory of the process tree (PSS) with a bare Qt Quick window, then
-// with one web view showing a one-line page in it, and the time from making a web view to its page
-// loaded, for the first view (the engine starts) and for a second one. No chat window can open faster
-// or lighter than this; bench_chat_window's figures are read against it.
+// with one web view showing a one-line page in it, and once the views have closed with the engine
+// kept loaded; and the time from making a web view to its page loaded, for the first view (the
+// engine starts) and for a second one. No chat window can open faster or lighter than this;
+// bench_chat_window's figures are read against it.
 
 #include "process_memory.h"
 #include "software_graphics.h"
@@ -16,6 +17,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+
+#include <malloc.h>
 
 #include <cstdio>
 
@@ -109,11 +112,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The views go, the engine stays: what a program keeping it loaded for its next page holds, with the
+    // heap handed back as the program does after its windows close.
+    qDeleteAll(view.rootObject()->childItems());
+    view.engine()->collectGarbage();
+    settle();
+    malloc_trim(0);
+    const Bench::TreePss closed = Bench::processTreePss();
+
     std::printf("bench_web_engine_floor: platform=%s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("  memory (PSS of the program and the web engine's processes):\n");
     std::printf("    a bare Qt Quick window    %s\n", qPrintable(figure(bareWindow)));
     std::printf("    and one web view          %s\n", qPrintable(figure(oneView)));
     std::printf("    the web engine's own cost %.1f MiB\n", mib(oneView.totalKb() - bareWindow.totalKb()));
+    std::printf("    the views closed          %s, %+.1f MiB against the bare window\n", qPrintable(figure(closed)),
+        mib(closed.totalKb() - bareWindow.totalKb()));
     std::printf("  a web view made to its one-line page loaded: first %.1f ms (the engine starts), second %.1f ms\n",
         firstMs, secondMs);
     return 0;
