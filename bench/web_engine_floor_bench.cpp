@@ -58,8 +58,8 @@ QString figure(const Bench::TreePss& pss)
         .arg(mib(pss.childrenKb), 0, 'f', 1);
 }
 
-// Makes a web view in view's scene and waits for its page; the time in ms, or -1.
-double openWebView(QQuickView& view)
+// Makes a web view in view's scene and waits for its page; the time in ms, or -1 once said why.
+double openWebView(QQuickView& view, const char* which)
 {
     QElapsedTimer timer;
     timer.start();
@@ -74,8 +74,10 @@ double openWebView(QQuickView& view)
     }
     item->setParent(view.rootObject());
     item->setParentItem(view.rootObject());
-    if (!Bench::waitFor([item] { return item->property("loaded").toBool(); }, TimeoutMs))
+    if (!Bench::waitFor([item] { return item->property("loaded").toBool(); }, TimeoutMs)) {
+        std::fprintf(stderr, "bench_web_engine_floor: the %s web view's page did not load\n", which);
         return -1;
+    }
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -99,18 +101,14 @@ int main(int argc, char** argv)
     settle();
     const Bench::TreePss bareWindow = Bench::processTreePss();
 
-    const double firstMs = openWebView(view);
-    if (firstMs < 0) {
-        std::fprintf(stderr, "bench_web_engine_floor: the first web view's page did not load\n");
+    const double firstMs = openWebView(view, "first");
+    if (firstMs < 0)
         return 1;
-    }
     settle();
     const Bench::TreePss oneView = Bench::processTreePss();
-    const double secondMs = openWebView(view);
-    if (secondMs < 0) {
-        std::fprintf(stderr, "bench_web_engine_floor: the second web view's page did not load\n");
+    const double secondMs = openWebView(view, "second");
+    if (secondMs < 0)
         return 1;
-    }
 
     // The views go, the engine stays: what a program keeping it loaded for its next page holds, with the
     // heap handed back as the program does after its windows close.
