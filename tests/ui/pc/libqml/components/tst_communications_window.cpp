@@ -246,7 +246,10 @@ void TestCommunicationsWindow::everyPaneSeesTheWindow()
     QVERIFY(qobject_cast<QML::View*>(window->pane(QStringLiteral("CallWidget")))->rootObject());
     QVERIFY(qobject_cast<QML::View*>(window->pane(QStringLiteral("Footer")))->rootObject());
     QCOMPARE(window->property("session").value<QObject*>(), session);
-    QCOMPARE(window->property("dialpad").value<QObject*>(), window->dialpadWindow()->rootObject());
+    // Reading the property makes the dial pad's scene: read it before the scene it must be.
+    QObject* const dialpad = window->property("dialpad").value<QObject*>();
+    QVERIFY(dialpad);
+    QCOMPARE(dialpad, window->dialpadWindow()->rootObject());
 }
 
 void TestCommunicationsWindow::scenesOfRarePanesWaitUntilTheyShow()
