@@ -6,13 +6,17 @@
 //
 // The account is me@zarn.example, with ada and bob in its roster, a chat with ada whose message
 // "m1" waits for its receipt, and the room room@conference.zarn.example joined, whose configuration
-// form (IQ 1) and members (IQ 2) were asked for, as was the archive's history of ada (IQ 3). An
-// attribute "?1" of an input stands for the id of IQ 1 and so on, "?" for the last IQ the client
-// sent, so that inputs can answer them.
+// form (IQ 1) and members (IQ 2) were asked for, as was the archive's history of ada (IQ 3) and a
+// slot for a file to ada of the server's upload service upload.zarn.example (IQ 4). An attribute
+// "?1" of an input stands for the id of IQ 1 and so on, "?" for the last IQ the client sent, so
+// that inputs can answer them.
 //
 // Properties: no sanitizer report, and no event the sender has no say over: a roster push changes
 // the contacts only from the user's own account; a chat, a message, a receipt, a presence, a
-// picture and a room's changes come only from the party or room they are about.
+// picture and a room's changes come only from the party or room they are about; the answers to the
+// IQs only from whom they went to (the history from the user's own account or server, the file's
+// upload only on the upload service's slot). A stranger (none of these) gets nothing from the
+// client but errors.
 #include "fuzz_support.h"
 #include "vorn/backend/connection.h"
 #include "vorn/xmpp/account.h"
@@ -21,16 +25,21 @@
 #include "vorn/xmpp/debug_stream.h"
 #include "vorn/xmpp/service.h"
 
+#include "vorn/data/ft_adapter.h"
+
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkProxy>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <QXmppIq.h>
 #include <QXmppOutgoingClient.h>
+#include <QXmppUtils.h>
 
 #include <functional>
 #include <memory>
@@ -42,12 +51,18 @@ namespace {
 
 const QString Own = QStringLiteral("me@zarn.example");
 const QString Ada = QStringLiteral("ada@zarn.example");
+const QString Bob = QStringLiteral("bob@zarn.example");
+const QString OwnServer = QStringLiteral("zarn.example");
+const QString UploadService = QStringLiteral("upload.zarn.example");
+const QString RoomService = QStringLiteral("conference.zarn.example");
 const QString Room = QStringLiteral("room@conference.zarn.example");
 const QString SentMessageId = QStringLiteral("m1");
 const QString StreamOpening
     = QStringLiteral("<stream:stream xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams'>");
 const QString StreamClosing = QStringLiteral("</stream:stream>");
 const QString ArchiveNs = QStringLiteral("urn:xmpp:mam:2");
+const QString DiscoInfoNs = QStringLiteral("http://jabber.org/protocol/disco#info");
+const QString DiscoItemsNs = QStringLiteral("http://jabber.org/protocol/disco#items");
 
 bool waitFor(const std::function<bool()>& condition, int ms = 5000)
 {
@@ -142,9 +157,10 @@ struct Event
 class SignedInConnection
 {
 public:
-    explicit SignedInConnection(quint16 port)
+    SignedInConnection(quint16 port, const QString& file)
         : m_Connection(m_Service.connectTo(QStringLiteral("xmpp://127.0.0.1:%1").arg(port), nullptr))
         , m_Client(qobject_cast<Vorn::Xmpp::Client*>(m_Connection->xmppClient()))
+        , m_File(file)
     {
         QObject::connect(
             m_Client, &QXmppLoggable::logMessage, [this](QXmppLogger::MessageType type, const QString& text) {
@@ -221,11 +237,16 @@ private:
             return false;
         // Left waiting for the inputs to answer.
         m_Pending.clear();
-        m_Connection->send(Request::RequestRoomConfiguration, {{QStringLiteral("jid"), Room}});
-        m_Connection->send(Request::FetchRoomMembers, {{QStringLiteral("jid"), Room}});
-        m_Connection->send(Request::FetchChatHistory, {{QStringLiteral("address"), Ada}});
+        m_RoomRequests.insert(m_Connection->send(Request::RequestRoomConfiguration, {{QStringLiteral("jid"), Room}}));
+        m_RoomRequests.insert(m_Connection->send(Request::FetchRoomMembers, {{QStringLiteral("jid"), Room}}));
+        m_HistoryRequest = m_Connection->send(Request::FetchChatHistory, {{QStringLiteral("address"), Ada}});
+        if (!ask(Request::OfferFile,
+                {{QStringLiteral("session"), session}, {QStringLiteral("name"), QStringLiteral("notes.txt")},
+                    {QStringLiteral("path"), m_File}})
+                 .isValid())
+            return false;
         installRecorders();
-        return waitFor([this] { return m_Pending.size() == 3; });
+        return waitFor([this] { return m_Pending.size() == 4; });
     }
 
     // QXmpp numbers its stanzas in order ("qxmpp7").
@@ -278,6 +299,8 @@ private:
     {
         QDomDocument document;
         for (const QDomElement& iq : streamElements(text, &document)) {
+            record(QStringLiteral("sent"), Vorn::Xmpp::bareJidKey(iq.attribute(QStringLiteral("to"))),
+                iq.attribute(QStringLiteral("type")));
             if (iq.tagName() != QLatin1String("iq"))
                 continue;
             const QString type = iq.attribute(QStringLiteral("type"));
@@ -297,15 +320,30 @@ private:
         const QString to = iq.attribute(QStringLiteral("to")).toHtmlEscaped();
         const QString from = to.isEmpty() ? QString() : QStringLiteral(" from='%1'").arg(to);
         const QDomElement query = iq.firstChildElement();
-        // The account's server keeps an archive.
-        const QString content = query.namespaceURI() == QLatin1String("http://jabber.org/protocol/disco#info")
-            ? QStringLiteral("<feature var='urn:xmpp:mam:2'/>")
-            : QString();
+        // The account's server keeps an archive and lists its upload service.
+        QString content;
+        if (query.namespaceURI() == DiscoItemsNs && to == OwnServer)
+            content = QStringLiteral("<item jid='%1'/>").arg(UploadService);
+        else if (query.namespaceURI() == DiscoInfoNs && to == UploadService)
+            content = QStringLiteral("<identity category='store' type='file'/><feature var='urn:xmpp:http:upload:0'/>"
+                                     "<x xmlns='jabber:x:data' type='result'><field var='FORM_TYPE' type='hidden'>"
+                                     "<value>urn:xmpp:http:upload:0</value></field><field var='max-file-size'>"
+                                     "<value>1000000</value></field></x>");
+        else if (query.namespaceURI() == DiscoInfoNs)
+            content = QStringLiteral("<feature var='urn:xmpp:mam:2'/>");
         const QString reply = QStringLiteral("<iq type='result' id='%1'%2><%3 xmlns='%4'>%5</%3></iq>")
                                   .arg(id, from, query.tagName(), query.namespaceURI().toHtmlEscaped(), content);
         // Not from inside the client's sending.
         QMetaObject::invokeMethod(
             m_Client, [this, reply] { feed(reply); }, Qt::QueuedConnection);
+    }
+
+    void onAnswered(int id)
+    {
+        if (id == m_HistoryRequest)
+            record(QStringLiteral("history"), Own);
+        else if (m_RoomRequests.contains(id))
+            record(QStringLiteral("room"), Room);
     }
 
     void record(const QString& kind, const QString& about, const QString& detail = QString())
@@ -318,10 +356,17 @@ private:
     {
         Connection* c = m_Connection.get();
         // The history the archive query answers holds only what the user's own archive sent.
-        QObject::connect(c, &Connection::answered, [this](int, const QVariant& result) {
+        QObject::connect(c, &Connection::answered, [this](int id, const QVariant& result) {
             for (const Vorn::Backend::ChatMessageRecord& message :
                 result.value<Vorn::Backend::ChatHistoryPage>().messages)
                 FUZZ_CHECK(m_ArchivedTexts.contains(message.text), QStringLiteral("history: ") + message.text);
+            onAnswered(id);
+        });
+        QObject::connect(c, &Connection::refused, [this](int id) { onAnswered(id); });
+        // The file goes up only once the upload service gave its slot.
+        QObject::connect(c, &Connection::fileTransferChanged, [this](const Vorn::Backend::FileTransferRecord& file) {
+            if (!file.incoming && file.state == Vorn::Data::FTAdapter::Transferring)
+                record(QStringLiteral("file"), UploadService);
         });
         const auto jidOf = [this](int contactId) { return m_Service.account(Own).jidOf(contactId); };
         QObject::connect(c, &Connection::contactUpdated, [this](const Vorn::Contacts::ContactRecord& contact) {
@@ -369,6 +414,9 @@ private:
     Vorn::Xmpp::Service m_Service; // the account's state starts anew with each input
     std::unique_ptr<Connection> m_Connection;
     Vorn::Xmpp::Client* m_Client;
+    const QString m_File; // the user's file offered to ada
+    int m_HistoryRequest = 0;
+    QSet<int> m_RoomRequests;
     bool m_Answering = false;
     QString m_LastIqId;
     QSet<QString> m_SentIds;
@@ -383,6 +431,13 @@ bool isRosterPush(const QDomElement& element)
         && !element.elementsByTagNameNS(QStringLiteral("jabber:iq:roster"), QStringLiteral("query")).isEmpty();
 }
 
+// Neither the user's own account or server, nor a contact, nor a room of the user's server.
+bool isStranger(const QString& sender)
+{
+    return !sender.isEmpty() && sender != Own && sender != OwnServer && sender != Ada && sender != Bob
+        && Vorn::Xmpp::bareJidKey(QXmppUtils::jidToDomain(sender)) != RoomService;
+}
+
 void check(const QDomElement& element, const QList<Event>& events)
 {
     const QString from = element.attribute(QStringLiteral("from"));
@@ -390,6 +445,16 @@ void check(const QDomElement& element, const QList<Event>& events)
     const bool ownAccount = from.isEmpty() || sender == Own;
     const QString detail = toText(element);
     for (const Event& event : events) {
+        if (event.kind == QLatin1String("sent")) {
+            FUZZ_CHECK(event.about != sender || !isStranger(sender) || event.detail == QLatin1String("error"),
+                QStringLiteral("%1 sent to the stranger %2: %3").arg(event.detail, from, detail));
+            continue;
+        }
+        if (event.kind == QLatin1String("history")) {
+            FUZZ_CHECK(
+                ownAccount || sender == OwnServer, QStringLiteral("history answered by %1: %2").arg(from, detail));
+            continue;
+        }
         if (event.kind == QLatin1String("contact") && isRosterPush(element)) {
             FUZZ_CHECK(ownAccount, QStringLiteral("roster push from %1: %2").arg(from, detail));
             continue;
@@ -420,6 +485,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+namespace {
+
+// The user's file a chat offers, for the run.
+QString offeredFile()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.write("Notes of the day\n");
+    return path;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static SilentServer server;
@@ -427,7 +507,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QList<QDomElement> elements = streamElements(FuzzSupport::text(data, size), &document);
     if (elements.isEmpty())
         return 0;
-    SignedInConnection connection(server.serverPort());
+    SignedInConnection connection(server.serverPort(), offeredFile());
     FUZZ_CHECK(connection.signIn(), QStringLiteral("the set-up did not sign in"));
     for (const QDomElement& element : elements) {
         QList<Event> events;

@@ -3,15 +3,16 @@
 #include "vorn/data/message_data.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/domain_host.h"
+#include "vorn/xmpp/iq_requests.h"
+#include "vorn/xmpp/known_parties.h"
 #include "zu/core/logging/logging.h"
 
 #include <QTimer>
 #include <QUuid>
 #include <QXmppClient.h>
 #include <QXmppDiscoveryIq.h>
-#include <QXmppDiscoveryManager.h>
+#include <QXmppMamIq.h>
 #include <QXmppMamManager.h>
-#include <QXmppMessageReceiptManager.h>
 #include <QXmppResultSet.h>
 #include <QXmppRosterManager.h>
 #include <QXmppUtils.h>
@@ -66,9 +67,9 @@ ChatDomain::ChatDomain(DomainHost& connection)
     , m_ForeignArchiveResults(client(), [this](const QDomElement& stanza) { return isForeignArchiveResult(stanza); })
 {
     QXmppClient& xmpp = client();
-    m_Receipts = xmpp.findExtension<QXmppMessageReceiptManager>();
+    m_Receipts = xmpp.findExtension<ContactReceipts>();
     if (!m_Receipts) {
-        m_Receipts = new QXmppMessageReceiptManager;
+        m_Receipts = new ContactReceipts;
         xmpp.addExtension(m_Receipts);
     }
     m_Archive = xmpp.findExtension<QXmppMamManager>();
@@ -77,12 +78,8 @@ ChatDomain::ChatDomain(DomainHost& connection)
         xmpp.addExtension(m_Archive);
     }
     connect(&xmpp, &QXmppClient::messageReceived, this, &ChatDomain::onMessage);
-    connect(&xmpp, &QXmppClient::iqReceived, this, &ChatDomain::onIq);
     connect(m_Receipts, &QXmppMessageReceiptManager::messageDelivered, this, &ChatDomain::onDelivered);
     connect(m_Archive, &QXmppMamManager::archivedMessageReceived, this, &ChatDomain::onArchived);
-    connect(m_Archive, &QXmppMamManager::resultsRecieved, this, &ChatDomain::onArchiveDone);
-    if (auto* disco = xmpp.findExtension<QXmppDiscoveryManager>())
-        connect(disco, &QXmppDiscoveryManager::infoReceived, this, &ChatDomain::onDiscoInfo);
 }
 
 ChatDomain::~ChatDomain() = default;
@@ -169,17 +166,16 @@ void ChatDomain::fillSignIn(Backend::SignInResult& result)
 
 void ChatDomain::onSignedIn()
 {
-    if (auto* disco = client().findExtension<QXmppDiscoveryManager>())
-        m_ArchiveDisco = disco->requestInfo(connection().bareJid());
-}
-
-void ChatDomain::onDiscoInfo(const QXmppDiscoveryIq& info)
-{
-    if (m_ArchiveDisco.isEmpty() || info.id() != m_ArchiveDisco)
-        return;
-    m_ArchiveDisco.clear();
-    m_ArchiveSupport
-        = info.type() == QXmppIq::Result && info.features().contains(ArchiveNs) ? ArchiveOffered : ArchiveAbsent;
+    QXmppDiscoveryIq info;
+    info.setType(QXmppIq::Get);
+    info.setQueryType(QXmppDiscoveryIq::InfoQuery);
+    info.setTo(connection().bareJid());
+    connection().iqRequests().send(info, [this](const QDomElement& answer) {
+        QXmppDiscoveryIq found;
+        if (IqRequests::isResult(answer))
+            found.parse(answer);
+        m_ArchiveSupport = found.features().contains(ArchiveNs) ? ArchiveOffered : ArchiveAbsent;
+    });
 }
 
 // Chats
@@ -424,6 +420,9 @@ void ChatDomain::queryArchive(const HistoryQuery& query, const QDateTime& since,
     const QString queryId
         = m_Archive->retrieveArchivedMessages(QString(), QString(), query.address, start, QDateTime(), page);
     m_Queries.insert(queryId, query);
+    // Its end comes from the user's own account, as its messages do.
+    connection().iqRequests().expect(
+        queryId, QString(), [this, queryId](const QDomElement& answer) { onArchiveDone(queryId, answer); });
 }
 
 // Only the user's own archive is asked, and only it answers: anyone else could put words in a
@@ -455,34 +454,27 @@ void ChatDomain::onArchived(const QString& queryId, const QXmppMessage& message)
         found->found.append(record);
 }
 
-void ChatDomain::onArchiveDone(const QString& queryId, const QXmppResultSetReply& reply, bool complete)
+void ChatDomain::onArchiveDone(const QString& queryId, const QDomElement& answer)
 {
     const auto found = m_Queries.find(queryId);
     if (found == m_Queries.end())
         return;
     Backend::ChatHistoryPage page;
-    page.messages = found->found;
     const int request = found->request;
+    if (IqRequests::isResult(answer)) {
+        page.messages = found->found;
+        std::stable_sort(page.messages.begin(), page.messages.end(),
+            [](const ChatMessageRecord& a, const ChatMessageRecord& b) { return a.time < b.time; });
+        QXmppMamResultIq end;
+        end.parse(answer);
+        if (!end.complete())
+            page.before = end.resultSetReply().first();
+    } else {
+        // The server refused the query: the history ends here.
+        ZU_LOG_INFO << "The server refused a query of its message archive";
+    }
     m_Queries.erase(found);
-    std::stable_sort(page.messages.begin(), page.messages.end(),
-        [](const ChatMessageRecord& a, const ChatMessageRecord& b) { return a.time < b.time; });
-    if (!complete)
-        page.before = reply.first();
     connection().answer(request, QVariant::fromValue(page));
-}
-
-void ChatDomain::onIq(const QXmppIq& iq)
-{
-    if (iq.type() != QXmppIq::Error)
-        return;
-    const auto found = m_Queries.find(iq.id());
-    if (found == m_Queries.end())
-        return;
-    // The server refused the query: the history ends here.
-    const int request = found->request;
-    m_Queries.erase(found);
-    ZU_LOG_INFO << "The server refused a query of its message archive";
-    connection().answer(request, QVariant::fromValue(Backend::ChatHistoryPage()));
 }
 
 void ChatDomain::forget(int id, Request::Kind kind, const QVariantMap& payload)

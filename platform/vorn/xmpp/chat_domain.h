@@ -11,11 +11,9 @@
 
 #include <functional>
 
-class QXmppDiscoveryIq;
-class QXmppIq;
+class QDomElement;
 class QXmppMamManager;
 class QXmppMessageReceiptManager;
-class QXmppResultSetReply;
 
 namespace Vorn {
 namespace Xmpp {
@@ -38,8 +36,9 @@ namespace Xmpp {
 // FetchChatHistory reads the server's message archive where the user's account offers one (asked
 // at sign-in), else answers no messages; a room's history is not read. The archive keeps no
 // deletions: a deleted message, or a chat's history deleted before a time, stays hidden from what
-// the archive brings for the rest of the run. Archive results count only from the user's own
-// account (no sender, or its bare JID). Files are the file domain's.
+// the archive brings for the rest of the run. Archive results, their end and the answer whether
+// there is an archive count only from the user's own account (no sender, or its bare JID). A
+// receipt goes only to a known party (isKnownParty). Files are the file domain's.
 class ChatDomain : public Domain
 {
     Q_OBJECT
@@ -90,9 +89,7 @@ private:
     void onErrorMessage(const QXmppMessage& message);
     void onDelivered(const QString& jid, const QString& messageId);
     void onArchived(const QString& queryId, const QXmppMessage& message);
-    void onArchiveDone(const QString& queryId, const QXmppResultSetReply& reply, bool complete);
-    void onIq(const QXmppIq& iq);
-    void onDiscoInfo(const QXmppDiscoveryIq& info);
+    void onArchiveDone(const QString& queryId, const QDomElement& answer);
 
     // The chat of a session, as the client knows it; session 0 without one.
     Vorn::Backend::ChatRecord chatOf(int session) const;
@@ -113,7 +110,6 @@ private:
     QPointer<QXmppMessageReceiptManager> m_Receipts;
     QPointer<QXmppMamManager> m_Archive;
     ArchiveSupport m_ArchiveSupport = ArchiveUnknown;
-    QString m_ArchiveDisco; // the id of the request that asks whether the account has an archive
     QHash<QString, Outgoing> m_Outgoing; // the user's messages without a receipt, by id
     QHash<QString, HistoryQuery> m_Queries; // by the archive query's id
 };

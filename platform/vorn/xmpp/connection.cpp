@@ -8,6 +8,7 @@
 #include "vorn/xmpp/domain.h"
 #include "vorn/xmpp/file_domain.h"
 #include "vorn/xmpp/iq_requests.h"
+#include "vorn/xmpp/known_parties.h"
 #include "vorn/xmpp/presence_domain.h"
 #include "vorn/xmpp/presence_states.h"
 #include "vorn/xmpp/rooms_domain.h"
@@ -52,6 +53,7 @@ Connection::Connection(Service& service, const QString& address, QObject* parent
     , m_Iqs(new IqRequests)
 {
     m_Client->insertExtension(0, m_Iqs);
+    m_Client->insertExtension(0, new StrangerQueries);
     const QUrl url(address.trimmed());
     m_Host = url.host();
     m_Port = quint16(url.port(kDefaultPort));

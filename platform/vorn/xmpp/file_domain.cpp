@@ -3,6 +3,7 @@
 #include "vorn/data/ft_adapter.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/domain_host.h"
+#include "vorn/xmpp/iq_requests.h"
 #include "zu/core/logging/logging.h"
 
 #include <QFile>
@@ -13,13 +14,14 @@
 #include <QTimer>
 #include <QUuid>
 #include <QXmppClient.h>
+#include <QXmppDataForm.h>
 #include <QXmppDiscoveryIq.h>
-#include <QXmppDiscoveryManager.h>
 #include <QXmppHttpUploadIq.h>
 #include <QXmppMessage.h>
 #include <QXmppRosterManager.h>
-#include <QXmppUploadRequestManager.h>
 #include <QXmppUtils.h>
+
+#include <algorithm>
 
 namespace Vorn {
 namespace Xmpp {
@@ -36,6 +38,7 @@ const QString IdKey = QStringLiteral("id");
 const int DiscoveryBoundMs = 10000;
 // The slot's headers the upload may carry; no others.
 const QStringList SlotHeaders = {QStringLiteral("Authorization"), QStringLiteral("Cookie"), QStringLiteral("Expires")};
+const QString UploadNs = QStringLiteral("urn:xmpp:http:upload:0");
 
 bool isWebAddress(const QUrl& url)
 {
@@ -61,21 +64,7 @@ FileDomain::FileDomain(DomainHost& connection)
     : Domain(connection)
     , m_Network(new QNetworkAccessManager(this))
 {
-    QXmppClient& xmpp = client();
-    m_Upload = xmpp.findExtension<QXmppUploadRequestManager>();
-    if (!m_Upload) {
-        // Added before this domain listens to the answers, so that it has read them first.
-        m_Upload = new QXmppUploadRequestManager;
-        xmpp.addExtension(m_Upload);
-    }
-    connect(m_Upload, &QXmppUploadRequestManager::slotReceived, this, &FileDomain::onSlot);
-    connect(m_Upload, &QXmppUploadRequestManager::requestFailed, this, &FileDomain::onSlotRefused);
-    connect(&xmpp, &QXmppClient::messageReceived, this, &FileDomain::onMessage);
-    connect(&xmpp, &QXmppClient::iqReceived, this, &FileDomain::onIq);
-    if (auto* disco = xmpp.findExtension<QXmppDiscoveryManager>()) {
-        connect(disco, &QXmppDiscoveryManager::itemsReceived, this, &FileDomain::onDiscoItems);
-        connect(disco, &QXmppDiscoveryManager::infoReceived, this, &FileDomain::onDiscoInfo);
-    }
+    connect(&client(), &QXmppClient::messageReceived, this, &FileDomain::onMessage);
 }
 
 FileDomain::~FileDomain()
@@ -98,54 +87,81 @@ void FileDomain::later(const std::function<void()>& event)
     QMetaObject::invokeMethod(this, event, Qt::QueuedConnection);
 }
 
-// Whether the server has an upload service
+// Whether the server has an upload service: only the items the user's own server lists are asked,
+// and only each item itself tells what it is (IqRequests).
 
 void FileDomain::onStreamReady()
 {
-    auto* disco = client().findExtension<QXmppDiscoveryManager>();
-    if (!disco) {
-        m_Discovered = true;
-        return;
-    }
-    m_Discovery.insert(disco->requestItems(QXmppUtils::jidToDomain(connection().bareJid())));
+    QXmppDiscoveryIq items;
+    items.setType(QXmppIq::Get);
+    items.setQueryType(QXmppDiscoveryIq::ItemsQuery);
+    items.setTo(QXmppUtils::jidToDomain(connection().bareJid()));
+    askServer(items, [this](const QXmppDiscoveryIq& answer) { onServerItems(answer); });
+    // Nothing to wait for when the question could not go.
+    discovered();
     // A server that leaves a question unanswered does not hold up the sign-in.
     QTimer::singleShot(DiscoveryBoundMs, this, [this] {
         if (m_Discovered)
             return;
         ZU_LOG_INFO << "The server did not tell all its services in time";
-        m_Discovery.clear();
-        discovered(QString());
+        m_Asked = 0;
+        discovered();
     });
 }
 
-void FileDomain::onDiscoItems(const QXmppDiscoveryIq& items)
+void FileDomain::askServer(const QXmppDiscoveryIq& question, const std::function<void(const QXmppDiscoveryIq&)>& then)
 {
-    if (!m_Discovery.contains(items.id()))
-        return;
-    if (auto* disco = client().findExtension<QXmppDiscoveryManager>()) {
-        for (const QXmppDiscoveryIq::Item& item : items.items())
-            m_Discovery.insert(disco->requestInfo(item.jid()));
+    const bool sent = connection().iqRequests().send(question, [this, then](const QDomElement& answer) {
+        QXmppDiscoveryIq found;
+        if (IqRequests::isResult(answer))
+            found.parse(answer);
+        then(found);
+        --m_Asked;
+        discovered();
+    });
+    if (sent)
+        ++m_Asked;
+}
+
+void FileDomain::onServerItems(const QXmppDiscoveryIq& items)
+{
+    for (const QXmppDiscoveryIq::Item& item : items.items()) {
+        QXmppDiscoveryIq info;
+        info.setType(QXmppIq::Get);
+        info.setQueryType(QXmppDiscoveryIq::InfoQuery);
+        info.setTo(item.jid());
+        const QString jid = item.jid();
+        askServer(info, [this, jid](const QXmppDiscoveryIq& answer) { onServiceInfo(jid, answer); });
     }
-    discovered(items.id());
 }
 
-void FileDomain::onDiscoInfo(const QXmppDiscoveryIq& info)
+void FileDomain::onServiceInfo(const QString& jid, const QXmppDiscoveryIq& info)
 {
-    // The upload manager has read it already: it finds its services in these answers.
-    if (m_Discovery.contains(info.id()))
-        discovered(info.id());
+    if (!m_UploadService.isEmpty() || !info.features().contains(UploadNs))
+        return;
+    const QList<QXmppDiscoveryIq::Identity> identities = info.identities();
+    const bool stores
+        = std::any_of(identities.cbegin(), identities.cend(), [](const QXmppDiscoveryIq::Identity& identity) {
+              return identity.category() == QLatin1String("store") && identity.type() == QLatin1String("file");
+          });
+    if (!stores)
+        return;
+    m_UploadService = jid;
+    m_SizeLimit = -1;
+    bool uploadForm = false;
+    // A const copy: a temporary form's fields() is a reference into it.
+    const QXmppDataForm form = info.form();
+    for (const QXmppDataForm::Field& field : form.fields()) {
+        if (field.key() == QLatin1String("FORM_TYPE"))
+            uploadForm = field.value().toString() == UploadNs;
+        else if (uploadForm && field.key() == QLatin1String("max-file-size"))
+            m_SizeLimit = field.value().toLongLong();
+    }
 }
 
-void FileDomain::onIq(const QXmppIq& iq)
+void FileDomain::discovered()
 {
-    if (iq.type() == QXmppIq::Error && m_Discovery.contains(iq.id()))
-        discovered(iq.id());
-}
-
-void FileDomain::discovered(const QString& requestId)
-{
-    m_Discovery.remove(requestId);
-    if (!m_Discovery.isEmpty() || m_Discovered)
+    if (m_Asked > 0 || m_Discovered)
         return;
     m_Discovered = true;
     connection().domainReady();
@@ -153,7 +169,7 @@ void FileDomain::discovered(const QString& requestId)
 
 void FileDomain::fillSignIn(Backend::SignInResult& result)
 {
-    result.fileTransfer = m_Upload && m_Upload->serviceFound();
+    result.fileTransfer = !m_UploadService.isEmpty();
 }
 
 void FileDomain::handle(int id, Request::Kind kind, const QVariantMap& payload, const QString& secret)
@@ -193,7 +209,7 @@ void FileDomain::offer(int id, const QVariantMap& payload)
         return connection().refuse(id, RequestError(RequestError::NotFound, QStringLiteral("no one-to-one chat")));
     const QString name = payload.value(QStringLiteral("name")).toString().trimmed();
     const QFileInfo file(payload.value(QStringLiteral("path")).toString());
-    if (!m_Upload || !m_Upload->serviceFound() || name.isEmpty() || !file.isFile() || !file.isReadable())
+    if (m_UploadService.isEmpty() || name.isEmpty() || !file.isFile() || !file.isReadable())
         return connection().refuse(
             id, RequestError(RequestError::Refused, QStringLiteral("no upload service or no readable file")));
     Transfer transfer;
@@ -211,31 +227,34 @@ void FileDomain::offer(int id, const QVariantMap& payload)
     connection().answer(id, QVariant::fromValue(record));
 
     const QString transferId = record.id;
-    const QVector<QXmppUploadService> services = m_Upload->uploadServices();
-    const qint64 limit = services.isEmpty() ? -1 : services.first().sizeLimit();
-    if (limit > 0 && record.size > limit) {
+    if (m_SizeLimit > 0 && record.size > m_SizeLimit) {
         later([this, transferId] { change(transferId, Ft::Cancelled, -1, Ft::SizeTooLarge); });
         return;
     }
-    const QString slot
-        = m_Upload->requestUploadSlot(name, record.size, QMimeDatabase().mimeTypeForFile(file), QString());
-    m_Slots.insert(slot, transferId);
+    QXmppHttpUploadRequestIq request;
+    request.setType(QXmppIq::Get);
+    request.setTo(m_UploadService);
+    request.setFileName(name);
+    request.setSize(record.size);
+    request.setContentType(QMimeDatabase().mimeTypeForFile(file));
+    const bool sent = connection().iqRequests().send(
+        request, [this, transferId](const QDomElement& answer) { onSlot(transferId, answer); });
+    if (!sent)
+        later([this, transferId] { change(transferId, Ft::Failed); });
 }
 
-void FileDomain::onSlotRefused(const QXmppHttpUploadRequestIq& request)
+// Only the upload service answers (IqRequests): a slot from anyone else never carries the file.
+void FileDomain::onSlot(const QString& id, const QDomElement& answer)
 {
-    const QString id = m_Slots.take(request.id());
-    if (!id.isEmpty()) {
-        ZU_LOG_INFO << "The upload service refused a slot: " << request.error().text();
-        change(id, Ft::Failed);
-    }
-}
-
-void FileDomain::onSlot(const QXmppHttpUploadSlotIq& slot)
-{
-    const QString id = m_Slots.take(slot.id());
-    if (id.isEmpty() || !m_Transfers.contains(id))
+    if (!m_Transfers.contains(id))
         return;
+    if (!IqRequests::isResult(answer)) {
+        ZU_LOG_INFO << "The upload service refused a slot";
+        change(id, Ft::Failed);
+        return;
+    }
+    QXmppHttpUploadSlotIq slot;
+    slot.parse(answer);
     if (!isWebAddress(slot.putUrl()) || !isWebAddress(slot.getUrl())) {
         ZU_LOG_WARNING << "The upload service gave a slot that is no web address";
         change(id, Ft::Failed);

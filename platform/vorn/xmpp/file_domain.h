@@ -5,26 +5,24 @@
 
 #include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QUrl>
 
 #include <functional>
 
+class QDomElement;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QXmppDiscoveryIq;
-class QXmppHttpUploadRequestIq;
 class QXmppHttpUploadSlotIq;
-class QXmppIq;
 class QXmppMessage;
-class QXmppUploadRequestManager;
 
 namespace Vorn {
 namespace Xmpp {
 
 // Files in one-to-one chats over the server's HTTP file upload, where the server has one (asked
-// before the sign-in ends; without it the sign-in says the service carries no files, and no chat
-// offers Send File).
+// before the sign-in ends: an item of the user's own server that says it is one; without it the
+// sign-in says the service carries no files, and no chat offers Send File). Only that service's
+// answers count: a slot from anyone else never carries the user's file.
 //
 // OfferFile (with the local file's "path") asks the upload service for a slot, sends the file there
 // with an HTTP PUT, then sends the party a message carrying the file's address (body and
@@ -67,24 +65,24 @@ private:
     void upload(const QString& id, const QXmppHttpUploadSlotIq& slot);
     void offerToUser(const QXmppMessage& message, const QUrl& url, qint64 size);
     void onMessage(const QXmppMessage& message);
-    void onSlot(const QXmppHttpUploadSlotIq& slot);
-    void onSlotRefused(const QXmppHttpUploadRequestIq& request);
-    void onDiscoItems(const QXmppDiscoveryIq& items);
-    void onDiscoInfo(const QXmppDiscoveryIq& info);
-    void onIq(const QXmppIq& iq);
-    void discovered(const QString& requestId);
+    void onSlot(const QString& id, const QDomElement& answer);
+    // Asks the server's disco question; then hears the answer (empty when there is none).
+    void askServer(const QXmppDiscoveryIq& question, const std::function<void(const QXmppDiscoveryIq&)>& then);
+    void onServerItems(const QXmppDiscoveryIq& items);
+    void onServiceInfo(const QString& jid, const QXmppDiscoveryIq& info);
+    void discovered();
     void download(const QString& id);
     // Changes the transfer and tells the client; false when it is gone.
     bool change(const QString& id, int state, qint64 transferred = -1, int rejectReason = 0);
     // Events the user's own request brings follow its answer, from the event loop.
     void later(const std::function<void()>& event);
 
-    QPointer<QXmppUploadRequestManager> m_Upload;
     QNetworkAccessManager* m_Network; // a child
     bool m_Discovered = false;
-    QSet<QString> m_Discovery; // disco requests not yet answered
+    int m_Asked = 0; // disco requests not yet answered
+    QString m_UploadService; // its JID, an item of the user's own server
+    qint64 m_SizeLimit = -1; // none told
     QHash<QString, Transfer> m_Transfers; // by id
-    QHash<QString, QString> m_Slots; // transfer ids by the slot request's id
 };
 
 } // namespace Xmpp

@@ -1,5 +1,7 @@
 #include "vorn/xmpp/iq_requests.h"
 
+#include "zu/core/logging/logging.h"
+
 #include <QXmppClient.h>
 #include <QXmppIq.h>
 
@@ -12,8 +14,14 @@ bool IqRequests::send(const QXmppIq& iq, Callback callback)
 {
     if (!client() || !client()->sendPacket(iq))
         return false;
-    m_Waiting.insert(iq.id(), {iq.to(), std::move(callback)});
+    expect(iq.id(), iq.to(), std::move(callback));
     return true;
+}
+
+void IqRequests::expect(const QString& id, const QString& to, Callback callback)
+{
+    if (!id.isEmpty())
+        m_Waiting.insert(id, {to, std::move(callback)});
 }
 
 void IqRequests::dropAll()
@@ -31,8 +39,14 @@ bool IqRequests::handleStanza(const QDomElement& element)
     if (type != QLatin1String("result") && type != QLatin1String("error"))
         return false;
     const auto found = m_Waiting.find(element.attribute(QStringLiteral("id")));
-    if (found == m_Waiting.end() || !isFromAddressee(element.attribute(QStringLiteral("from")), found->to))
+    if (found == m_Waiting.end())
         return false;
+    if (!isFromAddressee(element.attribute(QStringLiteral("from")), found->to)) {
+        // Told once per IQ, however often a forger tries.
+        if (!std::exchange(found->forged, true))
+            ZU_LOG_WARNING << "An answer to an IQ came from someone it was not sent to: ignored";
+        return true;
+    }
     const Callback callback = found->callback;
     m_Waiting.erase(found);
     callback(element);
@@ -40,14 +54,15 @@ bool IqRequests::handleStanza(const QDomElement& element)
 }
 
 // An IQ to nobody in particular goes to the user's own account, which may answer with its bare
-// address, its server's or none.
+// address, its server's or none; one to the bare address, from the same or none.
 bool IqRequests::isFromAddressee(const QString& from, const QString& to)
 {
-    if (!to.isEmpty())
-        return from.compare(to, Qt::CaseInsensitive) == 0;
     const QString own = client()->configuration().jidBare();
-    return from.isEmpty() || from.compare(own, Qt::CaseInsensitive) == 0
-        || from.compare(client()->configuration().domain(), Qt::CaseInsensitive) == 0;
+    if (!to.isEmpty() && to.compare(own, Qt::CaseInsensitive) != 0)
+        return from.compare(to, Qt::CaseInsensitive) == 0;
+    if (from.isEmpty() || from.compare(own, Qt::CaseInsensitive) == 0)
+        return true;
+    return to.isEmpty() && from.compare(client()->configuration().domain(), Qt::CaseInsensitive) == 0;
 }
 
 bool IqRequests::isResult(const QDomElement& answer)

@@ -17,6 +17,11 @@ namespace Xmpp {
 // QXmpp 1.4 has no such tracking; this extension sits first in the client's list so that it sees
 // the answers before any manager that would take them. An IQ that gets no answer before the
 // stream ends is answered with null (the connection is gone).
+//
+// Only the party an IQ went to answers it: QXmpp's ids are a counter anyone can guess. An answer
+// from anyone else under a waiting id goes no further, to no callback and to no QXmpp manager; the
+// IQ waits on for its addressee. An IQ sent to nobody in particular (or to the user's bare JID) is
+// the user's own account's to answer: from its bare JID, its server or without a sender.
 class IqRequests : public QXmppClientExtension
 {
     Q_OBJECT
@@ -28,6 +33,9 @@ public:
 
     // False, and no callback, when the client could not send it.
     bool send(const QXmppIq& iq, Callback callback);
+    // Waits for the answer to an IQ a QXmpp manager sent (id and addressee as it sent them), which
+    // then reaches callback and not the manager.
+    void expect(const QString& id, const QString& to, Callback callback);
     // Forgets the IQs waiting; their callbacks hear null.
     void dropAll();
 
@@ -46,6 +54,7 @@ private:
     {
         QString to; // whom it was sent to: only that party answers it
         Callback callback;
+        bool forged = false; // someone else answered in its place
     };
 
     QHash<QString, Waiting> m_Waiting; // by IQ id

@@ -75,7 +75,14 @@ private:
 void TestXmppChat::initTestCase()
 {
     QString error;
-    QVERIFY2(startWithUsers(m_Server, Users, Password, &error), qPrintable(error));
+    for (const QString& user : Users)
+        QVERIFY2(m_Server.createAccount(user, Password, &error), qPrintable(error));
+    // bob is alice's contact: her client confirms his messages (a stranger's it does not).
+    QVERIFY2(
+        m_Server.writeRoster(QStringLiteral("alice"), {{m_Server.jid(QStringLiteral("bob")), QString(), {}}}, &error),
+        qPrintable(error));
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    m_Server.trustCaCertificate();
 }
 
 void TestXmppChat::init()

@@ -1,0 +1,64 @@
+#include "vorn/xmpp/known_parties.h"
+
+#include "vorn/xmpp/account.h"
+
+#include <QDomElement>
+#include <QXmppClient.h>
+#include <QXmppIq.h>
+#include <QXmppMessage.h>
+#include <QXmppRosterManager.h>
+
+namespace Vorn {
+namespace Xmpp {
+
+bool isKnownParty(QXmppClient& client, const QString& jid)
+{
+    // The server stamps every stanza of another party with its sender: none is the user's own.
+    if (jid.isEmpty())
+        return true;
+    const QString bare = bareJidKey(jid);
+    if (bare == bareJidKey(client.configuration().jidBare()) || bare == client.configuration().domain().toLower())
+        return true;
+    auto* roster = client.findExtension<QXmppRosterManager>();
+    return roster && !roster->getRosterEntry(bare).bareJid().isEmpty();
+}
+
+bool StrangerQueries::handleStanza(const QDomElement& stanza)
+{
+    const QString type = stanza.attribute(QStringLiteral("type"));
+    if (stanza.tagName() != QLatin1String("iq") || (type != QLatin1String("get") && type != QLatin1String("set")))
+        return false;
+    const QString from = stanza.attribute(QStringLiteral("from"));
+    if (isKnownParty(*client(), from))
+        return false;
+    QXmppIq refusal(QXmppIq::Error);
+    refusal.setId(stanza.attribute(QStringLiteral("id")));
+    refusal.setTo(from);
+    refusal.setError(QXmppStanza::Error(QXmppStanza::Error::Cancel, QXmppStanza::Error::ServiceUnavailable));
+    client()->sendPacket(refusal);
+    return true;
+}
+
+bool ContactReceipts::handleStanza(const QDomElement& stanza)
+{
+    if (stanza.tagName() != QLatin1String("message"))
+        return false;
+    QXmppMessage message;
+    message.parse(stanza);
+    if (!message.receiptId().isEmpty()) {
+        emit messageDelivered(message.from(), message.receiptId());
+        return true;
+    }
+    if (message.isReceiptRequested() && !message.id().isEmpty() && !message.from().isEmpty()
+        && isKnownParty(*client(), message.from())) {
+        QXmppMessage receipt;
+        receipt.setTo(message.from());
+        receipt.setReceiptId(message.id());
+        client()->sendPacket(receipt);
+    }
+    // The message itself is the other handlers'.
+    return false;
+}
+
+} // namespace Xmpp
+} // namespace Vorn
