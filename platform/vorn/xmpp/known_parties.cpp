@@ -25,8 +25,9 @@ bool isKnownParty(QXmppClient& client, const QString& jid)
 
 bool StrangerQueries::handleStanza(const QDomElement& stanza)
 {
+    // QXmpp takes an IQ of any other type, or none, for a question.
     const QString type = stanza.attribute(QStringLiteral("type"));
-    if (stanza.tagName() != QLatin1String("iq") || (type != QLatin1String("get") && type != QLatin1String("set")))
+    if (stanza.tagName() != QLatin1String("iq") || type == QLatin1String("result") || type == QLatin1String("error"))
         return false;
     const QString from = stanza.attribute(QStringLiteral("from"));
     if (isKnownParty(*client(), from))
