@@ -19,13 +19,12 @@
 // client but errors.
 #include "fuzz_support.h"
 #include "vorn/backend/connection.h"
+#include "vorn/data/ft_adapter.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/client.h"
 #include "vorn/xmpp/debug_stream.h"
 #include "vorn/xmpp/service.h"
-
-#include "vorn/data/ft_adapter.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>

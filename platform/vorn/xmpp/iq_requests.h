@@ -20,8 +20,9 @@ namespace Xmpp {
 //
 // Only the party an IQ went to answers it: QXmpp's ids are a counter anyone can guess. An answer
 // from anyone else under a waiting id goes no further, to no callback and to no QXmpp manager; the
-// IQ waits on for its addressee. An IQ sent to nobody in particular (or to the user's bare JID) is
-// the user's own account's to answer: from its bare JID, its server or without a sender.
+// IQ waits on for its addressee. An IQ sent to nobody in particular is the user's own account's to
+// answer: from its bare JID, its server or without a sender; one to the bare JID, from that or
+// without a sender.
 class IqRequests : public QXmppClientExtension
 {
     Q_OBJECT
