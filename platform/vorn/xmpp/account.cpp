@@ -44,5 +44,14 @@ void Account::endSession(int session)
     m_GroupSessions.remove(session);
 }
 
+void Account::endChats()
+{
+    const QList<int> all = sessions();
+    for (int session : all) {
+        if (!isGroupSession(session))
+            endSession(session);
+    }
+}
+
 } // namespace Xmpp
 } // namespace Vorn

@@ -32,6 +32,8 @@ public:
     bool isGroupSession(int session) const { return m_GroupSessions.contains(session); }
     QList<int> sessions() const { return m_SessionAddresses.keys(); }
     void endSession(int session);
+    // Ends every session that is not a group's (a room's are the rooms' to end).
+    void endChats();
 
     // What XMPP rosters cannot hold: the user's groups in order, also those without members (a
     // group stays until the user removes it), and the favourites (bare JIDs, lower case).

@@ -4,7 +4,7 @@
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
-#include "vorn/xmpp/known_parties.h"
+#include "vorn/xmpp/receipts.h"
 #include "zu/core/logging/logging.h"
 
 #include <QTimer>
@@ -67,9 +67,9 @@ ChatDomain::ChatDomain(DomainHost& connection)
     , m_ForeignArchiveResults(client(), [this](const QDomElement& stanza) { return isForeignArchiveResult(stanza); })
 {
     QXmppClient& xmpp = client();
-    m_Receipts = xmpp.findExtension<ContactReceipts>();
+    m_Receipts = xmpp.findExtension<Receipts>();
     if (!m_Receipts) {
-        m_Receipts = new ContactReceipts;
+        m_Receipts = new Receipts;
         xmpp.addExtension(m_Receipts);
     }
     m_Archive = xmpp.findExtension<QXmppMamManager>();
@@ -78,7 +78,7 @@ ChatDomain::ChatDomain(DomainHost& connection)
         xmpp.addExtension(m_Archive);
     }
     connect(&xmpp, &QXmppClient::messageReceived, this, &ChatDomain::onMessage);
-    connect(m_Receipts, &QXmppMessageReceiptManager::messageDelivered, this, &ChatDomain::onDelivered);
+    connect(m_Receipts, &Receipts::messageDelivered, this, &ChatDomain::onDelivered);
     connect(m_Archive, &QXmppMamManager::archivedMessageReceived, this, &ChatDomain::onArchived);
 }
 
@@ -367,6 +367,8 @@ void ChatDomain::onChatMessage(const QXmppMessage& message, const QString& from)
     const ChatMessageRecord received = toRecord(message, chat.session, from);
     emit connection().chatTypersChanged(chat.session, {});
     emit connection().chatMessageReceived(chat, received);
+    if (m_Receipts && connection().phase() == Backend::Connection::SignedIn)
+        m_Receipts->confirm(message);
 }
 
 ChatMessageRecord ChatDomain::toRecord(const QXmppMessage& message, int session, const QString& chat) const

@@ -13,16 +13,18 @@
 
 class QDomElement;
 class QXmppMamManager;
-class QXmppMessageReceiptManager;
 
 namespace Vorn {
 namespace Xmpp {
 
+class Receipts;
+
 // One-to-one chats over XMPP, and what the user writes and types in the group chats of rooms.
 //
 // A chat is a communication session of the account's session table, which lasts for the run, so
-// that a reconnection finds the chats under way. StartChat takes one party (a private group chat
-// needs a room, which the rooms domain makes: several parties or "group" are refused). The user's
+// that a reconnection finds the chats under way (a new sign-in of the user finds none). StartChat
+// takes one party (a private group chat needs a room, which the rooms domain makes: several
+// parties or "group" are refused). The user's
 // messages go as type "chat" with a delivery receipt request under the client's id, and the answer
 // is that id; the party's receipt marks the message delivered; none within receiptTimeoutMs() times
 // it out, and a receipt that comes later still marks it delivered. A message to an offline party
@@ -31,7 +33,10 @@ namespace Xmpp {
 // nobody waiting, and the message stays sent. In a room's group chat the user's message goes as type
 // "groupchat" to the room, whose echo of it marks it delivered; the rooms domain reports the
 // room's messages. Typing goes both ways as chat states; a party's message ends its typing; the
-// party is told when the user closes the chat.
+// party is told when the user closes the chat. A party's message that asks for a receipt gets it
+// once chatMessageReceived has been delivered, that is once the session has it and has stored it
+// (the connection holds what comes before the session listens); a message the domain drops gets
+// none.
 //
 // FetchChatHistory reads the server's message archive where the user's account offers one (asked
 // at sign-in), else answers no messages; a room's history is not read. The archive keeps no
@@ -107,7 +112,7 @@ private:
 
     // Archive results that do not come from the user's own archive go no further.
     InstalledClaim m_ForeignArchiveResults;
-    QPointer<QXmppMessageReceiptManager> m_Receipts;
+    QPointer<Receipts> m_Receipts;
     QPointer<QXmppMamManager> m_Archive;
     ArchiveSupport m_ArchiveSupport = ArchiveUnknown;
     QHash<QString, Outgoing> m_Outgoing; // the user's messages without a receipt, by id

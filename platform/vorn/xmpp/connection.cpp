@@ -6,6 +6,7 @@
 #include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/client.h"
 #include "vorn/xmpp/domain.h"
+#include "vorn/xmpp/early_messages.h"
 #include "vorn/xmpp/file_domain.h"
 #include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/known_parties.h"
@@ -51,6 +52,7 @@ Connection::Connection(Service& service, const QString& address, QObject* parent
     , m_Service(service)
     , m_Client(new Client(this))
     , m_Iqs(new IqRequests)
+    , m_EarlyMessages(new EarlyMessages)
 {
     m_Client->insertExtension(0, m_Iqs);
     m_Client->insertExtension(0, new StrangerQueries);
@@ -58,6 +60,8 @@ Connection::Connection(Service& service, const QString& address, QObject* parent
     m_Host = url.host();
     m_Port = quint16(url.port(kDefaultPort));
     createDomains();
+    // Before the domains' claims: nothing of a message is handled before the session listens.
+    m_Client->insertExtension(0, m_EarlyMessages);
     m_SignInTimer.setSingleShot(true);
     m_SignInTimer.setInterval(SignInTimeoutMs);
     connect(&m_SignInTimer, &QTimer::timeout, this, [this] { fail(RequestError::ServerConnectionFailed); });
@@ -116,6 +120,9 @@ void Connection::signIn(const QString& user, const QString& secret, const QStrin
             fail(RequestError::AuthenticationFailed);
             return;
         }
+    } else {
+        // A new session of the user: the one-to-one chats of the one before ended with it.
+        account().endChats();
     }
     QXmppConfiguration configuration;
     configuration.setJid(m_BareJid);
@@ -219,6 +226,9 @@ void Connection::finishSignIn()
     emit signedIn(result);
     for (Domain* domain : qAsConst(m_Domains))
         domain->onSignedIn();
+    // A session that signed out as it opened takes nothing more.
+    if (m_Phase == SignedIn)
+        m_EarlyMessages->release();
 }
 
 QXmppPresence Connection::initialPresence() const
@@ -287,6 +297,8 @@ void Connection::fail(RequestError::Code code)
         return;
     m_SignInTimer.stop();
     ZU_LOG_WARNING << "XMPP sign-in of " << m_BareJid << " failed: " << int(code);
+    if (m_EarlyMessages->count() > 0)
+        ZU_LOG_WARNING << m_EarlyMessages->count() << " messages that came while signing in reach nobody";
     m_Phase = Closed;
     m_Client->disconnect(this);
     m_Client->disconnectFromServer();

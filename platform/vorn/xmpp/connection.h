@@ -15,6 +15,7 @@ namespace Xmpp {
 
 class Account;
 class Domain;
+class EarlyMessages;
 class IqRequests;
 class Service;
 
@@ -23,7 +24,12 @@ class Service;
 // It is Open at once (XMPP connects and authenticates in one go); signIn() opens the stream: TLS
 // is required and the server's certificate must verify against the system's authorities. When the
 // stream is up, every domain is asked for its part of the sign-in result (Domain::isReady), then
-// signedIn() follows. A stream that ends afterwards is dropped(), unless the user signed out.
+// signedIn() follows. Messages that come before it (those that waited on the server among them)
+// wait until the session has taken signedIn() and the domains know it (EarlyMessages): only then
+// do the domains meet them, so that their events reach the session. A sign-in that is not a
+// reconnection starts a new session of the user: the one-to-one chats of the one before, which
+// ended with it, are not handed over. A stream that ends afterwards is dropped(), unless the user
+// signed out.
 // Requests go to the domain that lists their kind; a kind no domain carries is refused with
 // Refused. Every answer arrives from the event loop. The one sub-session, XMPP, names the server's
 // host; stopping or starting it (StopSubSession, StartSubSession) is refused, since its stream is
@@ -68,7 +74,8 @@ private:
 
     Service& m_Service;
     QXmppClient* m_Client; // a child
-    IqRequests* m_Iqs; // the client's first extension
+    IqRequests* m_Iqs; // among the client's extensions
+    EarlyMessages* m_EarlyMessages; // the client's first extension
     QList<Domain*> m_Domains; // children
     QString m_Host;
     quint16 m_Port = 5222;

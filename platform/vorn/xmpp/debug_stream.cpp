@@ -1,5 +1,7 @@
 #include "vorn/xmpp/debug_stream.h"
 
+#include "vorn/xmpp/stream_entry.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QRegularExpression>
@@ -12,13 +14,6 @@ const QString DebugStream::SendMarker = QStringLiteral("[send]");
 const QString DebugStream::ReceiveMarker = QStringLiteral("[receive]");
 
 namespace {
-
-// QXmpp keeps the stream's stanza entry to itself; a member pointer taken through a derived class
-// reaches it without changing the stream.
-struct StanzaEntry : QXmppOutgoingClient
-{
-    static constexpr auto handle = &StanzaEntry::handleStanza;
-};
 
 struct Block
 {
@@ -108,7 +103,7 @@ bool DebugStream::receive(const QString& data)
     }
     logReceived(data.trimmed());
     for (const QDomElement& element : elements)
-        (m_Stream->*StanzaEntry::handle)(element);
+        handToStream(*m_Stream, element);
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <QDomElement>
 #include <QXmppClient.h>
 #include <QXmppIq.h>
-#include <QXmppMessage.h>
 #include <QXmppRosterManager.h>
 
 namespace Vorn {
@@ -38,27 +37,6 @@ bool StrangerQueries::handleStanza(const QDomElement& stanza)
     refusal.setError(QXmppStanza::Error(QXmppStanza::Error::Cancel, QXmppStanza::Error::ServiceUnavailable));
     client()->sendPacket(refusal);
     return true;
-}
-
-bool ContactReceipts::handleStanza(const QDomElement& stanza)
-{
-    if (stanza.tagName() != QLatin1String("message"))
-        return false;
-    QXmppMessage message;
-    message.parse(stanza);
-    if (!message.receiptId().isEmpty()) {
-        emit messageDelivered(message.from(), message.receiptId());
-        return true;
-    }
-    if (message.isReceiptRequested() && !message.id().isEmpty() && !message.from().isEmpty()
-        && isKnownParty(*client(), message.from())) {
-        QXmppMessage receipt;
-        receipt.setTo(message.from());
-        receipt.setReceiptId(message.id());
-        client()->sendPacket(receipt);
-    }
-    // The message itself is the other handlers'.
-    return false;
 }
 
 } // namespace Xmpp

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QXmppClientExtension.h>
-#include <QXmppMessageReceiptManager.h>
 
 #include <QString>
 
@@ -20,15 +19,6 @@ bool isKnownParty(QXmppClient& client, const QString& jid);
 // service-unavailable, as the server answers for a resource that does not exist. First among the
 // client's extensions, so that no manager answers before it.
 class StrangerQueries : public QXmppClientExtension
-{
-    Q_OBJECT
-public:
-    bool handleStanza(const QDomElement& stanza) override;
-};
-
-// Delivery receipts as QXmpp's manager reads them, sent only to known parties: a receipt would tell a
-// stranger that the user is online, and at which resource.
-class ContactReceipts : public QXmppMessageReceiptManager
 {
     Q_OBJECT
 public:

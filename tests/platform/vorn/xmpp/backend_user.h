@@ -31,15 +31,10 @@ public:
     {
     }
 
-    // Signs in on a new connection of the service.
-    bool signIn(const QString& user)
-    {
-        m_Signing = std::make_unique<XmppTest::Signing>(m_Service, XmppTest::loginAddress(m_Server));
-        if (!m_Signing->signIn(m_Server.jid(user), m_Password) || m_Signing->signedIn.isEmpty())
-            return false;
-        result = m_Signing->result();
-        return true;
-    }
+    // Signs in on a new connection of the service: a new session of the user.
+    bool signIn(const QString& user) { return signInWith(user, m_Password, false); }
+    // Signs in again on a new connection as the session does after a drop: with the last ticket.
+    bool reconnect(const QString& user) { return signInWith(user, result.ticket, true); }
 
     Vorn::Backend::Connection* connection() const { return m_Signing->connection.get(); }
     Vorn::Xmpp::Service& service() { return m_Service; }
@@ -64,6 +59,15 @@ public:
     Vorn::Backend::SignInResult result;
 
 private:
+    bool signInWith(const QString& user, const QString& secret, bool reconnection)
+    {
+        m_Signing = std::make_unique<XmppTest::Signing>(m_Service, XmppTest::loginAddress(m_Server));
+        if (!m_Signing->signIn(m_Server.jid(user), secret, reconnection) || m_Signing->signedIn.isEmpty())
+            return false;
+        result = m_Signing->result();
+        return true;
+    }
+
     const PrivateProsody& m_Server;
     const QString m_Password;
     Vorn::Xmpp::Service m_Service;

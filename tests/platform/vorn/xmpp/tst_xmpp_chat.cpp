@@ -59,6 +59,8 @@ private slots:
     void cleanupTestCase();
     void chatBothWaysWithReceiptAndTyping();
     void firstMessageFromSomeoneStartsAChat();
+    void messagesThatWaitedComeAfterTheSignIn();
+    void onlyMessagesTheUserGetsAreConfirmed();
     void messageToOfflinePartyWaitsOnTheServer();
     void refusedMessageTimesOutAtOnce();
     void closingTellsTheParty();
@@ -77,10 +79,11 @@ void TestXmppChat::initTestCase()
     QString error;
     for (const QString& user : Users)
         QVERIFY2(m_Server.createAccount(user, Password, &error), qPrintable(error));
-    // bob is alice's contact: her client confirms his messages (a stranger's it does not).
-    QVERIFY2(
-        m_Server.writeRoster(QStringLiteral("alice"), {{m_Server.jid(QStringLiteral("bob")), QString(), {}}}, &error),
-        qPrintable(error));
+    // bob is alice's and frank's contact: their clients confirm his messages (a stranger's they do
+    // not).
+    for (const QString& user : {QStringLiteral("alice"), QStringLiteral("frank")})
+        QVERIFY2(m_Server.writeRoster(user, {{m_Server.jid(QStringLiteral("bob")), QString(), {}}}, &error),
+            qPrintable(error));
     QVERIFY2(m_Server.start(&error), qPrintable(error));
     m_Server.trustCaCertificate();
 }
@@ -200,12 +203,103 @@ void TestXmppChat::firstMessageFromSomeoneStartsAChat()
     QCOMPARE(messages.last().at(0).value<ChatRecord>().session, chat.session);
     QCOMPARE(m_Alice->startChat(carolJid), chat.session);
 
-    // A new connection of the run (a reconnection) finds the chat under way.
+    // A reconnection finds the chat under way.
     QVERIFY(m_Alice->result.chats.isEmpty());
-    QVERIFY(m_Alice->signIn(QStringLiteral("alice")));
+    QVERIFY(m_Alice->reconnect(QStringLiteral("alice")));
     QCOMPARE(m_Alice->result.chats.size(), 1);
     QCOMPARE(m_Alice->result.chats.first().session, chat.session);
     QCOMPARE(m_Alice->result.chats.first().address, carolJid);
+
+    // A new session of the user (the one before signed out, or failed) finds none; the party's
+    // next message starts a chat again.
+    QVERIFY(m_Alice->signIn(QStringLiteral("alice")));
+    QVERIFY(m_Alice->result.chats.isEmpty());
+    QSignalSpy again(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageReceived);
+    carol.sendChat(aliceJid, QStringLiteral("Back?"));
+    QTRY_COMPARE(again.count(), 1);
+    const auto restarted = again.first().at(0).value<ChatRecord>();
+    QVERIFY(restarted.session > 0);
+    QCOMPARE(restarted.address, carolJid);
+    QVERIFY(restarted.incoming);
+    QCOMPARE(again.first().at(1).value<ChatMessageRecord>().text, QStringLiteral("Back?"));
+}
+
+void TestXmppChat::messagesThatWaitedComeAfterTheSignIn()
+{
+    XmppPeer bob;
+    QString error;
+    QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), Password, &error), qPrintable(error));
+    const QString bobJid = m_Server.jid(QStringLiteral("bob"));
+    // Frank has not signed in yet: the server keeps what bob writes.
+    const QString frankJid = m_Server.jid(QStringLiteral("frank"));
+    const QString first = bob.sendChat(frankJid, QStringLiteral("Are you there?"));
+    const QString second = bob.sendChat(frankJid, QStringLiteral("Call me"));
+    QVERIFY(bob.sync());
+
+    // What the session hears of the connection, in order, from its start.
+    Vorn::Xmpp::Service service;
+    XmppTest::Signing frank(service, XmppTest::loginAddress(m_Server));
+    QStringList heard;
+    QList<ChatRecord> chats;
+    QObject::connect(frank.connection.get(), &Vorn::Backend::Connection::signedIn,
+        [&heard](const Vorn::Backend::SignInResult&) { heard << QStringLiteral("signed in"); });
+    QObject::connect(frank.connection.get(), &Vorn::Backend::Connection::chatMessageReceived,
+        [&heard, &chats](const ChatRecord& chat, const ChatMessageRecord& received) {
+            heard << received.text;
+            chats << chat;
+        });
+    QVERIFY(frank.signIn(frankJid, Password));
+    QCOMPARE(frank.failure(), 0);
+    // Those messages are no chat under way: they come as new ones do.
+    QVERIFY(frank.result().chats.isEmpty());
+    QTRY_COMPARE(heard,
+        (QStringList {QStringLiteral("signed in"), QStringLiteral("Are you there?"), QStringLiteral("Call me")}));
+    QCOMPARE(chats.first().address, bobJid);
+    QVERIFY(chats.first().incoming);
+    QCOMPARE(chats.last().session, chats.first().session);
+    QVERIFY(bob.waitForReceipt(first));
+    QVERIFY(bob.waitForReceipt(second));
+
+    // Later messages keep to the same chat; each message is confirmed once.
+    const QString third = bob.sendChat(frankJid, QStringLiteral("Still there?"));
+    QTRY_COMPARE(heard.size(), 4);
+    QCOMPARE(heard.last(), QStringLiteral("Still there?"));
+    QCOMPARE(chats.last().session, chats.first().session);
+    QVERIFY(bob.waitForReceipt(third));
+    for (const QString& id : {first, second, third})
+        QCOMPARE(bob.receipts().count(id), 1);
+}
+
+void TestXmppChat::onlyMessagesTheUserGetsAreConfirmed()
+{
+    XmppPeer bob;
+    QString error;
+    QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), Password, &error), qPrintable(error));
+    const QString aliceJid = m_Server.jid(QStringLiteral("alice"));
+    QSignalSpy messages(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageReceived);
+
+    // Messages the back end drops, each asking for a receipt: a headline, a group chat line from
+    // someone who is no room, typing alone.
+    QStringList dropped;
+    const auto send = [&](QXmppMessage::Type type, const QString& body) {
+        QXmppMessage message(QString(), aliceJid, body);
+        message.setId(QStringLiteral("drop-%1").arg(dropped.size()));
+        message.setType(type);
+        message.setReceiptRequested(true);
+        if (body.isEmpty())
+            message.setState(QXmppMessage::Composing);
+        bob.client().sendPacket(message);
+        dropped << message.id();
+    };
+    send(QXmppMessage::Headline, QStringLiteral("News"));
+    send(QXmppMessage::GroupChat, QStringLiteral("Not a room"));
+    send(QXmppMessage::Chat, QString());
+    // Then one the user gets: its receipt comes after any the others would have had.
+    const QString kept = bob.sendChat(aliceJid, QStringLiteral("For you"));
+    QVERIFY(bob.waitForReceipt(kept));
+    QCOMPARE(messages.count(), 1);
+    for (const QString& id : qAsConst(dropped))
+        QVERIFY2(!bob.receipts().contains(id), qPrintable(id));
 }
 
 void TestXmppChat::messageToOfflinePartyWaitsOnTheServer()
