@@ -2,11 +2,15 @@
 #include "support/private_prosody.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/connection.h"
+#include "vorn/data/ft_adapter.h"
 
+#include <QCryptographicHash>
 #include <QDomElement>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QXmppClientExtension.h>
 #include <QXmppDiscoveryIq.h>
@@ -81,6 +85,99 @@ private:
     quint16 m_Port;
 };
 
+const QString FileService = QStringLiteral("files.localhost");
+const QByteArray FileServiceSecret = "played-service";
+
+// The user's own server's upload service, played by the test: an external component of the server
+// (XEP-0114) that says it stores files and holds every slot request until the test answers it.
+class PlayedFileService : public QObject
+{
+public:
+    struct Request
+    {
+        QString id;
+        QString from;
+    };
+
+    bool connectTo(quint16 port)
+    {
+        m_Socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!m_Socket.waitForConnected(XmppPeer::Timeout))
+            return false;
+        connect(&m_Socket, &QTcpSocket::readyRead, this, [this] { onData(); });
+        write(QStringLiteral("<stream:stream xmlns='jabber:component:accept' "
+                             "xmlns:stream='http://etherx.jabber.org/streams' to='%1'>")
+                  .arg(FileService));
+        return QTest::qWaitFor([this] { return m_Accepted; }, XmppPeer::Timeout);
+    }
+
+    void refuse(const Request& request)
+    {
+        write(QStringLiteral("<iq type='error' id='%1' to='%2' from='%3'><error type='cancel'>"
+                             "<service-unavailable xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></iq>")
+                  .arg(request.id, request.from, FileService));
+    }
+
+    QList<Request> slotRequests;
+
+private:
+    void write(const QString& text) { m_Socket.write(text.toUtf8()); }
+
+    // Each stanza the server routes here, read one start tag at a time: the server writes them whole.
+    void onData()
+    {
+        m_Buffer += QString::fromUtf8(m_Socket.readAll());
+        if (!m_Accepted && m_StreamId.isEmpty()) {
+            const QRegularExpressionMatch opened
+                = QRegularExpression(QStringLiteral("<stream:stream[^>]* id=['\"]([^'\"]+)['\"]")).match(m_Buffer);
+            if (!opened.hasMatch())
+                return;
+            m_StreamId = opened.captured(1);
+            const QByteArray digest
+                = QCryptographicHash::hash(m_StreamId.toUtf8() + FileServiceSecret, QCryptographicHash::Sha1);
+            write(QStringLiteral("<handshake>%1</handshake>").arg(QString::fromLatin1(digest.toHex())));
+        }
+        if (!m_Accepted) {
+            if (!m_Buffer.contains(QLatin1String("<handshake")))
+                return;
+            m_Accepted = true;
+            m_Buffer.clear();
+        }
+        int end;
+        while ((end = m_Buffer.indexOf(QLatin1String("</iq>"))) >= 0) {
+            onIq(m_Buffer.left(end));
+            m_Buffer.remove(0, end + 5);
+        }
+    }
+
+    void onIq(const QString& text)
+    {
+        const auto attribute = [&text](const QString& name) {
+            return QRegularExpression(QStringLiteral("^<iq[^>]* %1=['\"]([^'\"]+)['\"]").arg(name))
+                .match(text.trimmed())
+                .captured(1);
+        };
+        const Request request {attribute(QStringLiteral("id")), attribute(QStringLiteral("from"))};
+        if (text.contains(QLatin1String("urn:xmpp:http:upload:0"))) {
+            slotRequests.append(request);
+        } else if (text.contains(QLatin1String("disco#info"))) {
+            write(QStringLiteral("<iq type='result' id='%1' to='%2' from='%3'>"
+                                 "<query xmlns='http://jabber.org/protocol/disco#info'>"
+                                 "<identity category='store' type='file'/><feature var='urn:xmpp:http:upload:0'/>"
+                                 "<x xmlns='jabber:x:data' type='result'><field var='FORM_TYPE' type='hidden'>"
+                                 "<value>urn:xmpp:http:upload:0</value></field><field var='max-file-size'>"
+                                 "<value>1000000</value></field></x>"
+                                 "</query></iq>")
+                      .arg(request.id, request.from, FileService));
+        }
+    }
+
+    QTcpSocket m_Socket;
+    QString m_Buffer;
+    QString m_StreamId;
+    bool m_Accepted = false;
+};
+
 QString errorCondition(const QDomElement& answer)
 {
     return answer.firstChildElement(QStringLiteral("error")).firstChildElement().tagName();
@@ -89,8 +186,9 @@ QString errorCondition(const QDomElement& answer)
 } // namespace
 
 // What strangers (anyone but the user's own account and server and the contacts) can do to the back
-// end over a private Prosody: claim to be an upload service, ask what the client is and whether the
-// user is there, ask for receipts. bob is alice's contact, mallory a stranger.
+// end over a private Prosody: claim to be an upload service, answer a slot request in its place,
+// ask what the client is and whether the user is there, ask for receipts. bob is alice's contact,
+// mallory a stranger.
 class TestXmppStrangers : public QObject
 {
     Q_OBJECT
@@ -100,6 +198,7 @@ private slots:
     void cleanup();
     void cleanupTestCase();
     void uploadServiceOnlyFromTheOwnServer();
+    void slotOnlyFromTheUploadService();
     void onlyContactsLearnOfTheUser_data();
     void onlyContactsLearnOfTheUser();
 
@@ -107,13 +206,21 @@ private:
     QString aliceFullJid() const { return m_Alice->connection()->xmppClient()->configuration().jid(); }
 
     PrivateProsody m_Server;
+    quint16 m_ComponentPort = 0;
     std::unique_ptr<BackendUser> m_Alice;
 };
 
 void TestXmppStrangers::initTestCase()
 {
-    // The server lists no services: no upload service of its own.
-    m_Server.setExtraConfiguration("disco_hidden = true\n");
+    // The server lists no service but the file service the test plays, which is there only while
+    // the test connects it.
+    QTcpServer free;
+    QVERIFY(free.listen(QHostAddress::LocalHost));
+    m_ComponentPort = free.serverPort();
+    free.close();
+    m_Server.setExtraConfiguration("disco_hidden = true\ncomponent_interfaces = { \"127.0.0.1\" }\ncomponent_ports = { "
+        + QByteArray::number(m_ComponentPort) + " }\nComponent \"" + FileService.toUtf8()
+        + "\"\n\tcomponent_secret = \"" + FileServiceSecret + "\"\n\tdisco_hidden = false\n");
     QString error;
     for (const QString& user : Users)
         QVERIFY2(m_Server.createAccount(user, Password, &error), qPrintable(error));
@@ -190,6 +297,64 @@ void TestXmppStrangers::uploadServiceOnlyFromTheOwnServer()
     QCOMPARE(service->asked, 0);
     QVERIFY(!strangersHost.hasPendingConnections());
     QVERIFY(transfers.isEmpty());
+}
+
+void TestXmppStrangers::slotOnlyFromTheUploadService()
+{
+    // The user's server has an upload service from the start.
+    PlayedFileService service;
+    QVERIFY(service.connectTo(m_ComponentPort));
+    m_Alice = std::make_unique<BackendUser>(m_Server, Password);
+    QVERIFY(m_Alice->signIn(QStringLiteral("alice")));
+    QVERIFY(m_Alice->result.fileTransfer);
+    QTcpServer strangersHost;
+    QVERIFY(strangersHost.listen(QHostAddress::LocalHost));
+    XmppPeer mallory;
+    QString error;
+    QVERIFY2(mallory.signIn(m_Server, QStringLiteral("mallory"), Password, &error), qPrintable(error));
+    auto* answers = new IqAnswers;
+    mallory.client().insertExtension(0, answers);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("secret.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("the user's own words");
+    file.close();
+    const int session = m_Alice->startChat(m_Server.jid(QStringLiteral("bob")));
+    QSignalSpy transfers(m_Alice->connection(), &Vorn::Backend::Connection::fileTransferChanged);
+    const auto offer
+        = m_Alice
+              ->ask(Request::OfferFile,
+                  {{QStringLiteral("session"), session}, {QStringLiteral("name"), QStringLiteral("secret.txt")},
+                      {QStringLiteral("path"), file.fileName()}})
+              .value<Vorn::Backend::FileTransferRecord>();
+    QVERIFY(!offer.id.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(service.slotRequests.size(), 1, XmppPeer::Timeout);
+    const PlayedFileService::Request request = service.slotRequests.first();
+    QCOMPARE(request.from, aliceFullJid());
+
+    // mallory answers first, under the request's id, with a slot on its own host.
+    QXmppHttpUploadSlotIq forged;
+    forged.setType(QXmppIq::Result);
+    forged.setId(request.id);
+    forged.setTo(request.from);
+    const QUrl taken(QStringLiteral("http://127.0.0.1:%1/taken").arg(strangersHost.serverPort()));
+    forged.setPutUrl(taken);
+    forged.setGetUrl(taken);
+    QVERIFY(mallory.client().sendPacket(forged));
+    QXmppPingIq ping;
+    ping.setTo(aliceFullJid());
+    QVERIFY(!answers->ask(ping).isNull());
+    QVERIFY(transfers.isEmpty());
+    QVERIFY(!strangersHost.hasPendingConnections());
+
+    // The service's own answer is the one that counts.
+    service.refuse(request);
+    QTRY_VERIFY_WITH_TIMEOUT(!transfers.isEmpty(), XmppPeer::Timeout);
+    const auto failed = transfers.last().first().value<Vorn::Backend::FileTransferRecord>();
+    QCOMPARE(failed.id, offer.id);
+    QCOMPARE(failed.state, int(Vorn::Data::FTAdapter::Failed));
+    QVERIFY(!strangersHost.hasPendingConnections());
 }
 
 void TestXmppStrangers::onlyContactsLearnOfTheUser_data()
