@@ -2,7 +2,9 @@
 # One Qt Test executable per area, run by ctest on the offscreen platform. A test labelled "gl"
 # needs a real GL surface and runs under a private Xvfb display instead; one labelled "web" also
 # runs the web engine; "chatwindow" marks a test that opens chat windows of the application; "scene"
-# keeps the full unwinder for a window with a page beside image items; "xmpp" runs a private Prosody.
+# keeps the full unwinder for a window with a page beside image items; "xmpp" runs a private XMPP
+# server (support/private_xmpp_server.h), Prosody (label "prosody" added); with "ejabberd" beside it
+# the test also runs against ejabberd, as <name>_ejabberd; ZARN_XMPP_SERVER tells the two apart.
 # ("layers", tests/layers, compiles the include probes.)
 # The exit-time check reads one suppressions file: tests/lsan.supp with tests/lsan_exit.supp added.
 set(ZARN_LSAN_EXIT_SUPPRESSIONS ${CMAKE_BINARY_DIR}/tests/lsan_exit.supp)
@@ -23,12 +25,13 @@ function(zarn_add_test name)
     target_link_libraries(${name} PRIVATE zarn_core zarn_test_support Qt5::Test ${ARG_LIBRARIES})
   endif()
   if("gl" IN_LIST ARG_LABELS)
-    add_test(NAME ${name} COMMAND ${ZARN_XVFB_WRAPPER} $<TARGET_FILE:${name}>)
+    set(command ${ZARN_XVFB_WRAPPER} $<TARGET_FILE:${name}>)
     set(platform "QT_QPA_PLATFORM=xcb")
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    set(command ${name})
     set(platform "QT_QPA_PLATFORM=offscreen")
   endif()
+  add_test(NAME ${name} COMMAND ${command})
   set(environment "${platform}" "QT_QUICK_BACKEND=software" "ZARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   # Tests run as root, where the web engine's sandbox cannot start; any test that opens a chat's
   # window (a room joined by a link, say) loads the engine, not only those labelled "web".
@@ -66,6 +69,16 @@ function(zarn_add_test name)
       "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=${fast_unwind}:detect_stack_use_after_return=0"
       "LSAN_OPTIONS=${leak_options}:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+  if("ejabberd" IN_LIST ARG_LABELS)
+    list(REMOVE_ITEM ARG_LABELS ejabberd)
+    add_test(NAME ${name}_ejabberd COMMAND ${command})
+    set_tests_properties(${name}_ejabberd PROPERTIES LABELS "${ARG_LABELS};ejabberd" TIMEOUT 300
+      ENVIRONMENT "${environment};ZARN_XMPP_SERVER=ejabberd")
+  endif()
+  if("xmpp" IN_LIST ARG_LABELS)
+    list(APPEND ARG_LABELS prosody)
+    list(APPEND environment "ZARN_XMPP_SERVER=prosody")
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300 ENVIRONMENT "${environment}")
 endfunction()

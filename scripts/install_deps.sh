@@ -35,18 +35,31 @@ packages=(
   qttranslations5-l10n
   # the emergency-address and XMPP tests make their loopback servers' certificates at test time
   openssl
-  # the XMPP tests run a private server of their own
-  prosody
+  # the XMPP tests run private servers of their own: Prosody, and ejabberd with its SQLite driver
+  prosody ejabberd erlang-p1-sqlite3
 )
+
+# The tests run ejabberd as a process of their own; the system's service, which the package starts,
+# would only hold the standard ports and an Erlang node of the same name.
+stop_system_ejabberd() {
+  dpkg-query -W -f='${Status}' ejabberd 2>/dev/null | grep -q "install ok installed" || return 0
+  if [ -d /run/systemd/system ]; then
+    $sudo systemctl disable --now ejabberd >/dev/null 2>&1 || true
+  elif [ -x /etc/init.d/ejabberd ]; then
+    $sudo /etc/init.d/ejabberd stop >/dev/null 2>&1 || true
+    $sudo update-rc.d ejabberd disable >/dev/null 2>&1 || true
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+stop_system_ejabberd

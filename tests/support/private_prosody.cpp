@@ -1,22 +1,11 @@
 #include "support/private_prosody.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSslConfiguration>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTest>
-
-#include <csignal>
-#include <sys/prctl.h>
 
 namespace {
 
-constexpr int StartTimeout = 30000;
-constexpr int StopTimeout = 15000;
-constexpr int MaxAttempts = 5;
+constexpr int CtlTimeout = 30000;
 const char* const PortTakenMessage = "Failed to open server port";
 
 bool writeFile(const QString& path, const QByteArray& data)
@@ -54,88 +43,14 @@ QString storageName(const QString& name)
     return encoded;
 }
 
-// Loopback ports nothing listens on now (held together so that they differ).
-QList<int> freePorts(int count)
-{
-    QList<QTcpServer*> servers;
-    QList<int> ports;
-    for (int i = 0; i < count; ++i) {
-        auto* server = new QTcpServer;
-        server->listen(QHostAddress::LocalHost, 0);
-        servers << server;
-        ports << server->serverPort();
-    }
-    qDeleteAll(servers);
-    return ports;
-}
-
-bool answers(int port)
-{
-    QTcpSocket probe;
-    probe.connectToHost(QLatin1String(PrivateProsody::Host), quint16(port));
-    return probe.waitForConnected(200);
-}
-
 } // namespace
-
-void PrivateProsody::ServerProcess::setupChildProcess()
-{
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-}
 
 PrivateProsody::PrivateProsody() = default;
 
+// Stopped before this object goes: the base's destructor can no longer reach it.
 PrivateProsody::~PrivateProsody()
 {
     stop();
-}
-
-bool PrivateProsody::start(QString* error)
-{
-    QString ignored;
-    if (!error)
-        error = &ignored;
-    if (isRunning())
-        return true;
-    if (!m_Prepared && !prepare(error))
-        return false;
-    // Another program may take a port between our picking it and the server's binding it: a first
-    // start then tries fresh ports, a later one must keep those its clients know.
-    for (int attempt = 1;; ++attempt) {
-        const Launch launch = launchServer(error);
-        if (launch == Launch::Listening) {
-            m_Started = true;
-            return true;
-        }
-        if (launch != Launch::PortTaken || m_Started || attempt == MaxAttempts)
-            return false;
-        pickPorts();
-        if (!writeConfiguration(error))
-            return false;
-    }
-}
-
-void PrivateProsody::stop()
-{
-    if (!isRunning())
-        return;
-    m_Server.terminate();
-    if (!m_Server.waitForFinished(StopTimeout))
-        kill();
-}
-
-void PrivateProsody::kill()
-{
-    if (!isRunning())
-        return;
-    m_Server.kill();
-    m_Server.waitForFinished(StopTimeout);
-}
-
-bool PrivateProsody::restart(QString* error)
-{
-    stop();
-    return start(error);
 }
 
 bool PrivateProsody::createAccount(const QString& user, const QString& password, QString* error)
@@ -191,14 +106,10 @@ bool PrivateProsody::writeStore(
     QString ignored;
     if (!error)
         error = &ignored;
-    if (isRunning()) {
-        *error = QStringLiteral("the %1 is written while the server is stopped").arg(store);
-        return false;
-    }
-    if (!m_Prepared && !prepare(error))
+    if (!prepared(store, true, error))
         return false;
     const QString directory = QStringLiteral("data/%1/%2").arg(storageName(QLatin1String(Domain)), store);
-    if (!QDir(m_Dir.path()).mkpath(directory)) {
+    if (!QDir(this->directory()).mkpath(directory)) {
         *error = QStringLiteral("cannot make ") + directory;
         return false;
     }
@@ -212,38 +123,7 @@ bool PrivateProsody::writeStore(
 
 QString PrivateProsody::uploadUrl() const
 {
-    return QStringLiteral("https://%1:%2/").arg(QLatin1String(Host)).arg(m_HttpsPort);
-}
-
-QString PrivateProsody::caCertificateFile() const
-{
-    return path(QStringLiteral("certs/ca.crt"));
-}
-
-QSslCertificate PrivateProsody::caCertificate() const
-{
-    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(caCertificateFile());
-    return certificates.value(0);
-}
-
-void PrivateProsody::trustCaCertificate() const
-{
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    const QSslCertificate ca = caCertificate();
-    if (ca.isNull() || configuration.caCertificates().contains(ca))
-        return;
-    configuration.addCaCertificate(ca);
-    QSslConfiguration::setDefaultConfiguration(configuration);
-}
-
-void PrivateProsody::distrustCaCertificate() const
-{
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> authorities = configuration.caCertificates();
-    if (authorities.removeAll(caCertificate()) == 0)
-        return;
-    configuration.setCaCertificates(authorities);
-    QSslConfiguration::setDefaultConfiguration(configuration);
+    return QStringLiteral("https://%1:%2/").arg(QLatin1String(Host)).arg(httpsPort());
 }
 
 QString PrivateProsody::configurationFile() const
@@ -256,91 +136,19 @@ QString PrivateProsody::logFile() const
     return path(QStringLiteral("prosody.log"));
 }
 
-QByteArray PrivateProsody::log() const
+bool PrivateProsody::prepareData(QString* error)
 {
-    QByteArray text;
-    for (const QString& name : {logFile(), path(QStringLiteral("prosody.out"))}) {
-        QFile file(name);
-        if (file.open(QIODevice::ReadOnly))
-            text += file.readAll();
-    }
-    return text;
-}
-
-void PrivateProsody::printLogIfFailed() const
-{
-    if (QTest::currentTestFailed())
-        qWarning("The XMPP server's log:\n%s", log().constData());
-}
-
-bool PrivateProsody::prepare(QString* error)
-{
-    if (!m_Dir.isValid() || !QDir(m_Dir.path()).mkpath(QStringLiteral("data"))
-        || !QDir(m_Dir.path()).mkpath(QStringLiteral("certs"))) {
-        *error = QStringLiteral("no temporary directory");
-        return false;
-    }
-    pickPorts();
-    if (!makeCertificates(error) || !writeConfiguration(error))
-        return false;
-    m_Prepared = true;
-    return true;
-}
-
-void PrivateProsody::pickPorts()
-{
-    const QList<int> ports = freePorts(3);
-    m_Port = ports.at(0);
-    m_DirectTlsPort = ports.at(1);
-    m_HttpsPort = ports.at(2);
-}
-
-bool PrivateProsody::makeCertificates(QString* error)
-{
-    const QString certs = path(QStringLiteral("certs"));
-    auto openssl = [&](const QStringList& arguments) {
-        QProcess process;
-        process.setWorkingDirectory(certs);
-        process.start(QStringLiteral("openssl"), arguments);
-        if (process.waitForFinished(StartTimeout) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0)
-            return true;
-        *error = QStringLiteral("openssl %1 failed: %2")
-                     .arg(arguments.value(0), QString::fromUtf8(process.readAllStandardError()));
-        return false;
-    };
-    const QString extensions = QStringLiteral("subjectAltName=DNS:localhost,DNS:conference.localhost,"
-                                              "DNS:upload.localhost,IP:127.0.0.1\n"
-                                              "basicConstraints=critical,CA:FALSE\n"
-                                              "extendedKeyUsage=serverAuth\n");
-    if (!writeFile(path(QStringLiteral("certs/server.ext")), extensions.toUtf8())) {
-        *error = QStringLiteral("cannot write the certificate's extensions");
-        return false;
-    }
-    // A CA of this run only, and the server's certificate from it.
-    return openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-               QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
-               QStringLiteral("-subj"), QStringLiteral("/CN=Zarn test CA"), QStringLiteral("-addext"),
-               QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
-               QStringLiteral("keyUsage=critical,keyCertSign,cRLSign"), QStringLiteral("-keyout"),
-               QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.crt")})
-        && openssl(
-            {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
-                QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-keyout"),
-                QStringLiteral("localhost.key"), QStringLiteral("-out"), QStringLiteral("localhost.csr")})
-        && openssl(
-            {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("localhost.csr"),
-                QStringLiteral("-CA"), QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                QStringLiteral("-set_serial"), QString::number(QDateTime::currentMSecsSinceEpoch()),
-                QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext"),
-                QStringLiteral("-out"), QStringLiteral("localhost.crt")});
+    if (QDir(directory()).mkpath(QStringLiteral("data")))
+        return true;
+    *error = QStringLiteral("cannot make the data directory");
+    return false;
 }
 
 QByteArray PrivateProsody::configuration() const
 {
-    const QByteArray certificate = lua(path(QStringLiteral("certs/localhost.crt")));
-    const QByteArray key = lua(path(QStringLiteral("certs/localhost.key")));
-    const QByteArray tls = "{ certificate = " + certificate + "; key = " + key + "; }";
+    const QByteArray tls = "{ certificate = " + lua(certificateFile()) + "; key = " + lua(keyFile()) + "; }";
+    const bool archive = !leftOut().testFlag(Feature::Archive);
+    const bool upload = !leftOut().testFlag(Feature::FileUpload);
     return "-- Written by the test's PrivateProsody.\n"
            // Whoever runs the test runs the server: root in CI (no switching to a "prosody" user).
            "run_as_root = true\n"
@@ -351,9 +159,9 @@ QByteArray PrivateProsody::configuration() const
           "interfaces = { \"127.0.0.1\" }\n"
           "local_interfaces = { \"127.0.0.1\" }\n"
           "c2s_ports = { "
-        + QByteArray::number(m_Port) + " }\nc2s_direct_tls_ports = { " + QByteArray::number(m_DirectTlsPort)
+        + QByteArray::number(port()) + " }\nc2s_direct_tls_ports = { " + QByteArray::number(directTlsPort())
         + " }\nlegacy_ssl_ports = {}\ns2s_ports = {}\nhttp_ports = {}\nhttps_ports = { "
-        + QByteArray::number(m_HttpsPort)
+        + QByteArray::number(httpsPort())
         + " }\nhttps_interfaces = { \"127.0.0.1\" }\n"
           "http_default_host = \"upload.localhost\"\n"
           "ssl = "
@@ -366,64 +174,43 @@ QByteArray PrivateProsody::configuration() const
           "default_archive_policy = true\n"
           "archive_expires_after = \"never\"\n"
           "modules_enabled = { \"roster\"; \"saslauth\"; \"tls\"; \"disco\"; \"vcard_legacy\"; \"private\";"
-          " \"bookmarks\"; \"blocklist\"; \"mam\"; \"carbons\"; \"ping\"; \"pep\"; \"time\"; \"version\";"
-          " \"posix\" }\n"
+          " \"bookmarks\"; \"blocklist\"; \"carbons\"; \"ping\"; \"pep\"; \"time\"; \"version\";"
+          " \"posix\"; "
+        + (archive ? "\"mam\"; " : "")
+        + "}\n"
           "modules_disabled = { \"s2s\"; \"s2s_auth_certs\" }\n"
-        + m_Extra
+        + extraConfiguration()
         + "\nVirtualHost \"localhost\"\n"
           "Component \"conference.localhost\" \"muc\"\n"
-          "\tmodules_enabled = { \"muc_mam\" }\n"
-          "Component \"upload.localhost\" \"http_file_share\"\n"
-          "\thttp_external_url = "
-        + lua(uploadUrl()) + "\n";
+        + (archive ? "\tmodules_enabled = { \"muc_mam\" }\n" : "")
+        + (upload
+                ? "Component \"upload.localhost\" \"http_file_share\"\n\thttp_external_url = " + lua(uploadUrl()) + "\n"
+                : QByteArray());
 }
 
-bool PrivateProsody::writeConfiguration(QString* error)
+void PrivateProsody::setUpProcess(QProcess& process) const
 {
-    if (writeFile(configurationFile(), configuration()))
-        return true;
-    *error = QStringLiteral("cannot write the server's configuration");
-    return false;
-}
-
-PrivateProsody::Launch PrivateProsody::launchServer(QString* error)
-{
-    const qint64 logStart = QFileInfo(logFile()).size();
-    m_Server.setProcessChannelMode(QProcess::MergedChannels);
-    m_Server.setStandardOutputFile(path(QStringLiteral("prosody.out")), QIODevice::Append);
     // -F keeps it in the foreground as the test's child; the configuration runs it as whoever we are.
-    m_Server.start(QLatin1String(Binary), {QStringLiteral("--config"), configurationFile(), QStringLiteral("-F")});
-    if (!m_Server.waitForStarted(StartTimeout)) {
-        *error = QStringLiteral("prosody did not start: ") + m_Server.errorString();
-        return Launch::Failed;
+    process.setProgram(QLatin1String(Binary));
+    process.setArguments({QStringLiteral("--config"), configurationFile(), QStringLiteral("-F")});
+}
+
+bool PrivateProsody::listensOnAllPorts(const QByteArray& log) const
+{
+    QList<QByteArray> activations {"Activated service 'c2s' on [127.0.0.1]:" + QByteArray::number(port()),
+        "Activated service 'c2s_direct_tls' on [127.0.0.1]:" + QByteArray::number(directTlsPort())};
+    if (!leftOut().testFlag(Feature::FileUpload))
+        activations << "Activated service 'https' on [127.0.0.1]:" + QByteArray::number(httpsPort());
+    for (const QByteArray& activation : activations) {
+        if (!log.contains(activation))
+            return false;
     }
-    const QList<QByteArray> activations {"Activated service 'c2s' on [127.0.0.1]:" + QByteArray::number(m_Port),
-        "Activated service 'c2s_direct_tls' on [127.0.0.1]:" + QByteArray::number(m_DirectTlsPort),
-        "Activated service 'https' on [127.0.0.1]:" + QByteArray::number(m_HttpsPort)};
-    QByteArray log;
-    const bool settled = QTest::qWaitFor(
-        [&] {
-            QFile file(logFile());
-            if (file.open(QIODevice::ReadOnly) && file.seek(logStart))
-                log = file.readAll();
-            if (!isRunning() || log.contains(PortTakenMessage))
-                return true;
-            for (const QByteArray& activation : activations) {
-                if (!log.contains(activation))
-                    return false;
-            }
-            return answers(m_Port);
-        },
-        StartTimeout);
-    if (settled && isRunning() && !log.contains(PortTakenMessage))
-        return Launch::Listening;
-    const bool portTaken = log.contains(PortTakenMessage);
-    *error = portTaken ? QStringLiteral("a port of prosody's was taken")
-        : isRunning()  ? QStringLiteral("prosody does not answer on its ports")
-                       : QStringLiteral("prosody ended (exit code %1)").arg(m_Server.exitCode());
-    *error += QStringLiteral("; its log:\n") + QString::fromUtf8(this->log());
-    stop();
-    return portTaken ? Launch::PortTaken : Launch::Failed;
+    return true;
+}
+
+bool PrivateProsody::portWasTaken(const QByteArray& log) const
+{
+    return log.contains(PortTakenMessage);
 }
 
 bool PrivateProsody::runCtl(const QStringList& arguments, QString* error)
@@ -431,12 +218,12 @@ bool PrivateProsody::runCtl(const QStringList& arguments, QString* error)
     QString ignored;
     if (!error)
         error = &ignored;
-    if (!m_Prepared && !prepare(error))
+    if (!prepared(QStringLiteral("account"), false, error))
         return false;
     QProcess ctl;
     ctl.setProcessChannelMode(QProcess::MergedChannels);
     ctl.start(QStringLiteral("prosodyctl"), QStringList {QStringLiteral("--config"), configurationFile()} + arguments);
-    if (ctl.waitForFinished(StartTimeout) && ctl.exitStatus() == QProcess::NormalExit && ctl.exitCode() == 0)
+    if (ctl.waitForFinished(CtlTimeout) && ctl.exitStatus() == QProcess::NormalExit && ctl.exitCode() == 0)
         return true;
     // The arguments hold a password: only the command's name goes into the message.
     *error = QStringLiteral("prosodyctl %1 failed: %2").arg(arguments.value(0), QString::fromUtf8(ctl.readAll()));

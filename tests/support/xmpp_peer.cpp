@@ -1,6 +1,6 @@
 #include "support/xmpp_peer.h"
 
-#include "support/private_prosody.h"
+#include "support/private_xmpp_server.h"
 
 #include <QTest>
 
@@ -46,7 +46,7 @@ XmppPeer::~XmppPeer()
 }
 
 QXmppConfiguration XmppPeer::configuration(
-    const PrivateProsody& server, const QString& user, const QString& password, bool trustServer, bool directTls)
+    const PrivateXmppServer& server, const QString& user, const QString& password, bool trustServer, bool directTls)
 {
     QXmppConfiguration configuration;
     configuration.setHost(server.host());
@@ -63,7 +63,7 @@ QXmppConfiguration XmppPeer::configuration(
     return configuration;
 }
 
-bool XmppPeer::signIn(const PrivateProsody& server, const QString& user, const QString& password, QString* error)
+bool XmppPeer::signIn(const PrivateXmppServer& server, const QString& user, const QString& password, QString* error)
 {
     return signIn(configuration(server, user, password), error);
 }
@@ -72,6 +72,9 @@ bool XmppPeer::signIn(const QXmppConfiguration& configuration, QString* error)
 {
     m_LastError = QXmppClient::NoError;
     m_SslErrors.clear();
+    // After a stream the server ended, QXmpp 1.4 would try to resume it with a request that has no
+    // namespace and no stream id, which no server answers; ending it from this side forgets it.
+    m_Client.disconnectFromServer();
     m_Client.connectToServer(configuration);
     // QXmpp also reports a stream the server never authenticated as connected: a ping proves it serves us.
     if (QTest::qWaitFor([this] { return m_Client.isConnected() || m_LastError != QXmppClient::NoError; }, Timeout)

@@ -11,11 +11,11 @@
 #include <QXmppPresence.h>
 #include <QXmppRosterIq.h>
 
-class PrivateProsody;
+class PrivateXmppServer;
 class QXmppMucManager;
 class QXmppMucRoom;
 
-// The other party in a test: a plain QXmpp client signed in to a PrivateProsody account, which the
+// The other party in a test: a plain QXmpp client signed in to an account of a PrivateXmppServer, which the
 // test drives (roster, presence, chat, rooms) and whose received stanzas it checks. Every wait ends
 // once its condition holds, or after Timeout with false.
 class XmppPeer : public QObject
@@ -29,12 +29,13 @@ public:
 
     // The configuration a client of the server uses: STARTTLS on its port (direct TLS on the other
     // with directTls), certificate errors not ignored, the server's CA trusted only with trustServer.
-    static QXmppConfiguration configuration(const PrivateProsody& server, const QString& user, const QString& password,
-        bool trustServer = true, bool directTls = false);
+    static QXmppConfiguration configuration(const PrivateXmppServer& server, const QString& user,
+        const QString& password, bool trustServer = true, bool directTls = false);
 
     // Signs in and waits until connected (initial presence sent) and the server answers a ping. False
     // with the client's error.
-    bool signIn(const PrivateProsody& server, const QString& user, const QString& password, QString* error = nullptr);
+    bool signIn(
+        const PrivateXmppServer& server, const QString& user, const QString& password, QString* error = nullptr);
     bool signIn(const QXmppConfiguration& configuration, QString* error = nullptr);
     void signOut();
     bool waitForDisconnected();

@@ -9,7 +9,7 @@
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
-#include "support/private_prosody.h"
+#include "support/private_xmpp_server.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
 #include "support/xmpp_peer.h"
@@ -54,7 +54,9 @@ private slots:
     void serverGoingAwayShowsInTheBannerUntilItIsBack();
 
 private:
-    PrivateProsody m_Server;
+    // The server ZARN_XMPP_SERVER names.
+    const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
+    PrivateXmppServer& m_Server = *m_OwnServer;
     XmppPeer m_Bob;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/private_prosody.h"
+#include "support/private_xmpp_server.h"
 #include "vorn/xmpp/service.h"
 #include "xmpp_signing.h"
 
@@ -8,7 +8,7 @@
 
 // Makes the users' accounts with one password, starts the server and trusts it; error says why not.
 // Before any client is made: each copies the default TLS configuration.
-inline bool startWithUsers(PrivateProsody& server, const QStringList& users, const QString& password, QString* error)
+inline bool startWithUsers(PrivateXmppServer& server, const QStringList& users, const QString& password, QString* error)
 {
     for (const QString& user : users) {
         if (!server.createAccount(user, password, error))
@@ -25,7 +25,7 @@ inline bool startWithUsers(PrivateProsody& server, const QStringList& users, con
 class BackendUser
 {
 public:
-    BackendUser(const PrivateProsody& server, const QString& password)
+    BackendUser(const PrivateXmppServer& server, const QString& password)
         : m_Server(server)
         , m_Password(password)
     {
@@ -68,7 +68,7 @@ private:
         return true;
     }
 
-    const PrivateProsody& m_Server;
+    const PrivateXmppServer& m_Server;
     const QString m_Password;
     Vorn::Xmpp::Service m_Service;
     std::unique_ptr<XmppTest::Signing> m_Signing;

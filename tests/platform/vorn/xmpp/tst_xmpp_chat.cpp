@@ -1,5 +1,5 @@
 #include "backend_user.h"
-#include "support/private_prosody.h"
+#include "support/private_xmpp_server.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/connection.h"
 #include "vorn/controllers/service_history_reader.h"
@@ -70,7 +70,9 @@ private slots:
     void longHistoryComesNewestFirst();
 
 private:
-    PrivateProsody m_Server;
+    // The server ZARN_XMPP_SERVER names.
+    const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
+    PrivateXmppServer& m_Server = *m_OwnServer;
     std::unique_ptr<BackendUser> m_Alice;
 };
 
@@ -398,7 +400,7 @@ void TestXmppChat::roomChatGoesToTheRoom()
     XmppPeer bob;
     QString error;
     QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), Password, &error), qPrintable(error));
-    const QString roomJid = QStringLiteral("talk@") + QLatin1String(PrivateProsody::RoomService);
+    const QString roomJid = QStringLiteral("talk@") + QLatin1String(PrivateXmppServer::RoomService);
     QXmppMucRoom* room = bob.joinRoom(roomJid, QStringLiteral("bob"), {}, &error);
     QVERIFY2(room, qPrintable(error));
     // The user is in the room (the rooms domain's part), and its group chat is a session of the account.
@@ -490,7 +492,7 @@ void TestXmppChat::longHistoryComesNewestFirst()
     constexpr int Total = 231;
     const QString graceJid = m_Server.jid(QStringLiteral("grace"));
     const QString frankJid = m_Server.jid(QStringLiteral("frank"));
-    QList<PrivateProsody::ArchivedMessage> archive;
+    QList<PrivateXmppServer::ArchivedMessage> archive;
     const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-10);
     for (int i = 0; i < Total; ++i) {
         const bool incoming = i % 2 == 1;

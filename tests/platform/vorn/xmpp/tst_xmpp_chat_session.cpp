@@ -1,5 +1,5 @@
 #include "backend_user.h"
-#include "support/private_prosody.h"
+#include "support/private_xmpp_server.h"
 #include "support/sim_fixtures.h"
 #include "support/xmpp_peer.h"
 #include "vorn/actions/action.h"
@@ -79,7 +79,9 @@ private slots:
     void sessionKeepsXmppChatsInItsHistory();
 
 private:
-    PrivateProsody m_Server;
+    // The server ZARN_XMPP_SERVER names.
+    const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
+    PrivateXmppServer& m_Server = *m_OwnServer;
     std::unique_ptr<BackendUser> m_Alice;
 };
 
@@ -200,9 +202,9 @@ void TestXmppChatSession::fileGoesThroughTheUploadService()
 
 void TestXmppChatSession::serverWithoutArchiveOrUploadHasNeither()
 {
-    PrivateProsody plain;
-    plain.setExtraConfiguration("modules_disabled = { \"s2s\"; \"s2s_auth_certs\"; \"mam\" }\n"
-                                "disco_hidden = true\n");
+    const std::unique_ptr<PrivateXmppServer> owned = PrivateXmppServer::make();
+    PrivateXmppServer& plain = *owned;
+    plain.leaveOut(PrivateXmppServer::Feature::Archive | PrivateXmppServer::Feature::FileUpload);
     QString error;
     QVERIFY2(plain.createAccount(QStringLiteral("alice"), Password, &error), qPrintable(error));
     QVERIFY2(plain.createAccount(QStringLiteral("bob"), Password, &error), qPrintable(error));

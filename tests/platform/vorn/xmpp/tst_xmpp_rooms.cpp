@@ -1,4 +1,4 @@
-#include "support/private_prosody.h"
+#include "support/private_xmpp_server.h"
 #include "support/xmpp_peer.h"
 #include "xmpp_signing.h"
 
@@ -99,7 +99,9 @@ private:
     std::unique_ptr<XmppTest::Signing> signIn(
         Vorn::Backend::SignInResult* result = nullptr, const QString& ticket = QString());
 
-    PrivateProsody m_Server;
+    // The server ZARN_XMPP_SERVER names.
+    const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
+    PrivateXmppServer& m_Server = *m_OwnServer;
     Vorn::Xmpp::Service m_Service;
 };
 

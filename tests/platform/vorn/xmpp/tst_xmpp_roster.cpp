@@ -1,4 +1,4 @@
-#include "support/private_prosody.h"
+#include "support/private_xmpp_server.h"
 #include "support/xmpp_peer.h"
 #include "vorn/contacts/contact_record.h"
 #include "vorn/contacts/properties.h"
@@ -71,7 +71,9 @@ private:
     // Adds a contact on alice's list; its id, or 0.
     int addContact(Signing& alice, const QString& jid, const QString& name, const QStringList& groups);
 
-    PrivateProsody m_Server;
+    // The server ZARN_XMPP_SERVER names.
+    const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
+    PrivateXmppServer& m_Server = *m_OwnServer;
     std::unique_ptr<Vorn::Xmpp::Service> m_Service;
 };
 

@@ -1,4 +1,4 @@
-#include "support/private_prosody.h"
+#include "support/private_xmpp_server.h"
 #include "support/xmpp_peer.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/sub_session.h"
@@ -54,7 +54,9 @@ private:
     QString address() const { return XmppTest::loginAddress(m_Server); }
     QString alice() const { return m_Server.jid(QStringLiteral("alice")); }
 
-    PrivateProsody m_Server;
+    // The server ZARN_XMPP_SERVER names.
+    const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
+    PrivateXmppServer& m_Server = *m_OwnServer;
     std::unique_ptr<Vorn::Xmpp::Service> m_Service;
 };
 

@@ -2,6 +2,7 @@
 
 // What the tests of the XMPP back end share: a back-end connection driven as the session drives it.
 
+#include "support/private_xmpp_server.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/connection.h"
 #include "vorn/xmpp/service.h"
@@ -106,7 +107,7 @@ template <typename Match> bool waitForSignal(QSignalSpy& spy, Match match)
 }
 
 // The login address of the private server.
-inline QString loginAddress(const PrivateProsody& server)
+inline QString loginAddress(const PrivateXmppServer& server)
 {
     return QStringLiteral("xmpp://%1:%2").arg(server.host()).arg(server.port());
 }

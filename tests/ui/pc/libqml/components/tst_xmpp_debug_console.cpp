@@ -7,7 +7,7 @@
 #include "libqml/components/xmpp_debug_console.h"
 #include "libqml/utils/style.h"
 #include "support/log_capture.h"
-#include "support/private_prosody.h"
+#include "support/private_xmpp_server.h"
 #include "support/qml_scene.h"
 #include "support/qml_test_main.h"
 #include "support/temp_xdg_dirs.h"
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<Vorn::Xmpp::Client> m_Client;
     QPointer<QML::XmppDebugConsole> m_Console;
     std::unique_ptr<QmlScene> m_Scene;
-    std::unique_ptr<PrivateProsody> m_Server;
+    std::unique_ptr<PrivateXmppServer> m_Server;
 };
 
 void TestXmppDebugConsole::initTestCase()
@@ -367,8 +367,8 @@ void TestXmppDebugConsole::notReadyWithoutTheStream()
 
 void TestXmppDebugConsole::realStreamOfAPrivateServer()
 {
-    m_Server = std::make_unique<PrivateProsody>();
-    PrivateProsody& server = *m_Server;
+    m_Server = PrivateXmppServer::make();
+    PrivateXmppServer& server = *m_Server;
     const QString password = QStringLiteral("alice-secret");
     QString error;
     QVERIFY2(server.createAccount(QStringLiteral("alice"), password, &error), qPrintable(error));

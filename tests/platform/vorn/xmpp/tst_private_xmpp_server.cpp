@@ -1,4 +1,4 @@
-#include "support/private_prosody.h"
+#include "support/private_xmpp_server.h"
 #include "support/xmpp_peer.h"
 
 #include <QDeadlineTimer>
@@ -37,8 +37,8 @@ QByteArray streamFeatures(QAbstractSocket* socket)
 
 } // namespace
 
-// The test server itself: what every XMPP test relies on it to do.
-class TestPrivateProsody : public QObject
+// The test server itself (the one ZARN_XMPP_SERVER names): what every XMPP test relies on it to do.
+class TestPrivateXmppServer : public QObject
 {
     Q_OBJECT
 private slots:
@@ -58,13 +58,16 @@ private slots:
     void killedServerDropsTheStream();
     void rosterWrittenOnDiskIsServed();
     void failedStartCarriesTheLog();
+    void secondServerRunsBesideTheFirst();
     void restartRefusesATakenPort();
 
 private:
-    PrivateProsody m_Server;
+    // The server ZARN_XMPP_SERVER names.
+    const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
+    PrivateXmppServer& m_Server = *m_OwnServer;
 };
 
-void TestPrivateProsody::initTestCase()
+void TestPrivateXmppServer::initTestCase()
 {
     QString error;
     QVERIFY2(m_Server.createAccount(QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
@@ -72,7 +75,7 @@ void TestPrivateProsody::initTestCase()
     QVERIFY2(m_Server.start(&error), qPrintable(error));
 }
 
-void TestPrivateProsody::cleanup()
+void TestPrivateXmppServer::cleanup()
 {
     m_Server.printLogIfFailed();
     m_Server.distrustCaCertificate();
@@ -80,7 +83,7 @@ void TestPrivateProsody::cleanup()
     QVERIFY2(m_Server.start(&error), qPrintable(error));
 }
 
-void TestPrivateProsody::peersSignInOverTlsAndChat()
+void TestPrivateXmppServer::peersSignInOverTlsAndChat()
 {
     XmppPeer alice;
     XmppPeer bob;
@@ -109,7 +112,7 @@ void TestPrivateProsody::peersSignInOverTlsAndChat()
     QVERIFY(!alice.receipts().contains(unconfirmed));
 }
 
-void TestPrivateProsody::subscriptionsAndPresenceBothWays()
+void TestPrivateXmppServer::subscriptionsAndPresenceBothWays()
 {
     QString error;
     QVERIFY(m_Server.createAccount(QStringLiteral("erin"), QStringLiteral("erin-secret")));
@@ -145,7 +148,7 @@ void TestPrivateProsody::subscriptionsAndPresenceBothWays()
     QVERIFY(erin.waitForPresence(bobJid, QXmppPresence::Unsubscribed));
 }
 
-void TestPrivateProsody::vCardNameReachesTheOtherSide()
+void TestPrivateXmppServer::vCardNameReachesTheOtherSide()
 {
     XmppPeer alice;
     XmppPeer bob;
@@ -169,7 +172,7 @@ void TestPrivateProsody::vCardNameReachesTheOtherSide()
 
 // QXmpp 1.4's direct TLS sends its stream header twice, which the server rightly refuses; the port
 // itself is checked with a socket of the test's own.
-void TestPrivateProsody::directTlsPortSpeaksXmpp()
+void TestPrivateXmppServer::directTlsPortSpeaksXmpp()
 {
     QSslSocket socket;
     QSslConfiguration trusting = socket.sslConfiguration();
@@ -181,7 +184,7 @@ void TestPrivateProsody::directTlsPortSpeaksXmpp()
     QVERIFY2(features.contains("<mechanism>SCRAM-SHA-1</mechanism>"), features.constData());
 }
 
-void TestPrivateProsody::untrustedCertificateFailsVerification()
+void TestPrivateXmppServer::untrustedCertificateFailsVerification()
 {
     QString error;
     const QXmppConfiguration untrusting
@@ -199,7 +202,7 @@ void TestPrivateProsody::untrustedCertificateFailsVerification()
     QVERIFY(alice.sslErrors().isEmpty());
 }
 
-void TestPrivateProsody::wrongPasswordIsRefused()
+void TestPrivateXmppServer::wrongPasswordIsRefused()
 {
     XmppPeer alice;
     QVERIFY(!alice.signIn(m_Server, QStringLiteral("alice"), QStringLiteral("wrong"), nullptr));
@@ -207,7 +210,7 @@ void TestPrivateProsody::wrongPasswordIsRefused()
     QCOMPARE(alice.client().xmppStreamError(), QXmppStanza::Error::NotAuthorized);
 }
 
-void TestPrivateProsody::deletedAccountIsRefused()
+void TestPrivateXmppServer::deletedAccountIsRefused()
 {
     QString error;
     QVERIFY2(m_Server.createAccount(QStringLiteral("gina"), QStringLiteral("gina-secret"), &error), qPrintable(error));
@@ -219,7 +222,7 @@ void TestPrivateProsody::deletedAccountIsRefused()
     QCOMPARE(gina.client().xmppStreamError(), QXmppStanza::Error::NotAuthorized);
 }
 
-void TestPrivateProsody::unencryptedStreamOffersNoAuthentication()
+void TestPrivateXmppServer::unencryptedStreamOffersNoAuthentication()
 {
     QTcpSocket socket;
     socket.connectToHost(m_Server.host(), quint16(m_Server.port()));
@@ -235,14 +238,14 @@ void TestPrivateProsody::unencryptedStreamOffersNoAuthentication()
     QVERIFY(!alice.signIn(plain, nullptr));
 }
 
-void TestPrivateProsody::passwordRoomAdmitsOnlyWithThePassword()
+void TestPrivateXmppServer::passwordRoomAdmitsOnlyWithThePassword()
 {
     XmppPeer alice;
     XmppPeer bob;
     QString error;
     QVERIFY2(alice.signIn(m_Server, QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
     QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), BobPassword, &error), qPrintable(error));
-    const QString room = QStringLiteral("locked@") + QLatin1String(PrivateProsody::RoomService);
+    const QString room = QStringLiteral("locked@") + QLatin1String(PrivateXmppServer::RoomService);
     QVERIFY2(alice.createRoom(room, QStringLiteral("Alice"),
                  {{QStringLiteral("muc#roomconfig_passwordprotectedroom"), true},
                      {QStringLiteral("muc#roomconfig_roomsecret"), QStringLiteral("door")}},
@@ -255,7 +258,7 @@ void TestPrivateProsody::passwordRoomAdmitsOnlyWithThePassword()
     QTRY_VERIFY_WITH_TIMEOUT(joined->participants().contains(room + QStringLiteral("/Alice")), XmppPeer::Timeout);
 }
 
-void TestPrivateProsody::uploadSlotTakesAFile()
+void TestPrivateXmppServer::uploadSlotTakesAFile()
 {
     XmppPeer alice;
     QString error;
@@ -272,7 +275,7 @@ void TestPrivateProsody::uploadSlotTakesAFile()
     connect(uploads, &QXmppUploadRequestManager::requestFailed, this, [&] { answered = refused = true; });
     const QByteArray content = QByteArrayLiteral("a file for Bob\n");
     uploads->requestUploadSlot(QStringLiteral("note.txt"), content.size(),
-        QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")), QLatin1String(PrivateProsody::UploadService));
+        QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")), QLatin1String(PrivateXmppServer::UploadService));
     QTRY_VERIFY_WITH_TIMEOUT(answered, XmppPeer::Timeout);
     QVERIFY(!refused);
     QVERIFY(slot.putUrl().toString().startsWith(m_Server.uploadUrl()));
@@ -293,7 +296,7 @@ void TestPrivateProsody::uploadSlotTakesAFile()
     QCOMPARE(fetched->readAll(), content);
 }
 
-void TestPrivateProsody::serverComesBackWithItsData()
+void TestPrivateXmppServer::serverComesBackWithItsData()
 {
     XmppPeer alice;
     QString error;
@@ -317,7 +320,7 @@ void TestPrivateProsody::serverComesBackWithItsData()
         carol.signIn(m_Server, QStringLiteral("carol"), QStringLiteral("carol-secret"), &error), qPrintable(error));
 }
 
-void TestPrivateProsody::killedServerDropsTheStream()
+void TestPrivateXmppServer::killedServerDropsTheStream()
 {
     XmppPeer alice;
     QString error;
@@ -329,12 +332,12 @@ void TestPrivateProsody::killedServerDropsTheStream()
     QVERIFY2(alice.signIn(m_Server, QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
 }
 
-void TestPrivateProsody::rosterWrittenOnDiskIsServed()
+void TestPrivateXmppServer::rosterWrittenOnDiskIsServed()
 {
     QString error;
     QVERIFY(m_Server.createAccount(QStringLiteral("dora"), QStringLiteral("dora-secret")));
     m_Server.stop();
-    QList<PrivateProsody::RosterEntry> entries;
+    QList<PrivateXmppServer::RosterEntry> entries;
     for (int i = 0; i < 50; ++i)
         entries.append({QStringLiteral("friend%1@example.org").arg(i), QStringLiteral("Friend \"%1\"").arg(i),
             {QStringLiteral("Group %1").arg(i % 3)}});
@@ -353,19 +356,37 @@ void TestPrivateProsody::rosterWrittenOnDiskIsServed()
     QCOMPARE(item.subscriptionType(), QXmppRosterIq::Item::Both);
 }
 
-void TestPrivateProsody::failedStartCarriesTheLog()
+void TestPrivateXmppServer::failedStartCarriesTheLog()
 {
-    PrivateProsody broken;
-    broken.setExtraConfiguration("no_such_option = {\n");
+    const std::unique_ptr<PrivateXmppServer> broken = PrivateXmppServer::make();
+    broken->setExtraConfiguration(
+        broken->kind() == PrivateXmppServer::Kind::Prosody ? "no_such_option = {\n" : "no_such_option: [\n");
     QString error;
-    QVERIFY(!broken.start(&error));
-    QVERIFY(!broken.isRunning());
-    QVERIFY2(error.contains(QLatin1String("prosody.cfg.lua")), qPrintable(error));
+    QVERIFY(!broken->start(&error));
+    QVERIFY(!broken->isRunning());
+    QVERIFY2(error.contains(QFileInfo(broken->configurationFile()).fileName()), qPrintable(error));
+}
+
+// Tests run at once, each with its own server: nothing of one (ports, node names, files) is the other's.
+void TestPrivateXmppServer::secondServerRunsBesideTheFirst()
+{
+    const std::unique_ptr<PrivateXmppServer> other = PrivateXmppServer::make();
+    QString error;
+    QVERIFY2(other->createAccount(QStringLiteral("alice"), QStringLiteral("other-secret"), &error), qPrintable(error));
+    QVERIFY2(other->start(&error), qPrintable(error));
+    QVERIFY(other->port() != m_Server.port());
+    XmppPeer there;
+    QVERIFY2(there.signIn(*other, QStringLiteral("alice"), QStringLiteral("other-secret"), &error), qPrintable(error));
+    XmppPeer here;
+    QVERIFY2(here.signIn(m_Server, QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
+    other->stop();
+    QVERIFY(there.waitForDisconnected());
+    QVERIFY(here.sync());
 }
 
 // The clients know the port, so a restart does not move to another one; nor does it take another
 // program's listener for the server.
-void TestPrivateProsody::restartRefusesATakenPort()
+void TestPrivateXmppServer::restartRefusesATakenPort()
 {
     m_Server.stop();
     QTcpServer squatter;
@@ -378,5 +399,5 @@ void TestPrivateProsody::restartRefusesATakenPort()
     QVERIFY2(m_Server.start(&error), qPrintable(error));
 }
 
-QTEST_GUILESS_MAIN(TestPrivateProsody)
-#include "tst_private_prosody.moc"
+QTEST_GUILESS_MAIN(TestPrivateXmppServer)
+#include "tst_private_xmpp_server.moc"

@@ -1,0 +1,320 @@
+#include "support/private_xmpp_server.h"
+
+#include "support/private_ejabberd.h"
+#include "support/private_prosody.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace {
+
+constexpr int StartTimeout = 60000;
+constexpr int StopTimeout = 15000;
+constexpr int StopPoll = 50;
+constexpr int MaxAttempts = 5;
+
+// Loopback ports nothing listens on now (held together so that they differ).
+QList<int> freePorts(int count)
+{
+    QList<QTcpServer*> servers;
+    QList<int> ports;
+    for (int i = 0; i < count; ++i) {
+        auto* server = new QTcpServer;
+        server->listen(QHostAddress::LocalHost, 0);
+        servers << server;
+        ports << server->serverPort();
+    }
+    qDeleteAll(servers);
+    return ports;
+}
+
+bool answers(int port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QLatin1String(PrivateXmppServer::Host), quint16(port));
+    return probe.waitForConnected(200);
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+} // namespace
+
+void PrivateXmppServer::ServerProcess::setupChildProcess()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
+PrivateXmppServer::Kind PrivateXmppServer::chosenKind()
+{
+    const QByteArray chosen = qgetenv("ZARN_XMPP_SERVER");
+    if (chosen.isEmpty() || chosen == "prosody")
+        return Kind::Prosody;
+    if (chosen == "ejabberd")
+        return Kind::Ejabberd;
+    qFatal("ZARN_XMPP_SERVER names no server of the tests: %s", chosen.constData());
+}
+
+std::unique_ptr<PrivateXmppServer> PrivateXmppServer::make()
+{
+    return make(chosenKind());
+}
+
+std::unique_ptr<PrivateXmppServer> PrivateXmppServer::make(Kind kind)
+{
+    if (kind == Kind::Ejabberd)
+        return std::make_unique<PrivateEjabberd>();
+    return std::make_unique<PrivateProsody>();
+}
+
+PrivateXmppServer::PrivateXmppServer() = default;
+
+PrivateXmppServer::~PrivateXmppServer()
+{
+    stop();
+}
+
+QString PrivateXmppServer::name() const
+{
+    return kind() == Kind::Ejabberd ? QStringLiteral("ejabberd") : QStringLiteral("prosody");
+}
+
+bool PrivateXmppServer::start(QString* error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    if (isRunning())
+        return true;
+    if (!m_Prepared && !prepare(error))
+        return false;
+    // Another program may take a port between our picking it and the server's binding it: a first
+    // start then tries fresh ports, a later one must keep those its clients know.
+    for (int attempt = 1;; ++attempt) {
+        const Launch launch = launchServer(error);
+        if (launch == Launch::Listening) {
+            m_Started = true;
+            return true;
+        }
+        if (launch != Launch::PortTaken || m_Started || attempt == MaxAttempts)
+            return false;
+        pickPorts();
+        if (!writeConfiguration(error))
+            return false;
+    }
+}
+
+void PrivateXmppServer::stop()
+{
+    if (!isRunning())
+        return;
+    const qint64 logStart = QFileInfo(logFile()).size();
+    m_Server.terminate();
+    // Once the server says it has stopped, what is left of its process holds nothing of the test's.
+    // No events meanwhile: the test sees what its clients make of the closed streams afterwards.
+    QDeadlineTimer deadline(StopTimeout);
+    while (!m_Server.waitForFinished(StopPoll) && !deadline.hasExpired()) {
+        QFile file(logFile());
+        if (file.open(QIODevice::ReadOnly) && file.seek(logStart) && hasStopped(file.readAll()))
+            break;
+    }
+    kill();
+}
+
+void PrivateXmppServer::kill()
+{
+    if (!isRunning())
+        return;
+    m_Server.kill();
+    m_Server.waitForFinished(StopTimeout);
+}
+
+bool PrivateXmppServer::restart(QString* error)
+{
+    stop();
+    return start(error);
+}
+
+QString PrivateXmppServer::caCertificateFile() const
+{
+    return path(QStringLiteral("certs/ca.crt"));
+}
+
+QSslCertificate PrivateXmppServer::caCertificate() const
+{
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(caCertificateFile());
+    return certificates.value(0);
+}
+
+void PrivateXmppServer::trustCaCertificate() const
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    const QSslCertificate ca = caCertificate();
+    if (ca.isNull() || configuration.caCertificates().contains(ca))
+        return;
+    configuration.addCaCertificate(ca);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+void PrivateXmppServer::distrustCaCertificate() const
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> authorities = configuration.caCertificates();
+    if (authorities.removeAll(caCertificate()) == 0)
+        return;
+    configuration.setCaCertificates(authorities);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+QByteArray PrivateXmppServer::log() const
+{
+    QByteArray text;
+    for (const QString& name : {logFile(), outputFile()}) {
+        QFile file(name);
+        if (file.open(QIODevice::ReadOnly))
+            text += file.readAll();
+    }
+    return text;
+}
+
+void PrivateXmppServer::printLogIfFailed() const
+{
+    if (QTest::currentTestFailed())
+        qWarning("The XMPP server's (%s) log:\n%s", qPrintable(name()), log().constData());
+}
+
+bool PrivateXmppServer::prepared(const QString& what, bool needsStopped, QString* error)
+{
+    if (needsStopped && isRunning()) {
+        *error = QStringLiteral("the %1 is written while the server is stopped").arg(what);
+        return false;
+    }
+    return m_Prepared || prepare(error);
+}
+
+QString PrivateXmppServer::outputFile() const
+{
+    return path(name() + QStringLiteral(".out"));
+}
+
+bool PrivateXmppServer::prepare(QString* error)
+{
+    if (!m_Dir.isValid() || !QDir(m_Dir.path()).mkpath(QStringLiteral("certs"))) {
+        *error = QStringLiteral("no temporary directory");
+        return false;
+    }
+    pickPorts();
+    if (!makeCertificates(error) || !prepareData(error) || !writeConfiguration(error))
+        return false;
+    m_Prepared = true;
+    return true;
+}
+
+void PrivateXmppServer::pickPorts()
+{
+    const QList<int> ports = freePorts(3);
+    m_Port = ports.at(0);
+    m_DirectTlsPort = ports.at(1);
+    m_HttpsPort = ports.at(2);
+}
+
+bool PrivateXmppServer::makeCertificates(QString* error)
+{
+    const QString certs = path(QStringLiteral("certs"));
+    auto openssl = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(certs);
+        process.start(QStringLiteral("openssl"), arguments);
+        if (process.waitForFinished(StartTimeout) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0)
+            return true;
+        *error = QStringLiteral("openssl %1 failed: %2")
+                     .arg(arguments.value(0), QString::fromUtf8(process.readAllStandardError()));
+        return false;
+    };
+    const QString extensions = QStringLiteral("subjectAltName=DNS:localhost,DNS:conference.localhost,"
+                                              "DNS:upload.localhost,DNS:pubsub.localhost,IP:127.0.0.1\n"
+                                              "basicConstraints=critical,CA:FALSE\n"
+                                              "extendedKeyUsage=serverAuth\n");
+    if (!writeFile(path(QStringLiteral("certs/server.ext")), extensions.toUtf8())) {
+        *error = QStringLiteral("cannot write the certificate's extensions");
+        return false;
+    }
+    // A CA of this run only, and the server's certificate from it.
+    return openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+               QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+               QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+               QStringLiteral("/CN=Zarn test CA"), QStringLiteral("-addext"),
+               QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+               QStringLiteral("keyUsage=critical,keyCertSign,cRLSign"), QStringLiteral("-keyout"),
+               QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.crt")})
+        && openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+            QStringLiteral("/CN=localhost"), QStringLiteral("-keyout"), QStringLiteral("localhost.key"),
+            QStringLiteral("-out"), QStringLiteral("localhost.csr")})
+        && openssl(
+            {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("localhost.csr"),
+                QStringLiteral("-CA"), QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                QStringLiteral("-set_serial"), QString::number(QDateTime::currentMSecsSinceEpoch()),
+                QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext"),
+                QStringLiteral("-out"), QStringLiteral("localhost.crt")});
+}
+
+bool PrivateXmppServer::writeConfiguration(QString* error)
+{
+    if (writeFile(configurationFile(), configuration()))
+        return true;
+    *error = QStringLiteral("cannot write the server's configuration");
+    return false;
+}
+
+PrivateXmppServer::Launch PrivateXmppServer::launchServer(QString* error)
+{
+    const qint64 logStart = QFileInfo(logFile()).size();
+    m_Server.setProcessChannelMode(QProcess::MergedChannels);
+    m_Server.setStandardOutputFile(outputFile(), QIODevice::Append);
+    m_Server.setWorkingDirectory(directory());
+    setUpProcess(m_Server);
+    m_Server.start();
+    if (!m_Server.waitForStarted(StartTimeout)) {
+        *error = name() + QStringLiteral(" did not start: ") + m_Server.errorString();
+        return Launch::Failed;
+    }
+    QByteArray log;
+    const auto readLog = [&] {
+        QFile file(logFile());
+        if (file.open(QIODevice::ReadOnly) && file.seek(logStart))
+            log = file.readAll();
+    };
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            readLog();
+            if (!isRunning() || portWasTaken(log))
+                return true;
+            return listensOnAllPorts(log) && answers(m_Port);
+        },
+        StartTimeout);
+    // What it wrote as it ended.
+    readLog();
+    if (settled && isRunning() && !portWasTaken(log))
+        return Launch::Listening;
+    const bool portTaken = portWasTaken(log);
+    *error = portTaken ? QStringLiteral("a port of %1's was taken").arg(name())
+        : isRunning()  ? QStringLiteral("%1 does not answer on its ports").arg(name())
+                       : QStringLiteral("%1 ended (exit code %2)").arg(name()).arg(m_Server.exitCode());
+    *error += QStringLiteral("; its log:\n") + QString::fromUtf8(this->log());
+    stop();
+    return portTaken ? Launch::PortTaken : Launch::Failed;
+}
