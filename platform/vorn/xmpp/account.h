@@ -41,6 +41,14 @@ public:
     QSet<QString> favourites;
     // The names of the contacts' vCards, by bare JID (lower case), for entries without a name.
     QHash<QString, QString> vCardNames;
+    // Where the contacts said they are, by bare JID (lower case): how the place reads, and when
+    // the client heard it.
+    struct Place
+    {
+        QString description;
+        QDateTime date;
+    };
+    QHash<QString, Place> locations;
 
     // The user's own presence as last published (Presence::PresenceData states), so that a
     // reconnection opens with it.

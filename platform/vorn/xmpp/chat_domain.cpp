@@ -2,15 +2,17 @@
 
 #include "vorn/data/message_data.h"
 #include "vorn/xmpp/account.h"
+#include "vorn/xmpp/carbons.h"
 #include "vorn/xmpp/domain_host.h"
+#include "vorn/xmpp/element_iq.h"
 #include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/receipts.h"
+#include "vorn/xmpp/service_discovery.h"
 #include "zu/core/logging/logging.h"
 
 #include <QTimer>
 #include <QUuid>
 #include <QXmppClient.h>
-#include <QXmppDiscoveryIq.h>
 #include <QXmppMamIq.h>
 #include <QXmppMamManager.h>
 #include <QXmppResultSet.h>
@@ -65,6 +67,7 @@ void ChatDomain::setReceiptTimeoutMs(int ms)
 ChatDomain::ChatDomain(DomainHost& connection)
     : Domain(connection)
     , m_ForeignArchiveResults(client(), [this](const QDomElement& stanza) { return isForeignArchiveResult(stanza); })
+    , m_CarbonCopies(client(), [this](const QDomElement& stanza) { return onCarbon(stanza); })
 {
     QXmppClient& xmpp = client();
     m_Receipts = xmpp.findExtension<Receipts>();
@@ -164,18 +167,51 @@ void ChatDomain::fillSignIn(Backend::SignInResult& result)
     }
 }
 
-void ChatDomain::onSignedIn()
+void ChatDomain::onServicesDiscovered()
 {
-    QXmppDiscoveryIq info;
-    info.setType(QXmppIq::Get);
-    info.setQueryType(QXmppDiscoveryIq::InfoQuery);
-    info.setTo(connection().bareJid());
-    connection().iqRequests().send(info, [this](const QDomElement& answer) {
-        QXmppDiscoveryIq found;
-        if (IqRequests::isResult(answer))
-            found.parse(answer);
-        m_ArchiveSupport = found.features().contains(ArchiveNs) ? ArchiveOffered : ArchiveAbsent;
+    m_ArchiveSupport = connection().discovery().accountOffers(ArchiveNs) ? ArchiveOffered : ArchiveAbsent;
+    if (!connection().discovery().serverOffers(QLatin1String(Carbons::Namespace)))
+        return;
+    // Before the sign-in ends: what the other clients write from then on is copied here.
+    ElementIq enable(QXmppIq::Set, QString(), QStringLiteral("enable"), QLatin1String(Carbons::Namespace));
+    m_CarbonsAnswered = !connection().iqRequests().send(enable, [this](const QDomElement& answer) {
+        if (!IqRequests::isResult(answer))
+            ZU_LOG_INFO << "The server refused carbon copies";
+        m_CarbonsAnswered = true;
+        connection().domainReady();
     });
+}
+
+bool ChatDomain::onCarbon(const QDomElement& stanza)
+{
+    const Carbons::Copy copy = Carbons::read(stanza, connection().bareJid());
+    switch (copy.kind) {
+    case Carbons::Copy::None:
+        return false;
+    case Carbons::Copy::Forged:
+        ZU_LOG_WARNING << "Dropped a carbon copy that does not come from the user's account";
+        break;
+    case Carbons::Copy::Sent:
+        onSentCopy(copy.message);
+        break;
+    case Carbons::Copy::Received:
+        onMessage(copy.message);
+        break;
+    }
+    return true;
+}
+
+void ChatDomain::onSentCopy(QXmppMessage message)
+{
+    const QString party = bareJidKey(message.to());
+    const bool chatMessage = message.type() == QXmppMessage::Chat || message.type() == QXmppMessage::Normal;
+    if (!chatMessage || message.body().trimmed().isEmpty() || !party.contains(QLatin1Char('@'))
+        || party == connection().bareJid() || account().isGroupSession(account().findSession(party)))
+        return;
+    // The user's, whichever client wrote it.
+    message.setFrom(connection().bareJid());
+    const ChatRecord chat = chatWith(party, false);
+    emit connection().chatMessageReceived(chat, toRecord(message, chat.session, party));
 }
 
 // Chats

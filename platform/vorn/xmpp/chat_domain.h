@@ -20,6 +20,9 @@ namespace Xmpp {
 class Receipts;
 
 // One-to-one chats over XMPP, and what the user writes and types in the group chats of rooms.
+// What the user's other clients send and receive in one-to-one chats shows too: the sign-in asks
+// the server for carbon copies where it offers them (Carbons); a copy the user sent is the user's
+// message in the chat with its addressee.
 //
 // A chat is a communication session of the account's session table, which lasts for the run, so
 // that a reconnection finds the chats under way (a new sign-in of the user finds none). StartChat
@@ -38,8 +41,8 @@ class Receipts;
 // (the connection holds what comes before the session listens); a message the domain drops gets
 // none.
 //
-// FetchChatHistory reads the server's message archive where the user's account offers one (asked
-// at sign-in), else answers no messages; a room's history is not read. The archive keeps no
+// FetchChatHistory reads the server's message archive where the user's account offers one (as the
+// connection's service discovery found), else answers no messages; a room's history is not read. The archive keeps no
 // deletions: a deleted message, or a chat's history deleted before a time, stays hidden from what
 // the archive brings for the rest of the run. Archive results, their end and the answer whether
 // there is an archive count only from the user's own account (no sender, or its bare JID). A
@@ -54,7 +57,8 @@ public:
     QList<Vorn::Backend::Request::Kind> kinds() const override;
     void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
     void fillSignIn(Vorn::Backend::SignInResult& result) override;
-    void onSignedIn() override;
+    void onServicesDiscovered() override;
+    bool isReady() const override { return m_CarbonsAnswered; }
 
     // How long the user's message waits for its receipt before it times out.
     static int receiptTimeoutMs();
@@ -90,6 +94,9 @@ private:
     void forget(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload);
 
     void onMessage(const QXmppMessage& message);
+    // A carbon copy is handled here and goes no further; false for any other stanza.
+    bool onCarbon(const QDomElement& stanza);
+    void onSentCopy(QXmppMessage message);
     void onChatMessage(const QXmppMessage& message, const QString& from);
     void onErrorMessage(const QXmppMessage& message);
     void onDelivered(const QString& jid, const QString& messageId);
@@ -112,6 +119,8 @@ private:
 
     // Archive results that do not come from the user's own archive go no further.
     InstalledClaim m_ForeignArchiveResults;
+    InstalledClaim m_CarbonCopies;
+    bool m_CarbonsAnswered = true; // the server took or refused the request for carbons
     QPointer<Receipts> m_Receipts;
     QPointer<QXmppMamManager> m_Archive;
     ArchiveSupport m_ArchiveSupport = ArchiveUnknown;

@@ -3,6 +3,7 @@
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/xmpp/account.h"
+#include "vorn/xmpp/capabilities.h"
 #include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/client.h"
 #include "vorn/xmpp/domain.h"
@@ -10,11 +11,13 @@
 #include "vorn/xmpp/file_domain.h"
 #include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/known_parties.h"
+#include "vorn/xmpp/location_domain.h"
 #include "vorn/xmpp/presence_domain.h"
 #include "vorn/xmpp/presence_states.h"
 #include "vorn/xmpp/rooms_domain.h"
 #include "vorn/xmpp/roster_domain.h"
 #include "vorn/xmpp/service.h"
+#include "vorn/xmpp/service_discovery.h"
 #include "vorn/xmpp/subscriptions_domain.h"
 #include "zu/core/logging/logging.h"
 
@@ -53,9 +56,11 @@ Connection::Connection(Service& service, const QString& address, QObject* parent
     , m_Client(new Client(this))
     , m_Iqs(new IqRequests)
     , m_EarlyMessages(new EarlyMessages)
+    , m_Discovery(new ServiceDiscovery(*m_Iqs, this))
 {
     m_Client->insertExtension(0, m_Iqs);
     m_Client->insertExtension(0, new StrangerQueries);
+    connect(m_Discovery, &ServiceDiscovery::finished, this, &Connection::onServicesDiscovered);
     const QUrl url(address.trimmed());
     m_Host = url.host();
     m_Port = quint16(url.port(kDefaultPort));
@@ -96,6 +101,7 @@ void Connection::createDomains()
 {
     m_Domains.append(new RosterDomain(*this));
     m_Domains.append(new PresenceDomain(*this));
+    m_Domains.append(new LocationDomain(*this));
     m_Domains.append(new SubscriptionsDomain(*this));
     m_Domains.append(new RoomsDomain(*this));
     m_Domains.append(new ChatDomain(*this));
@@ -192,14 +198,24 @@ void Connection::onStreamConnected()
     if (m_Phase != Open)
         return;
     m_StreamReady = true;
+    m_Discovery->start(QXmppUtils::jidToDomain(m_BareJid), m_BareJid);
     for (Domain* domain : qAsConst(m_Domains))
         domain->onStreamReady();
+}
+
+void Connection::onServicesDiscovered()
+{
+    if (m_Phase != Open)
+        return;
+    m_Discovered = true;
+    for (Domain* domain : qAsConst(m_Domains))
+        domain->onServicesDiscovered();
     domainReady();
 }
 
 void Connection::domainReady()
 {
-    if (m_Phase != Open || !m_StreamReady)
+    if (m_Phase != Open || !m_StreamReady || !m_Discovered)
         return;
     for (Domain* domain : qAsConst(m_Domains)) {
         if (!domain->isReady())
@@ -237,6 +253,7 @@ QXmppPresence Connection::initialPresence() const
     QXmppPresence presence;
     if (!PresenceStates::toPresence(own.ownState, own.ownStatusText, &presence))
         PresenceStates::toPresence(Presence::PresenceData::Available, own.ownStatusText, &presence);
+    addCapabilities(*m_Client, &presence);
     return presence;
 }
 

@@ -18,13 +18,15 @@ class Domain;
 class EarlyMessages;
 class IqRequests;
 class Service;
+class ServiceDiscovery;
 
 // One connection of a session to the user's XMPP server (see Service for the login address).
 //
 // It is Open at once (XMPP connects and authenticates in one go); signIn() opens the stream: TLS
 // is required and the server's certificate must verify against the system's authorities. When the
-// stream is up, every domain is asked for its part of the sign-in result (Domain::isReady), then
-// signedIn() follows. Messages that come before it (those that waited on the server among them)
+// stream is up, the server's services are discovered once for every domain (ServiceDiscovery),
+// every domain is asked for its part of the sign-in result (Domain::isReady), then signedIn()
+// follows. Messages that come before it (those that waited on the server among them)
 // wait until the session has taken signedIn() and the domains know it (EarlyMessages): only then
 // do the domains meet them, so that their events reach the session. A sign-in that is not a
 // reconnection starts a new session of the user: the one-to-one chats of the one before, which
@@ -59,11 +61,13 @@ public:
     void answer(int requestId, const QVariant& result) override;
     void refuse(int requestId, const Vorn::Backend::RequestError& error) override;
     IqRequests& iqRequests() const override { return *m_Iqs; }
+    const ServiceDiscovery& discovery() const override { return *m_Discovery; }
     void domainReady() override;
 
 private:
     void createDomains();
     void onStreamConnected();
+    void onServicesDiscovered();
     void onStreamDisconnected();
     void onStreamError(int error);
     void finishSignIn();
@@ -76,6 +80,7 @@ private:
     QXmppClient* m_Client; // a child
     IqRequests* m_Iqs; // among the client's extensions
     EarlyMessages* m_EarlyMessages; // the client's first extension
+    ServiceDiscovery* m_Discovery; // a child
     QList<Domain*> m_Domains; // children
     QString m_Host;
     quint16 m_Port = 5222;
@@ -84,6 +89,7 @@ private:
     QString m_BareJid;
     QString m_Ticket;
     bool m_StreamReady = false;
+    bool m_Discovered = false;
     bool m_SigningOut = false;
     int m_NextRequest = 1;
 };

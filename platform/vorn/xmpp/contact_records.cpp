@@ -49,6 +49,9 @@ Vorn::Contacts::ContactRecord of(const QXmppRosterManager& roster, Account& acco
     const PresenceStates::Shown shown = PresenceStates::ofContact(roster, bareJid);
     record.presenceState = shown.state;
     record.statusText = shown.statusText;
+    const Account::Place place = account.locations.value(bareJid.toLower());
+    record.location = place.description;
+    record.locationDate = place.date;
     return record;
 }
 

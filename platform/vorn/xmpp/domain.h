@@ -35,6 +35,9 @@ public:
     virtual bool isReady() const { return true; }
     // The stream was authenticated; asks the server for what fillSignIn needs.
     virtual void onStreamReady() { }
+    // The connection's one service discovery has its answers (DomainHost::discovery), before the
+    // sign-in ends.
+    virtual void onServicesDiscovered() { }
     // After signedIn() has been delivered.
     virtual void onSignedIn() { }
 

@@ -7,6 +7,7 @@ namespace Xmpp {
 
 class Account;
 class IqRequests;
+class ServiceDiscovery;
 
 // The connection as its domains see it: where they answer requests, send IQs and emit the
 // connection's events. Connection implements it; a domain depends on this, never on the connection
@@ -22,6 +23,8 @@ public:
     virtual void refuse(int requestId, const Vorn::Backend::RequestError& error) = 0;
     // Sends the domains' IQs and hands them the answers.
     virtual IqRequests& iqRequests() const = 0;
+    // What the server and the account offer; complete once the domains hear onServicesDiscovered.
+    virtual const ServiceDiscovery& discovery() const = 0;
     // A domain that was not ready (Domain::isReady) now is.
     virtual void domainReady() = 0;
 

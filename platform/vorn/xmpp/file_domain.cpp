@@ -4,6 +4,7 @@
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
+#include "vorn/xmpp/service_discovery.h"
 #include "zu/core/logging/logging.h"
 
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 #include <QUuid>
 #include <QXmppClient.h>
 #include <QXmppDataForm.h>
@@ -34,8 +34,6 @@ using Backend::RequestError;
 using Ft = Vorn::Data::FTAdapter;
 
 const QString IdKey = QStringLiteral("id");
-// How long the sign-in waits for the server to tell its services.
-const int DiscoveryBoundMs = 10000;
 // The slot's headers the upload may carry; no others.
 const QStringList SlotHeaders = {QStringLiteral("Authorization"), QStringLiteral("Cookie"), QStringLiteral("Expires")};
 const QString UploadNs = QStringLiteral("urn:xmpp:http:upload:0");
@@ -87,52 +85,13 @@ void FileDomain::later(const std::function<void()>& event)
     QMetaObject::invokeMethod(this, event, Qt::QueuedConnection);
 }
 
-// Whether the server has an upload service: only the items the user's own server lists are asked,
-// and only each item itself tells what it is (IqRequests).
+// Whether the server has an upload service: among the items the user's own server lists, as each
+// itself tells what it is (the connection's ServiceDiscovery).
 
-void FileDomain::onStreamReady()
+void FileDomain::onServicesDiscovered()
 {
-    QXmppDiscoveryIq items;
-    items.setType(QXmppIq::Get);
-    items.setQueryType(QXmppDiscoveryIq::ItemsQuery);
-    items.setTo(QXmppUtils::jidToDomain(connection().bareJid()));
-    askServer(items, [this](const QXmppDiscoveryIq& answer) { onServerItems(answer); });
-    // Nothing to wait for when the question could not go.
-    discovered();
-    // A server that leaves a question unanswered does not hold up the sign-in.
-    QTimer::singleShot(DiscoveryBoundMs, this, [this] {
-        if (m_Discovered)
-            return;
-        ZU_LOG_INFO << "The server did not tell all its services in time";
-        m_Asked = 0;
-        discovered();
-    });
-}
-
-void FileDomain::askServer(const QXmppDiscoveryIq& question, const std::function<void(const QXmppDiscoveryIq&)>& then)
-{
-    const bool sent = connection().iqRequests().send(question, [this, then](const QDomElement& answer) {
-        QXmppDiscoveryIq found;
-        if (IqRequests::isResult(answer))
-            found.parse(answer);
-        then(found);
-        --m_Asked;
-        discovered();
-    });
-    if (sent)
-        ++m_Asked;
-}
-
-void FileDomain::onServerItems(const QXmppDiscoveryIq& items)
-{
-    for (const QXmppDiscoveryIq::Item& item : items.items()) {
-        QXmppDiscoveryIq info;
-        info.setType(QXmppIq::Get);
-        info.setQueryType(QXmppDiscoveryIq::InfoQuery);
-        info.setTo(item.jid());
-        const QString jid = item.jid();
-        askServer(info, [this, jid](const QXmppDiscoveryIq& answer) { onServiceInfo(jid, answer); });
-    }
+    for (const QXmppDiscoveryIq& info : connection().discovery().services())
+        onServiceInfo(info.from(), info);
 }
 
 void FileDomain::onServiceInfo(const QString& jid, const QXmppDiscoveryIq& info)
@@ -157,14 +116,6 @@ void FileDomain::onServiceInfo(const QString& jid, const QXmppDiscoveryIq& info)
         else if (uploadForm && field.key() == QLatin1String("max-file-size"))
             m_SizeLimit = field.value().toLongLong();
     }
-}
-
-void FileDomain::discovered()
-{
-    if (m_Asked > 0 || m_Discovered)
-        return;
-    m_Discovered = true;
-    connection().domainReady();
 }
 
 void FileDomain::fillSignIn(Backend::SignInResult& result)

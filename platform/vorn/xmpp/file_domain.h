@@ -19,9 +19,9 @@ class QXmppMessage;
 namespace Vorn {
 namespace Xmpp {
 
-// Files in one-to-one chats over the server's HTTP file upload, where the server has one (asked
-// before the sign-in ends: an item of the user's own server that says it is one; without it the
-// sign-in says the service carries no files, and no chat offers Send File). Only that service's
+// Files in one-to-one chats over the server's HTTP file upload, where the server has one (found by
+// the connection's service discovery: an item of the user's own server that says it is one;
+// without it the sign-in says the service carries no files, and no chat offers Send File). Only that service's
 // answers count: a slot from anyone else never carries the user's file.
 //
 // OfferFile (with the local file's "path") asks the upload service for a slot, sends the file there
@@ -48,8 +48,7 @@ public:
     QList<Vorn::Backend::Request::Kind> kinds() const override;
     void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
     void fillSignIn(Vorn::Backend::SignInResult& result) override;
-    bool isReady() const override { return m_Discovered; }
-    void onStreamReady() override;
+    void onServicesDiscovered() override;
 
 private:
     struct Transfer
@@ -66,11 +65,7 @@ private:
     void offerToUser(const QXmppMessage& message, const QUrl& url, qint64 size);
     void onMessage(const QXmppMessage& message);
     void onSlot(const QString& id, const QDomElement& answer);
-    // Asks the server's disco question; then hears the answer (empty when there is none).
-    void askServer(const QXmppDiscoveryIq& question, const std::function<void(const QXmppDiscoveryIq&)>& then);
-    void onServerItems(const QXmppDiscoveryIq& items);
     void onServiceInfo(const QString& jid, const QXmppDiscoveryIq& info);
-    void discovered();
     void download(const QString& id);
     // Changes the transfer and tells the client; false when it is gone.
     bool change(const QString& id, int state, qint64 transferred = -1, int rejectReason = 0);
@@ -78,8 +73,6 @@ private:
     void later(const std::function<void()>& event);
 
     QNetworkAccessManager* m_Network; // a child
-    bool m_Discovered = false;
-    int m_Asked = 0; // disco requests not yet answered
     QString m_UploadService; // its JID, an item of the user's own server
     qint64 m_SizeLimit = -1; // none told
     QHash<QString, Transfer> m_Transfers; // by id

@@ -33,20 +33,8 @@ QDomElement child(const QDomElement& parent, const QString& name, const char* xm
 } // namespace
 
 QueryIq::QueryIq(QXmppIq::Type type, const QString& to, const QString& xmlns, Writer content)
-    : QXmppIq(type)
-    , m_Xmlns(xmlns)
-    , m_Content(std::move(content))
+    : ElementIq(type, to, QStringLiteral("query"), xmlns, std::move(content))
 {
-    setTo(to);
-}
-
-void QueryIq::toXmlElementFromChild(QXmlStreamWriter* writer) const
-{
-    writer->writeStartElement(QStringLiteral("query"));
-    writer->writeDefaultNamespace(m_Xmlns);
-    if (m_Content)
-        m_Content(writer);
-    writer->writeEndElement();
 }
 
 bool sendIq(IqRequests& iqs, QXmppIq& iq, const IqReply& done, const IqReply& failed)

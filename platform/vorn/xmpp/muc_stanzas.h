@@ -1,11 +1,11 @@
 #pragma once
 
+#include "vorn/xmpp/element_iq.h"
+
 #include <QDateTime>
 #include <QDomElement>
 #include <QList>
 #include <QString>
-
-#include <QXmppIq.h>
 
 #include <functional>
 
@@ -24,19 +24,10 @@ extern const char* const RoomConfig; // "...#roomconfig", the configuration form
 } // namespace MucNs
 
 // An iq whose child is one <query/> of a namespace, its content written by a function.
-class QueryIq : public QXmppIq
+class QueryIq : public ElementIq
 {
 public:
-    using Writer = std::function<void(QXmlStreamWriter*)>;
-
     QueryIq(QXmppIq::Type type, const QString& to, const QString& xmlns, Writer content = {});
-
-protected:
-    void toXmlElementFromChild(QXmlStreamWriter* writer) const override;
-
-private:
-    QString m_Xmlns;
-    Writer m_Content;
 };
 
 // A presence from a room, as the room's occupant list needs it.

@@ -3,6 +3,7 @@
 #include "vorn/contacts/properties.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/xmpp/account.h"
+#include "vorn/xmpp/capabilities.h"
 #include "vorn/xmpp/contact_records.h"
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
@@ -162,6 +163,7 @@ bool PresenceDomain::ownPresence(int state, const QString& statusText, QXmppPres
 {
     if (!PresenceStates::toPresence(state, statusText, presence))
         return false;
+    addCapabilities(client(), presence);
     if (!m_OwnVCardAnswered) {
         presence->setVCardUpdateType(QXmppPresence::VCardUpdateNotReady);
     } else if (m_OwnPhotoHash.isEmpty()) {

@@ -14,7 +14,6 @@ namespace Xmpp {
 namespace {
 
 const QString DiscoItems = QStringLiteral("http://jabber.org/protocol/disco#items");
-const QString DiscoInfo = QStringLiteral("http://jabber.org/protocol/disco#info");
 const QString PrivateStorage = QStringLiteral("jabber:iq:private");
 const QString Bookmarks = QStringLiteral("storage:bookmarks");
 
@@ -36,56 +35,10 @@ int indexOf(const QList<QXmppBookmarkConference>& conferences, const QString& ji
 
 } // namespace
 
-RoomDirectory::RoomDirectory(IqRequests& iqs, const QString& domain)
+RoomDirectory::RoomDirectory(IqRequests& iqs, const QString& service)
     : m_Iqs(iqs)
-    , m_Domain(domain)
+    , m_Service(service)
 {
-}
-
-void RoomDirectory::discover(const std::function<void(bool found)>& done)
-{
-    QueryIq items(QXmppIq::Get, m_Domain, DiscoItems);
-    const auto failed = [done](const QDomElement&) { done(false); };
-    const bool sent = sendIq(
-        m_Iqs, items,
-        [this, done](const QDomElement& iq) {
-            QStringList candidates;
-            for (QDomElement item = queryOf(iq).firstChildElement(QStringLiteral("item")); !item.isNull();
-                 item = item.nextSiblingElement(QStringLiteral("item")))
-                candidates << item.attribute(QStringLiteral("jid"));
-            // Each item is asked what it is; the first text conference service found is the one.
-            auto left = std::make_shared<int>(candidates.size());
-            if (candidates.isEmpty()) {
-                done(false);
-                return;
-            }
-            for (const QString& candidate : qAsConst(candidates)) {
-                QueryIq info(QXmppIq::Get, candidate, DiscoInfo);
-                const auto answered = [this, done, left, candidate](const QDomElement& answer) {
-                    --*left;
-                    bool conference = false;
-                    for (QDomElement identity = queryOf(answer).firstChildElement(QStringLiteral("identity"));
-                         !identity.isNull(); identity = identity.nextSiblingElement(QStringLiteral("identity"))) {
-                        conference = conference
-                            || (identity.attribute(QStringLiteral("category")) == QLatin1String("conference")
-                                && identity.attribute(QStringLiteral("type")) == QLatin1String("text"));
-                    }
-                    if (conference && m_Service.isEmpty()) {
-                        m_Service = candidate;
-                        done(true);
-                    } else if (*left == 0 && m_Service.isEmpty()) {
-                        done(false);
-                    }
-                };
-                if (!sendIq(m_Iqs, info, answered, answered))
-                    --*left;
-            }
-            if (*left == 0 && m_Service.isEmpty())
-                done(false);
-        },
-        failed);
-    if (!sent)
-        done(false);
 }
 
 void RoomDirectory::fetch(const Lists& done)

@@ -23,11 +23,9 @@ public:
     using Lists = std::function<void(
         const QList<Backend::RoomRecord>& rooms, const QList<Backend::RoomRecord>& publicRooms, bool ok)>;
 
-    RoomDirectory(IqRequests& iqs, const QString& domain);
+    // service: the server's room service, as its discovery found it; empty without one.
+    RoomDirectory(IqRequests& iqs, const QString& service);
 
-    // Finds the server's room service (done(false) when it has none).
-    void discover(const std::function<void(bool found)>& done);
-    // The room service's address; empty before discover() found one.
     QString service() const { return m_Service; }
 
     // The bookmarked rooms and the service's public rooms not among them; ok false when the
@@ -53,7 +51,6 @@ private:
     void fetchPublicRooms(const std::function<void(const QList<Backend::RoomRecord>& rooms, bool ok)>& done);
 
     IqRequests& m_Iqs;
-    QString m_Domain;
     QString m_Service;
     QStringList m_Owned; // lower-case jids
     QStringList m_Checked; // rooms whose owner is known, lower-case

@@ -4,6 +4,7 @@
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/muc_stanzas.h"
+#include "vorn/xmpp/service_discovery.h"
 #include "vorn/xmpp/stanza_claim.h"
 #include "zu/core/logging/logging.h"
 
@@ -94,22 +95,25 @@ void RoomsDomain::handle(int id, Request::Kind kind, const QVariantMap& payload,
 
 void RoomsDomain::onStreamReady()
 {
-    // The rooms list comes with the sign-in: the room service is found first, then both lists.
+    // The rooms list comes with the sign-in, once the room service is known.
     m_Ready = false;
-    m_Directory = std::make_unique<RoomDirectory>(connection().iqRequests(), client().configuration().domain());
-    m_Directory->discover([this](bool found) {
-        if (!found)
-            ZU_LOG_INFO << "The XMPP server offers no room service";
-        m_Directory->fetch([this](const QList<RoomRecord>& rooms, const QList<RoomRecord>& publicRooms, bool ok) {
-            if (!ok)
-                ZU_LOG_WARNING << "The XMPP server did not list the user's rooms";
-            m_SignInRooms = rooms;
-            m_SignInPublicRooms = publicRooms;
-            remember(rooms);
-            remember(publicRooms);
-            m_Ready = true;
-            connection().domainReady();
-        });
+}
+
+void RoomsDomain::onServicesDiscovered()
+{
+    const QString service = connection().discovery().service(QStringLiteral("conference"), QStringLiteral("text"));
+    if (service.isEmpty())
+        ZU_LOG_INFO << "The XMPP server offers no room service";
+    m_Directory = std::make_unique<RoomDirectory>(connection().iqRequests(), service);
+    m_Directory->fetch([this](const QList<RoomRecord>& rooms, const QList<RoomRecord>& publicRooms, bool ok) {
+        if (!ok)
+            ZU_LOG_WARNING << "The XMPP server did not list the user's rooms";
+        m_SignInRooms = rooms;
+        m_SignInPublicRooms = publicRooms;
+        remember(rooms);
+        remember(publicRooms);
+        m_Ready = true;
+        connection().domainReady();
     });
 }
 

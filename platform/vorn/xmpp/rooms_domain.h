@@ -48,6 +48,7 @@ public:
     void fillSignIn(Vorn::Backend::SignInResult& result) override;
     bool isReady() const override { return m_Ready; }
     void onStreamReady() override;
+    void onServicesDiscovered() override;
     void onSignedIn() override;
 
 private:

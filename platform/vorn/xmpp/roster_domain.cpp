@@ -5,6 +5,7 @@
 #include "vorn/xmpp/contact_records.h"
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
+#include "zu/core/logging/logging.h"
 
 #include <QXmppClient.h>
 #include <QXmppRosterManager.h>
@@ -36,6 +37,7 @@ bool isBareJid(const QString& jid)
 RosterDomain::RosterDomain(DomainHost& connection)
     : Domain(connection)
     , m_Roster(client().findExtension<QXmppRosterManager>())
+    , m_Storage(connection.iqRequests())
 {
     connect(m_Roster, &QXmppRosterManager::rosterReceived, this, [this] { this->connection().domainReady(); });
     connect(m_Roster, &QXmppRosterManager::itemAdded, this, &RosterDomain::onItemChanged);
@@ -91,7 +93,29 @@ void RosterDomain::handle(int id, Request::Kind kind, const QVariantMap& payload
 
 bool RosterDomain::isReady() const
 {
-    return m_Roster->isRosterReceived();
+    return m_Roster->isRosterReceived() && m_StorageRead;
+}
+
+void RosterDomain::onStreamReady()
+{
+    m_Storage.load(account(), [this] {
+        m_StorageRead = true;
+        connection().domainReady();
+    });
+}
+
+void RosterDomain::keep(int id, const QVariant& result)
+{
+    m_Storage.save(account(), [this, id, result](bool ok) {
+        if (!ok)
+            ZU_LOG_WARNING << "The server did not keep the user's groups and favourites";
+        if (id < 0)
+            return;
+        if (ok)
+            connection().answer(id, result);
+        else
+            connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("not kept")));
+    });
 }
 
 void RosterDomain::fillSignIn(Backend::SignInResult& result)
@@ -192,7 +216,7 @@ void RosterDomain::setFavourite(int id, int contactId, bool favourite)
     else
         account().favourites.remove(jid.toLower());
     emit connection().contactUpdated(ContactRecords::of(*m_Roster, account(), jid));
-    connection().answer(id, contactId);
+    keep(id, contactId);
 }
 
 void RosterDomain::setInGroup(int id, int contactId, const QString& group, bool member)
@@ -234,7 +258,7 @@ void RosterDomain::renameGroup(int id, const QString& group, const QString& name
         memberOf.remove(group);
         memberOf.insert(name);
     });
-    connection().answer(id, name);
+    keep(id, name);
 }
 
 void RosterDomain::removeGroup(int id, const QString& group)
@@ -245,7 +269,7 @@ void RosterDomain::removeGroup(int id, const QString& group)
     }
     emit connection().groupRemoved(group);
     moveMembers(group, [&group](QSet<QString>& memberOf) { memberOf.remove(group); });
-    connection().answer(id, group);
+    keep(id, group);
 }
 
 void RosterDomain::addGroup(int id, const QString& group)
@@ -256,7 +280,7 @@ void RosterDomain::addGroup(int id, const QString& group)
     }
     account().groupOrder.append(group);
     emit connection().groupAdded(group);
-    connection().answer(id, group);
+    keep(id, group);
 }
 
 void RosterDomain::moveGroup(int id, const QString& group, int position)
@@ -273,7 +297,7 @@ void RosterDomain::moveGroup(int id, const QString& group, int position)
     }
     groups.move(from, position);
     emit connection().groupMoved(group, position);
-    connection().answer(id, position);
+    keep(id, position);
 }
 
 QString RosterDomain::rosterJid(int contactId) const
@@ -358,7 +382,8 @@ void RosterDomain::onItemRemoved(const QString& bareJid)
     const int contactId = account().findContactId(bareJid);
     if (!m_SignedIn || contactId == 0)
         return;
-    account().favourites.remove(bareJid.toLower());
+    if (account().favourites.remove(bareJid.toLower()))
+        keep(-1, QVariant());
     emit connection().contactRemoved(contactId);
 }
 

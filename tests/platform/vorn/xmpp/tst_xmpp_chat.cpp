@@ -10,7 +10,9 @@
 #include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/service.h"
 
+#include <QDomDocument>
 #include <QSignalSpy>
+#include <QXmppElement.h>
 #include <QXmppMucManager.h>
 #include <QXmppPresence.h>
 #include <QtTest>
@@ -27,7 +29,7 @@ namespace {
 
 const QString Password = QStringLiteral("chat-secret");
 const QStringList Users = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"),
-    QStringLiteral("dave"), QStringLiteral("erin"), QStringLiteral("frank")};
+    QStringLiteral("dave"), QStringLiteral("erin"), QStringLiteral("frank"), QStringLiteral("gwen")};
 const int Delivered = Data::Sent | Data::Delivered;
 
 QVariantMap message(int session, const QString& id, const QString& text)
@@ -61,6 +63,7 @@ private slots:
     void firstMessageFromSomeoneStartsAChat();
     void messagesThatWaitedComeAfterTheSignIn();
     void onlyMessagesTheUserGetsAreConfirmed();
+    void otherClientsMessagesAreCopiedHere();
     void messageToOfflinePartyWaitsOnTheServer();
     void refusedMessageTimesOutAtOnce();
     void closingTellsTheParty();
@@ -302,6 +305,61 @@ void TestXmppChat::onlyMessagesTheUserGetsAreConfirmed()
     QCOMPARE(messages.count(), 1);
     for (const QString& id : qAsConst(dropped))
         QVERIFY2(!bob.receipts().contains(id), qPrintable(id));
+}
+
+void TestXmppChat::otherClientsMessagesAreCopiedHere()
+{
+    XmppPeer gwen;
+    XmppPeer phone;
+    QString error;
+    QVERIFY2(gwen.signIn(m_Server, QStringLiteral("gwen"), Password, &error), qPrintable(error));
+    QVERIFY2(phone.signIn(m_Server, QStringLiteral("alice"), Password, &error), qPrintable(error));
+    const QString gwenJid = m_Server.jid(QStringLiteral("gwen"));
+    const QString aliceJid = m_Server.jid(QStringLiteral("alice"));
+    QSignalSpy messages(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageReceived);
+
+    // What the user writes on the phone shows here as the user's own message.
+    phone.sendChat(gwenJid, QStringLiteral("Sent from my phone"));
+    QVERIFY(gwen.waitForMessage(aliceJid, QStringLiteral("Sent from my phone")));
+    QTRY_COMPARE(messages.count(), 1);
+    const auto chat = messages.first().at(0).value<ChatRecord>();
+    const auto mine = messages.first().at(1).value<ChatMessageRecord>();
+    QCOMPARE(chat.address, gwenJid);
+    QVERIFY(!chat.group);
+    QCOMPARE(mine.session, chat.session);
+    QVERIFY(!mine.incoming);
+    QCOMPARE(mine.from, aliceJid);
+    QCOMPARE(mine.text, QStringLiteral("Sent from my phone"));
+    QCOMPARE(mine.status, Delivered);
+
+    // What gwen writes to the phone alone shows here too, as hers, in the same chat.
+    gwen.sendChat(phone.client().configuration().jid(), QStringLiteral("Phone only"), false);
+    QVERIFY(phone.waitForMessage(gwenJid, QStringLiteral("Phone only")));
+    QTRY_COMPARE(messages.count(), 2);
+    const auto theirs = messages.last().at(1).value<ChatMessageRecord>();
+    QCOMPARE(theirs.session, chat.session);
+    QVERIFY(theirs.incoming);
+    QCOMPARE(theirs.from, gwenJid);
+    QCOMPARE(theirs.text, QStringLiteral("Phone only"));
+
+    // A copy that someone else makes up puts no words in the user's mouth.
+    QDomDocument document;
+    QVERIFY(document.setContent(QStringLiteral("<sent xmlns='urn:xmpp:carbons:2'><forwarded "
+                                               "xmlns='urn:xmpp:forward:0'><message xmlns='jabber:client' "
+                                               "from='%1/phone' to='%2' type='chat'><body>I quit</body></message>"
+                                               "</forwarded></sent>")
+                                    .arg(aliceJid, gwenJid),
+        true));
+    QXmppMessage forged;
+    forged.setTo(aliceJid);
+    forged.setType(QXmppMessage::Chat);
+    forged.setExtensions({QXmppElement(document.documentElement())});
+    QVERIFY(gwen.client().sendPacket(forged));
+    gwen.sendChat(aliceJid, QStringLiteral("After the made-up copy"), false);
+    QTRY_COMPARE(messages.count(), 3);
+    const auto next = messages.last().at(1).value<ChatMessageRecord>();
+    QCOMPARE(next.text, QStringLiteral("After the made-up copy"));
+    QVERIFY(next.incoming);
 }
 
 void TestXmppChat::messageToOfflinePartyWaitsOnTheServer()

@@ -302,6 +302,20 @@ void TestXmppChatSession::sessionKeepsXmppChatsInItsHistory()
     QCOMPARE(kept.last().text(), QStringLiteral("Sure"));
     QVERIFY(kept.last().isDelivered());
 
+    // What the user writes from another client meanwhile shows in the chat as the user's own.
+    {
+        XmppPeer phone;
+        QVERIFY2(phone.signIn(m_Server, QStringLiteral("alice"), Password, &error), qPrintable(error));
+        phone.sendChat(ginaJid, QStringLiteral("Running late"));
+        QVERIFY(gina.waitForMessage(aliceJid, QStringLiteral("Running late")));
+    }
+    QTRY_COMPARE(chat->getChatModel()->rowCount(), 3);
+    QCOMPARE(chat->getChatModel()->lastMessage().text(), QStringLiteral("Running late"));
+    QCOMPARE(chat->getChatModel()->lastMessage().direction(), int(Data::Outgoing));
+    kept = database.chatMessages(ginaJid, QDateTime());
+    QCOMPARE(kept.size(), 3);
+    QCOMPARE(kept.last().direction(), int(Data::Outgoing));
+
     // The server takes files: the chat offers Send File, and files offered to the user go through
     // the provider's rules.
     QVERIFY(session.getFtController());
@@ -333,11 +347,12 @@ void TestXmppChatSession::sessionKeepsXmppChatsInItsHistory()
     // archive's copy of this conversation does not show twice.
     Vorn::Models::ChatModel* model = chat->getChatModel();
     model->getMessagesFrom(Vorn::Models::ChatModel::All);
-    QTRY_COMPARE(model->rowCount(), 3);
+    QTRY_COMPARE(model->rowCount(), 4);
     QCOMPARE(model->getMessages().at(0).text(), QStringLiteral("From my phone"));
     QCOMPARE(model->getMessages().at(0).direction(), int(Data::Outgoing));
     QCOMPARE(model->getMessages().at(1).text(), QStringLiteral("Lunch?"));
     QCOMPARE(model->getMessages().at(2).text(), QStringLiteral("Sure"));
+    QCOMPARE(model->getMessages().at(3).text(), QStringLiteral("Running late"));
 }
 
 QTEST_GUILESS_MAIN(TestXmppChatSession)

@@ -309,6 +309,19 @@ void TestXmppRoster::groupsAndFavourites()
     QVERIFY(waitForSignal(againUpdated, [&](const QList<QVariant>& arguments) {
         return recordOf(arguments).id == carolId && recordOf(arguments).groups == QStringList {"Friends"};
     }));
+    QVERIFY(again->ask(Request::AddGroup, {{QStringLiteral("group"), QStringLiteral("Later")}}, nullptr, &error));
+    QCOMPARE(error, 0);
+
+    // The next run of the program knows nothing of the account: the server kept the order, the
+    // empty group and the favourite.
+    again.reset();
+    m_Service = std::make_unique<Vorn::Xmpp::Service>();
+    auto nextRun = signInAlice();
+    const auto kept = nextRun->result();
+    QCOMPARE(kept.groups, (QStringList {"Friends", "Later"}));
+    QCOMPARE(kept.contacts.size(), 1);
+    QVERIFY(kept.contacts.first().favourite);
+    QCOMPARE(kept.contacts.first().groups, QStringList {"Friends"});
 }
 
 void TestXmppRoster::subscriptionRequestsAcceptedDeniedBlocked()

@@ -5,6 +5,7 @@
 #include "vorn/xmpp/service.h"
 #include "xmpp_signing.h"
 
+#include <QDomDocument>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -44,6 +45,7 @@ private slots:
     void cleanup();
     void signsInOverTls();
     void subSessionIsTheStream();
+    void servicesAreDiscoveredOnce();
     void signInFailures_data();
     void signInFailures();
     void unencryptedStreamGetsNoPassword();
@@ -117,6 +119,37 @@ void TestXmppSignIn::subSessionIsTheStream()
     }
     QVERIFY(signing.connection->xmppClient()->isConnected());
     QCOMPARE(signing.dropped.size(), 0);
+}
+
+void TestXmppSignIn::servicesAreDiscoveredOnce()
+{
+    Signing signing(*m_Service, address());
+    // Each discovery question the client sent: its kind and whom it asked.
+    QStringList questions;
+    QObject::connect(signing.connection->xmppClient(), &QXmppClient::logMessage,
+        [&questions](QXmppLogger::MessageType type, const QString& text) {
+            QDomDocument stanza;
+            if (type != QXmppLogger::SentMessage || !stanza.setContent(text, true))
+                return;
+            const QDomElement iq = stanza.documentElement();
+            const QDomElement query = iq.firstChildElement(QStringLiteral("query"));
+            if (iq.tagName() == QLatin1String("iq") && iq.attribute(QStringLiteral("type")) == QLatin1String("get")
+                && query.namespaceURI().startsWith(QLatin1String("http://jabber.org/protocol/disco#")))
+                questions << query.namespaceURI().section(QLatin1Char('#'), 1) + QLatin1Char(' ')
+                        + iq.attribute(QStringLiteral("to"));
+        });
+    QVERIFY(signing.signIn(alice(), AlicePassword));
+    QVERIFY(!signing.signedIn.isEmpty());
+    // Every domain found what it needs in the one discovery.
+    const SignInResult result = signing.result();
+    QVERIFY(result.fileTransfer);
+    const QString domain = m_Server.domain();
+    QCOMPARE(questions.count(QStringLiteral("items ") + domain), 1);
+    QCOMPARE(questions.count(QStringLiteral("info ") + domain), 1);
+    QCOMPARE(questions.count(QStringLiteral("info ") + alice()), 1);
+    QCOMPARE(questions.count(QStringLiteral("info ") + QLatin1String(PrivateXmppServer::RoomService)), 1);
+    QCOMPARE(questions.count(QStringLiteral("info ") + QLatin1String(PrivateXmppServer::UploadService)), 1);
+    QCOMPARE(questions.removeDuplicates(), 0);
 }
 
 void TestXmppSignIn::signInFailures_data()
