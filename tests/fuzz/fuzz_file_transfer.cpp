@@ -1,10 +1,11 @@
 // A file another party offers, accepted into a folder the user chose: the offered name (as a
 // service gives it, or as the last part of the address an XMPP party sends), the offered size and
 // the data that comes, with the folder holding a file, a folder or a link of the name already.
-// Properties: the name shown and used is one plain name (not empty, no separator, no "." or "..",
-// no control or reordering character, within the byte bound); the path written stays in the chosen
-// folder; a completed file holds exactly what came; nothing outside the folder changes, and a
-// transfer that does not complete leaves the folder as it was.
+// Properties: the name shown and used is one plain name (not empty, not hidden, no separator also
+// after URL decoding, no launcher, no control or reordering character, within the byte bound); the
+// path written stays in the chosen folder; a completed file holds exactly what came (any amount
+// when the offer told no size); nothing outside the folder changes, and a transfer that does not
+// complete leaves the folder as it was.
 #include "fuzz_support.h"
 #include "vorn/backend/chat_record.h"
 #include "vorn/data/ft_adapter.h"
@@ -67,8 +68,14 @@ void recreate(const QString& dir)
 
 bool isPlainName(const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.toUtf8().size() > FTAdapter::MaxFileNameBytes)
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.toUtf8().size() > FTAdapter::MaxFileNameBytes)
+        return false;
+    // Nor does any decoding of it make a path, nor is it a launcher.
+    QString decoded = name;
+    for (int round = 0; round < name.size() && decoded.contains(QLatin1Char('%')); ++round)
+        decoded = QUrl::fromPercentEncoding(decoded.toUtf8());
+    if (decoded.contains(QLatin1Char('/')) || decoded.contains(QLatin1Char('\\'))
+        || name.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
         return false;
     for (const QChar c : name) {
         const ushort u = c.unicode();
@@ -155,10 +162,11 @@ void check(const QString& offered, qint64 size, const QByteArray& data, Already 
     FUZZ_CHECK(contentsBelow(at.folder) == expected, offered);
     // Only a complete transfer of what was offered, into a name that was free or a file's.
     FUZZ_CHECK(
-        !received || (data.size() == size && (already == Already::Nothing || already == Already::File)), offered);
+        !received || ((size < 0 || data.size() == size) && (already == Already::Nothing || already == Already::File)),
+        offered);
     // A name the file system can spell, free, and what was offered: the file is there. (An unpaired
     // surrogate has no spelling; such a transfer fails, and leaves nothing, as checked above.)
-    if (already == Already::Nothing && size == data.size() && QStringView(name).isValidUtf16())
+    if (already == Already::Nothing && (size < 0 || size == data.size()) && QStringView(name).isValidUtf16())
         FUZZ_CHECK(received, offered);
 }
 

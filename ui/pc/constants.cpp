@@ -28,9 +28,10 @@ const QString NoControlCharactersPattern = QStringLiteral("^[^\\f|\\n|\\r|\\t|\\
 
 const QString ChatDateRow = QStringLiteral("<div class='date'>%1</div>");
 const QString ChatLocalSenderRow
-    = QStringLiteral("<span class='local_sender'><span class='sender %1'>%2</span> %3</span>");
+    = QStringLiteral("<span class='local_sender'><bdi><span class='sender %1'>%2</span></bdi> %3</span>");
 const QString ChatRemoteSenderRow = QStringLiteral(
-    "<div class ='remote_sender_bg'><span class='remote_sender'><span class='sender %1'>%2</span> %3</span></div>");
+    "<div class ='remote_sender_bg'><span class='remote_sender'><bdi><span class='sender %1'>%2</span></bdi> "
+    "%3</span></div>");
 const QString ChatMessageBody = QStringLiteral("<div class='%1_content'>%2</div>");
 const QString ChatSystemMessage = QStringLiteral("<div class='system_msg'>%1</div>");
 const QString ChatFileTransfer = QStringLiteral("<div class='filetransfer' id='filetransfer-%1'>%2</div>");

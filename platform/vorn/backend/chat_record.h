@@ -54,7 +54,7 @@ struct FileTransferRecord
     int session = 0;
     QString address; // the other party
     QString fileName; // as the sender named it: never trusted as a path
-    qint64 size = 0;
+    qint64 size = 0; // bytes; negative: the offer did not tell
     qint64 transferred = 0;
     bool incoming = true;
     int state = 0; // Data::FTAdapter::State

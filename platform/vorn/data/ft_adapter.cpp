@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace Vorn {
 namespace Data {
@@ -56,6 +59,48 @@ QString boundedName(const QString& name)
     return cutToBytes(name.left(dot), limit - utf8Size(extension)) + extension;
 }
 
+QString withoutHiddenControls(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (!isHiddenControl(c))
+            kept.append(c);
+    }
+    return kept;
+}
+
+// Percent-encoding undone until nothing more decodes, so that no later decoding of the name finds
+// what this one did not.
+QString fullyPercentDecoded(const QString& text)
+{
+    QString decoded = text;
+    while (decoded.contains(QLatin1Char('%'))) {
+        const QString next = QUrl::fromPercentEncoding(decoded.toUtf8());
+        if (next == decoded)
+            break;
+        decoded = next;
+    }
+    return decoded;
+}
+
+bool hasSeparator(const QString& text)
+{
+    return text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\'));
+}
+
+// Names a desktop runs or reads by themselves: launchers, folder settings, removable media's autorun.
+bool isLaunchedByName(const QString& name)
+{
+    static const QStringList Endings
+        = {QStringLiteral(".desktop"), QStringLiteral(".kdelnk"), QStringLiteral(".directory")};
+    static const QStringList Names = {QStringLiteral("autorun"), QStringLiteral("autorun.sh"),
+        QStringLiteral("autorun.inf"), QStringLiteral("desktop.ini")};
+    const QString lower = name.toLower();
+    return Names.contains(lower)
+        || std::any_of(Endings.cbegin(), Endings.cend(), [&lower](const QString& e) { return lower.endsWith(e); });
+}
+
 } // namespace
 
 bool FTAdapter::isFileSizeTooLarge(const Configuration::Config* config, qint64 size, bool outgoing)
@@ -70,16 +115,23 @@ bool FTAdapter::isFileSizeTooLarge(const Configuration::Config* config, qint64 s
 
 QString FTAdapter::safeFileName(const QString& offered)
 {
-    QString name;
-    name.reserve(offered.size());
-    for (const QChar c : offered) {
-        if (!isHiddenControl(c))
-            name.append(c == QLatin1Char('\\') ? QLatin1Char('/') : c);
-    }
-    name = name.section(QLatin1Char('/'), -1).trimmed();
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    QString name = withoutHiddenControls(offered);
+    // A separator that only a decoding shows still makes a path of it.
+    const QString decoded = fullyPercentDecoded(name);
+    if (hasSeparator(decoded))
+        name = withoutHiddenControls(decoded);
+    name = name.replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
+    // Never hidden: a leading dot would also make a shell's or desktop's start-up file of it.
+    int start = 0;
+    while (start < name.size() && (name.at(start) == QLatin1Char('.') || name.at(start).isSpace()))
+        ++start;
+    name = name.mid(start).trimmed();
+    if (name.isEmpty())
         return QStringLiteral("file");
-    return boundedName(name);
+    name = boundedName(name);
+    if (isLaunchedByName(name))
+        name = boundedName(name + QStringLiteral(".txt"));
+    return name;
 }
 
 QString FTAdapter::pathInFolder(const QString& folder, const QString& fileName)
@@ -152,13 +204,13 @@ void FTAdapter::accept(const QString& path)
     // A folder gets the file under the name offered; a file name chosen by the user is the user's.
     const QFileInfo chosen(path);
     m_LocalPath = chosen.isDir() ? pathInFolder(path, m_FileName) : chosen.absoluteFilePath();
-    // Into a folder, the file stays in it: a link of the offered name would write elsewhere.
-    const bool leavesFolder = chosen.isDir() && QFileInfo(m_LocalPath).isSymLink();
+    // The file goes where it was asked to: a link there, of the offered name or the one the save
+    // dialog chose (which asks only whether to overwrite), would write elsewhere.
+    const bool throughLink = QFileInfo(m_LocalPath).isSymLink();
     m_Part = std::make_unique<QSaveFile>(m_LocalPath);
-    if (leavesFolder || !m_Part->open(QIODevice::WriteOnly)) {
+    if (throughLink || !m_Part->open(QIODevice::WriteOnly)) {
         ZU_LOG_WARNING << "Cannot write a received file: "
-                       << (leavesFolder ? QStringLiteral("a link of its name is in the folder")
-                                        : m_Part->errorString());
+                       << (throughLink ? QStringLiteral("a link has its name") : m_Part->errorString());
         m_Part.reset();
         ask(Backend::Request::RejectFileTransfer, {{IdKey, m_Record.id}, {QStringLiteral("reason"), int(NotRejected)}});
         return;
@@ -190,7 +242,7 @@ void FTAdapter::receiveData(const QByteArray& chunk)
     if (!m_Part || m_Record.state != Transferring)
         return;
     m_Received += chunk.size();
-    if (m_Received > m_OfferedSize || (m_ReceiveLimit > 0 && m_Received > m_ReceiveLimit)) {
+    if ((m_OfferedSize >= 0 && m_Received > m_OfferedSize) || (m_ReceiveLimit > 0 && m_Received > m_ReceiveLimit)) {
         ZU_LOG_WARNING << "File transfer " << m_Record.id << " brings more than it offered (" << m_OfferedSize
                        << " bytes) or is allowed: stopped";
         m_Overrun = true;
@@ -234,7 +286,7 @@ bool FTAdapter::completeFile()
 {
     if (!m_Record.incoming)
         return true;
-    if (m_Part && m_Received != m_OfferedSize) {
+    if (m_Part && m_OfferedSize >= 0 && m_Received != m_OfferedSize) {
         ZU_LOG_WARNING << "File transfer " << m_Record.id << " ended with " << m_Received << " of the " << m_OfferedSize
                        << " bytes offered";
         discardPart();

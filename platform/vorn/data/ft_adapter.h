@@ -58,6 +58,7 @@ public:
         SizeTooLarge = 1,
         ExtensionNotAllowed = 2, // the file type is one the provider does not let through
         DeclinedByPeer = 3,
+        InsecureAddress = 4, // the file's address was not https: nothing was fetched or sent
     };
     Q_ENUM(RejectReason)
 
@@ -70,9 +71,11 @@ public:
     // kilobytes; none or 0: no limit).
     static bool isFileSizeTooLarge(const Vorn::Configuration::Config* config, qint64 size, bool outgoing);
     // The last part of a sender's file name, without any directory or a name that climbs out of
-    // one, without control or bidirectional-formatting characters (which could disguise its type)
-    // and at most MaxFileNameBytes long in UTF-8, its extension kept; "file" when nothing usable is
-    // left.
+    // one (also one spelt in percent-encoding, however often), without control or
+    // bidirectional-formatting characters (which could disguise its type), never hidden (no
+    // leading dot), never a file the desktop runs or reads by its name (a launcher, an autorun
+    // file: such a name gets ".txt" added) and at most MaxFileNameBytes long in UTF-8, its
+    // extension kept; "file" when nothing usable is left.
     static QString safeFileName(const QString& offered);
     // Below the usual 255 of a file system, leaving room for the temporary part's suffix.
     static constexpr int MaxFileNameBytes = 200;
@@ -91,6 +94,7 @@ public:
     QString getFileName() const { return m_FileName; }
     // Where the file is on this computer; empty while an incoming file has no destination.
     QString getLocalPath() const { return m_LocalPath; }
+    // Negative when the offer did not tell.
     qint64 getSize() const { return m_Record.size; }
     qint64 getTransferred() const { return m_Record.transferred; }
     int getPercent() const;
@@ -139,7 +143,8 @@ private:
     QPointer<Vorn::Sessions::RequestChannel> m_Requests;
     std::unique_ptr<QSaveFile> m_Part;
     bool m_CancelAsked = false;
-    // An incoming file is held to what was offered: its size, and the bytes counted as they come.
+    // An incoming file is held to what was offered: its size (when told), and the bytes counted as
+    // they come.
     qint64 m_OfferedSize;
     qint64 m_Received = 0;
     bool m_Overrun = false; // brought more than allowed: cancelled, however the service ends it

@@ -476,7 +476,7 @@ QString ChatDomain::offerFile(const QString& user, const QString& from, const QS
     const QByteArray& contents, const QString& fromName)
 {
     Account* data = account(user);
-    if (!data || from.trimmed().isEmpty() || size < 0)
+    if (!data || from.trimmed().isEmpty() || (size < 0 && contents.isEmpty()))
         return QString();
     const QString name = accountUser(user);
     ChatRecord* current = chatWith(*data, from);

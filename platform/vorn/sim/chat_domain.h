@@ -96,6 +96,7 @@ public:
     bool settleMessage(const QString& user, const QString& messageId, bool delivered);
     // A party offers the user a file of the size (contents: the data it then sends, which a faulty
     // or hostile sender lets differ from the size; empty: made up to the size); the transfer's id.
+    // A negative size is an offer that tells none, of the contents given.
     QString offerFile(const QString& user, const QString& from, const QString& fileName, qint64 size,
         const QByteArray& contents = {}, const QString& fromName = {});
     bool failTransfer(const QString& user, const QString& id) { return m_Transfers.fail(user, id); }

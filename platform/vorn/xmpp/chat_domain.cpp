@@ -6,6 +6,7 @@
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/element_iq.h"
 #include "vorn/xmpp/iq_requests.h"
+#include "vorn/xmpp/message_times.h"
 #include "vorn/xmpp/receipts.h"
 #include "vorn/xmpp/service_discovery.h"
 #include "zu/core/logging/logging.h"
@@ -80,6 +81,8 @@ ChatDomain::ChatDomain(DomainHost& connection)
         m_Archive = new QXmppMamManager;
         xmpp.addExtension(m_Archive);
     }
+    // Reads the stanzas from the first one on.
+    MessageTimes::of(xmpp);
     connect(&xmpp, &QXmppClient::messageReceived, this, &ChatDomain::onMessage);
     connect(m_Receipts, &Receipts::messageDelivered, this, &ChatDomain::onDelivered);
     connect(m_Archive, &QXmppMamManager::archivedMessageReceived, this, &ChatDomain::onArchived);
@@ -400,7 +403,8 @@ void ChatDomain::onChatMessage(const QXmppMessage& message, const QString& from)
     }
     // A first message from a party starts a chat.
     const ChatRecord chat = chatWith(from, true);
-    const ChatMessageRecord received = toRecord(message, chat.session, from);
+    ChatMessageRecord received = toRecord(message, chat.session, from);
+    received.time = MessageTimes::of(client()).sentAt(message);
     emit connection().chatTypersChanged(chat.session, {});
     emit connection().chatMessageReceived(chat, received);
     if (m_Receipts && connection().phase() == Backend::Connection::SignedIn)
@@ -421,7 +425,7 @@ ChatMessageRecord ChatDomain::toRecord(const QXmppMessage& message, int session,
         record.id = record.incoming ? IncomingPrefix + id : id;
     record.fromName = record.incoming ? nameOf(record.from) : QString();
     record.text = message.body();
-    // What the server kept (offline, archive) carries the time it was sent.
+    // The archive's copy carries the time it was sent; a live one's is MessageTimes'.
     record.time = message.stamp().isValid() ? message.stamp().toUTC() : QDateTime::currentDateTimeUtc();
     record.status = record.incoming ? 0 : Message::Sent | Message::Delivered;
     return record;

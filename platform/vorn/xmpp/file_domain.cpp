@@ -4,6 +4,7 @@
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
+#include "vorn/xmpp/message_times.h"
 #include "vorn/xmpp/service_discovery.h"
 #include "zu/core/logging/logging.h"
 
@@ -16,6 +17,7 @@
 #include <QXmppClient.h>
 #include <QXmppDataForm.h>
 #include <QXmppDiscoveryIq.h>
+#include <QXmppElement.h>
 #include <QXmppHttpUploadIq.h>
 #include <QXmppMessage.h>
 #include <QXmppRosterManager.h>
@@ -38,16 +40,77 @@ const QString IdKey = QStringLiteral("id");
 const QStringList SlotHeaders = {QStringLiteral("Authorization"), QStringLiteral("Cookie"), QStringLiteral("Expires")};
 const QString UploadNs = QStringLiteral("urn:xmpp:http:upload:0");
 
-bool isWebAddress(const QUrl& url)
+// Stateless file sharing: the file's metadata (its size) beside its sources.
+const QString SharingNs = QStringLiteral("urn:xmpp:sfs:0");
+const QString MetadataNs = QStringLiteral("urn:xmpp:file:metadata:0");
+const QString UrlDataNs = QStringLiteral("http://jabber.org/protocol/url-data");
+
+bool hasHost(const QUrl& url)
 {
-    return url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    return url.isValid() && !url.host().isEmpty();
+}
+
+// Files travel over https only.
+bool isSecureAddress(const QUrl& url)
+{
+    return hasHost(url) && url.scheme() == QLatin1String("https");
+}
+
+bool isPlainWebAddress(const QUrl& url)
+{
+    return hasHost(url) && url.scheme() == QLatin1String("http");
+}
+
+QXmppElement element(const QString& name, const QString& ns = QString(), const QString& value = QString())
+{
+    QXmppElement made;
+    made.setTagName(name);
+    if (!ns.isEmpty())
+        made.setAttribute(QStringLiteral("xmlns"), ns);
+    if (!value.isEmpty())
+        made.setValue(value);
+    return made;
+}
+
+// The sharing element that tells the party the file's name and size beside its address.
+QXmppElement sharing(const QString& name, qint64 size, const QString& mediaType, const QUrl& url)
+{
+    QXmppElement file = element(QStringLiteral("file"), MetadataNs);
+    file.appendChild(element(QStringLiteral("media-type"), QString(), mediaType));
+    file.appendChild(element(QStringLiteral("name"), QString(), name));
+    file.appendChild(element(QStringLiteral("size"), QString(), QString::number(size)));
+    QXmppElement source = element(QStringLiteral("url-data"), UrlDataNs);
+    source.setAttribute(QStringLiteral("target"), url.toString(QUrl::FullyEncoded));
+    QXmppElement sources = element(QStringLiteral("sources"));
+    sources.appendChild(source);
+    QXmppElement shared = element(QStringLiteral("file-sharing"), SharingNs);
+    shared.setAttribute(QStringLiteral("disposition"), QStringLiteral("attachment"));
+    shared.appendChild(file);
+    shared.appendChild(sources);
+    return shared;
+}
+
+bool isSourceOf(const QXmppElement& sharing, const QUrl& url)
+{
+    const QXmppElement sources = sharing.firstChildElement(QStringLiteral("sources"));
+    for (QXmppElement source = sources.firstChildElement(QStringLiteral("url-data")); !source.isNull();
+         source = source.nextSiblingElement(QStringLiteral("url-data"))) {
+        if (QUrl(source.attribute(QStringLiteral("target")), QUrl::StrictMode) == url)
+            return true;
+    }
+    return false;
 }
 
 bool succeeded(QNetworkReply* reply)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+}
+
+FileDomain::NetworkMaker& networkMaker()
+{
+    static FileDomain::NetworkMaker make;
+    return make;
 }
 
 } // namespace
@@ -58,10 +121,32 @@ QString offeredFileName(const QUrl& url)
     return name.isEmpty() ? QStringLiteral("file") : name;
 }
 
+qint64 offeredFileSize(const QXmppMessage& message, const QUrl& url)
+{
+    for (const QXmppElement& shared : message.extensions()) {
+        if (shared.tagName() != QLatin1String("file-sharing") || shared.attribute(QStringLiteral("xmlns")) != SharingNs
+            || !isSourceOf(shared, url))
+            continue;
+        const QXmppElement file = shared.firstChildElement(QStringLiteral("file"));
+        bool number = false;
+        const qint64 size = file.firstChildElement(QStringLiteral("size")).value().trimmed().toLongLong(&number);
+        if (file.attribute(QStringLiteral("xmlns")) == MetadataNs && number && size >= 0)
+            return size;
+    }
+    return -1;
+}
+
+void FileDomain::setNetworkMaker(const NetworkMaker& make)
+{
+    networkMaker() = make;
+}
+
 FileDomain::FileDomain(DomainHost& connection)
     : Domain(connection)
-    , m_Network(new QNetworkAccessManager(this))
+    , m_Network(networkMaker() ? networkMaker()(this) : new QNetworkAccessManager(this))
 {
+    // Reads the stanzas from the first one on.
+    MessageTimes::of(client());
     connect(&client(), &QXmppClient::messageReceived, this, &FileDomain::onMessage);
 }
 
@@ -206,9 +291,10 @@ void FileDomain::onSlot(const QString& id, const QDomElement& answer)
     }
     QXmppHttpUploadSlotIq slot;
     slot.parse(answer);
-    if (!isWebAddress(slot.putUrl()) || !isWebAddress(slot.getUrl())) {
-        ZU_LOG_WARNING << "The upload service gave a slot that is no web address";
-        change(id, Ft::Failed);
+    if (!isSecureAddress(slot.putUrl()) || !isSecureAddress(slot.getUrl())) {
+        const bool plain = isPlainWebAddress(slot.putUrl()) || isPlainWebAddress(slot.getUrl());
+        ZU_LOG_WARNING << "The upload service gave a slot that is no https address";
+        change(id, Ft::Failed, -1, plain ? Ft::InsecureAddress : Ft::NotRejected);
         return;
     }
     upload(id, slot);
@@ -235,6 +321,7 @@ void FileDomain::upload(const QString& id, const QXmppHttpUploadSlotIq& slot)
     file->setParent(reply);
     transfer.reply = reply;
     transfer.url = slot.getUrl();
+    transfer.mediaType = QMimeDatabase().mimeTypeForFile(transfer.path).name();
     change(id, Ft::Transferring, 0);
     connect(reply, &QNetworkReply::uploadProgress, this, [this, id](qint64 sent, qint64) {
         const auto found = m_Transfers.constFind(id);
@@ -257,6 +344,7 @@ void FileDomain::upload(const QString& id, const QXmppHttpUploadSlotIq& slot)
         message.setType(QXmppMessage::Chat);
         message.setBody(found->url.toString(QUrl::FullyEncoded));
         message.setOutOfBandUrl(found->url.toString(QUrl::FullyEncoded));
+        message.setExtensions({sharing(found->record.fileName, found->record.size, found->mediaType, found->url)});
         const bool sent = client().sendPacket(message);
         change(id, sent ? Ft::Sent : Ft::Failed, sent ? found->record.size : -1);
     });
@@ -268,24 +356,19 @@ void FileDomain::onMessage(const QXmppMessage& message)
 {
     const QUrl url(message.outOfBandUrl().trimmed(), QUrl::StrictMode);
     const QString from = bareJidKey(message.from());
-    if (!isWebAddress(url) || from.isEmpty() || from == connection().bareJid()
+    if (!(isSecureAddress(url) || isPlainWebAddress(url)) || from.isEmpty() || from == connection().bareJid()
         || (message.type() != QXmppMessage::Chat && message.type() != QXmppMessage::Normal)
         || account().isGroupSession(account().findSession(from)))
         return;
-    // Only the size its server tells makes the file an offer the client can hold to.
-    QNetworkReply* reply = m_Network->head(QNetworkRequest(url));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, message, url] {
-        reply->deleteLater();
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!succeeded(reply) || !length.isValid()) {
-            ZU_LOG_INFO << "A file offered in a chat does not tell its size: no offer";
-            return;
-        }
-        offerToUser(message, url, length.toLongLong());
-    });
+    // Nothing goes to the sender's address before the user accepts: the size is the offer's own.
+    const QString id = offerToUser(message, url, offeredFileSize(message, url));
+    if (!isSecureAddress(url)) {
+        ZU_LOG_INFO << "A file offered over plain http is refused";
+        later([this, id] { change(id, Ft::Cancelled, -1, Ft::InsecureAddress); });
+    }
 }
 
-void FileDomain::offerToUser(const QXmppMessage& message, const QUrl& url, qint64 size)
+QString FileDomain::offerToUser(const QXmppMessage& message, const QUrl& url, qint64 size)
 {
     const QString from = bareJidKey(message.from());
     bool created = false;
@@ -310,9 +393,10 @@ void FileDomain::offerToUser(const QXmppMessage& message, const QUrl& url, qint6
     record.size = size;
     record.incoming = true;
     record.state = Ft::WaitingForUser;
-    record.time = message.stamp().isValid() ? message.stamp().toUTC() : QDateTime::currentDateTimeUtc();
+    record.time = MessageTimes::of(client()).sentAt(message);
     m_Transfers.insert(record.id, transfer);
     emit connection().fileTransferChanged(record);
+    return record.id;
 }
 
 void FileDomain::answer(int id, Request::Kind kind, const QVariantMap& payload)
@@ -349,6 +433,10 @@ void FileDomain::answer(int id, Request::Kind kind, const QVariantMap& payload)
 void FileDomain::download(const QString& id)
 {
     Transfer& transfer = m_Transfers[id];
+    if (!isSecureAddress(transfer.url)) {
+        change(id, Ft::Failed, -1, Ft::InsecureAddress);
+        return;
+    }
     QNetworkReply* reply = m_Network->get(QNetworkRequest(transfer.url));
     transfer.reply = reply;
     const auto pass = [this, id, reply] {

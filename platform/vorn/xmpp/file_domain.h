@@ -27,16 +27,20 @@ namespace Xmpp {
 // OfferFile (with the local file's "path") asks the upload service for a slot, sends the file there
 // with an HTTP PUT, then sends the party a message carrying the file's address (body and
 // out-of-band data): Offered, Transferring as the data goes, Sent; a file over the service's size
-// limit is cancelled as too large. A message from a party that carries an http(s) address as
-// out-of-band data (the chat domain shows its text as any other) also offers the user that file:
-// its name is the address's last part, its size what the file's server answers to an HTTP HEAD (a
-// file whose size it does not tell is no offer). AcceptFileTransfer fetches the file
-// (fileTransferData, then Received); Reject tells the party nothing (the file stays where it is);
-// Cancel stops an upload or a download. The transfers belong to the connection: a reconnection
-// ends those under way.
+// limit is cancelled as too large; a slot that is not https fails (InsecureAddress). The message
+// also carries the file's name and size as stateless file sharing. A message from a party that
+// carries an https address as out-of-band data (the chat domain shows its text as any other) also
+// offers the user that file: its name is the address's last part, its size the one the message's
+// file sharing gives for that address, else unknown (-1); nothing is asked of the address before
+// the user accepts. An http address is offered and at once refused (Cancelled, InsecureAddress),
+// so that the user sees why. AcceptFileTransfer fetches the file (fileTransferData, then
+// Received); Reject tells the party nothing (the file stays where it is); Cancel stops an upload or
+// a download. The transfers belong to the connection: a reconnection ends those under way.
 // The name of a file a party offers at url, as its offer carries it: the last part of the address's
 // path, decoded; "file" without one. Only ever a sender's name (FTAdapter::safeFileName).
 QString offeredFileName(const QUrl& url);
+// The size the message's file sharing gives for the file at url; -1 when it gives none.
+qint64 offeredFileSize(const QXmppMessage& message, const QUrl& url);
 
 class FileDomain : public Domain
 {
@@ -50,19 +54,26 @@ public:
     void fillSignIn(Vorn::Backend::SignInResult& result) override;
     void onServicesDiscovered() override;
 
+    // Makes the network access of the domains made afterwards (the fuzzer's file servers); an
+    // empty function: the real network.
+    using NetworkMaker = std::function<QNetworkAccessManager*(QObject* parent)>;
+    static void setNetworkMaker(const NetworkMaker& make);
+
 private:
     struct Transfer
     {
         Vorn::Backend::FileTransferRecord record;
         QUrl url; // where the file is (or goes)
         QString path; // the user's file, for an upload
+        QString mediaType; // of the user's file
         QPointer<QNetworkReply> reply;
     };
 
     void offer(int id, const QVariantMap& payload);
     void answer(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload);
     void upload(const QString& id, const QXmppHttpUploadSlotIq& slot);
-    void offerToUser(const QXmppMessage& message, const QUrl& url, qint64 size);
+    // The new offer's id.
+    QString offerToUser(const QXmppMessage& message, const QUrl& url, qint64 size);
     void onMessage(const QXmppMessage& message);
     void onSlot(const QString& id, const QDomElement& answer);
     void onServiceInfo(const QString& jid, const QXmppDiscoveryIq& info);

@@ -68,7 +68,10 @@ private slots:
     void unfinishedOfferLeavesNothing();
     void senderBreakingItsOfferLeavesNothing_data();
     void senderBreakingItsOfferLeavesNothing();
-    void linkInTheFolderIsNotFollowed();
+    void offerOfUnknownSizeIsHeldToTheProvidersLimit_data();
+    void offerOfUnknownSizeIsHeldToTheProvidersLimit();
+    void linkIsNeverWrittenThrough_data();
+    void linkIsNeverWrittenThrough();
     void offerOfARefusedTypeIsRejected();
     void unansweredOfferTimesOut();
     void sentFileRunsToItsEnd_data();
@@ -152,6 +155,22 @@ void TestSimFileTransfer::safeFileNames_data()
     QTest::newRow("line separator") << QString::fromUtf8("a\u2028b.txt") << QStringLiteral("ab.txt");
     QTest::newRow("byte-order mark first") << QString::fromUtf8("\uFEFFreport.txt") << QStringLiteral("report.txt");
     QTest::newRow("controls hiding dots") << QStringLiteral("x/.\x01.") << QStringLiteral("file");
+    // Never hidden, never a file a shell or the desktop reads or runs by its name.
+    QTest::newRow("hidden") << QStringLiteral(".bashrc") << QStringLiteral("bashrc");
+    QTest::newRow("hidden behind dots and blanks") << QStringLiteral(". ..profile") << QStringLiteral("profile");
+    QTest::newRow("launcher") << QStringLiteral("Invoice.desktop") << QStringLiteral("Invoice.desktop.txt");
+    QTest::newRow("launcher in capitals") << QStringLiteral("x.DESKTOP") << QStringLiteral("x.DESKTOP.txt");
+    QTest::newRow("autorun") << QStringLiteral("Autorun.inf") << QStringLiteral("Autorun.inf.txt");
+    QTest::newRow("folder settings") << QStringLiteral("desktop.ini") << QStringLiteral("desktop.ini.txt");
+    // A separator that URL decoding brings out, once or more often, cuts like one.
+    QTest::newRow("encoded separator") << QStringLiteral("..%2F.bashrc") << QStringLiteral("bashrc");
+    QTest::newRow("encoded backslash") << QStringLiteral("a%5cb.txt") << QStringLiteral("b.txt");
+    QTest::newRow("twice encoded separator")
+        << QStringLiteral("..%252F..%252Fautorun") << QStringLiteral("autorun.txt");
+    QTest::newRow("encoded override behind an encoded separator")
+        << QStringLiteral("x%2Finvoice%E2%80%AEgnp.exe") << QStringLiteral("invoicegnp.exe");
+    QTest::newRow("percent without a separator stays")
+        << QStringLiteral("100%25 done.txt") << QStringLiteral("100%25 done.txt");
     QTest::newRow("long, extension kept") << QString(400, QLatin1Char('a')) + QStringLiteral(".txt")
                                           << QString(196, QLatin1Char('a')) + QStringLiteral(".txt");
     QTest::newRow("long without extension") << QString(400, QLatin1Char('b')) << QString(200, QLatin1Char('b'));
@@ -339,19 +358,77 @@ void TestSimFileTransfer::senderBreakingItsOfferLeavesNothing()
     QCOMPARE(m_Sim.service->requests(Request::CancelFileTransfer).size(), cancelAsked ? 1 : 0);
 }
 
-void TestSimFileTransfer::linkInTheFolderIsNotFollowed()
+void TestSimFileTransfer::offerOfUnknownSizeIsHeldToTheProvidersLimit_data()
 {
+    QTest::addColumn<QString>("limitKb");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<int>("state");
+    QTest::newRow("no limit") << QString() << 3000 << int(FTAdapter::Received);
+    QTest::newRow("within the limit") << QStringLiteral("3") << 3072 << int(FTAdapter::Received);
+    QTest::newRow("beyond the limit") << QStringLiteral("2") << 3000 << int(FTAdapter::Cancelled);
+}
+
+void TestSimFileTransfer::offerOfUnknownSizeIsHeldToTheProvidersLimit()
+{
+    QFETCH(QString, limitKb);
+    QFETCH(int, sent);
+    QFETCH(int, state);
+    QMap<int, QString> config;
+    if (!limitKb.isNull())
+        config.insert(174, limitKb);
+    signIn(config);
+    const QString folder = m_Dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+    QVERIFY(QDir().mkpath(folder));
+    FTModel* model = transfers()->getCreateFTModel(Ada);
+    QSignalSpy added(model, &FTModel::newFTAdded);
+    const QByteArray contents(sent, 'u');
+    QVERIFY(!domain().offerFile(User, Ada, QStringLiteral("sizeless.bin"), -1, contents).isEmpty());
+    QVERIFY(added.wait());
+    auto* ft = added.first().first().value<FTAdapter*>();
+    QCOMPARE(ft->getSize(), qint64(-1));
+    QCOMPARE(ft->getState(), FTAdapter::WaitingForUser);
+    ft->accept(folder);
+    QTRY_COMPARE(int(ft->getState()), state);
+    QCOMPARE(ft->getSize(), qint64(-1));
+    if (state == FTAdapter::Received) {
+        QFile file(folder + QStringLiteral("/sizeless.bin"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), contents);
+    } else {
+        QCOMPARE(filesBelow(folder), QStringList());
+    }
+}
+
+void TestSimFileTransfer::linkIsNeverWrittenThrough_data()
+{
+    // The link of the offered name in the chosen folder, or the one the save dialog chose (it asks
+    // only whether to replace it).
+    QTest::addColumn<bool>("folderChosen");
+    QTest::newRow("in the chosen folder") << true;
+    QTest::newRow("chosen in the save dialog") << false;
+}
+
+void TestSimFileTransfer::linkIsNeverWrittenThrough()
+{
+    QFETCH(bool, folderChosen);
     signIn();
-    const QString inbox = m_Dir.filePath(QStringLiteral("linked/inbox"));
-    const QString elsewhere = m_Dir.filePath(QStringLiteral("linked/elsewhere.txt"));
+    const QString top = m_Dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+    const QString inbox = top + QStringLiteral("/inbox");
+    const QString elsewhere = top + QStringLiteral("/elsewhere.txt");
     QVERIFY(QDir().mkpath(inbox));
+    QFile target(elsewhere);
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    target.write("kept");
+    target.close();
     QVERIFY(QFile::link(elsewhere, inbox + QStringLiteral("/report.txt")));
     FTAdapter* ft = offer(QStringLiteral("report.txt"), "data that must not leave the folder");
     QVERIFY(ft);
-    ft->accept(inbox);
+    ft->accept(folderChosen ? inbox : inbox + QStringLiteral("/report.txt"));
     QTRY_COMPARE(ft->getState(), FTAdapter::Cancelled);
-    QVERIFY(!QFileInfo::exists(elsewhere));
-    QCOMPARE(filesBelow(m_Dir.filePath(QStringLiteral("linked"))), QStringList {QStringLiteral("inbox/report.txt")});
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("kept"));
+    QCOMPARE(filesBelow(top), (QStringList {QStringLiteral("elsewhere.txt"), QStringLiteral("inbox/report.txt")}));
+    QVERIFY(QFileInfo(inbox + QStringLiteral("/report.txt")).isSymLink());
 }
 
 void TestSimFileTransfer::offerOfARefusedTypeIsRejected()

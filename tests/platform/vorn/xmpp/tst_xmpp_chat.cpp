@@ -15,6 +15,7 @@
 #include <QXmppElement.h>
 #include <QXmppMucManager.h>
 #include <QXmppPresence.h>
+#include <QXmppUtils.h>
 #include <QtTest>
 
 #include <memory>
@@ -65,6 +66,7 @@ private slots:
     void onlyMessagesTheUserGetsAreConfirmed();
     void otherClientsMessagesAreCopiedHere();
     void messageToOfflinePartyWaitsOnTheServer();
+    void sendersStampCannotDateALiveMessage();
     void refusedMessageTimesOutAtOnce();
     void closingTellsTheParty();
     void groupChatNeedsARoom();
@@ -384,6 +386,51 @@ void TestXmppChat::messageToOfflinePartyWaitsOnTheServer()
     QVERIFY(dave.waitForMessage(m_Server.jid(QStringLiteral("alice")), QStringLiteral("Later"), &received));
     QVERIFY(received.stamp().isValid());
     QTRY_COMPARE(statuses(status, QStringLiteral("m-off")), (QList<int> {Data::TimedOut, Delivered}));
+}
+
+void TestXmppChat::sendersStampCannotDateALiveMessage()
+{
+    XmppPeer erin;
+    QString error;
+    QVERIFY2(erin.signIn(m_Server, QStringLiteral("erin"), Password, &error), qPrintable(error));
+    const QString aliceJid = m_Server.jid(QStringLiteral("alice"));
+    QSignalSpy received(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageReceived);
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    // A stamp of the sender's own, also one that names the server as the one who kept the message.
+    const auto send = [&](const QString& text, const QDateTime& stamp, const QString& keeper = QString()) {
+        QXmppMessage message(QString(), aliceJid, text);
+        message.setType(QXmppMessage::Chat);
+        if (keeper.isEmpty()) {
+            message.setStamp(stamp);
+        } else {
+            QXmppElement delay;
+            delay.setTagName(QStringLiteral("delay"));
+            delay.setAttribute(QStringLiteral("xmlns"), QStringLiteral("urn:xmpp:delay"));
+            delay.setAttribute(QStringLiteral("from"), keeper);
+            delay.setAttribute(QStringLiteral("stamp"), QXmppUtils::datetimeToString(stamp));
+            message.setExtensions({delay});
+        }
+        return erin.client().sendPacket(message);
+    };
+    QVERIFY(send(QStringLiteral("From long ago"), longAgo));
+    QVERIFY(send(QStringLiteral("From tomorrow"), now.addDays(1)));
+    QVERIFY(send(QStringLiteral("As if kept by a server"), longAgo, QStringLiteral("zarn.example")));
+    QVERIFY(send(QStringLiteral("A minute late"), now.addSecs(-60)));
+    QTRY_COMPARE(received.count(), 4);
+    const QDateTime arrived = QDateTime::currentDateTimeUtc();
+    QMap<QString, QDateTime> times;
+    for (const QList<QVariant>& arguments : received) {
+        const auto record = arguments.at(1).value<ChatMessageRecord>();
+        times.insert(record.text, record.time);
+    }
+    // Dated at their arrival, not where the sender put them.
+    for (const QString& text :
+        {QStringLiteral("From long ago"), QStringLiteral("From tomorrow"), QStringLiteral("As if kept by a server")}) {
+        QVERIFY2(times.value(text) >= now.addSecs(-1) && times.value(text) <= arrived, qPrintable(text));
+    }
+    // Within a small window, the sender's time holds.
+    QCOMPARE(times.value(QStringLiteral("A minute late")), now.addSecs(-60));
 }
 
 void TestXmppChat::refusedMessageTimesOutAtOnce()

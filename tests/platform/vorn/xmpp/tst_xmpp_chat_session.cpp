@@ -20,7 +20,10 @@
 #include "vorn/xmpp/service.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QXmppElement.h>
+#include <QXmppMessage.h>
 #include <QtTest>
 
 #include <memory>
@@ -34,8 +37,8 @@ using Ft = Vorn::Data::FTAdapter;
 namespace {
 
 const QString Password = QStringLiteral("chat-secret");
-const QStringList Users
-    = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("gina"), QStringLiteral("hank")};
+const QStringList Users = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("gina"),
+    QStringLiteral("hank"), QStringLiteral("mallory")};
 
 // The transfer's states as told, in order.
 QList<int> states(const QSignalSpy& spy, const QString& id)
@@ -49,6 +52,18 @@ QList<int> states(const QSignalSpy& spy, const QString& id)
     return found;
 }
 
+// The transfer's last record as told.
+Vorn::Backend::FileTransferRecord lastOf(const QSignalSpy& spy, const QString& id)
+{
+    Vorn::Backend::FileTransferRecord last;
+    for (const QList<QVariant>& arguments : spy) {
+        const auto record = arguments.first().value<Vorn::Backend::FileTransferRecord>();
+        if (record.id == id)
+            last = record;
+    }
+    return last;
+}
+
 // A file of the test's own with that many bytes.
 QString writeFile(const QTemporaryDir& dir, const QString& name, int size)
 {
@@ -60,6 +75,30 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, int size)
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != size)
         return QString();
     return file.fileName();
+}
+
+// A stateless file-sharing element that tells a size for the file at url.
+QXmppElement sharingOf(const QString& url, qint64 size)
+{
+    const auto element = [](const QString& name, const QString& ns) {
+        QXmppElement made;
+        made.setTagName(name);
+        if (!ns.isEmpty())
+            made.setAttribute(QStringLiteral("xmlns"), ns);
+        return made;
+    };
+    QXmppElement told = element(QStringLiteral("size"), QString());
+    told.setValue(QString::number(size));
+    QXmppElement file = element(QStringLiteral("file"), QStringLiteral("urn:xmpp:file:metadata:0"));
+    file.appendChild(told);
+    QXmppElement source = element(QStringLiteral("url-data"), QStringLiteral("http://jabber.org/protocol/url-data"));
+    source.setAttribute(QStringLiteral("target"), url);
+    QXmppElement sources = element(QStringLiteral("sources"), QString());
+    sources.appendChild(source);
+    QXmppElement sharing = element(QStringLiteral("file-sharing"), QStringLiteral("urn:xmpp:sfs:0"));
+    sharing.appendChild(file);
+    sharing.appendChild(sources);
+    return sharing;
 }
 
 } // namespace
@@ -76,6 +115,7 @@ private slots:
     void cleanupTestCase();
     void fileGoesThroughTheUploadService();
     void serverWithoutArchiveOrUploadHasNeither();
+    void strangersFileOffersReachNothingBeforeAcceptance();
     void sessionKeepsXmppChatsInItsHistory();
 
 private:
@@ -142,7 +182,7 @@ void TestXmppChatSession::fileGoesThroughTheUploadService()
     QTRY_COMPARE(states(sending, sent.id), (QList<int> {Ft::Transferring, Ft::Sent}));
     QCOMPARE(sending.last().first().value<Vorn::Backend::FileTransferRecord>().transferred, qint64(content.size()));
 
-    // The party is offered the file, with the name and the size its server tells.
+    // The party is offered the file, with the name and the size the offer tells.
     QTRY_COMPARE(offered.count(), 1);
     const auto offer = offered.first().first().value<Vorn::Backend::FileTransferRecord>();
     QVERIFY(offer.incoming);
@@ -198,6 +238,73 @@ void TestXmppChatSession::fileGoesThroughTheUploadService()
                  &refused)
              .isValid());
     QCOMPARE(refused.code, RequestError::Refused);
+}
+
+void TestXmppChatSession::strangersFileOffersReachNothingBeforeAcceptance()
+{
+    // Where the offers point: a listener of the test's own on loopback, which any request reaches.
+    QTcpServer trap;
+    QVERIFY(trap.listen(QHostAddress::LocalHost));
+    const QString at = QStringLiteral("127.0.0.1:%1").arg(trap.serverPort());
+    XmppPeer mallory;
+    QString error;
+    QVERIFY2(mallory.signIn(m_Server, QStringLiteral("mallory"), Password, &error), qPrintable(error));
+    const QString aliceJid = m_Server.jid(QStringLiteral("alice"));
+    QSignalSpy changed(m_Alice->connection(), &Vorn::Backend::Connection::fileTransferChanged);
+    const auto send = [&](const QString& url, const QXmppElementList& told = {}) {
+        QXmppMessage message(QString(), aliceJid, url);
+        message.setType(QXmppMessage::Chat);
+        message.setOutOfBandUrl(url);
+        message.setExtensions(told);
+        return mallory.client().sendPacket(message);
+    };
+    const QString plain = QStringLiteral("http://%1/..%2F.bashrc").arg(at);
+    const QString reordered = QStringLiteral("https://%1/invoice%E2%80%AEgnp.exe").arg(at);
+    const QString sized = QStringLiteral("https://%1/told.pdf").arg(at);
+    const QString sizedElsewhere = QStringLiteral("https://%1/other.pdf").arg(at);
+    QVERIFY(send(plain));
+    QVERIFY(send(reordered));
+    QVERIFY(send(sized, {sharingOf(sized, 4242)}));
+    QVERIFY(send(sizedElsewhere, {sharingOf(QStringLiteral("https://%1/else.pdf").arg(at), 99)}));
+    const auto offerNamed = [&changed](const QString& name) {
+        for (const QList<QVariant>& arguments : changed) {
+            const auto record = arguments.first().value<Vorn::Backend::FileTransferRecord>();
+            if (record.fileName == name)
+                return record;
+        }
+        return Vorn::Backend::FileTransferRecord();
+    };
+    QTRY_VERIFY(!offerNamed(QStringLiteral("other.pdf")).id.isEmpty());
+
+    // The plain http offer is refused, and says why; its name, shown or saved, is neither a
+    // path nor a hidden start-up file.
+    const auto refused = offerNamed(QStringLiteral(".bashrc"));
+    QVERIFY(!refused.id.isEmpty());
+    QTRY_COMPARE(states(changed, refused.id), (QList<int> {Ft::WaitingForUser, Ft::Cancelled}));
+    QCOMPARE(lastOf(changed, refused.id).rejectReason, int(Ft::InsecureAddress));
+    QCOMPARE(Ft::safeFileName(refused.fileName), QStringLiteral("bashrc"));
+    QCOMPARE(Ft::safeFileName(QStringLiteral("..%2F.bashrc")), QStringLiteral("bashrc"));
+
+    // The https offers wait for the user, with the size their offer tells for that file or none,
+    // and a name that cannot reorder what is shown around it.
+    const auto waiting = offerNamed(QString::fromUtf8("invoice\u202Egnp.exe"));
+    QVERIFY(!waiting.id.isEmpty());
+    QCOMPARE(waiting.state, int(Ft::WaitingForUser));
+    QCOMPARE(waiting.size, qint64(-1));
+    QCOMPARE(Ft(waiting, aliceJid).getFileName(), QStringLiteral("invoicegnp.exe"));
+    QCOMPARE(offerNamed(QStringLiteral("told.pdf")).size, qint64(4242));
+    QCOMPARE(offerNamed(QStringLiteral("other.pdf")).size, qint64(-1));
+
+    // Nothing was asked of the stranger's addresses: not before the user accepts.
+    QVERIFY(mallory.sync());
+    QCoreApplication::processEvents();
+    QVERIFY(!trap.hasPendingConnections());
+
+    // Accepted, the file is fetched from there.
+    QCOMPARE(m_Alice->ask(Request::AcceptFileTransfer, {{QStringLiteral("id"), waiting.id}}).toString(), waiting.id);
+    QTRY_VERIFY(trap.hasPendingConnections());
+    QVERIFY(m_Alice->ask(Request::CancelFileTransfer, {{QStringLiteral("id"), waiting.id}}).isValid());
+    QTRY_COMPARE(states(changed, waiting.id).last(), int(Ft::Cancelled));
 }
 
 void TestXmppChatSession::serverWithoutArchiveOrUploadHasNeither()

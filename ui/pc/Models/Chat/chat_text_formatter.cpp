@@ -72,6 +72,11 @@ QString ChatTextFormatter::escape(const QString& text)
     return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;"));
 }
 
+QString ChatTextFormatter::isolated(const QString& text)
+{
+    return QStringLiteral("<bdi>") + escape(text) + QStringLiteral("</bdi>");
+}
+
 QString ChatTextFormatter::classId(const QString& senderId)
 {
     QString id;

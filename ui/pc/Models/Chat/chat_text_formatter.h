@@ -31,6 +31,9 @@ public:
 
     // Safe as element text and inside single- or double-quoted attribute values.
     static QString escape(const QString& text);
+    // Escaped, and isolated from the text around it: another party's name or file name, whose
+    // direction marks and overrides must not reorder what the page says about it.
+    static QString isolated(const QString& text);
 
     // A sender id reduced to ASCII letters, digits, "_" and "-", for use as a page class.
     static QString classId(const QString& senderId);

@@ -39,7 +39,7 @@ QString ConversationRows::notice(const QString& text)
 QString ConversationRows::timedNotice(const QString& text, const QString& name)
 {
     const QString time = Utils::StringHelper::formatTimeWithoutSeconds(QTime::currentTime());
-    return notice(text.arg(ChatTextFormatter::escape(name), ChatTextFormatter::escape(time)));
+    return notice(text.arg(ChatTextFormatter::isolated(name), ChatTextFormatter::escape(time)));
 }
 
 QString ConversationRows::displayNameOf(const QString& id) const

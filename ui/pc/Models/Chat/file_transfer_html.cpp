@@ -24,7 +24,7 @@ QString tr(const char* text)
 
 QString formattedSize(qint64 bytes)
 {
-    return ChatTextFormatter::escape(Utils::StringHelper::formatSize(bytes));
+    return bytes < 0 ? tr("unknown") : ChatTextFormatter::escape(Utils::StringHelper::formatSize(bytes));
 }
 
 } // namespace
@@ -41,7 +41,7 @@ QString FileTransferHtml::progressImage(const QString& token, int percent)
 
 QString FileTransferHtml::inner(const TransferView& ft, const QString& actions, const QString& details)
 {
-    return Constants::ChatFileNameBlock.arg(ChatTextFormatter::escape(ft.fileName), actions, details);
+    return Constants::ChatFileNameBlock.arg(ChatTextFormatter::isolated(ft.fileName), actions, details);
 }
 
 QString FileTransferHtml::runningDetails(const TransferView& ft)
@@ -60,8 +60,16 @@ QString FileTransferHtml::tooLargeDetails(const TransferView& ft)
     return text.arg(formattedSize(ft.size));
 }
 
+QString FileTransferHtml::insecureDetails(const TransferView& ft)
+{
+    return ft.outgoing ? tr("Not sent: the server's upload address is plain http, which is not secure.")
+                       : tr("Not fetched: the file was offered over plain http, which is not secure.");
+}
+
 QString FileTransferHtml::cancelledDetails(const TransferView& ft)
 {
+    if (ft.insecureAddress)
+        return insecureDetails(ft);
     if (ft.tooLarge && (ft.outgoing || ft.usable))
         return tooLargeDetails(ft);
     if (ft.refusedType)
@@ -109,6 +117,9 @@ QString FileTransferHtml::entry(const TransferView& ft)
     } else if (ft.state == TransferView::Cancelled) {
         actions.clear();
         details = cancelledDetails(ft);
+    } else if (ft.state == TransferView::Failed && ft.insecureAddress) {
+        actions.clear();
+        details = insecureDetails(ft);
     } else if (ft.state == TransferView::Received) {
         actions.clear();
         details = ft.fileExists ? receivedLinks(ft.token) : tr("The file does not exist");
@@ -127,6 +138,11 @@ QString FileTransferHtml::update(const TransferView& ft)
     case TransferView::Running:
         return inner(ft, progressImage(ft.token, 0), runningDetails(ft));
     case TransferView::Cancelled:
+    case TransferView::Failed:
+        if (ft.insecureAddress)
+            return inner(ft, QString(), insecureDetails(ft));
+        if (ft.state == TransferView::Failed)
+            break;
         if (ft.usable && ft.tooLarge)
             return inner(ft, QString(), tooLargeDetails(ft));
         // The sender learns why; the receiver's entry only stops.

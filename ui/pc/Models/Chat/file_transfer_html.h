@@ -25,12 +25,15 @@ struct TransferView
 
     QString token; // the page's name of the transfer, never the platform id
     QString fileName;
-    qint64 size = 0;
+    qint64 size = 0; // negative: not known
+
     int percent = 0;
     int state = 0;
     bool outgoing = false;
     bool usable = true;
     bool refusedType = false;
+    // Its address was plain http: refused.
+    bool insecureAddress = false;
     // Over the provider's limit for the transfer's direction.
     bool tooLarge = false;
     bool fileExists = false;
@@ -39,7 +42,8 @@ struct TransferView
 };
 
 // The HTML of a file-transfer entry: its first rendering and its updates. File names and every
-// text are escaped; elements and actions are named by the token only.
+// text are escaped, file names isolated so that they cannot reorder the text around them; elements
+// and actions are named by the token only.
 class FileTransferHtml
 {
 public:
@@ -59,6 +63,7 @@ private:
     static QString runningDetails(const TransferView& ft);
     static QString tooLargeDetails(const TransferView& ft);
     static QString cancelledDetails(const TransferView& ft);
+    static QString insecureDetails(const TransferView& ft);
     static QString finalDetails(int state);
     static QString receivedLinks(const QString& token);
 };

@@ -3,6 +3,7 @@
 #include "Models/Chat/chat_page_bridge.h"
 #include "Models/Chat/chat_text_formatter.h"
 #include "Models/Chat/transfer_entries.h"
+#include "Utils/text/string_helper.h"
 #include "libqml/utils/style.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/chat_interface.h"
@@ -45,7 +46,7 @@ MessageModel::MessageModel(
     connect(m_Transfers, &TransferEntries::cancelFt, this, &MessageModel::cancelFt);
     connect(m_Transfers, &TransferEntries::refusedByType, this, [this](const QString& senderId) {
         addHtml(ConversationRows::notice(tr("%1 tried to send a type of file that you are not allowed to receive.")
-                                             .arg(ChatTextFormatter::escape(m_Rows.displayNameOf(senderId)))),
+                                             .arg(ChatTextFormatter::isolated(m_Rows.displayNameOf(senderId)))),
             false, false);
     });
     if (QML::Style* style = QML::Style::instance()) {
@@ -66,13 +67,14 @@ QObject* MessageModel::bridge() const
 
 QString MessageModel::defaultSaveName(const QString& senderFileName)
 {
-    // A sender's name may carry a path of either kind; only its last part is a file name.
+    // A sender's name may carry a path of either kind; only its last part is a file name, and
+    // that only as a file of its own may be named (never hidden, never a launcher).
     QString name = senderFileName;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     name = QFileInfo(name).fileName();
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
-    return name;
+    return Vorn::Data::FTAdapter::safeFileName(name);
 }
 
 void MessageModel::setOwnDisplayName(const QString& name)
@@ -193,7 +195,7 @@ void MessageModel::typersChanged(const QStringList& typers)
     QStringList names;
     for (const QString& typer : typers) {
         const QString id = typer.toLower();
-        names << m_Rows.names().value(id, id);
+        names << Utils::StringHelper::isolated(m_Rows.names().value(id, id));
     }
     if (names.isEmpty())
         m_TypingNotification.clear();

@@ -21,7 +21,7 @@ void MessageModel::participantAdded(const QStringList& names, bool initialList)
     if (initialList) {
         QStringList escaped;
         for (const QString& name : names)
-            escaped << ChatTextFormatter::escape(name);
+            escaped << ChatTextFormatter::isolated(name);
         addHtml(ConversationRows::notice(tr("In chat: %1").arg(escaped.join(QStringLiteral(", ")))), false, false);
     } else {
         addHtml(ConversationRows::timedNotice(tr("%1 joined chat %2"), names.first()), false, false);

@@ -89,6 +89,7 @@ TransferView TransferEntries::viewOf(FTAdapter* ft)
     view.outgoing = ft->getDirection() == FTAdapter::Sending;
     view.usable = ft->isUsable();
     view.refusedType = ft->isRejectedByExtension();
+    view.insecureAddress = ft->getRejectReason() == FTAdapter::InsecureAddress;
     view.tooLarge = FTAdapter::isFileSizeTooLarge(m_Config, view.size, view.outgoing);
     view.fileExists = !ft->getLocalPath().isEmpty() && QFileInfo(ft->getLocalPath()).isFile();
     return view;

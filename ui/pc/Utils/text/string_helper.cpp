@@ -61,6 +61,11 @@ QString StringHelper::credentialsTypeName(int type)
     }
 }
 
+QString StringHelper::isolated(const QString& text)
+{
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
 QString StringHelper::formatSize(qint64 bytes)
 {
     if (bytes < Kilobyte)

@@ -34,6 +34,10 @@ public:
     static QString credentialsTypeName(int type);
     // Bytes below 1024 as they are, larger sizes in KB, MB or GB with one decimal.
     static QString formatSize(qint64 bytes);
+    // Another party's text (a name, a room's subject) set apart in plain text that says something
+    // about it (first-strong isolate ... pop directional isolate), so that its direction marks and
+    // overrides cannot reorder the rest.
+    static QString isolated(const QString& text);
     // The name of a capture profile level of the video settings; empty for unknown levels.
     static QString videoProfileName(int level);
     // The time in the locale's short time format without its seconds field and the separator

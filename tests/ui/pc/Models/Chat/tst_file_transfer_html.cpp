@@ -24,8 +24,9 @@ TransferView transfer(int state, bool outgoing = false)
 
 QString entry(const QString& actions, const QString& details)
 {
-    return QStringLiteral("<div class='filetransfer' id='filetransfer-t7'><div class='filename'><span>notes.txt</span>"
-                          "<span>%1</span></div><div class='filedetails'>%2</div></div>")
+    return QStringLiteral(
+        "<div class='filetransfer' id='filetransfer-t7'><div class='filename'><span><bdi>notes.txt</bdi></span>"
+        "<span>%1</span></div><div class='filedetails'>%2</div></div>")
         .arg(actions, details);
 }
 
@@ -76,6 +77,9 @@ void TestFileTransferHtml::entries_data()
         "false;'>Decline</span></div>");
     for (int state : {1, 3, 12})
         QTest::addRow("incoming offer, state %d", state) << transfer(state) << entry(offer, "File Size 2.0 KB");
+    TransferView sizeless = transfer(12);
+    sizeless.size = -1;
+    QTest::newRow("incoming offer of no told size") << sizeless << entry(offer, "File Size unknown");
     QTest::newRow("outgoing offer") << transfer(12, true) << entry(progress(-51), cancelLink("Waiting..."));
     TransferView unusable = transfer(12);
     unusable.usable = false;
@@ -106,6 +110,15 @@ void TestFileTransferHtml::entries_data()
     QTest::newRow("refused type") << refused
                                   << entry(QString(), "Transfer cancelled, file type not allowed." + ReadMore);
     QTest::newRow("failed") << transfer(9) << entry(QString(), "Transfer failed");
+    // An address that was plain http: refused offers and uploads say so.
+    TransferView insecure = transfer(8);
+    insecure.insecureAddress = true;
+    QTest::newRow("offer over plain http")
+        << insecure << entry(QString(), "Not fetched: the file was offered over plain http, which is not secure.");
+    insecure = transfer(9, true);
+    insecure.insecureAddress = true;
+    QTest::newRow("upload to plain http")
+        << insecure << entry(QString(), "Not sent: the server's upload address is plain http, which is not secure.");
     QTest::newRow("timed out") << transfer(10) << entry(QString(), "Transfer timed out");
     QTest::newRow("encryption") << transfer(18) << entry(QString(), "Transfer failed. Incompatible encryption level.");
     TransferView received = transfer(19);
@@ -144,6 +157,14 @@ void TestFileTransferHtml::updates_data()
     QTest::newRow("refused, sending") << refused << "Transfer cancelled, file type not allowed." << false;
     refused.outgoing = false;
     QTest::newRow("refused, receiving") << refused << "" << false;
+    TransferView insecure = transfer(8);
+    insecure.insecureAddress = true;
+    QTest::newRow("offer over plain http")
+        << insecure << "Not fetched: the file was offered over plain http, which is not secure." << false;
+    insecure = transfer(9, true);
+    insecure.insecureAddress = true;
+    QTest::newRow("upload to plain http")
+        << insecure << "Not sent: the server's upload address is plain http, which is not secure." << false;
     TransferView received = transfer(19);
     QTest::newRow("received, no existence test")
         << received
@@ -159,8 +180,8 @@ void TestFileTransferHtml::updates()
     QFETCH(QString, details);
     QFETCH(bool, withProgress);
     QCOMPARE(FileTransferHtml::update(ft),
-        QStringLiteral(
-            "<div class='filename'><span>notes.txt</span><span>%1</span></div><div class='filedetails'>%2</div>")
+        QStringLiteral("<div class='filename'><span><bdi>notes.txt</bdi></span><span>%1</span></div><div "
+                       "class='filedetails'>%2</div>")
             .arg(withProgress ? progress(-51) : QString(), details));
     // Pending states send nothing.
     QCOMPARE(FileTransferHtml::update(transfer(12)), QString());

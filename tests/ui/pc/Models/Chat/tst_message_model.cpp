@@ -107,7 +107,7 @@ void TestMessageModel::fragmentsWaitForTheLoad()
     QTRY_COMPARE(added.count(), 3);
     const QStringList shown = fragments(added);
     QVERIFY(shown.at(0).contains(QLatin1String("Drag and drop contacts")));
-    QVERIFY(shown.at(1).contains(QLatin1String("Anna joined chat")));
+    QVERIFY(shown.at(1).contains(QLatin1String("<bdi>Anna</bdi> joined chat")));
     QVERIFY(shown.at(2).contains(QLatin1String("Your share has been closed.")));
     for (const QList<QVariant>& arguments : added)
         QCOMPARE(arguments.at(1).toBool(), false);
@@ -176,41 +176,42 @@ void TestMessageModel::notices_data()
 
     const QString hostile = QStringLiteral("<img src=x onerror='alert(1)'>");
     const QString escaped = QStringLiteral("&lt;img src=x onerror=&#39;alert(1)&#39;&gt;");
-    QTest::newRow("initial list") << QByteArray("participantAdded")
-                                  << QVariantList {QStringList {"Anna", hostile, "Carl"}, true}
-                                  << QStringLiteral("In chat: Anna, %1, Carl").arg(escaped);
+    QTest::newRow("initial list")
+        << QByteArray("participantAdded") << QVariantList {QStringList {"Anna", hostile, "Carl"}, true}
+        << QStringLiteral("In chat: <bdi>Anna</bdi>, <bdi>%1</bdi>, <bdi>Carl</bdi>").arg(escaped);
     QTest::newRow("joined") << QByteArray("participantAdded") << QVariantList {QStringList {hostile, "B"}, false}
-                            << QStringLiteral("%1 joined chat ").arg(escaped);
+                            << QStringLiteral("<bdi>%1</bdi> joined chat ").arg(escaped);
     QTest::newRow("guest pending") << QByteArray("participantGuestPending") << QVariantList {"g1", hostile}
-                                   << QStringLiteral("%1 has requested to join your room ").arg(escaped);
+                                   << QStringLiteral("<bdi>%1</bdi> has requested to join your room ").arg(escaped);
     // The affiliations and leave reasons as the participants object sends them.
     using Participant = Vorn::Data::CommsSessionParticipant;
-    QTest::newRow("declined") << QByteArray("participantRemoved")
-                              << QVariantList {hostile, int(Participant::GuestPending), int(Participant::LeaveNormal)}
-                              << QStringLiteral("%1's request to join your room has been declined ").arg(escaped);
+    QTest::newRow("declined")
+        << QByteArray("participantRemoved")
+        << QVariantList {hostile, int(Participant::GuestPending), int(Participant::LeaveNormal)}
+        << QStringLiteral("<bdi>%1</bdi>'s request to join your room has been declined ").arg(escaped);
     QTest::newRow("member dismissed") << QByteArray("participantRemoved")
                                       << QVariantList {"Bo", int(Participant::Member), int(Participant::LeaveKicked)}
-                                      << QStringLiteral("Bo has been dismissed ");
+                                      << QStringLiteral("<bdi>Bo</bdi> has been dismissed ");
     QTest::newRow("moderator dismissed") << QByteArray("participantRemoved")
                                          << QVariantList {"Bo", int(Participant::Admin), int(Participant::LeaveKicked)}
-                                         << QStringLiteral("Bo has been dismissed ");
+                                         << QStringLiteral("<bdi>Bo</bdi> has been dismissed ");
     QTest::newRow("guest dismissed") << QByteArray("participantRemoved")
                                      << QVariantList {"Bo", int(Participant::Guest), int(Participant::LeaveKicked)}
-                                     << QStringLiteral("Bo has been dismissed ");
+                                     << QStringLiteral("<bdi>Bo</bdi> has been dismissed ");
     QTest::newRow("member left room") << QByteArray("participantRemoved")
                                       << QVariantList {"Bo", int(Participant::Member), int(Participant::LeaveNormal)}
-                                      << QStringLiteral("Bo has left the room ");
+                                      << QStringLiteral("<bdi>Bo</bdi> has left the room ");
     QTest::newRow("left chat") << QByteArray("participantRemoved")
                                << QVariantList {"Bo", int(Participant::NoAffiliation), int(Participant::LeaveNormal)}
-                               << QStringLiteral("Bo has left chat ");
+                               << QStringLiteral("<bdi>Bo</bdi> has left chat ");
     QTest::newRow("guest accepted") << QByteArray("guestParticipantAccepted") << QVariantList {hostile}
-                                    << QStringLiteral("%1 has joined your room ").arg(escaped);
+                                    << QStringLiteral("<bdi>%1</bdi> has joined your room ").arg(escaped);
     QTest::newRow("joined share, two halves") << QByteArray("participantJoinedShare") << QVariantList {"Anna Anna"}
-                                              << QStringLiteral("Anna joined Desktop Share ");
+                                              << QStringLiteral("<bdi>Anna</bdi> joined Desktop Share ");
     QTest::newRow("left share, two different words") << QByteArray("participantLeftShare") << QVariantList {"Anna Berg"}
-                                                     << QStringLiteral("Anna Berg left Desktop Share ");
+                                                     << QStringLiteral("<bdi>Anna Berg</bdi> left Desktop Share ");
     QTest::newRow("share, hostile") << QByteArray("participantJoinedShare") << QVariantList {hostile}
-                                    << QStringLiteral("%1 joined Desktop Share ").arg(escaped);
+                                    << QStringLiteral("<bdi>%1</bdi> joined Desktop Share ").arg(escaped);
 }
 
 void TestMessageModel::notices()
@@ -285,8 +286,8 @@ void TestMessageModel::sharerChange()
     QSignalSpy added(model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
     QMetaObject::invokeMethod(model.get(), "onCurrentSharerChanged", Q_ARG(QString, "Anna Anna"), Q_ARG(QString, "Bo"));
     QCOMPARE(added.count(), 2);
-    QVERIFY(fragments(added).at(0).startsWith(NoticeStart + QStringLiteral("Anna's share stopped ")));
-    QVERIFY(fragments(added).at(1).startsWith(NoticeStart + QStringLiteral("Bo's share started ")));
+    QVERIFY(fragments(added).at(0).startsWith(NoticeStart + QStringLiteral("<bdi>Anna</bdi>'s share stopped ")));
+    QVERIFY(fragments(added).at(1).startsWith(NoticeStart + QStringLiteral("<bdi>Bo</bdi>'s share started ")));
     QMetaObject::invokeMethod(model.get(), "onCurrentSharerChanged", Q_ARG(QString, ""), Q_ARG(QString, "Bo"));
     QCOMPARE(added.count(), 3);
 }
@@ -296,9 +297,12 @@ void TestMessageModel::typers_data()
     QTest::addColumn<QStringList>("typers");
     QTest::addColumn<QString>("text");
     QTest::newRow("none") << QStringList() << QString();
-    QTest::newRow("one") << QStringList {"ANNA@example.com"} << QStringLiteral("Anna Berg is typing...");
+    // Each name set apart (first-strong isolate ... pop directional isolate).
+    const auto isolated = [](const char* name) { return QChar(0x2068) + QString::fromUtf8(name) + QChar(0x2069); };
+    QTest::newRow("one") << QStringList {"ANNA@example.com"} << isolated("Anna Berg") + QStringLiteral(" is typing...");
     QTest::newRow("two, one unnamed") << QStringList {"ANNA@example.com", "Carl@Example.com"}
-                                      << QStringLiteral("Anna Berg, carl@example.com are typing...");
+                                      << isolated("Anna Berg") + QStringLiteral(", ") + isolated("carl@example.com")
+            + QStringLiteral(" are typing...");
 }
 
 void TestMessageModel::typers()
@@ -355,8 +359,11 @@ void TestMessageModel::defaultSaveName_data()
     QTest::addColumn<QString>("saveName");
     QTest::newRow("plain") << "report.pdf"
                            << "report.pdf";
+    // Never hidden, never a file the desktop reads or runs by its name.
     QTest::newRow("relative path") << "../../.bashrc"
-                                   << ".bashrc";
+                                   << "bashrc";
+    QTest::newRow("launcher") << "mail.desktop"
+                              << "mail.desktop.txt";
     QTest::newRow("absolute path") << "/etc/passwd"
                                    << "passwd";
     QTest::newRow("windows path") << "C:\\Users\\anna\\notes.txt"

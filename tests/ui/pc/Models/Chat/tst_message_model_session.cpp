@@ -76,6 +76,7 @@ private slots:
     void historyPeriods();
     void fileOfferedAcceptedAndShown();
     void outgoingFileTooLargeStopsAtOnce();
+    void strangersTextCannotReorderThePage();
     void receivedProgramIsNotOpened_data();
     void receivedProgramIsNotOpened();
 
@@ -159,8 +160,8 @@ void TestMessageModelSession::sentAndReceived()
     QTRY_COMPARE(added.count(), 1);
     const QString mine = added.last().at(0).toString();
     QVERIFY2(mine.startsWith(QStringLiteral("<div class='date'>")), qPrintable(mine));
-    QVERIFY(mine.contains(
-        QStringLiteral("<span class='local_sender'><span class='sender xexamplenet'>Xavier &lt;X&gt;</span> ")));
+    QVERIFY(mine.contains(QStringLiteral(
+        "<span class='local_sender'><bdi><span class='sender xexamplenet'>Xavier &lt;X&gt;</span></bdi> ")));
     QVERIFY(mine.contains(QStringLiteral(
         "&lt;b&gt;hi&lt;/b&gt; &amp; see <a href=\"http://www.example.com\">www.example.com</a></div>")));
     QVERIFY(mine.contains(QStringLiteral("<div class='local_content' id='message-m")));
@@ -171,8 +172,8 @@ void TestMessageModelSession::sentAndReceived()
     const QString theirs = added.last().at(0).toString();
     // Same day: no second date row; another sender: a sender row.
     QVERIFY(!theirs.contains(QStringLiteral("class='date'")));
-    QVERIFY2(theirs.startsWith(QStringLiteral("<div class ='remote_sender_bg'><span class='remote_sender'><span "
-                                              "class='sender adaexamplenet'>Ada</span> ")),
+    QVERIFY2(theirs.startsWith(QStringLiteral("<div class ='remote_sender_bg'><span class='remote_sender'><bdi><span "
+                                              "class='sender adaexamplenet'>Ada</span></bdi> ")),
         qPrintable(theirs));
     QVERIFY(theirs.contains(QStringLiteral("mail <a href=\"mailto:ada@example.net\">ada@example.net</a></div>")));
     QCOMPARE(incoming.count(), 1);
@@ -239,7 +240,8 @@ void TestMessageModelSession::typingNotice()
     openChat();
     QSignalSpy changed(m_Model.get(), SIGNAL(typingNotificationChanged()));
     QVERIFY(domain().setTypers(User, m_Chat->getSessionId(), {Ada}));
-    QTRY_COMPARE(m_Model->typingNotification(), QStringLiteral("Ada is typing..."));
+    QTRY_COMPARE(
+        m_Model->typingNotification(), QChar(0x2068) + QStringLiteral("Ada") + QChar(0x2069) + " is typing...");
     QVERIFY(domain().setTypers(User, m_Chat->getSessionId(), {}));
     QTRY_COMPARE(m_Model->typingNotification(), QString());
     QVERIFY(changed.count() >= 2);
@@ -257,8 +259,10 @@ void TestMessageModelSession::participantsReachThePage()
     emit participants->participantAdded({QStringLiteral("Bo <b>")}, false);
     emit participants->guestParticipantAccepted(QStringLiteral("Cy"));
     QCOMPARE(added.count(), 2);
-    QVERIFY(texts(added).at(0).startsWith(QLatin1String("<div class='system_msg'>Bo &lt;b&gt; joined chat ")));
-    QVERIFY(texts(added).at(1).startsWith(QLatin1String("<div class='system_msg'>Cy has joined your room ")));
+    QVERIFY(
+        texts(added).at(0).startsWith(QLatin1String("<div class='system_msg'><bdi>Bo &lt;b&gt;</bdi> joined chat ")));
+    QVERIFY(
+        texts(added).at(1).startsWith(QLatin1String("<div class='system_msg'><bdi>Cy</bdi> has joined your room ")));
 
     // A contact renamed by its number renames the labels of its address.
     emit participants->participantNameChanged(QStringLiteral("1"), QStringLiteral("Ada Berg"));
@@ -290,11 +294,11 @@ void TestMessageModelSession::roomLeaversAsTheServiceSaysWhy()
     // The owner sends Bo out; Cy goes of her own accord.
     m_Sim.session->getXmppChatController()->kickParticipant(team, QStringLiteral("bo@example.net"));
     QTRY_COMPARE(added.count(), 1);
-    QVERIFY2(texts(added).at(0).startsWith(QLatin1String("<div class='system_msg'>Bo has been dismissed ")),
+    QVERIFY2(texts(added).at(0).startsWith(QLatin1String("<div class='system_msg'><bdi>Bo</bdi> has been dismissed ")),
         qPrintable(texts(added).at(0)));
     QVERIFY(m_Sim.service->rooms().occupantLeaves(team, QStringLiteral("cy@example.net")));
     QTRY_COMPARE(added.count(), 2);
-    QVERIFY2(texts(added).at(1).startsWith(QLatin1String("<div class='system_msg'>Cy has left the room ")),
+    QVERIFY2(texts(added).at(1).startsWith(QLatin1String("<div class='system_msg'><bdi>Cy</bdi> has left the room ")),
         qPrintable(texts(added).at(1)));
 
     // Back and gone again of his own accord: no longer dismissed.
@@ -302,7 +306,7 @@ void TestMessageModelSession::roomLeaversAsTheServiceSaysWhy()
     QTRY_COMPARE(added.count(), 3);
     QVERIFY(m_Sim.service->rooms().occupantLeaves(team, QStringLiteral("bo@example.net")));
     QTRY_COMPARE(added.count(), 4);
-    QVERIFY2(texts(added).at(3).startsWith(QLatin1String("<div class='system_msg'>Bo has left the room ")),
+    QVERIFY2(texts(added).at(3).startsWith(QLatin1String("<div class='system_msg'><bdi>Bo</bdi> has left the room ")),
         qPrintable(texts(added).at(3)));
 }
 
@@ -382,6 +386,49 @@ void TestMessageModelSession::historyPeriods()
         QVERIFY(at > previous);
         previous = at;
     }
+}
+
+void TestMessageModelSession::strangersTextCannotReorderThePage()
+{
+    openChat();
+    loadPage();
+    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    const QChar override(0x202E);
+    Vorn::Models::CommsSessionParticipants* participants = m_Session->getParticipants();
+    emit participants->participantNameChanged(
+        QStringLiteral("1"), QStringLiteral("Ada") + override + QStringLiteral("gnp.exe"));
+
+    // The sender's name is set apart from the time after it.
+    domain().receiveMessage(User, Ada, QStringLiteral("hello"), QStringLiteral("Ada"));
+    QTRY_COMPARE(added.count(), 1);
+    const QString row = added.last().at(0).toString();
+    QVERIFY2(row.contains(QStringLiteral("<bdi><span class='sender adaexamplenet'>Ada") + override
+                 + QStringLiteral("gnp.exe</span></bdi> ")),
+        qPrintable(row));
+
+    // A file name loses its reordering characters and is set apart too; a size the offer does not
+    // tell is unknown.
+    const QString id = domain().offerFile(User, Ada, QStringLiteral("invoice") + override + QStringLiteral("gnp.exe"),
+        -1, QByteArray(10, 'z'), QStringLiteral("Ada"));
+    QVERIFY(!id.isEmpty());
+    QTRY_COMPARE(added.count(), 2);
+    const QString entry = added.last().at(0).toString();
+    QVERIFY2(entry.contains(QLatin1String("<bdi>invoicegnp.exe</bdi>")), qPrintable(entry));
+    const int name = entry.indexOf(QLatin1String("<div class='filename'>"));
+    QVERIFY(name >= 0);
+    QVERIFY(!entry.mid(name).contains(override));
+    QVERIFY(entry.contains(QLatin1String("File Size unknown")));
+
+    // A notice and the typing line about the party isolate the name.
+    emit participants->participantAdded({QStringLiteral("Eve") + override + QStringLiteral("nioj")}, false);
+    QTRY_COMPARE(added.count(), 3);
+    QVERIFY(added.last().at(0).toString().contains(
+        QStringLiteral("<bdi>Eve") + override + QStringLiteral("nioj</bdi> joined chat ")));
+    QVERIFY(domain().setTypers(User, m_Chat->getSessionId(), {Ada}));
+    QTRY_VERIFY(!m_Model->typingNotification().isEmpty());
+    const QString typing = m_Model->typingNotification();
+    QVERIFY2(typing.startsWith(QChar(0x2068)) && typing.endsWith(QChar(0x2069) + QStringLiteral(" is typing...")),
+        qPrintable(typing));
 }
 
 void TestMessageModelSession::fileOfferedAcceptedAndShown()
@@ -516,8 +563,9 @@ void TestMessageModelSession::outgoingFileTooLargeStopsAtOnce()
     // Stopped at once, the entry then tells why.
     QTRY_COMPARE(states.count(), 1);
     QCOMPARE(states.first().at(1).toString(),
-        QStringLiteral("<div class='filename'><span>big.bin</span><span></span></div><div class='filedetails'>File "
-                       "Size 2.0 KB. The outgoing file is too large. The transfer has been cancelled.</div>"));
+        QStringLiteral(
+            "<div class='filename'><span><bdi>big.bin</bdi></span><span></span></div><div class='filedetails'>File "
+            "Size 2.0 KB. The outgoing file is too large. The transfer has been cancelled.</div>"));
 }
 
 ZARN_TEST_MAIN(TestMessageModelSession)

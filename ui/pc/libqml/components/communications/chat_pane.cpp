@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace QML {
 namespace Communications {
@@ -201,7 +202,7 @@ void ChatPane::askSaveLocation(Vorn::Data::FTAdapter* ft)
     if (!ft)
         return;
     if (m_LastSaveFolder.isEmpty())
-        m_LastSaveFolder = QDir::homePath();
+        m_LastSaveFolder = defaultSaveFolder();
     // Only the sender's base name: a name carrying a path must not choose the folder.
     auto* dialog = new Dialogs::FileDialog(
         window(), Dialogs::FileDialog::SaveAnyFile, Models::Chat::MessageModel::defaultSaveName(ft->getFileName()));
@@ -213,6 +214,12 @@ void ChatPane::askSaveLocation(Vorn::Data::FTAdapter* ft)
     });
     ZU_CONNECT(dialog, &Dialogs::FileDialog::fileSelected, this, &ChatPane::saveAcceptedFolder);
     dialog->open();
+}
+
+QString ChatPane::defaultSaveFolder()
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return !downloads.isEmpty() && QFileInfo(downloads).isDir() ? downloads : QDir::homePath();
 }
 
 void ChatPane::saveAcceptedFolder(QString fileName)

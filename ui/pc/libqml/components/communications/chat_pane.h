@@ -48,6 +48,9 @@ public:
     bool xmppConnected() const;
     QObject* textFieldActionsHandler() const;
     QString lastSaveFolder() const { return m_LastSaveFolder; }
+    // Where the first received file of a window is offered to go: the user's download folder (the
+    // home folder when it has none).
+    static QString defaultSaveFolder();
 
     // The chat came: a room's subject names the window, a one-to-one chat's files ask where to go.
     void activate();

@@ -1,0 +1,55 @@
+#include "vorn/xmpp/message_times.h"
+
+#include <QDomElement>
+#include <QXmppClient.h>
+#include <QXmppMessage.h>
+#include <QXmppUtils.h>
+
+namespace Vorn {
+namespace Xmpp {
+
+namespace {
+
+const QString DelayNs = QStringLiteral("urn:xmpp:delay");
+
+} // namespace
+
+MessageTimes& MessageTimes::of(QXmppClient& client)
+{
+    if (auto* found = client.findExtension<MessageTimes>())
+        return *found;
+    auto* times = new MessageTimes;
+    client.addExtension(times);
+    return *times;
+}
+
+bool MessageTimes::handleStanza(const QDomElement& stanza)
+{
+    if (stanza.tagName() != QLatin1String("message"))
+        return false;
+    m_From = stanza.attribute(QStringLiteral("from"));
+    m_Id = stanza.attribute(QStringLiteral("id"));
+    m_ServerStamp = QDateTime();
+    const QString server = client() ? client()->configuration().domain().toLower() : QString();
+    for (QDomElement delay = stanza.firstChildElement(QStringLiteral("delay")); !delay.isNull();
+         delay = delay.nextSiblingElement(QStringLiteral("delay"))) {
+        if (delay.namespaceURI() == DelayNs && !server.isEmpty()
+            && delay.attribute(QStringLiteral("from")).toLower() == server)
+            m_ServerStamp = QXmppUtils::datetimeFromString(delay.attribute(QStringLiteral("stamp")));
+    }
+    return false;
+}
+
+QDateTime MessageTimes::sentAt(const QXmppMessage& message) const
+{
+    const QDateTime arrival = QDateTime::currentDateTimeUtc();
+    if (message.from() == m_From && message.id() == m_Id && m_ServerStamp.isValid())
+        return m_ServerStamp.toUTC();
+    const QDateTime stamp = message.stamp();
+    if (stamp.isValid() && qAbs(stamp.secsTo(arrival)) <= SenderStampWindowSecs)
+        return stamp.toUTC();
+    return arrival;
+}
+
+} // namespace Xmpp
+} // namespace Vorn
