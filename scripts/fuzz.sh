@@ -3,29 +3,31 @@
 # Builds the fuzzers in the sanitizer build (as scripts/run_tests.sh configures it), runs each named one
 # (all by default) for SECONDS (default 600) with the flags of its test, then merges the new inputs that
 # reach new code into its committed corpus, tests/fuzz/corpus/NAME. A crash, hang or leak stops the run
-# with its input kept in build/asan/tests/fuzz/fuzz_NAME.work/.
+# with its input kept in build/asan/tests/fuzz/fuzz_NAME.work/. Installs nothing: the packages come
+# from scripts/install_deps.sh, run once beforehand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 [ $# -gt 0 ] && shift
-bash scripts/install_deps.sh
 export CCACHE_BASEDIR="$PWD"
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON -DZARN_WERROR=ON >/dev/null
 # Each test's command and environment, as ctest would run it.
-tests=$(ctest --test-dir "$build" -L fuzz --show-only=json-v1)
+tests=$build/fuzz_tests.json
+ctest --test-dir "$build" -L fuzz --show-only=json-v1 >"$tests"
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
-  mapfile -t names < <(python3 -c 'import json,sys; [print(t["name"][5:]) for t in json.load(sys.stdin)["tests"]]' <<<"$tests")
+  mapfile -t names < <(python3 -c 'import json,sys; [print(t["name"][5:]) for t in json.load(open(sys.argv[1]))["tests"]]' "$tests")
 fi
 cmake --build "$build" --target "${names[@]/#/fuzz_}"
 for name in "${names[@]}"; do
   echo "== $name: $seconds s"
-  # The test's command with the chosen time; its environment exported.
-  mapfile -t command < <(python3 - "$name" "$seconds" <<<"$tests" <<'PY'
+  # The test's command with the chosen time; its environment exported. The program comes on the
+  # standard input, so the tests' list is a file.
+  mapfile -t command < <(python3 - "$tests" "$name" "$seconds" <<'PY'
 import json, sys
-name, seconds = sys.argv[1], sys.argv[2]
-test = next(t for t in json.load(sys.stdin)["tests"] if t["name"] == "fuzz_" + name)
+tests, name, seconds = sys.argv[1], sys.argv[2], sys.argv[3]
+test = next(t for t in json.load(open(tests))["tests"] if t["name"] == "fuzz_" + name)
 for p in test.get("properties", []):
     if p["name"] == "ENVIRONMENT":
         for e in p["value"]:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks formatting and QML, builds with Clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer (warnings as errors), runs every test, the fuzzers among them (label
-# "fuzz": each fuzzer's corpus and a minute of fuzzing).
+# "fuzz": each fuzzer's corpus and up to a minute of fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh

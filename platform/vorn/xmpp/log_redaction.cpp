@@ -83,7 +83,9 @@ QString LogRedaction::redact(const QString& text)
             continue;
         const QString replacement = secret == Secret::Content ? RedactedText : redactValues(content);
         result.replace(position, content.size(), replacement);
-        position += replacement.size();
+        // Only a field's values go: what else it holds is read on, for the secrets it may carry.
+        if (secret == Secret::Content)
+            position += replacement.size();
     }
     return result;
 }

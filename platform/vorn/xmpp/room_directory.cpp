@@ -35,6 +35,43 @@ int indexOf(const QList<QXmppBookmarkConference>& conferences, const QString& ji
 
 } // namespace
 
+QXmppBookmarkSet RoomDirectory::bookmarksOf(const QDomElement& answer)
+{
+    QXmppBookmarkSet set;
+    const QDomElement storage = queryOf(answer).firstChildElement(QStringLiteral("storage"));
+    if (!storage.isNull())
+        set.parse(storage);
+    return set;
+}
+
+QList<Backend::RoomRecord> RoomDirectory::bookmarkedRooms(const QXmppBookmarkSet& set)
+{
+    QList<Backend::RoomRecord> rooms;
+    for (const QXmppBookmarkConference& conference : set.conferences()) {
+        Backend::RoomRecord room;
+        room.jid = conference.jid();
+        room.name = conference.name().isEmpty() ? conference.jid() : conference.name();
+        // A bookmark without a room is none, as a listed room without one.
+        if (!room.jid.isEmpty())
+            rooms << room;
+    }
+    return rooms;
+}
+
+QList<Backend::RoomRecord> RoomDirectory::listedRooms(const QDomElement& answer)
+{
+    QList<Backend::RoomRecord> rooms;
+    for (QDomElement item = queryOf(answer).firstChildElement(QStringLiteral("item")); !item.isNull();
+         item = item.nextSiblingElement(QStringLiteral("item"))) {
+        Backend::RoomRecord room;
+        room.jid = item.attribute(QStringLiteral("jid"));
+        room.name = item.attribute(QStringLiteral("name"), room.jid);
+        if (!room.jid.isEmpty())
+            rooms << room;
+    }
+    return rooms;
+}
+
 RoomDirectory::RoomDirectory(IqRequests& iqs, const QString& service)
     : m_Iqs(iqs)
     , m_Service(service)
@@ -67,12 +104,7 @@ void RoomDirectory::fetch(const Lists& done)
     };
     fetchBookmarks([this, collected, finish](const QXmppBookmarkSet& set, bool ok) {
         collected->ok = collected->ok && ok;
-        for (const QXmppBookmarkConference& conference : set.conferences()) {
-            Backend::RoomRecord room;
-            room.jid = conference.jid();
-            room.name = conference.name().isEmpty() ? conference.jid() : conference.name();
-            collected->rooms << room;
-        }
+        collected->rooms = bookmarkedRooms(set);
         checkOwners(collected->rooms, [this, collected, finish] {
             for (Backend::RoomRecord& room : collected->rooms)
                 room.owner = owns(room.jid);
@@ -186,14 +218,7 @@ void RoomDirectory::fetchBookmarks(const std::function<void(const QXmppBookmarkS
 {
     QueryIq get(QXmppIq::Get, QString(), PrivateStorage, writeStorage);
     const bool sent = sendIq(
-        m_Iqs, get,
-        [done](const QDomElement& iq) {
-            QXmppBookmarkSet set;
-            const QDomElement storage = queryOf(iq).firstChildElement(QStringLiteral("storage"));
-            if (!storage.isNull())
-                set.parse(storage);
-            done(set, true);
-        },
+        m_Iqs, get, [done](const QDomElement& iq) { done(bookmarksOf(iq), true); },
         [done](const QDomElement&) { done(QXmppBookmarkSet(), false); });
     if (!sent)
         done(QXmppBookmarkSet(), false);
@@ -223,16 +248,9 @@ void RoomDirectory::fetchPublicRooms(const std::function<void(const QList<Backen
     const bool sent = sendIq(
         m_Iqs, items,
         [this, done](const QDomElement& iq) {
-            QList<Backend::RoomRecord> rooms;
-            for (QDomElement item = queryOf(iq).firstChildElement(QStringLiteral("item")); !item.isNull();
-                 item = item.nextSiblingElement(QStringLiteral("item"))) {
-                Backend::RoomRecord room;
-                room.jid = item.attribute(QStringLiteral("jid"));
-                room.name = item.attribute(QStringLiteral("name"), room.jid);
+            QList<Backend::RoomRecord> rooms = listedRooms(iq);
+            for (Backend::RoomRecord& room : rooms)
                 room.owner = owns(room.jid);
-                if (!room.jid.isEmpty())
-                    rooms << room;
-            }
             done(rooms, true);
         },
         [done](const QDomElement&) { done({}, false); });

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QDomElement;
 class QXmppBookmarkSet;
 
 namespace Vorn {
@@ -37,6 +38,13 @@ public:
     void forget(const QString& jid, const std::function<void(bool ok)>& done = {});
     // A bookmarked room's bookmark takes its new name.
     void rename(const QString& jid, const QString& name, const std::function<void(bool ok)>& done);
+
+    // Readers of the server's answers: the bookmarks of a private-storage answer and the rooms they
+    // name (a bookmark's name, else its address; one without an address is left out), and the rooms
+    // a room service lists (likewise; owner not yet known).
+    static QXmppBookmarkSet bookmarksOf(const QDomElement& answer);
+    static QList<Backend::RoomRecord> bookmarkedRooms(const QXmppBookmarkSet& set);
+    static QList<Backend::RoomRecord> listedRooms(const QDomElement& answer);
 
     // The rooms the user owns, as far as this connection learnt it.
     void setOwned(const QString& jid, bool owned);

@@ -1,15 +1,13 @@
 #include "Utils/web_services/external_service_verification.h"
 
 #include "Dialogs/message_window.h"
+#include "Utils/web_services/verification_replies.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/utils/user_agent.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAuthenticator>
 #include <QDesktopServices>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -19,47 +17,11 @@ namespace Utils {
 namespace {
 
 const int LogError = Zu::Core::Logging::Error;
-
-bool isWeb(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
-}
+using Outcome = VerificationReplies::Outcome;
 
 int defaultPort(const QUrl& url)
 {
     return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
-}
-
-// What a status part says about the outcome.
-enum class Outcome { Unknown, Success, Failure };
-
-Outcome readStatus(const QByteArray& part)
-{
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(part, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return Outcome::Unknown;
-    const QJsonValue code = document.object().value(QLatin1String("statusCode"));
-    // A reply that names no status cannot confirm the address.
-    if (!document.isObject() || !code.isDouble()) {
-        ZU_LOG(LogError) << "Status reply without a status code";
-        return Outcome::Failure;
-    }
-    const int status = code.toInt(-1);
-    ZU_LOG_INFO << "Status Received: " << status;
-    switch (status) {
-    case 0:
-        return Outcome::Success;
-    case 1:
-    case 3:
-    case 5:
-    case 30:
-        return Outcome::Failure;
-    default:
-        return Outcome::Unknown;
-    }
 }
 
 } // namespace
@@ -166,7 +128,7 @@ void ExternalServiceVerification::accepted()
     ZU_CONNECT(this, &ExternalServiceVerification::verificationSuccessful, box, &QObject::deleteLater);
 
     const QUrl url(m_Url);
-    if (!isWeb(url)) {
+    if (!VerificationReplies::isWebAddress(url)) {
         ZU_LOG(LogError) << "The verification service's address is not a web address";
         fail();
         return;
@@ -206,23 +168,16 @@ void ExternalServiceVerification::finished()
 
     switch (m_State) {
     case FetchingSession: {
-        QJsonParseError parseError;
-        const QJsonObject session = QJsonDocument::fromJson(body, &parseError).object();
-        const QUrl redirect(session.value(QLatin1String("redirect_url")).toString(), QUrl::StrictMode);
-        m_StatusUrl = session.value(QLatin1String("status_url")).toString();
-        if (parseError.error != QJsonParseError::NoError) {
-            ZU_LOG(LogError) << "Session reply is not JSON";
-            fail();
-            return;
-        }
-        ZU_LOG_INFO << "redirectUrl: " << loggable(redirect);
+        const VerificationReplies::Session session = VerificationReplies::readSession(body);
+        m_StatusUrl = session.statusUrl;
+        ZU_LOG_INFO << "redirectUrl: " << loggable(session.redirect);
         ZU_LOG_INFO << "m_StatusUrl: " << loggable(QUrl(m_StatusUrl));
-        if (!isWeb(redirect) || !isWeb(QUrl(m_StatusUrl))) {
-            ZU_LOG(LogError) << "Session reply without web addresses";
+        if (!session.usable) {
+            ZU_LOG(LogError) << "Session reply is no JSON with web addresses";
             fail();
             return;
         }
-        QDesktopServices::openUrl(redirect);
+        QDesktopServices::openUrl(session.redirect);
         startWaitingStatus(m_StatusUrl);
         break;
     }
@@ -262,7 +217,7 @@ void ExternalServiceVerification::downloadProgress(qint64 bytesReceived, qint64 
         return;
     // Sizes only: the body may carry what the service considers private.
     ZU_LOG_INFO << "bytesReceived: " << bytesReceived << ", bytesTotal: " << bytesTotal;
-    const Outcome outcome = readStatus(reply->readAll());
+    const Outcome outcome = VerificationReplies::readStatus(reply->readAll());
     if (outcome == Outcome::Unknown)
         return;
     setState(Finished);
