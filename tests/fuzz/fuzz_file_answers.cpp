@@ -15,6 +15,7 @@
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/file_domain.h"
 #include "vorn/xmpp/iq_requests.h"
+#include "vorn/xmpp/service_discovery.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -157,12 +158,14 @@ public:
     void answer(int, const QVariant&) override { }
     void refuse(int, const Vorn::Backend::RequestError&) override { }
     Vorn::Xmpp::IqRequests& iqRequests() const override { return m_Iqs; }
+    const Vorn::Xmpp::ServiceDiscovery& discovery() const override { return m_Discovery; }
     void domainReady() override { }
 
 private:
     mutable QXmppClient m_Client;
     mutable Vorn::Xmpp::Account m_Account;
     mutable Vorn::Xmpp::IqRequests m_Iqs;
+    Vorn::Xmpp::ServiceDiscovery m_Discovery {m_Iqs, nullptr};
 };
 
 void drain(int turns)
