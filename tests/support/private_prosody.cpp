@@ -149,6 +149,9 @@ QByteArray PrivateProsody::configuration() const
     const QByteArray tls = "{ certificate = " + lua(certificateFile()) + "; key = " + lua(keyFile()) + "; }";
     const bool archive = !leftOut().testFlag(Feature::Archive);
     const bool upload = !leftOut().testFlag(Feature::FileUpload);
+    QByteArray modules;
+    for (const QByteArray& module : m_Modules)
+        modules += "\"" + module + "\"; ";
     return "-- Written by the test's PrivateProsody.\n"
            // Whoever runs the test runs the server: root in CI (no switching to a "prosody" user).
            "run_as_root = true\n"
@@ -176,7 +179,7 @@ QByteArray PrivateProsody::configuration() const
           "modules_enabled = { \"roster\"; \"saslauth\"; \"tls\"; \"disco\"; \"vcard_legacy\"; \"private\";"
           " \"bookmarks\"; \"blocklist\"; \"carbons\"; \"ping\"; \"pep\"; \"time\"; \"version\";"
           " \"posix\"; "
-        + (archive ? "\"mam\"; " : "")
+        + (archive ? "\"mam\"; " : "") + modules
         + "}\n"
           "modules_disabled = { \"s2s\"; \"s2s_auth_certs\" }\n"
         + extraConfiguration()

@@ -13,6 +13,8 @@ public:
     ~PrivateProsody() override;
 
     Kind kind() const override { return Kind::Prosody; }
+    // Modules loaded beside the usual ones, from the first start ("smacks": stream management).
+    void addModule(const QByteArray& name) { m_Modules.append(name); }
 
     bool createAccount(const QString& user, const QString& password, QString* error = nullptr) override;
     bool deleteAccount(const QString& user, QString* error = nullptr) override;
@@ -35,4 +37,6 @@ private:
     bool writeStore(
         const QString& store, const QString& user, const QString& extension, const QByteArray& data, QString* error);
     bool runCtl(const QStringList& arguments, QString* error);
+
+    QList<QByteArray> m_Modules;
 };

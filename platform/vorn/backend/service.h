@@ -18,6 +18,9 @@ public:
 
     // A new connection to address, owned by parent; it reports connected() or failed() later.
     virtual Vorn::Backend::Connection* connectTo(const QString& address, QObject* parent) = 0;
+    // The session that signed in with ticket (SignInResult::ticket) has ended: whatever the back
+    // end keeps to sign it in again goes.
+    virtual void forgetTicket(const QString& ticket) { Q_UNUSED(ticket) }
 };
 
 } // namespace Backend

@@ -58,6 +58,7 @@ SessionManager::SessionManager(Vorn::Backend::Service* service,
     , m_Service(service)
     , m_LoginAddress(loginAddress.trimmed())
     , m_Options(options)
+    , m_Backoff({options.reconnectDelay, options.reconnectDelayMax, options.reconnectJitter})
 {
     const Utils::Credentials::Type loginType = Utils::Credentials::IVQ;
     m_User = credentials.getCredentials(loginType).getUsername();
@@ -130,6 +131,7 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     if (m_Opened) {
         ZU_LOG_INFO << "Reconnected";
         m_ReconnectTries = 0;
+        m_Backoff.reset();
         attachEndpoints();
         load(result);
         handOverXmppClient();
@@ -186,12 +188,17 @@ void SessionManager::onFailed(Vorn::Backend::RequestError::Code code)
         onClosedByService(Backend::Connection::CredentialsChanged);
         return;
     }
+    // The server is no longer the one the user trusted: no further try.
+    if (error == CertificateNotTrusted) {
+        failWith(error);
+        return;
+    }
     ++m_ReconnectTries;
     ZU_LOG_WARNING << "Reconnection " << m_ReconnectTries << " failed: " << errorKey(error);
-    if (m_ReconnectTries >= m_Options.reconnectAttempts)
+    if (m_Options.reconnectAttempts >= 0 && m_ReconnectTries >= m_Options.reconnectAttempts)
         failWith(error);
     else
-        m_ReconnectTimer.start(m_Options.reconnectDelay);
+        scheduleReconnection();
 }
 
 void SessionManager::onDropped()
@@ -207,7 +214,15 @@ void SessionManager::onDropped()
     setState(ConnectionLost);
     setState(Reconnecting);
     m_ReconnectTries = 0;
-    m_ReconnectTimer.start(m_Options.reconnectDelay);
+    m_Backoff.reset();
+    scheduleReconnection();
+}
+
+void SessionManager::scheduleReconnection()
+{
+    const int delay = m_Backoff.nextDelay();
+    ZU_LOG_INFO << "Next reconnection try in " << delay << " ms";
+    m_ReconnectTimer.start(delay);
 }
 
 void SessionManager::onClosedByService(Vorn::Backend::Connection::CloseReason reason)
@@ -574,6 +589,7 @@ void SessionManager::failWith(Error error)
     m_Finished = true;
     m_ReconnectTimer.stop();
     disposeConnection();
+    forgetSecrets();
     setSubSessionsState(SubSession::None);
     clearConnected();
     setState(Failed);
@@ -585,12 +601,22 @@ void SessionManager::finish()
     if (m_Finished)
         return;
     m_Finished = true;
+    m_ReconnectTimer.stop();
     disposeConnection();
+    forgetSecrets();
     setSubSessionsState(SubSession::None);
     clearConnected();
     setState(SignedOut);
     ZU_LOG_INFO << "Signed out " << m_User;
     emit closed();
+}
+
+void SessionManager::forgetSecrets()
+{
+    m_Password.clear();
+    if (m_Service && !m_Ticket.isEmpty())
+        m_Service->forgetTicket(m_Ticket);
+    m_Ticket.clear();
 }
 
 void SessionManager::handOverXmppClient()

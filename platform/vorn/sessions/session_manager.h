@@ -2,6 +2,7 @@
 
 #include "vorn/backend/connection.h"
 #include "vorn/backend/sign_in_result.h"
+#include "vorn/sessions/reconnect_backoff.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/utils/credentials/user_credentials.h"
 
@@ -36,11 +37,18 @@ namespace Sessions {
 // A refusal goes to 9 Failed with failed(state it failed in, error).
 //
 // A dropped connection goes 8 ConnectionLost, 10 Reconnecting (reconnectionStateChanged true),
-// then tries again every reconnectDelay ms; success is 13 SignedIn with
-// reconnectionStateChanged(false) and reconnectingFinished(). The session keeps the password only
-// until the service accepts it; a reconnection signs in with the service's ticket instead. After reconnectAttempts
-// failed tries the session fails with the last error (state 10). A reconnection refused for the credentials ends it as
-// the service's credentials change does.
+// then tries again with a new connection after waits that grow (ReconnectBackoff: reconnectDelay,
+// doubling up to reconnectDelayMax, each shortened at random by up to reconnectJitter of it);
+// success is 13 SignedIn with reconnectionStateChanged(false) and reconnectingFinished(), and the
+// next drop starts again from the first wait. Meanwhile the session, its chats and its rooms stay
+// open. The session keeps the password only until the service accepts it; a reconnection signs in
+// with the service's ticket instead. Only two refusals end it: the credentials (as the service's
+// credentials change does) and the server's certificate (failed, CertificateNotTrusted); any other
+// error is one more try. With reconnectAttempts of 0 or more the session gives up after that many
+// failed tries with the last error (state 10); -1, the default, never gives up.
+//
+// Whenever the session ends - signed out, ended by the service, failed, also while reconnecting -
+// the service is told to forget its ticket (Service::forgetTicket), and the session keeps neither.
 //
 // When the service ends it (forced logout, changed credentials) the session emits forceLogout()
 // or ivqAuthorizationFailed(), and at the next turn of the event loop signs out by itself.
@@ -73,8 +81,10 @@ class SessionManager : public SessionManagerBase
 public:
     struct Options
     {
-        int reconnectDelay = 2000; // milliseconds between reconnection tries
-        int reconnectAttempts = 5;
+        int reconnectDelay = 1000; // milliseconds before the first reconnection try
+        int reconnectAttempts = -1; // failed tries before the session gives up; -1: never
+        int reconnectDelayMax = 60000; // the longest wait between tries, in milliseconds
+        double reconnectJitter = 0.25; // share of a wait taken off at random
     };
 
     SessionManager(Vorn::Backend::Service* service, const Vorn::Utils::Credentials::UserCredentials& credentials,
@@ -109,6 +119,9 @@ private:
     void onSignedIn(const Vorn::Backend::SignInResult& result);
     void onFailed(Vorn::Backend::RequestError::Code code);
     void onDropped();
+    void scheduleReconnection();
+    // Tells the service to forget the ticket; the session keeps no secret any more.
+    void forgetSecrets();
     void onClosedByService(Vorn::Backend::Connection::CloseReason reason);
     void endByService();
     void createSubSessions(const Vorn::Backend::SignInResult& result);
@@ -165,6 +178,7 @@ private:
     QStringList m_SignedInServices; // what the first sign-in offered
     bool m_FileTransfer = true; // the first sign-in's service carries files
     QTimer m_ReconnectTimer;
+    ReconnectBackoff m_Backoff;
     int m_ReconnectTries = 0;
     bool m_Opened = false;
     bool m_SigningOut = false;

@@ -18,6 +18,7 @@
 #include "vorn/xmpp/roster_domain.h"
 #include "vorn/xmpp/service.h"
 #include "vorn/xmpp/service_discovery.h"
+#include "vorn/xmpp/stream_management_off.h"
 #include "vorn/xmpp/subscriptions_domain.h"
 #include "zu/core/logging/logging.h"
 
@@ -60,6 +61,7 @@ Connection::Connection(Service& service, const QString& address, QObject* parent
 {
     m_Client->insertExtension(0, m_Iqs);
     m_Client->insertExtension(0, new StrangerQueries);
+    m_Client->insertExtension(2, new StreamManagementOff);
     connect(m_Discovery, &ServiceDiscovery::finished, this, &Connection::onServicesDiscovered);
     const QUrl url(address.trimmed());
     m_Host = url.host();
@@ -145,6 +147,8 @@ void Connection::signIn(const QString& user, const QString& secret, const QStrin
     // The session reconnects, with the ticket; subscriptions are the user's to answer.
     configuration.setAutoReconnectionEnabled(false);
     configuration.setAutoAcceptSubscriptions(false);
+    configuration.setKeepAliveInterval(m_Service.options().keepAliveInterval);
+    configuration.setKeepAliveTimeout(m_Service.options().keepAliveTimeout);
     m_SignInTimer.start();
     m_Client->connectToServer(configuration, initialPresence());
 }

@@ -41,6 +41,13 @@ class ServiceDiscovery;
 // another stream error to ConfigurationError, a host not found to NetworkUnreachable, a refused
 // certificate to CertificateNotTrusted, anything else on the socket to ServerConnectionFailed. QXmpp's
 // own reconnection is off: the session reconnects, with the ticket.
+//
+// A drop is told to the session at once, which signs in again on a new connection that reloads
+// everything from the server. A stream that goes silent while its socket stays open is pinged
+// after the service's keepAliveInterval seconds and given up keepAliveTimeout seconds later
+// (XEP-0199), which drops it. Stream management is not used (StreamManagementOff says why): the
+// server ends a lost stream's session at once, so what others send meanwhile waits in the
+// server's offline store for the next sign-in.
 class Connection : public DomainHost
 {
     Q_OBJECT

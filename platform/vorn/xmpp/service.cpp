@@ -30,6 +30,16 @@ QString Service::passwordOf(const QString& bareJid, const QString& ticket) const
     return kept != m_Passwords.constEnd() && !ticket.isEmpty() && kept->ticket == ticket ? kept->password : QString();
 }
 
+void Service::forgetTicket(const QString& ticket)
+{
+    for (auto kept = m_Passwords.begin(); kept != m_Passwords.end();) {
+        if (!ticket.isEmpty() && kept->ticket == ticket)
+            kept = m_Passwords.erase(kept);
+        else
+            ++kept;
+    }
+}
+
 void Service::forgetPassword(const QString& bareJid)
 {
     m_Passwords.remove(bareJid.toLower());

@@ -14,14 +14,29 @@ class Connection;
 // The XMPP back end, chosen by a login address "xmpp://host[:port]" (port 5222 by default). The
 // user name is the account's bare JID. It keeps each account's state (Account) for the run, and
 // the password of a signed-in account under the ticket its sign-in answered, so that a
-// reconnection can sign in again: in memory only, never logged, forgotten at sign-out.
+// reconnection can sign in again: in memory only, never logged, forgotten at sign-out and when
+// the session ends otherwise (forgetTicket).
 class Service : public Vorn::Backend::Service
 {
     Q_OBJECT
 public:
+    // How the connections watch their stream (see Connection).
+    struct Options
+    {
+        // Seconds between pings of the stream, and for their answer (XEP-0199); QXmpp waits for an
+        // answer only until the next ping, so the timeout must be the shorter.
+        int keepAliveInterval = 30;
+        int keepAliveTimeout = 15;
+    };
+
     using Vorn::Backend::Service::Service;
 
     Vorn::Backend::Connection* connectTo(const QString& address, QObject* parent) override;
+    void forgetTicket(const QString& ticket) override;
+
+    // For connections made from now on.
+    void setOptions(const Options& options) { m_Options = options; }
+    const Options& options() const { return m_Options; }
 
     Account& account(const QString& bareJid);
     // A new ticket for the password of user; replaces the one before.
@@ -29,6 +44,7 @@ public:
     // The password kept under ticket; empty when the ticket is not user's.
     QString passwordOf(const QString& bareJid, const QString& ticket) const;
     void forgetPassword(const QString& bareJid);
+    bool keepsPasswordOf(const QString& bareJid) const { return m_Passwords.contains(bareJid.toLower()); }
 
 private:
     struct Kept
@@ -36,6 +52,7 @@ private:
         QString ticket;
         QString password;
     };
+    Options m_Options;
     std::map<QString, Account> m_Accounts;
     QHash<QString, Kept> m_Passwords;
 };

@@ -168,6 +168,9 @@ private slots:
     void userDirectory();
     void dropAndReconnect();
     void reconnectionGivesUp();
+    void reconnectionKeepsTryingByDefault();
+    void reconnectionEndsOnlyForCertificate_data();
+    void reconnectionEndsOnlyForCertificate();
     void reconnectionRefusedCredentials();
     void forcedLogout_data();
     void forcedLogout();
@@ -548,6 +551,57 @@ void TestSessionLifecycle::reconnectionGivesUp()
         (QStringList {"reconnecting 1", "8", "10", "9", "error 10 1", "closed"}));
     QCOMPARE(fixture.service.connectAddresses().size(), 3);
     QVERIFY(!fixture.client.getCurrentSession());
+}
+
+void TestSessionLifecycle::reconnectionKeepsTryingByDefault()
+{
+    LifecycleFixture fixture;
+    Vorn::Sessions::SessionManager::Options options;
+    options.reconnectDelay = 5;
+    options.reconnectDelayMax = 20;
+    fixture.client.setSessionOptions(options);
+    ClientLog log(fixture.client);
+    QVERIFY(fixture.signInAlice(log));
+    fixture.service.setReachable(false);
+    fixture.service.clearRequests();
+    fixture.service.dropConnections();
+    // Far more tries than any bound once had, then the service is back.
+    QTRY_VERIFY(fixture.service.connectAddresses().size() >= 12);
+    QVERIFY(!log.lines.contains(QStringLiteral("9")));
+    QCOMPARE(fixture.client.getCurrentSession()->getState(), SessionManagerBase::Reconnecting);
+    fixture.service.setReachable(true);
+    QVERIFY(log.waitFor(QStringLiteral("reconnectingFinished")));
+    QVERIFY(!log.lines.contains(QStringLiteral("closed")));
+}
+
+void TestSessionLifecycle::reconnectionEndsOnlyForCertificate_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList reconnected {"reconnecting 1", "8", "10", "reconnecting 0", "13", "reconnectingFinished"};
+    QTest::newRow("network unreachable") << int(SessionManagerBase::NetworkUnreachable) << reconnected;
+    QTest::newRow("server connection failed") << int(SessionManagerBase::ServerConnectionFailed) << reconnected;
+    QTest::newRow("configuration error") << int(SessionManagerBase::ConfigurationError) << reconnected;
+    QTest::newRow("certificate not trusted") << int(SessionManagerBase::CertificateNotTrusted)
+                                             << QStringList {"reconnecting 1", "8", "10", "9", "error 10 5", "closed"};
+}
+
+void TestSessionLifecycle::reconnectionEndsOnlyForCertificate()
+{
+    QFETCH(int, error);
+    QFETCH(QStringList, expected);
+
+    LifecycleFixture fixture;
+    // Tries without a bound: only the certificate ends the session.
+    fixture.client.setSessionOptions({5});
+    ClientLog log(fixture.client);
+    QVERIFY(fixture.signInAlice(log));
+    fixture.service.clearRequests();
+    fixture.service.failNext(SessionManagerBase::Error(error));
+    fixture.service.dropConnections();
+    QVERIFY(log.waitFor(expected.last()));
+    QCOMPARE(log.since(QStringLiteral("reconnecting 1")), expected);
 }
 
 void TestSessionLifecycle::reconnectionRefusedCredentials()
