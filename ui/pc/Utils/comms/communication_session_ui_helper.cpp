@@ -1,5 +1,7 @@
 #include "Utils/comms/communication_session_ui_helper.h"
 
+#include "Utils/text/string_helper.h"
+
 #include "vorn/actions/call_services_enabler.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
@@ -103,12 +105,12 @@ QString CommunicationSessionUiHelper::formCommunicationTitle(const Communication
             if (contact) {
                 if (contact->getId() == 0)
                     return tr("My Room") + QLatin1Char(' ') + tr("(Owner)");
-                return tr("%1's Room").arg(contact->getUiName());
+                return tr("%1's Room").arg(StringHelper::isolated(contact->getUiName()));
             }
             QString owner = chat ? chat->getRoomOwnerName() : QString();
             if (owner.isEmpty() && chat)
                 owner = chat->getRoomAddress();
-            return owner.isEmpty() ? QString() : tr("%1's Room").arg(owner);
+            return owner.isEmpty() ? QString() : tr("%1's Room").arg(StringHelper::isolated(owner));
         }
         QString title = chat ? chat->getSubject() : QString();
         // A named room is known by its name; a group started on a few contacts has none.
@@ -118,8 +120,9 @@ QString CommunicationSessionUiHelper::formCommunicationTitle(const Communication
             title = chat->getContactName();
         if (title.isEmpty())
             title = tr("Group Communications");
+        // A room's subject and name are its members' words: set apart from the text added to them.
         if (chat && chat->isRoomOwner())
-            title += QLatin1Char(' ') + tr("(Owner)");
+            title = StringHelper::isolated(title) + QLatin1Char(' ') + tr("(Owner)");
         return title;
     }
     QString title;

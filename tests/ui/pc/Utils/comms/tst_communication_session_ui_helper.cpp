@@ -144,7 +144,8 @@ void TestCommunicationSessionUiHelper::titles_data()
     QTest::newRow("call pull without the enabler") << "call:*11" << false << "*11";
     QTest::newRow("near the code") << "call:*111" << true << "*111";
     QTest::newRow("room") << "room:lobby@rooms.example.net" << false << "Lobby";
-    QTest::newRow("own room") << "room:team@rooms.example.net" << false << "Team Room (Owner)";
+    // The room's name is its members' words: set apart from the text added to it.
+    QTest::newRow("own room") << "room:team@rooms.example.net" << false << "\u2068Team Room\u2069 (Owner)";
 }
 
 void TestCommunicationSessionUiHelper::titles()

@@ -710,7 +710,7 @@ void TestDragDropHandlers::titles()
         s.state |= Group;
         s.myRoom = true;
     }));
-    QCOMPARE(helper.formCommunicationTitle(adaRoom), QStringLiteral("Ada's Room"));
+    QCOMPARE(helper.formCommunicationTitle(adaRoom), QString::fromUtf8("\u2068Ada\u2069's Room"));
     CommunicationSession* group = makeSession(with(chatWith(-1), [](SessionSetup& s) { s.state |= Group; }));
     QCOMPARE(helper.formCommunicationTitle(group), QStringLiteral("Group Communications"));
     bob->setCallTransferAssociatedSession(group, true);
