@@ -65,8 +65,10 @@ function(zarn_add_test name)
       set(leak_options
         "suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:leak_check_at_exit=0:intercept_tls_get_addr=0")
     endif()
+    # log4cxx 1.0's size-rolling appender frees its private part through the base's sized delete, a
+    # mismatch inside the library that ASan stops at whenever the log configuration is reset.
     list(APPEND environment
-      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=${fast_unwind}:detect_stack_use_after_return=0"
+      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=${fast_unwind}:detect_stack_use_after_return=0:new_delete_type_mismatch=0"
       "LSAN_OPTIONS=${leak_options}:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()

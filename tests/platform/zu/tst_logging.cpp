@@ -1,4 +1,5 @@
 #include "log_records.h"
+#include "support/media_files.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDir>
@@ -133,6 +134,7 @@ private slots:
     void formatsOnlyRecordsThatGoSomewhere();
     void logFilesAreTheOwnersOnly();
     void recordsFromSeveralThreads();
+    void shippedConfigurationBoundsTheLog();
 };
 
 void TestLogging::recordFields_data()
@@ -489,6 +491,61 @@ void TestLogging::recordsFromSeveralThreads()
     lines.sort();
     expected.sort();
     QCOMPARE(lines, expected);
+}
+
+// Whatever a fault writes, the shipped configuration keeps the log to a few files of a fixed size,
+// all private to the user. Its size limit is scaled down here so that the test rolls over quickly.
+void TestLogging::shippedConfigurationBoundsTheLog()
+{
+    QString shipped
+        = QString::fromUtf8(readFile(QDir(MediaFiles::binDirectory()).filePath(ApacheLogger::configurationFileName())));
+    const QRegularExpression maxSize(QStringLiteral("(?m)^log4j\\.appender\\.file\\.MaxFileSize=.*$"));
+    const QRegularExpressionMatch backups
+        = QRegularExpression(QStringLiteral("(?m)^log4j\\.appender\\.file\\.MaxBackupIndex=(\\d+)$")).match(shipped);
+    QVERIFY(shipped.contains(maxSize));
+    QVERIFY(backups.hasMatch());
+    const int maxFiles = backups.captured(1).toInt() + 1;
+    QVERIFY(maxFiles <= 10);
+    const qint64 limit = 16 * 1024;
+    shipped.replace(maxSize, QStringLiteral("log4j.appender.file.MaxFileSize=16KB"));
+
+    QTemporaryDir temp;
+    QDir root(temp.path());
+    QVERIFY(root.mkpath(QStringLiteral("install")));
+    QVERIFY(root.mkpath(QStringLiteral("data/logs")));
+    const QString installDir = root.filePath(QStringLiteral("install"));
+    const QString dataDir = root.filePath(QStringLiteral("data"));
+    QVERIFY(writeFile(QDir(installDir).filePath(ApacheLogger::configurationFileName()), shipped.toUtf8()));
+    QVERIFY(ApacheLogger::CopyLogConfiguration(installDir + QLatin1Char('/'), dataDir + QLatin1Char('/')));
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dataDir));
+    const auto restore = qScopeGuard([&previousDir] {
+        stopFileLogging();
+        QDir::setCurrent(previousDir);
+    });
+    ApacheLogger::ReStart();
+    QVERIFY(ApacheLogger::isStarted());
+
+    const QString line(100, QLatin1Char('x'));
+    const int records = int(3 * maxFiles * limit / line.size());
+    for (int i = 0; i < records; ++i)
+        ZU_LOG_DEBUG << i << line;
+    ZU_LOG_DEBUG << "the last record";
+
+    const QFileInfoList files = QDir(QDir(dataDir).filePath(QStringLiteral("logs"))).entryInfoList(QDir::Files);
+    QCOMPARE(files.size(), maxFiles);
+    qint64 total = 0;
+    for (const QFileInfo& file : files) {
+        // One record may cross the limit before the file rolls over.
+        QVERIFY2(file.size() <= limit + 1024, qPrintable(file.fileName()));
+        total += file.size();
+    }
+    // Files made by a rollover take the user's default mode; no one else reaches them through the folder.
+    struct stat status;
+    QCOMPARE(::stat("logs", &status), 0);
+    QCOMPARE(status.st_mode & 0777, mode_t(0700));
+    QVERIFY(total >= (maxFiles - 1) * limit);
+    QVERIFY(readFile(QStringLiteral("logs/client.log")).contains("the last record"));
 }
 
 QTEST_GUILESS_MAIN(TestLogging)

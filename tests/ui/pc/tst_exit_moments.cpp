@@ -68,7 +68,8 @@ void TestExitMoments::initTestCase()
             // The leak check at the end of the child is part of a clean end; the suppressions of
             // Qt's own keeps reach their frames with the full unwinder only.
             environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                QStringLiteral("detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0"));
+                QStringLiteral("detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0:"
+                               "new_delete_type_mismatch=0"));
         }
         child->process.setProcessEnvironment(environment);
         child->process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/exit_probe"), {moment, way});

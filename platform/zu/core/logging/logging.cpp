@@ -88,8 +88,13 @@ void makeLogFilesPrivate()
     for (const log4cxx::LoggerPtr& logger : loggers) {
         for (const log4cxx::AppenderPtr& appender : logger->getAllAppenders()) {
             const auto file = log4cxx::cast<log4cxx::FileAppender>(appender);
-            if (file && !file->getFile().empty())
-                QFile::setPermissions(QString::fromStdString(file->getFile()), QFile::ReadOwner | QFile::WriteOwner);
+            if (!file || file->getFile().empty())
+                continue;
+            const QString path = QString::fromStdString(file->getFile());
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            // A file that rolls over is made again with the user's default mode: its folder keeps it private.
+            QFile::setPermissions(
+                QFileInfo(path).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
     }
 }

@@ -27,6 +27,9 @@ BlfCallAlertHandler::BlfCallAlertHandler(QAbstractItemModel* model, QObject* par
     : QObject(parent)
     , m_Model(model)
 {
+    m_Replay.setSingleShot(true);
+    m_Replay.setTimerType(Qt::PreciseTimer);
+    connect(&m_Replay, &QTimer::timeout, this, [this] { checkPlayingAlert(-1); });
 }
 
 void BlfCallAlertHandler::initialize()
@@ -104,7 +107,18 @@ void BlfCallAlertHandler::initSoundPlayer()
         ZU_LOG_ERROR << "___connect4_check___"
                      << " failed";
     // The alert plays once at a time: it starts again while a line still rings.
-    connect(m_Player, &Sounds::BlfRingPlayer::finished, this, [this] { checkPlayingAlert(-1); });
+    connect(m_Player, &Sounds::BlfRingPlayer::finished, this, &BlfCallAlertHandler::onPlayerFinished);
+}
+
+void BlfCallAlertHandler::onPlayerFinished()
+{
+    const qint64 sinceStart = m_LastPlay.isValid() ? m_LastPlay.elapsed() : MinimumReplayPeriodMs;
+    if (sinceStart >= MinimumReplayPeriodMs) {
+        checkPlayingAlert(-1);
+        return;
+    }
+    // A sound that ends at once would otherwise restart without end.
+    m_Replay.start(int(MinimumReplayPeriodMs - sinceStart));
 }
 
 void BlfCallAlertHandler::preferencesChanged()
@@ -144,13 +158,23 @@ void BlfCallAlertHandler::emitAlert()
 
 void BlfCallAlertHandler::checkPlayingAlert(int contactId)
 {
-    ZU_LOG_DEBUG << "Contact id: " << contactId << ", play alert enabled: " << yesNo(m_PlayAlertEnabled)
-                 << ", call ringer playing: " << yesNo(m_RingerPlaying);
-    logBlfContactStates();
+    m_Replay.stop();
+    QString check = QStringLiteral("Contact id: %1, play alert enabled: %2, call ringer playing: %3")
+                        .arg(contactId)
+                        .arg(QLatin1String(yesNo(m_PlayAlertEnabled)), QLatin1String(yesNo(m_RingerPlaying)));
+    for (auto it = m_States.cbegin(); it != m_States.cend(); ++it)
+        check += QStringLiteral("; %1: %2").arg(it.key()).arg(it.value());
+    if (check != m_LoggedCheck) {
+        m_LoggedCheck = check;
+        ZU_LOG_DEBUG << "Contact id: " << contactId << ", play alert enabled: " << yesNo(m_PlayAlertEnabled)
+                     << ", call ringer playing: " << yesNo(m_RingerPlaying);
+        logBlfContactStates();
+    }
     const bool ring = !m_States.isEmpty() && m_PlayAlertEnabled && !m_RingerPlaying && isAnyLineRinging();
     if (ring) {
         if (m_Player && m_Player->isStopped()) {
             ZU_LOG_TRACE << "Calling play()";
+            m_LastPlay.start();
             m_Player->play();
         }
         return;
@@ -161,6 +185,7 @@ void BlfCallAlertHandler::checkPlayingAlert(int contactId)
 
 void BlfCallAlertHandler::stopPlayingAlert()
 {
+    m_Replay.stop();
     if (!m_Player)
         return;
     ZU_LOG_TRACE << "Stopping to play alert";

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class QAbstractItemModel;
 
@@ -45,6 +47,10 @@ public:
     // Null until initialize().
     Sounds::BlfRingPlayer* player() const { return m_Player; }
 
+    // The shortest time from one start of the alert to the next: a sound that ends at once (no
+    // audio device) waits out the rest before it plays again.
+    static const int MinimumReplayPeriodMs = 2000;
+
 public slots:
     void onBlfStateChanged();
     void incomingCallRingerPlaying();
@@ -59,6 +65,7 @@ private:
     void syncWithModel();
     void watch(Vorn::Contacts::IContact* contact);
     void emitAlert();
+    void onPlayerFinished();
 
     QPointer<QAbstractItemModel> m_Model;
     Sounds::BlfRingPlayer* m_Player = nullptr; // a child
@@ -67,6 +74,10 @@ private:
     bool m_RingerPlaying = false;
     bool m_PlayAlertEnabled = false;
     bool m_ModelConnected = false;
+    QElapsedTimer m_LastPlay;
+    QTimer m_Replay;
+    // The check's inputs as last logged: a check that changes nothing is not logged again.
+    QString m_LoggedCheck;
 };
 
 } // namespace Utils

@@ -3,6 +3,7 @@
 // follows colleagues who join or leave the list, and tells the window whether a line rings.
 #include "Utils/alerts/blf_call_alert_handler.h"
 #include "Utils/sounds/sounds_player.h"
+#include "support/log_capture.h"
 #include "support/settings_store_fixture.h"
 #include "support/test_audio.h"
 #include "vorn/contacts/contacts.h"
@@ -10,6 +11,7 @@
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -34,6 +36,7 @@ private slots:
     void settingsReachThePlayer();
     void stateChangeFromAnotherObjectIsIgnored();
     void alertPlaysAgainWhileALineRings();
+    void alertThatEndsAtOnceWaitsBeforeItPlaysAgain();
 
 private:
     IContact* colleague(const QString& name);
@@ -229,7 +232,7 @@ void TestBlfCallAlertHandler::alertPlaysAgainWhileALineRings()
     QVERIFY(!m_Audio->device.plays.first().loop);
     // Each play is once; the end of one starts the next while the line rings.
     m_Audio->device.sounds().first()->finish();
-    QCOMPARE(m_Audio->device.plays.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Audio->device.plays.size(), 2, 4 * Utils::BlfCallAlertHandler::MinimumReplayPeriodMs);
     QVERIFY(!m_Handler->player()->isStopped());
     run(QStringLiteral("A2"));
     QVERIFY(m_Handler->player()->isStopped());
@@ -241,6 +244,33 @@ void TestBlfCallAlertHandler::alertPlaysAgainWhileALineRings()
     run(QStringLiteral("ring+"));
     m_Audio->device.sounds().first()->finish();
     QCOMPARE(m_Audio->device.plays.size(), 3);
+}
+
+// Without an audio device a play ends as soon as it starts: the alert must not spin, and the log
+// must not grow with each turn.
+void TestBlfCallAlertHandler::alertThatEndsAtOnceWaitsBeforeItPlaysAgain()
+{
+    m_Handler->initialize();
+    m_Handler->preferencesChanged();
+    LogCapture log;
+    QElapsedTimer sinceLastPlay;
+    run(QStringLiteral("A3"));
+    sinceLastPlay.start();
+    const int turns = 3;
+    for (int turn = 1; turn <= turns; ++turn) {
+        QCOMPARE(m_Audio->device.plays.size(), turn);
+        m_Audio->device.sounds().first()->finish();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_Audio->device.plays.size(), turn);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_Audio->device.plays.size(), turn + 1, 4 * Utils::BlfCallAlertHandler::MinimumReplayPeriodMs);
+        // Less a margin for the clocks' rounding.
+        QVERIFY(sinceLastPlay.restart() >= Utils::BlfCallAlertHandler::MinimumReplayPeriodMs * 9 / 10);
+    }
+    // Each turn checks the same lines with the same outcome: their state is written once.
+    QCOMPARE(log.count(Zu::Core::Logging::Debug, QStringLiteral("id: 1, state: 3")), 2);
+    const QStringList debug = log.messages(Zu::Core::Logging::Debug);
+    QCOMPARE(debug.filter(QStringLiteral("Contact id: ")).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestBlfCallAlertHandler)
