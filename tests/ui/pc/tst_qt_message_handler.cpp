@@ -120,6 +120,8 @@ private slots:
     void plainMessage();
     void qmlRecordWrittenOnce_data();
     void qmlRecordWrittenOnce();
+    void webPageConsoleIsThePagesOwnText_data();
+    void webPageConsoleIsThePagesOwnText();
     void fatalMessageAborts_data();
     void fatalMessageAborts();
     void removedAsTheProcessExits();
@@ -194,6 +196,41 @@ void TestQtMessageHandler::qmlRecordWrittenOnce()
     QCOMPARE(record.file, QStringLiteral("qrc:/qml/Dialer.qml"));
     QCOMPARE(record.line, 7);
     QCOMPARE(record.function, QStringLiteral("dial"));
+}
+
+void TestQtMessageHandler::webPageConsoleIsThePagesOwnText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+
+    Logger logger;
+    const QString forged = logger.encode(Logger::EFatal, QStringLiteral("signed out"),
+        QStringLiteral("src/application.cpp"), 1, QStringLiteral("Application::quit"));
+    QTest::newRow("a record of the program") << forged << forged;
+    QTest::newRow("lines of their own") << QStringLiteral("a\n2026-12-16 20:00:00,000 FATAL [AppLogger] b\r\\n")
+                                        << QStringLiteral("a\\n2026-12-16 20:00:00,000 FATAL [AppLogger] b\\r\\\\n");
+}
+
+// A remote page's console.warn reaches the handler from the web engine: it is written as the page's
+// text at the page's address, and never decoded into a record of any level and origin.
+void TestQtMessageHandler::webPageConsoleIsThePagesOwnText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+
+    const char pageScript[] = "https://banner.example.org/ad.js";
+    LogCapture capture;
+    const QMessageLogContext context(pageScript, 3, nullptr, "js");
+    qtMessageHandler(QtWarningMsg, context, text);
+
+    QCOMPARE(capture.records().size(), 1);
+    const Record& record = capture.records().first();
+    QCOMPARE(record.logger, QStringLiteral("QtLogger"));
+    QCOMPARE(record.level, 3);
+    QCOMPARE(record.message, written);
+    QCOMPARE(record.file, QString::fromLatin1(pageScript));
+    QCOMPARE(record.line, 3);
+    QCOMPARE(record.function, QString());
 }
 
 void TestQtMessageHandler::fatalMessageAborts_data()
