@@ -13,7 +13,8 @@
 //
 // Properties: no sanitizer report, and no event the sender has no say over: a roster push changes
 // the contacts only from the user's own account; a chat, a message, a receipt, a presence, a
-// picture and a room's changes come only from the party or room they are about; the answers to the
+// picture and a room's changes come only from the party or room they are about, a chat also from a
+// carbon copy of the user's own bare address, which may name the other party; the answers to the
 // IQs only from whom they went to (the history from the user's own account or server, the file's
 // upload only on the upload service's slot). A stranger (none of these) gets nothing from the
 // client but errors.
@@ -60,6 +61,8 @@ const QString StreamOpening
     = QStringLiteral("<stream:stream xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams'>");
 const QString StreamClosing = QStringLiteral("</stream:stream>");
 const QString ArchiveNs = QStringLiteral("urn:xmpp:mam:2");
+const QString CarbonsNs = QStringLiteral("urn:xmpp:carbons:2");
+const QString ForwardNs = QStringLiteral("urn:xmpp:forward:0");
 const QString DiscoInfoNs = QStringLiteral("http://jabber.org/protocol/disco#info");
 const QString DiscoItemsNs = QStringLiteral("http://jabber.org/protocol/disco#items");
 
@@ -430,6 +433,30 @@ bool isRosterPush(const QDomElement& element)
         && !element.elementsByTagNameNS(QStringLiteral("jabber:iq:roster"), QStringLiteral("query")).isEmpty();
 }
 
+// The parties a carbon copy may tell of: the sender and addressee of the message it forwards, when
+// the copy comes from the user's own bare address (where the server sends copies from); none else.
+QSet<QString> carbonParties(const QDomElement& element)
+{
+    QSet<QString> parties;
+    const QString from = element.attribute(QStringLiteral("from"));
+    if (element.tagName() != QLatin1String("message") || Vorn::Xmpp::bareJidKey(from) != Own
+        || !QXmppUtils::jidToResource(from).isEmpty())
+        return parties;
+    for (QDomElement wrapper = element.firstChildElement(); !wrapper.isNull(); wrapper = wrapper.nextSiblingElement()) {
+        if (wrapper.namespaceURI() != CarbonsNs)
+            continue;
+        for (QDomElement forwarded = wrapper.firstChildElement(QStringLiteral("forwarded")); !forwarded.isNull();
+             forwarded = forwarded.nextSiblingElement(QStringLiteral("forwarded"))) {
+            if (forwarded.namespaceURI() != ForwardNs)
+                continue;
+            const QDomElement message = forwarded.firstChildElement(QStringLiteral("message"));
+            parties.insert(Vorn::Xmpp::bareJidKey(message.attribute(QStringLiteral("from"))));
+            parties.insert(Vorn::Xmpp::bareJidKey(message.attribute(QStringLiteral("to"))));
+        }
+    }
+    return parties;
+}
+
 // Neither the user's own account or server, nor a contact, nor a room of the user's server.
 bool isStranger(const QString& sender)
 {
@@ -443,6 +470,7 @@ void check(const QDomElement& element, const QList<Event>& events)
     const QString sender = Vorn::Xmpp::bareJidKey(from);
     const bool ownAccount = from.isEmpty() || sender == Own;
     const QString detail = toText(element);
+    const QSet<QString> carbon = carbonParties(element);
     for (const Event& event : events) {
         if (event.kind == QLatin1String("sent")) {
             FUZZ_CHECK(event.about != sender || !isStranger(sender) || event.detail == QLatin1String("error"),
@@ -462,6 +490,8 @@ void check(const QDomElement& element, const QList<Event>& events)
             FUZZ_CHECK(sender == Ada, QStringLiteral("receipt %1 from %2: %3").arg(event.detail, from, detail));
             continue;
         }
+        if (event.kind == QLatin1String("chat") && carbon.contains(event.about))
+            continue;
         FUZZ_CHECK(event.about == sender,
             QStringLiteral("%1 of %2 (%3) from %4: %5").arg(event.kind, event.about, event.detail, from, detail));
     }
