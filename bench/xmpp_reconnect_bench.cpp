@@ -5,7 +5,8 @@
 // other party's answer is in the chat. back_ms counts from the moment the relay lets connections
 // through (the server accepting them), so it includes the rest of the back-off's wait, which
 // the session's figures here keep under 250 ms; accepted_ms counts from the session's first
-// connection that got through. A last figure times a stream resumed after a cut link.
+// connection that got through. A last figure, cut_ms, times a link cut for a moment: the relay
+// holds the session's tries until it lets them through, and the time counts from then.
 
 #include "support/private_prosody.h"
 #include "support/sim_fixtures.h"
@@ -140,7 +141,7 @@ int main(int argc, char** argv)
         accepted.push_back(double(done - relay.arrivals().value(triesBefore, opened)));
     }
 
-    // A cut link: the stream resumes.
+    // A cut link: the session signs in again as soon as its try gets through.
     relay.setMode(TcpRelay::Mode::Holding);
     relay.cutAll();
     if (!waitFor([&session] { return session.getState() == Vorn::Sessions::SessionManagerBase::Reconnecting; }))
@@ -148,13 +149,13 @@ int main(int argc, char** argv)
     const qint64 cutOpened = relay.now();
     relay.setMode(TcpRelay::Mode::Forwarding);
     if (!usable(rounds + 1))
-        return fail("the stream did not resume");
-    const double resumed = double(relay.now() - cutOpened);
+        return fail("the session did not come back after the cut");
+    const double cut = double(relay.now() - cutOpened);
 
     std::printf("bench_xmpp_reconnect: rounds=%d back_median_ms=%.0f back_max_ms=%.0f accepted_median_ms=%.0f "
-                "accepted_max_ms=%.0f resumed_ms=%.0f\n",
+                "accepted_max_ms=%.0f cut_ms=%.0f\n",
         rounds, percentile(back, 0.5), percentile(back, 1.0), percentile(accepted, 0.5), percentile(accepted, 1.0),
-        resumed);
+        cut);
     server.distrustCaCertificate();
     return 0;
 }
