@@ -12,6 +12,7 @@
 #include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/known_parties.h"
 #include "vorn/xmpp/location_domain.h"
+#include "vorn/xmpp/message_times.h"
 #include "vorn/xmpp/presence_domain.h"
 #include "vorn/xmpp/presence_states.h"
 #include "vorn/xmpp/rooms_domain.h"
@@ -247,8 +248,10 @@ void Connection::finishSignIn()
     for (Domain* domain : qAsConst(m_Domains))
         domain->onSignedIn();
     // A session that signed out as it opened takes nothing more.
-    if (m_Phase == SignedIn)
+    if (m_Phase == SignedIn) {
+        MessageTimes::of(*m_Client).storedDeliveryStarts();
         m_EarlyMessages->release();
+    }
 }
 
 QXmppPresence Connection::initialPresence() const

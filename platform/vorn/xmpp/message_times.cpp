@@ -11,6 +11,7 @@ namespace Xmpp {
 namespace {
 
 const QString DelayNs = QStringLiteral("urn:xmpp:delay");
+int storedDeliveryMs = MessageTimes::StoredDeliveryMs;
 
 } // namespace
 
@@ -23,6 +24,21 @@ MessageTimes& MessageTimes::of(QXmppClient& client)
     return *times;
 }
 
+void MessageTimes::storedDeliveryStarts()
+{
+    m_SignedIn.start();
+}
+
+void MessageTimes::setStoredDeliveryMs(int ms)
+{
+    storedDeliveryMs = ms;
+}
+
+bool MessageTimes::inStoredDelivery() const
+{
+    return m_SignedIn.isValid() && !m_SignedIn.hasExpired(storedDeliveryMs);
+}
+
 bool MessageTimes::handleStanza(const QDomElement& stanza)
 {
     if (stanza.tagName() != QLatin1String("message"))
@@ -30,6 +46,8 @@ bool MessageTimes::handleStanza(const QDomElement& stanza)
     m_From = stanza.attribute(QStringLiteral("from"));
     m_Id = stanza.attribute(QStringLiteral("id"));
     m_ServerStamp = QDateTime();
+    if (!inStoredDelivery())
+        return false;
     const QString server = client() ? client()->configuration().domain().toLower() : QString();
     for (QDomElement delay = stanza.firstChildElement(QStringLiteral("delay")); !delay.isNull();
          delay = delay.nextSiblingElement(QStringLiteral("delay"))) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <QXmppClientExtension.h>
@@ -11,10 +12,15 @@ class QXmppMessage;
 namespace Vorn {
 namespace Xmpp {
 
-// When a message that arrives live was sent. A delay stamp the user's own server added (a message
-// it kept while the user was away: "from" is its domain) is its time; a stamp its sender put in is
-// taken only within SenderStampWindowSecs of the arrival, so that nobody can date a message into
-// the past or the future of the conversation; otherwise, and without a stamp, the arrival is.
+// When a message that arrives live was sent. A delay stamp its sender put in is taken only within
+// SenderStampWindowSecs of the arrival, so that nobody can date a message into the past or the
+// future of the conversation; without a stamp the arrival is the time. The server passes a
+// sender's stamp on untouched, also one whose "from" names the server, so a stamp that names the
+// user's own server is the message's time only while the server hands over what it kept for the
+// user: it sends those at the session's first presence, which goes out before the sign-in ends
+// (EarlyMessages holds them until then), so from the sign-in until StoredDeliveryMs after it.
+// At any other time such a stamp is held to the sender's window. The archive's messages carry
+// their time inside the archive's own result and are not read here.
 // One per client, found or added by of(); it reads every message stanza before the client parses
 // it and claims none.
 class MessageTimes : public QXmppClientExtension
@@ -22,16 +28,27 @@ class MessageTimes : public QXmppClientExtension
     Q_OBJECT
 public:
     static constexpr int SenderStampWindowSecs = 120;
+    static constexpr int StoredDeliveryMs = 5000;
 
     static MessageTimes& of(QXmppClient& client);
 
     // For the message the client has just received (in a handler of its messageReceived()).
     QDateTime sentAt(const QXmppMessage& message) const;
 
+    // The session has signed in: what the server kept for the user comes now.
+    void storedDeliveryStarts();
+
     bool handleStanza(const QDomElement& stanza) override;
+
+    // For tests: how long after the sign-in the server's stamps count (StoredDeliveryMs).
+    static void setStoredDeliveryMs(int ms);
 
 private:
     MessageTimes() = default;
+
+    bool inStoredDelivery() const;
+
+    QElapsedTimer m_SignedIn; // not valid before the sign-in
 
     // The last message stanza read: whose it was, and the stamp its server's delay gave.
     QString m_From;

@@ -8,7 +8,9 @@
 #include "vorn/models/chat_model.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/xmpp/chat_domain.h"
+#include "vorn/xmpp/message_times.h"
 #include "vorn/xmpp/service.h"
+#include "xmpp_signing.h"
 
 #include <QDomDocument>
 #include <QSignalSpy>
@@ -29,8 +31,9 @@ using Vorn::Data::Message::Data;
 namespace {
 
 const QString Password = QStringLiteral("chat-secret");
-const QStringList Users = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"),
-    QStringLiteral("dave"), QStringLiteral("erin"), QStringLiteral("frank"), QStringLiteral("gwen")};
+const QStringList Users
+    = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"), QStringLiteral("dave"),
+        QStringLiteral("erin"), QStringLiteral("frank"), QStringLiteral("gwen"), QStringLiteral("henry")};
 const int Delivered = Data::Sent | Data::Delivered;
 
 QVariantMap message(int session, const QString& id, const QString& text)
@@ -67,6 +70,7 @@ private slots:
     void otherClientsMessagesAreCopiedHere();
     void messageToOfflinePartyWaitsOnTheServer();
     void sendersStampCannotDateALiveMessage();
+    void serversStampDatesWhatItKeptForTheUser();
     void refusedMessageTimesOutAtOnce();
     void closingTellsTheParty();
     void groupChatNeedsARoom();
@@ -108,6 +112,7 @@ void TestXmppChat::cleanup()
     m_Alice.reset();
     Vorn::Xmpp::ChatDomain::setReceiptTimeoutMs(0);
     Vorn::Controllers::ServiceHistoryReader::setLimit(0);
+    Vorn::Xmpp::MessageTimes::setStoredDeliveryMs(Vorn::Xmpp::MessageTimes::StoredDeliveryMs);
 }
 
 void TestXmppChat::cleanupTestCase()
@@ -390,6 +395,8 @@ void TestXmppChat::messageToOfflinePartyWaitsOnTheServer()
 
 void TestXmppChat::sendersStampCannotDateALiveMessage()
 {
+    // The server's flush of what it kept for alice is over.
+    Vorn::Xmpp::MessageTimes::setStoredDeliveryMs(0);
     XmppPeer erin;
     QString error;
     QVERIFY2(erin.signIn(m_Server, QStringLiteral("erin"), Password, &error), qPrintable(error));
@@ -397,7 +404,8 @@ void TestXmppChat::sendersStampCannotDateALiveMessage()
     QSignalSpy received(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageReceived);
     const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
-    // A stamp of the sender's own, also one that names the server as the one who kept the message.
+    // A stamp of the sender's own, also one that names a server, or alice's own, as the one who
+    // kept the message: the server passes it on as it is.
     const auto send = [&](const QString& text, const QDateTime& stamp, const QString& keeper = QString()) {
         QXmppMessage message(QString(), aliceJid, text);
         message.setType(QXmppMessage::Chat);
@@ -413,11 +421,14 @@ void TestXmppChat::sendersStampCannotDateALiveMessage()
         }
         return erin.client().sendPacket(message);
     };
-    QVERIFY(send(QStringLiteral("From long ago"), longAgo));
-    QVERIFY(send(QStringLiteral("From tomorrow"), now.addDays(1)));
-    QVERIFY(send(QStringLiteral("As if kept by a server"), longAgo, QStringLiteral("zarn.example")));
+    const QStringList forged = {QStringLiteral("From long ago"), QStringLiteral("From tomorrow"),
+        QStringLiteral("As if kept by a server"), QStringLiteral("As if kept by alice's server")};
+    QVERIFY(send(forged.at(0), longAgo));
+    QVERIFY(send(forged.at(1), now.addDays(1)));
+    QVERIFY(send(forged.at(2), longAgo, QStringLiteral("zarn.example")));
+    QVERIFY(send(forged.at(3), longAgo, m_Server.domain()));
     QVERIFY(send(QStringLiteral("A minute late"), now.addSecs(-60)));
-    QTRY_COMPARE(received.count(), 4);
+    QTRY_COMPARE(received.count(), 5);
     const QDateTime arrived = QDateTime::currentDateTimeUtc();
     QMap<QString, QDateTime> times;
     for (const QList<QVariant>& arguments : received) {
@@ -425,12 +436,34 @@ void TestXmppChat::sendersStampCannotDateALiveMessage()
         times.insert(record.text, record.time);
     }
     // Dated at their arrival, not where the sender put them.
-    for (const QString& text :
-        {QStringLiteral("From long ago"), QStringLiteral("From tomorrow"), QStringLiteral("As if kept by a server")}) {
+    for (const QString& text : forged)
         QVERIFY2(times.value(text) >= now.addSecs(-1) && times.value(text) <= arrived, qPrintable(text));
-    }
     // Within a small window, the sender's time holds.
     QCOMPARE(times.value(QStringLiteral("A minute late")), now.addSecs(-60));
+}
+
+void TestXmppChat::serversStampDatesWhatItKeptForTheUser()
+{
+    // henry is away: what erin writes waits on the server.
+    XmppPeer erin;
+    QString error;
+    QVERIFY2(erin.signIn(m_Server, QStringLiteral("erin"), Password, &error), qPrintable(error));
+    const QString henryJid = m_Server.jid(QStringLiteral("henry"));
+    const QDateTime before = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    erin.sendChat(henryJid, QStringLiteral("Kept for you"), false);
+    QVERIFY(erin.sync());
+    const QDateTime kept = QDateTime::currentDateTimeUtc();
+
+    // It comes as henry signs in, dated when the server took it, not at its arrival.
+    Vorn::Xmpp::Service service;
+    XmppTest::Signing henry(service, XmppTest::loginAddress(m_Server));
+    QSignalSpy received(henry.connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
+    QVERIFY(henry.signIn(henryJid, Password));
+    QVERIFY(!henry.signedIn.isEmpty());
+    QTRY_COMPARE(received.count(), 1);
+    const auto record = received.first().at(1).value<ChatMessageRecord>();
+    QCOMPARE(record.text, QStringLiteral("Kept for you"));
+    QVERIFY2(record.time >= before && record.time <= kept, qPrintable(record.time.toString(Qt::ISODateWithMs)));
 }
 
 void TestXmppChat::refusedMessageTimesOutAtOnce()
