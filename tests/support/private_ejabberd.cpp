@@ -52,6 +52,12 @@ QString xmlEscaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
+// The tables' text columns take no NULL, which a null string binds as.
+QString notNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 // The roster table's letter for a subscription.
 QString subscriptionLetter(const QString& subscription)
 {
@@ -133,7 +139,7 @@ bool PrivateEjabberd::writeRoster(const QString& user, const QList<RosterEntry>&
         statements.append(
             {QStringLiteral("INSERT INTO rosterusers (username, jid, nick, subscription, ask, askmessage, "
                             "server, subscribe, type) VALUES (?, ?, ?, ?, 'N', '', 'N', '', 'item')"),
-                {user, entry.jid, entry.name, subscriptionLetter(entry.subscription)}});
+                {user, entry.jid, notNull(entry.name), subscriptionLetter(entry.subscription)}});
         for (const QString& group : entry.groups) {
             statements.append({QStringLiteral("INSERT INTO rostergroups (username, jid, grp) VALUES (?, ?, ?)"),
                 {user, entry.jid, group}});
@@ -162,7 +168,7 @@ bool PrivateEjabberd::writeArchive(const QString& user, const QList<ArchivedMess
                                     xmlEscaped(message.text));
         statements.append({QStringLiteral("INSERT INTO archive (username, timestamp, peer, bare_peer, xml, txt, kind, "
                                           "nick) VALUES (?, ?, ?, ?, ?, ?, 'chat', '')"),
-            {user, stamp, peer, peer.section(QLatin1Char('/'), 0, 0), xml, message.text}});
+            {user, stamp, peer, peer.section(QLatin1Char('/'), 0, 0), xml, notNull(message.text)}});
     }
     return writeDatabase(QStringLiteral("archive"), statements, error);
 }

@@ -654,6 +654,7 @@ void TestXmppChat::longHistoryComesNewestFirst()
 
     // The service answers a page at a time from the newest, each naming the one before it.
     QStringList read;
+    QStringList newest;
     QString before;
     int pages = 0;
     do {
@@ -666,6 +667,8 @@ void TestXmppChat::longHistoryComesNewestFirst()
         for (const ChatMessageRecord& message : page.messages)
             texts.append(message.text);
         read = texts + read;
+        if (pages == 0)
+            newest = texts;
         QCOMPARE(read, notes(read));
         // Each with its side, under the ids the chat knows them by.
         for (const ChatMessageRecord& message : page.messages) {
@@ -677,7 +680,8 @@ void TestXmppChat::longHistoryComesNewestFirst()
     } while (!before.isEmpty() && ++pages < Total);
     QCOMPARE(read.size(), Total);
     QVERIFY(pages > 1);
-    // A page the server does not know ends the history.
+    // A page the server does not know ends the history; ejabberd reads such a page as the archive's
+    // end and answers its newest page again.
     RequestError refused;
     const auto unknown
         = grace
@@ -685,7 +689,14 @@ void TestXmppChat::longHistoryComesNewestFirst()
                   {{QStringLiteral("address"), frankJid}, {QStringLiteral("before"), QStringLiteral("no-such-page")}},
                   &refused)
               .value<Vorn::Backend::ChatHistoryPage>();
-    QVERIFY(unknown.before.isEmpty());
+    if (m_Server.kind() == PrivateXmppServer::Kind::Ejabberd) {
+        QStringList again;
+        for (const ChatMessageRecord& message : unknown.messages)
+            again.append(message.text);
+        QCOMPARE(again, newest);
+    } else {
+        QVERIFY(unknown.before.isEmpty());
+    }
 
     // The chat shows the newest page first, then older ones in few batches, up to its limit: each
     // message once, in order.

@@ -187,7 +187,10 @@ void TestXmppChatSession::fileGoesThroughTheUploadService()
     const auto offer = offered.first().first().value<Vorn::Backend::FileTransferRecord>();
     QVERIFY(offer.incoming);
     QCOMPARE(offer.state, int(Ft::WaitingForUser));
-    QCOMPARE(offer.fileName, QStringLiteral("notes 1.txt"));
+    // ejabberd's upload service serves the name with its spaces made underscores.
+    QCOMPARE(offer.fileName,
+        m_Server.kind() == PrivateXmppServer::Kind::Ejabberd ? QStringLiteral("notes_1.txt")
+                                                             : QStringLiteral("notes 1.txt"));
     QCOMPARE(offer.size, qint64(content.size()));
     QCOMPARE(offer.address, aliceJid);
     QVERIFY(offer.session > 0);

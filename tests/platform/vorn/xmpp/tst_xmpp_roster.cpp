@@ -384,12 +384,14 @@ void TestXmppRoster::requestWaitingAtSignInComesWithIt()
     Signing alice(*m_Service, XmppTest::loginAddress(m_Server));
     QSignalSpy asked(alice.connection.get(), &Connection::presenceRequestAdded);
     QVERIFY(alice.signIn(jid("alice"), Password.arg(QStringLiteral("alice"))));
-    // The server hands it over with the roster or just after it.
+    // The server hands it over with the roster or just after it. ejabberd keeps a waiting request
+    // without its nickname: the request comes by address alone.
+    const QString name = m_Server.kind() == PrivateXmppServer::Kind::Ejabberd ? QString() : QStringLiteral("Gina <G>");
     const auto waiting = [&] {
         QVariantList requests = alice.result().presenceRequests;
         for (const QList<QVariant>& arguments : asked)
             requests.append(arguments.at(0));
-        const QVariantMap gina {{QStringLiteral("jid"), jid("gina")}, {QStringLiteral("name"), "Gina <G>"}};
+        const QVariantMap gina {{QStringLiteral("jid"), jid("gina")}, {QStringLiteral("name"), name}};
         return requests.contains(gina);
     };
     QTRY_VERIFY_WITH_TIMEOUT(waiting(), XmppTest::Wait);
