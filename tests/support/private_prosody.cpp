@@ -100,6 +100,19 @@ bool PrivateProsody::writeArchive(const QString& user, const QList<ArchivedMessa
     return writeStore(QStringLiteral("archive"), user, QStringLiteral(".list"), archive, error);
 }
 
+bool PrivateProsody::writeVCard(
+    const QString& user, const QString& fullName, const QByteArray& photo, const QString& photoType, QString* error)
+{
+    // The stanza as the store keeps one: a table with its name, attributes and children in order.
+    const QByteArray vCard = "return { name = \"vCard\"; attr = { xmlns = \"vcard-temp\"; };\n"
+                             "\t{ name = \"FN\"; attr = {}; "
+        + lua(fullName)
+        + " };\n"
+          "\t{ name = \"PHOTO\"; attr = {}; { name = \"TYPE\"; attr = {}; "
+        + lua(photoType) + " }; { name = \"BINVAL\"; attr = {}; \"" + photo.toBase64() + "\" }; };\n};\n";
+    return writeStore(QStringLiteral("vcard"), user, QStringLiteral(".dat"), vCard, error);
+}
+
 bool PrivateProsody::writeStore(
     const QString& store, const QString& user, const QString& extension, const QByteArray& data, QString* error)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorn/xmpp/stranger_limits.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -49,6 +51,10 @@ public:
         QDateTime date;
     };
     QHash<QString, Place> locations;
+    // The pictures (SHA-1 hashes, by bare JID in lower case) whose vCard ended the stream.
+    QHash<QString, QByteArray> refusedPictures;
+    // What senders outside the roster may make the program show (Domain::admitFrom).
+    StrangerLimits strangerLimits;
 
     // The user's own presence as last published (Presence::PresenceData states), so that a
     // reconnection opens with it.

@@ -401,6 +401,8 @@ void ChatDomain::onChatMessage(const QXmppMessage& message, const QString& from)
         emit connection().chatTypersChanged(session, typers);
         return;
     }
+    if (!admitFrom(from, StrangerLimits::ChatMessage))
+        return;
     // A first message from a party starts a chat.
     const ChatRecord chat = chatWith(from, true);
     ChatMessageRecord received = toRecord(message, chat.session, from);

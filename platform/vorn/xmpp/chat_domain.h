@@ -46,7 +46,8 @@ class Receipts;
 // deletions: a deleted message, or a chat's history deleted before a time, stays hidden from what
 // the archive brings for the rest of the run. Archive results, their end and the answer whether
 // there is an archive count only from the user's own account (no sender, or its bare JID). A
-// receipt goes only to a known party (isKnownParty). Files are the file domain's.
+// receipt goes only to a known party (isKnownParty). Files are the file domain's. A sender outside
+// the roster has an allowance of messages a minute (Domain::admitFrom); what goes over it is dropped.
 class ChatDomain : public Domain
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "vorn/xmpp/debug_stream.h"
 #include "vorn/xmpp/log_redaction.h"
+#include "vorn/xmpp/stanza_gate.h"
 
 #include <QChildEvent>
 #include <QPointer>
@@ -13,7 +14,9 @@ namespace Xmpp {
 Client::Client(QObject* parent)
     : QXmppClient(parent)
 {
-    m_DebugStream = new DebugStream(findChild<QXmppOutgoingClient*>(QString(), Qt::FindDirectChildrenOnly), this);
+    auto* stream = findChild<QXmppOutgoingClient*>(QString(), Qt::FindDirectChildrenOnly);
+    m_DebugStream = new DebugStream(stream, this);
+    m_Gate = new StanzaGate(stream, this);
     // The base constructor made the stream and its extensions before this class could see them.
     for (QObject* child : children()) {
         if (auto* loggable = qobject_cast<QXmppLoggable*>(child))

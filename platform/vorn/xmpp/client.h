@@ -10,6 +10,7 @@ namespace Vorn {
 namespace Xmpp {
 
 class DebugStream;
+class StanzaGate;
 
 // The client every XMPP connection of the program uses. What it adds to QXmpp's:
 // - xmppStreamForDebugConsole(): the handle through which the debug console sends and receives
@@ -20,7 +21,9 @@ class DebugStream;
 //   added with addExtension() and for loggables given the client as parent later; one made with
 //   the client as its constructor's parent is taken over once the event loop runs, as its type is
 //   unknown before its constructor has finished. The client's own few messages (reconnection
-//   notices) carry no stream data.
+//   notices) carry no stream data;
+// - what the server sends reaches QXmpp's parser through a StanzaGate, a whole stanza at a time, and a
+//   stanza too large ends the stream.
 class Client : public QXmppClient
 {
     Q_OBJECT
@@ -30,6 +33,7 @@ public:
 
     // For the client's whole life.
     DebugStream* xmppStreamForDebugConsole() const { return m_DebugStream; }
+    StanzaGate* stanzaGate() const { return m_Gate; }
 
 protected:
     void childEvent(QChildEvent* event) override;
@@ -39,6 +43,7 @@ private:
     void relayRedacted(QXmppLogger::MessageType type, const QString& text);
 
     DebugStream* m_DebugStream = nullptr;
+    StanzaGate* m_Gate = nullptr;
     // The relays from the loggable children, undone when one leaves.
     QHash<QObject*, QMetaObject::Connection> m_Relays;
 };

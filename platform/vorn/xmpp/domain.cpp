@@ -1,6 +1,10 @@
 #include "vorn/xmpp/domain.h"
 
+#include "vorn/xmpp/account.h"
 #include "vorn/xmpp/domain_host.h"
+
+#include <QXmppClient.h>
+#include <QXmppRosterManager.h>
 
 namespace Vorn {
 namespace Xmpp {
@@ -19,6 +23,14 @@ QXmppClient& Domain::client() const
 Account& Domain::account() const
 {
     return m_Connection.account();
+}
+
+bool Domain::admitFrom(const QString& bareJid, StrangerLimits::Kind kind) const
+{
+    auto* roster = client().findExtension<QXmppRosterManager>();
+    if (roster && !roster->getRosterEntry(bareJid).bareJid().isEmpty())
+        return true;
+    return account().strangerLimits.admit(kind, bareJid);
 }
 
 } // namespace Xmpp

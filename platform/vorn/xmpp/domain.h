@@ -2,6 +2,7 @@
 
 #include "vorn/backend/request.h"
 #include "vorn/backend/sign_in_result.h"
+#include "vorn/xmpp/stranger_limits.h"
 
 #include <QList>
 #include <QObject>
@@ -45,6 +46,9 @@ protected:
     DomainHost& connection() const { return m_Connection; }
     QXmppClient& client() const;
     Account& account() const;
+    // Whether an item of kind from bareJid (lower case) goes on: always from the user's own contacts
+    // (an entry of the roster), from anyone else within the account's StrangerLimits.
+    bool admitFrom(const QString& bareJid, StrangerLimits::Kind kind) const;
 
 private:
     DomainHost& m_Connection;

@@ -358,7 +358,7 @@ void FileDomain::onMessage(const QXmppMessage& message)
     const QString from = bareJidKey(message.from());
     if (!(isSecureAddress(url) || isPlainWebAddress(url)) || from.isEmpty() || from == connection().bareJid()
         || (message.type() != QXmppMessage::Chat && message.type() != QXmppMessage::Normal)
-        || account().isGroupSession(account().findSession(from)))
+        || account().isGroupSession(account().findSession(from)) || !admitFrom(from, StrangerLimits::FileOffer))
         return;
     // Nothing goes to the sender's address before the user accepts: the size is the offer's own.
     const QString id = offerToUser(message, url, offeredFileSize(message, url));

@@ -32,12 +32,13 @@ namespace Xmpp {
 // carries an https address as out-of-band data (the chat domain shows its text as any other) also
 // offers the user that file: its name is the address's last part, its size the one the message's
 // file sharing gives for that address, else unknown (-1); nothing is asked of the address before
-// the user accepts. An http address is offered and at once refused (Cancelled, InsecureAddress),
-// so that the user sees why. AcceptFileTransfer fetches the file (fileTransferData, then
-// Received); Reject tells the party nothing (the file stays where it is); Cancel stops an upload or
-// a download. The transfers belong to the connection: a reconnection ends those under way.
-// The name of a file a party offers at url, as its offer carries it: the last part of the address's
-// path, decoded; "file" without one. Only ever a sender's name (FTAdapter::safeFileName).
+// the user accepts; a sender outside the roster has an allowance of offers a minute
+// (Domain::admitFrom), and one over it is dropped. An http address is offered and at once refused (Cancelled,
+// InsecureAddress), so that the user sees why. AcceptFileTransfer fetches the file (fileTransferData, then Received);
+// Reject tells the party nothing (the file stays where it is); Cancel stops an upload or a download. The transfers
+// belong to the connection: a reconnection ends those under way. The name of a file a party offers at url, as its offer
+// carries it: the last part of the address's path, decoded; "file" without one. Only ever a sender's name
+// (FTAdapter::safeFileName).
 QString offeredFileName(const QUrl& url);
 // The size the message's file sharing gives for the file at url; -1 when it gives none.
 qint64 offeredFileSize(const QXmppMessage& message, const QUrl& url);

@@ -69,8 +69,12 @@ QString LogRedaction::redact(const QString& text)
         QStringLiteral(R"(<((?:[A-Za-z_][\w.\-]*:)?([A-Za-z_][\w.\-]*))(\s[^<>]*?)?(/?)>)"));
     QString result = text;
     int position = 0;
+    // The text is checked once: checking it again at every tag would take time that grows with
+    // the square of its length. What replaces parts of it is itself valid.
+    QRegularExpression::MatchOptions check = QRegularExpression::NoMatchOption;
     for (;;) {
-        const QRegularExpressionMatch tag = startTag.match(result, position);
+        const QRegularExpressionMatch tag = startTag.match(result, position, QRegularExpression::NormalMatch, check);
+        check = QRegularExpression::DontCheckSubjectStringMatchOption;
         if (!tag.hasMatch())
             break;
         position = tag.capturedEnd();

@@ -4,15 +4,18 @@
 #include "vorn/presence/presence_data.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/capabilities.h"
+#include "vorn/xmpp/client.h"
 #include "vorn/xmpp/contact_records.h"
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
+#include "vorn/xmpp/picture_decoder.h"
 #include "vorn/xmpp/presence_states.h"
+#include "vorn/xmpp/stanza_gate.h"
+#include "zu/core/logging/logging.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QUuid>
 #include <QXmppClient.h>
 #include <QXmppPresence.h>
@@ -27,31 +30,6 @@ using Backend::RequestError;
 using Presence::PresenceData;
 
 namespace {
-
-// A picture anyone may have put in a vCard: read only when its header names a sensible size,
-// scaled down to what the program shows, as PNG data; empty when it is no picture.
-QByteArray pngOf(const QByteArray& photo)
-{
-    if (photo.isEmpty())
-        return QByteArray();
-    QByteArray data(photo);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > 4096 || size.height() > 4096)
-        return QByteArray();
-    if (size.width() > PresenceData::AvatarSize || size.height() > PresenceData::AvatarSize)
-        reader.setScaledSize(size.scaled(PresenceData::AvatarSize, PresenceData::AvatarSize, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    if (image.isNull())
-        return QByteArray();
-    QByteArray png;
-    QBuffer out(&png);
-    out.open(QIODevice::WriteOnly);
-    QImageWriter(&out, "PNG").write(image);
-    return png;
-}
 
 bool isPng(const QByteArray& image)
 {
@@ -79,6 +57,8 @@ PresenceDomain::PresenceDomain(DomainHost& connection)
     , m_Roster(client().findExtension<QXmppRosterManager>())
 {
     connect(m_Roster, &QXmppRosterManager::presenceChanged, this, &PresenceDomain::onPresenceChanged);
+    if (auto* own = qobject_cast<Client*>(&client()))
+        connect(own->stanzaGate(), &StanzaGate::refused, this, &PresenceDomain::onStanzaRefused);
 }
 
 QList<Request::Kind> PresenceDomain::kinds() const
@@ -126,8 +106,11 @@ void PresenceDomain::onOwnVCard(const QDomElement& answer)
         m_OwnVCard.parse(answer);
         m_OwnPhotoHash = photoHash(m_OwnVCard.photo());
     }
-    m_OwnVCardAnswered = true;
-    connection().domainReady();
+    PictureDecoder::decode(m_OwnVCard.photo(), this, [this](const QByteArray& png) {
+        m_OwnAvatar = png;
+        m_OwnVCardAnswered = true;
+        connection().domainReady();
+    });
 }
 
 void PresenceDomain::fillSignIn(Backend::SignInResult& result)
@@ -140,7 +123,7 @@ void PresenceDomain::fillSignIn(Backend::SignInResult& result)
     result.own.properties.insert(Contacts::Properties::ImAddress, connection().bareJid());
     result.own.presenceState = account().ownState;
     result.own.statusText = account().ownStatusText;
-    result.ownAvatar = pngOf(m_OwnVCard.photo());
+    result.ownAvatar = m_OwnAvatar;
 }
 
 void PresenceDomain::onSignedIn()
@@ -256,22 +239,44 @@ void PresenceDomain::checkPhoto(const QString& bareJid, const QXmppPresence& pre
     if (presence.vCardUpdateType() == QXmppPresence::VCardUpdateValidPhoto && !presence.photoHash().isEmpty()
         && m_PhotoHashes.value(key) != presence.photoHash()) {
         m_PhotoHashes.insert(key, presence.photoHash());
-        fetchVCard(bareJid);
+        // A vCard that ended the stream once would end every stream that asks for it.
+        if (account().refusedPictures.value(key) != presence.photoHash())
+            fetchVCard(bareJid, presence.photoHash());
     } else if (presence.vCardUpdateType() == QXmppPresence::VCardUpdateNoPhoto && !m_PhotoHashes.value(key).isEmpty()) {
         m_PhotoHashes.insert(key, QByteArray());
-        emit connection().avatarChanged(account().findContactId(bareJid), QByteArray());
+        showPicture(account().findContactId(bareJid), QByteArray());
     }
 }
 
-void PresenceDomain::fetchVCard(const QString& bareJid)
+void PresenceDomain::fetchVCard(const QString& bareJid, const QByteArray& photoHash)
 {
-    connection().iqRequests().send(QXmppVCardIq(bareJid), [this, bareJid](const QDomElement& answer) {
+    const QXmppVCardIq request(bareJid);
+    const QString id = request.id();
+    const bool sent = connection().iqRequests().send(request, [this, bareJid, id](const QDomElement& answer) {
+        m_VCardFetches.remove(id);
         if (!IqRequests::isResult(answer))
             return;
         QXmppVCardIq card;
         card.parse(answer);
         onContactVCard(bareJid, card);
     });
+    if (sent)
+        m_VCardFetches.insert(id, {bareJidKey(bareJid), photoHash});
+}
+
+void PresenceDomain::onStanzaRefused(int, const QString& from, const QString& id)
+{
+    const auto fetch = m_VCardFetches.constFind(id);
+    if (fetch == m_VCardFetches.constEnd() || bareJidKey(from) != fetch->bareJid)
+        return;
+    ZU_LOG_WARNING << "The vCard of " << fetch->bareJid << " ended the stream; its picture is not asked for again";
+    account().refusedPictures.insert(fetch->bareJid, fetch->photoHash);
+}
+
+void PresenceDomain::showPicture(int contactId, const QByteArray& photo)
+{
+    PictureDecoder::decode(
+        photo, this, [this, contactId](const QByteArray& png) { emit connection().avatarChanged(contactId, png); });
 }
 
 void PresenceDomain::onContactVCard(const QString& bareJid, const QXmppVCardIq& card)
@@ -279,7 +284,7 @@ void PresenceDomain::onContactVCard(const QString& bareJid, const QXmppVCardIq& 
     const int contactId = account().findContactId(bareJid);
     if (contactId == 0)
         return;
-    emit connection().avatarChanged(contactId, pngOf(card.photo()));
+    showPicture(contactId, card.photo());
     const QString name = vCardName(card);
     const QString key = bareJid.toLower();
     if (name.isEmpty() || account().vCardNames.value(key) == name)

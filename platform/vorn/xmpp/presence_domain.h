@@ -24,8 +24,10 @@ namespace Xmpp {
 //
 // The own vCard is fetched at sign-in (the display name, the own picture); a contact's vCard only
 // when its presence announces a picture not fetched yet on this connection (XEP-0153), giving
-// avatarChanged (PNG data) and its name for an entry without one. SetAvatar stores the picture in
-// the own vCard and announces its hash in the presence.
+// avatarChanged (PNG data, decoded by PictureDecoder, in order) and its name for an entry without
+// one. A vCard whose answer ended the stream (StanzaGate) is not asked for again while its picture
+// stays the same: the account keeps its hash for the run. SetAvatar stores the picture in the own
+// vCard and announces its hash in the presence.
 class PresenceDomain : public Domain
 {
     Q_OBJECT
@@ -51,15 +53,26 @@ private:
     // Fetches the contact's vCard when its presence names a picture not fetched yet on this
     // connection; tells of a picture taken away.
     void checkPhoto(const QString& bareJid, const QXmppPresence& presence);
-    void fetchVCard(const QString& bareJid);
+    void fetchVCard(const QString& bareJid, const QByteArray& photoHash);
     void onContactVCard(const QString& bareJid, const QXmppVCardIq& card);
+    void onStanzaRefused(int verdict, const QString& from, const QString& id);
+    // Tells the contact's picture once it is decoded; an empty one takes it away.
+    void showPicture(int contactId, const QByteArray& photo);
+
+    struct VCardFetch
+    {
+        QString bareJid; // lower case
+        QByteArray photoHash;
+    };
 
     QXmppRosterManager* m_Roster;
     QXmppVCardIq m_OwnVCard;
     QByteArray m_OwnPhotoHash; // SHA-1 of the own picture; empty without one
+    QByteArray m_OwnAvatar; // the own picture as the sign-in result carries it
     bool m_OwnVCardAnswered = false;
     bool m_SignedIn = false;
     QHash<QString, QByteArray> m_PhotoHashes; // fetched or being fetched, by bare JID (lower case)
+    QHash<QString, VCardFetch> m_VCardFetches; // by IQ id
 };
 
 } // namespace Xmpp

@@ -156,7 +156,8 @@ void SubscriptionsDomain::onPresence(const QXmppPresence& presence)
         remove(jid); // the asker withdrew
         return;
     }
-    if (presence.type() != QXmppPresence::Subscribe || indexOf(jid) >= 0)
+    if (presence.type() != QXmppPresence::Subscribe || indexOf(jid) >= 0
+        || !admitFrom(jid.toLower(), StrangerLimits::PresenceRequest))
         return;
     const QVariantMap request {{JidKey, jid}, {NameKey, nickOf(presence)}};
     m_Waiting.append(request);

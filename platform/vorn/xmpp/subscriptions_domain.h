@@ -14,7 +14,8 @@ namespace Xmpp {
 // Presence subscription requests: another user asks to see the user's presence. Each one waiting
 // is a presence request (maps of "jid" and "name", the nickname the asker sent, XEP-0172) in the
 // sign-in result or presenceRequestAdded;
-// it goes with presenceRequestRemoved when answered or withdrawn.
+// it goes with presenceRequestRemoved when answered or withdrawn. A sender outside the roster has an
+// allowance of requests a minute (Domain::admitFrom); one over it is dropped.
 //
 // AcceptPresenceRequest allows it and, as the simulated service does, puts the asker on the
 // user's list and asks for the asker's presence in turn; DenyPresenceRequest refuses it;

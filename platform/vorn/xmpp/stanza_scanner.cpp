@@ -1,0 +1,223 @@
+#include "vorn/xmpp/stanza_scanner.h"
+
+#include <cstring>
+
+namespace Vorn {
+namespace Xmpp {
+
+namespace {
+
+const char StreamTag[] = "stream:stream";
+const int StreamTagLength = int(sizeof(StreamTag)) - 1;
+const char CharacterDataOpening[] = "[CDATA[";
+const int CharacterDataOpeningLength = int(sizeof(CharacterDataOpening)) - 1;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+StanzaScanner::StanzaScanner(qint64 maxUnitBytes, int maxDepth)
+    : m_MaxUnitBytes(maxUnitBytes)
+    , m_MaxDepth(maxDepth)
+{
+}
+
+void StanzaScanner::reset()
+{
+    m_State = Text;
+    m_Depth = 0;
+    m_UnitBytes = 0;
+    m_UnitStarted = false;
+    m_UnitEnded = false;
+    m_NameMatched = 0;
+    m_NameIsStream = false;
+    m_Quote = 0;
+    m_Matched = 0;
+    m_Verdict = Fine;
+}
+
+StanzaScanner::Verdict StanzaScanner::scan(const char* data, qint64 size, qint64* boundary)
+{
+    *boundary = -1;
+    const char* p = data;
+    const char* const end = data + size;
+    while (p < end && m_Verdict == Fine) {
+        // The long stretches (a picture's text, a long attribute) go at memchr's pace.
+        if (m_State == AttributeValue || (m_State == Text && (m_Depth > 1 || m_UnitStarted))) {
+            const char wanted = m_State == AttributeValue ? m_Quote : '<';
+            const char* const stop = static_cast<const char*>(std::memchr(p, wanted, size_t(end - p)));
+            const char* const to = stop ? stop : end;
+            m_UnitBytes += to - p;
+            p = to;
+            if (!stop)
+                break;
+        }
+        const char c = *p++;
+        ++m_UnitBytes;
+        m_UnitEnded = false;
+        switch (m_State) {
+        case Text:
+            if (c == '<') {
+                m_State = TagOpen;
+                m_UnitStarted = true;
+            } else if (m_Depth <= 1) {
+                if (!m_UnitStarted && isBlank(c))
+                    endUnit();
+                else
+                    m_UnitStarted = true;
+            }
+            break;
+        case TagOpen:
+            if (c == '/') {
+                m_State = EndName;
+            } else if (c == '?') {
+                m_State = Instruction;
+            } else if (c == '!') {
+                m_State = Bang;
+                m_Matched = 0;
+            } else {
+                m_State = StartName;
+                m_NameMatched = c == StreamTag[0] ? 1 : -1;
+            }
+            break;
+        case StartName:
+            if (isBlank(c) || c == '/' || c == '>') {
+                m_NameIsStream = m_NameMatched == StreamTagLength;
+                if (c == '>')
+                    onStartTag();
+                else
+                    m_State = c == '/' ? Slash : InTag;
+            } else if (m_NameMatched >= 0 && m_NameMatched < StreamTagLength && c == StreamTag[m_NameMatched]) {
+                ++m_NameMatched;
+            } else {
+                m_NameMatched = -1;
+            }
+            break;
+        case InTag:
+            if (c == '"' || c == '\'') {
+                m_State = AttributeValue;
+                m_Quote = c;
+            } else if (c == '/') {
+                m_State = Slash;
+            } else if (c == '>') {
+                onStartTag();
+            }
+            break;
+        case AttributeValue: // c is the closing quote
+            m_State = InTag;
+            break;
+        case Slash:
+            if (c == '>') {
+                onEmptyTag();
+            } else if (c == '"' || c == '\'') {
+                m_State = AttributeValue;
+                m_Quote = c;
+            } else {
+                m_State = InTag;
+            }
+            break;
+        case EndName:
+            if (c == '>')
+                onEndTag();
+            break;
+        case Instruction:
+            if (c == '?')
+                m_State = InstructionQuestion;
+            break;
+        case InstructionQuestion:
+            if (c == '>')
+                m_State = Text;
+            else if (c != '?')
+                m_State = Instruction;
+            break;
+        case Bang:
+            // "<!--" opens a comment, "<![CDATA[" character data; anything else declares a document type.
+            if (m_Matched == 0 && c == '-') {
+                m_Matched = -1;
+            } else if (m_Matched == -1 && c == '-') {
+                m_State = Comment;
+                m_Matched = 0;
+            } else if (m_Matched >= 0 && c == CharacterDataOpening[m_Matched]) {
+                if (++m_Matched == CharacterDataOpeningLength) {
+                    m_State = CharacterData;
+                    m_Matched = 0;
+                }
+            } else {
+                fail(Malformed);
+            }
+            break;
+        case Comment:
+            if (c == '-')
+                ++m_Matched;
+            else if (c == '>' && m_Matched >= 2)
+                m_State = Text;
+            else
+                m_Matched = 0;
+            break;
+        case CharacterData:
+            if (c == ']')
+                ++m_Matched;
+            else if (c == '>' && m_Matched >= 2)
+                m_State = Text;
+            else
+                m_Matched = 0;
+            break;
+        }
+        if (m_UnitEnded && m_Verdict == Fine)
+            *boundary = p - data;
+    }
+    if (m_Verdict == Fine && m_UnitBytes > m_MaxUnitBytes)
+        fail(TooLarge);
+    return m_Verdict;
+}
+
+void StanzaScanner::endUnit()
+{
+    if (m_UnitBytes > m_MaxUnitBytes) {
+        fail(TooLarge);
+        return;
+    }
+    m_UnitBytes = 0;
+    m_UnitStarted = false;
+    m_UnitEnded = true;
+}
+
+void StanzaScanner::onStartTag()
+{
+    m_State = Text;
+    if (m_NameIsStream && m_Depth <= 1) {
+        m_Depth = 1;
+        endUnit();
+        return;
+    }
+    // The stream's own element does not count.
+    if (++m_Depth > m_MaxDepth + 1)
+        fail(TooDeep);
+}
+
+void StanzaScanner::onEndTag()
+{
+    m_State = Text;
+    if (m_Depth > 0)
+        --m_Depth;
+    if (m_Depth <= 1)
+        endUnit();
+}
+
+void StanzaScanner::onEmptyTag()
+{
+    m_State = Text;
+    if (m_Depth <= 1)
+        endUnit();
+}
+
+void StanzaScanner::fail(Verdict verdict)
+{
+    m_Verdict = verdict;
+}
+
+} // namespace Xmpp
+} // namespace Vorn

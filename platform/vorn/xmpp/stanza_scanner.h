@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace Vorn {
+namespace Xmpp {
+
+// Finds where the units of an incoming XMPP stream end, in its bytes as they arrive: the stream's
+// opening tag, each element at the top of the stream (a stanza, features, an error), blanks between
+// them, the closing tag. Each byte is looked at once and nothing is built, so that an element is
+// parsed only when it is complete, and one that grows too large or too deep is refused before
+// anything parses it. An opening tag of the stream ("stream:stream") at the top begins a new stream
+// (after the sign-in restarts it). A document type declaration is refused: a stream may not carry one.
+class StanzaScanner
+{
+public:
+    enum Verdict {
+        Fine,
+        TooLarge, // a unit longer than its limit
+        TooDeep, // elements nested deeper than the limit
+        Malformed, // a document type declaration
+    };
+
+    StanzaScanner(qint64 maxUnitBytes, int maxDepth);
+
+    // Forgets what was scanned: a new stream.
+    void reset();
+    // Scans bytes that follow those scanned before. boundary is set to the number of these bytes
+    // after which every unit is complete, or -1 when none ends in them. Once the verdict is not
+    // Fine, it stays so until reset().
+    Verdict scan(const char* data, qint64 size, qint64* boundary);
+
+    Verdict verdict() const { return m_Verdict; }
+    // The bytes of the unit under way (0 between units).
+    qint64 unitBytes() const { return m_UnitBytes; }
+    int depth() const { return m_Depth; }
+
+private:
+    enum State {
+        Text,
+        TagOpen, // after '<'
+        StartName,
+        InTag,
+        AttributeValue,
+        Slash, // '/' inside a start tag
+        EndName,
+        Instruction, // <? ... ?>
+        InstructionQuestion,
+        Bang, // after "<!"
+        Comment,
+        CharacterData,
+    };
+
+    // A unit ends after the byte being scanned.
+    void endUnit();
+    void onStartTag();
+    void onEndTag();
+    void onEmptyTag();
+    void fail(Verdict verdict);
+
+    const qint64 m_MaxUnitBytes;
+    const int m_MaxDepth;
+    State m_State = Text;
+    int m_Depth = 0;
+    qint64 m_UnitBytes = 0;
+    bool m_UnitStarted = false; // a unit under way has more than blanks
+    bool m_UnitEnded = false;
+    // The start tag's name, as far as it can still be the stream's ("stream:stream").
+    int m_NameMatched = 0;
+    bool m_NameIsStream = false;
+    char m_Quote = 0;
+    // How much of "--" or "[CDATA[" after "<!", of "--" ending a comment, of "]]" ending character data.
+    int m_Matched = 0;
+    Verdict m_Verdict = Fine;
+};
+
+} // namespace Xmpp
+} // namespace Vorn

@@ -1,0 +1,260 @@
+// What the server sends reaches QXmpp's parser a whole unit at a time, however the reads cut it,
+// and a unit too large, too deep or declaring a document type ends the stream with a stream error.
+// A loopback socket plays the server where the client's own reading of its socket matters.
+#include "vorn/xmpp/client.h"
+#include "vorn/xmpp/stanza_gate.h"
+#include "vorn/xmpp/stanza_scanner.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QXmppConfiguration.h>
+#include <QXmppMessage.h>
+#include <QtTest>
+
+using Vorn::Xmpp::Client;
+using Vorn::Xmpp::StanzaGate;
+using Vorn::Xmpp::StanzaScanner;
+
+namespace {
+
+const QByteArray StreamOpening = "<?xml version='1.0'?>\n<stream:stream xmlns='jabber:client' "
+                                 "xmlns:stream='http://etherx.jabber.org/streams' id='s1' from='example.test' "
+                                 "version='1.0'>";
+
+QByteArray message(const QByteArray& id, const QByteArray& body)
+{
+    return "<message from='bob@example.test/desk' type='chat' id='" + id + "'><body>" + body + "</body></message>";
+}
+
+// The ids and bodies of the messages a client reports.
+class Messages
+{
+public:
+    explicit Messages(QXmppClient& client)
+    {
+        QObject::connect(&client, &QXmppClient::messageReceived, &client,
+            [this](const QXmppMessage& message) { received << message.id() + QLatin1Char('=') + message.body(); });
+    }
+    QStringList received;
+};
+
+// A server on loopback that answers the client's stream header with its own and then writes
+// what a test gives it, each piece flushed on its own.
+class LoopbackServer : public QObject
+{
+public:
+    LoopbackServer()
+    {
+        m_Server.listen(QHostAddress::LocalHost);
+        connect(&m_Server, &QTcpServer::newConnection, this, [this] {
+            m_Socket = m_Server.nextPendingConnection();
+            connect(m_Socket, &QTcpSocket::readyRead, this, [this] {
+                m_Received += m_Socket->readAll();
+                if (!m_Opened && m_Received.contains("<stream:stream")) {
+                    m_Opened = true;
+                    write(StreamOpening);
+                }
+            });
+        });
+    }
+
+    quint16 port() const { return m_Server.serverPort(); }
+    bool opened() const { return m_Opened; }
+    const QByteArray& received() const { return m_Received; }
+    void write(const QByteArray& data)
+    {
+        m_Socket->write(data);
+        m_Socket->flush();
+    }
+
+private:
+    QTcpServer m_Server;
+    QPointer<QTcpSocket> m_Socket;
+    QByteArray m_Received;
+    bool m_Opened = false;
+};
+
+QXmppConfiguration loopbackConfiguration(quint16 port)
+{
+    QXmppConfiguration configuration;
+    configuration.setHost(QStringLiteral("127.0.0.1"));
+    configuration.setPort(port);
+    configuration.setDomain(QStringLiteral("example.test"));
+    configuration.setUser(QStringLiteral("alice"));
+    configuration.setPassword(QStringLiteral("secret"));
+    configuration.setStreamSecurityMode(QXmppConfiguration::TLSDisabled);
+    configuration.setAutoReconnectionEnabled(false);
+    return configuration;
+}
+
+} // namespace
+
+class TestStanzaGate : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scannerFindsUnitEnds_data();
+    void scannerFindsUnitEnds();
+    void scannerRefuses_data();
+    void scannerRefuses();
+    void unitsArriveWholeWhateverTheReads_data();
+    void unitsArriveWholeWhateverTheReads();
+    void refusedUnitEndsTheStream_data();
+    void refusedUnitEndsTheStream();
+};
+
+void TestStanzaGate::scannerFindsUnitEnds_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    // The offsets after which every unit is complete, as one scan of the whole stream finds the last.
+    QTest::addColumn<QList<int>>("ends");
+
+    const QByteArray open = "<stream:stream a='1'>";
+    QTest::newRow("stream opening alone") << open << QList<int> {open.size()};
+    QTest::newRow("declaration goes with the opening")
+        << QByteArray("<?xml version='1.0'?> ") + open << QList<int> {22 + open.size()};
+    QTest::newRow("a stanza, blanks, an empty element, the end")
+        << open + "<a><b/>t</a> \n<c x='/>'/></stream:stream>" << QList<int> {21, 33, 34, 35, 46, 62};
+    QTest::newRow("'>' and quotes inside values") << open + "<a x=\"'>\" y='\">'><b>\"</b></a>" << QList<int> {21, 50};
+    QTest::newRow("nested elements of one name") << open + "<a><a><a/></a></a>" << QList<int> {21, 39};
+    QTest::newRow("markup inside comments and character data")
+        << open + "<a><!-- </a> --><![CDATA[</a>]]]></a>" << QList<int> {21, 58};
+    QTest::newRow("a stanza under way") << open + "<message><body>hel" << QList<int> {21};
+    QTest::newRow("a second opening restarts the stream")
+        << open + "<success/><?xml version='1.0'?>" + open + "<x/>" << QList<int> {21, 31, 73, 77};
+    QTest::newRow("an element named like the stream inside a stanza is an element")
+        << open + "<a><stream:stream/><stream:stream></stream:stream></a>" << QList<int> {21, 75};
+}
+
+void TestStanzaGate::scannerFindsUnitEnds()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QList<int>, ends);
+    // Byte by byte, every end is found where it is.
+    StanzaScanner scanner(1 << 20, 64);
+    QList<int> found;
+    for (int at = 0; at < stream.size(); ++at) {
+        qint64 boundary = -1;
+        QCOMPARE(scanner.scan(stream.constData() + at, 1, &boundary), StanzaScanner::Fine);
+        if (boundary >= 0)
+            found << at + int(boundary);
+    }
+    QCOMPARE(found, ends);
+    // At once, the last one.
+    scanner.reset();
+    qint64 boundary = -1;
+    QCOMPARE(scanner.scan(stream.constData(), stream.size(), &boundary), StanzaScanner::Fine);
+    QCOMPARE(boundary, qint64(ends.last()));
+}
+
+void TestStanzaGate::scannerRefuses_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<int>("verdict");
+
+    const QByteArray open = "<stream:stream>";
+    // Limits of 100 bytes and a depth of 3 below.
+    QTest::newRow("a unit of exactly the limit")
+        << open + "<a>" + QByteArray(100 - 7, 'x') + "</a>" << int(StanzaScanner::Fine);
+    QTest::newRow("one byte over, complete")
+        << open + "<a>" + QByteArray(101 - 7, 'x') + "</a><b/>" << int(StanzaScanner::TooLarge);
+    QTest::newRow("over, never ending") << open + "<a>" + QByteArray(200, 'x') << int(StanzaScanner::TooLarge);
+    QTest::newRow("a long attribute") << open + "<a v='" + QByteArray(200, 'x') << int(StanzaScanner::TooLarge);
+    QTest::newRow("an endless comment at the top")
+        << open + "<!--" + QByteArray(200, '-') << int(StanzaScanner::TooLarge);
+    QTest::newRow("text at the top that is no blank") << open + QByteArray(200, 'x') << int(StanzaScanner::TooLarge);
+    QTest::newRow("three deep") << open + "<a><b><c/></b></a>" << int(StanzaScanner::Fine);
+    QTest::newRow("four deep") << open + "<a><b><c><d>" << int(StanzaScanner::TooDeep);
+    QTest::newRow("a document type") << "<!DOCTYPE stream [<!ENTITY a 'aaaa'>]>" + open
+                                     << int(StanzaScanner::Malformed);
+    QTest::newRow("a document type inside a stanza")
+        << open + "<a><!ENTITY a 'b'></a>" << int(StanzaScanner::Malformed);
+    QTest::newRow("many blanks between stanzas") << open + QByteArray(500, ' ') + "<a/>" << int(StanzaScanner::Fine);
+}
+
+void TestStanzaGate::scannerRefuses()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(int, verdict);
+    for (const int read : {1, 7, int(stream.size())}) {
+        StanzaScanner scanner(100, 3);
+        StanzaScanner::Verdict last = StanzaScanner::Fine;
+        for (int at = 0; at < stream.size(); at += read) {
+            qint64 boundary = -1;
+            last = scanner.scan(stream.constData() + at, qMin(read, int(stream.size()) - at), &boundary);
+        }
+        QCOMPARE(int(last), verdict);
+    }
+}
+
+void TestStanzaGate::unitsArriveWholeWhateverTheReads_data()
+{
+    QTest::addColumn<int>("read");
+    for (const int read : {1, 2, 3, 5, 64, 4096, 1 << 20})
+        QTest::addRow("reads of %d bytes", read) << read;
+}
+
+void TestStanzaGate::unitsArriveWholeWhateverTheReads()
+{
+    QFETCH(int, read);
+    Client client;
+    Messages messages(client);
+    // Characters of several bytes cut by the reads, markup inside values, comments and character
+    // data, blanks that keep a stream alive, a stanza the parser reads only once the next has come.
+    const QByteArray stream = StreamOpening + message("m1", "h\xc3\xa9llo \xe2\x82\xac \xf0\x9f\x98\x80") + "\n \n"
+        + "<message from='bob@example.test/desk' type='chat' id='m2' x='a>b/c'><body>x &lt; y</body>"
+          "<!-- <body>no</body> --></message>"
+        + message("m3", "<![CDATA[</body></message>]]>") + "   " + message("m4", QByteArray(70000, 'a'));
+    for (int at = 0; at < stream.size(); at += read)
+        client.stanzaGate()->receive(stream.mid(at, read));
+    QCOMPARE(messages.received,
+        QStringList({QStringLiteral("m1=h\u00e9llo \u20ac \U0001F600"), QStringLiteral("m2=x < y"),
+            QStringLiteral("m3=</body></message>"), QStringLiteral("m4=") + QString(70000, QLatin1Char('a'))}));
+}
+
+void TestStanzaGate::refusedUnitEndsTheStream_data()
+{
+    QTest::addColumn<QByteArray>("refused");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QByteArray>("condition");
+
+    QTest::newRow("over 1 MiB") << message("big", QByteArray(StanzaGate::MaxStanzaBytes, 'Q'))
+                                << int(StanzaScanner::TooLarge) << QByteArray("policy-violation");
+    QTest::newRow("too deep") << QByteArray("<message from='bob@example.test/desk' id='big'>")
+            + QByteArray("<x>").repeated(StanzaGate::MaxDepth + 1)
+                              << int(StanzaScanner::TooDeep) << QByteArray("policy-violation");
+    QTest::newRow("a document type") << QByteArray("<message from='bob@example.test/desk' id='big'><!DOCTYPE x>")
+                                     << int(StanzaScanner::Malformed) << QByteArray("restricted-xml");
+}
+
+void TestStanzaGate::refusedUnitEndsTheStream()
+{
+    QFETCH(QByteArray, refused);
+    QFETCH(int, verdict);
+    QFETCH(QByteArray, condition);
+    LoopbackServer server;
+    Client client;
+    Messages messages(client);
+    QSignalSpy refusals(client.stanzaGate(), &StanzaGate::refused);
+    QSignalSpy disconnected(&client, &QXmppClient::disconnected);
+    client.connectToServer(loopbackConfiguration(server.port()));
+    QTRY_VERIFY(server.opened());
+
+    // A stanza before it in the same write still arrives; what follows is never read.
+    server.write(message("first", "fine") + refused.left(100));
+    for (int at = 100; at < refused.size(); at += 16384)
+        server.write(refused.mid(at, 16384));
+    server.write(message("after", "never"));
+    QTRY_COMPARE(refusals.size(), 1);
+    QCOMPARE(refusals.first().at(0).toInt(), verdict);
+    QCOMPARE(refusals.first().at(1).toString(), QStringLiteral("bob@example.test/desk"));
+    QCOMPARE(refusals.first().at(2).toString(), QStringLiteral("big"));
+    QTRY_VERIFY(!disconnected.isEmpty());
+    QTRY_VERIFY(server.received().contains("<stream:error><" + condition));
+    QCOMPARE(messages.received, QStringList {QStringLiteral("first=fine")});
+}
+
+QTEST_GUILESS_MAIN(TestStanzaGate)
+#include "tst_stanza_gate.moc"

@@ -1,0 +1,249 @@
+// Other users cannot freeze the program or flood it: a contact's vCard picture of 20 MB (the
+// server's stanza limit raised to let it through) ends the stream while the GUI thread keeps
+// running, and is not asked for again; a stranger's flood of messages, presence requests and file
+// offers is cut to its allowance while another sender's message still arrives.
+#include "support/private_prosody.h"
+#include "support/xmpp_peer.h"
+#include "vorn/backend/chat_record.h"
+#include "vorn/xmpp/service.h"
+#include "vorn/xmpp/stranger_limits.h"
+#include "xmpp_signing.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QXmppPresence.h>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using Vorn::Backend::ChatMessageRecord;
+using Vorn::Backend::ChatRecord;
+using Vorn::Backend::Connection;
+using Vorn::Backend::FileTransferRecord;
+using Vorn::Backend::Request;
+using Vorn::Xmpp::StrangerLimits;
+using XmppTest::Signing;
+
+namespace {
+
+const QString Password = QStringLiteral("secret");
+
+// The longest the GUI thread went without running a timer that asks to run every 20 ms.
+class Pulse
+{
+public:
+    Pulse()
+    {
+        m_Timer.setInterval(20);
+        QObject::connect(&m_Timer, &QTimer::timeout, [this] {
+            m_Longest = qMax(m_Longest, m_Since.restart());
+            ++m_Beats;
+        });
+        m_Since.start();
+        m_Timer.start();
+    }
+    qint64 longestGapMs() const { return m_Longest; }
+    int beats() const { return m_Beats; }
+
+private:
+    QTimer m_Timer;
+    QElapsedTimer m_Since;
+    qint64 m_Longest = 0;
+    int m_Beats = 0;
+};
+
+} // namespace
+
+class TestXmppFloods : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void limitsPerSenderAndMinute();
+    void hugePictureEndsTheStreamOnce();
+    void strangersFloodIsCutOthersStillArrive();
+
+private:
+    QString jid(const char* user) const { return m_Server.jid(QLatin1String(user)); }
+    std::unique_ptr<XmppPeer> peer(const char* user);
+    std::unique_ptr<Signing> signInAlice();
+
+    PrivateProsody m_Server;
+    Vorn::Xmpp::Service m_Service;
+    QByteArray m_Photo; // hana's
+};
+
+void TestXmppFloods::initTestCase()
+{
+    // Up to 64 MiB a stanza, so that the server carries the picture.
+    m_Server.setExtraConfiguration("c2s_stanza_size_limit = 64 * 1024 * 1024\n");
+    QString error;
+    for (const char* user : {"alice", "hana", "mallory", "dave"})
+        QVERIFY2(m_Server.createAccount(QLatin1String(user), Password, &error), qPrintable(error));
+    QVERIFY2(m_Server.writeRoster(QStringLiteral("alice"), {{jid("hana"), QStringLiteral("Hana"), {}}}, &error),
+        qPrintable(error));
+    QVERIFY2(m_Server.writeRoster(QStringLiteral("hana"), {{jid("alice"), QStringLiteral("Alice"), {}}}, &error),
+        qPrintable(error));
+    // Random bytes after a JPEG's first marker: no picture, and nothing compresses them.
+    m_Photo.resize(20 * 1024 * 1024);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(m_Photo.data()), m_Photo.size() / 4);
+    m_Photo.replace(0, 3, "\xff\xd8\xff");
+    QVERIFY2(m_Server.writeVCard(
+                 QStringLiteral("hana"), QStringLiteral("Hana"), m_Photo, QStringLiteral("image/jpeg"), &error),
+        qPrintable(error));
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    m_Server.trustCaCertificate();
+}
+
+void TestXmppFloods::cleanup()
+{
+    m_Server.printLogIfFailed();
+}
+
+std::unique_ptr<XmppPeer> TestXmppFloods::peer(const char* user)
+{
+    auto peer = std::make_unique<XmppPeer>();
+    QString error;
+    if (!peer->signIn(m_Server, QLatin1String(user), Password, &error))
+        qWarning("%s did not sign in: %s", user, qPrintable(error));
+    return peer;
+}
+
+std::unique_ptr<Signing> TestXmppFloods::signInAlice()
+{
+    auto alice = std::make_unique<Signing>(m_Service, XmppTest::loginAddress(m_Server));
+    if (!alice->signIn(jid("alice"), Password) || alice->signedIn.isEmpty())
+        qWarning("alice did not sign in: %d", alice->failure());
+    return alice;
+}
+
+void TestXmppFloods::limitsPerSenderAndMinute()
+{
+    struct Case
+    {
+        StrangerLimits::Kind kind;
+        int allowance;
+    };
+    for (const Case& c : {Case {StrangerLimits::ChatMessage, 20}, Case {StrangerLimits::PresenceRequest, 5},
+             Case {StrangerLimits::FileOffer, 5}}) {
+        StrangerLimits limits;
+        const QString flooder = QStringLiteral("flood@example.test");
+        int admitted = 0;
+        for (int i = 0; i < 3 * c.allowance; ++i)
+            admitted += limits.admit(c.kind, flooder, 1000 + i) ? 1 : 0;
+        QCOMPARE(admitted, c.allowance);
+        // Another sender and another kind keep their own allowance.
+        QVERIFY(limits.admit(c.kind, QStringLiteral("other@example.test"), 2000));
+        const auto otherKind
+            = c.kind == StrangerLimits::ChatMessage ? StrangerLimits::FileOffer : StrangerLimits::ChatMessage;
+        QVERIFY(limits.admit(otherKind, flooder, 2000));
+        // The minute is the sender's own, from its first item.
+        QVERIFY(!limits.admit(c.kind, flooder, 1000 + StrangerLimits::WindowMs - 1));
+        QVERIFY(limits.admit(c.kind, flooder, 1000 + StrangerLimits::WindowMs));
+        // Senders quiet for a minute are forgotten.
+        QVERIFY(limits.admit(c.kind, QStringLiteral("late@example.test"), 1000 + 3 * StrangerLimits::WindowMs));
+        QCOMPARE(limits.senderCount(), 1);
+    }
+}
+
+void TestXmppFloods::hugePictureEndsTheStreamOnce()
+{
+    // Hana, a contact, has 20 MB in her vCard's picture (written before the server started) and
+    // announces it.
+    // Her first sign-in has the server move the picture to personal eventing, which takes it a while.
+    auto hana = std::make_unique<XmppPeer>();
+    hana->client().connectToServer(XmppPeer::configuration(m_Server, QStringLiteral("hana"), Password));
+    QTRY_VERIFY_WITH_TIMEOUT(hana->isConnected(), 3 * XmppTest::Wait);
+    QXmppPresence presence;
+    presence.setVCardUpdateType(QXmppPresence::VCardUpdateValidPhoto);
+    presence.setPhotoHash(QCryptographicHash::hash(m_Photo, QCryptographicHash::Sha1));
+    hana->client().setClientPresence(presence);
+    QVERIFY(hana->sync());
+
+    // Alice's stream ends when the vCard comes, and the GUI thread runs all along.
+    Pulse pulse;
+    auto alice = signInAlice();
+    QSignalSpy avatars(alice->connection.get(), &Connection::avatarChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(!alice->dropped.isEmpty() || !alice->failed.isEmpty(), XmppTest::Wait);
+    QVERIFY(pulse.beats() > 0);
+    QVERIFY2(pulse.longestGapMs() < 3000, qPrintable(QString::number(pulse.longestGapMs())));
+    QVERIFY(avatars.isEmpty());
+
+    // The next sign-in does not ask for it again: the stream carries a request and its answer.
+    auto again = signInAlice();
+    QVERIFY(!again->signedIn.isEmpty());
+    const QByteArray own = [] {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    }();
+    int error = -1;
+    QVERIFY(again->ask(Request::SetAvatar, {{QStringLiteral("image"), own}}, nullptr, &error));
+    QCOMPARE(error, 0);
+    QVERIFY(again->dropped.isEmpty());
+    QVERIFY2(pulse.longestGapMs() < 3000, qPrintable(QString::number(pulse.longestGapMs())));
+}
+
+void TestXmppFloods::strangersFloodIsCutOthersStillArrive()
+{
+    auto alice = signInAlice();
+    QSignalSpy messages(alice->connection.get(), &Connection::chatMessageReceived);
+    QSignalSpy requests(alice->connection.get(), &Connection::presenceRequestAdded);
+    QSignalSpy transfers(alice->connection.get(), &Connection::fileTransferChanged);
+    const auto count = [](const QSignalSpy& spy, const std::function<bool(const QVariant&)>& match) {
+        return int(std::count_if(
+            spy.begin(), spy.end(), [&](const QList<QVariant>& arguments) { return match(arguments.at(0)); }));
+    };
+    const auto chatsFrom = [&](const QString& who) {
+        return count(messages, [&](const QVariant& chat) { return chat.value<ChatRecord>().address == who; });
+    };
+    const auto requestsFrom = [&](const QString& who) {
+        return count(requests,
+            [&](const QVariant& request) { return request.toMap().value(QStringLiteral("jid")).toString() == who; });
+    };
+    const auto offersFrom = [&](const QString& who) {
+        return count(
+            transfers, [&](const QVariant& transfer) { return transfer.value<FileTransferRecord>().address == who; });
+    };
+
+    // Mallory, not in alice's contacts, floods her; the server has passed all of it on before dave writes.
+    auto mallory = peer("mallory");
+    for (int i = 0; i < 100; ++i)
+        mallory->sendChat(jid("alice"), QStringLiteral("buy %1").arg(i), false);
+    for (int i = 0; i < 12; ++i) {
+        QXmppPresence ask(i % 2 ? QXmppPresence::Unsubscribe : QXmppPresence::Subscribe);
+        ask.setTo(jid("alice"));
+        mallory->client().sendPacket(ask);
+    }
+    for (int i = 0; i < 12; ++i) {
+        QXmppMessage offer(QString(), jid("alice"), QStringLiteral("file %1").arg(i));
+        offer.setType(QXmppMessage::Chat);
+        offer.setOutOfBandUrl(QStringLiteral("https://127.0.0.1:9/f%1.txt").arg(i));
+        mallory->client().sendPacket(offer);
+    }
+    QVERIFY(mallory->sync());
+    auto dave = peer("dave");
+    dave->sendChat(jid("alice"), QStringLiteral("hello, it is dave"), false);
+
+    QTRY_COMPARE_WITH_TIMEOUT(chatsFrom(jid("dave")), 1, XmppTest::Wait);
+    QCOMPARE(chatsFrom(jid("mallory")), StrangerLimits::allowance(StrangerLimits::ChatMessage));
+    QCOMPARE(requestsFrom(jid("mallory")), StrangerLimits::allowance(StrangerLimits::PresenceRequest));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        offersFrom(jid("mallory")), StrangerLimits::allowance(StrangerLimits::FileOffer), XmppTest::Wait);
+}
+
+QTEST_GUILESS_MAIN(TestXmppFloods)
+#include "tst_xmpp_floods.moc"
