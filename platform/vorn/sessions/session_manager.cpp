@@ -113,6 +113,10 @@ void SessionManager::connectToService()
     ZU_CONNECT(m_Connection, &Backend::Connection::historyRemoved, this, &SessionManager::removeHistoryRecord);
     ZU_CONNECT(
         m_Connection, &Backend::Connection::messageWaitingChanged, this, &SessionManager::setMessageWaitingCount);
+    // A reconnection's client is handed over before it signs in, so that the debug console shows
+    // the sign-in too.
+    if (m_Opened)
+        handOverXmppClient();
 }
 
 void SessionManager::onConnected()

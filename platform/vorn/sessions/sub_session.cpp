@@ -58,7 +58,10 @@ QXmppClient* SubSession::xmppClient() const
 
 void SubSession::setXmppClient(QXmppClient* client)
 {
+    if (m_XmppClient == client)
+        return;
     m_XmppClient = client;
+    emit xmppClientChanged(client);
 }
 
 void SubSession::stop()

@@ -55,7 +55,8 @@ public:
     bool hasPresenceRules() const { return m_PresenceRules; }
     void setPresenceRulesEnabled();
     // The XMPP client of an XMPP sub-session whose back end speaks XMPP; null otherwise (the
-    // simulated service has none). Not owned: the back end keeps it.
+    // simulated service has none). A reconnection's client is handed over as its connection is
+    // made, before it signs in. Not owned: the back end keeps it.
     QXmppClient* xmppClient() const;
     void setXmppClient(QXmppClient* client);
 
@@ -69,6 +70,8 @@ signals:
     void stateChanged(const Vorn::Sessions::SubSession* subSession, Vorn::Sessions::SubSession::State state);
     void currentHostChanged(const QString& host);
     void presenceRulesEnabled();
+    // setXmppClient handed over another client (a reconnection's, before it signs in; or null).
+    void xmppClientChanged(QXmppClient* client);
 
 private:
     // Emits currentHostChanged when currentHost() is no longer before.

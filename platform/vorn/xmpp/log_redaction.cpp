@@ -25,9 +25,15 @@ Secret secretOf(const QString& localName, const QString& attributes)
         = {QStringLiteral("auth"), QStringLiteral("response"), QStringLiteral("challenge"), QStringLiteral("success")};
     static const QRegularExpression secretField(QStringLiteral(
         R"(\b(?:var\s*=\s*(['"])(?:password|muc#roomconfig_roomsecret)\1|type\s*=\s*(['"])text-private\2))"));
+    // An upload slot's credentials: whoever holds them may write in the user's name.
+    static const QRegularExpression secretHeader(
+        QStringLiteral(R"(\bname\s*=\s*(['"])\s*(?:authorization|cookie)\s*\1)"),
+        QRegularExpression::CaseInsensitiveOption);
     if (saslElements.contains(localName))
         return attributes.contains(SaslNamespace) ? Secret::Content : Secret::None;
     if (localName == QLatin1String("password") || localName == QLatin1String("digest"))
+        return Secret::Content;
+    if (localName == QLatin1String("header") && secretHeader.match(attributes).hasMatch())
         return Secret::Content;
     if (localName == QLatin1String("field") && secretField.match(attributes).hasMatch())
         return Secret::FieldValues;

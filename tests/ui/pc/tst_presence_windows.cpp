@@ -145,7 +145,7 @@ void TestPresenceWindows::requestsShowTheDialog()
     QCOMPARE(requests->height(), 2 * 50 + 30);
     QQuickItem* root = rootOf(requests);
     QCOMPARE(SceneItems::named(root, "requestLabel")->property("text").toString(),
-        QStringLiteral("The following users want to share presence information with you:"));
+        QStringLiteral("The following users want to see your presence:"));
     // What the asker calls itself is shown as it is, never as markup.
     QTRY_VERIFY(SceneItems::named(root, "requestName"));
     QQuickItem* name = SceneItems::named(root, "requestName");
@@ -170,7 +170,7 @@ void TestPresenceWindows::acceptAndDeclineReachTheService()
     QTRY_VERIFY(app()->session()->contactsManager()->getContactByJid(QStringLiteral("lee@example.org")));
     QCOMPARE(requests->height(), 80);
     QTRY_COMPARE(SceneItems::named(rootOf(requests), "requestLabel")->property("text").toString(),
-        QStringLiteral("The following user wants to share presence information with you:"));
+        QStringLiteral("The following user wants to see your presence:"));
 
     QTRY_VERIFY(SceneItems::named(rootOf(requests), "declineButton"));
     clickItem(requests->view(), SceneItems::named(rootOf(requests), "declineButton"));

@@ -17,6 +17,8 @@
 #include "vorn/models/chat_model.h"
 #include "vorn/models/ft_model.h"
 #include "vorn/sessions/session_manager.h"
+#include "vorn/sessions/sub_session.h"
+#include "vorn/xmpp/log_redaction.h"
 #include "vorn/xmpp/service.h"
 
 #include <QSignalSpy>
@@ -117,6 +119,7 @@ private slots:
     void serverWithoutArchiveOrUploadHasNeither();
     void strangersFileOffersReachNothingBeforeAcceptance();
     void sessionKeepsXmppChatsInItsHistory();
+    void reconnectionHandsItsClientOverBeforeSigningIn();
 
 private:
     // The server ZARN_XMPP_SERVER names.
@@ -463,6 +466,51 @@ void TestXmppChatSession::sessionKeepsXmppChatsInItsHistory()
     QCOMPARE(model->getMessages().at(1).text(), QStringLiteral("Lunch?"));
     QCOMPARE(model->getMessages().at(2).text(), QStringLiteral("Sure"));
     QCOMPARE(model->getMessages().at(3).text(), QStringLiteral("Running late"));
+}
+
+void TestXmppChatSession::reconnectionHandsItsClientOverBeforeSigningIn()
+{
+    m_Alice.reset();
+    Vorn::Xmpp::Service service;
+    const auto config = SimFixtures::config(QStringLiteral("A"), {{361, QStringLiteral("true")}});
+    Vorn::Sessions::SessionManager session(&service,
+        SimFixtures::credentials(m_Server.jid(QStringLiteral("alice")), Password), config.get(),
+        QStringLiteral("xmpp://%1:%2").arg(m_Server.host()).arg(m_Server.port()), nullptr, {}, nullptr);
+    QSignalSpy opened(&session, &Vorn::Sessions::SessionManager::opened);
+    session.start();
+    QVERIFY(opened.wait(XmppPeer::Timeout));
+    Vorn::Sessions::SubSession* xmpp = session.getSubSession(Vorn::Sessions::SubSession::XMPP);
+    QVERIFY(xmpp && xmpp->xmppClient());
+
+    // What each client handed over says from then on (the debug console listens so), and whether it
+    // had connected by then; only the last one's is kept.
+    int handedOver = 0;
+    bool connectedWhenHandedOver = false;
+    QStringList sent;
+    QObject::connect(xmpp, &Vorn::Sessions::SubSession::xmppClientChanged, [&](QXmppClient* client) {
+        if (!client)
+            return;
+        const int generation = ++handedOver;
+        connectedWhenHandedOver = client->isConnected();
+        sent.clear();
+        QObject::connect(client, &QXmppClient::logMessage, client,
+            [&, generation](QXmppLogger::MessageType type, const QString& text) {
+                if (generation == handedOver && type == QXmppLogger::SentMessage)
+                    sent << text;
+            });
+    });
+    m_Server.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(xmpp->getState(), Vorn::Sessions::SubSession::Reconnecting, XmppPeer::Timeout);
+    QString error;
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(xmpp->getState(), Vorn::Sessions::SubSession::Connected, XmppPeer::Timeout);
+    QVERIFY(handedOver > 0);
+    QVERIFY(!connectedWhenHandedOver);
+    // The sign-in of the client in use now, from its start: its SASL exchange, redacted.
+    const QStringList auth = sent.filter(QStringLiteral("<auth"));
+    QCOMPARE(auth.size(), 1);
+    QVERIFY2(auth.first().contains(QStringLiteral(">%1</auth>").arg(Vorn::Xmpp::LogRedaction::RedactedText)),
+        qPrintable(auth.first()));
 }
 
 QTEST_GUILESS_MAIN(TestXmppChatSession)

@@ -218,6 +218,12 @@ void TestXmppClient::streamLogIsRedacted_data()
     QTest::newRow("private field")
         << QStringLiteral("<field type=\"text-private\" var=\"pin\"><value>1234</value></field>")
         << QStringLiteral("<field type=\"text-private\" var=\"pin\"><value>%1</value></field>").arg(r);
+    const QString slot = QStringLiteral(
+        "<iq type='result' id='u1'><slot xmlns='urn:xmpp:http:upload:0'><put url='https://up.example.test/a'>"
+        "<header name='Authorization'>%1</header><header name=\"cookie\">%2</header>"
+        "<header name='Expires'>Tue, 15 Dec 2026 10:00:00 GMT</header></put></slot></iq>");
+    QTest::newRow("upload slot headers") << slot.arg(QStringLiteral("Basic Ym9iOnNlY3JldA=="),
+        QStringLiteral("session=8f1c2e")) << slot.arg(r, r);
     const QString chat
         = QStringLiteral("<message to='bob@example.test' type='chat'><body>my response</body></message>");
     QTest::newRow("nothing secret") << chat << chat;

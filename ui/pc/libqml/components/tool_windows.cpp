@@ -18,6 +18,7 @@
 #include "zu/core/logging/logging.h"
 
 #include <QWidget>
+#include <QXmppClient.h>
 
 namespace QML {
 
@@ -123,9 +124,13 @@ void ToolWindows::showXmppDebugConsole()
         ZU_LOG_ERROR << "No XMPP available.";
         return;
     }
-    // The back end may have made a new client since the console opened.
-    if (!m_XmppConsole || m_XmppConsole->client() != client)
+    if (!m_XmppConsole) {
         m_XmppConsole.reset(new XmppDebugConsole(client, nullptr));
+        // Each reconnection makes a new client; the console goes with it from its sign-in on.
+        ZU_CONNECT(
+            xmpp, &Vorn::Sessions::SubSession::xmppClientChanged, m_XmppConsole.get(), &XmppDebugConsole::followClient);
+    }
+    m_XmppConsole->followClient(client);
     m_XmppConsole->connectAndShow();
     if (m_Client) {
         // Once, however often the console is asked for.

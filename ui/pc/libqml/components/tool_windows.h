@@ -64,8 +64,8 @@ public:
     void followPresenceRules();
     // Opens the presence rules window (one at a time), loading the rules when it was not shown.
     void showPresenceRules();
-    // A console on the session's XMPP client (a new request reloads it; a new client gets a new
-    // console); it closes at sign-out. "No XMPP available." is logged when the session has none.
+    // A console on the session's XMPP client (a new request reloads it), following the client of
+    // each reconnection; it closes at sign-out. "No XMPP available." is logged when the session has none.
     void showXmppDebugConsole();
     // A new call-centre agent dialog in place of the one opened before; it shows itself once its
     // data has arrived.

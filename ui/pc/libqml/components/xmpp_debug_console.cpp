@@ -11,6 +11,8 @@
 #include <QQuickItem>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace QML {
 
 const char* const XmppDebugConsole::SceneUrl = "qrc:/windows/XmppDebugConsole/XmppDebugConsole.qml";
@@ -37,27 +39,43 @@ QXmppClient* XmppDebugConsole::client() const
 bool XmppDebugConsole::connectAndShow()
 {
     ZU_LOG_INFO << "connectAndShow";
-    auto* client = qobject_cast<Vorn::Xmpp::Client*>(m_Client.data());
-    Vorn::Xmpp::DebugStream* stream = client ? client->xmppStreamForDebugConsole() : nullptr;
     const bool loaded = loadQML(QString::fromLatin1(SceneUrl));
     QQuickItem* root = view() ? view()->rootObject() : nullptr;
-    bool ready = loaded && root && stream;
-    if (ready) {
-        ZU_LOG_INFO << "Connecting the debug console to the XMPP stream";
-        // The scene is new on each call; the client and the stream are not: their links are made
-        // afresh so that they never double.
-        disconnect(this, &XmppDebugConsole::runScritpData, stream, &Vorn::Xmpp::DebugStream::emulateScriptedData);
-        disconnect(client, &QXmppClient::logMessage, this, &XmppDebugConsole::handleTrafficUpdate);
-        ready = ZU_CONNECT(root, SIGNAL(sendData(QString)), stream, SLOT(emulateSentData(QString)))
-            && ZU_CONNECT(root, SIGNAL(receiveData(QString)), stream, SLOT(emulateReceivedData(QString)))
-            && ZU_CONNECT(root, SIGNAL(scriptedData()), this, SLOT(openScript()))
-            && ZU_CONNECT(this, &XmppDebugConsole::runScritpData, stream, &Vorn::Xmpp::DebugStream::emulateScriptedData)
-            && ZU_CONNECT(client, &QXmppClient::logMessage, this, &XmppDebugConsole::handleTrafficUpdate);
-    }
+    const bool ready
+        = loaded && root && tie(root) && ZU_CONNECT(root, SIGNAL(scriptedData()), this, SLOT(openScript()));
     ZU_LOG_INFO << "Xmpp debug console is " << (ready ? "ready" : "not ready") << " for action.";
     if (ready)
         showAndActivate();
     return ready;
+}
+
+void XmppDebugConsole::followClient(QXmppClient* client)
+{
+    if (client == m_Client)
+        return;
+    m_Client = client;
+    QQuickItem* root = view() ? view()->rootObject() : nullptr;
+    if (root)
+        tie(root);
+}
+
+bool XmppDebugConsole::tie(QQuickItem* root)
+{
+    // The scene is new on each load; the client and the stream are not: their ties are made
+    // afresh so that they never double.
+    for (const QMetaObject::Connection& connection : qAsConst(m_Ties))
+        disconnect(connection);
+    m_Ties.clear();
+    auto* client = qobject_cast<Vorn::Xmpp::Client*>(m_Client.data());
+    Vorn::Xmpp::DebugStream* stream = client ? client->xmppStreamForDebugConsole() : nullptr;
+    if (!stream)
+        return false;
+    ZU_LOG_INFO << "Connecting the debug console to the XMPP stream";
+    m_Ties << ZU_CONNECT(root, SIGNAL(sendData(QString)), stream, SLOT(emulateSentData(QString)))
+           << ZU_CONNECT(root, SIGNAL(receiveData(QString)), stream, SLOT(emulateReceivedData(QString)))
+           << ZU_CONNECT(this, &XmppDebugConsole::runScritpData, stream, &Vorn::Xmpp::DebugStream::emulateScriptedData)
+           << ZU_CONNECT(client, &QXmppClient::logMessage, this, &XmppDebugConsole::handleTrafficUpdate);
+    return std::all_of(m_Ties.cbegin(), m_Ties.cend(), [](const QMetaObject::Connection& tied) { return bool(tied); });
 }
 
 void XmppDebugConsole::handleTrafficUpdate(QXmppLogger::MessageType mestype, const QString& text)

@@ -2,10 +2,12 @@
 
 #include "libqml/window/qml_window.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QXmppLogger.h>
 
+class QQuickItem;
 class QXmppClient;
 
 namespace Dialogs {
@@ -17,7 +19,8 @@ namespace QML {
 // The XMPP debug console: the traffic of one XMPP client (stanzas sent and received, its debug,
 // information and warning lines) and a way to send or receive raw XML, typed or from a script
 // file, on the client's real stream. Only the program's own client (Vorn::Xmpp::Client) has that
-// stream; with any other, or none, the console stays hidden. Always on top; it deletes itself
+// stream; with any other, or none, the console stays hidden. A reconnection brings a new client,
+// which the console follows (followClient) from its sign-in on. Always on top; it deletes itself
 // when closed.
 class XmppDebugConsole : public Window
 {
@@ -35,6 +38,9 @@ public:
     bool connectAndShow();
     // Null once the client has gone.
     QXmppClient* client() const;
+    // The client the console shows from now on: the list goes on with its traffic, and what the
+    // console sends goes to its stream. Null shows nothing until the next.
+    void followClient(QXmppClient* client);
 
 signals:
     void trafficUpdate(int message_type, const QString& text);
@@ -51,7 +57,12 @@ public slots:
     void runScript(const QString& file);
 
 private:
+    // Ties the scene to the client's traffic and stream in place of the ties before; false when
+    // there is no stream or a tie fails.
+    bool tie(QQuickItem* root);
+
     QPointer<QXmppClient> m_Client;
+    QList<QMetaObject::Connection> m_Ties;
     QPointer<Dialogs::FileDialog> m_ScriptDialog;
 };
 

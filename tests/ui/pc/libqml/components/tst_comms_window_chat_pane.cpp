@@ -79,6 +79,7 @@ private slots:
     void typingTellsTheService();
     void offlinePartyIsNamedAsText_data();
     void offlinePartyIsNamedAsText();
+    void senderOutsideTheListIsNoContact();
     void emoticonGoesInAtTheCursor();
     void historyPeriodAsksTheModel();
     void roomInputTakesText_data();
@@ -389,6 +390,24 @@ void TstCommsWindowChatPane::offlinePartyIsNamedAsText()
         m_Rig->sim.service->presence().setPresence(CommsWindowRig::user(), 1, Vorn::Presence::PresenceData::Available));
     QTRY_COMPARE(bar->property("shown").toBool(), false);
     QTRY_COMPARE(bar->height(), 0.0);
+}
+
+void TstCommsWindowChatPane::senderOutsideTheListIsNoContact()
+{
+    const int id = m_Rig->sim.service->chat().receiveMessage(
+        CommsWindowRig::user(), QStringLiteral("<i>eve</i>@example.net"), QStringLiteral("Hi"));
+    QVERIFY(id);
+    QTRY_VERIFY((m_Session = m_Rig->controller()->findSession(id)) && m_Session->getChatInterface());
+    QVERIFY(m_Session->getContact() && m_Session->getContact()->isTemporary());
+    m_Rig->open(m_Session);
+    m_Rig->window->showAndActivate();
+    QVERIFY(QTest::qWaitForWindowExposed(m_Rig->window.data()));
+    QQuickItem* bar = item(QStringLiteral("warningBar"));
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->property("shown").toBool());
+    // Said once, escaped; no presence is guessed for a sender the user does not follow.
+    QCOMPARE(item(QStringLiteral("warningText"))->property("text").toString(),
+        QStringLiteral("&lt;i&gt;eve&lt;/i&gt;@example.net is not in your contacts."));
 }
 
 void TstCommsWindowChatPane::emoticonGoesInAtTheCursor()

@@ -771,6 +771,19 @@ void TestMainWindow::xmppConsoleShortcut()
     QVERIFY(console->isVisible());
     QVERIFY(log.messages(Zu::Core::Logging::Error).filter(QStringLiteral("_check___ failed")).isEmpty());
 
+    // A reconnection hands over a new client: the same console follows it, and shows its traffic
+    // and no longer the old one's.
+    QSignalSpy traffic(console.data(), &QML::XmppDebugConsole::trafficUpdate);
+    Vorn::Xmpp::Client next;
+    fixture.session.getSubSession(Vorn::Sessions::SubSession::XMPP)->setXmppClient(&next);
+    QCOMPARE(window->toolWindows()->xmppDebugConsole(), console.data());
+    QCOMPARE(console->client(), &next);
+    emit client.logMessage(QXmppLogger::InformationMessage, QStringLiteral("from the old stream"));
+    emit next.logMessage(QXmppLogger::InformationMessage, QStringLiteral("from the new stream"));
+    QCOMPARE(traffic.count(), 1);
+    QCOMPARE(traffic.first().at(1).toString(), QStringLiteral("from the new stream"));
+    QVERIFY(log.messages(Zu::Core::Logging::Error).filter(QStringLiteral("_check___ failed")).isEmpty());
+
     // Signing out closes it, and it deletes itself.
     emit fixture.client.startingLogout();
     QTRY_VERIFY(!console);

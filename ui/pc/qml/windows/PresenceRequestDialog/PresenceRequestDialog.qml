@@ -31,8 +31,8 @@ Rectangle {
         elide: Text.ElideRight
         font.pixelSize: 12
         font.family: K.Style.fontFamily
-        text: (list.count > 1 ? qsTr("The following users want to share presence information with you:")
-                              : qsTr("The following user wants to share presence information with you:"))
+        text: (list.count > 1 ? qsTr("The following users want to see your presence:")
+                              : qsTr("The following user wants to see your presence:"))
               + rootWindow.languageChangeProperty
     }
 

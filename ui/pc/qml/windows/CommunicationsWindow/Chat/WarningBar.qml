@@ -20,8 +20,10 @@ Rectangle {
 
     readonly property QtObject contact: session ? session.contact : null
     readonly property bool oneToOne: chat !== null && chat.isGroupChat === false
-    readonly property bool contactOffline: contact !== null && contact.presence !== null && contact.presence !== undefined
-                                           && contact.presence.online === false
+    // Someone outside the user's list: the user sees no presence of theirs.
+    readonly property bool notAContact: contact !== null && contact.isTemporary === true
+    readonly property bool contactOffline: contact !== null && !notAContact && contact.presence !== null
+                                           && contact.presence !== undefined && contact.presence.online === false
     readonly property bool offlineIndicator: config === null || config.offlineMsgIndicatorEnabled === true
     readonly property bool supportsOfflineMessages: chat !== null && chat.supportsOfflineMessages === true
     readonly property string contactName: contact !== null ? contact.uiName : ""
@@ -63,8 +65,14 @@ Rectangle {
                   .arg("<a href=\"preferences\" style=\"color:" + linkColor + "; text-decoration:none\">").arg("</a>")
         return qsTr("Audio conference information has not been provided. %1").arg(detail)
     }
+    readonly property string notAContactText: {
+        languageChange
+        return oneToOne && notAContact ? qsTr("%1 is not in your contacts.").arg(escaped(contactName)) : ""
+    }
     readonly property var lines: {
         var result = []
+        if (notAContactText !== "")
+            result.push(notAContactText)
         if (offlineText !== "")
             result.push(offlineText)
         if (roomNotExistent)
