@@ -23,12 +23,41 @@
 # share a source directory (ui/pc, Dialogs, Models/Chat).
 set(ZARN_LAYER_DIR ${CMAKE_BINARY_DIR}/layers)
 
-# zarn_add_layer(<target>): the library and its include root, emptied so that a file taken out of a
-# list does not stay reachable.
+# zarn_layer_keep(<files...>): files this configuration puts in a layer's include root. Whatever else
+# lies there when the configuration ends (a file taken out of a list, a form removed) is deleted then,
+# so it does not stay reachable; what is kept keeps its time stamp, so a second configuration
+# rebuilds nothing.
+function(zarn_layer_keep)
+  foreach(file IN LISTS ARGN)
+    # As the pruning's listing spells it: "root/./name" is "root/name".
+    get_filename_component(file ${file} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY ZARN_LAYER_KEPT ${file})
+  endforeach()
+endfunction()
+
+function(zarn_prune_layer_roots)
+  get_property(roots GLOBAL PROPERTY ZARN_LAYER_ROOTS)
+  get_property(kept GLOBAL PROPERTY ZARN_LAYER_KEPT)
+  foreach(root IN LISTS roots)
+    file(GLOB_RECURSE present LIST_DIRECTORIES false ${root}/*)
+    foreach(file IN LISTS present)
+      if(NOT file IN_LIST kept)
+        file(REMOVE ${file})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# zarn_add_layer(<target>): the library and its include root, holding only what this configuration
+# puts there (zarn_layer_keep).
 function(zarn_add_layer target)
   set(root ${ZARN_LAYER_DIR}/${target})
-  file(REMOVE_RECURSE ${root})
   file(MAKE_DIRECTORY ${root})
+  get_property(roots GLOBAL PROPERTY ZARN_LAYER_ROOTS)
+  if(NOT roots)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zarn_prune_layer_roots)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZARN_LAYER_ROOTS ${root})
   if(NOT ZARN_LAYER_LIBRARY_TYPE)
     set(ZARN_LAYER_LIBRARY_TYPE STATIC)
   endif()
@@ -58,6 +87,7 @@ function(zarn_layer_sources target)
     get_filename_component(directory ${link} DIRECTORY)
     file(MAKE_DIRECTORY ${directory})
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${file} ${link} SYMBOLIC)
+    zarn_layer_keep(${link})
     target_sources(${target} PRIVATE ${link})
   endforeach()
 endfunction()
@@ -72,6 +102,7 @@ function(zarn_layer_forms target)
     get_filename_component(directory ${relative} DIRECTORY)
     get_filename_component(name ${relative} NAME_WE)
     set(header ${root}/${directory}/ui_${name}.h)
+    zarn_layer_keep(${header})
     add_custom_command(OUTPUT ${header}
       COMMAND Qt5::uic ${CMAKE_CURRENT_SOURCE_DIR}/${file} -o ${header}
       DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${file} Qt5::uic
@@ -88,7 +119,22 @@ endfunction()
 # time into its library. The layer's QML registration initialises them, since nothing else
 # references a static library's resources.
 function(zarn_layer_qml target qrc)
+  # Qt's macro writes the filtered resource list again at each configuration; an unchanged list keeps
+  # its time stamp, so that nothing is compiled again.
+  get_filename_component(base ${qrc} NAME_WE)
+  set(filtered ${CMAKE_CURRENT_BINARY_DIR}/${base}_qmlcache.qrc)
+  set(before "")
+  if(EXISTS ${filtered})
+    file(READ ${filtered} before)
+    file(TIMESTAMP ${filtered} stamp "%s" UTC)
+  endif()
   qtquick_compiler_add_resources(resources ${qrc})
+  if(EXISTS ${filtered} AND NOT before STREQUAL "")
+    file(READ ${filtered} after)
+    if(after STREQUAL before)
+      execute_process(COMMAND touch -d @${stamp} ${filtered})
+    endif()
+  endif()
   add_library(${target}_qml OBJECT ${resources})
   target_link_libraries(${target}_qml PRIVATE Qt5::Core Qt5::Qml)
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:${target}_qml>)

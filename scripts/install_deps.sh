@@ -43,9 +43,12 @@ packages=(
 # would only hold the standard ports and an Erlang node of the same name.
 stop_system_ejabberd() {
   dpkg-query -W -f='${Status}' ejabberd 2>/dev/null | grep -q "install ok installed" || return 0
+  # Asked first without rights, so that an ordinary user starting the client is not asked for a password.
   if [ -d /run/systemd/system ]; then
+    systemctl is-enabled --quiet ejabberd 2>/dev/null || systemctl is-active --quiet ejabberd 2>/dev/null || return 0
     $sudo systemctl disable --now ejabberd >/dev/null 2>&1 || true
   elif [ -x /etc/init.d/ejabberd ]; then
+    pgrep -u ejabberd >/dev/null 2>&1 || compgen -G "/etc/rc[2-5].d/S*ejabberd" >/dev/null || return 0
     $sudo /etc/init.d/ejabberd stop >/dev/null 2>&1 || true
     $sudo update-rc.d ejabberd disable >/dev/null 2>&1 || true
   fi
