@@ -198,7 +198,7 @@ QByteArray PrivateProsody::configuration() const
         + extraConfiguration()
         + "\nVirtualHost \"localhost\"\n"
           "Component \"conference.localhost\" \"muc\"\n"
-        + (archive ? "\tmodules_enabled = { \"muc_mam\" }\n" : "")
+        + (archive ? "\tmodules_enabled = { \"muc_mam\" }\n" : "") + "Component \"rooms.elsewhere.test\" \"muc\"\n"
         + (upload
                 ? "Component \"upload.localhost\" \"http_file_share\"\n\thttp_external_url = " + lua(uploadUrl()) + "\n"
                 : QByteArray());

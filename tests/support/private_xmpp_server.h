@@ -32,6 +32,9 @@ public:
 
     static constexpr const char* Domain = "localhost";
     static constexpr const char* RoomService = "conference.localhost";
+    // A second room service the server runs but does not list: to its clients, the rooms of
+    // another server (reached without server-to-server links). Prosody's only, so far.
+    static constexpr const char* ForeignRoomService = "rooms.elsewhere.test";
     static constexpr const char* UploadService = "upload.localhost";
     static constexpr const char* Host = "127.0.0.1";
 

@@ -119,6 +119,9 @@ signals:
     // Rooms domain: a moderator sent an occupant out of a room the user is in; told before the
     // occupants without it.
     void roomOccupantKicked(const QString& jid, const QString& address);
+    // Rooms domain: an occupant of a room the user is in was banned from it; told before the
+    // occupants without it.
+    void roomOccupantBanned(const QString& jid, const QString& address);
     // Rooms domain: a conference participant's muted state, and the conference's lock.
     void conferenceParticipantMuted(int session, const QString& party, bool muted);
     void conferenceLocked(int session, bool locked);

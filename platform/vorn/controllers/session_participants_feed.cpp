@@ -60,11 +60,16 @@ Vorn::Models::CommsSessionParticipants* SessionParticipantsFeed::createParticipa
                 refresh(session, model);
         });
         // Why the next occupants leave out one of them.
-        connect(m_Chat, &XmppChatController::occupantKicked, model,
-            [session, model](const QString& jid, const QString& address) {
+        const auto leaving = [session, model](int reason) {
+            return [session, model, reason](const QString& jid, const QString& address) {
                 if (jid.compare(roomOf(session), Qt::CaseInsensitive) == 0)
-                    model->setLeaveReason(address, Vorn::Data::CommsSessionParticipant::LeaveKicked);
-            });
+                    model->setLeaveReason(address, reason);
+            };
+        };
+        connect(m_Chat, &XmppChatController::occupantKicked, model,
+            leaving(Vorn::Data::CommsSessionParticipant::LeaveKicked));
+        connect(m_Chat, &XmppChatController::occupantBanned, model,
+            leaving(Vorn::Data::CommsSessionParticipant::LeaveBanned));
     }
     watchCall(session, model);
     refresh(session, model);

@@ -61,8 +61,12 @@ XmppChat::~XmppChat() = default;
 
 void XmppChat::accept()
 {
+    // A room the user was invited into is taken up by going in.
+    const bool invitation = m_Record.group && m_Record.incoming && !m_Accepted;
     m_Accepted = true;
     m_Hidden = false;
+    if (invitation && m_Rooms)
+        m_Rooms->joinRoom(m_Record.address);
 }
 
 QString XmppChat::getContactName() const

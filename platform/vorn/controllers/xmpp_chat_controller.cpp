@@ -8,6 +8,8 @@
 
 #include <QStandardItemModel>
 
+#include <algorithm>
+
 namespace Vorn {
 namespace Controllers {
 
@@ -148,13 +150,21 @@ void XmppChatController::ask(Vorn::Backend::Request::Kind kind, const QString& r
 
 void XmppChatController::removeRoom(const QString& roomJid)
 {
-    for (int row = 0; row < m_Rooms->rowCount(); ++row) {
-        if (m_Rooms->item(row)->data(JidRole).toString().compare(roomJid, Qt::CaseInsensitive) == 0) {
+    const auto same = [&roomJid](const QString& jid) { return jid.compare(roomJid, Qt::CaseInsensitive) == 0; };
+    // A destroyed room goes from whichever list shows it.
+    bool removed = false;
+    for (int row = m_Rooms->rowCount() - 1; row >= 0; --row) {
+        if (same(m_Rooms->item(row)->data(JidRole).toString())) {
             m_Rooms->removeRow(row);
-            refreshList();
-            return;
+            removed = true;
         }
     }
+    const int publicCount = m_PublicRooms.size();
+    m_PublicRooms.erase(std::remove_if(m_PublicRooms.begin(), m_PublicRooms.end(),
+                            [&same](const Vorn::Backend::RoomRecord& room) { return same(room.jid); }),
+        m_PublicRooms.end());
+    if (removed || m_PublicRooms.size() != publicCount)
+        refreshList();
 }
 
 } // namespace Controllers

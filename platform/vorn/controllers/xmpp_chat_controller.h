@@ -120,6 +120,8 @@ signals:
     void kickedFromRoom(const QString& roomJid, const QString& kickerName);
     // Someone else was sent out of the room; occupantsChanged follows.
     void occupantKicked(const QString& roomJid, const QString& address);
+    // Someone else was banned from the room; occupantsChanged follows.
+    void occupantBanned(const QString& roomJid, const QString& address);
 
 private:
     void ask(Vorn::Backend::Request::Kind kind, const QString& roomJid);

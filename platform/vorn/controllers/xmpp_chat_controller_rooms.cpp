@@ -58,6 +58,8 @@ void XmppChatController::attachRoomEvents(Vorn::Backend::Connection* connection)
     m_RoomEvents << connect(
         connection, &Vorn::Backend::Connection::roomOccupantKicked, this, &XmppChatController::occupantKicked);
     m_RoomEvents << connect(
+        connection, &Vorn::Backend::Connection::roomOccupantBanned, this, &XmppChatController::occupantBanned);
+    m_RoomEvents << connect(
         connection, &Vorn::Backend::Connection::roomJoinRefused, this, [this](const QString& jid, int code) {
             emit roomJoinFailed(
                 jid, ChatError::fromRequestError(Vorn::Backend::RequestError(Vorn::Backend::RequestError::Code(code))));

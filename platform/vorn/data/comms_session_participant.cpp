@@ -44,7 +44,7 @@ int CommsSessionParticipant::getParticipantCallState() const
 
 void CommsSessionParticipant::setParticipantLeaveReason(int reason)
 {
-    m_LeaveReason = reason == LeaveKicked ? LeaveKicked : LeaveNormal;
+    m_LeaveReason = reason == LeaveKicked || reason == LeaveBanned ? ParticipantLeaveReason(reason) : LeaveNormal;
 }
 
 void CommsSessionParticipant::setName(const QString& name)

@@ -71,6 +71,7 @@ public:
     enum ParticipantLeaveReason {
         LeaveNormal = 0,
         LeaveKicked = 1,
+        LeaveBanned = 2,
     };
     Q_ENUM(ParticipantLeaveReason)
 

@@ -17,6 +17,20 @@ QString bare(const QString& address)
     return address.section(QLatin1Char('/'), 0, 0).trimmed();
 }
 
+// How a participant is told apart: by the whole address, so that the room's addresses for its
+// occupants (room/nick) are one person each, never all the room.
+QString keyOf(const QString& address)
+{
+    return address.trimmed();
+}
+
+// Only a bare address may be one of the user's contacts: the room's address for an occupant says
+// nothing of who it is.
+bool maybeContact(const QString& address)
+{
+    return !address.trimmed().contains(QLatin1Char('/'));
+}
+
 } // namespace
 
 CommsSessionParticipants::CommsSessionParticipants(
@@ -83,13 +97,14 @@ QHash<int, QByteArray> CommsSessionParticipants::roleNames() const
 
 bool CommsSessionParticipants::isOwnAddress(const QString& address) const
 {
-    return m_OwnAddresses.contains(bare(address), Qt::CaseInsensitive);
+    return maybeContact(address) && m_OwnAddresses.contains(bare(address), Qt::CaseInsensitive);
 }
 
 Participant* CommsSessionParticipants::find(const QString& address) const
 {
-    const QString wanted = bare(address);
-    Vorn::Contacts::IContact* contact = m_Contacts ? m_Contacts->getContactByAddress(wanted) : nullptr;
+    const QString wanted = keyOf(address);
+    Vorn::Contacts::IContact* contact
+        = m_Contacts && maybeContact(wanted) ? m_Contacts->getContactByAddress(wanted) : nullptr;
     const bool own = isOwnAddress(wanted);
     for (Participant* participant : m_Rows) {
         if (participant->getAddress().compare(wanted, Qt::CaseInsensitive) == 0)
@@ -106,10 +121,11 @@ Participant* CommsSessionParticipants::findOrAdd(const QString& address, bool* a
     *added = false;
     if (Participant* participant = find(address))
         return participant;
-    const bool own = isOwnAddress(address);
-    auto* participant = new Participant(m_NextId++, bare(address), own, this);
-    if (m_Contacts)
-        participant->setContact(own ? m_Contacts->getOwnContact() : m_Contacts->getContactByAddress(bare(address)));
+    const QString key = keyOf(address);
+    const bool own = isOwnAddress(key);
+    auto* participant = new Participant(m_NextId++, key, own, this);
+    if (m_Contacts && (own || maybeContact(key)))
+        participant->setContact(own ? m_Contacts->getOwnContact() : m_Contacts->getContactByAddress(key));
     connect(participant, &Participant::stateChanged, this, [this, participant] { rowChanged(participant); });
     connect(participant, &Participant::chatAffiliationChanged, this, [this, participant] { rowChanged(participant); });
     connect(participant, &Participant::participantMuteChanged, this, [this, participant] { rowChanged(participant); });
@@ -189,7 +205,7 @@ void CommsSessionParticipants::applyOccupants(const QList<Vorn::Backend::Occupan
         present.insert(participant);
         const bool wasInChat = participant->getState() & Participant::Chat;
         participant->setName(occupant.name);
-        participant->setChatUserId(bare(occupant.address));
+        participant->setChatUserId(maybeContact(occupant.address) ? bare(occupant.address) : keyOf(occupant.address));
         participant->setChatAffiliation(Participant::ChatAffiliation(
             qBound(int(Participant::Member), occupant.affiliation, int(Participant::Owner))));
         participant->setState(participant->getState() | Participant::Chat);

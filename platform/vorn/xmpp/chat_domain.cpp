@@ -476,6 +476,9 @@ bool ChatDomain::isForeignArchiveResult(const QDomElement& stanza) const
     const QString from = stanza.attribute(QStringLiteral("from"));
     if (stanza.tagName() != QLatin1String("message") || from.isEmpty() || bareJidKey(from) == connection().bareJid())
         return false;
+    // A room's archive answers the rooms domain, which asked it.
+    if (account().isGroupSession(account().findSession(bareJidKey(from))))
+        return false;
     for (QDomElement result = stanza.firstChildElement(QStringLiteral("result")); !result.isNull();
          result = result.nextSiblingElement(QStringLiteral("result"))) {
         if (result.namespaceURI() == ArchiveNs)

@@ -26,8 +26,8 @@ class Receipts;
 //
 // A chat is a communication session of the account's session table, which lasts for the run, so
 // that a reconnection finds the chats under way (a new sign-in of the user finds none). StartChat
-// takes one party (a private group chat needs a room, which the rooms domain makes: several
-// parties or "group" are refused). The user's
+// takes one party (a private group chat needs a room: with several parties or "group", it is the
+// rooms domain's). The user's
 // messages go as type "chat" with a delivery receipt request under the client's id, and the answer
 // is that id; the party's receipt marks the message delivered; none within receiptTimeoutMs() times
 // it out, and a receipt that comes later still marks it delivered. A message to an offline party
@@ -42,12 +42,13 @@ class Receipts;
 // none.
 //
 // FetchChatHistory reads the server's message archive where the user's account offers one (as the
-// connection's service discovery found), else answers no messages; a room's history is not read. The archive keeps no
-// deletions: a deleted message, or a chat's history deleted before a time, stays hidden from what
-// the archive brings for the rest of the run. Archive results, their end and the answer whether
-// there is an archive count only from the user's own account (no sender, or its bare JID). A
-// receipt goes only to a known party (isKnownParty). Files are the file domain's. A sender outside
-// the roster has an allowance of messages a minute (Domain::admitFrom); what goes over it is dropped.
+// connection's service discovery found), else answers no messages; a room's history is the rooms
+// domain's (the room's archive). The archive keeps no deletions: a deleted message, or a chat's
+// history deleted before a time, stays hidden from what the archive brings for the rest of the run.
+// Archive results, their end and the answer whether there is an archive count only from the user's
+// own account (no sender, or its bare JID). A receipt goes only to a known party (isKnownParty).
+// Files are the file domain's. A sender outside the roster has an allowance of messages a minute
+// (Domain::admitFrom); what goes over it is dropped.
 class ChatDomain : public Domain
 {
     Q_OBJECT

@@ -177,7 +177,7 @@ int Connection::sendWithSecret(Request::Kind kind, const QVariantMap& payload, c
         return 0;
     const int id = m_NextRequest++;
     for (Domain* domain : qAsConst(m_Domains)) {
-        if (domain->kinds().contains(kind)) {
+        if (domain->takes(kind, payload)) {
             domain->handle(id, kind, payload, secret);
             return id;
         }

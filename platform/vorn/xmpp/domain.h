@@ -25,6 +25,13 @@ public:
     explicit Domain(DomainHost& connection);
 
     virtual QList<Vorn::Backend::Request::Kind> kinds() const = 0;
+    // Whether the domain answers this request: one of kinds(), or one its payload makes the
+    // domain's (a chat with several parties is a room's). The first domain that takes it answers.
+    virtual bool takes(Vorn::Backend::Request::Kind kind, const QVariantMap& payload) const
+    {
+        Q_UNUSED(payload)
+        return kinds().contains(kind);
+    }
     // A request of one of kinds(); answered later with connection().answer(id, ...) or refuse().
     virtual void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret)
         = 0;

@@ -14,11 +14,22 @@ const char* const User = "http://jabber.org/protocol/muc#user";
 const char* const Admin = "http://jabber.org/protocol/muc#admin";
 const char* const Owner = "http://jabber.org/protocol/muc#owner";
 const char* const RoomConfig = "http://jabber.org/protocol/muc#roomconfig";
+const char* const Conference = "jabber:x:conference";
 } // namespace MucNs
 
 namespace {
 
 const QString StanzaErrorNs = QStringLiteral("urn:ietf:params:xml:ns:xmpp-stanzas");
+const char* const StanzaIdNs = "urn:xmpp:sid:0";
+
+// A room's jid as an invitation names it: a bare jid with a user part, else nothing.
+QString invitedRoom(const QString& jid)
+{
+    const QString trimmed = jid.trimmed();
+    if (!QXmppUtils::jidToResource(trimmed).isEmpty() || QXmppUtils::jidToUser(trimmed).isEmpty())
+        return QString();
+    return trimmed;
+}
 
 QDomElement child(const QDomElement& parent, const QString& name, const char* xmlns)
 {
@@ -118,7 +129,60 @@ MucMessage MucMessage::parse(const QDomElement& message)
         = delay.isNull() ? QDateTime() : QXmppUtils::datetimeFromString(delay.attribute(QStringLiteral("stamp")));
     if (!result.time.isValid())
         result.time = QDateTime::currentDateTimeUtc();
+    for (QDomElement id = message.firstChildElement(QStringLiteral("stanza-id")); !id.isNull();
+         id = id.nextSiblingElement(QStringLiteral("stanza-id"))) {
+        if (id.namespaceURI() == QLatin1String(StanzaIdNs)
+            && id.attribute(QStringLiteral("by")).compare(result.room, Qt::CaseInsensitive) == 0)
+            result.stanzaId = id.attribute(QStringLiteral("id"));
+    }
     return result;
+}
+
+MucInvitation MucInvitation::parse(const QDomElement& message)
+{
+    MucInvitation result;
+    if (message.tagName() != QLatin1String("message")
+        || message.attribute(QStringLiteral("type")) == QLatin1String("error")
+        || message.attribute(QStringLiteral("type")) == QLatin1String("groupchat"))
+        return result;
+    const QString from = message.attribute(QStringLiteral("from"));
+    // Through the room: only the room itself passes an invitation on. Rooms add a direct form of
+    // it for older clients, which this one reads.
+    const QDomElement user = child(message, QStringLiteral("x"), MucNs::User);
+    const QDomElement invite = user.firstChildElement(QStringLiteral("invite"));
+    if (!invite.isNull()) {
+        result.room = invitedRoom(from);
+        // A room that hides who its occupants are names the inviter by its own address for them.
+        const QString inviter = invite.attribute(QStringLiteral("from")).trimmed();
+        const QString inviterBare = QXmppUtils::jidToBareJid(inviter);
+        if (inviterBare.compare(result.room, Qt::CaseInsensitive) != 0)
+            result.inviter = inviterBare;
+        else if (!QXmppUtils::jidToResource(inviter).isEmpty())
+            result.inviter = inviter;
+        result.reason = invite.firstChildElement(QStringLiteral("reason")).text();
+        result.password = user.firstChildElement(QStringLiteral("password")).text();
+        return result;
+    }
+    const QDomElement direct = child(message, QStringLiteral("x"), MucNs::Conference);
+    if (!direct.isNull()) {
+        result.room = invitedRoom(direct.attribute(QStringLiteral("jid")));
+        result.inviter = QXmppUtils::jidToBareJid(from);
+        result.password = direct.attribute(QStringLiteral("password"));
+        result.reason = direct.attribute(QStringLiteral("reason"));
+    }
+    return result;
+}
+
+QXmppElement mediatedInvitation(const QString& address)
+{
+    QXmppElement invite;
+    invite.setTagName(QStringLiteral("invite"));
+    invite.setAttribute(QStringLiteral("to"), address);
+    QXmppElement x;
+    x.setTagName(QStringLiteral("x"));
+    x.setAttribute(QStringLiteral("xmlns"), QLatin1String(MucNs::User));
+    x.appendChild(invite);
+    return x;
 }
 
 } // namespace Xmpp

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <QXmppElement.h>
+
 #include <functional>
 
 class QXmlStreamWriter;
@@ -21,6 +23,7 @@ extern const char* const User; // "...#user"
 extern const char* const Admin; // "...#admin"
 extern const char* const Owner; // "...#owner"
 extern const char* const RoomConfig; // "...#roomconfig", the configuration form's FORM_TYPE
+extern const char* const Conference; // "jabber:x:conference", direct invitations
 } // namespace MucNs
 
 // An iq whose child is one <query/> of a namespace, its content written by a function.
@@ -62,9 +65,25 @@ struct MucMessage
     QString subject;
     QDateTime time; // when it was said: the delay's stamp for history, else now
     bool delayed = false; // the room's history, said before the user came
+    QString stanzaId; // the id the room's archive gave the line (XEP-0359, by the room); may be empty
 
     static MucMessage parse(const QDomElement& message);
 };
+
+// An invitation into a room: direct from the inviter (XEP-0249) or mediated by the room (XEP-0045).
+struct MucInvitation
+{
+    QString room; // the room's bare jid; empty when the message invites to nothing
+    QString inviter; // the inviter's bare jid as the message names it, or the room's address for them
+    QString password;
+    QString reason;
+
+    static MucInvitation parse(const QDomElement& message);
+    bool isValid() const { return !room.isEmpty(); }
+};
+
+// A mediated invitation for the room to pass on to the address.
+QXmppElement mediatedInvitation(const QString& address);
 
 // An iq's <query/> child.
 QDomElement queryOf(const QDomElement& iq);

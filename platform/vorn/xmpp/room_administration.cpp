@@ -224,21 +224,28 @@ void RoomAdministration::destroy(int id, const QString& jid, const std::function
     sendToRoom(id, jid, set, [destroyed](const QDomElement&) { destroyed(); });
 }
 
-void RoomAdministration::openNewRoom(
-    const QString& jid, const QString& name, const std::function<void()>& opened, const std::function<void()>& refused)
+void RoomAdministration::openNewRoom(const QString& jid, const QString& name, bool privateRoom,
+    const std::function<void()>& opened, const std::function<void()>& refused)
 {
-    QueryIq unlock(QXmppIq::Set, jid, QLatin1String(MucNs::Owner), [name](QXmlStreamWriter* writer) {
+    QueryIq unlock(QXmppIq::Set, jid, QLatin1String(MucNs::Owner), [name, privateRoom](QXmlStreamWriter* writer) {
+        QList<QXmppDataForm::Field> fields;
+        const auto add = [&fields](QXmppDataForm::Field::Type type, const QString& key, const QVariant& value) {
+            QXmppDataForm::Field field(type);
+            field.setKey(key);
+            field.setValue(value);
+            fields << field;
+        };
+        add(QXmppDataForm::Field::HiddenField, FormType, QLatin1String(MucNs::RoomConfig));
+        add(QXmppDataForm::Field::TextSingleField, QStringLiteral("muc#roomconfig_roomname"), name);
+        add(QXmppDataForm::Field::BooleanField, QStringLiteral("muc#roomconfig_persistentroom"), true);
+        if (privateRoom) {
+            add(QXmppDataForm::Field::BooleanField, QStringLiteral("muc#roomconfig_membersonly"), true);
+            add(QXmppDataForm::Field::BooleanField, QStringLiteral("muc#roomconfig_publicroom"), false);
+            add(QXmppDataForm::Field::ListSingleField, QStringLiteral("muc#roomconfig_whois"),
+                QStringLiteral("anyone"));
+        }
         QXmppDataForm form(QXmppDataForm::Submit);
-        QXmppDataForm::Field type(QXmppDataForm::Field::HiddenField);
-        type.setKey(FormType);
-        type.setValue(QLatin1String(MucNs::RoomConfig));
-        QXmppDataForm::Field roomName(QXmppDataForm::Field::TextSingleField);
-        roomName.setKey(QStringLiteral("muc#roomconfig_roomname"));
-        roomName.setValue(name);
-        QXmppDataForm::Field persistent(QXmppDataForm::Field::BooleanField);
-        persistent.setKey(QStringLiteral("muc#roomconfig_persistentroom"));
-        persistent.setValue(true);
-        form.setFields({type, roomName, persistent});
+        form.setFields(fields);
         form.toXml(writer);
     });
     const bool sent = sendIq(
@@ -246,6 +253,18 @@ void RoomAdministration::openNewRoom(
         [refused](const QDomElement&) { refused(); });
     if (!sent)
         refused();
+}
+
+void RoomAdministration::grantMembership(
+    const QString& jid, const QStringList& addresses, const std::function<void()>& done)
+{
+    QueryIq set(QXmppIq::Set, jid, QLatin1String(MucNs::Admin), [addresses](QXmlStreamWriter* writer) {
+        for (const QString& address : addresses)
+            item(QStringLiteral("jid"), address, QStringLiteral("affiliation"), QStringLiteral("member"))(writer);
+    });
+    const auto next = [done](const QDomElement&) { done(); };
+    if (!sendIq(m_Connection.iqRequests(), set, next, next))
+        done();
 }
 
 } // namespace Xmpp

@@ -34,8 +34,12 @@ public:
     // destroyed: the room is gone; it answers the request.
     void destroy(int id, const QString& jid, const std::function<void()>& destroyed);
     // A room made by joining it is locked until configured: it opens under the name, and stays.
-    void openNewRoom(const QString& jid, const QString& name, const std::function<void()>& opened,
+    // A private one lets in only its members, is not listed and shows everyone's address to all.
+    void openNewRoom(const QString& jid, const QString& name, bool privateRoom, const std::function<void()>& opened,
         const std::function<void()>& refused);
+    // The addresses become members of the room (as far as the room lets the user say so); done
+    // follows either way.
+    void grantMembership(const QString& jid, const QStringList& addresses, const std::function<void()>& done);
 
 private:
     // An iq to the room; id is answered with the room's jid (or refused with the room's error).

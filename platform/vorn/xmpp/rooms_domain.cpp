@@ -9,6 +9,7 @@
 #include "zu/core/logging/logging.h"
 
 #include <QRandomGenerator>
+#include <QUuid>
 #include <QXmppClient.h>
 #include <QXmppPresence.h>
 #include <QXmppUtils.h>
@@ -25,6 +26,7 @@ RoomsDomain::RoomsDomain(DomainHost& connection)
     // First among the extensions: a room's presences and lines are the rooms' alone.
     , m_Claim(client(), [this](const QDomElement& stanza) { return claim(stanza); })
     , m_Administration(connection)
+    , m_Archive(connection)
     , m_OpenChats(connection)
 {
 }
@@ -39,8 +41,41 @@ QList<Request::Kind> RoomsDomain::kinds() const
         Request::RemoveRoomMembers, Request::KickOccupant, Request::SetOccupantModerator, Request::DestroyRoom};
 }
 
+bool RoomsDomain::takes(Request::Kind kind, const QVariantMap& payload) const
+{
+    if (kind == Request::StartChat) {
+        return payload.value(QStringLiteral("addresses")).toStringList().size() > 1
+            || payload.value(QStringLiteral("group")).toBool();
+    }
+    if (kind == Request::AddParticipants) {
+        const int session = payload.value(QStringLiteral("session")).toInt();
+        return account().isGroupSession(session) && !account().sessionAddress(session).isEmpty();
+    }
+    if (kind == Request::FetchChatHistory)
+        return account().isGroupSession(account().findSession(payload.value(QStringLiteral("address")).toString()));
+    return Domain::takes(kind, payload);
+}
+
 void RoomsDomain::handle(int id, Request::Kind kind, const QVariantMap& payload, const QString& secret)
 {
+    if (kind == Request::StartChat) {
+        startGroupChat(id, partiesOf(payload));
+        return;
+    }
+    if (kind == Request::AddParticipants) {
+        invite(id, payload);
+        return;
+    }
+    if (kind == Request::FetchChatHistory) {
+        const QString address = QXmppUtils::jidToBareJid(payload.value(QStringLiteral("address")).toString().trimmed());
+        QDateTime since = payload.value(QStringLiteral("since")).toDateTime();
+        const QDateTime deleted = account().historyDeletedAt.value(bareJidKey(address));
+        if (deleted.isValid() && (!since.isValid() || since < deleted))
+            since = deleted;
+        m_Archive.fetch(
+            id, address, account().findSession(address), since, payload.value(QStringLiteral("before")).toString());
+        return;
+    }
     // A room joined from a contact's action names it first among the parties' addresses.
     QString jid = payload.value(QStringLiteral("jid")).toString().trimmed();
     if (jid.isEmpty())
@@ -181,6 +216,20 @@ RoomsDomain::Room* RoomsDomain::room(const QString& jid)
     return it == m_Rooms.end() ? nullptr : &it.value();
 }
 
+bool RoomsDomain::trusts(const Room& room) const
+{
+    const QString service = m_Directory ? m_Directory->service() : QString();
+    return !service.isEmpty() && QXmppUtils::jidToDomain(room.jid).compare(service, Qt::CaseInsensitive) == 0;
+}
+
+QString RoomsDomain::lineId(const Room& room, const MucMessage& message) const
+{
+    // The archive's id for the line, from a room whose server strips those an occupant makes up.
+    if (trusts(room) && !message.stanzaId.isEmpty())
+        return RoomArchive::lineId(room.jid, message.stanzaId);
+    return QStringLiteral("room-") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
 void RoomsDomain::join(int id, const QString& jid, const QString& password)
 {
     if (Room* known = room(jid)) {
@@ -207,7 +256,8 @@ void RoomsDomain::join(int id, const QString& jid, const QString& password)
     Room fresh;
     fresh.jid = jid;
     fresh.nick = QXmppUtils::jidToUser(connection().bareJid());
-    fresh.password = password;
+    // An invitation that brought the password lets the user in without asking for it.
+    fresh.password = password.isEmpty() ? m_InvitedPasswords.value(roomKey(jid)) : password;
     fresh.joinRequests << id;
     sendJoin(m_Rooms.insert(roomKey(jid), fresh).value());
 }
@@ -244,6 +294,7 @@ void RoomsDomain::createRoom(int id, const QString& name)
 void RoomsDomain::finishJoin(Room& room)
 {
     room.password.clear();
+    m_InvitedPasswords.remove(roomKey(room.jid));
     const QList<int> requests = std::exchange(room.joinRequests, {});
     if (!requests.isEmpty() || room.rejoin) {
         setChatOpen(room);
@@ -283,7 +334,7 @@ void RoomsDomain::finishCreate(Room& room)
             m_Rooms.remove(roomKey(jid));
         }
     };
-    m_Administration.openNewRoom(jid, name, opened, refused);
+    m_Administration.openNewRoom(jid, name, false, opened, refused);
 }
 
 void RoomsDomain::failJoin(Room& room, const QString& condition)
@@ -310,6 +361,8 @@ void RoomsDomain::failJoin(Room& room, const QString& condition)
     const Room gone = m_Rooms.take(roomKey(room.jid));
     if (gone.createRequest)
         connection().refuse(gone.createRequest, error);
+    if (gone.startRequest)
+        connection().refuse(gone.startRequest, error);
     for (int id : gone.joinRequests)
         connection().refuse(id, error);
     // However the join was asked, the user's side hears why the room refused it.

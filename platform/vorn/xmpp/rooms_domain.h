@@ -6,6 +6,7 @@
 #include "vorn/xmpp/domain.h"
 #include "vorn/xmpp/open_room_chats.h"
 #include "vorn/xmpp/room_administration.h"
+#include "vorn/xmpp/room_archive.h"
 #include "vorn/xmpp/room_directory.h"
 #include "vorn/xmpp/stanza_claim.h"
 
@@ -17,11 +18,13 @@
 
 class QXmppClient;
 
+#include <functional>
 #include <memory>
 
 namespace Vorn {
 namespace Xmpp {
 
+struct MucInvitation;
 struct MucMessage;
 struct MucPresence;
 
@@ -36,6 +39,24 @@ struct MucPresence;
 // group chat is a group session of the account; its lines arrive as chatMessageReceived (the
 // chat domain sends the user's). Administration goes by the room's owner and admin iqs (its
 // RoomAdministration); the server decides who may (forbidden -> Refused).
+//
+// Trust: a room says who its occupants are (their real addresses) and keeps an archive id for each
+// line. Only a room of the room service the user's own server offers (the one its discovery finds)
+// is trusted with either: there the server itself vouches for the addresses (in a non-anonymous
+// room, or to a moderator) and strips archive ids an occupant makes up. In any other room an
+// occupant is known by the room's address for them (room/nick), which matches none of the user's
+// contacts, and each line gets an id of our own. A room's lines are kept under an id the program
+// makes (from the trusted room's archive id, so that the same line read again stays one line),
+// never the sender's; the room's history said under the user's nickname is someone's line, not
+// the user's own (the nickname may have been another's then).
+//
+// Invitations: a direct (XEP-0249) or mediated (XEP-0045) invitation into a room the user is not in
+// is told as an incoming group chat of the room (chatChanged, incoming); JoinRoom takes it up,
+// with the invitation's password when the request brings none. AddParticipants on a room's group
+// chat invites the parties (a member first where the user owns or administers the room); StartChat
+// with several parties (or "group") makes a private room ("private-...", members only, unlisted,
+// everyone's address shown), opens its group chat and invites them; its answer is the session.
+// FetchChatHistory of a room's address reads the room's own archive (RoomArchive).
 class RoomsDomain : public Domain
 {
     Q_OBJECT
@@ -44,6 +65,7 @@ public:
     ~RoomsDomain() override;
 
     QList<Vorn::Backend::Request::Kind> kinds() const override;
+    bool takes(Vorn::Backend::Request::Kind kind, const QVariantMap& payload) const override;
     void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
     void fillSignIn(Vorn::Backend::SignInResult& result) override;
     bool isReady() const override { return m_Ready; }
@@ -70,6 +92,8 @@ private:
         bool chatOpen = false; // JoinRoom asked: the user's group chat runs
         bool rejoin = false; // going back in after a reconnection, unasked
         bool created = false; // made by CreateRoom and not configured since
+        int startRequest = 0; // the StartChat that makes this private room
+        QStringList invitees; // whom that chat invites once the room is open
         QList<int> joinRequests; // JoinRoom requests waiting for the room's answer
         int createRequest = 0;
         QString createName;
@@ -94,6 +118,20 @@ private:
     // The user's group chat in the room runs (or no longer does), also for a reconnection.
     void setChatOpen(Room& room);
     Room* room(const QString& jid);
+    // Whether the room's claims (occupants' addresses, archive ids) are believed: see above.
+    bool trusts(const Room& room) const;
+    // The id a line of the room is kept under.
+    QString lineId(const Room& room, const MucMessage& message) const;
+
+    // Invitations both ways and private group chats (rooms_domain_invitations.cpp).
+    void onInvitation(const MucInvitation& invitation);
+    void invite(int id, const QVariantMap& payload);
+    void startGroupChat(int id, const QStringList& addresses);
+    void finishGroupChat(Room& room);
+    // Members first where the user may make them, then the room passes the invitations on.
+    void sendInvitations(const Room& room, const QStringList& addresses, const std::function<void()>& sent);
+    // Bare addresses of the request's parties other than the user: contact ids, uri, addresses.
+    QStringList partiesOf(const QVariantMap& payload) const;
 
     // What the rooms send (rooms_domain_occupants.cpp).
     bool claim(const QDomElement& stanza);
@@ -114,14 +152,15 @@ private:
     InstalledClaim m_Claim;
     std::unique_ptr<RoomDirectory> m_Directory;
     RoomAdministration m_Administration;
+    RoomArchive m_Archive;
     OpenRoomChats m_OpenChats;
     QHash<QString, Room> m_Rooms; // by lower-case jid: those joined or being joined
     QSet<QString> m_Leaving; // rooms left, until the room confirms it
     QHash<QString, QString> m_Names; // room names as the lists give them, by lower-case jid
+    QHash<QString, QString> m_InvitedPasswords; // the passwords invitations gave, by lower-case jid
     QList<Vorn::Backend::RoomRecord> m_SignInRooms;
     QList<Vorn::Backend::RoomRecord> m_SignInPublicRooms;
     bool m_Ready = true;
-    int m_NextMessage = 1;
 };
 
 } // namespace Xmpp

@@ -23,6 +23,15 @@ bool RoomsDomain::claim(const QDomElement& stanza)
             reflectPresence();
         return false;
     }
+    if (!presence && m_Archive.take(stanza))
+        return true;
+    if (!presence) {
+        const MucInvitation invitation = MucInvitation::parse(stanza);
+        if (invitation.isValid()) {
+            onInvitation(invitation);
+            return true;
+        }
+    }
     const QString bare = roomKey(QXmppUtils::jidToBareJid(from));
     Room* known = room(bare);
     if (!known) {
@@ -81,6 +90,8 @@ void RoomsDomain::onPresence(Room& room, const MucPresence& presence)
             return;
         if (presence.codes.contains(307))
             emit connection().roomOccupantKicked(room.jid, addressOf(room, gone));
+        else if (presence.codes.contains(301))
+            emit connection().roomOccupantBanned(room.jid, addressOf(room, gone));
         tellOccupants(room);
         return;
     }
@@ -111,6 +122,8 @@ void RoomsDomain::onPresence(Room& room, const MucPresence& presence)
         room.created = presence.codes.contains(201);
         if (room.createRequest)
             finishCreate(room);
+        if (room.startRequest)
+            finishGroupChat(room);
         finishJoin(room);
         return;
     }
@@ -149,16 +162,17 @@ void RoomsDomain::onMessage(Room& room, const MucMessage& message)
         return;
     const Backend::ChatRecord chat = chatRecord(room);
     Backend::ChatMessageRecord line;
-    line.id = message.id.isEmpty() ? QStringLiteral("room-%1").arg(m_NextMessage++) : message.id;
+    line.id = lineId(room, message);
     line.session = chat.session;
     line.chat = room.jid;
+    // What the room kept from before is said by whoever had the nickname then: known by it alone.
     const auto occupant = room.occupants.constFind(message.nick);
-    line.from = occupant != room.occupants.constEnd() ? addressOf(room, *occupant)
-                                                      : room.jid + QLatin1Char('/') + message.nick;
+    line.from = occupant != room.occupants.constEnd() && !message.delayed ? addressOf(room, *occupant)
+                                                                          : room.jid + QLatin1Char('/') + message.nick;
     line.fromName = message.nick;
     line.text = message.body;
     line.time = message.time;
-    line.incoming = message.nick != room.nick;
+    line.incoming = message.delayed || message.nick != room.nick;
     emit connection().chatMessageReceived(chat, line);
 }
 
@@ -166,8 +180,9 @@ QString RoomsDomain::addressOf(const Room& room, const Occupant& occupant) const
 {
     if (occupant.nick == room.nick)
         return connection().bareJid();
-    // Where the room hides who someone is, the occupant is known by the room's address for them.
-    return occupant.realJid.isEmpty() ? room.jid + QLatin1Char('/') + occupant.nick : occupant.realJid;
+    // Where the room hides who someone is, or is not believed, the occupant is known by the room's
+    // address for them.
+    return occupant.realJid.isEmpty() || !trusts(room) ? room.jid + QLatin1Char('/') + occupant.nick : occupant.realJid;
 }
 
 QList<OccupantRecord> RoomsDomain::occupantRecords(const Room& room) const

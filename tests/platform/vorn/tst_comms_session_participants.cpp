@@ -69,6 +69,7 @@ private slots:
     void cleanup();
     void occupantsBecomeRowsAndNotices();
     void noticesStartWithTheFirstKnownList();
+    void roomAddressesAreOnePersonEach();
     void roomAndCallShareARow();
     void conferencePartiesFollowTheCall();
     void ownerControlsReachTheService_data();
@@ -187,6 +188,31 @@ void TestCommsSessionParticipants::noticesStartWithTheFirstKnownList()
     QCOMPARE(rows(&pair), (QStringList {"Xena:1:4:me", "Ada:1:4"}));
     QCOMPARE(pairAdded.count(), 0);
     QCOMPARE(removed.count(), 0);
+}
+
+void TestCommsSessionParticipants::roomAddressesAreOnePersonEach()
+{
+    CommsSessionParticipants model(contacts(), {User}, nullptr);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy removed(&model, &CommsSessionParticipants::participantRemoved);
+    // A room that hides who its occupants are names each by its own address for them; a nickname
+    // that is a contact's or the user's name makes nobody that contact or the user.
+    const QString room = QStringLiteral("den@rooms.example.net");
+    model.setRoomOccupants({{room + QStringLiteral("/ada"), QStringLiteral("ada"), OccupantRecord::Owner},
+        {room + QStringLiteral("/cy"), QStringLiteral("cy"), OccupantRecord::Member},
+        {room + QStringLiteral("/x"), QStringLiteral("x"), OccupantRecord::Member},
+        {User, QStringLiteral("Xena"), OccupantRecord::Member}});
+    QCOMPARE(rows(&model), (QStringList {"ada:1:6", "cy:1:4", "x:1:4", "Xena:1:4:me"}));
+    for (CommsSessionParticipant* participant : model.getParticipantsExcludeSelf())
+        QVERIFY2(!participant->getContact(), qPrintable(participant->getName()));
+
+    // One of them leaves: only that one.
+    model.setRoomOccupants({{room + QStringLiteral("/ada"), QStringLiteral("ada"), OccupantRecord::Owner},
+        {room + QStringLiteral("/x"), QStringLiteral("x"), OccupantRecord::Member},
+        {User, QStringLiteral("Xena"), OccupantRecord::Member}});
+    QCOMPARE(rows(&model), (QStringList {"ada:1:6", "x:1:4", "Xena:1:4:me"}));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(0).toString(), QStringLiteral("cy"));
 }
 
 void TestCommsSessionParticipants::roomAndCallShareARow()

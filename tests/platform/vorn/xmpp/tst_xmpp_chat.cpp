@@ -73,7 +73,7 @@ private slots:
     void serversStampDatesWhatItKeptForTheUser();
     void refusedMessageTimesOutAtOnce();
     void closingTellsTheParty();
-    void groupChatNeedsARoom();
+    void chatNeedsAPartysAddress();
     void roomChatGoesToTheRoom();
     void historyComesFromTheArchive();
     void longHistoryComesNewestFirst();
@@ -509,23 +509,10 @@ void TestXmppChat::closingTellsTheParty()
     QCOMPARE(QSet<int>({ended.at(1).at(0).toInt(), ended.at(2).at(0).toInt()}), QSet<int>({first, second}));
 }
 
-void TestXmppChat::groupChatNeedsARoom()
+// A chat with several parties, or a group chat, is a private room's (tst_xmpp_room_invitations).
+void TestXmppChat::chatNeedsAPartysAddress()
 {
     RequestError refused;
-    QVERIFY(!m_Alice
-                 ->ask(Request::StartChat,
-                     {{QStringLiteral("addresses"), QStringList {m_Server.jid(QStringLiteral("bob"))}},
-                         {QStringLiteral("group"), true}},
-                     &refused)
-                 .isValid());
-    QCOMPARE(refused.code, RequestError::Refused);
-    QVERIFY(!m_Alice
-                 ->ask(Request::StartChat,
-                     {{QStringLiteral("addresses"),
-                         QStringList {m_Server.jid(QStringLiteral("bob")), m_Server.jid(QStringLiteral("carol"))}}},
-                     &refused)
-                 .isValid());
-    QCOMPARE(refused.code, RequestError::Refused);
     QVERIFY(!m_Alice
                  ->ask(Request::StartChat, {{QStringLiteral("addresses"), QStringList {QStringLiteral("no address")}}},
                      &refused)

@@ -1,15 +1,15 @@
-#include "support/private_xmpp_server.h"
-#include "support/xmpp_peer.h"
-#include "xmpp_signing.h"
+#include "room_requests.h"
 
 #include "vorn/backend/connection.h"
-#include "vorn/configuration/config.h"
 #include "vorn/controllers/chat_error.h"
+#include "vorn/controllers/chat_interface.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/xmpp_chat.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
-#include "vorn/sessions/session_manager.h"
-#include "vorn/utils/credentials/user_credentials.h"
+#include "vorn/data/comms_session_participant.h"
+#include "vorn/models/comms_session_participants.h"
 #include "vorn/xmpp/service.h"
-#include "zu/bytes.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -24,45 +24,17 @@ using Vorn::Backend::OccupantRecord;
 using Vorn::Backend::Request;
 using Vorn::Backend::RequestError;
 using Vorn::Backend::RoomRecord;
+using XmppTest::Answer;
+using XmppTest::ask;
+using XmppTest::jid;
+using XmppTest::lastOccupants;
 
 namespace {
 
 const QString AdaPassword = QStringLiteral("ada-secret");
 const QString CarolPassword = QStringLiteral("carol-secret");
-
-// A request's answer: the result, or the error it was refused with.
-struct Answer
-{
-    bool answered = false;
-    QVariant result;
-    RequestError error;
-};
-
-Answer ask(XmppTest::Signing& signing, Request::Kind kind, const QVariantMap& payload, const QString& secret = {})
-{
-    Answer answer;
-    int error = 0;
-    if (!signing.ask(kind, payload, &answer.result, &error, secret))
-        return answer;
-    answer.answered = error == 0;
-    answer.error = RequestError(RequestError::Code(error));
-    return answer;
-}
-
-QVariantMap jid(const QString& room)
-{
-    return {{QStringLiteral("jid"), room}};
-}
-
-// The last occupants list the connection heard for the room.
-QList<OccupantRecord> lastOccupants(const QSignalSpy& spy, const QString& room)
-{
-    for (int i = spy.size() - 1; i >= 0; --i) {
-        if (spy.at(i).at(0).toString() == room)
-            return spy.at(i).at(1).value<QList<OccupantRecord>>();
-    }
-    return {};
-}
+const QString DavePassword = QStringLiteral("dave-secret");
+const QString ErinPassword = QStringLiteral("erin-secret");
 
 int affiliationOf(const QList<OccupantRecord>& occupants, const QString& address)
 {
@@ -92,6 +64,9 @@ private slots:
     void publicRoomsAreListed();
     void reconnectionGoesBackIntoOpenRooms();
     void sessionJoinsWithThePassword();
+    void sessionListsEveryOccupantAndWhyTheyGo();
+    void historyComesFromTheRoomsArchive_data();
+    void historyComesFromTheRoomsArchive();
 
 private:
     // Ada, signed in through the back end; null on failure.
@@ -112,6 +87,8 @@ void TestXmppRooms::initTestCase()
     QString error;
     QVERIFY2(m_Server.createAccount(QStringLiteral("ada"), AdaPassword, &error), qPrintable(error));
     QVERIFY2(m_Server.createAccount(QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QVERIFY2(m_Server.createAccount(QStringLiteral("dave"), DavePassword, &error), qPrintable(error));
+    QVERIFY2(m_Server.createAccount(QStringLiteral("erin"), ErinPassword, &error), qPrintable(error));
     QVERIFY2(m_Server.start(&error), qPrintable(error));
     m_Server.trustCaCertificate();
 }
@@ -556,20 +533,9 @@ void TestXmppRooms::sessionJoinsWithThePassword()
                  {{QStringLiteral("muc#roomconfig_roomsecret"), QStringLiteral("upstairs")}}, &error),
         qPrintable(error));
 
-    // The platform's own session, as the program signs in: a configuration with XMPP on (361).
-    const QByteArray xml("<configuration name=\"XMPP\"><value id=\"361\">true</value></configuration>");
-    const Vorn::Configuration::Config config(Zu::Bytes::Use(xml.constData(), size_t(xml.size())), QString());
-    Vorn::Utils::Credentials::CredentialsData data;
-    data.setUsername(m_Server.jid(QStringLiteral("ada")));
-    data.setPassword(AdaPassword);
-    Vorn::Utils::Credentials::UserCredentials credentials;
-    credentials.setCredentials(Vorn::Utils::Credentials::IVQ, data);
-    Vorn::Sessions::SessionManager session(&m_Service, credentials, &config,
-        QStringLiteral("xmpp://localhost:%1").arg(m_Server.port()), nullptr, Vorn::Sessions::SessionManager::Options(),
-        nullptr);
-    QSignalSpy opened(&session, &Vorn::Sessions::SessionManager::opened);
-    session.start();
-    QVERIFY(opened.wait(XmppPeer::Timeout));
+    XmppTest::PlatformSession ada(&m_Service, m_Server, QStringLiteral("ada"), AdaPassword);
+    QVERIFY(ada.open());
+    Vorn::Sessions::SessionManager& session = *ada.session;
 
     using Vorn::Controllers::ChatError;
     using Vorn::Controllers::XmppChatController;
@@ -588,6 +554,146 @@ void TestXmppRooms::sessionJoinsWithThePassword()
     QTRY_COMPARE(rooms->occupants(room).size(), 2);
     // The room's group chat is the session's.
     QTRY_VERIFY(rooms->roomChat(room));
+}
+
+void TestXmppRooms::sessionListsEveryOccupantAndWhyTheyGo()
+{
+    using Vorn::Data::CommsSessionParticipant;
+    using Vorn::Models::CommsSessionParticipants;
+    XmppPeer carol;
+    XmppPeer dave;
+    XmppPeer erin;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QVERIFY2(dave.signIn(m_Server, QStringLiteral("dave"), DavePassword, &error), qPrintable(error));
+    QVERIFY2(erin.signIn(m_Server, QStringLiteral("erin"), ErinPassword, &error), qPrintable(error));
+    const QString room = QStringLiteral("hall@conference.localhost");
+    QVERIFY2(
+        carol.createRoom(room, QStringLiteral("carol"), {{QStringLiteral("muc#roomconfig_publicroom"), true}}, &error),
+        qPrintable(error));
+    QXmppMucRoom* carolsRoom = carol.rooms().addRoom(room);
+    QXmppMucRoom* davesRoom = dave.joinRoom(room, QStringLiteral("dave"), QString(), &error);
+    QVERIFY2(davesRoom, qPrintable(error));
+    QVERIFY2(erin.joinRoom(room, QStringLiteral("erin"), QString(), &error), qPrintable(error));
+
+    XmppTest::PlatformSession ada(&m_Service, m_Server, QStringLiteral("ada"), AdaPassword);
+    QVERIFY(ada.open());
+    Vorn::Controllers::XmppChatController* rooms = ada.session->getXmppChatController();
+    QVERIFY(rooms);
+    const auto listed = [rooms, &room] {
+        for (const RoomRecord& listedRoom : rooms->publicRooms()) {
+            if (listedRoom.jid == room)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(listed());
+    rooms->joinRoom(room);
+    QTRY_VERIFY_WITH_TIMEOUT(rooms->roomChat(room), XmppPeer::Timeout);
+    Vorn::Controllers::CommunicationSession* session = nullptr;
+    for (Vorn::Controllers::CommunicationSession* candidate : ada.session->getCommsSessionController()->commsList()) {
+        if (candidate->getChatInterface() == static_cast<Vorn::Controllers::ChatInterface*>(rooms->roomChat(room)))
+            session = candidate;
+    }
+    QVERIFY(session);
+    CommsSessionParticipants* participants = session->getParticipants();
+    QVERIFY(participants);
+    // Everyone in the room is a row of their own, under the nickname the room knows them by.
+    const auto names = [participants] {
+        QStringList found;
+        for (const CommsSessionParticipant* participant : participants->getParticipantsExcludeSelf())
+            found << participant->getName();
+        found.sort();
+        return found;
+    };
+    QTRY_COMPARE(names(), (QStringList {"carol", "dave", "erin"}));
+    QVERIFY(participants->getOwnParticipant());
+    QCOMPARE(participants->rowCount(), 4);
+
+    // Who goes, and why, is announced for each.
+    QSignalSpy removed(participants, &CommsSessionParticipants::participantRemoved);
+    const struct
+    {
+        QString name;
+        std::function<bool()> send;
+        CommsSessionParticipant::ParticipantLeaveReason reason;
+    } departures[] = {
+        {QStringLiteral("dave"), [&] { return carolsRoom->kick(room + QStringLiteral("/dave"), QString()); },
+            CommsSessionParticipant::LeaveKicked},
+        {QStringLiteral("erin"), [&] { return carolsRoom->ban(erin.bareJid(), QString()); },
+            CommsSessionParticipant::LeaveBanned},
+        {QStringLiteral("dave"),
+            [&] { return dave.joinRoom(room, QStringLiteral("dave"), QString(), &error) && davesRoom->leave(); },
+            CommsSessionParticipant::LeaveNormal},
+    };
+    for (const auto& departure : departures) {
+        removed.clear();
+        QVERIFY(departure.send());
+        QTRY_VERIFY(!removed.isEmpty());
+        QCOMPARE(removed.last().at(0).toString(), departure.name);
+        QCOMPARE(removed.last().at(2).value<CommsSessionParticipant::ParticipantLeaveReason>(), departure.reason);
+    }
+    QTRY_COMPARE(names(), QStringList {"carol"});
+
+    // The owner ends the room: it leaves the user's lists.
+    XmppTest::DestroyRoomIq destroy(room);
+    QVERIFY(carol.client().sendPacket(destroy));
+    QTRY_VERIFY(!listed());
+    QTRY_VERIFY(!rooms->roomChat(room) || rooms->occupants(room).isEmpty());
+}
+
+void TestXmppRooms::historyComesFromTheRoomsArchive_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<bool>("archived");
+    QTest::newRow("a room that keeps an archive")
+        << QStringLiteral("minutes@") + QLatin1String(PrivateXmppServer::RoomService) << true;
+    QTest::newRow("one that keeps none") << QStringLiteral("minutes@")
+            + QLatin1String(PrivateXmppServer::ForeignRoomService)
+                                         << false;
+}
+
+void TestXmppRooms::historyComesFromTheRoomsArchive()
+{
+    QFETCH(QString, room);
+    QFETCH(bool, archived);
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QVERIFY2(carol.createRoom(
+                 room, QStringLiteral("carol"), {{QStringLiteral("muc#roomconfig_persistentroom"), true}}, &error),
+        qPrintable(error));
+    QXmppMucRoom* carolsRoom = carol.rooms().addRoom(room);
+    const QStringList said {QStringLiteral("Item one"), QStringLiteral("Item two")};
+    for (const QString& text : said)
+        QVERIFY(carolsRoom->sendMessage(text));
+    QVERIFY(carol.sync());
+
+    auto ada = signIn();
+    QVERIFY(ada);
+    QSignalSpy lines(ada->connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
+    QVERIFY(ask(*ada, Request::JoinRoom, jid(room)).answered);
+    // What the room replays on joining comes first.
+    QTRY_COMPARE(lines.size(), said.size());
+
+    const Answer history = ask(*ada, Request::FetchChatHistory, {{QStringLiteral("address"), room}});
+    QVERIFY2(history.answered, qPrintable(history.error.text));
+    const Vorn::Backend::ChatHistoryPage page = history.result.value<Vorn::Backend::ChatHistoryPage>();
+    if (!archived) {
+        QVERIFY(page.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(page.messages.size(), said.size());
+    QVERIFY(page.before.isEmpty());
+    for (int i = 0; i < said.size(); ++i) {
+        const ChatMessageRecord& line = page.messages.at(i);
+        QCOMPARE(line.text, said.at(i));
+        QCOMPARE(line.from, room + QStringLiteral("/carol"));
+        QCOMPARE(line.fromName, QStringLiteral("carol"));
+        QVERIFY(line.incoming);
+        // The same line read twice is kept once: replayed and archived, one id.
+        QCOMPARE(line.id, lines.at(i).at(1).value<ChatMessageRecord>().id);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestXmppRooms)

@@ -42,7 +42,7 @@ QString ConversationRows::timedNotice(const QString& text, const QString& name)
     return notice(text.arg(ChatTextFormatter::isolated(name), ChatTextFormatter::escape(time)));
 }
 
-QString ConversationRows::displayNameOf(const QString& id) const
+QString ConversationRows::displayNameOf(const QString& id, const QString& messageName) const
 {
     const auto known = m_Names.constFind(id);
     if (known != m_Names.constEnd()) {
@@ -50,7 +50,7 @@ QString ConversationRows::displayNameOf(const QString& id) const
         return known.value();
     }
     ZU_LOG_TRACE << "FromMessage: " << id;
-    return id;
+    return messageName.trimmed().isEmpty() ? id : messageName;
 }
 
 } // namespace Chat

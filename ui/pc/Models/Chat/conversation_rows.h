@@ -58,9 +58,13 @@ public:
 
     const QString& ownName() const { return m_OwnName; }
     void setOwnName(const QString& name) { m_OwnName = name; }
-    // A participant's name, or the id while it has none.
-    QString displayNameOf(const QString& id) const;
-    QString nameOf(bool local, const QString& id) const { return local ? m_OwnName : displayNameOf(id); }
+    // A sender without a participant's name goes by the name its message gave (a room's nickname),
+    // else by its id.
+    QString displayNameOf(const QString& id, const QString& messageName = QString()) const;
+    QString nameOf(bool local, const QString& id, const QString& messageName = QString()) const
+    {
+        return local ? m_OwnName : displayNameOf(id, messageName);
+    }
     void setName(const QString& id, const QString& name) { m_Names.insert(id, name); }
     const QHash<QString, QString>& names() const { return m_Names; }
 

@@ -132,8 +132,8 @@ QString MessageModel::messageHtml(const Data& message)
     const bool local = message.direction() == Data::Outgoing;
     QString html = m_Rows.dateRow(message.timeStamp());
     if (message.getIsFirstMessage()) {
-        html += m_Rows.senderRow(
-            local, message.senderId(), m_Rows.nameOf(local, message.senderId()), message.timeStamp());
+        html += m_Rows.senderRow(local, message.senderId(),
+            m_Rows.nameOf(local, message.senderId(), message.senderName()), message.timeStamp());
     }
     html += messageContent(message);
     m_Rows.passMessage(message.senderId(), message.timeStamp());

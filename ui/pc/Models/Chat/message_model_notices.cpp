@@ -45,6 +45,8 @@ void MessageModel::participantRemoved(const QString& name, int affiliation, int 
         text = tr("%1's request to join your room has been declined %2");
     else if (inRoom && reason == Participant::LeaveKicked)
         text = tr("%1 has been dismissed %2");
+    else if (inRoom && reason == Participant::LeaveBanned)
+        text = tr("%1 has been banned %2");
     else if (inRoom)
         text = tr("%1 has left the room %2");
     else

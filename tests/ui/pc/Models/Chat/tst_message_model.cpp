@@ -4,6 +4,8 @@
 #include "support/theme_resources.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/data/comms_session_participant.h"
+#include "vorn/data/message_data.h"
+#include "vorn/models/chat_model.h"
 #include "vorn/settings/settings.h"
 
 #include <QSignalSpy>
@@ -58,6 +60,7 @@ private slots:
     void typers_data();
     void typers();
     void namesReachThePage();
+    void roomSenderGoesByNickname();
     void styleChangeRedrawsThePage();
     void defaultSaveName_data();
     void defaultSaveName();
@@ -198,6 +201,9 @@ void TestMessageModel::notices_data()
     QTest::newRow("guest dismissed") << QByteArray("participantRemoved")
                                      << QVariantList {"Bo", int(Participant::Guest), int(Participant::LeaveKicked)}
                                      << QStringLiteral("<bdi>Bo</bdi> has been dismissed ");
+    QTest::newRow("member banned") << QByteArray("participantRemoved")
+                                   << QVariantList {"Bo", int(Participant::Member), int(Participant::LeaveBanned)}
+                                   << QStringLiteral("<bdi>Bo</bdi> has been banned ");
     QTest::newRow("member left room") << QByteArray("participantRemoved")
                                       << QVariantList {"Bo", int(Participant::Member), int(Participant::LeaveNormal)}
                                       << QStringLiteral("<bdi>Bo</bdi> has left the room ");
@@ -334,6 +340,41 @@ void TestMessageModel::namesReachThePage()
     loadPage(*model);
     QCOMPARE(names.count(), 2);
     QCOMPARE(names.last().at(0).toString(), QStringLiteral("annabergexamplecom"));
+}
+
+void TestMessageModel::roomSenderGoesByNickname()
+{
+    using Vorn::Data::Message::Data;
+    auto model = makeModel();
+    Vorn::Models::ChatModel chat;
+    model->setSourceModel(&chat);
+    loadPage(*model);
+    QSignalSpy added(model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    // A room occupant nobody has named is shown by the nickname the line came with, as text;
+    // without one, by its address.
+    const struct
+    {
+        QString sender;
+        QString nick;
+        QString shown;
+    } lines[] = {
+        {QStringLiteral("den@rooms.example.net/bo"), QStringLiteral("<b>Bo</b>"),
+            QStringLiteral("&lt;b&gt;Bo&lt;/b&gt;")},
+        {QStringLiteral("den@rooms.example.net/cy"), QString(), QStringLiteral("den@rooms.example.net/cy")},
+    };
+    for (const auto& line : lines) {
+        Data message(line.sender + QStringLiteral("-1"), Data::Incoming, QDateTime::currentDateTime(), line.sender,
+            QStringLiteral("hi"), 0);
+        message.setSenderName(line.nick);
+        message.setIsFirstMessage(true);
+        added.clear();
+        chat.appendMessage(message);
+        QCOMPARE(added.count(), 1);
+        const QString fragment = added.first().at(0).toString();
+        QVERIFY2(fragment.contains(QStringLiteral("'>%1</span>").arg(line.shown)), qPrintable(fragment));
+        if (!line.nick.isEmpty())
+            QVERIFY2(!fragment.contains(line.sender), qPrintable(fragment));
+    }
 }
 
 void TestMessageModel::styleChangeRedrawsThePage()

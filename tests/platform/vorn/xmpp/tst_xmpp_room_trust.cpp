@@ -1,0 +1,220 @@
+#include "room_requests.h"
+
+#include "vorn/backend/connection.h"
+#include "vorn/xmpp/service.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <QXmppMucManager.h>
+
+using Vorn::Backend::ChatMessageRecord;
+using Vorn::Backend::OccupantRecord;
+using Vorn::Backend::Request;
+using XmppTest::jid;
+using XmppTest::lastOccupants;
+
+namespace {
+
+const QString AdaPassword = QStringLiteral("ada-secret");
+const QString CarolPassword = QStringLiteral("carol-secret");
+
+QList<ChatMessageRecord> lines(const QSignalSpy& spy)
+{
+    QList<ChatMessageRecord> found;
+    for (const QList<QVariant>& arguments : spy)
+        found << arguments.at(1).value<ChatMessageRecord>();
+    return found;
+}
+
+QStringList idsOf(const QList<ChatMessageRecord>& records)
+{
+    QStringList ids;
+    for (const ChatMessageRecord& record : records)
+        ids << record.id;
+    return ids;
+}
+
+} // namespace
+
+// What a room may make the user believe, against a private XMPP server whose occupants are plain XMPP
+// clients: who its occupants are, which stored lines a new one replaces, and who said a line of
+// its history.
+class TestXmppRoomTrust : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void onlyTheOwnServersRoomsSayWhoSomeoneIs_data();
+    void onlyTheOwnServersRoomsSayWhoSomeoneIs();
+    void occupantCannotOverwriteEarlierLines();
+    void historyUnderTheUsersNickIsSomeoneElses();
+
+private:
+    std::unique_ptr<XmppTest::Signing> signIn(const QString& ticket = QString(), QString* newTicket = nullptr);
+
+    // The server ZARN_XMPP_SERVER names.
+    const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
+    PrivateXmppServer& m_Server = *m_OwnServer;
+    Vorn::Xmpp::Service m_Service;
+};
+
+void TestXmppRoomTrust::initTestCase()
+{
+    qRegisterMetaType<QList<OccupantRecord>>();
+    QString error;
+    QVERIFY2(m_Server.createAccount(QStringLiteral("ada"), AdaPassword, &error), qPrintable(error));
+    QVERIFY2(m_Server.createAccount(QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    m_Server.trustCaCertificate();
+}
+
+void TestXmppRoomTrust::cleanup()
+{
+    m_Server.printLogIfFailed();
+}
+
+std::unique_ptr<XmppTest::Signing> TestXmppRoomTrust::signIn(const QString& ticket, QString* newTicket)
+{
+    auto ada = std::make_unique<XmppTest::Signing>(m_Service, XmppTest::loginAddress(m_Server));
+    if (!ada->signIn(m_Server.jid(QStringLiteral("ada")), ticket.isEmpty() ? AdaPassword : ticket, !ticket.isEmpty())
+        || ada->signedIn.isEmpty())
+        return nullptr;
+    if (newTicket)
+        *newTicket = ada->result().ticket;
+    return ada;
+}
+
+void TestXmppRoomTrust::onlyTheOwnServersRoomsSayWhoSomeoneIs_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<bool>("believed");
+    QTest::newRow("the own server's room service") << QString::fromLatin1(PrivateXmppServer::RoomService) << true;
+    QTest::newRow("another server's") << QString::fromLatin1(PrivateXmppServer::ForeignRoomService) << false;
+}
+
+void TestXmppRoomTrust::onlyTheOwnServersRoomsSayWhoSomeoneIs()
+{
+    QFETCH(QString, service);
+    QFETCH(bool, believed);
+    // A room that shows everyone's address: what it claims for Carol is believed only where the
+    // user's own server vouches for it.
+    const QString room = QStringLiteral("open-book@") + service;
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QVERIFY2(carol.createRoom(room, QStringLiteral("carol"),
+                 {{QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone")}}, &error),
+        qPrintable(error));
+
+    auto ada = signIn();
+    QVERIFY(ada);
+    QSignalSpy occupants(ada->connection.get(), &Vorn::Backend::Connection::roomOccupantsChanged);
+    QVERIFY(ask(*ada, Request::JoinRoom, jid(room)).answered);
+    QTRY_COMPARE(lastOccupants(occupants, room).size(), 2);
+    QStringList addresses;
+    for (const OccupantRecord& occupant : lastOccupants(occupants, room))
+        addresses << occupant.address;
+    const QString carolAddress = believed ? carol.bareJid() : room + QStringLiteral("/carol");
+    QVERIFY2(addresses.contains(carolAddress), qPrintable(addresses.join(QLatin1Char(' '))));
+    QVERIFY(addresses.contains(m_Server.jid(QStringLiteral("ada"))));
+}
+
+void TestXmppRoomTrust::occupantCannotOverwriteEarlierLines()
+{
+    const QString room = QStringLiteral("ledger@conference.localhost");
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QXmppMucRoom* carolsRoom = carol.joinRoom(room, QStringLiteral("carol"), QString(), &error);
+    QVERIFY2(carolsRoom, qPrintable(error));
+
+    QString ticket;
+    auto ada = signIn(QString(), &ticket);
+    QVERIFY(ada);
+    QSignalSpy received(ada->connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
+    QVERIFY(ask(*ada, Request::JoinRoom, jid(room)).answered);
+
+    // Carol says a line, then another under the first one's id and the archive id the room gave it.
+    const auto say = [&](const QString& text, const QString& stanzaId) {
+        QXmppMessage line;
+        line.setTo(room);
+        line.setType(QXmppMessage::GroupChat);
+        line.setId(QStringLiteral("same-id"));
+        line.setBody(text);
+        if (!stanzaId.isEmpty()) {
+            line.setStanzaId(stanzaId);
+            line.setStanzaIdBy(room);
+        }
+        return carol.client().sendPacket(line);
+    };
+    QVERIFY(say(QStringLiteral("first"), QString()));
+    QTRY_COMPARE(lines(received).size(), 1);
+    QString archived;
+    QTRY_VERIFY(std::any_of(carol.messages().cbegin(), carol.messages().cend(), [&archived](const QXmppMessage& echo) {
+        if (echo.body() == QLatin1String("first"))
+            archived = echo.stanzaId();
+        return !archived.isEmpty();
+    }));
+    QVERIFY(say(QStringLiteral("second"), archived));
+    QTRY_COMPARE(lines(received).size(), 2);
+    const QList<ChatMessageRecord> said = lines(received);
+    QCOMPARE(said.at(1).text, QStringLiteral("second"));
+    QVERIFY(!idsOf(said).contains(QStringLiteral("same-id")));
+    QVERIFY2(said.at(0).id != said.at(1).id, qPrintable(said.at(0).id));
+
+    // After a reconnection the room's history comes again as the same lines, and what is said
+    // next never takes an earlier line's id.
+    ada.reset();
+    ada = signIn(ticket);
+    QVERIFY(ada);
+    QSignalSpy again(ada->connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
+    QTRY_VERIFY(carolsRoom->participants().contains(room + QStringLiteral("/ada")));
+    QVERIFY(say(QStringLiteral("third"), archived));
+    const auto saidThird = [&again] {
+        const QList<ChatMessageRecord> heard = lines(again);
+        return std::any_of(heard.cbegin(), heard.cend(),
+            [](const ChatMessageRecord& line) { return line.text == QLatin1String("third"); });
+    };
+    QTRY_VERIFY(saidThird());
+    for (const ChatMessageRecord& line : lines(again)) {
+        if (line.text == QLatin1String("third"))
+            QVERIFY2(!idsOf(said).contains(line.id), qPrintable(line.id));
+        else
+            QCOMPARE(line.id, said.at(line.text == QLatin1String("first") ? 0 : 1).id);
+    }
+}
+
+void TestXmppRoomTrust::historyUnderTheUsersNickIsSomeoneElses()
+{
+    const QString room = QStringLiteral("masquerade@conference.localhost");
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QVERIFY2(carol.createRoom(
+                 room, QStringLiteral("carol"), {{QStringLiteral("muc#roomconfig_persistentroom"), true}}, &error),
+        qPrintable(error));
+    // Carol speaks under the user's nickname while the user is away.
+    QXmppMucRoom* carolsRoom = carol.rooms().addRoom(room);
+    carolsRoom->setNickName(QStringLiteral("ada"));
+    QTRY_COMPARE(carolsRoom->nickName(), QStringLiteral("ada"));
+    QVERIFY(carolsRoom->sendMessage(QStringLiteral("Transfer the money")));
+    QVERIFY(carol.sync());
+    QVERIFY(carolsRoom->leave());
+    QTRY_VERIFY(!carolsRoom->isJoined());
+
+    auto ada = signIn();
+    QVERIFY(ada);
+    QSignalSpy received(ada->connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
+    QVERIFY(ask(*ada, Request::JoinRoom, jid(room)).answered);
+    QTRY_COMPARE(lines(received).size(), 1);
+    const ChatMessageRecord line = lines(received).at(0);
+    QCOMPARE(line.text, QStringLiteral("Transfer the money"));
+    QVERIFY(line.incoming);
+    QCOMPARE(line.from, room + QStringLiteral("/ada"));
+    QCOMPARE(line.fromName, QStringLiteral("ada"));
+}
+
+QTEST_GUILESS_MAIN(TestXmppRoomTrust)
+#include "tst_xmpp_room_trust.moc"
