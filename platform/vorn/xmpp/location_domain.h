@@ -17,7 +17,7 @@ namespace Xmpp {
 // location publishes none. The sign-in result carries the location last published, from any of
 // the user's clients (publishedLocation). The client asks the server for the events of locations
 // (its capabilities name them): a contact's new location comes as contactUpdated, with its
-// description and the time the contact published it; one of the user's other clients' as
+// description and the time the event came; one of the user's other clients' as
 // ownLocationChanged. Events from anyone not in the roster, or not from a bare JID, are dropped.
 class LocationDomain : public Domain
 {
