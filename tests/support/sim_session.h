@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // A simulated service loaded with a fixture and one platform session signed in to it: the fixture of
@@ -26,13 +27,20 @@ struct SimSession
         config = SimFixtures::config(QStringLiteral("A"));
     }
 
-    // Starts a session that reconnects quickly, and waits until it has opened.
-    void signIn(const QString& user, const QString& password)
+    // Starts a session that reconnects quickly, and waits until it has opened. whenOpened runs as
+    // the session opens, where the program makes what listens to it.
+    void signIn(const QString& user, const QString& password,
+        const std::function<void(Vorn::Sessions::SessionManager&)>& whenOpened = {})
     {
         Vorn::Sessions::SessionManager::Options options;
         options.reconnectDelay = 10;
         session = std::make_unique<Vorn::Sessions::SessionManager>(service.get(),
             SimFixtures::credentials(user, password), config.get(), QString(), nullptr, options, nullptr);
+        if (whenOpened) {
+            Vorn::Sessions::SessionManager* opening = session.get();
+            QObject::connect(
+                opening, &Vorn::Sessions::SessionManager::opened, [opening, whenOpened] { whenOpened(*opening); });
+        }
         QSignalSpy opened(session.get(), &Vorn::Sessions::SessionManager::opened);
         session->start();
         QVERIFY(opened.wait());

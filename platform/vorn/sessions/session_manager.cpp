@@ -173,6 +173,8 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     m_Opened = true;
     ZU_LOG_INFO << "Signed in " << m_User;
     emit opened();
+    if (!m_Finished && !m_SigningOut)
+        loadChats(result);
     if (SubSession* xmpp = getSubSession(SubSession::XMPP); xmpp && xmpp->isEnabled() && result.presenceRules)
         xmpp->setPresenceRulesEnabled();
 }
@@ -410,17 +412,25 @@ void SessionManager::load(const Vorn::Backend::SignInResult& result)
         updateHistoryRecords(result.history);
     setMessageWaitingCount(result.messageWaiting);
     m_CallsEndpoint->load(result.calls);
-    if (getChatEndpoint()) {
-        const QString own = result.own.imAddress();
-        getChatEndpoint()->setOwnAddress(own);
-        getChatEndpoint()->load(result.chats);
-        if (Controllers::FtController* transfers = getFtController()) {
-            transfers->setOwnAddress(own);
-            transfers->load(result.fileTransfers);
-        }
-    }
+    // The first sign-in's chats come once the session has opened.
+    if (m_Opened)
+        loadChats(result);
     if (getBlfController())
         getBlfController()->load(result.busyLampLines);
+}
+
+void SessionManager::loadChats(const Vorn::Backend::SignInResult& result)
+{
+    Controllers::ChatEndpoint* chats = getChatEndpoint();
+    if (!chats)
+        return;
+    const QString own = result.own.imAddress();
+    chats->setOwnAddress(own);
+    chats->load(result.chats);
+    if (Controllers::FtController* transfers = getFtController()) {
+        transfers->setOwnAddress(own);
+        transfers->load(result.fileTransfers);
+    }
 }
 
 void SessionManager::createSubSessions(const Vorn::Backend::SignInResult& account)

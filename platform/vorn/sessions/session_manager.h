@@ -56,9 +56,11 @@ namespace Sessions {
 // abandoned the same way.
 //
 // The contacts manager, the history and the message-waiting count are made from the sign-in result
-// when the service accepts the user, before opened(); they follow the service's changes from then
-// on (through the domains' endpoints) and are brought up to date after a reconnection. Requests go
-// through the session's RequestChannel, over the connection signed in at the time.
+// when the service accepts the user, before opened(); the chats under way (and their file
+// transfers) right after opened(), once those who show chats listen. All follow the service's
+// changes from then on (through the domains' endpoints) and are brought up to date after a
+// reconnection. Requests go through the session's RequestChannel, over the connection signed in
+// at the time.
 //
 // Sub-sessions: SIP, XMPP and IVQ, made when the service accepts the user; each is enabled when
 // the account has that service, XMPP also only with the configuration's XMPP chat and presence flag. An enabled one
@@ -140,6 +142,9 @@ private:
     void createBlfController(const Vorn::Backend::SignInResult& result);
     void attachEndpoints();
     void load(const Vorn::Backend::SignInResult& result);
+    // The chats and file transfers under way. At the first sign-in only after opened(): those
+    // who show a chat listen by then, and meet those of the sign-in as any new one.
+    void loadChats(const Vorn::Backend::SignInResult& result);
     // Every enabled sub-session that is running (not None).
     void setSubSessionsState(SubSession::State state);
     // Connected, but for those the service has down, and None for those the user stopped; each with

@@ -20,6 +20,7 @@
 #include "vorn/sim/service.h"
 
 #include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +59,7 @@ private slots:
     void sentMessageIsDeliveredOrTimesOut();
     void echoTypesThenAnswers();
     void incomingMessageMakesAnIncomingSession();
+    void chatUnderWayAtSignInComesAsANewOne();
     void roomMessagesReachTheRoomsChatOnly();
     void userTypingReachesTheService();
     void historyAnswersByPartyAndTime();
@@ -232,6 +234,30 @@ void TestSimChat::incomingMessageMakesAnIncomingSession()
     QVERIFY(xmppChat->isAccepted());
     xmppChat->getChatModel()->setMessagesRead(false);
     QCOMPARE(xmppChat->getChatModel()->unreadCount(), 0);
+}
+
+void TestSimChat::chatUnderWayAtSignInComesAsANewOne()
+{
+    // A party wrote while the user was away: the service has the chat when the user signs in.
+    m_Sim.load(SimFixtures::oneAccount(Members));
+    const int id = domain().receiveMessage(User, QStringLiteral("bob@example.net"), QStringLiteral("Hi there"));
+    QVERIFY(id > 0);
+    // Those who show chats are made as the session opens, as in the program.
+    QList<QPair<QPointer<CommunicationSession>, bool>> created;
+    m_Sim.signIn(User, QStringLiteral("p"), [&created](Vorn::Sessions::SessionManager& session) {
+        QObject::connect(session.getCommsSessionController(),
+            &Vorn::Controllers::CommsSessionController::sessionCreated,
+            [&created](CommunicationSession* made, bool incoming) {
+                created.append({made, incoming});
+            });
+    });
+    QCOMPARE(created.size(), 1);
+    QVERIFY(created.first().first);
+    QCOMPARE(created.first().first->getId(), id);
+    QVERIFY(created.first().second);
+    QVERIFY(created.first().first->chatActive());
+    QVERIFY(chatOf(created.first().first));
+    QCOMPARE(controller()->commsList().size(), 1);
 }
 
 void TestSimChat::roomMessagesReachTheRoomsChatOnly()

@@ -21,6 +21,7 @@
 #include "vorn/xmpp/log_redaction.h"
 #include "vorn/xmpp/service.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -40,7 +41,7 @@ namespace {
 
 const QString Password = QStringLiteral("chat-secret");
 const QStringList Users = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("gina"),
-    QStringLiteral("hank"), QStringLiteral("mallory")};
+    QStringLiteral("hank"), QStringLiteral("mallory"), QStringLiteral("ivy")};
 
 // The transfer's states as told, in order.
 QList<int> states(const QSignalSpy& spy, const QString& id)
@@ -120,6 +121,7 @@ private slots:
     void strangersFileOffersReachNothingBeforeAcceptance();
     void sessionKeepsXmppChatsInItsHistory();
     void reconnectionHandsItsClientOverBeforeSigningIn();
+    void messageThatWaitedOpensItsChatAsALiveOne();
 
 private:
     // The server ZARN_XMPP_SERVER names.
@@ -131,7 +133,14 @@ private:
 void TestXmppChatSession::initTestCase()
 {
     QString error;
-    QVERIFY2(startWithUsers(m_Server, Users, Password, &error), qPrintable(error));
+    for (const QString& user : Users)
+        QVERIFY2(m_Server.createAccount(user, Password, &error), qPrintable(error));
+    // gina is ivy's contact: ivy's client confirms her messages (a stranger's it does not).
+    QVERIFY2(
+        m_Server.writeRoster(QStringLiteral("ivy"), {{m_Server.jid(QStringLiteral("gina")), QString(), {}}}, &error),
+        qPrintable(error));
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    m_Server.trustCaCertificate();
 }
 
 void TestXmppChatSession::init()
@@ -511,6 +520,78 @@ void TestXmppChatSession::reconnectionHandsItsClientOverBeforeSigningIn()
     QCOMPARE(auth.size(), 1);
     QVERIFY2(auth.first().contains(QStringLiteral(">%1</auth>").arg(Vorn::Xmpp::LogRedaction::RedactedText)),
         qPrintable(auth.first()));
+}
+
+void TestXmppChatSession::messageThatWaitedOpensItsChatAsALiveOne()
+{
+    XmppPeer gina;
+    QString error;
+    QVERIFY2(gina.signIn(m_Server, QStringLiteral("gina"), Password, &error), qPrintable(error));
+    const QString ginaJid = m_Server.jid(QStringLiteral("gina"));
+    // Ivy has not signed in: the server keeps the message for her.
+    const QString ivyJid = m_Server.jid(QStringLiteral("ivy"));
+    const QString waited = gina.sendChat(ivyJid, QStringLiteral("Call me when you are in"));
+    QVERIFY(gina.sync());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Vorn::Databases::Comms database;
+    QVERIFY(database.Initialize(dir.filePath(QStringLiteral("comms.db"))));
+    Vorn::Xmpp::Service service;
+    const auto config = SimFixtures::config(QStringLiteral("A"), {{361, QStringLiteral("true")}});
+    Vorn::Sessions::SessionManager session(&service, SimFixtures::credentials(ivyJid, Password), config.get(),
+        QStringLiteral("xmpp://%1:%2").arg(m_Server.host()).arg(m_Server.port()), nullptr, {}, nullptr);
+    // As in the program: what keeps the history and shows the chats is made once the session has
+    // opened. What it finds of a chat when the chat is announced is what its notice shows.
+    struct Announced
+    {
+        QPointer<Vorn::Controllers::CommunicationSession> session;
+        bool incoming = false;
+        QString lastMessage;
+        int unread = 0;
+    };
+    QList<Announced> announced;
+    QObject::connect(&session, &Vorn::Sessions::SessionManager::opened, [&session, &database, &announced] {
+        session.getChatEndpoint()->setCommsDb(&database);
+        QObject::connect(session.getCommsSessionController(),
+            &Vorn::Controllers::CommsSessionController::sessionCreated,
+            [&announced](Vorn::Controllers::CommunicationSession* created, bool incoming) {
+                Announced entry {created, incoming, QString(), 0};
+                if (auto* chat = qobject_cast<Vorn::Controllers::XmppChat*>(created->getChatInterface())) {
+                    entry.lastMessage = chat->getChatModel()->lastMessage().text();
+                    entry.unread = chat->getChatModel()->unreadCount();
+                }
+                announced << entry;
+            });
+    });
+    session.start();
+    QTRY_COMPARE_WITH_TIMEOUT(announced.size(), 1, XmppPeer::Timeout);
+    QVERIFY(session.isOpened());
+    QVERIFY(announced.first().incoming);
+    QCOMPARE(announced.first().lastMessage, QStringLiteral("Call me when you are in"));
+    QCOMPARE(announced.first().unread, 1);
+    Vorn::Controllers::CommunicationSession* communication = announced.first().session;
+    QVERIFY(communication);
+    QVERIFY(communication->chatActive());
+    auto* chat = qobject_cast<Vorn::Controllers::XmppChat*>(communication->getChatInterface());
+    QVERIFY(chat);
+    QCOMPARE(chat->getAddress(), ginaJid);
+    // Kept in the history, then confirmed, once.
+    QList<Data> kept = database.chatMessages(ginaJid, QDateTime());
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().text(), QStringLiteral("Call me when you are in"));
+    QVERIFY(gina.waitForReceipt(waited));
+
+    // The party's next message reaches the same chat, as unread.
+    const QString later = gina.sendChat(ivyJid, QStringLiteral("Still there?"));
+    QTRY_COMPARE(chat->getChatModel()->rowCount(), 2);
+    QCOMPARE(chat->getChatModel()->lastMessage().text(), QStringLiteral("Still there?"));
+    QCOMPARE(chat->getChatModel()->unreadCount(), 2);
+    QCOMPARE(announced.size(), 1);
+    QCOMPARE(session.getCommsSessionController()->commsList().size(), 1);
+    QVERIFY(gina.waitForReceipt(later));
+    QCOMPARE(gina.receipts().count(waited), 1);
+    QCOMPARE(database.chatMessages(ginaJid, QDateTime()).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestXmppChatSession)
