@@ -14,10 +14,10 @@
 // Properties: no sanitizer report, and no event the sender has no say over: a roster push changes
 // the contacts only from the user's own account; a chat, a message, a receipt, a presence, a
 // picture and a room's changes come only from the party or room they are about, a chat also from a
-// carbon copy of the user's own bare address, which may name the other party; the answers to the
-// IQs only from whom they went to (the history from the user's own account or server, the file's
-// upload only on the upload service's slot). A stranger (none of these) gets nothing from the
-// client but errors.
+// carbon copy of the user's own bare address, which may name the other party, or from a direct
+// invitation, about the room it names; the answers to the IQs only from whom they went to (the
+// history from the user's own account or server, the file's upload only on the upload service's
+// slot). A stranger (none of these) gets nothing from the client but errors.
 #include "fuzz_support.h"
 #include "vorn/backend/connection.h"
 #include "vorn/data/ft_adapter.h"
@@ -457,6 +457,20 @@ QSet<QString> carbonParties(const QDomElement& element)
     return parties;
 }
 
+// The rooms a direct invitation names: the chat it opens is about the room, not its sender.
+QSet<QString> invitedRooms(const QDomElement& element)
+{
+    QSet<QString> rooms;
+    if (element.tagName() != QLatin1String("message"))
+        return rooms;
+    for (QDomElement x = element.firstChildElement(QStringLiteral("x")); !x.isNull();
+         x = x.nextSiblingElement(QStringLiteral("x"))) {
+        if (x.namespaceURI() == QLatin1String("jabber:x:conference"))
+            rooms.insert(Vorn::Xmpp::bareJidKey(x.attribute(QStringLiteral("jid"))));
+    }
+    return rooms;
+}
+
 // Neither the user's own account or server, nor a contact, nor a room of the user's server.
 bool isStranger(const QString& sender)
 {
@@ -471,6 +485,7 @@ void check(const QDomElement& element, const QList<Event>& events)
     const bool ownAccount = from.isEmpty() || sender == Own;
     const QString detail = toText(element);
     const QSet<QString> carbon = carbonParties(element);
+    const QSet<QString> invited = invitedRooms(element);
     for (const Event& event : events) {
         if (event.kind == QLatin1String("sent")) {
             FUZZ_CHECK(event.about != sender || !isStranger(sender) || event.detail == QLatin1String("error"),
@@ -490,7 +505,7 @@ void check(const QDomElement& element, const QList<Event>& events)
             FUZZ_CHECK(sender == Ada, QStringLiteral("receipt %1 from %2: %3").arg(event.detail, from, detail));
             continue;
         }
-        if (event.kind == QLatin1String("chat") && carbon.contains(event.about))
+        if (event.kind == QLatin1String("chat") && (carbon.contains(event.about) || invited.contains(event.about)))
             continue;
         FUZZ_CHECK(event.about == sender,
             QStringLiteral("%1 of %2 (%3) from %4: %5").arg(event.kind, event.about, event.detail, from, detail));

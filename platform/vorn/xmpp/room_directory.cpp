@@ -65,7 +65,10 @@ QList<Backend::RoomRecord> RoomDirectory::listedRooms(const QDomElement& answer)
          item = item.nextSiblingElement(QStringLiteral("item"))) {
         Backend::RoomRecord room;
         room.jid = item.attribute(QStringLiteral("jid"));
-        room.name = item.attribute(QStringLiteral("name"), room.jid);
+        // An empty name, as a missing one, shows the room's address.
+        room.name = item.attribute(QStringLiteral("name"));
+        if (room.name.isEmpty())
+            room.name = room.jid;
         if (!room.jid.isEmpty())
             rooms << room;
     }
