@@ -150,15 +150,9 @@ StanzaScanner::Verdict StanzaScanner::scan(const char* data, qint64 size, qint64
             }
             break;
         case Comment:
-            if (c == '-')
-                ++m_Matched;
-            else if (c == '>' && m_Matched >= 2)
-                m_State = Text;
-            else
-                m_Matched = 0;
-            break;
         case CharacterData:
-            if (c == ']')
+            // Both end at '>' after two of their closing character ("-->", "]]>").
+            if (c == (m_State == Comment ? '-' : ']'))
                 ++m_Matched;
             else if (c == '>' && m_Matched >= 2)
                 m_State = Text;
