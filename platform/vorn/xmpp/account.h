@@ -56,6 +56,10 @@ public:
     // What senders outside the roster may make the program show (Domain::admitFrom).
     StrangerLimits strangerLimits;
 
+    // When the account's last connection in this run ended (invalid before one did): what the
+    // server kept for the user since then is dated by the server (MessageTimes).
+    QDateTime connectionEnded;
+
     // The user's own presence as last published (Presence::PresenceData states), so that a
     // reconnection opens with it.
     int ownState = 10;

@@ -98,6 +98,13 @@ Connection::Connection(Service& service, const QString& address, QObject* parent
 Connection::~Connection()
 {
     m_Client->disconnect(this);
+    noteConnectionEnd();
+}
+
+void Connection::noteConnectionEnd()
+{
+    if (m_Phase == SignedIn || m_SigningOut)
+        account().connectionEnded = QDateTime::currentDateTimeUtc();
 }
 
 void Connection::createDomains()
@@ -249,7 +256,7 @@ void Connection::finishSignIn()
         domain->onSignedIn();
     // A session that signed out as it opened takes nothing more.
     if (m_Phase == SignedIn) {
-        MessageTimes::of(*m_Client).storedDeliveryStarts();
+        MessageTimes::of(*m_Client).storedDeliveryStarts(account().connectionEnded);
         m_EarlyMessages->release();
     }
 }
@@ -267,6 +274,7 @@ QXmppPresence Connection::initialPresence() const
 void Connection::onStreamDisconnected()
 {
     m_Iqs->dropAll();
+    noteConnectionEnd();
     if (m_SigningOut) {
         m_SigningOut = false;
         emit signedOut();

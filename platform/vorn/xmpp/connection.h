@@ -79,6 +79,8 @@ private:
     void onStreamError(int error);
     void finishSignIn();
     void fail(Vorn::Backend::RequestError::Code code);
+    // Tells the account when a session of it ended, if one did.
+    void noteConnectionEnd();
     Vorn::Backend::RequestError::Code socketErrorCode(QAbstractSocket::SocketError error) const;
     // The presence the stream opens with: the user's own as the account keeps it.
     QXmppPresence initialPresence() const;

@@ -24,9 +24,18 @@ MessageTimes& MessageTimes::of(QXmppClient& client)
     return *times;
 }
 
-void MessageTimes::storedDeliveryStarts()
+void MessageTimes::storedDeliveryStarts(const QDateTime& awaySince)
 {
+    // Servers stamp in whole seconds.
+    m_AwaySince
+        = awaySince.isValid() ? QDateTime::fromSecsSinceEpoch(awaySince.toSecsSinceEpoch(), Qt::UTC) : QDateTime();
+    m_SignedInAt = QDateTime::currentDateTimeUtc();
     m_SignedIn.start();
+}
+
+bool MessageTimes::whileAway(const QDateTime& stamp) const
+{
+    return stamp.isValid() && stamp <= m_SignedInAt && (!m_AwaySince.isValid() || stamp >= m_AwaySince);
 }
 
 void MessageTimes::setStoredDeliveryMs(int ms)
@@ -52,8 +61,11 @@ bool MessageTimes::handleStanza(const QDomElement& stanza)
     for (QDomElement delay = stanza.firstChildElement(QStringLiteral("delay")); !delay.isNull();
          delay = delay.nextSiblingElement(QStringLiteral("delay"))) {
         if (delay.namespaceURI() == DelayNs && !server.isEmpty()
-            && delay.attribute(QStringLiteral("from")).toLower() == server)
-            m_ServerStamp = QXmppUtils::datetimeFromString(delay.attribute(QStringLiteral("stamp")));
+            && delay.attribute(QStringLiteral("from")).toLower() == server) {
+            const QDateTime stamp = QXmppUtils::datetimeFromString(delay.attribute(QStringLiteral("stamp")));
+            if (whileAway(stamp))
+                m_ServerStamp = stamp;
+        }
     }
     return false;
 }

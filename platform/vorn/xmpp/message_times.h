@@ -16,13 +16,13 @@ namespace Xmpp {
 // SenderStampWindowSecs of the arrival, so that nobody can date a message into the past or the
 // future of the conversation; without a stamp the arrival is the time. The server passes a
 // sender's stamp on untouched, also one whose "from" names the server, so a stamp that names the
-// user's own server is the message's time only while the server hands over what it kept for the
-// user: it sends those at the session's first presence, which goes out before the sign-in ends
-// (EarlyMessages holds them until then), so from the sign-in until StoredDeliveryMs after it.
-// At any other time such a stamp is held to the sender's window. The archive's messages carry
+// user's own server is the message's time only where the server can have kept a message: the
+// message comes while the server hands over what it kept for the user (it sends those at the
+// session's first presence, which goes out before the sign-in ends, and EarlyMessages holds them
+// until then: from the sign-in until StoredDeliveryMs after it), and the stamp lies in the time the
+// account was away, after its previous connection in this run ended (Account::connectionEnded) and
+// before this sign-in. Any other stamp is held to the sender's window. The archive's messages carry
 // their time inside the archive's own result and are not read here.
-// One per client, found or added by of(); it reads every message stanza before the client parses
-// it and claims none.
 class MessageTimes : public QXmppClientExtension
 {
     Q_OBJECT
@@ -35,8 +35,9 @@ public:
     // For the message the client has just received (in a handler of its messageReceived()).
     QDateTime sentAt(const QXmppMessage& message) const;
 
-    // The session has signed in: what the server kept for the user comes now.
-    void storedDeliveryStarts();
+    // The session has signed in: what the server kept for the user comes now. awaySince is when the
+    // account's previous connection ended; invalid when there was none in this run.
+    void storedDeliveryStarts(const QDateTime& awaySince);
 
     bool handleStanza(const QDomElement& stanza) override;
 
@@ -47,8 +48,12 @@ private:
     MessageTimes() = default;
 
     bool inStoredDelivery() const;
+    bool whileAway(const QDateTime& stamp) const;
 
     QElapsedTimer m_SignedIn; // not valid before the sign-in
+    // What the server may have kept: stamped after the first, up to the second.
+    QDateTime m_AwaySince;
+    QDateTime m_SignedInAt;
 
     // The last message stanza read: whose it was, and the stamp its server's delay gave.
     QString m_From;

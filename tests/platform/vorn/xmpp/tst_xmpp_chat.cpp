@@ -440,6 +440,38 @@ void TestXmppChat::sendersStampCannotDateALiveMessage()
         QVERIFY2(times.value(text) >= now.addSecs(-1) && times.value(text) <= arrived, qPrintable(text));
     // Within a small window, the sender's time holds.
     QCOMPARE(times.value(QStringLiteral("A minute late")), now.addSecs(-60));
+
+    // alice signs out and in again. What the server kept meanwhile is dated by its stamp; while it
+    // hands that over, a stamp naming her server from before she left, or from after she came
+    // back, is forged.
+    QSignalSpy signedOut(m_Alice->connection(), &Vorn::Backend::Connection::signedOut);
+    m_Alice->connection()->signOut();
+    QVERIFY(signedOut.wait());
+    const QDateTime left = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    erin.sendChat(aliceJid, QStringLiteral("Kept while you were away"), false);
+    QVERIFY(erin.sync());
+    const QDateTime kept = QDateTime::currentDateTimeUtc();
+    Vorn::Xmpp::MessageTimes::setStoredDeliveryMs(600000);
+    XmppTest::Signing again(m_Alice->service(), XmppTest::loginAddress(m_Server));
+    QSignalSpy receivedAgain(again.connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
+    QVERIFY(again.signIn(aliceJid, Password));
+    QVERIFY(!again.signedIn.isEmpty());
+    const QDateTime back = QDateTime::currentDateTimeUtc();
+    const QStringList forgedAgain
+        = {QStringLiteral("As if kept before alice left"), QStringLiteral("As if kept after alice came back")};
+    QVERIFY(send(forgedAgain.at(0), longAgo, m_Server.domain()));
+    QVERIFY(send(forgedAgain.at(1), now.addDays(1), m_Server.domain()));
+    QTRY_COMPARE(receivedAgain.count(), 3);
+    const QDateTime arrivedAgain = QDateTime::currentDateTimeUtc();
+    times.clear();
+    for (const QList<QVariant>& arguments : receivedAgain) {
+        const auto record = arguments.at(1).value<ChatMessageRecord>();
+        times.insert(record.text, record.time);
+    }
+    const QDateTime keptAt = times.value(QStringLiteral("Kept while you were away"));
+    QVERIFY2(keptAt >= left && keptAt <= kept, qPrintable(keptAt.toString(Qt::ISODateWithMs)));
+    for (const QString& text : forgedAgain)
+        QVERIFY2(times.value(text) >= back.addSecs(-1) && times.value(text) <= arrivedAgain, qPrintable(text));
 }
 
 void TestXmppChat::serversStampDatesWhatItKeptForTheUser()
