@@ -146,6 +146,7 @@ MucInvitation MucInvitation::parse(const QDomElement& message)
         || message.attribute(QStringLiteral("type")) == QLatin1String("groupchat"))
         return result;
     const QString from = message.attribute(QStringLiteral("from"));
+    result.sender = from;
     // Through the room: only the room itself passes an invitation on. Rooms add a direct form of
     // it for older clients, which this one reads.
     const QDomElement user = child(message, QStringLiteral("x"), MucNs::User);

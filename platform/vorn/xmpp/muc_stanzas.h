@@ -74,6 +74,7 @@ struct MucMessage
 struct MucInvitation
 {
     QString room; // the room's bare jid; empty when the message invites to nothing
+    QString sender; // the message's "from": the inviter, or the room that passes the invitation on
     QString inviter; // the inviter's bare jid as the message names it, or the room's address for them
     QString password;
     QString reason;

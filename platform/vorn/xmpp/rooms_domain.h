@@ -51,7 +51,9 @@ struct MucPresence;
 // the user's own (the nickname may have been another's then).
 //
 // Invitations: a direct (XEP-0249) or mediated (XEP-0045) invitation into a room the user is not in
-// is told as an incoming group chat of the room (chatChanged, incoming); JoinRoom takes it up,
+// is told as an incoming group chat of the room (chatChanged, incoming), within the allowance of
+// invitations a minute of its sender and of the inviter it names, outside the contacts
+// (Domain::admitFrom); JoinRoom takes it up,
 // with the invitation's password when the request brings none. AddParticipants on a room's group
 // chat invites the parties (a member first where the user owns or administers the room); StartChat
 // with several parties (or "group") makes a private room ("private-...", members only, unlisted,

@@ -21,6 +21,13 @@ void RoomsDomain::onInvitation(const MucInvitation& invitation)
     const int current = account().findSession(key);
     if (room(key) || key == connection().bareJid() || (current != 0 && !account().isGroupSession(current)))
         return;
+    // Counted against whoever sent it (the room, for one it passes on) and whoever it names, so that
+    // a stranger's many rooms do not multiply its allowance.
+    const QString sender = bareJidKey(QXmppUtils::jidToBareJid(invitation.sender));
+    const QString inviter = bareJidKey(QXmppUtils::jidToBareJid(invitation.inviter));
+    if (!admitFrom(sender, StrangerLimits::RoomInvitation)
+        || (!inviter.isEmpty() && inviter != sender && !admitFrom(inviter, StrangerLimits::RoomInvitation)))
+        return;
     m_InvitedPasswords.insert(key, invitation.password);
     Backend::ChatRecord chat;
     chat.session = account().sessionFor(invitation.room, true);

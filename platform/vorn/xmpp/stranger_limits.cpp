@@ -18,6 +18,8 @@ const char* nameOf(StrangerLimits::Kind kind)
         return "presence requests";
     case StrangerLimits::FileOffer:
         return "file offers";
+    case StrangerLimits::RoomInvitation:
+        return "room invitations";
     }
     return "";
 }
@@ -39,6 +41,7 @@ int StrangerLimits::allowance(Kind kind)
         return 20;
     case PresenceRequest:
     case FileOffer:
+    case RoomInvitation:
         return 5;
     }
     return 0;

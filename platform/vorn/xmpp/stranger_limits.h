@@ -7,7 +7,7 @@ namespace Vorn {
 namespace Xmpp {
 
 // How much a sender outside the user's roster may make the program show in a minute: chat messages,
-// presence requests and file offers, each kind with its own allowance (allowance()). Every sender
+// presence requests, file offers and room invitations, each kind with its own allowance (allowance()). Every sender
 // has its own minute, from its first admitted item, so a flood from one address takes nothing from
 // the others; what goes over is dropped, and the first drop of each kind in a sender's minute is
 // logged. Senders quiet for a minute are forgotten.
@@ -18,6 +18,7 @@ public:
         ChatMessage,
         PresenceRequest,
         FileOffer,
+        RoomInvitation,
     };
     static constexpr qint64 WindowMs = 60000;
 
@@ -31,7 +32,7 @@ public:
     int senderCount() const { return m_Senders.size(); }
 
 private:
-    static constexpr int KindCount = 3;
+    static constexpr int KindCount = 4;
     struct Window
     {
         qint64 start = 0;

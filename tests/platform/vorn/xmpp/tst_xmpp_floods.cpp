@@ -1,7 +1,8 @@
 // Other users cannot freeze the program or flood it: a contact's vCard picture of 20 MB (the
 // server's stanza limit raised to let it through) ends the stream while the GUI thread keeps
 // running, and is not asked for again; a stranger's flood of messages, presence requests and file
-// offers is cut to its allowance while another sender's message still arrives.
+// offers is cut to its allowance while another sender's message still arrives, and so is a flood
+// of room invitations, while a contact's invitation still arrives.
 #include "support/private_prosody.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/chat_record.h"
@@ -17,6 +18,8 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QXmppElement.h>
+#include <QXmppMessage.h>
 #include <QXmppPresence.h>
 #include <QtTest>
 
@@ -71,6 +74,7 @@ private slots:
     void limitsPerSenderAndMinute();
     void hugePictureEndsTheStreamOnce();
     void strangersFloodIsCutOthersStillArrive();
+    void strangersInvitationsAreCutAContactsStillArrives();
 
 private:
     QString jid(const char* user) const { return m_Server.jid(QLatin1String(user)); }
@@ -87,9 +91,10 @@ void TestXmppFloods::initTestCase()
     // Up to 64 MiB a stanza, so that the server carries the picture.
     m_Server.setExtraConfiguration("c2s_stanza_size_limit = 64 * 1024 * 1024\n");
     QString error;
-    for (const char* user : {"alice", "hana", "mallory", "dave"})
+    for (const char* user : {"alice", "hana", "mallory", "dave", "ivan"})
         QVERIFY2(m_Server.createAccount(QLatin1String(user), Password, &error), qPrintable(error));
-    QVERIFY2(m_Server.writeRoster(QStringLiteral("alice"), {{jid("hana"), QStringLiteral("Hana"), {}}}, &error),
+    QVERIFY2(m_Server.writeRoster(QStringLiteral("alice"),
+                 {{jid("hana"), QStringLiteral("Hana"), {}}, {jid("ivan"), QStringLiteral("Ivan"), {}}}, &error),
         qPrintable(error));
     QVERIFY2(m_Server.writeRoster(QStringLiteral("hana"), {{jid("alice"), QStringLiteral("Alice"), {}}}, &error),
         qPrintable(error));
@@ -134,7 +139,7 @@ void TestXmppFloods::limitsPerSenderAndMinute()
         int allowance;
     };
     for (const Case& c : {Case {StrangerLimits::ChatMessage, 20}, Case {StrangerLimits::PresenceRequest, 5},
-             Case {StrangerLimits::FileOffer, 5}}) {
+             Case {StrangerLimits::FileOffer, 5}, Case {StrangerLimits::RoomInvitation, 5}}) {
         StrangerLimits limits;
         const QString flooder = QStringLiteral("flood@example.test");
         int admitted = 0;
@@ -243,6 +248,41 @@ void TestXmppFloods::strangersFloodIsCutOthersStillArrive()
     QCOMPARE(requestsFrom(jid("mallory")), StrangerLimits::allowance(StrangerLimits::PresenceRequest));
     QTRY_COMPARE_WITH_TIMEOUT(
         offersFrom(jid("mallory")), StrangerLimits::allowance(StrangerLimits::FileOffer), XmppTest::Wait);
+}
+
+void TestXmppFloods::strangersInvitationsAreCutAContactsStillArrives()
+{
+    auto alice = signInAlice();
+    QSignalSpy chats(alice->connection.get(), &Connection::chatChanged);
+    const auto invitationsFrom = [&](const QString& who) {
+        return int(std::count_if(chats.begin(), chats.end(), [&](const QList<QVariant>& arguments) {
+            const auto chat = arguments.at(0).value<ChatRecord>();
+            return chat.group && chat.incoming && chat.participants.contains(who);
+        }));
+    };
+    // A direct invitation, each into a room of its own.
+    const auto invite = [&](XmppPeer& from, const QString& room) {
+        QXmppMessage message(QString(), jid("alice"));
+        QXmppElement x;
+        x.setTagName(QStringLiteral("x"));
+        x.setAttribute(QStringLiteral("xmlns"), QStringLiteral("jabber:x:conference"));
+        x.setAttribute(QStringLiteral("jid"), room);
+        message.setExtensions({x});
+        from.client().sendPacket(message);
+    };
+
+    // Mallory, not in alice's contacts, invites her into one room after another.
+    auto mallory = peer("mallory");
+    for (int i = 0; i < 15; ++i)
+        invite(*mallory, QStringLiteral("lure-%1@rooms.example.test").arg(i));
+    QVERIFY(mallory->sync());
+    // Ivan, a contact, is never cut.
+    auto ivan = peer("ivan");
+    for (int i = 0; i < 7; ++i)
+        invite(*ivan, QStringLiteral("ivan-%1@rooms.example.test").arg(i));
+
+    QTRY_COMPARE_WITH_TIMEOUT(invitationsFrom(jid("ivan")), 7, XmppTest::Wait);
+    QCOMPARE(invitationsFrom(jid("mallory")), StrangerLimits::allowance(StrangerLimits::RoomInvitation));
 }
 
 QTEST_GUILESS_MAIN(TestXmppFloods)
