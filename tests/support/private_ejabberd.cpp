@@ -224,7 +224,7 @@ QByteArray PrivateEjabberd::configuration() const
             + options;
     };
     QByteArray text = "# Written by the test's PrivateEjabberd.\n"
-                      "hosts: [\"localhost\"]\n"
+                      "hosts: [\"localhost\", \"elsewhere.test\"]\n"
                       "loglevel: info\n"
                       "log_rotate_count: 0\n"
                       "certfiles:\n  - "
@@ -300,6 +300,17 @@ QByteArray PrivateEjabberd::configuration() const
         text += "  mod_http_upload:\n    host: \"upload.localhost\"\n    put_url: " + yaml(uploadUrl().chopped(1))
             + "\n    docroot: " + yaml(path(QStringLiteral("upload"))) + '\n';
     }
+    // Another server's room service, as the client meets one: on a host of its own, so that
+    // localhost does not list it, and without an archive.
+    text += "host_config:\n"
+            "  \"elsewhere.test\":\n"
+            "    modules:\n"
+            "      mod_muc:\n"
+            "        host: \""
+        + QByteArray(ForeignRoomService)
+        + "\"\n"
+          "        default_room_options:\n"
+          "          mam: false\n";
     return text + extraConfiguration();
 }
 

@@ -32,8 +32,8 @@ public:
 
     static constexpr const char* Domain = "localhost";
     static constexpr const char* RoomService = "conference.localhost";
-    // A second room service the server runs but does not list: to its clients, the rooms of
-    // another server (reached without server-to-server links). Prosody's only, so far.
+    // A second room service the server runs but does not list, and whose rooms keep no archive: to
+    // its clients, the rooms of another server (reached without server-to-server links).
     static constexpr const char* ForeignRoomService = "rooms.elsewhere.test";
     static constexpr const char* UploadService = "upload.localhost";
     static constexpr const char* Host = "127.0.0.1";

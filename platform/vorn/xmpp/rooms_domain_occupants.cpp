@@ -76,6 +76,9 @@ void RoomsDomain::onPresence(Room& room, const MucPresence& presence)
             failJoin(room, presence.errorCondition);
         return;
     }
+    // The room's own presence (a service announcing its capabilities so) is no occupant's.
+    if (presence.nick.isEmpty())
+        return;
     const bool self = presence.isSelf(room.nick);
     if (presence.unavailable) {
         // Before the user is in, the user's own going is that of a stay the user just ended.

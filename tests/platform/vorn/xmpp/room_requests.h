@@ -46,6 +46,14 @@ inline QVariantMap jid(const QString& room)
     return {{QStringLiteral("jid"), room}};
 }
 
+// A room's configuration fields that protect it with the password: the secret alone does not on
+// every server (ejabberd keeps such a room open).
+inline QVariantMap passwordFields(const QString& password)
+{
+    return {{QStringLiteral("muc#roomconfig_passwordprotectedroom"), true},
+        {QStringLiteral("muc#roomconfig_roomsecret"), password}};
+}
+
 // The last occupants list the connection heard for the room.
 inline QList<Vorn::Backend::OccupantRecord> lastOccupants(const QSignalSpy& spy, const QString& room)
 {

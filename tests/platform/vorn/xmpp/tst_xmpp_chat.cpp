@@ -54,7 +54,7 @@ QList<int> statuses(const QSignalSpy& spy, const QString& id)
 
 } // namespace
 
-// One-to-one chat over the XMPP back end against a private Prosody, with a plain client as the party.
+// One-to-one chat over the XMPP back end against the private server, with a plain client as the party.
 class TestXmppChat : public QObject
 {
     Q_OBJECT

@@ -131,9 +131,7 @@ void TestXmppRoomInvitations::invitationArrivesAsAGroupChat()
     XmppPeer carol;
     QString error;
     QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
-    QVariantMap fields;
-    if (!password.isEmpty())
-        fields.insert(QStringLiteral("muc#roomconfig_roomsecret"), password);
+    const QVariantMap fields = password.isEmpty() ? QVariantMap() : XmppTest::passwordFields(password);
     QVERIFY2(carol.createRoom(room, QStringLiteral("carol"), fields, &error), qPrintable(error));
 
     auto ada = signIn();

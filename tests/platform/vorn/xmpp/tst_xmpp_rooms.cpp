@@ -47,7 +47,7 @@ int affiliationOf(const QList<OccupantRecord>& occupants, const QString& address
 
 } // namespace
 
-// Multi-user rooms of the XMPP back end against a private Prosody; the other occupant is a plain
+// Multi-user rooms of the XMPP back end against the private server; the other occupant is a plain
 // XMPP client.
 class TestXmppRooms : public QObject
 {
@@ -147,7 +147,11 @@ void TestXmppRooms::createdRoomIsConfiguredThroughItsForm()
     QCOMPARE(
         configuration.value(QStringLiteral("description")).toString(), QStringLiteral("Where the week is planned"));
     QCOMPARE(configuration.value(QStringLiteral("passwordProtected")).toBool(), true);
-    QCOMPARE(configuration.value(QStringLiteral("history")).toInt(), 7);
+    // ejabberd's form has no history length (its service sets one for all rooms): none is shown.
+    if (m_Server.kind() == PrivateXmppServer::Kind::Ejabberd)
+        QVERIFY(!configuration.contains(QStringLiteral("history")));
+    else
+        QCOMPARE(configuration.value(QStringLiteral("history")).toInt(), 7);
     // The password itself never travels back.
     for (const QVariant& value : qAsConst(configuration))
         QVERIFY(value.toString() != QLatin1String("open sesame"));
@@ -186,8 +190,8 @@ void TestXmppRooms::joinAsksForTheRoomsPassword()
     QString error;
     QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
     const QString room = QStringLiteral("den@conference.localhost");
-    QVERIFY2(carol.createRoom(room, QStringLiteral("carol"),
-                 {{QStringLiteral("muc#roomconfig_roomsecret"), QStringLiteral("letmein")}}, &error),
+    QVERIFY2(
+        carol.createRoom(room, QStringLiteral("carol"), XmppTest::passwordFields(QStringLiteral("letmein")), &error),
         qPrintable(error));
 
     auto ada = signIn();
@@ -468,13 +472,16 @@ void TestXmppRooms::publicRoomsAreListed()
         }
         return RoomRecord();
     };
-    QCOMPARE(lobby(result.publicRooms).name, QStringLiteral("The Lobby"));
+    // ejabberd's listing names each room with the number of those in it.
+    const QString listedName = m_Server.kind() == PrivateXmppServer::Kind::Ejabberd ? QStringLiteral("The Lobby (1)")
+                                                                                    : QStringLiteral("The Lobby");
+    QCOMPARE(lobby(result.publicRooms).name, listedName);
     QVERIFY(!lobby(result.publicRooms).owner);
     QCOMPARE(lobby(result.rooms).jid, QString());
     const Answer lists = ask(*ada, Request::ListRooms, {});
     QVERIFY(lists.answered);
-    QCOMPARE(lobby(lists.result.toMap().value(QStringLiteral("publicRooms")).value<QList<RoomRecord>>()).name,
-        QStringLiteral("The Lobby"));
+    QCOMPARE(
+        lobby(lists.result.toMap().value(QStringLiteral("publicRooms")).value<QList<RoomRecord>>()).name, listedName);
 }
 
 void TestXmppRooms::reconnectionGoesBackIntoOpenRooms()
@@ -529,8 +536,8 @@ void TestXmppRooms::sessionJoinsWithThePassword()
     QString error;
     QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
     const QString room = QStringLiteral("attic@conference.localhost");
-    QVERIFY2(carol.createRoom(room, QStringLiteral("carol"),
-                 {{QStringLiteral("muc#roomconfig_roomsecret"), QStringLiteral("upstairs")}}, &error),
+    QVERIFY2(
+        carol.createRoom(room, QStringLiteral("carol"), XmppTest::passwordFields(QStringLiteral("upstairs")), &error),
         qPrintable(error));
 
     XmppTest::PlatformSession ada(&m_Service, m_Server, QStringLiteral("ada"), AdaPassword);
