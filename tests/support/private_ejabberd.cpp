@@ -173,6 +173,11 @@ bool PrivateEjabberd::writeArchive(const QString& user, const QList<ArchivedMess
     return writeDatabase(QStringLiteral("archive"), statements, error);
 }
 
+void PrivateEjabberd::addComponent(const QString& domain, const QByteArray& secret, int port)
+{
+    m_Components.append({domain, secret, port});
+}
+
 QString PrivateEjabberd::uploadUrl() const
 {
     return QStringLiteral("https://%1:%2/upload/").arg(QLatin1String(Host)).arg(httpsPort());
@@ -223,6 +228,12 @@ QByteArray PrivateEjabberd::configuration() const
         return "  - port: " + QByteArray::number(port) + "\n    ip: \"127.0.0.1\"\n    module: " + module + '\n'
             + options;
     };
+    QByteArray components;
+    for (const Component& component : m_Components) {
+        components += listener(component.port, "ejabberd_service",
+            "    hosts:\n      " + yaml(component.domain)
+                + ":\n        password: " + yaml(QString::fromUtf8(component.secret)) + '\n');
+    }
     QByteArray text = "# Written by the test's PrivateEjabberd.\n"
                       "hosts: [\"localhost\", \"elsewhere.test\"]\n"
                       "loglevel: info\n"
@@ -236,6 +247,7 @@ QByteArray PrivateEjabberd::configuration() const
         + listener(httpsPort(), "ejabberd_http",
             "    tls: true\n    request_handlers:\n      /api: mod_http_api\n"
                 + QByteArray(upload ? "      /upload: mod_http_upload\n" : ""))
+        + components
         // Only the test's own process reaches the API, for its accounts.
         + "api_permissions:\n"
           "  \"the test's accounts\":\n"
@@ -334,10 +346,14 @@ void PrivateEjabberd::setUpProcess(QProcess& process) const
 
 bool PrivateEjabberd::listensOnAllPorts(const QByteArray& log) const
 {
-    const QList<QByteArray> listeners {
+    QList<QByteArray> listeners {
         "Start accepting TCP connections at 127.0.0.1:" + QByteArray::number(port()) + " for ejabberd_c2s",
         "Start accepting TLS connections at 127.0.0.1:" + QByteArray::number(directTlsPort()) + " for ejabberd_c2s",
         "Start accepting TLS connections at 127.0.0.1:" + QByteArray::number(httpsPort()) + " for ejabberd_http"};
+    for (const Component& component : m_Components) {
+        listeners << "Start accepting TCP connections at 127.0.0.1:" + QByteArray::number(component.port)
+                + " for ejabberd_service";
+    }
     for (const QByteArray& listener : listeners) {
         if (!log.contains(listener))
             return false;

@@ -21,6 +21,9 @@ public:
     ~PrivateEjabberd() override;
 
     Kind kind() const override { return Kind::Ejabberd; }
+    // An external component (XEP-0114) the server accepts on its own loopback port, from the first
+    // start: the server routes the domain to whoever connects there with the secret.
+    void addComponent(const QString& domain, const QByteArray& secret, int port);
 
     bool createAccount(const QString& user, const QString& password, QString* error = nullptr) override;
     bool deleteAccount(const QString& user, QString* error = nullptr) override;
@@ -48,4 +51,12 @@ private:
     bool execute(const QList<Statement>& statements, QString* error);
     // Calls a command of the running server's HTTP API; false with the answer.
     bool callApi(const QString& command, const QVariantMap& arguments, QString* error);
+
+    struct Component
+    {
+        QString domain;
+        QByteArray secret;
+        int port;
+    };
+    QList<Component> m_Components;
 };

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the outage tests share: the user's session, through a relay, against a private Prosody.
+// What the outage tests share: the user's session, through a relay, against a private server.
 
 #include "backend_user.h"
 #include "support/private_prosody.h"
+#include "support/private_xmpp_server.h"
 #include "support/sim_fixtures.h"
 #include "support/tcp_relay.h"
 #include "support/xmpp_peer.h"
@@ -48,7 +49,7 @@ inline bool chatShows(Vorn::Controllers::XmppChat* chat, const QString& text)
 
 using namespace OutageFigures;
 
-// The user's session against a private Prosody (which offers stream management) reached through a
+// The user's session against a private server (one that offers stream management) reached through a
 // relay that plays the network: a server that goes away and comes back, a link cut for a moment, a
 // stream gone silent, a password or a certificate that changed meanwhile.
 class OutageFixture : public QObject
@@ -63,7 +64,9 @@ protected:
     bool signInWithChat();
     bool waitForState(SessionManagerBase::State state);
 
-    PrivateProsody m_Server;
+    // The server ZARN_XMPP_SERVER names.
+    const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
+    PrivateXmppServer& m_Server = *m_OwnServer;
     std::unique_ptr<TcpRelay> m_Relay;
     std::unique_ptr<Vorn::Xmpp::Service> m_Service;
     std::unique_ptr<Vorn::Configuration::Config> m_Config;
@@ -78,7 +81,9 @@ inline void OutageFixture::initFixture()
 {
     qRegisterMetaType<SessionManagerBase::State>();
     qRegisterMetaType<SessionManagerBase::Error>();
-    m_Server.addModule("smacks");
+    // ejabberd offers stream management as it comes; Prosody with a module.
+    if (auto* prosody = dynamic_cast<PrivateProsody*>(&m_Server))
+        prosody->addModule("smacks");
     QString error;
     QVERIFY2(startWithUsers(m_Server, Users, Password, &error), qPrintable(error));
     m_AliceJid = m_Server.jid(QStringLiteral("alice"));

@@ -1,4 +1,5 @@
 #include "backend_user.h"
+#include "support/private_ejabberd.h"
 #include "support/private_prosody.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/connection.h"
@@ -186,7 +187,7 @@ QString errorCondition(const QDomElement& answer)
 } // namespace
 
 // What strangers (anyone but the user's own account and server and the contacts) can do to the back
-// end over a private Prosody: claim to be an upload service, answer a slot request in its place,
+// end over the private server: claim to be an upload service, answer a slot request in its place,
 // ask what the client is and whether the user is there, ask for receipts. bob is alice's contact,
 // mallory a stranger.
 class TestXmppStrangers : public QObject
@@ -205,7 +206,9 @@ private slots:
 private:
     QString aliceFullJid() const { return m_Alice->connection()->xmppClient()->configuration().jid(); }
 
-    PrivateProsody m_Server;
+    // The server ZARN_XMPP_SERVER names.
+    const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
+    PrivateXmppServer& m_Server = *m_OwnServer;
     quint16 m_ComponentPort = 0;
     std::unique_ptr<BackendUser> m_Alice;
 };
@@ -218,9 +221,16 @@ void TestXmppStrangers::initTestCase()
     QVERIFY(free.listen(QHostAddress::LocalHost));
     m_ComponentPort = free.serverPort();
     free.close();
-    m_Server.setExtraConfiguration("disco_hidden = true\ncomponent_interfaces = { \"127.0.0.1\" }\ncomponent_ports = { "
-        + QByteArray::number(m_ComponentPort) + " }\nComponent \"" + FileService.toUtf8()
-        + "\"\n\tcomponent_secret = \"" + FileServiceSecret + "\"\n\tdisco_hidden = false\n");
+    if (auto* ejabberd = dynamic_cast<PrivateEjabberd*>(&m_Server)) {
+        // ejabberd lists a component only while it is connected.
+        ejabberd->leaveOut(PrivateXmppServer::Feature::FileUpload);
+        ejabberd->addComponent(FileService, FileServiceSecret, m_ComponentPort);
+    } else {
+        m_Server.setExtraConfiguration("disco_hidden = true\ncomponent_interfaces = { \"127.0.0.1\" }\n"
+                                       "component_ports = { "
+            + QByteArray::number(m_ComponentPort) + " }\nComponent \"" + FileService.toUtf8()
+            + "\"\n\tcomponent_secret = \"" + FileServiceSecret + "\"\n\tdisco_hidden = false\n");
+    }
     QString error;
     for (const QString& user : Users)
         QVERIFY2(m_Server.createAccount(user, Password, &error), qPrintable(error));
