@@ -174,7 +174,7 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     ZU_LOG_INFO << "Signed in " << m_User;
     emit opened();
     if (!m_Finished && !m_SigningOut)
-        loadChats(result);
+        loadCommunications(result);
     if (SubSession* xmpp = getSubSession(SubSession::XMPP); xmpp && xmpp->isEnabled() && result.presenceRules)
         xmpp->setPresenceRulesEnabled();
 }
@@ -411,16 +411,16 @@ void SessionManager::load(const Vorn::Backend::SignInResult& result)
     else
         updateHistoryRecords(result.history);
     setMessageWaitingCount(result.messageWaiting);
-    m_CallsEndpoint->load(result.calls);
-    // The first sign-in's chats come once the session has opened.
+    // The first sign-in's calls and chats come once the session has opened.
     if (m_Opened)
-        loadChats(result);
+        loadCommunications(result);
     if (getBlfController())
         getBlfController()->load(result.busyLampLines);
 }
 
-void SessionManager::loadChats(const Vorn::Backend::SignInResult& result)
+void SessionManager::loadCommunications(const Vorn::Backend::SignInResult& result)
 {
+    m_CallsEndpoint->load(result.calls);
     Controllers::ChatEndpoint* chats = getChatEndpoint();
     if (!chats)
         return;

@@ -56,8 +56,8 @@ namespace Sessions {
 // abandoned the same way.
 //
 // The contacts manager, the history and the message-waiting count are made from the sign-in result
-// when the service accepts the user, before opened(); the chats under way (and their file
-// transfers) right after opened(), once those who show chats listen. All follow the service's
+// when the service accepts the user, before opened(); the calls and chats under way (and the
+// chats' file transfers) right after opened(), once those who show them listen. All follow the service's
 // changes from then on (through the domains' endpoints) and are brought up to date after a
 // reconnection. Requests go through the session's RequestChannel, over the connection signed in
 // at the time.
@@ -142,9 +142,9 @@ private:
     void createBlfController(const Vorn::Backend::SignInResult& result);
     void attachEndpoints();
     void load(const Vorn::Backend::SignInResult& result);
-    // The chats and file transfers under way. At the first sign-in only after opened(): those
-    // who show a chat listen by then, and meet those of the sign-in as any new one.
-    void loadChats(const Vorn::Backend::SignInResult& result);
+    // The calls, chats and file transfers under way. At the first sign-in only after opened():
+    // those who show a call or a chat listen by then, and meet those of the sign-in as any new one.
+    void loadCommunications(const Vorn::Backend::SignInResult& result);
     // Every enabled sub-session that is running (not None).
     void setSubSessionsState(SubSession::State state);
     // Connected, but for those the service has down, and None for those the user stopped; each with

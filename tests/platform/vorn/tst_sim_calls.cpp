@@ -48,6 +48,7 @@ private slots:
     void refusedActionsChangeNothing();
     void tonesReachTheServiceButNotTheLog();
     void incomingCallIsAnsweredOrEndsRemotely();
+    void callUnderWayAtSignInComesAsANewOne();
     void reconnectionBringsTheCallsUpToDate();
     void endedCallsLeaveACallLog();
 
@@ -257,6 +258,37 @@ void TestSimCalls::incomingCallIsAnsweredOrEndsRemotely()
     QVERIFY(calls().endCall(User, id));
     QTRY_VERIFY(!session);
     QVERIFY(!calls().endCall(User, id));
+}
+
+void TestSimCalls::callUnderWayAtSignInComesAsANewOne()
+{
+    // A call rang in and was answered on another device before this client signed in.
+    m_Sim.load(SimFixtures::oneAccount(Contacts));
+    const int id = calls().ringIn(User, AdaNumber);
+    QVERIFY(id > 0);
+    QVERIFY(calls().connectCall(User, id, QDateTime::currentDateTimeUtc().addSecs(-30)));
+    // Those who show calls are made as the session opens, as in the program.
+    QList<QPair<QPointer<CommunicationSession>, bool>> created;
+    m_Sim.signIn(User, QStringLiteral("p"), [&created](Vorn::Sessions::SessionManager& session) {
+        QObject::connect(session.getCommsSessionController(),
+            &Vorn::Controllers::CommsSessionController::sessionCreated,
+            [&created](CommunicationSession* made, bool incoming) {
+                created.append({made, incoming});
+            });
+    });
+    QCOMPARE(created.size(), 1);
+    QPointer<CommunicationSession> session = created.first().first;
+    QVERIFY(session);
+    QCOMPARE(session->getId(), id);
+    QVERIFY(created.first().second);
+    QVERIFY(session->callActive());
+    QCOMPARE(session->callState(), int(CallBasePtr::InACall));
+    QCOMPARE(session->getContact()->getId(), 1);
+    QCOMPARE(controller()->commsList().size(), 1);
+
+    // A live call: the other party's hang-up still reaches it.
+    QVERIFY(calls().endCall(User, id));
+    QTRY_VERIFY(!session);
 }
 
 void TestSimCalls::reconnectionBringsTheCallsUpToDate()
