@@ -6,6 +6,7 @@
 
 #include <QChildEvent>
 #include <QPointer>
+#include <QXmppLogger.h>
 #include <QXmppOutgoingClient.h>
 
 namespace Vorn {
@@ -58,9 +59,19 @@ void Client::takeOverLog(QXmppLoggable* child)
         m_Relays.insert(child, connect(child, &QXmppLoggable::logMessage, this, &Client::relayRedacted));
 }
 
+bool Client::logHeard() const
+{
+    // QXmpp ties every client to a logger, which by default drops all it hears.
+    const int silentLoggers = logger() && logger()->loggingType() == QXmppLogger::NoLogging ? 1 : 0;
+    return receivers(SIGNAL(logMessage(QXmppLogger::MessageType, QString))) > silentLoggers;
+}
+
 void Client::relayRedacted(QXmppLogger::MessageType type, const QString& text)
 {
-    emit logMessage(type, LogRedaction::redact(text));
+    // Redaction reads all of the text, every stanza of up to 1 MiB; with no console open and no
+    // logger writing, nobody would read what it makes.
+    if (logHeard())
+        emit logMessage(type, LogRedaction::redact(text));
 }
 
 } // namespace Xmpp

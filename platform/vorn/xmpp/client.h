@@ -21,7 +21,8 @@ class StanzaGate;
 //   added with addExtension() and for loggables given the client as parent later; one made with
 //   the client as its constructor's parent is taken over once the event loop runs, as its type is
 //   unknown before its constructor has finished. The client's own few messages (reconnection
-//   notices) carry no stream data;
+//   notices) carry no stream data. While nobody reads the log, the children's messages are
+//   dropped unread;
 // - what the server sends reaches QXmpp's parser through a StanzaGate, a whole stanza at a time, and a
 //   stanza too large ends the stream.
 class Client : public QXmppClient
@@ -40,6 +41,8 @@ protected:
 
 private:
     void takeOverLog(QXmppLoggable* child);
+    // Someone reads the log: the console, or a logger that writes.
+    bool logHeard() const;
     void relayRedacted(QXmppLogger::MessageType type, const QString& text);
 
     DebugStream* m_DebugStream = nullptr;

@@ -156,6 +156,8 @@ private slots:
     void streamLogIsRedacted();
     void saslExchangeOnTheWireIsRedacted();
     void everyLoggableAndSinkIsCovered();
+    void aWritingLoggerAloneHearsTheLog_data();
+    void aWritingLoggerAloneHearsTheLog();
     void receivedDataReachesTheHandlers();
     void scriptPlaysItsBlocksInOrder();
     void malformedXmlIsNotSent();
@@ -297,6 +299,34 @@ void TestXmppClient::everyLoggableAndSinkIsCovered()
     client.xmppStreamForDebugConsole()->emulateReceivedData(QStringLiteral(
         "<iq type='get' id='x'><query xmlns='jabber:iq:auth'><password>hunter2</password></query></iq>"));
     QVERIFY(!log.all().contains(QStringLiteral("hunter2")));
+}
+
+void TestXmppClient::aWritingLoggerAloneHearsTheLog_data()
+{
+    QTest::addColumn<bool>("ownLogger");
+    QTest::newRow("a logger of its own") << true;
+    // QXmpp's shared logger, which drops everything until it is told to write.
+    QTest::newRow("the default logger, told to write") << false;
+}
+
+void TestXmppClient::aWritingLoggerAloneHearsTheLog()
+{
+    QFETCH(bool, ownLogger);
+    Client client;
+    QXmppLogger own;
+    if (ownLogger)
+        client.setLogger(&own);
+    QXmppLogger* logger = client.logger();
+    QVERIFY(logger);
+    const QXmppLogger::LoggingType before = logger->loggingType();
+    // The client was made while the logger dropped everything.
+    logger->setLoggingType(QXmppLogger::SignalLogging);
+    QSignalSpy written(logger, &QXmppLogger::message);
+    emit streamOf(client)->logMessage(QXmppLogger::SentMessage, QStringLiteral("<password>hunter2</password>"));
+    logger->setLoggingType(before);
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(
+        written.first().at(1).toString(), QStringLiteral("<password>%1</password>").arg(LogRedaction::RedactedText));
 }
 
 void TestXmppClient::receivedDataReachesTheHandlers()
