@@ -1,11 +1,13 @@
 // One incoming XMPP stanza of 64 KiB to 1 MiB, arriving in reads of 16 KiB (a TLS record each) as
-// a stanza from the server does, timed from its first read until the client reports the message:
-// once through the program's client as it reads its socket (the stanza gate, then QXmpp's parser),
-// once handed to QXmpp's parser read by read as QXmpp reads a socket by itself. Two shapes: a
-// message whose body is one long text (as a picture's data is) and one with many small elements.
-// Each is timed five times; the medians are printed as a table. The program fails when the
-// client takes more than the budget for a stanza of 1 MiB, or when its time grows faster than the
-// stanza (more than three times linear from 64 KiB to 1 MiB).
+// a stanza from the server does, timed from its first read until the client reports the message
+// or its stanza gate refuses the stanza and closes the stream: once through the program's client as
+// it reads its socket (the stanza gate, then QXmpp's parser), once handed to QXmpp's parser read by
+// read as QXmpp reads a socket by itself. Two shapes: a message whose body is one long text (as a
+// picture's data is) and one with many small elements. Each is timed five times; the medians are
+// printed as a table, with the stanza's elements and what the client made of it ("parsed", or
+// "refused" over the gate's bounds). The program fails when the client takes more than the budget
+// for a stanza of 1 MiB, when a stanza is neither reported nor refused, or when the time of those
+// parsed grows faster than the stanza (more than three times linear from 64 KiB to the largest).
 
 #include "vorn/xmpp/client.h"
 #include "vorn/xmpp/stanza_gate.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -41,6 +44,28 @@ QByteArray stanza(int size, const QByteArray& piece, const QByteArray& close)
     return text;
 }
 
+// What became of a stanza: the client reported its message, or the gate refused it.
+enum class Outcome { Parsed, Refused, Lost };
+
+const char* nameOf(Outcome outcome)
+{
+    return outcome == Outcome::Parsed ? "parsed" : outcome == Outcome::Refused ? "refused" : "LOST";
+}
+
+struct Timing
+{
+    double ms = 0;
+    Outcome outcome = Outcome::Lost;
+};
+
+int elementsOf(const QByteArray& text)
+{
+    int elements = 0;
+    for (int at = text.indexOf('<'); at >= 0; at = text.indexOf('<', at + 1))
+        elements += at + 1 < text.size() && text.at(at + 1) != '/' ? 1 : 0;
+    return elements;
+}
+
 // The client's stream, opened; deliver hands it data as a socket's read would.
 class Reader
 {
@@ -50,6 +75,7 @@ public:
         , m_ThroughGate(throughGate)
     {
         QObject::connect(&m_Client, &QXmppClient::messageReceived, [this](const QXmppMessage&) { ++m_Messages; });
+        QObject::connect(m_Client.stanzaGate(), &Vorn::Xmpp::StanzaGate::refused, [this] { ++m_Refusals; });
         deliver(StreamOpening);
     }
 
@@ -61,37 +87,49 @@ public:
             Vorn::Xmpp::StanzaGate::parse(m_Stream, data);
     }
 
-    // The time from the first read of text until the client reported its message; -1 when it did not.
-    double timeMs(const QByteArray& text)
+    // The time from the first read of text until the client reported its message or refused it.
+    Timing time(const QByteArray& text)
     {
-        const int before = m_Messages;
+        const int messages = m_Messages;
+        const int refusals = m_Refusals;
         QElapsedTimer timer;
         timer.start();
         for (int at = 0; at < text.size(); at += ReadBytes)
             deliver(text.mid(at, ReadBytes));
         const double ms = timer.nsecsElapsed() / 1e6;
-        return m_Messages == before + 1 ? ms : -1;
+        if (m_Messages == messages + 1 && m_Refusals == refusals)
+            return {ms, Outcome::Parsed};
+        return {ms, m_Refusals == refusals + 1 && m_Messages == messages ? Outcome::Refused : Outcome::Lost};
     }
+
+    // The gate reads nothing more of a stream it closed.
+    bool closed() const { return m_Refusals > 0; }
 
 private:
     Vorn::Xmpp::Client m_Client;
     QXmppOutgoingClient* m_Stream;
     bool m_ThroughGate;
     int m_Messages = 0;
+    int m_Refusals = 0;
 };
 
-double medianMs(bool throughGate, const QByteArray& text)
+// The median time; the outcome when every run had the same.
+Timing median(bool throughGate, const QByteArray& text)
 {
-    Reader reader(throughGate);
+    std::unique_ptr<Reader> reader;
     std::vector<double> times;
+    Outcome outcome = Outcome::Lost;
     for (int run = 0; run < Runs; ++run) {
-        const double ms = reader.timeMs(text);
-        if (ms < 0)
-            return -1;
-        times.push_back(ms);
+        if (!reader || reader->closed())
+            reader = std::make_unique<Reader>(throughGate);
+        const Timing timing = reader->time(text);
+        if (run > 0 && timing.outcome != outcome)
+            return {};
+        outcome = timing.outcome;
+        times.push_back(timing.ms);
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {times[times.size() / 2], outcome};
 }
 
 } // namespace
@@ -113,26 +151,36 @@ int main(int argc, char** argv)
     };
     bool withinBudget = true;
     std::printf("bench_xmpp_stanza: reads of %d bytes, median of %d runs\n", ReadBytes, Runs);
-    std::printf("bench_xmpp_stanza: %-14s %8s %16s %16s %18s\n", "shape", "KiB", "client_ms", "qxmpp_alone_ms",
-        "client_us_per_KiB");
+    std::printf("bench_xmpp_stanza: %-14s %8s %9s %8s %12s %16s %18s\n", "shape", "KiB", "elements", "client",
+        "client_ms", "qxmpp_alone_ms", "client_us_per_KiB");
     for (const Shape& shape : shapes) {
-        double first = 0;
-        double last = 0;
+        double first = -1;
+        double largest = -1;
+        int largestKiB = 0;
+        Timing last;
         for (int kib = 64; kib <= 1024; kib *= 2) {
             const QByteArray text = shape.make(kib * 1024);
-            const double client = medianMs(true, text);
-            const double alone = medianMs(false, text);
-            std::printf("bench_xmpp_stanza: %-14s %8d %16.2f %16.2f %18.2f\n", shape.name, kib, client, alone,
-                client * 1000 / kib);
-            if (kib == 64)
-                first = client;
+            const Timing client = median(true, text);
+            const Timing alone = median(false, text);
+            std::printf("bench_xmpp_stanza: %-14s %8d %9d %8s %12.2f %16.2f %18.2f\n", shape.name, kib,
+                elementsOf(text), nameOf(client.outcome), client.ms, alone.ms, client.ms * 1000 / kib);
+            if (client.outcome == Outcome::Parsed) {
+                if (kib == 64)
+                    first = client.ms;
+                largest = client.ms;
+                largestKiB = kib;
+            }
             last = client;
-            withinBudget = withinBudget && client >= 0 && alone >= 0;
+            withinBudget = withinBudget && client.outcome != Outcome::Lost && alone.outcome == Outcome::Parsed;
         }
         // Linear: 16 times the size takes about 16 times as long; a square would take 256 times.
-        const double growth = first > 0 ? last / first : -1;
-        std::printf("bench_xmpp_stanza: %s 1 MiB / 64 KiB time ratio %.1f (size ratio 16)\n", shape.name, growth);
-        withinBudget = withinBudget && last <= BudgetMs && growth > 0 && growth <= 48;
+        const double growth = first > 0 ? largest / first : -1;
+        if (first > 0 && largestKiB > 64) {
+            std::printf("bench_xmpp_stanza: %s %d KiB / 64 KiB time ratio %.1f (size ratio %d)\n", shape.name,
+                largestKiB, growth, largestKiB / 64);
+            withinBudget = withinBudget && growth <= 3 * (largestKiB / 64);
+        }
+        withinBudget = withinBudget && last.ms <= BudgetMs;
     }
     std::printf("bench_xmpp_stanza: budget_ms=%.0f for 1 MiB, linear growth: %s\n", BudgetMs,
         withinBudget ? "met" : "EXCEEDED");

@@ -24,7 +24,7 @@ class StanzaGate;
 //   notices) carry no stream data. While nobody reads the log, the children's messages are
 //   dropped unread;
 // - what the server sends reaches QXmpp's parser through a StanzaGate, a whole stanza at a time, and a
-//   stanza too large ends the stream.
+//   stanza too large or of too many elements ends the stream.
 class Client : public QXmppClient
 {
     Q_OBJECT

@@ -49,6 +49,8 @@ const char* reasonOf(StanzaScanner::Verdict verdict)
         return "a stanza over 1 MiB";
     case StanzaScanner::TooDeep:
         return "elements nested too deep";
+    case StanzaScanner::TooMany:
+        return "a stanza of too many elements";
     default:
         return "a document type declaration";
     }
@@ -60,7 +62,7 @@ StanzaGate::StanzaGate(QXmppStream* stream, QObject* parent)
     : QObject(parent)
     , m_Stream(stream)
     , m_Socket(stream ? (stream->*SocketAccess::of)() : nullptr)
-    , m_Scanner(MaxStanzaBytes, MaxDepth)
+    , m_Scanner(MaxStanzaBytes, MaxDepth, MaxStanzaElements)
 {
     if (!m_Socket)
         return;

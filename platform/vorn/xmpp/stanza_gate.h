@@ -17,16 +17,24 @@ namespace Xmpp {
 // again at each, in time that grows with the square of its size. The gate takes the socket's reads
 // over and hands the parser only whole units (StanzaScanner), each parsed once.
 //
-// A unit over MaxStanzaBytes, elements nested deeper than MaxDepth or a document type declaration
-// closes the stream with a stream error (policy-violation, or not-well-formed), logged with the
-// sender and the id the unit's start tag names; the gate reads nothing more of that stream. The
-// client sees its stream end as any other end.
+// A unit over MaxStanzaBytes or of more than MaxStanzaElements elements, elements nested deeper
+// than MaxDepth or a document type declaration closes the stream with a stream error
+// (policy-violation, or restricted-xml), logged with the sender and the id the unit's start tag
+// names; the gate reads nothing more of that stream. The client sees its stream end as any other end.
 class StanzaGate : public QObject
 {
     Q_OBJECT
 public:
     static constexpr qint64 MaxStanzaBytes = 1024 * 1024;
     static constexpr int MaxDepth = 64;
+    // QXmpp builds a document node for each element, attribute and text, and copies each element
+    // of an extension it does not know together with its subtree's text: the 46,600 small elements
+    // that fit in 1 MiB take near 300 ms. What a server sends stays well below the bound: a roster
+    // of 10,000 contacts each in two groups has 30,002 elements (and with real addresses is over
+    // 1 MiB already), a room directory page of 1 MiB some 16,000; a vCard, a room's configuration
+    // form or an archive page (each archived message comes as a stanza of its own) has dozens to
+    // hundreds.
+    static constexpr int MaxStanzaElements = 40000;
 
     // Takes over the reads of the stream's socket, for the stream's life.
     StanzaGate(QXmppStream* stream, QObject* parent);

@@ -19,9 +19,10 @@ bool isBlank(char c)
 
 } // namespace
 
-StanzaScanner::StanzaScanner(qint64 maxUnitBytes, int maxDepth)
+StanzaScanner::StanzaScanner(qint64 maxUnitBytes, int maxDepth, int maxUnitElements)
     : m_MaxUnitBytes(maxUnitBytes)
     , m_MaxDepth(maxDepth)
+    , m_MaxUnitElements(maxUnitElements)
 {
 }
 
@@ -30,6 +31,7 @@ void StanzaScanner::reset()
     m_State = Text;
     m_Depth = 0;
     m_UnitBytes = 0;
+    m_UnitElements = 0;
     m_UnitStarted = false;
     m_UnitEnded = false;
     m_NameMatched = 0;
@@ -175,6 +177,7 @@ void StanzaScanner::endUnit()
         return;
     }
     m_UnitBytes = 0;
+    m_UnitElements = 0;
     m_UnitStarted = false;
     m_UnitEnded = true;
 }
@@ -190,6 +193,7 @@ void StanzaScanner::onStartTag()
     // The stream's own element does not count.
     if (++m_Depth > m_MaxDepth + 1)
         fail(TooDeep);
+    countElement();
 }
 
 void StanzaScanner::onEndTag()
@@ -204,8 +208,15 @@ void StanzaScanner::onEndTag()
 void StanzaScanner::onEmptyTag()
 {
     m_State = Text;
-    if (m_Depth <= 1)
+    countElement();
+    if (m_Depth <= 1 && m_Verdict == Fine)
         endUnit();
+}
+
+void StanzaScanner::countElement()
+{
+    if (m_Verdict == Fine && ++m_UnitElements > m_MaxUnitElements)
+        fail(TooMany);
 }
 
 void StanzaScanner::fail(Verdict verdict)

@@ -8,9 +8,10 @@ namespace Xmpp {
 // Finds where the units of an incoming XMPP stream end, in its bytes as they arrive: the stream's
 // opening tag, each element at the top of the stream (a stanza, features, an error), blanks between
 // them, the closing tag. Each byte is looked at once and nothing is built, so that an element is
-// parsed only when it is complete, and one that grows too large or too deep is refused before
-// anything parses it. An opening tag of the stream ("stream:stream") at the top begins a new stream
-// (after the sign-in restarts it). A document type declaration is refused: a stream may not carry one.
+// parsed only when it is complete, and one that grows too large, too deep or of too many elements
+// is refused before anything parses it. An opening tag of the stream ("stream:stream") at the top
+// begins a new stream (after the sign-in restarts it). A document type declaration is refused: a
+// stream may not carry one.
 class StanzaScanner
 {
 public:
@@ -18,10 +19,11 @@ public:
         Fine,
         TooLarge, // a unit longer than its limit
         TooDeep, // elements nested deeper than the limit
+        TooMany, // a unit of more elements than its limit
         Malformed, // a document type declaration
     };
 
-    StanzaScanner(qint64 maxUnitBytes, int maxDepth);
+    StanzaScanner(qint64 maxUnitBytes, int maxDepth, int maxUnitElements);
 
     // Forgets what was scanned: a new stream.
     void reset();
@@ -56,13 +58,16 @@ private:
     void onStartTag();
     void onEndTag();
     void onEmptyTag();
+    void countElement();
     void fail(Verdict verdict);
 
     const qint64 m_MaxUnitBytes;
     const int m_MaxDepth;
+    const int m_MaxUnitElements;
     State m_State = Text;
     int m_Depth = 0;
     qint64 m_UnitBytes = 0;
+    int m_UnitElements = 0;
     bool m_UnitStarted = false; // a unit under way has more than blanks
     bool m_UnitEnded = false;
     // The start tag's name, as far as it can still be the stream's ("stream:stream").

@@ -1,5 +1,6 @@
 // What the server sends reaches QXmpp's parser a whole unit at a time, however the reads cut it,
-// and a unit too large, too deep or declaring a document type ends the stream with a stream error.
+// and a unit too large, too deep, of too many elements or declaring a document type ends the stream
+// with a stream error.
 // A loopback socket plays the server where the client's own reading of its socket matters.
 #include "vorn/xmpp/client.h"
 #include "vorn/xmpp/stanza_gate.h"
@@ -101,6 +102,7 @@ private slots:
     void scannerRefuses();
     void unitsArriveWholeWhateverTheReads_data();
     void unitsArriveWholeWhateverTheReads();
+    void aStanzaOfAsManyElementsAsAllowedArrives();
     void refusedUnitEndsTheStream_data();
     void refusedUnitEndsTheStream();
 };
@@ -133,7 +135,7 @@ void TestStanzaGate::scannerFindsUnitEnds()
     QFETCH(QByteArray, stream);
     QFETCH(QList<int>, ends);
     // Byte by byte, every end is found where it is.
-    StanzaScanner scanner(1 << 20, 64);
+    StanzaScanner scanner(1 << 20, 64, 1000);
     QList<int> found;
     for (int at = 0; at < stream.size(); ++at) {
         qint64 boundary = -1;
@@ -155,7 +157,7 @@ void TestStanzaGate::scannerRefuses_data()
     QTest::addColumn<int>("verdict");
 
     const QByteArray open = "<stream:stream>";
-    // Limits of 100 bytes and a depth of 3 below.
+    // Limits of 100 bytes, a depth of 3 and 5 elements below.
     QTest::newRow("a unit of exactly the limit")
         << open + "<a>" + QByteArray(100 - 7, 'x') + "</a>" << int(StanzaScanner::Fine);
     QTest::newRow("one byte over, complete")
@@ -172,6 +174,15 @@ void TestStanzaGate::scannerRefuses_data()
     QTest::newRow("a document type inside a stanza")
         << open + "<a><!ENTITY a 'b'></a>" << int(StanzaScanner::Malformed);
     QTest::newRow("many blanks between stanzas") << open + QByteArray(500, ' ') + "<a/>" << int(StanzaScanner::Fine);
+    QTest::newRow("five elements") << open + "<a><b/><c></c><d/><e x='1'/></a>" << int(StanzaScanner::Fine);
+    QTest::newRow("six elements") << open + "<a><b/><c></c><d/><e/><f/></a>" << int(StanzaScanner::TooMany);
+    QTest::newRow("six elements, never ending")
+        << open + "<a><b></b><c></c><d></d><e></e><f>" << int(StanzaScanner::TooMany);
+    QTest::newRow("each unit counts its own")
+        << open + "<a><b/><c/><d/><e/></a><a><b/><c/><d/><e/></a>" + "<a/>" + "<a/>" + "<a/>" + "<a/>" + "<a/>" + "<a/>"
+        << int(StanzaScanner::Fine);
+    QTest::newRow("markup in comments and character data is no element")
+        << open + "<a><!--<b/><b/>--><![CDATA[<c/><c/><c/><c/>]]><d/></a>" << int(StanzaScanner::Fine);
 }
 
 void TestStanzaGate::scannerRefuses()
@@ -179,7 +190,7 @@ void TestStanzaGate::scannerRefuses()
     QFETCH(QByteArray, stream);
     QFETCH(int, verdict);
     for (const int read : {1, 7, int(stream.size())}) {
-        StanzaScanner scanner(100, 3);
+        StanzaScanner scanner(100, 3, 5);
         StanzaScanner::Verdict last = StanzaScanner::Fine;
         for (int at = 0; at < stream.size(); at += read) {
             qint64 boundary = -1;
@@ -214,6 +225,20 @@ void TestStanzaGate::unitsArriveWholeWhateverTheReads()
             QStringLiteral("m3=</body></message>"), QStringLiteral("m4=") + QString(70000, QLatin1Char('a'))}));
 }
 
+void TestStanzaGate::aStanzaOfAsManyElementsAsAllowedArrives()
+{
+    Client client;
+    Messages messages(client);
+    QSignalSpy refusals(client.stanzaGate(), &StanzaGate::refused);
+    // The message, its body and the rest, inside the body, where QXmpp only reads their text.
+    const QByteArray stream = StreamOpening + "<message from='bob@example.test/desk' type='chat' id='m1'><body>many"
+        + QByteArray("<x/>").repeated(StanzaGate::MaxStanzaElements - 2) + "</body></message>" + message("m2", "after");
+    for (int at = 0; at < stream.size(); at += 16384)
+        client.stanzaGate()->receive(stream.mid(at, 16384));
+    QCOMPARE(messages.received, QStringList({QStringLiteral("m1=many"), QStringLiteral("m2=after")}));
+    QVERIFY(refusals.isEmpty());
+}
+
 void TestStanzaGate::refusedUnitEndsTheStream_data()
 {
     QTest::addColumn<QByteArray>("refused");
@@ -225,6 +250,9 @@ void TestStanzaGate::refusedUnitEndsTheStream_data()
     QTest::newRow("too deep") << QByteArray("<message from='bob@example.test/desk' id='big'>")
             + QByteArray("<x>").repeated(StanzaGate::MaxDepth + 1)
                               << int(StanzaScanner::TooDeep) << QByteArray("policy-violation");
+    QTest::newRow("too many elements") << QByteArray("<message from='bob@example.test/desk' id='big'>")
+            + QByteArray("<x/>").repeated(StanzaGate::MaxStanzaElements)
+                                       << int(StanzaScanner::TooMany) << QByteArray("policy-violation");
     QTest::newRow("a document type") << QByteArray("<message from='bob@example.test/desk' id='big'><!DOCTYPE x>")
                                      << int(StanzaScanner::Malformed) << QByteArray("restricted-xml");
 }
