@@ -322,6 +322,18 @@ bool XmppPeer::configureRoom(const QString& roomJid, const QVariantMap& fields, 
     return false;
 }
 
+bool XmppPeer::setAffiliation(const QString& roomJid, const QString& bareJid, const QString& affiliation)
+{
+    QXmppMucItem item;
+    item.setJid(bareJid);
+    item.setAffiliation(QXmppMucItem::affiliationFromString(affiliation));
+    QXmppMucAdminIq iq;
+    iq.setType(QXmppIq::Set);
+    iq.setTo(roomJid);
+    iq.setItems({item});
+    return request(iq) == Answer::Result;
+}
+
 XmppPeer::Answer XmppPeer::request(const QXmppIq& iq)
 {
     Answer result = Answer::None;

@@ -84,6 +84,9 @@ public:
     // Creates a room with its configuration form's fields set (e.g. "muc#roomconfig_roomsecret"),
     // unlocked for others once this returns true.
     bool createRoom(const QString& roomJid, const QString& nick, const QVariantMap& fields, QString* error = nullptr);
+    // Gives the address that affiliation with a room this peer owns ("member", "none", ...) and
+    // waits for the room to take it.
+    bool setAffiliation(const QString& roomJid, const QString& bareJid, const QString& affiliation);
     QXmppMucManager& rooms() { return *m_Rooms; }
 
 private:

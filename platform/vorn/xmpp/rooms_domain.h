@@ -55,7 +55,8 @@ struct MucPresence;
 // invitations a minute of its sender and of the inviter it names, outside the contacts
 // (Domain::admitFrom); JoinRoom takes it up,
 // with the invitation's password when the request brings none. AddParticipants on a room's group
-// chat invites the parties (a member first where the user owns or administers the room); StartChat
+// chat invites the parties (a member first where the user owns or administers the room), refused
+// (Refused) when the room does not let the user invite; StartChat
 // with several parties (or "group") makes a private room ("private-...", members only, unlisted,
 // everyone's address shown), opens its group chat and invites them; its answer is the session.
 // FetchChatHistory of a room's address reads the room's own archive (RoomArchive).
@@ -130,8 +131,12 @@ private:
     void invite(int id, const QVariantMap& payload);
     void startGroupChat(int id, const QStringList& addresses);
     void finishGroupChat(Room& room);
-    // Members first where the user may make them, then the room passes the invitations on.
-    void sendInvitations(const Room& room, const QStringList& addresses, const std::function<void()>& sent);
+    // Members first where the user may make them, then the room passes the invitations on; sent
+    // hears whether the room took them all (it refuses with an error message, ahead of its answer
+    // to a question asked after them).
+    void sendInvitations(const Room& room, const QStringList& addresses, const std::function<void(bool)>& sent);
+    // Whether the stanza is a room's refusal of an invitation the user sent; then it is noted.
+    bool takeRefusedInvitation(const QDomElement& stanza);
     // Bare addresses of the request's parties other than the user: contact ids, uri, addresses.
     QStringList partiesOf(const QVariantMap& payload) const;
 
@@ -160,6 +165,8 @@ private:
     QSet<QString> m_Leaving; // rooms left, until the room confirms it
     QHash<QString, QString> m_Names; // room names as the lists give them, by lower-case jid
     QHash<QString, QString> m_InvitedPasswords; // the passwords invitations gave, by lower-case jid
+    QHash<QString, QString> m_SentInvitations; // the room of each invitation sent, by message id
+    QSet<QString> m_RefusedInvitations; // ids of those the room refused
     QList<Vorn::Backend::RoomRecord> m_SignInRooms;
     QList<Vorn::Backend::RoomRecord> m_SignInPublicRooms;
     bool m_Ready = true;

@@ -55,25 +55,51 @@ QStringList RoomsDomain::partiesOf(const QVariantMap& payload) const
     return parties;
 }
 
-void RoomsDomain::sendInvitations(const Room& room, const QStringList& addresses, const std::function<void()>& sent)
+void RoomsDomain::sendInvitations(const Room& room, const QStringList& addresses, const std::function<void(bool)>& sent)
 {
     const QString jid = room.jid;
     // One invitation a message: a room passes on the first of a message only.
     const auto passOn = [this, jid, addresses, sent] {
+        QStringList ids;
         for (const QString& address : addresses) {
             QXmppMessage message;
+            message.setId(QXmppUtils::generateStanzaHash());
             message.setTo(jid);
             message.setType(QXmppMessage::Normal);
             message.setExtensions({mediatedInvitation(address)});
+            m_SentInvitations.insert(message.id(), roomKey(jid));
+            ids << message.id();
             client().sendPacket(message);
         }
-        sent();
+        // A room answers in order: by its answer to this, it has refused whichever it would.
+        QueryIq info(QXmppIq::Get, jid, QStringLiteral("http://jabber.org/protocol/disco#info"));
+        const auto settled = [this, ids, sent](const QDomElement&) {
+            bool taken = true;
+            for (const QString& id : ids) {
+                m_SentInvitations.remove(id);
+                taken = !m_RefusedInvitations.remove(id) && taken;
+            }
+            sent(taken);
+        };
+        if (!sendIq(connection().iqRequests(), info, settled, settled))
+            settled(QDomElement());
     };
     // A members-only room lets in only its members: whoever may make them does so first.
     if (room.affiliation == QLatin1String("owner") || room.affiliation == QLatin1String("admin"))
         m_Administration.grantMembership(jid, addresses, passOn);
     else
         passOn();
+}
+
+bool RoomsDomain::takeRefusedInvitation(const QDomElement& stanza)
+{
+    const QString id = stanza.attribute(QStringLiteral("id"));
+    const auto sent = m_SentInvitations.constFind(id);
+    if (stanza.attribute(QStringLiteral("type")) != QLatin1String("error") || sent == m_SentInvitations.constEnd()
+        || roomKey(QXmppUtils::jidToBareJid(stanza.attribute(QStringLiteral("from")))) != sent.value())
+        return false;
+    m_RefusedInvitations.insert(id);
+    return true;
 }
 
 void RoomsDomain::invite(int id, const QVariantMap& payload)
@@ -89,7 +115,13 @@ void RoomsDomain::invite(int id, const QVariantMap& payload)
         connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("no party")));
         return;
     }
-    sendInvitations(*known, parties, [this, id, session] { connection().answer(id, session); });
+    sendInvitations(*known, parties, [this, id, session](bool taken) {
+        if (taken)
+            connection().answer(id, session);
+        else
+            connection().refuse(
+                id, RequestError(RequestError::Refused, QStringLiteral("the room refused an invitation")));
+    });
 }
 
 void RoomsDomain::startGroupChat(int id, const QStringList& addresses)
@@ -128,7 +160,8 @@ void RoomsDomain::finishGroupChat(Room& room)
         Backend::ChatRecord chat = chatRecord(*open);
         chat.participants = open->invitees;
         emit connection().chatChanged(chat);
-        sendInvitations(*open, open->invitees, [this, id, chat] { connection().answer(id, chat.session); });
+        // The user owns the room: it lets the user invite.
+        sendInvitations(*open, open->invitees, [this, id, chat](bool) { connection().answer(id, chat.session); });
     };
     const auto refused = [this, id, jid] {
         connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("the private room was not opened")));

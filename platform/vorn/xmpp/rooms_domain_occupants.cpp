@@ -23,7 +23,7 @@ bool RoomsDomain::claim(const QDomElement& stanza)
             reflectPresence();
         return false;
     }
-    if (!presence && m_Archive.take(stanza))
+    if (!presence && (m_Archive.take(stanza) || takeRefusedInvitation(stanza)))
         return true;
     if (!presence) {
         const MucInvitation invitation = MucInvitation::parse(stanza);

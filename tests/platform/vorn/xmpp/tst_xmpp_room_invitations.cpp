@@ -71,10 +71,12 @@ private slots:
     void invitationArrivesAsAGroupChat();
     void sessionTakesUpAnInvitation();
     void userInvitesFromARoom();
+    void roomRefusesTheUsersInvitation();
     void chatWithSeveralBecomesAPrivateRoom();
 
 private:
-    std::unique_ptr<XmppTest::Signing> signIn();
+    std::unique_ptr<XmppTest::Signing> signIn(
+        const QString& user = QStringLiteral("ada"), const QString& password = AdaPassword);
 
     // The server ZARN_XMPP_SERVER names.
     const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
@@ -100,12 +102,13 @@ void TestXmppRoomInvitations::cleanup()
     m_Server.printLogIfFailed();
 }
 
-std::unique_ptr<XmppTest::Signing> TestXmppRoomInvitations::signIn()
+// A user signed in through the back end; null on failure.
+std::unique_ptr<XmppTest::Signing> TestXmppRoomInvitations::signIn(const QString& user, const QString& password)
 {
-    auto ada = std::make_unique<XmppTest::Signing>(m_Service, XmppTest::loginAddress(m_Server));
-    if (!ada->signIn(m_Server.jid(QStringLiteral("ada")), AdaPassword) || ada->signedIn.isEmpty())
+    auto signing = std::make_unique<XmppTest::Signing>(m_Service, XmppTest::loginAddress(m_Server));
+    if (!signing->signIn(m_Server.jid(user), password) || signing->signedIn.isEmpty())
         return nullptr;
-    return ada;
+    return signing;
 }
 
 void TestXmppRoomInvitations::invitationArrivesAsAGroupChat_data()
@@ -128,6 +131,9 @@ void TestXmppRoomInvitations::invitationArrivesAsAGroupChat()
     QFETCH(bool, direct);
     QFETCH(QString, password);
     QFETCH(QString, inviter);
+    // ejabberd names the inviter by address also where the room hides its occupants' addresses.
+    if (!direct && m_Server.kind() == PrivateXmppServer::Kind::Ejabberd)
+        inviter = m_Server.jid(QStringLiteral("carol"));
     XmppPeer carol;
     QString error;
     QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
@@ -198,7 +204,10 @@ void TestXmppRoomInvitations::userInvitesFromARoom()
     XmppPeer carol;
     QString error;
     QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
-    QVERIFY2(carol.createRoom(room, QStringLiteral("carol"), {}, &error), qPrintable(error));
+    // ejabberd's rooms let only their owners and admins invite unless told otherwise.
+    QVERIFY2(carol.createRoom(
+                 room, QStringLiteral("carol"), {{QStringLiteral("muc#roomconfig_allowinvites"), true}}, &error),
+        qPrintable(error));
     XmppPeer dave;
     QVERIFY2(dave.signIn(m_Server, QStringLiteral("dave"), DavePassword, &error), qPrintable(error));
 
@@ -221,6 +230,34 @@ void TestXmppRoomInvitations::userInvitesFromARoom()
     QVERIFY(!ask(*ada, Request::AddParticipants,
         {{QStringLiteral("session"), session + 1000}, {QStringLiteral("uri"), dave.bareJid()}})
                  .answered);
+}
+
+void TestXmppRoomInvitations::roomRefusesTheUsersInvitation()
+{
+    // A members-only room where only its owner and admins invite; the user is a member.
+    const QString room = QStringLiteral("vault@conference.localhost");
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QVERIFY2(carol.createRoom(room, QStringLiteral("carol"),
+                 {{QStringLiteral("muc#roomconfig_membersonly"), true},
+                     {QStringLiteral("muc#roomconfig_allowinvites"), false}},
+                 &error),
+        qPrintable(error));
+    QVERIFY(carol.setAffiliation(room, m_Server.jid(QStringLiteral("ada")), QStringLiteral("member")));
+
+    auto ada = signIn();
+    QVERIFY(ada);
+    QSignalSpy chats(ada->connection.get(), &Vorn::Backend::Connection::chatChanged);
+    QVERIFY(ask(*ada, Request::JoinRoom, jid(room)).answered);
+    const int session = lastChat(chats, room).session;
+    QVERIFY(session > 0);
+
+    // The user hears that the invitation went nowhere.
+    const Answer invited = ask(*ada, Request::AddParticipants,
+        {{QStringLiteral("session"), session}, {QStringLiteral("uri"), m_Server.jid(QStringLiteral("dave"))}});
+    QVERIFY(!invited.answered);
+    QCOMPARE(invited.error.code, Vorn::Backend::RequestError::Refused);
 }
 
 void TestXmppRoomInvitations::chatWithSeveralBecomesAPrivateRoom()
@@ -263,12 +300,20 @@ void TestXmppRoomInvitations::chatWithSeveralBecomesAPrivateRoom()
     XmppPeer erin;
     QVERIFY2(erin.signIn(m_Server, QStringLiteral("erin"), ErinPassword, &error), qPrintable(error));
     QVERIFY(!erin.joinRoom(room, QStringLiteral("erin"), QString(), &error));
-    const Answer lists = ask(*ada, Request::ListRooms, {});
-    QVERIFY(lists.answered);
-    for (const QString& key : {QStringLiteral("rooms"), QStringLiteral("publicRooms")}) {
-        for (const auto& listed : lists.result.toMap().value(key).value<QList<Vorn::Backend::RoomRecord>>())
-            QVERIFY(listed.jid != room);
-    }
+    const auto listed = [&room](XmppTest::Signing& user, const QString& key) {
+        const Answer lists = ask(user, Request::ListRooms, {});
+        for (const auto& listedRoom : lists.result.toMap().value(key).value<QList<Vorn::Backend::RoomRecord>>()) {
+            if (listedRoom.jid == room)
+                return true;
+        }
+        return !lists.answered;
+    };
+    auto erinsSession = signIn(QStringLiteral("erin"), ErinPassword);
+    QVERIFY(erinsSession);
+    QVERIFY(!listed(*erinsSession, QStringLiteral("publicRooms")));
+    QVERIFY(!listed(*ada, QStringLiteral("rooms")));
+    // ejabberd lists a room that is not public to those in it.
+    QCOMPARE(listed(*ada, QStringLiteral("publicRooms")), m_Server.kind() == PrivateXmppServer::Kind::Ejabberd);
 }
 
 QTEST_GUILESS_MAIN(TestXmppRoomInvitations)
