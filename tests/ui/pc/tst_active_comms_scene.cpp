@@ -78,6 +78,7 @@ private slots:
     void activeRowStartsADrag();
     void callsGoOutForTheChosenExecutive();
     void callAsSelectorChoosesTheExecutive();
+    void sortingTellsTheSelectorToReadItsName();
 
 private:
     Vorn::Sim::CallsDomain& calls() { return m_Service.calls(); }
@@ -512,6 +513,16 @@ void TestActiveCommsScene::callAsSelectorChoosesTheExecutive()
     QTRY_VERIFY(!item("executiveSelector")->isVisible());
     showDialpad();
     QTRY_VERIFY(item("executiveSelector")->isVisible());
+}
+
+// The selector names the executive as the contacts are named, so a new sort order reaches it.
+void TestActiveCommsScene::sortingTellsTheSelectorToReadItsName()
+{
+    QSignalSpy changed(m_Window.data(), &QML::MainWindow::executiveCallContactChanged);
+    m_Window->contactSortByLastNameTriggered();
+    QCOMPARE(changed.size(), 1);
+    m_Window->contactSortByFirstNameTriggered();
+    QCOMPARE(changed.size(), 2);
 }
 
 int main(int argc, char** argv)

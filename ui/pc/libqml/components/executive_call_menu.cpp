@@ -56,6 +56,12 @@ QMenu* ExecutiveCallMenu::createMenu()
     return menu;
 }
 
+void ExecutiveCallMenu::sortOrderChanged()
+{
+    if (m_Session && m_Session->getExecutiveHandler())
+        emit executiveCallContactChanged();
+}
+
 void ExecutiveCallMenu::choose(QAction* action)
 {
     if (!m_Session) {

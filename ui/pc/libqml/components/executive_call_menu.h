@@ -35,6 +35,10 @@ public:
     // Its choice goes to choose(); it goes with this object.
     QMenu* createMenu();
 
+    // The contacts' sort order changed: the chosen executive's name is shown as the order names
+    // contacts, so the selector reads it again (only where the session calls on behalf of others).
+    void sortOrderChanged();
+
 public slots:
     // The action of such a menu: its data is the id of the executive to call for.
     void choose(QAction* action);

@@ -325,7 +325,7 @@ void MainWindow::setPrimarySortField(bool byFirstName)
     m_Options->setSortByFirstName(byFirstName);
     paneRouter()->sortListsOf(m_Shown->pane());
     m_ToolWindows->sortBlfWindow(byFirstName);
-    // The executive selector follows with its own part.
+    m_ExecutiveCalls->sortOrderChanged();
     emit primarySortFieldChanged();
 }
 
