@@ -247,6 +247,8 @@ void SessionLife::close()
     if (m_Run.tray)
         m_Run.tray->clearMenus();
     m_SessionScope.reset();
+    if (m_Run.menuActions)
+        m_Run.menuActions->setSessionActive(false);
     m_Run.endNotices->sessionClosed();
     m_Run.signIn->showAfterSession();
 }

@@ -145,6 +145,7 @@ void TestSessionCycle::signInBuildsTheSessionAndSignOutTearsItDown()
     QVERIFY(Vorn::Settings::path(Vorn::Settings::User).contains(QStringLiteral("ann")));
     // The menu follows the session: sorting is offered once signed in.
     QVERIFY(app()->getMenuActionProvider()->action(9)->isVisible());
+    QVERIFY(app()->getMenuActionProvider()->isSessionActive());
 
     QPointer<QObject> factory = reinterpret_cast<QObject*>(app()->factory());
     app()->getMenuActionProvider()->action(14)->trigger();
@@ -158,6 +159,7 @@ void TestSessionCycle::signInBuildsTheSessionAndSignOutTearsItDown()
     QVERIFY(!factory);
     QVERIFY(!app()->communicationsWindowManager());
     QVERIFY(!app()->defaultCallActionProvider());
+    QVERIFY(!app()->getMenuActionProvider()->isSessionActive());
     QVERIFY(app()->loginWindow());
     QTRY_COMPARE(formState(), QStringLiteral("signin"));
     QCOMPARE(app()->loginWindow()->loginState(), int(QML::LoginWindow::None));

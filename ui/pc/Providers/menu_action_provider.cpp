@@ -357,8 +357,6 @@ int MenuActionProvider::getSourceType() const
     return 9;
 }
 
-void MenuActionProvider::setSessionActive(bool /*active*/) { }
-
 QMenu* MenuActionProvider::availabilityHostMenu()
 {
     return nullptr;

@@ -81,8 +81,9 @@ public:
     QList<Vorn::Actions::ActionData> getActions() const override;
     int getSourceType() const override;
 
-    // A hook for the signed-in state; this form keeps nothing of it.
-    virtual void setSessionActive(bool active);
+    // A hook for the signed-in state; this form only remembers it.
+    virtual void setSessionActive(bool active) { m_SessionActive = active; }
+    bool isSessionActive() const { return m_SessionActive; }
     virtual void retranslateActions();
     // A new menu without a parent that deletes itself when hidden.
     virtual QMenu* applicationMenu(bool) = 0;
@@ -134,6 +135,7 @@ private:
     // The platform commands the session has no code for (the service's parked-call retrieval and
     // call-pull numbers): not offered, so their entries show disabled.
     QList<int> m_CommandsWithoutTarget;
+    bool m_SessionActive = false;
 };
 
 } // namespace Providers
