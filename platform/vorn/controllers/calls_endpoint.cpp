@@ -53,7 +53,7 @@ CommunicationSession* CallsEndpoint::create(const Backend::CallRecord& call)
         auto* current = new CallBasePtr(call.type, call.state, session);
         current->attach(m_Controller->getRequestChannel(), call.session);
         if (m_Media)
-            m_Media->addCall(current);
+            m_Media->addCall(current, call.incoming);
         session->setCall(current);
         current->apply(call);
         session->setState(session->getState() | CommunicationSession::CallState);
@@ -89,7 +89,7 @@ void CallsEndpoint::apply(const Backend::CallRecord& call)
         auto* current = new CallBasePtr(call.type, call.state, session);
         current->attach(m_Controller->getRequestChannel(), call.session);
         if (m_Media)
-            m_Media->addCall(current);
+            m_Media->addCall(current, call.incoming);
         session->setCall(current);
         newCall = true;
     }

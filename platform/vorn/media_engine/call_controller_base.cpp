@@ -52,7 +52,7 @@ QList<Call> CallControllerBase::getCalls() const
     return calls;
 }
 
-void CallControllerBase::addCall(CallBasePtr* call)
+void CallControllerBase::addCall(CallBasePtr* call, bool incoming)
 {
     if (!call || m_Calls.contains(call))
         return;
@@ -64,6 +64,10 @@ void CallControllerBase::addCall(CallBasePtr* call)
     connect(call, &CallBasePtr::opened, this, &CallControllerBase::checkAudioDevices);
     if (wasEmpty)
         emit activeCalls(true);
+    if (incoming)
+        emit incomingCall(Call(call));
+    else
+        emit outgoingCall(Call(call));
 }
 
 void CallControllerBase::dropCall(QObject* call)

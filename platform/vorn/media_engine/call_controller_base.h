@@ -45,9 +45,10 @@ public:
 
     // The session's calls that have not ended, in the order they came.
     QList<Call> getCalls() const;
-    // A call of the session; it leaves the list when it closes or goes. activeCalls() tells when
-    // the list starts or stops being empty.
-    void addCall(CallBasePtr* call);
+    // A call of the session, placed by the user or coming in; it leaves the list when it closes or
+    // goes. activeCalls() tells when the list starts or stops being empty; outgoingCall() or
+    // incomingCall() that it came.
+    void addCall(CallBasePtr* call, bool incoming);
     // Answering the call while another is up asks the user first (confirmIncomingCall): false
     // then, and the call answers on cbCallConfirmed(). True: answer now.
     bool mayAnswer(CallBasePtr* call);
@@ -79,6 +80,9 @@ signals:
     void failedToStartVideo();
     // Whether any call is under way.
     void activeCalls(bool any);
+    // A new call of the session, placed by the user or ringing in.
+    void outgoingCall(Vorn::MediaEngine::Call call);
+    void incomingCall(Vorn::MediaEngine::Call call);
     void audioDeviceError(Vorn::MediaEngine::IMediaHandlerAudio::AvailableAudioDevices available);
     // The service could not bring a party into the conference (SIP-like code, the party).
     void addingParticipantCallToConferenceFailed(int code, const QString& userData);

@@ -1,6 +1,7 @@
 #include "vorn/models/timeline.h"
 
 #include "vorn/databases/timeline_store.h"
+#include "vorn/media_engine/call_controller_base.h"
 #include "vorn/models/roles.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/models/timeline_entry_voice_mail.h"
@@ -270,6 +271,23 @@ void Timeline::deleteVoiceMail(const QString& id)
             ZU_LOG_WARNING << "Deleting a voice mail failed: " << int(error.code);
             emit voicemailDeleteFailed();
         });
+}
+
+void Timeline::followCalls(MediaEngine::CallControllerBase* calls)
+{
+    if (!calls)
+        return;
+    using MediaEngine::CallControllerBase;
+    ZU_CONNECT(calls, &CallControllerBase::outgoingCall, this, &Timeline::pauseMedia);
+    ZU_CONNECT(calls, &CallControllerBase::incomingCall, this, &Timeline::pauseMedia);
+}
+
+void Timeline::pauseMedia()
+{
+    for (TimelineEntry* entry : qAsConst(m_Entries)) {
+        if (auto* voiceMail = qobject_cast<TimelineEntryVoiceMail*>(entry))
+            voiceMail->pauseMedia();
+    }
 }
 
 void Timeline::append(const QList<Record>& records)

@@ -19,6 +19,9 @@ namespace Databases {
 class Comms;
 class TimelineStore;
 } // namespace Databases
+namespace MediaEngine {
+class CallControllerBase;
+}
 namespace Sessions {
 class RequestChannel;
 }
@@ -78,6 +81,9 @@ public:
     int newCommsCount() const { return missedChatCount() + missedCallsCount() + unreadVoiceMailsCount(); }
     bool calllogsRetrievalFailed() const { return m_Failed.contains(History::Record::Call); }
     bool voicemailRetrievalFailed() const { return m_Failed.contains(History::Record::VoiceMail); }
+    // Each call the user places or that rings in pauses the voice mail playing (pauseMedia), so
+    // the recording does not talk over the call.
+    void followCalls(MediaEngine::CallControllerBase* calls);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -102,6 +108,8 @@ public slots:
     void setNewComms(const QStringList& ids, bool isNew);
     // Asks the service to delete the voice mail of that id.
     void deleteVoiceMail(const QString& id);
+    // Pauses the voice mail playing; one about to play does not start.
+    void pauseMedia();
 
 signals:
     void countChanged();

@@ -4,8 +4,11 @@
 #include "support/media_files.h"
 #include "support/sim_session.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry_voice_mail.h"
+#include "vorn/sessions/request_channel.h"
+#include "vorn/sim/calls_domain.h"
 
 #include <QLibraryInfo>
 #include <QSignalSpy>
@@ -45,6 +48,8 @@ private slots:
     void fetchFailures_data();
     void fetchFailures();
     void playsPausesSeeksAndEnds();
+    void aCallPausesThePlayingVoiceMail_data();
+    void aCallPausesThePlayingVoiceMail();
     void brokenMediaFailsToPlay_data();
     void brokenMediaFailsToPlay();
     void savesACopy();
@@ -243,6 +248,38 @@ void TestTimelineVoiceMail::playsPausesSeeksAndEnds()
     QCOMPARE(entry->getMediaState(), int(TimelineEntryVoiceMail::MediaReadyToPlay));
     QCOMPARE(entry->getMediaPosition(), 0);
     QCOMPARE(m_Sim.service->requests(Request::FetchVoiceMailMedia).size(), 1);
+}
+
+void TestTimelineVoiceMail::aCallPausesThePlayingVoiceMail_data()
+{
+    QTest::addColumn<bool>("incoming");
+    QTest::newRow("placed") << false;
+    QTest::newRow("ringing in") << true;
+}
+
+// The recording does not talk over a call: one placed or ringing in pauses it.
+void TestTimelineVoiceMail::aCallPausesThePlayingVoiceMail()
+{
+    QFETCH(bool, incoming);
+    m_Timeline->followCalls(m_Sim.session->getCallController());
+    TimelineEntryVoiceMail* entry = voiceMail(QStringLiteral("tone"));
+    entry->playMedia();
+    QTRY_VERIFY_WITH_TIMEOUT(entry->getMediaState() == TimelineEntryVoiceMail::MediaPlaying
+            || entry->getMediaState() == TimelineEntryVoiceMail::MediaPlayerMissing,
+        kPlayTimeout);
+    if (entry->getMediaState() == TimelineEntryVoiceMail::MediaPlayerMissing)
+        QSKIP("No media player on this desktop");
+    Vorn::Controllers::CommsSessionController* controller = m_Sim.session->getCommsSessionController();
+    if (incoming) {
+        QVERIFY(m_Sim.service->calls().ringIn(User, QStringLiteral("+1 9")));
+    } else {
+        controller->getRequestChannel()->send(Request::StartCall,
+            {{QStringLiteral("addresses"), QStringList {QStringLiteral("+1 9")}},
+                {QStringLiteral("media"), QStringLiteral("audio")}},
+            controller, nullptr, nullptr);
+    }
+    waitForState(entry, TimelineEntryVoiceMail::MediaPaused);
+    QCOMPARE(controller->commsList().size(), 1);
 }
 
 void TestTimelineVoiceMail::brokenMediaFailsToPlay_data()

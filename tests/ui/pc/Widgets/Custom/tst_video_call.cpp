@@ -336,7 +336,7 @@ void TestVideoCall::theChosenCameraOpensAtItsLevel()
 
     QObject owner;
     auto* call = new CallBasePtr(CallBasePtr::VideoCall, CallBasePtr::Calling, &owner);
-    engine.addCall(call);
+    engine.addCall(call, false);
     call->setPreviewVideoWindow(m_Video->previewWindowId());
     call->setCallState(CallBasePtr::Connected);
     QCOMPARE(device.camerasAsked, 1);

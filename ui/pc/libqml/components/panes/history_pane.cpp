@@ -111,6 +111,7 @@ void HistoryPane::followSession(Vorn::Sessions::SessionManagerBase* session)
     ZU_CONNECT(session, &SessionManagerBase::historyRecordChanged, m_Timeline, &Timeline::changeRecord);
     ZU_CONNECT(session, &SessionManagerBase::historyRecordRemoved, m_Timeline, &Timeline::removeRecord);
     ZU_CONNECT(session, &SessionManagerBase::reconnectingFinished, m_Timeline, &Timeline::reloadFailed);
+    m_Timeline->followCalls(session->getCallController());
 }
 
 void HistoryPane::enableVoiceMailNotices()
