@@ -65,6 +65,7 @@ private slots:
     void malformedLinkStartsNothing();
     void ownerLinkUsesTheContactListsRoom();
     void waitsForTheChatSubSession();
+    void ownRoomWaitsUntilItIsReady();
     void linkFromOutsideAsksFirst_data();
     void linkFromOutsideAsksFirst();
     void questionGoesWithItsHandler();
@@ -288,6 +289,37 @@ void TestZarnUrlHandler::waitsForTheChatSubSession()
     QVERIFY(m_Sim.service->sessions().setSubSessionUp(User, SubSession::XMPP, true));
     QTRY_COMPARE(xmpp->getState(), SubSession::Connected);
     QCOMPARE(asked.size(), 1);
+}
+
+// A link to the user's own room, read while the session opens: the room is joined only once the
+// session says it can be used.
+void TestZarnUrlHandler::ownRoomWaitsUntilItIsReady()
+{
+    m_Sim.reset();
+    m_Sim.load(Fixture);
+    std::unique_ptr<ZarnUrlHandler> handler;
+    std::unique_ptr<QSignalSpy> asked;
+    bool readyAtFirst = true;
+    int askedAtFirst = -1;
+    bool waitingAtFirst = false;
+    m_Sim.signIn(QStringLiteral("bob@example.net"), QStringLiteral("q"), [&](Vorn::Sessions::SessionManager& session) {
+        handler = std::make_unique<ZarnUrlHandler>(link({}, BobRoom));
+        asked = std::make_unique<QSignalSpy>(handler.get(), &ZarnUrlHandler::createMyRoomSession);
+        QVERIFY(session.myroomController());
+        readyAtFirst = session.myroomController()->isReady();
+        handler->initialize(&session);
+        askedAtFirst = asked->size();
+        waitingAtFirst = handler->isWaiting();
+    });
+    QVERIFY(handler && asked);
+    QVERIFY(!readyAtFirst);
+    QCOMPARE(askedAtFirst, 0);
+    QVERIFY(waitingAtFirst);
+    QTRY_VERIFY(m_Sim.session->myroomController()->isReady());
+    QCOMPARE(asked->size(), 1);
+    QCOMPARE(asked->first().at(1).toString(), BobRoom);
+    QVERIFY(!handler->isWaiting());
+    QTRY_COMPARE(m_Sim.service->requests(Request::JoinRoom).size(), 1);
 }
 
 void TestZarnUrlHandler::linkFromOutsideAsksFirst_data()
