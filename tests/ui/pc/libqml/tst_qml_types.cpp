@@ -42,6 +42,8 @@
 #include "vorn/services/presence_rules_handler.h"
 #include "vorn/sessions/sub_session.h"
 
+#include <QXmppLogger.h>
+
 #include <QMenu>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -199,6 +201,7 @@ void TstQmlTypes::declaresCreatableTypes_data()
     row("Zelvana", "VoiceMailVideo", QML::VoiceMailVideo::staticMetaObject);
     row("Kalvos", "ViewShare", QML::ViewShare::staticMetaObject);
     row("Kalvos", "ViewShareDxv", QML::ViewShareDxv::staticMetaObject);
+    row("Kalvos", "QXmppLogger", QXmppLogger::staticMetaObject);
     // DropArea is also a QtQuick name: the program's QML reaches ours through the qualifier.
     const auto kalvos = [](const char* type, const char* className) {
         const QByteArray qml = QByteArray("import QtQuick 2.15\nimport Kalvos 1.0 as K\nItem { K.") + type
@@ -347,7 +350,13 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "DragDropEvent", "DragDropEvent cannot be created from QML.");
     row("Kalvos", "ConnectorData", "ConnectorData cannot be created from QML");
     row("Kalvos", "FieldData", "FieldData cannot be created from QML");
-    row("Kalvos", "CommsNotification", "CommsNotification cannot be created from QML");
+    row("Kalvos", "CommsNotification", "CommunicationNotification cannot be created from QML");
+    row("Kalvos", "CommunicationsWindow", "CommunicationsWindow cannot be created from QML");
+    row("Kalvos", "CommunicationsWindowMenuActions", "CommunicationsWindowMenuActions cannot be created from QML");
+    row("Kalvos", "ContactCard", "ContactCard cannot be created from QML");
+    row("Kalvos", "CommunicationSession", "CommunicationSession cannot be created from QML");
+    row("Zelvana", "WebGroupsModel", "WebGroupsModel cannot be created from QML");
+    row("Kalvos", "Location", "Location cannot be created from QML");
     row("Kalvos", "CommsSessionParticipant", "CommsSessionParticipant cannot be created from QML");
 }
 
@@ -419,12 +428,18 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "NumberSelectorComboBox"}, {"Kalvos", "CommWinNumberSelectorComboBox"}, {"Kalvos", "WebView2"},
         {"Kalvos", "CenteredFlow"}, {"Kalvos", "QmlClipboardAdapter"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"},
         {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"},
-        {"Kalvos", "QmlHelper"}, {"Zelvana", "VoiceMailVideo"}, {"Kalvos", "Action"}, {"Kalvos", "Presence"},
-        {"Kalvos", "GroupsModel"}, {"Kalvos", "LoginWindow"}, {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineFilter"},
-        {"Kalvos", "LeftPaneButtonsModel"}, {"Kalvos", "TimelineEntryVoiceMail"}, {"Zelvana", "Contact"},
-        {"Zelvana", "SubSession"}, {"Zelvana", "CommunicationSession"}, {"Kalvos", "ChatRoomsModel"},
-        {"Kalvos", "Call"}, {"Kalvos", "FieldData"}, {"Zelvana", "PresenceRulesHandler"},
-        {"Kalvos", "CommsNotification"}, {"Kalvos", "CommsSessionParticipant"}, {"Kalvos", "CallSettingsTabDetail"}};
+        {"Kalvos", "QmlHelper"}, {"Kalvos", "ViewShare"}, {"Kalvos", "ViewShareDxv"}, {"Kalvos", "QXmppLogger"},
+        {"Zelvana", "VoiceMailVideo"}, {"Kalvos", "CommunicationsWindow"}, {"Kalvos", "CommsNotification"},
+        {"Kalvos", "CommunicationsWindowMenuActions"}, {"Kalvos", "ContactCard"}, {"Kalvos", "Call"},
+        {"Kalvos", "MessageModel"}, {"Kalvos", "Action"}, {"Kalvos", "Presence"}, {"Kalvos", "GroupsModel"},
+        {"Kalvos", "WebcollabBase"}, {"Kalvos", "CommunicationSession"}, {"Kalvos", "LoginWindow"},
+        {"Kalvos", "ChatRoomsModel"}, {"Kalvos", "CommsSessionParticipant"}, {"Kalvos", "LeftPaneButtonsModel"},
+        {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineEntryVoiceMail"}, {"Kalvos", "TimelineFilter"},
+        {"Kalvos", "FieldData"}, {"Kalvos", "ConnectorData"}, {"Zelvana", "Contact"}, {"Zelvana", "SubSession"},
+        {"Zelvana", "WebGroupsModel"}, {"Zelvana", "PresenceRulesHandler"}, {"Kalvos", "Location"},
+        {"Kalvos", "CallSettingsTabDetail"}};
+    // Nothing of the windows' types sits in the other module.
+    QCOMPARE(qmlTypeId("Zelvana", 1, 0, "CommunicationSession"), -1);
     int previous = -1;
     for (const auto& type : order) {
         const int id = qmlTypeId(type.first, 1, 0, type.second);

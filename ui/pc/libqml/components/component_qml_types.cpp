@@ -4,6 +4,9 @@
 #include "Models/left_pane_buttons_model.h"
 #include "libqml/components/call_settings_tab_detail.h"
 #include "libqml/components/communication_notification.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/communications_window_menu_actions.h"
+#include "libqml/components/contact_card.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/view_share.h"
 #include "libqml/components/view_share_dxv.h"
@@ -13,6 +16,7 @@
 #include "vorn/api_provider/connector_data.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/tqa_location.h"
 #include "vorn/data/comms_session_participant.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/models/chat_model.h"
@@ -23,6 +27,7 @@
 #include "vorn/models/timeline_filter.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/services/presence_rules_handler.h"
+#include "vorn/services/web_groups_model.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/webcollab/webcollab_base.h"
 
@@ -45,39 +50,49 @@ void registerComponentTypes()
     initQmlResources();
 
     // Creatable.
-    creatable<VoiceMailVideo>(Zelvana, "VoiceMailVideo");
     creatable<ViewShare>(Kalvos, "ViewShare");
     creatable<ViewShareDxv>(Kalvos, "ViewShareDxv");
+    // The debug console reads the log's message types by key.
+    creatable<QXmppLogger>(Kalvos, "QXmppLogger");
+    creatable<VoiceMailVideo>(Zelvana, "VoiceMailVideo");
 
     // Uncreatable.
+    uncreatable<CommunicationsWindow>(
+        Kalvos, "CommunicationsWindow", "CommunicationsWindow cannot be created from QML");
+    uncreatable<CommunicationNotification>(
+        Kalvos, "CommsNotification", "CommunicationNotification cannot be created from QML");
+    uncreatable<Utils::Actions::CommunicationsWindowMenuActions>(
+        Kalvos, "CommunicationsWindowMenuActions", "CommunicationsWindowMenuActions cannot be created from QML");
+    uncreatable<ContactCard>(Kalvos, "ContactCard", "ContactCard cannot be created from QML");
+    uncreatable<Vorn::MediaEngine::CallBasePtr>(Kalvos, "Call", "Call cannot be created from QML");
+    // The chat's messages, registered under the name the history selector reads its ages from.
+    uncreatable<Vorn::Models::ChatModel>(Kalvos, "MessageModel", "MessageModel cannot be created from QML");
     uncreatable<Vorn::Actions::Action>(Kalvos, "Action", "Action cannot be created from QML");
     uncreatable<Vorn::Presence::PresenceData>(Kalvos, "Presence", "Presence cannot be created from QML");
     uncreatable<Vorn::Models::Groups>(Kalvos, "GroupsModel", "GroupsModel cannot be created from QML");
-    uncreatable<LoginWindow>(Kalvos, "LoginWindow", "LoginWindow cannot be created from QML");
-    uncreatable<Vorn::Models::TimelineEntry>(Kalvos, "TimelineEntry", "TimelineEntry cannot be created from QML");
-    uncreatable<Vorn::Models::TimelineFilter>(Kalvos, "TimelineFilter", "TimelineFilter cannot be created from QML");
-    uncreatable<Models::LeftPaneButtonsModel>(
-        Kalvos, "LeftPaneButtonsModel", "LeftPaneButtonsModel cannot be created from QML");
-    uncreatable<Vorn::Models::TimelineEntryVoiceMail>(
-        Kalvos, "TimelineEntryVoiceMail", "TimelineEntryVoiceMail cannot be created from QML");
-    uncreatable<Vorn::Contacts::IContact>(Zelvana, "Contact", "Contact cannot be created from QML");
-    uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");
-    uncreatable<Vorn::Controllers::CommunicationSession>(
-        Zelvana, "CommunicationSession", "CommunicationSession cannot be created from QML");
-    uncreatable<Vorn::Models::ChatRoomsModel>(Kalvos, "ChatRoomsModel", "ChatRoomsModel cannot be created from QML");
-    uncreatable<Vorn::MediaEngine::CallBasePtr>(Kalvos, "Call", "Call cannot be created from QML");
-    uncreatable<Vorn::ApiProvider::ConnectorData>(Kalvos, "ConnectorData", "ConnectorData cannot be created from QML");
-    enumerations<Models::FieldData>(Kalvos, "FieldData", "FieldData cannot be created from QML");
-    uncreatable<Vorn::Services::PresenceRulesHandler>(
-        Zelvana, "PresenceRulesHandler", "PresenceRulesHandler cannot be created from QML");
-    uncreatable<CommunicationNotification>(Kalvos, "CommsNotification", "CommsNotification cannot be created from QML");
-    // The chat's messages, registered under the name the history selector reads its ages from.
-    uncreatable<Vorn::Models::ChatModel>(Kalvos, "MessageModel", "MessageModel cannot be created from QML");
     uncreatable<Vorn::Webcollab::WebcollabBase>(Kalvos, "WebcollabBase", "WebcollabBase cannot be created from QML");
+    uncreatable<Vorn::Controllers::CommunicationSession>(
+        Kalvos, "CommunicationSession", "CommunicationSession cannot be created from QML");
+    uncreatable<LoginWindow>(Kalvos, "LoginWindow", "LoginWindow cannot be created from QML");
+    uncreatable<Vorn::Models::ChatRoomsModel>(Kalvos, "ChatRoomsModel", "ChatRoomsModel cannot be created from QML");
     uncreatable<Vorn::Data::CommsSessionParticipant>(
         Kalvos, "CommsSessionParticipant", "CommsSessionParticipant cannot be created from QML");
-    // The debug console reads the log's message types by key.
-    uncreatable<QXmppLogger>(Kalvos, "QXmppLogger", "QXmppLogger cannot be created from QML");
+    uncreatable<Models::LeftPaneButtonsModel>(
+        Kalvos, "LeftPaneButtonsModel", "LeftPaneButtonsModel cannot be created from QML");
+    uncreatable<Vorn::Models::TimelineEntry>(Kalvos, "TimelineEntry", "TimelineEntry cannot be created from QML");
+    uncreatable<Vorn::Models::TimelineEntryVoiceMail>(
+        Kalvos, "TimelineEntryVoiceMail", "TimelineEntryVoiceMail cannot be created from QML");
+    uncreatable<Vorn::Models::TimelineFilter>(Kalvos, "TimelineFilter", "TimelineFilter cannot be created from QML");
+    enumerations<Models::FieldData>(Kalvos, "FieldData", "FieldData cannot be created from QML");
+    uncreatable<Vorn::ApiProvider::ConnectorData>(Kalvos, "ConnectorData", "ConnectorData cannot be created from QML");
+    uncreatable<Vorn::Contacts::IContact>(Zelvana, "Contact", "Contact cannot be created from QML");
+    uncreatable<Vorn::Sessions::SubSession>(Zelvana, "SubSession", "SubSession cannot be created from QML");
+    uncreatable<Vorn::Services::WebGroupsModel>(Zelvana, "WebGroupsModel", "WebGroupsModel cannot be created from QML");
+    uncreatable<Vorn::Services::PresenceRulesHandler>(
+        Zelvana, "PresenceRulesHandler", "PresenceRulesHandler cannot be created from QML");
+    // An anywhere location belongs to its controller, which reads it from the server: QML is handed
+    // one and never makes its own.
+    uncreatable<Vorn::Controllers::TqaLocation>(Kalvos, "Location", "Location cannot be created from QML");
     uncreatable<CallSettingsTabDetail>(
         Kalvos, "CallSettingsTabDetail", "CallSettingsTabDetail cannot be created from QML");
 }
