@@ -1,4 +1,5 @@
 #include "libqml/items/qml_logger.h"
+#include "libqml/utils/foundation_qml_types.h"
 
 #include "constants.h"
 #include "support/log_capture.h"
@@ -6,10 +7,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QtTest>
+
+#include <memory>
 
 using QML::Logger;
 using Zu::Core::Logging::Record;
@@ -80,6 +84,7 @@ private slots:
     void encodeShortForm();
     void encodeFullForm();
     void encodeFromQml();
+    void scriptLibraryEncodesTheCallersPlace();
 
     void contextFields();
     void contextLevel_data();
@@ -178,6 +183,30 @@ void TestQmlLogger::encodeFromQml()
         logger.encode(
             Logger::EError, QStringLiteral("from qml"), QStringLiteral("qrc:/a.qml"), 9, QStringLiteral("f")));
     QVERIFY(!fullForm.hasError());
+}
+
+// The library a scene imports writes the full form, with the file and line where it was called.
+void TestQmlLogger::scriptLibraryEncodesTheCallersPlace()
+{
+    QML::registerFoundationTypes();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick 2.15\n"
+                      "import Zelvana 1.0 as Z\n"
+                      "import \"qrc:/js/logging.js\" as LogHelper\n"
+                      "Item {\n"
+                      "    Z.Logger { id: logger }\n"
+                      "    property string record: LogHelper.encode(logger, Z.Logger.EWarning, 'from the library',\n"
+                      "        LogHelper.context(function() { try { _; } catch (e) { return e; } }()))\n"
+                      "}\n",
+        QUrl(QStringLiteral("file:///logging_scene.qml")));
+    std::unique_ptr<QObject> scene(component.create());
+    QVERIFY2(scene, qPrintable(component.errorString()));
+    const Logger::Context record = Logger::decode(scene->property("record").toString());
+    QCOMPARE(record.getLevel(), Logger::EWarning);
+    QCOMPARE(record.getMessage(), QStringLiteral("from the library"));
+    QCOMPARE(QString::fromLatin1(record.getFile()), QStringLiteral("file:///logging_scene.qml"));
+    QCOMPARE(record.getLine(), 7);
 }
 
 void TestQmlLogger::contextFields()
