@@ -147,6 +147,12 @@ void TestAbout::windowShowsProductVersionAndCopyright()
     QVERIFY(year >= 2024);
     QCOMPARE(sceneText(window, QStringLiteral("copyright")), QStringLiteral("\u00A9 %1 Zelvana, Inc").arg(year));
     QVERIFY(sceneText(window, QStringLiteral("creditsIntro")).contains(QLatin1String(qVersion())));
+    // The scene stands on the shared window root: no size limit of its own, the title-bar signals.
+    QObject* root = window->view()->rootObject();
+    QCOMPARE(root->property("minWidth").toInt(), -1);
+    QCOMPARE(root->property("minHeight").toInt(), -1);
+    for (const char* signal : {"minimizeClicked()", "maximizeClicked()", "closeClicked()"})
+        QVERIFY2(root->metaObject()->indexOfSignal(signal) >= 0, signal);
 }
 
 void TestAbout::windowKeepsItsSize()

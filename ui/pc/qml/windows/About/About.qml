@@ -1,9 +1,10 @@
 import QtQuick 2.15
 import controls.Button 1.0
 import controls.ScrollBar 1.0
+import windows 1.0 as W
 
 // Product, version, copyright and the credits of the components this build uses, by licence.
-Rectangle {
+W.Window {
     id: root
 
     readonly property string lang: rootWindow.languageChangeProperty
