@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -142,7 +143,9 @@ void CallCenterAgentDialog::fillACDStatusCombo()
             items->appendRow(item);
         }
     }
-    // The combo deletes the model it had, a child of its own.
+    // The combo deletes the model it had, a child of its own. Its width follows what it lists: the
+    // codes come with the service's answer, after the dialog was first laid out.
+    m_Form->acdStatusComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_Form->acdStatusComboBox->setModel(items);
     if (separator >= 0)
         m_Form->acdStatusComboBox->insertSeparator(separator);
@@ -314,6 +317,16 @@ void CallCenterAgentDialog::showStatusMessageText()
     }
     m_Form->publishStatus->setText(text);
     m_Form->publishStatus->setVisible(!text.isEmpty());
+}
+
+void CallCenterAgentDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is Cancel, as in any dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    Widgets::Window::keyPressEvent(event);
 }
 
 void CallCenterAgentDialog::changeEvent(QEvent* event)

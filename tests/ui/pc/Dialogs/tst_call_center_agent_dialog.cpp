@@ -88,6 +88,7 @@ private slots:
     void goneHandlerIsNotCalled();
     void sessionWithoutAnAgent();
     void languageChangeKeepsTheChoices();
+    void stateComboShowsWholeNamesAndEscapeCancels();
 
 private:
     // Signs in, opens the dialog as the main window does and waits until it shows.
@@ -444,6 +445,20 @@ void TestCallCenterAgentDialog::languageChangeKeepsTheChoices()
     const QVariantMap sent = save();
     QCOMPARE(sent.value("status").toString(), QStringLiteral("Unavailable"));
     QCOMPARE(sent.value("reason").toString(), QStringLiteral("1"));
+}
+
+// The longest state, a code's, reads whole; Escape closes like Cancel, sending nothing.
+void TestCallCenterAgentDialog::stateComboShowsWholeNamesAndEscapeCancels()
+{
+    open(agent(TwoCodes));
+    QComboBox* combo = states();
+    QTRY_VERIFY(combo->isVisible());
+    const int longest = combo->fontMetrics().horizontalAdvance(QStringLiteral("Unavailable: Meeting"));
+    QTRY_VERIFY2(combo->width() > longest + 10, qPrintable(QString::number(combo->width())));
+
+    QTest::keyClick(m_Dialog, Qt::Key_Escape);
+    QTRY_VERIFY(!m_Dialog);
+    QVERIFY(m_Sim.service->requests(Request::PublishCallCentreAgent).isEmpty());
 }
 
 QTEST_MAIN(TestCallCenterAgentDialog)
