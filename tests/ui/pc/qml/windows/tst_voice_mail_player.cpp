@@ -51,6 +51,7 @@ private slots:
     void failuresLeaveNoControls();
     void openedWhilePlayingStops();
     void videoGoesToFullScreenAndBack();
+    void videoHeightFollowsTheRoomGiven();
     void videoItemReportsItsShape_data();
     void videoItemReportsItsShape();
     void fullScreenKeys_data();
@@ -220,6 +221,26 @@ void TestVoiceMailPlayer::openedWhilePlayingStops()
     QCOMPARE(tone->getMediaState(), int(TimelineEntryVoiceMail::MediaReadyToPlay));
     QCOMPARE(tone->getMediaPosition(), 0);
     QVERIFY(visible("playButton"));
+}
+
+// The video takes its shape's height while the room allows, and leaves the controls in view when the
+// room is small.
+void TestVoiceMailPlayer::videoHeightFollowsTheRoomGiven()
+{
+    TimelineEntryVoiceMail* video = entry(1);
+    QVERIFY(loadPlayer(video));
+    auto* area = qobject_cast<QML::VoiceMailVideo*>(m_Scene->item(QStringLiteral("videoArea")));
+    QVERIFY(area);
+    waitForState(video, TimelineEntryVoiceMail::MediaReady);
+    m_Scene->click(QStringLiteral("playButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(area->aspectRatio() > 0, kMediaTimeout);
+    QQuickItem* player = m_Scene->item(QStringLiteral("player"));
+    const qreal natural = player->width() / area->aspectRatio();
+    player->setProperty("maximumHeight", natural + 200);
+    QCOMPARE(area->height(), natural);
+    player->setProperty("maximumHeight", 150);
+    QCOMPARE(area->height(), 150.0 - 33);
+    QTRY_COMPARE(player->property("implicitHeight").toReal(), 150.0);
 }
 
 void TestVoiceMailPlayer::videoGoesToFullScreenAndBack()

@@ -283,7 +283,7 @@ Item {
         case TimelineEntryVoiceMail.MediaPlayBackFailed:
             return qsTr("Unable to play the message. Please try again later or contact your administrator.")
         case TimelineEntryVoiceMail.MediaPlayerMissing:
-            return qsTr("Media playback unavailable due to missing component. Please install Windows Media Player.")
+            return qsTr("Media playback unavailable due to missing component. Please install the GStreamer multimedia plug-ins.")
         case TimelineEntryVoiceMail.MediaSaveFailed:
             return qsTr("Unable to download the message. Local storage may be full.")
         default:
@@ -319,6 +319,7 @@ Item {
             width: mediaArea.width
             entry: row.entry
             selected: row.isSelected
+            maximumHeight: row.listView ? row.listView.height - 70 : Number.POSITIVE_INFINITY
         }
     }
 }

@@ -10,6 +10,8 @@ Item {
     // The row's Vorn::Models::TimelineEntryVoiceMail.
     property QtObject entry: null
     property bool selected: false
+    // The most the player may take, video and controls together: the list keeps the rest.
+    property real maximumHeight: Number.POSITIVE_INFINITY
 
     signal showTooltip(string text)
     signal hideTooltip
@@ -26,7 +28,7 @@ Item {
                                        || state === K.TimelineEntryVoiceMail.MediaPlaying
                                        || state === K.TimelineEntryVoiceMail.MediaPaused
         // The video never pushes the controls out of the list.
-        readonly property real maximumVideoHeight: 240
+        readonly property real maximumVideoHeight: Math.max(0, player.maximumHeight - controls.height)
 
         // "mm:ss", or "hh:mm:ss" from an hour on.
         function timeText(milliseconds) {
