@@ -417,6 +417,17 @@ void TestLoginWindowForm::buttonClickSignsIn()
     form.click(QStringLiteral("signinButton"));
     QCOMPARE(fixture.signins.size(), 1);
     QCOMPARE(form.state(), QStringLiteral("signingin"));
+
+    // A quick second press (a double click) is not taken as Cancel; once the button says Cancel it is.
+    QSignalSpy signout(form.window(), &LoginWindow::signoutClicked);
+    form.click(QStringLiteral("signinButton"));
+    QCOMPARE(form.state(), QStringLiteral("signingin"));
+    QCOMPARE(signout.count(), 0);
+    QTRY_COMPARE(form.buttonText(), QStringLiteral("Cancel"));
+    form.click(QStringLiteral("signinButton"));
+    QCOMPARE(form.state(), QStringLiteral("signin"));
+    QCOMPARE(signout.count(), 1);
+    QCOMPARE(fixture.signins.size(), 1);
 }
 
 void TestLoginWindowForm::firstEmptyFieldTakesTheKeyboard_data()

@@ -3,10 +3,11 @@ import controls.Button 1.0
 import controls.CheckBox 1.0
 import controls.EditBox 1.0
 import Kalvos 1.0 as K
+import windows 1.0 as W
 
 // The sign-in form. It writes the user's input into the window (rootItem) and keeps its own state:
 // "signin" (the form), "signingin" and "signingout" (the wait animation).
-Rectangle {
+W.Window {
     id: logindialog
 
     property bool disableAutoMove: false
@@ -27,7 +28,6 @@ Rectangle {
 
     signal signinClicked
     signal cancelSigninClicked
-    signal closeClicked
     signal showHelpClicked
     signal showPwHelpClicked
 
@@ -45,6 +45,9 @@ Rectangle {
             state = "signingin"
             signinClicked()
         } else if (state === "signingin") {
+            // A quick second press of Sign In is no Cancel: the button cancels once it says so.
+            if (signinButton.text !== signinButton.cancelText)
+                return
             console.log(">>> Cancelling signing in...")
             state = "signin"
             cancelSigninClicked()
@@ -259,6 +262,7 @@ Rectangle {
         objectName: "signinButton"
 
         property string text: qsTr("Sign In")
+        readonly property string cancelText: qsTr("Cancel")
 
         y: (logindialog.__configs_visibility ? 310 : 286) + logindialog.__pwLinkHeight
         height: 30
@@ -358,7 +362,7 @@ Rectangle {
             PropertyChanges { target: rememberBox; opacity: 0 }
             PropertyChanges { target: autologinBox; opacity: 0 }
             PropertyChanges { target: configCombo; opacity: 0 }
-            PropertyChanges { target: signinButton; text: qsTr("Cancel") }
+            PropertyChanges { target: signinButton; text: signinButton.cancelText }
         },
         State {
             name: "signingout"
