@@ -1,7 +1,7 @@
 // Opening the session debug window the way the user does, with Ctrl+Shift+N in the main window of
 // the program's own application object on the simulated service: one window over the session's
-// sub-sessions, reused on the next press; nothing but a log line without a session; and a window
-// left open across sign-out empties and takes the next session's sub-sessions.
+// sub-sessions, titled as itself and reused on the next press; nothing but a log line without a
+// session; and a window left open goes with the session, the next press making a new one.
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
@@ -67,7 +67,7 @@ private slots:
     void initTestCase();
     void withoutSessionOnlyLogs();
     void keyOpensOneWindow();
-    void windowOutlivesTheSession();
+    void windowGoesWithTheSession();
     void closedWindowIsMadeAgain();
 
 private:
@@ -107,19 +107,23 @@ void TestSessionDebugOpening::keyOpensOneWindow()
     QCOMPARE(debugWindows(), 1);
 }
 
-void TestSessionDebugOpening::windowOutlivesTheSession()
+void TestSessionDebugOpening::windowGoesWithTheSession()
 {
     QPointer<QML::SessionDebugWindow> window = app()->sessionDebugWindow();
     QVERIFY(window);
+    // Its own title, not the main window's.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Session Debug"));
+    QVERIFY(window->windowTitle() != app()->mainWindow()->windowTitle());
     ApplicationSteps::signOut();
-    QVERIFY(window);
-    QTRY_VERIFY(!window->sessionModel());
-    QCOMPARE(shownCount(), QStringLiteral("Sessions: 0"));
+    QTRY_VERIFY(!window);
+    QVERIFY(!app()->sessionDebugWindow());
+    QCOMPARE(debugWindows(), 0);
 
     ApplicationSteps::signIn(User, Password);
     pressDebugKey();
-    QCOMPARE(app()->sessionDebugWindow(), window.data());
-    QCOMPARE(window->sessionModel(), static_cast<QAbstractItemModel*>(app()->session()->subSessionModel()));
+    QVERIFY(app()->sessionDebugWindow());
+    QCOMPARE(app()->sessionDebugWindow()->sessionModel(),
+        static_cast<QAbstractItemModel*>(app()->session()->subSessionModel()));
     QTRY_COMPARE(shownCount(), QStringLiteral("Sessions: 3"));
 }
 

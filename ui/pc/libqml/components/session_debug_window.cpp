@@ -1,6 +1,9 @@
 #include "libqml/components/session_debug_window.h"
 
+#include "Utils/windowing/window_manager.h"
 #include "zu/core/logging/logging.h"
+
+#include <QEvent>
 
 namespace QML {
 
@@ -9,6 +12,22 @@ const char* const SessionDebugWindow::SceneUrl = "qrc:/windows/SessionDebugWindo
 SessionDebugWindow::SessionDebugWindow(QWidget* parent)
     : Window(false, parent)
 {
+    retranslate();
+    // A view of one session: it goes when the session ends.
+    if (Utils::WindowManager* registry = Utils::WindowManager::instance())
+        registry->registerWindow(this);
+}
+
+void SessionDebugWindow::retranslate()
+{
+    setTitle(tr("Session Debug"));
+}
+
+void SessionDebugWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    Window::changeEvent(event);
 }
 
 SessionDebugWindow::~SessionDebugWindow() = default;

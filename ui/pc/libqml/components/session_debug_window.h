@@ -10,7 +10,8 @@ namespace QML {
 // A diagnostic window over a session's list model of sub-sessions (Vorn::Sessions::SubSessionModel):
 // each one's type, state and current host, with a button that stops or starts it. Never on top;
 // its opener loads the scene. The model is followed, not owned: when it is destroyed the window
-// holds none and shows an empty list.
+// holds none and shows an empty list. It registers with the window registry, so it goes when the
+// session ends.
 class SessionDebugWindow : public Window
 {
     Q_OBJECT
@@ -35,7 +36,12 @@ public slots:
 signals:
     void modelChanged(QAbstractItemModel* model);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslate();
+
     QPointer<QAbstractItemModel> m_Model;
     // Which model is held, for comparing only: the guard above reads null already while the
     // model's destroyed() is being told.
