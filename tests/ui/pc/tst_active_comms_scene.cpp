@@ -20,6 +20,7 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/service.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMenu>
@@ -389,6 +390,15 @@ void TestActiveCommsScene::callRowFollowsTheService()
 
     calls().setRecording(User, id, true);
     QTRY_VERIFY(SceneItems::named(item(row), "recordingIndicator")->isVisible());
+
+    // The "more" button shows pressed while its menu is open.
+    QVERIFY(!button("moreButton")->property("active").toBool());
+    click("moreButton");
+    QMenu* more = nullptr;
+    QTRY_VERIFY((more = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+    QTRY_VERIFY(button("moreButton")->property("active").toBool());
+    more->close();
+    QTRY_VERIFY(!button("moreButton")->property("active").toBool());
 
     click("endButton");
     QTRY_COMPARE(requests(Request::EndCall).size(), 1);

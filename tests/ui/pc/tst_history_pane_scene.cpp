@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QMap>
+#include <QMenu>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -311,6 +312,18 @@ void TestHistoryPaneScene::voiceMailRowsExpandWhileCurrent()
     QVERIFY(expanded(1));
     QVERIFY(!expanded(0));
     QCOMPARE(m_Window->historyPane()->timelineSelectionHandler()->selection().size(), 1);
+
+    // The voice mail's button opens the row's menu and shows pressed while it is open.
+    QQuickItem* status = SceneItems::named(item(QStringLiteral("historyRow_1")), "historyStatusButton");
+    QVERIFY(status);
+    QVERIFY(!status->property("active").toBool());
+    QVERIFY(m_Scene->waitForFrame());
+    QTest::mouseClick(m_Scene->view(), Qt::LeftButton, Qt::NoModifier, m_Scene->viewPos(status));
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+    QTRY_VERIFY(status->property("active").toBool());
+    menu->close();
+    QTRY_VERIFY(!status->property("active").toBool());
 }
 
 void TestHistoryPaneScene::deleteKeyAsksThenTheServiceDeletes()

@@ -35,8 +35,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QMenu>
+#include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace Providers {
@@ -285,6 +288,9 @@ void Factory::onActionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::
     case Action::CopyPhoneNumber:
         copyProperty(*contact, data.getPropertyType());
         break;
+    case Action::Email:
+        emailContact(*contact);
+        break;
     case Action::SetAsFavorite:
     case Action::RemoveFromFavorites:
         if (manager)
@@ -377,6 +383,27 @@ void Factory::copyProperty(const IContact& contact, int key) const
     clipboard->setText(text, QClipboard::Clipboard);
     if (clipboard->supportsSelection())
         clipboard->setText(text, QClipboard::Selection);
+}
+
+void Factory::emailContact(const IContact& contact) const
+{
+    // The address comes from the directory or the service: it may only fill the mail's recipient, so
+    // nothing in it becomes a header, a body or a second address.
+    const QString address = contact.getPropertyValue(Vorn::Contacts::Properties::Email).toString().trimmed();
+    const bool plausible = address.count(QLatin1Char('@')) == 1 && !address.startsWith(QLatin1Char('@'))
+        && !address.endsWith(QLatin1Char('@')) && std::none_of(address.cbegin(), address.cend(), [](QChar c) {
+               return c.isSpace() || c.category() == QChar::Other_Control || c == QLatin1Char(',')
+                   || c == QLatin1Char(';');
+           });
+    if (!plausible) {
+        ZU_LOG_WARNING << "Not an e-mail address; no mail opened";
+        return;
+    }
+    QUrl mail;
+    mail.setScheme(QStringLiteral("mailto"));
+    mail.setPath(address, QUrl::DecodedMode);
+    if (!QDesktopServices::openUrl(mail))
+        ZU_LOG_ERROR << "The mail program could not be opened";
 }
 
 void Factory::removeContact(IContact* contact)

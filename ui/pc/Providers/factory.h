@@ -139,6 +139,8 @@ private:
     // The one contact an action applies to; null for none or several.
     static Vorn::Contacts::IContact* singleContact(Vorn::Actions::Source& source);
     void copyProperty(const Vorn::Contacts::IContact& contact, int key) const;
+    // A mail to the contact's address in the desktop's mail program.
+    void emailContact(const Vorn::Contacts::IContact& contact) const;
     void removeContact(Vorn::Contacts::IContact* contact);
     // Asks the service to add the contact's properties as a new contact of the list.
     void addToList(const Vorn::Contacts::IContact& contact);

@@ -11,6 +11,7 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/configured_session.h"
+#include "support/desktop_url_capture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
@@ -90,6 +91,8 @@ private slots:
     void oneTriggerReachesEachReceiverOnce_data();
     void oneTriggerReachesEachReceiverOnce();
     void copyPhoneNumber();
+    void emailOpensTheMailProgram_data();
+    void emailOpensTheMailProgram();
     void actionOnNoneOrSeveralContactsIsIgnored();
     void removeContactAsks_data();
     void removeContactAsks();
@@ -255,6 +258,42 @@ void TestFactoryActions::copyPhoneNumber()
     Vorn::Actions::ActionData mobile(Action::CopyPhoneNumber, Vorn::Contacts::Properties::MobilePhone);
     m_Factory->onActionTriggered(mobile, *contacts()->getContact(1));
     QCOMPARE(clipboard->text(), QStringLiteral("before"));
+    QVERIFY(m_Sim.service->requestLog().isEmpty());
+}
+
+void TestFactoryActions::emailOpensTheMailProgram_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("address") << "ada@example.net"
+                             << "mailto:ada@example.net";
+    QTest::newRow("blanks around") << " ada@example.net "
+                                   << "mailto:ada@example.net";
+    // A directory entry cannot add a body, a header or a second recipient.
+    QTest::newRow("query stays in the address") << "ada@example.net?subject=pay"
+                                                << "mailto:ada@example.net%3Fsubject=pay";
+    QTest::newRow("second address in a header") << "ada@example.net?cc=eve@example.org" << QString();
+    QTest::newRow("second address") << "ada@example.net,eve@example.org" << QString();
+    QTest::newRow("line break") << "ada@example.net\r\nBcc: eve@example.org" << QString();
+    QTest::newRow("no at sign") << "ada" << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestFactoryActions::emailOpensTheMailProgram()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, opened);
+    DesktopUrlCapture mail({QStringLiteral("mailto")});
+    contacts()->getContact(1)->setPropertyValue(Vorn::Contacts::Properties::Email, address);
+    Vorn::Actions::ActionData email(Action::Email);
+    m_Factory->onActionTriggered(email, *contacts()->getContact(1));
+    if (opened.isEmpty()) {
+        QVERIFY(mail.opened.isEmpty());
+    } else {
+        QCOMPARE(mail.opened.size(), 1);
+        QCOMPARE(mail.opened.first().toString(QUrl::FullyEncoded), opened);
+    }
     QVERIFY(m_Sim.service->requestLog().isEmpty());
 }
 

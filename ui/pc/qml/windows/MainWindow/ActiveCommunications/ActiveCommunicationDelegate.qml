@@ -251,6 +251,9 @@ Item {
             visible: !delegate.waitingForUs
             image_base: "qrc:/windows/options_dotted"
             helper: delegate.helper
+            // Pressed while this row's menu is open (the menu is the selected row's).
+            active: delegate.isSelected && delegate.menus !== null && delegate.menus.activeCommsMenuVisible === true
+            useActive: true
             label.text: helper.checkResource(image_base + "_normal.png") ? "" : "\u22EF"
             onEntered: delegate.showTooltip(qsTr("More"))
             onExited: delegate.hideTooltip()

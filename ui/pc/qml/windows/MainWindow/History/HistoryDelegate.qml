@@ -239,6 +239,9 @@ Item {
         visible: image_base.length > 0
         mouseHoverEnabled: row.isVoiceMail
         useHoverState: row.isVoiceMail
+        // A voice mail's button stays pressed while the menu it opened is up.
+        active: row.isVoiceMail && row.isSelected && row.menus !== null && row.menus.popUpMenuVisible === true
+        useActive: row.isVoiceMail
         onClicked: {
             if (!row.isVoiceMail)
                 return
