@@ -173,6 +173,18 @@ bool PrivateEjabberd::writeArchive(const QString& user, const QList<ArchivedMess
     return writeDatabase(QStringLiteral("archive"), statements, error);
 }
 
+bool PrivateEjabberd::writeVCard(
+    const QString& user, const QString& fullName, const QByteArray& photo, const QString& photoType, QString* error)
+{
+    // The stanza as the server stores it, which it hands out as it is.
+    const QString vCard
+        = QStringLiteral("<vCard xmlns=\"vcard-temp\"><FN>%1</FN><PHOTO><TYPE>%2</TYPE><BINVAL>%3</BINVAL>"
+                         "</PHOTO></vCard>")
+              .arg(xmlEscaped(fullName), xmlEscaped(photoType), QString::fromLatin1(photo.toBase64()));
+    return writeDatabase(QStringLiteral("vCard"),
+        {{QStringLiteral("INSERT OR REPLACE INTO vcard (username, vcard) VALUES (?, ?)"), {user, vCard}}}, error);
+}
+
 void PrivateEjabberd::addComponent(const QString& domain, const QByteArray& secret, int port)
 {
     m_Components.append({domain, secret, port});

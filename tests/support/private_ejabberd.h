@@ -29,6 +29,8 @@ public:
     bool deleteAccount(const QString& user, QString* error = nullptr) override;
     bool writeRoster(const QString& user, const QList<RosterEntry>& entries, QString* error = nullptr) override;
     bool writeArchive(const QString& user, const QList<ArchivedMessage>& messages, QString* error = nullptr) override;
+    bool writeVCard(const QString& user, const QString& fullName, const QByteArray& photo, const QString& photoType,
+        QString* error = nullptr) override;
 
     QString uploadUrl() const override;
     QString configurationFile() const override;

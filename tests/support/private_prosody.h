@@ -20,11 +20,9 @@ public:
     bool deleteAccount(const QString& user, QString* error = nullptr) override;
     bool writeRoster(const QString& user, const QList<RosterEntry>& entries, QString* error = nullptr) override;
     bool writeArchive(const QString& user, const QList<ArchivedMessage>& messages, QString* error = nullptr) override;
-    // Writes a user's vCard on disk as Prosody kept vCards before it moved them to PEP, which it
-    // does at the user's next sign-in: for pictures too large to send over the wire in a test's
-    // time. The server must not be running.
+    // As Prosody kept vCards before it moved them to PEP, which it does at the user's next sign-in.
     bool writeVCard(const QString& user, const QString& fullName, const QByteArray& photo, const QString& photoType,
-        QString* error = nullptr);
+        QString* error = nullptr) override;
 
     QString uploadUrl() const override;
     QString configurationFile() const override;

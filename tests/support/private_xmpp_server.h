@@ -98,6 +98,11 @@ public:
     // long to build over the wire; the server must not be running.
     virtual bool writeArchive(const QString& user, const QList<ArchivedMessage>& messages, QString* error = nullptr)
         = 0;
+    // Replaces a user's vCard on disk with a name and a picture, for pictures too large to send over
+    // the wire in a test's time; the server must not be running.
+    virtual bool writeVCard(const QString& user, const QString& fullName, const QByteArray& photo,
+        const QString& photoType, QString* error = nullptr)
+        = 0;
 
     QString jid(const QString& user) const { return user + QLatin1Char('@') + QLatin1String(Domain); }
     QString host() const { return QLatin1String(Host); }

@@ -1,9 +1,9 @@
-// Other users cannot freeze the program or flood it: a contact's vCard picture of 20 MB (the
-// server's stanza limit raised to let it through) ends the stream while the GUI thread keeps
+// Other users cannot freeze the program or flood it: a contact's vCard picture of 20 MB (Prosody's
+// stanza limit raised to let it through) ends the stream while the GUI thread keeps
 // running, and is not asked for again; a stranger's flood of messages, presence requests and file
 // offers is cut to its allowance while another sender's message still arrives, and so is a flood
 // of room invitations, while a contact's invitation still arrives.
-#include "support/private_prosody.h"
+#include "support/private_xmpp_server.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/chat_record.h"
 #include "vorn/xmpp/service.h"
@@ -81,15 +81,19 @@ private:
     std::unique_ptr<XmppPeer> peer(const char* user);
     std::unique_ptr<Signing> signInAlice();
 
-    PrivateProsody m_Server;
+    // The server ZARN_XMPP_SERVER names.
+    const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
+    PrivateXmppServer& m_Server = *m_OwnServer;
     Vorn::Xmpp::Service m_Service;
     QByteArray m_Photo; // hana's
 };
 
 void TestXmppFloods::initTestCase()
 {
-    // Up to 64 MiB a stanza, so that the server carries the picture.
-    m_Server.setExtraConfiguration("c2s_stanza_size_limit = 64 * 1024 * 1024\n");
+    // Up to 64 MiB a stanza, so that Prosody carries the picture (ejabberd limits only what clients
+    // send).
+    if (m_Server.kind() == PrivateXmppServer::Kind::Prosody)
+        m_Server.setExtraConfiguration("c2s_stanza_size_limit = 64 * 1024 * 1024\n");
     QString error;
     for (const char* user : {"alice", "hana", "mallory", "dave", "ivan"})
         QVERIFY2(m_Server.createAccount(QLatin1String(user), Password, &error), qPrintable(error));
@@ -245,7 +249,13 @@ void TestXmppFloods::strangersFloodIsCutOthersStillArrive()
 
     QTRY_COMPARE_WITH_TIMEOUT(chatsFrom(jid("dave")), 1, XmppTest::Wait);
     QCOMPARE(chatsFrom(jid("mallory")), StrangerLimits::allowance(StrangerLimits::ChatMessage));
-    QCOMPARE(requestsFrom(jid("mallory")), StrangerLimits::allowance(StrangerLimits::PresenceRequest));
+    if (m_Server.kind() == PrivateXmppServer::Kind::Ejabberd) {
+        // ejabberd passes on fewer of one sender's alternating requests than were sent (here one).
+        QVERIFY(requestsFrom(jid("mallory")) >= 1);
+        QVERIFY(requestsFrom(jid("mallory")) <= StrangerLimits::allowance(StrangerLimits::PresenceRequest));
+    } else {
+        QCOMPARE(requestsFrom(jid("mallory")), StrangerLimits::allowance(StrangerLimits::PresenceRequest));
+    }
     QTRY_COMPARE_WITH_TIMEOUT(
         offersFrom(jid("mallory")), StrangerLimits::allowance(StrangerLimits::FileOffer), XmppTest::Wait);
 }

@@ -1,4 +1,4 @@
-#include "support/private_prosody.h"
+#include "support/private_xmpp_server.h"
 #include "support/xmpp_peer.h"
 #include "vorn/xmpp/service.h"
 #include "xmpp_signing.h"
@@ -41,7 +41,9 @@ private slots:
 private:
     std::unique_ptr<Signing> signIn(Vorn::Xmpp::Service& service, const QString& user);
 
-    PrivateProsody m_Server;
+    // The server ZARN_XMPP_SERVER names.
+    const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
+    PrivateXmppServer& m_Server = *m_OwnServer;
 };
 
 void TestXmppLocation::initTestCase()
