@@ -7,7 +7,8 @@
 #include <QVariantMap>
 
 // The private server as ejabberd (Debian's), the module set of Debian's configuration as a user
-// meets it, with the message archive and HTTP file upload added. The Erlang node is not distributed:
+// meets it, with the message archive and HTTP file upload added; a second host, elsewhere.test, only
+// carries the other server's room service (ForeignRoomService). The Erlang node is not distributed:
 // no epmd and no node name, so that tests running at once share nothing. Its data is an SQLite
 // database in the temporary directory, which the test writes directly while the server is stopped;
 // accounts made or removed while it runs go through its HTTP API on the loopback port, so that the

@@ -106,7 +106,7 @@ QXmppElement sharingOf(const QString& url, qint64 size)
 
 } // namespace
 
-// An XMPP chat in a session against a private Prosody: files over the server's upload service and
+// An XMPP chat in a session against the private server: files over the server's upload service and
 // Send File, the session's history database and the archive, a server without either.
 class TestXmppChatSession : public QObject
 {
