@@ -85,6 +85,7 @@ private slots:
     void optionsButtonOpensTheOptionsMenu();
     void pressElsewhereTakesTheFocusFromTheSearchField();
     void dialpadTakesTypingAndLogsNoDigit();
+    void rowsShowPhotosAsChosenAndTheirDoubleClickShowsTheProfile();
 
 private:
     QQuickItem* row(int contactId) const { return m_Scene->item(QStringLiteral("contact_%1").arg(contactId)); }
@@ -403,6 +404,40 @@ void TestMainWindowScene::dialpadTakesTypingAndLogsNoDigit()
     }
     QCOMPARE(clicks, 4);
     m_Window->setActiveView(QStringLiteral("contactsView"));
+}
+
+// "Show Profile Photos" puts a picture (or the initials) on every contact row; a double click on it
+// shows the contact's profile, elsewhere on the row it starts the default communication.
+void TestMainWindowScene::rowsShowPhotosAsChosenAndTheirDoubleClickShowsTheProfile()
+{
+    QAction* photos = app()->getMenuActionProvider()->action(12);
+    QVERIFY(photos && photos->isCheckable());
+    // Photos on, whatever an earlier choice left (the entry shows the choice once its menu is built).
+    photos->setChecked(false);
+    photos->trigger();
+    QVERIFY(photos->isChecked());
+    QQuickItem* avatar = SceneItems::named(row(1), QStringLiteral("contactAvatar"));
+    QVERIFY(avatar);
+    QVERIFY(avatar->isVisible());
+    QQuickItem* name = SceneItems::named(row(1), QStringLiteral("contactName"));
+    QTRY_VERIFY(name->x() >= avatar->x() + avatar->width());
+    const qreal nameWithPhoto = name->x();
+    QVERIFY(SceneItems::named(row(4), QStringLiteral("contactAvatarPicture")));
+
+    const QPointF onAvatar(avatar->x() + avatar->width() / 2, avatar->y() + avatar->height() / 2);
+    m_Scene->doubleClick(QStringLiteral("contact_1"), onAvatar);
+    QCOMPARE(m_Triggered.size(), 1);
+    QCOMPARE(m_Triggered.last().id, int(Action::VCardContact));
+    m_Scene->doubleClick(QStringLiteral("contact_1"), QPointF(row(1)->width() - 20, onAvatar.y()));
+    QCOMPARE(m_Triggered.size(), 2);
+    QVERIFY(m_Triggered.last().id != int(Action::VCardContact));
+
+    photos->trigger();
+    QVERIFY(!photos->isChecked());
+    QTRY_VERIFY(!avatar->isVisible());
+    QTRY_VERIFY(name->x() < nameWithPhoto);
+    photos->trigger();
+    QTRY_VERIFY(avatar->isVisible());
 }
 
 int main(int argc, char** argv)

@@ -30,6 +30,10 @@ Item {
     // Without these a row cannot be dragged.
     property QtObject activeSelection: null
     property QtObject dragDropHandler: null
+    // The profile-picture choice (no pictures without it) and the actions of the selected contacts.
+    property QtObject pictures: null
+    property QtObject actions: null
+    readonly property bool showAvatar: presenceEnabled && pictures !== null && pictures.showProfilePictures !== 0
 
     signal selected()
 
@@ -129,8 +133,60 @@ Item {
                     contactDelegate.selectRow(mouse.modifiers)
             }
             onDoubleClicked: {
-                if (mouse.button === Qt.LeftButton)
-                    contactDelegate.mainWindow.triggerDefaultAction()
+                if (mouse.button !== Qt.LeftButton)
+                    return
+                var onAvatar = avatar.visible && avatar.contains(mapToItem(avatar, mouse.x, mouse.y))
+                if (onAvatar && mouse.modifiers === Qt.NoModifier) {
+                    var profile = contactDelegate.actions ? contactDelegate.actions.getActionAsVariant(K.Action.VCardContact)
+                                                          : null
+                    if (profile)
+                        profile.trigger()
+                    return
+                }
+                contactDelegate.mainWindow.triggerDefaultAction()
+            }
+        }
+    }
+
+    Rectangle {
+        id: avatar
+        objectName: "contactAvatar"
+        anchors.left: parent.left
+        anchors.leftMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        width: 24
+        height: 24
+        visible: contactDelegate.showAvatar
+        color: "transparent"
+        border.width: 1
+        border.color: K.Style.colors.mediumDivider
+
+        Loader {
+            x: 1
+            y: 1
+            width: 22
+            height: 22
+            active: avatar.visible && contactDelegate.contact !== null
+            // A contact without presence has no picture: the initials stand in.
+            sourceComponent: contactDelegate.presence !== null ? pictureAvatar : initialsAvatar
+        }
+        Component {
+            id: pictureAvatar
+            K.Pixmap {
+                objectName: "contactAvatarPicture"
+                crop: true
+                maxSize: Qt.size(22, 22)
+                pixmap: contactDelegate.presence.avatar
+                fallbackName: contactDelegate.uiName
+            }
+        }
+        Component {
+            id: initialsAvatar
+            K.Pixmap {
+                objectName: "contactAvatarPicture"
+                crop: true
+                maxSize: Qt.size(22, 22)
+                fallbackName: contactDelegate.uiName
             }
         }
     }
@@ -138,8 +194,8 @@ Item {
     Image {
         id: presenceIcon
         objectName: "presenceIcon"
-        anchors.left: parent.left
-        anchors.leftMargin: 6
+        anchors.left: avatar.visible ? avatar.right : parent.left
+        anchors.leftMargin: avatar.visible ? 2 : 6
         anchors.verticalCenter: parent.verticalCenter
         width: 18
         height: 17
@@ -151,7 +207,7 @@ Item {
     Text {
         id: nameText
         objectName: "contactName"
-        anchors.left: presenceIcon.visible ? presenceIcon.right : parent.left
+        anchors.left: presenceIcon.visible ? presenceIcon.right : avatar.visible ? avatar.right : parent.left
         anchors.leftMargin: 6
         y: contactDelegate.presenceEnabled ? 3 : (parent.height - height) / 2
         width: Math.min(implicitWidth + 1, contactDelegate.width - x - 6)

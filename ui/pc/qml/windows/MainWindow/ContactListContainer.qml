@@ -19,6 +19,9 @@ Rectangle {
     property QtObject favourites: null
     property QtObject menus: null
     property QtObject presenceTexts: null
+    // Pictures on the rows, and the actions a double click on one takes.
+    property QtObject pictures: null
+    property QtObject actions: null
     // Rows can be dragged with both.
     property QtObject activeSelection: null
     property QtObject dragDropHandler: null
@@ -93,6 +96,8 @@ Rectangle {
                     contactSelection: container.contactSelection
                     menus: container.menus
                     presenceTexts: container.presenceTexts
+                    pictures: container.pictures
+                    actions: container.actions
                     helper: container.helper
                     activeSelection: container.activeSelection
                     dragDropHandler: container.dragDropHandler

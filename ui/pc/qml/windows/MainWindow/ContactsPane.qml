@@ -24,6 +24,9 @@ Item {
     property QtObject favourites: null
     property QtObject menus: null
     property QtObject presenceTexts: null
+    // Pictures on the rows, and the actions a double click on one takes.
+    property QtObject pictures: null
+    property QtObject actions: null
     // Takes drags of contact rows; without it they cannot be dragged.
     property QtObject dragDropHandler: null
 
@@ -105,6 +108,8 @@ Item {
         favourites: contactsPane.favourites
         menus: contactsPane.menus
         presenceTexts: contactsPane.presenceTexts
+        pictures: contactsPane.pictures
+        actions: contactsPane.actions
         helper: contactsPane.helper
         activeSelection: contactsPane.activeSelection
         dragDropHandler: contactsPane.dragDropHandler

@@ -187,6 +187,8 @@ Rectangle {
             favourites: favoriteModel
             menus: menuHandler
             presenceTexts: presenceHelper
+            pictures: profilePictureHelper
+            actions: actionsProvider
             helper: qmlHelper
             dragDropHandler: activeCommsDragDropHandler
             onShowTooltip: toolTip.showToolTip(text)
