@@ -216,6 +216,15 @@ void TestWebView::htmlAndUrlProperties()
     QCOMPARE(view->progress(), 1.0);
     QVERIFY(waitForTitle(QStringLiteral("OK page")));
     QCOMPARE(urlChanged.count(), 1);
+
+    // The program's HTML over the page: the address goes with it, and the same address loads again.
+    QVERIFY(loadHtml(QStringLiteral("<html><head><title>Local again</title></head></html>")));
+    QVERIFY(view->url().isEmpty());
+    QCOMPARE(urlChanged.count(), 2);
+    QVERIFY(waitForTitle(QStringLiteral("Local again")));
+    view->setUrl(url);
+    QCOMPARE(view->url(), url);
+    QVERIFY(waitForTitle(QStringLiteral("OK page")));
 }
 
 void TestWebView::declaredHtmlLoadsOnCompletion()
@@ -447,6 +456,16 @@ void TestWebView::newWindowOpensInTheGivenComponent()
     QVERIFY(scene.item(QStringLiteral("windows"))->isAncestorOf(popup));
     QTRY_COMPARE_WITH_TIMEOUT(popup->title(), QStringLiteral("OK page"), LoadTimeout);
     QVERIFY(m_Opener->opened.isEmpty());
+    // The window is the page's: nothing it shows counts as the program's own, so no local document
+    // in it ever gets the program's objects.
+    QVERIFY(popup->page()->openedByPage());
+    QVERIFY(!view->page()->openedByPage());
+    QVERIFY(popup->page()->acceptNavigation(
+        QUrl(QStringLiteral("qrc:/web_view_test/probe.html")), QDeclarativeWebPage::BackForwardNavigation, true));
+    QVERIFY(!popup->page()->channelPublished());
+    QVERIFY(!popup->page()->acceptNavigation(
+        QUrl(QStringLiteral("qrc:/web_view_test/probe.html")), QDeclarativeWebPage::TypedNavigation, true));
+    QVERIFY(!popup->page()->channelPublished());
 }
 
 void TestWebView::newWindowFollowsTheLinkPolicy_data()

@@ -73,7 +73,9 @@ bool QDeclarativeWebPage::openLink(const QUrl& url)
 
 bool QDeclarativeWebPage::acceptNavigation(const QUrl& url, int navigationType, bool mainFrame)
 {
-    const WebLinkPolicy::Origin origin = originOf(navigationType);
+    WebLinkPolicy::Origin origin = originOf(navigationType);
+    if (m_OpenedByPage && origin == WebLinkPolicy::Origin::Program)
+        origin = WebLinkPolicy::Origin::LinkClick;
     WebLinkPolicy::Target target = origin == WebLinkPolicy::Origin::LinkClick
         ? WebLinkPolicy::forLink(url, m_DelegatesLinks)
         : WebLinkPolicy::forNavigation(url, origin, mainFrame);
@@ -85,8 +87,8 @@ bool QDeclarativeWebPage::acceptNavigation(const QUrl& url, int navigationType, 
     case WebLinkPolicy::Target::View:
         if (mainFrame) {
             const bool local = WebLinkPolicy::isLocal(url);
-            setChannelPublished(
-                local && (origin == WebLinkPolicy::Origin::Program || origin == WebLinkPolicy::Origin::History));
+            setChannelPublished(local && !m_OpenedByPage
+                && (origin == WebLinkPolicy::Origin::Program || origin == WebLinkPolicy::Origin::History));
         }
         return true;
     case WebLinkPolicy::Target::Desktop:

@@ -33,6 +33,11 @@ public:
     bool delegatesLinks() const { return m_DelegatesLinks; }
     void setDelegatesLinks(bool delegates) { m_DelegatesLinks = delegates; }
 
+    // The page of a window a web page asked for: what it loads is the page's choice, under the link
+    // policy of a click, and none of its documents ever sees the program's window objects.
+    void setOpenedByPage() { m_OpenedByPage = true; }
+    bool openedByPage() const { return m_OpenedByPage; }
+
     bool channelPublished() const { return m_ChannelPublished; }
     // Loaded into local documents: the channel's client and the code that makes each published
     // object a property of window once the channel is up.
@@ -71,4 +76,5 @@ private:
 
     bool m_DelegatesLinks = true;
     bool m_ChannelPublished = false;
+    bool m_OpenedByPage = false;
 };

@@ -346,6 +346,7 @@ void QDeclarativeWebView2::createWindow(const QUrl& url)
     context->setParent(item);
     item->setParent(m_NewWindowParent);
     item->setParentItem(m_NewWindowParent);
+    webView->m_Page->setOpenedByPage();
     webView->setUrl(url);
 }
 
@@ -432,6 +433,12 @@ void QDeclarativeWebView2::loadUrl(const QUrl& url)
 void QDeclarativeWebView2::loadHtml(const QString& html)
 {
     m_Html = html;
+    // The program's HTML replaces the page: the address no longer names what shows, and setting it
+    // again loads it again.
+    if (!m_Url.isEmpty()) {
+        m_Url.clear();
+        emit urlChanged();
+    }
     // Nothing to show yet: the engine's view waits for a document (a chat page for its model).
     if (html.isEmpty() && !m_View)
         return;
