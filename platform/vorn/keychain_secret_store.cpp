@@ -4,6 +4,8 @@
 
 #include <qt5keychain/keychain.h>
 
+#include <QSet>
+
 namespace Vorn {
 
 namespace {
@@ -23,6 +25,22 @@ SecretStatus statusOf(QKeychain::Error error)
     }
 }
 
+// A store that cannot be reached fails every job the same way: each kind of failure is logged
+// once, again only after the store has worked in between.
+void logOutcome(const char* what, bool works, const QString& error)
+{
+    static QSet<QString> reported;
+    if (works) {
+        reported.clear();
+        return;
+    }
+    const QString line = QString::fromLatin1(what) + QStringLiteral(" failed: ") + error;
+    if (reported.contains(line))
+        return;
+    reported.insert(line);
+    ZU_LOG_WARNING << "Secret store: " << line;
+}
+
 // The job has no parent and deletes itself once finished: a backend may still call back into a
 // job that was deleted early. Its answer is dropped when the context goes first.
 void run(QKeychain::Job* job, const QString& key, QObject* context, SecretCallback done, const char* what)
@@ -33,8 +51,7 @@ void run(QKeychain::Job* job, const QString& key, QObject* context, SecretCallba
     QObject::connect(job, &QKeychain::Job::finished, context, [done = std::move(done), what](QKeychain::Job* finished) {
         SecretAnswer answer;
         answer.status = statusOf(finished->error());
-        if (!answer.storeWorks())
-            ZU_LOG_WARNING << "Secret store: " << what << " failed: " << finished->errorString();
+        logOutcome(what, answer.storeWorks(), finished->errorString());
         if (auto* reading = qobject_cast<QKeychain::ReadPasswordJob*>(finished);
             reading && answer.status == SecretStatus::Done)
             answer.secret = reading->textData();

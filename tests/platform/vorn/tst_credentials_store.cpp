@@ -598,6 +598,19 @@ void TestCredentialsStore::keychainWithoutSecretServiceFails()
     QVERIFY(!read.answer.storeWorks());
     QVERIFY(!removed.answer.storeWorks());
     QCOMPARE(read.answer.secret, QString());
+
+    // Reading again and again fails the same way: the log says so once.
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        Answer again;
+        keychain.read(QStringLiteral("alice"), &context, again.callback());
+        QTRY_VERIFY_WITH_TIMEOUT(again.arrived, 30000);
+        QVERIFY(!again.answer.storeWorks());
+    }
+    int readFailures = 0;
+    for (const Zu::Core::Logging::Record& record : log.records())
+        readFailures += record.message.startsWith(QLatin1String("Secret store: read failed")) ? 1 : 0;
+    QCOMPARE(readFailures, 0);
 }
 
 void TestCredentialsStore::keychainWithoutSecretServiceKeepsNoPassword()
