@@ -53,6 +53,8 @@ void VideoHandler::updateCaptureDeviceList(const QByteArray& wanted)
 {
     QComboBox* select = m_Form->videoCaptureSelect;
     select->clear();
+    // Shown while the list is empty, so an empty page says why.
+    select->setPlaceholderText(tr("No camera was found"));
     if (!m_Video)
         return;
     for (const IMediaHandlerVideo::Camera& camera : m_Video->cameras()) {

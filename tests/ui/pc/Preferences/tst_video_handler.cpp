@@ -260,6 +260,9 @@ void TestVideoHandler::noCameraSavesNothingChosen()
     m_Machine = Devices();
     openPage();
     QCOMPARE(m_Form.videoCaptureSelect->count(), 0);
+    // The empty list says why.
+    QCOMPARE(m_Form.videoCaptureSelect->currentIndex(), -1);
+    QCOMPARE(m_Form.videoCaptureSelect->placeholderText(), QStringLiteral("No camera was found"));
     // The size group keeps the form's state.
     QVERIFY(!m_Form.videoSizeBox->isHidden());
     QVERIFY(buttons().isEmpty());
