@@ -10,14 +10,15 @@ int main(int argc, char** argv)
     // The desktop's own scaling applies; the program itself stays unaware of the screen's DPI.
     QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
     SoftwareGraphics graphics;
+    // Shared by every QML view: it outlives the application object, whose windows' scenes read it
+    // until they go.
+    QML::Style style;
     Application application(argc, argv);
     graphics.restoreEnvironment();
     if (application.isRunning()) {
         application.sendMessage(Application::instanceMessage(argc, argv), 5000);
         return 0;
     }
-    // Shared by every QML view; it goes before the application object does.
-    QML::Style style;
     if (!application.initialize())
         return 1;
     return Application::exec();

@@ -22,9 +22,9 @@ template <typename Test> int runInIsolatedHome(int argc, char** argv)
     int appArgc = 1;
     char program[] = "zarn";
     char* appArgv[] = {program, nullptr};
-    Application application(appArgc, appArgv);
-    // As the program has it: one palette for every QML view.
+    // As the program has it: one palette for every QML view, outliving the application's windows.
     QML::Style style;
+    Application application(appArgc, appArgv);
     Test test;
     return QTest::qExec(&test, argc, argv);
 }
