@@ -10,7 +10,8 @@ Item {
     id: root
 
     property bool useAcceptanceButtons: true
-    readonly property string lang: rootWindow.languageChangeProperty
+    // The window's names go first when it closes: the list then reads nothing of them.
+    readonly property string lang: rootWindow ? rootWindow.languageChangeProperty : ""
 
     width: 350
     height: 200
@@ -24,13 +25,12 @@ Item {
         anchors.rightMargin: scrollBar.width + 2
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: rootWindow.addinsModel
+        model: rootWindow ? rootWindow.addinsModel : null
 
         delegate: Rectangle {
             id: row
 
-            readonly property bool accepted: model.connector !== null
-                                             && model.connector.state === K.ConnectorData.Accepted
+            readonly property bool accepted: !!model.connector && model.connector.state === K.ConnectorData.Accepted
             property bool expanded: model.expandedState
 
             objectName: "connector_" + index

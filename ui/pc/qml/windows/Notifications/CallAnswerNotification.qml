@@ -51,10 +51,12 @@ CommunicationNotification {
     Button {
         id: chatButton
         objectName: "chatButton"
+        // Over the header, so the popup's own item: anchored through parent, which is the content
+        // area until the parent changes, so no anchor ever names an item that is not its parent.
         parent: popup
-        anchors.top: popup.top
+        anchors.top: parent.top
         anchors.topMargin: 10
-        anchors.right: popup.right
+        anchors.right: parent.right
         anchors.rightMargin: 30
         width: 20
         height: 20

@@ -48,6 +48,13 @@ Item {
     onActiveCallSessionChanged: input.text = ""
     onInCallChanged: input.text = ""
 
+    TextMetrics {
+        id: largeText
+        font.family: K.Style.fontFamily
+        font.pixelSize: 32
+        text: input.text
+    }
+
     TextInput {
         id: input
         objectName: "dialpadInput"
@@ -58,7 +65,8 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: TextInput.AlignRight
         font.family: K.Style.fontFamily
-        font.pixelSize: contentWidth > field.width - clearButton.width - 14 ? 26 : 32
+        // Measured at the large size: the field's own width follows its font, so it cannot decide it.
+        font.pixelSize: largeText.advanceWidth > field.width - clearButton.width - 14 ? 26 : 32
         color: K.Style.colors.darkText
         clip: true
         cursorVisible: activeFocus
