@@ -35,24 +35,37 @@ Rectangle {
         y: 10
         width: visible ? avatar.width + 2 : 0
         height: 52
-        visible: callWidget.showPicture
+        // Nothing to draw (no picture, no name) leaves no empty frame.
+        visible: callWidget.showPicture && (callWidget.presence !== null || callWidget.partyName !== "")
         color: "transparent"
         border.width: 1
         border.color: zarnStyle.colors.mediumDivider
 
-        // Made only with a presence to take the picture from.
+        // The picture where a presence has one; else the party's initials.
         Loader {
             id: avatar
             x: 1
             y: 1
             width: 50
             height: 50
-            active: callWidget.presence !== null
-            sourceComponent: K.Pixmap {
+            sourceComponent: callWidget.presence !== null ? pictureAvatar : initialsAvatar
+        }
+        Component {
+            id: pictureAvatar
+            K.Pixmap {
                 crop: true
                 maxSize: Qt.size(50, 50)
                 pixmap: callWidget.presence.avatar
-                fallbackName: callWidget.contact ? callWidget.contact.uiName : ""
+                fallbackName: callWidget.contact ? callWidget.contact.uiName : callWidget.partyName
+            }
+        }
+        Component {
+            id: initialsAvatar
+            K.Pixmap {
+                objectName: "callAvatarInitials"
+                crop: true
+                maxSize: Qt.size(50, 50)
+                fallbackName: callWidget.partyName
             }
         }
     }
