@@ -28,6 +28,12 @@ int profileLevel(int stored, int defaultLevel)
     }
 }
 
+// The Audio page stores a device's identifier as the bytes it is.
+QByteArray storedDevice(const Vorn::TextSetting& key)
+{
+    return Vorn::Settings(key.store).value(key.key()).toByteArray();
+}
+
 } // namespace
 
 MediaEngineConfigurator::MediaEngineConfigurator(Preferences::Watcher* watcher,
@@ -86,6 +92,10 @@ void MediaEngineConfigurator::configChanged()
     }
 
     m_Audio->refresh();
+    // The ringing device last: the sounds go where it says, not where calls play.
+    m_Audio->setInputDevice(storedDevice(SettingsCatalogue::AudioRecordingDevice));
+    m_Audio->setOutputDevice(storedDevice(SettingsCatalogue::AudioDuringCallDevice));
+    m_Audio->setRingDevice(storedDevice(SettingsCatalogue::AudioWithoutCallDevice));
     m_Audio->setAutomaticGainControl(Vorn::readSetting(SettingsCatalogue::AutomaticGainControl));
     m_Audio->setRecordingDirectory(Vorn::readSetting(SettingsCatalogue::AudioSaveDirectory));
 }

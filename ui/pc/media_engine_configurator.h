@@ -15,7 +15,8 @@ class IMediaHandlerAudio;
 } // namespace Vorn
 
 // Applies the user's media settings to the session's media engine: the recording directory, the
-// capture camera and its resolution, and automatic gain control. Runs when made, after every save
+// capture camera and its resolution, the input, output and ringing devices, and automatic gain
+// control. Runs when made, after every save
 // of the preferences, and makes the preferred camera the capture camera when it is plugged in.
 class MediaEngineConfigurator : public QObject
 {

@@ -53,6 +53,13 @@ void IMediaHandlerAudio::setOutputDevice(const QByteArray& device)
     emit settingsChanged();
 }
 
+void IMediaHandlerAudio::setRingDevice(const QByteArray& device)
+{
+    m_RingDevice = device;
+    if (AudioHandler* speaker = AudioHandler::instance())
+        speaker->setOutputDevice(device.isEmpty() ? m_OutputDevice : device);
+}
+
 void IMediaHandlerAudio::refresh()
 {
     emit refreshRequested();
@@ -104,6 +111,7 @@ void IMediaHandlerAudio::stopInputLevel()
 
 void IMediaHandlerAudio::setDevices(const QList<Vorn::Media::Device>& inputs, const QList<Vorn::Media::Device>& outputs)
 {
+    m_Read = true;
     if (sameDevices(inputs, m_Inputs) && sameDevices(outputs, m_Outputs))
         return;
     m_Inputs = inputs;

@@ -41,6 +41,10 @@ public:
     // moves the engine's sounds (AudioHandler) there.
     QByteArray outputDevice() const { return m_OutputDevice; }
     void setOutputDevice(const QByteArray& device);
+    // The device the engine's sounds (ring signals, alerts) play on; empty plays them where calls
+    // play. Setting it moves the sounds there; a later setOutputDevice moves them again.
+    QByteArray ringDevice() const { return m_RingDevice; }
+    void setRingDevice(const QByteArray& device);
 
     // Reads the devices again once the engine has read them; before, there is nothing to refresh.
     void refresh();
@@ -62,6 +66,8 @@ public:
     void stopInputLevel();
     // The engine's reading of the machine's audio devices.
     void setDevices(const QList<Vorn::Media::Device>& inputs, const QList<Vorn::Media::Device>& outputs);
+    // Whether the engine has read the machine's devices yet: before, the lists say nothing.
+    bool devicesRead() const { return m_Read; }
 
 signals:
     // The audio devices changed; available: the machine has at least one.
@@ -75,8 +81,10 @@ private:
     bool m_Agc = true;
     QString m_RecordingDirectory;
     QByteArray m_OutputDevice;
+    QByteArray m_RingDevice;
     QList<Vorn::Media::Device> m_Inputs;
     QList<Vorn::Media::Device> m_Outputs;
+    bool m_Read = false;
     QByteArray m_InputDevice;
     std::unique_ptr<Vorn::Media::LevelMeter> m_Meter;
 };

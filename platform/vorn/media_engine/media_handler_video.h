@@ -81,6 +81,8 @@ public:
     // capture camera that goes is replaced by the default, or the first). The first reading only
     // fills the list (and tells videoDeviceAvailabilityChanged when it found any).
     void setDevices(const Vorn::Media::Devices& devices);
+    // Whether the engine has read the machine's cameras yet: before, the list says nothing.
+    bool devicesRead() const { return m_Read; }
 
 signals:
     void cameraAdded(Vorn::MediaEngine::IMediaHandlerVideo::Camera camera);

@@ -1,11 +1,14 @@
 // The media settings reach the session's media engine and, through it, the service: recording
-// directory, capture camera and resolution, gain control; plugged cameras; a machine without
+// directory, capture camera and resolution, gain control, the stored audio devices; plugged cameras; a machine without
 // devices; and the media stack that stays unmapped until the devices are asked for.
+#include "Preferences/ui_preferences_form.h"
 #include "Utils/settings/preferences_watcher.h"
+#include "Widgets/preferences_widget.h"
 #include "media_engine_configurator.h"
 #include "support/media_files.h"
 #include "support/settings_store_fixture.h"
 #include "support/sim_session.h"
+#include "support/test_audio.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/media_engine/audio_handler.h"
 #include "vorn/media_engine/call_controller_base.h"
@@ -78,6 +81,8 @@ private slots:
     void machineWithoutDevices();
     void refusedSettingsAreReported();
     void chosenOutputDeviceReachesServiceAndSounds();
+    void storedAudioDevicesApplyAtStartAndAfterEverySave();
+    void ringPreviewThenOkReturnsToTheStoredDevices();
     void profileLevelsOfACamera_data();
     void profileLevelsOfACamera();
     void captureResolutionOfALevel_data();
@@ -369,6 +374,79 @@ void TestMediaEngineConfigurator::chosenOutputDeviceReachesServiceAndSounds()
     audio()->setOutputDevice(QByteArray());
     QCOMPARE(speaker.outputDevice(), QByteArray());
     QCOMPARE(appliedSettings().value(QStringLiteral("audioOutput")).toString(), QStringLiteral("spk-a"));
+}
+
+// The devices the Audio page stored reach the engine when the session starts, before any device is
+// read, and again after every save: input and output go to the service, the sounds to the ringing
+// device, or to the output device when none is chosen.
+void TestMediaEngineConfigurator::storedAudioDevicesApplyAtStartAndAfterEverySave()
+{
+    Vorn::MediaEngine::AudioHandler speaker;
+    m_Machine.audioInputs = {Device {"mic", QStringLiteral("Microphone")}, Device {"usb-in", QStringLiteral("USB")}};
+    m_Machine.audioOutputs = {Device {"spk", QStringLiteral("Speaker")}, Device {"usb-out", QStringLiteral("USB")}};
+    m_Machine.defaultAudioOutput = "spk";
+    Vorn::Settings(Vorn::Settings::User)
+        .setValue(QStringLiteral("settings/audio/recordingdevice"), QByteArray("usb-in"));
+    Vorn::Settings(Vorn::Settings::User)
+        .setValue(QStringLiteral("settings/audio/duringacalldevice"), QByteArray("usb-out"));
+    Vorn::Settings(Vorn::Settings::User)
+        .setValue(QStringLiteral("settings/audio/withoutacalldevice"), QByteArray("spk"));
+    signInWithDevices(false);
+    createConfigurator();
+    QVERIFY(!engine()->devicesLoaded());
+    QCOMPARE(audio()->inputDevice(), QByteArray("usb-in"));
+    QCOMPARE(audio()->outputDevice(), QByteArray("usb-out"));
+    QCOMPARE(audio()->ringDevice(), QByteArray("spk"));
+    QCOMPARE(speaker.outputDevice(), QByteArray("spk"));
+    QVariantMap settings = appliedSettings();
+    QCOMPARE(settings.value(QStringLiteral("audioInput")).toString(), QStringLiteral("usb-in"));
+    QCOMPARE(settings.value(QStringLiteral("audioOutput")).toString(), QStringLiteral("usb-out"));
+
+    // "Use Default" for the input and "Use Output Device" for the ringing.
+    engine()->loadDevices();
+    Vorn::Settings(Vorn::Settings::User).setValue(QStringLiteral("settings/audio/recordingdevice"), QByteArray());
+    Vorn::Settings(Vorn::Settings::User).setValue(QStringLiteral("settings/audio/withoutacalldevice"), QByteArray());
+    m_Watcher->changed();
+    settings = appliedSettings();
+    QCOMPARE(audio()->inputDevice(), QByteArray());
+    QCOMPARE(settings.value(QStringLiteral("audioInput")).toString(), QStringLiteral("mic"));
+    QCOMPARE(audio()->outputDevice(), QByteArray("usb-out"));
+    QCOMPARE(speaker.outputDevice(), QByteArray("usb-out"));
+}
+
+// A ring preview moves calls and sounds to the ringing device; OK then puts both back where the
+// stored choices say.
+void TestMediaEngineConfigurator::ringPreviewThenOkReturnsToTheStoredDevices()
+{
+    TestAudio sounds;
+    QVERIFY(sounds.registered);
+    m_Machine.audioOutputs = {Device {"spk", QStringLiteral("Speaker")}, Device {"usb-out", QStringLiteral("USB")},
+        Device {"bell", QStringLiteral("Bell")}};
+    Vorn::Settings(Vorn::Settings::User)
+        .setValue(QStringLiteral("settings/audio/duringacalldevice"), QByteArray("usb-out"));
+    Vorn::Settings(Vorn::Settings::User)
+        .setValue(QStringLiteral("settings/audio/withoutacalldevice"), QByteArray("bell"));
+    m_Sim.config = SimFixtures::config(QStringLiteral("A"), {{85, QStringLiteral("true")}});
+    signInWithDevices();
+    createConfigurator();
+    QCOMPARE(sounds.handler.outputDevice(), QByteArray("bell"));
+    Widgets::PreferencesWidget window(m_Sim.session.get(), {}, 1, nullptr);
+    connect(&window, &Widgets::PreferencesWidget::saveSettings, m_Watcher.get(), &Preferences::Watcher::changed);
+    const Ui_preferencesForm& form = *window.form();
+    QCOMPARE(form.ringDeviceSelect->currentData().toByteArray(), QByteArray("bell"));
+    form.ringDeviceSelect->setCurrentIndex(1);
+    QVERIFY(form.previewRingSignal->isEnabled());
+    QTest::mousePress(form.previewRingSignal, Qt::LeftButton);
+    QCOMPARE(sounds.device.plays.size(), 1);
+    QCOMPARE(sounds.device.plays.at(0).device, QByteArray("spk"));
+    QCOMPARE(audio()->outputDevice(), QByteArray("spk"));
+
+    // The ringing device was changed but not the output device: calls play on the stored one.
+    emit window.saveSettings();
+    QTRY_COMPARE(audio()->outputDevice(), QByteArray("usb-out"));
+    QCOMPARE(audio()->ringDevice(), QByteArray("spk"));
+    QCOMPARE(sounds.handler.outputDevice(), QByteArray("spk"));
+    QCOMPARE(appliedSettings().value(QStringLiteral("audioOutput")).toString(), QStringLiteral("usb-out"));
 }
 
 // A camera offers the levels whose sizes it lists.

@@ -73,6 +73,12 @@ AudioHandler::~AudioHandler()
     m_Audio->setInputDevice(m_InputBeforeTest);
 }
 
+bool AudioHandler::showsDevices() const
+{
+    // A machine without devices tells no change once read: the lists are right as they are.
+    return m_ShowsDevices || (m_Audio && m_Audio->devicesRead());
+}
+
 void AudioHandler::changed()
 {
     emit enableSave(true);
@@ -80,6 +86,7 @@ void AudioHandler::changed()
 
 void AudioHandler::onDevicesChanged()
 {
+    m_ShowsDevices = showsDevices();
     updatePlaybackDeviceList();
     updateRecordingDeviceList();
     updateRingingDeviceList();
@@ -178,9 +185,12 @@ void AudioHandler::saveSettings()
 {
     if (m_Testing)
         stopTest();
-    storeDevice(SettingsCatalogue::AudioDuringCallDevice, m_Form->playbackSelect);
-    storeDevice(SettingsCatalogue::AudioRecordingDevice, m_Form->recordingSelect);
-    storeDevice(SettingsCatalogue::AudioWithoutCallDevice, m_Form->ringDeviceSelect);
+    // Lists filled before the engine read the devices hold only the defaults, not the user's choice.
+    if (showsDevices()) {
+        storeDevice(SettingsCatalogue::AudioDuringCallDevice, m_Form->playbackSelect);
+        storeDevice(SettingsCatalogue::AudioRecordingDevice, m_Form->recordingSelect);
+        storeDevice(SettingsCatalogue::AudioWithoutCallDevice, m_Form->ringDeviceSelect);
+    }
 
     // Only the switch is the page's: a stored mode above 1 survives a save with the box checked.
     const Vorn::BoolSetting& agc = SettingsCatalogue::AutomaticGainControl;

@@ -19,6 +19,8 @@ namespace Preferences {
 // The Audio page: the output, input and ringing device lists, automatic gain control, and the
 // microphone test that shows the input level on the level bar. The media handler belongs to the
 // platform, which may delete it while the page is open; from then on the page leaves it alone.
+// Until the engine has read the devices the lists hold only the defaults, and a save keeps the
+// stored devices.
 class AudioHandler : public QObject
 {
     Q_OBJECT
@@ -48,11 +50,13 @@ private:
     void startTest();
     void stopTest();
     void updateTestButton();
+    bool showsDevices() const;
 
     Ui_preferencesForm* m_Form;
     QPointer<Vorn::MediaEngine::IMediaHandlerAudio> m_Audio;
     QTimer* m_TestTimer;
     bool m_Testing = false;
+    bool m_ShowsDevices = false; // the lists hold the engine's reading of the devices
     QByteArray m_InputBeforeTest;
 };
 

@@ -258,6 +258,7 @@ void SoundsHandler::switchOutputForPreview()
     if (!m_Previewed) {
         m_Previewed = true;
         m_OutputBeforePreview = m_Audio->outputDevice();
+        m_RingBeforePreview = m_Audio->ringDevice();
     }
     // "Use Output Device" rings where calls play.
     QByteArray device = m_Form->ringDeviceSelect->currentData(Qt::UserRole).toByteArray();
@@ -289,8 +290,12 @@ void SoundsHandler::saveSettings()
 
 void SoundsHandler::cancelSettings()
 {
-    if (m_Previewed && m_Audio)
+    // The sounds return to the ringing device, which the output device took them from. A save
+    // has the media engine's settings apply the stored devices instead.
+    if (m_Previewed && m_Audio) {
         m_Audio->setOutputDevice(m_OutputBeforePreview);
+        m_Audio->setRingDevice(m_RingBeforePreview);
+    }
 }
 
 void SoundsHandler::onActiveCalls(bool anyCalls)

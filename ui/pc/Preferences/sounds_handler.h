@@ -28,7 +28,7 @@ namespace Preferences {
 // The sound choices of the preferences: the default ring signal and its preview (Alert Signal), the
 // incoming-call and incoming-message sounds (Sounds), and the busy-lamp alert (Team Telephony). A
 // ring preview plays on the ringing device chosen on the Audio page; cancelling the window puts back
-// the output device that was in use before the first preview.
+// the output and ringing devices that were in use before the first preview.
 class SoundsHandler : public QObject
 {
     Q_OBJECT
@@ -83,6 +83,7 @@ private:
     RingList m_TeamTelephony;
     QPointer<Dialogs::FileDialog> m_FileDialog;
     QByteArray m_OutputBeforePreview;
+    QByteArray m_RingBeforePreview;
     bool m_Previewed = false;
     const bool m_TeamTelephonyEnabled;
 };

@@ -112,8 +112,9 @@ void VideoHandler::captureDeviceChanged(int idx)
 
 void VideoHandler::saveSettings()
 {
-    // An engine gone with its session knows no camera: the stored choice stays as it was.
-    if (!m_Video)
+    // An engine gone with its session knows no camera, and one that has not read the cameras yet
+    // shows none: the stored choice stays as it was.
+    if (!m_Video || !m_Video->devicesRead())
         return;
     int level = -1;
     QLayout* layout = m_Form->videoSizeLayout;

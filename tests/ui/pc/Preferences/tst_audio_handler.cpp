@@ -1,8 +1,9 @@
 // The Audio page: the device lists from the engine's reading and the stored choices, automatic gain
-// control, what a save writes, the microphone test through the test audio back end, the media
-// handler going away during a test, and the devices read only when the page is first shown.
+// control, what a save writes (nothing of the devices before they are read), the microphone test through the test audio
+// back end, the media handler going away during a test, and the devices read only when the page is first shown.
 #include "Preferences/audio_handler.h"
 #include "Preferences/ui_preferences_form.h"
+#include "Preferences/video_handler.h"
 #include "Widgets/preferences_widget.h"
 #include "support/media_files.h"
 #include "support/recording_media_backend.h"
@@ -69,6 +70,8 @@ private slots:
     void gainControl_data();
     void gainControl();
     void saveWritesTheChosenDevices();
+    void saveBeforeTheDevicesAreReadKeepsTheStoredOnes();
+    void okWithoutTheDevicePagesKeepsEveryStoredDevice();
     void microphoneTest();
     void saveOrCancelEndsTheTest_data();
     void saveOrCancelEndsTheTest();
@@ -261,6 +264,56 @@ void TestAudioHandler::saveWritesTheChosenDevices()
     QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, WithoutCall).toByteArray(), QByteArray("spk"));
     // The page writes its choices and leaves the engine's input alone.
     QCOMPARE(audio()->inputDevice(), QByteArray());
+}
+
+// The lists hold only their first entries until the engine reads the devices: a save then keeps the
+// stored devices instead of storing the defaults, and still writes the gain-control switch.
+void TestAudioHandler::saveBeforeTheDevicesAreReadKeepsTheStoredOnes()
+{
+    Vorn::Settings(Vorn::Settings::User).setValue(DuringCall, QByteArray("usb-out"));
+    Vorn::Settings(Vorn::Settings::User).setValue(Recording, QByteArray("usb-in"));
+    Vorn::Settings(Vorn::Settings::User).setValue(WithoutCall, QByteArray("spk"));
+    Vorn::Settings(Vorn::Settings::Data).setValue(Agc, 1);
+    createHandler(false);
+    QCOMPARE(form().playbackSelect->currentIndex(), 0);
+    form().automaticGainControl->setChecked(false);
+
+    emit m_Host->saveSettings();
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, DuringCall).toByteArray(), QByteArray("usb-out"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, Recording).toByteArray(), QByteArray("usb-in"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, WithoutCall).toByteArray(), QByteArray("spk"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::Data, Agc).toInt(), 0);
+
+    // Read later, the devices are shown and a save writes what the lists hold.
+    engine()->loadDevices();
+    QCOMPARE(form().playbackSelect->currentText(), QStringLiteral("Headset"));
+    form().playbackSelect->setCurrentIndex(1);
+    emit m_Host->saveSettings();
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, DuringCall).toByteArray(), QByteArray("spk"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, Recording).toByteArray(), QByteArray("usb-in"));
+}
+
+// The whole window saved with OK while neither the Audio nor the Video tab was opened (so no device
+// was read): the stored devices, camera and capture size stay.
+void TestAudioHandler::okWithoutTheDevicePagesKeepsEveryStoredDevice()
+{
+    Vorn::Settings(Vorn::Settings::User).setValue(DuringCall, QByteArray("usb-out"));
+    Vorn::Settings(Vorn::Settings::User).setValue(Recording, QByteArray("usb-in"));
+    Vorn::Settings(Vorn::Settings::User).setValue(WithoutCall, QByteArray("spk"));
+    const QString camera = QStringLiteral("settings/video/capturedevice");
+    const QString size = QStringLiteral("settings/video/captureresolution");
+    Vorn::Settings(Vorn::Settings::User).setValue(camera, QStringLiteral("cam-b"));
+    Vorn::Settings(Vorn::Settings::User).setValue(size, 30);
+    Widgets::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
+    QVERIFY(window.findChild<Preferences::AudioHandler*>());
+    QVERIFY(window.findChild<Preferences::VideoHandler*>());
+    emit window.saveSettings();
+    QVERIFY(!engine()->devicesLoaded());
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, DuringCall).toByteArray(), QByteArray("usb-out"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, Recording).toByteArray(), QByteArray("usb-in"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, WithoutCall).toByteArray(), QByteArray("spk"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, camera).toString(), QStringLiteral("cam-b"));
+    QCOMPARE(SettingsStoreFixture::value(Vorn::Settings::User, size).toInt(), 30);
 }
 
 void TestAudioHandler::microphoneTest()

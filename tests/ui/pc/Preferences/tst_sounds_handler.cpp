@@ -70,6 +70,7 @@ private slots:
     void saveWritesEveryKey();
     void ringPreviewPlaysOnTheChosenOutput_data();
     void ringPreviewPlaysOnTheChosenOutput();
+    void cancelAfterAPreviewRingsOnTheRingingDeviceAgain();
     void soundEventPreviewKeepsTheOutput();
     void previewOffDuringCalls();
     void incomingMessageRowFollowsConfiguration_data();
@@ -289,6 +290,29 @@ void TestSoundsHandler::ringPreviewPlaysOnTheChosenOutput()
     emit m_Container->cancelSettings();
     QCOMPARE(media->outputDevice(), QByteArray("before"));
     QCOMPARE(m_Audio->handler.outputDevice(), QByteArray("before"));
+}
+
+// Calls play on one device and the sounds on another: after a preview and Cancel, both are where
+// they were.
+void TestSoundsHandler::cancelAfterAPreviewRingsOnTheRingingDeviceAgain()
+{
+    Vorn::MediaEngine::IMediaHandlerAudio* media = m_Calls->GetMediaHandlerAudio();
+    media->setOutputDevice("headset");
+    media->setRingDevice("bell");
+    QCOMPARE(m_Audio->handler.outputDevice(), QByteArray("bell"));
+    create();
+    m_Form.ringDeviceSelect->addItem(QStringLiteral("Use Output Device"));
+    m_Form.ringDeviceSelect->addItem(QStringLiteral("Speaker"), QByteArray("speaker-b"));
+    m_Form.ringDeviceSelect->setCurrentIndex(1);
+    m_Form.ringSignalSelect->setCurrentIndex(3);
+    QTest::mousePress(m_Form.previewRingSignal, Qt::LeftButton);
+    QCOMPARE(m_Audio->device.plays.size(), 1);
+    QCOMPARE(m_Audio->device.plays.at(0).device, QByteArray("speaker-b"));
+
+    emit m_Container->cancelSettings();
+    QCOMPARE(media->outputDevice(), QByteArray("headset"));
+    QCOMPARE(media->ringDevice(), QByteArray("bell"));
+    QCOMPARE(m_Audio->handler.outputDevice(), QByteArray("bell"));
 }
 
 void TestSoundsHandler::soundEventPreviewKeepsTheOutput()

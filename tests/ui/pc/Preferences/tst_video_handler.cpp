@@ -59,6 +59,7 @@ private slots:
     void storedCameraNotConnected();
     void noCameraSavesNothingChosen();
     void devicesReadAfterThePageWasBuilt();
+    void saveBeforeTheCamerasAreReadKeepsTheStoredCamera();
     void engineGoneWhileThePageIsOpen();
     void theWindowsVideoPageReadsTheDevicesWhenShown();
 
@@ -282,6 +283,17 @@ void TestVideoHandler::devicesReadAfterThePageWasBuilt()
     QCOMPARE(cameraTexts(), (QStringList {"Camera cam-a", "Camera cam-b"}));
     QCOMPARE(m_Form.videoCaptureSelect->currentText(), QStringLiteral("Camera cam-b"));
     QCOMPARE(sizeTexts(), (QStringList {"Small", "Medium", "Large"}));
+}
+
+// Saved before the engine read the cameras, the page shows none: the stored camera and size stay.
+void TestVideoHandler::saveBeforeTheCamerasAreReadKeepsTheStoredCamera()
+{
+    Vorn::writeSetting(SettingsCatalogue::VideoCaptureDevice, QStringLiteral("cam-b"));
+    Vorn::writeSetting(SettingsCatalogue::VideoCaptureResolution, int(IMediaHandlerVideo::Large));
+    openPage(false);
+    save();
+    QCOMPARE(Vorn::readSetting(SettingsCatalogue::VideoCaptureDevice), QStringLiteral("cam-b"));
+    QCOMPARE(Vorn::readSetting(SettingsCatalogue::VideoCaptureResolution), int(IMediaHandlerVideo::Large));
 }
 
 // The session's engine ends while the page is open: the page stays as it is, and saving keeps the
