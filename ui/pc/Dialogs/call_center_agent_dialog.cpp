@@ -16,6 +16,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 
 namespace Dialogs {
@@ -37,6 +38,24 @@ void checkConnection(bool connected, const char* check)
 {
     if (!connected)
         ZU_LOG_ERROR << check << " failed";
+}
+
+// The service's codes are numbers sent as text: "2" before "10"; one that is not a number follows
+// them in text order.
+QStringList inNumericOrder(QStringList codes)
+{
+    std::stable_sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) {
+        bool aNumber = false;
+        bool bNumber = false;
+        const qlonglong aValue = a.toLongLong(&aNumber);
+        const qlonglong bValue = b.toLongLong(&bNumber);
+        if (aNumber && bNumber)
+            return aValue < bValue;
+        if (aNumber != bNumber)
+            return aNumber;
+        return a < b;
+    });
+    return codes;
 }
 
 } // namespace
@@ -136,10 +155,10 @@ void CallCenterAgentDialog::fillACDStatusCombo()
     const QMap<QString, QString> codes = m_Handler->getACDUnavailableCodes();
     if (!codes.isEmpty()) {
         separator = items->rowCount();
-        for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
-            auto* item = new QStandardItem(tr("%1: %2").arg(unavailableName, it.value()));
+        for (const QString& code : inNumericOrder(codes.keys())) {
+            auto* item = new QStandardItem(tr("%1: %2").arg(unavailableName, codes.value(code)));
             item->setData(unavailableName, StateNameRole);
-            item->setData(it.key(), CodeRole);
+            item->setData(code, CodeRole);
             items->appendRow(item);
         }
     }

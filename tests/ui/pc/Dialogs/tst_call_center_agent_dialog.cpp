@@ -190,6 +190,14 @@ void TestCallCenterAgentDialog::statusList_data()
         "'callCentre': {'state': 2, 'unavailableCode': '9', 'unavailableCodes': {'1': 'Lunch',"
         " '2': 'Meeting'}}") << names + codes << ""
                                                  << "";
+    // Codes are numbers: 10 comes after 2; a code that is not a number after every number.
+    QTest::newRow("codes in numeric order") << SimFixtures::json(
+        "'callCentre': {'state': 2, 'unavailableCode': '10', 'unavailableCodes': {'10': 'Training',"
+        " 'x': 'Other', '2': 'Meeting', '1': 'Lunch'}}")
+                                            << names
+            + QStringList {"-", "Unavailable: Lunch", "Unavailable: Meeting", "Unavailable: Training",
+                "Unavailable: Other"} << "Unavailable: Training"
+                                            << "You are not available to receive calls.";
     QTest::newRow("own state names") << SimFixtures::json(
         "'callCentre': {'state': 3, 'stateNames': ['In', 'Ready', 'Away: <b>x</b>', 'Wrap', "
         "'Out'], 'unavailableCodes': {'5': 'Lunch'}}")
