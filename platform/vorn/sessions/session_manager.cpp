@@ -164,6 +164,7 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     load(result);
     createSubSessions(result);
     noteServiceIdentities(result);
+    restoreServiceCredentials();
     setState(StartingSubSessions);
     setSubSessionsState(SubSession::Connecting);
     handOverXmppClient();
@@ -390,7 +391,8 @@ void SessionManager::createDirectorySearches(const Vorn::Backend::SignInResult& 
         ldap = new Controllers::Search::LdapContactSearch(
             QUrl(server), Configuration::flag(getConfig(), Configuration::Id::LdapAuthenticationRequired), this);
         ldap->setChecked(Vorn::readSetting(SettingsCatalogue::LdapSearchEnabled));
-        if (!m_LdapCredentials.getUsername().isEmpty())
+        m_LdapFromSignIn = !m_LdapCredentials.getUsername().isEmpty();
+        if (m_LdapFromSignIn)
             ldap->setCredentials(m_LdapCredentials.getUsername(), m_LdapCredentials.getPassword());
         m_LdapCredentials = Utils::Credentials::CredentialsData();
     }
@@ -489,6 +491,37 @@ void SessionManager::noteServiceIdentities(const Vorn::Backend::SignInResult& re
     }
     if (changed)
         manager->addCredentials(record);
+}
+
+void SessionManager::restoreServiceCredentials()
+{
+    using Utils::Credentials::Type;
+    Utils::Credentials::CredentialsManager* manager = getCredentialsManager();
+    if (!manager)
+        return;
+    for (Type type : {Utils::Credentials::LDAP, Utils::Credentials::WebCollab}) {
+        // Only what the configuration has credentials for is asked of the secret store.
+        if (!manager->availableTypes().contains(type))
+            continue;
+        manager->fetchServiceCredentials(
+            m_User, type, this, [this, type](const Utils::Credentials::CredentialsData& data) {
+                if (data.getUsername().isEmpty() && data.getPassword().isEmpty())
+                    return;
+                if (Utils::Credentials::CredentialsManager* held = getCredentialsManager())
+                    held->restoreCredentials(m_User, type, data);
+                if (type == Utils::Credentials::LDAP) {
+                    if (Controllers::Search::LdapContactSearch* ldap = getLdapContactSearch();
+                        ldap && !m_LdapFromSignIn)
+                        ldap->setCredentials(data.getUsername(), data.getPassword());
+                    return;
+                }
+                if (webcollabController()) {
+                    Utils::Credentials::UserCredentials record;
+                    record.setCredentials(type, data);
+                    webcollabController()->setCredentials(record, Utils::Credentials::CredentialsData(), type);
+                }
+            });
+    }
 }
 
 void SessionManager::setSubSessionsState(SubSession::State state)

@@ -130,6 +130,9 @@ private:
     // The service signs the user in to calls and chat with the login's credentials: the user's
     // record names the addresses it gave for them (no password).
     void noteServiceIdentities(const Vorn::Backend::SignInResult& result);
+    // The directory's and web collaboration's credentials the user saved earlier, from the secret
+    // store: into the user's record and to the directory search and web collaboration.
+    void restoreServiceCredentials();
     void createEndpoints();
     // The chats and file transfers (with the XMPP service).
     void createChatControllers(Vorn::Controllers::XmppChatController* rooms);
@@ -170,6 +173,7 @@ private:
     QString m_Password;
     // Handed to the corporate directory search when it is made, then dropped.
     Vorn::Utils::Credentials::CredentialsData m_LdapCredentials;
+    bool m_LdapFromSignIn = false; // the sign-in brought the directory's credentials: they win
     QString m_Ticket;
     QString m_LoginAddress;
     Options m_Options;

@@ -1,5 +1,6 @@
 #include "Preferences/credentials_handler.h"
 
+#include "Dialogs/message_window.h"
 #include "Preferences/Widgets/credential_widget.h"
 #include "Preferences/Widgets/protocols_widget.h"
 #include "Preferences/my_room_pins.h"
@@ -18,6 +19,7 @@
 
 #include "Preferences/ui_preferences_form.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 namespace Preferences {
@@ -155,6 +157,13 @@ void CredentialsHandler::fillMyRoom()
         // A value typed before the secret store answered stays.
         if (!pinEdit(pin)->isModified())
             pinEdit(pin)->setText(value.isEmpty() ? serviceValue(serviceKeys[pin]) : value);
+    });
+    // Reported even when the window has closed by the time the secret store answers.
+    m_Pins->setRefusalHandler([] {
+        Dialogs::MessageWindow::showWarning(QCoreApplication::translate("Preferences::CredentialsHandler", "My Room"),
+            QCoreApplication::translate("Preferences::CredentialsHandler",
+                "The My Room PIN was not saved: the system's secret store is not available or refused it."),
+            false, QDialogButtonBox::Ok);
     });
     m_Pins->load();
     if (configFlag(int(Id::ConferenceBridgeAutoDetect))) {

@@ -35,9 +35,9 @@ class ProtocolsWidget;
 // once; the protocols only shown), the user's My Room values and the device-management address.
 // Passwords go only to the credentials store; the My Room PINs only to the secret store.
 //
-// The directory's and web collaboration's credentials last for the run: a row's Save hands the
-// record to the credentials manager, the session's LDAP search (its next search binds with them) and
-// the web collaboration controller.
+// A row's Save hands the directory's or web collaboration's credentials to the credentials manager,
+// the session's LDAP search (its next search binds with them) and the web collaboration controller;
+// OK has the manager keep them in the secret store, from which the next sessions take them.
 class CredentialsHandler : public QObject
 {
     Q_OBJECT

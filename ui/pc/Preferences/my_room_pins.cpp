@@ -35,10 +35,11 @@ void MyRoomPins::load()
         Vorn::Settings settings(key.store);
         if (settings.contains(key.key())) {
             const QString clear = settings.value(key.key()).toString();
-            settings.remove(key.key());
-            ZU_LOG_INFO << "A My Room PIN kept in the clear moves to the secret store";
-            if (m_Manager && !clear.isEmpty()) {
-                m_Manager->storeSecret(m_User, key.key(), clear, this, [](bool) {});
+            if (clear.isEmpty()) {
+                settings.remove(key.key());
+            } else if (m_Manager) {
+                ZU_LOG_INFO << "A My Room PIN kept in the clear moves to the secret store";
+                migrate(pin, clear);
                 QTimer::singleShot(0, this, [this, pin, clear] { onLoaded(pin, clear); });
                 continue;
             }
@@ -49,6 +50,24 @@ void MyRoomPins::load()
         }
         m_Manager->fetchSecret(m_User, key.key(), this, [this, pin](const QString& value) { onLoaded(pin, value); });
     }
+}
+
+void MyRoomPins::migrate(Pin pin, const QString& clear)
+{
+    const Vorn::TextSetting& key = keyOf(pin);
+    // Out of the file only once the secret store holds it: without a secret service the file is
+    // still the only place the PIN is, and the next opening tries again.
+    const QString name = key.key();
+    const int store = key.store;
+    m_Manager->storeSecret(m_User, name, clear, this, [name, store, clear](bool kept) {
+        Vorn::Settings settings(store);
+        if (!kept) {
+            ZU_LOG_WARNING << "The secret store did not take a My Room PIN; it stays where it was";
+            return;
+        }
+        if (settings.value(name).toString() == clear)
+            settings.remove(name);
+    });
 }
 
 void MyRoomPins::onLoaded(Pin pin, const QString& value)
@@ -67,7 +86,15 @@ void MyRoomPins::store(Pin pin, const QString& value)
         return;
     }
     m_Values[pin] = value;
-    m_Manager->storeSecret(m_User, keyOf(pin).key(), value, m_Manager, [](bool) {});
+    // The window that asked is usually gone by the answer: the manager, which stays, hears it.
+    const Refused refused = m_Refused;
+    m_Manager->storeSecret(m_User, keyOf(pin).key(), value, m_Manager, [refused](bool kept) {
+        if (kept)
+            return;
+        ZU_LOG_WARNING << "The secret store did not take a My Room PIN";
+        if (refused)
+            refused();
+    });
 }
 
 } // namespace Preferences

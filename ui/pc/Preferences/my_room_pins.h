@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 namespace Vorn {
 namespace Utils {
 namespace Credentials {
@@ -15,9 +17,10 @@ class CredentialsManager;
 namespace Preferences {
 
 // The signed-in user's My Room PINs are secrets: kept in the secret store through the credentials
-// manager, never in a settings file or the log. A PIN an older version left in the clear in the
-// user's settings is read once, handed to the secret store and taken out of the file; when the
-// secret store cannot keep it, it is not kept (as with passwords).
+// manager, never written to a settings file or the log. A PIN an older version left in the clear
+// in the user's settings is shown and handed to the secret store, and taken out of the file once
+// the secret store has kept it; until then the file keeps it. A typed PIN the secret store refuses
+// is reported through the refusal handler.
 class MyRoomPins : public QObject
 {
     Q_OBJECT
@@ -36,17 +39,22 @@ public:
     void load();
     // Keeps the PIN (an empty one removes it); a PIN as it was loaded is left alone.
     void store(Pin pin, const QString& value);
+    // Runs when the secret store refuses a PIN stored here, even after this object has gone.
+    using Refused = std::function<void()>;
+    void setRefusalHandler(Refused refused) { m_Refused = std::move(refused); }
 
 signals:
     void loaded(Preferences::MyRoomPins::Pin pin, const QString& value);
 
 private:
     void onLoaded(Pin pin, const QString& value);
+    void migrate(Pin pin, const QString& clear);
 
     QPointer<Vorn::Utils::Credentials::CredentialsManager> m_Manager;
     QString m_User;
     QString m_Values[Count];
     bool m_Loaded[Count] = {};
+    Refused m_Refused;
 };
 
 } // namespace Preferences

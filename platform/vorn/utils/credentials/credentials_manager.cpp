@@ -4,6 +4,8 @@
 #include "vorn/credentials_store.h"
 #include "zu/core/logging/logging.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 #include <memory>
@@ -228,6 +230,8 @@ bool CredentialsManager::save()
             continue;
         if (forgetPassword)
             setPassword(record, QString());
+        if (record.changed)
+            storeServiceCredentials(record.credentials);
         const CredentialsData data = record.credentials.getCredentials(loginType());
         if (!m_Store) {
             record.changed = false;
@@ -308,6 +312,71 @@ void CredentialsManager::fetchSecret(
         if (caller)
             done(answer.status == Vorn::SecretStatus::Done ? answer.secret : QString());
     });
+}
+
+namespace {
+
+// The secrets of a user's services besides the login, by type.
+const QString ServiceSecretNames[]
+    = {QString(), QString(), QString(), QStringLiteral("credentials/ldap"), QStringLiteral("credentials/webcollab")};
+
+QString serviceSecretName(Type type)
+{
+    return type == LDAP || type == WebCollab ? ServiceSecretNames[type] : QString();
+}
+
+} // namespace
+
+void CredentialsManager::storeServiceCredentials(const UserCredentials& credentials)
+{
+    const QString user = keyOf(credentials);
+    for (Type type : {LDAP, WebCollab}) {
+        if (!credentials.hasCredentials(type))
+            continue;
+        const CredentialsData data = credentials.getCredentials(type);
+        // Both empty: nothing is kept, and what was is removed.
+        QString secret;
+        if (!data.getUsername().isEmpty() || !data.getPassword().isEmpty()) {
+            secret = QString::fromUtf8(QJsonDocument(QJsonObject {{QStringLiteral("username"), data.getUsername()},
+                                                         {QStringLiteral("password"), data.getPassword()}})
+                                           .toJson(QJsonDocument::Compact));
+        }
+        storeSecret(user, serviceSecretName(type), secret, this, [type](bool kept) {
+            if (!kept)
+                ZU_LOG_WARNING << "The credentials of type " << int(type) << " are kept for this run only";
+        });
+    }
+}
+
+void CredentialsManager::fetchServiceCredentials(
+    const QString& user, Type type, QObject* context, std::function<void(const CredentialsData&)> done)
+{
+    const QString name = serviceSecretName(type);
+    if (name.isEmpty()) {
+        const QPointer<QObject> caller(context);
+        answerLater([caller, done] {
+            if (caller)
+                done(CredentialsData());
+        });
+        return;
+    }
+    fetchSecret(user, name, context, [done](const QString& secret) {
+        CredentialsData data;
+        const QJsonObject stored = QJsonDocument::fromJson(secret.toUtf8()).object();
+        data.setUsername(stored.value(QStringLiteral("username")).toString());
+        data.setPassword(stored.value(QStringLiteral("password")).toString());
+        done(data);
+    });
+}
+
+void CredentialsManager::restoreCredentials(const QString& user, Type type, const CredentialsData& data)
+{
+    QString fullName = user;
+    toFullUri(fullName);
+    const int index = indexOf(fullName);
+    if (type == loginType() || index == -1)
+        return;
+    m_Records[index].credentials.setCredentials(type, data);
 }
 
 void CredentialsManager::onPasswordStored(const QString& key, const QString& password, const Vorn::SecretAnswer& answer)

@@ -21,10 +21,12 @@ namespace Credentials {
 // The users' credential records, one per user, keyed by the full user name of the login type.
 //
 // Records change in memory (addCredentials) and reach the credentials store on save(); revert()
-// drops what was not saved. Only the login type's data is persisted, with its login address: the
+// drops what was not saved. The login type's data is persisted with its login address: the
 // password goes to the OS secret store and nowhere else, and the signed-in user's password only
 // while setSavePassword(true). When the secret store cannot take a password, none is kept. The
-// other types' data lives as long as the program runs.
+// corporate directory's and web collaboration's data (user name and password together) is kept
+// in the secret store alone, and read back with fetchServiceCredentials(); the other types' data
+// lives as long as the program runs.
 //
 // The secret store answers later, so a stored password is fetched with fetchPassword(); the
 // record forms (getCredentials) hold only the passwords already in memory: those added, saved or
@@ -90,6 +92,14 @@ public:
     // context lives; false without a store or when the secret store did not take it.
     void storeSecret(const QString& user, const QString& name, const QString& secret, QObject* context,
         std::function<void(bool kept)> done);
+    // The stored LDAP or WebCollab data of the user; empty when none is kept or the secret store
+    // fails. done runs later, while context lives.
+    void fetchServiceCredentials(
+        const QString& user, Type type, QObject* context, std::function<void(const CredentialsData&)> done);
+    // Puts data of a type other than the login type, as read back, into the user's record: shown,
+    // not a change to save.
+    void restoreCredentials(const QString& user, Type type, const CredentialsData& data);
+
     // The secret as stored, "" when none is or the secret store fails; done runs later, while
     // context lives.
     void fetchSecret(
@@ -117,6 +127,8 @@ private:
 
     int indexOf(const QString& fullName) const;
     static QString secretName(const QString& user, const QString& name);
+    // Hands the record's LDAP and WebCollab data to the secret store.
+    void storeServiceCredentials(const UserCredentials& credentials);
     QString keyOf(const UserCredentials& credentials) const;
     void setPassword(Record& record, const QString& password);
     void onPasswordStored(const QString& key, const QString& password, const Vorn::SecretAnswer& answer);

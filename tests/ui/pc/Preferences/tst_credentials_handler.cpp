@@ -3,6 +3,7 @@
 // configuration and the installation, saving one row into the store, web collaboration and a
 // private LDAP server, the My Room PINs as secrets, and that no password or PIN reaches a file
 // or the log.
+#include "Dialogs/message_window_test_answer.h"
 #include "Preferences/Widgets/credential_widget.h"
 #include "Preferences/Widgets/protocols_widget.h"
 #include "Preferences/credentials_handler.h"
@@ -121,10 +122,13 @@ private slots:
     void sameTextIsNoChange();
     void rowSaveReachesTheStoreAndTheDirectory();
     void clearedWebCollaborationReachesTheStore();
+    void directoryAndWebCollaborationCredentialsOutlastARestart();
     void rowSaveWithoutRecordIsLoggedAndStaysEnabled();
     void okWithoutRecordForgetsTheRememberedUser();
     void pinsAreSecrets();
     void clearPinIsMigrated();
+    void clearPinStaysUntilTheSecretStoreKeepsIt();
+    void refusedPinIsReported();
     void noPasswordOrPinInAnyFileOrLog();
 
 private:
@@ -493,6 +497,52 @@ void TestCredentialsHandler::clearedWebCollaborationReachesTheStore()
     QVERIFY(m_Session->webcollabController()->credentials().isEmpty());
 }
 
+// Saved and confirmed with OK, the directory's and web collaboration's credentials are in the secret
+// store (nowhere else); after a restart (a new credentials manager over the same store) the next
+// session binds the directory with them, hands them to web collaboration and the page shows them.
+// Emptied web collaboration credentials are removed from the secret store.
+void TestCredentialsHandler::directoryAndWebCollaborationCredentialsOutlastARestart()
+{
+    const ConfigValues values {
+        {181, "true"}, {182, QStringLiteral("ldap://127.0.0.1:1/dc=zarn,dc=example")}, {295, "true"}};
+    signIn(values);
+    openPage();
+    type(field(row(Credentials::LDAP), "username"), ReaderDn);
+    type(field(row(Credentials::LDAP), "password"), LdapPassword);
+    QTest::mouseClick(row(Credentials::LDAP)->saveButton(), Qt::LeftButton);
+    type(field(row(Credentials::WebCollab), "username"), QStringLiteral("x.share"));
+    type(field(row(Credentials::WebCollab), "password"), QStringLiteral("Share-Pass-5"));
+    QTest::mouseClick(row(Credentials::WebCollab)->saveButton(), Qt::LeftButton);
+    closePage(true);
+    QCOMPARE(filesHolding(m_Stores->dirs.root(), LdapPassword), QStringList());
+    QCOMPARE(filesHolding(m_Stores->dirs.root(), QStringLiteral("Share-Pass-5")), QStringList());
+
+    // The program starts again: nothing of the run before is in memory.
+    m_Session.reset();
+    m_Manager = std::make_unique<CredentialsManager>();
+    m_Manager->setStore(m_Store.get());
+    QTRY_COMPARE(m_Secrets->pendingCalls(), 0);
+    signIn(values);
+    QTRY_VERIFY(!m_Manager->hasPendingCalls());
+    QVERIFY(m_Session->getLdapContactSearch()->getLdapCredentials());
+    QCOMPARE(m_Session->webcollabController()->credentials().getUsername(), QStringLiteral("x.share"));
+    QCOMPARE(m_Session->webcollabController()->credentials().getPassword(), QStringLiteral("Share-Pass-5"));
+    openPage();
+    QCOMPARE(field(row(Credentials::LDAP), "username")->text(), ReaderDn);
+    QCOMPARE(field(row(Credentials::LDAP), "password")->text(), LdapPassword);
+    QCOMPARE(field(row(Credentials::WebCollab), "username")->text(), QStringLiteral("x.share"));
+
+    // Web collaboration's emptied: gone from the secret store as well.
+    const int kept = m_Secrets->secrets().size();
+    type(field(row(Credentials::WebCollab), "username"), QString());
+    type(field(row(Credentials::WebCollab), "password"), QString());
+    QTest::mouseClick(row(Credentials::WebCollab)->saveButton(), Qt::LeftButton);
+    closePage(true);
+    QCOMPARE(m_Secrets->secrets().size(), kept - 1);
+    QVERIFY(!m_Secrets->secrets().values().join(QLatin1Char(' ')).contains(QStringLiteral("Share-Pass-5")));
+    QVERIFY(m_Secrets->secrets().values().join(QLatin1Char(' ')).contains(LdapPassword));
+}
+
 void TestCredentialsHandler::rowSaveWithoutRecordIsLoggedAndStaysEnabled()
 {
     signIn({{295, "true"}});
@@ -576,6 +626,56 @@ void TestCredentialsHandler::clearPinIsMigrated()
 
     openPage();
     QCOMPARE(edit("textHostPin")->text(), QStringLiteral("55443322"));
+}
+
+// Without a working secret store the PIN an older version kept in the clear stays in the file, where
+// it is the only copy; once the secret store keeps it, it leaves the file.
+void TestCredentialsHandler::clearPinStaysUntilTheSecretStoreKeepsIt()
+{
+    const QString key = QStringLiteral("security/myRoomHostPin");
+    Vorn::Settings(Vorn::Settings::User).setValue(key, QStringLiteral("55443322"));
+    signIn({});
+    m_Secrets->setRefused(true);
+    openPage();
+    QCOMPARE(edit("textHostPin")->text(), QStringLiteral("55443322"));
+    QTRY_VERIFY(!m_Manager->hasPendingCalls());
+    QVERIFY(m_Secrets->secrets().isEmpty());
+    QCOMPARE(Vorn::Settings(Vorn::Settings::User).value(key).toString(), QStringLiteral("55443322"));
+    closePage(false);
+
+    m_Secrets->setRefused(false);
+    openPage();
+    QCOMPARE(edit("textHostPin")->text(), QStringLiteral("55443322"));
+    QTRY_VERIFY(!Vorn::Settings(Vorn::Settings::User).contains(key));
+    QCOMPARE(m_Secrets->secrets().values(), QStringList {"55443322"});
+}
+
+// A typed PIN the secret store refuses is reported once the store has answered, after the window
+// has closed.
+void TestCredentialsHandler::refusedPinIsReported()
+{
+    Dialogs::MessageWindowTestAnswer answers;
+    answers.press(QDialogButtonBox::Ok);
+    signIn({});
+    openPage();
+    m_Secrets->setRefused(true);
+    type(edit("textHostPin"), QStringLiteral("80417713"));
+    closePage(true);
+    QTRY_COMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().at(0).title, QStringLiteral("My Room"));
+    QVERIFY(answers.shown().at(0).text.contains(QStringLiteral("not saved")));
+    QVERIFY(!answers.shown().at(0).text.contains(QStringLiteral("80417713")));
+    QVERIFY(m_Secrets->secrets().isEmpty());
+    QTRY_VERIFY(answers.shown().at(0).answered);
+
+    // A PIN the store takes is not reported.
+    m_Secrets->setRefused(false);
+    openPage();
+    type(edit("textHostPin"), QStringLiteral("80417713"));
+    closePage(true);
+    QTRY_VERIFY(!m_Manager->hasPendingCalls());
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(m_Secrets->secrets().values(), QStringList {"80417713"});
 }
 
 void TestCredentialsHandler::noPasswordOrPinInAnyFileOrLog()
