@@ -1,7 +1,8 @@
 // The call-settings window as a signed-in user meets it, in the program's own application object on
 // the simulated service: the application menu's "Call Settings..." follows what the session offers
 // and opens one window at its first page, the call-settings button's Configure entries open it at
-// their page, and a call-settings-only session shows that window alone, whose closing signs out.
+// their page (its last entry at the first page), and a call-settings-only session shows that window
+// alone, whose closing signs out.
 #include "Providers/factory.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
@@ -65,6 +66,7 @@ private slots:
     void callSettingsEntryOpensOneWindowAtItsFirstPage();
     void configureEntriesOpenTheWindowAtTheirPage_data();
     void configureEntriesOpenTheWindowAtTheirPage();
+    void menuCallSettingsEntryOpensTheWindowAtItsFirstPage();
     void callSettingsOnlySessionShowsTheWindowAloneAndClosingSignsOut();
 
 private:
@@ -190,6 +192,28 @@ void TestCallSettingsSession::configureEntriesOpenTheWindowAtTheirPage()
     QVERIFY(window->toolWindows()->callSettingsWindow());
     QVERIFY(window->toolWindows()->callSettingsWindow()->isVisible());
     QTRY_COMPARE(window->toolWindows()->callSettingsWindow()->currentPage(), page);
+}
+
+// "Call Settings..." at the bottom of the call-settings button's menu opens the window at its first
+// page.
+void TestCallSettingsSession::menuCallSettingsEntryOpensTheWindowAtItsFirstPage()
+{
+    ConfigValues values {{6, "true"}, {191, "true"}, {192, "true"}, {371, "true"}, {193, "true"}, {400, "true"}};
+    signInWith(values);
+    QTRY_VERIFY(app()->getMenuActionProvider()->action(Providers::MenuActionId::CallSettings)->isEnabled());
+    QML::MainWindow* window = app()->mainWindow();
+    auto* helper = qobject_cast<Utils::CallSettingsToolbarHelper*>(window->callSettingsToolbarHelper());
+    QVERIFY(helper);
+    QTRY_VERIFY(app()->session()->getSupplementaryServicesController()->isReady());
+    std::unique_ptr<QMenu> menu(helper->buildCallSettingsMenu());
+    QAction* entry = MenuText::entry(menu.get(), "Call Settings...");
+    QVERIFY2(entry, qPrintable(MenuText::describe(menu.get()).join(QLatin1Char('\n'))));
+    QVERIFY(!window->toolWindows()->callSettingsWindow());
+    entry->trigger();
+    QPointer<QML::CallSettings> opened = window->toolWindows()->callSettingsWindow();
+    QVERIFY(opened);
+    QVERIFY(opened->isVisible());
+    QTRY_COMPARE(opened->currentPage(), QStringLiteral("remoteOffice"));
 }
 
 void TestCallSettingsSession::callSettingsOnlySessionShowsTheWindowAloneAndClosingSignsOut()

@@ -32,6 +32,9 @@ LeftPane::LeftPane(Vorn::Sessions::SessionManagerBase* session, Providers::MenuA
     ZU_CONNECT(m_CallSettings,
         QOverload<Utils::CallSettingsPage>::of(&Utils::CallSettingsToolbarHelper::openCallSettings), this,
         &LeftPane::openCallSettings);
+    // The menu's last entry asks for no page: the window opens at its first.
+    ZU_CONNECT(m_CallSettings, QOverload<>::of(&Utils::CallSettingsToolbarHelper::openCallSettings), this,
+        [this] { emit openCallSettings(Utils::NoCallSettingsPage); });
     // What the session counted before this window is taken over.
     if (session)
         m_Badge->onMessages(session->messageWaitingCount(), 0);
