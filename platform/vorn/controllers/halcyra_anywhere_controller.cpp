@@ -204,6 +204,16 @@ TqaLocation* HalcyraAnywhereController::locationAt(int index)
     return nullptr;
 }
 
+int HalcyraAnywhereController::rowOfLocation(int locationId) const
+{
+    const QList<TqaLocation*> all = locations();
+    for (int row = 0; row < all.size(); ++row) {
+        if (all.at(row)->getId() == locationId)
+            return row;
+    }
+    return -1;
+}
+
 int HalcyraAnywhereController::rowOf(const TqaLocation* location) const
 {
     return m_Locations->objects().indexOf(const_cast<TqaLocation*>(location));

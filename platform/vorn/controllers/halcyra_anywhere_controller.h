@@ -59,6 +59,9 @@ public:
     bool isStatusKnown() const { return m_StatusKnown; }
     // Whether any location is switched on.
     bool hasActiveLocation() const;
+    // The row of the location with that id (TqaLocation::locationId); -1 when it is not there. Rows
+    // move as the server's list changes; an id stays with its location.
+    Q_INVOKABLE int rowOfLocation(int locationId) const;
 
 public slots:
     // Reads the locations and alertAll again.

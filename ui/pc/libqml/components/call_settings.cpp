@@ -1,7 +1,6 @@
 #include "libqml/components/call_settings.h"
 
 #include "Utils/text/string_helper.h"
-#include "Utils/windowing/escape_closer.h"
 #include "Utils/windowing/window_manager.h"
 #include "libqml/components/call_settings_tab_detail.h"
 #include "libqml/components/call_settings_tab_detail_list.h"
@@ -16,6 +15,7 @@
 #include <QKeyEvent>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QShortcut>
 #include <QTimer>
 
@@ -59,7 +59,9 @@ CallSettings::CallSettings(SessionManagerBase* session, bool alwaysOnTop, QWidge
     Utils::WindowManager::centerWindow(this);
     auto* closeShortcut = new QShortcut(QKeySequence::Close, this);
     ZU_CONNECT(closeShortcut, &QShortcut::activated, this, &QWidget::close);
-    Utils::closeOnEscape(this);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    ZU_CONNECT(escape, &QShortcut::activated, this, &CallSettings::onEscape);
     if (view())
         view()->installEventFilter(this);
 }
@@ -117,6 +119,20 @@ void CallSettings::watchSupplementaryServices()
         &CallSettings::onSupplementaryServicesReady);
     // Each page fetches its services afresh when shown.
     m_Services->resetServices();
+}
+
+void CallSettings::onEscape()
+{
+    // Closing would lose what is typed, and in call-settings-only mode sign the user out.
+    QQuickItem* focus = view() && view()->quickWindow() ? view()->quickWindow()->activeFocusItem() : nullptr;
+    if (focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"))) {
+        if (QQuickItem* root = view()->rootObject())
+            root->forceActiveFocus();
+        else
+            focus->setFocus(false);
+        return;
+    }
+    close();
 }
 
 void CallSettings::loadScene()
@@ -245,9 +261,14 @@ void CallSettings::onFetchFailed(IvqComponent::Error error, const Vorn::Ivq::Ivq
         text = info.getText() + QLatin1Char('\n') + QStringLiteral("Error Code:") + QString::number(info.getCode());
     } else {
         text = Utils::StringHelper::platformErrorText(int(error));
-        // An error without a text of its own shows the server's rather than an empty box.
+        // An error without a text of its own shows the server's rather than an empty box, and
+        // without either says what went wrong in general.
         if (text.isEmpty())
             text = info.getText();
+        if (text.isEmpty() && error == IvqComponent::NotFound)
+            text = tr("The entry is no longer on the server.");
+        else if (text.isEmpty())
+            text = tr("The server could not carry out the change.");
     }
     emit showErrorMessage(text);
 }

@@ -86,6 +86,8 @@ private:
     // A controller that goes takes its context property along: the scene then reads null.
     void clearContextPropertyWhenGone(QObject* controller, const QString& name);
     void watchSupplementaryServices();
+    // Escape leaves a field being typed in first; only without one does it close the window.
+    void onEscape();
     void loadScene();
     void connectScene(QQuickItem* root);
     void appendTab(int type, const QString& title);

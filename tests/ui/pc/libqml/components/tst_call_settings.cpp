@@ -6,6 +6,7 @@
 #include "libqml/components/call_settings_tab_detail.h"
 #include "libqml/components/call_settings_tab_detail_list.h"
 #include "libqml/utils/style.h"
+#include "support/marking_translator.h"
 #include "support/qml_scene.h"
 #include "support/qml_test_main.h"
 #include "support/scene_items.h"
@@ -113,6 +114,8 @@ private slots:
     void closesWhenTheSessionGoes();
     void otherSessionsStatesLeaveItOpen();
     void languageChangeBuildsTheTabsAgain();
+    void languageChangeReachesThePagesTexts();
+    void escapeLeavesTheNumberBeingTypedFirst();
 
 private:
     // Signs in to an account of this fixture and opens the window over the session, or over a
@@ -416,6 +419,11 @@ void TestCallSettings::errorsBecomeTexts_data()
     // No text of the program's own: the server's.
     QTest::newRow("not found") << int(IvqComponent::NotFound) << 10 << "No such location"
                                << "No such location";
+    // Neither: never an empty box.
+    QTest::newRow("not found without a text") << int(IvqComponent::NotFound) << 404 << ""
+                                              << "The entry is no longer on the server.";
+    QTest::newRow("no error text at all") << int(IvqComponent::NoError) << 0 << ""
+                                          << "The server could not carry out the change.";
 }
 
 void TestCallSettings::errorsBecomeTexts()
@@ -575,6 +583,59 @@ void TestCallSettings::languageChangeBuildsTheTabsAgain()
     QTRY_COMPARE(evaluate(QStringLiteral("tabList.count")).toInt(), AllTitles.size());
     QTRY_COMPARE(evaluate(QStringLiteral("tabList.currentIndex")).toInt(), 3);
     QCOMPARE(m_Window->currentPage(), QStringLiteral("doNotDisturb"));
+}
+
+// A language chosen while the window is open: the pages' texts follow it, not only the tabs'.
+void TestCallSettings::languageChangeReachesThePagesTexts()
+{
+    open(everything());
+    QCOMPARE(
+        m_Scene->property(QStringLiteral("forwardAlways"), "label").toString(), QStringLiteral("Always forward: "));
+    const QString alertAll = QStringLiteral("Alert all enabled locations for Click-To-Dial");
+    QCOMPARE(m_Scene->property(QStringLiteral("alertAllBox"), "label").toString(), alertAll);
+    MarkingTranslator forwarding("Forwarding");
+    MarkingTranslator anywhere("HalcyraAnywhere");
+    QCoreApplication::installTranslator(&forwarding);
+    QCoreApplication::installTranslator(&anywhere);
+    QTRY_COMPARE(
+        m_Scene->property(QStringLiteral("forwardAlways"), "label").toString(), QStringLiteral("<Always forward: >"));
+    QCOMPARE(m_Scene->property(QStringLiteral("alertAllBox"), "label").toString(), "<" + alertAll + ">");
+    QCoreApplication::removeTranslator(&forwarding);
+    QCoreApplication::removeTranslator(&anywhere);
+    QTRY_COMPARE(
+        m_Scene->property(QStringLiteral("forwardAlways"), "label").toString(), QStringLiteral("Always forward: "));
+}
+
+// Escape while a number is typed leaves the field, keeping the number and its editor; the next
+// Escape closes the window.
+void TestCallSettings::escapeLeavesTheNumberBeingTypedFirst()
+{
+    open(everything());
+    m_Window->showTab(4);
+    QTRY_COMPARE(m_Window->currentPage(), QStringLiteral("callForwarding"));
+    QQuickItem* busy = m_Scene->item(QStringLiteral("forwardBusy"));
+    QVERIFY(busy);
+    QQuickItem* edit = SceneItems::named(busy, QStringLiteral("editButton"));
+    QTRY_VERIFY(edit->isVisible() && edit->property("enabled").toBool());
+    QVERIFY(m_Scene->waitForFrame());
+    QTest::mouseClick(m_Scene->view(), Qt::LeftButton, Qt::NoModifier, m_Scene->viewPos(edit));
+    QQuickItem* input = SceneItems::named(busy, QStringLiteral("numberInput"));
+    QTRY_VERIFY(input->isVisible());
+    input->forceActiveFocus();
+    QTRY_VERIFY(input->hasActiveFocus());
+    QTest::keyClicks(m_Scene->view(), QStringLiteral("77"));
+    const QString typed = input->property("text").toString();
+    QVERIFY2(typed.endsWith(QLatin1String("77")), qPrintable(typed));
+
+    QTest::keyClick(m_Scene->view(), Qt::Key_Escape);
+    QVERIFY(m_Window);
+    QVERIFY(m_Window->isVisible());
+    QVERIFY(!input->hasActiveFocus());
+    QCOMPARE(input->property("text").toString(), typed);
+    QVERIFY(SceneItems::named(busy, QStringLiteral("editForm"))->isVisible());
+
+    QTest::keyClick(m_Scene->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!m_Window || !m_Window->isVisible());
 }
 
 ZARN_QML_TEST_MAIN(TestCallSettings)

@@ -114,6 +114,8 @@ private slots:
     void anywhereSwitchesReachTheServer();
     void anywhereDetailsAreEditedAndSaved();
     void refusedDetailsFetchUnblocksThePage();
+    void detailsFollowTheirLocationWhenRowsMove();
+    void detailsAwaitedOfALocationThatGoesUnblockThePage();
     void anywhereDeleteAsksFirst_data();
     void anywhereDeleteAsksFirst();
     void anywhereAddsANumber_data();
@@ -760,6 +762,64 @@ void TestCallSettingsPages::refusedDetailsFetchUnblocksThePage()
     QTRY_COMPARE(m_Sim.service->requests(Request::FetchAnywhereLocationDetails).size(), 1);
     QTRY_VERIFY(!visible("page", "detailsWait"));
     QVERIFY(visible("page", "listPane"));
+    QVERIFY(!visible("page", "detailsPane"));
+}
+
+// The first location goes while the second's details are awaited: its row moves up, and the
+// details that arrive are still shown, and saved, as its own.
+void TestCallSettingsPages::detailsFollowTheirLocationWhenRowsMove()
+{
+    signIn(kLocations);
+    QVERIFY(load(AnywherePage));
+    const int first = storedLocation(0).value("id").toInt();
+    const int second = storedLocation(1).value("id").toInt();
+    m_Sim.service->hold(Request::FetchAnywhereLocationDetails);
+    clickIn("location_1", "editButton");
+    QTRY_VERIFY(visible("page", "detailsWait"));
+    QVERIFY(m_Sim.service->anywhere().removeLocation(User, first));
+    QTRY_VERIFY(!m_Scene->item("location_1"));
+    QVERIFY(visible("page", "detailsWait"));
+
+    m_Sim.service->release(Request::FetchAnywhereLocationDetails);
+    QTRY_VERIFY(visible("page", "detailsPane"));
+    QVERIFY(!visible("page", "detailsWait"));
+    QCOMPARE(text("page", "detailsNumber"), QStringLiteral("Location: +49 30 55"));
+    clickIn("page", "callControlBox");
+    clickIn("page", "detailsSaveButton");
+    QTRY_COMPARE(m_Sim.service->requests(Request::SaveAnywhereLocationDetails).size(), 1);
+    waitForAnswers();
+    QCOMPARE(m_Sim.service->requests(Request::SaveAnywhereLocationDetails)
+                 .first()
+                 .payload.value(QStringLiteral("id"))
+                 .toInt(),
+        second);
+    const QVariantMap details = m_Sim.service->anywhere().locationDetails(User, second).value_or(QVariantMap());
+    QCOMPARE(details.value("halcyraCallControl").toBool(), true);
+}
+
+// The location whose details are awaited goes from the server's list: the page shows the list again
+// instead of waiting for good; shown details of a location that goes close the same way.
+void TestCallSettingsPages::detailsAwaitedOfALocationThatGoesUnblockThePage()
+{
+    signIn(kLocations);
+    QVERIFY(load(AnywherePage));
+    const int first = storedLocation(0).value("id").toInt();
+    const int second = storedLocation(1).value("id").toInt();
+    m_Sim.service->hold(Request::FetchAnywhereLocationDetails);
+    clickIn("location_1", "editButton");
+    QTRY_VERIFY(visible("page", "detailsWait"));
+    QVERIFY(m_Sim.service->anywhere().removeLocation(User, second));
+    QTRY_VERIFY(!visible("page", "detailsWait"));
+    QVERIFY(visible("page", "listPane"));
+    m_Sim.service->release(Request::FetchAnywhereLocationDetails);
+    waitForAnswers();
+    QVERIFY(visible("page", "listPane"));
+    QVERIFY(!visible("page", "detailsPane"));
+
+    clickIn("location_0", "editButton");
+    QTRY_VERIFY(visible("page", "detailsPane"));
+    QVERIFY(m_Sim.service->anywhere().removeLocation(User, first));
+    QTRY_VERIFY(visible("page", "listPane"));
     QVERIFY(!visible("page", "detailsPane"));
 }
 

@@ -40,7 +40,7 @@ Item {
             helper: page.helper
             serviceName: "Call Forwarding Always"
             numberAttribute: "forwardToPhoneNumber"
-            label: qsTr("Always forward: ")
+            label: qsTr("Always forward: ") + rootWindow.languageChangeProperty
             onEditStarted: page.closeOthers(always)
         }
 
@@ -52,7 +52,7 @@ Item {
             helper: page.helper
             serviceName: "Call Forwarding Busy"
             numberAttribute: "forwardToPhoneNumber"
-            label: qsTr("Forward when busy: ")
+            label: qsTr("Forward when busy: ") + rootWindow.languageChangeProperty
             onEditStarted: page.closeOthers(busy)
         }
 
@@ -64,7 +64,7 @@ Item {
             helper: page.helper
             serviceName: "Call Forwarding No Answer"
             numberAttribute: "forwardToPhoneNumber"
-            label: qsTr("Forward when unanswered: ")
+            label: qsTr("Forward when unanswered: ") + rootWindow.languageChangeProperty
             onEditStarted: page.closeOthers(noAnswer)
         }
 
@@ -76,14 +76,14 @@ Item {
             helper: page.helper
             serviceName: "Call Forwarding Not Reachable"
             numberAttribute: "forwardToPhoneNumber"
-            label: qsTr("Forward when unreachable: ")
+            label: qsTr("Forward when unreachable: ") + rootWindow.languageChangeProperty
             onEditStarted: page.closeOthers(notReachable)
         }
 
         PageMessage {
             objectName: "missingText"
             width: parent.width
-            text: page.anyService ? "" : qsTr("No forwarding services available for this account")
+            text: (page.anyService ? "" : qsTr("No forwarding services available for this account")) + rootWindow.languageChangeProperty
         }
     }
 }

@@ -15,9 +15,10 @@ Item {
     property var settingsWindow: null
     property K.QmlHelper helper: null
 
-    // The row whose details are shown (-1: the list shows), and the one whose details are awaited.
-    property int detailsIndex: -1
-    property int awaitedIndex: -1
+    // The location whose details are shown, and the one whose details are awaited, by their ids
+    // (-1: none): rows move whenever the server's list changes.
+    property int detailsId: -1
+    property int awaitedId: -1
     property var detailsLocation: null
     property var awaitedLocation: null
     property bool adding: false
@@ -29,34 +30,59 @@ Item {
     function activate() {
     }
 
+    // The row of the location with that id now; -1 when it has gone.
+    function rowOf(id) {
+        return id >= 0 && anywhereController ? anywhereController.rowOfLocation(id) : -1
+    }
+
     function editLocation(index, location) {
         adding = false
-        awaitedIndex = index
+        if (!location)
+            return
+        awaitedId = location.locationId
         awaitedLocation = location
         fetchLocationDetails(index)
     }
 
     function showDetails(index) {
-        if (index !== awaitedIndex)
+        if (awaitedId < 0 || rowOf(awaitedId) !== index)
             return
         detailsLocation = awaitedLocation
-        awaitedIndex = -1
-        awaitedLocation = null
-        if (!detailsLocation)
+        detailsId = awaitedId
+        stopWaiting()
+        if (!detailsLocation) {
+            closeDetails()
             return
+        }
         diversionBox.checked = detailsLocation.useDiversionInhibitor
         confirmationBox.checked = detailsLocation.answerConfirmationRequired
         callControlBox.checked = detailsLocation.halcyraCallControl
-        detailsIndex = index
+    }
+
+    function stopWaiting() {
+        awaitedId = -1
+        awaitedLocation = null
+    }
+
+    // The list changed: a location awaited or shown that has gone is given up.
+    function dropGoneLocations() {
+        if (awaitedId >= 0 && rowOf(awaitedId) < 0)
+            stopWaiting()
+        if (detailsId >= 0 && rowOf(detailsId) < 0)
+            closeDetails()
     }
 
     function closeDetails() {
-        detailsIndex = -1
+        detailsId = -1
         detailsLocation = null
     }
 
     function saveDetails() {
-        const index = detailsIndex
+        const index = rowOf(detailsId)
+        if (index < 0) {
+            closeDetails()
+            return
+        }
         detailsLocation.useDiversionInhibitor = diversionBox.checked
         detailsLocation.answerConfirmationRequired = confirmationBox.checked
         detailsLocation.halcyraCallControl = callControlBox.checked
@@ -68,9 +94,9 @@ Item {
     }
 
     function deleteDetails() {
-        const index = detailsIndex
+        const index = rowOf(detailsId)
         closeDetails()
-        if (anywhereController)
+        if (index >= 0)
             anywhereController.removeLocation(index)
     }
 
@@ -96,8 +122,19 @@ Item {
         }
         // Nothing more will come for the details awaited.
         function onOperationFailed() {
-            page.awaitedIndex = -1
-            page.awaitedLocation = null
+            page.stopWaiting()
+        }
+    }
+
+    Connections {
+        target: page.anywhereController ? page.anywhereController.locations : null
+        ignoreUnknownSignals: true
+
+        function onRowsRemoved() {
+            page.dropGoneLocations()
+        }
+        function onModelReset() {
+            page.dropGoneLocations()
         }
     }
 
@@ -106,7 +143,7 @@ Item {
         anchors.fill: parent
         anchors.margins: 15
         spacing: 10
-        visible: page.detailsIndex < 0
+        visible: page.detailsId < 0
 
         Checkbox {
             id: alertAllBox
@@ -114,7 +151,7 @@ Item {
             width: parent.width
             textWrapping: true
             helper: page.helper
-            label: qsTr("Alert all enabled locations for Click-To-Dial")
+            label: qsTr("Alert all enabled locations for Click-To-Dial") + rootWindow.languageChangeProperty
             checked: page.anywhereController ? page.anywhereController.alertAll : false
             onClicked: {
                 if (page.anywhereController)
@@ -159,7 +196,7 @@ Item {
 
         TextButton {
             objectName: "addButton"
-            label.text: qsTr("Add New Location")
+            label.text: qsTr("Add New Location") + rootWindow.languageChangeProperty
             onClicked: page.adding = !page.adding
         }
 
@@ -176,7 +213,7 @@ Item {
 
             TextButton {
                 objectName: "addSaveButton"
-                label.text: qsTr("Save")
+                label.text: qsTr("Save") + rootWindow.languageChangeProperty
                 onClicked: page.saveNewLocation()
             }
         }
@@ -187,7 +224,7 @@ Item {
         anchors.fill: parent
         anchors.margins: 15
         spacing: 10
-        visible: page.detailsIndex >= 0
+        visible: page.detailsId >= 0
 
         Text {
             objectName: "detailsNumber"
@@ -195,6 +232,7 @@ Item {
             elide: Text.ElideRight
             textFormat: Text.PlainText
             text: qsTr("Location:") + " " + (page.detailsLocation ? page.detailsLocation.phoneNumber : "")
+                   + rootWindow.languageChangeProperty
             font.pixelSize: 12
             font.bold: true
             font.family: K.Style.fontFamily
@@ -205,21 +243,21 @@ Item {
             id: diversionBox
             objectName: "diversionBox"
             helper: page.helper
-            label: qsTr("Diversion Inhibitor")
+            label: qsTr("Diversion Inhibitor") + rootWindow.languageChangeProperty
         }
 
         Checkbox {
             id: confirmationBox
             objectName: "confirmationBox"
             helper: page.helper
-            label: qsTr("Answer Confirmation")
+            label: qsTr("Answer Confirmation") + rootWindow.languageChangeProperty
         }
 
         Checkbox {
             id: callControlBox
             objectName: "callControlBox"
             helper: page.helper
-            label: qsTr("Call Control")
+            label: qsTr("Call Control") + rootWindow.languageChangeProperty
         }
 
         Row {
@@ -227,19 +265,19 @@ Item {
 
             TextButton {
                 objectName: "detailsSaveButton"
-                label.text: qsTr("Save")
+                label.text: qsTr("Save") + rootWindow.languageChangeProperty
                 onClicked: page.saveDetails()
             }
 
             TextButton {
                 objectName: "deleteButton"
-                label.text: qsTr("Delete Location")
+                label.text: qsTr("Delete Location") + rootWindow.languageChangeProperty
                 onClicked: deleteQuestion.open()
             }
 
             TextButton {
                 objectName: "detailsCancelButton"
-                label.text: qsTr("Cancel")
+                label.text: qsTr("Cancel") + rootWindow.languageChangeProperty
                 onClicked: page.closeDetails()
             }
         }
@@ -259,8 +297,8 @@ Item {
         sourceComponent: Component {
             Popup2Buttons {
                 objectName: "deleteQuestion"
-                title: qsTr("Deleting Location")
-                message: qsTr("You are about to delete a location.\nAre you sure you want to continue?")
+                title: qsTr("Deleting Location") + rootWindow.languageChangeProperty
+                message: qsTr("You are about to delete a location.\nAre you sure you want to continue?") + rootWindow.languageChangeProperty
                 cancelVisible: true
                 onAccepted: page.deleteDetails()
             }
@@ -270,6 +308,6 @@ Item {
     ShadowingActivity {
         objectName: "detailsWait"
         anchors.fill: parent
-        visible: page.awaitedIndex >= 0
+        visible: page.awaitedId >= 0
     }
 }

@@ -48,7 +48,7 @@ Item {
         objectName: "editButton"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        label.text: qsTr("Edit")
+        label.text: qsTr("Edit") + rootWindow.languageChangeProperty
         onClicked: row.editClicked()
     }
 

@@ -10,8 +10,8 @@ Item {
 
     property string title
     property string message
-    property string okText: qsTr("Ok")
-    property string cancelText: qsTr("Cancel")
+    property string okText: qsTr("Ok") + rootWindow.languageChangeProperty
+    property string cancelText: qsTr("Cancel") + rootWindow.languageChangeProperty
     property bool cancelVisible: true
     // From open() until close().
     readonly property bool shown: d.shown

@@ -28,13 +28,13 @@ Item {
             helper: page.helper
             serviceName: "Remote Office"
             numberAttribute: page.settingsWindow ? page.settingsWindow.getNumberAttribute() : ""
-            label: qsTr("Service: ")
+            label: qsTr("Service: ") + rootWindow.languageChangeProperty
         }
 
         PageMessage {
             objectName: "missingText"
             width: parent.width
-            text: remoteOffice.exists ? "" : qsTr("Service is not available for this account")
+            text: (remoteOffice.exists ? "" : qsTr("Service is not available for this account")) + rootWindow.languageChangeProperty
         }
     }
 }

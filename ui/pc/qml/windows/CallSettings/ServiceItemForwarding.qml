@@ -84,8 +84,9 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
-                text: !link.fetched ? "" : link.serviceState === 1
-                    ? qsTr("Enabled ") + (link.number !== "" ? qsTr("to ") + link.number : "") : qsTr("Disabled ")
+                text: (!link.fetched ? "" : link.serviceState === 1
+                    ? qsTr("Enabled ") + (link.number !== "" ? qsTr("to ") + link.number : "") : qsTr("Disabled "))
+                       + rootWindow.languageChangeProperty
                 font.pixelSize: 12
                 font.family: K.Style.fontFamily
                 color: K.Style.colors.darkText
@@ -95,7 +96,7 @@ Item {
                 id: editButton
                 objectName: "editButton"
                 anchors.right: parent.right
-                label.text: qsTr("Edit")
+                label.text: qsTr("Edit") + rootWindow.languageChangeProperty
                 enabled: link.fetched && !item.editing
                 onClicked: item.openEditor()
             }
@@ -111,7 +112,7 @@ Item {
                 id: enableBox
                 objectName: "enableBox"
                 helper: item.helper
-                label: qsTr("Enable service")
+                label: qsTr("Enable service") + rootWindow.languageChangeProperty
                 onClicked: item.changed = true
             }
 
@@ -127,14 +128,14 @@ Item {
 
                 TextButton {
                     objectName: "saveButton"
-                    label.text: qsTr("Save")
+                    label.text: qsTr("Save") + rootWindow.languageChangeProperty
                     enabled: item.changed
                     onClicked: item.save()
                 }
 
                 TextButton {
                     objectName: "cancelButton"
-                    label.text: qsTr("Cancel")
+                    label.text: qsTr("Cancel") + rootWindow.languageChangeProperty
                     onClicked: item.closeEditor()
                 }
             }

@@ -34,8 +34,9 @@ Item {
         PageMessage {
             objectName: "statusText"
             width: parent.width
-            text: !link.exists ? qsTr("Service is not available for this account")
-                : !link.fetched && link.errorText === "" ? qsTr("Fetching service state...") : ""
+            text: (!link.exists ? qsTr("Service is not available for this account")
+                : !link.fetched && link.errorText === "" ? qsTr("Fetching service state...") : "")
+                   + rootWindow.languageChangeProperty
         }
 
         Checkbox {

@@ -45,7 +45,7 @@ Item {
             id: enabledBox
             objectName: "enabledBox"
             helper: page.helper
-            label: qsTr("Enabled")
+            label: qsTr("Enabled") + rootWindow.languageChangeProperty
             checked: page.ringController ? page.ringController.simRingMainActive : false
             onClicked: {
                 if (page.ringController)
@@ -59,7 +59,7 @@ Item {
             width: parent.width
             textWrapping: true
             helper: page.helper
-            label: qsTr("Do not ring my simultaneously ringing numbers if I'm already on a call.")
+            label: qsTr("Do not ring my simultaneously ringing numbers if I'm already on a call.") + rootWindow.languageChangeProperty
             checked: page.ringController ? page.ringController.doNotRingActive : false
             onClicked: {
                 if (page.ringController)
@@ -74,7 +74,7 @@ Item {
             Text {
                 width: 130
                 wrapMode: Text.Wrap
-                text: qsTr("Answer confirmation required")
+                text: qsTr("Answer confirmation required") + rootWindow.languageChangeProperty
                 font.pixelSize: 11
                 font.bold: true
                 font.family: K.Style.fontFamily
@@ -83,7 +83,7 @@ Item {
 
             Text {
                 anchors.bottom: parent.bottom
-                text: qsTr("Phone Number / SIP-URI")
+                text: qsTr("Phone Number / SIP-URI") + rootWindow.languageChangeProperty
                 font.pixelSize: 11
                 font.bold: true
                 font.family: K.Style.fontFamily
@@ -158,7 +158,7 @@ Item {
 
         TextButton {
             objectName: "okButton"
-            label.text: qsTr("OK")
+            label.text: qsTr("OK") + rootWindow.languageChangeProperty
             onClicked: page.saveLocations()
         }
     }
