@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace Preferences {
 
@@ -158,9 +159,14 @@ void CredentialsHandler::fillMyRoom()
         if (!pinEdit(pin)->isModified())
             pinEdit(pin)->setText(value.isEmpty() ? serviceValue(serviceKeys[pin]) : value);
     });
-    // Reported even when the window has closed by the time the secret store answers.
+    // Reported even when the window has closed by the time the secret store answers; the PINs of
+    // one save refused together make one box.
     m_Pins->setRefusalHandler([] {
-        Dialogs::MessageWindow::showWarning(QCoreApplication::translate("Preferences::CredentialsHandler", "My Room"),
+        static QPointer<Dialogs::MessageWindow> shown;
+        if (shown)
+            return;
+        shown = Dialogs::MessageWindow::showWarning(
+            QCoreApplication::translate("Preferences::CredentialsHandler", "My Room"),
             QCoreApplication::translate("Preferences::CredentialsHandler",
                 "The My Room PIN was not saved: the system's secret store is not available or refused it."),
             false, QDialogButtonBox::Ok);

@@ -660,13 +660,17 @@ void TestCredentialsHandler::refusedPinIsReported()
     openPage();
     m_Secrets->setRefused(true);
     type(edit("textHostPin"), QStringLiteral("80417713"));
+    type(edit("textPin2"), QStringLiteral("99887766"));
     closePage(true);
+    // Two PINs refused: one box.
     QTRY_COMPARE(answers.shown().size(), 1);
     QCOMPARE(answers.shown().at(0).title, QStringLiteral("My Room"));
     QVERIFY(answers.shown().at(0).text.contains(QStringLiteral("not saved")));
     QVERIFY(!answers.shown().at(0).text.contains(QStringLiteral("80417713")));
     QVERIFY(m_Secrets->secrets().isEmpty());
     QTRY_VERIFY(answers.shown().at(0).answered);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(answers.shown().size(), 1);
 
     // A PIN the store takes is not reported.
     m_Secrets->setRefused(false);
