@@ -1,5 +1,6 @@
 #include "Utils/comms/communication_session_ui_helper.h"
 
+#include "Utils/rooms/zarn_url_handler.h"
 #include "Utils/text/string_helper.h"
 
 #include "vorn/actions/call_services_enabler.h"
@@ -94,6 +95,18 @@ QString CommunicationSessionUiHelper::getCallStateText(int callState) const
     }
 }
 
+QString CommunicationSessionUiHelper::myRoomTitle(const QString& roomAddress) const
+{
+    const QString owner = ZarnUrlHandler::roomOwner(roomAddress);
+    if (owner.isEmpty())
+        return QString();
+    const Vorn::Contacts::IContact* contact = m_Contacts ? m_Contacts->getContactByJid(owner) : nullptr;
+    if (contact && contact->getId() == 0)
+        return tr("My Room");
+    const QString name = contact && !contact->getUiName().isEmpty() ? contact->getUiName() : owner;
+    return tr("%1's Room").arg(StringHelper::isolated(name));
+}
+
 QString CommunicationSessionUiHelper::formCommunicationTitle(const CommunicationSession* session) const
 {
     if (!m_Contacts || !session || session->getState() == 0)
@@ -113,6 +126,9 @@ QString CommunicationSessionUiHelper::formCommunicationTitle(const Communication
             return owner.isEmpty() ? QString() : tr("%1's Room").arg(StringHelper::isolated(owner));
         }
         QString title = chat ? chat->getSubject() : QString();
+        // Somebody's My Room is known by its owner, as the contact list names them.
+        if (title.isEmpty() && chat)
+            title = myRoomTitle(chat->getRoomAddress());
         // A named room is known by its name; a group started on a few contacts has none.
         using Vorn::Services::Xmpp::XmppJidValidator;
         if (title.isEmpty() && chat && !chat->getRoomAddress().isEmpty()

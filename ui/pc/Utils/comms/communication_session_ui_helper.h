@@ -44,6 +44,10 @@ public:
     QString formCommunicationTitle(const Vorn::Controllers::CommunicationSession* session) const;
 
 private:
+    // "Ada's Room" for a My Room address, by the owner's name in the contact list (else the owner's
+    // address); "My Room" for the user's own; empty for any other room.
+    QString myRoomTitle(const QString& roomAddress) const;
+
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
     QPointer<Vorn::Actions::CallServicesEnabler> m_CallServices;
 };

@@ -26,11 +26,13 @@ namespace {
 const QString User = QStringLiteral("x@example.net");
 const QString BenNumber = QStringLiteral("+49 30 9");
 
-const QByteArray Fixture = SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada', 'numbers': {'work': '+49 30 1'}},"
-                                             "  {'id': 2, 'name': 'Ben', 'numbers': {'work': '+49 30 9'}}],"
-                                             "'calls': {'parkRetrieveCode': '*88', 'pullCode': '*11'},"
-                                             "'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team Room',"
-                                             "  'owner': true}, {'jid': 'lobby@rooms.example.net', 'name': 'Lobby'}]");
+const QByteArray Fixture = SimFixtures::json(
+    "'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net', 'numbers': {'work': '+49 30 1'}},"
+    "  {'id': 2, 'name': 'Ben', 'numbers': {'work': '+49 30 9'}}],"
+    "'calls': {'parkRetrieveCode': '*88', 'pullCode': '*11'},"
+    "'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team Room',"
+    "  'owner': true}, {'jid': 'lobby@rooms.example.net', 'name': 'Lobby'},"
+    "  {'jid': 'ada@myroom.example.net'}, {'jid': 'zed@myroom.example.net'}]");
 
 } // namespace
 
@@ -146,6 +148,10 @@ void TestCommunicationSessionUiHelper::titles_data()
     QTest::newRow("room") << "room:lobby@rooms.example.net" << false << "Lobby";
     // The room's name is its members' words: set apart from the text added to it.
     QTest::newRow("own room") << "room:team@rooms.example.net" << false << "\u2068Team Room\u2069 (Owner)";
+    // Somebody's My Room: its owner as the contact list names them, else the owner's address.
+    QTest::newRow("a contact's My Room") << "room:ada@myroom.example.net" << false << "\u2068Ada\u2069's Room";
+    QTest::newRow("a stranger's My Room")
+        << "room:zed@myroom.example.net" << false << "\u2068zed@example.net\u2069's Room";
 }
 
 void TestCommunicationSessionUiHelper::titles()
