@@ -113,9 +113,12 @@ void TestWindowManagerCallHelper::signIn(const QMap<int, QString>& config)
     QVERIFY(m_Rig->signInWired(
         SimFixtures::oneAccount(SimFixtures::json(
             "'contacts': [{'id': 1, 'firstName': 'Ada', 'lastName': 'Lovelace', 'numbers': {'work': '+49305551'}},"
-            "  {'id': 2, 'name': 'Ben', 'numbers': {'work': '+4930486'}}],"
+            "  {'id': 2, 'name': 'Ben', 'numbers': {'work': '+4930486'}},"
+            "  {'id': 3, 'firstName': 'Fay', 'lastName': 'Vance', 'im': 'fay@example.net',"
+            "   'numbers': {'work': '+49 (30) 5550-106', 'extension': '106', 'mobile': '+49 170 555 1006'}}],"
             "'calls': {'noAnswerMs': 100, 'parties': [{'address': '+4930486', 'answer': 'busy'},"
             "  {'address': '+4930603', 'answer': 'refuse', 'afterMs': 50},"
+            "  {'address': '+49 (30) 5550-106', 'answer': 'refuse', 'afterMs': 50},"
             "  {'address': '+4930480', 'answer': 'never'}]}")),
         config));
 }
@@ -270,6 +273,10 @@ void TestWindowManagerCallHelper::errorBoxes_data()
         QVERIFY(t->m_Rig->place(QStringLiteral("+4930603")));
     }) << "Call Failed"
                               << "+4930603: Call Declined";
+    QTest::newRow("declining contact") << Raising([](TestWindowManagerCallHelper* t) {
+        QVERIFY(t->m_Rig->place(QStringLiteral("+49 (30) 5550-106")));
+    }) << "Call Failed"
+                                       << "Fay Vance: Call Declined";
     QTest::newRow("no answer") << Raising([](TestWindowManagerCallHelper* t) {
         QVERIFY(t->m_Rig->place(QStringLiteral("+4930480")));
     }) << "Call Failed"
