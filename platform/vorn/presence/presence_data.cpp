@@ -93,30 +93,6 @@ QImage PresenceData::loadAvatar(const QString& path)
     return image;
 }
 
-QImage PresenceData::decodeAvatar(const QByteArray& png)
-{
-    if (png.isEmpty())
-        return QImage();
-    if (png.size() > MaxServiceAvatarBytes) {
-        ZU_LOG_WARNING << "A picture of " << png.size() << " bytes from the service is not shown";
-        return QImage();
-    }
-    QByteArray data(png);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaxServiceAvatarSide || size.height() > MaxServiceAvatarSide) {
-        ZU_LOG_WARNING << "A picture from the service is not shown: it says its size is " << size.width() << "x"
-                       << size.height();
-        return QImage();
-    }
-    QImage image = reader.read();
-    if (image.width() > AvatarSize || image.height() > AvatarSize)
-        image = image.scaled(AvatarSize, AvatarSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
-}
-
 bool PresenceData::setAvatarPath(const QString& path)
 {
     if (path.isEmpty()) {

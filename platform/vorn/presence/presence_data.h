@@ -101,11 +101,8 @@ public:
     Q_INVOKABLE bool setAvatarPath(const QString& path);
     // The picture of that path, scaled to AvatarSize; null when it is not a readable local image.
     static QImage loadAvatar(const QString& path);
-    // A picture the service sent (PNG), scaled to AvatarSize; null when it is not one, or when its
-    // data or its stated size is beyond what an avatar needs: that is told before decoding.
-    static QImage decodeAvatar(const QByteArray& png);
+    // The most data of a picture the service sends that is decoded (PresenceEndpoint).
     static constexpr int MaxServiceAvatarBytes = 1024 * 1024;
-    static constexpr int MaxServiceAvatarSide = 2048;
 
     // The user's location in force, and the one to publish next.
     Vorn::Utils::Location::Info getLocationInfo() const { return m_LocationInfo; }

@@ -3,6 +3,7 @@
 #include "vorn/backend/connection.h"
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/presence/picture_decoder.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/request_channel.h"
 #include "zu/core/logging/logging.h"
@@ -28,6 +29,7 @@ PresenceEndpoint::PresenceEndpoint(Contacts::Contacts* contacts, Sessions::Reque
 
 void PresenceEndpoint::attach(Backend::Connection* connection)
 {
+    ++m_Attachment;
     ZU_CONNECT(connection, &Backend::Connection::presenceChanged, this, &PresenceEndpoint::apply);
     ZU_CONNECT(connection, &Backend::Connection::ownLocationChanged, this, &PresenceEndpoint::applyOwnLocation);
     ZU_CONNECT(connection, &Backend::Connection::avatarChanged, this, &PresenceEndpoint::applyAvatar);
@@ -101,9 +103,20 @@ void PresenceEndpoint::applyOwnLocation(const QVariantMap& location)
 
 void PresenceEndpoint::applyAvatar(int contactId, const QByteArray& image)
 {
-    Contacts::IContact* contact = m_Contacts ? m_Contacts->getContact(contactId) : nullptr;
-    if (PresenceData* presence = contact ? contact->getPresence() : nullptr)
-        presence->updateAvatar(PresenceData::decodeAvatar(image));
+    QByteArray picture = image;
+    if (picture.size() > PresenceData::MaxServiceAvatarBytes) {
+        ZU_LOG_WARNING << "A picture of " << picture.size() << " bytes from the service is not shown";
+        // None, in its turn: a picture still being decoded does not come after it.
+        picture.clear();
+    }
+    const int attachment = m_Attachment;
+    PictureDecoder::decodeImage(picture, this, [this, contactId, attachment](const QImage& decoded) {
+        if (attachment != m_Attachment)
+            return;
+        Contacts::IContact* contact = m_Contacts ? m_Contacts->getContact(contactId) : nullptr;
+        if (PresenceData* presence = contact ? contact->getPresence() : nullptr)
+            presence->updateAvatar(decoded);
+    });
 }
 
 QDateTime PresenceEndpoint::timeAt(const QVariantMap& location)

@@ -26,7 +26,8 @@ class PresenceData;
 // object asks to publish (PresenceData::publishInternalPresence, the status text, the picture) as
 // PublishPresence, PublishStatusText and SetAvatar requests, and applies the presence changes the
 // service reports - the user's own (contact id 0) and the contacts' - to the contacts manager's
-// contacts, with the user's own picture and published location. Publishing changes nothing
+// contacts, with the user's own picture and published location. Pictures are decoded by
+// PictureDecoder, beside the GUI thread and in the order they came. Publishing changes nothing
 // locally: the new state arrives as the service's report, like a change made from another client.
 class PresenceEndpoint : public QObject
 {
@@ -58,6 +59,8 @@ private:
     QPointer<Vorn::Contacts::Contacts> m_Contacts;
     QPointer<Vorn::Sessions::RequestChannel> m_Requests;
     QList<QMetaObject::Connection> m_OwnWatch;
+    // Counts the connections attached: a picture decoded for an earlier one is not shown.
+    int m_Attachment = 0;
 };
 
 } // namespace Presence

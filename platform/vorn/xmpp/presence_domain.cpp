@@ -1,6 +1,7 @@
 #include "vorn/xmpp/presence_domain.h"
 
 #include "vorn/contacts/properties.h"
+#include "vorn/presence/picture_decoder.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/capabilities.h"
@@ -8,7 +9,6 @@
 #include "vorn/xmpp/contact_records.h"
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
-#include "vorn/xmpp/picture_decoder.h"
 #include "vorn/xmpp/presence_states.h"
 #include "vorn/xmpp/stanza_gate.h"
 #include "zu/core/logging/logging.h"
@@ -106,7 +106,7 @@ void PresenceDomain::onOwnVCard(const QDomElement& answer)
         m_OwnVCard.parse(answer);
         m_OwnPhotoHash = photoHash(m_OwnVCard.photo());
     }
-    PictureDecoder::decode(m_OwnVCard.photo(), this, [this](const QByteArray& png) {
+    Presence::PictureDecoder::decode(m_OwnVCard.photo(), this, [this](const QByteArray& png) {
         m_OwnAvatar = png;
         m_OwnVCardAnswered = true;
         connection().domainReady();
@@ -275,7 +275,7 @@ void PresenceDomain::onStanzaRefused(int, const QString& from, const QString& id
 
 void PresenceDomain::showPicture(int contactId, const QByteArray& photo)
 {
-    PictureDecoder::decode(
+    Presence::PictureDecoder::decode(
         photo, this, [this, contactId](const QByteArray& png) { emit connection().avatarChanged(contactId, png); });
 }
 

@@ -24,7 +24,7 @@ namespace Xmpp {
 //
 // The own vCard is fetched at sign-in (the display name, the own picture); a contact's vCard only
 // when its presence announces a picture not fetched yet on this connection (XEP-0153), giving
-// avatarChanged (PNG data, decoded by PictureDecoder, in order) and its name for an entry without
+// avatarChanged (PNG data, decoded by Presence::PictureDecoder, in order) and its name for an entry without
 // one. A vCard whose answer ended the stream (StanzaGate) is not asked for again while its picture
 // stays the same: the account keeps its hash for the run. SetAvatar stores the picture in the own
 // vCard and announces its hash in the presence.

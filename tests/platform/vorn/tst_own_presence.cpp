@@ -4,13 +4,16 @@
 #include "support/sim_session.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/presence/location_service.h"
+#include "vorn/presence/picture_decoder.h"
 #include "vorn/presence/presence_data.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -40,6 +43,7 @@ private slots:
     void avatarRefusedByTheService();
     void avatarFromTheServiceIsBounded_data();
     void avatarFromTheServiceIsBounded();
+    void avatarFromTheServiceIsDecodedBesideTheGuiThread();
 
 private:
     Vorn::Presence::PresenceData* ownPresence() const
@@ -251,6 +255,44 @@ void TestOwnPresence::avatarFromTheServiceIsBounded()
     }
     QTRY_COMPARE(ownPresence()->avatarImage().size(), shown);
     QCOMPARE(ownPresence()->avatarImage().pixelColor(0, 0), QColor(Qt::darkCyan));
+}
+
+void TestOwnPresence::avatarFromTheServiceIsDecodedBesideTheGuiThread()
+{
+    m_Sim.load(SimFixtures::oneAccount("\"presence\": \"available\""));
+    m_Sim.signIn(User, QStringLiteral("p"));
+    // Pictures that take a while to decode, the last of another colour.
+    const auto pictureOf = [](const QColor& colour) {
+        QImage image(
+            Vorn::Presence::PictureDecoder::MaxSide, Vorn::Presence::PictureDecoder::MaxSide, QImage::Format_RGB32);
+        image.fill(colour);
+        return pngOf(image);
+    };
+    const QByteArray slow = pictureOf(Qt::darkCyan);
+    const QByteArray last = pictureOf(Qt::darkRed);
+    QVERIFY(last.size() <= PresenceData::MaxServiceAvatarBytes);
+    QElapsedTimer decoding;
+    decoding.start();
+    QVERIFY(!Vorn::Presence::PictureDecoder::toImage(last).isNull());
+    const qint64 decodeMs = decoding.elapsed();
+
+    // The longest the GUI thread goes without running a timer that asks to run every 10 ms.
+    QElapsedTimer since;
+    qint64 longest = 0;
+    QTimer pulse;
+    pulse.setInterval(10);
+    connect(&pulse, &QTimer::timeout, [&] { longest = qMax(longest, since.restart()); });
+    since.start();
+    pulse.start();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_Sim.service->presence().setOwnAvatar(User, slow));
+    QVERIFY(m_Sim.service->presence().setOwnAvatar(User, last));
+    // In the order they came.
+    QTRY_COMPARE_WITH_TIMEOUT(ownPresence()->avatarImage().pixelColor(0, 0), QColor(Qt::darkRed), 30000);
+    longest = qMax(longest, since.elapsed());
+    QCOMPARE(ownPresence()->avatarImage().size(), QSize(PresenceData::AvatarSize, PresenceData::AvatarSize));
+    QVERIFY2(longest < decodeMs / 2,
+        qPrintable(QStringLiteral("%1 ms without the timer, %2 ms to decode one").arg(longest).arg(decodeMs)));
 }
 
 QTEST_MAIN(TestOwnPresence)
