@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QXmppElement.h>
+#include <QXmppRosterIq.h>
 #include <QXmppRosterManager.h>
 #include <QXmppVCardIq.h>
 #include <QXmppVCardManager.h>
@@ -62,6 +63,7 @@ private slots:
     void subscriptionRequestsAcceptedDeniedBlocked();
     void requestWaitingAtSignInComesWithIt();
     void namesAndPicturesFromVCards();
+    void forgedRosterResultChangesNothing();
 
 private:
     QString jid(const char* user) const { return m_Server.jid(QLatin1String(user)); }
@@ -80,7 +82,7 @@ private:
 void TestXmppRoster::initTestCase()
 {
     QString error;
-    for (const char* user : {"alice", "bob", "carol", "dave", "erin", "frank", "gina", "hana"})
+    for (const char* user : {"alice", "bob", "carol", "dave", "erin", "frank", "gina", "hana", "mallory"})
         QVERIFY2(
             m_Server.createAccount(QLatin1String(user), Password.arg(QLatin1String(user)), &error), qPrintable(error));
     QVERIFY2(m_Server.start(&error), qPrintable(error));
@@ -448,6 +450,42 @@ void TestXmppRoster::namesAndPicturesFromVCards()
     alice.reset();
     auto again = signInAlice();
     QCOMPARE(QImage::fromData(again->result().ownAvatar, "PNG").pixelColor(5, 5), QColor(Qt::blue));
+}
+
+void TestXmppRoster::forgedRosterResultChangesNothing()
+{
+    auto alice = signInAlice();
+    QXmppClient* client = alice->connection->xmppClient();
+    QVERIFY(client);
+    auto* roster = client->findExtension<QXmppRosterManager>();
+    QVERIFY(roster);
+    QSignalSpy updated(alice->connection.get(), &Connection::contactUpdated);
+    // Mallory, a stranger who learnt alice's resource, answers every roster request QXmpp may have
+    // sent (its ids count up in this process): "mallory is alice's contact".
+    auto mallory = peer("mallory");
+    const QString latest = QXmppIq().id();
+    QVERIFY(latest.startsWith(QLatin1String("qxmpp")));
+    const int newest = latest.mid(5).toInt();
+    QXmppRosterIq::Item item;
+    item.setBareJid(jid("mallory"));
+    item.setName(QStringLiteral("Trusted"));
+    item.setSubscriptionType(QXmppRosterIq::Item::Both);
+    for (int id = qMax(1, newest - 400); id <= newest; ++id) {
+        QXmppRosterIq forged;
+        forged.setType(QXmppIq::Result);
+        forged.setId(QStringLiteral("qxmpp%1").arg(id));
+        forged.setTo(client->configuration().jid());
+        forged.addItem(item);
+        QVERIFY(mallory->client().sendPacket(forged));
+    }
+    QVERIFY(mallory->sync());
+    // What mallory sends next comes after all of it.
+    mallory->sendChat(jid("alice"), QStringLiteral("after the forgeries"), false);
+    QSignalSpy messages(alice->connection.get(), &Connection::chatMessageReceived);
+    QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), XmppTest::Wait);
+    QVERIFY(!roster->getRosterBareJids().contains(jid("mallory")));
+    for (const QList<QVariant>& arguments : updated)
+        QVERIFY(recordOf(arguments).imAddress() != jid("mallory"));
 }
 
 QTEST_GUILESS_MAIN(TestXmppRoster)
