@@ -37,26 +37,36 @@ packages=(
   openssl
   # the XMPP tests run private servers of their own: Prosody, and ejabberd with its SQLite driver
   prosody ejabberd erlang-p1-sqlite3
+  # the SIP back end: liblinphone (SIP, RTP and media), and a private Kamailio with TLS as the tests'
+  # registrar and proxy
+  liblinphone-dev kamailio kamailio-tls-modules
 )
 
-# The tests run ejabberd as a process of their own; the system's service, which the package starts,
-# would only hold the standard ports and an Erlang node of the same name.
-stop_system_ejabberd() {
-  dpkg-query -W -f='${Status}' ejabberd 2>/dev/null | grep -q "install ok installed" || return 0
-  # Asked first without rights, so that an ordinary user starting the client is not asked for a password.
+# The tests run ejabberd and Kamailio as processes of their own; the system's services, which the
+# packages start, would only hold the standard ports (and, for ejabberd, an Erlang node of the same name).
+# Each is asked about first without rights, so that an ordinary user starting the client is not asked
+# for a password when nothing needs stopping.
+stop_system_service() {
+  local service="$1" user="$2"
+  dpkg-query -W -f='${Status}' "$service" 2>/dev/null | grep -q "install ok installed" || return 0
   if [ -d /run/systemd/system ]; then
-    systemctl is-enabled --quiet ejabberd 2>/dev/null || systemctl is-active --quiet ejabberd 2>/dev/null || return 0
-    $sudo systemctl disable --now ejabberd >/dev/null 2>&1 || true
-  elif [ -x /etc/init.d/ejabberd ]; then
-    pgrep -u ejabberd >/dev/null 2>&1 || compgen -G "/etc/rc[2-5].d/S*ejabberd" >/dev/null || return 0
-    $sudo /etc/init.d/ejabberd stop >/dev/null 2>&1 || true
-    $sudo update-rc.d ejabberd disable >/dev/null 2>&1 || true
+    systemctl is-enabled --quiet "$service" 2>/dev/null || systemctl is-active --quiet "$service" 2>/dev/null || return 0
+    $sudo systemctl disable --now "$service" >/dev/null 2>&1 || true
+  elif [ -x "/etc/init.d/$service" ]; then
+    pgrep -u "$user" >/dev/null 2>&1 || compgen -G "/etc/rc[2-5].d/S*$service" >/dev/null || return 0
+    $sudo "/etc/init.d/$service" stop >/dev/null 2>&1 || true
+    $sudo update-rc.d "$service" disable >/dev/null 2>&1 || true
   fi
 }
 
+# One query for all: asked package by package, the check alone took seconds on a busy machine.
+declare -A installed=()
+while read -r name state; do
+  if [ "$state" = installed ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -65,4 +75,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -q
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-stop_system_ejabberd
+stop_system_service ejabberd ejabberd
+stop_system_service kamailio kamailio
