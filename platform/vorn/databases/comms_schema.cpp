@@ -92,9 +92,15 @@ QSqlError createChats(const QSqlDatabase& db)
             QStringLiteral("CREATE INDEX file_transfers_by_time ON file_transfers (address, time_ms)")});
 }
 
+// Whether an entry came as a live event, so that a service's list without it does not take it.
+QSqlError localEntries(const QSqlDatabase& db)
+{
+    return run(db, QStringLiteral("ALTER TABLE timeline_entries ADD COLUMN local INTEGER NOT NULL DEFAULT 0"));
+}
+
 const QList<Step>& steps()
 {
-    static const QList<Step> all = {createTimeline, timeAsMilliseconds, createChats};
+    static const QList<Step> all = {createTimeline, timeAsMilliseconds, createChats, localEntries};
     return all;
 }
 
@@ -124,7 +130,7 @@ bool matches(const QSqlDatabase& db)
     for (int i = 0; i < columns.count(); ++i)
         names.insert(columns.fieldName(i));
     const QSet<QString> wanted
-        = {"id", "type", "address", "name", "time_ms", "incoming", "missed", "unread", "video", "duration"};
+        = {"id", "type", "address", "name", "time_ms", "incoming", "missed", "unread", "video", "duration", "local"};
     if (!names.contains(wanted))
         return false;
     return !db.record(QStringLiteral("chat_messages")).isEmpty()

@@ -12,6 +12,7 @@ namespace Databases {
 //   2  the time as UTC milliseconds ("time_ms", NULL when unknown), which sorts and compares in
 //      SQL where text with offsets does not; an index by type and time
 //   3  chat_messages (by chat and id) and file_transfers (by id), each with an index by time
+//   4  timeline_entries.local: the entry came as a live event (History::Record::local)
 // A new version is one more migration step at the end; a file is never moved back.
 namespace CommsSchema {
 

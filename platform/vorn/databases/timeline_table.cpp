@@ -29,18 +29,19 @@ QSqlError keep(const QSqlDatabase& db, const QList<History::Record>& records)
 {
     QSqlQuery query(db);
     // An upsert keeps the row's place (its rowid) in the timeline's order.
-    query.prepare(
-        QStringLiteral("INSERT INTO timeline_entries (id, type, address, name, time_ms, incoming, missed, unread, "
-                       "video, duration) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
-                       "type = excluded.type, address = excluded.address, name = excluded.name, "
-                       "time_ms = excluded.time_ms, incoming = excluded.incoming, missed = excluded.missed, "
-                       "unread = excluded.unread, video = excluded.video, duration = excluded.duration"));
+    query.prepare(QStringLiteral(
+        "INSERT INTO timeline_entries (id, type, address, name, time_ms, incoming, missed, unread, "
+        "video, duration, local) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
+        "type = excluded.type, address = excluded.address, name = excluded.name, "
+        "time_ms = excluded.time_ms, incoming = excluded.incoming, missed = excluded.missed, "
+        "unread = excluded.unread, video = excluded.video, duration = excluded.duration, "
+        "local = MAX(local, excluded.local)"));
     for (const History::Record& record : records) {
         if (record.id.isEmpty())
             continue;
         for (const QVariant& value : {QVariant(record.id), QVariant(int(record.type)), textValue(record.address),
                  textValue(record.name), timeValue(record.time), QVariant(record.incoming), QVariant(record.missed),
-                 QVariant(record.unread), QVariant(record.video), QVariant(record.duration)})
+                 QVariant(record.unread), QVariant(record.video), QVariant(record.duration), QVariant(record.local)})
             query.addBindValue(value);
         if (!query.exec())
             return query.lastError();
@@ -81,7 +82,7 @@ QList<History::Record> read(const QSqlDatabase& db, QSqlError* error)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT id, type, address, name, time_ms, incoming, missed, unread, video, "
-                                   "duration FROM timeline_entries ORDER BY rowid"))) {
+                                   "duration, local FROM timeline_entries ORDER BY rowid"))) {
         if (error)
             *error = query.lastError();
         return records;
@@ -102,6 +103,7 @@ QList<History::Record> read(const QSqlDatabase& db, QSqlError* error)
         record.unread = query.value(7).toBool();
         record.video = query.value(8).toBool();
         record.duration = query.value(9).toInt();
+        record.local = query.value(10).toBool();
         records.append(record);
     }
     if (error)

@@ -33,6 +33,10 @@ struct Record
     // The recording of a voice mail as the service stores it (a file name of its own, see
     // Sim::VoiceMailMediaDomain); empty when the entry has none.
     QString media;
+    // Came as a live event of a session (a call that ended, a message that came): what the user
+    // did. The program keeps it even when a later list of the service no longer names it; the
+    // service never sets it.
+    bool local = false;
 };
 
 } // namespace History

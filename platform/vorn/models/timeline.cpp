@@ -91,11 +91,14 @@ QHash<int, QByteArray> Timeline::roleNames() const
         {ContactObjectRole, "contact"}, {IsMyRoomRole, "isMyRoom"}, {IsAdHocRoomRole, "isAdHocRoom"}};
 }
 
-void Timeline::addRecord(const Record& record)
+void Timeline::addRecord(const Record& live)
 {
+    Record record = named(live);
+    // A voice mail and its recording live on the service: its list says which are left.
+    record.local = record.type != Record::VoiceMail;
+    m_Store->keep({record});
     if (m_Loaded.contains(record.type)) {
         append({record});
-        m_Store->keep({record});
         return;
     }
     // Without a service the load brings it; with one it only counts until the load.
@@ -186,8 +189,11 @@ void Timeline::load(Record::Type type)
         });
 }
 
-void Timeline::applyLoaded(const QSet<int>& types, const QList<Record>& records)
+void Timeline::applyLoaded(const QSet<int>& types, const QList<Record>& listedRecords)
 {
+    QList<Record> records;
+    for (const Record& record : listedRecords)
+        records.append(named(record));
     const int before = newCommsCount();
     m_CountingQuietly = true;
     for (int type : types) {
@@ -205,13 +211,23 @@ void Timeline::applyLoaded(const QSet<int>& types, const QList<Record>& records)
             added.append(record);
     }
     removeEntries([&types, &listed](const TimelineEntry* entry) {
-        return types.contains(entry->getItemType()) && !listed.contains(entry->getEntryId());
+        return types.contains(entry->getItemType()) && !listed.contains(entry->getEntryId()) && !entry->isLocal();
     });
     append(added);
     m_Store->keep(records);
     m_CountingQuietly = false;
     if (newCommsCount() != before)
         emit newCommsCountChanged();
+}
+
+Record Timeline::named(const Record& record) const
+{
+    if (!record.name.isEmpty() || !m_Contacts)
+        return record;
+    Record result = record;
+    if (const Contacts::IContact* contact = m_Contacts->getContactByAddress(record.address))
+        result.name = contact->getUiName();
+    return result;
 }
 
 void Timeline::setFailed(Record::Type type, bool failed)

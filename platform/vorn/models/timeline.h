@@ -42,7 +42,10 @@ class TimelineEntry;
 // With an open communications database the timeline keeps what it shows there, by the service's
 // id with its read state, and starts with what it kept last time; the service's list of a kind,
 // when it comes (chats at once, voice mail when loaded, call logs when fetched), wins: its read
-// states replace the kept ones and kept entries it no longer lists go.
+// states replace the kept ones and kept entries it no longer lists go, except those that came as
+// live events (History::Record::local), calls and chats: what the user did stays though a service that starts
+// again from its seed, or one that keeps no call logs, has forgotten it. An entry without a name
+// takes its stored contact's, so that it is kept with one.
 //
 // Roles: "itemType" (TimelineItem), "timeline_entry", "timeline_itemtype", "timeline_itemsubtype",
 // "timestamp", "display" (the address), "username", "contact" (undefined without one),
@@ -121,6 +124,8 @@ signals:
 
 private:
     void load(History::Record::Type type);
+    // The record with its stored contact's name when the service gave none.
+    Vorn::History::Record named(const Vorn::History::Record& record) const;
     // The service's full list of a kind replaces what was kept of it.
     void applyLoaded(const QSet<int>& types, const QList<Vorn::History::Record>& records);
     void removeEntries(const std::function<bool(const TimelineEntry*)>& which);

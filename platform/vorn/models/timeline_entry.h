@@ -50,6 +50,8 @@ public:
     QString getAddress() const { return m_Record.address; }
     QString getUserName() const { return m_Record.name; }
     int getDuration() const { return m_Record.duration; }
+    // Came as a live event: the user's own, kept whatever the service lists later.
+    bool isLocal() const { return m_Record.local; }
     // The stored contact of the other party; null without one or once it left the list.
     Vorn::Contacts::IContact* getContact() const { return m_Contact.data(); }
 

@@ -6,17 +6,19 @@
 #include "vorn/sim/fixture_records.h"
 
 #include <QJsonArray>
+#include <QUuid>
 
 namespace Vorn {
 namespace Sim {
 
 namespace {
 
-// An entry without an id gets the next "h<N>" (fixtures that give ids use other names).
-History::Record withId(History::Record record, HistoryDomain::UserHistory& data)
+// An entry without an id gets the next "h<N>" (fixtures that give ids use other names), a live
+// one also this run's tag.
+History::Record withId(History::Record record, HistoryDomain::UserHistory& data, const QString& tag = QString())
 {
     if (record.id.isEmpty())
-        record.id = QStringLiteral("h%1").arg(++data.lastId);
+        record.id = QStringLiteral("h%1").arg(++data.lastId) + tag;
     return record;
 }
 
@@ -24,6 +26,7 @@ History::Record withId(History::Record record, HistoryDomain::UserHistory& data)
 
 HistoryDomain::HistoryDomain(DomainHost& host)
     : Domain(host)
+    , m_RunTag(QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12))
 {
 }
 
@@ -144,7 +147,8 @@ bool HistoryDomain::addRecord(const QString& user, const History::Record& record
     if (name.isEmpty())
         return false;
     UserHistory& data = m_Users[name];
-    const History::Record added = withId(record, data);
+    History::Record added = withId(record, data, m_RunTag);
+    added.local = false;
     data.records.append(added);
     tell(name, [added](Connection* connection) { emit connection->historyAdded(added); });
     return true;

@@ -16,6 +16,8 @@ namespace Sim {
 // Fixture members of an account:
 //   "history": [{...}]                  the entries, in order (see Service); an entry without
 //                                       an "id" gets "h1", "h2", ... in order
+// An entry added later without an id gets the next number and a tag of this run ("h3-1f0c..."):
+// the fixture is loaded again at every start, and the client keeps what it saw by id.
 //   "messageWaiting": 2                 voice messages not yet heard; default 0
 //
 // A test adds entries (addRecord) and changes the message-waiting count; the client loads the
@@ -57,6 +59,7 @@ private:
 
     QHash<QString, UserHistory> m_Users; // by account user
     QHash<QString, QSet<int>> m_FailingLoads; // types, by account user
+    const QString m_RunTag;
 };
 
 } // namespace Sim

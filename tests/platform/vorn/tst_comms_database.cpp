@@ -41,7 +41,7 @@ QStringList described(const QList<Record>& records)
 {
     QStringList lines;
     for (const Record& r : records)
-        lines.append(QStringLiteral("%1 type=%2 %3 %4 %5 unread=%6 missed=%7 in=%8 video=%9 %10s")
+        lines.append(QStringLiteral("%1 type=%2 %3 %4 %5 unread=%6 missed=%7 in=%8 video=%9 %10s local=%11")
                          .arg(r.id)
                          .arg(r.type)
                          .arg(r.address, r.name, r.time.toUTC().toString(Qt::ISODateWithMs))
@@ -49,7 +49,8 @@ QStringList described(const QList<Record>& records)
                          .arg(r.missed)
                          .arg(r.incoming)
                          .arg(r.video)
-                         .arg(r.duration));
+                         .arg(r.duration)
+                         .arg(r.local));
     return lines;
 }
 
@@ -165,6 +166,8 @@ void TestCommsDatabase::writtenEntriesComeBackInANewObject()
     call.incoming = false;
     call.video = true;
     call.duration = 75;
+    // A call the session reported live.
+    call.local = true;
     // A name the SQL must not read as SQL.
     Record chat = record(QStringLiteral("h1"), Record::Chat, false, monday.addDays(-1));
     chat.name = QStringLiteral("O'Brien\"; DROP TABLE timeline_entries; --");
@@ -186,8 +189,10 @@ void TestCommsDatabase::writtenEntriesComeBackInANewObject()
         TimelineChanges second;
         second.unread.insert(QStringLiteral("h1"), true);
         second.unread.insert(QStringLiteral("unknown"), true);
+        // The service's list names it later: it stays the user's own.
         Record calledBack = call;
         calledBack.unread = false;
+        calledBack.local = false;
         second.kept = {calledBack};
         second.forgotten = {QStringLiteral("h3")};
         QVERIFY(database.writeTimeline(second));
@@ -279,7 +284,9 @@ void TestCommsDatabase::olderSchemaIsBroughtUpToDate()
     }
 
     RawFile now(path());
-    QCOMPARE(now.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    QCOMPARE(now.value(QStringLiteral("PRAGMA user_version")).toInt(), 4);
+    // What an older version kept came from the service's lists.
+    QCOMPARE(now.value(QStringLiteral("SELECT count(*) FROM timeline_entries WHERE local = 0")).toInt(), 3);
     QCOMPARE(
         now.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'timeline_entries_by_time'")).toInt(),
         1);

@@ -190,7 +190,7 @@ void TestSimHistory::reconnectionCatchesUp()
 }
 
 // The program names entries by id: the fixture's own ids stay, the others are numbered in order,
-// and a live entry gets the next number.
+// and a live entry gets the next number with a tag that another run of the service does not give.
 void TestSimHistory::entriesCarryIds()
 {
     const QString bob = QStringLiteral("bob@example.net");
@@ -198,8 +198,18 @@ void TestSimHistory::entriesCarryIds()
     QStringList ids;
     for (const Record& entry : m_Sim.service->history().of(bob).records)
         ids << entry.id;
-    QCOMPARE(ids, QStringList({"h1", "vm-7", "h2", "h3"}));
+    QCOMPARE(ids.mid(0, 3), QStringList({"h1", "vm-7", "h2"}));
+    QVERIFY2(QRegularExpression(QStringLiteral("^h3-[0-9a-f]{12}$")).match(ids.value(3)).hasMatch(),
+        qPrintable(ids.value(3)));
     QCOMPARE(m_Sim.service->history().of(Alice).records.value(0).id, QStringLiteral("h1"));
+
+    // The next run starts from the same fixture: its live entry is another one.
+    Vorn::Sim::Service nextRun;
+    QVERIFY(nextRun.loadJson(kFixture));
+    QVERIFY(nextRun.history().addRecord(bob, record(Record::Chat, QStringLiteral("x@example.net"))));
+    const QString again = nextRun.history().of(bob).records.value(3).id;
+    QVERIFY(again.startsWith(QStringLiteral("h3-")));
+    QVERIFY(again != ids.value(3));
 }
 
 std::unique_ptr<Vorn::Models::Timeline> TestSimHistory::carolsTimeline()

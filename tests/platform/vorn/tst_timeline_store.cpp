@@ -134,17 +134,24 @@ void TestTimelineStore::entriesAddedLaterAreKept()
     {
         Timeline timeline(noContacts(), &database, {record("h1", Record::Chat, false)});
         timeline.addRecord(record("h2", Record::VoiceMail, true));
-        // A call log is held back until the calls are fetched, and kept only when shown.
+        // A call log shows once the calls are fetched, but is kept at once: the user made it.
         timeline.addRecord(record("h3", Record::Call, true));
         Record withoutId = record(QString(), Record::Chat, true);
         timeline.addRecord(withoutId);
         QCOMPARE(timeline.count(), 3);
         QCoreApplication::processEvents();
-        QCOMPARE(kept(database), (QStringList {"h1", "h2*"}));
-        timeline.fetchCallLogs();
+        QCOMPARE(kept(database), (QStringList {"h1", "h2*", "h3*"}));
+        timeline.addRecord(record("h4", Record::Chat, true));
         // What is still to write goes when the timeline does.
     }
-    QCOMPARE(kept(database), (QStringList {"h1", "h2*", "h3*"}));
+    QCOMPARE(kept(database), (QStringList {"h1", "h2*", "h3*", "h4*"}));
+
+    // The next run of a service that knows none of them: the call and the chat that came live
+    // stay; the voice mail, which lives on the service, and the chat of its old list go.
+    Timeline next(noContacts(), &database, {record("h9", Record::Chat, false)});
+    next.fetchCallLogs();
+    QCOMPARE(shown(next), (QStringList {"h3*", "h4*", "h9"}));
+    QTRY_COMPARE(kept(database), (QStringList {"h3*", "h4*", "h9"}));
 }
 
 void TestTimelineStore::withoutAnOpenDatabaseNothingIsKept()

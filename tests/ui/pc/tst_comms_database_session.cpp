@@ -40,6 +40,7 @@ const QByteArray Fixture = R"({
   "format": 1,
   "accounts": [
     {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example",
+     "contacts": [{"id": 1, "firstName": "Bert", "lastName": "Stone", "numbers": {"work": "+1 555 0142"}}],
      "history": [
        {"id": "h1", "type": "chat", "address": "ada@example.org", "time": "2026-12-01T09:30:00Z", "unread": true},
        {"id": "h2", "type": "call", "address": "+1 555 0100", "time": "2026-12-02T10:00:00Z", "missed": true,
@@ -104,6 +105,8 @@ private slots:
     void lockedFileIsLeftAloneAndSignInGoesOn();
     void withoutId129NoFileIsMade();
     void filesAreTheUsersOnly();
+    // Last: it starts the service again from its fixture.
+    void whatTheUserDidOutlivesTheServicesSeed();
 
 private:
     void signInWith(bool commsHistory);
@@ -258,6 +261,44 @@ void TestCommsDatabaseSession::filesAreTheUsersOnly()
         QCOMPARE(modeOf(commsFile() + suffix), 0600);
     // The data directory this start made, whatever the user's default mode, holding the logs and credentials.
     QCOMPARE(modeOf(Vorn::Utils::Path::writableDataPath()), 0700);
+}
+
+// A new process loads the demo's seed again: the calls of the earlier run are the user's and
+// stay, named after the contact whose number they were.
+void TestCommsDatabaseSession::whatTheUserDidOutlivesTheServicesSeed()
+{
+    const QString bertsNumber = QStringLiteral("+1 555 0142");
+    signInWith(true);
+    timeline()->fetchCallLogs();
+    QTRY_COMPARE(timeline()->rowCount(), 4);
+    QVERIFY(timeline()->callLogsFetched());
+    // A call with Bert ends: the service logs it without a name.
+    Vorn::History::Record call;
+    call.type = Vorn::History::Record::Call;
+    call.address = bertsNumber;
+    call.time = QDateTime::currentDateTimeUtc();
+    call.incoming = false;
+    call.duration = 42;
+    QVERIFY(m_Service.history().addRecord(User, call));
+    QTRY_COMPARE(timeline()->rowCount(), 5);
+    const Vorn::Models::TimelineEntry* live = timeline()->entryAt(4);
+    QCOMPARE(live->getAddress(), bertsNumber);
+    QCOMPARE(live->getUserName(), QStringLiteral("Bert Stone"));
+    const QString id = live->getEntryId();
+    signOut();
+    QTRY_COMPARE(app()->commsDatabase().timelineRecords().size(), 5);
+    QCOMPARE(app()->commsDatabase().timelineRecords().last().name, QStringLiteral("Bert Stone"));
+
+    // The next run: the service knows only its seed.
+    QVERIFY(m_Service.loadJson(Fixture));
+    signInWith(true);
+    timeline()->fetchCallLogs();
+    // The seed's entries are the service's: h9, which it no longer has, goes; the user's call stays.
+    QTRY_COMPARE(shown(timeline()), (QStringList {"h1*", "h3", "h2*", id}));
+    QCOMPARE(timeline()->entryAt(3)->getUserName(), QStringLiteral("Bert Stone"));
+    QCOMPARE(timeline()->entryAt(3)->getDuration(), 42);
+    signOut();
+    QTRY_COMPARE(app()->commsDatabase().timelineRecords().size(), 4);
 }
 
 int main(int argc, char** argv)
