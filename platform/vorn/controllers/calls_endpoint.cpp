@@ -80,7 +80,6 @@ void CallsEndpoint::apply(const Backend::CallRecord& call)
     if (!m_Controller)
         return;
     CommunicationSession* session = find(call.session);
-    const bool created = !session;
     bool newCall = false;
     if (!session) {
         session = create(call);
@@ -109,25 +108,10 @@ void CallsEndpoint::apply(const Backend::CallRecord& call)
         if (controller && guarded)
             emit controller->sessionReady(guarded);
     });
-    if (created && !m_Loading && !confirmPlaced(session))
-        return;
     // It started ringing before anyone could listen to it.
     if (guarded && guarded->getCall()
         && (guarded->callState() == CallBasePtr::Calling || guarded->callState() == CallBasePtr::CallingVideo))
         emit guarded->getCall()->ringing();
-}
-
-bool CallsEndpoint::confirmPlaced(CommunicationSession* session)
-{
-    if (!m_Media || !session->getCall())
-        return true;
-    // The question may wait for the user: everything is looked up again afterwards.
-    QPointer<CallBasePtr> call(session->getCall());
-    if (m_Media->mayPlace(call))
-        return true;
-    if (call)
-        call->close();
-    return false;
 }
 
 void CallsEndpoint::end(int sessionId)
@@ -173,13 +157,10 @@ void CallsEndpoint::conferenceJoinFailed(int sessionId, int code, const QString&
 void CallsEndpoint::load(const QList<Backend::CallRecord>& calls)
 {
     QSet<int> current;
-    // Calls already under way when the session signs in were confirmed where they began.
-    m_Loading = true;
     for (const Backend::CallRecord& call : calls) {
         current.insert(call.session);
         apply(call);
     }
-    m_Loading = false;
     if (!m_Controller)
         return;
     QList<int> ended;

@@ -55,13 +55,10 @@ private:
     // The stored contact of the call's party, or a temporary one owned by owner.
     Contacts::IContact* partyOf(const Vorn::Backend::CallRecord& call, QObject* owner) const;
     void associate(CommunicationSession* session, int firstSessionId);
-    // False when the user would rather not place the call (it is hung up).
-    bool confirmPlaced(CommunicationSession* session);
 
     QPointer<CommsSessionController> m_Controller;
     QPointer<Contacts::Contacts> m_Contacts;
     QPointer<Vorn::MediaEngine::CallControllerBase> m_Media;
-    bool m_Loading = false;
 };
 
 } // namespace Controllers

@@ -8,6 +8,7 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/executive_handler.h"
 #include "vorn/controllers/ft_controller.h"
+#include "vorn/media_engine/call_controller_base.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/sessions/request_channel.h"
 #include "zu/core/logging/logging.h"
@@ -424,8 +425,21 @@ QString CommsSessionController::serviceCode(int actionId) const
     }
 }
 
+void CommsSessionController::setCallController(MediaEngine::CallControllerBase* media)
+{
+    m_Media = media;
+}
+
 void CommsSessionController::send(Request::Kind kind, const QVariantMap& payload)
 {
+    if (kind == Request::StartCall && m_Media) {
+        // Asked before the call exists, so that two calls are never up while the user decides;
+        // the question may wait for the user while the session ends.
+        QPointer<CommsSessionController> self(this);
+        const bool ok = m_Media->mayPlace();
+        if (!self || !ok)
+            return;
+    }
     if (!m_Requests) {
         emit communicationFailed(kind, Backend::RequestError(Backend::RequestError::Unavailable));
         return;

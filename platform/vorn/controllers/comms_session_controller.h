@@ -67,6 +67,8 @@ public:
     // The telephone service's codes: Pull Call and Retrieve Parked Call from the application's
     // menus (no party of their own) call them.
     void setCallServiceCodes(const QString& retrieveCallParkCode, const QString& callPullCode);
+    // The session's calls: a call placed while another is up is confirmed there first; may be null.
+    void setCallController(Vorn::MediaEngine::CallControllerBase* media);
     // What makes the sessions' participants models; not owned.
     void setParticipantsFeed(SessionParticipantsFeed* feed) { m_ParticipantsFeed = feed; }
     SessionParticipantsFeed* participantsFeed() const { return m_ParticipantsFeed; }
@@ -173,6 +175,7 @@ private:
     void sendForSession(CommunicationSession* session, Vorn::Backend::Request::Kind kind, QVariantMap payload);
 
     QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::MediaEngine::CallControllerBase> m_Media;
     QList<CommunicationSession*> m_Sessions;
     int m_GroupLimit = kDefaultGroupLimit;
     bool m_Sharing = false;

@@ -52,8 +52,9 @@ public:
     // Answering the call while another is up asks the user first (confirmIncomingCall): false
     // then, and the call answers on cbCallConfirmed(). True: answer now.
     bool mayAnswer(CallBasePtr* call);
-    // Placing a call while another is up asks the user (confirmCall); false when refused.
-    bool mayPlace(CallBasePtr* call);
+    // Placing a call while another is up asks the user (confirmCall) before the call exists
+    // (call null) and holds the one under way when the user agrees; false when refused.
+    bool mayPlace(CallBasePtr* call = nullptr);
     // The other call that is up (connected) besides that one; null for none.
     CallBasePtr* otherActiveCall(const CallBasePtr* call) const;
     // Checks the devices read (if any) before a call carries audio; reports what is missing.
@@ -73,6 +74,7 @@ signals:
     void mediaConfigurationFailed();
 
     // A new outgoing call while current is up: ok answers whether to go on (current is held).
+    // newCall is null while the call is not placed yet.
     void confirmCall(Vorn::MediaEngine::Call newCall, Vorn::MediaEngine::Call current, bool& ok);
     // The user answers newCall while current is up; newCall->cbCallConfirmed() goes on.
     void confirmIncomingCall(Vorn::MediaEngine::Call newCall, Vorn::MediaEngine::Call current);

@@ -286,6 +286,7 @@ void SessionManager::createEndpoints()
     auto* media = new MediaEngine::CallControllerBase(m_Requests, this);
     setCallController(media);
     m_CallsEndpoint->setCallController(media);
+    getCommsSessionController()->setCallController(media);
     setContactSearchController(new Controllers::Search::SyncSearch(m_Requests, this));
     setWebcollabController(new Webcollab::WebcollabController(getCommsSessionController(), contacts, m_Requests, this));
     m_ParticipantsFeed = new Controllers::SessionParticipantsFeed(m_Requests, contacts, this);

@@ -8,6 +8,7 @@
 #include "support/test_main.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/action_data.h"
+#include "vorn/actions/contact_source_composite.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -17,6 +18,7 @@
 #include "vorn/media_engine/spirit/call_debug_info.h"
 #include "vorn/media_engine/spirit/media_handler.h"
 #include "vorn/media_engine/webrtc/media_handler.h"
+#include "vorn/models/timeline_entry.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/service.h"
@@ -87,7 +89,8 @@ private slots:
 
 private:
     void signIn(int recordMode = 4);
-    CommunicationSession* place(const QString& address, const QString& media = QStringLiteral("audio"));
+    // As the user places it: the Call action on a history entry of the address.
+    CommunicationSession* place(const QString& address);
     CommunicationSession* connected(const QString& address = AdaNumber);
     Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
     Vorn::MediaEngine::CallControllerBase* media() const { return m_Sim.session->getCallController(); }
@@ -117,12 +120,21 @@ void TestSimCallFeatures::signIn(int recordMode)
     m_Sim.signIn(User, QStringLiteral("p"));
 }
 
-CommunicationSession* TestSimCallFeatures::place(const QString& address, const QString& media)
+CommunicationSession* TestSimCallFeatures::place(const QString& address)
 {
     const int before = controller()->commsList().size();
-    controller()->getRequestChannel()->send(Request::StartCall,
-        {{QStringLiteral("addresses"), QStringList {address}}, {QStringLiteral("media"), media}}, controller(), nullptr,
-        nullptr);
+    Vorn::History::Record entry;
+    entry.type = Vorn::History::Record::Call;
+    entry.address = address;
+    QObject owner;
+    auto* source = new Vorn::Actions::ContactSourceComposite(nullptr, &owner);
+    source->addSource(
+        new Vorn::Models::TimelineEntry(entry, m_Sim.session->contactsManager()->getContactByAddress(address), &owner));
+    Vorn::Actions::ActionData call(Vorn::Actions::Action::Call);
+    controller()->actionTriggered(call, *source);
+    // The user declined: nothing went out.
+    if (m_Sim.session->getRequestChannel()->pendingCount() == 0 && controller()->commsList().size() == before)
+        return nullptr;
     if (!QTest::qWaitFor([&] { return controller()->commsList().size() > before; }))
         return nullptr;
     return controller()->commsList().last();
@@ -288,19 +300,32 @@ void TestSimCallFeatures::placingWhileInACallAsksFirst()
     QPointer<CommunicationSession> first = connected();
     QVERIFY(first);
     int asked = 0;
-    connect(
-        media(), &Vorn::MediaEngine::CallControllerBase::confirmCall, this, [&asked, confirmed](Call, Call, bool& ok) {
+    bool newCallExisted = true;
+    connect(media(), &Vorn::MediaEngine::CallControllerBase::confirmCall, this,
+        [this, &asked, &newCallExisted, confirmed](Call newCall, Call, bool& ok) {
             ++asked;
+            // Asked before the call is placed: never two calls up while the user decides.
+            newCallExisted = newCall.Raw() || calls().calls(User).size() != 1;
             ok = confirmed;
         });
+    m_Sim.service->clearRequests();
     QPointer<CommunicationSession> second = place(BenNumber);
-    QVERIFY(second);
     QCOMPARE(asked, 1);
+    QVERIFY(!newCallExisted);
     if (confirmed) {
+        QVERIFY(second);
         QTRY_COMPARE(first->callState(), int(CallBasePtr::OnHold));
         QCOMPARE(second->callState(), int(CallBasePtr::WaitingForThem));
+        // The call under way was held before the new one went out.
+        QStringList kinds;
+        for (const Request& request : m_Sim.service->requestLog())
+            kinds.append(Request::kindName(request.kind));
+        QCOMPARE(kinds.filter(QRegularExpression(QStringLiteral("^(HoldCall|StartCall)$"))),
+            (QStringList {"HoldCall", "StartCall"}));
     } else {
-        QTRY_VERIFY(!second);
+        // Nothing was placed.
+        QVERIFY(!second);
+        QVERIFY(m_Sim.service->requests(Request::StartCall).isEmpty());
         QCOMPARE(first->callState(), int(CallBasePtr::InACall));
     }
 }
