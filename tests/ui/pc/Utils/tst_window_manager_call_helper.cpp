@@ -70,6 +70,7 @@ private slots:
     void newCallConfirmation();
     void errorBoxes_data();
     void errorBoxes();
+    void missingAudioDeviceShowsOneBox();
     void secondReportOpensNoSecondPopup();
     void callAnsweredElsewhereStopsTheRinger();
     void acceptedAudioCallWithoutItsWindowIsReported_data();
@@ -315,6 +316,31 @@ void TestWindowManagerCallHelper::errorBoxes()
     QCOMPARE(answers.shown().at(0).text, text);
     QCOMPARE(answers.shown().at(0).textFormat, Qt::PlainText);
     QCOMPARE(answers.shown().at(0).buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
+}
+
+// The engine reports a machine without audio devices on both of its signals, and again for the
+// next call: while the box is open, no second one.
+void TestWindowManagerCallHelper::missingAudioDeviceShowsOneBox()
+{
+    signIn();
+    Answer answers;
+    calls()->setDeviceSource([] { return Vorn::Media::Devices(); });
+    calls()->loadDevices();
+    calls()->checkAudioDevices();
+    QTRY_VERIFY(!answers.shown().isEmpty());
+    calls()->checkAudioDevices();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().at(0).title, QStringLiteral("Audio Device Error"));
+
+    // Once the user closed it, the next call without a device says it again.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<Dialogs::MessageWindow*>(widget))
+            widget->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    calls()->checkAudioDevices();
+    QTRY_COMPARE(answers.shown().size(), 2);
 }
 
 void TestWindowManagerCallHelper::secondReportOpensNoSecondPopup()

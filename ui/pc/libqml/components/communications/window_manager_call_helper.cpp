@@ -468,7 +468,10 @@ void WindowManagerCallHelper::onAudioDeviceError(
         text = tr("Could not detect a working input device. Please confirm that your audio device is connected and "
                   "working.");
     }
-    Dialogs::MessageWindow::showWarning(title, text, alwaysOnTop(), QDialogButtonBox::Ok);
+    // The engine reports a missing device on two signals, and again for each call: one box says it.
+    if (m_AudioDeviceBox && m_AudioDeviceBox->windowTitle() == title)
+        return;
+    m_AudioDeviceBox = Dialogs::MessageWindow::showWarning(title, text, alwaysOnTop(), QDialogButtonBox::Ok);
 }
 
 void WindowManagerCallHelper::updateCallerName(CommunicationSession* session)

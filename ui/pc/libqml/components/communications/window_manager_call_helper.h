@@ -130,6 +130,7 @@ private:
     CommsPopupStack* m_Notifications = nullptr;
     QPointer<Dialogs::MessageWindow> m_PendingConfirmation;
     QPointer<Vorn::MediaEngine::CallBasePtr> m_ConfirmedCall;
+    QPointer<Dialogs::MessageWindow> m_AudioDeviceBox; // the open one, while it is open
 };
 
 } // namespace Utils
