@@ -102,12 +102,14 @@ QString QmlHelper::modifyStyle(const QString& text, const QString& search, const
         return text.toHtmlEscaped();
 
     // Matching the raw text and escaping each piece keeps a search from matching inside an entity.
-    const QString span = QStringLiteral("<span style=\"%1\">%2</span>")
-                             .arg(style.toHtmlEscaped(), text.mid(match, search.size()).toHtmlEscaped());
+    const QString escapedStyle = style.toHtmlEscaped();
     QString result;
     int from = 0;
     while (match >= 0) {
-        result += text.mid(from, match - from).toHtmlEscaped() + span;
+        // Each match shows its own letters.
+        result += text.mid(from, match - from).toHtmlEscaped()
+            + QStringLiteral("<span style=\"%1\">%2</span>")
+                  .arg(escapedStyle, text.mid(match, search.size()).toHtmlEscaped());
         from = match + search.size();
         match = text.indexOf(search, from, Qt::CaseInsensitive);
     }

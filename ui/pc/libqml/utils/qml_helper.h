@@ -22,7 +22,7 @@ public:
     // Whether the file exists; "qrc:/x" is looked up as the resource ":/x".
     Q_INVOKABLE bool checkResource(const QString& resource) const;
     // The text as HTML, every case-insensitive match of search wrapped in a span with the given
-    // style and shown with the letter case of the first match. The text is always escaped, since
+    // style, each with its own letters. The text is always escaped, since
     // it holds other people's data and the result is shown as rich text.
     Q_INVOKABLE QString modifyStyle(const QString& text, const QString& search, const QString& style) const;
     Q_INVOKABLE QString formatTime(const QDateTime& dateTime) const;

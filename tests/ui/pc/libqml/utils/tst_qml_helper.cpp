@@ -120,16 +120,20 @@ void TestQmlHelper::modifyStyle_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("every match shows the first one's case")
-        << "Anna Annabel"
-        << "ann"
-        << "color:red"
-        << "<span style=\"color:red\">Ann</span>a <span style=\"color:red\">Ann</span>abel";
-    QTest::newRow("first match in lower case")
+    QTest::newRow("every match") << "Anna Annabel"
+                                 << "ann"
+                                 << "color:red"
+                                 << "<span style=\"color:red\">Ann</span>a <span style=\"color:red\">Ann</span>abel";
+    // Searching "a" showed "Anna" as "AnnA": each match keeps its own letters.
+    QTest::newRow("each match keeps its own letters")
         << "hannah Anna"
         << "ANN"
         << "color:red"
-        << "h<span style=\"color:red\">ann</span>ah <span style=\"color:red\">ann</span>a";
+        << "h<span style=\"color:red\">ann</span>ah <span style=\"color:red\">Ann</span>a";
+    QTest::newRow("one letter") << "Anna"
+                                << "a"
+                                << "s"
+                                << "<span style=\"s\">A</span>nn<span style=\"s\">a</span>";
     QTest::newRow("matches do not overlap") << "aaa"
                                             << "aa"
                                             << "x"
@@ -176,7 +180,7 @@ void TestQmlHelper::modifyStyle_data()
         << "Anna"
         << "a"
         << "c\" onclick=\"x"
-        << "<span style=\"c&quot; onclick=&quot;x\">A</span>nn<span style=\"c&quot; onclick=&quot;x\">A</span>";
+        << "<span style=\"c&quot; onclick=&quot;x\">A</span>nn<span style=\"c&quot; onclick=&quot;x\">a</span>";
 }
 
 void TestQmlHelper::modifyStyle()
