@@ -6,6 +6,7 @@
 #include "Utils/drag_drop/blf_contacts_drag_drop_handler.h"
 #include "Utils/menus/menu_handler.h"
 #include "Utils/selection/blf_selection_handler.h"
+#include "Utils/windowing/stays_below_own_dialogs.h"
 #include "Utils/windowing/window_manager.h"
 #include "Utils/windowing/window_placement.h"
 #include "libqml/components/communications/communications_window_manager.h"
@@ -40,7 +41,7 @@ const char* const BlfWindow::SceneUrl = "qrc:/windows/MainWindow/Blf/BlfContaine
 BlfWindow::BlfWindow(QAbstractItemModel* blfModel, Vorn::Sessions::SessionManagerBase* session,
     Utils::MenuHandler* menuHandler, Providers::Factory* factory, Utils::CommunicationsWindowManager* windowManager,
     bool alwaysOnTop, bool transferAllowed, QWidget* parent)
-    : Window(alwaysOnTop, parent)
+    : Window(false, parent)
     , m_Session(session)
     , m_MenuHandler(menuHandler)
     , m_Factory(factory)
@@ -50,6 +51,8 @@ BlfWindow::BlfWindow(QAbstractItemModel* blfModel, Vorn::Sessions::SessionManage
     // Shown beside the main window as the user left it, or by a ringing line, it takes no focus.
     setAttribute(Qt::WA_ShowWithoutActivating);
     applyTitle();
+    m_OnTop = new Utils::StaysBelowOwnDialogs(this);
+    m_OnTop->setOnTop(alwaysOnTop);
 
     const int field = Vorn::readSetting(SettingsCatalogue::ContactListSort) == QLatin1String("first name") ? 0 : 1;
     m_Sort = new Vorn::Models::BlfContactsSort(field, this);
@@ -137,7 +140,7 @@ void BlfWindow::applySettings()
         show();
     else
         hide();
-    setAlwaysOnTop(Vorn::readSetting(SettingsCatalogue::TeamTelephonyAlwaysOnTop));
+    m_OnTop->setOnTop(Vorn::readSetting(SettingsCatalogue::TeamTelephonyAlwaysOnTop));
 }
 
 void BlfWindow::placeBeside(int left, int top, int right)
@@ -172,12 +175,14 @@ void BlfWindow::showWithoutFocus()
     show();
     if (isMinimized())
         showNormal();
-    // Nor does it cover a question the user is answering.
+    // Nor does it cover a question the user is answering, or any other dialog of the program.
     QWidget* active = QApplication::activeWindow();
     const bool dialogActive
         = QApplication::activeModalWidget() || (active && active != this && active->windowType() == Qt::Dialog);
-    if (!dialogActive)
+    if (!dialogActive && !m_OnTop->dialogShown())
         raise();
+    else
+        m_OnTop->raiseDialogs();
 }
 
 void BlfWindow::handleCloseWindowEvent()

@@ -30,6 +30,7 @@ class BlfContactsDragDropHandler;
 class BlfSelectionHandler;
 class CommunicationsWindowManager;
 class MenuHandler;
+class StaysBelowOwnDialogs;
 } // namespace Utils
 
 namespace QML {
@@ -109,6 +110,7 @@ private:
     Utils::BlfContactsDragDropHandler* m_DragDrop;
     Utils::BlfCallAlertHandler* m_AlertHandler;
     QPointer<Dialogs::TeamTelephonyCloseDialog> m_CloseDialog;
+    Utils::StaysBelowOwnDialogs* m_OnTop;
 };
 
 } // namespace QML

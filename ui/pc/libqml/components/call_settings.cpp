@@ -1,6 +1,7 @@
 #include "libqml/components/call_settings.h"
 
 #include "Utils/text/string_helper.h"
+#include "Utils/windowing/stays_below_own_dialogs.h"
 #include "Utils/windowing/window_manager.h"
 #include "libqml/components/call_settings_tab_detail.h"
 #include "libqml/components/call_settings_tab_detail_list.h"
@@ -47,6 +48,8 @@ CallSettings::CallSettings(SessionManagerBase* session, bool alwaysOnTop, QWidge
 {
     setResizable(false);
     setTitle(tr("Call Settings"));
+    // Team Telephony stays below it.
+    Utils::OwnDialogs::markAsDialog(this);
     buildTabs();
     setContextProperties();
     watchSupplementaryServices();

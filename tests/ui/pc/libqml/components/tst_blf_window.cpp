@@ -6,6 +6,7 @@
 #include "Providers/factory.h"
 #include "Utils/alerts/blf_call_alert_handler.h"
 #include "Utils/sounds/sounds_player.h"
+#include "Utils/windowing/stays_below_own_dialogs.h"
 #include "libqml/components/blf_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
@@ -24,6 +25,7 @@
 #include "vorn/settings/settings_catalogue.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QQuickItem>
@@ -75,6 +77,7 @@ private slots:
     void ringingLineBringsBackAClosedWindow();
     void ownRingerSilencesTheAlert();
     void ringingLineLeavesTheFocusAlone();
+    void staysBelowTheProgramsDialogs();
     void closeAsksFirst();
     void windowGrowsWithTheList();
 
@@ -295,6 +298,42 @@ void TestBlfWindow::ringingLineLeavesTheFocusAlone()
     QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&typing));
     QCOMPARE(typing.text(), QStringLiteral("abc"));
     QVERIFY(m_Window->isVisible());
+}
+
+// On top of other programs by default, it covered Save As, the preferences and the call settings,
+// and a ringing line raised it over them.
+void TestBlfWindow::staysBelowTheProgramsDialogs()
+{
+    Vorn::writeSetting(SettingsCatalogue::BringTeamTelephonyToFront, true);
+    open();
+    const auto onTop = [this] { return m_Window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    QVERIFY(onTop());
+
+    QDialog saveAs;
+    saveAs.show();
+    QTRY_VERIFY(!onTop());
+    // A window of the program that calls itself a dialog (the call settings).
+    QWidget callSettings;
+    Utils::OwnDialogs::markAsDialog(&callSettings);
+    callSettings.show();
+    saveAs.hide();
+    QCoreApplication::processEvents();
+    QVERIFY(!onTop());
+
+    // A line rings meanwhile: shown, still below the dialog.
+    QSignalSpy alerts(m_Window->alertHandler(), &Utils::BlfCallAlertHandler::blfAlert);
+    QVERIFY(m_Sim.service->busyLamp().setLineState(User, 1, BlfDomain::Ringing));
+    QTRY_VERIFY(!alerts.isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(m_Window->isVisible());
+    QVERIFY(!onTop());
+
+    // The dialogs gone, it is on top again; with the user's choice off it stays an ordinary window.
+    callSettings.hide();
+    QTRY_VERIFY(onTop());
+    Vorn::writeSetting(SettingsCatalogue::TeamTelephonyAlwaysOnTop, false);
+    m_Window->applySettings();
+    QVERIFY(!onTop());
 }
 
 void TestBlfWindow::closeAsksFirst()

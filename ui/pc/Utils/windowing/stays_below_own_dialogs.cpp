@@ -1,0 +1,96 @@
+#include "Utils/windowing/stays_below_own_dialogs.h"
+
+#include "Widgets/window.h"
+#include "os/window_activation.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace Utils {
+
+namespace OwnDialogs {
+
+namespace {
+
+const char* const DialogProperty = "zarnOwnDialog";
+
+} // namespace
+
+void markAsDialog(QWidget* window)
+{
+    if (window)
+        window->setProperty(DialogProperty, true);
+}
+
+bool isDialog(const QWidget* window)
+{
+    return window && window->isWindow()
+        && (qobject_cast<const QDialog*>(window) || qobject_cast<const Widgets::Window*>(window)
+            || window->property(DialogProperty).toBool());
+}
+
+QList<QWidget*> shown(const QWidget* except)
+{
+    QList<QWidget*> dialogs;
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != except && window->isVisible() && isDialog(window))
+            dialogs.append(window);
+    }
+    return dialogs;
+}
+
+} // namespace OwnDialogs
+
+StaysBelowOwnDialogs::StaysBelowOwnDialogs(QWidget* window)
+    : QObject(window)
+    , m_Window(window)
+{
+    qApp->installEventFilter(this);
+}
+
+void StaysBelowOwnDialogs::setOnTop(bool onTop)
+{
+    m_OnTop = onTop;
+    apply();
+}
+
+bool StaysBelowOwnDialogs::dialogShown() const
+{
+    return !OwnDialogs::shown(m_Window).isEmpty();
+}
+
+void StaysBelowOwnDialogs::raiseDialogs() const
+{
+    const QList<QWidget*> dialogs = OwnDialogs::shown(m_Window);
+    for (QWidget* dialog : dialogs)
+        dialog->raise();
+}
+
+bool StaysBelowOwnDialogs::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && !m_Scheduled && watched != m_Window) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Once the event is done: a dialog deleted while hidden is gone from the list by then.
+        if (widget && OwnDialogs::isDialog(widget)) {
+            m_Scheduled = true;
+            QTimer::singleShot(0, this, [this] {
+                m_Scheduled = false;
+                apply();
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StaysBelowOwnDialogs::apply()
+{
+    if (m_Window)
+        Os::WindowActivation::setStayOnTop(m_Window, m_OnTop && !dialogShown());
+}
+
+} // namespace Utils
