@@ -2,6 +2,7 @@
 // whether to watch, the share pane shows the presenter's desktop in the share's shape, the window
 // maximises while a share shows and comes back when it stops, the end of a share closes a window
 // that was the share alone, and the user's own share brings the toast.
+#include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/webcollab_sharing_notification.h"
@@ -23,6 +24,7 @@
 #include "vorn/webcollab/webcollab_controller.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QSignalSpy>
@@ -57,6 +59,7 @@ private slots:
     void stripAsksAndNoRefusesTheShare_data();
     void stripAsksAndNoRefusesTheShare();
     void invitationWindowIsWideEnoughToAnswer();
+    void invitationLeavesTheKeyboardAndComesWithAPopup();
     void groupShareNamesWhoPresents();
     void shareStartMaximisesAndStopRestores_data();
     void shareStartMaximisesAndStopRestores();
@@ -238,6 +241,34 @@ void TestCommunicationsWindowShare::invitationWindowIsWideEnoughToAnswer()
         const QRectF inScene = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
         QVERIFY2(QRectF(QPointF(0, 0), QSizeF(strip->size())).contains(inScene), qPrintable(name));
     }
+}
+
+// It opened behind other windows, or in front taking the keys the user was typing elsewhere. (The
+// test platform activates every window it shows, so only the way it is shown can be checked.)
+void TestCommunicationsWindowShare::invitationLeavesTheKeyboardAndComesWithAPopup()
+{
+    QLineEdit typing;
+    typing.show();
+    typing.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&typing));
+
+    CommunicationSession* session = offered(false);
+    QVERIFY(session);
+    QPointer<QML::CommunicationsWindow> window = windowOf(session);
+    QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    QPointer<QML::CommunicationNotification> popup;
+    QTRY_VERIFY(
+        (popup = qobject_cast<QML::CommunicationNotification*>(m_Rig->popups->findCommsNotification(session, 1))));
+    QVERIFY(QTest::qWaitForWindowExposed(popup.data()));
+    QQuickItem* message = SceneItems::named(popup->rootObject(), QStringLiteral("messageText"));
+    QVERIFY(message);
+    QCOMPARE(message->property("text").toString(), QStringLiteral("Click to open share"));
+
+    // The user clicks the popup: the invitation's window comes forward to be answered.
+    QTest::mouseClick(popup.data(), Qt::LeftButton, Qt::NoModifier, popup->rect().center());
+    QTRY_VERIFY(!popup);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window.data()));
+    QCOMPARE(session->getWebCollab()->getState(), int(WebcollabBase::ConfirmingJoin));
 }
 
 void TestCommunicationsWindowShare::groupShareNamesWhoPresents()

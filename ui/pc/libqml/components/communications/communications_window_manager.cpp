@@ -94,7 +94,7 @@ bool CommunicationsWindowManager::Initialize(
         ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::sessionCreated, this,
             &CommunicationsWindowManager::sessionCreated);
         ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::sessionReady, this,
-            &CommunicationsWindowManager::showCommsWindow);
+            &CommunicationsWindowManager::onSessionReady);
         ZU_CONNECT(controller, &Vorn::Controllers::CommsSessionController::failedToAddContacts, m_ChatHelper,
             &WindowManagerChatHelper::failedToAddContacts);
     }

@@ -103,6 +103,8 @@ public slots:
         Vorn::Controllers::CommunicationSession* session, uint oldState, uint newState, bool incoming);
     void createCommsWindow(Vorn::Controllers::CommunicationSession* session);
     void showCommsWindow(Vorn::Controllers::CommunicationSession* session);
+    // A communication ready to show: shown and activated, but a share invitation without the keyboard.
+    void onSessionReady(Vorn::Controllers::CommunicationSession* session);
     void onAssociatedFirstCallChanged();
     void comWindowDestroyed();
     void addParticipant(Vorn::Controllers::CommunicationSession* session, const QString& uri, int contactId);

@@ -2,6 +2,7 @@
 #include "libqml/components/communications/communications_window_manager.h"
 
 #include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/window_manager_chat_helper.h"
 #include "libqml/utils/style.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -34,6 +35,23 @@ void CommunicationsWindowManager::onStyleChanged()
         return;
     }
     controller->setBackgroundColor(QML::Style::instance()->color(QStringLiteral("darkBackground")));
+}
+
+void CommunicationsWindowManager::onSessionReady(CommunicationSession* session)
+{
+    QML::CommunicationsWindow* window = getCommsWindow(session);
+    const Vorn::Webcollab::WebcollabBase* share = session ? session->getWebCollab() : nullptr;
+    const bool invitation = share && share->getState() == Vorn::Webcollab::WebcollabBase::ConfirmingJoin
+        && !session->callActive() && !session->chatActive();
+    if (!window || !invitation) {
+        showCommsWindow(session);
+        return;
+    }
+    // An invitation comes while the user may be typing elsewhere: its window shows without the
+    // keyboard, and a popup, which the desktop keeps in front, says it is there.
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->show();
+    m_ChatHelper->showShareNotification(session, m_Notifications, window);
 }
 
 void CommunicationsWindowManager::updateShareNotifications(

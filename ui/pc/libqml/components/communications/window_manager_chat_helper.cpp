@@ -26,6 +26,7 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/settings/settings_catalogue.h"
+#include "vorn/webcollab/webcollab_base.h"
 #include "vorn/webcollab/webcollab_controller_base.h"
 #include "zu/core/logging/logging.h"
 
@@ -216,6 +217,30 @@ void WindowManagerChatHelper::showChatNotification(
     ZU_CONNECT(chat, &ChatInterface::closed, popup, &QWidget::close);
     ZU_CONNECT(chat, &ChatInterface::authorizationFailed, this, &WindowManagerChatHelper::handleAuthFailError,
         Qt::UniqueConnection);
+}
+
+void WindowManagerChatHelper::showShareNotification(
+    CommunicationSession* session, CommsPopupStack* notifications, QML::CommunicationsWindow* window)
+{
+    if (!session || !notifications || !window)
+        return;
+    // The chat popup says "Click to open share" for a one-to-one session with a share.
+    auto* popup
+        = qobject_cast<QML::CommunicationNotification*>(notifications->addCommsNotification(session, ChatPopup));
+    if (!popup)
+        return;
+    m_MessagePlayer->play();
+    ZU_CONNECT(popup, &QML::CommunicationNotification::chatNotificationAccepted, this,
+        &WindowManagerChatHelper::chatNotificationAccepted);
+    // Answered in the window (or over): the popup has nothing left to say.
+    if (Vorn::Webcollab::WebcollabBase* share = session->getWebCollab()) {
+        QPointer<QWidget> guarded(popup);
+        connect(share, &Vorn::Webcollab::WebcollabBase::stateChanged, popup, [guarded, share] {
+            if (guarded && share->getState() != Vorn::Webcollab::WebcollabBase::ConfirmingJoin)
+                guarded->close();
+        });
+    }
+    ZU_CONNECT(window, &QObject::destroyed, popup, &QWidget::close);
 }
 
 void WindowManagerChatHelper::showGuestNotification(CommunicationSession* session, CommsPopupStack* notifications,

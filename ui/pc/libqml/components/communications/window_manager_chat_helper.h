@@ -66,6 +66,10 @@ public:
     // The incoming-chat or file-offer popup of a session whose window is hidden.
     void showChatNotification(Vorn::Controllers::CommunicationSession* session, CommsPopupStack* notifications,
         QML::CommunicationsWindow* window);
+    // The popup of a desktop share the user is invited to watch, whose window shows without the
+    // keyboard: a click on it brings the window forward (chatAccepted).
+    void showShareNotification(Vorn::Controllers::CommunicationSession* session, CommsPopupStack* notifications,
+        QML::CommunicationsWindow* window);
     void showGuestNotification(Vorn::Controllers::CommunicationSession* session, CommsPopupStack* notifications,
         QML::CommunicationsWindow* window, const Vorn::Contacts::ContactPtr& contact);
     // A group has no file transfer: the window's page stops following the contact's transfers.
