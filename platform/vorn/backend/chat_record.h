@@ -24,6 +24,7 @@ struct ChatRecord
     QString ownerName; // the room owner's name
     QStringList participants; // the other parties' addresses
     bool offlineMessages = true; // messages to an offline party wait for it
+    QString reason; // an invitation's own words on why the user is asked in; may be empty
 };
 
 // One message of a chat. Its status is a set of Data::Message::Data::Status flags.

@@ -27,6 +27,8 @@ class ChatInterface : public QObject
     Q_PROPERTY(QString contactName READ getContactName CONSTANT)
     Q_PROPERTY(QString roomAddress READ getRoomAddress CONSTANT)
     Q_PROPERTY(QStringList typers READ typers NOTIFY typersChanged)
+    // What the invitation to the chat said, in the inviter's words (plain text); may be empty.
+    Q_PROPERTY(QString reason READ reason NOTIFY reasonChanged)
     // When the chat began, or when its last incoming message came.
     Q_PROPERTY(QDateTime timeStamp READ timeStamp NOTIFY timeStampChanged)
 
@@ -52,6 +54,7 @@ public:
     virtual void setHidden(bool hidden) = 0;
     virtual bool isRoomOwner() const = 0;
     virtual QString getSubject() const = 0;
+    virtual QString reason() const = 0;
     virtual QString getRoomOwnerName() const = 0;
     virtual QString getRoomAddress() const = 0;
     // The other party's name (one-to-one) or the room's.
@@ -85,6 +88,7 @@ public:
 
 signals:
     void subjectChanged();
+    void reasonChanged();
     void roomOwnerChanged();
     void kicked(const QString& kickerName);
     void roomNotExistentChanged();

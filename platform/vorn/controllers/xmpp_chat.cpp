@@ -28,6 +28,7 @@ XmppChat::XmppChat(
     const Backend::ChatRecord& record, Sessions::RequestChannel* requests, const QString& ownAddress, QObject* parent)
     : ChatInterface(parent)
     , m_Record(record)
+    , m_Reason(record.reason)
     , m_Requests(requests)
     , m_OwnAddress(ownAddress)
     , m_Model(new Models::ChatModel(this))
@@ -216,6 +217,10 @@ void XmppChat::apply(const Backend::ChatRecord& record)
         emit subjectChanged();
     if (owner != record.roomOwner || ownerName != record.ownerName)
         emit roomOwnerChanged();
+    if (!record.reason.isEmpty() && record.reason != m_Reason) {
+        m_Reason = record.reason;
+        emit reasonChanged();
+    }
 }
 
 Data XmppChat::toData(const Backend::ChatMessageRecord& message) const

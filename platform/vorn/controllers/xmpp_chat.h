@@ -47,6 +47,7 @@ public:
     void setHidden(bool hidden) override { m_Hidden = hidden; }
     bool isRoomOwner() const override { return m_Record.roomOwner; }
     QString getSubject() const override { return m_Record.subject; }
+    QString reason() const override { return m_Reason; }
     QString getRoomOwnerName() const override { return m_Record.ownerName; }
     QString getRoomAddress() const override { return m_Record.group ? m_Record.address : QString(); }
     QString getContactName() const override;
@@ -97,6 +98,8 @@ private:
     QString nextMessageId();
 
     Vorn::Backend::ChatRecord m_Record;
+    // Kept when later reports of the chat no longer carry the invitation.
+    QString m_Reason;
     QPointer<Vorn::Sessions::RequestChannel> m_Requests;
     QString m_OwnAddress;
     Vorn::Models::ChatModel* m_Model; // child

@@ -388,6 +388,28 @@ int ChatDomain::receiveRoomMessage(
     return 0;
 }
 
+int ChatDomain::inviteToRoom(
+    const QString& user, const QString& roomJid, const QString& roomName, const QString& inviter, const QString& reason)
+{
+    Account* data = account(user);
+    if (!data || roomJid.trimmed().isEmpty())
+        return 0;
+    for (const ChatRecord& chat : qAsConst(data->chats))
+        if (chat.group && chatAddressKey(chat.address) == chatAddressKey(roomJid))
+            return 0;
+    ChatRecord chat;
+    chat.session = host().communications().nextSessionId();
+    chat.group = true;
+    chat.address = roomJid.trimmed();
+    chat.name = roomName;
+    chat.incoming = true;
+    chat.participants << inviter;
+    chat.reason = reason;
+    data->chats.insert(chat.session, chat);
+    tell(accountUser(user), [chat](Connection* connection) { emit connection->chatChanged(chat); });
+    return chat.session;
+}
+
 bool ChatDomain::setTypers(const QString& user, int session, const QStringList& typers)
 {
     const Account* data = account(user);

@@ -89,6 +89,10 @@ public:
     // A message in a room the user is in, from one of its members; the chat's session.
     int receiveRoomMessage(const QString& user, const QString& roomJid, const QString& from, const QString& text,
         const QString& fromName = {});
+    // Someone invites the user into a room, with the invitation's own words; the group chat's
+    // session, 0 when the user is in that room already.
+    int inviteToRoom(const QString& user, const QString& roomJid, const QString& roomName, const QString& inviter,
+        const QString& reason = {});
     // Who types in the chat now (the other parties' addresses).
     bool setTypers(const QString& user, int session, const QStringList& typers);
     void setDelivery(const QString& user, const QString& address, Delivery delivery);

@@ -216,10 +216,10 @@ RoomsDomain::Room* RoomsDomain::room(const QString& jid)
     return it == m_Rooms.end() ? nullptr : &it.value();
 }
 
-bool RoomsDomain::trusts(const Room& room) const
+bool RoomsDomain::trustsRoomAt(const QString& roomJid) const
 {
     const QString service = m_Directory ? m_Directory->service() : QString();
-    return !service.isEmpty() && QXmppUtils::jidToDomain(room.jid).compare(service, Qt::CaseInsensitive) == 0;
+    return !service.isEmpty() && QXmppUtils::jidToDomain(roomJid).compare(service, Qt::CaseInsensitive) == 0;
 }
 
 QString RoomsDomain::lineId(const Room& room, const MucMessage& message) const

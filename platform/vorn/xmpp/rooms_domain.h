@@ -122,7 +122,8 @@ private:
     void setChatOpen(Room& room);
     Room* room(const QString& jid);
     // Whether the room's claims (occupants' addresses, archive ids) are believed: see above.
-    bool trusts(const Room& room) const;
+    bool trusts(const Room& room) const { return trustsRoomAt(room.jid); }
+    bool trustsRoomAt(const QString& roomJid) const;
     // The id a line of the room is kept under.
     QString lineId(const Room& room, const MucMessage& message) const;
 

@@ -35,7 +35,11 @@ void RoomsDomain::onInvitation(const MucInvitation& invitation)
     chat.address = invitation.room;
     chat.name = roomName(invitation.room);
     chat.incoming = true;
-    if (!invitation.inviter.isEmpty())
+    chat.reason = invitation.reason;
+    // A room passing an invitation on names the inviter; only a room of the own server's room
+    // service is believed, as for its occupants, so no other room can pass one off as a contact's.
+    const bool passedOn = sender == roomKey(invitation.room);
+    if (!invitation.inviter.isEmpty() && (!passedOn || trustsRoomAt(invitation.room)))
         chat.participants << invitation.inviter;
     emit connection().chatChanged(chat);
 }

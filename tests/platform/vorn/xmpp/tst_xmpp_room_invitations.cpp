@@ -160,6 +160,8 @@ void TestXmppRoomInvitations::invitationArrivesAsAGroupChat()
     QVERIFY(invitation.group);
     QVERIFY(invitation.incoming);
     QCOMPARE(invitation.participants, QStringList {inviter});
+    if (direct)
+        QCOMPARE(invitation.reason, QStringLiteral("Tea?"));
     QCOMPARE(chats.size(), 1);
 
     // Going in takes it up, with the password the invitation brought.
@@ -185,12 +187,14 @@ void TestXmppRoomInvitations::sessionTakesUpAnInvitation()
     QSignalSpy joined(ada.session->getXmppChatController(), &Vorn::Controllers::XmppChatController::roomJoined);
 
     // The invitation is an incoming group chat, the popup's; accepting it goes into the room.
-    QVERIFY(carol.rooms().addRoom(room)->sendInvitation(m_Server.jid(QStringLiteral("ada")), QString()));
+    QVERIFY(carol.rooms().addRoom(room)->sendInvitation(
+        m_Server.jid(QStringLiteral("ada")), QStringLiteral("Plans for the garden")));
     QTRY_COMPARE_WITH_TIMEOUT(created.size(), 1, XmppPeer::Timeout);
     QVERIFY(created.at(0).at(1).toBool());
     auto* session = created.at(0).at(0).value<Vorn::Controllers::CommunicationSession*>();
     QVERIFY(session->getChatInterface() && session->getChatInterface()->isGroupChat());
     QVERIFY(!session->getChatInterface()->isAccepted());
+    QCOMPARE(session->getChatInterface()->reason(), QStringLiteral("Plans for the garden"));
     QVERIFY(!carol.rooms().addRoom(room)->participants().contains(room + QStringLiteral("/ada")));
     session->acceptChat();
     QTRY_COMPARE_WITH_TIMEOUT(joined.size(), 1, XmppPeer::Timeout);

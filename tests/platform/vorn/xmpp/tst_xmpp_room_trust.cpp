@@ -48,6 +48,8 @@ private slots:
     void cleanup();
     void onlyTheOwnServersRoomsSayWhoSomeoneIs_data();
     void onlyTheOwnServersRoomsSayWhoSomeoneIs();
+    void onlyTheOwnServersRoomsSayWhoInvites_data() { onlyTheOwnServersRoomsSayWhoSomeoneIs_data(); }
+    void onlyTheOwnServersRoomsSayWhoInvites();
     void occupantCannotOverwriteEarlierLines();
     void historyUnderTheUsersNickIsSomeoneElses();
 
@@ -63,6 +65,7 @@ private:
 void TestXmppRoomTrust::initTestCase()
 {
     qRegisterMetaType<QList<OccupantRecord>>();
+    qRegisterMetaType<Vorn::Backend::ChatRecord>();
     QString error;
     QVERIFY2(m_Server.createAccount(QStringLiteral("ada"), AdaPassword, &error), qPrintable(error));
     QVERIFY2(m_Server.createAccount(QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
@@ -119,6 +122,31 @@ void TestXmppRoomTrust::onlyTheOwnServersRoomsSayWhoSomeoneIs()
     const QString carolAddress = believed ? carol.bareJid() : room + QStringLiteral("/carol");
     QVERIFY2(addresses.contains(carolAddress), qPrintable(addresses.join(QLatin1Char(' '))));
     QVERIFY(addresses.contains(m_Server.jid(QStringLiteral("ada"))));
+}
+
+void TestXmppRoomTrust::onlyTheOwnServersRoomsSayWhoInvites()
+{
+    QFETCH(QString, service);
+    QFETCH(bool, believed);
+    // A room passing an invitation on names the inviter: believed only where the user's own server
+    // vouches for the room, so no other server's room can pass one off as a contact's.
+    const QString room = QStringLiteral("front-door@") + service;
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QVERIFY2(carol.createRoom(room, QStringLiteral("carol"),
+                 {{QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone")}}, &error),
+        qPrintable(error));
+
+    auto ada = signIn();
+    QVERIFY(ada);
+    QSignalSpy chats(ada->connection.get(), &Vorn::Backend::Connection::chatChanged);
+    QVERIFY(carol.client().sendPacket(XmppTest::mediatedInvitationTo(room, m_Server.jid(QStringLiteral("ada")))));
+    QTRY_VERIFY_WITH_TIMEOUT(!chats.isEmpty(), XmppPeer::Timeout);
+    const auto invitation = chats.last().at(0).value<Vorn::Backend::ChatRecord>();
+    QCOMPARE(invitation.address, room);
+    QVERIFY(invitation.incoming);
+    QCOMPARE(invitation.participants, believed ? QStringList {carol.bareJid()} : QStringList());
 }
 
 void TestXmppRoomTrust::occupantCannotOverwriteEarlierLines()

@@ -56,6 +56,7 @@ private slots:
     void guestNeedsAName();
     void chatPopupSaysWhoAndWhen();
     void fileOfferSaysSo();
+    void invitationSaysWhyInItsOwnWords();
     void unknownTypeMakesNoPopup();
     void sharingToastGoesByItself();
 
@@ -268,6 +269,32 @@ void TestCommunicationNotification::chatPopupSaysWhoAndWhen()
     QTRY_COMPARE(chat->getChatModel()->rowCount(), 2);
     QVERIFY(chat->timeStamp() >= first);
     QCOMPARE(item(QStringLiteral("secondText"))->property("text").toString(), formatted(chat->timeStamp()));
+}
+
+// A room's invitation carries the inviter's words; they show as they are, never as markup.
+void TestCommunicationNotification::invitationSaysWhyInItsOwnWords()
+{
+    m_Sim.load(SimFixtures::oneAccount("\"calls\": {}"));
+    m_Sim.signIn(User, QStringLiteral("p"));
+    Vorn::Controllers::CommsSessionController* controller = m_Sim.session->getCommsSessionController();
+    const QString words = QStringLiteral("Budget <b>review</b> at 3");
+    const int id = m_Sim.service->chat().inviteToRoom(User, QStringLiteral("budget@rooms.example.net"),
+        QStringLiteral("Budget"), QStringLiteral("ada@example.net"), words);
+    QVERIFY(id > 0);
+    CommunicationSession* session = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        session = controller->findSession(id);
+        return session && session->getChatInterface();
+    }));
+    QCOMPARE(session->getChatInterface()->reason(), words);
+    QVERIFY(show(session, Popup::ChatNotification));
+    QQuickItem* message = item(QStringLiteral("messageText"));
+    QCOMPARE(message->property("text").toString(), words);
+    QCOMPARE(message->property("textFormat").toInt(), int(Qt::PlainText));
+    // Asked again into the room it is already in: no second invitation.
+    QCOMPARE(m_Sim.service->chat().inviteToRoom(User, QStringLiteral("budget@rooms.example.net"),
+                 QStringLiteral("Budget"), QStringLiteral("bert@example.net"), QStringLiteral("again")),
+        0);
 }
 
 void TestCommunicationNotification::fileOfferSaysSo()

@@ -46,6 +46,8 @@ CommunicationNotification {
         text: {
             if (popup.fileOffer)
                 return qsTr("Incoming file transfer")
+            if (popup.chat !== null && popup.chat.reason !== "")
+                return popup.chat.reason
             if (!popup.group && popup.session !== null && popup.session.webcollab)
                 return qsTr("Click to open share")
             return ""
