@@ -2,15 +2,22 @@
 // a stanza from the server does, timed from its first read until the client reports the message
 // or its stanza gate refuses the stanza and closes the stream: once through the program's client as
 // it reads its socket (the stanza gate, then QXmpp's parser), once handed to QXmpp's parser read by
-// read as QXmpp reads a socket by itself. Two shapes: a message whose body is one long text (as a
-// picture's data is) and one with many small elements. Each is timed five times; the medians are
-// printed as a table, with the stanza's elements and what the client made of it ("parsed", or
-// "refused" over the gate's bounds). The program fails when the client takes more than the budget
-// for a stanza of 1 MiB, when a stanza is neither reported nor refused, or when the time of those
-// parsed grows faster than the stanza (more than three times linear from 64 KiB to the largest).
+// read as QXmpp reads a socket by itself. Four shapes: a message whose body is one long text (as a
+// picture's data is), one with many small elements, and both again inside an extension's elements
+// as deep as the gate allows. Each is timed five times; the medians are printed as a table, with
+// the stanza's elements, its weight (StanzaScanner::unitWeight) and what the client made of it
+// ("parsed", or "refused" over the gate's bounds). A second table times the heaviest stanzas the
+// gate lets through, text or small elements at depths from 1 to the deepest allowed, each as
+// large as the gate's limits allow. The program fails when the client takes more than the budget
+// for a stanza of 1 MiB or for any of the heaviest, when a stanza is neither reported nor refused,
+// or when the time of those parsed grows faster than the stanza (more than three times linear
+// from 64 KiB to the largest). The budget is of the processor time the client takes (the wall
+// time is shown too: on a loaded machine it holds the wait for a processor). Once QXmpp alone took over two seconds for
+// a shape, its larger sizes show -1 there.
 
 #include "vorn/xmpp/client.h"
 #include "vorn/xmpp/stanza_gate.h"
+#include "vorn/xmpp/stanza_scanner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,14 +36,16 @@ namespace {
 constexpr int ReadBytes = 16 * 1024;
 constexpr int Runs = 5;
 constexpr double BudgetMs = 100;
+constexpr double AloneSecondsAtMost = 2;
 const QByteArray StreamOpening = "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
                                  "xmlns:stream='http://etherx.jabber.org/streams' from='localhost' id='b1' "
                                  "version='1.0'>";
 
-// A message of exactly size bytes whose content repeats piece.
-QByteArray stanza(int size, const QByteArray& piece, const QByteArray& close)
+// A message of exactly size bytes whose content repeats piece, after opening (inside the message).
+QByteArray stanza(int size, const QByteArray& piece, const QByteArray& close, const QByteArray& opening = {})
 {
-    const QByteArray open = "<message from='bob@localhost/desk' to='alice@localhost/zarn' type='chat' id='m1'>";
+    const QByteArray open
+        = "<message from='bob@localhost/desk' to='alice@localhost/zarn' type='chat' id='m1'>" + opening;
     QByteArray text = open;
     const int room = size - open.size() - close.size();
     text += piece.repeated(room / piece.size());
@@ -56,7 +66,28 @@ struct Timing
 {
     double ms = 0;
     Outcome outcome = Outcome::Lost;
+    // The processor time the client's thread took: on a machine others load, what the stanza
+    // costs without the wait for a processor.
+    double cpuMs = 0;
 };
+
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The weight the gate gives the stanza: each byte counted once for each element it sits in.
+double weightMiBOf(const QByteArray& text)
+{
+    Vorn::Xmpp::StanzaScanner scanner(1LL << 40, 1 << 20, 1 << 30, 1LL << 40);
+    const QByteArray stream = StreamOpening + text;
+    qint64 boundary = -1;
+    // Up to the stanza's last byte, which ends it and weighs 1.
+    scanner.scan(stream.constData(), stream.size() - 1, &boundary);
+    return (scanner.unitWeight() + 1) / 1048576.0;
+}
 
 int elementsOf(const QByteArray& text)
 {
@@ -93,13 +124,15 @@ public:
         const int messages = m_Messages;
         const int refusals = m_Refusals;
         QElapsedTimer timer;
+        const double cpuStart = threadCpuMs();
         timer.start();
         for (int at = 0; at < text.size(); at += ReadBytes)
             deliver(text.mid(at, ReadBytes));
         const double ms = timer.nsecsElapsed() / 1e6;
+        const double cpuMs = threadCpuMs() - cpuStart;
         if (m_Messages == messages + 1 && m_Refusals == refusals)
-            return {ms, Outcome::Parsed};
-        return {ms, m_Refusals == refusals + 1 && m_Messages == messages ? Outcome::Refused : Outcome::Lost};
+            return {ms, Outcome::Parsed, cpuMs};
+        return {ms, m_Refusals == refusals + 1 && m_Messages == messages ? Outcome::Refused : Outcome::Lost, cpuMs};
     }
 
     // The gate reads nothing more of a stream it closed.
@@ -118,6 +151,7 @@ Timing median(bool throughGate, const QByteArray& text)
 {
     std::unique_ptr<Reader> reader;
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     Outcome outcome = Outcome::Lost;
     for (int run = 0; run < Runs; ++run) {
         if (!reader || reader->closed())
@@ -127,9 +161,42 @@ Timing median(bool throughGate, const QByteArray& text)
             return {};
         outcome = timing.outcome;
         times.push_back(timing.ms);
+        cpuTimes.push_back(timing.cpuMs);
     }
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], outcome};
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    return {times[times.size() / 2], outcome, cpuTimes[cpuTimes.size() / 2]};
+}
+
+const QByteArray Text = "QUJDRA==";
+const QByteArray Elements = "<z><y a='1'>ab</y></z>";
+
+// A message of size bytes with piece repeated inside elements of an extension, the piece's bytes
+// (or its outer elements) depth deep, the message counted as 1.
+QByteArray nested(int size, const QByteArray& piece, int depth)
+{
+    const int levels = depth - (piece == Elements ? 3 : 1);
+    if (levels < 1)
+        return stanza(size, piece, "<body>hi</body></message>");
+    const QByteArray opening = "<x xmlns='urn:zarn:bench'>" + QByteArray("<x>").repeated(levels - 1);
+    return stanza(size, piece, QByteArray("</x>").repeated(levels) + "<body>hi</body></message>", opening);
+}
+
+// The largest such message the gate lets through.
+QByteArray heaviest(const QByteArray& piece, int depth)
+{
+    using Vorn::Xmpp::StanzaGate;
+    using Vorn::Xmpp::StanzaScanner;
+    int size = int(StanzaGate::MaxStanzaBytes);
+    for (;; size -= std::max(1, size / 100)) {
+        const QByteArray text = nested(size, piece, depth);
+        StanzaScanner scanner(StanzaGate::MaxStanzaBytes, StanzaGate::MaxDepth, StanzaGate::MaxStanzaElements,
+            StanzaGate::MaxStanzaWeight);
+        const QByteArray stream = StreamOpening + text;
+        qint64 boundary = -1;
+        if (scanner.scan(stream.constData(), stream.size(), &boundary) == StanzaScanner::Fine)
+            return text;
+    }
 }
 
 } // namespace
@@ -137,33 +204,42 @@ Timing median(bool throughGate, const QByteArray& text)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     struct Shape
     {
         const char* name;
         std::function<QByteArray(int)> make;
     };
+    // Elements of an extension QXmpp does not know, each inside the one before, down to where the
+    // piece's own elements still fit under the gate's depth limit.
     const std::vector<Shape> shapes = {
         {"long_text", [](int size) { return stanza(size, "QUJDRA==", "</message>"); }},
         {"many_elements",
             [](int size) {
                 return stanza(size, "<x xmlns='urn:zarn:bench'><y a='1'>ab</y></x>", "<body>hi</body></message>");
             }},
+        {"nested_text", [](int size) { return nested(size, Text, Vorn::Xmpp::StanzaGate::MaxDepth); }},
+        {"nested_elements", [](int size) { return nested(size, Elements, Vorn::Xmpp::StanzaGate::MaxDepth); }},
     };
     bool withinBudget = true;
     std::printf("bench_xmpp_stanza: reads of %d bytes, median of %d runs\n", ReadBytes, Runs);
-    std::printf("bench_xmpp_stanza: %-14s %8s %9s %8s %12s %16s %18s\n", "shape", "KiB", "elements", "client",
-        "client_ms", "qxmpp_alone_ms", "client_us_per_KiB");
+    std::printf("bench_xmpp_stanza: %-15s %8s %9s %10s %8s %12s %13s %16s %18s\n", "shape", "KiB", "elements",
+        "weight_MiB", "client", "client_ms", "client_cpu_ms", "qxmpp_alone_ms", "client_us_per_KiB");
     for (const Shape& shape : shapes) {
         double first = -1;
         double largest = -1;
         int largestKiB = 0;
         Timing last;
+        // QXmpp alone takes minutes for the largest nested stanzas; it is timed while it takes seconds.
+        bool timeAlone = true;
         for (int kib = 64; kib <= 1024; kib *= 2) {
             const QByteArray text = shape.make(kib * 1024);
             const Timing client = median(true, text);
-            const Timing alone = median(false, text);
-            std::printf("bench_xmpp_stanza: %-14s %8d %9d %8s %12.2f %16.2f %18.2f\n", shape.name, kib,
-                elementsOf(text), nameOf(client.outcome), client.ms, alone.ms, client.ms * 1000 / kib);
+            const Timing alone = timeAlone ? median(false, text) : Timing {-1, Outcome::Parsed};
+            timeAlone = timeAlone && alone.ms < AloneSecondsAtMost * 1000;
+            std::printf("bench_xmpp_stanza: %-15s %8d %9d %10.2f %8s %12.2f %13.2f %16.2f %18.2f\n", shape.name, kib,
+                elementsOf(text), weightMiBOf(text), nameOf(client.outcome), client.ms, client.cpuMs, alone.ms,
+                client.ms * 1000 / kib);
             if (client.outcome == Outcome::Parsed) {
                 if (kib == 64)
                     first = client.ms;
@@ -180,9 +256,24 @@ int main(int argc, char** argv)
                 largestKiB, growth, largestKiB / 64);
             withinBudget = withinBudget && growth <= 3 * (largestKiB / 64);
         }
-        withinBudget = withinBudget && last.ms <= BudgetMs;
+        withinBudget = withinBudget && last.cpuMs <= BudgetMs;
     }
-    std::printf("bench_xmpp_stanza: budget_ms=%.0f for 1 MiB, linear growth: %s\n", BudgetMs,
-        withinBudget ? "met" : "EXCEEDED");
+    std::printf("bench_xmpp_stanza: the heaviest stanzas allowed\n");
+    std::printf("bench_xmpp_stanza: %-15s %8s %8s %9s %10s %8s %12s %13s\n", "shape", "depth", "KiB", "elements",
+        "weight_MiB", "client", "client_ms", "client_cpu_ms");
+    for (const auto& [name, piece] : {std::make_pair("text", Text), std::make_pair("elements", Elements)}) {
+        for (const int depth : {1, 2, 4, 8, 16, Vorn::Xmpp::StanzaGate::MaxDepth}) {
+            if (piece == Elements && depth < 3)
+                continue;
+            const QByteArray text = heaviest(piece, depth);
+            const Timing client = median(true, text);
+            std::printf("bench_xmpp_stanza: %-15s %8d %8d %9d %10.2f %8s %12.2f %13.2f\n", name, depth,
+                int(text.size() / 1024), elementsOf(text), weightMiBOf(text), nameOf(client.outcome), client.ms,
+                client.cpuMs);
+            withinBudget = withinBudget && client.outcome == Outcome::Parsed && client.cpuMs <= BudgetMs;
+        }
+    }
+    std::printf("bench_xmpp_stanza: budget_ms=%.0f of processor time for 1 MiB and the heaviest, linear growth: %s\n",
+        BudgetMs, withinBudget ? "met" : "EXCEEDED");
     return withinBudget ? 0 : 1;
 }

@@ -51,6 +51,8 @@ const char* reasonOf(StanzaScanner::Verdict verdict)
         return "elements nested too deep";
     case StanzaScanner::TooMany:
         return "a stanza of too many elements";
+    case StanzaScanner::TooHeavy:
+        return "a stanza too large for the depth of its elements";
     default:
         return "a document type declaration";
     }
@@ -62,7 +64,7 @@ StanzaGate::StanzaGate(QXmppStream* stream, QObject* parent)
     : QObject(parent)
     , m_Stream(stream)
     , m_Socket(stream ? (stream->*SocketAccess::of)() : nullptr)
-    , m_Scanner(MaxStanzaBytes, MaxDepth, MaxStanzaElements)
+    , m_Scanner(MaxStanzaBytes, MaxDepth, MaxStanzaElements, MaxStanzaWeight)
 {
     if (!m_Socket)
         return;

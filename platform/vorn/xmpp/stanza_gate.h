@@ -17,8 +17,9 @@ namespace Xmpp {
 // again at each, in time that grows with the square of its size. The gate takes the socket's reads
 // over and hands the parser only whole units (StanzaScanner), each parsed once.
 //
-// A unit over MaxStanzaBytes or of more than MaxStanzaElements elements, elements nested deeper
-// than MaxDepth or a document type declaration closes the stream with a stream error
+// A unit over MaxStanzaBytes, of more than MaxStanzaElements elements or weighing more than
+// MaxStanzaWeight, elements nested deeper than MaxDepth or a document type declaration closes the
+// stream with a stream error
 // (policy-violation, or restricted-xml), logged with the sender and the id the unit's start tag
 // names; the gate reads nothing more of that stream. The client sees its stream end as any other end.
 class StanzaGate : public QObject
@@ -26,15 +27,44 @@ class StanzaGate : public QObject
     Q_OBJECT
 public:
     static constexpr qint64 MaxStanzaBytes = 1024 * 1024;
-    static constexpr int MaxDepth = 64;
+    // The deepest element of what servers and contacts send, the stanza counted as 1:
+    //   chat message body                                    message > body                      2
+    //   formatted message (XHTML-IM)                         message > html > body > p > span   5+
+    //   carbon copy, archive result                          message > result > forwarded >
+    //                                                          message > body                    5
+    //   the same of a room message                           ... message > x > item > actor      7
+    //   a forwarded message archived, formatted              ... forwarded > message > html >
+    //                                                          body > p                          9+
+    //   room presence                                        presence > x > item > actor         4
+    //   pubsub event (location, tune)                        message > event > items > item >
+    //                                                          geoloc > lat                      6
+    //   vCard in pubsub, or echoed in an error               iq > pubsub > items > item >
+    //                                                          vcard > adr > locality > text     8
+    //   data form with items, publish options, command       iq > query > x > item > field >
+    //                                                          value (or field > media > uri)    6
+    //   Jingle                                               iq > jingle > content >
+    //                                                          description > payload-type >
+    //                                                          parameter                         6
+    //   stream features                                      features > mechanisms > mechanism   3
+    // 32 leaves over 20 levels of formatting inside the deepest.
+    static constexpr int MaxDepth = 32;
     // QXmpp builds a document node for each element, attribute and text, and copies each element
     // of an extension it does not know together with its subtree's text: the 46,600 small elements
-    // that fit in 1 MiB take near 300 ms. What a server sends stays well below the bound: a roster
-    // of 10,000 contacts each in two groups has 30,002 elements (and with real addresses is over
-    // 1 MiB already), a room directory page of 1 MiB some 16,000; a vCard, a room's configuration
-    // form or an archive page (each archived message comes as a stanza of its own) has dozens to
-    // hundreds.
-    static constexpr int MaxStanzaElements = 40000;
+    // that fit in 1 MiB take near 300 ms. The weight limit below holds a stanza to about as many
+    // as this bound (each element weighs at least 64 and its bytes); a room directory page of
+    // 1 MiB has some 16,000, a roster of 4,000 contacts each in a group 8,000; a vCard, a room's
+    // configuration form or an archive page (each archived message comes as a stanza of its own)
+    // has dozens to hundreds.
+    static constexpr int MaxStanzaElements = 30000;
+    // QXmpp writes out each element of an extension it does not know with all it holds, so the
+    // same bytes nested deeper cost more: 1 MiB of text 31 elements deep took 2.5 s, 64 KiB of
+    // small elements as deep 400 ms. Weighed by depth (StanzaScanner::unitWeight), a message with
+    // a body of 1 MiB weighs 2 MiB, the limit, and the heaviest stanzas allowed take 40 to 120 ms
+    // of processor time (bench_xmpp_stanza). Everything a server sends under its usual stanza
+    // limit (256 KiB) passes unless its bulk sits 8 or more elements deep; a vCard's photo
+    // (4 deep) passes up to some 500 KiB, an archived message (5 deep) up to 400 KiB, a roster
+    // with one group a contact up to some 450 KiB (4,000 contacts).
+    static constexpr qint64 MaxStanzaWeight = 2 * MaxStanzaBytes;
 
     // Takes over the reads of the stream's socket, for the stream's life.
     StanzaGate(QXmppStream* stream, QObject* parent);

@@ -19,10 +19,11 @@ bool isBlank(char c)
 
 } // namespace
 
-StanzaScanner::StanzaScanner(qint64 maxUnitBytes, int maxDepth, int maxUnitElements)
+StanzaScanner::StanzaScanner(qint64 maxUnitBytes, int maxDepth, int maxUnitElements, qint64 maxUnitWeight)
     : m_MaxUnitBytes(maxUnitBytes)
     , m_MaxDepth(maxDepth)
     , m_MaxUnitElements(maxUnitElements)
+    , m_MaxUnitWeight(maxUnitWeight)
 {
 }
 
@@ -31,6 +32,7 @@ void StanzaScanner::reset()
     m_State = Text;
     m_Depth = 0;
     m_UnitBytes = 0;
+    m_UnitWeight = 0;
     m_UnitElements = 0;
     m_UnitStarted = false;
     m_UnitEnded = false;
@@ -53,12 +55,14 @@ StanzaScanner::Verdict StanzaScanner::scan(const char* data, qint64 size, qint64
             const char* const stop = static_cast<const char*>(std::memchr(p, wanted, size_t(end - p)));
             const char* const to = stop ? stop : end;
             m_UnitBytes += to - p;
+            m_UnitWeight += (to - p) * byteWeight();
             p = to;
             if (!stop)
                 break;
         }
         const char c = *p++;
         ++m_UnitBytes;
+        m_UnitWeight += byteWeight();
         m_UnitEnded = false;
         switch (m_State) {
         case Text:
@@ -165,18 +169,26 @@ StanzaScanner::Verdict StanzaScanner::scan(const char* data, qint64 size, qint64
         if (m_UnitEnded && m_Verdict == Fine)
             *boundary = p - data;
     }
-    if (m_Verdict == Fine && m_UnitBytes > m_MaxUnitBytes)
-        fail(TooLarge);
+    if (m_Verdict == Fine)
+        withinLimits();
     return m_Verdict;
+}
+
+bool StanzaScanner::withinLimits()
+{
+    if (m_UnitBytes > m_MaxUnitBytes)
+        fail(TooLarge);
+    else if (m_UnitWeight > m_MaxUnitWeight)
+        fail(TooHeavy);
+    return m_Verdict == Fine;
 }
 
 void StanzaScanner::endUnit()
 {
-    if (m_UnitBytes > m_MaxUnitBytes) {
-        fail(TooLarge);
+    if (!withinLimits())
         return;
-    }
     m_UnitBytes = 0;
+    m_UnitWeight = 0;
     m_UnitElements = 0;
     m_UnitStarted = false;
     m_UnitEnded = true;
@@ -193,7 +205,7 @@ void StanzaScanner::onStartTag()
     // The stream's own element does not count.
     if (++m_Depth > m_MaxDepth + 1)
         fail(TooDeep);
-    countElement();
+    countElement(m_Depth - 1);
 }
 
 void StanzaScanner::onEndTag()
@@ -208,13 +220,14 @@ void StanzaScanner::onEndTag()
 void StanzaScanner::onEmptyTag()
 {
     m_State = Text;
-    countElement();
+    countElement(m_Depth);
     if (m_Depth <= 1 && m_Verdict == Fine)
         endUnit();
 }
 
-void StanzaScanner::countElement()
+void StanzaScanner::countElement(int depth)
 {
+    m_UnitWeight += qint64(ElementWeight) * depth;
     if (m_Verdict == Fine && ++m_UnitElements > m_MaxUnitElements)
         fail(TooMany);
 }

@@ -20,10 +20,11 @@ public:
         TooLarge, // a unit longer than its limit
         TooDeep, // elements nested deeper than the limit
         TooMany, // a unit of more elements than its limit
+        TooHeavy, // a unit weighing more than its limit (unitWeight)
         Malformed, // a document type declaration
     };
 
-    StanzaScanner(qint64 maxUnitBytes, int maxDepth, int maxUnitElements);
+    StanzaScanner(qint64 maxUnitBytes, int maxDepth, int maxUnitElements, qint64 maxUnitWeight);
 
     // Forgets what was scanned: a new stream.
     void reset();
@@ -35,6 +36,13 @@ public:
     Verdict verdict() const { return m_Verdict; }
     // The bytes of the unit under way (0 between units).
     qint64 unitBytes() const { return m_UnitBytes; }
+    // What the unit under way weighs: each of its bytes once for each of the unit's elements it
+    // sits in (the sum of the sizes of all its elements), and each element ElementWeight more for
+    // each element it sits in and itself. QXmpp writes out the subtree of every element of an
+    // extension it does not know, so parsing a unit takes time in proportion to its weight rather
+    // than its size; copying an element costs about as much as ElementWeight bytes of text.
+    qint64 unitWeight() const { return m_UnitWeight; }
+    static constexpr int ElementWeight = 32;
     int depth() const { return m_Depth; }
 
 private:
@@ -58,15 +66,22 @@ private:
     void onStartTag();
     void onEndTag();
     void onEmptyTag();
-    void countElement();
+    // Counts an element that sits depth deep in its unit (the unit's own element 1).
+    void countElement(int depth);
+    // What a byte read now weighs: the number of the unit's elements it sits in, at least 1.
+    int byteWeight() const { return m_Depth > 2 ? m_Depth - 1 : 1; }
+    // The unit's size and weight within their limits.
+    bool withinLimits();
     void fail(Verdict verdict);
 
     const qint64 m_MaxUnitBytes;
     const int m_MaxDepth;
     const int m_MaxUnitElements;
+    const qint64 m_MaxUnitWeight;
     State m_State = Text;
     int m_Depth = 0;
     qint64 m_UnitBytes = 0;
+    qint64 m_UnitWeight = 0;
     int m_UnitElements = 0;
     bool m_UnitStarted = false; // a unit under way has more than blanks
     bool m_UnitEnded = false;

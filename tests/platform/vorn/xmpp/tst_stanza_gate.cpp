@@ -90,6 +90,29 @@ QXmppConfiguration loopbackConfiguration(quint16 port)
     return configuration;
 }
 
+// A message from bob of the given weight (or up to the depth less), its text inside elements as
+// deep as allowed.
+QByteArray heavy(qint64 weight)
+{
+    const int levels = StanzaGate::MaxDepth - 2;
+    const QByteArray open = "<message from='bob@example.test/desk' type='chat' id='big'><x xmlns='urn:zarn:test'>"
+        + QByteArray("<x>").repeated(levels - 1);
+    const QByteArray close = QByteArray("</x>").repeated(levels) + "<body>deep</body></message>";
+    // The tags' weight, from the scanner, so that the text's makes up the rest.
+    StanzaScanner scanner(
+        StanzaGate::MaxStanzaBytes, StanzaGate::MaxDepth, StanzaGate::MaxStanzaElements, StanzaGate::MaxStanzaWeight);
+    qint64 boundary = -1;
+    const QByteArray tags = StreamOpening + open + close;
+    scanner.scan(tags.constData(), tags.size() - 1, &boundary);
+    const qint64 textWeight = weight - scanner.unitWeight() - 1;
+    // Each byte of the text sits inside the message and all its x elements.
+    const int perByte = levels + 1;
+    return open + QByteArray(int(textWeight / perByte), 'Q') + close;
+}
+
+// The weight limit of the scanner's table.
+const int Weight = 450;
+
 } // namespace
 
 class TestStanzaGate : public QObject
@@ -102,7 +125,10 @@ private slots:
     void scannerRefuses();
     void unitsArriveWholeWhateverTheReads_data();
     void unitsArriveWholeWhateverTheReads();
-    void aStanzaOfAsManyElementsAsAllowedArrives();
+    void gateLimitsAgree_data();
+    void gateLimitsAgree();
+    void theLargestStanzasAllowedArrive_data();
+    void theLargestStanzasAllowedArrive();
     void refusedUnitEndsTheStream_data();
     void refusedUnitEndsTheStream();
 };
@@ -135,7 +161,7 @@ void TestStanzaGate::scannerFindsUnitEnds()
     QFETCH(QByteArray, stream);
     QFETCH(QList<int>, ends);
     // Byte by byte, every end is found where it is.
-    StanzaScanner scanner(1 << 20, 64, 1000);
+    StanzaScanner scanner(1 << 20, 64, 1000, 1 << 24);
     QList<int> found;
     for (int at = 0; at < stream.size(); ++at) {
         qint64 boundary = -1;
@@ -157,7 +183,7 @@ void TestStanzaGate::scannerRefuses_data()
     QTest::addColumn<int>("verdict");
 
     const QByteArray open = "<stream:stream>";
-    // Limits of 100 bytes, a depth of 3 and 5 elements below.
+    // Limits of 100 bytes, a depth of 3, 5 elements and a weight of 450 below.
     QTest::newRow("a unit of exactly the limit")
         << open + "<a>" + QByteArray(100 - 7, 'x') + "</a>" << int(StanzaScanner::Fine);
     QTest::newRow("one byte over, complete")
@@ -181,6 +207,29 @@ void TestStanzaGate::scannerRefuses_data()
     QTest::newRow("each unit counts its own")
         << open + "<a><b/><c/><d/><e/></a><a><b/><c/><d/><e/></a>" + "<a/>" + "<a/>" + "<a/>" + "<a/>" + "<a/>" + "<a/>"
         << int(StanzaScanner::Fine);
+    // Three deep around n bytes of text: the start tags weigh 1, 1 and 2 a byte, the text and
+    // the first end tag 3, the others 2 and 1, the elements E (ElementWeight) times 1, 2 and 3:
+    // 36 + 6E + 3n.
+    const int e = StanzaScanner::ElementWeight;
+    const auto threeDeep = [&open](int n) { return open + "<a><b><c>" + QByteArray(n, 'x') + "</c></b></a>"; };
+    const int threeDeepAtLimit = (Weight - 36 - 6 * e) / 3;
+    QTest::newRow("weighing exactly the limit") << threeDeep(threeDeepAtLimit) << int(StanzaScanner::Fine);
+    QTest::newRow("one byte too heavy") << threeDeep(threeDeepAtLimit + 1) << int(StanzaScanner::TooHeavy);
+    QTest::newRow("too heavy, never ending")
+        << open + "<a><b><c>" + QByteArray(threeDeepAtLimit + 9, 'x') << int(StanzaScanner::TooHeavy);
+    // With three empty elements inside b: their bytes and n more weigh 2 each, the tags of a and
+    // b 14, the elements E times 1, 2 and three times 3: 42 + 12E + 2n.
+    const auto emptyInside = [&open](int n) { return open + "<a><b><c/><c/><c/>" + QByteArray(n, 'x') + "</b></a>"; };
+    const int emptyInsideAtLimit = (Weight - 42 - 12 * e) / 2;
+    QTest::newRow("empty elements, exactly the limit") << emptyInside(emptyInsideAtLimit) << int(StanzaScanner::Fine);
+    QTest::newRow("empty elements, one byte too heavy")
+        << emptyInside(emptyInsideAtLimit + 1) << int(StanzaScanner::TooHeavy);
+    QTest::newRow("the same bytes less deep are light")
+        << open + "<a>" + QByteArray(93, 'x') + "</a>" << int(StanzaScanner::Fine);
+    const QByteArray overHalf = threeDeep(threeDeepAtLimit - 20);
+    QTest::newRow("each unit weighs its own") << overHalf + overHalf.mid(open.size()) << int(StanzaScanner::Fine);
+    QTest::newRow("blanks between units weigh nothing")
+        << overHalf + QByteArray(300, ' ') + overHalf.mid(open.size()) << int(StanzaScanner::Fine);
     QTest::newRow("markup in comments and character data is no element")
         << open + "<a><!--<b/><b/>--><![CDATA[<c/><c/><c/><c/>]]><d/></a>" << int(StanzaScanner::Fine);
 }
@@ -190,7 +239,7 @@ void TestStanzaGate::scannerRefuses()
     QFETCH(QByteArray, stream);
     QFETCH(int, verdict);
     for (const int read : {1, 7, int(stream.size())}) {
-        StanzaScanner scanner(100, 3, 5);
+        StanzaScanner scanner(100, 3, 5, Weight);
         StanzaScanner::Verdict last = StanzaScanner::Fine;
         for (int at = 0; at < stream.size(); at += read) {
             qint64 boundary = -1;
@@ -225,17 +274,54 @@ void TestStanzaGate::unitsArriveWholeWhateverTheReads()
             QStringLiteral("m3=</body></message>"), QStringLiteral("m4=") + QString(70000, QLatin1Char('a'))}));
 }
 
-void TestStanzaGate::aStanzaOfAsManyElementsAsAllowedArrives()
+void TestStanzaGate::gateLimitsAgree_data()
 {
+    QTest::addColumn<int>("elements");
+    QTest::addColumn<int>("verdict");
+    QTest::newRow("as many elements as allowed") << StanzaGate::MaxStanzaElements << int(StanzaScanner::Fine);
+    QTest::newRow("one more") << StanzaGate::MaxStanzaElements + 1 << int(StanzaScanner::TooMany);
+}
+
+void TestStanzaGate::gateLimitsAgree()
+{
+    QFETCH(int, elements);
+    QFETCH(int, verdict);
+    // The message and the rest as small as elements come, as shallow as they can be: the weight
+    // lets through as many as the count does.
+    const QByteArray stream = StreamOpening + "<message from='bob@example.test/desk' type='chat' id='m1'>"
+        + QByteArray("<x/>").repeated(elements - 1) + "</message>";
+    StanzaScanner scanner(
+        StanzaGate::MaxStanzaBytes, StanzaGate::MaxDepth, StanzaGate::MaxStanzaElements, StanzaGate::MaxStanzaWeight);
+    StanzaScanner::Verdict last = StanzaScanner::Fine;
+    for (int at = 0; at < stream.size(); at += 16384) {
+        qint64 boundary = -1;
+        last = scanner.scan(stream.constData() + at, qMin(16384, int(stream.size()) - at), &boundary);
+    }
+    QCOMPARE(int(last), verdict);
+}
+
+void TestStanzaGate::theLargestStanzasAllowedArrive_data()
+{
+    QTest::addColumn<QByteArray>("stanza");
+    QTest::addColumn<QString>("received");
+
+    QTest::newRow("as deep as allowed") << "<message from='bob@example.test/desk' type='chat' id='m1'><body>deep</body>"
+            + QByteArray("<x xmlns='urn:zarn:test'>") + QByteArray("<x>").repeated(StanzaGate::MaxDepth - 2)
+            + QByteArray("</x>").repeated(StanzaGate::MaxDepth - 1)
+            + "</message>" << QStringLiteral("m1=deep");
+}
+
+void TestStanzaGate::theLargestStanzasAllowedArrive()
+{
+    QFETCH(QByteArray, stanza);
+    QFETCH(QString, received);
     Client client;
     Messages messages(client);
     QSignalSpy refusals(client.stanzaGate(), &StanzaGate::refused);
-    // The message, its body and the rest, inside the body, where QXmpp only reads their text.
-    const QByteArray stream = StreamOpening + "<message from='bob@example.test/desk' type='chat' id='m1'><body>many"
-        + QByteArray("<x/>").repeated(StanzaGate::MaxStanzaElements - 2) + "</body></message>" + message("m2", "after");
+    const QByteArray stream = StreamOpening + stanza + message("m2", "after");
     for (int at = 0; at < stream.size(); at += 16384)
         client.stanzaGate()->receive(stream.mid(at, 16384));
-    QCOMPARE(messages.received, QStringList({QStringLiteral("m1=many"), QStringLiteral("m2=after")}));
+    QCOMPARE(messages.received, QStringList({received, QStringLiteral("m2=after")}));
     QVERIFY(refusals.isEmpty());
 }
 
@@ -253,6 +339,8 @@ void TestStanzaGate::refusedUnitEndsTheStream_data()
     QTest::newRow("too many elements") << QByteArray("<message from='bob@example.test/desk' id='big'>")
             + QByteArray("<x/>").repeated(StanzaGate::MaxStanzaElements)
                                        << int(StanzaScanner::TooMany) << QByteArray("policy-violation");
+    QTest::newRow("too heavy") << heavy(StanzaGate::MaxStanzaWeight + StanzaGate::MaxDepth)
+                               << int(StanzaScanner::TooHeavy) << QByteArray("policy-violation");
     QTest::newRow("a document type") << QByteArray("<message from='bob@example.test/desk' id='big'><!DOCTYPE x>")
                                      << int(StanzaScanner::Malformed) << QByteArray("restricted-xml");
 }
