@@ -80,7 +80,16 @@ bool XmppDebugConsole::tie(QQuickItem* root)
 
 void XmppDebugConsole::handleTrafficUpdate(QXmppLogger::MessageType mestype, const QString& text)
 {
-    emit trafficUpdate(int(mestype), text);
+    if (text.size() <= ShownChars) {
+        emit trafficUpdate(int(mestype), text);
+        return;
+    }
+    // Not between the halves of a character. The count has a row of its own: the list shows a
+    // stanza indented, as far as it reads.
+    const int shown = text.at(ShownChars - 1).isHighSurrogate() ? ShownChars - 1 : ShownChars;
+    emit trafficUpdate(int(mestype), text.left(shown));
+    emit trafficUpdate(int(QXmppLogger::InformationMessage),
+        tr("\u2026 %1 more characters of the line above not shown").arg(text.size() - shown));
 }
 
 void XmppDebugConsole::closeOnSignOut()

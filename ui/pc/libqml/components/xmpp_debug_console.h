@@ -27,6 +27,9 @@ class XmppDebugConsole : public Window
     Q_OBJECT
 public:
     static const char* const SceneUrl;
+    // What the list shows of one line at most: laying out a stanza of a megabyte would hold the
+    // window for seconds. The rest is counted in a row after it.
+    static const int ShownChars = 64 * 1024;
 
     XmppDebugConsole(QXmppClient* client, QWidget* parent = nullptr);
     ~XmppDebugConsole() override;
@@ -48,6 +51,8 @@ signals:
     void runScritpData(const QString& name, const QString& data);
 
 public slots:
+    // Passes the line on to the list, no longer than ShownChars, and a row that counts the rest.
+    // The client redacts its lines before it sends them, so the cut never shows part of a secret.
     void handleTrafficUpdate(QXmppLogger::MessageType mestype, const QString& text);
     void closeOnSignOut();
     // Asks for a script file; the chosen one goes to runScript().

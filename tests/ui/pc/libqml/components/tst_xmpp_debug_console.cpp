@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QXmppMessage.h>
+#include <QXmppOutgoingClient.h>
 #include <QtTest>
 
 #include <memory>
@@ -57,6 +58,9 @@ private slots:
     void privateStorageBeatsVcard();
     void prefixesByType_data();
     void prefixesByType();
+    void longLinesShowTheirStart_data();
+    void longLinesShowTheirStart();
+    void aLargeStanzaShowsItsStartRedacted();
     void emptyScriptSendsNothing();
     void scriptFromTheDialogPlaysOnTheStream();
     void rightClickCopiesAndReceiveInjects();
@@ -70,8 +74,8 @@ private slots:
 private:
     // The console on m_Client, shown, with its scene.
     void open();
-    // The rows as shown, oldest first.
-    QStringList rows() const;
+    // The rows as shown (or another of the list's roles), oldest first.
+    QStringList rows(const QByteArray& role = "shown") const;
     // What a row's text looks like on screen: its delegate's text and colour.
     QQuickItem* rowText(int row) const;
 
@@ -118,15 +122,15 @@ void TestXmppDebugConsole::open()
     m_Scene = std::make_unique<QmlScene>(m_Console.data());
 }
 
-QStringList TestXmppDebugConsole::rows() const
+QStringList TestXmppDebugConsole::rows(const QByteArray& role) const
 {
     auto* model = qobject_cast<QAbstractItemModel*>(m_Scene->object(QStringLiteral("traffic")));
     if (!model)
         return {};
-    const int shown = model->roleNames().key("shown");
+    const int key = model->roleNames().key(role, -1);
     QStringList result;
     for (int row = 0; row < model->rowCount(); ++row)
-        result << model->index(row, 0).data(shown).toString();
+        result << model->index(row, 0).data(key).toString();
     return result;
 }
 
@@ -213,6 +217,57 @@ void TestXmppDebugConsole::prefixesByType()
     QCOMPARE(rows(), QStringList {shown});
     QTRY_VERIFY(rowText(0));
     QCOMPARE(rowText(0)->property("color").value<QColor>(), color);
+}
+
+void TestXmppDebugConsole::longLinesShowTheirStart_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown");
+
+    const int limit = QML::XmppDebugConsole::ShownChars;
+    const QString a(limit, QLatin1Char('a'));
+    QTest::newRow("as long as shown") << a << QStringList {QStringLiteral("DEBUG: ") + a};
+    QTest::newRow("one more") << a + QLatin1Char('b')
+                              << QStringList {QStringLiteral("DEBUG: ") + a,
+                                     QStringLiteral("INFO: \u2026 1 more characters of the line above not shown")};
+    QTest::newRow("a character of two halves at the cut")
+        << a.left(limit - 1) + QStringLiteral("\U0001F600b")
+        << QStringList {QStringLiteral("DEBUG: ") + a.left(limit - 1),
+               QStringLiteral("INFO: \u2026 3 more characters of the line above not shown")};
+}
+
+void TestXmppDebugConsole::longLinesShowTheirStart()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
+    open();
+    emit m_Client->logMessage(QXmppLogger::DebugMessage, text);
+    QCOMPARE(rows(), shown);
+    QTRY_VERIFY(rowText(0));
+    QCOMPARE(rowText(0)->property("text").toString(), shown.constFirst());
+}
+
+void TestXmppDebugConsole::aLargeStanzaShowsItsStartRedacted()
+{
+    open();
+    auto* stream = m_Client->findChild<QXmppOutgoingClient*>();
+    QVERIFY(stream);
+    const int limit = QML::XmppDebugConsole::ShownChars;
+    // Of 1 MiB; the password begins before the cut and ends after it.
+    const QString secret = QStringLiteral("hunter2").repeated(100);
+    const QString before = QStringLiteral("<iq type='set' id='r1'><query xmlns='jabber:iq:register'><username>")
+        + QString(limit - 200, QLatin1Char('u')) + QStringLiteral("</username><password>");
+    const QString after = QStringLiteral("</password><misc>") + QString(1024 * 1024, QLatin1Char('m'))
+        + QStringLiteral("</misc></query></iq>");
+    emit stream->logMessage(QXmppLogger::SentMessage, before + secret + after);
+    const QString redacted = before + QStringLiteral("[redacted]") + after;
+    const QString notice = QStringLiteral("\u2026 %1 more characters of the line above not shown");
+    QCOMPARE(rows("raw"), (QStringList {redacted.left(limit), notice.arg(redacted.size() - limit)}));
+    // The indented form reads as far as the cut.
+    QCOMPARE(rows().size(), 2);
+    QVERIFY(rows().constFirst().startsWith(QStringLiteral("SENT: <iq ")));
+    QVERIFY(rows().constFirst().contains(QStringLiteral("<password>[redacted]</password>")));
+    QVERIFY(!rows().join(QString()).contains(QStringLiteral("hunter")));
 }
 
 void TestXmppDebugConsole::emptyScriptSendsNothing()
