@@ -1,5 +1,6 @@
 #include "Dialogs/delete_room_dialog.h"
 
+#include "Utils/text/string_helper.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
@@ -85,7 +86,7 @@ void DeleteRoomDialog::retranslate()
     m_AlwaysAsk->setText(formText("Always ask before deleting room"));
     m_Yes->setText(formText("Delete"));
     m_No->setText(formText("Cancel"));
-    m_Label->setText(tr("Are you sure you want to delete %1?").arg(m_RoomName));
+    m_Label->setText(tr("Are you sure you want to delete %1?").arg(Utils::StringHelper::isolated(m_RoomName)));
 }
 
 void DeleteRoomDialog::changeEvent(QEvent* event)

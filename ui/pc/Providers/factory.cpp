@@ -10,6 +10,7 @@
 #include "Utils/actions/aggregation_enabler.h"
 #include "Utils/actions/session_state_watcher_enabler.h"
 #include "Utils/presence/presence_helper.h"
+#include "Utils/text/string_helper.h"
 #include "Widgets/group_name_input.h"
 #include "libqml/components/contact_card.h"
 #include "vorn/actions/action.h"
@@ -416,8 +417,9 @@ void Factory::removeContact(IContact* contact)
     }
     const QString name = contact->getName().isEmpty() ? contact->getJid() : contact->getName();
     Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Confirm Deletion"),
-        tr("Are you sure you want to remove %1 from your contact list?").arg(shortenedName(name)), isAlwaysOnTop(),
-        QDialogButtonBox::Yes | QDialogButtonBox::No, false, true);
+        tr("Are you sure you want to remove %1 from your contact list?")
+            .arg(Utils::StringHelper::isolated(shortenedName(name))),
+        isAlwaysOnTop(), QDialogButtonBox::Yes | QDialogButtonBox::No, false, true);
     box->setFocusButton(QDialogButtonBox::No);
     box->setData(id);
     closeWithFactory(box);

@@ -452,7 +452,8 @@ void TestRoomDialogs::deletionQuestion()
     m_Dialogs << question.data();
     question->show();
     QCOMPARE(question->windowTitle(), QStringLiteral("Delete Room?"));
-    QCOMPARE(question->questionLabel()->text(), QStringLiteral("Are you sure you want to delete 50%1 <b>off</b>?"));
+    QCOMPARE(question->questionLabel()->text(),
+        QStringLiteral("Are you sure you want to delete \u206850%1 <b>off</b>\u2069?"));
     QCOMPARE(question->questionLabel()->textFormat(), Qt::PlainText);
     QVERIFY(question->alwaysAskCheckBox()->isChecked());
     QSignalSpy accepted(question.data(), qOverload<const QString&>(&DeleteRoomDialog::accepted));

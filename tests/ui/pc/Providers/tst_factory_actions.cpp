@@ -345,7 +345,7 @@ void TestFactoryActions::removeContactAsks()
     QTRY_VERIFY(answers.shown().first().answered);
     const MessageWindowTestAnswer::Shown shown = answers.shown().first();
     QCOMPARE(shown.title, QStringLiteral("Confirm Deletion"));
-    QCOMPARE(shown.text, QStringLiteral("Are you sure you want to remove Ada from your contact list?"));
+    QCOMPARE(shown.text, QStringLiteral("Are you sure you want to remove \u2068Ada\u2069 from your contact list?"));
     QCOMPARE(shown.buttons, QDialogButtonBox::Yes | QDialogButtonBox::No);
     QCOMPARE(int(shown.focusButton), int(QDialogButtonBox::No));
     QCOMPARE(shown.modality, Qt::ApplicationModal);

@@ -46,6 +46,8 @@ namespace {
 
 const QString User = QStringLiteral("x@example.net");
 const QString Hostile = QStringLiteral("<b>Boss</b><script>alert(1)</script>\u202Eevil");
+// The same set apart from the sentence it goes into: its override cannot reach the rest.
+const QString Isolated = QChar(0x2068) + Hostile + QChar(0x2069);
 
 } // namespace
 
@@ -254,14 +256,14 @@ void TestWindowManagerCallHelper::errorBoxes_data()
                                     << "Emergency calls are not supported. Please use another phone.";
     QTest::newRow("room of a hostile name") << Raising([](TestWindowManagerCallHelper* t) {
         emit t->m_Rig->sim.session->getCommsSessionController()->errorJoiningRoom(Hostile);
-    }) << "Error Joining Room" << Hostile + QStringLiteral("'s room is not available.");
+    }) << "Error Joining Room" << Isolated + QStringLiteral("'s room is not available.");
     QTest::newRow("video") << Raising([](TestWindowManagerCallHelper* t) { emit t->calls()->failedToStartVideo(); })
                            << "Video Call Failed"
                            << "Unable to start video, please check that other applications are not using the camera. "
                               "Please also ensure that your web-camera drivers are up to date.";
     QTest::newRow("forbidden party") << Raising([](TestWindowManagerCallHelper* t) {
         emit t->calls()->addingParticipantCallToConferenceFailed(403, Hostile);
-    }) << "Call Failed" << QStringLiteral("Action failed: ") + Hostile;
+    }) << "Call Failed" << QStringLiteral("Action failed: ") + Isolated;
     QTest::newRow("busy party, no box") << Raising([](TestWindowManagerCallHelper* t) {
         emit t->calls()->addingParticipantCallToConferenceFailed(486, QStringLiteral("+4930"));
     }) << QString() << QString();
@@ -269,19 +271,19 @@ void TestWindowManagerCallHelper::errorBoxes_data()
     QTest::newRow("busy contact") << Raising([](TestWindowManagerCallHelper* t) {
         QVERIFY(t->m_Rig->place(QStringLiteral("+4930486")));
     }) << "Call Failed"
-                                  << "Ben: Busy";
+                                  << "\u2068Ben\u2069: Busy";
     QTest::newRow("declined") << Raising([](TestWindowManagerCallHelper* t) {
         QVERIFY(t->m_Rig->place(QStringLiteral("+4930603")));
     }) << "Call Failed"
-                              << "+4930603: Call Declined";
+                              << "\u2068+4930603\u2069: Call Declined";
     QTest::newRow("declining contact") << Raising([](TestWindowManagerCallHelper* t) {
         QVERIFY(t->m_Rig->place(QStringLiteral("+49 (30) 5550-106")));
     }) << "Call Failed"
-                                       << "Fay Vance: Call Declined";
+                                       << "\u2068Fay Vance\u2069: Call Declined";
     QTest::newRow("no answer") << Raising([](TestWindowManagerCallHelper* t) {
         QVERIFY(t->m_Rig->place(QStringLiteral("+4930480")));
     }) << "Call Failed"
-                               << "+4930480: No Answer";
+                               << "\u2068+4930480\u2069: No Answer";
     QTest::newRow("no audio device")
         << Raising([](TestWindowManagerCallHelper* t) { emit t->calls()->audioDeviceError(Devices::NoAudioDevices); })
         << "Audio Device Error"

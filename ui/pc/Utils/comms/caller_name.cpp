@@ -1,5 +1,6 @@
 #include "Utils/comms/caller_name.h"
 
+#include "Utils/text/string_helper.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
@@ -71,7 +72,10 @@ CallerName::Result CallerName::of(const Vorn::MediaEngine::CallBasePtr& call, co
             ? contacts->getContactByAddress(call.executiveName())
             : nullptr;
         if (executive)
-            name = tr("%1 %2 is calling for %3").arg(name, QString(), executive->getUiName()).simplified();
+            name = tr("%1 %2 is calling for %3")
+                       .arg(Utils::StringHelper::isolated(name), QString(),
+                           Utils::StringHelper::isolated(executive->getUiName()))
+                       .simplified();
     }
     if (name.isEmpty()) {
         if (const Vorn::Contacts::IContact* contact = contactOf(call, contacts)) {

@@ -146,8 +146,9 @@ QString CommunicationSessionUiHelper::formCommunicationTitle(const Communication
     if (call && call->isExecutiveCall() && call->isIncoming())
         title = addressName(call->getFromUri());
     if (title.isEmpty() && contact) {
-        title = session->getHasAssociatedFirstCall() ? tr("Transfer Call: %1").arg(contact->getUiName())
-                                                     : contact->getUiName();
+        title = session->getHasAssociatedFirstCall()
+            ? tr("Transfer Call: %1").arg(StringHelper::isolated(contact->getUiName()))
+            : contact->getUiName();
     }
     if (!title.isEmpty() && m_CallServices) {
         if (title == m_CallServices->getRetrieveCallParkCode())

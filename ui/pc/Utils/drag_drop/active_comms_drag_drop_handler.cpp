@@ -4,6 +4,7 @@
 #include "Utils/comms/communication_session_ui_helper.h"
 #include "Utils/drag_drop/delayed_add_participant.h"
 #include "Utils/drag_drop/drop_question.h"
+#include "Utils/text/string_helper.h"
 #include "vorn/contacts/contact_ids.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
@@ -205,16 +206,19 @@ void ActiveCommsDragDropHandler::createTransferOrConferenceDialog(CommunicationS
     QString text;
     if (transfer && conference) {
         title = tr("Transfer or Conference");
-        text = tr("Do you want to transfer %1 to %2 or start a conference?").arg(draggedName, targetName);
+        text = tr("Do you want to transfer %1 to %2 or start a conference?")
+                   .arg(StringHelper::isolated(draggedName), StringHelper::isolated(targetName));
     } else if (conference) {
         title = withoutCall ? tr("Chat room") : tr("Conference");
         if (target->isGroup())
-            text = tr("Add %1 to %2?").arg(draggedName, withoutCall ? tr("chat room") : tr("conference call"));
+            text = tr("Add %1 to %2?")
+                       .arg(StringHelper::isolated(draggedName), withoutCall ? tr("chat room") : tr("conference call"));
         else
             text = tr("Do you want to %1?").arg(withoutCall ? tr("create a chat room") : tr("start a conference call"));
     } else {
         title = tr("Transfer");
-        text = tr("Do you want to transfer %1 to %2?").arg(draggedName, targetName);
+        text = tr("Do you want to transfer %1 to %2?")
+                   .arg(StringHelper::isolated(draggedName), StringHelper::isolated(targetName));
     }
 
     QList<CallBasePtr*> closingCalls = {target->getCall()};

@@ -3,6 +3,7 @@
 #include "Dialogs/message_window.h"
 #include "Utils/comms/communication_session_ui_helper.h"
 #include "Utils/drag_drop/drop_question.h"
+#include "Utils/text/string_helper.h"
 #include "vorn/contacts/contact_ids.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
@@ -71,8 +72,10 @@ void BlfContactsDragDropHandler::askUserToTransfer(Vorn::Contacts::IContact* tar
     if (targetName.isEmpty() || draggedName.isEmpty())
         return;
 
-    Dialogs::MessageWindow* box = DropQuestion::create(
-        tr("Transfer"), tr("Do you want to transfer %1 to %2?").arg(draggedName, targetName), {session->getCall()});
+    Dialogs::MessageWindow* box = DropQuestion::create(tr("Transfer"),
+        tr("Do you want to transfer %1 to %2?")
+            .arg(StringHelper::isolated(draggedName), StringHelper::isolated(targetName)),
+        {session->getCall()});
     const QString text = QString::number(targetContact->getId()) + QLatin1Char(',') + id;
     QPointer<BlfContactsDragDropHandler> self(this);
     DropQuestion::addChoice(box, tr("Transfer"), QDialogButtonBox::AcceptRole, [self, text] {

@@ -2,6 +2,7 @@
 
 #include "Dialogs/message_window.h"
 #include "Utils/rooms/zarn_link.h"
+#include "Utils/text/string_helper.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
@@ -173,14 +174,14 @@ void ZarnUrlHandler::onTimeout()
     Dialogs::MessageWindow::showInformation(tr("Failed to Join Room"),
         tr("Failed to join %1's room due to network connection issues. Please try again after the connection is "
            "restored")
-            .arg(roomName()),
+            .arg(Utils::StringHelper::isolated(roomName())),
         false, 0, QDialogButtonBox::Ok, false, nullptr);
 }
 
 void ZarnUrlHandler::askUser()
 {
     // Nothing joins or calls on another program's word alone.
-    QString text = tr("A link asks you to join %1's room (%2).").arg(roomName(), m_Chat);
+    QString text = tr("A link asks you to join %1's room (%2).").arg(Utils::StringHelper::isolated(roomName()), m_Chat);
     if (!m_Call.isEmpty())
         text += QLatin1Char('\n') + tr("Joining also calls %1.").arg(m_Call);
     text += QLatin1Char('\n') + tr("Do you want to join?");

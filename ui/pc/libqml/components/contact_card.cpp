@@ -6,6 +6,7 @@
 #include "Models/ringer_model.h"
 #include "Providers/factory.h"
 #include "Utils/presence/presence_helper.h"
+#include "Utils/text/string_helper.h"
 #include "Utils/windowing/window_manager.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/actions/action.h"
@@ -443,7 +444,7 @@ void ContactCard::deleteContact()
     // then finds nothing to remove.
     Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Confirm Deletion"),
         tr("Are you sure you want to remove %1 from your contact list?")
-            .arg(Providers::Factory::shortenedName(m_Contact->getUiName())),
+            .arg(Utils::StringHelper::isolated(Providers::Factory::shortenedName(m_Contact->getUiName()))),
         alwaysOnTop(), QDialogButtonBox::Yes | QDialogButtonBox::No, false, true);
     box->setFocusButton(QDialogButtonBox::No);
     closeWithCard(box);

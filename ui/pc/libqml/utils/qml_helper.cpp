@@ -142,6 +142,11 @@ QString QmlHelper::formatSize(qlonglong size) const
     return Utils::StringHelper::formatSize(size);
 }
 
+QString QmlHelper::isolated(const QString& text) const
+{
+    return Utils::StringHelper::isolated(text);
+}
+
 QString QmlHelper::formatActiveCommsEntryTime(const QTime& time) const
 {
     return formatHistoryEntryDuration(time);

@@ -31,6 +31,8 @@ public:
     // "Today, <time>" for today's date, otherwise the locale's narrow date and time.
     Q_INVOKABLE QString formatHistoryEntryTime(const QDateTime& dateTime) const;
     Q_INVOKABLE QString formatSize(qlonglong size) const;
+    // Another party's name set apart from the sentence it goes into (Utils::StringHelper::isolated).
+    Q_INVOKABLE QString isolated(const QString& text) const;
     // "mm:ss" below an hour, "hh:mm:ss" otherwise; empty for an invalid time.
     Q_INVOKABLE QString formatActiveCommsEntryTime(const QTime& time) const;
     Q_INVOKABLE QString formatHistoryEntryDuration(const QTime& time) const;

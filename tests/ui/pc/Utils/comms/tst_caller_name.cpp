@@ -113,8 +113,9 @@ void TestCallerName::callForAnExecutiveNamesTheExecutive()
         call.apply(record);
         const CallerName::Result result = CallerName::of(call, m_Sim.session->contactsManager().data());
         QCOMPARE(result.name,
-            executive == QLatin1String("+49305551") ? QStringLiteral("Reception is calling for Ada Lovelace")
-                                                    : QStringLiteral("Reception"));
+            executive == QLatin1String("+49305551")
+                ? QStringLiteral("\u2068Reception\u2069 is calling for \u2068Ada Lovelace\u2069")
+                : QStringLiteral("Reception"));
     }
 }
 

@@ -140,7 +140,7 @@ void TestCommunicationSessionUiHelper::titles_data()
     QTest::newRow("party outside the list") << "call:+49 40 5" << false << "+49 40 5";
     QTest::newRow("executive's caller with a name") << "executive:Ben Miller" << false << "Ben Miller";
     QTest::newRow("executive's caller without a name") << "executive:" << false << "+49309";
-    QTest::newRow("consultation call") << "consult:" << false << "Transfer Call: Ben";
+    QTest::newRow("consultation call") << "consult:" << false << "Transfer Call: \u2068Ben\u2069";
     QTest::newRow("parked call retrieval") << "call:*88" << true << "Retrieve Parked Call";
     QTest::newRow("call pull") << "call:*11" << true << "Pull Call";
     QTest::newRow("call pull without the enabler") << "call:*11" << false << "*11";

@@ -331,7 +331,8 @@ void TestDragDropHandlers::questionOfASingleDrop_data()
     const SessionSetup groupCall
         = with(callWith(-1, CallBasePtr::Connected), [](SessionSetup& s) { s.state |= Group; });
     const SessionSetup groupChat = with(chatWith(-1), [](SessionSetup& s) { s.state |= Group; });
-    const QString transferOrConference = QStringLiteral("Do you want to transfer Bob to Ada or start a conference?");
+    const QString transferOrConference
+        = QStringLiteral("Do you want to transfer \u2068Bob\u2069 to \u2068Ada\u2069 or start a conference?");
     QTest::newRow("call onto held call") << adaHeld << bobCall << "12" << true << "Transfer or Conference"
                                          << transferOrConference << QStringList {"Cancel", "Conference", "Transfer"};
     QTest::newRow("transfer disabled") << adaHeld << bobCall << "12" << false << "Conference"
@@ -343,15 +344,16 @@ void TestDragDropHandlers::questionOfASingleDrop_data()
     QTest::newRow("contact onto chat") << chatWith(11) << NoSession << "12" << true << "Chat room"
                                        << "Do you want to create a chat room?" << QStringList {"Cancel", "Chat"};
     QTest::newRow("onto group call") << groupCall << NoSession << "13" << true << "Conference"
-                                     << "Add Cy to conference call?" << QStringList {"Cancel", "Conference"};
+                                     << "Add \u2068Cy\u2069 to conference call?"
+                                     << QStringList {"Cancel", "Conference"};
     QTest::newRow("onto group chat") << groupChat << NoSession << "13" << true << "Chat room"
-                                     << "Add Cy to chat room?" << QStringList {"Cancel", "Chat"};
+                                     << "Add \u2068Cy\u2069 to chat room?" << QStringList {"Cancel", "Chat"};
     QTest::newRow("onto owned group call, transfer withheld")
         << with(groupCall, [](SessionSetup& s) { s.owner = true; }) << bobCall << "12" << true << "Conference"
-        << "Add Bob to conference call?" << QStringList {"Cancel", "Conference"};
+        << "Add \u2068Bob\u2069 to conference call?" << QStringList {"Cancel", "Conference"};
     QTest::newRow("target may not invite")
         << with(adaHeld, [](SessionSetup& s) { s.invite = false; }) << bobCall << "12" << true << "Transfer"
-        << "Do you want to transfer Bob to Ada?" << QStringList {"Cancel", "Transfer"};
+        << "Do you want to transfer \u2068Bob\u2069 to \u2068Ada\u2069?" << QStringList {"Cancel", "Transfer"};
     QTest::newRow("no choice") << with(adaHeld, [](SessionSetup& s) { s.invite = false; }) << bobCall << "12" << false
                                << ""
                                << "" << QStringList();
@@ -667,7 +669,8 @@ void TestDragDropHandlers::blfTransferAsksAndReachesTheService()
     handler.handleDrop(dee, QStringLiteral("12"));
     QTRY_VERIFY(answered(answer));
     QCOMPARE(answer.shown().first().title, QStringLiteral("Transfer"));
-    QCOMPARE(answer.shown().first().text, QStringLiteral("Do you want to transfer Bob to Dee?"));
+    QCOMPARE(
+        answer.shown().first().text, QStringLiteral("Do you want to transfer \u2068Bob\u2069 to \u2068Dee\u2069?"));
     QCOMPARE(answer.shown().first().focusButton, QDialogButtonBox::Cancel);
     QCOMPARE(seen, QStringList({"Cancel", "Transfer"}));
     QTRY_COMPARE(m_Sim.service->requests(Request::TransferCall).size(), 1);
@@ -714,7 +717,7 @@ void TestDragDropHandlers::titles()
     CommunicationSession* group = makeSession(with(chatWith(-1), [](SessionSetup& s) { s.state |= Group; }));
     QCOMPARE(helper.formCommunicationTitle(group), QStringLiteral("Group Communications"));
     bob->setCallTransferAssociatedSession(group, true);
-    QCOMPARE(helper.formCommunicationTitle(bob), QStringLiteral("Transfer Call: Bob"));
+    QCOMPARE(helper.formCommunicationTitle(bob), QStringLiteral("Transfer Call: \u2068Bob\u2069"));
     QCOMPARE(helper.getCallStateText(7), QStringLiteral("On Hold"));
     QCOMPARE(helper.getCallStateText(4), QStringLiteral("Disconnected"));
 }

@@ -1028,7 +1028,8 @@ void TestMenuHandler::deletingARoomAsksFirst()
     // Cancel keeps the room and the question.
     entry(menu, QStringLiteral("Delete Room"))->trigger();
     QTRY_VERIFY(openQuestion());
-    QCOMPARE(openQuestion()->questionLabel()->text(), QStringLiteral("Are you sure you want to delete Team <b>Room?"));
+    QCOMPARE(openQuestion()->questionLabel()->text(),
+        QStringLiteral("Are you sure you want to delete \u2068Team <b>Room\u2069?"));
     QCOMPARE(openQuestion()->questionLabel()->textFormat(), Qt::PlainText);
     QTest::mouseClick(openQuestion()->noButton(), Qt::LeftButton);
     QTRY_VERIFY(!openQuestion());

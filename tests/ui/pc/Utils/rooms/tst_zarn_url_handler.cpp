@@ -413,7 +413,7 @@ void TestZarnUrlHandler::timeoutNamesTheRoom()
     QCOMPARE(boxes.shown().first().text,
         QStringLiteral("Failed to join %1's room due to network connection issues. Please try again after the "
                        "connection is restored")
-            .arg(named));
+            .arg(QChar(0x2068) + named + QChar(0x2069)));
     QTRY_VERIFY(boxes.shown().first().answered);
 
     // The link is dropped: the sub-session coming back asks for nothing.

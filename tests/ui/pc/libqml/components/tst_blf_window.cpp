@@ -158,16 +158,16 @@ void TestBlfWindow::rowsAndStatesFromTheService()
     QCOMPARE(m_Window->windowTitle(), QStringLiteral("Team Telephony"));
     // Without a stored choice the list goes by last name.
     QTRY_COMPARE(shownRows(),
-        QStringList({QStringLiteral("Ines Albrecht (Available)"), QStringLiteral("Henrik Lund"),
-            QStringLiteral("Tomasz Nowak (Ringing)"), QStringLiteral("Grace Okafor (Busy)")}));
+        QStringList({QStringLiteral("\u2068Ines Albrecht\u2069 (Available)"), QStringLiteral("Henrik Lund"),
+            QStringLiteral("\u2068Tomasz Nowak\u2069 (Ringing)"), QStringLiteral("\u2068Grace Okafor\u2069 (Busy)")}));
     QVERIFY(item(QStringLiteral("blfAnswerButton_%1").arg(Base + 2))->isVisible());
     QVERIFY(!item(QStringLiteral("blfAnswerButton_%1").arg(Base + 1))->isVisible());
 
     QVERIFY(m_Sim.service->busyLamp().setLineState(User, 3, BlfDomain::Ringing, QStringLiteral("+1 555")));
     QVERIFY(m_Sim.service->busyLamp().setLineState(User, 2, BlfDomain::Dialing));
     QTRY_COMPARE(shownRows(),
-        QStringList({QStringLiteral("Ines Albrecht (Available)"), QStringLiteral("Henrik Lund"),
-            QStringLiteral("Tomasz Nowak (Busy)"), QStringLiteral("Grace Okafor (Ringing)")}));
+        QStringList({QStringLiteral("\u2068Ines Albrecht\u2069 (Available)"), QStringLiteral("Henrik Lund"),
+            QStringLiteral("\u2068Tomasz Nowak\u2069 (Busy)"), QStringLiteral("\u2068Grace Okafor\u2069 (Ringing)")}));
     QVERIFY(item(QStringLiteral("blfAnswerButton_%1").arg(Base + 3))->isVisible());
     QVERIFY(!item(QStringLiteral("blfAnswerButton_%1").arg(Base + 2))->isVisible());
 }
@@ -176,10 +176,10 @@ void TestBlfWindow::sortOrderFollowsTheCommand()
 {
     Vorn::writeSetting(SettingsCatalogue::ContactListSort, QStringLiteral("first name"));
     open();
-    QTRY_COMPARE(shownRows().value(0), QStringLiteral("Grace Okafor (Busy)"));
+    QTRY_COMPARE(shownRows().value(0), QStringLiteral("\u2068Grace Okafor\u2069 (Busy)"));
     m_Window->changePrimarySortField(1);
-    QTRY_COMPARE(shownRows().value(0), QStringLiteral("Ines Albrecht (Available)"));
-    QCOMPARE(shownRows().value(3), QStringLiteral("Grace Okafor (Busy)"));
+    QTRY_COMPARE(shownRows().value(0), QStringLiteral("\u2068Ines Albrecht\u2069 (Available)"));
+    QCOMPARE(shownRows().value(3), QStringLiteral("\u2068Grace Okafor\u2069 (Busy)"));
 }
 
 void TestBlfWindow::pickupAllowedAndRefused_data()
@@ -218,7 +218,7 @@ void TestBlfWindow::pickupAllowedAndRefused()
     }
     QTRY_COMPARE(m_Sim.service->requests(Request::PickUpCall).size(), 1);
     QCOMPARE(m_Sim.service->requests(Request::PickUpCall).first().payload.value(QStringLiteral("id")).toInt(), 2);
-    QTRY_COMPARE(shownRows().value(2), QStringLiteral("Tomasz Nowak (Available)"));
+    QTRY_COMPARE(shownRows().value(2), QStringLiteral("\u2068Tomasz Nowak\u2069 (Available)"));
     QCOMPARE(m_Sim.service->calls().calls(User).size(), 1);
 }
 
@@ -260,7 +260,7 @@ void TestBlfWindow::ringingLineBringsBackAClosedWindow()
     QTRY_COMPARE(m_Window->isVisible(), openWhenRings);
     // Tomasz stops ringing, Ines still rings: the window stays as it is.
     QVERIFY(m_Sim.service->busyLamp().setLineState(User, 2, BlfDomain::Available));
-    QTRY_COMPARE(shownRows().value(2), QStringLiteral("Tomasz Nowak (Available)"));
+    QTRY_COMPARE(shownRows().value(2), QStringLiteral("\u2068Tomasz Nowak\u2069 (Available)"));
     QCOMPARE(m_Window->isVisible(), openWhenRings);
     // No line rings any more: the window the user closed goes again.
     QVERIFY(m_Sim.service->busyLamp().setLineState(User, 1, BlfDomain::Busy));

@@ -382,8 +382,8 @@ void TstCommsWindowChatPane::offlinePartyIsNamedAsText()
     QTRY_VERIFY(bar->property("shown").toBool());
     // The name is escaped for the bar's rich text: it reads as typed, never as bold.
     QCOMPARE(warning->property("text").toString(),
-        QStringLiteral("&lt;b&gt;Ada&lt;/b&gt; is offline. The messages are delivered when &lt;b&gt;Ada&lt;/b&gt; "
-                       "comes online."));
+        QStringLiteral("\u2068&lt;b&gt;Ada&lt;/b&gt;\u2069 is offline. The messages are delivered when "
+                       "\u2068&lt;b&gt;Ada&lt;/b&gt;\u2069 comes online."));
     QTRY_VERIFY(bar->height() >= 20);
 
     QVERIFY(
@@ -407,7 +407,7 @@ void TstCommsWindowChatPane::senderOutsideTheListIsNoContact()
     QTRY_VERIFY(bar->property("shown").toBool());
     // Said once, escaped; no presence is guessed for a sender the user does not follow.
     QCOMPARE(item(QStringLiteral("warningText"))->property("text").toString(),
-        QStringLiteral("&lt;i&gt;eve&lt;/i&gt;@example.net is not in your contacts."));
+        QStringLiteral("\u2068&lt;i&gt;eve&lt;/i&gt;@example.net\u2069 is not in your contacts."));
 }
 
 void TstCommsWindowChatPane::emoticonGoesInAtTheCursor()

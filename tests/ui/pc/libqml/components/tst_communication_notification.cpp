@@ -192,8 +192,8 @@ void TestCommunicationNotification::conferenceWithoutNameIsAGroupCall()
     QCOMPARE(item(QStringLiteral("headerText"))->property("text").toString(), QStringLiteral("Group Call"));
 
     session->getCall()->setDisplayName(QStringLiteral("<i>Board</i>"));
-    QTRY_COMPARE(
-        item(QStringLiteral("headerText"))->property("text").toString(), QStringLiteral("Group Call (<i>Board</i>)"));
+    QTRY_COMPARE(item(QStringLiteral("headerText"))->property("text").toString(),
+        QStringLiteral("Group Call (\u2068<i>Board</i>\u2069)"));
     QCOMPARE(item(QStringLiteral("secondText"))->property("text").toString(), QStringLiteral("Incoming call"));
     delete m_Popup;
 }
@@ -207,7 +207,7 @@ void TestCommunicationNotification::guestNeedsAName_data()
     QTest::newRow("two letters") << QStringLiteral("Jo")
                                  << QStringLiteral("Unknown (guest) requests to join your room.") << false;
     QTest::newRow("a name") << QStringLiteral("Joanna <b>")
-                            << QStringLiteral("Joanna <b> (guest) requests to join your room.") << true;
+                            << QStringLiteral("\u2068Joanna <b>\u2069 (guest) requests to join your room.") << true;
 }
 
 void TestCommunicationNotification::guestNeedsAName()

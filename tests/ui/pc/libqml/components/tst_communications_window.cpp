@@ -488,7 +488,7 @@ void TestCommunicationsWindow::captionFollowsTheParty()
     // The consultation leg of a transfer says so.
     CommunicationSession* other = controller()->createSession(901);
     session->setCallTransferAssociatedSession(other, true);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Transfer Call: Ada Lovelace"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Transfer Call: \u2068Ada Lovelace\u2069"));
     session->setCallTransferAssociatedSession(nullptr, false);
     QCOMPARE(window->windowTitle(), QStringLiteral("Ada Lovelace"));
 
@@ -507,7 +507,8 @@ void TestCommunicationsWindow::captionFollowsTheParty()
     CommunicationSession* executive = m_Rig->waitForSession(m_Rig->calls().ringIn(User, forAda));
     QVERIFY(executive);
     QML::CommunicationsWindow executiveWindow(m_Rig->sim.session.get(), executive, m_Rig->factory.get(), false);
-    QCOMPARE(executiveWindow.windowTitle(), QStringLiteral("Reception is calling for Ada Lovelace"));
+    QCOMPARE(
+        executiveWindow.windowTitle(), QStringLiteral("\u2068Reception\u2069 is calling for \u2068Ada Lovelace\u2069"));
 }
 
 void TestCommunicationsWindow::captionShowsThePresence()
@@ -517,9 +518,9 @@ void TestCommunicationsWindow::captionShowsThePresence()
     CommunicationSession* session = place(GraceNumber);
     QVERIFY(session);
     QML::CommunicationsWindow* window = open(session);
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Grace Hopper (Available)"));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("\u2068Grace Hopper\u2069 (Available)"));
     QVERIFY(m_Rig->sim.service->presence().setPresence(User, 2, 4));
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Grace Hopper (Away)"));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("\u2068Grace Hopper\u2069 (Away)"));
     QCOMPARE(window->windowIconText(), window->windowTitle());
 }
 

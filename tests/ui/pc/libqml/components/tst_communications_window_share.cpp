@@ -198,10 +198,11 @@ void TestCommunicationsWindowShare::stripAsksAndNoRefusesTheShare_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("text");
     QTest::newRow("no") << false << "shareNoButton"
-                        << "Would you like to view Ada Berg's desktop share?";
+                        << "Would you like to view \u2068Ada Berg\u2069's desktop share?";
     QTest::newRow("versions that do not match: OK")
         << true << "shareOkButton"
-        << "Ada Berg has invited you to a desktop share. Unfortunately we can't find a share component in your "
+        << "\u2068Ada Berg\u2069 has invited you to a desktop share. Unfortunately we can't find a share component in "
+           "your "
            "client or your versions are incompatible. Please contact your service provider for more information.";
 }
 
@@ -290,7 +291,8 @@ void TestCommunicationsWindowShare::groupShareNamesWhoPresents()
     QQuickItem* notice
         = paneItem(windowOf(session), QStringLiteral("NotificationsWidget"), QStringLiteral("shareNoticeText"));
     QVERIFY(notice && notice->isVisible());
-    QCOMPARE(notice->property("text").toString(), QStringLiteral("Would you like to view Ada Berg's desktop share?"));
+    QCOMPARE(notice->property("text").toString(),
+        QStringLiteral("Would you like to view \u2068Ada Berg\u2069's desktop share?"));
 }
 
 void TestCommunicationsWindowShare::shareStartMaximisesAndStopRestores_data()

@@ -342,14 +342,15 @@ void TestCommunicationsWindowUserActions::dismissedBoxesShowNamesAsText()
     QList<QMessageBox*> boxes = m_Rig->window->findChildren<QMessageBox*>();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Dismissed from Chat"));
-    QCOMPARE(boxes.first()->text(), QStringLiteral("You have been dismissed from chat by %1.").arg(hostile));
+    QCOMPARE(
+        boxes.first()->text(), QStringLiteral("You have been dismissed from chat by \u2068%1\u2069.").arg(hostile));
     QCOMPARE(boxes.first()->textFormat(), Qt::PlainText);
     // A second dismissal only changes the texts; a dismissal from the share waits for the box.
     m_Rig->window->onKickedFromChat(QStringLiteral("Trent"));
     m_Rig->window->onKickedFromShare();
     boxes = m_Rig->window->findChildren<QMessageBox*>();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first()->text(), QStringLiteral("You have been dismissed from chat by Trent."));
+    QCOMPARE(boxes.first()->text(), QStringLiteral("You have been dismissed from chat by \u2068Trent\u2069."));
     QPointer<QMessageBox> box = boxes.first();
     box->close();
     QTRY_VERIFY(!box);

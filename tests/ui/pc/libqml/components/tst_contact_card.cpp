@@ -393,13 +393,14 @@ void TestContactCard::deleteAsksFirst_data()
     QTest::addColumn<bool>("removed");
 
     QTest::newRow("yes") << 1 << true << int(QDialogButtonBox::Yes)
-                         << "Are you sure you want to remove Ada Lovelace from your contact list?" << true;
+                         << "Are you sure you want to remove \u2068Ada Lovelace\u2069 from your contact list?" << true;
     QTest::newRow("no") << 1 << true << int(QDialogButtonBox::No)
-                        << "Are you sure you want to remove Ada Lovelace from your contact list?" << false;
-    QTest::newRow("long name cut to 30") << 3 << true << int(QDialogButtonBox::Yes)
-                                         << "Are you sure you want to remove Margarete Maria Musterfrau-Obe... from "
-                                            "your contact list?"
-                                         << true;
+                        << "Are you sure you want to remove \u2068Ada Lovelace\u2069 from your contact list?" << false;
+    QTest::newRow("long name cut to 30")
+        << 3 << true << int(QDialogButtonBox::Yes)
+        << "Are you sure you want to remove \u2068Margarete Maria Musterfrau-Obe...\u2069 from "
+           "your contact list?"
+        << true;
     QTest::newRow("not asked") << 1 << false << int(QDialogButtonBox::NoButton) << QString() << true;
 }
 

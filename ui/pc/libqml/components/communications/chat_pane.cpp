@@ -5,6 +5,7 @@
 #include "Models/Chat/message_model.h"
 #include "Providers/factory.h"
 #include "Utils/actions/text_field_actions_handler.h"
+#include "Utils/text/string_helper.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/chat_interface.h"
@@ -275,8 +276,9 @@ void ChatPane::onKickedFromChat(QString kickerName)
     }
     const bool share = session() && session()->webCollabActive();
     m_DismissedBox->setWindowTitle(share ? tr("Dismissed from Chat and Share") : tr("Dismissed from Chat"));
-    m_DismissedBox->setText(share ? tr("You have been dismissed from chat and share by %1.").arg(kickerName)
-                                  : tr("You have been dismissed from chat by %1.").arg(kickerName));
+    m_DismissedBox->setText(share
+            ? tr("You have been dismissed from chat and share by %1.").arg(Utils::StringHelper::isolated(kickerName))
+            : tr("You have been dismissed from chat by %1.").arg(Utils::StringHelper::isolated(kickerName)));
 }
 
 void ChatPane::onKickedFromShare()

@@ -3,6 +3,7 @@
 #include "Providers/factory.h"
 #include "Utils/comms/communication_session_ui_helper.h"
 #include "Utils/presence/presence_helper.h"
+#include "Utils/text/string_helper.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
@@ -47,6 +48,7 @@ QString WindowCaption::contactCaption() const
     const Vorn::MediaEngine::CallBasePtr* call = m_Session->getCall();
     const bool executive = call && call->isExecutiveCall();
     QString caption = contact->getUiName();
+    bool composed = false;
     if (executive && call->isIncoming()) {
         // The caller, as the call names it.
         const Zu::Sip::UriPtr fromPtr = call->getFromUri();
@@ -57,12 +59,15 @@ QString WindowCaption::contactCaption() const
         QString presence;
         if (m_Factory && m_Factory->presenceHelper())
             presence = m_Factory->presenceHelper()->availabilityText(contact->getPresence()->getInternalPresence());
-        caption = tr("%1 (%2)").arg(caption, presence.isEmpty() ? tr("Unknown") : presence);
+        caption
+            = tr("%1 (%2)").arg(Utils::StringHelper::isolated(caption), presence.isEmpty() ? tr("Unknown") : presence);
+        composed = true;
     }
     if (executive)
         caption = executiveCaption(caption);
+    // The party's name is its own words: set apart from the text added to it.
     if (m_Session->getHasAssociatedFirstCall())
-        caption = tr("%1: %2").arg(tr("Transfer Call"), caption);
+        caption = tr("%1: %2").arg(tr("Transfer Call"), composed ? caption : Utils::StringHelper::isolated(caption));
     return caption;
 }
 
@@ -82,10 +87,16 @@ QString WindowCaption::executiveCaption(const QString& caption) const
             = uri.Raw() && contacts ? contacts->getContactByAddress(uri.Raw()->user()) : nullptr;
         if (!executive)
             return caption;
-        return tr("%1 %2 is calling for %3").arg(caption, QString(), executive->getUiName()).simplified();
+        return tr("%1 %2 is calling for %3")
+            .arg(Utils::StringHelper::isolated(caption), QString(),
+                Utils::StringHelper::isolated(executive->getUiName()))
+            .simplified();
     }
     const Vorn::Contacts::IContact* executive = handler->getExecutiveCallContact();
-    return executive ? tr("%1 on behalf of %2").arg(caption, executive->getUiName()) : caption;
+    return executive
+        ? tr("%1 on behalf of %2")
+              .arg(Utils::StringHelper::isolated(caption), Utils::StringHelper::isolated(executive->getUiName()))
+        : caption;
 }
 
 void WindowCaption::update()

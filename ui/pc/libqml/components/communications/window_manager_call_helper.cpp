@@ -414,8 +414,8 @@ void WindowManagerCallHelper::onCallFailed(Vorn::MediaEngine::Call callRef, int 
         party = call->getPhoneNumber();
     // The session and its window go with the call: the box outlives them.
     Dialogs::MessageWindow::showInformation(tr("Call Failed"),
-        QStringLiteral("%1: %2").arg(party, StringHelper::callFailureText(code)), alwaysOnTop(), 0,
-        QDialogButtonBox::Ok, false);
+        QStringLiteral("%1: %2").arg(StringHelper::isolated(party), StringHelper::callFailureText(code)), alwaysOnTop(),
+        0, QDialogButtonBox::Ok, false);
 }
 
 void WindowManagerCallHelper::failedToStartVideo()
@@ -435,8 +435,8 @@ void WindowManagerCallHelper::emergencyCallNotification()
 
 void WindowManagerCallHelper::errorJoiningRoom(const QString& name)
 {
-    Dialogs::MessageWindow::showWarning(
-        tr("Error Joining Room"), tr("%1's room is not available.").arg(name), alwaysOnTop(), QDialogButtonBox::Ok);
+    Dialogs::MessageWindow::showWarning(tr("Error Joining Room"),
+        tr("%1's room is not available.").arg(StringHelper::isolated(name)), alwaysOnTop(), QDialogButtonBox::Ok);
 }
 
 void WindowManagerCallHelper::handleSipCallError(int errorCode, const QString& userdata)
@@ -444,8 +444,9 @@ void WindowManagerCallHelper::handleSipCallError(int errorCode, const QString& u
     ZU_LOG_INFO << "Error: " << errorCode << " on user: " << userdata;
     if (errorCode != 403)
         return;
-    Dialogs::MessageWindow::showWarning(tr("Call Failed"), QStringLiteral("%1: %2").arg(tr("Action failed"), userdata),
-        alwaysOnTop(), QDialogButtonBox::Ok);
+    Dialogs::MessageWindow::showWarning(tr("Call Failed"),
+        QStringLiteral("%1: %2").arg(tr("Action failed"), StringHelper::isolated(userdata)), alwaysOnTop(),
+        QDialogButtonBox::Ok);
 }
 
 void WindowManagerCallHelper::onAudioDeviceError()

@@ -3,6 +3,7 @@
 #include "Dialogs/file_dialog.h"
 #include "Dialogs/message_window.h"
 #include "Providers/factory.h"
+#include "Utils/text/string_helper.h"
 #include "Widgets/group_name_input.h"
 #include "libqml/components/panes/selectable_list.h"
 #include "vorn/contacts/contacts.h"
@@ -137,7 +138,7 @@ void ContactsPane::askToRemoveSelection(bool alwaysOnTop)
         ids << contact->getId();
     const QString text = removable.size() == 1
         ? tr("Are you sure you want to remove %1 from your contact list?")
-              .arg(Providers::Factory::shortenedName(removable.first()->getUiName()))
+              .arg(Utils::StringHelper::isolated(Providers::Factory::shortenedName(removable.first()->getUiName())))
         : tr("Are you sure you want to remove the selected contacts from your contact list?");
     Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(
         tr("Confirm Deletion"), text, alwaysOnTop, QDialogButtonBox::Yes | QDialogButtonBox::No, false, true);
@@ -169,7 +170,8 @@ void ContactsPane::addSelectedContacts(bool alwaysOnTop)
         asked = true;
         if (const Vorn::Contacts::IContact* similar = m_Contacts->getSimilarContact(contact, false)) {
             Dialogs::MessageWindow::showInformation(tr("Contact Already Exists"),
-                tr("This person is already in your contact list under display name %1").arg(similar->getUiName()),
+                tr("This person is already in your contact list under display name %1")
+                    .arg(Utils::StringHelper::isolated(similar->getUiName())),
                 alwaysOnTop, 0, QDialogButtonBox::Ok, false);
         } else {
             emit contactCardRequested(contact);

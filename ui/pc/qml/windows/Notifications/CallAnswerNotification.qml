@@ -39,9 +39,9 @@ CommunicationNotification {
     tipText: qsTr("Decline")
     headerText: {
         if (group)
-            return callerName !== "" ? qsTr("Group Call (%1)").arg(callerName) : qsTr("Group Call")
+            return callerName !== "" ? qsTr("Group Call (%1)").arg(qmlHelper.isolated(callerName)) : qsTr("Group Call")
         if (call && call.executiveName !== "")
-            return qsTr("Executive Call (%1)").arg(call.executiveName)
+            return qsTr("Executive Call (%1)").arg(qmlHelper.isolated(call.executiveName))
         return contactName !== "" ? contactName : callerName
     }
     secondText: phoneNumber !== "" && phoneNumber !== headerText

@@ -21,7 +21,7 @@ CommunicationNotification {
     headerText: {
         if (!group)
             return contactName
-        return myRoom ? qsTr("My Room (%1)").arg(contactName) : qsTr("Group Chat (%1)").arg(contactName)
+        return myRoom ? qsTr("My Room (%1)").arg(qmlHelper.isolated(contactName)) : qsTr("Group Chat (%1)").arg(qmlHelper.isolated(contactName))
     }
     secondText: chat && chat.timeStamp ? qmlHelper.formatDateTime(chat.timeStamp) : ""
     onCloseClicked: rootWindow.chatNotificationIgnored()

@@ -37,7 +37,7 @@ CommunicationNotification {
         font.pixelSize: 12
         font.family: K.Style.fontFamily
         color: K.Style.colors.toasterText
-        text: qsTr("%1 (guest) requests to join your room.").arg(popup.nameAcceptable ? popup.guestName : qsTr("Unknown"))
+        text: qsTr("%1 (guest) requests to join your room.").arg(popup.nameAcceptable ? qmlHelper.isolated(popup.guestName) : qsTr("Unknown"))
     }
 
     Row {

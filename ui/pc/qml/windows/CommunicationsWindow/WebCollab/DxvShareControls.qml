@@ -57,7 +57,7 @@ Item {
         if (paused)
             return qsTr("Paused")
         if (viewing)
-            return qsTr("Viewing %1").arg(floorHolderName !== "" ? floorHolderName : qsTr("Share"))
+            return qsTr("Viewing %1").arg(floorHolderName !== "" ? qmlHelper.isolated(floorHolderName) : qsTr("Share"))
         if (reconnecting)
             return qsTr("Reconnecting")
         return qsTr("Not Sharing")
