@@ -275,7 +275,7 @@ void QmlScene::release(const QString& objectName, QPointF local)
 
 void QmlScene::hover(const QString& objectName, QPointF local)
 {
-    moveMouseTo(viewPos(item(objectName), local));
+    moveMouseOnto(objectName, local);
 }
 
 QPoint QmlScene::moveMouseOnto(const QString& objectName, QPointF local)

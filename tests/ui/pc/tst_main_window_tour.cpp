@@ -1,7 +1,7 @@
 // The main window as a new user meets it: the program's own application object on the demo
 // service, signed in as the demo user. The left pane's buttons reach every pane, a voice mail of
 // the history plays, a number dialled on the dial pad becomes a call in the active list, and
-// resting the mouse on a contact opens its card.
+// resting the mouse on a contact opens its card. One sign-in serves the whole tour.
 #include "Models/left_pane_buttons_model.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
@@ -39,9 +39,9 @@ using Vorn::Models::TimelineEntryVoiceMail;
 // The whole program runs here, beside other tests: on a loaded machine a step takes seconds.
 constexpr int Patience = 20000;
 
-// The demo without its calls that ring in: on a loaded machine one could ring in the middle of
-// any step.
-QByteArray withoutIncomingCalls(const QByteArray& json)
+// The demo without its calls that ring in and its file offers: on a loaded machine one could come
+// in the middle of any step, and its popup takes the main window's mouse and keyboard.
+QByteArray withoutIncomingCommunications(const QByteArray& json)
 {
     const std::function<QJsonValue(const QJsonValue&)> strip = [&strip](const QJsonValue& value) -> QJsonValue {
         if (value.isArray()) {
@@ -60,6 +60,11 @@ QByteArray withoutIncomingCalls(const QByteArray& json)
                 calls.remove(QStringLiteral("incoming"));
                 child = calls;
             }
+            if (it.key() == QLatin1String("chat") && child.isObject()) {
+                QJsonObject chat = child.toObject();
+                chat.remove(QStringLiteral("offers"));
+                child = chat;
+            }
             it.value() = child;
         }
         return object;
@@ -74,7 +79,7 @@ class TestMainWindowTour : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
+    void cleanupTestCase();
 
     void aNumberDialledBecomesACall();
     void everyLeftPaneButtonShowsItsPane();
@@ -100,15 +105,12 @@ void TestMainWindowTour::initTestCase()
     QFile demo(QDir(MediaFiles::binDirectory()).filePath(QStringLiteral("demo_service.json")));
     QVERIFY(demo.open(QIODevice::ReadOnly));
     QString error;
-    QVERIFY2(m_Service.loadJson(withoutIncomingCalls(demo.readAll()), &error), qPrintable(error));
+    QVERIFY2(m_Service.loadJson(withoutIncomingCommunications(demo.readAll()), &error), qPrintable(error));
     m_Service.voiceMailMedia().setDirectory(MediaFiles::binDirectory());
     // The tour types into the main window: no presence request of the demo's pops up meanwhile.
     m_Service.presenceRequests().cancelHeldBack();
     app()->client()->setService(&m_Service);
-}
-
-void TestMainWindowTour::init()
-{
+    // One sign-in for the whole tour: the program's start-up is what takes long on a loaded machine.
     ApplicationSteps::signIn(QStringLiteral("demo@zarn.example"), QStringLiteral("demo"));
     m_Window = app()->mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_Window.data()));
@@ -120,13 +122,18 @@ void TestMainWindowTour::init()
     Vorn::writeSetting(Vorn::SettingsCatalogue::OpenTeamTelephonyWhenRings, false);
     m_Window->toolWindows()->blfWindow()->applySettings();
     QVERIFY(!m_Window->toolWindows()->blfWindow()->isVisible());
+    m_Scene = std::make_unique<QmlScene>(m_Window.data());
+}
+
+void TestMainWindowTour::init()
+{
+    QVERIFY(m_Window);
     QApplication::setActiveWindow(m_Window.data());
     QTRY_VERIFY(m_Window->isActiveWindow());
-    m_Scene = std::make_unique<QmlScene>(m_Window.data());
     QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("leftPaneButton_0")), Patience);
 }
 
-void TestMainWindowTour::cleanup()
+void TestMainWindowTour::cleanupTestCase()
 {
     m_Scene.reset();
     if (app()->session()) {
@@ -242,8 +249,11 @@ void TestMainWindowTour::restingOnAContactOpensItsCard()
     QTRY_VERIFY_WITH_TIMEOUT(item(row), Patience);
     QML::ContactMouseOver* card = m_Window->hoverCard();
     QVERIFY(card && !card->isVisible());
-    m_Scene->hover(row);
-    QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), Patience);
+    // Rows take their places at the view's next frame, and the list may still sort itself (a
+    // presence coming in) while the card waits for the mouse to rest: each try rests on the row
+    // where it is now, and a row that moved is entered anew.
+    QVERIFY(m_Scene->waitForFrame());
+    QTRY_VERIFY_WITH_TIMEOUT((m_Scene->hover(row), card->isVisible()), Patience);
     QCOMPARE(card->contact(), static_cast<const QObject*>(contact));
 }
 
