@@ -77,6 +77,7 @@ private slots:
     void cleanup();
 
     void listsTheServiceContactsAndFollowsPresence();
+    void tabShowsWhereTheKeyboardFocusIs();
     void typedTextFiltersAndEnterActsOnTheTypedAddress_data();
     void typedTextFiltersAndEnterActsOnTheTypedAddress();
     void selectionDrivesTheButtonsAndTheDefaultAction();
@@ -438,6 +439,55 @@ void TestMainWindowScene::rowsShowPhotosAsChosenAndTheirDoubleClickShowsTheProfi
     QTRY_VERIFY(name->x() < nameWithPhoto);
     photos->trigger();
     QTRY_VERIFY(avatar->isVisible());
+}
+
+// Moving with Tab the user sees where the keys go: the item with the keyboard focus is outlined,
+// and no list without rows holds the focus unseen.
+void TestMainWindowScene::tabShowsWhereTheKeyboardFocusIs()
+{
+    m_Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Window.data()));
+    QQuickWindow* scene = m_Window->view()->quickWindow();
+    // The frame of the focused item, or of the list whose row has the focus.
+    auto checkFrameShown = [&] {
+        QQuickItem* focused = scene->activeFocusItem();
+        QVERIFY(focused);
+        QQuickItem* frame = nullptr;
+        for (QQuickItem* item = focused; item && !frame; item = item->parentItem())
+            frame = item->objectName().isEmpty() ? nullptr : m_Scene->item(item->objectName() + "FocusFrame");
+        QVERIFY2(frame, focused->metaObject()->className());
+        QQuickItem* target = frame->property("target").value<QQuickItem*>();
+        QVERIFY(target->hasActiveFocus());
+        QTRY_VERIFY2(frame->isVisible(), qPrintable(target->objectName()));
+        // Around the item, not somewhere else in the window.
+        QCOMPARE(frame->mapToScene(QPointF(0, 0)), target->mapToScene(QPointF(0, 0)));
+        QCOMPARE(frame->size(), target->size());
+    };
+
+    // With no communication under way the empty list above the contacts holds no keys unseen.
+    QVERIFY(!m_Scene->item(QStringLiteral("activeList"))->hasActiveFocus());
+    // A click on a row gives the contact list the keys.
+    m_Scene->click(QStringLiteral("contact_1"));
+    QTRY_VERIFY(m_Scene->item(QStringLiteral("contactList"))->hasActiveFocus());
+    checkFrameShown();
+    QVERIFY(!m_Scene->item(QStringLiteral("activeListFocusFrame"))->isVisible());
+    // Tab moves the selection on, the keys stay with the list and its frame stays.
+    m_Scene->key(Qt::Key_Tab);
+    QTRY_VERIFY(row(2)->property("isSelected").toBool());
+    QVERIFY(!row(1)->property("isSelected").toBool());
+    checkFrameShown();
+    m_Scene->key(Qt::Key_Backtab);
+    QTRY_VERIFY(row(1)->property("isSelected").toBool());
+    checkFrameShown();
+
+    // Into the search field: its frame shows and the list's goes.
+    m_Scene->focus(QStringLiteral("searchInput"));
+    checkFrameShown();
+    QVERIFY(!m_Scene->item(QStringLiteral("contactListFocusFrame"))->isVisible());
+    m_Scene->key(Qt::Key_Tab);
+    checkFrameShown();
+    m_Scene->key(Qt::Key_Backtab);
+    checkFrameShown();
 }
 
 int main(int argc, char** argv)

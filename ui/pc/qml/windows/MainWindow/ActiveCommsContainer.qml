@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import Kalvos 1.0 as K
 import controls.ScrollBar 1.0
+import controls.Indicators 1.0
 import windows.MainWindow.ActiveCommunications 1.0
 
 // The communications under way, above the search field: a header that opens and closes the list
@@ -147,7 +148,13 @@ Rectangle {
                 event.accepted = true
             }
         }
-        Component.onCompleted: forceActiveFocus()
+        // Without a row it would hold keys that move nothing; the contact list keeps them.
+        Component.onCompleted: if (count > 0) forceActiveFocus()
+    }
+
+    FocusFrame {
+        target: list
+        applies: list.count > 0
     }
 
     ScrollBar {

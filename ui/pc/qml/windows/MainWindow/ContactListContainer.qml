@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Kalvos 1.0
 import Kalvos 1.0 as K
 import controls.ScrollBar 1.0
+import controls.Indicators 1.0
 
 // The contact pane: the contact list (or the search results or the directory, whichever
 // contacts shows), a note while it is empty, and its scroll bar. The list's current row and
@@ -156,6 +157,10 @@ Rectangle {
         }
 
         Component.onCompleted: forceActiveFocus()
+    }
+
+    FocusFrame {
+        target: contactList
     }
 
     ScrollBar {

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import Kalvos 1.0 as K
 import controls.EditBox 1.0
+import controls.Indicators 1.0
 
 // The search field over the contact list: every edit reaches the main window, which filters the
 // lists with the text as typed; Enter runs the default action on the selection or the typed address.
@@ -106,6 +107,10 @@ FocusScope {
             searchBar.mainWindow.moveSelection(event.key === Qt.Key_Backtab || event.key === Qt.Key_Up)
             event.accepted = true
         }
+    }
+
+    FocusFrame {
+        target: input
     }
 
     // The field's own edit menu entries act here while the field has the focus.

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Kalvos 1.0
 import Kalvos 1.0 as K
 import controls.ScrollBar 1.0
+import controls.Indicators 1.0
 
 // The history pane: the header with the voice-mail line and the tabs, the history of the tab
 // chosen (or a note while there is none to show) and its scroll bar. The list's current row and
@@ -134,6 +135,10 @@ Rectangle {
                 event.accepted = true
             }
         }
+    }
+
+    FocusFrame {
+        target: historyList
     }
 
     ScrollBar {

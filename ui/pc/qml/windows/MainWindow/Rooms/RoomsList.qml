@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Kalvos 1.0
 import Kalvos 1.0 as K
 import controls.ScrollBar 1.0
+import controls.Indicators 1.0
 
 // The rooms pane: My Room, the user's rooms and the public rooms under their headers. The list's
 // current row is the selected room; keyboard travel passes over the headers.
@@ -160,6 +161,10 @@ Rectangle {
             roomsList.mainWindow.roomsSelectionChanged(list.currentIndex)
             list.forceActiveFocus()
         }
+    }
+
+    FocusFrame {
+        target: list
     }
 
     ScrollBar {
