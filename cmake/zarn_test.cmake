@@ -4,7 +4,8 @@
 # runs the web engine; "chatwindow" marks a test that opens chat windows of the application; "scene"
 # keeps the full unwinder for a window with a page beside image items; "xmpp" runs a private XMPP
 # server (support/private_xmpp_server.h), Prosody (label "prosody" added); with "ejabberd" beside it
-# the test also runs against ejabberd, as <name>_ejabberd; ZARN_XMPP_SERVER tells the two apart.
+# the test also runs against ejabberd, as <name>_ejabberd; ZARN_XMPP_SERVER tells the two apart; "sip"
+# runs a private Kamailio with liblinphone agents (support/private_kamailio.h, support/sip_peer.h).
 # ("layers", tests/layers, compiles the include probes.)
 # The exit-time check reads one suppressions file: tests/lsan.supp with tests/lsan_exit.supp added.
 set(ZARN_LSAN_EXIT_SUPPRESSIONS ${CMAKE_BINARY_DIR}/tests/lsan_exit.supp)
@@ -44,8 +45,9 @@ function(zarn_add_test name)
     if("web" IN_LIST ARG_LABELS)
       set(fast_unwind 1)
     endif()
-    # The XMPP tests' TLS sign-ins allocate as much, and need no suppression inside Qt's plugins.
-    if("xmpp" IN_LIST ARG_LABELS)
+    # The XMPP tests' TLS sign-ins allocate as much, and need no suppression inside Qt's plugins; so
+    # do the SIP tests' liblinphone agents, whose start alone took seconds with the full unwinder.
+    if("xmpp" IN_LIST ARG_LABELS OR "sip" IN_LIST ARG_LABELS)
       set(fast_unwind 1)
     endif()
     # A window with a page beside image items (popups, panes) needs the full unwinder again: the

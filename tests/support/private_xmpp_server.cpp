@@ -2,6 +2,7 @@
 
 #include "support/private_ejabberd.h"
 #include "support/private_prosody.h"
+#include "support/test_certificates.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -232,44 +233,10 @@ void PrivateXmppServer::pickPorts()
 
 bool PrivateXmppServer::makeCertificates(QString* error)
 {
-    const QString certs = path(QStringLiteral("certs"));
-    auto openssl = [&](const QStringList& arguments) {
-        QProcess process;
-        process.setWorkingDirectory(certs);
-        process.start(QStringLiteral("openssl"), arguments);
-        if (process.waitForFinished(StartTimeout) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0)
-            return true;
-        *error = QStringLiteral("openssl %1 failed: %2")
-                     .arg(arguments.value(0), QString::fromUtf8(process.readAllStandardError()));
-        return false;
-    };
-    const QString extensions = QStringLiteral("subjectAltName=DNS:localhost,DNS:conference.localhost,"
-                                              "DNS:upload.localhost,DNS:pubsub.localhost,IP:127.0.0.1\n"
-                                              "basicConstraints=critical,CA:FALSE\n"
-                                              "extendedKeyUsage=serverAuth\n");
-    if (!writeFile(path(QStringLiteral("certs/server.ext")), extensions.toUtf8())) {
-        *error = QStringLiteral("cannot write the certificate's extensions");
-        return false;
-    }
-    // A CA of this run only, and the server's certificate from it.
-    return openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-               QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-               QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-               QStringLiteral("/CN=Zarn test CA"), QStringLiteral("-addext"),
-               QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
-               QStringLiteral("keyUsage=critical,keyCertSign,cRLSign"), QStringLiteral("-keyout"),
-               QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.crt")})
-        && openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
-            QStringLiteral("/CN=localhost"), QStringLiteral("-keyout"), QStringLiteral("localhost.key"),
-            QStringLiteral("-out"), QStringLiteral("localhost.csr")})
-        && openssl(
-            {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("localhost.csr"),
-                QStringLiteral("-CA"), QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                QStringLiteral("-set_serial"), QString::number(QDateTime::currentMSecsSinceEpoch()),
-                QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext"),
-                QStringLiteral("-out"), QStringLiteral("localhost.crt")});
+    return makeTestCertificates(path(QStringLiteral("certs")), QStringLiteral("localhost"),
+        {QStringLiteral("conference.localhost"), QStringLiteral("upload.localhost"),
+            QStringLiteral("pubsub.localhost")},
+        error);
 }
 
 bool PrivateXmppServer::writeConfiguration(QString* error)

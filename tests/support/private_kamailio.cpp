@@ -1,0 +1,369 @@
+#include "support/private_kamailio.h"
+
+#include "support/test_certificates.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUdpSocket>
+#include <QUuid>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int StartTimeout = 60000;
+constexpr int StopTimeout = 15000;
+constexpr int ProbeTimeout = 200;
+constexpr int MaxAttempts = 5;
+const char* const PortTakenMessage = "Address already in use";
+
+// Debian keeps the modules under the architecture's library directory.
+QString moduleDirectory()
+{
+    for (const QString& libraries :
+        QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu*")}, QDir::Dirs)) {
+        const QString modules = QStringLiteral("/usr/lib/%1/kamailio/modules").arg(libraries);
+        if (QFileInfo::exists(modules + QStringLiteral("/tm.so")))
+            return modules;
+    }
+    return QStringLiteral("/usr/lib/kamailio/modules");
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+// A loopback port free for both TCP and UDP now: a SIP transport's port is meant for either.
+int freePort(QList<int>* taken)
+{
+    for (;;) {
+        QTcpServer tcp;
+        tcp.listen(QHostAddress::LocalHost, 0);
+        const int port = tcp.serverPort();
+        QUdpSocket udp;
+        if (!taken->contains(port) && udp.bind(QHostAddress::LocalHost, quint16(port))) {
+            taken->append(port);
+            return port;
+        }
+    }
+}
+
+bool acceptsConnections(int port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QLatin1String(PrivateKamailio::Host), quint16(port));
+    return probe.waitForConnected(ProbeTimeout);
+}
+
+// Whether the proxy's workers answer an OPTIONS to the proxy itself over UDP.
+bool answersOptions(int port)
+{
+    QUdpSocket socket;
+    if (!socket.bind(QHostAddress(QHostAddress::LocalHost), 0))
+        return false;
+    const QByteArray callId = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    const QByteArray local = "127.0.0.1:" + QByteArray::number(socket.localPort());
+    const QByteArray request = "OPTIONS sip:localhost SIP/2.0\r\n"
+                               "Via: SIP/2.0/UDP "
+        + local + ";branch=z9hG4bK" + callId.left(8)
+        + ";rport\r\nMax-Forwards: 70\r\nFrom: <sip:probe@localhost>;tag=" + callId.left(6)
+        + "\r\nTo: <sip:localhost>\r\nCall-ID: " + callId + "\r\nCSeq: 1 OPTIONS\r\nContent-Length: 0\r\n\r\n";
+    socket.writeDatagram(request, QHostAddress::LocalHost, quint16(port));
+    if (!socket.waitForReadyRead(ProbeTimeout))
+        return false;
+    QByteArray reply(int(socket.pendingDatagramSize()), '\0');
+    socket.readDatagram(reply.data(), reply.size());
+    return reply.startsWith("SIP/2.0 200") && reply.contains(callId);
+}
+
+bool isPlainWord(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    return plain.match(text).hasMatch();
+}
+
+} // namespace
+
+void PrivateKamailio::ServerProcess::setupChildProcess()
+{
+    // Its own process group, so that stop() reaches the workers it forks as well.
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
+PrivateKamailio::PrivateKamailio() = default;
+
+PrivateKamailio::~PrivateKamailio()
+{
+    stop();
+}
+
+bool PrivateKamailio::addUser(const QString& user, const QString& password)
+{
+    if (!isPlainWord(user) || !isPlainWord(password))
+        return false;
+    m_Users.insert(user, password);
+    return true;
+}
+
+bool PrivateKamailio::start(QString* error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    if (isRunning())
+        return true;
+    if (!m_Prepared && !prepare(error))
+        return false;
+    // Another program may take a port between our picking it and Kamailio's binding it: a first start
+    // then tries fresh ports, a later one must keep those its clients know.
+    for (int attempt = 1;; ++attempt) {
+        if (!writeFiles(error))
+            return false;
+        const Launch launched = launch(error);
+        if (launched == Launch::Answering) {
+            m_Started = true;
+            return true;
+        }
+        if (launched != Launch::PortTaken || m_Started || attempt == MaxAttempts)
+            return false;
+        pickPorts();
+    }
+}
+
+void PrivateKamailio::stop()
+{
+    if (!isRunning())
+        return;
+    const qint64 group = m_Server.processId();
+    m_Server.terminate();
+    if (!m_Server.waitForFinished(StopTimeout))
+        m_Server.kill();
+    m_Server.waitForFinished(StopTimeout);
+    // Workers that outlived their parent would keep the ports.
+    ::kill(-pid_t(group), SIGKILL);
+}
+
+bool PrivateKamailio::restart(QString* error)
+{
+    stop();
+    return start(error);
+}
+
+int PrivateKamailio::port(Transport transport) const
+{
+    switch (transport) {
+    case Transport::Udp:
+        return m_UdpPort;
+    case Transport::Tcp:
+        return m_TcpPort;
+    case Transport::Tls:
+        return m_TlsPort;
+    }
+    return 0;
+}
+
+QString PrivateKamailio::registrarUri(Transport transport) const
+{
+    static const char* const names[] = {"udp", "tcp", "tls"};
+    return QStringLiteral("sip:%1:%2;transport=%3")
+        .arg(QLatin1String(Domain))
+        .arg(port(transport))
+        .arg(QLatin1String(names[int(transport)]));
+}
+
+QString PrivateKamailio::caCertificateFile() const
+{
+    return path(QStringLiteral("ca.crt"));
+}
+
+QString PrivateKamailio::configurationFile() const
+{
+    return path(QStringLiteral("kamailio.cfg"));
+}
+
+QString PrivateKamailio::logFile() const
+{
+    return path(QStringLiteral("kamailio.log"));
+}
+
+QByteArray PrivateKamailio::log() const
+{
+    QFile file(logFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void PrivateKamailio::printLogIfFailed() const
+{
+    if (QTest::currentTestFailed())
+        qWarning("Kamailio's log:\n%s", log().constData());
+}
+
+bool PrivateKamailio::prepare(QString* error)
+{
+    if (!m_Dir.isValid() || !QDir(m_Dir.path()).mkpath(QStringLiteral("run"))) {
+        *error = QStringLiteral("no temporary directory");
+        return false;
+    }
+    if (!makeTestCertificates(directory(), QStringLiteral("localhost"), {}, error))
+        return false;
+    pickPorts();
+    m_Prepared = true;
+    return true;
+}
+
+void PrivateKamailio::pickPorts()
+{
+    QList<int> taken;
+    m_UdpPort = freePort(&taken);
+    m_TcpPort = freePort(&taken);
+    m_TlsPort = freePort(&taken);
+}
+
+bool PrivateKamailio::writeFiles(QString* error) const
+{
+    if (writeFile(configurationFile(), configuration())
+        && writeFile(path(QStringLiteral("tls.cfg")), tlsConfiguration()))
+        return true;
+    *error = QStringLiteral("cannot write Kamailio's configuration");
+    return false;
+}
+
+QByteArray PrivateKamailio::tlsConfiguration() const
+{
+    // Its own file, so that the system's /etc/kamailio/tls.cfg is never read. Clients show no
+    // certificate; the proxy's own connections to them check none.
+    const QByteArray serverKeys = "private_key = " + path(QStringLiteral("localhost.key")).toUtf8()
+        + "\ncertificate = " + path(QStringLiteral("localhost.crt")).toUtf8() + "\n";
+    return "[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\nrequire_certificate = no\n" + serverKeys
+        + "\n[client:default]\nmethod = TLSv1.2+\nverify_certificate = no\nrequire_certificate = no\n";
+}
+
+QByteArray PrivateKamailio::configuration() const
+{
+    QByteArray users;
+    for (auto user = m_Users.cbegin(); user != m_Users.cend(); ++user)
+        users += "\t$sht(users=>" + user.key().toUtf8() + ") = \"" + user.value().toUtf8() + "\";\n";
+    const QByteArray host = Host;
+    return "#!KAMAILIO\n"
+           "# Written by the test's PrivateKamailio.\n"
+           "debug=2\n"
+           "log_stderror=yes\n"
+           "children=2\n"
+           "tcp_children=2\n"
+           "enable_tls=yes\n"
+           "auto_aliases=no\n"
+           // The system's resolver, which reads /etc/hosts: Kamailio's own asks DNS even for "localhost".
+           "use_dns_cache=no\n"
+           "dns_try_ipv6=no\n"
+           "alias=\"localhost\"\n"
+           "listen=udp:"
+        + host + ':' + QByteArray::number(m_UdpPort) + "\nlisten=tcp:" + host + ':' + QByteArray::number(m_TcpPort)
+        + "\nlisten=tls:" + host + ':' + QByteArray::number(m_TlsPort) + "\nmpath=\"" + moduleDirectory().toUtf8()
+        + "/\"\n"
+          "loadmodule \"tm.so\"\n"
+          "loadmodule \"sl.so\"\n"
+          "loadmodule \"rr.so\"\n"
+          "loadmodule \"pv.so\"\n"
+          "loadmodule \"maxfwd.so\"\n"
+          "loadmodule \"textops.so\"\n"
+          "loadmodule \"siputils.so\"\n"
+          "loadmodule \"usrloc.so\"\n"
+          "loadmodule \"registrar.so\"\n"
+          "loadmodule \"auth.so\"\n"
+          "loadmodule \"htable.so\"\n"
+          "loadmodule \"tls.so\"\n"
+          "modparam(\"tls\", \"config\", \""
+        + path(QStringLiteral("tls.cfg")).toUtf8()
+        + "\")\n"
+          // Registrations in memory only: nothing outlives the process.
+          "modparam(\"usrloc\", \"db_mode\", 0)\n"
+          "modparam(\"htable\", \"htable\", \"users=>size=4;\")\n"
+          "event_route[htable:mod-init] {\n"
+        + users
+        + "}\n"
+          "request_route {\n"
+          "\tif (!mf_process_maxfwd_header(\"10\")) { sl_send_reply(\"483\", \"Too Many Hops\"); exit; }\n"
+          "\tif (has_totag()) {\n"
+          // Agents that registered an instance name give the proxy's GRUU as their contact: it is the
+          // registrar's to resolve within the dialog too.
+          "\t\tif (loose_route()) { if (uri == myself) { lookup(\"location\"); } route(RELAY); }\n"
+          "\t\tif (is_method(\"ACK\")) { if (t_check_trans()) { route(RELAY); } exit; }\n"
+          "\t\tsl_send_reply(\"404\", \"Not Here\"); exit;\n"
+          "\t}\n"
+          "\tif (is_method(\"CANCEL\")) { if (t_check_trans()) { route(RELAY); } exit; }\n"
+          // A retransmission of a request being handled is absorbed here.
+          "\tif (!is_method(\"ACK\")) { t_check_trans(); }\n"
+          "\tif (is_method(\"OPTIONS\") && uri == myself && $rU == $null) { sl_send_reply(\"200\", \"Here\"); exit; }\n"
+          "\troute(AUTH);\n"
+          "\tremove_hf(\"Route\");\n"
+          "\tif (is_method(\"INVITE|SUBSCRIBE\")) { record_route(); }\n"
+          "\tif (is_method(\"REGISTER\")) { if (!save(\"location\")) { sl_reply_error(); } exit; }\n"
+          "\tif ($rU == $null) { sl_send_reply(\"484\", \"Address Incomplete\"); exit; }\n"
+          "\tif (uri == myself && !lookup(\"location\")) { sl_send_reply(\"404\", \"Not Found\"); exit; }\n"
+          "\troute(RELAY);\n"
+          "}\n"
+          // Digest against the users above: a wrong password is refused outright (403) rather than
+          // challenged again; anyone else is challenged.
+          "route[AUTH] {\n"
+          "\tif (is_method(\"ACK\")) { return; }\n"
+          "\tif ($sht(users=>$fU) != $null) {\n"
+          "\t\tif (pv_auth_check(\"$fd\", \"$sht(users=>$fU)\", \"0\", \"1\")) { consume_credentials(); return; }\n"
+          "\t\tif ($rc == -2) { sl_send_reply(\"403\", \"Forbidden\"); exit; }\n"
+          "\t}\n"
+          "\tauth_challenge(\"$fd\", \"1\");\n"
+          "\texit;\n"
+          "}\n"
+          "route[RELAY] {\n"
+          "\tif (!t_relay()) { sl_reply_error(); }\n"
+          "\texit;\n"
+          "}\n";
+}
+
+PrivateKamailio::Launch PrivateKamailio::launch(QString* error)
+{
+    m_Server.setProcessChannelMode(QProcess::MergedChannels);
+    m_Server.setStandardOutputFile(logFile(), QIODevice::Append);
+    m_Server.setWorkingDirectory(directory());
+    // -DD -E: in the foreground, logging to standard error; its runtime files in the directory.
+    m_Server.setProgram(QLatin1String(Binary));
+    m_Server.setArguments(
+        {QStringLiteral("-f"), configurationFile(), QStringLiteral("-DD"), QStringLiteral("-E"), QStringLiteral("-Y"),
+            path(QStringLiteral("run")), QStringLiteral("-P"), path(QStringLiteral("run/kamailio.pid")),
+            QStringLiteral("-m"), QStringLiteral("32"), QStringLiteral("-M"), QStringLiteral("8")});
+    const qint64 logStart = QFileInfo(logFile()).size();
+    m_Server.start();
+    if (!m_Server.waitForStarted(StartTimeout)) {
+        *error = QStringLiteral("Kamailio did not start: ") + m_Server.errorString();
+        return Launch::Failed;
+    }
+    const auto logSinceStart = [&] {
+        QFile file(logFile());
+        return file.open(QIODevice::ReadOnly) && file.seek(logStart) ? file.readAll() : QByteArray();
+    };
+    const bool settled = QTest::qWaitFor([&] { return !isRunning() || answersOnAllPorts(); }, StartTimeout);
+    if (settled && isRunning())
+        return Launch::Answering;
+    const bool portTaken = logSinceStart().contains(PortTakenMessage);
+    *error = portTaken ? QStringLiteral("a port of Kamailio's was taken")
+        : isRunning()  ? QStringLiteral("Kamailio does not answer on its ports")
+                       : QStringLiteral("Kamailio ended (exit code %1)").arg(m_Server.exitCode());
+    *error += QStringLiteral("; its log:\n") + QString::fromUtf8(log());
+    stop();
+    return portTaken ? Launch::PortTaken : Launch::Failed;
+}
+
+bool PrivateKamailio::answersOnAllPorts() const
+{
+    return acceptsConnections(m_TcpPort) && acceptsConnections(m_TlsPort) && answersOptions(m_UdpPort);
+}

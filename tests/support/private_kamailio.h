@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// Kamailio as the test's own SIP registrar and proxy: a configuration written at test time into a
+// temporary directory, registrations kept in memory, digest authentication against the users the test
+// adds, and calls routed between registered users. It listens on free loopback ports for UDP, TCP and
+// TLS (a certificate for "localhost" from a CA of this run only, caCertificateFile()), runs in the
+// foreground as the test's child process, as whoever runs the test, and ends with the test.
+class PrivateKamailio
+{
+public:
+    static constexpr const char* Binary = "/usr/sbin/kamailio";
+    static constexpr const char* Domain = "localhost";
+    static constexpr const char* Host = "127.0.0.1";
+
+    enum class Transport { Udp, Tcp, Tls };
+
+    PrivateKamailio();
+    ~PrivateKamailio();
+    PrivateKamailio(const PrivateKamailio&) = delete;
+    PrivateKamailio& operator=(const PrivateKamailio&) = delete;
+
+    // A user of "localhost"; takes effect at the next start. Names and passwords are letters, digits,
+    // '.', '_' and '-' (false otherwise: the configuration quotes nothing else).
+    bool addUser(const QString& user, const QString& password);
+
+    // Starts Kamailio and waits until it answers on every port. The first start makes the certificate
+    // and picks the ports; later starts keep both. False with the reason and the log.
+    bool start(QString* error);
+    // Ends it (SIGTERM, then SIGKILL) and waits; registrations are lost with it.
+    void stop();
+    bool restart(QString* error);
+    bool isRunning() const { return m_Server.state() != QProcess::NotRunning; }
+
+    int port(Transport transport) const;
+    // "sip:localhost:<port>;transport=<udp|tcp|tls>": the registrar and outbound proxy.
+    QString registrarUri(Transport transport) const;
+    QString addressOf(const QString& user) const
+    {
+        return QStringLiteral("sip:%1@%2").arg(user, QLatin1String(Domain));
+    }
+
+    QString caCertificateFile() const;
+    QString directory() const { return m_Dir.path(); }
+    QString configurationFile() const;
+    QString logFile() const;
+    QByteArray log() const;
+    // Prints Kamailio's log through qWarning when the current test function failed.
+    void printLogIfFailed() const;
+
+private:
+    enum class Launch { Answering, PortTaken, Failed };
+
+    // Ends with the test, also when the test is killed or aborts.
+    class ServerProcess : public QProcess
+    {
+    protected:
+        void setupChildProcess() override;
+    };
+
+    bool prepare(QString* error);
+    void pickPorts();
+    bool writeFiles(QString* error) const;
+    QByteArray configuration() const;
+    QByteArray tlsConfiguration() const;
+    Launch launch(QString* error);
+    bool answersOnAllPorts() const;
+    QString path(const QString& name) const { return m_Dir.filePath(name); }
+
+    QTemporaryDir m_Dir;
+    ServerProcess m_Server;
+    QMap<QString, QString> m_Users;
+    bool m_Prepared = false;
+    bool m_Started = false; // clients know the ports
+    int m_UdpPort = 0;
+    int m_TcpPort = 0;
+    int m_TlsPort = 0;
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+
+typedef struct _LinphoneAccount LinphoneAccount;
+typedef struct _LinphoneCall LinphoneCall;
+typedef struct _LinphoneCore LinphoneCore;
+typedef struct _LinphoneCoreCbs LinphoneCoreCbs;
+
+// A SIP user agent of the test's own on liblinphone: the other party of the SIP tests. Its core keeps
+// its files in a temporary directory, listens on loopback only, plays and records no sound device
+// (silence from and to files) and shows no video; a Qt timer drives it, so it works while the test
+// waits in the event loop (QTRY_*, QSignalSpy::wait).
+class SipPeer : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Registration { None, Progress, Ok, Cleared, Failed };
+    // What the peer's current (or last) call went through, in the library's terms.
+    enum class CallState {
+        Idle,
+        IncomingReceived,
+        OutgoingProgress,
+        OutgoingRinging,
+        Connected,
+        StreamsRunning,
+        Paused,
+        PausedByRemote,
+        Error,
+        End,
+        Released,
+        Other,
+    };
+    Q_ENUM(CallState)
+
+    struct Account
+    {
+        QString user;
+        QString password;
+        QString domain;
+        // The registrar, also the outbound proxy: "sip:host:port;transport=tls".
+        QString registrar;
+        // A CA file the peer trusts for TLS (the server's name is checked too).
+        QString caCertificateFile;
+    };
+
+    explicit SipPeer(QObject* parent = nullptr);
+    ~SipPeer() override;
+    SipPeer(const SipPeer&) = delete;
+    SipPeer& operator=(const SipPeer&) = delete;
+
+    // Registers (REGISTER with digest authentication); registration() follows.
+    void signIn(const Account& account);
+    Registration registration() const { return m_Registration; }
+    // The SIP status of the last refused registration (401, 403, ...), 0 when none was refused.
+    int registrationRefusal() const { return m_RegistrationRefusal; }
+
+    // Calls an address ("sip:bob@localhost") through the registrar.
+    bool call(const QString& address);
+    // Answers the ringing incoming call.
+    bool answer();
+    // Ends the current call (BYE, or CANCEL while it rings).
+    bool hangUp();
+    CallState callState() const { return m_CallState; }
+    QList<CallState> callStates() const { return m_CallStates; }
+    // The SIP status that ended the last call, 0 when it ended without one.
+    int callEndStatus() const { return m_CallEndStatus; }
+    // The other party's address of the current (or last) call.
+    QString remoteAddress() const { return m_RemoteAddress; }
+
+signals:
+    void registrationChanged(SipPeer::Registration registration);
+    void callStateChanged(SipPeer::CallState state);
+
+private:
+    // The library's callbacks, which reach the handlers below.
+    friend struct SipPeerCallbacks;
+
+    void onRegistrationStateChanged(LinphoneAccount* account, int state);
+    void onCallStateChanged(LinphoneCall* call, int state);
+    void iterate();
+
+    QTemporaryDir m_Dir;
+    QTimer m_Iteration;
+    LinphoneCore* m_Core = nullptr;
+    LinphoneCoreCbs* m_Callbacks = nullptr;
+    LinphoneCall* m_Call = nullptr; // referenced while it is the peer's call
+    Registration m_Registration = Registration::None;
+    int m_RegistrationRefusal = 0;
+    CallState m_CallState = CallState::Idle;
+    QList<CallState> m_CallStates;
+    int m_CallEndStatus = 0;
+    QString m_RemoteAddress;
+};
