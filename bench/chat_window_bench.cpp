@@ -231,13 +231,16 @@ double mib(long kb)
 
 int main(int argc, char** argv)
 {
+#if defined(ZARN_BENCH_XMPP)
+    // Outlives the program's session, whose connection uses it to the end.
+    Vorn::Xmpp::Service xmpp;
+#endif
     Bench::ProgramOnService program(argc, argv,
         {QStringLiteral("messages"), QStringLiteral("Messages of the long chat's history."), DefaultMessages});
     Application& app = program.app();
     const int messages = program.count();
 #if defined(ZARN_BENCH_XMPP)
     PrivateProsody server;
-    Vorn::Xmpp::Service xmpp;
     if (!signIn(program, server, xmpp, messages))
         return 1;
     // The server is the benchmark's, not the program's.

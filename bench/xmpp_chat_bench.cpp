@@ -79,6 +79,8 @@ QDeclarativeWebView2* loadedPage()
 
 int main(int argc, char** argv)
 {
+    // Outlives the program's session, whose connection uses it to the end.
+    Vorn::Xmpp::Service xmpp;
     Bench::ProgramOnService program(
         argc, argv, {QStringLiteral("messages"), QStringLiteral("Messages sent one at a time."), DefaultMessages});
     Application& app = program.app();
@@ -88,13 +90,16 @@ int main(int argc, char** argv)
         return 1;
     PrivateProsody server;
     QString error;
+    // Ada is a contact: a stranger's messages are limited per minute.
+    const QList<PrivateXmppServer::RosterEntry> contacts {
+        {server.jid(QStringLiteral("ada")), QStringLiteral("Ada"), {}}};
     if (!server.createAccount(QStringLiteral("bench"), Password, &error)
-        || !server.createAccount(QStringLiteral("ada"), Password, &error) || !server.start(&error)) {
+        || !server.createAccount(QStringLiteral("ada"), Password, &error)
+        || !server.writeRoster(QStringLiteral("bench"), contacts, &error) || !server.start(&error)) {
         std::fprintf(stderr, "bench_xmpp_chat: no server: %s\n", qPrintable(error));
         return 1;
     }
     server.trustCaCertificate();
-    Vorn::Xmpp::Service xmpp;
     app.client()->setSchemeService(QStringLiteral("xmpp"), &xmpp);
     XmppPeer ada;
     if (!ada.signIn(server, QStringLiteral("ada"), Password, &error)) {

@@ -78,6 +78,8 @@ int main(int argc, char** argv)
 {
     Bench::PrivateHome home;
     SoftwareGraphics graphics;
+    // Outlives the program's session, whose connection uses it to the end.
+    WatchedService service;
     Application app(argc, argv);
     graphics.restoreEnvironment();
     QML::Style style;
@@ -91,7 +93,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_xmpp_signin: start-up failed\n");
         return 1;
     }
-    WatchedService service;
     app.client()->setSchemeService(QStringLiteral("xmpp"), &service);
 
     QElapsedTimer clock;
