@@ -97,7 +97,9 @@ void CallsEndpoint::apply(const Backend::CallRecord& call)
     current->apply(call);
     if (!guarded)
         return;
-    session->setState(session->getState() | CommunicationSession::CallState);
+    // A call that became a conference (merged, or parties added) makes the session a group.
+    const uint group = current->isConferenceCall() ? uint(CommunicationSession::GroupState) : 0u;
+    session->setState(session->getState() | CommunicationSession::CallState | group);
     if (call.associatedWith > 0)
         associate(session, call.associatedWith);
     if (!newCall || call.incoming)
@@ -121,7 +123,11 @@ void CallsEndpoint::end(int sessionId)
         return;
     if (CallBasePtr* call = session->getCall())
         call->end();
-    session->setState(session->getState() & ~uint(CommunicationSession::CallState));
+    // A conference without its call is a group only while its chat goes on.
+    uint state = session->getState() & ~uint(CommunicationSession::CallState);
+    if (!(state & CommunicationSession::ChatState))
+        state &= ~uint(CommunicationSession::GroupState);
+    session->setState(state);
     if (CommunicationSession* other = session->getCallTransferAssociatedSession()) {
         other->setCallTransferAssociatedSession(nullptr, false);
         session->setCallTransferAssociatedSession(nullptr, false);

@@ -9,6 +9,7 @@
 #include "vorn/data/comms_session_participant.h"
 #include "vorn/models/comms_session_participants.h"
 #include "vorn/my_room/meet_me_ivq_actions_handler.h"
+#include "vorn/webcollab/webcollab_base.h"
 
 namespace Vorn {
 namespace Controllers {
@@ -71,6 +72,8 @@ Vorn::Models::CommsSessionParticipants* SessionParticipantsFeed::createParticipa
         connect(m_Chat, &XmppChatController::occupantBanned, model,
             leaving(Vorn::Data::CommsSessionParticipant::LeaveBanned));
     }
+    connect(session, &CommunicationSession::webcollabChanged, model, [session, model] { watchShare(session, model); });
+    watchShare(session, model);
     watchCall(session, model);
     refresh(session, model);
     return model;
@@ -82,6 +85,20 @@ void SessionParticipantsFeed::watchCall(CommunicationSession* session, Vorn::Mod
         const auto update = [this, session, model] { refresh(session, model); };
         connect(call, &Vorn::MediaEngine::CallBasePtr::participantsChanged, model, update, Qt::UniqueConnection);
         connect(call, &Vorn::MediaEngine::CallBasePtr::callStateChanged, model, update, Qt::UniqueConnection);
+    }
+}
+
+void SessionParticipantsFeed::watchShare(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model)
+{
+    using Vorn::Webcollab::WebcollabBase;
+    WebcollabBase* share = session->getWebCollab();
+    const auto update = [share, model] {
+        model->setFloorHolder(share && share->getState() != WebcollabBase::None ? share->presenterId() : QString());
+    };
+    update();
+    if (share) {
+        connect(share, &WebcollabBase::presenterChanged, model, update);
+        connect(share, &WebcollabBase::stateChanged, model, update);
     }
 }
 

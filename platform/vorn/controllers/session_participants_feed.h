@@ -41,6 +41,8 @@ public:
 private:
     void refresh(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model) const;
     void watchCall(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model);
+    // The share's presenter is the participants' floor holder.
+    static void watchShare(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model);
 
     QPointer<Sessions::RequestChannel> m_Requests;
     QPointer<Vorn::Contacts::Contacts> m_Contacts;

@@ -42,6 +42,11 @@ CommsSessionParticipants::CommsSessionParticipants(
         if (!bare(address).isEmpty())
             m_OwnAddresses << bare(address);
     }
+    // The presenter's row may come after the share names it, or go before.
+    connect(this, &CommsSessionParticipants::countChanged, this, [this] {
+        if (!m_FloorHolder.isEmpty())
+            emit floorHolderContactChanged();
+    });
 }
 
 CommsSessionParticipants::~CommsSessionParticipants() = default;
@@ -298,6 +303,20 @@ Participant* CommsSessionParticipants::getParticipant(int id) const
 Participant* CommsSessionParticipants::getParticipantByAddress(const QString& address) const
 {
     return find(address);
+}
+
+QObject* CommsSessionParticipants::floorHolderContact() const
+{
+    const Participant* presenter = m_FloorHolder.isEmpty() ? nullptr : find(m_FloorHolder);
+    return presenter ? presenter->getContact() : nullptr;
+}
+
+void CommsSessionParticipants::setFloorHolder(const QString& address)
+{
+    if (address == m_FloorHolder)
+        return;
+    m_FloorHolder = address;
+    emit floorHolderContactChanged();
 }
 
 Participant* CommsSessionParticipants::getOwnParticipant() const

@@ -72,8 +72,11 @@ public:
     Vorn::Data::CommsSessionParticipant* getParticipant(int id) const;
     Vorn::Data::CommsSessionParticipant* getParticipantByAddress(const QString& address) const;
     Vorn::Data::CommsSessionParticipant* getOwnParticipant() const;
-    // Whose desktop share the user watches; none while nobody shares.
-    QObject* floorHolderContact() const { return nullptr; }
+    // Whose desktop share the user watches: the contact of the participant who presents; none while
+    // nobody does or the presenter is not among the participants.
+    QObject* floorHolderContact() const;
+    // The presenter's address as the share reports it; empty while nobody presents.
+    void setFloorHolder(const QString& address);
 
     Vorn::MyRoom::MeetMeIvqActionsHandler* getMeetMeIvqActionsHandler() const { return m_Handler; }
     // The conference owner's controls; the model reports their errors with errorReceived.
@@ -111,6 +114,7 @@ private:
     QList<Vorn::Data::CommsSessionParticipant*> m_Rows;
     QPointer<Vorn::MyRoom::MeetMeIvqActionsHandler> m_Handler;
     QMetaObject::Connection m_HandlerErrors;
+    QString m_FloorHolder;
     int m_NextId = 1;
     bool m_OccupantsKnown = false;
 };

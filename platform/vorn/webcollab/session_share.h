@@ -33,6 +33,7 @@ public:
     bool getMismatchedTags() const override { return m_Mismatched; }
     bool isUsingNewLibrary() const override { return m_NewLibrary; }
     QString presenterName() const override { return m_PresenterName; }
+    QString presenterId() const override { return m_PresenterId; }
     QImage currentFrame() const override { return m_Frame; }
     ContentItem currentContent() const override { return m_Content; }
     QSize viewSize() const override { return m_ViewSize; }

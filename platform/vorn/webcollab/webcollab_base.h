@@ -58,6 +58,8 @@ public:
     virtual bool isUsingNewLibrary() const = 0;
     // Who presents now; empty while nobody does.
     virtual QString presenterName() const = 0;
+    // The presenter's address at the service; empty while nobody presents.
+    virtual QString presenterId() const = 0;
     // The presenter's latest frame; null before the first.
     virtual QImage currentFrame() const = 0;
     // What the first back end's viewer shows: the content under way, invalid for none.

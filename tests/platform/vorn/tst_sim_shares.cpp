@@ -1,7 +1,7 @@
 // Desktop shares against the simulated service: an invitation becomes an incoming communication
 // whose share the user accepts or refuses; a watched share brings the presenter's frames; a room's
-// share joins the room's communication; the second back end lets the user present where the
-// service allows it; the end of a share ends a communication that was nothing else.
+// share joins the room's communication and the participants name its presenter; the second back end lets the user
+// present where the service allows it; the end of a share ends a communication that was nothing else.
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/test_main.h"
@@ -11,6 +11,7 @@
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/dxv_handler.h"
+#include "vorn/models/comms_session_participants.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/sim/share_domain.h"
 #include "vorn/webcollab/webcollab_base.h"
@@ -214,6 +215,11 @@ void TestSimShares::presenterStoppingEndsTheShare()
     QCOMPARE(session.data() == inCall.data(), withCall);
     session->getWebCollab()->acceptParticipantSession();
     QVERIFY(waitForShare(id, WebcollabBase::ViewingShare));
+    // The share controls name the presenter: the contact of the call's party who presents.
+    const Vorn::Models::CommsSessionParticipants* participants = session->getParticipants();
+    QVERIFY(participants);
+    const QObject* presenter = withCall ? m_Sim.session->contactsManager()->getContact(1) : nullptr;
+    QCOMPARE(participants->floorHolderContact(), presenter);
     QSignalSpy stopped(session->getWebCollab(), &WebcollabBase::shareStopped);
     QSignalSpy closed(session->getWebCollab(), &WebcollabBase::contentClosed);
     QVERIFY(shares().stopPresenting(User, id));
@@ -224,6 +230,7 @@ void TestSimShares::presenterStoppingEndsTheShare()
         QCOMPARE(session->getWebCollab()->getState(), int(WebcollabBase::None));
         QVERIFY(!session->webCollabActive());
         QVERIFY(session->callActive());
+        QCOMPARE(participants->floorHolderContact(), nullptr);
     } else {
         QVERIFY(QTest::qWaitFor([&] { return session.isNull(); }));
     }

@@ -70,6 +70,8 @@ private slots:
     void withoutSessionNothingIsWired();
     void voiceMailNumberIsCalled_data();
     void voiceMailNumberIsCalled();
+    void mergedCallsShowOneConference();
+    void groupAloneKeepsTheWindowHiddenUntilACallJoins();
 
 private:
     void signIn(bool showAtOnce, bool xmpp = true, bool audioCalls = true, const QString& voiceMail = QString());
@@ -318,6 +320,69 @@ void TestCommunicationsWindowManager::voiceMailNumberIsCalled()
     const QVariantMap payload = m_Rig->sim.service->requests(Request::StartCall).first().payload;
     QCOMPARE(payload.value(QStringLiteral("addresses")).toStringList(), QStringList {QStringLiteral("+4930700")});
     QCOMPARE(payload.value(QStringLiteral("media")).toString(), media);
+}
+
+namespace {
+
+QStringList partyAddresses(const QAbstractItemModel* model)
+{
+    QStringList addresses;
+    const int role = model->roleNames().key("address", -1);
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        addresses << model->index(row, 0).data(role).toString();
+    return addresses;
+}
+
+} // namespace
+
+void TestCommunicationsWindowManager::mergedCallsShowOneConference()
+{
+    signIn(true);
+    const QString other = QStringLiteral("+4940555");
+    QPointer<CommunicationSession> first = m_Rig->place(QStringLiteral("+49305551"));
+    QPointer<CommunicationSession> second = m_Rig->place(other);
+    QVERIFY(first && second);
+    for (CommunicationSession* session : {first.data(), second.data()})
+        m_Rig->calls().connectCall(User, session->getId());
+    QTRY_VERIFY(first->getCall()->isEstablished() && second->getCall()->isEstablished());
+    QPointer<QML::CommunicationsWindow> kept = m_Rig->manager->getCommsWindow(first);
+    QPointer<QML::CommunicationsWindow> merged = m_Rig->manager->getCommsWindow(second);
+    QVERIFY(kept && merged);
+
+    controller()->mergeCalls(first, second);
+    // The other call lives on in the conference: its session and window go.
+    QTRY_VERIFY(!second && !merged);
+    QVERIFY(first && kept);
+    QTRY_VERIFY(first->getCall()->isConferenceCall());
+    QTRY_VERIFY(first->isGroup());
+    QVERIFY(kept->participants());
+    QTRY_VERIFY2(partyAddresses(kept->participants()).contains(other),
+        qPrintable(partyAddresses(kept->participants()).join(QLatin1Char(','))));
+    QVERIFY(partyAddresses(kept->participants()).contains(QStringLiteral("+49305551")));
+
+    // "Add" with a typed number and no contact reaches the service, and the party joins.
+    const QString added = QStringLiteral("+4989777");
+    kept->addParticipantClicked(added, -1);
+    QTRY_COMPARE(m_Rig->sim.service->requests(Request::AddParticipants).size(), 1);
+    QCOMPARE(m_Rig->sim.service->requests(Request::AddParticipants).first().payload.value("uri").toString(), added);
+    QTRY_VERIFY(partyAddresses(kept->participants()).contains(added));
+    QVERIFY(first->isGroup());
+}
+
+void TestCommunicationsWindowManager::groupAloneKeepsTheWindowHiddenUntilACallJoins()
+{
+    signIn(false);
+    // A group the user starts shows its window once something more than the group is under way.
+    CommunicationSession* session = controller()->createSession(
+        4343, false, [](CommunicationSession* made) { made->setState(CommunicationSession::GroupState); });
+    QML::CommunicationsWindow* window = m_Rig->manager->getCommsWindow(session);
+    QVERIFY(window);
+    window->hide();
+    session->setState(0);
+    session->setState(CommunicationSession::GroupState); // 8
+    QVERIFY(!window->isVisible());
+    session->setState(CommunicationSession::GroupState | CommunicationSession::CallState); // 9
+    QVERIFY(window->isVisible());
 }
 
 QTEST_MAIN(TestCommunicationsWindowManager)

@@ -234,14 +234,22 @@ void MessageModel::setConfig(const Vorn::Configuration::Config* config)
 
 void MessageModel::setFtModel(Vorn::Models::FTModel* ftModel)
 {
+    disconnect(m_NewTransfers);
     m_Transfers->setFtModel(ftModel);
-    if (ftModel)
-        modelReset();
+    if (!ftModel)
+        return;
+    m_NewTransfers = connect(ftModel, &Vorn::Models::FTModel::newFTAdded, this, &MessageModel::addFiletransfer);
+    modelReset();
 }
 
 void MessageModel::unsetFtModel()
 {
-    m_Transfers->setFtModel(nullptr);
+    setFtModel(nullptr);
+}
+
+void MessageModel::addFiletransfer(Vorn::Data::FTAdapter* ft)
+{
+    m_Transfers->addFiletransfer(ft);
 }
 
 bool MessageModel::lastEventIsFileOffer() const

@@ -136,6 +136,8 @@ public slots:
     void deleteHistory();
     void onShowAddUsersInfo();
     void onFtRejectedByExtension();
+    // A transfer the file-transfer model added: its entry goes on the page and its changes follow.
+    void addFiletransfer(Vorn::Data::FTAdapter* ft);
 
     // Called by the page through the bridge, with the page's tokens.
     void acceptFtClicked(const QString& id);
@@ -196,6 +198,7 @@ private:
     // The page asked for older entries before its load was reported.
     bool m_OlderAsked = false;
     TransferEntries* m_Transfers;
+    QMetaObject::Connection m_NewTransfers;
     PageTokens m_MessageTokens;
     // Messages the page shows as failed.
     QSet<QString> m_FailedMessages;

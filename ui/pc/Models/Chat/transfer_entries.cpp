@@ -57,8 +57,7 @@ void TransferEntries::setFtModel(Vorn::Models::FTModel* ftModel)
     m_FtModel = ftModel;
     if (!ftModel)
         return;
-    m_FtConnections << connect(ftModel, &FTModel::newFTAdded, this, &TransferEntries::onAdded)
-                    << connect(this, &TransferEntries::cancelFt, ftModel, &FTModel::cancelFtClicked)
+    m_FtConnections << connect(this, &TransferEntries::cancelFt, ftModel, &FTModel::cancelFtClicked)
                     << connect(this, &TransferEntries::acceptFt, ftModel, &FTModel::acceptFtClicked);
 }
 
@@ -118,15 +117,19 @@ void TransferEntries::follow(FTAdapter* ft)
     if (!isLive(ft->getState()))
         return;
     ft->disconnect(this);
-    connect(ft, &FTAdapter::stateChanged, this, [this, ft](FTAdapter::State state) { onStateChanged(ft, state); });
-    connect(ft, &FTAdapter::progressChanged, this, &TransferEntries::onProgressChanged);
-    connect(ft, &FTAdapter::transferRejected, this, [this, ft](FTAdapter::RejectReason reason) {
-        if (reason == FTAdapter::ExtensionNotAllowed)
-            emit refusedByType(ft->getRemotePartyId());
-    });
+    connect(ft, &FTAdapter::stateChanged, this, [this, ft](FTAdapter::State state) { ftStateChanged(ft, state); });
+    connect(ft, &FTAdapter::progressChanged, this, &TransferEntries::ftProgressChanged);
+    connect(ft, &FTAdapter::transferRejected, this,
+        [this, ft](FTAdapter::RejectReason reason) { onFileTransferRejected(ft, reason); });
 }
 
-void TransferEntries::onAdded(FTAdapter* ft)
+void TransferEntries::onFileTransferRejected(FTAdapter* ft, int reason)
+{
+    if (reason == FTAdapter::ExtensionNotAllowed)
+        emit refusedByType(ft->getRemotePartyId());
+}
+
+void TransferEntries::addFiletransfer(FTAdapter* ft)
 {
     if (!ft)
         return;
@@ -134,7 +137,7 @@ void TransferEntries::onAdded(FTAdapter* ft)
     follow(ft);
 }
 
-void TransferEntries::onStateChanged(FTAdapter* ft, int state)
+void TransferEntries::ftStateChanged(FTAdapter* ft, int state)
 {
     TransferView view = viewOf(ft);
     view.state = state;
@@ -148,7 +151,7 @@ void TransferEntries::onStateChanged(FTAdapter* ft, int state)
         emit progressChanged(view.token, view.percent, view.size);
 }
 
-void TransferEntries::onProgressChanged(const QString& id, int percent, qint64 bytes)
+void TransferEntries::ftProgressChanged(const QString& id, int percent, qint64 bytes)
 {
     const QString token = m_Tokens.existingToken(id);
     if (token.isEmpty() || !m_Feed.isLoaded())

@@ -44,6 +44,8 @@ public:
     // A transfer's entry (empty when it shows none), after which its changes follow on the page.
     QString entryHtml(Vorn::Data::FTAdapter* ft);
     void follow(Vorn::Data::FTAdapter* ft);
+    // A new transfer: its entry, then its changes.
+    void addFiletransfer(Vorn::Data::FTAdapter* ft);
     bool lastEventIsFileOffer(const Vorn::Models::ChatModel* chatModel) const;
 
     // The page's links, with the page's tokens.
@@ -62,9 +64,9 @@ signals:
     void refusedByType(const QString& senderId);
 
 private:
-    void onAdded(Vorn::Data::FTAdapter* ft);
-    void onStateChanged(Vorn::Data::FTAdapter* ft, int state);
-    void onProgressChanged(const QString& id, int percent, qint64 bytes);
+    void ftStateChanged(Vorn::Data::FTAdapter* ft, int state);
+    void ftProgressChanged(const QString& id, int percent, qint64 bytes);
+    void onFileTransferRejected(Vorn::Data::FTAdapter* ft, int reason);
     TransferView viewOf(Vorn::Data::FTAdapter* ft);
     Vorn::Data::FTAdapter* transferOf(const QString& token) const;
     // A transfer received to its end, the only kind whose file the page may open or show.

@@ -54,7 +54,7 @@ ContactGroupEntries::ContactGroupEntries(Providers::Factory* factory, QObject* p
 {
 }
 
-void ContactGroupEntries::insert(QMenu* menu, QAction* before, int mode, Vorn::Contacts::Contacts* contacts,
+void ContactGroupEntries::addGroupActions(QMenu* menu, QAction* before, int mode, Vorn::Contacts::Contacts* contacts,
     Vorn::Actions::ContactSourceComposite* selection)
 {
     if (!selection || selection->isEmpty() || !contacts)
@@ -71,13 +71,13 @@ void ContactGroupEntries::insert(QMenu* menu, QAction* before, int mode, Vorn::C
     }
     if (sources.size() == 1) {
         if (!selected.isEmpty())
-            insertContactEntries(menu, before, contacts, selected.first());
+            addContactGroupActions(menu, before, contacts, selected.first());
     } else if (!contacts->getGroups().isEmpty()) {
-        insertContactsEntries(menu, before, mode, contacts, selected);
+        addContactsGroupActions(menu, before, mode, contacts, selected);
     }
 }
 
-void ContactGroupEntries::insertContactEntries(
+void ContactGroupEntries::addContactGroupActions(
     QMenu* menu, QAction* before, Vorn::Contacts::Contacts* contacts, IContact* contact)
 {
     QMenu* add = groupSubmenu(menu, before, QCoreApplication::translate("Utils::MenuHandler", "Add to Group"));
@@ -99,7 +99,7 @@ void ContactGroupEntries::insertContactEntries(
     disableWhenEmpty(remove);
 }
 
-void ContactGroupEntries::insertContactsEntries(
+void ContactGroupEntries::addContactsGroupActions(
     QMenu* menu, QAction* before, int mode, Vorn::Contacts::Contacts* contacts, const QList<IContact*>& selected)
 {
     QSet<int> common;

@@ -33,7 +33,7 @@ public:
     ContactGroupEntries(Providers::Factory* factory, QObject* parent);
 
     // Inserts the entries before `before`; nothing for a temporary contact or without contacts.
-    void insert(QMenu* menu, QAction* before, int mode, Vorn::Contacts::Contacts* contacts,
+    void addGroupActions(QMenu* menu, QAction* before, int mode, Vorn::Contacts::Contacts* contacts,
         Vorn::Actions::ContactSourceComposite* selection);
 
 signals:
@@ -42,9 +42,11 @@ signals:
     void removeContactsTriggered();
 
 private:
-    void insertContactEntries(
+    // One contact's submenus.
+    void addContactGroupActions(
         QMenu* menu, QAction* before, Vorn::Contacts::Contacts* contacts, Vorn::Contacts::IContact* contact);
-    void insertContactsEntries(QMenu* menu, QAction* before, int mode, Vorn::Contacts::Contacts* contacts,
+    // Several contacts' submenus and "Delete Contacts".
+    void addContactsGroupActions(QMenu* menu, QAction* before, int mode, Vorn::Contacts::Contacts* contacts,
         const QList<Vorn::Contacts::IContact*>& selected);
 
     QPointer<Providers::Factory> m_Factory;

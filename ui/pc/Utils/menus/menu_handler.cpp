@@ -149,7 +149,7 @@ void MenuHandler::showPopupMenu(bool forHistoryEntry, bool newComms)
     QAction placeholder;
     QMenu* menu = helper.createContextMenu(m_Provider, &placeholder, mode, nullptr);
     if (!forHistoryEntry)
-        m_GroupEntries->insert(menu, &placeholder, mode, contacts(), m_ContactComposite);
+        m_GroupEntries->addGroupActions(menu, &placeholder, mode, contacts(), m_ContactComposite);
     const QList<QAction*> entries = menu->actions();
     QAction* first = entries.isEmpty() || entries.first() == &placeholder ? &placeholder : entries.first();
     addCustomTimeLineActionsToMenu(menu, newComms, first);

@@ -42,7 +42,7 @@ void CloseGuard::ask()
     m_QuestionOpen = true;
 }
 
-void CloseGuard::forgetQuestion()
+void CloseGuard::disconnectDialogSignaling()
 {
     ZU_LOG_WARNING << "Disconnecting dialog signaling!";
     m_QuestionOpen = false;
@@ -53,7 +53,7 @@ void CloseGuard::forgetQuestion()
 void CloseGuard::onConfirmed()
 {
     ZU_LOG_WARNING << "Confirmed!";
-    forgetQuestion();
+    disconnectDialogSignaling();
     m_Confirmed = true;
     emit closeConfirmed();
 }
@@ -61,7 +61,7 @@ void CloseGuard::onConfirmed()
 void CloseGuard::onRejected()
 {
     ZU_LOG_WARNING << "Rejected!";
-    forgetQuestion();
+    disconnectDialogSignaling();
 }
 
 } // namespace Communications

@@ -42,7 +42,8 @@ signals:
 
 private:
     void ask();
-    void forgetQuestion();
+    // Stops listening to the question and lets a new one open.
+    void disconnectDialogSignaling();
 
     QPointer<Vorn::Controllers::CommunicationSession> m_Session;
     Providers::Factory* m_Factory;

@@ -206,6 +206,7 @@ void CommunicationsWindowManager::createCommsWindow(CommunicationSession* sessio
     }
     if (session->getCall()) {
         m_CallHelper->connectCallNotification(session, window);
+        showConferenceParties(session, window);
         window->ActivateCall();
     }
 }
@@ -273,6 +274,7 @@ void CommunicationsWindowManager::sessionStateChanged(
                 m_CallHelper->connectCallNotification(session, window);
         } else {
             m_CallHelper->connectCallNotification(session, window);
+            showConferenceParties(session, window);
             // A call coming into a chat whose popup is up: the call's ring takes over.
             if (incoming && chat && m_Notifications && m_Notifications->findCommsNotification(session, 1)) {
                 chat->accept();
@@ -290,6 +292,14 @@ void CommunicationsWindowManager::sessionStateChanged(
     }
     if (!incoming && newState != 0 && newState != CommunicationSession::GroupState)
         window->showAndActivate();
+}
+
+void CommunicationsWindowManager::showConferenceParties(
+    CommunicationSession* session, QML::CommunicationsWindow* window)
+{
+    // A conference call lists its parties even without a chat or a share to bring them.
+    if (session->isGroup() && session->getCall())
+        window->setParticipants(session->getParticipants());
 }
 
 void CommunicationsWindowManager::displayGuestNotification(

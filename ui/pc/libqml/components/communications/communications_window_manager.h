@@ -115,6 +115,8 @@ public slots:
     void onStyleChanged();
 
 private:
+    // A conference call's window lists its parties.
+    void showConferenceParties(Vorn::Controllers::CommunicationSession* session, QML::CommunicationsWindow* window);
     // With a web-collaboration controller, the style's changes reach it.
     void followShareStyle();
     // The window's share notices follow the session's sharing bit.
