@@ -109,8 +109,9 @@ private:
     void signIn(const QByteArray& accounts, const QMap<int, QString>& config, bool withPopups)
     {
         sim.load(accounts);
-        if (!config.isEmpty())
-            sim.config = SimFixtures::config(QStringLiteral("A"), config);
+        // The service's calls, video and shares are offered unless the test's configuration turns them off.
+        sim.config = SimFixtures::config(QStringLiteral("A"),
+            SimFixtures::withTelephony(config.isEmpty() ? QMap<int, QString> {{361, QStringLiteral("true")}} : config));
         sim.signIn(user(), QStringLiteral("p"));
         if (withPopups) {
             popups = std::make_unique<NotificationManager>();

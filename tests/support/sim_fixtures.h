@@ -36,6 +36,17 @@ inline std::unique_ptr<Vorn::Configuration::Config> config(const QString& name, 
         Zu::Bytes::Use(xml.constData(), size_t(xml.size())), QString());
 }
 
+// These values with the telephony ids the demo configuration sets added where they are unset: calls
+// on this computer and through the desk phone, video, desktop shares, call pull, parked calls and the
+// test call, so that the session offers those commands.
+inline QMap<int, QString> withTelephony(QMap<int, QString> values)
+{
+    for (int id : {85, 388, 100, 295, 79, 80, 71})
+        if (!values.contains(id))
+            values.insert(id, QStringLiteral("true"));
+    return values;
+}
+
 // A provider configuration of that name with these values by id (texts, escaped here).
 inline std::unique_ptr<Vorn::Configuration::Config> config(const QString& name, const QMap<int, QString>& values)
 {

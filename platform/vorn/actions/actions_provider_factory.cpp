@@ -2,36 +2,21 @@
 
 #include "vorn/actions/action.h"
 #include "vorn/actions/comms_session_watcher_enabler.h"
+#include "vorn/actions/offered_actions.h"
 #include "vorn/actions/provider.h"
 #include "vorn/actions/webcollab_enabler.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/sessions/session_manager_base.h"
 
-#include <QMetaEnum>
-
 namespace Vorn {
 namespace Actions {
-
-namespace {
-
-QList<int> everyNamedId()
-{
-    const QMetaEnum ids = QMetaEnum::fromType<Action::Id>();
-    QList<int> result;
-    for (int i = 0; i < ids.keyCount(); ++i)
-        if (ids.value(i) != Action::NoAction && !result.contains(ids.value(i)))
-            result.append(ids.value(i));
-    return result;
-}
-
-} // namespace
 
 // The contacts manager is for the contact sources; the providers of this layer do not read it.
 ActionsProviderFactory::ActionsProviderFactory(Sessions::SessionManagerBase* session,
     const Utils::SharedPointer<Contacts::Contacts>& /*contacts*/, QObject* parent)
     : QObject(parent)
     , m_Session(session)
-    , m_Offered(everyNamedId())
+    , m_Offered(session ? offeredActions(session->getConfig()) : everyActionId())
     , m_Webcollab(new WebcollabEnabler(this))
 {
     if (Controllers::CommsSessionController* controller = session ? session->getCommsSessionController() : nullptr)

@@ -25,9 +25,10 @@ class Provider;
 // Its providers ask the session's communications-session controller whether an action must be
 // confirmed first (a second desktop share).
 //
-// The session's offer is the list of platform action ids it can carry out; a provider holds
-// actions only of ids offered when it was created. Every id of Action::Id is offered until the
-// session sets its own offer.
+// The offer is the list of platform action ids the session can carry out, decided by the
+// configuration it signed in with (offeredActions; every id without a session or configuration);
+// a provider holds actions only of ids offered when it was created. setOfferedActions replaces the
+// offer for the providers made after it.
 class ActionsProviderFactory : public QObject
 {
     Q_OBJECT

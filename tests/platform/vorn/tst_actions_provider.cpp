@@ -1,3 +1,4 @@
+#include "support/configured_session.h"
 #include "support/listed_source.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/actions_provider_factory.h"
@@ -7,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QFile>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QSignalSpy>
@@ -52,6 +54,8 @@ private slots:
     void providerFollowsItsSource();
     void defaultAction_data();
     void defaultAction();
+    void sessionOffersWhatItsConfigurationCarries_data();
+    void sessionOffersWhatItsConfigurationCarries();
 
 private:
     std::unique_ptr<Vorn::Actions::ActionsProviderFactory> m_Factory;
@@ -352,6 +356,68 @@ void TestActionsProvider::defaultAction()
     QCOMPARE(m_Provider->getActionAsVariant(Action::Call).value<QObject*>(),
         static_cast<QObject*>(m_Provider->getActionById(Action::Call)));
     QVERIFY(!m_Provider->getActionAsVariant(Action::ShareDesktop).isValid());
+}
+
+// The telephony commands a configuration can leave out, and commands every session keeps.
+const QList<int> Telephony
+    = {Action::AnswerCall, Action::AnswerCallFromPhone, Action::Call, Action::CallFromPhone, Action::VideoCall,
+        Action::ShareDesktop, Action::CallPark, Action::RetrieveParkedCall, Action::RetrieveParkedCallFromPhone,
+        Action::PullCall, Action::TestCall, Action::EndAllCalls, Action::Conference, Action::Transfer};
+const QList<int> Kept = {Action::Chat, Action::Filetransfer, Action::JoinRoom, Action::EndAllChats, Action::ViewProfile,
+    Action::AddContact, Action::DeleteContact};
+
+void TestActionsProvider::sessionOffersWhatItsConfigurationCarries_data()
+{
+    // The configuration's values, or "@" and a shipped configuration's file.
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QList<int>>("offered"); // of Telephony
+
+    QTest::newRow("the XMPP configuration") << "@config_xmpp.xml" << QList<int>();
+    QTest::newRow("the demo configuration") << "@config_demo.xml" << Telephony;
+    QTest::newRow("ids it does not set are off") << "<value id=\"361\">true</value>" << QList<int>();
+    QTest::newRow("calls on this computer") << "<value id=\"85\">true</value>"
+                                            << QList<int> {Action::AnswerCall, Action::Call, Action::CallPark,
+                                                   Action::EndAllCalls, Action::Conference, Action::Transfer};
+    QTest::newRow("calls through the desk phone, parked ones too")
+        << "<value id=\"388\">true</value><value id=\"80\">true</value><value id=\"79\">true</value>"
+           "<value id=\"71\">true</value>"
+        << QList<int> {Action::AnswerCallFromPhone, Action::CallFromPhone, Action::CallPark,
+               Action::RetrieveParkedCallFromPhone, Action::EndAllCalls, Action::Conference, Action::Transfer};
+    QTest::newRow("video without calls") << "<value id=\"100\">true</value>" << QList<int> {Action::VideoCall};
+    QTest::newRow("the provider's own desktop share")
+        << "<value id=\"300\">true</value><value id=\"85\">false</value>" << QList<int> {Action::ShareDesktop};
+}
+
+// A session's providers hold no command its configuration leaves out, so no window or menu shows one.
+void TestActionsProvider::sessionOffersWhatItsConfigurationCarries()
+{
+    QFETCH(QString, values);
+    QFETCH(QList<int>, offered);
+
+    if (values.startsWith(QLatin1Char('@'))) {
+        QFile file(qEnvironmentVariable("ZARN_SOURCE_DIR") + QStringLiteral("/data/config/") + values.mid(1));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QString xml = QString::fromUtf8(file.readAll());
+        const int start = xml.indexOf(QLatin1String("<value"));
+        values = xml.mid(start, xml.lastIndexOf(QLatin1String("</configuration>")) - start);
+        QVERIFY(start > 0);
+    }
+    ConfiguredSession session(values);
+    Vorn::Actions::ActionsProviderFactory factory(
+        &session, Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr);
+    std::unique_ptr<Provider> provider(factory.createActionsProvider(nullptr, true));
+    const QList<int> every = Telephony + Kept;
+    ListedSource source(every);
+    provider->setAcceptedActions(every, true);
+    provider->setActionSource(&source);
+
+    QList<int> held;
+    for (int id : Telephony)
+        if (provider->getActionById(id))
+            held << id;
+    QCOMPARE(held, offered);
+    for (int id : Kept)
+        QVERIFY2(provider->getActionById(id), QMetaEnum::fromType<Action::Id>().valueToKey(id));
 }
 
 QTEST_MAIN(TestActionsProvider)

@@ -61,6 +61,8 @@ private:
 void TestCommsSessionController::init()
 {
     m_Sim.load(kFixture);
+    m_Sim.config
+        = SimFixtures::config(QStringLiteral("A"), SimFixtures::withTelephony({{361, QStringLiteral("true")}}));
     m_Sim.signIn(QStringLiteral("x@example.net"), QStringLiteral("p"));
     m_Owner = std::make_unique<QObject>();
 }

@@ -80,7 +80,7 @@ void TestSimBlf::signIn(bool pickupAllowed, const QByteArray& members)
 {
     m_Sim.load(SimFixtures::oneAccount(members));
     m_Sim.config = SimFixtures::config(QStringLiteral("A"),
-        QMap<int, QString> {{155, pickupAllowed ? QStringLiteral("true") : QStringLiteral("false")}});
+        SimFixtures::withTelephony({{155, pickupAllowed ? QStringLiteral("true") : QStringLiteral("false")}}));
     m_Sim.signIn(User, QStringLiteral("p"));
 }
 

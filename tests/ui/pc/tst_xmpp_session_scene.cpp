@@ -4,21 +4,32 @@
 #include "Models/error_info_model.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
+#include "Utils/menus/menu_handler.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "support/menu_text.h"
 #include "support/private_xmpp_server.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
 #include "support/xmpp_peer.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/xmpp/client.h"
 
+#include <QMenu>
 #include <QQuickItem>
+#include <QQuickWidget>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -42,6 +53,38 @@ QString statusText(QQuickItem* row)
     return status ? status->property("text").toString() : QString();
 }
 
+using Vorn::Actions::Action;
+
+// What the telephony service carries: no XMPP server does.
+const QList<int> TelephonyActions
+    = {Action::AnswerCall, Action::AnswerCallFromPhone, Action::Call, Action::CallFromPhone, Action::VideoCall,
+        Action::ShareDesktop, Action::CallPark, Action::Transfer, Action::Conference, Action::EndAllCalls};
+const QStringList TelephonyTexts = {QStringLiteral("Call"), QStringLiteral("Call from Phone"),
+    QStringLiteral("Video Call"), QStringLiteral("Share Desktop"), QStringLiteral("Hang Up")};
+
+QList<int> heldTelephony(const Vorn::Actions::Provider* provider)
+{
+    QList<int> held;
+    for (int id : TelephonyActions)
+        if (provider && provider->getActionById(id))
+            held << id;
+    return held;
+}
+
+// The action ids of the visible buttons under an item, whose names are the prefix and the id.
+QList<int> buttonIds(QQuickItem* under, const QString& prefix)
+{
+    QList<int> ids;
+    QList<QQuickItem*> items;
+    SceneItems::collect(under, &items);
+    for (QQuickItem* item : items) {
+        if (item->objectName().startsWith(prefix) && item->isVisible())
+            ids << item->objectName().mid(prefix.size()).toInt();
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 } // namespace
 
 class TestXmppSessionScene : public QObject
@@ -51,6 +94,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void signsInAndListsTheRosterWithPresence();
+    void offersChatButNoTelephonyCommands();
     void serverGoingAwayShowsInTheBannerUntilItIsBack();
 
 private:
@@ -127,6 +171,48 @@ void TestXmppSessionScene::signsInAndListsTheRosterWithPresence()
 
     // And the other way: bob sees alice online.
     QVERIFY(m_Bob.waitForPresence(m_Server.jid(QStringLiteral("alice"))));
+}
+
+// Calls, video and desktop shares need the telephony service: under the XMPP configuration neither
+// the main window (its buttons, dial pad and contact menu) nor a chat window offers them; chat stays.
+void TestXmppSessionScene::offersChatButNoTelephonyCommands()
+{
+    QML::MainWindow* window = app()->mainWindow();
+    QVERIFY(window);
+    QmlScene scene(window);
+    QVERIFY(scene.item(QStringLiteral("contact_1")));
+    scene.click(QStringLiteral("contact_1"));
+    QTRY_COMPARE(buttonIds(scene.item(QStringLiteral("communicationButtons")), QStringLiteral("action")),
+        QList<int> {Action::Chat});
+    QCOMPARE(heldTelephony(window->actionsProvider()), QList<int>());
+    QCOMPARE(window->dialpadButtonsModel()->rowCount(), 0);
+
+    QSignalSpy opened(window->menuHandler(), &Utils::MenuHandler::openMenu);
+    window->menuHandler()->showPopupMenu();
+    QCOMPARE(opened.count(), 1);
+    std::unique_ptr<QMenu> menu(opened.takeFirst().at(0).value<QMenu*>());
+    const QStringList entries = MenuText::describe(menu.get());
+    QVERIFY2(entries.contains(QStringLiteral("Chat")), qPrintable(entries.join(QLatin1String(" | "))));
+    for (const QString& text : TelephonyTexts)
+        QVERIFY2(!entries.contains(text), qPrintable(entries.join(QLatin1String(" | "))));
+
+    // Bob's chat window: its footer has the chat's buttons only.
+    scene.click(QStringLiteral("action") + QString::number(Action::Chat));
+    Vorn::Controllers::CommsSessionController* controller = app()->session()->getCommsSessionController();
+    QTRY_COMPARE_WITH_TIMEOUT(controller->commsList().size(), 1, XmppPeer::Timeout);
+    Vorn::Controllers::CommunicationSession* chat = controller->commsList().first();
+    QML::CommunicationsWindow* chatWindow = nullptr;
+    QTRY_VERIFY((chatWindow = app()->communicationsWindowManager()->getCommsWindow(chat)));
+    QVERIFY(chat->actionsProvider());
+    QTRY_VERIFY(chat->actionsProvider()->getActionById(Action::Chat));
+    QCOMPARE(heldTelephony(chat->actionsProvider()), QList<int>());
+    auto* footer = qobject_cast<QQuickWidget*>(chatWindow->pane(QStringLiteral("Footer")));
+    QVERIFY(footer);
+    QTRY_VERIFY(footer->rootObject());
+    const QList<int> footerIds = buttonIds(footer->rootObject(), QStringLiteral("footerAction"));
+    for (int id : TelephonyActions)
+        QVERIFY2(!footerIds.contains(id), qPrintable(QString::number(id)));
+    chatWindow->close();
 }
 
 void TestXmppSessionScene::serverGoingAwayShowsInTheBannerUntilItIsBack()

@@ -155,12 +155,14 @@ void TestFactoryActions::start(const QString& configValues)
     m_Factory.reset();
     m_Sim.reset();
     m_Sim.load(kFixture);
-    if (!configValues.isEmpty()) {
-        const QByteArray xml
-            = QStringLiteral("<configuration name=\"A\">%1</configuration>").arg(configValues).toUtf8();
-        m_Sim.config = std::make_unique<Vorn::Configuration::Config>(
-            Zu::Bytes::Copy(xml.constData(), size_t(xml.size())), QString());
-    }
+    // The session offers calls and shares; the first value of an id counts, so the test's own win.
+    QString values = configValues.isEmpty() ? QStringLiteral("<value id=\"361\">true</value>") : configValues;
+    const QMap<int, QString> telephony = SimFixtures::withTelephony({});
+    for (auto it = telephony.cbegin(); it != telephony.cend(); ++it)
+        values += QStringLiteral("<value id=\"%1\">%2</value>").arg(it.key()).arg(it.value());
+    const QByteArray xml = QStringLiteral("<configuration name=\"A\">%1</configuration>").arg(values).toUtf8();
+    m_Sim.config = std::make_unique<Vorn::Configuration::Config>(
+        Zu::Bytes::Copy(xml.constData(), size_t(xml.size())), QString());
     m_Sim.signIn(QStringLiteral("x@example.net"), QStringLiteral("p"));
     m_Factory
         = std::make_unique<Providers::Factory>(m_Sim.session.get(), m_Sim.session->contactsManager(), nullptr, nullptr);

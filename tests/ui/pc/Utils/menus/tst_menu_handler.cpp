@@ -185,6 +185,9 @@ void TestMenuHandler::init()
     Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
     QGuiApplication::clipboard()->clear();
     m_Sim.load(Fixture);
+    // The session offers calls, video and shares; the menus' own configuration is build()'s.
+    m_Sim.config
+        = SimFixtures::config(QStringLiteral("A"), SimFixtures::withTelephony({{361, QStringLiteral("true")}}));
     m_Sim.signIn(QStringLiteral("x@example.net"), QStringLiteral("p"));
 }
 
@@ -765,6 +768,11 @@ void TestMenuHandler::configurationMenus()
     auto config = configWith(configIds);
     const bool calls = configIds.contains(85);
     m_MenuActions->setActionVisible(Providers::MenuActionId::TestCall, calls && configIds.contains(71));
+    const bool parked = configIds.contains(80);
+    m_MenuActions->setActionVisible(Providers::MenuActionId::RetrieveParkedWithApplication, calls && parked);
+    m_MenuActions->setActionVisible(
+        Providers::MenuActionId::RetrieveParkedWithPhone, configIds.contains(388) && parked);
+    m_MenuActions->setActionVisible(Providers::MenuActionId::PullCall, calls && configIds.contains(79));
     m_MenuActions->setActionVisible(Providers::MenuActionId::Queues, configIds.contains(427));
     m_Handler->setMenuActionChecked(Providers::MenuActionId::AlwaysOnTop, true);
 
@@ -842,7 +850,8 @@ void TestMenuHandler::ownContactMenuOffersAvailability()
     // A session whose configuration has presence (id 6) or not.
     m_Sim.session.reset();
     m_Sim.config = SimFixtures::config(QStringLiteral("A"),
-        {{361, QStringLiteral("true")}, {6, presence ? QStringLiteral("true") : QStringLiteral("false")}});
+        SimFixtures::withTelephony(
+            {{361, QStringLiteral("true")}, {6, presence ? QStringLiteral("true") : QStringLiteral("false")}}));
     m_Sim.signIn(QStringLiteral("x@example.net"), QStringLiteral("p"));
     build();
     QCOMPARE(bool(m_Factory->presenceHelper()), presence);

@@ -118,7 +118,7 @@ void TestMenuHandlerComms::signIn(const QList<int>& on)
     QMap<int, QString> values;
     for (int id : on)
         values.insert(id, QStringLiteral("true"));
-    m_Sim.config = SimFixtures::config(QStringLiteral("A"), values);
+    m_Sim.config = SimFixtures::config(QStringLiteral("A"), SimFixtures::withTelephony(values));
     m_Sim.signIn(User, QStringLiteral("p"));
     Vorn::Sessions::SessionManager* session = m_Sim.session.get();
     auto contacts = session->contactsManager();
