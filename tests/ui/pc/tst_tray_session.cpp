@@ -33,6 +33,9 @@ using Vorn::Backend::Request;
 const QString User = QStringLiteral("ann@example.org");
 const QString Password = QStringLiteral("pw1");
 const QString BobRoom = QStringLiteral("bob@myroom.example.org");
+// The default-call-type chooser (id 5) with the call types it chooses from: calls on this computer,
+// through the desk phone and video calls.
+const ConfigValues CallTypeChooser {{5, "true"}, {85, "true"}, {388, "true"}, {100, "true"}};
 
 const QByteArray Fixture = SimFixtures::json(
     "{'format': 1, 'accounts': ["
@@ -131,9 +134,10 @@ void TestTraySession::trayMenuFollowsTheSession_data()
 
     QTest::newRow("neither") << ConfigValues() << QStringList();
     QTest::newRow("presence") << ConfigValues {{6, "true"}} << QStringList {"Availability >"};
-    QTest::newRow("default call type") << ConfigValues {{5, "true"}} << QStringList {"Default Call Type >"};
-    QTest::newRow("both, availability first")
-        << ConfigValues {{6, "true"}, {5, "true"}} << QStringList {"Availability >", "Default Call Type >"};
+    QTest::newRow("default call type") << CallTypeChooser << QStringList {"Default Call Type >"};
+    ConfigValues both = CallTypeChooser;
+    both.insert(6, QStringLiteral("true"));
+    QTest::newRow("both, availability first") << both << QStringList {"Availability >", "Default Call Type >"};
 }
 
 void TestTraySession::trayMenuFollowsTheSession()
@@ -201,7 +205,7 @@ void TestTraySession::trayOpensTheMainWindow()
 void TestTraySession::withoutATrayTheApplicationMenuOffersTheCallType()
 {
     TrayAvailability tray(false);
-    signInWith({{5, "true"}});
+    signInWith(CallTypeChooser);
     QVERIFY(!topLevel(app()->tray()->menu()).contains(QStringLiteral("Default Call Type >")));
     std::unique_ptr<QMenu> menu(app()->getMenuActionProvider()->applicationMenu(true));
     QVERIFY2(topLevel(menu.get()).contains(QStringLiteral("Default Call Type >")),
