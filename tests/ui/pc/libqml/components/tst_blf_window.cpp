@@ -123,7 +123,7 @@ void TestBlfWindow::open(bool pickup, bool callerTip)
 {
     m_Sim.load(SimFixtures::oneAccount(kLines));
     m_Sim.config = SimFixtures::config(QStringLiteral("A"),
-        QMap<int, QString> {{153, flag(true)}, {154, flag(callerTip)}, {155, flag(pickup)}, {74, flag(true)}});
+        SimFixtures::withTelephony({{153, flag(true)}, {154, flag(callerTip)}, {155, flag(pickup)}, {74, flag(true)}}));
     m_Sim.signIn(User, QStringLiteral("p"));
     auto contacts = m_Sim.session->contactsManager();
     m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
