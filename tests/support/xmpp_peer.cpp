@@ -2,6 +2,7 @@
 
 #include "support/private_xmpp_server.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <QXmppDataForm.h>
@@ -117,6 +118,26 @@ bool XmppPeer::sync()
     QXmppPingIq ping;
     ping.setTo(m_Client.configuration().domain());
     return request(ping) == Answer::Result;
+}
+
+bool XmppPeer::waitUntilGone(const QString& fullJid)
+{
+    QDeadlineTimer deadline(Timeout);
+    while (!deadline.hasExpired() && m_Client.isConnected()) {
+        QXmppPingIq ping;
+        ping.setTo(fullJid);
+        Answer result = Answer::None;
+        const auto connection = connect(&m_Client, &QXmppClient::iqReceived, this, [&](const QXmppIq& received) {
+            if (received.id() == ping.id())
+                result = received.type() == QXmppIq::Result ? Answer::Result : Answer::Error;
+        });
+        // An unanswered try is asked again: the session may go meanwhile.
+        const bool answered = m_Client.sendPacket(ping) && QTest::qWaitFor([&] { return result != Answer::None; }, 500);
+        disconnect(connection);
+        if (answered && result == Answer::Error)
+            return true;
+    }
+    return false;
 }
 
 bool XmppPeer::publishVCard(const QString& fullName, const QByteArray& photo, const QString& photoType)

@@ -46,6 +46,9 @@ public:
 
     // Waits for the server's answer to a ping: everything sent before has reached the server.
     bool sync();
+    // Waits until the server no longer has the session of that full address: it refuses an iq to a
+    // session it let go of, while one it still routes to a closing stream goes unanswered.
+    bool waitUntilGone(const QString& fullJid);
 
     // Stores the account's vCard (the name, and a photo when given) and waits for the server to take it.
     bool publishVCard(const QString& fullName, const QByteArray& photo = {}, const QString& photoType = {});

@@ -14,6 +14,7 @@
 
 #include <QDomDocument>
 #include <QSignalSpy>
+#include <QXmppClient.h>
 #include <QXmppElement.h>
 #include <QXmppMucManager.h>
 #include <QXmppPresence.h>
@@ -445,8 +446,12 @@ void TestXmppChat::sendersStampCannotDateALiveMessage()
     // hands that over, a stamp naming her server from before she left, or from after she came
     // back, is forged.
     QSignalSpy signedOut(m_Alice->connection(), &Vorn::Backend::Connection::signedOut);
+    const QString aliceSession = m_Alice->connection()->xmppClient()->configuration().jid();
+    QVERIFY2(!QXmppUtils::jidToResource(aliceSession).isEmpty(), qPrintable(aliceSession));
     m_Alice->connection()->signOut();
     QVERIFY(signedOut.wait());
+    // What erin writes now must find alice away, not her closing stream.
+    QVERIFY(erin.waitUntilGone(aliceSession));
     const QDateTime left = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     erin.sendChat(aliceJid, QStringLiteral("Kept while you were away"), false);
     QVERIFY(erin.sync());
