@@ -58,13 +58,13 @@ public:
     static constexpr int MaxStanzaElements = 30000;
     // QXmpp writes out each element of an extension it does not know with all it holds, so the
     // same bytes nested deeper cost more: 1 MiB of text 31 elements deep took 2.5 s, 64 KiB of
-    // small elements as deep 400 ms. Weighed by depth (StanzaScanner::unitWeight), a message with
-    // a body of 1 MiB weighs 2 MiB, the limit, and the heaviest stanzas allowed take 40 to 120 ms
-    // of processor time (bench_xmpp_stanza). Everything a server sends under its usual stanza
-    // limit (256 KiB) passes unless its bulk sits 8 or more elements deep; a vCard's photo
-    // (4 deep) passes up to some 500 KiB, an archived message (5 deep) up to 400 KiB, a roster
-    // with one group a contact up to some 450 KiB (4,000 contacts).
-    static constexpr qint64 MaxStanzaWeight = 2 * MaxStanzaBytes;
+    // small elements as deep 400 ms. Weighed by depth (StanzaScanner::unitWeight), a roster that
+    // fills the size limit (some 9,000 contacts, each in a group) weighs near 5.5 MiB, a vCard with
+    // a photo of 1 MiB (4 deep) and an archived message of 1 MiB (5 deep) less than 6 MiB: what a
+    // server sends within the size limit passes. The heaviest stanzas allowed cost three times what
+    // a 2 MiB limit let through (bench_xmpp_stanza: 40 to 120 ms then), a bounded pause, not a
+    // freeze; a lower limit would refuse large rosters at every sign-in.
+    static constexpr qint64 MaxStanzaWeight = 6 * MaxStanzaBytes;
 
     // Takes over the reads of the stream's socket, for the stream's life.
     StanzaGate(QXmppStream* stream, QObject* parent);

@@ -127,6 +127,7 @@ private slots:
     void unitsArriveWholeWhateverTheReads();
     void gateLimitsAgree_data();
     void gateLimitsAgree();
+    void rosterAsLargeAsAllowedPasses();
     void theLargestStanzasAllowedArrive_data();
     void theLargestStanzasAllowedArrive();
     void refusedUnitEndsTheStream_data();
@@ -298,6 +299,29 @@ void TestStanzaGate::gateLimitsAgree()
         last = scanner.scan(stream.constData() + at, qMin(16384, int(stream.size()) - at), &boundary);
     }
     QCOMPARE(int(last), verdict);
+}
+
+// The server's roster answer is the largest stanza many users get: one that fills the size limit
+// must not be refused for its weight, or the user could never sign in.
+void TestStanzaGate::rosterAsLargeAsAllowedPasses()
+{
+    const QByteArray open = "<iq type='result' id='roster1'><query xmlns='jabber:iq:roster' ver='v1'>";
+    const QByteArray close = "</query></iq>";
+    QByteArray items;
+    for (int n = 0; open.size() + items.size() + close.size() + 160 < StanzaGate::MaxStanzaBytes; ++n)
+        items += "<item jid='contact" + QByteArray::number(n) + "@directory.example.test' name='Contact "
+            + QByteArray::number(n) + "' subscription='both'><group>Department " + QByteArray::number(n % 40)
+            + "</group></item>";
+    const QByteArray stream = StreamOpening + open + items + close;
+    StanzaScanner scanner(
+        StanzaGate::MaxStanzaBytes, StanzaGate::MaxDepth, StanzaGate::MaxStanzaElements, StanzaGate::MaxStanzaWeight);
+    StanzaScanner::Verdict last = StanzaScanner::Fine;
+    qint64 boundary = -1;
+    for (int at = 0; at < stream.size() && last == StanzaScanner::Fine; at += 16384)
+        last = scanner.scan(stream.constData() + at, qMin(16384, int(stream.size()) - at), &boundary);
+    QCOMPARE(int(last), int(StanzaScanner::Fine));
+    // The whole answer was scanned and ended: nothing is left under way.
+    QCOMPARE(scanner.unitBytes(), qint64(0));
 }
 
 void TestStanzaGate::theLargestStanzasAllowedArrive_data()
