@@ -2,6 +2,7 @@
 // application object, it lists the account's contacts, follows presence changes the service
 // sends, filters as the user types, and sends the default action and the bottom bar's buttons to
 // what is selected or typed.
+#include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/default_call_action_provider.h"
 #include "Providers/menu_action_provider.h"
@@ -24,6 +25,7 @@
 #include "vorn/sim/service.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QQuickItem>
 #include <QtTest>
@@ -110,6 +112,9 @@ void TestMainWindowScene::init()
     m_Window = app()->mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_Window.data()));
     m_Scene = std::make_unique<QmlScene>(m_Window.data());
+    // The window comes back on the view an earlier test chose (the dial pad's, say): each starts on
+    // the contacts.
+    m_Window->setActiveView(QStringLiteral("contactsView"));
     QTRY_VERIFY(row(4));
 
     m_Triggered.clear();
@@ -129,6 +134,12 @@ void TestMainWindowScene::cleanup()
         QTRY_VERIFY(!app()->client()->getCurrentSession());
     }
     QTRY_VERIFY(!m_Window);
+    // A box a test's call left (the machine may have no audio device) would keep the activation
+    // from the next test's window.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Dialogs::MessageWindow*>(window))
+            window->close();
+    }
 }
 
 QStringList TestMainWindowScene::shownNames() const
@@ -365,6 +376,8 @@ void TestMainWindowScene::optionsButtonOpensTheOptionsMenu()
 
 void TestMainWindowScene::pressElsewhereTakesTheFocusFromTheSearchField()
 {
+    m_Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Window.data()));
     m_Scene->focus(QStringLiteral("searchInput"));
     QQuickItem* input = m_Scene->item(QStringLiteral("searchInput"));
     QVERIFY(input->hasActiveFocus());
