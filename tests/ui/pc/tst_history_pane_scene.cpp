@@ -23,8 +23,10 @@
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/service.h"
+#include "vorn/utils/path.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMap>
 #include <QMenu>
 #include <QQuickItem>
@@ -120,6 +122,9 @@ void TestHistoryPaneScene::cleanup()
     }
     QTRY_VERIFY(!m_Window);
     QVERIFY(m_Service.loadJson(Fixture));
+    // What a test did stays in the users' history databases; the next one starts from the fixture.
+    for (const QString& user : {Ann, Nobody})
+        QFile::remove(Vorn::Utils::Path::writableDataPath() + QLatin1Char('/') + user + QStringLiteral("/comms.db"));
 }
 
 void TestHistoryPaneScene::showHistory(const QString& user, int filter)

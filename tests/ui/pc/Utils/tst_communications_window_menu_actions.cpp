@@ -145,6 +145,8 @@ void TestCommunicationsWindowMenuActions::signIn(const QList<int>& on, int recor
     QMap<int, QString> values;
     for (int id : AllOn)
         values.insert(id, on.contains(id) ? QStringLiteral("true") : QStringLiteral("false"));
+    // Calls from the desk phone are a call kind too; the rig would turn them on.
+    values.insert(388, on.contains(388) ? QStringLiteral("true") : QStringLiteral("false"));
     m_Rig->signIn(fixture(recordMode), values);
 }
 
@@ -309,10 +311,11 @@ void TestCommunicationsWindowMenuActions::configurationLeavesActionsOut_data()
     QTest::addColumn<QList<int>>("on");
     QTest::addColumn<QStringList>("menu");
 
-    QTest::newRow("no call kinds: no Hold, no Conference, no own video")
+    // Without a call kind the session offers no Park.
+    QTest::newRow("no call kinds: no Hold, no Conference, no Park, no own video")
         << QList<int> {74, 77, 129, 361}
-        << QStringList {"Transfer to", "Park Call", "Start Recording", "Delete Chat History (disabled)", "-",
-               "View Profile", "Edit Profile", "-", "Hide Window", "[ ] Always on Top"};
+        << QStringList {"Transfer to", "Start Recording", "Delete Chat History (disabled)", "-", "View Profile",
+               "Edit Profile", "-", "Hide Window", "[ ] Always on Top"};
     QTest::newRow("no transfer") << QList<int> {85, 77, 129, 361}
                                  << QStringList {"Hold Call", "Conference with", "Park Call", "Start Recording", "-",
                                         "Hide My Video (disabled)", "Delete Chat History (disabled)", "-",

@@ -9,6 +9,8 @@ Item {
     property var anywhereController: null
     property var ringController: null
     property var settingsWindow: null
+    // The window whose language-change text the texts add, so that they follow a change of language.
+    property QtObject languageWindow: null
     property K.QmlHelper helper: null
 
     readonly property var items: [always, busy, noAnswer, notReachable]
@@ -33,6 +35,7 @@ Item {
         spacing: 12
 
         ServiceItemForwarding {
+            languageWindow: page.languageWindow
             id: always
             objectName: "forwardAlways"
             width: parent.width
@@ -40,11 +43,12 @@ Item {
             helper: page.helper
             serviceName: "Call Forwarding Always"
             numberAttribute: "forwardToPhoneNumber"
-            label: qsTr("Always forward: ") + rootWindow.languageChangeProperty
+            label: qsTr("Always forward: ") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
             onEditStarted: page.closeOthers(always)
         }
 
         ServiceItemForwarding {
+            languageWindow: page.languageWindow
             id: busy
             objectName: "forwardBusy"
             width: parent.width
@@ -52,11 +56,12 @@ Item {
             helper: page.helper
             serviceName: "Call Forwarding Busy"
             numberAttribute: "forwardToPhoneNumber"
-            label: qsTr("Forward when busy: ") + rootWindow.languageChangeProperty
+            label: qsTr("Forward when busy: ") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
             onEditStarted: page.closeOthers(busy)
         }
 
         ServiceItemForwarding {
+            languageWindow: page.languageWindow
             id: noAnswer
             objectName: "forwardNoAnswer"
             width: parent.width
@@ -64,11 +69,12 @@ Item {
             helper: page.helper
             serviceName: "Call Forwarding No Answer"
             numberAttribute: "forwardToPhoneNumber"
-            label: qsTr("Forward when unanswered: ") + rootWindow.languageChangeProperty
+            label: qsTr("Forward when unanswered: ") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
             onEditStarted: page.closeOthers(noAnswer)
         }
 
         ServiceItemForwarding {
+            languageWindow: page.languageWindow
             id: notReachable
             objectName: "forwardNotReachable"
             width: parent.width
@@ -76,14 +82,14 @@ Item {
             helper: page.helper
             serviceName: "Call Forwarding Not Reachable"
             numberAttribute: "forwardToPhoneNumber"
-            label: qsTr("Forward when unreachable: ") + rootWindow.languageChangeProperty
+            label: qsTr("Forward when unreachable: ") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
             onEditStarted: page.closeOthers(notReachable)
         }
 
         PageMessage {
             objectName: "missingText"
             width: parent.width
-            text: (page.anyService ? "" : qsTr("No forwarding services available for this account")) + rootWindow.languageChangeProperty
+            text: (page.anyService ? "" : qsTr("No forwarding services available for this account")) + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
         }
     }
 }

@@ -13,6 +13,8 @@ Item {
     property var anywhereController: null
     property var ringController: null
     property var settingsWindow: null
+    // The window whose language-change text the texts add, so that they follow a change of language.
+    property QtObject languageWindow: null
     property K.QmlHelper helper: null
 
     // The location whose details are shown, and the one whose details are awaited, by their ids
@@ -151,7 +153,7 @@ Item {
             width: parent.width
             textWrapping: true
             helper: page.helper
-            label: qsTr("Alert all enabled locations for Click-To-Dial") + rootWindow.languageChangeProperty
+            label: qsTr("Alert all enabled locations for Click-To-Dial") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
             checked: page.anywhereController ? page.anywhereController.alertAll : false
             onClicked: {
                 if (page.anywhereController)
@@ -181,6 +183,7 @@ Item {
                     width: locationsList.width
                     location: model.location
                     helper: page.helper
+                    languageWindow: page.languageWindow
                     onEditClicked: page.editLocation(index, model.location)
                 }
             }
@@ -196,7 +199,7 @@ Item {
 
         TextButton {
             objectName: "addButton"
-            label.text: qsTr("Add New Location") + rootWindow.languageChangeProperty
+            label.text: qsTr("Add New Location") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
             onClicked: page.adding = !page.adding
         }
 
@@ -213,7 +216,7 @@ Item {
 
             TextButton {
                 objectName: "addSaveButton"
-                label.text: qsTr("Save") + rootWindow.languageChangeProperty
+                label.text: qsTr("Save") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
                 onClicked: page.saveNewLocation()
             }
         }
@@ -232,7 +235,7 @@ Item {
             elide: Text.ElideRight
             textFormat: Text.PlainText
             text: qsTr("Location:") + " " + (page.detailsLocation ? page.detailsLocation.phoneNumber : "")
-                   + rootWindow.languageChangeProperty
+                   + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
             font.pixelSize: 12
             font.bold: true
             font.family: K.Style.fontFamily
@@ -243,21 +246,21 @@ Item {
             id: diversionBox
             objectName: "diversionBox"
             helper: page.helper
-            label: qsTr("Diversion Inhibitor") + rootWindow.languageChangeProperty
+            label: qsTr("Diversion Inhibitor") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
         }
 
         Checkbox {
             id: confirmationBox
             objectName: "confirmationBox"
             helper: page.helper
-            label: qsTr("Answer Confirmation") + rootWindow.languageChangeProperty
+            label: qsTr("Answer Confirmation") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
         }
 
         Checkbox {
             id: callControlBox
             objectName: "callControlBox"
             helper: page.helper
-            label: qsTr("Call Control") + rootWindow.languageChangeProperty
+            label: qsTr("Call Control") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
         }
 
         Row {
@@ -265,19 +268,19 @@ Item {
 
             TextButton {
                 objectName: "detailsSaveButton"
-                label.text: qsTr("Save") + rootWindow.languageChangeProperty
+                label.text: qsTr("Save") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
                 onClicked: page.saveDetails()
             }
 
             TextButton {
                 objectName: "deleteButton"
-                label.text: qsTr("Delete Location") + rootWindow.languageChangeProperty
+                label.text: qsTr("Delete Location") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
                 onClicked: deleteQuestion.open()
             }
 
             TextButton {
                 objectName: "detailsCancelButton"
-                label.text: qsTr("Cancel") + rootWindow.languageChangeProperty
+                label.text: qsTr("Cancel") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
                 onClicked: page.closeDetails()
             }
         }
@@ -296,9 +299,10 @@ Item {
 
         sourceComponent: Component {
             Popup2Buttons {
+                languageWindow: page.languageWindow
                 objectName: "deleteQuestion"
-                title: qsTr("Deleting Location") + rootWindow.languageChangeProperty
-                message: qsTr("You are about to delete a location.\nAre you sure you want to continue?") + rootWindow.languageChangeProperty
+                title: qsTr("Deleting Location") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
+                message: qsTr("You are about to delete a location.\nAre you sure you want to continue?") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
                 cancelVisible: true
                 onAccepted: page.deleteDetails()
             }

@@ -10,6 +10,8 @@ Item {
     // The location (TqaLocation).
     property var location: null
     property K.QmlHelper helper: null
+    // The window whose language-change text the texts add, so that they follow a change of language.
+    property QtObject languageWindow: null
 
     signal editClicked
 
@@ -48,7 +50,7 @@ Item {
         objectName: "editButton"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        label.text: qsTr("Edit") + rootWindow.languageChangeProperty
+        label.text: qsTr("Edit") + (languageWindow ? languageWindow.languageChangeProperty : "")
         onClicked: row.editClicked()
     }
 

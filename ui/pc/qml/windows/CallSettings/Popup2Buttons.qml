@@ -8,10 +8,12 @@ import controls.Button 1.0
 Item {
     id: popup
 
+    // The window whose language-change text the texts add, so that they follow a change of language.
+    property QtObject languageWindow: null
     property string title
     property string message
-    property string okText: qsTr("Ok") + rootWindow.languageChangeProperty
-    property string cancelText: qsTr("Cancel") + rootWindow.languageChangeProperty
+    property string okText: qsTr("Ok") + (languageWindow ? languageWindow.languageChangeProperty : "")
+    property string cancelText: qsTr("Cancel") + (languageWindow ? languageWindow.languageChangeProperty : "")
     property bool cancelVisible: true
     // From open() until close().
     readonly property bool shown: d.shown

@@ -9,6 +9,8 @@ Item {
     property var anywhereController: null
     property var ringController: null
     property var settingsWindow: null
+    // The window whose language-change text the texts add, so that they follow a change of language.
+    property QtObject languageWindow: null
     property K.QmlHelper helper: null
 
     function activate() {
@@ -28,13 +30,13 @@ Item {
             helper: page.helper
             serviceName: "Remote Office"
             numberAttribute: page.settingsWindow ? page.settingsWindow.getNumberAttribute() : ""
-            label: qsTr("Service: ") + rootWindow.languageChangeProperty
+            label: qsTr("Service: ") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
         }
 
         PageMessage {
             objectName: "missingText"
             width: parent.width
-            text: (remoteOffice.exists ? "" : qsTr("Service is not available for this account")) + rootWindow.languageChangeProperty
+            text: (remoteOffice.exists ? "" : qsTr("Service is not available for this account")) + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
         }
     }
 }

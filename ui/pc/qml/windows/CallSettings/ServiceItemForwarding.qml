@@ -8,6 +8,8 @@ import Kalvos 1.0 as K
 Item {
     id: item
 
+    // The window whose language-change text the texts add, so that they follow a change of language.
+    property QtObject languageWindow: null
     property var ssController: null
     property K.QmlHelper helper: null
     property string serviceName
@@ -86,7 +88,7 @@ Item {
                 textFormat: Text.PlainText
                 text: (!link.fetched ? "" : link.serviceState === 1
                     ? qsTr("Enabled ") + (link.number !== "" ? qsTr("to ") + link.number : "") : qsTr("Disabled "))
-                       + rootWindow.languageChangeProperty
+                       + (languageWindow ? languageWindow.languageChangeProperty : "")
                 font.pixelSize: 12
                 font.family: K.Style.fontFamily
                 color: K.Style.colors.darkText
@@ -96,7 +98,7 @@ Item {
                 id: editButton
                 objectName: "editButton"
                 anchors.right: parent.right
-                label.text: qsTr("Edit") + rootWindow.languageChangeProperty
+                label.text: qsTr("Edit") + (languageWindow ? languageWindow.languageChangeProperty : "")
                 enabled: link.fetched && !item.editing
                 onClicked: item.openEditor()
             }
@@ -112,7 +114,7 @@ Item {
                 id: enableBox
                 objectName: "enableBox"
                 helper: item.helper
-                label: qsTr("Enable service") + rootWindow.languageChangeProperty
+                label: qsTr("Enable service") + (languageWindow ? languageWindow.languageChangeProperty : "")
                 onClicked: item.changed = true
             }
 
@@ -128,14 +130,14 @@ Item {
 
                 TextButton {
                     objectName: "saveButton"
-                    label.text: qsTr("Save") + rootWindow.languageChangeProperty
+                    label.text: qsTr("Save") + (languageWindow ? languageWindow.languageChangeProperty : "")
                     enabled: item.changed
                     onClicked: item.save()
                 }
 
                 TextButton {
                     objectName: "cancelButton"
-                    label.text: qsTr("Cancel") + rootWindow.languageChangeProperty
+                    label.text: qsTr("Cancel") + (languageWindow ? languageWindow.languageChangeProperty : "")
                     onClicked: item.closeEditor()
                 }
             }

@@ -10,6 +10,8 @@ Item {
     property var anywhereController: null
     property var ringController: null
     property var settingsWindow: null
+    // The window whose language-change text the texts add, so that they follow a change of language.
+    property QtObject languageWindow: null
     property K.QmlHelper helper: null
     // The server's name of the service and the check box's text.
     property string serviceName
@@ -36,7 +38,7 @@ Item {
             width: parent.width
             text: (!link.exists ? qsTr("Service is not available for this account")
                 : !link.fetched && link.errorText === "" ? qsTr("Fetching service state...") : "")
-                   + rootWindow.languageChangeProperty
+                   + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
         }
 
         Checkbox {

@@ -218,6 +218,7 @@ Rectangle {
             anywhereController: root.anywhereController
             ringController: root.ringController
             settingsWindow: dialog
+            languageWindow: rootWindow
             helper: qmlHelper
             onAddLocation: root.addLocation(number)
             onSaveLocation: root.saveLocation(index, isNew)
@@ -235,6 +236,7 @@ Rectangle {
             anywhereController: root.anywhereController
             ringController: root.ringController
             settingsWindow: dialog
+            languageWindow: rootWindow
             helper: qmlHelper
         }
 
@@ -249,6 +251,7 @@ Rectangle {
             anywhereController: root.anywhereController
             ringController: root.ringController
             settingsWindow: dialog
+            languageWindow: rootWindow
             helper: qmlHelper
         }
 
@@ -263,6 +266,7 @@ Rectangle {
             anywhereController: root.anywhereController
             ringController: root.ringController
             settingsWindow: dialog
+            languageWindow: rootWindow
             helper: qmlHelper
             serviceName: "Do Not Disturb"
             checkText: qsTr("Enabled") + rootWindow.languageChangeProperty
@@ -279,6 +283,7 @@ Rectangle {
             anywhereController: root.anywhereController
             ringController: root.ringController
             settingsWindow: dialog
+            languageWindow: rootWindow
             helper: qmlHelper
             serviceName: "Calling Line ID Delivery Blocking"
             checkText: qsTr("Enable to hide number") + rootWindow.languageChangeProperty
@@ -295,6 +300,7 @@ Rectangle {
             anywhereController: root.anywhereController
             ringController: root.ringController
             settingsWindow: dialog
+            languageWindow: rootWindow
             helper: qmlHelper
             onSaveLocations: root.saveLocations()
         }
@@ -309,6 +315,7 @@ Rectangle {
     }
 
     Popup2Buttons {
+        languageWindow: rootWindow
         id: errorBox
 
         objectName: "errorBox"

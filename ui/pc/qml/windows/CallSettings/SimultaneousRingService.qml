@@ -13,6 +13,8 @@ Item {
     property var anywhereController: null
     property var ringController: null
     property var settingsWindow: null
+    // The window whose language-change text the texts add, so that they follow a change of language.
+    property QtObject languageWindow: null
     property K.QmlHelper helper: null
 
     signal saveLocations
@@ -45,7 +47,7 @@ Item {
             id: enabledBox
             objectName: "enabledBox"
             helper: page.helper
-            label: qsTr("Enabled") + rootWindow.languageChangeProperty
+            label: qsTr("Enabled") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
             checked: page.ringController ? page.ringController.simRingMainActive : false
             onClicked: {
                 if (page.ringController)
@@ -59,7 +61,7 @@ Item {
             width: parent.width
             textWrapping: true
             helper: page.helper
-            label: qsTr("Do not ring my simultaneously ringing numbers if I'm already on a call.") + rootWindow.languageChangeProperty
+            label: qsTr("Do not ring my simultaneously ringing numbers if I'm already on a call.") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
             checked: page.ringController ? page.ringController.doNotRingActive : false
             onClicked: {
                 if (page.ringController)
@@ -74,7 +76,7 @@ Item {
             Text {
                 width: 130
                 wrapMode: Text.Wrap
-                text: qsTr("Answer confirmation required") + rootWindow.languageChangeProperty
+                text: qsTr("Answer confirmation required") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
                 font.pixelSize: 11
                 font.bold: true
                 font.family: K.Style.fontFamily
@@ -83,7 +85,7 @@ Item {
 
             Text {
                 anchors.bottom: parent.bottom
-                text: qsTr("Phone Number / SIP-URI") + rootWindow.languageChangeProperty
+                text: qsTr("Phone Number / SIP-URI") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
                 font.pixelSize: 11
                 font.bold: true
                 font.family: K.Style.fontFamily
@@ -158,7 +160,7 @@ Item {
 
         TextButton {
             objectName: "okButton"
-            label.text: qsTr("OK") + rootWindow.languageChangeProperty
+            label.text: qsTr("OK") + (page.languageWindow ? page.languageWindow.languageChangeProperty : "")
             onClicked: page.saveLocations()
         }
     }

@@ -50,7 +50,7 @@ Rectangle {
             return ""
         if (!chatActionEnabled)
             return qsTr("You are offline")
-        var name = qmlHelper.isolated(escaped(contactName))
+        var name = ("\u2068" + escaped(contactName) + "\u2069")
         if (supportsOfflineMessages)
             return qsTr("%1 is offline. The messages are delivered when %2 comes online.").arg(name).arg(name)
         return qsTr("%1 is offline. The messages might not be delivered.").arg(name)
@@ -67,7 +67,7 @@ Rectangle {
     }
     readonly property string notAContactText: {
         languageChange
-        return oneToOne && notAContact ? qsTr("%1 is not in your contacts.").arg(qmlHelper.isolated(escaped(contactName))) : ""
+        return oneToOne && notAContact ? qsTr("%1 is not in your contacts.").arg(("\u2068" + escaped(contactName) + "\u2069")) : ""
     }
     readonly property var lines: {
         var result = []

@@ -46,7 +46,7 @@ Item {
         if (call && callState !== K.Call.NotInACall) {
             if (callState === K.Call.InACall || callState === K.Call.UpdatingVideo) {
                 var duration = helper.formatActiveCommsEntryTime(call.timer)
-                return call.executiveName.length > 0 ? qsTr("%1 (%2)").arg(duration).arg(qmlHelper.isolated(call.executiveName)) : duration
+                return call.executiveName.length > 0 ? qsTr("%1 (%2)").arg(duration).arg(("\u2068" + call.executiveName + "\u2069")) : duration
             }
             // Not for a desktop share.
             if ((activecomm.state & 4) === 0 && texts)

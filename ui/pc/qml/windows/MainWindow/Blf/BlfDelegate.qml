@@ -33,7 +33,7 @@ K.DropArea {
     }
     readonly property string rowText: {
         const name = contact !== null ? contact.uiName : ""
-        return stateText === "" ? name : qsTr("%1 (%2)").arg(qmlHelper.isolated(name)).arg(stateText)
+        return stateText === "" ? name : qsTr("%1 (%2)").arg(("\u2068" + name + "\u2069")).arg(stateText)
     }
     readonly property bool answerVisible: window !== null && window.allowPickup && ringing
 
@@ -44,7 +44,7 @@ K.DropArea {
         if (!ringing || window === null || contact === null)
             return ""
         const caller = window.getBlfAlertedContactTooltip(contact.id)
-        return caller === "" ? "" : qsTr("%1 is calling").arg(qmlHelper.isolated(caller))
+        return caller === "" ? "" : qsTr("%1 is calling").arg(("\u2068" + caller + "\u2069"))
     }
 
     objectName: "blfRow_" + (contact !== null ? contact.id : 0)

@@ -162,7 +162,7 @@ Item {
                 if (model.isAdHocRoom)
                     return qsTr("Group Chat")
                 if (model.isMyRoom)
-                    return row.contact ? qsTr("%1's Room").arg(qmlHelper.isolated(row.contact.uiName)) : qsTr("My Room")
+                    return row.contact ? qsTr("%1's Room").arg(("\u2068" + row.contact.uiName + "\u2069")) : qsTr("My Room")
                 if (row.contact && row.contact.uiName.length > 0)
                     return row.contact.uiName
                 return model.username

@@ -34,8 +34,8 @@ Item {
             color: K.Style.colors.blackText
             text: {
                 if (notice.unavailable)
-                    return qsTr("%1 has invited you to a desktop share. Unfortunately we can't find a share component in your client or your versions are incompatible. Please contact your service provider for more information.").arg(qmlHelper.isolated(notice.inviterName))
-                var question = qsTr("Would you like to view %1's desktop share?").arg(qmlHelper.isolated(notice.inviterName))
+                    return qsTr("%1 has invited you to a desktop share. Unfortunately we can't find a share component in your client or your versions are incompatible. Please contact your service provider for more information.").arg(("\u2068" + notice.inviterName + "\u2069"))
+                var question = qsTr("Would you like to view %1's desktop share?").arg(("\u2068" + notice.inviterName + "\u2069"))
                 if (notice.previousShareEnds)
                     question += "\n" + qsTr("Note that by accepting this invitation any previous ongoing share will terminate.")
                 return question
