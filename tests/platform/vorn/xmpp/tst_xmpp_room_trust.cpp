@@ -55,6 +55,8 @@ private slots:
 
 private:
     std::unique_ptr<XmppTest::Signing> signIn(const QString& ticket = QString(), QString* newTicket = nullptr);
+    // Carol signs in and makes a room that shows everyone's address.
+    bool carolOpensARoom(XmppPeer& carol, const QString& room);
 
     // The server ZARN_XMPP_SERVER names.
     const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
@@ -89,6 +91,17 @@ std::unique_ptr<XmppTest::Signing> TestXmppRoomTrust::signIn(const QString& tick
     return ada;
 }
 
+bool TestXmppRoomTrust::carolOpensARoom(XmppPeer& carol, const QString& room)
+{
+    QString error;
+    const bool opened = carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error)
+        && carol.createRoom(room, QStringLiteral("carol"),
+            {{QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone")}}, &error);
+    if (!opened)
+        qWarning("%s", qPrintable(error));
+    return opened;
+}
+
 void TestXmppRoomTrust::onlyTheOwnServersRoomsSayWhoSomeoneIs_data()
 {
     QTest::addColumn<QString>("service");
@@ -105,11 +118,7 @@ void TestXmppRoomTrust::onlyTheOwnServersRoomsSayWhoSomeoneIs()
     // user's own server vouches for it.
     const QString room = QStringLiteral("open-book@") + service;
     XmppPeer carol;
-    QString error;
-    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
-    QVERIFY2(carol.createRoom(room, QStringLiteral("carol"),
-                 {{QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone")}}, &error),
-        qPrintable(error));
+    QVERIFY(carolOpensARoom(carol, room));
 
     auto ada = signIn();
     QVERIFY(ada);
@@ -132,11 +141,7 @@ void TestXmppRoomTrust::onlyTheOwnServersRoomsSayWhoInvites()
     // vouches for the room, so no other server's room can pass one off as a contact's.
     const QString room = QStringLiteral("front-door@") + service;
     XmppPeer carol;
-    QString error;
-    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
-    QVERIFY2(carol.createRoom(room, QStringLiteral("carol"),
-                 {{QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone")}}, &error),
-        qPrintable(error));
+    QVERIFY(carolOpensARoom(carol, room));
 
     auto ada = signIn();
     QVERIFY(ada);
