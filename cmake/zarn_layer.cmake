@@ -70,9 +70,10 @@ function(zarn_add_layer target)
   # Logs and debuggers name the file in the source tree, not its link.
   target_compile_options(${target} PRIVATE -Wall -Wextra -ffile-prefix-map=${root}/=${ZARN_INCLUDE_BASE}/)
   # With a base directory, ccache hands the compiler the file behind the link, whose source directory
-  # may hold a higher layer's files; here it caches by the link's own path.
+  # may hold a higher layer's files; the launcher keeps the link and makes the paths relative itself.
   if(CCACHE_PROGRAM)
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "env;CCACHE_BASEDIR=;${CCACHE_PROGRAM}")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_SOURCE_DIR}/cmake/layer_compile.sh;${CMAKE_SOURCE_DIR};${CMAKE_BINARY_DIR};${CCACHE_PROGRAM}")
   endif()
 endfunction()
 

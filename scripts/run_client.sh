@@ -3,8 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
-# Cache entries keyed by paths inside the checkout, so that another clone reuses them.
-export CCACHE_BASEDIR="$PWD"
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_BUILD_TESTS=OFF
 cmake --build "$build" --target zarn

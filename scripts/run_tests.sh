@@ -6,8 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 bash scripts/check_gates.sh
-# Cache entries keyed by paths inside the checkout, so that another clone reuses them.
-export CCACHE_BASEDIR="$PWD"
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON -DZARN_WERROR=ON
 cmake --build "$build"

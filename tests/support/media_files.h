@@ -9,10 +9,7 @@
 // The media plugin and the demo's recordings as the build lays them out beside the program.
 namespace MediaFiles {
 
-inline QString binDirectory()
-{
-    return QStringLiteral(ZARN_BUILD_BIN_DIR);
-}
+QString binDirectory();
 
 // Lets Vorn::Media::backend() find the plugin from a test's own directory.
 inline void usePlugin()

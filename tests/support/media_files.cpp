@@ -1,0 +1,11 @@
+#include "media_files.h"
+
+namespace MediaFiles {
+
+// Only this file names the build tree, so the tests' other objects are the same in every clone.
+QString binDirectory()
+{
+    return QStringLiteral(ZARN_BUILD_BIN_DIR);
+}
+
+} // namespace MediaFiles
