@@ -7,6 +7,8 @@
 # the test also runs against ejabberd, as <name>_ejabberd; ZARN_XMPP_SERVER tells the two apart; "sip"
 # runs a private Kamailio with liblinphone agents (support/private_kamailio.h, support/sip_peer.h).
 # ("layers", tests/layers, compiles the include probes.)
+# A list whose folders have lists of their own may set ZARN_TEST_WORKING_DIRECTORY, so that all of
+# its tests run in one folder (tests/ui/pc: its own build folder, where the programs are built).
 # The exit-time check reads one suppressions file: tests/lsan.supp with tests/lsan_exit.supp added.
 set(ZARN_LSAN_EXIT_SUPPRESSIONS ${CMAKE_BINARY_DIR}/tests/lsan_exit.supp)
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
@@ -32,7 +34,11 @@ function(zarn_add_test name)
     set(command ${name})
     set(platform "QT_QPA_PLATFORM=offscreen")
   endif()
-  add_test(NAME ${name} COMMAND ${command})
+  set(working_directory ${CMAKE_CURRENT_BINARY_DIR})
+  if(ZARN_TEST_WORKING_DIRECTORY)
+    set(working_directory ${ZARN_TEST_WORKING_DIRECTORY})
+  endif()
+  add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${working_directory})
   set(environment "${platform}" "QT_QUICK_BACKEND=software" "ZARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   # Tests run as root, where the web engine's sandbox cannot start; any test that opens a chat's
   # window (a room joined by a link, say) loads the engine, not only those labelled "web".
@@ -76,7 +82,7 @@ function(zarn_add_test name)
   endif()
   if("ejabberd" IN_LIST ARG_LABELS)
     list(REMOVE_ITEM ARG_LABELS ejabberd)
-    add_test(NAME ${name}_ejabberd COMMAND ${command})
+    add_test(NAME ${name}_ejabberd COMMAND ${command} WORKING_DIRECTORY ${working_directory})
     set_tests_properties(${name}_ejabberd PROPERTIES LABELS "${ARG_LABELS};ejabberd" TIMEOUT 300
       ENVIRONMENT "${environment};ZARN_XMPP_SERVER=ejabberd")
   endif()
