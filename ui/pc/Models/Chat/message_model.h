@@ -50,12 +50,18 @@ class TransferEntries;
 
 // The chat page of one chat session window: renders the newest block of the conversation as one
 // HTML page, then hands every later entry to the page as a fragment. The older entries wait in
-// blocks (EntryBlocks) until the page, scrolled near its top, asks for them: each comes as one
-// fragment put above the others, the last one with the conversation's start. Fragments wait while
-// the page (re)loads: each new content gets a generation, written into the page, and only the load
-// of the current generation releases them. A page that has loaded takes a later content into its
-// list in place (contentReplaced) while the head stays the same. Page elements are named by tokens
-// of the model's own, never by platform ids.
+// blocks (EntryBlocks) until the page, scrolled near its top, asks for them
+// (ChatPageBridge::olderEntriesRequested): each comes as one fragment put above the others, the last
+// one with the conversation's start. Fragments wait while the page (re)loads: each new content gets a
+// generation, written into the page, and only the load of the current generation releases them. A
+// page that has loaded takes a later content (another history period) into its list in place
+// (contentReplaced), not as a new document, which keeps a reader who is not at the end where they
+// were; only a new style sheet loads a new document. Page elements are named by tokens of the model's
+// own, never by platform ids.
+//
+// A service's history comes a page at a time, newest first (FetchChatHistory answers a
+// Backend::ChatHistoryPage naming the page before it); Controllers::ServiceHistoryReader hands it to
+// the chat model in batches that double, so a long archive shows its end at once.
 //
 // The page's style-sheet template and scripts are the theme's
 // (themes/default/windows/CommunicationsWindow/Chat); its head forbids every load but the program's
