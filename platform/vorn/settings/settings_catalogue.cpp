@@ -74,6 +74,8 @@ QList<SettingsCatalogue::Entry> SettingsCatalogue::entries()
         entry(C::MyRoomHostPin),
         entry(C::MyRoomPin1),
         entry(C::MyRoomPin2),
+        entry(C::XmppConnectedAccount),
+        entry(C::XmppConnectedUntil),
         entry(C::ActiveLanguage),
         entry(C::ActiveTheme),
         entry(C::LoginUsername),

@@ -6,6 +6,7 @@
 #include "vorn/xmpp/capabilities.h"
 #include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/client.h"
+#include "vorn/xmpp/connected_times.h"
 #include "vorn/xmpp/domain.h"
 #include "vorn/xmpp/early_messages.h"
 #include "vorn/xmpp/file_domain.h"
@@ -103,8 +104,10 @@ Connection::~Connection()
 
 void Connection::noteConnectionEnd()
 {
-    if (m_Phase == SignedIn || m_SigningOut)
+    if (m_Phase == SignedIn || m_SigningOut) {
         account().connectionEnded = QDateTime::currentDateTimeUtc();
+        ConnectedTimes::note(m_BareJid, account().connectionEnded);
+    }
 }
 
 void Connection::createDomains()
@@ -256,7 +259,14 @@ void Connection::finishSignIn()
         domain->onSignedIn();
     // A session that signed out as it opened takes nothing more.
     if (m_Phase == SignedIn) {
-        MessageTimes::of(*m_Client).storedDeliveryStarts(account().connectionEnded);
+        // Away since the account's last connection ended, in this run or, for the run's first
+        // sign-in, in an earlier one; it is connected from now on whatever happens to this run.
+        QDateTime awaySince = ConnectedTimes::lastKnown(m_BareJid);
+        const QDateTime endedInRun = account().connectionEnded;
+        if (endedInRun.isValid() && (!awaySince.isValid() || endedInRun > awaySince))
+            awaySince = endedInRun;
+        MessageTimes::of(*m_Client).storedDeliveryStarts(awaySince);
+        ConnectedTimes::note(m_BareJid, QDateTime::currentDateTimeUtc());
         m_EarlyMessages->release();
     }
 }

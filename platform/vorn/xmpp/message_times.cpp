@@ -35,7 +35,7 @@ void MessageTimes::storedDeliveryStarts(const QDateTime& awaySince)
 
 bool MessageTimes::whileAway(const QDateTime& stamp) const
 {
-    return stamp.isValid() && stamp <= m_SignedInAt && (!m_AwaySince.isValid() || stamp >= m_AwaySince);
+    return stamp.isValid() && m_AwaySince.isValid() && stamp >= m_AwaySince && stamp <= m_SignedInAt;
 }
 
 void MessageTimes::setStoredDeliveryMs(int ms)

@@ -20,9 +20,11 @@ namespace Xmpp {
 // message comes while the server hands over what it kept for the user (it sends those at the
 // session's first presence, which goes out before the sign-in ends, and EarlyMessages holds them
 // until then: from the sign-in until StoredDeliveryMs after it), and the stamp lies in the time the
-// account was away, after its previous connection in this run ended (Account::connectionEnded) and
-// before this sign-in. Any other stamp is held to the sender's window. The archive's messages carry
-// their time inside the archive's own result and are not read here.
+// account was away, after its previous connection ended (Account::connectionEnded in this run,
+// ConnectedTimes from an earlier one) and before this sign-in. Where this program never knew the
+// account connected, nothing bounds that time, and no stamp naming the server is believed: what
+// the server kept is dated at its arrival. Any other stamp is held to the sender's window. The
+// archive's messages carry their time inside the archive's own result and are not read here.
 class MessageTimes : public QXmppClientExtension
 {
     Q_OBJECT
@@ -36,7 +38,7 @@ public:
     QDateTime sentAt(const QXmppMessage& message) const;
 
     // The session has signed in: what the server kept for the user comes now. awaySince is when the
-    // account's previous connection ended; invalid when there was none in this run.
+    // account's previous connection ended; invalid when none is known.
     void storedDeliveryStarts(const QDateTime& awaySince);
 
     bool handleStanza(const QDomElement& stanza) override;

@@ -73,6 +73,8 @@ QList<Expected> expectedKeys()
         {key("security/myRoomHostPin"), Settings::User, empty},
         {key("security/myRoomPin1"), Settings::User, empty},
         {key("security/myRoomPin2"), Settings::User, empty},
+        {key("xmpp/connectedAccount"), Settings::User, none},
+        {key("xmpp/connectedUntil"), Settings::User, none},
 
         {key("settings/language/active"), Settings::Data, none},
         {key("settings/themes/active"), Settings::Data, none},

@@ -7,6 +7,7 @@
 #include "vorn/data/message_data.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/sessions/request_channel.h"
+#include "vorn/settings/settings.h"
 #include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/message_times.h"
 #include "vorn/xmpp/service.h"
@@ -32,10 +33,11 @@ using Vorn::Data::Message::Data;
 namespace {
 
 const QString Password = QStringLiteral("chat-secret");
-const QStringList Users
-    = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"), QStringLiteral("dave"),
-        QStringLiteral("erin"), QStringLiteral("frank"), QStringLiteral("gwen"), QStringLiteral("henry")};
+const QStringList Users = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"),
+    QStringLiteral("dave"), QStringLiteral("erin"), QStringLiteral("frank"), QStringLiteral("gwen"),
+    QStringLiteral("henry"), QStringLiteral("ivy"), QStringLiteral("jill")};
 const int Delivered = Data::Sent | Data::Delivered;
+const QDateTime LongAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
 
 QVariantMap message(int session, const QString& id, const QString& text)
 {
@@ -51,6 +53,37 @@ QList<int> statuses(const QSignalSpy& spy, const QString& id)
             found.append(arguments.at(2).toInt());
     }
     return found;
+}
+
+// A chat message stamped by its sender: as sent at stamp, or, with a keeper, as kept by that server
+// (or account) since then. The server passes the stamp on as it is.
+bool sendStamped(
+    XmppPeer& sender, const QString& to, const QString& text, const QDateTime& stamp, const QString& keeper = QString())
+{
+    QXmppMessage message(QString(), to, text);
+    message.setType(QXmppMessage::Chat);
+    if (keeper.isEmpty()) {
+        message.setStamp(stamp);
+    } else {
+        QXmppElement delay;
+        delay.setTagName(QStringLiteral("delay"));
+        delay.setAttribute(QStringLiteral("xmlns"), QStringLiteral("urn:xmpp:delay"));
+        delay.setAttribute(QStringLiteral("from"), keeper);
+        delay.setAttribute(QStringLiteral("stamp"), QXmppUtils::datetimeToString(stamp));
+        message.setExtensions({delay});
+    }
+    return sender.client().sendPacket(message);
+}
+
+// The times of the messages received, by text.
+QMap<QString, QDateTime> timesOf(const QSignalSpy& received)
+{
+    QMap<QString, QDateTime> times;
+    for (const QList<QVariant>& arguments : received) {
+        const auto record = arguments.at(1).value<ChatMessageRecord>();
+        times.insert(record.text, record.time);
+    }
+    return times;
 }
 
 } // namespace
@@ -71,6 +104,7 @@ private slots:
     void otherClientsMessagesAreCopiedHere();
     void messageToOfflinePartyWaitsOnTheServer();
     void sendersStampCannotDateALiveMessage();
+    void serversStampDatesWhatItKeptForTheUser_data();
     void serversStampDatesWhatItKeptForTheUser();
     void refusedMessageTimesOutAtOnce();
     void closingTellsTheParty();
@@ -404,38 +438,21 @@ void TestXmppChat::sendersStampCannotDateALiveMessage()
     const QString aliceJid = m_Server.jid(QStringLiteral("alice"));
     QSignalSpy received(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageReceived);
     const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
-    const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
     // A stamp of the sender's own, also one that names a server, or alice's own, as the one who
-    // kept the message: the server passes it on as it is.
+    // kept the message.
     const auto send = [&](const QString& text, const QDateTime& stamp, const QString& keeper = QString()) {
-        QXmppMessage message(QString(), aliceJid, text);
-        message.setType(QXmppMessage::Chat);
-        if (keeper.isEmpty()) {
-            message.setStamp(stamp);
-        } else {
-            QXmppElement delay;
-            delay.setTagName(QStringLiteral("delay"));
-            delay.setAttribute(QStringLiteral("xmlns"), QStringLiteral("urn:xmpp:delay"));
-            delay.setAttribute(QStringLiteral("from"), keeper);
-            delay.setAttribute(QStringLiteral("stamp"), QXmppUtils::datetimeToString(stamp));
-            message.setExtensions({delay});
-        }
-        return erin.client().sendPacket(message);
+        return sendStamped(erin, aliceJid, text, stamp, keeper);
     };
     const QStringList forged = {QStringLiteral("From long ago"), QStringLiteral("From tomorrow"),
         QStringLiteral("As if kept by a server"), QStringLiteral("As if kept by alice's server")};
-    QVERIFY(send(forged.at(0), longAgo));
+    QVERIFY(send(forged.at(0), LongAgo));
     QVERIFY(send(forged.at(1), now.addDays(1)));
-    QVERIFY(send(forged.at(2), longAgo, QStringLiteral("zarn.example")));
-    QVERIFY(send(forged.at(3), longAgo, m_Server.domain()));
+    QVERIFY(send(forged.at(2), LongAgo, QStringLiteral("zarn.example")));
+    QVERIFY(send(forged.at(3), LongAgo, m_Server.domain()));
     QVERIFY(send(QStringLiteral("A minute late"), now.addSecs(-60)));
     QTRY_COMPARE(received.count(), 5);
     const QDateTime arrived = QDateTime::currentDateTimeUtc();
-    QMap<QString, QDateTime> times;
-    for (const QList<QVariant>& arguments : received) {
-        const auto record = arguments.at(1).value<ChatMessageRecord>();
-        times.insert(record.text, record.time);
-    }
+    QMap<QString, QDateTime> times = timesOf(received);
     // Dated at their arrival, not where the sender put them.
     for (const QString& text : forged)
         QVERIFY2(times.value(text) >= now.addSecs(-1) && times.value(text) <= arrived, qPrintable(text));
@@ -464,43 +481,103 @@ void TestXmppChat::sendersStampCannotDateALiveMessage()
     const QDateTime back = QDateTime::currentDateTimeUtc();
     const QStringList forgedAgain
         = {QStringLiteral("As if kept before alice left"), QStringLiteral("As if kept after alice came back")};
-    QVERIFY(send(forgedAgain.at(0), longAgo, m_Server.domain()));
+    QVERIFY(send(forgedAgain.at(0), LongAgo, m_Server.domain()));
     QVERIFY(send(forgedAgain.at(1), now.addDays(1), m_Server.domain()));
     QTRY_COMPARE(receivedAgain.count(), 3);
     const QDateTime arrivedAgain = QDateTime::currentDateTimeUtc();
-    times.clear();
-    for (const QList<QVariant>& arguments : receivedAgain) {
-        const auto record = arguments.at(1).value<ChatMessageRecord>();
-        times.insert(record.text, record.time);
-    }
+    times = timesOf(receivedAgain);
     const QDateTime keptAt = times.value(QStringLiteral("Kept while you were away"));
     QVERIFY2(keptAt >= left && keptAt <= kept, qPrintable(keptAt.toString(Qt::ISODateWithMs)));
     for (const QString& text : forgedAgain)
         QVERIFY2(times.value(text) >= back.addSecs(-1) && times.value(text) <= arrivedAgain, qPrintable(text));
 }
 
+void TestXmppChat::serversStampDatesWhatItKeptForTheUser_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("earlierRun");
+    QTest::addColumn<int>("storedAwaySecs");
+    QTest::addColumn<bool>("halfHourBelieved");
+    // henry used the program in an earlier run and signed out; ivy's settings say she left an hour
+    // ago; jill never used it here.
+    QTest::newRow("signed out in an earlier run") << QStringLiteral("henry") << true << 0 << false;
+    QTest::newRow("away for an hour as her settings say") << QStringLiteral("ivy") << false << 3600 << true;
+    QTest::newRow("never here before") << QStringLiteral("jill") << false << 0 << false;
+}
+
 void TestXmppChat::serversStampDatesWhatItKeptForTheUser()
 {
-    // henry is away: what erin writes waits on the server.
+    QFETCH(QString, user);
+    QFETCH(bool, earlierRun);
+    QFETCH(int, storedAwaySecs);
+    QFETCH(bool, halfHourBelieved);
+    // The user's own settings outlast the run; each run of the program has a service of its own.
+    QTemporaryDir settings;
+    Vorn::Settings::setPath(Vorn::Settings::User, settings.path());
+    const auto unbind = qScopeGuard([] { Vorn::Settings::setPath(Vorn::Settings::User, QString()); });
+    QSettings stored(Vorn::Settings::filePath(Vorn::Settings::User), QSettings::IniFormat);
+    const QString userJid = m_Server.jid(user);
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     XmppPeer erin;
     QString error;
     QVERIFY2(erin.signIn(m_Server, QStringLiteral("erin"), Password, &error), qPrintable(error));
-    const QString henryJid = m_Server.jid(QStringLiteral("henry"));
+    if (storedAwaySecs > 0) {
+        stored.setValue(QStringLiteral("xmpp/connectedAccount"), userJid);
+        stored.setValue(QStringLiteral("xmpp/connectedUntil"), now.addSecs(-storedAwaySecs).toString(Qt::ISODate));
+        stored.sync();
+    }
+    if (earlierRun) {
+        Vorn::Xmpp::Service earlierService;
+        XmppTest::Signing earlier(earlierService, XmppTest::loginAddress(m_Server));
+        QVERIFY(earlier.signIn(userJid, Password));
+        QVERIFY(!earlier.signedIn.isEmpty());
+        const QString session = earlier.connection->xmppClient()->configuration().jid();
+        const QDateTime leaving = QDateTime::currentDateTimeUtc();
+        earlier.connection->signOut();
+        QTRY_VERIFY_WITH_TIMEOUT(!earlier.signedOut.isEmpty(), XmppTest::Wait);
+        QVERIFY(erin.waitUntilGone(session));
+        // The settings say when the connection ended.
+        stored.sync();
+        QCOMPARE(stored.value(QStringLiteral("xmpp/connectedAccount")).toString(), userJid);
+        const QDateTime ended
+            = QDateTime::fromString(stored.value(QStringLiteral("xmpp/connectedUntil")).toString(), Qt::ISODate);
+        QVERIFY2(ended >= leaving && ended <= QDateTime::currentDateTimeUtc(),
+            qPrintable(ended.toString(Qt::ISODateWithMs)));
+    }
+
+    // The user is away: what erin writes waits on the server.
     const QDateTime before = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
-    erin.sendChat(henryJid, QStringLiteral("Kept for you"), false);
+    erin.sendChat(userJid, QStringLiteral("Kept for you"), false);
     QVERIFY(erin.sync());
     const QDateTime kept = QDateTime::currentDateTimeUtc();
 
-    // It comes as henry signs in, dated when the server took it, not at its arrival.
+    // The first sign-in of a new run. While the server hands over what it kept, erin stamps
+    // messages as kept by the user's server long ago, and half an hour ago.
+    Vorn::Xmpp::MessageTimes::setStoredDeliveryMs(600000);
     Vorn::Xmpp::Service service;
-    XmppTest::Signing henry(service, XmppTest::loginAddress(m_Server));
-    QSignalSpy received(henry.connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
-    QVERIFY(henry.signIn(henryJid, Password));
-    QVERIFY(!henry.signedIn.isEmpty());
-    QTRY_COMPARE(received.count(), 1);
-    const auto record = received.first().at(1).value<ChatMessageRecord>();
-    QCOMPARE(record.text, QStringLiteral("Kept for you"));
-    QVERIFY2(record.time >= before && record.time <= kept, qPrintable(record.time.toString(Qt::ISODateWithMs)));
+    XmppTest::Signing signing(service, XmppTest::loginAddress(m_Server));
+    QSignalSpy received(signing.connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
+    QVERIFY(signing.signIn(userJid, Password));
+    QVERIFY(!signing.signedIn.isEmpty());
+    const QDateTime back = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    const QDateTime halfHourAgo = now.addSecs(-1800);
+    QVERIFY(sendStamped(erin, userJid, QStringLiteral("As if kept long ago"), LongAgo, m_Server.domain()));
+    QVERIFY(sendStamped(erin, userJid, QStringLiteral("As if kept half an hour ago"), halfHourAgo, m_Server.domain()));
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 3, XmppTest::Wait);
+    const QDateTime arrived = QDateTime::currentDateTimeUtc();
+    const QMap<QString, QDateTime> times = timesOf(received);
+    // A server's stamp from before the user's last known connection is forged; from after it, it is
+    // believed; with no connection known, none is.
+    const QDateTime longAgoAt = times.value(QStringLiteral("As if kept long ago"));
+    QVERIFY2(longAgoAt >= back && longAgoAt <= arrived, qPrintable(longAgoAt.toString(Qt::ISODateWithMs)));
+    const QDateTime halfHourAt = times.value(QStringLiteral("As if kept half an hour ago"));
+    if (halfHourBelieved)
+        QCOMPARE(halfHourAt, halfHourAgo);
+    else
+        QVERIFY2(halfHourAt >= back && halfHourAt <= arrived, qPrintable(halfHourAt.toString(Qt::ISODateWithMs)));
+    // What the server kept moments ago holds its time.
+    const QDateTime keptAt = times.value(QStringLiteral("Kept for you"));
+    QVERIFY2(keptAt >= before && keptAt <= kept, qPrintable(keptAt.toString(Qt::ISODateWithMs)));
 }
 
 void TestXmppChat::refusedMessageTimesOutAtOnce()
