@@ -25,12 +25,15 @@ Account& Domain::account() const
     return m_Connection.account();
 }
 
-bool Domain::admitFrom(const QString& bareJid, StrangerLimits::Kind kind) const
+bool Domain::isContact(const QString& bareJid) const
 {
     auto* roster = client().findExtension<QXmppRosterManager>();
-    if (roster && !roster->getRosterEntry(bareJid).bareJid().isEmpty())
-        return true;
-    return account().strangerLimits.admit(kind, bareJid);
+    return roster && !bareJid.isEmpty() && !roster->getRosterEntry(bareJid).bareJid().isEmpty();
+}
+
+bool Domain::admitFrom(const QString& bareJid, StrangerLimits::Kind kind) const
+{
+    return isContact(bareJid) || account().strangerLimits.admit(kind, bareJid);
 }
 
 } // namespace Xmpp

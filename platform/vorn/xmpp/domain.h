@@ -53,8 +53,10 @@ protected:
     DomainHost& connection() const { return m_Connection; }
     QXmppClient& client() const;
     Account& account() const;
-    // Whether an item of kind from bareJid (lower case) goes on: always from the user's own contacts
-    // (an entry of the roster), from anyone else within the account's StrangerLimits.
+    // Whether bareJid (lower case) is one of the user's own contacts (an entry of the roster).
+    bool isContact(const QString& bareJid) const;
+    // Whether an item of kind from bareJid (lower case) goes on: always from the user's own contacts,
+    // from anyone else within the account's StrangerLimits.
     bool admitFrom(const QString& bareJid, StrangerLimits::Kind kind) const;
 
 private:

@@ -22,9 +22,16 @@ void RoomsDomain::onInvitation(const MucInvitation& invitation)
     if (room(key) || key == connection().bareJid() || (current != 0 && !account().isGroupSession(current)))
         return;
     // Counted against whoever sent it (the room, for one it passes on) and whoever it names, so that
-    // a stranger's many rooms do not multiply its allowance.
+    // a stranger's many rooms do not multiply its allowance; and, unless a contact stands behind it,
+    // against the room's service, so that neither do a service's many rooms and made-up inviters.
+    // The service is counted first: a flood of new names stops there.
     const QString sender = bareJidKey(QXmppUtils::jidToBareJid(invitation.sender));
     const QString inviter = bareJidKey(QXmppUtils::jidToBareJid(invitation.inviter));
+    const bool passedOn = sender == key;
+    const bool contacts = isContact(sender) || (passedOn && trustsRoomAt(key) && isContact(inviter));
+    const QString service = QXmppUtils::jidToDomain(key);
+    if (!contacts && service != sender && !account().strangerLimits.admit(StrangerLimits::RoomInvitation, service))
+        return;
     if (!admitFrom(sender, StrangerLimits::RoomInvitation)
         || (!inviter.isEmpty() && inviter != sender && !admitFrom(inviter, StrangerLimits::RoomInvitation)))
         return;
@@ -38,7 +45,6 @@ void RoomsDomain::onInvitation(const MucInvitation& invitation)
     chat.reason = invitation.reason;
     // A room passing an invitation on names the inviter; only a room of the own server's room
     // service is believed, as for its occupants, so no other room can pass one off as a contact's.
-    const bool passedOn = sender == roomKey(invitation.room);
     if (!invitation.inviter.isEmpty() && (!passedOn || trustsRoomAt(invitation.room)))
         chat.participants << invitation.inviter;
     emit connection().chatChanged(chat);

@@ -10,7 +10,8 @@ namespace Xmpp {
 // presence requests, file offers and room invitations, each kind with its own allowance (allowance()). Every sender
 // has its own minute, from its first admitted item, so a flood from one address takes nothing from
 // the others; what goes over is dropped, and the first drop of each kind in a sender's minute is
-// logged. Senders quiet for a minute are forgotten.
+// logged. Senders quiet for a minute are forgotten. A room service (its domain) is counted as a
+// sender of the invitations into its rooms that no contact stands behind (RoomsDomain).
 class StrangerLimits
 {
 public:

@@ -2,8 +2,10 @@
 // stanza limit raised to let it through) ends the stream while the GUI thread keeps
 // running, and is not asked for again; a stranger's flood of messages, presence requests and file
 // offers is cut to its allowance while another sender's message still arrives, and so is a flood
-// of room invitations, while a contact's invitation still arrives.
+// of room invitations, while a contact's invitation still arrives, and a room service's flood in
+// made-up names, while another service's invitation still arrives.
 #include "support/private_xmpp_server.h"
+#include "support/xmpp_component.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/chat_record.h"
 #include "vorn/xmpp/service.h"
@@ -17,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTimer>
 #include <QXmppElement.h>
 #include <QXmppMessage.h>
@@ -38,6 +41,9 @@ using XmppTest::Signing;
 namespace {
 
 const QString Password = QStringLiteral("secret");
+// A room service of another server, played by the test, that makes up whatever it says.
+const QString RogueRooms = QStringLiteral("rooms.rogue.localhost");
+const QByteArray RogueSecret = "rogue-rooms";
 
 // The longest the GUI thread went without running a timer that asks to run every 20 ms.
 class Pulse
@@ -63,6 +69,18 @@ private:
     int m_Beats = 0;
 };
 
+// An invitation into room straight from the inviter (not passed on by the room).
+bool inviteDirectly(XmppPeer& from, const QString& to, const QString& room)
+{
+    QXmppMessage message(QString(), to);
+    QXmppElement x;
+    x.setTagName(QStringLiteral("x"));
+    x.setAttribute(QStringLiteral("xmlns"), QStringLiteral("jabber:x:conference"));
+    x.setAttribute(QStringLiteral("jid"), room);
+    message.setExtensions({x});
+    return from.client().sendPacket(message);
+}
+
 } // namespace
 
 class TestXmppFloods : public QObject
@@ -75,6 +93,7 @@ private slots:
     void hugePictureEndsTheStreamOnce();
     void strangersFloodIsCutOthersStillArrive();
     void strangersInvitationsAreCutAContactsStillArrives();
+    void roomServicesInvitationsAreCutOthersStillArrive();
 
 private:
     QString jid(const char* user) const { return m_Server.jid(QLatin1String(user)); }
@@ -86,6 +105,7 @@ private:
     PrivateXmppServer& m_Server = *m_OwnServer;
     Vorn::Xmpp::Service m_Service;
     QByteArray m_Photo; // hana's
+    quint16 m_RoguePort = 0;
 };
 
 void TestXmppFloods::initTestCase()
@@ -94,6 +114,11 @@ void TestXmppFloods::initTestCase()
     // send).
     if (m_Server.kind() == PrivateXmppServer::Kind::Prosody)
         m_Server.setExtraConfiguration("c2s_stanza_size_limit = 64 * 1024 * 1024\n");
+    QTcpServer free;
+    QVERIFY(free.listen(QHostAddress::LocalHost));
+    m_RoguePort = free.serverPort();
+    free.close();
+    XmppComponent(RogueRooms, RogueSecret).admitTo(m_Server, m_RoguePort);
     QString error;
     for (const char* user : {"alice", "hana", "mallory", "dave", "ivan"})
         QVERIFY2(m_Server.createAccount(QLatin1String(user), Password, &error), qPrintable(error));
@@ -271,15 +296,7 @@ void TestXmppFloods::strangersInvitationsAreCutAContactsStillArrives()
         }));
     };
     // A direct invitation, each into a room of its own.
-    const auto invite = [&](XmppPeer& from, const QString& room) {
-        QXmppMessage message(QString(), jid("alice"));
-        QXmppElement x;
-        x.setTagName(QStringLiteral("x"));
-        x.setAttribute(QStringLiteral("xmlns"), QStringLiteral("jabber:x:conference"));
-        x.setAttribute(QStringLiteral("jid"), room);
-        message.setExtensions({x});
-        from.client().sendPacket(message);
-    };
+    const auto invite = [&](XmppPeer& from, const QString& room) { inviteDirectly(from, jid("alice"), room); };
 
     // Mallory, not in alice's contacts, invites her into one room after another.
     auto mallory = peer("mallory");
@@ -293,6 +310,41 @@ void TestXmppFloods::strangersInvitationsAreCutAContactsStillArrives()
 
     QTRY_COMPARE_WITH_TIMEOUT(invitationsFrom(jid("ivan")), 7, XmppTest::Wait);
     QCOMPARE(invitationsFrom(jid("mallory")), StrangerLimits::allowance(StrangerLimits::RoomInvitation));
+}
+
+void TestXmppFloods::roomServicesInvitationsAreCutOthersStillArrive()
+{
+    auto alice = signInAlice();
+    QSignalSpy chats(alice->connection.get(), &Connection::chatChanged);
+    const auto invitationsInto = [&](const QString& service) {
+        return int(std::count_if(chats.begin(), chats.end(), [&](const QList<QVariant>& arguments) {
+            const auto chat = arguments.at(0).value<ChatRecord>();
+            return chat.group && chat.incoming && chat.address.endsWith(QLatin1Char('@') + service);
+        }));
+    };
+
+    // A room service passes on invitation after invitation, each from a room of its own and in the
+    // name of someone new; then it pings alice, whose answer comes once her client has read them all.
+    XmppComponent rogue(RogueRooms, RogueSecret);
+    QVERIFY(rogue.connectTo(m_RoguePort));
+    const QString aliceSession = alice->connection->xmppClient()->configuration().jid();
+    for (int i = 0; i < 15; ++i) {
+        rogue.write(QStringLiteral("<message from='lure-%1@%2' to='%3'><x xmlns='http://jabber.org/protocol/muc#user'>"
+                                   "<invite from='someone-%1@made-up.test'/></x></message>")
+                        .arg(QString::number(i), RogueRooms, jid("alice")));
+    }
+    rogue.write(QStringLiteral("<iq type='get' id='read-all' from='%1' to='%2'><ping xmlns='urn:xmpp:ping'/></iq>")
+                    .arg(RogueRooms, aliceSession));
+    QTRY_VERIFY_WITH_TIMEOUT(rogue.received.contains(QLatin1String("read-all")), XmppTest::Wait);
+    QCOMPARE(invitationsInto(RogueRooms), StrangerLimits::allowance(StrangerLimits::RoomInvitation));
+
+    // Another service's room is not held back by that flood: dave, not a contact either, invites
+    // alice into one.
+    const QString otherService = QStringLiteral("talks.example.test");
+    auto dave = peer("dave");
+    QVERIFY(inviteDirectly(*dave, jid("alice"), QStringLiteral("weekly@") + otherService));
+    QTRY_COMPARE_WITH_TIMEOUT(invitationsInto(otherService), 1, XmppTest::Wait);
+    QCOMPARE(invitationsInto(RogueRooms), StrangerLimits::allowance(StrangerLimits::RoomInvitation));
 }
 
 QTEST_GUILESS_MAIN(TestXmppFloods)

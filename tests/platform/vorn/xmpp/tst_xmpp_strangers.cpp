@@ -1,17 +1,14 @@
 #include "backend_user.h"
-#include "support/private_ejabberd.h"
-#include "support/private_prosody.h"
+#include "support/xmpp_component.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/connection.h"
 #include "vorn/data/ft_adapter.h"
 
-#include <QCryptographicHash>
 #include <QDomElement>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QXmppClientExtension.h>
 #include <QXmppDiscoveryIq.h>
@@ -90,8 +87,8 @@ const QString FileService = QStringLiteral("files.localhost");
 const QByteArray FileServiceSecret = "played-service";
 
 // The user's own server's upload service, played by the test: an external component of the server
-// (XEP-0114) that says it stores files and holds every slot request until the test answers it.
-class PlayedFileService : public QObject
+// that says it stores files and holds every slot request until the test answers it.
+class PlayedFileService
 {
 public:
     struct Request
@@ -100,54 +97,32 @@ public:
         QString from;
     };
 
-    bool connectTo(quint16 port)
+    PlayedFileService()
     {
-        m_Socket.connectToHost(QHostAddress::LocalHost, port);
-        if (!m_Socket.waitForConnected(XmppPeer::Timeout))
-            return false;
-        connect(&m_Socket, &QTcpSocket::readyRead, this, [this] { onData(); });
-        write(QStringLiteral("<stream:stream xmlns='jabber:component:accept' "
-                             "xmlns:stream='http://etherx.jabber.org/streams' to='%1'>")
-                  .arg(FileService));
-        return QTest::qWaitFor([this] { return m_Accepted; }, XmppPeer::Timeout);
+        m_Component.onReceived = [this] { onData(); };
     }
+
+    bool connectTo(quint16 port) { return m_Component.connectTo(port); }
 
     void refuse(const Request& request)
     {
-        write(QStringLiteral("<iq type='error' id='%1' to='%2' from='%3'><error type='cancel'>"
-                             "<service-unavailable xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></iq>")
-                  .arg(request.id, request.from, FileService));
+        m_Component.write(QStringLiteral("<iq type='error' id='%1' to='%2' from='%3'><error type='cancel'>"
+                                         "<service-unavailable xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/>"
+                                         "</error></iq>")
+                              .arg(request.id, request.from, FileService));
     }
 
     QList<Request> slotRequests;
 
 private:
-    void write(const QString& text) { m_Socket.write(text.toUtf8()); }
-
     // Each stanza the server routes here, read one start tag at a time: the server writes them whole.
     void onData()
     {
-        m_Buffer += QString::fromUtf8(m_Socket.readAll());
-        if (!m_Accepted && m_StreamId.isEmpty()) {
-            const QRegularExpressionMatch opened
-                = QRegularExpression(QStringLiteral("<stream:stream[^>]* id=['\"]([^'\"]+)['\"]")).match(m_Buffer);
-            if (!opened.hasMatch())
-                return;
-            m_StreamId = opened.captured(1);
-            const QByteArray digest
-                = QCryptographicHash::hash(m_StreamId.toUtf8() + FileServiceSecret, QCryptographicHash::Sha1);
-            write(QStringLiteral("<handshake>%1</handshake>").arg(QString::fromLatin1(digest.toHex())));
-        }
-        if (!m_Accepted) {
-            if (!m_Buffer.contains(QLatin1String("<handshake")))
-                return;
-            m_Accepted = true;
-            m_Buffer.clear();
-        }
+        QString& buffer = m_Component.received;
         int end;
-        while ((end = m_Buffer.indexOf(QLatin1String("</iq>"))) >= 0) {
-            onIq(m_Buffer.left(end));
-            m_Buffer.remove(0, end + 5);
+        while ((end = buffer.indexOf(QLatin1String("</iq>"))) >= 0) {
+            onIq(buffer.left(end));
+            buffer.remove(0, end + 5);
         }
     }
 
@@ -162,21 +137,19 @@ private:
         if (text.contains(QLatin1String("urn:xmpp:http:upload:0"))) {
             slotRequests.append(request);
         } else if (text.contains(QLatin1String("disco#info"))) {
-            write(QStringLiteral("<iq type='result' id='%1' to='%2' from='%3'>"
-                                 "<query xmlns='http://jabber.org/protocol/disco#info'>"
-                                 "<identity category='store' type='file'/><feature var='urn:xmpp:http:upload:0'/>"
-                                 "<x xmlns='jabber:x:data' type='result'><field var='FORM_TYPE' type='hidden'>"
-                                 "<value>urn:xmpp:http:upload:0</value></field><field var='max-file-size'>"
-                                 "<value>1000000</value></field></x>"
-                                 "</query></iq>")
-                      .arg(request.id, request.from, FileService));
+            m_Component.write(QStringLiteral("<iq type='result' id='%1' to='%2' from='%3'>"
+                                             "<query xmlns='http://jabber.org/protocol/disco#info'>"
+                                             "<identity category='store' type='file'/>"
+                                             "<feature var='urn:xmpp:http:upload:0'/>"
+                                             "<x xmlns='jabber:x:data' type='result'><field var='FORM_TYPE' "
+                                             "type='hidden'><value>urn:xmpp:http:upload:0</value></field>"
+                                             "<field var='max-file-size'><value>1000000</value></field></x>"
+                                             "</query></iq>")
+                                  .arg(request.id, request.from, FileService));
         }
     }
 
-    QTcpSocket m_Socket;
-    QString m_Buffer;
-    QString m_StreamId;
-    bool m_Accepted = false;
+    XmppComponent m_Component {FileService, FileServiceSecret};
 };
 
 QString errorCondition(const QDomElement& answer)
@@ -221,16 +194,12 @@ void TestXmppStrangers::initTestCase()
     QVERIFY(free.listen(QHostAddress::LocalHost));
     m_ComponentPort = free.serverPort();
     free.close();
-    if (auto* ejabberd = dynamic_cast<PrivateEjabberd*>(&m_Server)) {
-        // ejabberd lists a component only while it is connected.
-        ejabberd->leaveOut(PrivateXmppServer::Feature::FileUpload);
-        ejabberd->addComponent(FileService, FileServiceSecret, m_ComponentPort);
-    } else {
-        m_Server.setExtraConfiguration("disco_hidden = true\ncomponent_interfaces = { \"127.0.0.1\" }\n"
-                                       "component_ports = { "
-            + QByteArray::number(m_ComponentPort) + " }\nComponent \"" + FileService.toUtf8()
-            + "\"\n\tcomponent_secret = \"" + FileServiceSecret + "\"\n\tdisco_hidden = false\n");
-    }
+    // ejabberd lists a component only while it is connected.
+    if (m_Server.kind() == PrivateXmppServer::Kind::Ejabberd)
+        m_Server.leaveOut(PrivateXmppServer::Feature::FileUpload);
+    else
+        m_Server.setExtraConfiguration("disco_hidden = true\n");
+    XmppComponent(FileService, FileServiceSecret).admitTo(m_Server, m_ComponentPort, "\tdisco_hidden = false\n");
     QString error;
     for (const QString& user : Users)
         QVERIFY2(m_Server.createAccount(user, Password, &error), qPrintable(error));
