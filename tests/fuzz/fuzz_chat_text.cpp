@@ -4,7 +4,7 @@
 // everything else is escaped and reads back as the text sent, links lead to the web or to mail
 // only, the HTML stays within a fixed multiple of the text, and no text takes more than linear time.
 #include "Models/Chat/chat_text_formatter.h"
-#include "Models/Chat/message_model.h"
+#include "Models/Chat/message_entries.h"
 #include "fuzz_support.h"
 #include "vorn/models/smileys.h"
 
@@ -47,7 +47,7 @@ const Emoticons& emoticons()
     static const Emoticons made = [] {
         Emoticons list;
         const Vorn::Models::SmileysPtr smileys(new Vorn::Models::Smileys);
-        list.passes = Models::Chat::MessageModel::emoticonsOf(smileys);
+        list.passes = Models::Chat::MessageEntries::emoticonsOf(smileys);
         for (int row = 0; row < smileys->rowCount(); ++row) {
             const QString uid = smileys->data(smileys->index(row), Vorn::Models::Smileys::UidRole).toString();
             const QString image = list.passes.toImages(uid);

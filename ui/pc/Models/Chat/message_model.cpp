@@ -15,18 +15,10 @@
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 namespace Models {
 namespace Chat {
-
-namespace {
-
-const char* const StyleSheetTemplate = ":/windows/CommunicationsWindow/Chat/chatstyle.css.in";
-
-} // namespace
 
 MessageModel::MessageModel(
     const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts, bool linksEnabled, QObject* parent)
@@ -34,9 +26,9 @@ MessageModel::MessageModel(
     , m_Contacts(contacts)
     , m_Bridge(new ChatPageBridge(this))
     , m_Feed([this](const PageFeed::Update& update, bool prepend) { send(update, prepend); })
+    , m_Messages(m_Rows, linksEnabled)
+    , m_Notices(contacts)
     , m_Transfers(new TransferEntries(m_Feed, m_Rows, this))
-    , m_MessageTokens(QStringLiteral("m"))
-    , m_LinksEnabled(linksEnabled)
     , m_MaxMessageLength(Vorn::readSetting(Vorn::SettingsCatalogue::ChatMaxMessageLength))
 {
     connect(m_Transfers, &TransferEntries::entryAdded, this,
@@ -45,14 +37,12 @@ MessageModel::MessageModel(
     connect(m_Transfers, &TransferEntries::acceptFt, this, &MessageModel::acceptFt);
     connect(m_Transfers, &TransferEntries::cancelFt, this, &MessageModel::cancelFt);
     connect(m_Transfers, &TransferEntries::refusedByType, this, [this](const QString& senderId) {
-        addHtml(ConversationRows::notice(tr("%1 tried to send a type of file that you are not allowed to receive.")
-                                             .arg(ChatTextFormatter::isolated(m_Rows.displayNameOf(senderId)))),
-            false, false);
+        addNotice(ChatNotices::fileTypeRefusedFrom(m_Rows.displayNameOf(senderId)));
     });
     if (QML::Style* style = QML::Style::instance()) {
         connect(style, &QML::Style::colorsChanged, this, &MessageModel::cssChanged);
         connect(style, &QML::Style::fontFamilyChanged, this, &MessageModel::cssChanged);
-        fillStyleSheet();
+        m_Document.fillStyleSheet();
     }
     setContent(QString());
 }
@@ -83,56 +73,20 @@ void MessageModel::setOwnDisplayName(const QString& name)
     m_Rows.setOwnName(name);
 }
 
-void MessageModel::fillStyleSheet()
-{
-    QML::Style* style = QML::Style::instance();
-    if (!style)
-        return;
-    QFile file(QString::fromLatin1(StyleSheetTemplate));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        m_StyleSheet.clear();
-        return;
-    }
-    QString css = QString::fromUtf8(file.readAll());
-    if (!style->replaceCssWithStyle(css)) {
-        ZU_LOG_WARNING << "FAIL: invalid template date in .css.in";
-        return;
-    }
-    // The sheet sits inside a style element: no markup may end it.
-    m_StyleSheet = css.remove(QLatin1Char('<'));
-}
-
-QString MessageModel::head() const
-{
-    // Nothing on the page may reach the network: only the program's own resources load.
-    return QStringLiteral("<html><head><meta http-equiv='Content-Security-Policy' content=\"default-src 'none'; "
-                          "script-src qrc: 'unsafe-inline'; style-src qrc: 'unsafe-inline'; img-src qrc: data:\">"
-                          "<style type='text/css'><!--%1--></style><script language='javascript' "
-                          "type='text/javascript' src='qrc:/windows/CommunicationsWindow/Chat/progressbar.js'>"
-                          "</script><script language='javascript' type='text/javascript' "
-                          "src='qrc:/windows/CommunicationsWindow/Chat/chat.js'></script></head>\n")
-        .arg(m_StyleSheet);
-}
-
 void MessageModel::setContent(const QString& body)
 {
-    // Every new content is a new generation: fragments wait until the page says it holds it. The
-    // list tells the page whether older entries wait. A page that holds a document with the same
-    // head takes each next content into its list: a new document would cost the web engine a whole
-    // load, most of the time a history choice takes.
-    const QString head = this->head();
+    // Every new content is a new generation: fragments wait until the page says it holds it. A page
+    // that holds a document with the same head takes each next content into its list: a new document
+    // would cost the web engine a whole load, most of the time a history choice takes.
+    const QString head = m_Document.head();
     const bool older = !m_OlderEntries.isEmpty();
-    const bool inPlace = m_PageUp && head == m_PageHead;
-    m_Feed.setContent(head
-        + QStringLiteral("<body><div id='messagelist' data-generation='%1'%2>")
-              .arg(QString::number(m_Feed.generation() + 1), older ? QStringLiteral(" data-older='true'") : QString())
-        + body + QStringLiteral("</div></body>"));
+    const bool inPlace = m_Document.holds(head);
+    m_Feed.setContent(PageDocument::compose(head, body, m_Feed.generation() + 1, older));
     emit htmlChanged();
     if (inPlace) {
         emit contentReplaced(m_Feed.generation(), older, body);
     } else {
-        m_PageHead = head;
-        m_PageUp = false;
+        m_Document.willLoad(head);
         emit pageChanged();
     }
 }
@@ -142,6 +96,12 @@ void MessageModel::addHtml(const QString& html, bool incoming, bool prepend)
     m_Feed.deliver({PageFeed::Update::Entry, QString(), html}, prepend);
     if (incoming)
         emit incomingMessage();
+}
+
+void MessageModel::addNotice(const QString& html, bool prepend)
+{
+    if (!html.isEmpty())
+        addHtml(html, false, prepend);
 }
 
 void MessageModel::send(const PageFeed::Update& update, bool prepend)
@@ -177,7 +137,7 @@ void MessageModel::pageLoadFinishedDelayed(int generation)
     if (!m_Feed.isCurrent(generation))
         return;
     m_Feed.markLoaded();
-    m_PageUp = true;
+    m_Document.markLoaded();
     const QHash<QString, QString>& names = m_Rows.names();
     for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
         ZU_LOG_TRACE << " Contact[" << it.key() << "]";
@@ -208,7 +168,7 @@ void MessageModel::typersChanged(const QStringList& typers)
 
 void MessageModel::cssChanged()
 {
-    fillStyleSheet();
+    m_Document.fillStyleSheet();
     modelReset();
 }
 

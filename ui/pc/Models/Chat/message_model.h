@@ -1,10 +1,11 @@
 #pragma once
 
-#include "Models/Chat/chat_text_formatter.h"
+#include "Models/Chat/chat_notices.h"
 #include "Models/Chat/conversation_rows.h"
 #include "Models/Chat/entry_blocks.h"
+#include "Models/Chat/message_entries.h"
+#include "Models/Chat/page_document.h"
 #include "Models/Chat/page_feed.h"
-#include "Models/Chat/page_tokens.h"
 #include "vorn/utils/shared_pointer.h"
 #include "zu/core/refcounting/smart_ptr.h"
 
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -37,8 +37,6 @@ namespace Models {
 class ChatModel;
 class CommsSessionParticipants;
 class FTModel;
-class Smileys;
-using SmileysPtr = Zu::Core::Refcounting::SmartPtr<Smileys>;
 } // namespace Models
 } // namespace Vorn
 
@@ -57,7 +55,8 @@ class TransferEntries;
 // page that has loaded takes a later content (another history period) into its list in place
 // (contentReplaced), not as a new document, which keeps a reader who is not at the end where they
 // were; only a new style sheet loads a new document. Page elements are named by tokens of the model's
-// own, never by platform ids.
+// own, never by platform ids. The page's document is a PageDocument, a message's entry comes from
+// MessageEntries, a transfer's from TransferEntries and a notice's from ChatNotices.
 //
 // A service's history comes a page at a time, newest first (FetchChatHistory answers a
 // Backend::ChatHistoryPage naming the page before it); Controllers::ServiceHistoryReader hands it to
@@ -109,8 +108,6 @@ public:
 
     // The save dialog's default name for a file a peer sends: its base name only, never a path.
     static QString defaultSaveName(const QString& senderFileName);
-    // The emoticon list's passes for the text formatter; none without a list.
-    static ChatTextFormatter::Emoticons emoticonsOf(const Vorn::Models::SmileysPtr& smileys);
 
 signals:
     void htmlChanged();
@@ -178,44 +175,32 @@ protected slots:
 
 private:
     void requestMessagesFrom(int age);
-    QString messageHtml(const Vorn::Data::Message::Data& message);
     // The block's entries, drawn from the position it starts at; the rows are left at its end.
     QString blockHtml(const EntryBlocks::Block& block);
     void showOlderBlock();
     void noteReceived(const Vorn::Data::Message::Data& message);
-    QString messageContent(const Vorn::Data::Message::Data& message);
-    QString formatMessageText(const QString& text) const;
-    void fillStyleSheet();
-    QString head() const;
     void setContent(const QString& body);
     void addHtml(const QString& html, bool incoming, bool prepend);
+    void addNotice(const QString& html, bool prepend = false);
     void send(const PageFeed::Update& update, bool prepend);
-    QString desktopShareDisplayName(const QString& text) const;
 
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
     QPointer<Vorn::Models::ChatModel> m_ChatModel;
     QPointer<Vorn::Controllers::ChatInterface> m_Chat;
     QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
-    Vorn::Models::SmileysPtr m_Smileys;
     ChatPageBridge* m_Bridge;
+    PageDocument m_Document;
     PageFeed m_Feed;
     ConversationRows m_Rows;
+    MessageEntries m_Messages;
+    ChatNotices m_Notices;
     EntryBlocks m_OlderEntries;
     // The page asked for older entries before its load was reported.
     bool m_OlderAsked = false;
     TransferEntries* m_Transfers;
     QMetaObject::Connection m_NewTransfers;
-    PageTokens m_MessageTokens;
-    // Messages the page shows as failed.
-    QSet<QString> m_FailedMessages;
-    bool m_LinksEnabled;
     int m_MaxMessageLength = 0;
     int m_HistoryAge = 0;
-    QString m_StyleSheet;
-    // The head of the document the page was last given, and whether the page has said it holds
-    // that document: later contents then go into it in place.
-    QString m_PageHead;
-    bool m_PageUp = false;
     QString m_TypingNotification;
     QDateTime m_LastMessageReceived;
 };

@@ -25,7 +25,7 @@ const char* const ConversationStart = "<div id='historystart'></div>";
 
 void MessageModel::setSmileys(const Vorn::Models::SmileysPtr& smileys)
 {
-    m_Smileys = smileys;
+    m_Messages.setSmileys(smileys);
 }
 
 void MessageModel::setSourceModel(Vorn::Models::ChatModel* chatModel)
@@ -99,7 +99,7 @@ QString MessageModel::blockHtml(const EntryBlocks::Block& block)
         if (entry.transfer)
             entries << m_Transfers->entryHtml(entry.transfer);
         else if (entry.message >= 0 && m_ChatModel && entry.message < m_ChatModel->getMessages().size())
-            entries << messageHtml(m_ChatModel->getMessages().at(entry.message));
+            entries << m_Messages.html(m_ChatModel->getMessages().at(entry.message));
     }
     entries.removeAll(QString());
     return entries.join(QLatin1Char('\n'));
@@ -127,19 +127,6 @@ void MessageModel::showOlderBlock()
     addHtml(html, false, true);
 }
 
-QString MessageModel::messageHtml(const Data& message)
-{
-    const bool local = message.direction() == Data::Outgoing;
-    QString html = m_Rows.dateRow(message.timeStamp());
-    if (message.getIsFirstMessage()) {
-        html += m_Rows.senderRow(local, message.senderId(),
-            m_Rows.nameOf(local, message.senderId(), message.senderName()), message.timeStamp());
-    }
-    html += messageContent(message);
-    m_Rows.passMessage(message.senderId(), message.timeStamp());
-    return html;
-}
-
 void MessageModel::noteReceived(const Data& message)
 {
     if (message.direction() != Data::Incoming)
@@ -148,41 +135,12 @@ void MessageModel::noteReceived(const Data& message)
     emit lastMessageReceivedChanged();
 }
 
-QString MessageModel::messageContent(const Data& message)
-{
-    // The element carries a token so that a later failure can replace it.
-    const QString token = m_MessageTokens.tokenFor(message.id());
-    QString html = QStringLiteral("<div class='%1_content' id='message-%2'>%3</div>")
-                       .arg(message.direction() == Data::Outgoing ? QStringLiteral("local") : QStringLiteral("remote"),
-                           token, formatMessageText(message.text()));
-    if (message.hasTimedOut()) {
-        html += QLatin1Char('\n') + tr("Request timed out, message wasn't sent.");
-        m_FailedMessages.insert(token);
-    }
-    return html;
-}
-
-ChatTextFormatter::Emoticons MessageModel::emoticonsOf(const Vorn::Models::SmileysPtr& smileys)
-{
-    ChatTextFormatter::Emoticons emoticons;
-    if (smileys.Raw()) {
-        emoticons.toIds = [smileys](const QString& plain) { return smileys->replaceSmileysWithUid(plain); };
-        emoticons.toImages = [smileys](const QString& html) { return smileys->replaceUidsWithImgs(html, 16, 16); };
-    }
-    return emoticons;
-}
-
-QString MessageModel::formatMessageText(const QString& text) const
-{
-    return ChatTextFormatter::toHtml(text, m_LinksEnabled, emoticonsOf(m_Smileys));
-}
-
 void MessageModel::messageAdded(int index, Data& message)
 {
     Q_UNUSED(index)
     if (!EntryBlocks::isShown(message))
         return;
-    const QString html = messageHtml(message);
+    const QString html = m_Messages.html(message);
     noteReceived(message);
     addHtml(html, message.direction() == Data::Incoming, false);
 }
@@ -197,11 +155,11 @@ void MessageModel::messageRemoved(int index, Data& message)
 void MessageModel::messageUpdated(int index, Data& message)
 {
     Q_UNUSED(index)
-    // Only a failure changes what the page shows of a message it holds already.
-    const QString token = m_MessageTokens.existingToken(message.id());
-    if (token.isEmpty() || !message.hasTimedOut() || m_FailedMessages.contains(token) || !EntryBlocks::isShown(message))
+    if (!EntryBlocks::isShown(message))
         return;
-    m_Feed.deliver({PageFeed::Update::Message, token, messageContent(message)});
+    const PageFeed::Update failure = m_Messages.failureOf(message);
+    if (!failure.id.isEmpty())
+        m_Feed.deliver(failure);
 }
 
 void MessageModel::setChat(Vorn::Controllers::ChatInterface* chat)
@@ -211,7 +169,7 @@ void MessageModel::setChat(Vorn::Controllers::ChatInterface* chat)
 
 void MessageModel::deleteMessageClicked(const QString& id)
 {
-    const QString messageId = m_MessageTokens.idFor(id);
+    const QString messageId = m_Messages.messageIdOf(id);
     if (!messageId.isEmpty() && m_Chat)
         m_Chat->deleteMessage(messageId);
 }
