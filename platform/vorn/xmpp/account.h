@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/xmpp/kept_messages.h"
 #include "vorn/xmpp/stranger_limits.h"
 
 #include <QDateTime>
@@ -55,6 +56,8 @@ public:
     QHash<QString, QByteArray> refusedPictures;
     // What senders outside the roster may make the program show (Domain::admitFrom).
     StrangerLimits strangerLimits;
+    // Messages that sign-ins received before they failed, for the next sign-in.
+    KeptMessages keptMessages;
 
     // When the account's last connection in this run ended (invalid before one did): what the
     // server kept for the user since then is dated by the server (MessageTimes).

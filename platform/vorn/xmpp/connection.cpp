@@ -99,7 +99,20 @@ Connection::Connection(Service& service, const QString& address, QObject* parent
 Connection::~Connection()
 {
     m_Client->disconnect(this);
+    // A sign-in given up before it ended.
+    keepUnreleased();
     noteConnectionEnd();
+}
+
+void Connection::keepUnreleased()
+{
+    if (m_BareJid.isEmpty())
+        return;
+    const QList<ReceivedMessage> unreleased = m_EarlyMessages->takeUnreleased();
+    if (unreleased.isEmpty())
+        return;
+    ZU_LOG_INFO << unreleased.size() << " messages that came while signing in wait for the next sign-in";
+    account().keptMessages.keep(unreleased);
 }
 
 void Connection::noteConnectionEnd()
@@ -131,6 +144,8 @@ void Connection::signIn(const QString& user, const QString& secret, const QStrin
     Q_UNUSED(configName)
     ZU_ASSERT_RETURN(m_Phase == Open);
     m_BareJid = QXmppUtils::jidToBareJid(user.trimmed()).toLower();
+    // What an earlier sign-in received and no session took comes before what this one receives.
+    m_EarlyMessages->adopt(account().keptMessages.take());
     QString password = secret;
     if (reconnection) {
         m_Ticket = secret;
@@ -339,8 +354,7 @@ void Connection::fail(RequestError::Code code)
         return;
     m_SignInTimer.stop();
     ZU_LOG_WARNING << "XMPP sign-in of " << m_BareJid << " failed: " << int(code);
-    if (m_EarlyMessages->count() > 0)
-        ZU_LOG_WARNING << m_EarlyMessages->count() << " messages that came while signing in reach nobody";
+    keepUnreleased();
     m_Phase = Closed;
     m_Client->disconnect(this);
     m_Client->disconnectFromServer();

@@ -28,10 +28,11 @@ class ServiceDiscovery;
 // every domain is asked for its part of the sign-in result (Domain::isReady), then signedIn()
 // follows. Messages that come before it (those that waited on the server among them)
 // wait until the session has taken signedIn() and the domains know it (EarlyMessages): only then
-// do the domains meet them, so that their events reach the session. A sign-in that is not a
-// reconnection starts a new session of the user: the one-to-one chats of the one before, which
-// ended with it, are not handed over. A stream that ends afterwards is dropped(), unless the user
-// signed out.
+// do the domains meet them, so that their events reach the session. A sign-in that fails or is
+// given up leaves them to the account's next sign-in in the run (KeptMessages), which shows them
+// first. A sign-in that is not a reconnection starts a new session of the user: the one-to-one
+// chats of the one before, which ended with it, are not handed over. A stream that ends afterwards
+// is dropped(), unless the user signed out.
 // Requests go to the domain that lists their kind; a kind no domain carries is refused with
 // Refused. Every answer arrives from the event loop. The one sub-session, XMPP, names the server's
 // host; stopping or starting it (StopSubSession, StartSubSession) is refused, since its stream is
@@ -81,6 +82,8 @@ private:
     void fail(Vorn::Backend::RequestError::Code code);
     // Tells the account when a session of it ended, if one did.
     void noteConnectionEnd();
+    // Gives the account the messages that came while signing in and reached no session.
+    void keepUnreleased();
     Vorn::Backend::RequestError::Code socketErrorCode(QAbstractSocket::SocketError error) const;
     // The presence the stream opens with: the user's own as the account keeps it.
     QXmppPresence initialPresence() const;

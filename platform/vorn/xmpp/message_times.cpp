@@ -5,6 +5,8 @@
 #include <QXmppMessage.h>
 #include <QXmppUtils.h>
 
+#include <utility>
+
 namespace Vorn {
 namespace Xmpp {
 
@@ -55,6 +57,7 @@ bool MessageTimes::handleStanza(const QDomElement& stanza)
     m_From = stanza.attribute(QStringLiteral("from"));
     m_Id = stanza.attribute(QStringLiteral("id"));
     m_ServerStamp = QDateTime();
+    m_Arrival = std::exchange(m_NextArrival, QDateTime());
     if (!inStoredDelivery())
         return false;
     const QString server = client() ? client()->configuration().domain().toLower() : QString();
@@ -72,8 +75,9 @@ bool MessageTimes::handleStanza(const QDomElement& stanza)
 
 QDateTime MessageTimes::sentAt(const QXmppMessage& message) const
 {
-    const QDateTime arrival = QDateTime::currentDateTimeUtc();
-    if (message.from() == m_From && message.id() == m_Id && m_ServerStamp.isValid())
+    const bool lastRead = message.from() == m_From && message.id() == m_Id;
+    const QDateTime arrival = lastRead && m_Arrival.isValid() ? m_Arrival : QDateTime::currentDateTimeUtc();
+    if (lastRead && m_ServerStamp.isValid())
         return m_ServerStamp.toUTC();
     const QDateTime stamp = message.stamp();
     if (stamp.isValid() && qAbs(stamp.secsTo(arrival)) <= SenderStampWindowSecs)

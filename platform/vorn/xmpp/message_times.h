@@ -25,6 +25,8 @@ namespace Xmpp {
 // account connected, nothing bounds that time, and no stamp naming the server is believed: what
 // the server kept is dated at its arrival. Any other stamp is held to the sender's window. The
 // archive's messages carry their time inside the archive's own result and are not read here.
+// The arrival of a message held before the session listened is when it came to the sign-in that
+// held it (nextCameAt), also one an earlier, failed sign-in held.
 class MessageTimes : public QXmppClientExtension
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ public:
 
     // For the message the client has just received (in a handler of its messageReceived()).
     QDateTime sentAt(const QXmppMessage& message) const;
+    // The message the client reads next came at arrived (EarlyMessages, which held it), not now.
+    void nextCameAt(const QDateTime& arrived) { m_NextArrival = arrived; }
 
     // The session has signed in: what the server kept for the user comes now. awaySince is when the
     // account's previous connection ended; invalid when none is known.
@@ -57,10 +61,13 @@ private:
     QDateTime m_AwaySince;
     QDateTime m_SignedInAt;
 
-    // The last message stanza read: whose it was, and the stamp its server's delay gave.
+    // The last message stanza read: whose it was, the stamp its server's delay gave, and when it
+    // came where that was before it was read.
     QString m_From;
     QString m_Id;
     QDateTime m_ServerStamp;
+    QDateTime m_Arrival;
+    QDateTime m_NextArrival;
 };
 
 } // namespace Xmpp

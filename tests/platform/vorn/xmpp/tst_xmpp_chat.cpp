@@ -1,5 +1,6 @@
 #include "backend_user.h"
 #include "support/private_xmpp_server.h"
+#include "support/tcp_relay.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/connection.h"
 #include "vorn/controllers/service_history_reader.h"
@@ -9,6 +10,7 @@
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings.h"
 #include "vorn/xmpp/chat_domain.h"
+#include "vorn/xmpp/early_messages.h"
 #include "vorn/xmpp/message_times.h"
 #include "vorn/xmpp/service.h"
 #include "xmpp_signing.h"
@@ -16,6 +18,7 @@
 #include <QDomDocument>
 #include <QSignalSpy>
 #include <QXmppClient.h>
+#include <QXmppClientExtension.h>
 #include <QXmppElement.h>
 #include <QXmppMucManager.h>
 #include <QXmppPresence.h>
@@ -35,7 +38,10 @@ namespace {
 const QString Password = QStringLiteral("chat-secret");
 const QStringList Users = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"),
     QStringLiteral("dave"), QStringLiteral("erin"), QStringLiteral("frank"), QStringLiteral("gwen"),
-    QStringLiteral("henry"), QStringLiteral("ivy"), QStringLiteral("jill")};
+    QStringLiteral("henry"), QStringLiteral("ivy"), QStringLiteral("jill"), QStringLiteral("kate"),
+    QStringLiteral("liam"), QStringLiteral("mia")};
+// Users whose sign-ins fail once the server has handed over what it kept; bob is their contact.
+const QStringList FailingUsers = {QStringLiteral("kate"), QStringLiteral("liam"), QStringLiteral("mia")};
 const int Delivered = Data::Sent | Data::Delivered;
 const QDateTime LongAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
 
@@ -86,6 +92,21 @@ QMap<QString, QDateTime> timesOf(const QSignalSpy& received)
     return times;
 }
 
+// Holds a sign-in where it stands once the stream is up: the server's answers (every IQ) no longer
+// reach the client, while its messages still do.
+class AnswersHeld : public QXmppClientExtension
+{
+public:
+    void start() { m_Holding = true; }
+    bool handleStanza(const QDomElement& stanza) override
+    {
+        return m_Holding && stanza.tagName() == QLatin1String("iq");
+    }
+
+private:
+    bool m_Holding = false;
+};
+
 } // namespace
 
 // One-to-one chat over the XMPP back end against the private server, with a plain client as the party.
@@ -100,6 +121,8 @@ private slots:
     void chatBothWaysWithReceiptAndTyping();
     void firstMessageFromSomeoneStartsAChat();
     void messagesThatWaitedComeAfterTheSignIn();
+    void messagesOfAFailedSignInComeWithTheNext_data();
+    void messagesOfAFailedSignInComeWithTheNext();
     void onlyMessagesTheUserGetsAreConfirmed();
     void otherClientsMessagesAreCopiedHere();
     void messageToOfflinePartyWaitsOnTheServer();
@@ -127,7 +150,7 @@ void TestXmppChat::initTestCase()
         QVERIFY2(m_Server.createAccount(user, Password, &error), qPrintable(error));
     // bob is alice's and frank's contact: their clients confirm his messages (a stranger's they do
     // not).
-    for (const QString& user : {QStringLiteral("alice"), QStringLiteral("frank")})
+    for (const QString& user : QStringList {QStringLiteral("alice"), QStringLiteral("frank")} + FailingUsers)
         QVERIFY2(m_Server.writeRoster(user, {{m_Server.jid(QStringLiteral("bob")), QString(), {}}}, &error),
             qPrintable(error));
     QVERIFY2(m_Server.start(&error), qPrintable(error));
@@ -315,6 +338,111 @@ void TestXmppChat::messagesThatWaitedComeAfterTheSignIn()
     QVERIFY(bob.waitForReceipt(third));
     for (const QString& id : {first, second, third})
         QCOMPARE(bob.receipts().count(id), 1);
+}
+
+void TestXmppChat::messagesOfAFailedSignInComeWithTheNext_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("reconnecting");
+    QTest::addColumn<bool>("givenUp");
+    QTest::newRow("the link is lost, the user signs in again") << FailingUsers.at(0) << false << false;
+    QTest::newRow("the link is lost, the session reconnects") << FailingUsers.at(1) << true << false;
+    QTest::newRow("the sign-in is given up, the user signs in again") << FailingUsers.at(2) << false << true;
+}
+
+void TestXmppChat::messagesOfAFailedSignInComeWithTheNext()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, reconnecting);
+    QFETCH(bool, givenUp);
+    XmppPeer bob;
+    QString error;
+    QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), Password, &error), qPrintable(error));
+    const QString bobJid = m_Server.jid(QStringLiteral("bob"));
+    const QString userJid = m_Server.jid(user);
+    Vorn::Xmpp::Service service;
+    QString ticket;
+    if (reconnecting) {
+        // The user's session lost its stream; the server has let go of it.
+        XmppTest::Signing lost(service, XmppTest::loginAddress(m_Server));
+        QVERIFY(lost.signIn(userJid, Password));
+        QCOMPARE(lost.failure(), 0);
+        ticket = lost.result().ticket;
+        const QString lostJid = lost.connection->xmppClient()->configuration().jid();
+        lost.connection.reset();
+        QVERIFY(bob.waitUntilGone(lostJid));
+    }
+    const QString secret = reconnecting ? ticket : Password;
+    // The server keeps what bob writes meanwhile.
+    const QStringList waited = {
+        bob.sendChat(userJid, QStringLiteral("While you were out")), bob.sendChat(userJid, QStringLiteral("Call me"))};
+    QVERIFY(bob.sync());
+
+    // The next sign-in gets them from the server, which forgets them, and one more that comes live;
+    // then its link is lost (or the sign-in given up) before it ends.
+    TcpRelay relay(m_Server.host(), quint16(m_Server.port()));
+    QVERIFY(relay.listen());
+    XmppTest::Signing failing(service, QStringLiteral("xmpp://%1:%2").arg(m_Server.host()).arg(relay.port()));
+    QXmppClient* failingClient = failing.connection->xmppClient();
+    auto* held = new AnswersHeld;
+    failingClient->insertExtension(0, held);
+    QObject::connect(failingClient, &QXmppClient::connected, held, &AnswersHeld::start);
+    QSignalSpy shownByFailing(failing.connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
+    QVERIFY(failing.connected.wait(XmppTest::Wait));
+    failing.connection->signIn(userJid, secret, QStringLiteral("XMPP"), reconnecting);
+    const auto* early = failingClient->findExtension<Vorn::Xmpp::EarlyMessages>();
+    QVERIFY(early);
+    QTRY_COMPARE_WITH_TIMEOUT(early->count(), 2, XmppTest::Wait);
+    const QString live = bob.sendChat(userJid, QStringLiteral("Are you there?"));
+    QTRY_COMPARE_WITH_TIMEOUT(early->count(), 3, XmppTest::Wait);
+    const QString failingJid = failingClient->configuration().jid();
+    if (givenUp) {
+        failing.connection.reset();
+    } else {
+        relay.cutAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!failing.failed.isEmpty(), XmppTest::Wait);
+    }
+    const QDateTime lostAt = QDateTime::currentDateTimeUtc();
+    QVERIFY(bob.waitUntilGone(failingJid));
+    QVERIFY(failing.signedIn.isEmpty());
+    QCOMPARE(shownByFailing.count(), 0);
+    QVERIFY(bob.sync());
+    QCOMPARE(bob.receipts(), QList<QString>());
+
+    // The account's next sign-in shows them after it signed in, in order, each once, and only then
+    // confirms them.
+    XmppTest::Signing next(service, XmppTest::loginAddress(m_Server));
+    QStringList heard;
+    QList<ChatMessageRecord> shown;
+    QObject::connect(next.connection.get(), &Vorn::Backend::Connection::signedIn,
+        [&heard](const Vorn::Backend::SignInResult&) { heard << QStringLiteral("signed in"); });
+    QObject::connect(next.connection.get(), &Vorn::Backend::Connection::chatMessageReceived,
+        [&heard, &shown](const ChatRecord&, const ChatMessageRecord& received) {
+            heard << received.text;
+            shown << received;
+        });
+    QVERIFY(next.signIn(userJid, secret, reconnecting));
+    QCOMPARE(next.failure(), 0);
+    QTRY_COMPARE(heard,
+        (QStringList {QStringLiteral("signed in"), QStringLiteral("While you were out"), QStringLiteral("Call me"),
+            QStringLiteral("Are you there?")}));
+    // Each keeps its time: the server's stamp, or when it came to the failed sign-in.
+    for (const ChatMessageRecord& received : qAsConst(shown)) {
+        QCOMPARE(received.from, bobJid);
+        QVERIFY2(received.time <= lostAt, qPrintable(received.time.toString(Qt::ISODateWithMs)));
+    }
+    for (const QString& id : waited + QStringList {live})
+        QVERIFY(bob.waitForReceipt(id));
+
+    // What comes later comes once too; every message is confirmed once.
+    const QString later = bob.sendChat(userJid, QStringLiteral("Still there?"));
+    QTRY_COMPARE(heard.size(), 5);
+    QCOMPARE(heard.last(), QStringLiteral("Still there?"));
+    QVERIFY(bob.waitForReceipt(later));
+    QVERIFY(bob.sync());
+    for (const QString& id : waited + QStringList {live, later})
+        QCOMPARE(bob.receipts().count(id), 1);
+    QCOMPARE(heard.size(), 5);
 }
 
 void TestXmppChat::onlyMessagesTheUserGetsAreConfirmed()
