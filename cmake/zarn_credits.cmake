@@ -33,6 +33,8 @@ set(ZARN_CREDIT_TABLE
   "sqlite3|SQLite|public-domain"
   "qxmpp|QXmpp|LGPL-2.1+"
   "QXmpp::QXmpp|QXmpp|LGPL-2.1+"
+  "linphone|liblinphone|GPL-3+"
+  "bctoolbox|bctoolbox|GPL-3+"
 )
 
 # Link items that are not third-party components: the system's own libraries and link options.

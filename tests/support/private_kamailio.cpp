@@ -203,6 +203,11 @@ QByteArray PrivateKamailio::log() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+int PrivateKamailio::registrationsOf(const QString& user) const
+{
+    return int(log().count("REGISTER of " + user.toUtf8() + " accepted\n"));
+}
+
 void PrivateKamailio::printLogIfFailed() const
 {
     if (QTest::currentTestFailed())
@@ -283,11 +288,14 @@ QByteArray PrivateKamailio::configuration() const
           "loadmodule \"auth.so\"\n"
           "loadmodule \"htable.so\"\n"
           "loadmodule \"tls.so\"\n"
+          "loadmodule \"xlog.so\"\n"
           "modparam(\"tls\", \"config\", \""
         + path(QStringLiteral("tls.cfg")).toUtf8()
         + "\")\n"
           // Registrations in memory only: nothing outlives the process.
           "modparam(\"usrloc\", \"db_mode\", 0)\n"
+          // A client's own short expiry holds, so that tests see renewals within seconds.
+          "modparam(\"registrar\", \"min_expires\", 1)\n"
           "modparam(\"htable\", \"htable\", \"users=>size=4;\")\n"
           "event_route[htable:mod-init] {\n"
         + users
@@ -308,7 +316,11 @@ QByteArray PrivateKamailio::configuration() const
           "\troute(AUTH);\n"
           "\tremove_hf(\"Route\");\n"
           "\tif (is_method(\"INVITE|SUBSCRIBE\")) { record_route(); }\n"
-          "\tif (is_method(\"REGISTER\")) { if (!save(\"location\")) { sl_reply_error(); } exit; }\n"
+          "\tif (is_method(\"REGISTER\")) {\n"
+          "\t\tif (!save(\"location\")) { sl_reply_error(); exit; }\n"
+          "\t\txlog(\"L_NOTICE\", \"REGISTER of $fU accepted\\n\");\n"
+          "\t\texit;\n"
+          "\t}\n"
           "\tif ($rU == $null) { sl_send_reply(\"484\", \"Address Incomplete\"); exit; }\n"
           "\tif (uri == myself && !lookup(\"location\")) { sl_send_reply(\"404\", \"Not Found\"); exit; }\n"
           "\troute(RELAY);\n"

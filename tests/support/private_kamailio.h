@@ -50,6 +50,9 @@ public:
     QString configurationFile() const;
     QString logFile() const;
     QByteArray log() const;
+    // How many REGISTER requests of the user (renewals and removals too) the registrar accepted
+    // since the first start.
+    int registrationsOf(const QString& user) const;
     // Prints Kamailio's log through qWarning when the current test function failed.
     void printLogIfFailed() const;
 

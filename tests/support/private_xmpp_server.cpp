@@ -161,22 +161,12 @@ QSslCertificate PrivateXmppServer::caCertificate() const
 
 void PrivateXmppServer::trustCaCertificate() const
 {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    const QSslCertificate ca = caCertificate();
-    if (ca.isNull() || configuration.caCertificates().contains(ca))
-        return;
-    configuration.addCaCertificate(ca);
-    QSslConfiguration::setDefaultConfiguration(configuration);
+    trustTestAuthority(caCertificateFile());
 }
 
 void PrivateXmppServer::distrustCaCertificate() const
 {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> authorities = configuration.caCertificates();
-    if (authorities.removeAll(caCertificate()) == 0)
-        return;
-    configuration.setCaCertificates(authorities);
-    QSslConfiguration::setDefaultConfiguration(configuration);
+    distrustTestAuthority(caCertificateFile());
 }
 
 QByteArray PrivateXmppServer::log() const

@@ -1,5 +1,7 @@
 #include "support/sip_peer.h"
 
+#include "vorn/sip/core.h"
+
 #include <QFile>
 
 #include <bctoolbox/port.h>
@@ -92,6 +94,11 @@ struct SipPeerCallbacks
     {
         peerOf(core)->onCallStateChanged(call, int(state));
     }
+
+    static void cbDtmfReceived(LinphoneCore* core, LinphoneCall* call, int dtmf)
+    {
+        peerOf(core)->onDtmfReceived(call, dtmf);
+    }
 };
 
 SipPeer::SipPeer(QObject* parent)
@@ -117,10 +124,14 @@ SipPeer::SipPeer(QObject* parent)
     linphone_core_cbs_set_account_registration_state_changed(
         m_Callbacks, &SipPeerCallbacks::cbRegistrationStateChanged);
     linphone_core_cbs_set_call_state_changed(m_Callbacks, &SipPeerCallbacks::cbCallStateChanged);
+    linphone_core_cbs_set_dtmf_received(m_Callbacks, &SipPeerCallbacks::cbDtmfReceived);
     linphone_core_add_callbacks(m_Core, m_Callbacks);
 
     // Silence instead of a sound card, nothing to ring with, no video, no IPv6 (Kamailio listens on
     // 127.0.0.1 only).
+    const QString silence = m_Dir.filePath(QStringLiteral("silence.wav"));
+    if (Vorn::Sip::Core::writeSilence(silence))
+        linphone_core_set_play_file(m_Core, silence.toUtf8().constData());
     linphone_core_set_use_files(m_Core, TRUE);
     linphone_core_set_ring(m_Core, nullptr);
     linphone_core_set_ringback(m_Core, nullptr);
@@ -195,6 +206,43 @@ bool SipPeer::hangUp()
     return m_Call && linphone_call_terminate(m_Call) == 0;
 }
 
+bool SipPeer::decline(int status)
+{
+    LinphoneReason reason = LinphoneReasonDeclined;
+    if (status == 486)
+        reason = LinphoneReasonBusy;
+    else if (status == 480)
+        reason = LinphoneReasonTemporarilyUnavailable;
+    return m_Call && linphone_call_decline(m_Call, reason) == 0;
+}
+
+bool SipPeer::hold()
+{
+    return m_Call && linphone_call_pause(m_Call) == 0;
+}
+
+bool SipPeer::resume()
+{
+    return m_Call && linphone_call_resume(m_Call) == 0;
+}
+
+quint64 SipPeer::audioPacketsReceived() const
+{
+    LinphoneCallStats* stats = m_Call ? linphone_call_get_audio_stats(m_Call) : nullptr;
+    if (!stats)
+        return 0;
+    const rtp_stats_t* rtp = linphone_call_stats_get_rtp_stats(stats);
+    const quint64 received = rtp ? rtp->packet_recv : 0;
+    linphone_call_stats_unref(stats);
+    return received;
+}
+
+void SipPeer::onDtmfReceived(LinphoneCall* call, int dtmf)
+{
+    if (call == m_Call)
+        m_Tones += QChar(dtmf);
+}
+
 void SipPeer::onRegistrationStateChanged(LinphoneAccount* account, int state)
 {
     const auto linphoneState = LinphoneRegistrationState(state);
@@ -213,6 +261,7 @@ void SipPeer::onCallStateChanged(LinphoneCall* call, int state)
         m_Call = linphone_call_ref(call);
         m_CallStates.clear();
         m_CallEndStatus = 0;
+        m_Tones.clear();
         m_RemoteAddress = takeString(linphone_address_as_string_uri_only(linphone_call_get_remote_address(call)));
     }
     if (call != m_Call)

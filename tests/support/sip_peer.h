@@ -66,6 +66,16 @@ public:
     bool answer();
     // Ends the current call (BYE, or CANCEL while it rings).
     bool hangUp();
+    // Turns down the ringing incoming call with that SIP status: 486 busy, 603 declined, 480 not
+    // available now.
+    bool decline(int status);
+    // Holds and resumes the current call (re-INVITE with the audio sendonly, then sendrecv again).
+    bool hold();
+    bool resume();
+    // Audio packets the current call received so far.
+    quint64 audioPacketsReceived() const;
+    // The tones the other party sent in the current (or last) call, in order.
+    QString receivedTones() const { return m_Tones; }
     CallState callState() const { return m_CallState; }
     QList<CallState> callStates() const { return m_CallStates; }
     // The SIP status that ended the last call, 0 when it ended without one.
@@ -83,6 +93,7 @@ private:
 
     void onRegistrationStateChanged(LinphoneAccount* account, int state);
     void onCallStateChanged(LinphoneCall* call, int state);
+    void onDtmfReceived(LinphoneCall* call, int dtmf);
     void iterate();
 
     QTemporaryDir m_Dir;
@@ -96,4 +107,5 @@ private:
     QList<CallState> m_CallStates;
     int m_CallEndStatus = 0;
     QString m_RemoteAddress;
+    QString m_Tones;
 };

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 
 namespace {
 
@@ -57,4 +59,24 @@ bool makeTestCertificates(
             QStringLiteral("-set_serial"), QString::number(QDateTime::currentMSecsSinceEpoch()),
             QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext"),
             QStringLiteral("-out"), certificate});
+}
+
+void trustTestAuthority(const QString& caFile)
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    const QSslCertificate ca = QSslCertificate::fromPath(caFile).value(0);
+    if (ca.isNull() || configuration.caCertificates().contains(ca))
+        return;
+    configuration.addCaCertificate(ca);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+void distrustTestAuthority(const QString& caFile)
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> authorities = configuration.caCertificates();
+    if (authorities.removeAll(QSslCertificate::fromPath(caFile).value(0)) == 0)
+        return;
+    configuration.setCaCertificates(authorities);
+    QSslConfiguration::setDefaultConfiguration(configuration);
 }

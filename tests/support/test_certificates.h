@@ -9,3 +9,8 @@
 // complaint.
 bool makeTestCertificates(
     const QString& directory, const QString& name, const QStringList& extraHostNames, QString* error);
+
+// Adds the CA certificate in caFile to the authorities Qt trusts for connections made from now on
+// (QSslConfiguration's defaults), or takes it out again.
+void trustTestAuthority(const QString& caFile);
+void distrustTestAuthority(const QString& caFile);

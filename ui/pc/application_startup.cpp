@@ -14,6 +14,7 @@
 #include "service_prompts.h"
 #include "startup_environment.h"
 #include "startup_files.h"
+#include "vorn/backend/plugin_service.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/configuration/configuration_key.h"
@@ -165,6 +166,11 @@ bool Application::createClient(const QString& dataDir)
     m_Client->setDefaultService(&Vorn::Sim::Service::demo);
     // A login address "xmpp://host[:port]" signs in to the user's own XMPP server.
     m_Client->setSchemeService(QStringLiteral("xmpp"), new Vorn::Xmpp::Service(m_Client.get()));
+    // A login address "sip://registrar..." registers with the user's own SIP server; its back end and
+    // liblinphone come from a plugin loaded at the first such sign-in.
+    m_Client->setSchemeService(QStringLiteral("sip"),
+        new Vorn::Backend::PluginService(QStringLiteral("zarn_sip"),
+            {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"))}, m_Client.get()));
     ZU_CONNECT(this, SIGNAL(advancedLoggingEnabled(bool)), m_Client.get(), SIGNAL(advancedLoggingEnabled(bool)));
     ZU_CONNECT(this, SIGNAL(clearLogs()), m_Client.get(), SIGNAL(clearLogs()));
     return m_Client->Initialize(

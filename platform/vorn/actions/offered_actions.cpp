@@ -27,6 +27,12 @@ QList<int> offeredActions(const Configuration::Config* config)
     const bool calls = config->flag(Id::AudioCalls);
     const bool phoneCalls = config->flag(Id::CallFromPhone);
     const bool parkedRetrieval = config->flag(Id::ParkedCallRetrieval);
+    // A call command whose button the configuration switches off goes with it (a service that
+    // cannot park, as SIP); left unset, the button follows the calls.
+    const auto buttonOn = [config](Id button) {
+        const QVariant value = config->value(button);
+        return !value.isValid() || value.toBool();
+    };
     const struct
     {
         int id;
@@ -42,9 +48,9 @@ QList<int> offeredActions(const Configuration::Config* config)
         {Action::RetrieveParkedCall, calls && parkedRetrieval},
         {Action::RetrieveParkedCallFromPhone, phoneCalls && parkedRetrieval},
         {Action::TestCall, calls && config->flag(Id::TestCall)},
-        {Action::CallPark, calls || phoneCalls},
-        {Action::Transfer, calls || phoneCalls},
-        {Action::Conference, calls || phoneCalls},
+        {Action::CallPark, (calls || phoneCalls) && buttonOn(Id::CallParkButton)},
+        {Action::Transfer, (calls || phoneCalls) && buttonOn(Id::TransferCallButton)},
+        {Action::Conference, (calls || phoneCalls) && buttonOn(Id::AddParticipantsButton)},
         {Action::EndAllCalls, calls || phoneCalls},
     };
     for (const auto& action : telephony)

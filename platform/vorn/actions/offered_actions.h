@@ -21,8 +21,10 @@ QList<int> everyActionId();
 //   Pull Call                              85 and call pull (79)
 //   Retrieve Parked Call (from Phone)      85 (388) and parked-call retrieval (80)
 //   Test Call                              85 and the test call (71)
-//   Park, Transfer, Conference, End All Calls  calls of either kind (85 or 388)
-// An id the configuration does not set counts as off; without a configuration every id is offered.
+//   Park, Transfer, Conference, End All Calls  calls of either kind (85 or 388); Park, Transfer and
+//                                          Conference not where their buttons (158, 156, 157) are set off
+// An id the configuration does not set counts as off (but for those three buttons, which then
+// follow the calls); without a configuration every id is offered.
 QList<int> offeredActions(const Configuration::Config* config);
 
 } // namespace Actions

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "vorn/backend/kept_passwords.h"
 #include "vorn/backend/service.h"
 #include "vorn/xmpp/account.h"
 
-#include <QHash>
 #include <map>
 
 namespace Vorn {
@@ -40,21 +40,22 @@ public:
 
     Account& account(const QString& bareJid);
     // A new ticket for the password of user; replaces the one before.
-    QString keepPassword(const QString& bareJid, const QString& password);
+    QString keepPassword(const QString& bareJid, const QString& password)
+    {
+        return m_Passwords.keep(bareJid, password);
+    }
     // The password kept under ticket; empty when the ticket is not user's.
-    QString passwordOf(const QString& bareJid, const QString& ticket) const;
-    void forgetPassword(const QString& bareJid);
-    bool keepsPasswordOf(const QString& bareJid) const { return m_Passwords.contains(bareJid.toLower()); }
+    QString passwordOf(const QString& bareJid, const QString& ticket) const
+    {
+        return m_Passwords.passwordOf(bareJid, ticket);
+    }
+    void forgetPassword(const QString& bareJid) { m_Passwords.forget(bareJid); }
+    bool keepsPasswordOf(const QString& bareJid) const { return m_Passwords.keeps(bareJid); }
 
 private:
-    struct Kept
-    {
-        QString ticket;
-        QString password;
-    };
     Options m_Options;
     std::map<QString, Account> m_Accounts;
-    QHash<QString, Kept> m_Passwords;
+    Vorn::Backend::KeptPasswords m_Passwords;
 };
 
 } // namespace Xmpp

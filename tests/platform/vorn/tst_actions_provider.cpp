@@ -374,6 +374,12 @@ void TestActionsProvider::sessionOffersWhatItsConfigurationCarries_data()
 
     QTest::newRow("the XMPP configuration") << "@config_xmpp.xml" << QList<int>();
     QTest::newRow("the demo configuration") << "@config_demo.xml" << Telephony;
+    QTest::newRow("the SIP configuration")
+        << "@config_sip.xml" << QList<int> {Action::AnswerCall, Action::Call, Action::EndAllCalls};
+    QTest::newRow("calls with the park, transfer and conference buttons off")
+        << "<value id=\"85\">true</value><value id=\"156\">false</value><value id=\"157\">false</value>"
+           "<value id=\"158\">false</value>"
+        << QList<int> {Action::AnswerCall, Action::Call, Action::EndAllCalls};
     QTest::newRow("ids it does not set are off") << "<value id=\"361\">true</value>" << QList<int>();
     QTest::newRow("calls on this computer") << "<value id=\"85\">true</value>"
                                             << QList<int> {Action::AnswerCall, Action::Call, Action::CallPark,

@@ -293,6 +293,8 @@ void TestAbout::creditsNameTheLicences_data()
                                 << QStringLiteral("BSD 2-Clause License");
     QTest::newRow("SQLite, through Qt SQL's driver")
         << QStringLiteral("SQLite") << QStringLiteral("public-domain") << QStringLiteral("Public domain");
+    QTest::newRow("liblinphone, in the SIP plugin") << QStringLiteral("liblinphone") << QStringLiteral("GPL-3+")
+                                                    << QStringLiteral("GNU General Public License, version 3 or later");
     QTest::newRow("Qt Multimedia, in the media plugin")
         << QStringLiteral("Qt Multimedia") << QStringLiteral("LGPL-3 or GPL-2")
         << QStringLiteral("GNU Lesser General Public License, version 3, or GNU General Public License, version 2");

@@ -1,17 +1,12 @@
 #pragma once
 
-// What the tests of the XMPP back end share: a back-end connection driven as the session drives it.
+// What the tests of the XMPP back end share.
 
+#include "support/backend_signing.h"
 #include "support/private_xmpp_server.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/connection.h"
 #include "vorn/xmpp/service.h"
-
-#include <QElapsedTimer>
-#include <QSignalSpy>
-#include <QtTest>
-
-#include <memory>
 
 namespace XmppTest {
 
@@ -20,91 +15,8 @@ using Vorn::Backend::SignInResult;
 
 const int Wait = XmppPeer::Timeout;
 
-// Waits for expr, or returns false from the function after timeout.
-#define WAIT_OR_FALSE(expr, timeout)                                                                                   \
-    do {                                                                                                               \
-        QElapsedTimer timer_;                                                                                          \
-        timer_.start();                                                                                                \
-        while (!(expr) && timer_.elapsed() < (timeout))                                                                \
-            QTest::qWait(10);                                                                                          \
-        if (!(expr))                                                                                                   \
-            return false;                                                                                              \
-    } while (false)
-
-// One connection of the back end, driven as the session drives it.
-class Signing
-{
-public:
-    Signing(Vorn::Xmpp::Service& service, const QString& address)
-        : connection(service.connectTo(address, nullptr))
-        , connected(connection.get(), &Connection::connected)
-        , signedIn(connection.get(), &Connection::signedIn)
-        , failed(connection.get(), &Connection::failed)
-        , dropped(connection.get(), &Connection::dropped)
-        , signedOut(connection.get(), &Connection::signedOut)
-        , answered(connection.get(), &Connection::answered)
-        , refused(connection.get(), &Connection::refused)
-    {
-    }
-
-    // Signs in once the connection is open; true when signedIn or failed came.
-    bool signIn(const QString& user, const QString& secret, bool reconnection = false)
-    {
-        if (connected.isEmpty() && !connected.wait(Wait))
-            return false;
-        connection->signIn(user, secret, QStringLiteral("XMPP"), reconnection);
-        WAIT_OR_FALSE(!signedIn.isEmpty() || !failed.isEmpty(), Wait);
-        return true;
-    }
-    SignInResult result() const { return signedIn.value(0).value(0).value<SignInResult>(); }
-    int failure() const { return failed.isEmpty() ? 0 : failed.first().first().toInt(); }
-
-    // Sends a request (with a secret beside it, if any) and waits for its answer: the result, or the
-    // error's code in error (0 when answered). False when no answer came.
-    bool ask(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, QVariant* result = nullptr,
-        int* error = nullptr, const QString& secret = QString())
-    {
-        const int id = connection->sendWithSecret(kind, payload, secret);
-        if (id == 0)
-            return false;
-        const auto find = [id](const QSignalSpy& spy) {
-            for (const QList<QVariant>& arguments : spy) {
-                if (arguments.at(0).toInt() == id)
-                    return arguments.at(1);
-            }
-            return QVariant();
-        };
-        WAIT_OR_FALSE(find(answered).isValid() || find(refused).isValid(), Wait);
-        if (result)
-            *result = find(answered);
-        if (error)
-            *error = find(refused).isValid() ? int(find(refused).value<Vorn::Backend::RequestError>().code) : 0;
-        return true;
-    }
-
-    std::unique_ptr<Connection> connection;
-    QSignalSpy connected;
-    QSignalSpy signedIn;
-    QSignalSpy failed;
-    QSignalSpy dropped;
-    QSignalSpy signedOut;
-    QSignalSpy answered;
-    QSignalSpy refused;
-};
-
-// Waits until spy holds a signal whose arguments match; false after the timeout.
-template <typename Match> bool waitForSignal(QSignalSpy& spy, Match match)
-{
-    const auto found = [&spy, &match] {
-        for (const QList<QVariant>& arguments : spy) {
-            if (match(arguments))
-                return true;
-        }
-        return false;
-    };
-    WAIT_OR_FALSE(found(), Wait);
-    return true;
-}
+using BackendTest::Signing;
+using BackendTest::waitForSignal;
 
 // The login address of the private server.
 inline QString loginAddress(const PrivateXmppServer& server)

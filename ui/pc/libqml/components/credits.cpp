@@ -17,6 +17,7 @@ struct Licence
 const Licence Licences[] = {
     {"Apache-2.0", "Apache License, Version 2.0", "https://www.apache.org/licenses/LICENSE-2.0"},
     {"BSD-2-Clause", "BSD 2-Clause License", "https://opensource.org/license/bsd-2-clause"},
+    {"GPL-3+", "GNU General Public License, version 3 or later", "https://www.gnu.org/licenses/gpl-3.0.html"},
     {"HPND-sell-variant", "Historical Permission Notice and Disclaimer, sell variant",
         "https://spdx.org/licenses/HPND-sell-variant.html"},
     {"LGPL-2.1+", "GNU Lesser General Public License, version 2.1 or later",

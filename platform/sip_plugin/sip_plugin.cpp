@@ -1,0 +1,21 @@
+#include "sip_plugin.h"
+
+#include "vorn/sip/service.h"
+
+namespace SipPlugin {
+
+Vorn::Backend::Service* Plugin::createService(const QVariantMap& options, QObject* parent)
+{
+    auto* service = new Vorn::Sip::Service(parent);
+    Vorn::Sip::Service::Options sipOptions;
+    sipOptions.core.bindAddress = options.value(QStringLiteral("bindAddress")).toString();
+    sipOptions.core.silentMedia = options.value(QStringLiteral("silentMedia")).toBool();
+    sipOptions.registration.expiry
+        = options.value(QStringLiteral("registrationExpiry"), sipOptions.registration.expiry).toInt();
+    sipOptions.registration.retryDelay
+        = options.value(QStringLiteral("retryDelay"), sipOptions.registration.retryDelay).toInt();
+    service->setOptions(sipOptions);
+    return service;
+}
+
+} // namespace SipPlugin

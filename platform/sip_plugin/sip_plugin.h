@@ -1,0 +1,23 @@
+#pragma once
+
+#include "vorn/backend/service_plugin.h"
+
+#include <QObject>
+
+namespace SipPlugin {
+
+// The plugin's entry point: the SIP back end (Vorn::Sip::Service). Its options (Service::Options):
+// "bindAddress" (the address to listen on, empty for every interface), "silentMedia" (files instead
+// of sound devices), "registrationExpiry" (seconds) and "retryDelay" (milliseconds, the first wait
+// before a lost registration is tried again).
+class Plugin : public QObject, public Vorn::Backend::ServicePlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID ZARN_SERVICE_PLUGIN_IID)
+    Q_INTERFACES(Vorn::Backend::ServicePlugin)
+
+public:
+    Vorn::Backend::Service* createService(const QVariantMap& options, QObject* parent) override;
+};
+
+} // namespace SipPlugin

@@ -1,0 +1,290 @@
+#include "vorn/sip/calls.h"
+
+#include "vorn/sip/core.h"
+#include "zu/core/logging/logging.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <bctoolbox/port.h>
+#include <linphone/core.h>
+
+namespace Vorn::Sip {
+
+using Backend::CallRecord;
+using Backend::Request;
+using Backend::RequestError;
+
+namespace {
+
+// The client's call states and type (MediaEngine::CallBasePtr::CallState, Type).
+enum CallState { Calling = 1, Incoming = 2, Connected = 3, Held = 7, HeldByPeer = 8 };
+constexpr int AudioCall = 0;
+
+const QString SessionKey = QStringLiteral("session");
+
+QString takeString(char* text)
+{
+    const QString result = QString::fromUtf8(text);
+    bctbx_free(text);
+    return result;
+}
+
+// "bob@example.org" for "sip:bob@example.org": the address as the user reads and dials it.
+QString shownAddress(const LinphoneAddress* address)
+{
+    QString uri = takeString(linphone_address_as_string_uri_only(address));
+    if (uri.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive))
+        uri = uri.mid(4);
+    return uri;
+}
+
+bool isLive(int state)
+{
+    return state == Connected || state == Held || state == HeldByPeer;
+}
+
+} // namespace
+
+Calls::Calls(Core& core, std::function<int()> nextSession, QObject* parent)
+    : QObject(parent)
+    , m_Core(core)
+    , m_NextSession(std::move(nextSession))
+{
+    connect(&m_Core, &Core::callStateChanged, this, &Calls::onStateChanged);
+}
+
+Calls::~Calls()
+{
+    for (const Entry& entry : qAsConst(m_Calls))
+        linphone_call_unref(entry.call);
+}
+
+bool Calls::carries(Request::Kind kind)
+{
+    switch (kind) {
+    case Request::StartCall:
+    case Request::AnswerCall:
+    case Request::EndCall:
+    case Request::HoldCall:
+    case Request::MuteCall:
+    case Request::SendDtmf:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<CallRecord> Calls::records() const
+{
+    QList<CallRecord> result;
+    for (const Entry& entry : m_Calls)
+        result.append(entry.record);
+    return result;
+}
+
+void Calls::endAll()
+{
+    for (const Entry& entry : qAsConst(m_Calls))
+        linphone_call_terminate(entry.call);
+}
+
+void Calls::handle(Request::Kind kind, const QVariantMap& payload, const Result& done)
+{
+    if (kind == Request::StartCall) {
+        startCall(payload, done);
+        return;
+    }
+    Entry* entry = find(payload.value(SessionKey).toInt());
+    const RequestError error
+        = entry ? act(kind, payload, *entry) : RequestError(RequestError::NotFound, QStringLiteral("no such call"));
+    const QVariant result = error.isError() ? QVariant() : payload.value(SessionKey);
+    QMetaObject::invokeMethod(
+        this, [done, result, error] { done(result, error); }, Qt::QueuedConnection);
+}
+
+void Calls::startCall(const QVariantMap& payload, const Result& done)
+{
+    const auto answer = [this, done](const QVariant& result, const RequestError& error) {
+        QMetaObject::invokeMethod(
+            this, [done, result, error] { done(result, error); }, Qt::QueuedConnection);
+    };
+    const QStringList addresses = payload.value(QStringLiteral("addresses")).toStringList();
+    const QString media = payload.value(QStringLiteral("media")).toString();
+    if (addresses.size() != 1 || (!media.isEmpty() && media != QLatin1String("audio"))) {
+        answer({}, RequestError(RequestError::Refused, QStringLiteral("one party, audio only")));
+        return;
+    }
+    LinphoneCore* core = m_Core.core();
+    LinphoneAddress* target = linphone_core_interpret_url(core, addresses.first().trimmed().toUtf8().constData());
+    if (!target) {
+        answer({}, RequestError(RequestError::Refused, QStringLiteral("not an address")));
+        return;
+    }
+    LinphoneCallParams* params = linphone_core_create_call_params(core, nullptr);
+    linphone_call_params_enable_video(params, FALSE);
+    LinphoneCall* call = linphone_core_invite_address_with_params(core, target, params);
+    linphone_call_params_unref(params);
+    linphone_address_unref(target);
+    if (!call) {
+        answer({}, RequestError(RequestError::Refused, QStringLiteral("the call could not be placed")));
+        return;
+    }
+    Entry& entry = add(call, false);
+    entry.record.address = addresses.first().trimmed();
+    const CallRecord record = entry.record;
+    QMetaObject::invokeMethod(
+        this, [this, record] { emit callChanged(record); }, Qt::QueuedConnection);
+    answer(record.session, RequestError());
+}
+
+RequestError Calls::act(Request::Kind kind, const QVariantMap& payload, Entry& entry)
+{
+    const RequestError refused(RequestError::Refused, QStringLiteral("not in this state"));
+    const int state = entry.record.state;
+    LinphoneCall* call = entry.call;
+    switch (kind) {
+    case Request::AnswerCall: {
+        if (state != Incoming)
+            return refused;
+        LinphoneCallParams* params = linphone_core_create_call_params(m_Core.core(), call);
+        linphone_call_params_enable_video(params, FALSE);
+        const LinphoneStatus status = linphone_call_accept_with_params(call, params);
+        linphone_call_params_unref(params);
+        return status == 0 ? RequestError() : refused;
+    }
+    case Request::EndCall:
+        if (state == Incoming)
+            return linphone_call_decline(call, LinphoneReasonDeclined) == 0 ? RequestError() : refused;
+        return linphone_call_terminate(call) == 0 ? RequestError() : refused;
+    case Request::HoldCall: {
+        const bool hold = payload.value(QStringLiteral("hold")).toBool();
+        if (state != (hold ? Connected : Held))
+            return refused;
+        return (hold ? linphone_call_pause(call) : linphone_call_resume(call)) == 0 ? RequestError() : refused;
+    }
+    case Request::MuteCall: {
+        if (!isLive(state))
+            return refused;
+        const bool muted = payload.value(QStringLiteral("muted")).toBool();
+        linphone_call_set_microphone_muted(call, muted);
+        entry.record.muted = muted;
+        const CallRecord record = entry.record;
+        QMetaObject::invokeMethod(
+            this, [this, record] { emit callChanged(record); }, Qt::QueuedConnection);
+        return {};
+    }
+    case Request::SendDtmf: {
+        static const QRegularExpression tones(QStringLiteral("^[0-9*#,]+$"));
+        QString digits = payload.value(QStringLiteral("digits")).toString();
+        if (state != Connected || !tones.match(digits).hasMatch())
+            return refused;
+        digits.remove(QLatin1Char(','));
+        if (!digits.isEmpty() && linphone_call_send_dtmfs(call, digits.toLatin1().constData()) != 0)
+            return RequestError(RequestError::Refused, QStringLiteral("tones are still being sent"));
+        return {};
+    }
+    default:
+        return RequestError(RequestError::Refused, QStringLiteral("not carried over SIP"));
+    }
+}
+
+Calls::Entry* Calls::find(LinphoneCall* call)
+{
+    for (Entry& entry : m_Calls) {
+        if (entry.call == call)
+            return &entry;
+    }
+    return nullptr;
+}
+
+Calls::Entry* Calls::find(int session)
+{
+    const auto found = m_Calls.find(session);
+    return found == m_Calls.end() ? nullptr : &*found;
+}
+
+Calls::Entry& Calls::add(LinphoneCall* call, bool incoming)
+{
+    Entry entry;
+    entry.call = linphone_call_ref(call);
+    entry.record.session = m_NextSession();
+    entry.record.type = AudioCall;
+    entry.record.incoming = incoming;
+    entry.record.state = incoming ? Incoming : Calling;
+    if (incoming) {
+        const LinphoneAddress* remote = linphone_call_get_remote_address(call);
+        entry.record.address = shownAddress(remote);
+        entry.record.displayName = QString::fromUtf8(linphone_address_get_display_name(remote));
+    }
+    return *m_Calls.insert(entry.record.session, entry);
+}
+
+void Calls::onStateChanged(LinphoneCall* call, int state)
+{
+    switch (LinphoneCallState(state)) {
+    case LinphoneCallStateIncomingReceived:
+        if (!find(call)) {
+            const CallRecord record = add(call, true).record;
+            ZU_LOG_INFO << "SIP: call " << record.session << " rings in";
+            QMetaObject::invokeMethod(
+                this, [this, record] { emit callChanged(record); }, Qt::QueuedConnection);
+        }
+        return;
+    case LinphoneCallStateConnected:
+    case LinphoneCallStateStreamsRunning:
+        if (Entry* entry = find(call))
+            update(*entry, Connected);
+        return;
+    case LinphoneCallStatePaused:
+        if (Entry* entry = find(call))
+            update(*entry, Held);
+        return;
+    case LinphoneCallStatePausedByRemote:
+        if (Entry* entry = find(call))
+            update(*entry, HeldByPeer);
+        return;
+    case LinphoneCallStateError:
+    case LinphoneCallStateEnd:
+        finish(call);
+        return;
+    default:
+        return;
+    }
+}
+
+void Calls::update(Entry& entry, int state)
+{
+    if (entry.record.state == state)
+        return;
+    entry.record.state = state;
+    if (state == Connected && entry.record.connectedAt == 0)
+        entry.record.connectedAt = QDateTime::currentMSecsSinceEpoch();
+    const CallRecord record = entry.record;
+    QMetaObject::invokeMethod(
+        this, [this, record] { emit callChanged(record); }, Qt::QueuedConnection);
+}
+
+void Calls::finish(LinphoneCall* call)
+{
+    Entry* entry = find(call);
+    if (!entry)
+        return;
+    const int session = entry->record.session;
+    // A placed call the other side did not take: why, in SIP's words.
+    const int code = linphone_error_info_get_protocol_code(linphone_call_get_error_info(call));
+    const bool failed = !entry->record.incoming && entry->record.connectedAt == 0 && code >= 400;
+    ZU_LOG_INFO << "SIP: call " << session << " ended, status " << code;
+    linphone_call_unref(entry->call);
+    m_Calls.remove(session);
+    QMetaObject::invokeMethod(
+        this,
+        [this, session, code, failed] {
+            if (failed)
+                emit callFailed(session, code);
+            emit callEnded(session);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace Vorn::Sip

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "vorn/backend/call_record.h"
+#include "vorn/backend/request.h"
+
+#include <QHash>
+#include <QObject>
+#include <QVariant>
+
+#include <functional>
+
+typedef struct _LinphoneCall LinphoneCall;
+
+namespace Vorn::Sip {
+
+class Core;
+
+// The user's audio calls over SIP, each named by the communication session it belongs to (an id
+// the service counts, unique for the run). What the library reports of a call becomes a CallRecord
+// (callChanged): ringing out or in, connected, held by the user or by the other party; a call the
+// user placed that the other side does not take tells its SIP status first (callFailed: 486 busy,
+// 603 declined, 480 no answer, 404 unknown, ...), then every call's end (callEnded).
+//
+// Requests: StartCall (addresses: one party - a number or user name at the registrar's domain, or a
+// SIP address; media "audio"), AnswerCall (a call ringing in; a call under way is held), EndCall
+// (hangs up, cancels, or declines a call ringing in with 603), HoldCall (hold a connected call,
+// resume a held one), MuteCall (the microphone of a call under way), SendDtmf (a connected call;
+// digits 0-9, "*", "#", with "," as a pause that is left out; sent as RTP events, RFC 4733). A call
+// that is not there is NotFound, one in the wrong state Refused; video and desk-phone calls are
+// Refused.
+class Calls : public QObject
+{
+    Q_OBJECT
+public:
+    using Result = std::function<void(const QVariant& result, const Vorn::Backend::RequestError& error)>;
+
+    // nextSession hands out the ids of new calls' sessions.
+    Calls(Core& core, std::function<int()> nextSession, QObject* parent);
+    ~Calls() override;
+
+    static bool carries(Vorn::Backend::Request::Kind kind);
+    // Answers through done, later, from the event loop.
+    void handle(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const Result& done);
+    QList<Vorn::Backend::CallRecord> records() const;
+    // Hangs up every call (the user signs out).
+    void endAll();
+
+signals:
+    void callChanged(const Vorn::Backend::CallRecord& call);
+    void callFailed(int session, int code);
+    void callEnded(int session);
+
+private:
+    struct Entry
+    {
+        LinphoneCall* call = nullptr; // referenced
+        Vorn::Backend::CallRecord record;
+    };
+
+    void onStateChanged(LinphoneCall* call, int state);
+    void startCall(const QVariantMap& payload, const Result& done);
+    Vorn::Backend::RequestError act(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, Entry& entry);
+    Entry* find(LinphoneCall* call);
+    Entry* find(int session);
+    Entry& add(LinphoneCall* call, bool incoming);
+    void update(Entry& entry, int state);
+    void finish(LinphoneCall* call);
+
+    Core& m_Core;
+    std::function<int()> m_NextSession;
+    QHash<int, Entry> m_Calls; // by session
+};
+
+} // namespace Vorn::Sip

@@ -1,0 +1,210 @@
+#include "vorn/sip/connection.h"
+
+#include "vorn/contacts/properties.h"
+#include "vorn/sip/calls.h"
+#include "vorn/sip/core.h"
+#include "vorn/sip/registrar_check.h"
+#include "vorn/sip/registration.h"
+#include "vorn/sip/service.h"
+#include "zu/core/logging/logging.h"
+
+namespace Vorn::Sip {
+
+using Backend::Request;
+using Backend::RequestError;
+
+namespace {
+
+// A registrar that takes the connection but never answers the registration.
+constexpr int SignInTimeout = 60000;
+// The session's number of the SIP sub-session (Sessions::SubSession::SIP).
+constexpr int SipSubSession = 0;
+
+struct UserAddress
+{
+    QString user;
+    QString domain;
+};
+
+// "alice", "alice@example.org" or "sip:alice@example.org"; without a domain, the registrar's.
+UserAddress userAddress(const QString& user, const QString& registrarHost)
+{
+    QString address = user.trimmed();
+    if (address.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive))
+        address = address.mid(4);
+    const int at = address.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return {address, registrarHost};
+    return {address.left(at), address.mid(at + 1).toLower()};
+}
+
+} // namespace
+
+Connection::Connection(Service& service, const QString& address, QObject* parent)
+    : Backend::Connection(address, parent)
+    , m_Service(service)
+    , m_Registrar(LoginAddress::parse(address))
+{
+    m_SignInTimer.setSingleShot(true);
+    m_SignInTimer.setInterval(SignInTimeout);
+    connect(&m_SignInTimer, &QTimer::timeout, this, [this] { fail(RequestError::ServerConnectionFailed); });
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_Registrar) {
+                ZU_LOG_WARNING << "Not a SIP login address: " << m_Address;
+                fail(RequestError::ConfigurationError);
+                return;
+            }
+            m_Phase = Open;
+            emit connected();
+        },
+        Qt::QueuedConnection);
+}
+
+Connection::~Connection()
+{
+    // Both use the core, which goes before the children would.
+    delete m_Calls;
+    delete m_Registration;
+}
+
+void Connection::signIn(const QString& user, const QString& secret, const QString& configName, bool reconnection)
+{
+    Q_UNUSED(configName)
+    ZU_ASSERT_RETURN(m_Phase == Open);
+    const UserAddress address = userAddress(user, m_Registrar->host);
+    m_AccountUser = address.user;
+    m_AccountDomain = address.domain;
+    const QString account = m_AccountUser + QLatin1Char('@') + m_AccountDomain;
+    if (reconnection) {
+        m_Ticket = secret;
+        m_Password = m_Service.passwords().passwordOf(account, secret);
+    } else {
+        m_Password = secret;
+    }
+    if (m_AccountUser.isEmpty() || m_AccountDomain.isEmpty() || m_Password.isEmpty()) {
+        fail(RequestError::AuthenticationFailed);
+        return;
+    }
+    m_SignInTimer.start();
+    m_Check = new RegistrarCheck(*m_Registrar, this);
+    connect(m_Check, &RegistrarCheck::passed, this, &Connection::onRegistrarChecked);
+    connect(m_Check, &RegistrarCheck::failed, this, &Connection::fail);
+    m_Check->start();
+}
+
+void Connection::onRegistrarChecked()
+{
+    m_Check->deleteLater();
+    m_Check = nullptr;
+    if (m_Phase != Open)
+        return;
+    m_Core = std::make_unique<Core>(m_Service.options().core, nullptr);
+    m_Registration = new Registration(*m_Core, *m_Registrar, m_Service.options().registration, this);
+    connect(m_Registration, &Registration::registered, this, &Connection::onRegistered);
+    connect(m_Registration, &Registration::refused, this, &Connection::fail);
+    connect(m_Registration, &Registration::lost, this, [this] { emit subSessionChanged(SipSubSession, false); });
+    connect(m_Registration, &Registration::regained, this, [this] { emit subSessionChanged(SipSubSession, true); });
+    connect(m_Registration, &Registration::credentialsRefused, this, [this] {
+        m_Phase = Closed;
+        m_Service.passwords().forget(m_User);
+        emit closedByService(CredentialsChanged);
+    });
+    connect(m_Registration, &Registration::cleared, this, [this] {
+        if (m_Phase == Closed)
+            emit signedOut();
+    });
+    m_Calls = new Calls(
+        *m_Core, [this] { return m_Service.nextSession(); }, this);
+    connect(m_Calls, &Calls::callChanged, this, &Connection::callChanged);
+    connect(m_Calls, &Calls::callFailed, this, &Connection::callFailed);
+    connect(m_Calls, &Calls::callEnded, this, &Connection::callEnded);
+    if (!m_Registration->start({m_AccountUser, m_AccountDomain, m_Password}))
+        fail(RequestError::AuthenticationFailed);
+}
+
+void Connection::onRegistered()
+{
+    if (m_Phase != Open)
+        return;
+    m_SignInTimer.stop();
+    m_User = m_AccountUser + QLatin1Char('@') + m_AccountDomain;
+    if (m_Ticket.isEmpty())
+        m_Ticket = m_Service.passwords().keep(m_User, m_Password);
+    m_Password.clear();
+    Backend::SignInResult result;
+    result.user = m_User;
+    result.displayName = m_AccountUser;
+    result.services = QStringList {QStringLiteral("sip")};
+    result.subSessionHosts.insert(SipSubSession, m_Registrar->host);
+    result.own.properties.insert(Contacts::Properties::Uri, m_Registration->identity());
+    result.ticket = m_Ticket;
+    result.calls = m_Calls->records();
+    m_Phase = SignedIn;
+    ZU_LOG_INFO << "SIP: registered " << m_Registration->identity() << " at " << m_Registrar->registrarUri();
+    emit signedIn(result);
+}
+
+void Connection::signOut()
+{
+    ZU_ASSERT_RETURN(m_Phase == SignedIn);
+    m_Phase = Closed;
+    m_Service.passwords().forget(m_User);
+    m_Calls->endAll();
+    m_Registration->unregister();
+}
+
+int Connection::send(Request::Kind kind, const QVariantMap& payload)
+{
+    return sendWithSecret(kind, payload, QString());
+}
+
+int Connection::sendWithSecret(Request::Kind kind, const QVariantMap& payload, const QString& secret)
+{
+    Q_UNUSED(secret)
+    if (m_Phase != SignedIn)
+        return 0;
+    const int id = m_NextRequest++;
+    if (Calls::carries(kind)) {
+        m_Calls->handle(kind, payload, [this, id](const QVariant& result, const RequestError& error) {
+            if (error.isError())
+                emit refused(id, error);
+            else
+                emit answered(id, result);
+        });
+        return id;
+    }
+    refuse(id, RequestError(RequestError::Refused, QStringLiteral("not carried over SIP: ") + Request::kindName(kind)));
+    return id;
+}
+
+void Connection::refuse(int requestId, const RequestError& error)
+{
+    QMetaObject::invokeMethod(
+        this, [this, requestId, error] { emit refused(requestId, error); }, Qt::QueuedConnection);
+}
+
+void Connection::fail(RequestError::Code code)
+{
+    if (m_Phase == Closed || m_Phase == SignedIn)
+        return;
+    m_SignInTimer.stop();
+    m_Phase = Closed;
+    m_Password.clear();
+    ZU_LOG_WARNING << "SIP sign-in to " << m_Address << " failed: " << int(code);
+    // The core goes once the library has left its callback.
+    QMetaObject::invokeMethod(
+        this,
+        [this, code] {
+            delete m_Calls;
+            m_Calls = nullptr;
+            delete m_Registration;
+            m_Registration = nullptr;
+            m_Core.reset();
+            emit failed(code);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace Vorn::Sip

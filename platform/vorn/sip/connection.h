@@ -1,0 +1,63 @@
+#pragma once
+
+#include "vorn/backend/connection.h"
+#include "vorn/sip/login_address.h"
+
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace Vorn::Sip {
+
+class Calls;
+class Core;
+class Registration;
+class RegistrarCheck;
+class Service;
+
+// One connection of a session to the user's SIP registrar (see Service for the login address).
+//
+// It is Open at once; signIn() first checks the registrar (RegistrarCheck: its name, and over TLS its
+// certificate), then registers with digest authentication (Registration) on a core of its own
+// (Core), and is signed in once the registrar accepts. A registrar that refuses the credentials
+// fails the sign-in with AuthenticationFailed, one that cannot be reached with
+// ServerConnectionFailed, and one that does not answer within a minute the same.
+// The one sub-session is SIP, named by the registrar's host. A registration lost afterwards is the
+// SIP sub-session going down (subSessionChanged) while the connection stays signed in; it comes up
+// again once the registrar accepts a renewed registration. A registrar that refuses the credentials
+// later ends the session as CredentialsChanged. Calls are Calls'; requests nothing here carries are
+// refused.
+class Connection : public Vorn::Backend::Connection
+{
+    Q_OBJECT
+public:
+    Connection(Service& service, const QString& address, QObject* parent);
+    ~Connection() override;
+
+    void signIn(const QString& user, const QString& secret, const QString& configName, bool reconnection) override;
+    void signOut() override;
+    int send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload) override;
+    int sendWithSecret(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
+
+private:
+    void onRegistrarChecked();
+    void onRegistered();
+    void fail(Vorn::Backend::RequestError::Code code);
+    void refuse(int requestId, const Vorn::Backend::RequestError& error);
+
+    Service& m_Service;
+    const std::optional<LoginAddress> m_Registrar;
+    RegistrarCheck* m_Check = nullptr; // a child while it runs
+    std::unique_ptr<Core> m_Core;
+    Registration* m_Registration = nullptr; // a child
+    Calls* m_Calls = nullptr; // a child
+    QString m_AccountUser;
+    QString m_AccountDomain;
+    QString m_Password; // only until the registrar accepts it
+    QString m_Ticket;
+    QTimer m_SignInTimer;
+    int m_NextRequest = 1;
+};
+
+} // namespace Vorn::Sip

@@ -1,0 +1,156 @@
+#include "vorn/sip/core.h"
+
+#include "zu/core/logging/logging.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <linphone/core.h>
+#include <linphone/factory.h>
+#include <linphone/logging.h>
+
+namespace Vorn::Sip {
+
+namespace {
+
+// What the library asks for: about 50 iterations a second.
+constexpr int IterationInterval = 20;
+
+QByteArray coreConfiguration(const Core::Options& options)
+{
+    QByteArray configuration = "[video]\ncapture=0\ndisplay=0\n";
+    if (!options.bindAddress.isEmpty()) {
+        const QByteArray address = options.bindAddress.toUtf8();
+        configuration += "[sip]\nbind_address=" + address + "\n[rtp]\nbind_address=" + address + "\n";
+    }
+    return configuration;
+}
+
+} // namespace
+
+struct CoreCallbacks
+{
+    static Core* coreOf(LinphoneCore* core)
+    {
+        return static_cast<Core*>(linphone_core_cbs_get_user_data(linphone_core_get_current_callbacks(core)));
+    }
+
+    static void cbRegistrationStateChanged(
+        LinphoneCore* core, LinphoneAccount* account, LinphoneRegistrationState state, const char*)
+    {
+        emit coreOf(core)->registrationChanged(account, int(state));
+    }
+
+    static void cbCallStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state, const char*)
+    {
+        emit coreOf(core)->callStateChanged(call, int(state));
+    }
+
+    static void cbDtmfReceived(LinphoneCore* core, LinphoneCall* call, int dtmf)
+    {
+        emit coreOf(core)->dtmfReceived(call, dtmf);
+    }
+};
+
+Core::Core(const Options& options, QObject* parent)
+    : QObject(parent)
+{
+    LinphoneFactory* factory = linphone_factory_get();
+    linphone_logging_service_set_log_level(linphone_logging_service_get(), LinphoneLogLevelError);
+    // The factory's directories are read as a core is made: each core's are its own.
+    const QByteArray dir = m_Dir.path().toUtf8();
+    linphone_factory_set_config_dir(factory, dir.constData());
+    linphone_factory_set_data_dir(factory, dir.constData());
+    linphone_factory_set_download_dir(factory, dir.constData());
+    const QString configurationFile = m_Dir.filePath(QStringLiteral("linphonerc"));
+    QFile file(configurationFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(coreConfiguration(options)) < 0) {
+        ZU_LOG_ERROR << "SIP: no configuration file for the core in " << m_Dir.path();
+        return;
+    }
+    file.close();
+    m_Core = linphone_factory_create_core_3(factory, configurationFile.toUtf8().constData(), nullptr, nullptr);
+    if (!m_Core) {
+        ZU_LOG_ERROR << "SIP: the library made no core";
+        return;
+    }
+    m_Callbacks = linphone_factory_create_core_cbs(factory);
+    linphone_core_cbs_set_user_data(m_Callbacks, this);
+    linphone_core_cbs_set_account_registration_state_changed(m_Callbacks, &CoreCallbacks::cbRegistrationStateChanged);
+    linphone_core_cbs_set_call_state_changed(m_Callbacks, &CoreCallbacks::cbCallStateChanged);
+    linphone_core_cbs_set_dtmf_received(m_Callbacks, &CoreCallbacks::cbDtmfReceived);
+    linphone_core_add_callbacks(m_Core, m_Callbacks);
+
+    if (options.silentMedia) {
+        const QString silence = m_Dir.filePath(QStringLiteral("silence.wav"));
+        if (writeSilence(silence))
+            linphone_core_set_play_file(m_Core, silence.toUtf8().constData());
+        linphone_core_set_use_files(m_Core, TRUE);
+        linphone_core_set_ring(m_Core, nullptr);
+        linphone_core_set_ringback(m_Core, nullptr);
+    }
+    linphone_core_enable_video_capture(m_Core, FALSE);
+    linphone_core_enable_video_display(m_Core, FALSE);
+    // Bound to an IPv4 address, the core has no IPv6 to offer.
+    if (QHostAddress(options.bindAddress).protocol() == QAbstractSocket::IPv4Protocol)
+        linphone_core_enable_ipv6(m_Core, FALSE);
+    trustQtsAuthorities();
+    // Tones travel in the media as RTP events (RFC 4733), not as SIP INFO.
+    linphone_core_set_use_rfc2833_for_dtmf(m_Core, TRUE);
+    linphone_core_set_use_info_for_dtmf(m_Core, FALSE);
+    LinphoneTransports* transports = linphone_factory_create_transports(factory);
+    linphone_transports_set_udp_port(transports, LC_SIP_TRANSPORT_RANDOM);
+    linphone_transports_set_tcp_port(transports, LC_SIP_TRANSPORT_RANDOM);
+    linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_RANDOM);
+    linphone_core_set_transports(m_Core, transports);
+    linphone_transports_unref(transports);
+    linphone_core_start(m_Core);
+
+    connect(&m_Iteration, &QTimer::timeout, this, [this] { linphone_core_iterate(m_Core); });
+    m_Iteration.start(IterationInterval);
+}
+
+Core::~Core()
+{
+    m_Iteration.stop();
+    if (!m_Core)
+        return;
+    linphone_core_remove_callbacks(m_Core, m_Callbacks);
+    linphone_core_cbs_unref(m_Callbacks);
+    linphone_core_stop(m_Core);
+    linphone_core_unref(m_Core);
+}
+
+bool Core::writeSilence(const QString& path)
+{
+    constexpr quint32 rate = 8000;
+    constexpr quint32 bytes = rate * 2 * 10;
+    QByteArray wave;
+    QDataStream out(&wave, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + bytes);
+    out.writeRawData("WAVEfmt ", 8);
+    // PCM, one channel, the rate, bytes a second, bytes a frame, bits a sample
+    out << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << bytes;
+    wave.append(QByteArray(int(bytes), '\0'));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(wave) == wave.size();
+}
+
+void Core::trustQtsAuthorities()
+{
+    QByteArray authorities;
+    for (const QSslCertificate& authority : QSslConfiguration::defaultConfiguration().caCertificates())
+        authorities += authority.toPem();
+    linphone_core_set_root_ca_data(m_Core, authorities.constData());
+    linphone_core_verify_server_certificates(m_Core, TRUE);
+    linphone_core_verify_server_cn(m_Core, TRUE);
+}
+
+} // namespace Vorn::Sip

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+
+typedef struct _LinphoneAccount LinphoneAccount;
+typedef struct _LinphoneCall LinphoneCall;
+typedef struct _LinphoneCore LinphoneCore;
+typedef struct _LinphoneCoreCbs LinphoneCoreCbs;
+
+// The library's objects pass through signals as they are, never queued.
+Q_DECLARE_OPAQUE_POINTER(LinphoneAccount*)
+Q_DECLARE_OPAQUE_POINTER(LinphoneCall*)
+
+namespace Vorn::Sip {
+
+// One liblinphone core: the SIP stack and media engine of one connection. Its files live in a
+// temporary directory of its own; a timer on the thread that made it drives the library, so every
+// callback arrives there, from the event loop. TLS servers must show a certificate from an authority
+// Qt trusts (QSslConfiguration's defaults when the core is made) for their own name. The library
+// logs only its errors, which never hold a password.
+class Core : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        // The address signalling and media listen on; empty for every interface.
+        QString bindAddress;
+        // Silence from a file (writeSilence) instead of the microphone, nothing to the speaker, and
+        // no ringing.
+        bool silentMedia = false;
+    };
+
+    Core(const Options& options, QObject* parent);
+    ~Core() override;
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+
+    // Null when the library could not make a core.
+    LinphoneCore* core() const { return m_Core; }
+
+    // Ten seconds of silence as 16-bit linear mono WAV at 8 kHz, what a core of silentMedia plays
+    // into its calls; false when the file cannot be written.
+    static bool writeSilence(const QString& path);
+
+signals:
+    // LinphoneRegistrationState and LinphoneCallState values.
+    void registrationChanged(LinphoneAccount* account, int state);
+    void callStateChanged(LinphoneCall* call, int state);
+    void dtmfReceived(LinphoneCall* call, int dtmf);
+
+private:
+    friend struct CoreCallbacks;
+
+    void trustQtsAuthorities();
+
+    QTemporaryDir m_Dir;
+    QTimer m_Iteration;
+    LinphoneCore* m_Core = nullptr;
+    LinphoneCoreCbs* m_Callbacks = nullptr;
+};
+
+} // namespace Vorn::Sip

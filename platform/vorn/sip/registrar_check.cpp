@@ -1,0 +1,88 @@
+#include "vorn/sip/registrar_check.h"
+
+#include "zu/core/logging/logging.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace Vorn::Sip {
+
+using Backend::RequestError;
+
+namespace {
+
+// A TLS handshake with a server that answers at all takes well under this.
+constexpr int HandshakeTimeout = 15000;
+
+} // namespace
+
+RegistrarCheck::RegistrarCheck(const LoginAddress& registrar, QObject* parent)
+    : QObject(parent)
+    , m_Registrar(registrar)
+{
+}
+
+void RegistrarCheck::start()
+{
+    if (!QHostAddress(m_Registrar.host).isNull()) {
+        QMetaObject::invokeMethod(
+            this, [this] { onLookedUp(true); }, Qt::QueuedConnection);
+        return;
+    }
+    QHostInfo::lookupHost(
+        m_Registrar.host, this, [this](const QHostInfo& info) { onLookedUp(info.error() == QHostInfo::NoError); });
+}
+
+void RegistrarCheck::onLookedUp(bool found)
+{
+    if (!found) {
+        ZU_LOG_WARNING << "SIP registrar " << m_Registrar.host << " not found";
+        finish(RequestError::NetworkUnreachable);
+        return;
+    }
+    if (m_Registrar.transport == LoginAddress::Transport::Tls)
+        checkCertificate();
+    else
+        finish(RequestError::NoError);
+}
+
+void RegistrarCheck::checkCertificate()
+{
+    m_Socket = new QSslSocket(this);
+    m_Socket->setPeerVerifyMode(QSslSocket::VerifyPeer);
+    connect(m_Socket, &QSslSocket::encrypted, this, [this] { finish(RequestError::NoError); });
+    // Never ignored: the handshake fails after this.
+    connect(m_Socket, qOverload<const QList<QSslError>&>(&QSslSocket::sslErrors), this,
+        [this](const QList<QSslError>& errors) {
+            m_CertificateRefused = true;
+            for (const QSslError& error : errors)
+                ZU_LOG_WARNING << "Certificate of the SIP registrar " << m_Registrar.host
+                               << " refused: " << error.errorString();
+        });
+    connect(m_Socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        const bool certificate = m_CertificateRefused || error == QAbstractSocket::SslHandshakeFailedError;
+        finish(certificate ? RequestError::CertificateNotTrusted : RequestError::ServerConnectionFailed);
+    });
+    m_Socket->connectToHostEncrypted(m_Registrar.host, quint16(m_Registrar.port));
+    QTimer::singleShot(HandshakeTimeout, this, [this] { finish(RequestError::ServerConnectionFailed); });
+}
+
+void RegistrarCheck::finish(RequestError::Code code)
+{
+    if (m_Finished)
+        return;
+    m_Finished = true;
+    if (m_Socket) {
+        m_Socket->disconnect(this);
+        m_Socket->abort();
+        m_Socket->deleteLater();
+    }
+    if (code == RequestError::NoError)
+        emit passed();
+    else
+        emit failed(code);
+}
+
+} // namespace Vorn::Sip

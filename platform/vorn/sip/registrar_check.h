@@ -1,0 +1,40 @@
+#pragma once
+
+#include "vorn/backend/request.h"
+#include "vorn/sip/login_address.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QSslSocket;
+
+namespace Vorn::Sip {
+
+// What a sign-in finds out before it registers, so that each failure reads as what it is: the
+// registrar's name must resolve (NetworkUnreachable otherwise), and over TLS its certificate must
+// verify for that name against the authorities Qt trusts (CertificateNotTrusted) - the SIP stack
+// reports both only as a transport error. Anything else on the way (a refused or silent port) is
+// ServerConnectionFailed. Reports once, from the event loop.
+class RegistrarCheck : public QObject
+{
+    Q_OBJECT
+public:
+    RegistrarCheck(const LoginAddress& registrar, QObject* parent);
+    void start();
+
+signals:
+    void passed();
+    void failed(Vorn::Backend::RequestError::Code code);
+
+private:
+    void onLookedUp(bool found);
+    void checkCertificate();
+    void finish(Vorn::Backend::RequestError::Code code);
+
+    const LoginAddress m_Registrar;
+    QPointer<QSslSocket> m_Socket;
+    bool m_CertificateRefused = false;
+    bool m_Finished = false;
+};
+
+} // namespace Vorn::Sip

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "vorn/backend/kept_passwords.h"
+#include "vorn/backend/service.h"
+#include "vorn/sip/core.h"
+#include "vorn/sip/registration.h"
+
+namespace Vorn::Sip {
+
+// The SIP back end, chosen by a login address "sip://registrar[:port][;transport=tls]" (see
+// LoginAddress). The user name is the SIP user ("alice", or "alice@domain" where the domain is not
+// the registrar's name); the password is the digest password. It keeps the password of a
+// registered account under the ticket its sign-in answered, so that a reconnection can sign in
+// again: in memory only, never logged, forgotten at sign-out and when the session ends.
+class Service : public Vorn::Backend::Service
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        Core::Options core;
+        Registration::Options registration;
+    };
+
+    using Vorn::Backend::Service::Service;
+
+    Vorn::Backend::Connection* connectTo(const QString& address, QObject* parent) override;
+    void forgetTicket(const QString& ticket) override { m_Passwords.forgetTicket(ticket); }
+
+    // For connections made from now on.
+    void setOptions(const Options& options) { m_Options = options; }
+    const Options& options() const { return m_Options; }
+
+    Vorn::Backend::KeptPasswords& passwords() { return m_Passwords; }
+    // The id of a new call's communication session: unique for the run.
+    int nextSession() { return ++m_LastSession; }
+
+private:
+    Options m_Options;
+    int m_LastSession = 0;
+    Vorn::Backend::KeptPasswords m_Passwords;
+};
+
+} // namespace Vorn::Sip

@@ -1,0 +1,312 @@
+#include "kamailio_users.h"
+#include "support/backend_signing.h"
+#include "vorn/sip/service.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using Transport = PrivateKamailio::Transport;
+using Vorn::Backend::CallRecord;
+using Vorn::Backend::Connection;
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
+using namespace kamailio_users;
+using BackendTest::Signing;
+
+namespace {
+
+// The client's call states (MediaEngine::CallBasePtr::CallState).
+enum CallState { Calling = 1, Incoming = 2, Connected = 3, Held = 7, HeldByPeer = 8 };
+
+} // namespace
+
+// Audio calls of a user signed in through the SIP back end, with a liblinphone agent as the other
+// party: placed and taken, turned down in each way, held from either side, muted, with tones.
+class TestSipCalls : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void placedCallConnects();
+    void callRingingInIsAnswered();
+    void callRingingInIsDeclined();
+    void placedCallNotTaken_data();
+    void placedCallNotTaken();
+    void holdFromEitherSide();
+    void muteAndTones();
+    void requestsOutsideWhatACallTakes();
+
+private:
+    // The last record told of the session, or one with session 0.
+    CallRecord lastRecord(int session) const;
+    bool waitForState(int session, int state);
+    // Alice places a call to the address; its session, 0 when refused.
+    int place(const QString& address);
+    // Alice's call with Bob, connected with its streams running at Bob's; its session.
+    int connectedCall();
+    // Bob's call to Alice, answered, with Alice's audio reaching Bob; its session.
+    int answeredCall();
+    int ask(Request::Kind kind, QVariantMap payload, int session);
+
+    PrivateKamailio m_Server;
+    std::unique_ptr<Vorn::Sip::Service> m_Service;
+    std::unique_ptr<Signing> m_Alice;
+    std::unique_ptr<QSignalSpy> m_Changed;
+    std::unique_ptr<QSignalSpy> m_Failed;
+    std::unique_ptr<QSignalSpy> m_Ended;
+    std::unique_ptr<SipPeer> m_Bob;
+};
+
+void TestSipCalls::initTestCase()
+{
+    QString error;
+    QVERIFY2(startWithUsers(m_Server, &error), qPrintable(error));
+}
+
+void TestSipCalls::init()
+{
+    m_Service = std::make_unique<Vorn::Sip::Service>();
+    Vorn::Sip::Service::Options options;
+    options.core.bindAddress = QLatin1String(PrivateKamailio::Host);
+    options.core.silentMedia = true;
+    m_Service->setOptions(options);
+    const QString address = QStringLiteral("sip://localhost:%1").arg(m_Server.port(Transport::Udp));
+    m_Alice = std::make_unique<Signing>(*m_Service, address, QStringLiteral("SIP"));
+    m_Changed = std::make_unique<QSignalSpy>(m_Alice->connection.get(), &Connection::callChanged);
+    m_Failed = std::make_unique<QSignalSpy>(m_Alice->connection.get(), &Connection::callFailed);
+    m_Ended = std::make_unique<QSignalSpy>(m_Alice->connection.get(), &Connection::callEnded);
+    QVERIFY(m_Alice->signIn(Alice, AlicePassword));
+    QCOMPARE(m_Alice->failure(), 0);
+    m_Bob = registeredPeer(m_Server, Bob, BobPassword, Transport::Udp);
+    QVERIFY(m_Bob);
+}
+
+void TestSipCalls::cleanup()
+{
+    m_Bob.reset();
+    m_Changed.reset();
+    m_Failed.reset();
+    m_Ended.reset();
+    m_Alice.reset();
+    m_Service.reset();
+    m_Server.printLogIfFailed();
+}
+
+CallRecord TestSipCalls::lastRecord(int session) const
+{
+    for (int i = m_Changed->size() - 1; i >= 0; --i) {
+        const CallRecord record = m_Changed->at(i).at(0).value<CallRecord>();
+        if (record.session == session)
+            return record;
+    }
+    return {};
+}
+
+bool TestSipCalls::waitForState(int session, int state)
+{
+    return QTest::qWaitFor([&] { return lastRecord(session).state == state; }, Timeout);
+}
+
+int TestSipCalls::place(const QString& address)
+{
+    QVariant result;
+    int error = 0;
+    if (!m_Alice->ask(Request::StartCall,
+            {{QStringLiteral("addresses"), QStringList {address}}, {QStringLiteral("media"), QStringLiteral("audio")}},
+            &result, &error)
+        || error != 0)
+        return 0;
+    return result.toInt();
+}
+
+int TestSipCalls::ask(Request::Kind kind, QVariantMap payload, int session)
+{
+    payload.insert(QStringLiteral("session"), session);
+    int error = -1;
+    if (!m_Alice->ask(kind, payload, nullptr, &error))
+        return -1;
+    return error;
+}
+
+int TestSipCalls::connectedCall()
+{
+    const int session = place(Bob);
+    if (session == 0
+        || !QTest::qWaitFor([&] { return m_Bob->callState() == SipPeer::CallState::IncomingReceived; }, Timeout))
+        return 0;
+    m_Bob->answer();
+    if (!waitForState(session, Connected))
+        return 0;
+    if (!QTest::qWaitFor([&] { return m_Bob->callState() == SipPeer::CallState::StreamsRunning; }, Timeout))
+        return 0;
+    return session;
+}
+
+int TestSipCalls::answeredCall()
+{
+    if (!m_Bob->call(m_Server.addressOf(Alice)) || !QTest::qWaitFor([&] { return !m_Changed->isEmpty(); }, Timeout))
+        return 0;
+    const int session = m_Changed->first().first().value<CallRecord>().session;
+    if (ask(Request::AnswerCall, {}, session) != 0 || !waitForState(session, Connected))
+        return 0;
+    if (!QTest::qWaitFor([&] { return m_Bob->audioPacketsReceived() > 10; }, Timeout))
+        return 0;
+    return session;
+}
+
+void TestSipCalls::placedCallConnects()
+{
+    const int session = place(Bob);
+    QVERIFY(session > 0);
+    // Told before the answer to the request.
+    QCOMPARE(m_Changed->size(), 1);
+    const CallRecord placed = lastRecord(session);
+    QCOMPARE(placed.state, int(Calling));
+    QCOMPARE(placed.address, Bob);
+    QVERIFY(!placed.incoming);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::IncomingReceived, Timeout);
+    QCOMPARE(m_Bob->remoteAddress(), m_Server.addressOf(Alice));
+    QCOMPARE(lastRecord(session).state, int(Calling));
+
+    QVERIFY(m_Bob->answer());
+    QVERIFY(waitForState(session, Connected));
+    QVERIFY(lastRecord(session).connectedAt > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::StreamsRunning, Timeout);
+
+    QCOMPARE(ask(Request::EndCall, {}, session), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 1, Timeout);
+    QCOMPARE(m_Ended->first().first().toInt(), session);
+    QCOMPARE(m_Failed->size(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_Bob->callStates().contains(SipPeer::CallState::End), Timeout);
+    // Gone: nothing more to ask of it.
+    QCOMPARE(ask(Request::HoldCall, {{QStringLiteral("hold"), true}}, session), int(RequestError::NotFound));
+}
+
+void TestSipCalls::callRingingInIsAnswered()
+{
+    QVERIFY(m_Bob->call(m_Server.addressOf(Alice)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Changed->size(), 1, Timeout);
+    const CallRecord ringing = m_Changed->first().first().value<CallRecord>();
+    QVERIFY(ringing.session > 0);
+    QCOMPARE(ringing.state, int(Incoming));
+    QVERIFY(ringing.incoming);
+    QCOMPARE(ringing.address, QStringLiteral("bob@localhost"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::OutgoingRinging, Timeout);
+
+    QCOMPARE(ask(Request::AnswerCall, {{QStringLiteral("media"), QStringLiteral("audio")}}, ringing.session), 0);
+    QVERIFY(waitForState(ringing.session, Connected));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::StreamsRunning, Timeout);
+    // Alice's silence reaches Bob.
+    QTRY_VERIFY_WITH_TIMEOUT(m_Bob->audioPacketsReceived() > 10, Timeout);
+    // Answered once only.
+    QCOMPARE(ask(Request::AnswerCall, {}, ringing.session), int(RequestError::Refused));
+
+    QVERIFY(m_Bob->hangUp());
+    QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 1, Timeout);
+    QCOMPARE(m_Ended->first().first().toInt(), ringing.session);
+    QCOMPARE(m_Failed->size(), 0);
+}
+
+void TestSipCalls::callRingingInIsDeclined()
+{
+    QVERIFY(m_Bob->call(m_Server.addressOf(Alice)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Changed->size(), 1, Timeout);
+    const int session = m_Changed->first().first().value<CallRecord>().session;
+    QCOMPARE(ask(Request::EndCall, {}, session), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_Bob->callStates().contains(SipPeer::CallState::Released), Timeout);
+    QCOMPARE(m_Bob->callEndStatus(), 603);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 1, Timeout);
+    // Only a call the user placed reports why it was not taken.
+    QCOMPARE(m_Failed->size(), 0);
+}
+
+void TestSipCalls::placedCallNotTaken_data()
+{
+    QTest::addColumn<QString>("callee");
+    QTest::addColumn<int>("bobsAnswer"); // 0: Bob's phone is not reached
+    QTest::addColumn<int>("code");
+    QTest::newRow("busy") << Bob << 486 << 486;
+    QTest::newRow("declined") << Bob << 603 << 603;
+    QTest::newRow("no answer") << Bob << 480 << 480;
+    QTest::newRow("unknown number") << QStringLiteral("nobody") << 0 << 404;
+}
+
+void TestSipCalls::placedCallNotTaken()
+{
+    QFETCH(QString, callee);
+    QFETCH(int, bobsAnswer);
+    QFETCH(int, code);
+    const int session = place(callee);
+    QVERIFY(session > 0);
+    if (bobsAnswer) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::IncomingReceived, Timeout);
+        QVERIFY(m_Bob->decline(bobsAnswer));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 1, Timeout);
+    QCOMPARE(m_Failed->size(), 1);
+    QCOMPARE(m_Failed->first(), (QList<QVariant> {session, code}));
+    QCOMPARE(m_Ended->first().first().toInt(), session);
+}
+
+void TestSipCalls::holdFromEitherSide()
+{
+    const int session = connectedCall();
+    QVERIFY(session > 0);
+
+    QCOMPARE(ask(Request::HoldCall, {{QStringLiteral("hold"), true}}, session), 0);
+    QVERIFY(waitForState(session, Held));
+    // Bob's side read the offer's direction as a hold.
+    QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::PausedByRemote, Timeout);
+    // Held already.
+    QCOMPARE(ask(Request::HoldCall, {{QStringLiteral("hold"), true}}, session), int(RequestError::Refused));
+    QCOMPARE(ask(Request::HoldCall, {{QStringLiteral("hold"), false}}, session), 0);
+    QVERIFY(waitForState(session, Connected));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::StreamsRunning, Timeout);
+
+    QVERIFY(m_Bob->hold());
+    QVERIFY(waitForState(session, HeldByPeer));
+    QVERIFY(m_Bob->resume());
+    QVERIFY(waitForState(session, Connected));
+    QCOMPARE(ask(Request::EndCall, {}, session), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 1, Timeout);
+}
+
+void TestSipCalls::muteAndTones()
+{
+    const int session = answeredCall();
+    QVERIFY(session > 0);
+    QCOMPARE(ask(Request::MuteCall, {{QStringLiteral("muted"), true}}, session), 0);
+    QTRY_VERIFY(lastRecord(session).muted);
+    QCOMPARE(ask(Request::MuteCall, {{QStringLiteral("muted"), false}}, session), 0);
+    QTRY_VERIFY(!lastRecord(session).muted);
+
+    QCOMPARE(ask(Request::SendDtmf, {{QStringLiteral("digits"), QStringLiteral("12,#*0")}}, session), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Bob->receivedTones(), QStringLiteral("12#*0"), Timeout);
+    QCOMPARE(ask(Request::SendDtmf, {{QStringLiteral("digits"), QStringLiteral("1a")}}, session),
+        int(RequestError::Refused));
+    QCOMPARE(ask(Request::EndCall, {}, session), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 1, Timeout);
+}
+
+void TestSipCalls::requestsOutsideWhatACallTakes()
+{
+    int error = 0;
+    QVERIFY(m_Alice->ask(Request::StartCall,
+        {{QStringLiteral("addresses"), QStringList {Bob}}, {QStringLiteral("media"), QStringLiteral("video")}}, nullptr,
+        &error));
+    QCOMPARE(error, int(RequestError::Refused));
+    QVERIFY(
+        m_Alice->ask(Request::StartCall, {{QStringLiteral("addresses"), QStringList {Bob, Alice}}}, nullptr, &error));
+    QCOMPARE(error, int(RequestError::Refused));
+    QCOMPARE(ask(Request::AnswerCall, {}, 4242), int(RequestError::NotFound));
+    QVERIFY(m_Alice->ask(Request::ParkCall, {{QStringLiteral("session"), 1}}, nullptr, &error));
+    QCOMPARE(error, int(RequestError::Refused));
+    QCOMPARE(m_Changed->size(), 0);
+    QCOMPARE(m_Bob->callState(), SipPeer::CallState::Idle);
+}
+
+QTEST_GUILESS_MAIN(TestSipCalls)
+#include "tst_sip_calls.moc"

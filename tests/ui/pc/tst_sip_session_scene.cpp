@@ -1,0 +1,163 @@
+// The whole program on one's own SIP server: a demo sign-in maps none of the SIP back end; the login
+// window's SIP configuration and a sip:// address load it and register, the session offers calls,
+// and a registrar that goes away shows in the banner until it is back.
+#include "Dialogs/message_window_test_answer.h"
+#include "Models/error_info_model.h"
+#include "application.h"
+#include "application_steps.h"
+#include "isolated_application_main.h"
+#include "libqml/components/login_window.h"
+#include "libqml/components/main_window.h"
+#include "support/private_kamailio.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/offered_actions.h"
+#include "vorn/backend/plugin_service.h"
+#include "vorn/configuration/config.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "vorn/sessions/sub_session.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+using ApplicationSteps::app;
+using Vorn::Actions::Action;
+using Vorn::Sessions::SubSession;
+
+constexpr int Timeout = 20000;
+const QString AlicePassword = QStringLiteral("alice-secret");
+
+// The file names of the shared libraries mapped into this process that belong to the SIP back end.
+QStringList mappedSipLibraries()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<no maps>")};
+    QStringList names;
+    static const QRegularExpression sip(
+        QStringLiteral("/(lib(?:zarn_sip|zarn_vorn_sip|linphone|mediastreamer|ortp|belle-sip)[^/]*\\.so[.0-9]*)$"));
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QRegularExpressionMatch match = sip.match(QString::fromUtf8(line));
+        if (match.hasMatch() && !names.contains(match.captured(1)))
+            names.append(match.captured(1));
+    }
+    return names;
+}
+
+} // namespace
+
+class TestSipSessionScene : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void demoSignInMapsNothingOfSip();
+    void signsInWithTheSipConfiguration();
+    void registrarAwayShowsInTheBannerUntilItIsBack();
+
+private:
+    PrivateKamailio m_Server;
+};
+
+void TestSipSessionScene::initTestCase()
+{
+    QString error;
+    QVERIFY(m_Server.addUser(QStringLiteral("alice"), AlicePassword));
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    QVERIFY(app()->initialize());
+    QVERIFY(noBoxes.shown().isEmpty());
+}
+
+void TestSipSessionScene::cleanupTestCase()
+{
+    if (app()->session())
+        ApplicationSteps::signOut();
+    m_Server.printLogIfFailed();
+}
+
+void TestSipSessionScene::demoSignInMapsNothingOfSip()
+{
+    QCOMPARE(mappedSipLibraries(), QStringList());
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    QML::LoginWindow* login = app()->loginWindow();
+    QVERIFY(login);
+    login->setConfigName(QStringLiteral("Zarn Demo"));
+    ApplicationSteps::signIn(QStringLiteral("demo@zarn.example"), QStringLiteral("demo"));
+    QCOMPARE(app()->session()->getConfig()->getName(), QStringLiteral("Zarn Demo"));
+    QCOMPARE(mappedSipLibraries(), QStringList());
+    ApplicationSteps::signOut();
+    QCOMPARE(mappedSipLibraries(), QStringList());
+}
+
+void TestSipSessionScene::signsInWithTheSipConfiguration()
+{
+    // The application's own service for the scheme, with the test's network and sound.
+    auto* sip = new Vorn::Backend::PluginService(QStringLiteral("zarn_sip"),
+        {QCoreApplication::applicationDirPath() + QStringLiteral("/plugins")}, app()->client());
+    sip->setOptions(
+        {{QStringLiteral("bindAddress"), QLatin1String(PrivateKamailio::Host)}, {QStringLiteral("silentMedia"), true},
+            {QStringLiteral("registrationExpiry"), 2}, {QStringLiteral("retryDelay"), 200}});
+    app()->client()->setSchemeService(QStringLiteral("sip"), sip);
+
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    QML::LoginWindow* login = app()->loginWindow();
+    QVERIFY(login);
+    login->setConfigName(QStringLiteral("SIP"));
+    login->setIvqAddress(
+        QStringLiteral("sip://localhost:%1;transport=tcp").arg(m_Server.port(PrivateKamailio::Transport::Tcp)));
+    ApplicationSteps::submitLogin(QStringLiteral("alice"), AlicePassword);
+    QTRY_VERIFY_WITH_TIMEOUT(app()->mainWindow(), Timeout);
+    QVERIFY(noBoxes.shown().isEmpty());
+    QVERIFY(sip->isLoaded());
+    QVERIFY(mappedSipLibraries().contains(QStringLiteral("libzarn_sip.so")));
+    QCOMPARE(app()->session()->getConfig()->getName(), QStringLiteral("SIP"));
+    QCOMPARE(m_Server.registrationsOf(QStringLiteral("alice")), 1);
+
+    SubSession* calls = app()->session()->getSubSession(SubSession::SIP);
+    QVERIFY(calls && calls->isEnabled());
+    QTRY_COMPARE(calls->getState(), SubSession::Connected);
+    SubSession* chat = app()->session()->getSubSession(SubSession::XMPP);
+    QVERIFY(!chat || !chat->isEnabled());
+
+    // The session offers calls without what the telephony service carries instead.
+    const QList<int> offered = Vorn::Actions::offeredActions(app()->session()->getConfig());
+    for (int id : {Action::Call, Action::AnswerCall})
+        QVERIFY(offered.contains(id));
+    for (int id : {Action::CallFromPhone, Action::CallPark, Action::PullCall, Action::RetrieveParkedCall,
+             Action::Transfer, Action::Conference, Action::VideoCall})
+        QVERIFY(!offered.contains(id));
+}
+
+void TestSipSessionScene::registrarAwayShowsInTheBannerUntilItIsBack()
+{
+    QML::MainWindow* window = app()->mainWindow();
+    QVERIFY(window);
+    Models::ErrorInfoModel* banner = window->errorInfoModel();
+    QVERIFY(banner);
+    QTRY_COMPARE(banner->rowCount(), 0);
+    SubSession* calls = app()->session()->getSubSession(SubSession::SIP);
+    QVERIFY(calls);
+
+    m_Server.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(calls->getState(), SubSession::Reconnecting, Timeout);
+    QTRY_VERIFY(banner->rowCount() > 0);
+    QString error;
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(calls->getState(), SubSession::Connected, Timeout);
+    QTRY_COMPARE(banner->rowCount(), 0);
+    // Signed in all along.
+    QCOMPARE(app()->mainWindow(), window);
+    QCOMPARE(app()->session()->getState(), Vorn::Sessions::SessionManagerBase::SignedIn);
+
+    ApplicationSteps::signOut();
+}
+
+int main(int argc, char** argv)
+{
+    return runInIsolatedHome<TestSipSessionScene>(argc, argv);
+}
+
+#include "tst_sip_session_scene.moc"
