@@ -8,7 +8,8 @@
 // the stanza's elements, its weight (StanzaScanner::unitWeight) and what the client made of it
 // ("parsed", or "refused" over the gate's bounds). A second table times the heaviest stanzas the
 // gate lets through, text or small elements at depths from 1 to the deepest allowed, each as
-// large as the gate's limits allow. The program fails when the client takes more than the budget
+// large as the gate's limits allow, and one at the element limit whose deep text takes the weight
+// left ("crowded+deep"). The program fails when the client takes more than the budget
 // for a stanza of 1 MiB or for any of the heaviest, when a stanza is neither reported nor refused,
 // or when the time of those parsed grows faster than the stanza (more than three times linear
 // from 64 KiB to the largest). The budget is of the processor time the client takes (the wall
@@ -182,19 +183,44 @@ QByteArray nested(int size, const QByteArray& piece, int depth)
     return stanza(size, piece, QByteArray("</x>").repeated(levels) + "<body>hi</body></message>", opening);
 }
 
-// The largest such message the gate lets through.
-QByteArray heaviest(const QByteArray& piece, int depth)
+// Whether the gate lets the message through.
+bool allowed(const QByteArray& text)
 {
     using Vorn::Xmpp::StanzaGate;
     using Vorn::Xmpp::StanzaScanner;
-    int size = int(StanzaGate::MaxStanzaBytes);
-    for (;; size -= std::max(1, size / 100)) {
+    StanzaScanner scanner(
+        StanzaGate::MaxStanzaBytes, StanzaGate::MaxDepth, StanzaGate::MaxStanzaElements, StanzaGate::MaxStanzaWeight);
+    const QByteArray stream = StreamOpening + text;
+    qint64 boundary = -1;
+    return scanner.scan(stream.constData(), stream.size(), &boundary) == StanzaScanner::Fine;
+}
+
+// The largest such message the gate lets through.
+QByteArray heaviest(const QByteArray& piece, int depth)
+{
+    for (int size = int(Vorn::Xmpp::StanzaGate::MaxStanzaBytes);; size -= std::max(1, size / 100)) {
         const QByteArray text = nested(size, piece, depth);
-        StanzaScanner scanner(StanzaGate::MaxStanzaBytes, StanzaGate::MaxDepth, StanzaGate::MaxStanzaElements,
-            StanzaGate::MaxStanzaWeight);
-        const QByteArray stream = StreamOpening + text;
-        qint64 boundary = -1;
-        if (scanner.scan(stream.constData(), stream.size(), &boundary) == StanzaScanner::Fine)
+        if (allowed(text))
+            return text;
+    }
+}
+
+// The element limit and the weight limit reached in one message, as near as they can be together
+// (elements as deep as allowed would weigh far more than the limit): small elements up to the
+// element limit, and after them as much text as deep as allowed as the weight left takes.
+QByteArray crowdedAndDeep()
+{
+    using Vorn::Xmpp::StanzaGate;
+    const int levels = StanzaGate::MaxDepth - 1;
+    // The message, the crowd's element, each piece's two, the deep elements and the body.
+    const int pieces = (StanzaGate::MaxStanzaElements - 3 - levels) / 2;
+    const QByteArray crowd = "<x xmlns='urn:zarn:bench'>" + Elements.repeated(pieces) + "</x>";
+    const QByteArray deepOpen = "<x xmlns='urn:zarn:bench'>" + QByteArray("<x>").repeated(levels - 1);
+    const QByteArray deepClose = QByteArray("</x>").repeated(levels) + "<body>hi</body></message>";
+    for (int repeats = int(StanzaGate::MaxStanzaBytes) / Text.size();; repeats -= std::max(1, repeats / 100)) {
+        const QByteArray text = "<message from='bob@localhost/desk' to='alice@localhost/zarn' type='chat' id='m1'>"
+            + crowd + deepOpen + Text.repeated(repeats) + deepClose;
+        if (allowed(text) || repeats <= 1)
             return text;
     }
 }
@@ -272,6 +298,14 @@ int main(int argc, char** argv)
                 client.cpuMs);
             withinBudget = withinBudget && client.outcome == Outcome::Parsed && client.cpuMs <= BudgetMs;
         }
+    }
+    {
+        const QByteArray text = crowdedAndDeep();
+        const Timing client = median(true, text);
+        std::printf("bench_xmpp_stanza: %-15s %8d %8d %9d %10.2f %8s %12.2f %13.2f\n", "crowded+deep",
+            Vorn::Xmpp::StanzaGate::MaxDepth, int(text.size() / 1024), elementsOf(text), weightMiBOf(text),
+            nameOf(client.outcome), client.ms, client.cpuMs);
+        withinBudget = withinBudget && client.outcome == Outcome::Parsed && client.cpuMs <= BudgetMs;
     }
     std::printf("bench_xmpp_stanza: budget_ms=%.0f of processor time for 1 MiB and the heaviest, linear growth: %s\n",
         BudgetMs, withinBudget ? "met" : "EXCEEDED");
