@@ -54,9 +54,20 @@ bool Provider::trigger(int id)
     return true;
 }
 
+int Provider::getDefaultAction() const
+{
+    if (m_Offered.contains(m_DefaultAction))
+        return m_DefaultAction;
+    for (int id : {Action::Call, Action::CallFromPhone, Action::VideoCall, Action::Chat}) {
+        if (m_Offered.contains(id))
+            return id;
+    }
+    return Action::NoAction;
+}
+
 bool Provider::triggerDefaultAction()
 {
-    return trigger(m_DefaultAction);
+    return trigger(getDefaultAction());
 }
 
 bool Provider::triggerSubAction(int id, int index)

@@ -39,7 +39,9 @@ class Source;
 //
 // The set is also worked out when the source announces actionsChanged(); then the held actions
 // (and the model) stay as they are while the ids stay the same. The default action (Call unless
-// set otherwise) is what a double click or Enter triggers.
+// set otherwise) is what a double click or Enter triggers; where the session does not offer it (no
+// calls under the XMPP configuration), the first of Call, Call from Phone, Video Call and Chat that
+// the session offers takes its place, so that a double click still reaches the contact.
 class Provider : public QAbstractListModel
 {
     Q_OBJECT
@@ -61,7 +63,8 @@ public:
     Q_INVOKABLE QVariant getActionAsVariant(int id) const;
 
     void setDefaultAction(int id) { m_DefaultAction = id; }
-    int getDefaultAction() const { return m_DefaultAction; }
+    // The default action as the session's offer allows (see above).
+    int getDefaultAction() const;
     // Triggers the held action of that id; false when it is not held or disabled.
     bool trigger(int id);
     // The same with the action's sub-action at that index (its data is what actionTriggered

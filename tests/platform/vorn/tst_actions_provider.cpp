@@ -33,6 +33,24 @@ QList<int> rowIds(const Provider& provider)
     return ids;
 }
 
+// A configuration's values: those given, or with "@" those of the shipped configuration file named.
+bool configurationValues(const QString& given, QString* values)
+{
+    if (!given.startsWith(QLatin1Char('@'))) {
+        *values = given;
+        return true;
+    }
+    QFile file(qEnvironmentVariable("ZARN_SOURCE_DIR") + QStringLiteral("/data/config/") + given.mid(1));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "cannot read" << file.fileName();
+        return false;
+    }
+    const QString xml = QString::fromUtf8(file.readAll());
+    const int start = xml.indexOf(QLatin1String("<value"));
+    *values = xml.mid(start, xml.lastIndexOf(QLatin1String("</configuration>")) - start);
+    return start > 0;
+}
+
 } // namespace
 
 class TestActionsProvider : public QObject
@@ -319,43 +337,71 @@ void TestActionsProvider::providerFollowsItsSource()
 
 void TestActionsProvider::defaultAction_data()
 {
-    QTest::addColumn<int>("defaultAction"); // 0: as the provider starts
+    QTest::addColumn<QString>("configuration"); // empty: no session, every id offered
+    QTest::addColumn<int>("defaultAction"); // -1: as the provider starts
     QTest::addColumn<QList<int>>("listed");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("triggered"); // 0: nothing
 
     const QList<int> calls = {Action::Call, Action::CallFromPhone, Action::VideoCall};
-    QTest::newRow("a call by default") << 0 << calls << true << int(Action::Call);
-    QTest::newRow("the chosen call type") << int(Action::VideoCall) << calls << true << int(Action::VideoCall);
-    QTest::newRow("not offered by the source") << int(Action::Chat) << calls << true << 0;
-    QTest::newRow("disabled") << 0 << calls << false << 0;
-    QTest::newRow("nothing offered") << 0 << QList<int>() << true << 0;
+    const QList<int> callsAndChat = calls + QList<int> {Action::Chat};
+    QTest::newRow("a call by default") << QString() << -1 << calls << true << int(Action::Call);
+    QTest::newRow("the chosen call type")
+        << QString() << int(Action::VideoCall) << calls << true << int(Action::VideoCall);
+    QTest::newRow("not offered by the source") << QString() << int(Action::Chat) << calls << true << 0;
+    QTest::newRow("disabled") << QString() << -1 << calls << false << 0;
+    QTest::newRow("nothing offered") << QString() << -1 << QList<int>() << true << 0;
+    // Where the session offers no calls, a double click opens a chat.
+    QTest::newRow("XMPP: a chat by default") << "@config_xmpp.xml" << -1 << callsAndChat << true << int(Action::Chat);
+    QTest::newRow("XMPP: no call type to choose")
+        << "@config_xmpp.xml" << int(Action::NoAction) << callsAndChat << true << int(Action::Chat);
+    QTest::newRow("XMPP: a call chosen earlier")
+        << "@config_xmpp.xml" << int(Action::VideoCall) << callsAndChat << true << int(Action::Chat);
+    QTest::newRow("XMPP: a party without chat") << "@config_xmpp.xml" << -1 << calls << true << 0;
+    QTest::newRow("XMPP: chat disabled") << "@config_xmpp.xml" << -1 << callsAndChat << false << 0;
+    QTest::newRow("the demo: a call") << "@config_demo.xml" << -1 << callsAndChat << true << int(Action::Call);
+    QTest::newRow("calls from the phone only")
+        << "<value id=\"388\">true</value>" << -1 << callsAndChat << true << int(Action::CallFromPhone);
 }
 
 void TestActionsProvider::defaultAction()
 {
+    QFETCH(QString, configuration);
     QFETCH(int, defaultAction);
     QFETCH(QList<int>, listed);
     QFETCH(bool, enabled);
     QFETCH(int, triggered);
 
+    std::unique_ptr<ConfiguredSession> session;
+    std::unique_ptr<Vorn::Actions::ActionsProviderFactory> factory;
+    std::unique_ptr<Provider> own;
+    Provider* provider = m_Provider.get();
+    if (!configuration.isEmpty()) {
+        QString values;
+        QVERIFY(configurationValues(configuration, &values));
+        session = std::make_unique<ConfiguredSession>(values);
+        factory = std::make_unique<Vorn::Actions::ActionsProviderFactory>(
+            session.get(), Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr);
+        own.reset(factory->createActionsProvider(nullptr, true));
+        provider = own.get();
+    }
     ListedSource source(listed);
-    m_Provider->setAcceptedActions({Action::Chat, Action::Call, Action::CallFromPhone, Action::VideoCall}, true);
-    m_Provider->setActionSource(&source);
-    if (defaultAction)
-        m_Provider->setDefaultAction(defaultAction);
-    if (Action* action = m_Provider->getActionById(m_Provider->getDefaultAction()))
+    provider->setAcceptedActions({Action::Chat, Action::Call, Action::CallFromPhone, Action::VideoCall}, true);
+    provider->setActionSource(&source);
+    if (defaultAction >= 0)
+        provider->setDefaultAction(defaultAction);
+    if (Action* action = provider->getActionById(provider->getDefaultAction()))
         action->setEnabled(enabled);
 
     QList<int> seen;
-    connect(m_Provider.get(), &Provider::actionTriggered, this,
+    connect(provider, &Provider::actionTriggered, this,
         [&seen](ActionData& data, Vorn::Actions::Source&) { seen << data.getId(); });
-    QCOMPARE(m_Provider->triggerDefaultAction(), triggered != 0);
+    QCOMPARE(provider->triggerDefaultAction(), triggered != 0);
     QCOMPARE(seen, triggered ? QList<int> {triggered} : QList<int>());
     // QML reaches the same actions by id.
-    QCOMPARE(m_Provider->getActionAsVariant(Action::Call).value<QObject*>(),
-        static_cast<QObject*>(m_Provider->getActionById(Action::Call)));
-    QVERIFY(!m_Provider->getActionAsVariant(Action::ShareDesktop).isValid());
+    QCOMPARE(provider->getActionAsVariant(Action::Call).value<QObject*>(),
+        static_cast<QObject*>(provider->getActionById(Action::Call)));
+    QVERIFY(!provider->getActionAsVariant(Action::ShareDesktop).isValid());
 }
 
 // The telephony commands a configuration can leave out, and commands every session keeps.
@@ -400,14 +446,7 @@ void TestActionsProvider::sessionOffersWhatItsConfigurationCarries()
     QFETCH(QString, values);
     QFETCH(QList<int>, offered);
 
-    if (values.startsWith(QLatin1Char('@'))) {
-        QFile file(qEnvironmentVariable("ZARN_SOURCE_DIR") + QStringLiteral("/data/config/") + values.mid(1));
-        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-        const QString xml = QString::fromUtf8(file.readAll());
-        const int start = xml.indexOf(QLatin1String("<value"));
-        values = xml.mid(start, xml.lastIndexOf(QLatin1String("</configuration>")) - start);
-        QVERIFY(start > 0);
-    }
+    QVERIFY(configurationValues(values, &values));
     ConfiguredSession session(values);
     Vorn::Actions::ActionsProviderFactory factory(
         &session, Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr);

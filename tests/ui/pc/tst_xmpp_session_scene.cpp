@@ -20,6 +20,7 @@
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -32,6 +33,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -85,6 +87,28 @@ QList<int> buttonIds(QQuickItem* under, const QString& prefix)
     return ids;
 }
 
+// The chat window that shows now, if one does, and the address of the chat's contact.
+QML::CommunicationsWindow* shownChatWindow(QString* address = nullptr)
+{
+    for (QML::CommunicationsWindow* window : app()->communicationsWindowManager()->windows()) {
+        if (!window->isVisible())
+            continue;
+        if (address) {
+            Vorn::Controllers::CommunicationSession* session = window->getSession();
+            Vorn::Contacts::IContact* contact = session ? session->getContact() : nullptr;
+            *address = contact ? contact->getJid() : QString();
+        }
+        return window;
+    }
+    return nullptr;
+}
+
+void closeChatWindows()
+{
+    for (QML::CommunicationsWindow* window : app()->communicationsWindowManager()->windows())
+        window->close();
+}
+
 } // namespace
 
 class TestXmppSessionScene : public QObject
@@ -95,6 +119,7 @@ private slots:
     void cleanupTestCase();
     void signsInAndListsTheRosterWithPresence();
     void offersChatButNoTelephonyCommands();
+    void doubleClickOpensAChat();
     void serverGoingAwayShowsInTheBannerUntilItIsBack();
 
 private:
@@ -213,6 +238,57 @@ void TestXmppSessionScene::offersChatButNoTelephonyCommands()
     for (int id : TelephonyActions)
         QVERIFY2(!footerIds.contains(id), qPrintable(QString::number(id)));
     chatWindow->close();
+}
+
+// No call is offered, so what a double click or Enter would start (a call) gives way to a chat: on a
+// contact and on a search result.
+void TestXmppSessionScene::doubleClickOpensAChat()
+{
+    QML::MainWindow* window = app()->mainWindow();
+    QVERIFY(window);
+    QmlScene scene(window);
+    const QString bobJid = m_Server.jid(QStringLiteral("bob"));
+    QCOMPARE(window->actionsProvider()->getDefaultAction(), int(Action::Chat));
+    const auto opensBobsChat = [&](const std::function<void()>& gesture) {
+        closeChatWindows();
+        QTRY_VERIFY(!shownChatWindow());
+        gesture();
+        QString address;
+        QTRY_VERIFY_WITH_TIMEOUT(shownChatWindow(&address), XmppPeer::Timeout);
+        QCOMPARE(address, bobJid);
+    };
+
+    window->setActiveView(QStringLiteral("contactsView"));
+    QTRY_VERIFY(scene.item(QStringLiteral("contact_1")));
+    opensBobsChat([&] { scene.doubleClick(QStringLiteral("contact_1")); });
+    QVERIFY(!QTest::currentTestFailed());
+    // Enter on the list does the same.
+    opensBobsChat([&] {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        scene.click(QStringLiteral("contact_1"));
+        scene.key(Qt::Key_Return);
+    });
+    QVERIFY(!QTest::currentTestFailed());
+
+    // A search result.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    scene.focus(QStringLiteral("searchInput"));
+    scene.type(QStringLiteral("Bob"));
+    QVERIFY(window->searching());
+    QTRY_COMPARE(SceneItems::shownContactNames(scene.item(QStringLiteral("contactList"))),
+        QStringList {QStringLiteral("Bob Builder")});
+    opensBobsChat([&] { scene.doubleClick(QStringLiteral("contact_1")); });
+    QVERIFY(!QTest::currentTestFailed());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    scene.focus(QStringLiteral("searchInput"));
+    scene.key(Qt::Key_Escape);
+    QVERIFY(!window->searching());
+
+    closeChatWindows();
+    window->setActiveView(QStringLiteral("contactsView"));
 }
 
 void TestXmppSessionScene::serverGoingAwayShowsInTheBannerUntilItIsBack()
