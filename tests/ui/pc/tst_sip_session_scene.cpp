@@ -9,6 +9,7 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "support/private_kamailio.h"
+#include "support/sip_libraries.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/offered_actions.h"
 #include "vorn/backend/plugin_service.h"
@@ -16,7 +17,6 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 
-#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -27,23 +27,6 @@ using Vorn::Sessions::SubSession;
 
 constexpr int Timeout = 20000;
 const QString AlicePassword = QStringLiteral("alice-secret");
-
-// The file names of the shared libraries mapped into this process that belong to the SIP back end.
-QStringList mappedSipLibraries()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<no maps>")};
-    QStringList names;
-    static const QRegularExpression sip(
-        QStringLiteral("/(lib(?:zarn_sip|zarn_vorn_sip|linphone|mediastreamer|ortp|belle-sip)[^/]*\\.so[.0-9]*)$"));
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QRegularExpressionMatch match = sip.match(QString::fromUtf8(line));
-        if (match.hasMatch() && !names.contains(match.captured(1)))
-            names.append(match.captured(1));
-    }
-    return names;
-}
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "support/private_xmpp_server.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
+#include "support/sip_libraries.h"
 #include "support/xmpp_peer.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
@@ -171,6 +172,8 @@ void TestXmppSessionScene::signsInAndListsTheRosterWithPresence()
     QTRY_VERIFY_WITH_TIMEOUT(app()->mainWindow(), XmppPeer::Timeout);
     QVERIFY(noBoxes.shown().isEmpty());
     QCOMPARE(app()->session()->getConfig()->getName(), QStringLiteral("XMPP"));
+    // The SIP back end stays out of an XMPP session.
+    QCOMPARE(mappedSipLibraries(), QStringList());
     Vorn::Sessions::SubSession* xmpp = app()->session()->getSubSession(Vorn::Sessions::SubSession::XMPP);
     QVERIFY(xmpp && xmpp->isEnabled());
     QTRY_COMPARE(xmpp->getState(), Vorn::Sessions::SubSession::Connected);
