@@ -41,8 +41,6 @@ private:
         int end = 0; // one past the group's last line
     };
     Range groupRange(const QString& group) const;
-    // The raw value when line assigns key, else a null string.
-    static QString rawValue(const QString& line, const QString& key);
 
     QStringList m_Lines;
 };

@@ -61,7 +61,6 @@ public:
     Utils::ZarnUrlHandler* zarnUrlHandler() const { return m_ZarnUrlHandler.get(); }
     Providers::DefaultCallActionProvider* defaultCallActionProvider() const { return m_DefaultCallAction.get(); }
     Utils::ExternalServiceVerification* externalServiceVerification() const { return m_Verification.get(); }
-    MediaEngineConfigurator* mediaEngineConfigurator() const { return m_MediaConfigurator.get(); }
     QML::PresenceRequestDialog* presenceRequestDialog() const { return m_PresenceRequestDialog.get(); }
 
     // The set-up steps, in the order SessionLife::open calls them; each builds on the earlier ones.

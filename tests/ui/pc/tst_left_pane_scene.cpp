@@ -4,6 +4,7 @@
 // speaker volume and mute outlast the session.
 #include "Providers/factory.h"
 #include "Providers/media_volume_helper.h"
+#include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/history/badge_handler.h"
 #include "application.h"
@@ -114,7 +115,7 @@ void TestLeftPaneScene::signOut()
 {
     m_Scene.reset();
     if (app()->session()) {
-        app()->getMenuActionProvider()->action(14)->trigger();
+        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
         QTRY_VERIFY(!app()->session());
         QTRY_VERIFY(!app()->client()->getCurrentSession());
     }

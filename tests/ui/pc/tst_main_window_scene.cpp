@@ -5,6 +5,7 @@
 #include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/default_call_action_provider.h"
+#include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/menus/menu_handler.h"
 #include "application.h"
@@ -129,7 +130,7 @@ void TestMainWindowScene::cleanup()
 {
     m_Scene.reset();
     if (app()->session()) {
-        app()->getMenuActionProvider()->action(14)->trigger();
+        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
         QTRY_VERIFY(!app()->session());
         QTRY_VERIFY(!app()->client()->getCurrentSession());
     }
@@ -424,7 +425,7 @@ void TestMainWindowScene::dialpadTakesTypingAndLogsNoDigit()
 // shows the contact's profile, elsewhere on the row it starts the default communication.
 void TestMainWindowScene::rowsShowPhotosAsChosenAndTheirDoubleClickShowsTheProfile()
 {
-    QAction* photos = app()->getMenuActionProvider()->action(12);
+    QAction* photos = app()->getMenuActionProvider()->action(Providers::MenuActionId::ShowProfilePhotos);
     QVERIFY(photos && photos->isCheckable());
     // Photos on, whatever an earlier choice left (the entry shows the choice once its menu is built).
     photos->setChecked(false);

@@ -3,6 +3,7 @@
 // from the built installation directory, so start-up finds what the program finds.
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/default_call_action_provider.h"
+#include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "application.h"
 #include "application_steps.h"
@@ -96,7 +97,7 @@ void TestSessionCycle::initTestCase()
 void TestSessionCycle::cleanup()
 {
     if (app()->session()) {
-        app()->getMenuActionProvider()->action(14)->trigger();
+        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
         waitSignedOut();
     }
     m_Service.clearRequests();
@@ -144,11 +145,11 @@ void TestSessionCycle::signInBuildsTheSessionAndSignOutTearsItDown()
     QVERIFY(Vorn::Settings::path(Vorn::Settings::User).startsWith(Vorn::Settings::path(Vorn::Settings::Data)));
     QVERIFY(Vorn::Settings::path(Vorn::Settings::User).contains(QStringLiteral("ann")));
     // The menu follows the session: sorting is offered once signed in.
-    QVERIFY(app()->getMenuActionProvider()->action(9)->isVisible());
+    QVERIFY(app()->getMenuActionProvider()->action(Providers::MenuActionId::SortByFirstName)->isVisible());
     QVERIFY(app()->getMenuActionProvider()->isSessionActive());
 
     QPointer<QObject> factory = reinterpret_cast<QObject*>(app()->factory());
-    app()->getMenuActionProvider()->action(14)->trigger();
+    app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
     // Sign Out takes the main window down at once and hands over to a new login window; the
     // window object goes once the event loop runs.
     QVERIFY(!app()->mainWindow());
@@ -173,7 +174,7 @@ void TestSessionCycle::signingInAgainAfterSignOut()
         signIn();
         QTRY_VERIFY(app()->session());
         QVERIFY(app()->mainWindow());
-        app()->getMenuActionProvider()->action(14)->trigger();
+        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
         waitSignedOut();
     }
     QCOMPARE(m_Service.signInRequests().size(), 2);
@@ -333,7 +334,8 @@ void TestSessionCycle::signOutFromAMenuOfTheMainWindow()
     // Sign Out tears the window down.
     auto* menu = new QMenu(app()->mainWindow());
     QAction* signOut = menu->addAction(QStringLiteral("Sign Out"));
-    connect(signOut, &QAction::triggered, app()->getMenuActionProvider()->action(14), &QAction::trigger);
+    connect(signOut, &QAction::triggered, app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut),
+        &QAction::trigger);
     menu->popup(QPoint(10, 10));
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     QPointer<QMenu> guard(menu);
@@ -351,7 +353,8 @@ void TestSessionCycle::signOutFromTheMainWindowsScene()
     QML::View* view = app()->mainWindow()->view();
     // A control of the window's own scene whose click signs out: the scene is still in its click
     // handler when Sign Out tears the window down.
-    view->viewContext()->setContextProperty(QStringLiteral("testSignOut"), app()->getMenuActionProvider()->action(14));
+    view->viewContext()->setContextProperty(
+        QStringLiteral("testSignOut"), app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut));
     QQmlComponent component(view->engine());
     component.setData(
         "import QtQuick 2.15\nMouseArea { anchors.fill: parent; z: 1000; onClicked: testSignOut.trigger() }", QUrl());
@@ -372,7 +375,7 @@ void TestSessionCycle::exitSignsOutAndQuits()
     QSignalSpy quit(app()->client(), SIGNAL(quit()));
     QPointer<QML::MainWindow> mainWindow = app()->mainWindow();
     QVERIFY(mainWindow);
-    app()->getMenuActionProvider()->action(15)->trigger();
+    app()->getMenuActionProvider()->action(Providers::MenuActionId::Exit)->trigger();
     QVERIFY(!app()->mainWindow());
     QVERIFY(app()->loginWindow());
     QTRY_VERIFY(!mainWindow);

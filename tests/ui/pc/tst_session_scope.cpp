@@ -7,6 +7,7 @@
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/default_call_action_provider.h"
 #include "Providers/factory.h"
+#include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/alerts/contact_notification.h"
 #include "Utils/rooms/zarn_url_handler.h"
@@ -129,7 +130,7 @@ void TestSessionScope::cleanup()
     Application::setDragRunner(nullptr);
     m_Service.setReachable(true);
     if (app()->session()) {
-        app()->getMenuActionProvider()->action(14)->trigger();
+        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
         QTRY_VERIFY(!app()->session());
     }
     QTRY_VERIFY(!app()->client()->getCurrentSession());
@@ -171,7 +172,7 @@ void TestSessionScope::endSession(End end, Dialogs::MessageWindowTestAnswer& ans
         answer.press(QDialogButtonBox::Ok);
     switch (end) {
     case End::SignOut:
-        app()->getMenuActionProvider()->action(14)->trigger();
+        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
         break;
     case End::ForcedLogout:
         m_Service.forceLogout(User);

@@ -39,7 +39,6 @@ public:
     QWidget* owner() const { return m_Owner.data(); }
     int mode() const { return m_Mode; }
     QString defaultName() const { return m_DefaultName; }
-    QString initialDirectory() const { return m_InitialDirectory; }
     // The dialog while it is shown; null before open() and once it has closed.
     QFileDialog* dialog() const;
 

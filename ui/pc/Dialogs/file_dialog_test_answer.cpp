@@ -115,7 +115,6 @@ void FileDialogTestAnswer::take(FileDialog* fileDialog, QFileDialog* dialog)
     shown.parent = dialog->parentWidget();
     const int index = m_Shown.size();
     m_Shown.append(shown);
-    m_LastDialog = dialog;
     if (m_Answers.isEmpty())
         return;
 

@@ -62,8 +62,6 @@ public:
 
     const QList<Shown>& shown() const { return m_Shown; }
     int pendingAnswers() const { return m_Answers.size(); }
-    // The dialog that appeared last, while it is open.
-    QFileDialog* lastDialog() const { return m_LastDialog.data(); }
 
     // Called by every file dialog when it appears.
     static void dialogShown(FileDialog* fileDialog, QFileDialog* dialog);
@@ -77,7 +75,6 @@ private:
 
     QList<Step> m_Answers;
     QList<Shown> m_Shown;
-    QPointer<QFileDialog> m_LastDialog;
     // Parent of the pending answer calls: they die with the seam.
     std::unique_ptr<QObject> m_Pending;
     FileDialogTestAnswer* m_Previous;

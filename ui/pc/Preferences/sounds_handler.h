@@ -40,7 +40,6 @@ public:
 
     // The file list behind a ring-signal list; an entry's Qt::UserRole data holds its index here.
     const QStringList& ringFiles() const { return m_Ring.files; }
-    const QStringList& teamTelephonyFiles() const { return m_TeamTelephony.files; }
 
 signals:
     void enableSave(bool enable);

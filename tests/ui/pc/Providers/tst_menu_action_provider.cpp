@@ -1,4 +1,5 @@
 #include "Providers/factory.h"
+#include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "Providers/menu_action_provider_win.h"
 #include "support/log_capture.h"
@@ -314,14 +315,14 @@ void TestMenuActionProvider::parkedCallTexts()
     m_Provider->retranslateActions();
     m_Provider->setActionVisible(6, visible6);
     m_Provider->setActionVisible(7, visible7);
-    QCOMPARE(m_Provider->action(6)->isVisible(), visible6);
-    QCOMPARE(m_Provider->action(7)->isVisible(), visible7);
+    QCOMPARE(m_Provider->action(Providers::MenuActionId::RetrieveParkedWithApplication)->isVisible(), visible6);
+    QCOMPARE(m_Provider->action(Providers::MenuActionId::RetrieveParkedWithPhone)->isVisible(), visible7);
 
     QCOMPARE(m_Provider->getActionText(6), text6);
     QCOMPARE(m_Provider->getActionText(7), text7);
     m_Provider->retranslateActions();
-    QCOMPARE(m_Provider->action(6)->text(), text6);
-    QCOMPARE(m_Provider->action(7)->text(), text7);
+    QCOMPARE(m_Provider->action(Providers::MenuActionId::RetrieveParkedWithApplication)->text(), text6);
+    QCOMPARE(m_Provider->action(Providers::MenuActionId::RetrieveParkedWithPhone)->text(), text7);
 }
 
 void TestMenuActionProvider::textsUseOwnTranslationContext()
@@ -332,8 +333,9 @@ void TestMenuActionProvider::textsUseOwnTranslationContext()
     QCoreApplication::installTranslator(&win);
 
     m_Provider->retranslateActions();
-    QCOMPARE(m_Provider->action(14)->text(), QStringLiteral("<Sign Out>"));
-    QCOMPARE(m_Provider->action(6)->text(), QStringLiteral("<With %1>").replace("%1", AppName));
+    QCOMPARE(m_Provider->action(Providers::MenuActionId::SignOut)->text(), QStringLiteral("<Sign Out>"));
+    QCOMPARE(m_Provider->action(Providers::MenuActionId::RetrieveParkedWithApplication)->text(),
+        QStringLiteral("<With %1>").replace("%1", AppName));
 
     std::unique_ptr<QMenu> menu(m_Provider->applicationMenu(false));
     QVERIFY(submenuOf(menu.get(), QStringLiteral("<Sort Contacts>")));
@@ -342,7 +344,7 @@ void TestMenuActionProvider::textsUseOwnTranslationContext()
     QCoreApplication::removeTranslator(&win);
     QCoreApplication::removeTranslator(&base);
     m_Provider->retranslateActions();
-    QCOMPARE(m_Provider->action(14)->text(), QStringLiteral("Sign Out"));
+    QCOMPARE(m_Provider->action(Providers::MenuActionId::SignOut)->text(), QStringLiteral("Sign Out"));
 }
 
 void TestMenuActionProvider::textAboveLastIdIsEmptyAndLogged_data()
@@ -448,7 +450,7 @@ void TestMenuActionProvider::providerReplacedAndDeleted()
     connect(current.first(), &Vorn::Actions::Provider::actionTriggered,
         [&ids](Vorn::Actions::ActionData& data, Vorn::Actions::Source&) { ids << data.getId(); });
 
-    m_Provider->action(6)->trigger();
+    m_Provider->action(Providers::MenuActionId::RetrieveParkedWithApplication)->trigger();
     QCOMPARE(ids, QList<int> {22});
     QCOMPARE(oldTriggers, 0);
 }
@@ -464,14 +466,14 @@ void TestMenuActionProvider::linkedActionsFollowSessionOffer()
     for (int id : {2, 6, 7, 8})
         QVERIFY2(!m_Provider->action(id)->isEnabled(), qPrintable(QString::number(id)));
     // Actions that are not linked keep their state.
-    QVERIFY(m_Provider->action(0)->isEnabled());
-    QVERIFY(m_Provider->action(14)->isEnabled());
+    QVERIFY(m_Provider->action(Providers::MenuActionId::About)->isEnabled());
+    QVERIFY(m_Provider->action(Providers::MenuActionId::SignOut)->isEnabled());
 
     // Queues follows the platform's Queues action: a session that offers it enables it.
     Providers::Factory offering(nullptr, {}, nullptr, nullptr);
     offering.setOfferedActions({Vorn::Actions::Action::Queues});
     m_Provider->setActionsProviderFactory(&offering);
-    QVERIFY(m_Provider->action(2)->isEnabled());
+    QVERIFY(m_Provider->action(Providers::MenuActionId::Queues)->isEnabled());
 }
 
 namespace {
@@ -540,11 +542,13 @@ void TestMenuActionProvider::sessionConfigurationShowsActions()
     QCOMPARE(shown, visible);
     // The texts follow the new visibility: one of the pair alone carries no "With".
     if (visible.contains(6) && !visible.contains(7))
-        QVERIFY(!m_Provider->action(6)->text().startsWith(QLatin1String("With")));
+        QVERIFY(!m_Provider->action(Providers::MenuActionId::RetrieveParkedWithApplication)
+                     ->text()
+                     .startsWith(QLatin1String("With")));
     // The guest entries wait for the handler to switch the feature on.
     if (guests) {
-        QVERIFY(!m_Provider->action(19)->isEnabled());
-        QVERIFY(!m_Provider->action(20)->isEnabled());
+        QVERIFY(!m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink)->isEnabled());
+        QVERIFY(!m_Provider->action(Providers::MenuActionId::ResetGuestJoinLink)->isEnabled());
     }
 }
 
@@ -556,8 +560,8 @@ void TestMenuActionProvider::guestHandlerDrivesGuestActions()
     Vorn::MyRoom::GuestHandler* guests = session.guestHandler();
     QVERIFY(guests);
     m_Provider->applySessionConfiguration(&session);
-    QAction* copyLink = m_Provider->action(19);
-    QAction* resetLink = m_Provider->action(20);
+    QAction* copyLink = m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink);
+    QAction* resetLink = m_Provider->action(Providers::MenuActionId::ResetGuestJoinLink);
     QVERIFY(!copyLink->isEnabled() && !resetLink->isEnabled());
 
     emit guests->enableFeatureActions(true);
@@ -593,14 +597,14 @@ void TestMenuActionProvider::guestHandlerOfAnEndedSessionIsLetGo()
     // The next session has no guest access: the entries go, and nothing of the old handler remains.
     GuestSession next(QString(), false);
     m_Provider->applySessionConfiguration(&next);
-    QVERIFY(!m_Provider->action(19)->isVisible());
-    QVERIFY(!m_Provider->action(20)->isVisible());
+    QVERIFY(!m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink)->isVisible());
+    QVERIFY(!m_Provider->action(Providers::MenuActionId::ResetGuestJoinLink)->isVisible());
 
     GuestSession withGuests(QString(), true);
     m_Provider->applySessionConfiguration(&withGuests);
-    QVERIFY(m_Provider->action(19)->isVisible());
+    QVERIFY(m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink)->isVisible());
     emit withGuests.guestHandler()->enableFeatureActions(true);
-    QVERIFY(m_Provider->action(19)->isEnabled());
+    QVERIFY(m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink)->isEnabled());
 }
 
 void TestMenuActionProvider::enableGuestActions_data()
@@ -613,12 +617,12 @@ void TestMenuActionProvider::enableGuestActions_data()
 void TestMenuActionProvider::enableGuestActions()
 {
     QFETCH(bool, enabled);
-    m_Provider->action(19)->setEnabled(!enabled);
-    m_Provider->action(20)->setEnabled(!enabled);
+    m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink)->setEnabled(!enabled);
+    m_Provider->action(Providers::MenuActionId::ResetGuestJoinLink)->setEnabled(!enabled);
     m_Provider->enableGuestActions(enabled);
-    QCOMPARE(m_Provider->action(19)->isEnabled(), enabled);
-    QCOMPARE(m_Provider->action(20)->isEnabled(), enabled);
-    QVERIFY(m_Provider->action(18)->isEnabled());
+    QCOMPARE(m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink)->isEnabled(), enabled);
+    QCOMPARE(m_Provider->action(Providers::MenuActionId::ResetGuestJoinLink)->isEnabled(), enabled);
+    QVERIFY(m_Provider->action(Providers::MenuActionId::AlwaysOnTop)->isEnabled());
 }
 
 void TestMenuActionProvider::invitationReadyEnablesCopyLink()
@@ -626,10 +630,10 @@ void TestMenuActionProvider::invitationReadyEnablesCopyLink()
     LogCapture log;
     QCOMPARE(m_Provider->invitationReplyTimeout(), int(MenuActionProvider::InvitationReplyTimeoutMs));
     m_Provider->setInvitationReplyTimeout(ShortReplyMs);
-    QAction* copyLink = m_Provider->action(19);
+    QAction* copyLink = m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink);
     m_Provider->waitForInvitation(QStringLiteral("room"));
     QVERIFY(!copyLink->isEnabled());
-    QVERIFY(m_Provider->action(20)->isEnabled());
+    QVERIFY(m_Provider->action(Providers::MenuActionId::ResetGuestJoinLink)->isEnabled());
 
     m_Provider->invitationReady(QStringLiteral("room"), QStringLiteral("https://example.org/invite"));
     QVERIFY(copyLink->isEnabled());
@@ -644,7 +648,7 @@ void TestMenuActionProvider::unansweredInvitationReleasedAfterTimeout()
 {
     LogCapture log;
     m_Provider->setInvitationReplyTimeout(ShortReplyMs);
-    QAction* copyLink = m_Provider->action(19);
+    QAction* copyLink = m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink);
     QElapsedTimer clock;
     clock.start();
     m_Provider->waitForInvitation(QStringLiteral("room"));
@@ -665,7 +669,7 @@ void TestMenuActionProvider::repeatedWaitRestartsTheReplyTime()
     const int reply = 1500;
     LogCapture log;
     m_Provider->setInvitationReplyTimeout(reply);
-    QAction* copyLink = m_Provider->action(19);
+    QAction* copyLink = m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink);
     QElapsedTimer clock;
     clock.start();
     m_Provider->waitForInvitation(QStringLiteral("room"));
@@ -693,8 +697,8 @@ void TestMenuActionProvider::switchingGuestsOffEndsTheWait()
     m_Provider->enableGuestActions(false);
     QVERIFY(!m_Provider->awaitsInvitation());
     QTest::qWait(ShortReplyMs * 2);
-    QVERIFY(!m_Provider->action(19)->isEnabled());
-    QVERIFY(!m_Provider->action(20)->isEnabled());
+    QVERIFY(!m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink)->isEnabled());
+    QVERIFY(!m_Provider->action(Providers::MenuActionId::ResetGuestJoinLink)->isEnabled());
     QVERIFY(log.messages(Zu::Core::Logging::Error).isEmpty());
 }
 
@@ -702,12 +706,12 @@ void TestMenuActionProvider::releaseOfEnabledCopyLinkDoesNothing()
 {
     LogCapture log;
     m_Provider->releaseCopyInvitation();
-    QVERIFY(m_Provider->action(19)->isEnabled());
+    QVERIFY(m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink)->isEnabled());
     QVERIFY(log.messages(Zu::Core::Logging::Error).isEmpty());
 
-    m_Provider->action(19)->setEnabled(false);
+    m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink)->setEnabled(false);
     m_Provider->releaseCopyInvitation();
-    QVERIFY(m_Provider->action(19)->isEnabled());
+    QVERIFY(m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink)->isEnabled());
     QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("Server did not reply. Enable.")), 1);
 }
 
@@ -720,7 +724,7 @@ void TestMenuActionProvider::helpShortcut()
     Vorn::Settings(Vorn::Settings::Installation)
         .setValue(QStringLiteral("defaults/help_file"), QStringLiteral("https://help.example.org/zarn.html"));
     m_Provider->applySessionConfiguration(nullptr);
-    QVERIFY(m_Provider->action(16)->isEnabled());
+    QVERIFY(m_Provider->action(Providers::MenuActionId::Help)->isEnabled());
     QWidget window;
     m_Provider->installHelpShortcut(&window);
     // The login window is handed the shortcut again at each session end it outlives.
@@ -732,7 +736,8 @@ void TestMenuActionProvider::helpShortcut()
     QCOMPARE(shortcuts.first()->context(), Qt::ApplicationShortcut);
 
     int helpTriggers = 0;
-    connect(m_Provider->action(16), &QAction::triggered, [&helpTriggers] { ++helpTriggers; });
+    connect(
+        m_Provider->action(Providers::MenuActionId::Help), &QAction::triggered, [&helpTriggers] { ++helpTriggers; });
 
     window.show();
     window.activateWindow();
@@ -745,7 +750,7 @@ void TestMenuActionProvider::helpShortcut()
     // Without a help file Help is shown disabled, and the key does nothing either.
     Vorn::Settings(Vorn::Settings::Installation).remove(QStringLiteral("defaults/help_file"));
     m_Provider->applySessionConfiguration(nullptr);
-    QVERIFY(!m_Provider->action(16)->isEnabled());
+    QVERIFY(!m_Provider->action(Providers::MenuActionId::Help)->isEnabled());
     QTest::keyClick(window.windowHandle(), Qt::Key(key & ~Qt::KeyboardModifierMask),
         Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
     QCOMPARE(helpTriggers, 1);
@@ -812,7 +817,7 @@ void TestMenuActionProvider::applicationMenuDeletesItselfWhenHidden()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
     // The shared actions outlive the menu.
-    QVERIFY(m_Provider->action(14));
+    QVERIFY(m_Provider->action(Providers::MenuActionId::SignOut));
     QVERIFY(second);
     delete second;
 }
@@ -893,9 +898,9 @@ void TestMenuActionProvider::commandsWithoutAServiceCodeShowDisabled()
     Providers::Factory factory(&session, {}, nullptr, nullptr);
     m_Provider->applySessionConfiguration(&session);
     m_Provider->setActionsProviderFactory(&factory);
-    QVERIFY(m_Provider->action(8)->isEnabled());
-    QVERIFY(!m_Provider->action(6)->isEnabled());
-    QVERIFY(!m_Provider->action(7)->isEnabled());
+    QVERIFY(m_Provider->action(Providers::MenuActionId::PullCall)->isEnabled());
+    QVERIFY(!m_Provider->action(Providers::MenuActionId::RetrieveParkedWithApplication)->isEnabled());
+    QVERIFY(!m_Provider->action(Providers::MenuActionId::RetrieveParkedWithPhone)->isEnabled());
 }
 
 void TestMenuActionProvider::applicationMenuAsSeen_data()

@@ -104,7 +104,6 @@ private:
     // The entry follows the enabled state of the call-settings command.
     void followCallSettingsCommand(QAction* entry) const;
     void refreshSubmenuTexts();
-    void setRemoteOfficeActive(bool active);
     void setDoNotDisturbActive(bool active);
     void setCallForwardAlwaysActive(bool active);
     bool anyForwardingChecked() const;

@@ -31,9 +31,6 @@ public:
     QAction* insertPlaybackEntry(QMenu* menu, Vorn::Models::TimelineEntryVoiceMail* entry, QAction* before);
     QAction* insertSaveEntry(QMenu* menu, Vorn::Models::TimelineEntryVoiceMail* entry, QAction* before);
 
-    // The save dialog of the last "Save As...", while it is open.
-    Dialogs::FileDialog* saveDialog() const { return m_SaveDialog; }
-
 private:
     void saveAs(Vorn::Models::TimelineEntryVoiceMail* entry);
 

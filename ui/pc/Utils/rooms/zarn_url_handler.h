@@ -51,7 +51,6 @@ public:
     QString call() const { return m_Call; }
     QString chat() const { return m_Chat; }
     QString webcollab() const { return m_Webcollab; }
-    QString contactJid() const { return m_ContactJid; }
     bool isWaiting() const { return m_Timer.isActive(); }
     // The question to a link from outside while it is open, else null.
     Dialogs::MessageWindow* question() const { return m_Question; }

@@ -136,8 +136,7 @@ public:
     // did not load.
     bool activate();
 
-    // Of these, the My Room, executive, dial-pad, web-button and
-    // communications-session properties read as none: nothing provides them.
+    // The scene's properties, each read from the part that holds it.
     QObject* ownContact() const { return m_Status->ownContact(); }
     bool isMyRoomReady() const { return roomsPane()->isMyRoomReady(); }
     bool searching() const { return paneRouter()->isSearching(); }

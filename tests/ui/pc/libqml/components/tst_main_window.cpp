@@ -289,22 +289,22 @@ void TestMainWindow::configurationSwitchesParts()
     // Show Offline Contacts and Show Status only with chat and presence.
     QVERIFY(window->showOfflineContacts());
     QSignalSpy offline(window.get(), &QML::MainWindow::showOfflineContactsChanged);
-    fixture.menuActions->action(11)->setCheckable(true);
-    fixture.menuActions->action(11)->setChecked(true);
-    fixture.menuActions->action(11)->trigger();
+    fixture.menuActions->action(Providers::MenuActionId::ShowOfflineContacts)->setCheckable(true);
+    fixture.menuActions->action(Providers::MenuActionId::ShowOfflineContacts)->setChecked(true);
+    fixture.menuActions->action(Providers::MenuActionId::ShowOfflineContacts)->trigger();
     QCOMPARE(offline.count(), displayActionsConnected ? 1 : 0);
     QCOMPARE(window->showOfflineContacts(), !displayActionsConnected);
     QSignalSpy status(window.get(), &QML::MainWindow::showStatusChanged);
-    fixture.menuActions->action(13)->setCheckable(true);
-    fixture.menuActions->action(13)->trigger();
+    fixture.menuActions->action(Providers::MenuActionId::ShowStatus)->setCheckable(true);
+    fixture.menuActions->action(Providers::MenuActionId::ShowStatus)->trigger();
     QCOMPARE(status.count(), displayActionsConnected ? 1 : 0);
     // Show Profile Photos goes to the factory's helper with its checked state.
     Providers::ProfilePictureHelper* photos = fixture.factory.profilePictureHelper();
     QCOMPARE(photos->showProfilePictures(), 1);
     QSignalSpy photosChanged(photos, &Providers::ProfilePictureHelper::showProfilePicturesChanged);
-    fixture.menuActions->action(12)->setCheckable(true);
-    fixture.menuActions->action(12)->setChecked(true);
-    fixture.menuActions->action(12)->trigger();
+    fixture.menuActions->action(Providers::MenuActionId::ShowProfilePhotos)->setCheckable(true);
+    fixture.menuActions->action(Providers::MenuActionId::ShowProfilePhotos)->setChecked(true);
+    fixture.menuActions->action(Providers::MenuActionId::ShowProfilePhotos)->trigger();
     QCOMPARE(photosChanged.count(), displayActionsConnected ? 1 : 0);
     QCOMPARE(photos->showProfilePictures(), displayActionsConnected ? 0 : 1);
     QCOMPARE(Vorn::Settings(Vorn::Settings::User).value(QStringLiteral("contactlist/showProfilePhotos")).toBool(),
@@ -962,8 +962,8 @@ void TestMainWindow::sortCommandsReorderTheLists()
 {
     SessionFixture fixture(trueIds({361}));
     fixture.session.loadContacts();
-    QAction* byFirst = fixture.menuActions->action(9);
-    QAction* byLast = fixture.menuActions->action(10);
+    QAction* byFirst = fixture.menuActions->action(Providers::MenuActionId::SortByFirstName);
+    QAction* byLast = fixture.menuActions->action(Providers::MenuActionId::SortByLastName);
     QVERIFY(byFirst && byLast);
     std::unique_ptr<QML::MainWindow> window(fixture.create());
     QVERIFY(window->activate());
@@ -994,7 +994,7 @@ void TestMainWindow::exitKeyWorksInTheWindow()
     SessionFixture fixture({});
     fixture.menuActions->retranslateActions();
     std::unique_ptr<QML::MainWindow> window(fixture.create());
-    QAction* exit = fixture.menuActions->action(15);
+    QAction* exit = fixture.menuActions->action(Providers::MenuActionId::Exit);
     QSignalSpy triggered(exit, &QAction::triggered);
     // Holding the action is what gives its key effect in the window.
     QVERIFY(window->actions().contains(exit));
@@ -1112,7 +1112,7 @@ void TestMainWindow::addContactAndCallSettingsCommands()
 void TestMainWindow::alwaysOnTopCommandToggles()
 {
     SessionFixture fixture({});
-    QAction* onTop = fixture.menuActions->action(18);
+    QAction* onTop = fixture.menuActions->action(Providers::MenuActionId::AlwaysOnTop);
     QVERIFY(onTop);
     std::unique_ptr<QML::MainWindow> window(fixture.create());
     // The menus show the state as a check mark.
@@ -1166,7 +1166,7 @@ void TestMainWindow::testCallCommand()
                     dialled = contact->getCallableNumber();
             });
     }
-    fixture.menuActions->action(21)->trigger();
+    fixture.menuActions->action(Providers::MenuActionId::TestCall)->trigger();
     QCOMPARE(calls, triggered);
     if (!triggered.isEmpty())
         QCOMPARE(dialled, QStringLiteral("+15550100"));
@@ -1266,7 +1266,7 @@ void TestMainWindow::busyLampWindowFollowsTheConfiguration()
     window->createBlfWindow();
     QCOMPARE(window->toolWindows()->blfWindow(), blf.data());
     // The sort commands reach its list.
-    QAction* byFirst = fixture.menuActions->action(9);
+    QAction* byFirst = fixture.menuActions->action(Providers::MenuActionId::SortByFirstName);
     QVERIFY(byFirst);
     byFirst->trigger();
     QCOMPARE(blf->selectionModel()->rowCount(), 1);

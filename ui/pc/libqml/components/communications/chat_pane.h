@@ -47,7 +47,6 @@ public:
     int newMessageCount() const { return m_NewMessageCount; }
     bool xmppConnected() const;
     QObject* textFieldActionsHandler() const;
-    QString lastSaveFolder() const { return m_LastSaveFolder; }
     // Where the first received file of a window is offered to go: the user's download folder (the
     // home folder when it has none).
     static QString defaultSaveFolder();
