@@ -121,6 +121,7 @@ private slots:
     void signsInAndListsTheRosterWithPresence();
     void offersChatButNoTelephonyCommands();
     void doubleClickOpensAChat();
+    void contactOnTwoClientsIsOfflineOnlyWhenBothLeave();
     void serverGoingAwayShowsInTheBannerUntilItIsBack();
 
 private:
@@ -292,6 +293,62 @@ void TestXmppSessionScene::doubleClickOpensAChat()
 
     closeChatWindows();
     window->setActiveView(QStringLiteral("contactsView"));
+}
+
+// Bob signs in on a second client and the first leaves: his row, his chat window's caption and its
+// warning bar keep him online, as the other client shows him; only when both have left do they say
+// he is offline, and then the bar says so (the messages wait for him).
+void TestXmppSessionScene::contactOnTwoClientsIsOfflineOnlyWhenBothLeave()
+{
+    QML::MainWindow* window = app()->mainWindow();
+    QVERIFY(window);
+    QmlScene scene(window);
+    window->setActiveView(QStringLiteral("contactsView"));
+    QQuickItem* bobRow = nullptr;
+    QTRY_VERIFY((bobRow = scene.item(QStringLiteral("contact_1"))));
+    closeChatWindows();
+    QTRY_VERIFY(!shownChatWindow());
+    scene.doubleClick(QStringLiteral("contact_1"));
+    QML::CommunicationsWindow* chatWindow = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((chatWindow = shownChatWindow()), XmppPeer::Timeout);
+    auto* pane = qobject_cast<QQuickWidget*>(chatWindow->pane(QStringLiteral("ChatWidget")));
+    QVERIFY(pane);
+    QTRY_VERIFY(pane->rootObject());
+    QQuickItem* bar = SceneItems::named(pane->rootObject(), QStringLiteral("warningBar"));
+    QQuickItem* warning = SceneItems::named(pane->rootObject(), QStringLiteral("warningText"));
+    QVERIFY(bar && warning);
+    const int linesChanged = bar->metaObject()->indexOfSignal("linesChanged()");
+    QVERIFY(linesChanged >= 0);
+
+    XmppPeer phone;
+    QXmppConfiguration configuration = XmppPeer::configuration(m_Server, QStringLiteral("bob"), BobPassword);
+    configuration.setResource(QStringLiteral("phone"));
+    QString error;
+    QVERIFY2(phone.signIn(configuration, &error), qPrintable(error));
+    phone.setPresence(QXmppPresence::Away, QStringLiteral("On the phone"));
+    m_Bob.setPresence(QXmppPresence::Online, QStringLiteral("At the desk"));
+    QTRY_COMPARE_WITH_TIMEOUT(statusText(bobRow), QStringLiteral("At the desk"), XmppPeer::Timeout);
+    QVERIFY(!bar->property("shown").toBool());
+    QSignalSpy warnings(bar, bar->metaObject()->method(linesChanged));
+
+    // The desk client leaves: the phone speaks for bob.
+    m_Bob.signOut();
+    QTRY_COMPARE_WITH_TIMEOUT(statusText(bobRow), QStringLiteral("On the phone"), XmppPeer::Timeout);
+    QCOMPARE(presenceIcon(bobRow), QUrl(QStringLiteral("qrc:/presence/presence_away_small.png")));
+    QVERIFY2(chatWindow->windowTitle().endsWith(QStringLiteral("(Away)")), qPrintable(chatWindow->windowTitle()));
+    QVERIFY(!bar->property("shown").toBool());
+    QCOMPARE(warnings.count(), 0);
+
+    // The phone leaves too: now bob is offline, and only now does the bar say so.
+    phone.signOut();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        presenceIcon(bobRow), QUrl(QStringLiteral("qrc:/presence/presence_inactive_small.png")), XmppPeer::Timeout);
+    QTRY_VERIFY(chatWindow->windowTitle().endsWith(QStringLiteral("(Offline)")));
+    const QString offline = QStringLiteral(
+        "\u2068Bob Builder\u2069 is offline. The messages are delivered when \u2068Bob Builder\u2069 comes online.");
+    QTRY_COMPARE(warning->property("text").toString(), offline);
+    QCOMPARE(warnings.count(), 1);
+    closeChatWindows();
 }
 
 void TestXmppSessionScene::serverGoingAwayShowsInTheBannerUntilItIsBack()

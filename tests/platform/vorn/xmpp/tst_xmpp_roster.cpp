@@ -59,6 +59,7 @@ private slots:
     void init();
     void cleanup();
     void rosterAndPresenceBothWays();
+    void contactOnTwoClientsGoesOfflineOnlyWithTheLast();
     void groupsAndFavourites();
     void subscriptionRequestsAcceptedDeniedBlocked();
     void requestWaitingAtSignInComesWithIt();
@@ -82,7 +83,8 @@ private:
 void TestXmppRoster::initTestCase()
 {
     QString error;
-    for (const char* user : {"alice", "bob", "carol", "dave", "erin", "frank", "gina", "hana", "mallory"})
+    for (const char* user :
+        {"alice", "bob", "carol", "dave", "erin", "frank", "gina", "hana", "ivan", "jade", "mallory"})
         QVERIFY2(
             m_Server.createAccount(QLatin1String(user), Password.arg(QLatin1String(user)), &error), qPrintable(error));
     QVERIFY2(m_Server.start(&error), qPrintable(error));
@@ -235,6 +237,67 @@ void TestXmppRoster::rosterAndPresenceBothWays()
     QVERIFY(waitForSignal(removed, [&](const QList<QVariant>& arguments) { return arguments.at(0).toInt() == bobId; }));
     QVERIFY(again->ask(Request::RemoveContact, {{QStringLiteral("id"), bobId}}, nullptr, &error));
     QCOMPARE(error, int(RequestError::NotFound));
+}
+
+// A contact signed in on two clients: the one leaving takes nothing but its own presence away, the
+// other's speaks for the contact, and only the last one leaving takes the contact offline, after
+// which nothing says the contact is online.
+void TestXmppRoster::contactOnTwoClientsGoesOfflineOnlyWithTheLast()
+{
+    auto desk = peer("ivan");
+    QVERIFY(desk->isConnected());
+    XmppPeer phone;
+    QXmppConfiguration phoneConfiguration
+        = XmppPeer::configuration(m_Server, QStringLiteral("ivan"), Password.arg(QStringLiteral("ivan")));
+    phoneConfiguration.setResource(QStringLiteral("phone"));
+    QString error;
+    QVERIFY2(phone.signIn(phoneConfiguration, &error), qPrintable(error));
+    // Jade, signed in through the back end, follows ivan.
+    Signing jade(*m_Service, XmppTest::loginAddress(m_Server));
+    QVERIFY(jade.signIn(jid("jade"), Password.arg(QStringLiteral("jade"))));
+    QVERIFY(!jade.signedIn.isEmpty());
+    QSignalSpy presence(jade.connection.get(), &Connection::presenceChanged);
+    const int ivanId = addContact(jade, jid("ivan"), QStringLiteral("Ivan"), {});
+    QVERIFY(ivanId > 0);
+    QVERIFY(desk->waitForSubscriptionRequest(jid("jade")));
+    QVERIFY(desk->acceptSubscription(jid("jade")));
+    desk->setPresence(QXmppPresence::Online, QStringLiteral("At the desk"));
+    phone.setPresence(QXmppPresence::Away, QStringLiteral("On the phone"));
+    const auto ivanIs = [&](int state, const QString& statusText) {
+        return waitForSignal(presence, [&](const QList<QVariant>& arguments) {
+            return arguments.at(0).toInt() == ivanId && arguments.at(1).toInt() == state
+                && arguments.at(2).toString() == statusText;
+        });
+    };
+    // Of equals, the available client speaks.
+    QVERIFY(ivanIs(PresenceData::Available, QStringLiteral("At the desk")));
+    QVERIFY(phone.sync());
+    QVERIFY(jade.ask(Request::PublishStatusText, {{QStringLiteral("text"), QStringLiteral("Reading")}}));
+    const auto statesSince = [&](int first) {
+        QList<int> states;
+        for (int i = first; i < presence.size(); ++i) {
+            if (presence.at(i).at(0).toInt() == ivanId)
+                states << presence.at(i).at(1).toInt();
+        }
+        return states;
+    };
+
+    // The desk goes: the phone's presence is ivan's, and he was never offline meanwhile.
+    int before = presence.size();
+    desk->signOut();
+    QVERIFY(ivanIs(PresenceData::Away, QStringLiteral("On the phone")));
+    QVERIFY(jade.ask(Request::PublishStatusText, {{QStringLiteral("text"), QStringLiteral("Still reading")}}));
+    QVERIFY2(
+        !statesSince(before).contains(PresenceData::Offline), qPrintable(QString::number(statesSince(before).size())));
+
+    // The phone goes too: ivan is offline, and nothing after says otherwise.
+    before = presence.size();
+    phone.signOut();
+    QVERIFY(ivanIs(PresenceData::Offline, QString()));
+    QVERIFY(jade.ask(Request::PublishStatusText, {{QStringLiteral("text"), QStringLiteral("Done")}}));
+    QCOMPARE(statesSince(before).last(), int(PresenceData::Offline));
+    for (int state : statesSince(before))
+        QVERIFY2(!PresenceData::isOnlineState(state), qPrintable(QString::number(state)));
 }
 
 void TestXmppRoster::groupsAndFavourites()
