@@ -3,11 +3,11 @@
 #include "Providers/factory.h"
 #include "Providers/media_volume_helper.h"
 #include "support/configured_session.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/media_engine/audio_handler.h"
 #include "vorn/settings/settings.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -40,20 +40,17 @@ private slots:
     void factoryMakesOneForCalls();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_SettingsDir;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
 };
 
 void TestMediaVolumeHelper::init()
 {
-    m_SettingsDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_SettingsDir->isValid());
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_SettingsDir->path());
-    Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::Data, Vorn::Settings::User}));
 }
 
 void TestMediaVolumeHelper::cleanup()
 {
-    m_SettingsDir.reset();
+    m_Settings.reset();
 }
 
 void TestMediaVolumeHelper::withNothingStoredTheHandlerKeepsItsVolume()

@@ -11,7 +11,7 @@
 #include "libqml/components/panes/temporary_contact.h"
 #include "platform/vorn/contact_records.h"
 #include "support/model_tester.h"
-#include "support/temp_xdg_dirs.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/backend/request.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/contact_group_sort_proxy.h"
@@ -126,7 +126,7 @@ private slots:
     void roomsPaneMyRoomWithoutASession();
 
 private:
-    std::unique_ptr<TempXdgDirs> m_Xdg;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
     std::unique_ptr<Vorn::Contacts::Contacts> m_Contacts;
     std::unique_ptr<QObject> m_Window;
 };
@@ -137,8 +137,7 @@ void TestPaneControllers::init()
     qRegisterMetaType<Vorn::Backend::Request::Kind>("Vorn::Backend::Request::Kind");
     qRegisterMetaType<Vorn::Backend::RequestError>("Vorn::Backend::RequestError");
     qRegisterMetaType<Vorn::Contacts::IContact*>();
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::User}));
     m_Contacts = std::make_unique<Vorn::Contacts::Contacts>();
     m_Contacts->load(ContactRecords::own(), ContactRecords::six(), {QStringLiteral("Team"), QStringLiteral("Family")});
     m_Window = std::make_unique<QObject>();
@@ -148,7 +147,7 @@ void TestPaneControllers::cleanup()
 {
     m_Window.reset();
     m_Contacts.reset();
-    m_Xdg.reset();
+    m_Settings.reset();
 }
 
 void TestPaneControllers::paneNames_data()

@@ -1,6 +1,6 @@
 #include "libqml/components/panes/pane_router.h"
 #include "support/model_tester.h"
-#include "support/temp_xdg_dirs.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/models/contact_group_sort_proxy.h"
@@ -64,7 +64,7 @@ private slots:
 private:
     void build(bool withDirectory);
 
-    std::unique_ptr<TempXdgDirs> m_Xdg;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
     std::unique_ptr<QObject> m_Window;
     std::unique_ptr<Vorn::Contacts::Contacts> m_Contacts;
     PaneRouter::Controllers m_Panes;
@@ -74,8 +74,7 @@ private:
 
 void TestPaneRouter::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::User}));
     m_Contacts = std::make_unique<Vorn::Contacts::Contacts>();
     m_Contacts->load(ContactRecord(),
         {record(1, QStringLiteral("Ada"), QStringLiteral("Team")),
@@ -118,7 +117,7 @@ void TestPaneRouter::cleanup()
 {
     m_Window.reset();
     m_Contacts.reset();
-    m_Xdg.reset();
+    m_Settings.reset();
 }
 
 void TestPaneRouter::searchSwitchesTheList()

@@ -1,7 +1,7 @@
 #include "libqml/components/panes/contacts_pane.h"
 #include "libqml/components/panes/selection_sources.h"
 #include "support/model_tester.h"
-#include "support/temp_xdg_dirs.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/models/contact_group_sort_proxy.h"
@@ -60,7 +60,7 @@ private:
     QList<Source*> contactSources() const { return m_Sources->contactSources()->getSources(); }
     QList<Source*> activeSources() const { return m_Sources->activeSources()->getSources(); }
 
-    std::unique_ptr<TempXdgDirs> m_Xdg;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
     std::unique_ptr<QObject> m_Window;
     std::unique_ptr<Vorn::Contacts::Contacts> m_Contacts;
     SelectionSources::Lists m_Lists;
@@ -74,8 +74,7 @@ private:
 
 void TestSelectionSources::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::User}));
     m_Contacts = std::make_unique<Vorn::Contacts::Contacts>();
     m_Contacts->load(ContactRecord(), {record(1, QStringLiteral("Ada")), record(2, QStringLiteral("Bert"))},
         {QStringLiteral("Team")});
@@ -126,7 +125,7 @@ void TestSelectionSources::cleanup()
     m_Contacts.reset();
     m_Sessions.clear();
     m_Entries.clear();
-    m_Xdg.reset();
+    m_Settings.reset();
 }
 
 void TestSelectionSources::ctrlKeepsTheOtherListsSelection()
