@@ -138,7 +138,44 @@ XmppChat* ChatEndpoint::makeChat(CommunicationSession* session, const Backend::C
     session->setChat(xmppChat);
     if (!session->getContact())
         session->setContact(partyOf(chat, session));
+    applyRoles(session, chat);
     return xmppChat;
+}
+
+Contacts::IContact* ChatEndpoint::myRoomOwner(const QString& roomJid) const
+{
+    if (!m_Contacts || roomJid.trimmed().isEmpty())
+        return nullptr;
+    const auto owns = [&roomJid](Contacts::IContact* contact) {
+        return contact
+            && contact->getPropertyValue(Contacts::Properties::MyRoomChatAddress)
+                   .toString()
+                   .compare(roomJid.trimmed(), Qt::CaseInsensitive)
+            == 0;
+    };
+    if (owns(m_Contacts->getOwnContact()))
+        return m_Contacts->getOwnContact();
+    for (Contacts::IContact* contact : m_Contacts->getContacts())
+        if (owns(contact))
+            return contact;
+    return nullptr;
+}
+
+void ChatEndpoint::applyRoles(CommunicationSession* session, const Backend::ChatRecord& chat) const
+{
+    if (!chat.group)
+        return;
+    Contacts::IContact* owner = myRoomOwner(chat.address);
+    CommunicationSession::Roles roles;
+    roles.myRoom = owner != nullptr;
+    roles.ownMyRoom = owner && owner == (m_Contacts ? m_Contacts->getOwnContact() : nullptr);
+    roles.allowedToInvite = session->isAllowedToInvite();
+    roles.sessionOwner = chat.roomOwner;
+    if (owner && !session->getContact())
+        session->setContact(owner);
+    if (roles.myRoom != session->isMyRoomSession() || roles.ownMyRoom != session->isOwnMyRoomSession()
+        || roles.sessionOwner != session->isSessionOwner())
+        session->setRoles(roles);
 }
 
 CommunicationSession* ChatEndpoint::sessionFor(const Backend::ChatRecord& chat, bool* created)
@@ -163,6 +200,7 @@ CommunicationSession* ChatEndpoint::sessionFor(const Backend::ChatRecord& chat, 
         session->setState(session->getState() | bits);
     } else {
         current->apply(chat);
+        applyRoles(session, chat);
     }
     return session;
 }

@@ -34,6 +34,10 @@ class XmppChatController;
 //
 // A named room the user has just created asks for its configuration form, so that its
 // configuration opens in create mode before anyone else comes.
+//
+// A room's session takes its roles from what the service tells: the user owns the room (the chat
+// record), and the room is somebody's My Room when a contact's My Room chat address names it (the
+// user's own contact for the user's room); that owner is then the session's contact.
 class ChatEndpoint : public QObject
 {
     Q_OBJECT
@@ -68,6 +72,9 @@ private:
     CommunicationSession* sessionFor(const Vorn::Backend::ChatRecord& chat, bool* created);
     XmppChat* makeChat(CommunicationSession* session, const Vorn::Backend::ChatRecord& chat);
     Contacts::IContact* partyOf(const Vorn::Backend::ChatRecord& chat, QObject* owner) const;
+    // The contact whose My Room the room is; null for any other room.
+    Contacts::IContact* myRoomOwner(const QString& roomJid) const;
+    void applyRoles(CommunicationSession* session, const Vorn::Backend::ChatRecord& chat) const;
 
     QPointer<CommsSessionController> m_Controller;
     QPointer<Contacts::Contacts> m_Contacts;

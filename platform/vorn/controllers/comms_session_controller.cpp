@@ -393,9 +393,10 @@ void CommsSessionController::actionTriggered(Actions::ActionData& data, Actions:
     QVariantMap payload {{QStringLiteral("addresses"), parties}};
     if (session)
         payload.insert(SessionKey, session->getId());
-    // A chat with the party of a communication under way joins that communication.
+    // A chat with the party of a communication under way joins that communication; a My Room's
+    // owner is no party of its room.
     if (!session && kind == Request::StartChat && contact)
-        if (const CommunicationSession* current = getSession(contact->getId()))
+        if (const CommunicationSession* current = getSession(contact->getId()); current && !current->isGroup())
             payload.insert(SessionKey, current->getId());
     if (kind == Request::StartCall) {
         payload.insert(QStringLiteral("media"), callMedia(id));

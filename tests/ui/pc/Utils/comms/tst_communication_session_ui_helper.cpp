@@ -1,11 +1,14 @@
 // The texts a communication is shown by, for sessions the service makes: the call-state texts, the
 // titles (contact, unknown party, executive's caller, consultation call, the service codes with and
-// without the call-services enabler) and the status tips.
+// without the call-services enabler, rooms, My Rooms) and the status tips.
 #include "Utils/comms/communication_session_ui_helper.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/action_data.h"
 #include "vorn/actions/call_services_enabler.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -14,6 +17,7 @@
 #include "vorn/sim/service.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QtTest>
 
 using Vorn::Backend::CallRecord;
@@ -27,9 +31,11 @@ const QString User = QStringLiteral("x@example.net");
 const QString BenNumber = QStringLiteral("+49 30 9");
 
 const QByteArray Fixture = SimFixtures::json(
-    "'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net', 'numbers': {'work': '+49 30 1'}},"
+    "'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net', 'numbers': {'work': '+49 30 1'},"
+    "  'roomChat': 'ada@myroom.example.net'},"
     "  {'id': 2, 'name': 'Ben', 'numbers': {'work': '+49 30 9'}}],"
     "'calls': {'parkRetrieveCode': '*88', 'pullCode': '*11'},"
+    "'myRoom': {'jid': 'x@myroom.example.net', 'name': 'X Meets'},"
     "'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team Room',"
     "  'owner': true}, {'jid': 'lobby@rooms.example.net', 'name': 'Lobby'},"
     "  {'jid': 'ada@myroom.example.net'}, {'jid': 'zed@myroom.example.net'}]");
@@ -48,6 +54,8 @@ private slots:
     void titles_data();
     void titles();
     void titleOfNoSession();
+    void roomsTakeTheirRolesFromTheService_data();
+    void roomsTakeTheirRolesFromTheService();
     void statusTips_data();
     void statusTips();
 
@@ -56,6 +64,8 @@ private:
     // Places a call and waits for its session.
     CommunicationSession* place(const QString& address, const QString& media = QStringLiteral("audio"));
     CommunicationSession* ringIn(const CallRecord& record);
+    // Joins the room and waits for its session.
+    CommunicationSession* join(const QString& roomJid);
 
     SimSession m_Sim;
 };
@@ -88,6 +98,22 @@ CommunicationSession* TestCommunicationSessionUiHelper::place(const QString& add
     if (!QTest::qWaitFor([&] { return controller()->commsList().size() > before; }))
         return nullptr;
     return controller()->commsList().last();
+}
+
+CommunicationSession* TestCommunicationSessionUiHelper::join(const QString& roomJid)
+{
+    controller()->createGroupChat(roomJid);
+    CommunicationSession* session = nullptr;
+    // Null when it never comes.
+    (void)QTest::qWaitFor([&] {
+        for (CommunicationSession* candidate : controller()->commsList()) {
+            const auto* chat = candidate->getChatInterface();
+            if (chat && chat->getRoomAddress() == roomJid && candidate->getState() != 0)
+                session = candidate;
+        }
+        return session != nullptr;
+    });
+    return session;
 }
 
 CommunicationSession* TestCommunicationSessionUiHelper::ringIn(const CallRecord& record)
@@ -152,6 +178,7 @@ void TestCommunicationSessionUiHelper::titles_data()
     QTest::newRow("a contact's My Room") << "room:ada@myroom.example.net" << false << "\u2068Ada\u2069's Room";
     QTest::newRow("a stranger's My Room")
         << "room:zed@myroom.example.net" << false << "\u2068zed@example.net\u2069's Room";
+    QTest::newRow("own My Room") << "room:x@myroom.example.net" << false << "My Room (Owner)";
 }
 
 void TestCommunicationSessionUiHelper::titles()
@@ -165,15 +192,7 @@ void TestCommunicationSessionUiHelper::titles()
     if (what == QLatin1String("call")) {
         session = place(value);
     } else if (what == QLatin1String("room")) {
-        controller()->createGroupChat(value);
-        QVERIFY(QTest::qWaitFor([&] {
-            for (CommunicationSession* candidate : controller()->commsList()) {
-                const auto* chat = candidate->getChatInterface();
-                if (chat && chat->getRoomAddress() == value && candidate->getState() != 0)
-                    session = candidate;
-            }
-            return !session.isNull();
-        }));
+        session = join(value);
     } else if (what == QLatin1String("executive")) {
         CallRecord record;
         record.address = BenNumber;
@@ -213,6 +232,51 @@ void TestCommunicationSessionUiHelper::titleOfNoSession()
     Utils::CommunicationSessionUiHelper without(nullptr, nullptr);
     QCOMPARE(without.getFormCommunicationTitle(empty), QString());
     delete empty;
+}
+
+// What the service tells of a room gives its session its roles: a My Room is known by its owner's
+// My Room chat address (the user's own contact's for the user's room), whose contact the session
+// then has; the user owns the rooms the service says the user owns.
+void TestCommunicationSessionUiHelper::roomsTakeTheirRolesFromTheService_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<bool>("myRoom");
+    QTest::addColumn<bool>("ownMyRoom");
+    QTest::addColumn<bool>("owner");
+    QTest::addColumn<int>("contactId");
+
+    QTest::newRow("own My Room") << "x@myroom.example.net" << true << true << true << 0;
+    QTest::newRow("a contact's My Room") << "ada@myroom.example.net" << true << false << false << 1;
+    QTest::newRow("a stranger's My Room") << "zed@myroom.example.net" << false << false << false << -1;
+    QTest::newRow("own room") << "team@rooms.example.net" << false << false << true << -1;
+    QTest::newRow("room") << "lobby@rooms.example.net" << false << false << false << -1;
+}
+
+void TestCommunicationSessionUiHelper::roomsTakeTheirRolesFromTheService()
+{
+    QFETCH(QString, room);
+    QFETCH(bool, myRoom);
+    QFETCH(bool, ownMyRoom);
+    QFETCH(bool, owner);
+    QFETCH(int, contactId);
+
+    CommunicationSession* session = join(room);
+    QVERIFY(session);
+    QCOMPARE(session->isMyRoomSession(), myRoom);
+    QCOMPARE(session->property("isMyRoom").toBool(), myRoom);
+    QCOMPARE(session->isOwnMyRoomSession(), ownMyRoom);
+    QCOMPARE(session->isSessionOwner(), owner);
+    QCOMPARE(session->getContact() ? session->getContact()->getId() : -1, contactId);
+    // A chat with the room's owner is a chat of its own, not the room's.
+    if (contactId > 0) {
+        const int before = m_Sim.service->requests(Request::StartChat).size();
+        Vorn::Actions::ActionData chat(Vorn::Actions::Action::Chat);
+        controller()->actionTriggered(chat, *m_Sim.session->contactsManager()->getContact(contactId));
+        QTRY_COMPARE(m_Sim.service->requests(Request::StartChat).size(), before + 1);
+        QVERIFY(!m_Sim.service->requests(Request::StartChat).last().payload.contains(QStringLiteral("session")));
+        // Its own session comes, beside the room's.
+        QTRY_COMPARE(controller()->commsList().size(), 2);
+    }
 }
 
 void TestCommunicationSessionUiHelper::statusTips_data()
