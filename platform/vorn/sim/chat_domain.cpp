@@ -23,6 +23,13 @@ const QString IdKey = QStringLiteral("id");
 const int ClosedByUser = 0;
 const int ClosedByService = 1;
 
+// A named room's subject is its name, as its owner last configured it; a room known only by its
+// address has none.
+QString roomSubject(const QString& roomJid, const QString& roomName)
+{
+    return roomName.trimmed().compare(roomJid.trimmed(), Qt::CaseInsensitive) == 0 ? QString() : roomName;
+}
+
 } // namespace
 
 ChatDomain::ChatDomain(DomainHost& host)
@@ -201,11 +208,26 @@ int ChatDomain::joinRoom(
     chat.group = true;
     chat.address = roomJid.trimmed();
     chat.name = roomName;
+    chat.subject = roomSubject(roomJid, roomName);
     chat.roomOwner = owner;
     chat.createdByUser = createdByUser;
     data->chats.insert(chat.session, chat);
     tell(accountUser(user), [chat](Connection* connection) { emit connection->chatChanged(chat); });
     return chat.session;
+}
+
+void ChatDomain::renameRoom(const QString& roomJid, const QString& roomName)
+{
+    for (auto account = m_Accounts.begin(); account != m_Accounts.end(); ++account) {
+        for (ChatRecord& chat : account.value().chats) {
+            if (!chat.group || chatAddressKey(chat.address) != chatAddressKey(roomJid) || chat.name == roomName)
+                continue;
+            chat.name = roomName;
+            chat.subject = roomSubject(roomJid, roomName);
+            const ChatRecord renamed = chat;
+            tell(account.key(), [renamed](Connection* connection) { emit connection->chatChanged(renamed); });
+        }
+    }
 }
 
 void ChatDomain::closeChat(const QString& user, int session)
@@ -402,6 +424,7 @@ int ChatDomain::inviteToRoom(
     chat.group = true;
     chat.address = roomJid.trimmed();
     chat.name = roomName;
+    chat.subject = roomSubject(roomJid, roomName);
     chat.incoming = true;
     chat.participants << inviter;
     chat.reason = reason;

@@ -49,6 +49,8 @@ namespace Sim {
 // - StartChat (through the communications domain): one party: the chat with it, started or the one
 //   under way; several, or "group": a private group chat the user owns ("private-<n>@<room domain>").
 //   A "session" under way without a chat takes the chat.
+// A named room's group chat carries the room's name as its subject, and follows the name its owner
+// gives it.
 // - SendChatMessage: a chat under way and a text that is not empty; result the id.
 // - SetChatTyping, FetchChatHistory, DeleteChatMessage, DeleteChatHistory: see Request::Kind.
 // - OfferFile: a one-to-one chat, a name; the party accepts after a second (or declines) and the
@@ -78,6 +80,9 @@ public:
     // From the rooms domain: the user is in the room now; its group chat's session.
     int joinRoom(
         const QString& user, const QString& roomJid, const QString& roomName, bool owner, bool createdByUser = false);
+    // From the rooms domain: the room's owner named it anew; the group chats of everyone in it
+    // hear the new name and subject (Connection::chatChanged).
+    void renameRoom(const QString& roomJid, const QString& roomName);
     // The user closed the chat (CloseChat): it ends.
     void closeChat(const QString& user, int session);
     // The service signed the user in; the first time starts the fixture's offers.

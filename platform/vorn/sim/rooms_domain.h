@@ -61,7 +61,8 @@ namespace Sim {
 // - SubmitRoomConfiguration (payload "form", those keys): as RequestRoomConfiguration; the room
 //   keeps the name, description, members only, history and password protection (a new password as
 //   the request's secret; none kept when the form switches protection off); every list names the
-//   room anew from its next reading. Result the jid.
+//   room anew from its next reading, and a new name reaches the room's open chats at once
+//   (ChatDomain::renameRoom). Result the jid.
 // - FetchRoomMembers: the owner only; result the members' addresses. RemoveRoomMembers (payload
 //   "members"): the owner only; they stop being members and leave the occupants.
 // - KickOccupant (payload "occupant", an address): a moderator or the owner only, never the

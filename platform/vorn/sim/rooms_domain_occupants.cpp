@@ -132,6 +132,7 @@ Domain::Answer RoomsDomain::submitConfiguration(const QString& user, const Reque
         return {QVariant(), refused(RequestError::Refused, "not the room's owner")};
     const QVariantMap form = request.payload.value(QStringLiteral("form")).toMap();
     state->unconfigured = false;
+    const QString oldName = state->name;
     if (form.contains(QStringLiteral("name")) && !form.value(QStringLiteral("name")).toString().trimmed().isEmpty())
         state->name = form.value(QStringLiteral("name")).toString().trimmed();
     state->description = form.value(QStringLiteral("description"), state->description).toString();
@@ -151,6 +152,9 @@ Domain::Answer RoomsDomain::submitConfiguration(const QString& user, const Reque
             }
         }
     }
+    // The open windows of the room show its new name at once.
+    if (state->name != oldName)
+        host().chat().renameRoom(state->jid, state->name);
     return {state->jid, RequestError()};
 }
 

@@ -1,6 +1,6 @@
 // The texts a communication is shown by, for sessions the service makes: the call-state texts, the
 // titles (contact, unknown party, executive's caller, consultation call, the service codes with and
-// without the call-services enabler, rooms, My Rooms) and the status tips.
+// without the call-services enabler, rooms and a room its owner names anew) and the status tips.
 #include "Utils/comms/communication_session_ui_helper.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
@@ -56,6 +56,7 @@ private slots:
     void titleOfNoSession();
     void roomsTakeTheirRolesFromTheService_data();
     void roomsTakeTheirRolesFromTheService();
+    void createdRoomIsTitledByTheNameItsOwnerGives();
     void statusTips_data();
     void statusTips();
 
@@ -277,6 +278,43 @@ void TestCommunicationSessionUiHelper::roomsTakeTheirRolesFromTheService()
         // Its own session comes, beside the room's.
         QTRY_COMPARE(controller()->commsList().size(), 2);
     }
+}
+
+// "Add Room" makes a room with the service's name for it; the name the owner then gives it in the
+// room's form is the title of its open window, which hears it as the chat's new subject.
+void TestCommunicationSessionUiHelper::createdRoomIsTitledByTheNameItsOwnerGives()
+{
+    Utils::CommunicationSessionUiHelper helper(m_Sim.session->contactsManager().data(), nullptr);
+    controller()->createChat();
+    QPointer<CommunicationSession> session;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (CommunicationSession* candidate : controller()->commsList())
+            if (candidate->isGroup() && candidate->getChatInterface())
+                session = candidate;
+        return !session.isNull();
+    }));
+    Vorn::Controllers::ChatInterface* chat = session->getChatInterface();
+    const QString jid = chat->getRoomAddress();
+    QTRY_COMPARE(helper.getFormCommunicationTitle(session), QStringLiteral("\u2068Room 1\u2069 (Owner)"));
+
+    QSignalSpy subject(chat, &Vorn::Controllers::ChatInterface::subjectChanged);
+    controller()->getRequestChannel()->send(Request::SubmitRoomConfiguration,
+        {{QStringLiteral("jid"), jid}, {QStringLiteral("form"), QVariantMap {{QStringLiteral("name"), "Budget"}}}},
+        controller(), nullptr, nullptr);
+    QTRY_COMPARE(helper.getFormCommunicationTitle(session), QStringLiteral("\u2068Budget\u2069 (Owner)"));
+    QCOMPARE(subject.size(), 1);
+    QCOMPARE(chat->getSubject(), QStringLiteral("Budget"));
+
+    // A form that keeps the name changes nothing the window shows; the service tells a change
+    // before it answers.
+    bool kept = false;
+    controller()->getRequestChannel()->send(
+        Request::SubmitRoomConfiguration,
+        {{QStringLiteral("jid"), jid}, {QStringLiteral("form"), QVariantMap {{QStringLiteral("history"), 5}}}},
+        controller(), [&kept](const QVariant&) { kept = true; }, nullptr);
+    QTRY_VERIFY(kept);
+    QCOMPARE(subject.size(), 1);
+    QCOMPARE(helper.getFormCommunicationTitle(session), QStringLiteral("\u2068Budget\u2069 (Owner)"));
 }
 
 void TestCommunicationSessionUiHelper::statusTips_data()
