@@ -91,6 +91,8 @@ signals:
     void networkLocationChanged(const QVariantMap& location);
     // A contact's picture changed (PNG data, empty for none); id 0 is the user's own.
     void avatarChanged(int contactId, const QByteArray& image);
+    // The service holds the user's chat and presence offline on purpose, or no longer.
+    void offlineModeChanged(bool offline);
     // History domain.
     void historyAdded(const Vorn::History::Record& record);
     // An entry's read state changed; an entry was deleted.

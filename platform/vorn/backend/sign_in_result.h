@@ -37,6 +37,8 @@ struct SignInResult
     QVariantMap publishedLocation;
     QVariantMap networkLocation;
     QByteArray ownAvatar;
+    // the presence service holds the user's chat and presence offline on purpose
+    bool offlineMode = false;
     // history
     QList<Vorn::History::Record> history;
     int messageWaiting = 0; // voice messages not yet heard

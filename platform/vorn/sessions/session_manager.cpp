@@ -27,6 +27,7 @@
 #include "vorn/models/chat_rooms_filter.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/presence/location_service.h"
+#include "vorn/presence/presence_controller.h"
 #include "vorn/presence/presence_endpoint.h"
 #include "vorn/services/call_center_agent_handler.h"
 #include "vorn/services/prompts_endpoint.h"
@@ -281,6 +282,7 @@ void SessionManager::createEndpoints()
     setContactsManager(contacts);
     m_ContactsEndpoint = new Contacts::ContactsEndpoint(contacts, this);
     m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
+    setPresenceController(new Presence::PresenceController(this));
     m_CallsEndpoint = new Controllers::CallsEndpoint(getCommsSessionController(), contacts, this);
     m_PromptsEndpoint = new Services::PromptsEndpoint(m_Requests, this);
     auto* media = new MediaEngine::CallControllerBase(m_Requests, this);
@@ -342,6 +344,7 @@ void SessionManager::attachEndpoints()
     m_ContactsEndpoint->attach(m_Connection);
     contactsManager()->presenceRequests()->attach(m_Connection);
     m_PresenceEndpoint->attach(m_Connection);
+    getPresenceController()->attach(m_Connection);
     m_CallsEndpoint->attach(m_Connection);
     m_PromptsEndpoint->attach(m_Connection);
     if (m_ParticipantsFeed)
@@ -405,6 +408,7 @@ void SessionManager::load(const Vorn::Backend::SignInResult& result)
     m_ContactsEndpoint->load(result);
     contactsManager()->presenceRequests()->load(result.presenceRequests);
     m_PresenceEndpoint->load(result);
+    getPresenceController()->load(result);
     if (getLocationService())
         getLocationService()->load(result);
     if (getXmppChatController())

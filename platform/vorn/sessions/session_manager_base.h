@@ -50,7 +50,8 @@ class IvqCredentialsControl;
 
 namespace Presence {
 class LocationService;
-}
+class PresenceController;
+} // namespace Presence
 namespace Services {
 class CallCenterAgentHandler;
 }
@@ -192,6 +193,8 @@ public:
     // The location service and source (published locations travel over XMPP); null when the
     // session has no XMPP service.
     Vorn::Presence::LocationService* getLocationService() const { return m_LocationService; }
+    // Whether the service holds chat and presence in offline mode; null for a session without one.
+    Vorn::Presence::PresenceController* getPresenceController() const { return m_PresenceController; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -282,6 +285,7 @@ protected:
     void setContactSearchController(Vorn::Controllers::Search::SyncSearch* search) { m_ContactSearch = search; }
     void setExecutiveHandler(Vorn::Controllers::ExecutiveHandler* handler) { m_ExecutiveHandler = handler; }
     void setLocationService(Vorn::Presence::LocationService* service) { m_LocationService = service; }
+    void setPresenceController(Vorn::Presence::PresenceController* controller) { m_PresenceController = controller; }
     void setBlfController(Vorn::Contacts::BlfController* controller) { m_BlfController = controller; }
     void setCallCenterAgentHandler(Vorn::Services::CallCenterAgentHandler* handler) { m_CallCenterAgent = handler; }
     void setChatControllers(Vorn::Controllers::ChatEndpoint* chats, Vorn::Controllers::FtController* transfers)
@@ -327,6 +331,7 @@ private:
     Vorn::Controllers::Search::SyncSearch* m_ContactSearch = nullptr; // a child of the session
     Vorn::Controllers::ExecutiveHandler* m_ExecutiveHandler = nullptr; // a child of the session
     Vorn::Presence::LocationService* m_LocationService = nullptr; // a child of the session
+    Vorn::Presence::PresenceController* m_PresenceController = nullptr; // a child of the session
     Vorn::Ivq::IvqCredentialsControl* m_IvqCredentials = nullptr; // a child of the session
     Vorn::Contacts::BlfController* m_BlfController = nullptr; // a child of the session
     Vorn::Services::CallCenterAgentHandler* m_CallCenterAgent = nullptr; // a child of the session

@@ -2,15 +2,18 @@
 
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/presence/presence_data.h"
+#include "vorn/sessions/sub_session.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/domain_host.h"
 #include "vorn/sim/fixture_records.h"
+#include "vorn/sim/session_domain.h"
 #include "vorn/utils/location_info.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QJsonObject>
+#include <QTimer>
 
 namespace Vorn {
 namespace Sim {
@@ -49,6 +52,9 @@ bool PresenceDomain::readAccount(const QString& user, const QJsonObject& account
     own.statusText = account.value(QLatin1String("status")).toString();
     own.location = account.value(QLatin1String("location")).toObject().toVariantMap();
     own.networkLocation = account.value(QLatin1String("networkLocation")).toObject().toVariantMap();
+    const QJsonObject offline = account.value(QLatin1String("offlineMode")).toObject();
+    own.offlineAfterMs = offline.value(QLatin1String("afterMs")).toInt(-1);
+    own.offlineForMs = offline.value(QLatin1String("forMs")).toInt(-1);
     m_Own.insert(user, own);
     return true;
 }
@@ -123,6 +129,7 @@ void PresenceDomain::fillSignIn(const QString& user, SignInResult& result) const
     result.publishedLocation = mine.location;
     result.networkLocation = mine.networkLocation;
     result.ownAvatar = mine.avatar;
+    result.offlineMode = mine.offlineMode;
 }
 
 bool PresenceDomain::setPresence(const QString& user, int contactId, int state, const QString& statusText)
@@ -156,6 +163,38 @@ bool PresenceDomain::setOwnPresence(const QString& user, int state, const QStrin
 
 namespace Vorn {
 namespace Sim {
+
+bool PresenceDomain::setOfflineMode(const QString& user, bool offline)
+{
+    const QString name = accountUser(user);
+    if (name.isEmpty())
+        return false;
+    m_Own[name].offlineMode = offline;
+    // The pause is told before the chat goes down and ends after the chat is back, so that the
+    // client never takes it for a fault.
+    if (!offline)
+        host().sessions().setSubSessionUp(name, Sessions::SubSession::XMPP, true);
+    tell(name, [offline](Connection* connection) { emit connection->offlineModeChanged(offline); });
+    if (offline)
+        host().sessions().setSubSessionUp(name, Sessions::SubSession::XMPP, false);
+    return true;
+}
+
+void PresenceDomain::userSignedIn(const QString& user)
+{
+    const QString name = accountUser(user);
+    if (name.isEmpty() || m_Started.contains(name))
+        return;
+    m_Started.insert(name);
+    const Own mine = m_Own.value(name);
+    if (mine.offlineAfterMs < 0)
+        return;
+    QTimer::singleShot(
+        host().realMs(mine.offlineAfterMs), host().timerContext(), [this, name] { setOfflineMode(name, true); });
+    if (mine.offlineForMs >= 0)
+        QTimer::singleShot(host().realMs(mine.offlineAfterMs + mine.offlineForMs), host().timerContext(),
+            [this, name] { setOfflineMode(name, false); });
+}
 
 bool PresenceDomain::setOwnLocation(const QString& user, const QVariantMap& location)
 {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -29,6 +30,12 @@ namespace Sim {
 // contact) starts or ends the user's subscription to a contact's presence: ending it makes the presence unknown (0),
 // starting it makes an unknown presence pending (1) until the contact publishes. Every change, published or made by a
 // test, goes to the user's signed-in connections as Connection::presenceChanged (contact id 0 for the user's own).
+//
+// Offline mode: the service may hold the user's chat and presence offline on purpose (fixture member
+// "offlineMode": {"afterMs": 45000, "forMs": 30000}: from that long after the first sign-in, for that long;
+// without "forMs" until a test ends it). The user's connections hear Connection::offlineModeChanged first, then
+// the chat sub-session goes down (Connection::subSessionChanged); at the end the chat comes back first. A
+// sign-in meanwhile says so (SignInResult::offlineMode).
 class PresenceDomain : public Domain
 {
 public:
@@ -39,6 +46,9 @@ public:
         QVariantMap location; // as last published
         QVariantMap networkLocation;
         QByteArray avatar; // PNG data
+        bool offlineMode = false;
+        int offlineAfterMs = -1; // from the fixture: when offline mode starts; -1 never
+        int offlineForMs = -1; // how long it lasts; -1 until ended
     };
 
     explicit PresenceDomain(DomainHost& host);
@@ -63,12 +73,18 @@ public:
     bool setNetworkLocation(const QString& user, const QVariantMap& location);
     // The service sends a picture (any data) as the user's own: another client of the user's set it.
     bool setOwnAvatar(const QString& user, const QByteArray& image);
+    // The service holds the user in offline mode, or lets the user out of it (see above).
+    bool setOfflineMode(const QString& user, bool offline);
+
+    // The service signed the user in; the first time starts the fixture's offline mode.
+    void userSignedIn(const QString& user);
 
 private:
     Answer handleSubscription(const QString& user, const Request& request);
     Answer handleAvatar(const QString& user, const Request& request);
 
     QHash<QString, Own> m_Own; // by account user
+    QSet<QString> m_Started; // account users signed in once
 };
 
 } // namespace Sim

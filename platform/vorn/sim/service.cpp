@@ -278,6 +278,7 @@ void Service::handle(Connection* connection, const Request& request, const QStri
         if (!answer.error.isError()) {
             calls().userSignedIn(request.payload.value(QStringLiteral("user")).toString());
             chat().userSignedIn(request.payload.value(QStringLiteral("user")).toString());
+            presence().userSignedIn(request.payload.value(QStringLiteral("user")).toString());
         }
     } else if (connection->phase() != Connection::SignedIn) {
         answer.error = RequestError(RequestError::Unavailable, QStringLiteral("not signed in"));

@@ -39,8 +39,9 @@ using Vorn::Models::TimelineEntryVoiceMail;
 // The whole program runs here, beside other tests: on a loaded machine a step takes seconds.
 constexpr int Patience = 20000;
 
-// The demo without its calls that ring in and its file offers: on a loaded machine one could come
-// in the middle of any step, and its popup takes the main window's mouse and keyboard.
+// The demo without its calls that ring in, its file offers and its offline mode: on a loaded
+// machine one could come in the middle of any step, and its popup takes the main window's mouse
+// and keyboard.
 QByteArray withoutIncomingCommunications(const QByteArray& json)
 {
     const std::function<QJsonValue(const QJsonValue&)> strip = [&strip](const QJsonValue& value) -> QJsonValue {
@@ -53,6 +54,7 @@ QByteArray withoutIncomingCommunications(const QByteArray& json)
         if (!value.isObject())
             return value;
         QJsonObject object = value.toObject();
+        object.remove(QStringLiteral("offlineMode"));
         for (auto it = object.begin(); it != object.end(); ++it) {
             QJsonValue child = strip(it.value());
             if (it.key() == QLatin1String("calls") && child.isObject()) {

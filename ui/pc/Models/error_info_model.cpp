@@ -10,6 +10,7 @@
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/outlook_consent.h"
 #include "vorn/controllers/search/ldap_contact_search.h"
+#include "vorn/presence/presence_controller.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
@@ -46,6 +47,9 @@ ErrorInfoModel::ErrorInfoModel(
             &ErrorInfoModel::updateSessionStatuses);
         ZU_CONNECT(session, &Vorn::Sessions::SessionManagerBase::reconnectionStateChanged, this,
             &ErrorInfoModel::reconnectionStateChanged);
+        if (Vorn::Presence::PresenceController* presence = session->getPresenceController())
+            ZU_CONNECT(presence, &Vorn::Presence::PresenceController::offlineModeChanged, this,
+                &ErrorInfoModel::updateSessionStatuses);
         // Sub-sessions settle before the session is signed in again: look once it is.
         ZU_CONNECT(session, &Vorn::Sessions::SessionManagerBase::stateChange, this,
             [this](Vorn::Sessions::SessionManagerBase*, Vorn::Sessions::SessionManagerBase::State state) {

@@ -6,6 +6,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/outlook_consent.h"
 #include "vorn/controllers/search/ldap_contact_search.h"
+#include "vorn/presence/presence_controller.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 #include "zu/core/logging/logging.h"
@@ -69,7 +70,10 @@ bool ErrorInfoRules::serverInterfaceFailing(bool networkLost) const
 
 bool ErrorInfoRules::chatFailing() const
 {
-    // The platform has no presence controller with an offline mode: only the sub-session counts.
+    // Offline mode is a pause the service chose, not a fault.
+    const Vorn::Presence::PresenceController* presence = m_Session ? m_Session->getPresenceController() : nullptr;
+    if (presence && presence->getOfflineMode())
+        return false;
     return subSessionFailing(SubSession::XMPP);
 }
 

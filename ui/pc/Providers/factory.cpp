@@ -27,6 +27,7 @@
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/outlook_consent.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/presence/presence_controller.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -97,6 +98,9 @@ void Factory::createPresenceHelper(Vorn::Sessions::SessionManagerBase* session)
         &Utils::PresenceHelper::sessionReconnectionStateChanged);
     if (Vorn::Sessions::SubSession* xmpp = session->getSubSession(Vorn::Sessions::SubSession::XMPP))
         ZU_CONNECT(xmpp, &Vorn::Sessions::SubSession::stateChanged, this, &Factory::onXmppConnectStateChanged);
+    if (Vorn::Presence::PresenceController* controller = session->getPresenceController())
+        ZU_CONNECT(controller, &Vorn::Presence::PresenceController::offlineModeChanged, this,
+            &Factory::onXmppConnectStateChanged);
     onXmppConnectStateChanged();
 }
 
@@ -105,7 +109,10 @@ void Factory::onXmppConnectStateChanged()
     Vorn::Sessions::SessionManagerBase* session = getSession();
     const Vorn::Sessions::SubSession* xmpp
         = session ? session->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr;
-    const bool enabled = xmpp && xmpp->getState() == Vorn::Sessions::SubSession::Connected;
+    const Vorn::Presence::PresenceController* controller = session ? session->getPresenceController() : nullptr;
+    // In offline mode the choice still counts: the service keeps it for when the pause ends.
+    const bool enabled = (xmpp && xmpp->getState() == Vorn::Sessions::SubSession::Connected)
+        || (controller && controller->getOfflineMode());
     if (m_PresenceHelper && m_PresenceHelper->menu())
         m_PresenceHelper->menu()->setEnabled(enabled);
 }

@@ -22,6 +22,7 @@
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/presence/presence_controller.h"
 #include "vorn/services/web_button_handler.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -155,6 +156,9 @@ void MainWindow::connectRelays()
     }
     if (m_Client)
         ZU_CONNECT(m_Client, &Vorn::Client::xmppConnectStateChanged, this, &MainWindow::onXmppConnectStateChanged);
+    if (Vorn::Presence::PresenceController* presence = m_Session ? m_Session->getPresenceController() : nullptr)
+        ZU_CONNECT(
+            presence, &Vorn::Presence::PresenceController::offlineModeChanged, this, &MainWindow::onOfflineModeChanged);
 }
 
 void MainWindow::connectPanes()
@@ -252,8 +256,19 @@ void MainWindow::onXmppConnectStateChanged(bool connected)
     if (!m_Session)
         return;
     contactsPane()->setServiceReachable(connected);
+    if (m_Status->readOfflineMode())
+        emit offlineModeChanged();
     emit xmppConnectStateChanged();
     // The service sends the roster with the connection, so it comes and goes with it.
+    emit xmppRosterReceivedChanged();
+}
+
+void MainWindow::onOfflineModeChanged()
+{
+    if (!m_Session || !m_Status->readOfflineMode())
+        return;
+    emit offlineModeChanged();
+    // In offline mode the list shows what it has, without waiting for the roster.
     emit xmppRosterReceivedChanged();
 }
 

@@ -244,6 +244,8 @@ public slots:
     // The message-waiting source's count of voice messages (an int) for the scene; video is not used.
     void onMessages(const QVariant& voice, const QVariant& video);
     void onXmppConnectStateChanged(bool connected);
+    // The presence controller's offline mode changed.
+    void onOfflineModeChanged();
     // The windows of ToolWindows: presence rules ("Configure" in the availability menu once the
     // account has them), the XMPP console (Ctrl+Shift+X), the call-centre agent dialog ("Queues").
     void presenceRulesEnabled() { m_ToolWindows->enablePresenceRules(); }

@@ -9,6 +9,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/presence/presence_controller.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 #include "zu/core/logging/logging.h"
@@ -27,6 +28,7 @@ SessionStatus::SessionStatus(
     if (auto* watcher = factory ? factory->getCommsSessionWatcherEnabler() : nullptr)
         ZU_CONNECT(watcher, &Vorn::Actions::Enabler::enable, m_ErrorInfo,
             &Models::ErrorInfoModel::allowedToStartNewCommsSessionChanged);
+    readOfflineMode();
 }
 
 Vorn::Contacts::Contacts* SessionStatus::contacts() const
@@ -70,6 +72,16 @@ bool SessionStatus::xmppError() const
     if (!xmppEnabled())
         return false;
     return m_Session->getSubSession(SubSession::XMPP)->getState() != SubSession::Connected;
+}
+
+bool SessionStatus::readOfflineMode()
+{
+    const Vorn::Presence::PresenceController* presence = m_Session ? m_Session->getPresenceController() : nullptr;
+    const bool offline = presence && presence->getOfflineMode();
+    if (offline == m_OfflineMode)
+        return false;
+    m_OfflineMode = offline;
+    return true;
 }
 
 bool SessionStatus::rosterReceived() const

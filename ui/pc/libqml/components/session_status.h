@@ -47,9 +47,10 @@ public:
     // XMPP is on, and its sub-session is not connected.
     bool xmppError() const;
     bool rosterReceived() const;
-    // The offline mode would come from the presence controller, which the platform does not have:
-    // it stays off.
-    bool offlineMode() const { return false; }
+    // The presence controller's offline mode as last read (readOfflineMode); false without one.
+    bool offlineMode() const { return m_OfflineMode; }
+    // Reads the offline mode again; true when it changed.
+    bool readOfflineMode();
 
 private:
     // Chat and presence are configured and the session's XMPP sub-session is enabled.
@@ -59,6 +60,7 @@ private:
     Vorn::Client* m_Client;
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
     Models::ErrorInfoModel* m_ErrorInfo;
+    bool m_OfflineMode = false;
 };
 
 } // namespace QML
