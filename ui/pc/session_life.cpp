@@ -170,6 +170,7 @@ void SessionLife::open(SessionManagerBase& session)
     m_Run.signIn->closeLoginWindow();
     connectCommsSessionController();
     SessionWiring::connectPresence(factory(), &session, *m_Run.menuActions, m_Run.tray, *m_Run.client);
+    SessionWiring::connectAddins(session, m_Run.addins);
     // After this session's main window, whose own receiver stores the choice: the action outlives
     // sessions, so the connection of the one before goes first.
     QAction* alwaysOnTop = menuAction(MenuActionId::AlwaysOnTop);

@@ -13,6 +13,7 @@
 #include "media_engine_configurator.h"
 #include "notification_manager.h"
 #include "vorn/actions/comms_session_watcher_enabler.h"
+#include "vorn/api_provider/addins_interface.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/blf_controller.h"
@@ -154,6 +155,17 @@ void SessionScope::createDefaultCallActionProvider()
     if (QML::MainWindow* window = m_MainWindow.get())
         ZU_CONNECT(m_DefaultCallAction.get(), &Providers::DefaultCallActionProvider::defaultCallActionChanged, window,
             &QML::MainWindow::setDefaultAction);
+    if (Vorn::ApiProvider::AddinsInterface* addins = m_Session ? m_Session->getAddinsInterface() : nullptr) {
+        // An add-in's call goes out as the user's default call type.
+        ZU_CONNECT(m_DefaultCallAction.get(), &Providers::DefaultCallActionProvider::defaultCallActionChanged, addins,
+            &Vorn::ApiProvider::AddinsInterface::SetCallActionType);
+        // Without a window for the outgoing call, the main window shows the user what happened.
+        QML::MainWindow* window = m_MainWindow.get();
+        if (window
+            && !Vorn::Configuration::flag(m_Session->getConfig(), Vorn::Configuration::Id::ShowOutgoingCommsWindow))
+            ZU_CONNECT(
+                addins, &Vorn::ApiProvider::AddinsInterface::CreateCall, window, &QML::MainWindow::showAndActivate);
+    }
     m_DefaultCallAction->initialize(m_Factory.get());
 }
 

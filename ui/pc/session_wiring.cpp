@@ -5,9 +5,11 @@
 #include "Utils/actions/aggregation_enabler.h"
 #include "Utils/presence/presence_helper.h"
 #include "tray.h"
+#include "vorn/api_provider/addins_interface.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/controllers/chat_endpoint.h"
+#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/ft_controller.h"
 #include "vorn/databases/comms.h"
 #include "vorn/presence/location_service.h"
@@ -71,6 +73,18 @@ void connectPresence(Providers::Factory* factory, SessionManagerBase* session, P
     ZU_CONNECT(
         location, &LocationService::pubsubLocationReceived, helper, &Utils::PresenceHelper::cbXmppLocationReceived);
     ZU_CONNECT(helper, &Utils::PresenceHelper::ownLocationChanged, location, &LocationService::ownLocationChanged);
+}
+
+void connectAddins(SessionManagerBase& session, Vorn::ApiProvider::Controller* controller)
+{
+    Vorn::ApiProvider::AddinsInterface* addins = session.getAddinsInterface();
+    Vorn::Controllers::CommsSessionController* communications = session.getCommsSessionController();
+    if (!addins || !communications || !controller
+        || !Vorn::Configuration::flag(session.getConfig(), Vorn::Configuration::Id::AddinsInterface))
+        return;
+    addins->setController(controller);
+    ZU_CONNECT(addins, &Vorn::ApiProvider::AddinsInterface::CreateCall, communications,
+        &Vorn::Controllers::CommsSessionController::createCall);
 }
 
 } // namespace SessionWiring

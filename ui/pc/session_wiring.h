@@ -10,6 +10,9 @@ class MenuActionProvider;
 } // namespace Providers
 namespace Vorn {
 class Client;
+namespace ApiProvider {
+class Controller;
+}
 namespace Databases {
 class Comms;
 }
@@ -35,5 +38,8 @@ void openCommsDatabase(
 // and the presence helper tell each other of locations.
 void connectPresence(Providers::Factory* factory, Vorn::Sessions::SessionManagerBase* session,
     Providers::MenuActionProvider& actions, Tray* tray, Vorn::Client& client);
+// Where the session's configuration offers the add-ins interface, the add-ins the user accepted
+// (the run's controller) may ask the session for calls, which go out as the user's.
+void connectAddins(Vorn::Sessions::SessionManagerBase& session, Vorn::ApiProvider::Controller* controller);
 
 } // namespace SessionWiring

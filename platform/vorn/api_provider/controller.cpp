@@ -42,6 +42,14 @@ ConnectorData* Controller::addConnector(
     return connector;
 }
 
+ConnectorData* Controller::connector(const QString& name) const
+{
+    for (ConnectorData* candidate : findChildren<ConnectorData*>(QString(), Qt::FindDirectChildrenOnly))
+        if (candidate->name() == name)
+            return candidate;
+    return nullptr;
+}
+
 void Controller::preferencesChanged()
 {
     // The add-ins keep no preference of their own.

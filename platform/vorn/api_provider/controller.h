@@ -34,6 +34,8 @@ public:
     // A connecting application; the controller owns it. It waits for the user's decision.
     ConnectorData* addConnector(
         const QString& name, const QString& vendor, const QString& description, const QString& version);
+    // The connected application of that name; null for none.
+    ConnectorData* connector(const QString& name) const;
 
 public slots:
     void preferencesChanged();

@@ -130,6 +130,9 @@ signals:
     // Calls domain: a call of the user began or changed; a call ended.
     void callChanged(const Vorn::Backend::CallRecord& call);
     void callEnded(int session);
+    // An add-in on the user's computer asks, through the add-ins interface, for a call to the
+    // address (a number or an IM address).
+    void addinCallRequested(const QString& addin, const QString& address);
     // A call the user placed ends without being answered (a SIP-like code: 486 busy, 603 declined,
     // 480 no answer); callEnded follows.
     void callFailed(int session, int code);

@@ -398,13 +398,41 @@ void CommsSessionController::actionTriggered(Actions::ActionData& data, Actions:
     if (!session && kind == Request::StartChat && contact)
         if (const CommunicationSession* current = getSession(contact->getId()); current && !current->isGroup())
             payload.insert(SessionKey, current->getId());
-    if (kind == Request::StartCall) {
-        payload.insert(QStringLiteral("media"), callMedia(id));
-        m_LastDialedNumber = parties.first();
-        if (const Contacts::IContact* executive = m_Executive ? m_Executive->getExecutiveCallContact() : nullptr)
-            payload.insert(QStringLiteral("onBehalfOf"), contactAddress(*executive, false));
-    }
+    if (kind == Request::StartCall)
+        addCallDetails(payload, parties, id);
     send(kind, payload);
+}
+
+void CommsSessionController::addCallDetails(QVariantMap& payload, const QStringList& parties, int actionId)
+{
+    payload.insert(QStringLiteral("media"), callMedia(actionId));
+    m_LastDialedNumber = parties.first();
+    if (const Contacts::IContact* executive = m_Executive ? m_Executive->getExecutiveCallContact() : nullptr)
+        payload.insert(QStringLiteral("onBehalfOf"), contactAddress(*executive, false));
+}
+
+void CommsSessionController::createCall(
+    const QList<Contacts::ContactPtr>& contacts, Contacts::Properties::Key key, Actions::Action::Id action)
+{
+    QStringList parties;
+    for (const Contacts::ContactPtr& contact : contacts) {
+        if (!contact)
+            continue;
+        QString address = contact->getPropertyValue(key).toString();
+        if (address.isEmpty() || key == Contacts::Properties::ImAddress)
+            address = contactAddress(*contact, false);
+        if (!address.isEmpty() && !parties.contains(address, Qt::CaseInsensitive))
+            parties.append(address);
+    }
+    if (parties.isEmpty())
+        return;
+    if (parties.size() > m_GroupLimit) {
+        emit groupCommunicationError(m_GroupLimit, false);
+        return;
+    }
+    QVariantMap payload {{QStringLiteral("addresses"), parties}};
+    addCallDetails(payload, parties, action);
+    send(Request::StartCall, payload);
 }
 
 void CommsSessionController::setCallServiceCodes(const QString& retrieveCallParkCode, const QString& callPullCode)

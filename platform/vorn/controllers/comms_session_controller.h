@@ -1,6 +1,9 @@
 #pragma once
 
+#include "vorn/actions/action.h"
 #include "vorn/backend/request.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/properties.h"
 #include "vorn/controllers/session_participants_feed.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sessions/request_channel.h"
@@ -162,6 +165,10 @@ public slots:
     // A room-join link's room: its chat room is joined and, when it has one, its call placed. The
     // web-collaboration address is only logged: the service offers no web collaboration.
     void createMyRoomSession(const QString& call, const QString& chat, const QString& webcollab);
+    // A call to the contacts (their numbers of that key, else the number calls use) of the call
+    // type the action says (Call, Call from Phone, Video Call), as an add-in asks for it.
+    void createCall(const QList<Vorn::Contacts::ContactPtr>& contacts, Vorn::Contacts::Properties::Key key,
+        Vorn::Actions::Action::Id action);
 
 signals:
     void groupChatJoined(const QString& roomJid);
@@ -169,6 +176,8 @@ signals:
 private:
     static QStringList partiesOf(const Vorn::Actions::Source& source, bool imOnly);
     void send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload);
+    // A call's media, its party as the last dialled and the executive it goes out for.
+    void addCallDetails(QVariantMap& payload, const QStringList& parties, int actionId);
     // The code a party-less Pull Call or parked-call retrieval calls; empty for other actions.
     QString serviceCode(int actionId) const;
     void forget(QObject* session);

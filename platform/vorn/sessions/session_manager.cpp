@@ -1,6 +1,7 @@
 #include "vorn/sessions/session_manager.h"
 
 #include "vorn/actions/call_services_enabler.h"
+#include "vorn/api_provider/addins_interface.h"
 
 #include "vorn/backend/service.h"
 #include "vorn/configuration/config.h"
@@ -283,6 +284,7 @@ void SessionManager::createEndpoints()
     m_ContactsEndpoint = new Contacts::ContactsEndpoint(contacts, this);
     m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
     setPresenceController(new Presence::PresenceController(this));
+    setAddinsInterface(new ApiProvider::AddinsInterface(contacts, this));
     m_CallsEndpoint = new Controllers::CallsEndpoint(getCommsSessionController(), contacts, this);
     m_PromptsEndpoint = new Services::PromptsEndpoint(m_Requests, this);
     auto* media = new MediaEngine::CallControllerBase(m_Requests, this);
@@ -345,6 +347,7 @@ void SessionManager::attachEndpoints()
     contactsManager()->presenceRequests()->attach(m_Connection);
     m_PresenceEndpoint->attach(m_Connection);
     getPresenceController()->attach(m_Connection);
+    getAddinsInterface()->attach(m_Connection);
     m_CallsEndpoint->attach(m_Connection);
     m_PromptsEndpoint->attach(m_Connection);
     if (m_ParticipantsFeed)

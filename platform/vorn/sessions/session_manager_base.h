@@ -48,6 +48,9 @@ namespace Ivq {
 class IvqCredentialsControl;
 }
 
+namespace ApiProvider {
+class AddinsInterface;
+}
 namespace Presence {
 class LocationService;
 class PresenceController;
@@ -195,6 +198,9 @@ public:
     Vorn::Presence::LocationService* getLocationService() const { return m_LocationService; }
     // Whether the service holds chat and presence in offline mode; null for a session without one.
     Vorn::Presence::PresenceController* getPresenceController() const { return m_PresenceController; }
+    // What add-ins on the user's computer ask of the session (the default-call handler); null for a
+    // session without one.
+    Vorn::ApiProvider::AddinsInterface* getAddinsInterface() const { return m_AddinsInterface; }
 
     // The sub-session of a type (SubSession::Type), or null when the session has none.
     SubSession* getSubSession(int type) const;
@@ -286,6 +292,7 @@ protected:
     void setExecutiveHandler(Vorn::Controllers::ExecutiveHandler* handler) { m_ExecutiveHandler = handler; }
     void setLocationService(Vorn::Presence::LocationService* service) { m_LocationService = service; }
     void setPresenceController(Vorn::Presence::PresenceController* controller) { m_PresenceController = controller; }
+    void setAddinsInterface(Vorn::ApiProvider::AddinsInterface* addins) { m_AddinsInterface = addins; }
     void setBlfController(Vorn::Contacts::BlfController* controller) { m_BlfController = controller; }
     void setCallCenterAgentHandler(Vorn::Services::CallCenterAgentHandler* handler) { m_CallCenterAgent = handler; }
     void setChatControllers(Vorn::Controllers::ChatEndpoint* chats, Vorn::Controllers::FtController* transfers)
@@ -332,6 +339,7 @@ private:
     Vorn::Controllers::ExecutiveHandler* m_ExecutiveHandler = nullptr; // a child of the session
     Vorn::Presence::LocationService* m_LocationService = nullptr; // a child of the session
     Vorn::Presence::PresenceController* m_PresenceController = nullptr; // a child of the session
+    Vorn::ApiProvider::AddinsInterface* m_AddinsInterface = nullptr; // a child of the session
     Vorn::Ivq::IvqCredentialsControl* m_IvqCredentials = nullptr; // a child of the session
     Vorn::Contacts::BlfController* m_BlfController = nullptr; // a child of the session
     Vorn::Services::CallCenterAgentHandler* m_CallCenterAgent = nullptr; // a child of the session

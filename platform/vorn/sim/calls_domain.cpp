@@ -212,6 +212,17 @@ void CallsDomain::userSignedIn(const QString& user)
         const CallRecord record = account.incoming.at(i);
         later(account.incomingAfterMs.at(i), [this, name, record] { ringIn(name, record); });
     }
+    for (const CallsSettings::AddinCall& call : account.addinCalls)
+        later(call.afterMs, [this, name, call] { requestCallFromAddin(name, call.addin, call.address); });
+}
+
+bool CallsDomain::requestCallFromAddin(const QString& user, const QString& addin, const QString& address)
+{
+    const QString name = accountUser(user);
+    if (name.isEmpty() || address.trimmed().isEmpty())
+        return false;
+    tell(name, [addin, address](Connection* connection) { emit connection->addinCallRequested(addin, address); });
+    return true;
 }
 
 int CallsDomain::ringIn(const QString& user, const QString& address, const QString& media)

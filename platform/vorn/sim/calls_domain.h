@@ -53,6 +53,9 @@ namespace Sim {
 //     "incoming": [                      optional: calls that ring in after the user's first sign-in
 //       {"address": "+49 30 1234", "media": "audio", "afterMs": 20000, "name": "Reception",
 //        "executive": "+49 30 100", "silent": false}
+//     ],
+//     "addinCalls": [                    optional: add-ins that ask the client for a call after the
+//       {"addin": "Desk Notes", "address": "+49 30 1234", "afterMs": 30000}   user's first sign-in
 //     ]
 //   }
 //
@@ -97,6 +100,9 @@ public:
     int ringIn(const QString& user, const QString& address, const QString& media = QStringLiteral("audio"));
     // As ringIn, with all the record's details (its session is set by the service).
     int ringIn(const QString& user, CallRecord record);
+    // An add-in on the user's computer asks the client, through the add-ins interface, for a call
+    // to the address (Connection::addinCallRequested); the client decides whether the add-in may.
+    bool requestCallFromAddin(const QString& user, const QString& addin, const QString& address);
     // The other party answered (or the call connected that long ago).
     bool connectCall(const QString& user, int session, const QDateTime& since = QDateTime::currentDateTimeUtc());
     // The other party hung up.

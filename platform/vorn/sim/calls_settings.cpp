@@ -77,7 +77,8 @@ bool CallsSettings::readAccount(const QString& user, const QJsonObject& account,
     settings.callBackAfterMs = qMax(0, callBack.value(QLatin1String("afterMs")).toInt(settings.callBackAfterMs));
     if (!settings.callBack.isEmpty() && settings.callBackFrom.isEmpty())
         return fail(error, QStringLiteral("account %1: a \"callBack\" without \"from\"").arg(user));
-    if (!readParties(user, object, settings, error) || !readIncoming(user, object, settings, error))
+    if (!readParties(user, object, settings, error) || !readIncoming(user, object, settings, error)
+        || !readAddinCalls(user, object, settings, error))
         return false;
     m_Accounts.insert(user, settings);
     return true;
@@ -113,6 +114,20 @@ bool CallsSettings::readIncoming(const QString& user, const QJsonObject& section
         record.silent = entry.value(QLatin1String("silent")).toBool();
         account.incoming.append(record);
         account.incomingAfterMs.append(qMax(0, entry.value(QLatin1String("afterMs")).toInt()));
+    }
+    return true;
+}
+
+bool CallsSettings::readAddinCalls(const QString& user, const QJsonObject& section, Account& account, QString* error)
+{
+    for (const QJsonValue& value : section.value(QLatin1String("addinCalls")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        AddinCall call {entry.value(QLatin1String("addin")).toString(),
+            entry.value(QLatin1String("address")).toString().trimmed(),
+            qMax(0, entry.value(QLatin1String("afterMs")).toInt())};
+        if (call.addin.isEmpty() || call.address.isEmpty())
+            return fail(error, QStringLiteral("account %1: an add-in call without \"addin\" or \"address\"").arg(user));
+        account.addinCalls.append(call);
     }
     return true;
 }

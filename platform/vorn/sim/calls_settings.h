@@ -22,6 +22,13 @@ public:
         QString answer; // "busy", "never", "refuse", "accept"
         int afterMs = -1; // -1: the account's answerAfterMs
     };
+    // An add-in that asks the client for a call (see CallsDomain::requestCallFromAddin).
+    struct AddinCall
+    {
+        QString addin;
+        QString address;
+        int afterMs = 0;
+    };
     struct Account
     {
         int answerAfterMs = -1; // -1: never by itself
@@ -37,6 +44,7 @@ public:
         QStringList classifications;
         QList<CallRecord> incoming;
         QList<int> incomingAfterMs;
+        QList<AddinCall> addinCalls;
     };
 
     // Reads the account's "calls" member; false with the reason in error when broken, and the
@@ -57,6 +65,7 @@ public:
 private:
     static bool readParties(const QString& user, const QJsonObject& section, Account& account, QString* error);
     static bool readIncoming(const QString& user, const QJsonObject& section, Account& account, QString* error);
+    static bool readAddinCalls(const QString& user, const QJsonObject& section, Account& account, QString* error);
 
     QHash<QString, Account> m_Accounts; // by account user
 };

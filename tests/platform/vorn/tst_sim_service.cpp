@@ -1,7 +1,9 @@
 #include "support/sim_fixtures.h"
 #include "vorn/api_provider/connector_data.h"
 #include "vorn/api_provider/controller.h"
+#include "vorn/backend/sign_in_result.h"
 #include "vorn/configuration/config.h"
+#include "vorn/sessions/sub_session.h"
 #include "vorn/sim/demo_addins.h"
 #include "vorn/sim/service.h"
 
@@ -70,6 +72,8 @@ private slots:
     void fixtureAddinsJoinTheController_data();
     void fixtureAddinsJoinTheController();
     void demoFixtureShowsOneDecidedAddin();
+    void demoUserMeetsTheAddinsCallAndOfflineMode();
+    void addinCallsNeedAnAddinAndAnAddress();
 };
 
 void TestSimService::loadsFixture()
@@ -539,6 +543,52 @@ void TestSimService::demoFixtureShowsOneDecidedAddin()
     // Decided already: the demo does not open the "New Add-ins" notification at start-up.
     QCOMPARE(controller.getModel(Vorn::ApiProvider::Controller::WaitingConnectors)->rowCount(), 0);
     QCOMPARE(Vorn::Sim::DemoAddins::addFromDemo(QStringLiteral("/nonexistent"), controller), 0);
+}
+
+// A demo user meets the add-in's call and the presence service's offline mode a little after the
+// first sign-in (here on a fast clock): the call request names the decided add-in, and offline mode
+// comes before the chat goes down and goes after it is back.
+void TestSimService::demoUserMeetsTheAddinsCallAndOfflineMode()
+{
+    const QString source = qEnvironmentVariable("ZARN_SOURCE_DIR");
+    Service service;
+    QString error;
+    QVERIFY2(service.loadFile(source + QStringLiteral("/data/demo_service.json"), &error), qPrintable(error));
+    service.setTimeScale(200);
+    const auto demo = service.account(QStringLiteral("demo@zarn.example"));
+    QVERIFY(demo);
+    QObject owner;
+    Connection* connection = service.connectTo(demo->loginUrl, &owner);
+    connect(connection, &Connection::connected, this,
+        [&] { connection->signIn(demo->user, demo->password, demo->config, false); });
+    QStringList heard;
+    connect(connection, &Connection::addinCallRequested, this,
+        [&heard](const QString& addin, const QString& address) { heard << addin + QLatin1Char(':') + address; });
+    connect(connection, &Connection::offlineModeChanged, this,
+        [&heard](bool offline) { heard << (offline ? QStringLiteral("offline") : QStringLiteral("online")); });
+    connect(connection, &Connection::subSessionChanged, this, [&heard](int type, bool up) {
+        if (type == Vorn::Sessions::SubSession::XMPP)
+            heard << (up ? QStringLiteral("chat up") : QStringLiteral("chat down"));
+    });
+    QSignalSpy signedIn(connection, &Connection::signedIn);
+    QVERIFY(signedIn.wait(5000));
+    QVERIFY(!signedIn.first().first().value<Vorn::Backend::SignInResult>().offlineMode);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 5, 15000);
+    QCOMPARE(heard,
+        QStringList({QStringLiteral("Desk Notes:+49 (30) 5550-103"), QStringLiteral("offline"),
+            QStringLiteral("chat down"), QStringLiteral("chat up"), QStringLiteral("online")}));
+}
+
+void TestSimService::addinCallsNeedAnAddinAndAnAddress()
+{
+    for (const char* call : {"{'address': '+49 30 1'}", "{'addin': 'A'}", "{'addin': 'A', 'address': ' '}"}) {
+        Service service;
+        QString error;
+        QVERIFY(!service.loadJson(SimFixtures::oneAccount(SimFixtures::json(
+                                      ("'calls': {'addinCalls': [" + QByteArray(call) + "]}").constData())),
+            &error));
+        QVERIFY2(error.contains(QStringLiteral("add-in call")), qPrintable(error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSimService)

@@ -39,9 +39,9 @@ using Vorn::Models::TimelineEntryVoiceMail;
 // The whole program runs here, beside other tests: on a loaded machine a step takes seconds.
 constexpr int Patience = 20000;
 
-// The demo without its calls that ring in, its file offers and its offline mode: on a loaded
-// machine one could come in the middle of any step, and its popup takes the main window's mouse
-// and keyboard.
+// The demo without its calls that ring in, its file offers, its add-in's call and its offline
+// mode: on a loaded machine one could come in the middle of any step, and its popup (or the main
+// window raised for the add-in's call) takes the main window's mouse and keyboard.
 QByteArray withoutIncomingCommunications(const QByteArray& json)
 {
     const std::function<QJsonValue(const QJsonValue&)> strip = [&strip](const QJsonValue& value) -> QJsonValue {
@@ -60,6 +60,7 @@ QByteArray withoutIncomingCommunications(const QByteArray& json)
             if (it.key() == QLatin1String("calls") && child.isObject()) {
                 QJsonObject calls = child.toObject();
                 calls.remove(QStringLiteral("incoming"));
+                calls.remove(QStringLiteral("addinCalls"));
                 child = calls;
             }
             if (it.key() == QLatin1String("chat") && child.isObject()) {
