@@ -1,6 +1,7 @@
 #include "Providers/default_call_action_provider.h"
 #include "Providers/factory.h"
 #include "support/log_capture.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/settings/settings.h"
@@ -89,7 +90,7 @@ private slots:
     void destructionDeletesMenu();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_SettingsDir;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
     std::unique_ptr<Providers::Factory> m_Factory;
 };
 
@@ -100,9 +101,7 @@ void TestDefaultCallActionProvider::initTestCase()
 
 void TestDefaultCallActionProvider::init()
 {
-    m_SettingsDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_SettingsDir->isValid());
-    Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::User}));
     m_Factory = std::make_unique<Providers::Factory>(
         nullptr, Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr, nullptr);
 }
@@ -110,7 +109,7 @@ void TestDefaultCallActionProvider::init()
 void TestDefaultCallActionProvider::cleanup()
 {
     m_Factory.reset();
-    m_SettingsDir.reset();
+    m_Settings.reset();
 }
 
 void TestDefaultCallActionProvider::construction()

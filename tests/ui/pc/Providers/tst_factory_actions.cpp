@@ -12,9 +12,9 @@
 #include "libqml/utils/style.h"
 #include "support/configured_session.h"
 #include "support/desktop_url_capture.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
-#include "support/temp_xdg_dirs.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"
@@ -129,7 +129,7 @@ private:
     void settle();
 
     QML::Style m_Style;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
     SimSession m_Sim;
     std::unique_ptr<Providers::Factory> m_Factory;
     std::unique_ptr<QObject> m_Owner;
@@ -143,9 +143,7 @@ void TestFactoryActions::initTestCase()
 
 void TestFactoryActions::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::User, Vorn::Settings::Data}));
     start();
 }
 
@@ -181,7 +179,7 @@ void TestFactoryActions::cleanup()
             window->deleteLater();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_Xdg.reset();
+    m_Settings.reset();
 }
 
 Vorn::Actions::Provider* TestFactoryActions::providerFor(const QList<int>& contactIds, const QList<int>& accepted)

@@ -3,6 +3,7 @@
 #include "Providers/menu_action_provider.h"
 #include "Providers/menu_action_provider_win.h"
 #include "support/log_capture.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/call_services_enabler.h"
 #include "vorn/actions/provider.h"
@@ -134,7 +135,7 @@ private slots:
     void clickTriggersOnce();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_SettingsDir;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
     std::unique_ptr<QObject> m_Application;
     MenuActionProvider* m_Provider = nullptr;
 };
@@ -146,9 +147,7 @@ void TestMenuActionProvider::initTestCase()
 
 void TestMenuActionProvider::init()
 {
-    m_SettingsDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_SettingsDir->isValid());
-    Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::User}));
     m_Application = std::make_unique<QObject>();
     m_Provider = MenuActionProvider::create(m_Application.get());
 }
@@ -157,7 +156,7 @@ void TestMenuActionProvider::cleanup()
 {
     m_Application.reset();
     m_Provider = nullptr;
-    m_SettingsDir.reset();
+    m_Settings.reset();
 }
 
 void TestMenuActionProvider::createsWindowsFormWithApplicationParent()

@@ -2,6 +2,7 @@
 #include "Providers/profile_picture_helper.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "support/listed_source.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/actions/source.h"
@@ -52,19 +53,17 @@ private slots:
     void profilePhotosFollowTheMenuCommand();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_SettingsDir;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
 };
 
 void TestProvidersFactory::init()
 {
-    m_SettingsDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_SettingsDir->isValid());
-    Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::User}));
 }
 
 void TestProvidersFactory::cleanup()
 {
-    m_SettingsDir.reset();
+    m_Settings.reset();
 }
 
 void TestProvidersFactory::isAlwaysOnTop_data()

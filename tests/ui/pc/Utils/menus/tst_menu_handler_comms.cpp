@@ -11,9 +11,9 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/menu_text.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
-#include "support/temp_xdg_dirs.h"
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -74,7 +74,7 @@ private:
     Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
 
     QML::Style m_Style;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
     SimSession m_Sim;
     std::unique_ptr<QObject> m_Application;
     std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
@@ -94,9 +94,7 @@ void TestMenuHandlerComms::initTestCase()
 
 void TestMenuHandlerComms::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::User, Vorn::Settings::Data}));
 }
 
 void TestMenuHandlerComms::cleanup()
@@ -109,7 +107,7 @@ void TestMenuHandlerComms::cleanup()
     m_Factory.reset();
     m_Application.reset();
     m_Sim.reset();
-    m_Xdg.reset();
+    m_Settings.reset();
 }
 
 void TestMenuHandlerComms::signIn(const QList<int>& on)

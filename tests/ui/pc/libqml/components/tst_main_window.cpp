@@ -27,7 +27,7 @@
 #include "support/log_capture.h"
 #include "support/model_tester.h"
 #include "support/scene_items.h"
-#include "support/temp_xdg_dirs.h"
+#include "support/settings_store_fixture.h"
 #include "support/tray_availability.h"
 #include "vorn/actions/provider.h"
 #include "vorn/client.h"
@@ -213,7 +213,7 @@ private slots:
 
 private:
     QML::Style m_Style;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
 };
 
 void TestMainWindow::initTestCase()
@@ -225,14 +225,12 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::User, Vorn::Settings::Data}));
 }
 
 void TestMainWindow::cleanup()
 {
-    m_Xdg.reset();
+    m_Settings.reset();
 }
 
 void TestMainWindow::configurationSwitchesParts_data()

@@ -15,7 +15,7 @@
 #include "support/desktop_url_capture.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
-#include "support/temp_xdg_dirs.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/comms_session_watcher_enabler.h"
 #include "vorn/actions/webcollab_enabler.h"
@@ -126,7 +126,7 @@ private slots:
 
 private:
     QML::Style m_Style;
-    std::unique_ptr<TempXdgDirs> m_Xdg;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
 };
 
 void TestMainWindowLinks::initTestCase()
@@ -136,14 +136,12 @@ void TestMainWindowLinks::initTestCase()
 
 void TestMainWindowLinks::init()
 {
-    m_Xdg = std::make_unique<TempXdgDirs>();
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Xdg->path(QStringLiteral("user")));
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_Xdg->path(QStringLiteral("data")));
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::User, Vorn::Settings::Data}));
 }
 
 void TestMainWindowLinks::cleanup()
 {
-    m_Xdg.reset();
+    m_Settings.reset();
 }
 
 void TestMainWindowLinks::bannerShowsTheFailingServices()
