@@ -19,9 +19,32 @@
 #include "vorn/sim/service.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
+
+// The demo without its add-in's call and its offline mode: the soak's own calls and chats stand for
+// the user's, and a call left up would ask before each of them.
+QByteArray withoutAddinCallAndOfflineMode(const QByteArray& json)
+{
+    QJsonObject root = QJsonDocument::fromJson(json).object();
+    QJsonArray accounts = root.value(QLatin1String("accounts")).toArray();
+    for (QJsonValueRef value : accounts) {
+        QJsonObject account = value.toObject();
+        account.remove(QStringLiteral("offlineMode"));
+        if (account.contains(QLatin1String("calls"))) {
+            QJsonObject calls = account.value(QLatin1String("calls")).toObject();
+            calls.remove(QStringLiteral("addinCalls"));
+            account.insert(QStringLiteral("calls"), calls);
+        }
+        value = account;
+    }
+    root.insert(QStringLiteral("accounts"), accounts);
+    return QJsonDocument(root).toJson();
+}
 
 const QString User = QStringLiteral("demo@zarn.example");
 const QString Password = QStringLiteral("demo");
@@ -87,7 +110,7 @@ void TestSoakSession::initTestCase()
     m_Service.setTimeScale(setting("ZARN_SOAK_TIME_SCALE", 240));
     QFile demo(QCoreApplication::applicationDirPath() + QStringLiteral("/demo_service.json"));
     QVERIFY2(demo.open(QIODevice::ReadOnly), qPrintable(demo.fileName()));
-    ApplicationSteps::startOn(m_Service, demo.readAll());
+    ApplicationSteps::startOn(m_Service, withoutAddinCallAndOfflineMode(demo.readAll()));
     m_Echo = contactId(EchoBot);
     m_Ada = contactId(Ada);
     QVERIFY(m_Echo > 0 && m_Ada > 0);
