@@ -7,7 +7,7 @@
 #include "Utils/web_services/external_service_verification.h"
 #include "support/desktop_url_capture.h"
 #include "support/log_capture.h"
-#include "verification_server.h"
+#include "support/verification_server.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 

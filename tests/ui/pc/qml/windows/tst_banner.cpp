@@ -1,9 +1,9 @@
 // The main window's banner: it takes room only when the configuration turns it on with a web
 // address and a height, shows the page once loaded, and after a failed load offers to load it
 // again with a click.
-#include "../../libqml/items/loopback_http_server.h"
 #include "libqml/utils/style.h"
 #include "support/leak_check.h"
+#include "support/loopback_http_server.h"
 #include "support/program_graphics_main.h"
 #include "support/qml_scene.h"
 #include "support/temp_xdg_dirs.h"

@@ -1,7 +1,6 @@
 // The web-link pane with a real web engine: a direct page and a chosen link load in the pane only
 // when they are web addresses, the page gets no program objects, and the program's own links go
 // to its link handler instead of the view.
-#include "../../libqml/items/loopback_http_server.h"
 #include "Utils/web_services/web_button_ui_helper.h"
 #include "libqml/items/webview/qdeclarative_web_page.h"
 #include "libqml/items/webview/qdeclarative_web_view2.h"
@@ -9,6 +8,7 @@
 #include "support/configured_session.h"
 #include "support/desktop_url_capture.h"
 #include "support/leak_check.h"
+#include "support/loopback_http_server.h"
 #include "support/program_graphics_main.h"
 #include "support/qml_scene.h"
 #include "support/temp_xdg_dirs.h"
