@@ -89,6 +89,19 @@ bool ChatDomain::readSettings(const QString& user, const QJsonObject& section, A
         echo.afterMs = qMax(echo.typingMs, entry.value(QLatin1String("afterMs")).toInt(echo.afterMs));
         account.echo.insert(address, echo);
     }
+    for (const QJsonValue& value : section.value(QLatin1String("invitations")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        Invitation invitation {entry.value(QLatin1String("room")).toString().trimmed(),
+            entry.value(QLatin1String("name")).toString(), entry.value(QLatin1String("from")).toString().trimmed(),
+            entry.value(QLatin1String("reason")).toString(), entry.value(QLatin1String("afterMs")).toInt()};
+        if (invitation.room.isEmpty() || invitation.from.isEmpty()) {
+            if (error)
+                *error
+                    = QStringLiteral("account %1: a chat \"invitations\" entry needs \"room\" and \"from\"").arg(user);
+            return false;
+        }
+        account.invitations.append(invitation);
+    }
     return true;
 }
 
@@ -539,6 +552,15 @@ QString ChatDomain::offerFile(const QString& user, const QString& from, const QS
 void ChatDomain::userSignedIn(const QString& user)
 {
     m_Transfers.userSignedIn(user);
+    Account* data = account(user);
+    if (!data || data->invited)
+        return;
+    data->invited = true;
+    const QString name = accountUser(user);
+    for (const Invitation& invitation : qAsConst(data->invitations))
+        later(invitation.afterMs, [this, name, invitation] {
+            inviteToRoom(name, invitation.room, invitation.name, invitation.from, invitation.reason);
+        });
 }
 
 void ChatDomain::fillSignIn(const QString& user, SignInResult& result) const

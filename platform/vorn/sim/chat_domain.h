@@ -37,6 +37,10 @@ namespace Sim {
 //                 "afterMs": 30000, "everyMs": 120000}]
 //                                      files offered to the user after the first sign-in, once or
 //                                        again and again
+//     "invitations": [{"room": "help@rooms.zarn.example", "name": "Help Desk", "from": "bert@zarn.example",
+//                      "reason": "Can you take over?", "afterMs": 30000}]
+//                                      rooms someone invites the user into, once, that long after the
+//                                        first sign-in (as inviteToRoom)
 //     "offerTimeoutMs": 120000,        an offer nobody answers times out (default 2 minutes)
 //     "stepMs": 100, "chunk": 65536,   how fast files go: that many bytes per step
 //     "history": [{"with": "ann@zarn.example", "name": "Ann", "incoming": true, "text": "Hi",
@@ -126,6 +130,14 @@ private:
         int typingMs = 400;
         int afterMs = 1500;
     };
+    struct Invitation
+    {
+        QString room;
+        QString name;
+        QString from;
+        QString reason;
+        int afterMs = 0;
+    };
     struct Account
     {
         int deliverAfterMs = 300;
@@ -136,6 +148,8 @@ private:
         QHash<int, ChatRecord> chats; // by session
         QList<ChatMessageRecord> history;
         QHash<int, bool> typing; // by session: the user types
+        QList<Invitation> invitations;
+        bool invited = false; // the fixture's invitations are on their way
     };
 
     bool readSettings(const QString& user, const QJsonObject& section, Account& account, QString* error) const;

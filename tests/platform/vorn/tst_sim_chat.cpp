@@ -72,6 +72,8 @@ private slots:
     void joinedRoomHasAGroupChatThatHearsTheRoom();
     void chatActionJoinsTheCallOfTheParty();
     void privateGroupChatOfContacts();
+    void fixtureInvitesAfterTheFirstSignIn();
+    void badInvitationIsRefused();
 
 private:
     void signIn(const QByteArray& members = Members);
@@ -649,3 +651,35 @@ void TestSimChat::privateGroupChatOfContacts()
 
 ZARN_GUILESS_TEST_MAIN(TestSimChat)
 #include "tst_sim_chat.moc"
+
+void TestSimChat::fixtureInvitesAfterTheFirstSignIn()
+{
+    m_Sim.load(SimFixtures::oneAccount(SimFixtures::json(
+        "'chat': {'invitations': [{'room': 'help@rooms.example.net', 'name': 'Help', 'from': 'ada@example.net', "
+        "'reason': 'Cover for me?', 'afterMs': 20}]}")));
+    QList<QPointer<CommunicationSession>> created;
+    const auto watch = [&created](Vorn::Sessions::SessionManager& session) {
+        QObject::connect(session.getCommsSessionController(),
+            &Vorn::Controllers::CommsSessionController::sessionCreated,
+            [&created](CommunicationSession* made, bool) { created.append(made); });
+    };
+    m_Sim.signIn(User, QStringLiteral("p"), watch);
+    QTRY_COMPARE(created.size(), 1);
+    QVERIFY(created.first());
+    QVERIFY(created.first()->isIncoming());
+    XmppChat* chat = chatOf(created.first());
+    QVERIFY(chat);
+    QVERIFY(chat->isGroupChat());
+    QCOMPARE(chat->reason(), QStringLiteral("Cover for me?"));
+    QCOMPARE(domain().chats(User).size(), 1);
+    QCOMPARE(domain().chats(User).first().address, QStringLiteral("help@rooms.example.net"));
+}
+
+void TestSimChat::badInvitationIsRefused()
+{
+    Vorn::Sim::Service service;
+    QString error;
+    QVERIFY(!service.loadJson(
+        SimFixtures::oneAccount(SimFixtures::json("'chat': {'invitations': [{'room': 'r@x'}]}")), &error));
+    QVERIFY2(error.contains(QLatin1String("invitations")), qPrintable(error));
+}

@@ -1,6 +1,7 @@
 #include "support/sim_fixtures.h"
 #include "vorn/api_provider/connector_data.h"
 #include "vorn/api_provider/controller.h"
+#include "vorn/backend/chat_record.h"
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/configuration/config.h"
 #include "vorn/sessions/sub_session.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
 
 using Vorn::Sessions::SessionManagerBase;
 using Vorn::Sim::Connection;
@@ -473,6 +476,8 @@ void TestSimService::demoFixtureSignsInWithDemoConfiguration()
     QVERIFY2(service.loadFile(source + QStringLiteral("/data/demo_service.json"), &error), qPrintable(error));
     QVERIFY(service.latency() > 0);
     service.setLatency(0);
+    // The demo's events come within seconds of the sign-in: here within a few hundredths.
+    service.setTimeScale(100);
     const auto demo = service.account(QStringLiteral("demo@zarn.example"));
     QVERIFY(demo);
     QCOMPARE(demo->config, config.getName());
@@ -491,6 +496,14 @@ void TestSimService::demoFixtureSignsInWithDemoConfiguration()
     QSignalSpy asked(connection, &Connection::presenceRequestAdded);
     QVERIFY(asked.wait(15000));
     QVERIFY(!asked.first().first().toMap().value("jid").toString().isEmpty());
+    // Soon after, someone invites the demo user into a room, saying why.
+    QSignalSpy chats(connection, &Connection::chatChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(chats.cbegin(), chats.cend(),
+                                 [](const QList<QVariant>& args) {
+                                     const auto chat = args.first().value<Vorn::Backend::ChatRecord>();
+                                     return chat.group && chat.incoming && !chat.reason.isEmpty();
+                                 }),
+        5000);
 }
 
 void TestSimService::fixtureAddinsJoinTheController_data()
