@@ -14,10 +14,13 @@
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/notifications_widget.h"
+#include "libqml/components/communications/participants_pane.h"
+#include "libqml/components/communications/share_pane.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "media_engine_configurator.h"
 #include "support/comms_window_rig.h"
+#include "support/marking_translator.h"
 #include "support/media_files.h"
 #include "support/sim_fixtures.h"
 #include "vorn/backend/call_record.h"
@@ -27,6 +30,7 @@
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/media_handler_video.h"
+#include "vorn/my_room/meet_me_error_type.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -106,6 +110,7 @@ private slots:
     void separatorsAreReused();
     void captionFollowsTheParty();
     void captionShowsThePresence();
+    void errorsShownFollowALanguageChange();
     void securityBarWithClassifications();
     void maximizedWindowKeepsItsLimits();
     void unseenMessagesAreCountedAndAlerted();
@@ -509,6 +514,32 @@ void TestCommunicationsWindow::captionFollowsTheParty()
     QML::CommunicationsWindow executiveWindow(m_Rig->sim.session.get(), executive, m_Rig->factory.get(), false);
     QCOMPARE(
         executiveWindow.windowTitle(), QStringLiteral("\u2068Reception\u2069 is calling for \u2068Ada Lovelace\u2069"));
+}
+
+void TestCommunicationsWindow::errorsShownFollowALanguageChange()
+{
+    signIn();
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    window->sharePane()->onDXVerror(DXVClient::DXVLIBERROR(13), DXVClient::ErrorType(1));
+    window->participantsPane()->onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType(1));
+    const QString share = window->property("dxvError").toString();
+    const QString conference = window->property("meetMeError").toString();
+    QVERIFY(!share.isEmpty() && !conference.isEmpty());
+    // The scene reads the texts again when told they changed.
+    QSignalSpy shareChanged(window, SIGNAL(dxvErrorChanged()));
+    QSignalSpy conferenceChanged(window, SIGNAL(meetMeErrorChanged()));
+    MarkingTranslator texts("Utils::StringHelper");
+    MarkingTranslator pane("QML::Communications::ParticipantsPane");
+    QCoreApplication::installTranslator(&texts);
+    QCoreApplication::installTranslator(&pane);
+    QTRY_VERIFY(!shareChanged.isEmpty() && !conferenceChanged.isEmpty());
+    QCOMPARE(window->property("dxvError").toString(), "<" + share + ">");
+    QCOMPARE(window->property("meetMeError").toString(), "<" + conference + ">");
+    QCoreApplication::removeTranslator(&texts);
+    QCoreApplication::removeTranslator(&pane);
+    QTRY_COMPARE(window->property("dxvError").toString(), share);
 }
 
 void TestCommunicationsWindow::captionShowsThePresence()

@@ -1,7 +1,8 @@
 // The share pane alone, without a window or a session: the second share back end's error texts by
-// the kind of error, and a share that never came.
+// the kind of error, in the language in force, and a share that never came.
 #include "Utils/text/string_helper.h"
 #include "libqml/components/communications/share_pane.h"
+#include "support/marking_translator.h"
 
 #include <QSignalSpy>
 #include <QWidget>
@@ -17,6 +18,7 @@ class TestSharePane : public QObject
 private slots:
     void dxvErrorIsWordedByItsKind_data();
     void dxvErrorIsWordedByItsKind();
+    void dxvErrorFollowsALanguageChange();
     void noShareLeavesTheStateAlone();
 
 private:
@@ -48,6 +50,26 @@ void TestSharePane::dxvErrorIsWordedByItsKind()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(pane.dxvError(), text);
     QCOMPARE(pane.property("dxvError").toString(), text);
+}
+
+void TestSharePane::dxvErrorFollowsALanguageChange()
+{
+    SharePane pane(PaneContext {nullptr, nullptr, nullptr, &m_Window}, nullptr);
+    QSignalSpy changed(&pane, &SharePane::dxvErrorChanged);
+    // Nothing shown: nothing to tell again.
+    pane.retranslate();
+    QCOMPARE(changed.count(), 0);
+
+    pane.onDXVerror(DXVClient::DXVLIBERROR(13), DXVClient::ErrorType(1));
+    const QString english = pane.dxvError();
+    QVERIFY(!english.isEmpty());
+    MarkingTranslator marking("Utils::StringHelper");
+    QCoreApplication::installTranslator(&marking);
+    pane.retranslate();
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(pane.dxvError(), QLatin1Char('<') + english + QLatin1Char('>'));
+    QCoreApplication::removeTranslator(&marking);
+    QCOMPARE(pane.dxvError(), english);
 }
 
 void TestSharePane::noShareLeavesTheStateAlone()

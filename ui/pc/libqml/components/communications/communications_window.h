@@ -291,6 +291,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The language changed: the caption and the errors shown are told in the new one.
+    void retranslate();
     // Construction steps.
     void createPaneControllers();
     // The parts that work on the views: the strip's wiring, caption, layout pass and session router.

@@ -7,6 +7,8 @@
 #include "Widgets/Custom/video_call.h"
 #include "libqml/components/communications/communications_window_menu_actions.h"
 #include "libqml/components/communications/drop_handler.h"
+#include "libqml/components/communications/participants_pane.h"
+#include "libqml/components/communications/share_pane.h"
 #include "vorn/controllers/communication_session.h"
 #include "zu/core/logging/logging.h"
 
@@ -89,8 +91,15 @@ void CommunicationsWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange)
         m_Layout->onWindowStateChanged(isMaximized());
     else if (event->type() == QEvent::LanguageChange)
-        contactNameOrPresenceChanged();
+        retranslate();
     Window::changeEvent(event);
+}
+
+void CommunicationsWindow::retranslate()
+{
+    contactNameOrPresenceChanged();
+    m_Share->retranslate();
+    m_Participants->retranslate();
 }
 
 void CommunicationsWindow::dragEnterEvent(QDragEnterEvent* event)

@@ -278,6 +278,12 @@ QString ParticipantsPane::meetMeError() const
     return tr(MeetMeErrors[code]);
 }
 
+void ParticipantsPane::retranslate()
+{
+    if (m_MeetMeError.isValid())
+        emit meetMeErrorChanged();
+}
+
 void ParticipantsPane::setMeetMeError(const QString&)
 {
     m_MeetMeError = QVariant();

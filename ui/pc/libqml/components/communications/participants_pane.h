@@ -88,6 +88,8 @@ public slots:
     void showParticipantPopupMenu(QList<QObject*> objects);
     void showOwnParticipantPopupMenu(QString selectedText);
     void onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType type);
+    // The language changed: an error shown is told again in the new one.
+    void retranslate();
     QString getMyRoomInfo();
 
 signals:

@@ -62,24 +62,41 @@ void SharePane::showSharingNotification()
     notice->show();
 }
 
+namespace {
+
+QString shareErrorText(int code, int type)
+{
+    switch (type) {
+    case 0:
+        return Utils::StringHelper::shareStartErrorText(code);
+    case 1:
+        return Utils::StringHelper::shareJoinErrorText(code);
+    default:
+        return Utils::StringHelper::shareInitiateErrorText(code);
+    }
+}
+
+} // namespace
+
 void SharePane::onDXVerror(DXVClient::DXVLIBERROR code, DXVClient::ErrorType type)
 {
-    QString text;
-    switch (int(type)) {
-    case 0:
-        text = Utils::StringHelper::shareStartErrorText(int(code));
-        break;
-    case 1:
-        text = Utils::StringHelper::shareJoinErrorText(int(code));
-        break;
-    default:
-        text = Utils::StringHelper::shareInitiateErrorText(int(code));
-        break;
-    }
-    if (text.isEmpty())
+    if (shareErrorText(int(code), int(type)).isEmpty())
         return;
-    m_DxvError = text;
+    m_HasDxvError = true;
+    m_DxvErrorCode = int(code);
+    m_DxvErrorType = int(type);
     emit dxvErrorChanged();
+}
+
+QString SharePane::dxvError() const
+{
+    return m_HasDxvError ? shareErrorText(m_DxvErrorCode, m_DxvErrorType) : QString();
+}
+
+void SharePane::retranslate()
+{
+    if (m_HasDxvError)
+        emit dxvErrorChanged();
 }
 
 void SharePane::addShareNotifications(bool isOwner, Models::Chat::MessageModel* page)

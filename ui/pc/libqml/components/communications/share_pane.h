@@ -30,7 +30,8 @@ class SharePane : public Pane
 public:
     SharePane(const PaneContext& context, QObject* parent);
 
-    QString dxvError() const { return m_DxvError; }
+    // In the language in force: the error is kept by its code.
+    QString dxvError() const;
     // The share's state the pane saw last (none without a share).
     int shareState() const { return m_ShareState; }
 
@@ -44,6 +45,8 @@ public slots:
     void onShareStateChanged();
     void showSharingNotification();
     void onDXVerror(DXVClient::DXVLIBERROR code, DXVClient::ErrorType type);
+    // The language changed: an error shown is told again in the new one.
+    void retranslate();
 
 signals:
     void dxvErrorChanged();
@@ -57,7 +60,9 @@ signals:
     void kicked();
 
 private:
-    QString m_DxvError;
+    bool m_HasDxvError = false;
+    int m_DxvErrorCode = 0;
+    int m_DxvErrorType = 0;
     // The toast shows when the user starts presenting.
     int m_ShareState = 0;
 };
