@@ -10,6 +10,20 @@
 namespace Vorn {
 namespace Contacts {
 
+// How a call that rings in for an executive is shown to the user who answers for it: the name
+// mode says whether the caller is named as calling for the executive (Originator) or as the
+// caller alone (Executive); the number mode whether the caller's number is shown (Originator) or
+// left out (Executive).
+struct ExecutiveModes
+{
+    enum Mode { Originator = 0, Executive = 1 };
+    Mode name = Originator;
+    Mode number = Executive;
+
+    bool operator==(const ExecutiveModes& other) const { return name == other.name && number == other.number; }
+    bool operator!=(const ExecutiveModes& other) const { return !(*this == other); }
+};
+
 // One contact as the service keeps it in the user's list (the keys are Properties::Key).
 struct ContactRecord
 {
@@ -18,6 +32,7 @@ struct ContactRecord
     QStringList groups; // names of the user's groups the contact is in
     bool favourite = false;
     bool executive = false; // a contact the user may place calls on behalf of
+    ExecutiveModes executiveModes; // for an executive: how calls for it are shown
     int presenceState = 0; // see Presence::PresenceData
     QString statusText;
     QString location;

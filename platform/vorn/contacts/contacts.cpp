@@ -460,6 +460,7 @@ void Contacts::apply(IContact* contact, const ContactRecord& record)
     for (const QString& name : record.groups)
         groupIds.insert(addGroup(name)->getId());
     contact->setListState(record.favourite, record.executive, groupIds);
+    contact->setExecutiveModes(record.executiveModes);
 }
 
 void Contacts::watch(IContact* contact)

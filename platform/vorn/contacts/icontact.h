@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorn/actions/source.h"
+#include "vorn/contacts/contact_record.h"
 #include "vorn/presence/presence_data.h"
 
 #include <QMap>
@@ -92,6 +93,9 @@ public:
     // Its place in the user's list, kept by the contacts manager.
     bool isFavourite() const { return m_Favourite; }
     bool isExecutive() const { return m_Executive; }
+    // For an executive: how calls that ring in for it are shown.
+    ExecutiveModes executiveModes() const { return m_ExecutiveModes; }
+    void setExecutiveModes(const ExecutiveModes& modes) { m_ExecutiveModes = modes; }
     const QSet<int>& getGroupIds() const { return m_GroupIds; }
     bool isInGroup(int groupId) const { return m_GroupIds.contains(groupId); }
     void setListState(bool favourite, bool executive, const QSet<int>& groupIds);
@@ -143,6 +147,7 @@ private:
     QString m_SearchTerm;
     bool m_Favourite = false;
     bool m_Executive = false;
+    ExecutiveModes m_ExecutiveModes;
     QSet<int> m_GroupIds;
     QPointer<Vorn::Presence::PresenceData> m_Presence;
     bool m_Subscribed = false;

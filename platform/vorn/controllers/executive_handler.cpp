@@ -1,5 +1,6 @@
 #include "vorn/controllers/executive_handler.h"
 
+#include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 
 namespace Vorn {
@@ -21,6 +22,27 @@ void ExecutiveHandler::setExecutiveCallContact(Contacts::IContact* contact)
         return;
     m_Contact = contact;
     emit executiveCallContactChanged();
+}
+
+void ExecutiveHandler::setContacts(Contacts::Contacts* contacts)
+{
+    m_Contacts = contacts;
+}
+
+Contacts::ExecutiveModes ExecutiveHandler::modesOf(int contactId) const
+{
+    const Contacts::IContact* contact = m_Contacts ? m_Contacts->getContact(contactId) : nullptr;
+    return contact ? contact->executiveModes() : Contacts::ExecutiveModes();
+}
+
+Contacts::ExecutiveModes::Mode ExecutiveHandler::nameMode(int contactId) const
+{
+    return modesOf(contactId).name;
+}
+
+Contacts::ExecutiveModes::Mode ExecutiveHandler::numberMode(int contactId) const
+{
+    return modesOf(contactId).number;
 }
 
 } // namespace Controllers

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "vorn/contacts/contact_record.h"
+
 #include <QObject>
 #include <QPointer>
 
 namespace Vorn {
 namespace Contacts {
+class Contacts;
 class IContact;
-}
+} // namespace Contacts
 
 namespace Controllers {
 
@@ -15,7 +18,8 @@ namespace Controllers {
 // communications controller names it in the calls it starts. One per session, a child of it.
 //
 // The user chooses it in the main window's "Call As:" strip, whose menu offers "Myself" and the
-// executives.
+// executives. It also answers how a call that rings in for an executive is shown (the name and
+// number modes the service keeps for each executive of the user's list).
 class ExecutiveHandler : public QObject
 {
     Q_OBJECT
@@ -26,11 +30,20 @@ public:
     Vorn::Contacts::IContact* getExecutiveCallContact() const;
     void setExecutiveCallContact(Vorn::Contacts::IContact* contact);
 
+    // The user's list, where the modes are read.
+    void setContacts(Vorn::Contacts::Contacts* contacts);
+    // The modes of the executive with that contact id; the defaults for one not in the list.
+    Contacts::ExecutiveModes::Mode nameMode(int contactId) const;
+    Contacts::ExecutiveModes::Mode numberMode(int contactId) const;
+
 signals:
     void executiveCallContactChanged();
 
 private:
+    Contacts::ExecutiveModes modesOf(int contactId) const;
+
     QPointer<Vorn::Contacts::IContact> m_Contact;
+    QPointer<Vorn::Contacts::Contacts> m_Contacts;
 };
 
 } // namespace Controllers

@@ -281,6 +281,7 @@ void SessionManager::createEndpoints()
     auto* contacts = new Contacts::Contacts(this);
     contacts->setRequestChannel(m_Requests);
     setContactsManager(contacts);
+    getExecutiveHandler()->setContacts(contacts);
     m_ContactsEndpoint = new Contacts::ContactsEndpoint(contacts, this);
     m_PresenceEndpoint = new Presence::PresenceEndpoint(contacts, m_Requests, this);
     setPresenceController(new Presence::PresenceController(this));

@@ -5,11 +5,14 @@
 
 #include <QJsonArray>
 
+#include <utility>
+
 namespace Vorn {
 namespace Sim {
 
 namespace {
 
+using Contacts::ExecutiveModes;
 using Contacts::Properties;
 
 bool fail(QString* error, const QString& reason)
@@ -93,6 +96,21 @@ std::optional<Contacts::ContactRecord> contactFromJson(const QJsonObject& object
         record.groups.append(group.toString());
     record.favourite = object.value(QLatin1String("favourite")).toBool();
     record.executive = object.value(QLatin1String("executive")).toBool();
+    const std::pair<const char*, ExecutiveModes::Mode*> modes[]
+        = {{"executiveNameMode", &record.executiveModes.name}, {"executiveNumberMode", &record.executiveModes.number}};
+    for (const auto& [key, mode] : modes) {
+        const QString text = object.value(QLatin1String(key)).toString().toLower();
+        if (text == QLatin1String("originator"))
+            *mode = ExecutiveModes::Originator;
+        else if (text == QLatin1String("executive"))
+            *mode = ExecutiveModes::Executive;
+        else if (object.contains(QLatin1String(key)))
+            return fail(error,
+                       where
+                           + QStringLiteral(": \"%1\" is neither \"originator\" nor \"executive\"")
+                                 .arg(QLatin1String(key))),
+                   std::nullopt;
+    }
     const QJsonValue presence = object.value(QLatin1String("presence"));
     record.presenceState
         = presence.isUndefined() ? int(Presence::PresenceData::Offline) : presenceStateFromJson(presence);

@@ -92,6 +92,10 @@ namespace Sim {
 //             "groups": ["Team"],          optional: names; a group not listed above is added
 //             "favourite": true,           optional, default false
 //             "executive": false,          optional, default false: the user may call on its behalf
+//             "executiveNameMode": "originator", optional for an executive: a call that rings in for it
+//             "executiveNumberMode": "executive",  names the caller as calling for it ("originator") or
+//                                            the caller alone ("executive"), and shows the caller's
+//                                            number ("originator") or not ("executive"); these by default
 //             "presence": "busy",          optional, default "offline"
 //             "status": "In a meeting",    optional status text
 //             "location": "Berlin"         optional

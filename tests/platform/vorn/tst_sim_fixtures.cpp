@@ -62,6 +62,12 @@ void TestSimFixtures::brokenFixtureIsRefused_data()
     QTest::newRow("contacts: name not a text") << members("'contacts': [{'name': 5}]") << "\"name\" is not a text";
     QTest::newRow("contacts: unknown presence")
         << members("'contacts': [{'name': 'A', 'presence': 'sleepy'}]") << "unknown \"presence\"";
+    QTest::newRow("contacts: unknown executive name mode")
+        << members("'contacts': [{'name': 'A', 'executive': true, 'executiveNameMode': 'boss'}]")
+        << "\"executiveNameMode\" is neither";
+    QTest::newRow("contacts: executive number mode not a text")
+        << members("'contacts': [{'name': 'A', 'executive': true, 'executiveNumberMode': 1}]")
+        << "\"executiveNumberMode\" is neither";
     QTest::newRow("contacts: two of one id")
         << members("'contacts': [{'id': 3}, {'id': 3}]") << "two contacts with the id 3";
     QTest::newRow("contacts: id below 1") << members("'contacts': [{'id': 0}]") << "an id below 1";

@@ -35,6 +35,7 @@
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/calls_domain.h"
+#include "zu/sip/uri.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -110,6 +111,8 @@ private slots:
     void separatorsAreReused();
     void captionFollowsTheParty();
     void captionShowsThePresence();
+    void executiveCaptionFollowsTheModes_data();
+    void executiveCaptionFollowsTheModes();
     void errorsShownFollowALanguageChange();
     void securityBarWithClassifications();
     void maximizedWindowKeepsItsLimits();
@@ -514,6 +517,47 @@ void TestCommunicationsWindow::captionFollowsTheParty()
     QML::CommunicationsWindow executiveWindow(m_Rig->sim.session.get(), executive, m_Rig->factory.get(), false);
     QCOMPARE(
         executiveWindow.windowTitle(), QStringLiteral("\u2068Reception\u2069 is calling for \u2068Ada Lovelace\u2069"));
+}
+
+void TestCommunicationsWindow::executiveCaptionFollowsTheModes_data()
+{
+    QTest::addColumn<QByteArray>("modes");
+    QTest::addColumn<QString>("caption"); // %1: the caller's number as the call gives it
+    QTest::newRow("by default: calling for, no number")
+        << QByteArray() << QStringLiteral("\u2068Reception\u2069 is calling for \u2068Ada Lovelace\u2069");
+    QTest::newRow("calling for, with the number")
+        << QByteArray("'executiveNameMode': 'originator', 'executiveNumberMode': 'originator', ")
+        << QStringLiteral("\u2068Reception\u2069 (\u2068%1\u2069) is calling for \u2068Ada Lovelace\u2069");
+    QTest::newRow("calling for, without the number")
+        << QByteArray("'executiveNameMode': 'Originator', 'executiveNumberMode': 'Executive', ")
+        << QStringLiteral("\u2068Reception\u2069 is calling for \u2068Ada Lovelace\u2069");
+    QTest::newRow("the caller with the number")
+        << QByteArray("'executiveNameMode': 'executive', 'executiveNumberMode': 'originator', ")
+        << QStringLiteral("\u2068Reception\u2069 (\u2068%1\u2069)");
+    QTest::newRow("the caller alone") << QByteArray(
+        "'executiveNameMode': 'executive', 'executiveNumberMode': 'executive', ")
+                                      << QStringLiteral("Reception");
+}
+
+void TestCommunicationsWindow::executiveCaptionFollowsTheModes()
+{
+    QFETCH(QByteArray, modes);
+    QFETCH(QString, caption);
+    signIn(SimFixtures::json(QByteArray("'contacts': [{'id': 1, 'name': 'Ada Lovelace', 'executive': true, " + modes
+        + "'numbers': {'work': '+49 30 1'}}]")
+                                 .constData()));
+    Vorn::Backend::CallRecord forAda;
+    forAda.address = QStringLiteral("+49 30 77");
+    forAda.displayName = QStringLiteral("Reception");
+    forAda.executive = AdaNumber;
+    CommunicationSession* executive = m_Rig->waitForSession(m_Rig->calls().ringIn(User, forAda));
+    QVERIFY(executive);
+    QVERIFY(executive->getCall());
+    const Zu::Sip::UriPtr from = executive->getCall()->getFromUri();
+    QVERIFY(from.Raw());
+    QVERIFY(!from.Raw()->user().isEmpty());
+    QML::CommunicationsWindow window(m_Rig->sim.session.get(), executive, m_Rig->factory.get(), false);
+    QCOMPARE(window.windowTitle(), caption.contains(QLatin1String("%1")) ? caption.arg(from.Raw()->user()) : caption);
 }
 
 void TestCommunicationsWindow::errorsShownFollowALanguageChange()
