@@ -144,6 +144,9 @@ public:
         SetCallClassification = 215, // payload: session, classification
         FetchCallDebugInfo = 216, // payload: session; result: the engine's statistics (QVariantMap)
         SetCallDebugValue = 217, // payload: session, name, value; result: the statistics
+        // payload: session, path (a sound file of the user's, read by the media at once); the file is
+        // played to the other parties
+        PlayFileIntoCall = 218,
         // chats (ChatDomain); session: the communication's id
         SendChatMessage = 230, // payload: session, id (the client's, unique), text; result: the id
         SetChatTyping = 231, // payload: session, typing (bool); result: the session

@@ -400,6 +400,13 @@ void CallBasePtr::setVideo(bool video)
         });
 }
 
+void CallBasePtr::playFile(const QString& path)
+{
+    if (path.isEmpty() || m_CallState == NoCall)
+        return;
+    ask(Backend::Request::PlayFileIntoCall, {{QStringLiteral("path"), path}});
+}
+
 void CallBasePtr::recordToggle()
 {
     const char* action = m_Recording == CRS_RECORDING ? "pause" : m_Recording == CRS_PAUSED ? "resume" : "start";

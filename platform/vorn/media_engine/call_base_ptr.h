@@ -205,6 +205,8 @@ public:
     Q_INVOKABLE void sendDTMF(int value);
     // Adds video to the call, or takes it away.
     Q_INVOKABLE void setVideo(bool video);
+    // Plays the sound file to the other parties of a connected call.
+    void playFile(const QString& path);
     // Recording: start, pause or resume (by the state), or stop.
     void recordToggle();
     void recordStop();

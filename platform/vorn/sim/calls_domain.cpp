@@ -69,7 +69,7 @@ QList<Request::Kind> CallsDomain::kinds() const
     return {Request::AnswerCall, Request::EndCall, Request::HoldCall, Request::MuteCall, Request::SendDtmf,
         Request::ConfigureMedia, Request::RecordCall, Request::ParkCall, Request::SetCallVideo, Request::MergeCalls,
         Request::TransferToExecutive, Request::SetCallClassification, Request::FetchCallDebugInfo,
-        Request::SetCallDebugValue};
+        Request::SetCallDebugValue, Request::PlayFileIntoCall};
 }
 
 bool CallsDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
@@ -362,6 +362,8 @@ Domain::Answer CallsDomain::answer(const QString& user, const Request& request)
             return refused;
         return done;
     }
+    case Request::PlayFileIntoCall:
+        return playFile(user, request, *current);
     default:
         return answerFeature(user, request, *current);
     }

@@ -66,7 +66,9 @@ namespace Sim {
 // the other party takes video after videoAfterMs, 500), MergeCalls (both connected or held: the
 // other call's party joins this call's conference), TransferToExecutive (an executive's call goes
 // to the named executive, or back to its own), SetCallClassification (one of "classifications"),
-// FetchCallDebugInfo and SetCallDebugValue (the engine's statistics, by name). A call that is not
+// FetchCallDebugInfo and SetCallDebugValue (the engine's statistics, by name), PlayFileIntoCall (a
+// connected call; the file is read at once and kept, see playedFiles; one that cannot be read is
+// NotFound). A call that is not
 // there is NotFound; one in the wrong state Refused. The communications domain hands it the calls
 // the user places, transfers and conferences. ConfigureMedia sets the user's media settings
 // (camera, capture resolution, gain control, recording directory); a negative profile level is
@@ -123,6 +125,14 @@ public:
     QHash<QString, QString> parked(const QString& user) const { return m_Parked.value(accountUser(user)); }
     // The media settings the user's client applied last (ConfigureMedia), empty before.
     QVariantMap mediaSettings(const QString& user) const { return m_MediaSettings.value(accountUser(user)); }
+    // A sound file the user's client played into a call (PlayFileIntoCall), as it was read then.
+    struct PlayedFile
+    {
+        int session = 0;
+        QString name; // the file's name, without its folder
+        QByteArray data;
+    };
+    QList<PlayedFile> playedFiles(const QString& user) const { return m_Played.value(accountUser(user)); }
 
 private:
     // Applies the change to the user's call and tells the user; false without that call.
@@ -137,6 +147,7 @@ private:
     Answer answer(const QString& user, const Request& request);
     Answer answerFeature(const QString& user, const Request& request, const CallRecord& current);
     Answer record(const QString& user, const Request& request, const CallRecord& current);
+    Answer playFile(const QString& user, const Request& request, const CallRecord& current);
 
     QHash<QString, QList<CallRecord>> m_Calls; // by account user
     CallsSettings m_Settings;
@@ -144,6 +155,7 @@ private:
     QHash<QString, QHash<QString, QString>> m_Parked; // by account user: extension to party
     CallDebugValues m_DebugValues;
     QHash<QString, QVariantMap> m_MediaSettings; // by account user
+    QHash<QString, QList<PlayedFile>> m_Played; // by account user
 };
 
 } // namespace Sim

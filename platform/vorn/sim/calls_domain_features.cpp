@@ -1,6 +1,6 @@
 // What the user does with a call beyond answering, holding and hanging up: recording, parking,
 // video, conferences, transfers, executives' calls, security classification and the media
-// engine's statistics.
+// engine's statistics, sound files played into a call.
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/communications_domain.h"
@@ -8,6 +8,8 @@
 #include "vorn/sim/domain_host.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 namespace Vorn {
 namespace Sim {
@@ -110,6 +112,18 @@ Domain::Answer CallsDomain::answerFeature(const QString& user, const Request& re
     default:
         return Domain::handle(user, request);
     }
+}
+
+Domain::Answer CallsDomain::playFile(const QString& user, const Request& request, const CallRecord& current)
+{
+    if (current.state != Call::InACall)
+        return refusal(QStringLiteral("not connected"));
+    const QString path = request.payload.value(QStringLiteral("path")).toString();
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such file"))};
+    m_Played[accountUser(user)].append({current.session, QFileInfo(path).fileName(), file.readAll()});
+    return {current.session, RequestError()};
 }
 
 Domain::Answer CallsDomain::record(const QString& user, const Request& request, const CallRecord& current)

@@ -1,7 +1,8 @@
 // What the user does on a communications window, over a live service: drops (hostile ones too), a
-// sound file played into the call (its copy lives while it can be played), the dial pad placed at
+// sound file played into the call (its copy lives while it can be played; the service gets it), the dial pad placed at
 // the cursor, conference error texts, the "dismissed" boxes with other people's names, the Options
 // menu and a few single commands.
+#include "Dialogs/file_dialog_test_answer.h"
 #include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
@@ -74,6 +75,7 @@ private slots:
     void fileDragsNeedTheFileTransfer();
     void soundCopyLivesWhileItCanPlay();
     void soundCopyGoesWithTheWindow();
+    void optionsEntryPlaysAChosenFileIntoTheCall();
     void dialpadOpensBesideTheCursor_data();
     void dialpadOpensBesideTheCursor();
     void meetMeErrorTexts_data();
@@ -86,7 +88,8 @@ private slots:
 
 private:
     // type: the call's type (CallBasePtr::Type).
-    void openOnCall(int type = CallBasePtr::AudioCall);
+    // config: the configuration by id, as CommsWindowRig::signIn takes it.
+    void openOnCall(int type = CallBasePtr::AudioCall, const QMap<int, QString>& config = {});
     bool dragAccepted(const QMimeData* data);
     // Drops the data on the window; whether the window took it.
     bool drop(const QMimeData* data);
@@ -121,9 +124,9 @@ void TestCommunicationsWindowUserActions::cleanup()
     m_Rig.reset();
 }
 
-void TestCommunicationsWindowUserActions::openOnCall(int type)
+void TestCommunicationsWindowUserActions::openOnCall(int type, const QMap<int, QString>& config)
 {
-    m_Rig->signIn(SimFixtures::oneAccount(Contacts));
+    m_Rig->signIn(SimFixtures::oneAccount(Contacts), config);
     Vorn::Backend::CallRecord record;
     record.address = AdaNumber;
     record.incoming = true;
@@ -265,6 +268,55 @@ void TestCommunicationsWindowUserActions::soundCopyGoesWithTheWindow()
     QSignalSpy none(m_Rig->window.data(), &QML::CommunicationsWindow::startPlayingFileIntoCall);
     m_Rig->window->insertFileIntoCall(dir.filePath(QStringLiteral("missing.wav")));
     QCOMPARE(none.count(), 0);
+}
+
+void TestCommunicationsWindowUserActions::optionsEntryPlaysAChosenFileIntoTheCall()
+{
+    using Menu = Utils::Actions::CommunicationsWindowMenuActions;
+    // Without the configuration's consent no window offers it.
+    openOnCall();
+    QVERIFY(!m_Rig->window->menuActions()->getAction(Menu::ActionPlayFileIntoCall));
+    delete m_Rig->window;
+    m_Rig = std::make_unique<CommsWindowRig>();
+
+    openOnCall(CallBasePtr::AudioCall, {{361, QStringLiteral("true")}, {86, QStringLiteral("true")}});
+    QAction* play = m_Rig->window->menuActions()->getAction(Menu::ActionPlayFileIntoCall);
+    QVERIFY(play);
+    QTRY_VERIFY(play->isEnabled());
+    m_Rig->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_Rig->window));
+    m_Rig->window->showOptionsMenu();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(MenuText::entry(menu, QStringLiteral("Play File into Call...")), play);
+    menu->hide();
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("greeting.wav"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("RIFF....WAVE");
+    file.close();
+    Dialogs::FileDialogTestAnswer answer;
+    answer.choose(source);
+    play->trigger();
+    QTRY_COMPARE(m_Rig->sim.service->calls().playedFiles(User).size(), 1);
+    QCOMPARE(answer.shown().size(), 1);
+    const auto played = m_Rig->sim.service->calls().playedFiles(User).first();
+    QCOMPARE(played.session, m_Session->getId());
+    QCOMPARE(played.name, QStringLiteral("greeting.wav"));
+    QCOMPARE(played.data, QByteArray("RIFF....WAVE"));
+
+    // A file handed to the window plays through its copy.
+    m_Rig->window->insertFileIntoCall(source);
+    QTRY_COMPARE(m_Rig->sim.service->calls().playedFiles(User).size(), 2);
+    QVERIFY(m_Rig->sim.service->calls().playedFiles(User).last().name.startsWith(QLatin1String("sound_")));
+    QCOMPARE(m_Rig->sim.service->calls().playedFiles(User).last().data, QByteArray("RIFF....WAVE"));
+
+    // A held call plays nothing: the entry waits for the call to be back.
+    m_Session->getCall()->hold();
+    QTRY_COMPARE(m_Session->callState(), int(CallBasePtr::Held));
+    QTRY_VERIFY(!play->isEnabled());
 }
 
 void TestCommunicationsWindowUserActions::dialpadOpensBesideTheCursor_data()

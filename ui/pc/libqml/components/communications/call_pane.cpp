@@ -212,12 +212,19 @@ void CallPane::insertFileIntoCall(QString path)
     }
     copy->close();
     ZU_CONNECT(call, &Call::closed, copy, &QObject::deleteLater);
-    emit startPlayingFileIntoCall(copy->fileName());
+    playIntoCall(copy->fileName());
 }
 
 void CallPane::fileSelectedToInsert(QString fname)
 {
-    emit startPlayingFileIntoCall(fname);
+    playIntoCall(fname);
+}
+
+void CallPane::playIntoCall(const QString& path)
+{
+    emit startPlayingFileIntoCall(path);
+    if (Call* call = session() ? session()->getCall() : nullptr)
+        call->playFile(path);
 }
 
 void CallPane::showDebugWindow()

@@ -80,6 +80,9 @@ signals:
     void startPlayingFileIntoCall(QString path);
 
 private:
+    // The file is played into the session's call, and the window hears of it.
+    void playIntoCall(const QString& path);
+
     Widgets::Custom::VideoCall* m_VideoWidget = nullptr;
     QPointer<CommunicationWindowDialpad> m_Dialpad;
     bool m_AlwaysOnTop = false;

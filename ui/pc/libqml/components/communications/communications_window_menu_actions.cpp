@@ -58,6 +58,7 @@ bool leftOutOfOptions(int type, bool recordSubmenu)
     case CommunicationsWindowMenuActions::ActionTransferCallNew:
     case CommunicationsWindowMenuActions::ActionAddParticipantsNew:
     case CommunicationsWindowMenuActions::ActionOpenWindow:
+    case CommunicationsWindowMenuActions::ActionPlayFileIntoCall:
         return true;
     case CommunicationsWindowMenuActions::ActionCallRecordStart:
     case CommunicationsWindowMenuActions::ActionCallRecordStop:
@@ -140,6 +141,12 @@ void CommunicationsWindowMenuActions::createActions()
             addAction(ActionHoldCall), &QAction::triggered, this, &CommunicationsWindowMenuActions::holdTriggered);
         ZU_CONNECT(addAction(ActionShowOwnVideo), &QAction::triggered, m_Window.data(),
             &QML::CommunicationsWindow::toggleShowOwnVideo);
+        // The configuration lets the user play a sound file to the other parties.
+        if (configFlag(int(ConfigId::PlayingFileIntoCall)))
+            ZU_CONNECT(addAction(ActionPlayFileIntoCall), &QAction::triggered, m_Window.data(), [window = m_Window] {
+                if (window)
+                    window->insertFileIntoCall(QString());
+            });
     }
     if (QML::NotificationsWidget* strip = m_Window->notificationswidget())
         createStripActions(strip);
@@ -282,6 +289,9 @@ QMenu* CommunicationsWindowMenuActions::createOptionsMenu()
         menu->removeAction(it.value());
         menu->addAction(it.value());
     }
+    // It goes with the call's entries, before the video's group.
+    if (QAction* play = getAction(ActionPlayFileIntoCall))
+        menu->insertAction(getAction(ActionShowOwnVideo), play);
     const auto separatorBefore = [this, menu](ActionType type) {
         QAction* action = getAction(type);
         if (action && menu->actions().contains(action))
@@ -385,9 +395,9 @@ void CommunicationsWindowMenuActions::refreshCallSpecificActions()
     if (!call || call->isSessionLost()) {
         setText(ActionEndCommunications);
         setEnabled(ActionEndCommunications, m_Session->chatActive());
-        for (ActionType type :
-            {ActionHoldCall, ActionShowOwnVideo, ActionTransferCall, ActionTransferCallNew, ActionCallPark,
-                ActionAddParticipants, ActionAddParticipantsNew, ActionCallRecordStart, ActionCallRecordStop})
+        for (ActionType type : {ActionHoldCall, ActionShowOwnVideo, ActionTransferCall, ActionTransferCallNew,
+                 ActionCallPark, ActionAddParticipants, ActionAddParticipantsNew, ActionCallRecordStart,
+                 ActionCallRecordStop, ActionPlayFileIntoCall})
             setEnabled(type, false);
         return;
     }
@@ -413,6 +423,7 @@ void CommunicationsWindowMenuActions::refreshCallSpecificActions()
         {ActionCallRecordSubmenu, state == InACall},
         {ActionCallRecordStart, state == InACall},
         {ActionCallRecordStop, state == InACall && (recording == Recording || recording == Paused)},
+        {ActionPlayFileIntoCall, state == InACall && !call->isCallFromPhone()},
     };
     for (const auto& [actionType, enabled] : states) {
         if (actionType != ActionTransferCallNew && actionType != ActionAddParticipantsNew)

@@ -64,6 +64,7 @@ public:
         ActionOpenWindow = 19,
         ActionHideAudioOnlyWindow = 20,
         ActionAlwaysOnTop = 21,
+        ActionPlayFileIntoCall = 22, // in the Options menu after the call's entries
     };
     Q_ENUM(ActionType)
 

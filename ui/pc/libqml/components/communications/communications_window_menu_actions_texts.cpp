@@ -90,6 +90,8 @@ QString CommunicationsWindowMenuActions::actionText(ActionType type) const
         return tr("Hide Window");
     case ActionAlwaysOnTop:
         return tr("Always on Top");
+    case ActionPlayFileIntoCall:
+        return tr("Play File into Call...");
     default:
         return QString();
     }
