@@ -168,6 +168,10 @@ public:
         AllowParticipantShare = 270, // payload: session, allowed (bool): participants may present
         RequestFloor = 271, // payload: session; the user asks the presenter for the floor
         RemoveShareParticipant = 272, // payload: session, address (the participant's chat address)
+        // payload: session, content (ContentItem id); the floor holder makes it what the share's
+        // group sees
+        SetActiveContent = 273,
+        RequestBaseline = 274, // payload: session; the presenter's whole picture is sent again
         // the call-centre agent (CallCentreDomain)
         FetchCallCentreAgent = 290, // result: the agent's states, codes and queues (without names)
         FetchCallCentreQueueName = 291, // payload: id (the queue's service user id); result: its name

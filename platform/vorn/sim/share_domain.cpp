@@ -4,6 +4,7 @@
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/domain_host.h"
+#include "vorn/webcollab/content_item.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,10 +31,18 @@ struct ShareDomain::Share
     int state = Offered;
     QString presenterId;
     QString presenter;
+    QString activeContent;
+    int baselines = 0;
+    QImage latest; // the presenter's picture drawn last
     QHash<QString, QString> participants; // address to name
     std::unique_ptr<MediaEngine::TestPicture> picture;
 
     bool userPresents() const { return presenterId == OwnPresenter; }
+    bool userHoldsFloor() const { return userPresents() || offer.floorHolder; }
+    QString content() const
+    {
+        return presenterId.isEmpty() ? QString() : Webcollab::ContentItem::idOf(offer.session, presenterId);
+    }
     QVariantMap toMap() const
     {
         return {{SessionKey, offer.session}, {QStringLiteral("room"), offer.room}, {QStringLiteral("from"), offer.from},
@@ -41,11 +50,11 @@ struct ShareDomain::Share
             {QStringLiteral("library"), offer.newLibrary ? QStringLiteral("new") : QStringLiteral("old")},
             {QStringLiteral("state"), state}, {QStringLiteral("presenterId"), presenterId},
             {QStringLiteral("presenter"), presenter}, {QStringLiteral("owner"), userPresents()},
-            {QStringLiteral("floorHolder"), userPresents()}, {QStringLiteral("sessionOwner"), offer.sessionOwner},
+            {QStringLiteral("floorHolder"), userHoldsFloor()}, {QStringLiteral("sessionOwner"), offer.sessionOwner},
             {QStringLiteral("roomOwner"), offer.roomOwner},
             {QStringLiteral("participantShareAvailable"), offer.newLibrary},
             {QStringLiteral("participantShareEnabled"), offer.participantShareEnabled},
-            {QStringLiteral("mismatched"), offer.mismatched}};
+            {QStringLiteral("mismatched"), offer.mismatched}, {QStringLiteral("activeContent"), activeContent}};
     }
 };
 
@@ -66,8 +75,8 @@ ShareDomain::~ShareDomain() = default;
 QList<Request::Kind> ShareDomain::kinds() const
 {
     return {Request::JoinShare, Request::DeclineShare, Request::LeaveShare, Request::StartPresenting,
-        Request::StopPresenting, Request::AllowParticipantShare, Request::RequestFloor,
-        Request::RemoveShareParticipant};
+        Request::StopPresenting, Request::AllowParticipantShare, Request::RequestFloor, Request::RemoveShareParticipant,
+        Request::SetActiveContent, Request::RequestBaseline};
 }
 
 bool ShareDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
@@ -92,6 +101,7 @@ bool ShareDomain::readAccount(const QString& user, const QJsonObject& account, Q
             object.value(QStringLiteral("width")).toInt(1280), object.value(QStringLiteral("height")).toInt(720));
         offer.afterMs = object.value(QStringLiteral("afterMs")).toInt();
         offer.durationMs = object.value(QStringLiteral("durationMs")).toInt();
+        offer.floorHolder = object.value(QStringLiteral("floorHolder")).toBool();
         if (offer.from.isEmpty() || offer.size.width() < 0 || offer.size.height() < 0) {
             if (error)
                 *error = QStringLiteral("%1: a share needs \"from\" and a size of 0 or more").arg(user);
@@ -153,8 +163,12 @@ int ShareDomain::offerShare(const QString& user, const Offer& offer)
     share->picture->setSize(offer.size);
     share->picture->setCaption(share->presenter);
     const int session = share->offer.session;
+    Share* drawn = share.get();
     QObject::connect(share->picture.get(), &MediaEngine::TestPicture::frameReady, m_Context.get(),
-        [this, name, session](const QImage& frame) { sendFrame(name, session, frame); });
+        [this, name, session, drawn](const QImage& frame) {
+            drawn->latest = frame;
+            sendFrame(name, session, frame);
+        });
     m_Shares[name].append(share);
     tellShare(name, *share);
     if (offer.durationMs > 0)
@@ -244,6 +258,12 @@ QVariantMap ShareDomain::share(const QString& user, int session) const
     return share ? share->toMap() : QVariantMap();
 }
 
+int ShareDomain::baselines(const QString& user, int session) const
+{
+    const Share* share = find(accountUser(user), session);
+    return share ? share->baselines : 0;
+}
+
 QList<int> ShareDomain::shares(const QString& user) const
 {
     QList<int> sessions;
@@ -309,6 +329,22 @@ Domain::Answer ShareDomain::answer(const QString& name, Share& share, const Requ
         setParticipant(name, session, address, share.participants.value(address.toLower()), false);
         return done;
     }
+    case Request::SetActiveContent: {
+        if (share.state != Watching || !share.userHoldsFloor())
+            return refused;
+        const QString content = request.payload.value(QStringLiteral("content")).toString();
+        if (content.isEmpty() || content != share.content())
+            return {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such content"))};
+        share.activeContent = content;
+        tellShare(name, share);
+        return done;
+    }
+    case Request::RequestBaseline:
+        if (share.state != Watching)
+            return refused;
+        ++share.baselines;
+        sendFrame(name, session, share.latest.isNull() ? share.picture->draw(0) : share.latest);
+        return done;
     default:
         return refused;
     }

@@ -33,6 +33,8 @@ namespace Sim {
 //      "library": "new",                                 "new": the second back end (frames as
 //                                                        images, DxvHandler); "old" by default
 //      "width": 1280, "height": 720,                    the desktop's size; 1280 x 720 by default
+//      "floorHolder": true,                              optional: the user holds the floor (chooses
+//                                                        what the group sees) while the other presents
 //      "durationMs": 120000}                              optional: the presenter stops then
 //   ]
 //
@@ -40,16 +42,20 @@ namespace Sim {
 // "fromName", "library", "state" (Webcollab::WebcollabBase::State: 4 offered, 9 watched, 6 the user
 // presents, 8 paused, 11 joined and nobody presents, 0 ended), "presenterId", "presenter" (name),
 // "owner" and "floorHolder" (the user's), "sessionOwner", "roomOwner", "participantShareAvailable",
-// "participantShareEnabled", "mismatched". Every change goes to the user's connections as
-// Connection::shareChanged; frames as Connection::shareFrame while the user watches; for the user's
-// own share, who joins or leaves as Connection::shareUserJoined.
+// "participantShareEnabled", "mismatched", "activeContent" (the id, Webcollab::ContentItem::idOf, of
+// the content the group sees as the floor holder chose it; empty before). Every change goes to the user's connections
+// as Connection::shareChanged; frames as Connection::shareFrame while the user watches; for the user's own share, who
+// joins or leaves as Connection::shareUserJoined.
 //
 // Requests (payload "session"; NotFound for a share the user does not have, Refused when the
 // share's state does not allow it): JoinShare (offered -> watched), DeclineShare (offered -> ended),
 // LeaveShare (-> ended), StartPresenting (second back end, when the user owns the session or
 // participants may present: -> the user presents), StopPresenting (presents -> paused),
 // AllowParticipantShare ("allowed"; the room's owner only), RequestFloor (when participants may
-// present: the user presents), RemoveShareParticipant ("address"; the owner or presenter only).
+// present: the user presents), RemoveShareParticipant ("address"; the owner or presenter only),
+// SetActiveContent ("content": the presenter's content of a watched share, else NotFound; the floor
+// holder only: the share's "activeContent"), RequestBaseline (a watched share: its frame goes to the
+// user at once; see baselines).
 class ShareDomain : public Domain
 {
 public:
@@ -66,6 +72,7 @@ public:
         bool roomOwner = false;
         bool participantShareEnabled = false;
         bool mismatched = false;
+        bool floorHolder = false; // the user holds the floor while someone else presents
         int afterMs = 0;
         int durationMs = 0;
     };
@@ -89,6 +96,8 @@ public:
     // The share's map; empty for none.
     QVariantMap share(const QString& user, int session) const;
     QList<int> shares(const QString& user) const;
+    // How many whole pictures the user asked of the share (RequestBaseline).
+    int baselines(const QString& user, int session) const;
 
 private:
     struct Share;

@@ -15,6 +15,11 @@ struct ContentItem
     bool mine = false;
 
     bool isValid() const { return !id.isEmpty(); }
+    // The id of what the presenter shows in the share (the communication's id at the service).
+    static QString idOf(int share, const QString& presenterId)
+    {
+        return QStringLiteral("%1/%2").arg(share).arg(presenterId);
+    }
     bool operator==(const ContentItem& other) const
     {
         return id == other.id && creator == other.creator && mine == other.mine;

@@ -43,6 +43,13 @@ void SessionShare::apply(const QVariantMap& share)
     }
     if (share.contains(QStringLiteral("owner")))
         m_Owner = share.value(QStringLiteral("owner")).toBool();
+    if (share.contains(QStringLiteral("activeContent"))) {
+        const QString active = share.value(QStringLiteral("activeContent")).toString();
+        if (active != m_ActiveContent) {
+            m_ActiveContent = active;
+            emit activeContentChanged();
+        }
+    }
     if (share.contains(QStringLiteral("presenter")) || share.contains(QStringLiteral("presenterId")))
         setPresenter(share.value(QStringLiteral("presenterId"), m_PresenterId).toString(),
             share.value(QStringLiteral("presenter"), m_PresenterName).toString());
@@ -99,8 +106,7 @@ void SessionShare::updateContent()
 {
     ContentItem content;
     if (contentUp(m_State) && !m_PresenterId.isEmpty())
-        content
-            = ContentItem {QStringLiteral("%1/%2").arg(m_SessionId).arg(m_PresenterId), m_PresenterId, m_FloorHolder};
+        content = ContentItem {ContentItem::idOf(m_SessionId, m_PresenterId), m_PresenterId, m_Owner};
     if (content == m_Content)
         return;
     const ContentItem old = m_Content;
@@ -165,6 +171,18 @@ void SessionShare::removeParticipant(const QString& chatAddress)
     if ((m_Owner || m_FloorHolder) && m_State != None && !chatAddress.isEmpty())
         ask(Backend::Request::RemoveShareParticipant, DXVClient::InitiateError,
             {{QStringLiteral("address"), chatAddress}});
+}
+
+void SessionShare::setActiveContent(const QString& contentId)
+{
+    if (m_FloorHolder && contentUp(m_State) && !contentId.isEmpty())
+        ask(Backend::Request::SetActiveContent, DXVClient::InitiateError, {{QStringLiteral("content"), contentId}});
+}
+
+void SessionShare::requestBaseline()
+{
+    if (contentUp(m_State))
+        ask(Backend::Request::RequestBaseline, DXVClient::InitiateError);
 }
 
 } // namespace Webcollab

@@ -36,10 +36,12 @@ public:
     QString presenterId() const override { return m_PresenterId; }
     QImage currentFrame() const override { return m_Frame; }
     ContentItem currentContent() const override { return m_Content; }
+    QString activeContentId() const override { return m_ActiveContent; }
     QSize viewSize() const override { return m_ViewSize; }
 
     // What the service reports: "state" (State), "owner", "floorHolder", "mismatched" (bool),
-    // "presenterId", "presenter" (the name); absent keys keep their value.
+    // "presenterId", "presenter" (the name), "activeContent" (a content id); absent keys keep their
+    // value.
     void apply(const QVariantMap& share);
     // The presenter's frame, passed on as it comes (the views ignore empty ones).
     void showFrame(const QImage& frame);
@@ -53,6 +55,8 @@ public slots:
     void stop() override;
     void setViewSize(const QSize& size) override;
     void removeParticipant(const QString& chatAddress) override;
+    void setActiveContent(const QString& contentId) override;
+    void requestBaseline() override;
 
 private:
     void ask(int kind, DXVClient::ErrorType failure, const QVariantMap& payload = {});
@@ -71,6 +75,7 @@ private:
     QString m_PresenterName;
     QImage m_Frame;
     ContentItem m_Content;
+    QString m_ActiveContent;
     QSize m_ViewSize;
 };
 

@@ -64,6 +64,8 @@ public:
     virtual QImage currentFrame() const = 0;
     // What the first back end's viewer shows: the content under way, invalid for none.
     virtual ContentItem currentContent() const = 0;
+    // The id of the content the share's group sees, as the floor holder chose it; empty for none.
+    virtual QString activeContentId() const = 0;
     // The size the user's view gives the share (setViewSize).
     virtual QSize viewSize() const = 0;
 
@@ -83,11 +85,16 @@ public slots:
     virtual void setViewSize(const QSize& size) = 0;
     // Puts a participant (the chat address) out of the share; the share's owner or presenter only.
     virtual void removeParticipant(const QString& chatAddress) = 0;
+    // The floor holder makes the content (its id) what the share's group sees.
+    virtual void setActiveContent(const QString& contentId) = 0;
+    // Asks the presenter's whole picture again, for a viewer that starts to show the share.
+    virtual void requestBaseline() = 0;
 
 signals:
     void stateChanged();
     void isFloorHolderChanged();
     void presenterChanged();
+    void activeContentChanged();
     void viewSizeChanged();
     // The user was put out of the share.
     void kicked();

@@ -1,7 +1,8 @@
 // Desktop shares against the simulated service: an invitation becomes an incoming communication
 // whose share the user accepts or refuses; a watched share brings the presenter's frames; a room's
 // share joins the room's communication and the participants name its presenter; the second back end lets the user
-// present where the service allows it; the end of a share ends a communication that was nothing else.
+// present where the service allows it; the end of a share ends a communication that was nothing else;
+// the floor holder chooses what the group sees, and a viewer asks for a whole picture.
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/test_main.h"
@@ -62,8 +63,12 @@ private slots:
     void refusedStartReportsTheBackEndsError();
     void ownerHearsWhoJoinsAndRemovesParticipants();
     void fixtureOffersAfterSignInAndAfterJoiningTheRoom();
+    void floorHolderChoosesWhatTheGroupSees();
+    void baselineBringsAWholePicture();
 
 private:
+    // Sends the request as it is and waits for the service's answer: its error code.
+    Vorn::Backend::RequestError::Code ask(Request::Kind kind, const QVariantMap& payload);
     void signIn(const QByteArray& members = kContacts);
     Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
     ShareDomain& shares() const { return m_Sim.service->shares(); }
@@ -399,4 +404,84 @@ void TestSimShares::fixtureOffersAfterSignInAndAfterJoiningTheRoom()
 }
 
 ZARN_TEST_MAIN(TestSimShares)
+Vorn::Backend::RequestError::Code TestSimShares::ask(Request::Kind kind, const QVariantMap& payload)
+{
+    bool answered = false;
+    auto code = Vorn::Backend::RequestError::NoError;
+    m_Sim.session->getRequestChannel()->send(
+        kind, payload, this, [&answered](const QVariant&) { answered = true; },
+        [&answered, &code](const Vorn::Backend::RequestError& error) {
+            answered = true;
+            code = error.code;
+        });
+    if (!QTest::qWaitFor([&answered] { return answered; }))
+        return Vorn::Backend::RequestError::Unavailable;
+    return code;
+}
+
+void TestSimShares::floorHolderChoosesWhatTheGroupSees()
+{
+    using Vorn::Backend::RequestError;
+    signIn();
+    ShareDomain::Offer held = offer(QStringLiteral("ada@example.net"));
+    held.floorHolder = true;
+    const int id = shares().offerShare(User, held);
+    CommunicationSession* session = waitForShare(id, WebcollabBase::ConfirmingJoin);
+    QVERIFY(session);
+    WebcollabBase* share = session->getWebCollab();
+    QVERIFY(share->isFloorHolder());
+    const QString content = Vorn::Webcollab::ContentItem::idOf(id, QStringLiteral("ada@example.net"));
+    // Nothing is shown before the user watches.
+    QCOMPARE(ask(Request::SetActiveContent, {{"session", id}, {"content", content}}), RequestError::Refused);
+
+    share->acceptParticipantSession();
+    QVERIFY(waitForShare(id, WebcollabBase::ViewingShare));
+    // The user holds the floor but someone else's desktop is the content.
+    QCOMPARE(share->currentContent().id, content);
+    QVERIFY(!share->currentContent().mine);
+    QVERIFY(share->activeContentId().isEmpty());
+    QSignalSpy active(share, &WebcollabBase::activeContentChanged);
+    share->setActiveContent(content);
+    QVERIFY(active.wait());
+    QCOMPARE(share->activeContentId(), content);
+    QCOMPARE(shares().share(User, id).value(QStringLiteral("activeContent")).toString(), content);
+    QCOMPARE(ask(Request::SetActiveContent, {{"session", id}, {"content", QStringLiteral("7/someone")}}),
+        RequestError::NotFound);
+    QCOMPARE(shares().share(User, id).value(QStringLiteral("activeContent")).toString(), content);
+
+    // Without the floor the service refuses, and the client does not ask.
+    const int other = shares().offerShare(User, offer(QStringLiteral("ada@example.net")));
+    CommunicationSession* watched = waitForShare(other, WebcollabBase::ConfirmingJoin);
+    QVERIFY(watched);
+    watched->getWebCollab()->acceptParticipantSession();
+    QVERIFY(waitForShare(other, WebcollabBase::ViewingShare));
+    const QString otherContent = watched->getWebCollab()->currentContent().id;
+    QCOMPARE(ask(Request::SetActiveContent, {{"session", other}, {"content", otherContent}}), RequestError::Refused);
+    m_Sim.service->clearRequests();
+    watched->getWebCollab()->setActiveContent(otherContent);
+    // Requests are answered in order: one asked later is answered after any it would have sent.
+    QCOMPARE(ask(Request::RequestBaseline, {{"session", other}}), RequestError::NoError);
+    QVERIFY(m_Sim.service->requests(Request::SetActiveContent).isEmpty());
+}
+
+void TestSimShares::baselineBringsAWholePicture()
+{
+    using Vorn::Backend::RequestError;
+    signIn();
+    const int id = shares().offerShare(User, offer(QStringLiteral("ada@example.net")));
+    CommunicationSession* session = waitForShare(id, WebcollabBase::ConfirmingJoin);
+    QVERIFY(session);
+    WebcollabBase* share = session->getWebCollab();
+    QCOMPARE(ask(Request::RequestBaseline, {{"session", id}}), RequestError::Refused);
+    QCOMPARE(shares().baselines(User, id), 0);
+    share->acceptParticipantSession();
+    QVERIFY(waitForShare(id, WebcollabBase::ViewingShare));
+    QSignalSpy frames(share, &WebcollabBase::frameChanged);
+    share->requestBaseline();
+    QTRY_COMPARE(shares().baselines(User, id), 1);
+    QVERIFY(frames.wait());
+    QCOMPARE(frames.last().at(0).value<QImage>().size(), QSize(64, 36));
+    QCOMPARE(ask(Request::RequestBaseline, {{"session", id + 1000}}), RequestError::NotFound);
+}
+
 #include "tst_sim_shares.moc"

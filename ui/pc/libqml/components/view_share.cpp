@@ -82,6 +82,12 @@ bool ViewShare::showContent()
     m_Pending = false;
     if (!m_WebCollab || m_Content.mine)
         return true;
+    // The floor holder's view makes what it shows the group's, and every view starts from a whole
+    // picture of the presenter's desktop.
+    if (m_WebCollab->isFloorHolder() && m_WebCollab->currentContent().id == m_Content.id
+        && m_Content.id != m_WebCollab->activeContentId())
+        m_WebCollab->setActiveContent(m_Content.id);
+    m_WebCollab->requestBaseline();
     showShareview();
     return true;
 }

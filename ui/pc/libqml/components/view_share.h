@@ -20,7 +20,9 @@ namespace QML {
 // else's, the item shows it (its frames scaled to the item, on the style's "darkBackground") and
 // reports shareStarted(); when that content closes, shareStopped() and, for someone else's content,
 // endSession(). The user's own share is never shown. Content asked for before there is any is
-// shown when it opens. Registered as "ViewShare".
+// shown when it opens. Before it shows someone's content the view asks the share for a whole
+// picture, and, when the user holds the floor, makes that content the one the group sees.
+// Registered as "ViewShare".
 class ViewShare : public QQuickPaintedItem
 {
     Q_OBJECT

@@ -1,9 +1,14 @@
 // The two share views over a session's share as the service reports it: what they paint and where,
-// their shape (sizes of zero never make one), and what they tell the pane (started, stopped, the end
-// of the session's share).
+// their shape (sizes of zero never make one), what they tell the pane (started, stopped, the end
+// of the session's share), and what the first back end's view asks of the service before it shows.
 #include "libqml/components/view_share.h"
 #include "libqml/components/view_share_dxv.h"
 #include "libqml/utils/style.h"
+#include "support/sim_fixtures.h"
+#include "support/sim_session.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/sim/service.h"
 #include "vorn/webcollab/session_share.h"
 
 #include <QPainter>
@@ -72,6 +77,8 @@ private slots:
     void viewPaintsFramesToTheShareShape();
     void viewNeverShowsTheUsersOwnShare();
     void viewEndsTheSessionWhenSomeoneElsesContentCloses();
+    void viewAsksAWholePictureAndTheFloorHoldersContent_data();
+    void viewAsksAWholePictureAndTheFloorHoldersContent();
 
 private:
     QML::Style m_Style;
@@ -290,6 +297,58 @@ void TestViewShare::viewEndsTheSessionWhenSomeoneElsesContentCloses()
     QCOMPARE(stopped.size(), 1);
     QCOMPARE(ended.size(), 1);
     QVERIFY(!view.isViewing());
+}
+
+void TestViewShare::viewAsksAWholePictureAndTheFloorHoldersContent_data()
+{
+    QTest::addColumn<bool>("floorHolder");
+    QTest::addColumn<int>("activations");
+    QTest::newRow("watching") << false << 0;
+    QTest::newRow("holding the floor") << true << 1;
+}
+
+void TestViewShare::viewAsksAWholePictureAndTheFloorHoldersContent()
+{
+    QFETCH(bool, floorHolder);
+    QFETCH(int, activations);
+    using Vorn::Backend::Request;
+    const QString user = QStringLiteral("x@example.net");
+    SimSession sim;
+    sim.load(SimFixtures::oneAccount(SimFixtures::json("'contacts': []")));
+    sim.signIn(user, QStringLiteral("p"));
+    Vorn::Sim::ShareDomain::Offer offer;
+    offer.from = QStringLiteral("ada@example.net");
+    offer.fromName = QStringLiteral("Ada");
+    offer.size = QSize(64, 36);
+    offer.floorHolder = floorHolder;
+    const int id = sim.service->shares().offerShare(user, offer);
+    const auto* controller = sim.session->getCommsSessionController();
+    QTRY_VERIFY(controller->findSession(id) && controller->findSession(id)->getWebCollab());
+    WebcollabBase* share = controller->findSession(id)->getWebCollab();
+    share->acceptParticipantSession();
+    QTRY_COMPARE(share->getState(), int(WebcollabBase::ViewingShare));
+    QCOMPARE(share->isFloorHolder(), floorHolder);
+    sim.service->clearRequests();
+
+    QML::ViewShare view;
+    view.setSize(QSizeF(320, 180));
+    view.setWebCollab(share);
+    QSignalSpy started(&view, &QML::ViewShare::shareStarted);
+    QVERIFY(started.wait());
+    QTRY_COMPARE(sim.service->shares().baselines(user, id), 1);
+    QCOMPARE(sim.service->requests(Request::SetActiveContent).size(), activations);
+    if (activations)
+        QTRY_COMPARE(share->activeContentId(), share->currentContent().id);
+    else
+        QVERIFY(share->activeContentId().isEmpty());
+
+    // A second view of that content: the group sees it already, the view still starts whole.
+    QML::ViewShare again;
+    again.setWebCollab(share);
+    QSignalSpy startedAgain(&again, &QML::ViewShare::shareStarted);
+    QVERIFY(startedAgain.wait());
+    QTRY_COMPARE(sim.service->shares().baselines(user, id), 2);
+    QCOMPARE(sim.service->requests(Request::SetActiveContent).size(), activations);
 }
 
 QTEST_MAIN(TestViewShare)
