@@ -116,6 +116,11 @@ private:
         if (withPopups) {
             popups = std::make_unique<NotificationManager>();
             popups->setCommsNotificationFactory(&QML::CommunicationNotification::create);
+            // As the application reads a guest popup's guest.
+            popups->setGuestContactReader([](QWidget* widget) {
+                auto* popup = qobject_cast<QML::CommunicationNotification*>(widget);
+                return popup ? popup->guestContact() : Vorn::Utils::SharedPointer<Vorn::Contacts::IContact>();
+            });
         }
         auto contacts = sim.session->contactsManager();
         manager = std::make_unique<Utils::CommunicationsWindowManager>(popups.get(), contacts, nullptr, nullptr);

@@ -12,6 +12,8 @@ struct OccupantRecord
 {
     // Affiliations by the numbers the participants model uses.
     enum Affiliation {
+        GuestPending = 1, // a guest of the user's My Room who waits to be let in
+        Guest = 3, // a guest let in
         Member = 4,
         Moderator = 5,
         Owner = 6,

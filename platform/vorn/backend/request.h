@@ -90,6 +90,10 @@ public:
         CreateRoom = 111, // payload: name (optional); result: the new room's jid
         GuestInvitation = 112, // result: the guest invitation of the user's My Room (text)
         ResetGuestInvitation = 113, // result: the new guest invitation; the old one admits nobody
+        // a guest waiting at the user's My Room (an occupant of affiliation GuestPending); payload:
+        // jid (the room), guest (the guest's address); result: the guest's address
+        AdmitGuest = 114, // the guest comes in (affiliation Guest)
+        TurnAwayGuest = 115, // the guest leaves the room
 
         // Chat rooms and conferences (see RoomsDomain); JoinRoom may carry a password.
         LeaveRoom = 250, // payload: jid; result: the jid

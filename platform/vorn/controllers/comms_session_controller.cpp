@@ -266,6 +266,13 @@ void CommsSessionController::handleCommsCustomActions()
     }
 }
 
+void CommsSessionController::answerGuest(
+    CommunicationSession* session, const QString& roomJid, const QString& guest, bool admit)
+{
+    sendForSession(session, admit ? Request::AdmitGuest : Request::TurnAwayGuest,
+        {{QStringLiteral("jid"), roomJid}, {QStringLiteral("guest"), guest}});
+}
+
 void CommsSessionController::pushCallToExecutive()
 {
     if (CommunicationSession* session = m_Current)

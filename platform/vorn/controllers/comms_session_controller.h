@@ -112,6 +112,8 @@ public:
     void parkCall(CommunicationSession* session, const QString& extension);
     // Hands an executive's call to another executive (address) or back to its executive.
     void transferToExecutive(CommunicationSession* session, const QString& address);
+    // Lets a guest waiting at the room (its address) in, or turns it away.
+    void answerGuest(CommunicationSession* session, const QString& roomJid, const QString& guest, bool admit);
     // Brings the other session's call into the session's call: one conference.
     void mergeCalls(CommunicationSession* session, CommunicationSession* other);
 

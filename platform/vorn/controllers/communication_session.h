@@ -5,6 +5,7 @@
 #include "vorn/models/comms_session_participants.h"
 #include "vorn/utils/shared_pointer.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -223,6 +224,16 @@ public:
     // A file dropped on the window goes to the chat's party (one-to-one chats only).
     void fileDropped(const QUrl& url);
 
+    // Guests at the door of the session's room (the user's My Room): one waits (the guest's contact,
+    // which the session may own) and is announced by showGuestNotification; it stops waiting (let in,
+    // turned away or gone: hideGuestNotification).
+    void addGuestRequest(Vorn::Contacts::IContact* guest, const QString& address);
+    void endGuestRequest(const QString& address);
+    // The user lets the guest (its address) in, or turns it away; the service answers by the room's
+    // occupants.
+    Q_INVOKABLE void handleNewGuestRequestAccepted(const QString& jid);
+    Q_INVOKABLE void handleNewGuestRequestRejected(const QString& jid);
+
 public slots:
     // From an executive transfer menu entry: the sending action's "execaddress" names the target.
     void transferToExecutive();
@@ -272,6 +283,7 @@ private:
     QObject* webcollabObject() const;
     QObject* dxvHandlerObject() const;
     void connectCall(Vorn::MediaEngine::CallBasePtr* call);
+    void answerGuest(const QString& jid, bool admit);
 
     int m_Id;
     QPointer<CommsSessionController> m_Controller;
@@ -288,6 +300,7 @@ private:
     QPointer<Vorn::Webcollab::WebcollabBase> m_WebCollab;
     QPointer<DxvHandler> m_DxvHandler;
     mutable QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
+    QHash<QString, QPointer<Vorn::Contacts::IContact>> m_Guests; // waiting, by lower-case address
 };
 
 } // namespace Controllers

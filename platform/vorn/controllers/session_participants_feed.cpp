@@ -3,6 +3,7 @@
 #include "vorn/backend/connection.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/contacts/party_contact.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
@@ -72,6 +73,13 @@ Vorn::Models::CommsSessionParticipants* SessionParticipantsFeed::createParticipa
         connect(m_Chat, &XmppChatController::occupantBanned, model,
             leaving(Vorn::Data::CommsSessionParticipant::LeaveBanned));
     }
+    // A guest at the door is announced by the session, with a contact to name it.
+    connect(model, &Vorn::Models::CommsSessionParticipants::participantGuestPending, session,
+        [this, session](const QString& address, const QString& name) {
+            session->addGuestRequest(Vorn::Contacts::partyContact(m_Contacts, address, name, session), address);
+        });
+    connect(model, &Vorn::Models::CommsSessionParticipants::guestRequestEnded, session,
+        &CommunicationSession::endGuestRequest);
     connect(session, &CommunicationSession::webcollabChanged, model, [session, model] { watchShare(session, model); });
     watchShare(session, model);
     watchCall(session, model);

@@ -31,6 +31,21 @@ bool maybeContact(const QString& address)
     return !address.trimmed().contains(QLatin1Char('/'));
 }
 
+// An affiliation the service reports, as a participant's; one it should not send counts as a member's.
+Participant::ChatAffiliation affiliationOf(int reported)
+{
+    switch (reported) {
+    case Participant::GuestPending:
+    case Participant::Guest:
+    case Participant::Member:
+    case Participant::Admin:
+    case Participant::Owner:
+        return Participant::ChatAffiliation(reported);
+    default:
+        return Participant::Member;
+    }
+}
+
 } // namespace
 
 CommsSessionParticipants::CommsSessionParticipants(
@@ -181,6 +196,8 @@ void CommsSessionParticipants::dropBit(int bit, const QSet<Participant*>& presen
         participant->setState(participant->getState() & ~bit);
         if (bit == Participant::Chat) {
             participant->setChatAffiliation(Participant::NoAffiliation);
+            if (affiliation == Participant::GuestPending)
+                emit guestRequestEnded(participant->getAddress());
             if (notices && !participant->isSelf())
                 emit participantRemoved(name, affiliation, reason);
         }
@@ -203,25 +220,44 @@ void CommsSessionParticipants::applyOccupants(const QList<Vorn::Backend::Occupan
     const bool ownWasIn = own && (own->getState() & Participant::Chat);
     QSet<Participant*> present;
     QStringList joined;
+    QList<Participant*> knocking;
+    QList<Participant*> admitted;
     bool ownIn = false;
     for (const Vorn::Backend::OccupantRecord& occupant : occupants) {
         bool added = false;
         Participant* participant = findOrAdd(occupant.address, &added);
         present.insert(participant);
         const bool wasInChat = participant->getState() & Participant::Chat;
+        const bool wasWaiting = wasInChat && participant->getChatAffiliation() == Participant::GuestPending;
         participant->setName(occupant.name);
         participant->setChatUserId(maybeContact(occupant.address) ? bare(occupant.address) : keyOf(occupant.address));
-        participant->setChatAffiliation(Participant::ChatAffiliation(
-            qBound(int(Participant::Member), occupant.affiliation, int(Participant::Owner))));
+        const auto affiliation = affiliationOf(occupant.affiliation);
+        participant->setChatAffiliation(affiliation);
         participant->setState(participant->getState() | Participant::Chat);
         participant->setParticipantLeaveReason(Participant::LeaveNormal);
         ownIn = ownIn || participant->isSelf();
-        if (!wasInChat && !participant->isSelf())
+        if (participant->isSelf())
+            continue;
+        // A guest at the door is not in the room yet: it is news when it knocks and when it comes in.
+        if (affiliation == Participant::GuestPending) {
+            if (!wasWaiting)
+                knocking << participant;
+        } else if (wasWaiting) {
+            admitted << participant;
+        } else if (!wasInChat) {
             joined << participant->getName();
+        }
     }
     dropBit(Participant::Chat, present, notices && !(ownWasIn && !ownIn));
     if (notices && !joined.isEmpty())
         emit participantAdded(joined, initial);
+    for (Participant* guest : qAsConst(knocking))
+        emit participantGuestPending(guest->getAddress(), guest->getName());
+    for (Participant* guest : qAsConst(admitted)) {
+        emit guestRequestEnded(guest->getAddress());
+        if (notices)
+            emit guestParticipantAccepted(guest->getName());
+    }
     if (!occupants.isEmpty())
         m_OccupantsKnown = true;
 }

@@ -88,7 +88,10 @@ signals:
     void floorHolderContactChanged();
     // Notices: who is in the chat at first (initialList) or who joined it later.
     void participantAdded(const QStringList& names, bool initialList);
+    // A guest (its address and name) waits to be let into the room; guestRequestEnded when it no
+    // longer waits (let in, turned away or gone).
     void participantGuestPending(const QString& id, const QString& name);
+    void guestRequestEnded(const QString& id);
     void participantRemoved(const QString& name, const Vorn::Data::CommsSessionParticipant::ChatAffiliation affiliation,
         const Vorn::Data::CommsSessionParticipant::ParticipantLeaveReason reason);
     void guestParticipantAccepted(const QString& name);

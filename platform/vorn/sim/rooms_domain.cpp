@@ -75,7 +75,7 @@ QList<Request::Kind> RoomsDomain::kinds() const
         Request::CreateRoom, Request::GuestInvitation, Request::ResetGuestInvitation, Request::LeaveRoom,
         Request::SubmitRoomConfiguration, Request::FetchRoomMembers, Request::RemoveRoomMembers, Request::KickOccupant,
         Request::SetOccupantModerator, Request::MuteConferenceParticipant, Request::DismissConferenceParticipants,
-        Request::LockConference};
+        Request::LockConference, Request::AdmitGuest, Request::TurnAwayGuest};
 }
 
 bool RoomsDomain::readAccount(const QString& user, const QJsonObject& account, QString* error)
@@ -152,6 +152,9 @@ Domain::Answer RoomsDomain::handleWithSecret(const QString& user, const Request&
     case Request::GuestInvitation:
     case Request::ResetGuestInvitation:
         return guestInvitation(user, request.kind == Request::ResetGuestInvitation);
+    case Request::AdmitGuest:
+    case Request::TurnAwayGuest:
+        return answerGuest(user, request);
     case Request::LeaveRoom:
         return leave(user, request);
     case Request::SubmitRoomConfiguration:
@@ -245,6 +248,41 @@ Domain::Answer RoomsDomain::guestInvitation(const QString& user, bool reset)
         ++data.invitation;
     return {
         QStringLiteral("https://guest.zarn.example/%1/%2").arg(data.myRoom.jid).arg(data.invitation), RequestError()};
+}
+
+bool RoomsDomain::guestKnocks(const QString& user, const QString& guest, const QString& name)
+{
+    const Account data = m_Accounts.value(accountUser(user));
+    if (data.myRoom.jid.isEmpty() || !data.guests || guest.trimmed().isEmpty())
+        return false;
+    // Someone in the room already does not wait at its door.
+    const Room* state = m_States.find(data.myRoom.jid);
+    const int index = state ? state->occupantIndex(guest) : -1;
+    if (index >= 0 && state->occupants.at(index).affiliation != OccupantRecord::GuestPending)
+        return false;
+    return occupantJoins(data.myRoom.jid, {guest.trimmed(), name, OccupantRecord::GuestPending});
+}
+
+Domain::Answer RoomsDomain::answerGuest(const QString& user, const Request& request)
+{
+    const Answer notFound {QVariant(), RequestError(RequestError::NotFound, QStringLiteral("no such guest"))};
+    const Account data = m_Accounts.value(accountUser(user));
+    const QString jid = request.payload.value(JidKey).toString();
+    if (data.myRoom.jid.isEmpty() || !data.guests || indexOf({data.myRoom}, jid) != 0)
+        return notFound;
+    const Room* state = m_States.find(data.myRoom.jid);
+    const QString guest = request.payload.value(QStringLiteral("guest")).toString();
+    const int index = state ? state->occupantIndex(guest) : -1;
+    if (index < 0 || state->occupants.at(index).affiliation != OccupantRecord::GuestPending)
+        return notFound;
+    OccupantRecord admitted = state->occupants.at(index);
+    if (request.kind == Request::TurnAwayGuest) {
+        occupantLeaves(data.myRoom.jid, admitted.address);
+    } else {
+        admitted.affiliation = OccupantRecord::Guest;
+        occupantJoins(data.myRoom.jid, admitted);
+    }
+    return {admitted.address, RequestError()};
 }
 
 void RoomsDomain::addPublicRoom(const QString& user, const RoomRecord& room)

@@ -79,6 +79,9 @@ namespace Sim {
 //   Connection::roomAdded; result the jid.
 // - GuestInvitation, ResetGuestInvitation: only with My Room guests (else Refused); result the
 //   guest link "https://guest.zarn.example/<jid>/<n>"; a reset makes a new n.
+// - AdmitGuest, TurnAwayGuest (payload "guest", an address): the user's own My Room with guests
+//   (else NotFound) and a guest who waits there (an occupant of affiliation GuestPending, else
+//   NotFound; see guestKnocks): the guest becomes an occupant of affiliation Guest, or leaves.
 class RoomsDomain : public Domain
 {
 public:
@@ -96,7 +99,10 @@ public:
     // A public room the service lists from now on; the user learns of it by asking for the list.
     void addPublicRoom(const QString& user, const RoomRecord& room);
 
-    // Test and demo API. Who is in the room (empty for an unknown room).
+    // Test and demo API. A guest (address and the name they give) asks to join the user's My Room:
+    // an occupant of affiliation GuestPending. False without a My Room that admits guests.
+    bool guestKnocks(const QString& user, const QString& guest, const QString& name);
+    // Who is in the room (empty for an unknown room).
     QList<OccupantRecord> occupants(const QString& roomJid) const;
     // Someone joins (or changes) or leaves the room; its signed-in occupants hear it.
     bool occupantJoins(const QString& roomJid, const OccupantRecord& occupant);
@@ -139,6 +145,7 @@ private:
     void talk(const QString& jid);
     Answer createRoom(const QString& user, const Request& request);
     Answer guestInvitation(const QString& user, bool reset);
+    Answer answerGuest(const QString& user, const Request& request);
     // The room's group chat begins for the user (ChatDomain).
     void joinRoomChat(const QString& user, const QString& jid);
 

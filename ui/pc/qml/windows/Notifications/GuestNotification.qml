@@ -19,10 +19,11 @@ CommunicationNotification {
     onCloseClicked: rootWindow.close()
 
     function answer(accepted) {
-        var jid = guest ? guest.jid : ""
-        var method = accepted ? "handleNewGuestRequestAccepted" : "handleNewGuestRequestRejected"
-        if (session && typeof session[method] === "function")
-            session[method](jid)
+        const jid = guest ? guest.jid : ""
+        if (session && accepted)
+            session.handleNewGuestRequestAccepted(jid)
+        else if (session)
+            session.handleNewGuestRequestRejected(jid)
         rootWindow.close()
     }
 

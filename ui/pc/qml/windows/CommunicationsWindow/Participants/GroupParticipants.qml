@@ -200,8 +200,9 @@ Rectangle {
                     list.menuActions.muteParticipant(participant)
             }
             onUnmuteLineRequested: list.sendUnmuteTone()
-            onGuestAccepted: list.session.handleNewGuestRequestAccepted(contact ? contact.jid : "")
-            onGuestDeclined: list.session.handleNewGuestRequestRejected(contact ? contact.jid : "")
+            // A guest is named by its address in the room, whether or not it is a contact.
+            onGuestAccepted: list.session.handleNewGuestRequestAccepted(participant ? participant.jid : "")
+            onGuestDeclined: list.session.handleNewGuestRequestRejected(participant ? participant.jid : "")
             onShowTooltip: text => list.showTooltip(text)
             onHideTooltip: list.hideTooltip()
         }
