@@ -14,6 +14,7 @@
 #include "support/menu_text.h"
 #include "support/sim_fixtures.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -120,6 +121,25 @@ void TestCommunicationsWindowMenuActions::contactEntriesFollowWhetherThePersonIs
     m_Menus.emplace_back(actions->createOptionsMenu());
     QVERIFY(!actions->getAction(Actions::ActionViewProfile)->isEnabled());
     QVERIFY(!actions->getAction(Actions::ActionEditProfile)->isEnabled());
+
+    // A caller outside the list is a temporary contact: added, not edited.
+    m_Menus.clear();
+    delete m_Rig->window;
+    CommunicationSession* stranger = connected(QStringLiteral("+49 30 999"));
+    QVERIFY(stranger);
+    QVERIFY(stranger->getContact());
+    QVERIFY(stranger->getContact()->isTemporary());
+    Actions* strangerActions = open(stranger);
+    QVERIFY(strangerActions);
+    QMenu* menu = strangerActions->createOptionsMenu();
+    m_Menus.emplace_back(menu);
+    QAction* addStranger = strangerActions->getAction(Actions::ActionAddContact);
+    QVERIFY(addStranger);
+    QVERIFY(addStranger->isEnabled());
+    QCOMPARE(MenuText::entry(menu, addStranger->text()), addStranger);
+    QAction* editStranger = strangerActions->getAction(Actions::ActionEditProfile);
+    QVERIFY(!editStranger || !editStranger->isEnabled());
+    QVERIFY(strangerActions->getAction(Actions::ActionViewProfile)->isEnabled());
 }
 
 void TestCommunicationsWindowMenuActions::initTestCase()

@@ -1,7 +1,7 @@
 // The main window's menus of the active communications over a live service, as the user reads
 // them: a right-click on a call and its "more" button borrow the call's window entries, a selection
-// of contacts and calls gets the mixed menu, an executive's call transfers to the executives, and a
-// menu closes when its call goes.
+// of contacts and calls gets the mixed menu, an executive's call transfers to the executives, a
+// menu closes when its call goes, and the "more" button's chat entry goes with its menu.
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/menus/menu_handler.h"
@@ -20,6 +20,8 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/settings/settings.h"
+#include "vorn/sim/chat_domain.h"
+#include "vorn/sim/service.h"
 
 #include <QAction>
 #include <QMenu>
@@ -65,6 +67,7 @@ private slots:
     void mixedSelectionGetsTheMixedMenu();
     void executiveCallTransfersToTheExecutives();
     void menuClosesWhenItsCallGoes();
+    void moreButtonChatEntryGoesWithItsMenu();
 
 private:
     void signIn(const QList<int>& on);
@@ -309,4 +312,39 @@ void TestMenuHandlerComms::menuClosesWhenItsCallGoes()
 }
 
 QTEST_MAIN(TestMenuHandlerComms)
+// Each menu the "more" button opens makes its own chat entry, a child of that menu: the entries go
+// with their menus instead of piling up for the session's life.
+void TestMenuHandlerComms::moreButtonChatEntryGoesWithItsMenu()
+{
+    signIn({85, 74, 361});
+    const int id = m_Sim.service->chat().receiveMessage(User, QStringLiteral("cleo@example.net"), QStringLiteral("Hi"));
+    CommunicationSession* session = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        session = controller()->findSession(id);
+        return session && session->chatActive() && m_WindowManager->getCommsWindow(session);
+    }));
+    m_ActiveSources->setSources({session});
+    const auto chatEntry = [](const QMenu* menu) -> QAction* {
+        for (const QString& text : {QStringLiteral("Chat"), QStringLiteral("End Chat"), QStringLiteral("Add Chat")}) {
+            if (QAction* entry = MenuText::entry(menu, text))
+                return entry;
+        }
+        return nullptr;
+    };
+    QMenu* first = menuOf([&] { m_Handler->showActiveCommsPopupMenu(true); });
+    QVERIFY(first);
+    QPointer<QAction> firstChat = chatEntry(first);
+    QVERIFY2(firstChat, qPrintable(describe(first).join(QLatin1String(" | "))));
+    QCOMPARE(firstChat->parent(), first);
+    QMenu* second = menuOf([&] { m_Handler->showActiveCommsPopupMenu(true); });
+    QVERIFY(second);
+    QPointer<QAction> secondChat = chatEntry(second);
+    QVERIFY(secondChat);
+    QVERIFY(secondChat != firstChat);
+    QCOMPARE(secondChat->parent(), second);
+    m_Menus.clear();
+    QVERIFY(!firstChat);
+    QVERIFY(!secondChat);
+}
+
 #include "tst_menu_handler_comms.moc"

@@ -12,7 +12,9 @@
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
+#include "vorn/sessions/request_channel.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/service.h"
 
@@ -116,6 +118,7 @@ private slots:
     void languageChangeBuildsTheTabsAgain();
     void languageChangeReachesThePagesTexts();
     void escapeLeavesTheNumberBeingTypedFirst();
+    void pageSignalsReachTheirControllers();
 
 private:
     // Signs in to an account of this fixture and opens the window over the session, or over a
@@ -636,6 +639,55 @@ void TestCallSettings::escapeLeavesTheNumberBeingTypedFirst()
 
     QTest::keyClick(m_Scene->view(), Qt::Key_Escape);
     QTRY_VERIFY(!m_Window || !m_Window->isVisible());
+}
+
+// What the anywhere and simultaneous-ring pages ask through the dialog's signals reaches the
+// service through their controllers, once each.
+void TestCallSettings::pageSignalsReachTheirControllers()
+{
+    open(everything());
+    QTRY_COMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
+    auto* anywhere = m_Sim.session->getHalcyraAnywhereController();
+    QVERIFY(anywhere);
+    m_Sim.service->clearRequests();
+    QObject* root = m_Scene->root();
+
+    QVERIFY(QMetaObject::invokeMethod(root, "fetchLocationDetails", Q_ARG(int, 0)));
+    QTRY_COMPARE(m_Sim.service->requests(Request::FetchAnywhereLocationDetails).size(), 1);
+    const int id = m_Sim.service->requests(Request::FetchAnywhereLocationDetails)
+                       .first()
+                       .payload.value(QStringLiteral("id"))
+                       .toInt();
+    QCOMPARE(anywhere->rowOfLocation(id), 0);
+    QTRY_COMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
+
+    QVERIFY(QMetaObject::invokeMethod(root, "saveLocation", Q_ARG(int, 0), Q_ARG(bool, false)));
+    QTRY_COMPARE(m_Sim.service->requests(Request::SaveAnywhereLocationDetails).size(), 1);
+    QCOMPARE(m_Sim.service->requests(Request::SaveAnywhereLocationDetails)
+                 .first()
+                 .payload.value(QStringLiteral("id"))
+                 .toInt(),
+        id);
+
+    QVERIFY(QMetaObject::invokeMethod(root, "addLocation", Q_ARG(QString, QStringLiteral("+49 30 77"))));
+    QTRY_COMPARE(m_Sim.service->requests(Request::AddAnywhereLocation).size(), 1);
+    QCOMPARE(m_Sim.service->requests(Request::AddAnywhereLocation)
+                 .first()
+                 .payload.value(QStringLiteral("phoneNumber"))
+                 .toString(),
+        QStringLiteral("+49 30 77"));
+
+    QVERIFY(QMetaObject::invokeMethod(root, "saveLocations"));
+    QTRY_COMPARE(m_Sim.service->requests(Request::SaveSimultaneousRing).size(), 1);
+    QCOMPARE(m_Sim.service->requests(Request::SaveSimultaneousRing)
+                 .first()
+                 .payload.value(QStringLiteral("locations"))
+                 .toList()
+                 .size(),
+        1);
+    QTRY_COMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
+    QCOMPARE(m_Sim.service->requests(Request::AddAnywhereLocation).size(), 1);
+    QCOMPARE(m_Sim.service->requests(Request::SaveSimultaneousRing).size(), 1);
 }
 
 ZARN_QML_TEST_MAIN(TestCallSettings)
