@@ -694,6 +694,21 @@ int main(int argc, char** argv)
             }));
         }
     }
+    // The communications window's microphone button: struck through while it is lit (muted).
+    for (const auto& state : states) {
+        const bool muted = QLatin1String(state.suffix).startsWith(QLatin1String("active"));
+        const QString name
+            = QStringLiteral("windows/CommunicationsWindow/comm_mute_%1.png").arg(QLatin1String(state.suffix));
+        ok = ok && writer.write(name, draw(35, 35, [&](QPainter& p) {
+            p.translate(7.5, 7.5);
+            p.setBrush(state.color);
+            microphone(p);
+            if (muted) {
+                p.setPen(QPen(state.color, 2, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(QPointF(3, 2), QPointF(17, 18));
+            }
+        }));
+    }
     // The voice-mail player's buttons: play and pause, 25 pixels square.
     const struct
     {

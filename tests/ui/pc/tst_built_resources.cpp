@@ -131,6 +131,11 @@ void TestBuiltResources::controlImages_data()
             QTest::newRow(qPrintable(path)) << path << QSize(35, 35);
         }
     }
+    // The communications window's microphone button shows a picture, not its text.
+    for (const char* state : {"normal", "hover", "active", "active_hover"}) {
+        const QString path = QStringLiteral(":/windows/CommunicationsWindow/comm_mute_%1.png").arg(state);
+        QTest::newRow(qPrintable(path)) << path << QSize(35, 35);
+    }
     for (const PresenceIcon& icon : presenceIcons()) {
         const QString row = QStringLiteral("presence %1 %2").arg(icon.id).arg(QLatin1String(icon.kind->name));
         QTest::newRow(qPrintable(row)) << icon.resource << icon.kind->size;
