@@ -11,6 +11,7 @@
 using Vorn::Backend::ChatMessageRecord;
 using Vorn::Backend::OccupantRecord;
 using Vorn::Backend::Request;
+using XmppTest::ask;
 using XmppTest::jid;
 using XmppTest::lastOccupants;
 
