@@ -45,6 +45,9 @@ public:
         , signedOut(connection.get(), &Connection::signedOut)
         , answered(connection.get(), &Connection::answered)
         , refused(connection.get(), &Connection::refused)
+        , roomsListed(connection.get(), &Connection::roomsListed)
+        , fileSending(connection.get(), &Connection::fileSendingChanged)
+        , ownLocation(connection.get(), &Connection::ownLocationChanged)
     {
     }
 
@@ -59,6 +62,43 @@ public:
     }
     SignInResult result() const { return signedIn.value(0).value(0).value<SignInResult>(); }
     int failure() const { return failed.isEmpty() ? 0 : failed.first().first().toInt(); }
+
+    // What the server's services tell, from the sign-in result or, where the server answered them
+    // after the sign-in, from the event that brings it.
+    // The rooms lists, once either holds a room; false when none came.
+    bool roomLists(QList<Vorn::Backend::RoomRecord>* rooms, QList<Vorn::Backend::RoomRecord>* publicRooms)
+    {
+        const SignInResult signedInWith = result();
+        WAIT_OR_FALSE(
+            !roomsListed.isEmpty() || !signedInWith.rooms.isEmpty() || !signedInWith.publicRooms.isEmpty(), Wait);
+        if (roomsListed.isEmpty()) {
+            *rooms = signedInWith.rooms;
+            *publicRooms = signedInWith.publicRooms;
+        } else {
+            *rooms = roomsListed.last().at(0).value<QList<Vorn::Backend::RoomRecord>>();
+            *publicRooms = roomsListed.last().at(1).value<QList<Vorn::Backend::RoomRecord>>();
+        }
+        return true;
+    }
+    // Whether the user can send files; false when the server never said so.
+    bool sendsFiles()
+    {
+        WAIT_OR_FALSE(result().fileSending || (!fileSending.isEmpty() && fileSending.last().at(0).toBool()), Wait);
+        return true;
+    }
+    // The location last published, once there is one; empty when none came.
+    QVariantMap publishedLocation()
+    {
+        const QVariantMap signedInWith = result().publishedLocation;
+        const auto told
+            = [this, &signedInWith] { return ownLocation.isEmpty() ? signedInWith : ownLocation.last().at(0).toMap(); };
+        const auto wait = [&told]() -> bool {
+            WAIT_OR_FALSE(!told().isEmpty(), Wait);
+            return true;
+        };
+        wait();
+        return told();
+    }
 
     // Sends a request (with a secret beside it, if any) and waits for its answer: the result, or the
     // error's code in error (0 when answered). False when no answer came.
@@ -92,6 +132,9 @@ public:
     QSignalSpy signedOut;
     QSignalSpy answered;
     QSignalSpy refused;
+    QSignalSpy roomsListed;
+    QSignalSpy fileSending;
+    QSignalSpy ownLocation;
 };
 
 // Waits until spy holds a signal whose arguments match; false after the timeout.

@@ -108,6 +108,10 @@ signals:
     void anywhereAlertAllChanged(bool alertAll);
     void anywhereLocationDetailsChanged(const QVariantMap& location);
     void simultaneousRingChanged(const QVariantMap& ring);
+    // Rooms domain: the user's rooms and the public rooms as the service lists them now, both whole
+    // (a list the sign-in result could not carry yet).
+    void roomsListed(
+        const QList<Vorn::Backend::RoomRecord>& rooms, const QList<Vorn::Backend::RoomRecord>& publicRooms);
     // Rooms domain: a room left the user's list.
     void roomRemoved(const QString& jid);
     // Rooms domain: a room joined the end of the user's list.
@@ -172,6 +176,8 @@ signals:
     void chatEnded(int session, int reason);
     // A file transfer began or changed; the next part of an incoming file the user accepted.
     void fileTransferChanged(const Vorn::Backend::FileTransferRecord& transfer);
+    // Whether the user can send files now changed (SignInResult::fileSending).
+    void fileSendingChanged(bool available);
     void fileTransferData(const QString& id, const QByteArray& chunk);
 
 protected:

@@ -61,10 +61,12 @@ struct SignInResult
     // the calls under way
     QList<CallRecord> calls;
     // the chats under way and the file transfers not yet ended; whether the service carries files
-    // (without, a chat offers no Send File)
+    // (without, the session has no file transfers), and whether the user can send one now (without,
+    // a chat offers no Send File; Connection::fileSendingChanged tells a later change)
     QList<ChatRecord> chats;
     QList<FileTransferRecord> fileTransfers;
     bool fileTransfer = true;
+    bool fileSending = true;
     // the telephone service's codes: retrieving a parked call, pulling a call from another device
     QString retrieveCallParkCode;
     QString callPullCode;

@@ -23,6 +23,9 @@ CommunicationSession::CommunicationSession(int id, CommsSessionController* contr
     , m_Id(id)
     , m_Controller(controller)
 {
+    // Send File follows what the service takes.
+    if (FtController* transfers = controller ? controller->getFtController() : nullptr)
+        connect(transfers, &FtController::sendingChanged, this, &Actions::Source::actionsChanged);
 }
 
 CommunicationSession::~CommunicationSession() = default;
@@ -44,7 +47,8 @@ QList<Actions::ActionData> CommunicationSession::getActions() const
     if (m_Call)
         actions.append(ActionData(Action::CallPark));
     // Files go to the party of a one-to-one chat.
-    if (m_Chat && !m_Chat->isGroupChat() && m_Controller && m_Controller->getFtController())
+    FtController* transfers = m_Controller ? m_Controller->getFtController() : nullptr;
+    if (m_Chat && !m_Chat->isGroupChat() && transfers && transfers->canSend())
         actions.append(ActionData(Action::Filetransfer));
     if (hasJid)
         actions.append(ActionData(Action::ShareDesktop));

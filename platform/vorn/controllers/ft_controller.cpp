@@ -36,10 +36,20 @@ void FtController::attach(Backend::Connection* connection)
 {
     disconnect(m_Changed);
     disconnect(m_Data);
+    disconnect(m_SendingChanged);
     if (!connection)
         return;
     m_Changed = connect(connection, &Backend::Connection::fileTransferChanged, this, &FtController::applyTransfer);
     m_Data = connect(connection, &Backend::Connection::fileTransferData, this, &FtController::receiveData);
+    m_SendingChanged = connect(connection, &Backend::Connection::fileSendingChanged, this, &FtController::setSending);
+}
+
+void FtController::setSending(bool sending)
+{
+    if (m_Sending == sending)
+        return;
+    m_Sending = sending;
+    emit sendingChanged();
 }
 
 void FtController::load(const QList<Backend::FileTransferRecord>& transfers)
@@ -128,6 +138,10 @@ void FtController::startFileTransfer(ChatInterface* chat, const QString& path)
     auto* xmppChat = qobject_cast<XmppChat*>(chat);
     if (!xmppChat || xmppChat->isGroupChat() || !m_Requests) {
         ZU_LOG_WARNING << "A file can only go to the party of a one-to-one chat";
+        return;
+    }
+    if (!m_Sending) {
+        ZU_LOG_INFO << "The service takes no files: nothing sent";
         return;
     }
     const QFileInfo file(path);

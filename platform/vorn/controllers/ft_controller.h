@@ -35,8 +35,9 @@ class ChatHistory;
 class ChatInterface;
 
 // The session's file transfers: one file-transfer model per party, the files the user sends
-// (after the provider's type and size rules) and the offers the service brings, which it applies
-// to their transfers. Transfers that end are written to the history database.
+// (after the provider's type and size rules; only while the service can take them, canSend) and
+// the offers the service brings, which it applies to their transfers. Transfers that end are
+// written to the history database.
 class FtController : public QObject
 {
     Q_OBJECT
@@ -54,6 +55,10 @@ public:
     // contact without one.
     Vorn::Models::FTModel* getCreateFTModel(const Vorn::Contacts::IContact* contact);
     Vorn::Models::FTModel* getCreateFTModel(const QString& address);
+    // Whether the service takes the user's files: as the sign-in said, then as it tells
+    // (Connection::fileSendingChanged).
+    bool canSend() const { return m_Sending; }
+    void setSending(bool sending);
     // The file types never sent or received (configuration id 172), lower case without dots.
     QStringList prohibitedExtensions() const;
     // The file's type is allowed.
@@ -61,8 +66,11 @@ public:
 
 public slots:
     // Offers the file to the chat's party (one-to-one chats only). A file of a refused type goes
-    // nowhere and the chat reports ftRejectedByExtension().
+    // nowhere and the chat reports ftRejectedByExtension(); none goes while canSend() is false.
     void startFileTransfer(Vorn::Controllers::ChatInterface* chat, const QString& path);
+
+signals:
+    void sendingChanged();
 
 private:
     void applyTransfer(const Vorn::Backend::FileTransferRecord& record);
@@ -78,6 +86,8 @@ private:
     ChatHistory* m_History; // child
     QMetaObject::Connection m_Changed;
     QMetaObject::Connection m_Data;
+    QMetaObject::Connection m_SendingChanged;
+    bool m_Sending = true;
 };
 
 } // namespace Controllers

@@ -90,8 +90,13 @@ void XmppChatController::attach(Vorn::Backend::Connection* connection)
 {
     disconnect(m_RoomRemoved);
     disconnect(m_RoomAdded);
+    disconnect(m_RoomsListed);
     attachRoomEvents(connection);
     if (connection) {
+        m_RoomsListed = connect(connection, &Vorn::Backend::Connection::roomsListed, this,
+            [this](const QList<Vorn::Backend::RoomRecord>& rooms, const QList<Vorn::Backend::RoomRecord>& publicRooms) {
+                load(rooms, publicRooms, m_MyRoom);
+            });
         m_RoomRemoved
             = connect(connection, &Vorn::Backend::Connection::roomRemoved, this, &XmppChatController::removeRoom);
         m_RoomAdded = connect(

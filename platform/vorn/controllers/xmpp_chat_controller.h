@@ -35,7 +35,8 @@ class XmppChat;
 // The session's chat rooms over XMPP: the user's rooms list, the public rooms and the user's My
 // Room, and what is asked of a room (its configuration form, its destruction). It asks the service
 // and applies what the service reports: a destroyed room leaves the list, and a created one joins
-// it, when the service says so. It also joins and leaves rooms (with a password when the room asks
+// it, when the service says so; lists the service tells whole (after the sign-in, where its server
+// answered late) replace those shown. It also joins and leaves rooms (with a password when the room asks
 // for one), keeps each joined room's occupants, and carries the owner's and moderators' requests
 // (configuration, members, kick, moderator rights).
 class XmppChatController : public QObject
@@ -141,6 +142,7 @@ private:
     QPointer<Sessions::RequestChannel> m_Requests;
     QMetaObject::Connection m_RoomRemoved;
     QMetaObject::Connection m_RoomAdded;
+    QMetaObject::Connection m_RoomsListed;
     QList<QMetaObject::Connection> m_RoomEvents;
     QHash<QString, QList<Vorn::Backend::OccupantRecord>> m_Occupants; // by lower-case room jid
     QHash<QString, QPointer<Vorn::Controllers::XmppChat>> m_RoomChats; // by lower-case room jid

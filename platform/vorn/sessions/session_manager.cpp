@@ -152,6 +152,8 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     m_SignedInServices = result.services;
     m_FileTransfer = result.fileTransfer;
     createEndpoints();
+    if (Controllers::FtController* transfers = getFtController())
+        transfers->setSending(result.fileSending);
     createCallSettingsControllers(result);
     if (result.hasService(QStringLiteral("ivq")))
         setIvqCredentialsControl(new Ivq::IvqCredentialsControl(m_Requests, this));
@@ -312,7 +314,7 @@ void SessionManager::createChatControllers(Controllers::XmppChatController* room
 {
     auto* chats = new Controllers::ChatEndpoint(getCommsSessionController(), contactsManager().data(), this);
     chats->setXmppChatController(rooms);
-    // Without files on the service, no chat offers Send File.
+    // Without files on the service, no chat has file transfers.
     auto* transfers = m_FileTransfer ? new Controllers::FtController(m_Requests, getConfig(), this) : nullptr;
     getCommsSessionController()->setFtController(transfers);
     setChatControllers(chats, transfers);

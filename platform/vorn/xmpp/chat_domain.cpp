@@ -170,18 +170,16 @@ void ChatDomain::fillSignIn(Backend::SignInResult& result)
     }
 }
 
-void ChatDomain::onServicesDiscovered()
+void ChatDomain::onFeaturesDiscovered()
 {
     m_ArchiveSupport = connection().discovery().accountOffers(ArchiveNs) ? ArchiveOffered : ArchiveAbsent;
     if (!connection().discovery().serverOffers(QLatin1String(Carbons::Namespace)))
         return;
-    // Before the sign-in ends: what the other clients write from then on is copied here.
+    // Asked before the sign-in ends; a server busy with the first presence answers it only later.
     ElementIq enable(QXmppIq::Set, QString(), QStringLiteral("enable"), QLatin1String(Carbons::Namespace));
-    m_CarbonsAnswered = !connection().iqRequests().send(enable, [this](const QDomElement& answer) {
+    connection().iqRequests().send(enable, [](const QDomElement& answer) {
         if (!IqRequests::isResult(answer))
             ZU_LOG_INFO << "The server refused carbon copies";
-        m_CarbonsAnswered = true;
-        connection().domainReady();
     });
 }
 

@@ -21,8 +21,8 @@ class Receipts;
 
 // One-to-one chats over XMPP, and what the user writes and types in the group chats of rooms.
 // What the user's other clients send and receive in one-to-one chats shows too: the sign-in asks
-// the server for carbon copies where it offers them (Carbons); a copy the user sent is the user's
-// message in the chat with its addressee.
+// the server for carbon copies where it offers them (Carbons), without waiting for the answer; a
+// copy the user sent is the user's message in the chat with its addressee.
 //
 // A chat is a communication session of the account's session table, which lasts for the run, so
 // that a reconnection finds the chats under way (a new sign-in of the user finds none). StartChat
@@ -59,8 +59,7 @@ public:
     QList<Vorn::Backend::Request::Kind> kinds() const override;
     void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
     void fillSignIn(Vorn::Backend::SignInResult& result) override;
-    void onServicesDiscovered() override;
-    bool isReady() const override { return m_CarbonsAnswered; }
+    void onFeaturesDiscovered() override;
 
     // How long the user's message waits for its receipt before it times out.
     static int receiptTimeoutMs();
@@ -122,7 +121,6 @@ private:
     // Archive results that do not come from the user's own archive go no further.
     InstalledClaim m_ForeignArchiveResults;
     InstalledClaim m_CarbonCopies;
-    bool m_CarbonsAnswered = true; // the server took or refused the request for carbons
     QPointer<Receipts> m_Receipts;
     QPointer<QXmppMamManager> m_Archive;
     ArchiveSupport m_ArchiveSupport = ArchiveUnknown;

@@ -32,6 +32,8 @@
 #include <QXmppPresence.h>
 #include <QXmppUtils.h>
 
+#include <utility>
+
 namespace Vorn {
 namespace Xmpp {
 
@@ -64,6 +66,7 @@ Connection::Connection(Service& service, const QString& address, QObject* parent
     m_Client->insertExtension(0, m_Iqs);
     m_Client->insertExtension(0, new StrangerQueries);
     m_Client->insertExtension(2, new StreamManagementOff);
+    connect(m_Discovery, &ServiceDiscovery::ownAnswered, this, &Connection::onFeaturesDiscovered);
     connect(m_Discovery, &ServiceDiscovery::finished, this, &Connection::onServicesDiscovered);
     const QUrl url(address.trimmed());
     m_Host = url.host();
@@ -202,10 +205,13 @@ int Connection::sendWithSecret(Request::Kind kind, const QVariantMap& payload, c
         return 0;
     const int id = m_NextRequest++;
     for (Domain* domain : qAsConst(m_Domains)) {
-        if (domain->takes(kind, payload)) {
+        if (!domain->takes(kind, payload))
+            continue;
+        if (!m_ServicesDiscovered && domain->waitsForServices(kind))
+            m_Held.append({id, domain, kind, payload, secret});
+        else
             domain->handle(id, kind, payload, secret);
-            return id;
-        }
+        return id;
     }
     refuse(id, RequestError(RequestError::Refused, QStringLiteral("not carried over XMPP")));
     return id;
@@ -233,19 +239,35 @@ void Connection::onStreamConnected()
         domain->onStreamReady();
 }
 
-void Connection::onServicesDiscovered()
+void Connection::onFeaturesDiscovered()
 {
     if (m_Phase != Open)
         return;
-    m_Discovered = true;
+    m_FeaturesDiscovered = true;
+    for (Domain* domain : qAsConst(m_Domains))
+        domain->onFeaturesDiscovered();
+    domainReady();
+}
+
+void Connection::onServicesDiscovered()
+{
+    if (m_Phase != Open && m_Phase != SignedIn)
+        return;
+    m_ServicesDiscovered = true;
     for (Domain* domain : qAsConst(m_Domains))
         domain->onServicesDiscovered();
-    domainReady();
+    const QList<HeldRequest> held = std::exchange(m_Held, {});
+    for (const HeldRequest& request : held) {
+        // A sign-out in one of the handlers ends what follows.
+        if (m_Phase != SignedIn)
+            return;
+        request.domain->handle(request.id, request.kind, request.payload, request.secret);
+    }
 }
 
 void Connection::domainReady()
 {
-    if (m_Phase != Open || !m_StreamReady || !m_Discovered)
+    if (m_Phase != Open || !m_StreamReady || !m_FeaturesDiscovered)
         return;
     for (Domain* domain : qAsConst(m_Domains)) {
         if (!domain->isReady())

@@ -24,9 +24,15 @@ class ServiceDiscovery;
 //
 // It is Open at once (XMPP connects and authenticates in one go); signIn() opens the stream: TLS
 // is required and the server's certificate must verify against the system's authorities. When the
-// stream is up, the server's services are discovered once for every domain (ServiceDiscovery),
-// every domain is asked for its part of the sign-in result (Domain::isReady), then signedIn()
-// follows. Messages that come before it (those that waited on the server among them)
+// stream is up, the server's services are discovered once for every domain (ServiceDiscovery);
+// once the server and the account have answered for themselves, every domain is asked for its
+// part of the sign-in result (Domain::isReady: the roster, the private storage, the own vCard,
+// all asked with the stream), then signedIn() follows. It does not wait for what the server
+// answers only after its work on the stream's first presence, which for a long roster takes it
+// seconds: the services' answers and what depends on them (the rooms lists, the upload service,
+// the location last published) come as events once they are in (Domain::onServicesDiscovered),
+// and a request that needs them is held until then (Domain::waitsForServices).
+// Messages that come before signedIn() (those that waited on the server among them)
 // wait until the session has taken signedIn() and the domains know it (EarlyMessages): only then
 // do the domains meet them, so that their events reach the session. A sign-in that fails or is
 // given up leaves them to the account's next sign-in in the run (KeptMessages), which shows them
@@ -75,6 +81,7 @@ public:
 private:
     void createDomains();
     void onStreamConnected();
+    void onFeaturesDiscovered();
     void onServicesDiscovered();
     void onStreamDisconnected();
     void onStreamError(int error);
@@ -101,7 +108,18 @@ private:
     QString m_BareJid;
     QString m_Ticket;
     bool m_StreamReady = false;
-    bool m_Discovered = false;
+    bool m_FeaturesDiscovered = false;
+    bool m_ServicesDiscovered = false; // the domains have heard it
+    // Requests that wait for the services' answers, in the order they came.
+    struct HeldRequest
+    {
+        int id;
+        Domain* domain;
+        Vorn::Backend::Request::Kind kind;
+        QVariantMap payload;
+        QString secret;
+    };
+    QList<HeldRequest> m_Held;
     bool m_SigningOut = false;
     int m_NextRequest = 1;
 };

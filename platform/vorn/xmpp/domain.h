@@ -43,9 +43,18 @@ public:
     virtual bool isReady() const { return true; }
     // The stream was authenticated; asks the server for what fillSignIn needs.
     virtual void onStreamReady() { }
-    // The connection's one service discovery has its answers (DomainHost::discovery), before the
-    // sign-in ends.
+    // The connection's one service discovery has the server's and the account's own answers
+    // (DomainHost::discovery), before the sign-in ends.
+    virtual void onFeaturesDiscovered() { }
+    // The discovery has the answers of the server's services too: before the sign-in ends or, on a
+    // server slow to answer them, after it; what the domain learns then it tells as events.
     virtual void onServicesDiscovered() { }
+    // Whether a request of kind needs what the services answer: until then the connection holds it.
+    virtual bool waitsForServices(Vorn::Backend::Request::Kind kind) const
+    {
+        Q_UNUSED(kind)
+        return false;
+    }
     // After signedIn() has been delivered.
     virtual void onSignedIn() { }
 

@@ -23,7 +23,8 @@ public:
     virtual void refuse(int requestId, const Vorn::Backend::RequestError& error) = 0;
     // Sends the domains' IQs and hands them the answers.
     virtual IqRequests& iqRequests() const = 0;
-    // What the server and the account offer; complete once the domains hear onServicesDiscovered.
+    // What the server and the account offer: their own answers once the domains hear
+    // onFeaturesDiscovered, their services' once they hear onServicesDiscovered.
     virtual const ServiceDiscovery& discovery() const = 0;
     // A domain that was not ready (Domain::isReady) now is.
     virtual void domainReady() = 0;

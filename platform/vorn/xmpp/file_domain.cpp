@@ -177,6 +177,8 @@ void FileDomain::onServicesDiscovered()
 {
     for (const QXmppDiscoveryIq& info : connection().discovery().services())
         onServiceInfo(info.from(), info);
+    if (m_SignedIn && !m_UploadService.isEmpty())
+        emit connection().fileSendingChanged(true);
 }
 
 void FileDomain::onServiceInfo(const QString& jid, const QXmppDiscoveryIq& info)
@@ -205,7 +207,8 @@ void FileDomain::onServiceInfo(const QString& jid, const QXmppDiscoveryIq& info)
 
 void FileDomain::fillSignIn(Backend::SignInResult& result)
 {
-    result.fileTransfer = !m_UploadService.isEmpty();
+    result.fileTransfer = true;
+    result.fileSending = !m_UploadService.isEmpty();
 }
 
 void FileDomain::handle(int id, Request::Kind kind, const QVariantMap& payload, const QString& secret)

@@ -19,9 +19,12 @@ class QXmppMessage;
 namespace Vorn {
 namespace Xmpp {
 
-// Files in one-to-one chats over the server's HTTP file upload, where the server has one (found by
-// the connection's service discovery: an item of the user's own server that says it is one;
-// without it the sign-in says the service carries no files, and no chat offers Send File). Only that service's
+// Files in one-to-one chats. The user's files go over the server's HTTP file upload, where the
+// server has one (found by the connection's service discovery: an item of the user's own server
+// that says it is one). The sign-in says that the service carries files (those offered to the user
+// need no service of the server) and whether the user can send them (fileSending); the services'
+// answers may come after the sign-in, and fileSendingChanged then tells an upload service found;
+// OfferFile waits for them (waitsForServices). Without one no chat offers Send File. Only that service's
 // answers count: a slot from anyone else never carries the user's file.
 //
 // OfferFile (with the local file's "path") asks the upload service for a slot, sends the file there
@@ -54,6 +57,11 @@ public:
     void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
     void fillSignIn(Vorn::Backend::SignInResult& result) override;
     void onServicesDiscovered() override;
+    bool waitsForServices(Vorn::Backend::Request::Kind kind) const override
+    {
+        return kind == Vorn::Backend::Request::OfferFile;
+    }
+    void onSignedIn() override { m_SignedIn = true; }
 
     // Makes the network access of the domains made afterwards (the fuzzer's file servers); an
     // empty function: the real network.
@@ -87,6 +95,7 @@ private:
     QNetworkAccessManager* m_Network; // a child
     QString m_UploadService; // its JID, an item of the user's own server
     qint64 m_SizeLimit = -1; // none told
+    bool m_SignedIn = false;
     QHash<QString, Transfer> m_Transfers; // by id
 };
 

@@ -113,18 +113,11 @@ void LocationDomain::handle(int id, Request::Kind kind, const QVariantMap& paylo
     publish(id, payload.value(QStringLiteral("location")).toMap());
 }
 
-void LocationDomain::onStreamReady()
-{
-    m_Read = false;
-}
-
-void LocationDomain::onServicesDiscovered()
+void LocationDomain::onFeaturesDiscovered()
 {
     m_Offered = connection().discovery().accountIs(QStringLiteral("pubsub"), QStringLiteral("pep"));
-    if (!m_Offered) {
-        m_Read = true;
+    if (!m_Offered)
         return;
-    }
     // The location last published, by whichever of the user's clients.
     ElementIq get(QXmppIq::Get, QString(), QStringLiteral("pubsub"), PubSubNs, [](QXmlStreamWriter* w) {
         w->writeStartElement(QStringLiteral("items"));
@@ -132,15 +125,18 @@ void LocationDomain::onServicesDiscovered()
         w->writeAttribute(QStringLiteral("max_items"), QStringLiteral("1"));
         w->writeEndElement();
     });
-    m_Read = !connection().iqRequests().send(get, [this](const QDomElement& answer) {
+    connection().iqRequests().send(get, [this](const QDomElement& answer) {
         // Nothing published yet is an error (item-not-found): no location.
-        if (IqRequests::isResult(answer)) {
-            const QDomElement items
-                = child(answer.firstChildElement(QStringLiteral("pubsub")), QStringLiteral("items"), PubSubNs);
-            m_Published = placeOf(geolocOf(items));
-        }
-        m_Read = true;
-        connection().domainReady();
+        if (!IqRequests::isResult(answer))
+            return;
+        const QDomElement items
+            = child(answer.firstChildElement(QStringLiteral("pubsub")), QStringLiteral("items"), PubSubNs);
+        const QVariantMap published = placeOf(geolocOf(items));
+        if (published == m_Published)
+            return;
+        m_Published = published;
+        if (m_SignedIn)
+            emit connection().ownLocationChanged(published);
     });
 }
 

@@ -14,8 +14,9 @@ namespace Xmpp {
 // PublishLocation (payload "location", a Utils::Location::Info map) publishes the place - its time
 // zone, manual text, city, state and country, never the IP address it was found for - to the
 // user's contacts, answers with the location as published and tells ownLocationChanged; an empty
-// location publishes none. The sign-in result carries the location last published, from any of
-// the user's clients (publishedLocation). The client asks the server for the events of locations
+// location publishes none. The location last published, from any of the user's clients, is asked
+// at sign-in: the sign-in result carries it (publishedLocation) when the server answered before
+// the sign-in ended, else ownLocationChanged tells it. The client asks the server for the events of locations
 // (its capabilities name them): a contact's new location comes as contactUpdated, with its
 // description and the time the event came; one of the user's other clients' as
 // ownLocationChanged. Events from anyone not in the roster, or not from a bare JID, are dropped.
@@ -30,9 +31,7 @@ public:
 
     QList<Vorn::Backend::Request::Kind> kinds() const override;
     void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
-    bool isReady() const override { return m_Read; }
-    void onStreamReady() override;
-    void onServicesDiscovered() override;
+    void onFeaturesDiscovered() override;
     void fillSignIn(Vorn::Backend::SignInResult& result) override;
     void onSignedIn() override { m_SignedIn = true; }
 
@@ -43,7 +42,6 @@ private:
 
     InstalledClaim m_Events;
     bool m_Offered = false;
-    bool m_Read = true;
     bool m_SignedIn = false;
     QVariantMap m_Published;
 };

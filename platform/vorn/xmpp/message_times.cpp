@@ -50,8 +50,22 @@ bool MessageTimes::inStoredDelivery() const
     return m_SignedIn.isValid() && !m_SignedIn.hasExpired(storedDeliveryMs);
 }
 
+bool MessageTimes::isOwnPresenceTold(const QDomElement& stanza)
+{
+    if (m_OwnPresenceTold || !m_SignedIn.isValid() || !client() || stanza.tagName() != QLatin1String("presence")
+        || stanza.hasAttribute(QStringLiteral("type")))
+        return false;
+    return stanza.attribute(QStringLiteral("from")).compare(client()->configuration().jid(), Qt::CaseInsensitive) == 0;
+}
+
 bool MessageTimes::handleStanza(const QDomElement& stanza)
 {
+    if (isOwnPresenceTold(stanza)) {
+        // What the server kept follows it.
+        m_OwnPresenceTold = true;
+        m_SignedIn.start();
+        return false;
+    }
     if (stanza.tagName() != QLatin1String("message"))
         return false;
     m_From = stanza.attribute(QStringLiteral("from"));

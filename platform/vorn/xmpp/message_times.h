@@ -17,9 +17,11 @@ namespace Xmpp {
 // future of the conversation; without a stamp the arrival is the time. The server passes a
 // sender's stamp on untouched, also one whose "from" names the server, so a stamp that names the
 // user's own server is the message's time only where the server can have kept a message: the
-// message comes while the server hands over what it kept for the user (it sends those at the
-// session's first presence, which goes out before the sign-in ends, and EarlyMessages holds them
-// until then: from the sign-in until StoredDeliveryMs after it), and the stamp lies in the time the
+// message comes while the server hands over what it kept for the user (it sends those once it has
+// taken the session's first presence, which goes out before the sign-in ends, and EarlyMessages
+// holds them until then: from the sign-in until StoredDeliveryMs after it, or after the server
+// tells that presence back where it does so after the sign-in: a server busy with a long roster
+// takes seconds over it), and the stamp lies in the time the
 // account was away, after its previous connection ended (Account::connectionEnded in this run,
 // ConnectedTimes from an earlier one) and before this sign-in. Where this program never knew the
 // account connected, nothing bounds that time, and no stamp naming the server is believed: what
@@ -56,7 +58,11 @@ private:
     bool inStoredDelivery() const;
     bool whileAway(const QDateTime& stamp) const;
 
-    QElapsedTimer m_SignedIn; // not valid before the sign-in
+    // Whether the stanza is the server telling this client's first presence back after the sign-in.
+    bool isOwnPresenceTold(const QDomElement& stanza);
+
+    QElapsedTimer m_SignedIn; // not valid before the sign-in; restarted when the presence is told
+    bool m_OwnPresenceTold = false;
     // What the server may have kept: stamped after the first, up to the second.
     QDateTime m_AwaySince;
     QDateTime m_SignedInAt;

@@ -128,12 +128,6 @@ void RoomsDomain::handle(int id, Request::Kind kind, const QVariantMap& payload,
     }
 }
 
-void RoomsDomain::onStreamReady()
-{
-    // The rooms list comes with the sign-in, once the room service is known.
-    m_Ready = false;
-}
-
 void RoomsDomain::onServicesDiscovered()
 {
     const QString service = connection().discovery().service(QStringLiteral("conference"), QStringLiteral("text"));
@@ -143,13 +137,16 @@ void RoomsDomain::onServicesDiscovered()
     m_Directory->fetch([this](const QList<RoomRecord>& rooms, const QList<RoomRecord>& publicRooms, bool ok) {
         if (!ok)
             ZU_LOG_WARNING << "The XMPP server did not list the user's rooms";
-        m_SignInRooms = rooms;
-        m_SignInPublicRooms = publicRooms;
         remember(rooms);
         remember(publicRooms);
-        m_Ready = true;
-        connection().domainReady();
+        if (m_SignedIn) {
+            emit connection().roomsListed(rooms, publicRooms);
+            return;
+        }
+        m_SignInRooms = rooms;
+        m_SignInPublicRooms = publicRooms;
     });
+    rejoinOpenChats();
 }
 
 void RoomsDomain::fillSignIn(Backend::SignInResult& result)
@@ -162,6 +159,14 @@ void RoomsDomain::fillSignIn(Backend::SignInResult& result)
 
 void RoomsDomain::onSignedIn()
 {
+    m_SignedIn = true;
+    rejoinOpenChats();
+}
+
+void RoomsDomain::rejoinOpenChats()
+{
+    if (!m_SignedIn || !m_Directory)
+        return;
     // Without the password, which is never kept: a room that asks for it says so as for any join.
     for (const QString& jid : m_OpenChats.takeRejoin()) {
         if (room(jid))

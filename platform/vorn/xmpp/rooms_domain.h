@@ -31,6 +31,9 @@ struct MucPresence;
 // Multi-user rooms (XEP-0045) on the server's room service: the rooms list (the user's bookmarks
 // and the service's public rooms), joining with a password, the room's group chat and subject,
 // its occupants with their roles, the configuration form, members, kicks, moderators, destruction.
+// The room service is known once the connection's discovery has the services' answers, which may
+// come after the sign-in: the rooms lists then come as roomsListed, the rooms a reconnection goes
+// back into are joined only then, and every request of the domain waits for it.
 //
 // The room's answers come as presences: a join is answered when the room sends the user's own
 // presence (or refused with the room's error: not-authorized -> PasswordRequired or WrongPassword,
@@ -71,9 +74,8 @@ public:
     bool takes(Vorn::Backend::Request::Kind kind, const QVariantMap& payload) const override;
     void handle(int id, Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
     void fillSignIn(Vorn::Backend::SignInResult& result) override;
-    bool isReady() const override { return m_Ready; }
-    void onStreamReady() override;
     void onServicesDiscovered() override;
+    bool waitsForServices(Vorn::Backend::Request::Kind) const override { return true; }
     void onSignedIn() override;
 
 private:
@@ -118,6 +120,9 @@ private:
     Vorn::Backend::ChatRecord chatRecord(const Room& room);
     QString roomName(const QString& jid) const;
     void remember(const QList<Vorn::Backend::RoomRecord>& rooms);
+    // Goes back into the rooms whose group chats a reconnection keeps open: once signed in and the
+    // room service is known, so that the rooms' lines are read as the trusted service's.
+    void rejoinOpenChats();
     // The user's group chat in the room runs (or no longer does), also for a reconnection.
     void setChatOpen(Room& room);
     Room* room(const QString& jid);
@@ -170,7 +175,7 @@ private:
     QSet<QString> m_RefusedInvitations; // ids of those the room refused
     QList<Vorn::Backend::RoomRecord> m_SignInRooms;
     QList<Vorn::Backend::RoomRecord> m_SignInPublicRooms;
-    bool m_Ready = true;
+    bool m_SignedIn = false;
 };
 
 } // namespace Xmpp

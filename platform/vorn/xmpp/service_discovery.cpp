@@ -46,11 +46,28 @@ void ServiceDiscovery::start(const QString& domain, const QString& account)
     m_Started = true;
     m_Domain = domain;
     m_Bound.start();
-    ask(domain, QXmppDiscoveryIq::InfoQuery, [this](const QXmppDiscoveryIq& info) { m_Server = info; });
-    ask(domain, QXmppDiscoveryIq::ItemsQuery, [this](const QXmppDiscoveryIq& items) { onItems(items); });
-    ask(account, QXmppDiscoveryIq::InfoQuery, [this](const QXmppDiscoveryIq& info) { m_Account = info; });
+    const auto own = [this](const std::function<void(const QXmppDiscoveryIq&)>& then) {
+        return [this, then](const QXmppDiscoveryIq& answer) {
+            then(answer);
+            --m_OwnAsked;
+            ownAnsweredIfDone();
+        };
+    };
+    ask(domain, QXmppDiscoveryIq::InfoQuery, own([this](const QXmppDiscoveryIq& info) { m_Server = info; }));
+    ask(domain, QXmppDiscoveryIq::ItemsQuery, own([this](const QXmppDiscoveryIq& items) { onItems(items); }));
+    ask(account, QXmppDiscoveryIq::InfoQuery, own([this](const QXmppDiscoveryIq& info) { m_Account = info; }));
+    m_OwnAsked = m_Asked;
+    ownAnsweredIfDone();
     if (m_Asked == 0)
         finish();
+}
+
+void ServiceDiscovery::ownAnsweredIfDone()
+{
+    if (m_OwnAnswered || (m_OwnAsked > 0 && !m_Finished))
+        return;
+    m_OwnAnswered = true;
+    QMetaObject::invokeMethod(this, &ServiceDiscovery::ownAnswered, Qt::QueuedConnection);
 }
 
 void ServiceDiscovery::ask(
@@ -102,6 +119,8 @@ void ServiceDiscovery::finish()
         return;
     m_Finished = true;
     m_Bound.stop();
+    // The bound passed before the own answers came: what they would have told is absent.
+    ownAnsweredIfDone();
     QMetaObject::invokeMethod(this, &ServiceDiscovery::finished, Qt::QueuedConnection);
 }
 

@@ -18,8 +18,12 @@ class IqRequests;
 // this one answer; none asks again.
 //
 // Only the items the user's own server lists are asked, and each answer counts only from whom the
-// question went to (IqRequests). A question the server leaves unanswered for boundMs() does not
-// hold the sign-in up: what it would have told is absent. finished() follows from the event loop.
+// question went to (IqRequests). A question the server leaves unanswered for boundMs() holds
+// nothing up: what it would have told is absent. ownAnswered() follows from the event loop once
+// the server and the account have answered for themselves (features, identities, the list of
+// items): those questions go out with the stream, so the server answers them before its work on
+// the first presence. finished() follows once the items have answered too, which a server busy
+// with that presence (probing a long roster) may leave for seconds.
 class ServiceDiscovery : public QObject
 {
     Q_OBJECT
@@ -32,16 +36,18 @@ public:
     void start(const QString& domain, const QString& account);
     bool isFinished() const { return m_Finished; }
 
+    // From ownAnswered() on.
     bool serverOffers(const QString& feature) const { return m_Server.features().contains(feature); }
     bool accountOffers(const QString& feature) const { return m_Account.features().contains(feature); }
     bool accountIs(const QString& category, const QString& type) const;
-    // What each of the server's items answered, in the server's order; those that did not answer
-    // are left out.
+    // From finished() on: what each of the server's items answered, in the server's order; those
+    // that did not answer are left out.
     const QList<QXmppDiscoveryIq>& services() const { return m_Services; }
     // The first of those with that identity; empty when none has it.
     QString service(const QString& category, const QString& type) const;
 
 signals:
+    void ownAnswered();
     void finished();
 
 private:
@@ -49,11 +55,15 @@ private:
     void ask(
         const QString& jid, QXmppDiscoveryIq::QueryType type, const std::function<void(const QXmppDiscoveryIq&)>& then);
     void onItems(const QXmppDiscoveryIq& items);
+    // Tells ownAnswered() once the three own questions are answered (or the bound has passed).
+    void ownAnsweredIfDone();
     void finish();
 
     IqRequests& m_Iqs;
     QString m_Domain;
     int m_Asked = 0; // questions not yet answered
+    int m_OwnAsked = 0; // of them, the server's and the account's own
+    bool m_OwnAnswered = false;
     QXmppDiscoveryIq m_Server;
     QXmppDiscoveryIq m_Account;
     QStringList m_Items; // the server's items asked, in its order

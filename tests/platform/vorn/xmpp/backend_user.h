@@ -37,6 +37,8 @@ public:
     bool reconnect(const QString& user) { return signInWith(user, result.ticket, true); }
 
     Vorn::Backend::Connection* connection() const { return m_Signing->connection.get(); }
+    // Whether the user can send files, as the sign-in or a later event tells (Signing::sendsFiles).
+    bool sendsFiles() const { return m_Signing->sendsFiles(); }
     Vorn::Xmpp::Service& service() { return m_Service; }
 
     // Sends the request and waits for its answer; an invalid result when refused (error: why).

@@ -164,6 +164,7 @@ void TestXmppChatSession::fileGoesThroughTheUploadService()
 {
     // The server has an upload service: the back end carries files.
     QVERIFY(m_Alice->result.fileTransfer);
+    QVERIFY(m_Alice->sendsFiles());
     BackendUser bob(m_Server, Password);
     QVERIFY(bob.signIn(QStringLiteral("bob")));
     const QString bobJid = m_Server.jid(QStringLiteral("bob"));
@@ -334,7 +335,7 @@ void TestXmppChatSession::serverWithoutArchiveOrUploadHasNeither()
     plain.trustCaCertificate();
     BackendUser alice(plain, Password);
     QVERIFY(alice.signIn(QStringLiteral("alice")));
-    QVERIFY(!alice.result.fileTransfer);
+    QVERIFY(!alice.result.fileSending);
     XmppPeer bob;
     QVERIFY2(bob.signIn(plain, QStringLiteral("bob"), Password, &error), qPrintable(error));
     QSignalSpy messages(alice.connection(), &Vorn::Backend::Connection::chatMessageReceived);
@@ -347,6 +348,16 @@ void TestXmppChatSession::serverWithoutArchiveOrUploadHasNeither()
     QVERIFY(found.canConvert<Vorn::Backend::ChatHistoryPage>());
     const auto none = found.value<Vorn::Backend::ChatHistoryPage>();
     QVERIFY(none.messages.isEmpty() && none.before.isEmpty());
+    // Answered once the server's services are known: none takes files.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = writeFile(dir, QStringLiteral("notes.txt"), 100);
+    alice.ask(Request::OfferFile,
+        {{QStringLiteral("session"), alice.startChat(plain.jid(QStringLiteral("bob")))},
+            {QStringLiteral("name"), QStringLiteral("notes.txt")}, {QStringLiteral("size"), 100},
+            {QStringLiteral("path"), path}},
+        &refused);
+    QCOMPARE(refused.code, RequestError::Refused);
 
     // Without files on the server, a chat offers no Send File.
     Vorn::Xmpp::Service service;
@@ -357,7 +368,8 @@ void TestXmppChatSession::serverWithoutArchiveOrUploadHasNeither()
     QSignalSpy opened(&session, &Vorn::Sessions::SessionManager::opened);
     session.start();
     QVERIFY(opened.wait(XmppPeer::Timeout));
-    QVERIFY(!session.getFtController());
+    QVERIFY(session.getFtController());
+    QVERIFY(!session.getFtController()->canSend());
     bob.sendChat(plain.jid(QStringLiteral("alice")), QStringLiteral("Any files?"));
     Vorn::Controllers::CommsSessionController* comms = session.getCommsSessionController();
     QTRY_COMPARE(comms->commsList().size(), 1);
@@ -441,6 +453,7 @@ void TestXmppChatSession::sessionKeepsXmppChatsInItsHistory()
     // The server takes files: the chat offers Send File, and files offered to the user go through
     // the provider's rules.
     QVERIFY(session.getFtController());
+    QTRY_VERIFY(session.getFtController()->canSend());
     QList<int> actions;
     for (const Vorn::Actions::ActionData& action : communication->getActions())
         actions.append(action.getId());

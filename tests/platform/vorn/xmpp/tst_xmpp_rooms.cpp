@@ -172,14 +172,16 @@ void TestXmppRooms::createdRoomIsConfiguredThroughItsForm()
     QCOMPARE(rooms.at(0).name, QStringLiteral("Planning board"));
     QVERIFY(rooms.at(0).owner);
     ada.reset();
-    Vorn::Backend::SignInResult result;
-    ada = signIn(&result);
+    ada = signIn();
     QVERIFY(ada);
-    QCOMPARE(result.rooms.size(), 1);
-    QCOMPARE(result.rooms.at(0).jid, room);
-    QCOMPARE(result.rooms.at(0).name, QStringLiteral("Planning board"));
-    QVERIFY(result.rooms.at(0).owner);
-    for (const RoomRecord& listed : qAsConst(result.publicRooms))
+    QList<RoomRecord> signedInRooms;
+    QList<RoomRecord> publicRooms;
+    QVERIFY(ada->roomLists(&signedInRooms, &publicRooms));
+    QCOMPARE(signedInRooms.size(), 1);
+    QCOMPARE(signedInRooms.at(0).jid, room);
+    QCOMPARE(signedInRooms.at(0).name, QStringLiteral("Planning board"));
+    QVERIFY(signedInRooms.at(0).owner);
+    for (const RoomRecord& listed : qAsConst(publicRooms))
         QVERIFY(listed.jid != room);
     QVERIFY(ask(*ada, Request::DestroyRoom, jid(room)).answered);
 }
@@ -461,10 +463,13 @@ void TestXmppRooms::publicRoomsAreListed()
                  &error),
         qPrintable(error));
 
-    // The service's public rooms come with the sign-in and with every listing.
-    Vorn::Backend::SignInResult result;
-    auto ada = signIn(&result);
+    // The service's public rooms come with the sign-in (or once the server has told them) and with
+    // every listing.
+    auto ada = signIn();
     QVERIFY(ada);
+    QList<RoomRecord> signedInRooms;
+    QList<RoomRecord> publicRooms;
+    QVERIFY(ada->roomLists(&signedInRooms, &publicRooms));
     const auto lobby = [&room](const QList<RoomRecord>& rooms) {
         for (const RoomRecord& listed : rooms) {
             if (listed.jid == room)
@@ -475,9 +480,9 @@ void TestXmppRooms::publicRoomsAreListed()
     // ejabberd's listing names each room with the number of those in it.
     const QString listedName = m_Server.kind() == PrivateXmppServer::Kind::Ejabberd ? QStringLiteral("The Lobby (1)")
                                                                                     : QStringLiteral("The Lobby");
-    QCOMPARE(lobby(result.publicRooms).name, listedName);
-    QVERIFY(!lobby(result.publicRooms).owner);
-    QCOMPARE(lobby(result.rooms).jid, QString());
+    QCOMPARE(lobby(publicRooms).name, listedName);
+    QVERIFY(!lobby(publicRooms).owner);
+    QCOMPARE(lobby(signedInRooms).jid, QString());
     const Answer lists = ask(*ada, Request::ListRooms, {});
     QVERIFY(lists.answered);
     QCOMPARE(
@@ -594,7 +599,8 @@ void TestXmppRooms::sessionListsEveryOccupantAndWhyTheyGo()
         }
         return false;
     };
-    QVERIFY(listed());
+    // The public rooms come once the server has told its services, after the sign-in.
+    QTRY_VERIFY_WITH_TIMEOUT(listed(), XmppPeer::Timeout);
     rooms->joinRoom(room);
     QTRY_VERIFY_WITH_TIMEOUT(rooms->roomChat(room), XmppPeer::Timeout);
     Vorn::Controllers::CommunicationSession* session = nullptr;

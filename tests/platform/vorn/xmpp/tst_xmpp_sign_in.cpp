@@ -141,8 +141,7 @@ void TestXmppSignIn::servicesAreDiscoveredOnce()
     QVERIFY(signing.signIn(alice(), AlicePassword));
     QVERIFY(!signing.signedIn.isEmpty());
     // Every domain found what it needs in the one discovery.
-    const SignInResult result = signing.result();
-    QVERIFY(result.fileTransfer);
+    QVERIFY(signing.sendsFiles());
     const QString domain = m_Server.domain();
     QCOMPARE(questions.count(QStringLiteral("items ") + domain), 1);
     QCOMPARE(questions.count(QStringLiteral("info ") + domain), 1);

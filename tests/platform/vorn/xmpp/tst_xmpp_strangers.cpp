@@ -229,7 +229,7 @@ void TestXmppStrangers::cleanupTestCase()
 
 void TestXmppStrangers::uploadServiceOnlyFromTheOwnServer()
 {
-    QVERIFY(!m_Alice->result.fileTransfer);
+    QVERIFY(!m_Alice->result.fileSending);
     QTcpServer strangersHost;
     QVERIFY(strangersHost.listen(QHostAddress::LocalHost));
     XmppPeer mallory;
@@ -285,7 +285,7 @@ void TestXmppStrangers::slotOnlyFromTheUploadService()
     QVERIFY(service.connectTo(m_ComponentPort));
     m_Alice = std::make_unique<BackendUser>(m_Server, Password);
     QVERIFY(m_Alice->signIn(QStringLiteral("alice")));
-    QVERIFY(m_Alice->result.fileTransfer);
+    QVERIFY(m_Alice->sendsFiles());
     QTcpServer strangersHost;
     QVERIFY(strangersHost.listen(QHostAddress::LocalHost));
     XmppPeer mallory;
