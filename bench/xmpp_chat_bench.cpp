@@ -1,9 +1,9 @@
-// A chat message's round trip through the user's own XMPP server to the chat page: the program's own
+// A chat message's way through the user's own XMPP server to the chat page: the program's own
 // application object, signed in to a private Prosody over the XMPP back end with a chat window
-// open; another user (a plain XMPP client) sends one message at a time, each timed from the send
-// until the page answers that the message is in its DOM. The server's hop on loopback is part of
-// it, and the page is asked again and again (each question one trip to the page's process), so the
-// time is an upper bound of the time from the message's arrival to the page.
+// open; another user (a plain XMPP client) sends one message at a time. Each is timed from its
+// arrival at the program's XMPP client (budget: 50 ms) and from the send, through the server's hop
+// on loopback, to the page's DOM holding it: the page tells that itself (its title follows the
+// number of messages it holds), so that nothing asks it again and again meanwhile.
 
 #include "Models/Chat/message_model.h"
 #include "bench_support.h"
@@ -19,10 +19,13 @@
 #include "vorn/xmpp/service.h"
 #include "wait_for.h"
 
+#include <QDomElement>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTimer>
+#include <QXmppClient.h>
+#include <QXmppClientExtension.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +47,43 @@ double percentile(std::vector<double> values, double part)
     std::sort(values.begin(), values.end());
     return values.at(std::min(values.size() - 1, size_t(part * double(values.size()))));
 }
+
+// Tells when the client has read a chat message, before anything of the program handles it.
+class ArrivalMark : public QXmppClientExtension
+{
+public:
+    explicit ArrivalMark(const std::function<void()>& arrived)
+        : m_Arrived(arrived)
+    {
+    }
+
+    bool handleStanza(const QDomElement& stanza) override
+    {
+        if (stanza.tagName() == QLatin1String("message") && !stanza.firstChildElement(QStringLiteral("body")).isNull())
+            m_Arrived();
+        return false;
+    }
+
+private:
+    std::function<void()> m_Arrived;
+};
+
+// The XMPP back end, its connections' clients marking each chat message's arrival.
+class WatchedService : public Vorn::Xmpp::Service
+{
+public:
+    std::function<void()> messageArrived;
+
+    Vorn::Backend::Connection* connectTo(const QString& address, QObject* parent) override
+    {
+        Vorn::Backend::Connection* connection = Vorn::Xmpp::Service::connectTo(address, parent);
+        connection->xmppClient()->insertExtension(0, new ArrivalMark([this] {
+            if (messageArrived)
+                messageArrived();
+        }));
+        return connection;
+    }
+};
 
 // The chat page among the items under item (loaders make items no child of another).
 QDeclarativeWebView2* findPage(QQuickItem* item)
@@ -80,7 +120,7 @@ QDeclarativeWebView2* loadedPage()
 int main(int argc, char** argv)
 {
     // Outlives the program's session, whose connection uses it to the end.
-    Vorn::Xmpp::Service xmpp;
+    WatchedService xmpp;
     Bench::ProgramOnService program(
         argc, argv, {QStringLiteral("messages"), QStringLiteral("Messages sent one at a time."), DefaultMessages});
     Application& app = program.app();
@@ -132,35 +172,63 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Each message from the send to the page's DOM, read back through the page's title: each
-    // question is numbered, so that its answer is told apart from the one before.
-    std::vector<double> times;
-    int question = 0;
-    const auto messagesOnPage = [page, &question]() -> int {
-        const QString asked = QString::number(++question) + QLatin1Char(':');
-        page->evaluateJavaScript(QStringLiteral("document.title = '%1' + String(document.querySelectorAll("
-                                                "'#messagelist .local_content, #messagelist .remote_content').length);")
-                                     .arg(asked));
-        if (!waitFor([page, &asked] { return page->title().startsWith(asked); }))
-            return -1;
-        return page->title().mid(asked.size()).toInt();
+    // The page sets its title to the number of messages it holds whenever that changes.
+    page->evaluateJavaScript(QStringLiteral(
+        "(function() {"
+        "  var count = function() {"
+        "    return document.querySelectorAll('#messagelist .local_content, #messagelist .remote_content').length;"
+        "  };"
+        "  var told = -1;"
+        "  var tell = function() { var now = count(); if (now !== told) { told = now; document.title = 'shown:' + now; "
+        "} };"
+        "  new MutationObserver(tell).observe(document.getElementById('messagelist'), {childList: true, subtree: "
+        "true});"
+        "  tell();"
+        "})();"));
+    const QString shownPrefix = QStringLiteral("shown:");
+    const auto shownNow = [page, &shownPrefix]() -> int {
+        const QString title = page->title();
+        return title.startsWith(shownPrefix) ? title.mid(shownPrefix.size()).toInt() : -1;
     };
-    QElapsedTimer timer;
+    if (!waitFor([&] { return shownNow() >= 0; })) {
+        std::fprintf(stderr, "bench_xmpp_chat: the page does not tell what it shows\n");
+        return 1;
+    }
+    const int before = shownNow();
+    QElapsedTimer clock;
+    clock.start();
+    double arrivedMs = -1;
+    double shownMs = -1;
+    int awaited = 0;
+    xmpp.messageArrived = [&] {
+        if (arrivedMs < 0)
+            arrivedMs = clock.nsecsElapsed() / 1e6;
+    };
+    QObject::connect(page, &QDeclarativeWebView2::titleChanged, &app, [&] {
+        if (shownMs < 0 && shownNow() >= awaited)
+            shownMs = clock.nsecsElapsed() / 1e6;
+    });
+    std::vector<double> fromSend;
+    std::vector<double> fromArrival;
     for (int i = 0; i < messages; ++i) {
-        timer.start();
+        arrivedMs = -1;
+        shownMs = -1;
+        awaited = before + i + 1;
+        const double sentMs = clock.nsecsElapsed() / 1e6;
         ada.sendChat(benchJid, QStringLiteral("Round trip %1 through the server").arg(i + 1));
-        int shownNow = 0;
-        const bool shown = waitFor([&] { return (shownNow = messagesOnPage()) > i || shownNow < 0; }) && shownNow > i;
-        if (!shown) {
-            std::fprintf(stderr, "bench_xmpp_chat: message %d never reached the page (%d shown)\n", i + 1, shownNow);
+        if (!waitFor([&] { return shownMs >= 0 && arrivedMs >= 0; })) {
+            std::fprintf(
+                stderr, "bench_xmpp_chat: message %d never reached the page (%d shown)\n", i + 1, shownNow() - before);
             return 1;
         }
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        fromSend.push_back(shownMs - sentMs);
+        fromArrival.push_back(shownMs - arrivedMs);
     }
-    std::printf("bench_xmpp_chat: messages=%d send_to_page_median_ms=%.1f send_to_page_p90_ms=%.1f "
-                "send_to_page_max_ms=%.1f platform=%s\n",
-        messages, percentile(times, 0.5), percentile(times, 0.9), percentile(times, 1.0),
-        qPrintable(QGuiApplication::platformName()));
+    std::printf("bench_xmpp_chat: messages=%d arrival_to_page_median_ms=%.1f arrival_to_page_p90_ms=%.1f "
+                "arrival_to_page_max_ms=%.1f (budget 50) send_to_page_median_ms=%.1f send_to_page_max_ms=%.1f "
+                "platform=%s\n",
+        messages, percentile(fromArrival, 0.5), percentile(fromArrival, 0.9), percentile(fromArrival, 1.0),
+        percentile(fromSend, 0.5), percentile(fromSend, 1.0), qPrintable(QGuiApplication::platformName()));
     server.distrustCaCertificate();
     return 0;
 }
