@@ -136,7 +136,7 @@ public:
     // did not load.
     bool activate();
 
-    // The scene's properties, each read from the part that holds it.
+    // The scene's properties, each read from the object that holds it.
     QObject* ownContact() const { return m_Status->ownContact(); }
     bool isMyRoomReady() const { return roomsPane()->isMyRoomReady(); }
     bool searching() const { return paneRouter()->isSearching(); }
