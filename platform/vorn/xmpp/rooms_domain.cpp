@@ -14,6 +14,8 @@
 #include <QXmppPresence.h>
 #include <QXmppUtils.h>
 
+#include <utility>
+
 namespace Vorn {
 namespace Xmpp {
 
@@ -147,6 +149,9 @@ void RoomsDomain::onServicesDiscovered()
         m_SignInPublicRooms = publicRooms;
     });
     rejoinOpenChats();
+    const QList<MucInvitation> held = std::exchange(m_HeldInvitations, {});
+    for (const MucInvitation& invitation : held)
+        onInvitation(invitation);
 }
 
 void RoomsDomain::fillSignIn(Backend::SignInResult& result)

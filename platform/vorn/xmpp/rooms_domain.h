@@ -4,6 +4,7 @@
 #include "vorn/backend/occupant_record.h"
 #include "vorn/backend/room_record.h"
 #include "vorn/xmpp/domain.h"
+#include "vorn/xmpp/muc_stanzas.h"
 #include "vorn/xmpp/open_room_chats.h"
 #include "vorn/xmpp/room_administration.h"
 #include "vorn/xmpp/room_archive.h"
@@ -24,7 +25,6 @@ class QXmppClient;
 namespace Vorn {
 namespace Xmpp {
 
-struct MucInvitation;
 struct MucMessage;
 struct MucPresence;
 
@@ -173,6 +173,9 @@ private:
     QHash<QString, QString> m_InvitedPasswords; // the passwords invitations gave, by lower-case jid
     QHash<QString, QString> m_SentInvitations; // the room of each invitation sent, by message id
     QSet<QString> m_RefusedInvitations; // ids of those the room refused
+    // Invitations rooms passed on before the room service was known, whose inviters are believed
+    // only once it is; a few, so that a flood before discovery costs little.
+    QList<MucInvitation> m_HeldInvitations;
     QList<Vorn::Backend::RoomRecord> m_SignInRooms;
     QList<Vorn::Backend::RoomRecord> m_SignInPublicRooms;
     bool m_SignedIn = false;

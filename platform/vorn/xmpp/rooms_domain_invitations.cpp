@@ -28,6 +28,13 @@ void RoomsDomain::onInvitation(const MucInvitation& invitation)
     const QString sender = bareJidKey(QXmppUtils::jidToBareJid(invitation.sender));
     const QString inviter = bareJidKey(QXmppUtils::jidToBareJid(invitation.inviter));
     const bool passedOn = sender == key;
+    // Whether the room is the own server's is known once its services are; beyond a few, one is
+    // taken up now without naming the inviter rather than lost.
+    static constexpr int HeldInvitationsLimit = 16;
+    if (passedOn && !m_Directory && m_HeldInvitations.size() < HeldInvitationsLimit) {
+        m_HeldInvitations << invitation;
+        return;
+    }
     const bool contacts = isContact(sender) || (passedOn && trustsRoomAt(key) && isContact(inviter));
     const QString service = QXmppUtils::jidToDomain(key);
     if (!contacts && service != sender && !account().strangerLimits.admit(StrangerLimits::RoomInvitation, service))

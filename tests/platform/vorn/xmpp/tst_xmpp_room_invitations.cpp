@@ -115,20 +115,27 @@ void TestXmppRoomInvitations::invitationArrivesAsAGroupChat_data()
 {
     QTest::addColumn<QString>("room");
     QTest::addColumn<bool>("direct");
+    QTest::addColumn<bool>("away");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("inviter");
     QTest::newRow("direct, with the room's password")
-        << QStringLiteral("parlour@conference.localhost") << true << QStringLiteral("knock knock")
+        << QStringLiteral("parlour@conference.localhost") << true << false << QStringLiteral("knock knock")
         << QStringLiteral("carol@localhost");
     // The room hides who its occupants are: it names Carol by its address for her.
-    QTest::newRow("through the room") << QStringLiteral("porch-light@conference.localhost") << false << QString()
-                                      << QStringLiteral("porch-light@conference.localhost/carol");
+    QTest::newRow("through the room") << QStringLiteral("porch-light@conference.localhost") << false << false
+                                      << QString() << QStringLiteral("porch-light@conference.localhost/carol");
+    // Kept by the server while the user was away, it arrives with the sign-in, before the program
+    // knows which room service is the server's own.
+    QTest::newRow("through the room, while the user is away")
+        << QStringLiteral("back-porch@conference.localhost") << false << true << QString()
+        << QStringLiteral("back-porch@conference.localhost/carol");
 }
 
 void TestXmppRoomInvitations::invitationArrivesAsAGroupChat()
 {
     QFETCH(QString, room);
     QFETCH(bool, direct);
+    QFETCH(bool, away);
     QFETCH(QString, password);
     QFETCH(QString, inviter);
     // ejabberd names the inviter by address also where the room hides its occupants' addresses.
@@ -140,21 +147,30 @@ void TestXmppRoomInvitations::invitationArrivesAsAGroupChat()
     const QVariantMap fields = password.isEmpty() ? QVariantMap() : XmppTest::passwordFields(password);
     QVERIFY2(carol.createRoom(room, QStringLiteral("carol"), fields, &error), qPrintable(error));
 
-    auto ada = signIn();
-    QVERIFY(ada);
-    QSignalSpy chats(ada->connection.get(), &Vorn::Backend::Connection::chatChanged);
     QXmppMucRoom* carolsRoom = carol.rooms().addRoom(room);
-    if (direct) {
-        QXmppMessage invitation;
-        invitation.setTo(m_Server.jid(QStringLiteral("ada")));
-        invitation.setType(QXmppMessage::Normal);
-        invitation.setMucInvitationJid(room);
-        invitation.setMucInvitationPassword(password);
-        invitation.setMucInvitationReason(QStringLiteral("Tea?"));
-        QVERIFY(carol.client().sendPacket(invitation));
-    } else {
-        QVERIFY(carol.client().sendPacket(XmppTest::mediatedInvitationTo(room, m_Server.jid(QStringLiteral("ada")))));
+    const auto invite = [&] {
+        if (direct) {
+            QXmppMessage invitation;
+            invitation.setTo(m_Server.jid(QStringLiteral("ada")));
+            invitation.setType(QXmppMessage::Normal);
+            invitation.setMucInvitationJid(room);
+            invitation.setMucInvitationPassword(password);
+            invitation.setMucInvitationReason(QStringLiteral("Tea?"));
+            return carol.client().sendPacket(invitation);
+        }
+        return carol.client().sendPacket(XmppTest::mediatedInvitationTo(room, m_Server.jid(QStringLiteral("ada"))));
+    };
+    if (away) {
+        QVERIFY(invite());
+        QVERIFY(carol.sync());
     }
+    // Listening from the start: what the server kept comes with the sign-in.
+    auto ada = std::make_unique<XmppTest::Signing>(m_Service, XmppTest::loginAddress(m_Server));
+    QSignalSpy chats(ada->connection.get(), &Vorn::Backend::Connection::chatChanged);
+    QVERIFY(ada->signIn(m_Server.jid(QStringLiteral("ada")), AdaPassword));
+    QVERIFY(!ada->signedIn.isEmpty());
+    if (!away)
+        QVERIFY(invite());
     QTRY_VERIFY_WITH_TIMEOUT(lastChat(chats, room).session > 0, XmppPeer::Timeout);
     const ChatRecord invitation = lastChat(chats, room);
     QVERIFY(invitation.group);
