@@ -259,21 +259,34 @@ void CallSettings::onSupplementaryServicesReady()
 
 void CallSettings::onFetchFailed(IvqComponent::Error error, const Vorn::Ivq::IvqErrorInfo& info)
 {
-    QString text;
-    if (error == IvqComponent::ServerError) {
-        text = info.getText() + QLatin1Char('\n') + QStringLiteral("Error Code:") + QString::number(info.getCode());
-    } else {
-        text = Utils::StringHelper::platformErrorText(int(error));
-        // An error without a text of its own shows the server's rather than an empty box, and
-        // without either says what went wrong in general.
-        if (text.isEmpty())
-            text = info.getText();
-        if (text.isEmpty() && error == IvqComponent::NotFound)
-            text = tr("The entry is no longer on the server.");
-        else if (text.isEmpty())
-            text = tr("The server could not carry out the change.");
-    }
-    emit showErrorMessage(text);
+    // The box shows one message at a time: it takes this one only when it is free.
+    const bool boxFree = !m_ErrorBoxShown;
+    emit showErrorMessage(errorText(error, info));
+    if (boxFree && m_ErrorBoxShown)
+        m_ShownError = ShownError {error, info};
+}
+
+QString CallSettings::errorText(IvqComponent::Error error, const Vorn::Ivq::IvqErrorInfo& info) const
+{
+    if (error == IvqComponent::ServerError)
+        return info.getText() + QLatin1Char('\n') + QStringLiteral("Error Code:") + QString::number(info.getCode());
+    QString text = Utils::StringHelper::platformErrorText(int(error));
+    // An error without a text of its own shows the server's rather than an empty box, and
+    // without either says what went wrong in general.
+    if (text.isEmpty())
+        text = info.getText();
+    if (text.isEmpty() && error == IvqComponent::NotFound)
+        text = tr("The entry is no longer on the server.");
+    else if (text.isEmpty())
+        text = tr("The server could not carry out the change.");
+    return text;
+}
+
+void CallSettings::onErrorBoxShownChanged(bool shown)
+{
+    m_ErrorBoxShown = shown;
+    if (!shown)
+        m_ShownError.reset();
 }
 
 void CallSettings::sessionStateChange(SessionManagerBase* sess, SessionManagerBase::State state)
@@ -311,6 +324,8 @@ void CallSettings::changeEvent(QEvent* event)
         buildTabs();
         if (QQmlContext* context = view() ? view()->viewContext() : nullptr)
             context->setContextProperty(QStringLiteral("menuHeaders"), m_Tabs);
+        if (m_ShownError)
+            emit errorMessageRetold(errorText(m_ShownError->error, m_ShownError->info));
     }
     Window::changeEvent(event);
 }

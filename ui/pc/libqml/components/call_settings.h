@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class QQuickItem;
 
 namespace Vorn {
@@ -25,8 +27,9 @@ class CallSettingsTabDetailList;
 // "Call Settings": the call services the server keeps for the account, one tab per kind of service
 // the session offers. The window decides the tabs, publishes the session's controllers to its scene
 // (whose pages read and change the services through them), turns the controllers' errors into texts
-// and opens a given page. It holds the session and the controllers through guarded pointers and
-// closes when the session signs out or goes. Not resizable; it deletes itself when closed.
+// (the one on screen worded again when the language changes) and opens a given page. It holds the
+// session and the controllers through guarded pointers and closes when the session signs out or
+// goes. Not resizable; it deletes itself when closed.
 //
 // Its scene reads the controllers as "ss_ctrl2" (the call services), "kx_controller" (anywhere)
 // and "sim_ring_controller" (simultaneous ring), each null once its controller goes. The main
@@ -65,6 +68,8 @@ signals:
     // The scene removes its blocking overlay.
     void unblockUi();
     void showErrorMessage(const QString& message);
+    // The language changed while the scene's message box shows an error: its text in the new one.
+    void errorMessageRetold(const QString& message);
     // The scene shows the page of tab type tab and selects row tabIndex of its tab list.
     void changeTab(int tab, int tabIndex);
     // The Tab key was released in the window: the scene moves its keyboard focus on.
@@ -76,6 +81,8 @@ public slots:
     void onFetchFailed(Vorn::Ivq::IvqComponent::Error error, const Vorn::Ivq::IvqErrorInfo& info);
     void sessionStateChange(Vorn::Sessions::SessionManagerBase* sess, Vorn::Sessions::SessionManagerBase::State state);
     void pageChanged(const QString& currentPage);
+    // The scene's message box opened or closed.
+    void onErrorBoxShownChanged(bool shown);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -91,6 +98,13 @@ private:
     void loadScene();
     void connectScene(QQuickItem* root);
     void appendTab(int type, const QString& title);
+    QString errorText(Vorn::Ivq::IvqComponent::Error error, const Vorn::Ivq::IvqErrorInfo& info) const;
+
+    struct ShownError
+    {
+        Vorn::Ivq::IvqComponent::Error error;
+        Vorn::Ivq::IvqErrorInfo info;
+    };
 
     QPointer<Vorn::Sessions::SessionManagerBase> m_Session;
     QPointer<Vorn::Controllers::IvqSupplementaryServicesController2> m_Services;
@@ -100,6 +114,9 @@ private:
     QString m_CurrentPage;
     QString m_NumberAttribute;
     bool m_NumberAttributeRead = false;
+    bool m_ErrorBoxShown = false;
+    // The error the message box shows, worded again when the language changes.
+    std::optional<ShownError> m_ShownError;
 };
 
 } // namespace QML

@@ -117,6 +117,8 @@ private slots:
     void otherSessionsStatesLeaveItOpen();
     void languageChangeBuildsTheTabsAgain();
     void languageChangeReachesThePagesTexts();
+    void errorShownFollowsALanguageChange_data();
+    void errorShownFollowsALanguageChange();
     void escapeLeavesTheNumberBeingTypedFirst();
     void pageSignalsReachTheirControllers();
 
@@ -607,6 +609,51 @@ void TestCallSettings::languageChangeReachesThePagesTexts()
     QCoreApplication::removeTranslator(&anywhere);
     QTRY_COMPARE(
         m_Scene->property(QStringLiteral("forwardAlways"), "label").toString(), QStringLiteral("Always forward: "));
+}
+
+void TestCallSettings::errorShownFollowsALanguageChange_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("serverText");
+    QTest::addColumn<QByteArray>("context");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("platform's text") << int(IvqComponent::NetworkError) << "" << QByteArray("Utils::StringHelper")
+                                     << "Network error";
+    QTest::newRow("window's own text") << int(IvqComponent::NotFound) << "" << QByteArray("QML::CallSettings")
+                                       << "The entry is no longer on the server.";
+}
+
+// A language chosen while the box is open: the error on screen is worded in it, and a second error
+// that came meanwhile does not take the first one's place.
+void TestCallSettings::errorShownFollowsALanguageChange()
+{
+    QFETCH(int, error);
+    QFETCH(QString, serverText);
+    QFETCH(QByteArray, context);
+    QFETCH(QString, text);
+    open(everything());
+    m_Window->onFetchFailed(IvqComponent::Error(error), IvqErrorInfo(7, serverText));
+    QTRY_VERIFY(errorBoxShown());
+    QCOMPARE(errorBoxText(QStringLiteral("popupMessage")), text);
+    m_Window->onFetchFailed(IvqComponent::ServerError, IvqErrorInfo(5, QStringLiteral("second")));
+    MarkingTranslator marking(context.constData());
+    QCoreApplication::installTranslator(&marking);
+    QTRY_COMPARE(errorBoxText(QStringLiteral("popupMessage")), "<" + text + ">");
+    QCoreApplication::removeTranslator(&marking);
+    QTRY_COMPARE(errorBoxText(QStringLiteral("popupMessage")), text);
+    QVERIFY(errorBoxShown());
+    // Once acknowledged, the next error shown is the one a change words again.
+    clickInErrorBox(QStringLiteral("popupOk"));
+    QTRY_VERIFY(!errorBoxShown());
+    m_Window->onFetchFailed(IvqComponent::ServerError, IvqErrorInfo(5, QStringLiteral("third")));
+    QTRY_VERIFY(errorBoxShown());
+    QSignalSpy retold(m_Window.data(), &CallSettings::errorMessageRetold);
+    QCoreApplication::installTranslator(&marking);
+    QVERIFY(retold.wait());
+    QCOMPARE(retold.last().first().toString(), QStringLiteral("third\nError Code:5"));
+    QCOMPARE(errorBoxText(QStringLiteral("popupMessage")), QStringLiteral("third\nError Code:5"));
+    QCoreApplication::removeTranslator(&marking);
 }
 
 // Escape while a number is typed leaves the field, keeping the number and its editor; the next

@@ -127,6 +127,11 @@ Rectangle {
             root.showErrorMessage(message)
         }
 
+        function onErrorMessageRetold(message) {
+            if (errorBox.shown)
+                errorBox.message = message
+        }
+
         function onChangeTab(tab, tabIndex) {
             root.showTab(tab, tabIndex)
         }
@@ -323,6 +328,7 @@ Rectangle {
         title: qsTr("Server Error") + rootWindow.languageChangeProperty
         okText: qsTr("Ok") + rootWindow.languageChangeProperty
         cancelVisible: false
+        onShownChanged: dialog.onErrorBoxShownChanged(shown)
         onAccepted: {
             if (root.authenticationFailed)
                 root.closeClicked()
