@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/xmpp/chat_history.h"
 #include "vorn/xmpp/kept_messages.h"
 #include "vorn/xmpp/stranger_limits.h"
 
@@ -58,6 +59,8 @@ public:
     StrangerLimits strangerLimits;
     // Messages that sign-ins received before they failed, for the next sign-in.
     KeptMessages keptMessages;
+    // The one-to-one chats of the run, as history entries.
+    ChatHistory chatHistory;
 
     // When the account's last connection in this run ended (invalid before one did): what the
     // server kept for the user since then is dated by the server (MessageTimes).

@@ -168,6 +168,7 @@ void ChatDomain::fillSignIn(Backend::SignInResult& result)
         if (!account().isGroupSession(session))
             result.chats.append(chatOf(session));
     }
+    result.history += account().chatHistory.entries();
 }
 
 void ChatDomain::onFeaturesDiscovered()
@@ -211,7 +212,10 @@ void ChatDomain::onSentCopy(QXmppMessage message)
         return;
     // The user's, whichever client wrote it.
     message.setFrom(connection().bareJid());
-    const ChatRecord chat = chatWith(party, false);
+    bool created = false;
+    const ChatRecord chat = chatWith(party, false, &created);
+    if (created)
+        tellChatBegun(chat);
     emit connection().chatMessageReceived(chat, toRecord(message, chat.session, party));
 }
 
@@ -231,8 +235,13 @@ void ChatDomain::startChat(int id, const QVariantMap& payload)
     if (!valid || address == connection().bareJid() || account().isGroupSession(account().findSession(address)))
         return connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("not a party's address")));
     // The chat under way with the party, or a new one: the client shows it.
-    const ChatRecord chat = chatWith(address, false);
-    later([this, chat] { emit connection().chatChanged(chat); });
+    bool created = false;
+    const ChatRecord chat = chatWith(address, false, &created);
+    later([this, chat, created] {
+        emit connection().chatChanged(chat);
+        if (created)
+            tellChatBegun(chat);
+    });
     connection().answer(id, chat.session);
 }
 
@@ -402,7 +411,10 @@ void ChatDomain::onChatMessage(const QXmppMessage& message, const QString& from)
     if (!admitFrom(from, StrangerLimits::ChatMessage))
         return;
     // A first message from a party starts a chat.
-    const ChatRecord chat = chatWith(from, true);
+    bool created = false;
+    const ChatRecord chat = chatWith(from, true, &created);
+    if (created)
+        tellChatBegun(chat);
     ChatMessageRecord received = toRecord(message, chat.session, from);
     received.time = MessageTimes::of(client()).sentAt(message);
     emit connection().chatTypersChanged(chat.session, {});

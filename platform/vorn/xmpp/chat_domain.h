@@ -25,7 +25,9 @@ class Receipts;
 // copy the user sent is the user's message in the chat with its addressee.
 //
 // A chat is a communication session of the account's session table, which lasts for the run, so
-// that a reconnection finds the chats under way (a new sign-in of the user finds none). StartChat
+// that a reconnection finds the chats under way (a new sign-in of the user finds none). Each chat
+// that begins (the user's, a party's first message, a copy of the user's message from another
+// client) is an entry of the user's history (Domain::tellChatBegun). StartChat
 // takes one party (a private group chat needs a room: with several parties or "group", it is the
 // rooms domain's). The user's
 // messages go as type "chat" with a delivery receipt request under the client's id, and the answer

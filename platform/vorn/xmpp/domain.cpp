@@ -36,5 +36,10 @@ bool Domain::admitFrom(const QString& bareJid, StrangerLimits::Kind kind) const
     return isContact(bareJid) || account().strangerLimits.admit(kind, bareJid);
 }
 
+void Domain::tellChatBegun(const Backend::ChatRecord& chat) const
+{
+    emit m_Connection.historyAdded(account().chatHistory.begin(chat.address, chat.name, chat.incoming));
+}
+
 } // namespace Xmpp
 } // namespace Vorn

@@ -67,6 +67,8 @@ protected:
     // Whether an item of kind from bareJid (lower case) goes on: always from the user's own contacts,
     // from anyone else within the account's StrangerLimits.
     bool admitFrom(const QString& bareJid, StrangerLimits::Kind kind) const;
+    // A one-to-one chat began: the user's history gets its entry (ChatHistory).
+    void tellChatBegun(const Vorn::Backend::ChatRecord& chat) const;
 
 private:
     DomainHost& m_Connection;

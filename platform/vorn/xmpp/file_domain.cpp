@@ -385,6 +385,7 @@ QString FileDomain::offerToUser(const QXmppMessage& message, const QUrl& url, qi
         if (auto* roster = client().findExtension<QXmppRosterManager>())
             chat.name = roster->getRosterEntry(from).name();
         emit connection().chatChanged(chat);
+        tellChatBegun(chat);
     }
     Transfer transfer;
     transfer.url = url;

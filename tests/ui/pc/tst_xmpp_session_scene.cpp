@@ -12,6 +12,7 @@
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "libqml/components/panes/history_pane.h"
 #include "support/menu_text.h"
 #include "support/private_xmpp_server.h"
 #include "support/qml_scene.h"
@@ -24,6 +25,9 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/models/timeline.h"
+#include "vorn/models/timeline_entry.h"
+#include "vorn/models/timeline_filter.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/xmpp/client.h"
@@ -110,6 +114,27 @@ void closeChatWindows()
         window->close();
 }
 
+QSet<QString> entryIds(const Vorn::Models::Timeline* timeline)
+{
+    QSet<QString> ids;
+    for (int row = 0; row < timeline->count(); ++row)
+        ids.insert(timeline->entryAt(row)->getEntryId());
+    return ids;
+}
+
+// The history pane's row that shows the entry of that id.
+QQuickItem* historyRowOf(QQuickItem* list, const QString& id)
+{
+    QList<QQuickItem*> items;
+    SceneItems::collect(list, &items);
+    for (QQuickItem* item : items) {
+        auto* entry = qobject_cast<Vorn::Models::TimelineEntry*>(item->property("entry").value<QObject*>());
+        if (item->objectName().startsWith(QLatin1String("historyRow_")) && entry && entry->getEntryId() == id)
+            return item;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestXmppSessionScene : public QObject
@@ -121,6 +146,7 @@ private slots:
     void signsInAndListsTheRosterWithPresence();
     void offersChatButNoTelephonyCommands();
     void doubleClickOpensAChat();
+    void chatShowsInTheHistoryAndOpensFromThere();
     void contactOnTwoClientsIsOfflineOnlyWhenBothLeave();
     void serverGoingAwayShowsInTheBannerUntilItIsBack();
 
@@ -290,6 +316,54 @@ void TestXmppSessionScene::doubleClickOpensAChat()
     scene.focus(QStringLiteral("searchInput"));
     scene.key(Qt::Key_Escape);
     QVERIFY(!window->searching());
+
+    closeChatWindows();
+    window->setActiveView(QStringLiteral("contactsView"));
+}
+
+// The server keeps no list of chats; the chats the user had are the history's Chat entries all
+// the same, and a double click on one opens the chat with its party.
+void TestXmppSessionScene::chatShowsInTheHistoryAndOpensFromThere()
+{
+    QML::MainWindow* window = app()->mainWindow();
+    QVERIFY(window);
+    QmlScene scene(window);
+    const QString bobJid = m_Server.jid(QStringLiteral("bob"));
+    Vorn::Models::Timeline* timeline = window->historyPane()->timeline();
+    closeChatWindows();
+    QTRY_VERIFY(!shownChatWindow());
+    window->setActiveView(QStringLiteral("historyView"));
+    window->setTimelineFilter(Vorn::Models::TimelineFilter::Chat);
+    // The chats the user opened before.
+    QTRY_VERIFY(timeline->count() > 0);
+    QTRY_VERIFY(scene.item(QStringLiteral("historyList"))->isVisible());
+    QVERIFY(!scene.item(QStringLiteral("historyNote"))->isVisible());
+    const QSet<QString> before = entryIds(timeline);
+
+    // Bob writes: his chat begins, and with it an entry.
+    m_Bob.sendChat(m_Server.jid(QStringLiteral("alice")), QStringLiteral("Got a minute?"));
+    QTRY_COMPARE_WITH_TIMEOUT(timeline->count(), before.size() + 1, XmppPeer::Timeout);
+    const QSet<QString> added = entryIds(timeline) - before;
+    QCOMPARE(added.size(), 1);
+    const QString id = *added.cbegin();
+    Vorn::Models::TimelineEntry* entry = timeline->entryAt(timeline->rowOf(id));
+    QCOMPARE(entry->getAddress(), bobJid);
+    QVERIFY(entry->isIncoming());
+    QCOMPARE(entry->getItemType(), int(Vorn::History::Record::Chat));
+
+    closeChatWindows();
+    QTRY_VERIFY(!shownChatWindow());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = historyRowOf(scene.item(QStringLiteral("historyList")), id)));
+    QTRY_VERIFY(row->isVisible());
+    QTRY_COMPARE(SceneItems::named(row, QStringLiteral("historyName"))->property("text").toString(),
+        QStringLiteral("Bob Builder"));
+    scene.doubleClick(row->objectName());
+    QString address;
+    QTRY_VERIFY_WITH_TIMEOUT(shownChatWindow(&address), XmppPeer::Timeout);
+    QCOMPARE(address, bobJid);
 
     closeChatWindows();
     window->setActiveView(QStringLiteral("contactsView"));

@@ -6,6 +6,7 @@
 #include "vorn/controllers/service_history_reader.h"
 #include "vorn/controllers/xmpp_chat.h"
 #include "vorn/data/message_data.h"
+#include "vorn/history/record.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings.h"
@@ -131,6 +132,7 @@ private slots:
     void serversStampDatesWhatItKeptForTheUser();
     void refusedMessageTimesOutAtOnce();
     void closingTellsTheParty();
+    void chatsBeginEntriesOfTheHistory();
     void chatNeedsAPartysAddress();
     void roomChatGoesToTheRoom();
     void historyComesFromTheArchive();
@@ -749,6 +751,86 @@ void TestXmppChat::closingTellsTheParty()
     QCOMPARE(m_Alice->ask(Request::EndCommunications, {{QStringLiteral("media"), QStringLiteral("chats")}}).toInt(), 2);
     QTRY_COMPARE(ended.count(), 3);
     QCOMPARE(QSet<int>({ended.at(1).at(0).toInt(), ended.at(2).at(0).toInt()}), QSet<int>({first, second}));
+}
+
+// The server keeps no list of the user's chats: each chat that begins, whoever began it and from
+// which of the user's clients, is an entry of the history, which every later sign-in of the run
+// lists again. Messages within a chat add none.
+void TestXmppChat::chatsBeginEntriesOfTheHistory()
+{
+    using Vorn::History::Record;
+    XmppPeer henry;
+    XmppPeer phone;
+    QString error;
+    QVERIFY2(henry.signIn(m_Server, QStringLiteral("henry"), Password, &error), qPrintable(error));
+    QVERIFY2(phone.signIn(m_Server, QStringLiteral("alice"), Password, &error), qPrintable(error));
+    const QString aliceJid = m_Server.jid(QStringLiteral("alice"));
+    const QString henryJid = m_Server.jid(QStringLiteral("henry"));
+    const QString ivyJid = m_Server.jid(QStringLiteral("ivy"));
+    const QString jillJid = m_Server.jid(QStringLiteral("jill"));
+    QVERIFY(m_Alice->result.history.isEmpty());
+    QSignalSpy added(m_Alice->connection(), &Vorn::Backend::Connection::historyAdded);
+    QSignalSpy messages(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageReceived);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+
+    // A party's first message, the user's chat, the user's message from the phone.
+    henry.sendChat(aliceJid, QStringLiteral("First"));
+    QTRY_COMPARE(added.count(), 1);
+    henry.sendChat(aliceJid, QStringLiteral("Second"));
+    QTRY_COMPARE(messages.count(), 2);
+    QVERIFY(m_Alice->startChat(ivyJid) > 0);
+    QTRY_COMPARE(added.count(), 2);
+    phone.sendChat(jillJid, QStringLiteral("From the phone"));
+    QTRY_COMPARE(added.count(), 3);
+    QTRY_COMPARE(messages.count(), 3);
+    // Asked again, the chat under way begins nothing.
+    QVERIFY(m_Alice->startChat(ivyJid) > 0);
+
+    QList<Record> entries;
+    for (const QList<QVariant>& arguments : added)
+        entries.append(arguments.first().value<Record>());
+    const QList<QPair<QString, bool>> expected
+        = {{henryJid, true}, {ivyJid, false}, {jillJid, false}}; // address, incoming
+    QSet<QString> ids;
+    for (int i = 0; i < entries.size(); ++i) {
+        const Record& entry = entries.at(i);
+        QCOMPARE(entry.type, Record::Chat);
+        QCOMPARE(entry.address, expected.at(i).first);
+        QCOMPARE(entry.incoming, expected.at(i).second);
+        QVERIFY(!entry.unread); // what is unread shows in the chat itself
+        QVERIFY(!entry.local); // the program marks what it keeps
+        QVERIFY(entry.time >= before && entry.time <= QDateTime::currentDateTimeUtc());
+        QVERIFY(!entry.id.isEmpty());
+        ids.insert(entry.id);
+    }
+    QCOMPARE(ids.size(), 3);
+
+    // A reconnection lists them: a session drops only what its service no longer lists.
+    QVERIFY(m_Alice->reconnect(QStringLiteral("alice")));
+    QCOMPARE(m_Alice->result.history.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(m_Alice->result.history.at(i).id, entries.at(i).id);
+        QCOMPARE(m_Alice->result.history.at(i).address, entries.at(i).address);
+    }
+    // henry's chat goes on: his next message begins nothing; once the user closed it, it does.
+    QSignalSpy addedAgain(m_Alice->connection(), &Vorn::Backend::Connection::historyAdded);
+    QSignalSpy messagesAgain(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageReceived);
+    henry.sendChat(aliceJid, QStringLiteral("Still there?"));
+    QTRY_COMPARE(messagesAgain.count(), 1);
+    QCOMPARE(addedAgain.count(), 0);
+    const int session = messagesAgain.first().first().value<ChatRecord>().session;
+    QCOMPARE(m_Alice->ask(Request::CloseChat, {{QStringLiteral("session"), session}}).toInt(), session);
+    henry.sendChat(aliceJid, QStringLiteral("Bye then"));
+    QTRY_COMPARE(addedAgain.count(), 1);
+    const auto restarted = addedAgain.first().first().value<Record>();
+    QCOMPARE(restarted.address, henryJid);
+    QVERIFY(restarted.incoming);
+    QVERIFY(!ids.contains(restarted.id));
+
+    // A new sign-in of the user in this run lists the run's entries too.
+    QVERIFY(m_Alice->signIn(QStringLiteral("alice")));
+    QCOMPARE(m_Alice->result.history.size(), 4);
+    QCOMPARE(m_Alice->result.history.last().id, restarted.id);
 }
 
 // A chat with several parties, or a group chat, is a private room's (tst_xmpp_room_invitations).
