@@ -1,12 +1,19 @@
 // The demo's parties that do not take a call, as the demo user meets them: the program's own
 // application object on the demo's service and configuration, a call to a contact of the list as
-// the contact's Call command places it, or her number typed on the dial pad; Dirk is busy at once
+// the contact's Call command places it (the list, its search and the contact card act on the
+// stored contact), her number typed on the dial pad, her row of the history pane, a directory
+// result carrying her number, or a call placed while another box is open; Dirk is busy at once
 // and Fay declines after five seconds.
-// The box that says so names the contact as the list does, however long the call rang.
+// The box that says so names the contact as the list does, however long the call rang, and comes
+// as a box of its own beside one already open.
+#include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
+#include "libqml/components/main_window.h"
+#include "libqml/components/panes/history_pane.h"
+#include "support/demo_fixture.h"
 #include "support/media_files.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/action_data.h"
@@ -16,6 +23,8 @@
 #include "vorn/contacts/properties.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/models/timeline.h"
+#include "vorn/models/timeline_entry.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/service.h"
 
@@ -51,48 +60,115 @@ void TestDemoRefusedCalls::initTestCase()
     QFile demo(QDir(MediaFiles::binDirectory()).filePath(QStringLiteral("demo_service.json")));
     QVERIFY(demo.open(QIODevice::ReadOnly));
     QString error;
-    QVERIFY2(m_Service.loadJson(demo.readAll(), &error), qPrintable(error));
+    // Only the user's own calls: Bert's call or the add-in's call to Cleo, left up, would make each
+    // next call ask first.
+    QVERIFY2(m_Service.loadJson(DemoFixture::withoutIncomingCommunications(demo.readAll()), &error), qPrintable(error));
     app()->client()->setService(&m_Service);
     ApplicationSteps::signIn(QStringLiteral("demo@zarn.example"), QStringLiteral("demo"));
 }
 
+namespace {
+
+enum class Way {
+    Contact,
+    Dialled,
+    // The history pane's row of an earlier call to the number: rows above leave one.
+    HistoryRow,
+    DirectoryResult,
+    ContactWithABoxOpen,
+};
+
+QString digits(const QString& number)
+{
+    QString result;
+    for (const QChar c : number)
+        if (c.isDigit())
+            result.append(c);
+    return result;
+}
+
+Vorn::Models::TimelineEntry* historyRowOf(const QString& number)
+{
+    QML::MainWindow* window = app()->mainWindow();
+    Vorn::Models::Timeline* timeline = window ? window->historyPane()->timeline() : nullptr;
+    if (!timeline)
+        return nullptr;
+    for (int row = 0; row < timeline->count(); ++row) {
+        Vorn::Models::TimelineEntry* entry = timeline->entryAt(row);
+        if (entry->getItemType() == Vorn::Models::TimelineEntry::Call && digits(entry->getAddress()) == digits(number))
+            return entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Way)
+
 void TestDemoRefusedCalls::refusalNamesTheContact_data()
 {
+    QTest::addColumn<Way>("way");
     QTest::addColumn<QString>("im");
-    QTest::addColumn<QString>("dialled");
+    QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("busy at once") << "dirk.xu@zarn.example" << QString() << "\u2068Dirk Xu\u2069: Busy";
-    QTest::newRow("declined after a while")
-        << "fay.vance@zarn.example" << QString() << "\u2068Fay Vance\u2069: Call Declined";
-    QTest::newRow("declined after a while, dialled") << QString() << "+49 30 5550106"
-                                                     << "\u2068Fay Vance\u2069: Call Declined";
+    const QString fay = QStringLiteral("fay.vance@zarn.example");
+    const QString faysNumber = QStringLiteral("+49 30 5550106");
+    const QString declined = QStringLiteral("\u2068Fay Vance\u2069: Call Declined");
+    QTest::newRow("busy at once") << Way::Contact << "dirk.xu@zarn.example" << QString() << "\u2068Dirk Xu\u2069: Busy";
+    QTest::newRow("declined after a while") << Way::Contact << fay << QString() << declined;
+    QTest::newRow("declined after a while, dialled") << Way::Dialled << QString() << faysNumber << declined;
+    QTest::newRow("declined after a while, from the history pane")
+        << Way::HistoryRow << QString() << faysNumber << declined;
+    QTest::newRow("declined after a while, a directory result")
+        << Way::DirectoryResult << QString() << faysNumber << declined;
+    QTest::newRow("declined after a while, another box open")
+        << Way::ContactWithABoxOpen << fay << QString() << declined;
 }
 
 void TestDemoRefusedCalls::refusalNamesTheContact()
 {
+    QFETCH(Way, way);
     QFETCH(QString, im);
-    QFETCH(QString, dialled);
+    QFETCH(QString, number);
     QFETCH(QString, text);
 
     Vorn::Sessions::SessionManagerBase* session = app()->session();
     QVERIFY(session);
-    Vorn::Contacts::IContact* contact = nullptr;
+    Vorn::Actions::Source* source = nullptr;
     std::unique_ptr<Vorn::Contacts::IContact> typed;
-    if (im.isEmpty()) {
-        // As the dial pad makes it of the typed number.
+    switch (way) {
+    case Way::Contact:
+    case Way::ContactWithABoxOpen:
+        source = session->contactsManager()->getContactByJid(im);
+        break;
+    case Way::Dialled:
+    case Way::DirectoryResult:
+        // As the dial pad makes it of the typed number, or the directory of an entry it found.
         typed.reset(session->contactsManager()->createContact(-1));
-        typed->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, dialled);
-        contact = typed.get();
-    } else {
-        contact = session->contactsManager()->getContactByJid(im);
+        typed->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, number);
+        if (way == Way::DirectoryResult) {
+            typed->setPropertyValue(Vorn::Contacts::Properties::DisplayName, QStringLiteral("Vance, Fay"));
+            typed->setSearchResult(true);
+        }
+        source = typed.get();
+        break;
+    case Way::HistoryRow:
+        source = historyRowOf(number);
+        break;
     }
-    QVERIFY(contact);
+    QVERIFY(source);
     Answer answers;
+    QPointer<Dialogs::MessageWindow> other;
+    if (way == Way::ContactWithABoxOpen) {
+        other = Dialogs::MessageWindow::showInformation(
+            QStringLiteral("Other"), QStringLiteral("Still open"), false, 0, QDialogButtonBox::Ok, false);
+        QVERIFY(other);
+    }
     Vorn::Controllers::CommsSessionController* controller = session->getCommsSessionController();
     const QList<Vorn::Controllers::CommunicationSession*> before = controller->commsList();
     Vorn::Actions::ActionData call(Vorn::Actions::Action::Call);
-    controller->actionTriggered(call, *contact);
+    controller->actionTriggered(call, *source);
     QPointer<Vorn::Controllers::CommunicationSession> placed;
     QTRY_VERIFY([&] {
         for (Vorn::Controllers::CommunicationSession* candidate : controller->commsList())
@@ -112,6 +188,11 @@ void TestDemoRefusedCalls::refusalNamesTheContact()
     QCOMPARE(failures().first().text, text);
     // The call's session and window go with it.
     QTRY_VERIFY(!placed);
+    if (way == Way::ContactWithABoxOpen) {
+        // The box open before stays as it was, beside the refusal's.
+        QVERIFY(other && other->isVisible());
+        delete other;
+    }
 }
 
 void TestDemoRefusedCalls::cleanupTestCase()

@@ -10,6 +10,7 @@
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/active_comms_pane.h"
 #include "libqml/components/panes/history_pane.h"
+#include "support/demo_fixture.h"
 #include "support/media_files.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
@@ -23,13 +24,9 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QQuickItem>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using ApplicationSteps::app;
@@ -38,42 +35,6 @@ using Vorn::Models::TimelineEntryVoiceMail;
 
 // The whole program runs here, beside other tests: on a loaded machine a step takes seconds.
 constexpr int Patience = 20000;
-
-// The demo without its calls that ring in, its file offers, its add-in's call and its offline
-// mode: on a loaded machine one could come in the middle of any step, and its popup (or the main
-// window raised for the add-in's call) takes the main window's mouse and keyboard.
-QByteArray withoutIncomingCommunications(const QByteArray& json)
-{
-    const std::function<QJsonValue(const QJsonValue&)> strip = [&strip](const QJsonValue& value) -> QJsonValue {
-        if (value.isArray()) {
-            QJsonArray array;
-            for (const QJsonValue& element : value.toArray())
-                array.append(strip(element));
-            return array;
-        }
-        if (!value.isObject())
-            return value;
-        QJsonObject object = value.toObject();
-        object.remove(QStringLiteral("offlineMode"));
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            QJsonValue child = strip(it.value());
-            if (it.key() == QLatin1String("calls") && child.isObject()) {
-                QJsonObject calls = child.toObject();
-                calls.remove(QStringLiteral("incoming"));
-                calls.remove(QStringLiteral("addinCalls"));
-                child = calls;
-            }
-            if (it.key() == QLatin1String("chat") && child.isObject()) {
-                QJsonObject chat = child.toObject();
-                chat.remove(QStringLiteral("offers"));
-                child = chat;
-            }
-            it.value() = child;
-        }
-        return object;
-    };
-    return QJsonDocument(strip(QJsonDocument::fromJson(json).object()).toObject()).toJson();
-}
 
 class TestMainWindowTour : public QObject
 {
@@ -108,7 +69,7 @@ void TestMainWindowTour::initTestCase()
     QFile demo(QDir(MediaFiles::binDirectory()).filePath(QStringLiteral("demo_service.json")));
     QVERIFY(demo.open(QIODevice::ReadOnly));
     QString error;
-    QVERIFY2(m_Service.loadJson(withoutIncomingCommunications(demo.readAll()), &error), qPrintable(error));
+    QVERIFY2(m_Service.loadJson(DemoFixture::withoutIncomingCommunications(demo.readAll()), &error), qPrintable(error));
     m_Service.voiceMailMedia().setDirectory(MediaFiles::binDirectory());
     // The tour types into the main window: no presence request of the demo's pops up meanwhile.
     m_Service.presenceRequests().cancelHeldBack();
