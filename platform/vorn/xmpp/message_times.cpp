@@ -52,7 +52,7 @@ bool MessageTimes::inStoredDelivery() const
 
 bool MessageTimes::isOwnPresenceTold(const QDomElement& stanza)
 {
-    if (m_OwnPresenceTold || !m_SignedIn.isValid() || !client() || stanza.tagName() != QLatin1String("presence")
+    if (m_OwnPresenceTold || !client() || stanza.tagName() != QLatin1String("presence")
         || stanza.hasAttribute(QStringLiteral("type")))
         return false;
     return stanza.attribute(QStringLiteral("from")).compare(client()->configuration().jid(), Qt::CaseInsensitive) == 0;
@@ -61,9 +61,11 @@ bool MessageTimes::isOwnPresenceTold(const QDomElement& stanza)
 bool MessageTimes::handleStanza(const QDomElement& stanza)
 {
     if (isOwnPresenceTold(stanza)) {
-        // What the server kept follows it.
+        // What the server kept follows it; told back before the sign-in ended, it is in the time
+        // that starts then. Only the first counts: the user's later presences are told back too.
         m_OwnPresenceTold = true;
-        m_SignedIn.start();
+        if (m_SignedIn.isValid())
+            m_SignedIn.start();
         return false;
     }
     if (stanza.tagName() != QLatin1String("message"))

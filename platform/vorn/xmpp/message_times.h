@@ -21,7 +21,8 @@ namespace Xmpp {
 // taken the session's first presence, which goes out before the sign-in ends, and EarlyMessages
 // holds them until then: from the sign-in until StoredDeliveryMs after it, or after the server
 // tells that presence back where it does so after the sign-in: a server busy with a long roster
-// takes seconds over it), and the stamp lies in the time the
+// takes seconds over it; the presences the user sets later are told back too and open no new
+// time), and the stamp lies in the time the
 // account was away, after its previous connection ended (Account::connectionEnded in this run,
 // ConnectedTimes from an earlier one) and before this sign-in. Where this program never knew the
 // account connected, nothing bounds that time, and no stamp naming the server is believed: what
@@ -58,7 +59,7 @@ private:
     bool inStoredDelivery() const;
     bool whileAway(const QDateTime& stamp) const;
 
-    // Whether the stanza is the server telling this client's first presence back after the sign-in.
+    // Whether the stanza is the server telling this client's first presence back.
     bool isOwnPresenceTold(const QDomElement& stanza);
 
     QElapsedTimer m_SignedIn; // not valid before the sign-in; restarted when the presence is told

@@ -40,7 +40,7 @@ const QString Password = QStringLiteral("chat-secret");
 const QStringList Users = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"),
     QStringLiteral("dave"), QStringLiteral("erin"), QStringLiteral("frank"), QStringLiteral("gwen"),
     QStringLiteral("henry"), QStringLiteral("ivy"), QStringLiteral("jill"), QStringLiteral("kate"),
-    QStringLiteral("liam"), QStringLiteral("mia")};
+    QStringLiteral("liam"), QStringLiteral("mia"), QStringLiteral("nina")};
 // Users whose sign-ins fail once the server has handed over what it kept; bob is their contact.
 const QStringList FailingUsers = {QStringLiteral("kate"), QStringLiteral("liam"), QStringLiteral("mia")};
 const int Delivered = Data::Sent | Data::Delivered;
@@ -108,6 +108,22 @@ private:
     bool m_Holding = false;
 };
 
+// When the client heard its own presence told back, and the status text told with it.
+class OwnPresenceHeard : public QXmppClientExtension
+{
+public:
+    bool handleStanza(const QDomElement& stanza) override
+    {
+        if (stanza.tagName() == QLatin1String("presence") && !stanza.hasAttribute(QStringLiteral("type")) && client()
+            && stanza.attribute(QStringLiteral("from")).compare(client()->configuration().jid(), Qt::CaseInsensitive)
+                == 0)
+            heard.append({QDateTime::currentDateTimeUtc(), stanza.firstChildElement(QStringLiteral("status")).text()});
+        return false;
+    }
+
+    QList<QPair<QDateTime, QString>> heard;
+};
+
 } // namespace
 
 // One-to-one chat over the XMPP back end against the private server, with a plain client as the party.
@@ -130,6 +146,7 @@ private slots:
     void sendersStampCannotDateALiveMessage();
     void serversStampDatesWhatItKeptForTheUser_data();
     void serversStampDatesWhatItKeptForTheUser();
+    void laterOwnPresenceOpensNoTimeForServersStamps();
     void refusedMessageTimesOutAtOnce();
     void closingTellsTheParty();
     void chatsBeginEntriesOfTheHistory();
@@ -708,6 +725,54 @@ void TestXmppChat::serversStampDatesWhatItKeptForTheUser()
     // What the server kept moments ago holds its time.
     const QDateTime keptAt = times.value(QStringLiteral("Kept for you"));
     QVERIFY2(keptAt >= before && keptAt <= kept, qPrintable(keptAt.toString(Qt::ISODateWithMs)));
+}
+
+// The server's stamps on what it kept count only while it hands that over: from the sign-in, or
+// from when it tells the session's first presence back. A presence the user sets later is told
+// back too, and opens no new time in which a stamp naming the server would pass.
+void TestXmppChat::laterOwnPresenceOpensNoTimeForServersStamps()
+{
+    QTemporaryDir settings;
+    Vorn::Settings::setPath(Vorn::Settings::User, settings.path());
+    const auto unbind = qScopeGuard([] { Vorn::Settings::setPath(Vorn::Settings::User, QString()); });
+    QSettings stored(Vorn::Settings::filePath(Vorn::Settings::User), QSettings::IniFormat);
+    const QString userJid = m_Server.jid(QStringLiteral("nina"));
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    // Away for an hour: a stamp from half an hour ago is one the server could have put.
+    stored.setValue(QStringLiteral("xmpp/connectedAccount"), userJid);
+    stored.setValue(QStringLiteral("xmpp/connectedUntil"), now.addSecs(-3600).toString(Qt::ISODate));
+    stored.sync();
+    XmppPeer erin;
+    QString error;
+    QVERIFY2(erin.signIn(m_Server, QStringLiteral("erin"), Password, &error), qPrintable(error));
+
+    const int window = 1000;
+    Vorn::Xmpp::MessageTimes::setStoredDeliveryMs(window);
+    Vorn::Xmpp::Service service;
+    XmppTest::Signing signing(service, XmppTest::loginAddress(m_Server));
+    auto* heard = new OwnPresenceHeard;
+    signing.connection->xmppClient()->insertExtension(0, heard);
+    QSignalSpy received(signing.connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
+    QVERIFY(signing.signIn(userJid, Password));
+    QVERIFY(!signing.signedIn.isEmpty());
+    const QDateTime signedIn = QDateTime::currentDateTimeUtc();
+    // The first presence is told back (before the sign-in ended or after it); the time for the
+    // server's stamps passes.
+    QTRY_COMPARE_WITH_TIMEOUT(heard->heard.size(), 1, XmppTest::Wait);
+    const QDateTime opened = qMax(signedIn, heard->heard.first().first);
+    QTRY_VERIFY(opened.msecsTo(QDateTime::currentDateTimeUtc()) > window);
+
+    // The user sets a status; the server tells it back; then a stamp naming the server comes.
+    const QString status = QStringLiteral("Back at the desk");
+    QVERIFY(signing.ask(Request::PublishStatusText, {{QStringLiteral("text"), status}}));
+    QTRY_VERIFY_WITH_TIMEOUT(heard->heard.size() >= 2 && heard->heard.last().second == status, XmppTest::Wait);
+    const QString session = signing.connection->xmppClient()->configuration().jid();
+    const QDateTime sent = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    QVERIFY(sendStamped(
+        erin, session, QStringLiteral("As if kept half an hour ago"), now.addSecs(-1800), m_Server.domain()));
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, XmppTest::Wait);
+    const QDateTime at = timesOf(received).value(QStringLiteral("As if kept half an hour ago"));
+    QVERIFY2(at >= sent && at <= QDateTime::currentDateTimeUtc(), qPrintable(at.toString(Qt::ISODateWithMs)));
 }
 
 void TestXmppChat::refusedMessageTimesOutAtOnce()
