@@ -8,10 +8,12 @@
 #include "vorn/controllers/xmpp_chat.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/data/comms_session_participant.h"
+#include "vorn/data/ft_adapter.h"
 #include "vorn/models/comms_session_participants.h"
 #include "vorn/xmpp/service.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <QXmppClient.h>
@@ -63,6 +65,7 @@ private slots:
     void ownerManagesMembers();
     void publicRoomsAreListed();
     void reconnectionGoesBackIntoOpenRooms();
+    void requestsWaitUntilTheServicesAreKnown();
     void sessionJoinsWithThePassword();
     void sessionListsEveryOccupantAndWhyTheyGo();
     void historyComesFromTheRoomsArchive_data();
@@ -532,6 +535,101 @@ void TestXmppRooms::reconnectionGoesBackIntoOpenRooms()
     QVERIFY(ask(*ada, Request::ListRooms, {}).answered);
     QVERIFY(carol.sync());
     QCOMPARE(fresh.size(), 0);
+    QVERIFY(!carolsRoom->participants().contains(adaInRoom));
+}
+
+// Right after the sign-in a server may not yet have said what its services are (one busy with the
+// first presence of a long roster says so seconds later). A room request and a file sent then wait
+// for them, while other requests go on, and are carried out once the services are known. Those
+// that wait when the connection ends are not carried out: the session refuses what is pending when
+// its connection goes (RequestChannel), so the connection must answer none of them.
+void TestXmppRooms::requestsWaitUntilTheServicesAreKnown()
+{
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    const QString room = QStringLiteral("early@conference.localhost");
+    QXmppMucRoom* carolsRoom = carol.joinRoom(room, QStringLiteral("carol"), QString(), &error);
+    QVERIFY2(carolsRoom, qPrintable(error));
+    const QString adaInRoom = room + QStringLiteral("/ada");
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("early.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("sent before the services were known") > 0);
+    file.close();
+    const auto signInHeld = [this](XmppTest::ServiceAnswersHeld** held) {
+        auto ada = std::make_unique<XmppTest::Signing>(m_Service, XmppTest::loginAddress(m_Server));
+        *held = new XmppTest::ServiceAnswersHeld;
+        ada->connection->xmppClient()->insertExtension(0, *held);
+        if (!ada->signIn(m_Server.jid(QStringLiteral("ada")), AdaPassword) || ada->signedIn.isEmpty())
+            return std::unique_ptr<XmppTest::Signing>();
+        return ada;
+    };
+    const auto sendBoth = [&](XmppTest::Signing& ada, int* session, int* join, int* offer) {
+        const Answer chat = ask(ada, Request::StartChat,
+            {{QStringLiteral("addresses"), QStringList {m_Server.jid(QStringLiteral("carol"))}}});
+        QVERIFY(chat.answered);
+        *session = chat.result.toInt();
+        *join = ada.connection->send(Request::JoinRoom, jid(room));
+        *offer = ada.connection->send(Request::OfferFile,
+            {{QStringLiteral("session"), *session}, {QStringLiteral("name"), QStringLiteral("early.txt")},
+                {QStringLiteral("size"), file.size()}, {QStringLiteral("path"), file.fileName()}});
+        QVERIFY(*join > 0 && *offer > 0);
+    };
+    const auto toldAbout = [](const QSignalSpy& spy, int id) {
+        return std::any_of(spy.cbegin(), spy.cend(), [id](const QList<QVariant>& told) { return told.at(0) == id; });
+    };
+
+    XmppTest::ServiceAnswersHeld* held = nullptr;
+    auto ada = signInHeld(&held);
+    QVERIFY(ada);
+    QTRY_VERIFY(held->held() > 0);
+    QVERIFY(!ada->result().fileSending);
+    QSignalSpy transfers(ada->connection.get(), &Vorn::Backend::Connection::fileTransferChanged);
+    int session = 0;
+    int join = 0;
+    int offer = 0;
+    sendBoth(*ada, &session, &join, &offer);
+    QVERIFY(!QTest::currentTestFailed());
+    // Meanwhile a chat request is answered; the held ones are not, and the room has not seen ada.
+    const Answer typing
+        = ask(*ada, Request::SetChatTyping, {{QStringLiteral("session"), session}, {QStringLiteral("typing"), true}});
+    QVERIFY(typing.answered);
+    QVERIFY(carol.sync());
+    QVERIFY(!toldAbout(ada->answered, join) && !toldAbout(ada->refused, join));
+    QVERIFY(!toldAbout(ada->answered, offer) && !toldAbout(ada->refused, offer));
+    QVERIFY(!carolsRoom->participants().contains(adaInRoom));
+
+    held->release();
+    QTRY_VERIFY_WITH_TIMEOUT(toldAbout(ada->answered, join), XmppTest::Wait);
+    QTRY_VERIFY(carolsRoom->participants().contains(adaInRoom));
+    QTRY_VERIFY_WITH_TIMEOUT(toldAbout(ada->answered, offer), XmppTest::Wait);
+    QVERIFY(!toldAbout(ada->refused, join) && !toldAbout(ada->refused, offer));
+    const auto sentState = [&transfers] {
+        return transfers.isEmpty() ? -1 : transfers.last().first().value<Vorn::Backend::FileTransferRecord>().state;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(sentState(), int(Vorn::Data::FTAdapter::Sent), XmppTest::Wait);
+    QVERIFY(!ada->fileSending.isEmpty() && ada->fileSending.last().at(0).toBool());
+
+    // The connection ends while they wait.
+    ada.reset();
+    QTRY_VERIFY(!carolsRoom->participants().contains(adaInRoom));
+    ada = signInHeld(&held);
+    QVERIFY(ada);
+    QTRY_VERIFY(held->held() > 0);
+    QSignalSpy transfersAgain(ada->connection.get(), &Vorn::Backend::Connection::fileTransferChanged);
+    QSignalSpy chats(ada->connection.get(), &Vorn::Backend::Connection::chatChanged);
+    sendBoth(*ada, &session, &join, &offer);
+    QVERIFY(!QTest::currentTestFailed());
+    const int chatsBefore = chats.count();
+    ada->connection->signOut();
+    QTRY_VERIFY_WITH_TIMEOUT(!ada->signedOut.isEmpty(), XmppTest::Wait);
+    held->release();
+    QVERIFY(carol.sync());
+    QCoreApplication::processEvents();
+    QVERIFY(!toldAbout(ada->answered, join) && !toldAbout(ada->refused, join));
+    QVERIFY(!toldAbout(ada->answered, offer) && !toldAbout(ada->refused, offer));
+    QCOMPARE(transfersAgain.count(), 0);
+    QCOMPARE(chats.count(), chatsBefore);
     QVERIFY(!carolsRoom->participants().contains(adaInRoom));
 }
 
