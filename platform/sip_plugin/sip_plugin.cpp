@@ -9,7 +9,7 @@ Vorn::Backend::Service* Plugin::createService(const QVariantMap& options, QObjec
     auto* service = new Vorn::Sip::Service(parent);
     Vorn::Sip::Service::Options sipOptions;
     sipOptions.core.bindAddress = options.value(QStringLiteral("bindAddress")).toString();
-    sipOptions.core.silentMedia = options.value(QStringLiteral("silentMedia")).toBool();
+    sipOptions.core.mediaFiles = options.value(QStringLiteral("mediaFiles")).toBool();
     sipOptions.registration.expiry
         = options.value(QStringLiteral("registrationExpiry"), sipOptions.registration.expiry).toInt();
     sipOptions.registration.retryDelay

@@ -7,7 +7,7 @@
 namespace SipPlugin {
 
 // The plugin's entry point: the SIP back end (Vorn::Sip::Service). Its options (Service::Options):
-// "bindAddress" (the address to listen on, empty for every interface), "silentMedia" (files instead
+// "bindAddress" (the address to listen on, empty for every interface), "mediaFiles" (files instead
 // of sound devices), "registrationExpiry" (seconds) and "retryDelay" (milliseconds, the first wait
 // before a lost registration is tried again).
 class Plugin : public QObject, public Vorn::Backend::ServicePlugin

@@ -2,25 +2,11 @@
 
 #include "vorn/sip/core.h"
 
-#include <QFile>
-
 #include <bctoolbox/port.h>
 #include <linphone/core.h>
 #include <linphone/factory.h>
-#include <linphone/logging.h>
 
 namespace {
-
-constexpr int IterationInterval = 20;
-
-// Loopback only, for signalling and media alike; no device is opened.
-const char* const CoreConfiguration = "[sip]\n"
-                                      "bind_address=127.0.0.1\n"
-                                      "[rtp]\n"
-                                      "bind_address=127.0.0.1\n"
-                                      "[video]\n"
-                                      "capture=0\n"
-                                      "display=0\n";
 
 QString takeString(char* text)
 {
@@ -75,91 +61,33 @@ SipPeer::Registration registrationOf(LinphoneRegistrationState state)
     }
 }
 
+Vorn::Sip::Core::Options coreOptions(const QString& playFile, const QString& recordFile)
+{
+    Vorn::Sip::Core::Options options;
+    // Loopback only, for signalling and media alike; files instead of sound devices.
+    options.bindAddress = QStringLiteral("127.0.0.1");
+    options.mediaFiles = true;
+    options.playFile = playFile;
+    options.recordFile = recordFile;
+    return options;
+}
+
 } // namespace
 
-struct SipPeerCallbacks
-{
-    static SipPeer* peerOf(LinphoneCore* core)
-    {
-        return static_cast<SipPeer*>(linphone_core_cbs_get_user_data(linphone_core_get_current_callbacks(core)));
-    }
-
-    static void cbRegistrationStateChanged(
-        LinphoneCore* core, LinphoneAccount* account, LinphoneRegistrationState state, const char*)
-    {
-        peerOf(core)->onRegistrationStateChanged(account, int(state));
-    }
-
-    static void cbCallStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state, const char*)
-    {
-        peerOf(core)->onCallStateChanged(call, int(state));
-    }
-
-    static void cbDtmfReceived(LinphoneCore* core, LinphoneCall* call, int dtmf)
-    {
-        peerOf(core)->onDtmfReceived(call, dtmf);
-    }
-};
-
-SipPeer::SipPeer(QObject* parent)
+SipPeer::SipPeer(const QString& playFile, const QString& recordFile, QObject* parent)
     : QObject(parent)
+    , m_Sip(std::make_unique<Vorn::Sip::Core>(coreOptions(playFile, recordFile), nullptr))
+    , m_Core(m_Sip->core())
 {
-    LinphoneFactory* factory = linphone_factory_get();
-    // The library's own chatter only when something is wrong.
-    linphone_logging_service_set_log_level(linphone_logging_service_get(), LinphoneLogLevelError);
-    // The factory's directories are read as a core is made: each peer's are its own.
-    const QByteArray dir = m_Dir.path().toUtf8();
-    linphone_factory_set_config_dir(factory, dir.constData());
-    linphone_factory_set_data_dir(factory, dir.constData());
-    linphone_factory_set_download_dir(factory, dir.constData());
-    const QString configuration = m_Dir.filePath(QStringLiteral("linphonerc"));
-    QFile file(configuration);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(CoreConfiguration);
-    file.close();
-
-    m_Core = linphone_factory_create_core_3(factory, configuration.toUtf8().constData(), nullptr, nullptr);
-    m_Callbacks = linphone_factory_create_core_cbs(factory);
-    linphone_core_cbs_set_user_data(m_Callbacks, this);
-    linphone_core_cbs_set_account_registration_state_changed(
-        m_Callbacks, &SipPeerCallbacks::cbRegistrationStateChanged);
-    linphone_core_cbs_set_call_state_changed(m_Callbacks, &SipPeerCallbacks::cbCallStateChanged);
-    linphone_core_cbs_set_dtmf_received(m_Callbacks, &SipPeerCallbacks::cbDtmfReceived);
-    linphone_core_add_callbacks(m_Core, m_Callbacks);
-
-    // Silence instead of a sound card, nothing to ring with, no video, no IPv6 (Kamailio listens on
-    // 127.0.0.1 only).
-    const QString silence = m_Dir.filePath(QStringLiteral("silence.wav"));
-    if (Vorn::Sip::Core::writeSilence(silence))
-        linphone_core_set_play_file(m_Core, silence.toUtf8().constData());
-    linphone_core_set_use_files(m_Core, TRUE);
-    linphone_core_set_ring(m_Core, nullptr);
-    linphone_core_set_ringback(m_Core, nullptr);
-    linphone_core_enable_video_capture(m_Core, FALSE);
-    linphone_core_enable_video_display(m_Core, FALSE);
-    linphone_core_enable_ipv6(m_Core, FALSE);
-    LinphoneTransports* transports = linphone_factory_create_transports(factory);
-    linphone_transports_set_udp_port(transports, LC_SIP_TRANSPORT_RANDOM);
-    linphone_transports_set_tcp_port(transports, LC_SIP_TRANSPORT_RANDOM);
-    linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_RANDOM);
-    linphone_core_set_transports(m_Core, transports);
-    linphone_transports_unref(transports);
-    linphone_core_start(m_Core);
-
-    connect(&m_Iteration, &QTimer::timeout, this, &SipPeer::iterate);
-    m_Iteration.start(IterationInterval);
+    connect(m_Sip.get(), &Vorn::Sip::Core::registrationChanged, this, &SipPeer::onRegistrationStateChanged);
+    connect(m_Sip.get(), &Vorn::Sip::Core::callStateChanged, this, &SipPeer::onCallStateChanged);
+    connect(m_Sip.get(), &Vorn::Sip::Core::dtmfReceived, this, &SipPeer::onDtmfReceived);
 }
 
 SipPeer::~SipPeer()
 {
-    m_Iteration.stop();
     if (m_Call)
         linphone_call_unref(m_Call);
-    m_Call = nullptr;
-    linphone_core_remove_callbacks(m_Core, m_Callbacks);
-    linphone_core_cbs_unref(m_Callbacks);
-    linphone_core_stop(m_Core);
-    linphone_core_unref(m_Core);
 }
 
 void SipPeer::signIn(const Account& account)
@@ -275,9 +203,4 @@ void SipPeer::onCallStateChanged(LinphoneCall* call, int state)
         m_Call = nullptr;
     }
     emit callStateChanged(m_CallState);
-}
-
-void SipPeer::iterate()
-{
-    linphone_core_iterate(m_Core);
 }

@@ -3,18 +3,21 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTemporaryDir>
-#include <QTimer>
+
+#include <memory>
 
 typedef struct _LinphoneAccount LinphoneAccount;
 typedef struct _LinphoneCall LinphoneCall;
 typedef struct _LinphoneCore LinphoneCore;
-typedef struct _LinphoneCoreCbs LinphoneCoreCbs;
 
-// A SIP user agent of the test's own on liblinphone: the other party of the SIP tests. Its core keeps
-// its files in a temporary directory, listens on loopback only, plays and records no sound device
-// (silence from and to files) and shows no video; a Qt timer drives it, so it works while the test
-// waits in the event loop (QTRY_*, QSignalSpy::wait).
+namespace Vorn::Sip {
+class Core;
+}
+
+// A SIP user agent of the test's own on liblinphone: the other party of the SIP tests, on a core like
+// the program's (Vorn::Sip::Core), so it works while the test waits in the event loop (QTRY_*,
+// QSignalSpy::wait). It listens on loopback only and opens no sound device: its calls play playFile
+// (silence when empty) and write what they receive into recordFile (when given).
 class SipPeer : public QObject
 {
     Q_OBJECT
@@ -49,7 +52,8 @@ public:
         QString caCertificateFile;
     };
 
-    explicit SipPeer(QObject* parent = nullptr);
+    explicit SipPeer(
+        const QString& playFile = QString(), const QString& recordFile = QString(), QObject* parent = nullptr);
     ~SipPeer() override;
     SipPeer(const SipPeer&) = delete;
     SipPeer& operator=(const SipPeer&) = delete;
@@ -88,18 +92,12 @@ signals:
     void callStateChanged(SipPeer::CallState state);
 
 private:
-    // The library's callbacks, which reach the handlers below.
-    friend struct SipPeerCallbacks;
-
     void onRegistrationStateChanged(LinphoneAccount* account, int state);
     void onCallStateChanged(LinphoneCall* call, int state);
     void onDtmfReceived(LinphoneCall* call, int dtmf);
-    void iterate();
 
-    QTemporaryDir m_Dir;
-    QTimer m_Iteration;
-    LinphoneCore* m_Core = nullptr;
-    LinphoneCoreCbs* m_Callbacks = nullptr;
+    std::unique_ptr<Vorn::Sip::Core> m_Sip;
+    LinphoneCore* m_Core;
     LinphoneCall* m_Call = nullptr; // referenced while it is the peer's call
     Registration m_Registration = Registration::None;
     int m_RegistrationRefusal = 0;

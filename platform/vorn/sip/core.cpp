@@ -18,6 +18,8 @@ namespace {
 
 // What the library asks for: about 50 iterations a second.
 constexpr int IterationInterval = 20;
+// A media port of -1: the system picks a free one.
+constexpr int AnyFreePort = -1;
 
 QByteArray coreConfiguration(const Core::Options& options)
 {
@@ -84,10 +86,15 @@ Core::Core(const Options& options, QObject* parent)
     linphone_core_cbs_set_dtmf_received(m_Callbacks, &CoreCallbacks::cbDtmfReceived);
     linphone_core_add_callbacks(m_Core, m_Callbacks);
 
-    if (options.silentMedia) {
-        const QString silence = m_Dir.filePath(QStringLiteral("silence.wav"));
-        if (writeSilence(silence))
-            linphone_core_set_play_file(m_Core, silence.toUtf8().constData());
+    if (options.mediaFiles) {
+        QString play = options.playFile;
+        if (play.isEmpty()) {
+            play = m_Dir.filePath(QStringLiteral("silence.wav"));
+            writeSilence(play);
+        }
+        linphone_core_set_play_file(m_Core, play.toUtf8().constData());
+        if (!options.recordFile.isEmpty())
+            linphone_core_set_record_file(m_Core, options.recordFile.toUtf8().constData());
         linphone_core_set_use_files(m_Core, TRUE);
         linphone_core_set_ring(m_Core, nullptr);
         linphone_core_set_ringback(m_Core, nullptr);
@@ -97,6 +104,10 @@ Core::Core(const Options& options, QObject* parent)
     // Bound to an IPv4 address, the core has no IPv6 to offer.
     if (QHostAddress(options.bindAddress).protocol() == QAbstractSocket::IPv4Protocol)
         linphone_core_enable_ipv6(m_Core, FALSE);
+    // Ports the system picks: at the library's fixed default, a second agent on the same machine
+    // shares the port and takes this one's incoming audio.
+    linphone_core_set_audio_port(m_Core, AnyFreePort);
+    linphone_core_set_video_port(m_Core, AnyFreePort);
     trustQtsAuthorities();
     // Tones travel in the media as RTP events (RFC 4733), not as SIP INFO.
     linphone_core_set_use_rfc2833_for_dtmf(m_Core, TRUE);

@@ -29,9 +29,12 @@ public:
     {
         // The address signalling and media listen on; empty for every interface.
         QString bindAddress;
-        // Silence from a file (writeSilence) instead of the microphone, nothing to the speaker, and
-        // no ringing.
-        bool silentMedia = false;
+        // Files instead of the sound devices: calls play playFile (16-bit linear WAV; silence when
+        // empty, see writeSilence) and write what they receive into recordFile (nowhere when empty);
+        // nothing rings.
+        bool mediaFiles = false;
+        QString playFile;
+        QString recordFile;
     };
 
     Core(const Options& options, QObject* parent);
@@ -42,8 +45,8 @@ public:
     // Null when the library could not make a core.
     LinphoneCore* core() const { return m_Core; }
 
-    // Ten seconds of silence as 16-bit linear mono WAV at 8 kHz, what a core of silentMedia plays
-    // into its calls; false when the file cannot be written.
+    // Ten seconds of silence as 16-bit linear mono WAV at 8 kHz, what a core of mediaFiles plays
+    // into its calls by default; false when the file cannot be written.
     static bool writeSilence(const QString& path);
 
 signals:

@@ -81,7 +81,7 @@ void TestSipSessionScene::signsInWithTheSipConfiguration()
     auto* sip = new Vorn::Backend::PluginService(QStringLiteral("zarn_sip"),
         {QCoreApplication::applicationDirPath() + QStringLiteral("/plugins")}, app()->client());
     sip->setOptions(
-        {{QStringLiteral("bindAddress"), QLatin1String(PrivateKamailio::Host)}, {QStringLiteral("silentMedia"), true},
+        {{QStringLiteral("bindAddress"), QLatin1String(PrivateKamailio::Host)}, {QStringLiteral("mediaFiles"), true},
             {QStringLiteral("registrationExpiry"), 2}, {QStringLiteral("retryDelay"), 200}});
     app()->client()->setSchemeService(QStringLiteral("sip"), sip);
 

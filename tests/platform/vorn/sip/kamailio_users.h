@@ -30,11 +30,13 @@ inline SipPeer::Account account(
         server.caCertificateFile()};
 }
 
-// A peer registered as the user over the transport, or none.
-inline std::unique_ptr<SipPeer> registeredPeer(
-    const PrivateKamailio& server, const QString& user, const QString& password, PrivateKamailio::Transport transport)
+// A peer registered as the user over the transport, or none; its calls play and record the files
+// (SipPeer).
+inline std::unique_ptr<SipPeer> registeredPeer(const PrivateKamailio& server, const QString& user,
+    const QString& password, PrivateKamailio::Transport transport, const QString& playFile = QString(),
+    const QString& recordFile = QString())
 {
-    auto peer = std::make_unique<SipPeer>();
+    auto peer = std::make_unique<SipPeer>(playFile, recordFile);
     peer->signIn(account(server, user, password, transport));
     if (!QTest::qWaitFor([&] { return peer->registration() == SipPeer::Registration::Ok; }, Timeout))
         return nullptr;

@@ -1,5 +1,6 @@
 #include "kamailio_users.h"
 #include "support/backend_signing.h"
+#include "support/tone_files.h"
 #include "vorn/sip/service.h"
 
 #include <QtTest>
@@ -18,6 +19,17 @@ namespace {
 
 // The client's call states (MediaEngine::CallBasePtr::CallState).
 enum CallState { Calling = 1, Incoming = 2, Connected = 3, Held = 7, HeldByPeer = 8 };
+
+// What each party plays into its calls (Hz), a tone of its own, so that a recording tells whose sound
+// it holds.
+constexpr int AlicesTone = 600;
+constexpr int BobsTone = 1000;
+constexpr int ToneSeconds = 30;
+// 16-bit mono at 8 kHz, the least a recording takes.
+constexpr qint64 MinimumBytesASecond = 16000;
+// Of a recording, the share the other's tone must reach, and the most of one's own it may hold.
+constexpr double Heard = 0.5;
+constexpr double Echoed = 0.05;
 
 } // namespace
 
@@ -38,8 +50,11 @@ private slots:
     void holdFromEitherSide();
     void muteAndTones();
     void requestsOutsideWhatACallTakes();
+    void audioFlowsBothWays_data();
+    void audioFlowsBothWays();
 
 private:
+    QString file(const QString& name) const { return m_Files.filePath(name); }
     // The last record told of the session, or one with session 0.
     CallRecord lastRecord(int session) const;
     bool waitForState(int session, int state);
@@ -52,6 +67,7 @@ private:
     int ask(Request::Kind kind, QVariantMap payload, int session);
 
     PrivateKamailio m_Server;
+    QTemporaryDir m_Files;
     std::unique_ptr<Vorn::Sip::Service> m_Service;
     std::unique_ptr<Signing> m_Alice;
     std::unique_ptr<QSignalSpy> m_Changed;
@@ -64,14 +80,20 @@ void TestSipCalls::initTestCase()
 {
     QString error;
     QVERIFY2(startWithUsers(m_Server, &error), qPrintable(error));
+    QVERIFY(ToneFiles::writeTone(file(QStringLiteral("alice.wav")), AlicesTone, ToneSeconds));
+    QVERIFY(ToneFiles::writeTone(file(QStringLiteral("bob.wav")), BobsTone, ToneSeconds));
 }
 
 void TestSipCalls::init()
 {
+    QFile::remove(file(QStringLiteral("alice-heard.wav")));
+    QFile::remove(file(QStringLiteral("bob-heard.wav")));
     m_Service = std::make_unique<Vorn::Sip::Service>();
     Vorn::Sip::Service::Options options;
     options.core.bindAddress = QLatin1String(PrivateKamailio::Host);
-    options.core.silentMedia = true;
+    options.core.mediaFiles = true;
+    options.core.playFile = file(QStringLiteral("alice.wav"));
+    options.core.recordFile = file(QStringLiteral("alice-heard.wav"));
     m_Service->setOptions(options);
     const QString address = QStringLiteral("sip://localhost:%1").arg(m_Server.port(Transport::Udp));
     m_Alice = std::make_unique<Signing>(*m_Service, address, QStringLiteral("SIP"));
@@ -80,7 +102,8 @@ void TestSipCalls::init()
     m_Ended = std::make_unique<QSignalSpy>(m_Alice->connection.get(), &Connection::callEnded);
     QVERIFY(m_Alice->signIn(Alice, AlicePassword));
     QCOMPARE(m_Alice->failure(), 0);
-    m_Bob = registeredPeer(m_Server, Bob, BobPassword, Transport::Udp);
+    m_Bob = registeredPeer(m_Server, Bob, BobPassword, Transport::Udp, file(QStringLiteral("bob.wav")),
+        file(QStringLiteral("bob-heard.wav")));
     QVERIFY(m_Bob);
 }
 
@@ -306,6 +329,38 @@ void TestSipCalls::requestsOutsideWhatACallTakes()
     QCOMPARE(error, int(RequestError::Refused));
     QCOMPARE(m_Changed->size(), 0);
     QCOMPARE(m_Bob->callState(), SipPeer::CallState::Idle);
+}
+
+void TestSipCalls::audioFlowsBothWays_data()
+{
+    QTest::addColumn<bool>("alicePlaces");
+    QTest::newRow("placed") << true;
+    QTest::newRow("ringing in") << false;
+}
+
+void TestSipCalls::audioFlowsBothWays()
+{
+    QFETCH(bool, alicePlaces);
+    const int session = alicePlaces ? connectedCall() : answeredCall();
+    QVERIFY(session > 0);
+    const QString aliceHeard = file(QStringLiteral("alice-heard.wav"));
+    const QString bobHeard = file(QStringLiteral("bob-heard.wav"));
+    // Two seconds of sound each way; the recordings are read once closed, at the end of the call.
+    QTRY_VERIFY_WITH_TIMEOUT(m_Bob->audioPacketsReceived() > 100, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(aliceHeard).size() > 2 * MinimumBytesASecond, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(bobHeard).size() > 2 * MinimumBytesASecond, Timeout);
+    QCOMPARE(ask(Request::EndCall, {}, session), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 1, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_Bob->callStates().contains(SipPeer::CallState::Released), Timeout);
+    // Each recorded the other's tone, and not its own sent back to itself.
+    for (const auto& [recording, own, other] :
+        {std::tuple(bobHeard, BobsTone, AlicesTone), std::tuple(aliceHeard, AlicesTone, BobsTone)}) {
+        const double heard = ToneFiles::toneShare(recording, other);
+        const double echoed = ToneFiles::toneShare(recording, own);
+        QVERIFY2(heard > Heard && echoed >= 0 && echoed < Echoed,
+            qPrintable(
+                QStringLiteral("%1: %2 of the other's tone, %3 of its own").arg(recording).arg(heard).arg(echoed)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSipCalls)

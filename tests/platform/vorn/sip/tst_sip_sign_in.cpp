@@ -70,7 +70,7 @@ void TestSipSignIn::init()
     m_Service = std::make_unique<Vorn::Sip::Service>();
     Vorn::Sip::Service::Options options;
     options.core.bindAddress = QLatin1String(PrivateKamailio::Host);
-    options.core.silentMedia = true;
+    options.core.mediaFiles = true;
     m_Service->setOptions(options);
 }
 
@@ -97,7 +97,7 @@ Vorn::Sip::Service::Options TestSipSignIn::quickOptions()
 {
     Vorn::Sip::Service::Options options;
     options.core.bindAddress = QLatin1String(PrivateKamailio::Host);
-    options.core.silentMedia = true;
+    options.core.mediaFiles = true;
     options.registration.expiry = 4;
     options.registration.retryDelay = 200;
     options.registration.maxRetryDelay = 1000;
