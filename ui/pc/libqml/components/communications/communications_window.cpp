@@ -144,8 +144,6 @@ void CommunicationsWindow::createParts()
     ZU_CONNECT(m_Layout, &Layout::videoPanelVisibleChanged, this, &CommunicationsWindow::videoPanelVisibleChanged);
     ZU_CONNECT(m_Layout, &Layout::sharePanelVisibleChanged, this, &CommunicationsWindow::sharePanelVisibleChanged);
     ZU_CONNECT(m_Layout, &Layout::leftPaneVisibleChanged, this, &CommunicationsWindow::leftPaneVisibleChanged);
-    m_Router = std::make_unique<Communications::SessionRouter>(m_Session.data(),
-        Communications::SessionRouter::Parts {this, m_Views.get(), m_Layout, m_Caption, m_Call, m_Chat});
 }
 
 void CommunicationsWindow::connectSession()
@@ -211,7 +209,7 @@ bool CommunicationsWindow::ActivateCall()
 bool CommunicationsWindow::ActivateChat()
 {
     m_Chat->activate();
-    m_Router->focusChat();
+    focusChat();
     return true;
 }
 

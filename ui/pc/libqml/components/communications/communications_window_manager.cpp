@@ -218,8 +218,8 @@ void CommunicationsWindowManager::wireWindow(QML::CommunicationsWindow* window)
         window, &QML::CommunicationsWindow::startFileTransfer, this, &CommunicationsWindowManager::startFileTransfer);
     ZU_CONNECT(window, &QML::CommunicationsWindow::windowVisible, this, &CommunicationsWindowManager::windowVisible);
     ZU_CONNECT(window, &QML::CommunicationsWindow::addParticipant, this, &CommunicationsWindowManager::addParticipant);
-    ZU_CONNECT(this, &CommunicationsWindowManager::primarySortFieldChanged, window,
-        &QML::CommunicationsWindow::primarySortFieldChanged);
+    ZU_CONNECT(this, &CommunicationsWindowManager::primarySortFieldChanged, window->participantsPane(),
+        &QML::Communications::ParticipantsPane::primarySortFieldChanged);
 }
 
 void CommunicationsWindowManager::showCommsWindow(CommunicationSession* session)

@@ -139,14 +139,13 @@ void CommunicationsWindowMenuActions::createActions()
         || configFlag(int(ConfigId::CallFromPhone))) {
         ZU_CONNECT(
             addAction(ActionHoldCall), &QAction::triggered, this, &CommunicationsWindowMenuActions::holdTriggered);
-        ZU_CONNECT(addAction(ActionShowOwnVideo), &QAction::triggered, m_Window.data(),
-            &QML::CommunicationsWindow::toggleShowOwnVideo);
+        QML::Communications::CallPane* call = m_Window->callPane();
+        ZU_CONNECT(addAction(ActionShowOwnVideo), &QAction::triggered, call,
+            &QML::Communications::CallPane::toggleShowOwnVideo);
         // The configuration lets the user play a sound file to the other parties.
         if (configFlag(int(ConfigId::PlayingFileIntoCall)))
-            ZU_CONNECT(addAction(ActionPlayFileIntoCall), &QAction::triggered, m_Window.data(), [window = m_Window] {
-                if (window)
-                    window->insertFileIntoCall(QString());
-            });
+            ZU_CONNECT(addAction(ActionPlayFileIntoCall), &QAction::triggered, call,
+                [call] { call->insertFileIntoCall(QString()); });
     }
     if (QML::NotificationsWidget* strip = m_Window->notificationswidget())
         createStripActions(strip);

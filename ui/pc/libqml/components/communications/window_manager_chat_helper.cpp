@@ -171,8 +171,8 @@ void WindowManagerChatHelper::setupChat(CommunicationSession* session, QML::Comm
 
     ZU_CONNECT(chat, &ChatInterface::authorizationFailed, this, &WindowManagerChatHelper::handleAuthFailError,
         Qt::UniqueConnection);
-    ZU_CONNECT(chat, &ChatInterface::messageSendingFailed, window, &QML::CommunicationsWindow::messageSendingFailed,
-        Qt::UniqueConnection);
+    ZU_CONNECT(chat, &ChatInterface::messageSendingFailed, window->chatPane(),
+        &QML::Communications::ChatPane::messageSendingFailed, Qt::UniqueConnection);
     ZU_CONNECT(window, &QML::CommunicationsWindow::playIncomingMessageSound, m_MessagePlayer,
         &Sounds::IncomingMessagePlayer::play, Qt::UniqueConnection);
 }
