@@ -1,5 +1,6 @@
 #include "vorn/sim/calls_domain.h"
 
+#include "vorn/backend/call_log.h"
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/history/record.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -38,23 +39,11 @@ bool isLive(int state)
     return state == Call::InACall || state == Call::OnHold || state == Call::OnHoldByPeer;
 }
 
-// The call-log entry of a call that ended now: placed or received, missed when it rang in and nobody
-// answered, from when it connected (else now) and for the seconds it was connected.
+// The call-log entry of a call that ended now.
 History::Record logEntry(const CallRecord& call)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    History::Record entry;
-    entry.type = History::Record::Call;
-    entry.address = call.address;
-    entry.name = call.displayName;
-    entry.time = call.connectedAt > 0 ? QDateTime::fromMSecsSinceEpoch(call.connectedAt, Qt::UTC) : now;
-    entry.incoming = call.incoming;
-    entry.missed = call.incoming && call.connectedAt == 0;
-    entry.unread = entry.missed;
-    entry.video = call.type == Call::VideoCall || call.type == Call::ConferenceVideoCall;
-    if (call.connectedAt > 0)
-        entry.duration = int(qMax<qint64>(0, now.toMSecsSinceEpoch() - call.connectedAt) / 1000);
-    return entry;
+    const bool video = call.type == Call::VideoCall || call.type == Call::ConferenceVideoCall;
+    return Backend::callLogEntry(call, video, QDateTime::currentDateTimeUtc());
 }
 
 } // namespace

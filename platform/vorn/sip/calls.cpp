@@ -1,5 +1,6 @@
 #include "vorn/sip/calls.h"
 
+#include "vorn/sip/call_history.h"
 #include "vorn/sip/core.h"
 #include "zu/core/logging/logging.h"
 
@@ -46,9 +47,10 @@ bool isLive(int state)
 
 } // namespace
 
-Calls::Calls(Core& core, std::function<int()> nextSession, QObject* parent)
+Calls::Calls(Core& core, CallHistory& history, std::function<int()> nextSession, QObject* parent)
     : QObject(parent)
     , m_Core(core)
+    , m_History(history)
     , m_NextSession(std::move(nextSession))
 {
     connect(&m_Core, &Core::callStateChanged, this, &Calls::onStateChanged);
@@ -275,14 +277,16 @@ void Calls::finish(LinphoneCall* call)
     const int code = linphone_error_info_get_protocol_code(linphone_call_get_error_info(call));
     const bool failed = !entry->record.incoming && entry->record.connectedAt == 0 && code >= 400;
     ZU_LOG_INFO << "SIP: call " << session << " ended, status " << code;
+    const History::Record logEntry = m_History.add(entry->record);
     linphone_call_unref(entry->call);
     m_Calls.remove(session);
     QMetaObject::invokeMethod(
         this,
-        [this, session, code, failed] {
+        [this, session, code, failed, logEntry] {
             if (failed)
                 emit callFailed(session, code);
             emit callEnded(session);
+            emit logged(logEntry);
         },
         Qt::QueuedConnection);
 }

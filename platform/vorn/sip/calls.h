@@ -2,6 +2,7 @@
 
 #include "vorn/backend/call_record.h"
 #include "vorn/backend/request.h"
+#include "vorn/history/record.h"
 
 #include <QHash>
 #include <QObject>
@@ -13,13 +14,15 @@ typedef struct _LinphoneCall LinphoneCall;
 
 namespace Vorn::Sip {
 
+class CallHistory;
 class Core;
 
 // The user's audio calls over SIP, each named by the communication session it belongs to (an id
 // the service counts, unique for the run). What the library reports of a call becomes a CallRecord
 // (callChanged): ringing out or in, connected, held by the user or by the other party; a call the
 // user placed that the other side does not take tells its SIP status first (callFailed: 486 busy,
-// 603 declined, 480 no answer, 404 unknown, ...), then every call's end (callEnded).
+// 603 declined, 480 no answer, 404 unknown, ...), then every call's end (callEnded), then its entry
+// in the account's history (logged).
 //
 // Requests: StartCall (addresses: one party - a number or user name at the registrar's domain, or a
 // SIP address; media "audio"), AnswerCall (a call ringing in; a call under way is held), EndCall
@@ -34,8 +37,8 @@ class Calls : public QObject
 public:
     using Result = std::function<void(const QVariant& result, const Vorn::Backend::RequestError& error)>;
 
-    // nextSession hands out the ids of new calls' sessions.
-    Calls(Core& core, std::function<int()> nextSession, QObject* parent);
+    // nextSession hands out the ids of new calls' sessions; every call that ends goes into history.
+    Calls(Core& core, CallHistory& history, std::function<int()> nextSession, QObject* parent);
     ~Calls() override;
 
     static bool carries(Vorn::Backend::Request::Kind kind);
@@ -49,6 +52,7 @@ signals:
     void callChanged(const Vorn::Backend::CallRecord& call);
     void callFailed(int session, int code);
     void callEnded(int session);
+    void logged(const Vorn::History::Record& entry);
 
 private:
     struct Entry
@@ -67,6 +71,7 @@ private:
     void finish(LinphoneCall* call);
 
     Core& m_Core;
+    CallHistory& m_History;
     std::function<int()> m_NextSession;
     QHash<int, Entry> m_Calls; // by session
 };

@@ -116,10 +116,12 @@ void Connection::onRegistrarChecked()
             emit signedOut();
     });
     m_Calls = new Calls(
-        *m_Core, [this] { return m_Service.nextSession(); }, this);
+        *m_Core, m_Service.historyOf(m_AccountUser + QLatin1Char('@') + m_AccountDomain),
+        [this] { return m_Service.nextSession(); }, this);
     connect(m_Calls, &Calls::callChanged, this, &Connection::callChanged);
     connect(m_Calls, &Calls::callFailed, this, &Connection::callFailed);
     connect(m_Calls, &Calls::callEnded, this, &Connection::callEnded);
+    connect(m_Calls, &Calls::logged, this, &Connection::historyAdded);
     if (!m_Registration->start({m_AccountUser, m_AccountDomain, m_Password}))
         fail(RequestError::AuthenticationFailed);
 }
@@ -141,6 +143,7 @@ void Connection::onRegistered()
     result.own.properties.insert(Contacts::Properties::Uri, m_Registration->identity());
     result.ticket = m_Ticket;
     result.calls = m_Calls->records();
+    result.history = m_Service.historyOf(m_User).entries();
     m_Phase = SignedIn;
     ZU_LOG_INFO << "SIP: registered " << m_Registration->identity() << " at " << m_Registrar->registrarUri();
     emit signedIn(result);

@@ -26,8 +26,9 @@ class Service;
 // The one sub-session is SIP, named by the registrar's host. A registration lost afterwards is the
 // SIP sub-session going down (subSessionChanged) while the connection stays signed in; it comes up
 // again once the registrar accepts a renewed registration. A registrar that refuses the credentials
-// later ends the session as CredentialsChanged. Calls are Calls'; requests nothing here carries are
-// refused.
+// later ends the session as CredentialsChanged. Calls are Calls'; every call that ends becomes an
+// entry of the account's history for the run (Service::historyOf), which each sign-in lists. Requests
+// nothing here carries are refused.
 class Connection : public Vorn::Backend::Connection
 {
     Q_OBJECT

@@ -52,6 +52,9 @@ private slots:
     void requestsOutsideWhatACallTakes();
     void audioFlowsBothWays_data();
     void audioFlowsBothWays();
+    void everyCallEndsInTheHistory_data();
+    void everyCallEndsInTheHistory();
+    void historyOfTheRunComesWithTheNextSignIn();
 
 private:
     QString file(const QString& name) const { return m_Files.filePath(name); }
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<QSignalSpy> m_Changed;
     std::unique_ptr<QSignalSpy> m_Failed;
     std::unique_ptr<QSignalSpy> m_Ended;
+    std::unique_ptr<QSignalSpy> m_Logged;
     std::unique_ptr<SipPeer> m_Bob;
 };
 
@@ -100,6 +104,7 @@ void TestSipCalls::init()
     m_Changed = std::make_unique<QSignalSpy>(m_Alice->connection.get(), &Connection::callChanged);
     m_Failed = std::make_unique<QSignalSpy>(m_Alice->connection.get(), &Connection::callFailed);
     m_Ended = std::make_unique<QSignalSpy>(m_Alice->connection.get(), &Connection::callEnded);
+    m_Logged = std::make_unique<QSignalSpy>(m_Alice->connection.get(), &Connection::historyAdded);
     QVERIFY(m_Alice->signIn(Alice, AlicePassword));
     QCOMPARE(m_Alice->failure(), 0);
     m_Bob = registeredPeer(m_Server, Bob, BobPassword, Transport::Udp, file(QStringLiteral("bob.wav")),
@@ -113,6 +118,7 @@ void TestSipCalls::cleanup()
     m_Changed.reset();
     m_Failed.reset();
     m_Ended.reset();
+    m_Logged.reset();
     m_Alice.reset();
     m_Service.reset();
     m_Server.printLogIfFailed();
@@ -361,6 +367,123 @@ void TestSipCalls::audioFlowsBothWays()
             qPrintable(
                 QStringLiteral("%1: %2 of the other's tone, %3 of its own").arg(recording).arg(heard).arg(echoed)));
     }
+}
+
+namespace {
+
+// How a call of the history test goes.
+enum class Course { PlacedAnswered, PlacedBusy, RingingInAnswered, RingingInGivenUp, RingingInDeclined };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Course)
+
+void TestSipCalls::everyCallEndsInTheHistory_data()
+{
+    QTest::addColumn<Course>("course");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("incoming");
+    QTest::addColumn<bool>("missed");
+    const QString bobAt = QStringLiteral("bob@localhost");
+    QTest::newRow("placed, answered") << Course::PlacedAnswered << Bob << false << false;
+    QTest::newRow("placed, busy") << Course::PlacedBusy << Bob << false << false;
+    QTest::newRow("ringing in, answered") << Course::RingingInAnswered << bobAt << true << false;
+    QTest::newRow("ringing in, the caller gave up") << Course::RingingInGivenUp << bobAt << true << true;
+    QTest::newRow("ringing in, declined") << Course::RingingInDeclined << bobAt << true << true;
+}
+
+void TestSipCalls::everyCallEndsInTheHistory()
+{
+    QFETCH(Course, course);
+    QFETCH(QString, address);
+    QFETCH(bool, incoming);
+    QFETCH(bool, missed);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    int session = 0;
+    switch (course) {
+    case Course::PlacedAnswered:
+        session = connectedCall();
+        QVERIFY(session > 0);
+        QCOMPARE(ask(Request::EndCall, {}, session), 0);
+        break;
+    case Course::PlacedBusy:
+        session = place(Bob);
+        QVERIFY(session > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::IncomingReceived, Timeout);
+        QVERIFY(m_Bob->decline(486));
+        break;
+    case Course::RingingInAnswered:
+        session = answeredCall();
+        QVERIFY(session > 0);
+        QVERIFY(m_Bob->hangUp());
+        break;
+    case Course::RingingInGivenUp:
+    case Course::RingingInDeclined:
+        QVERIFY(m_Bob->call(m_Server.addressOf(Alice)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_Changed->size(), 1, Timeout);
+        session = m_Changed->first().first().value<CallRecord>().session;
+        QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::OutgoingRinging, Timeout);
+        if (course == Course::RingingInGivenUp)
+            QVERIFY(m_Bob->hangUp());
+        else
+            QCOMPARE(ask(Request::EndCall, {}, session), 0);
+        break;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_Logged->size(), 1, Timeout);
+    QCOMPARE(m_Ended->size(), 1);
+    const CallRecord last = lastRecord(session);
+    const auto entry = m_Logged->first().first().value<Vorn::History::Record>();
+    QCOMPARE(entry.type, Vorn::History::Record::Call);
+    QVERIFY(!entry.id.isEmpty());
+    QCOMPARE(entry.address, address);
+    QCOMPARE(entry.incoming, incoming);
+    QCOMPARE(entry.missed, missed);
+    // Only a missed call is news.
+    QCOMPARE(entry.unread, missed);
+    QVERIFY(!entry.video);
+    QVERIFY(entry.time >= before && entry.time <= QDateTime::currentDateTimeUtc());
+    if (last.connectedAt > 0) {
+        QCOMPARE(entry.time.toMSecsSinceEpoch(), last.connectedAt);
+        QVERIFY(entry.duration <= before.secsTo(QDateTime::currentDateTimeUtc()));
+    } else {
+        QCOMPARE(entry.duration, 0);
+    }
+}
+
+void TestSipCalls::historyOfTheRunComesWithTheNextSignIn()
+{
+    const int first = connectedCall();
+    QVERIFY(first > 0);
+    QCOMPARE(ask(Request::EndCall, {}, first), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Logged->size(), 1, Timeout);
+    // A call Bob gives up while it rings.
+    QVERIFY(m_Bob->call(m_Server.addressOf(Alice)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::OutgoingRinging, Timeout);
+    QVERIFY(m_Bob->hangUp());
+    QTRY_COMPARE_WITH_TIMEOUT(m_Logged->size(), 2, Timeout);
+    QList<Vorn::History::Record> logged;
+    for (const QList<QVariant>& arguments : qAsConst(*m_Logged))
+        logged.append(arguments.first().value<Vorn::History::Record>());
+    QVERIFY(logged.at(0).id != logged.at(1).id);
+
+    // Another sign-in of Alice's in this run lists both, oldest first, under the same ids.
+    Signing again(
+        *m_Service, QStringLiteral("sip://localhost:%1").arg(m_Server.port(Transport::Udp)), QStringLiteral("SIP"));
+    QVERIFY(again.signIn(Alice, AlicePassword));
+    QCOMPARE(again.failure(), 0);
+    const QList<Vorn::History::Record> listed = again.result().history;
+    QCOMPARE(listed.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(listed.at(i).id, logged.at(i).id);
+        QCOMPARE(listed.at(i).incoming, logged.at(i).incoming);
+        QCOMPARE(listed.at(i).missed, logged.at(i).missed);
+    }
+    // Bob's history is his own.
+    Signing bob(
+        *m_Service, QStringLiteral("sip://localhost:%1").arg(m_Server.port(Transport::Udp)), QStringLiteral("SIP"));
+    QVERIFY(bob.signIn(Bob, BobPassword));
+    QCOMPARE(bob.failure(), 0);
+    QVERIFY(bob.result().history.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSipCalls)
