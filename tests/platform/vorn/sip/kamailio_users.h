@@ -15,12 +15,15 @@ namespace kamailio_users {
 constexpr int Timeout = 20000;
 const QString Alice = QStringLiteral("alice");
 const QString Bob = QStringLiteral("bob");
+const QString Carol = QStringLiteral("carol");
 const QString AlicePassword = QStringLiteral("alice-secret");
 const QString BobPassword = QStringLiteral("bob-secret");
+const QString CarolPassword = QStringLiteral("carol-secret");
 
 inline bool startWithUsers(PrivateKamailio& server, QString* error)
 {
-    return server.addUser(Alice, AlicePassword) && server.addUser(Bob, BobPassword) && server.start(error);
+    return server.addUser(Alice, AlicePassword) && server.addUser(Bob, BobPassword)
+        && server.addUser(Carol, CarolPassword) && server.start(error);
 }
 
 inline SipPeer::Account account(

@@ -55,6 +55,8 @@ private slots:
     void everyCallEndsInTheHistory_data();
     void everyCallEndsInTheHistory();
     void historyOfTheRunComesWithTheNextSignIn();
+    void secondCallWaitsWhileInACall_data();
+    void secondCallWaitsWhileInACall();
 
 private:
     QString file(const QString& name) const { return m_Files.filePath(name); }
@@ -484,6 +486,56 @@ void TestSipCalls::historyOfTheRunComesWithTheNextSignIn()
     QVERIFY(bob.signIn(Bob, BobPassword));
     QCOMPARE(bob.failure(), 0);
     QVERIFY(bob.result().history.isEmpty());
+}
+
+void TestSipCalls::secondCallWaitsWhileInACall_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("answered, the first held") << true;
+    QTest::newRow("declined, the first goes on") << false;
+}
+
+void TestSipCalls::secondCallWaitsWhileInACall()
+{
+    QFETCH(bool, answer);
+    const int first = connectedCall();
+    QVERIFY(first > 0);
+    const auto carol = registeredPeer(m_Server, Carol, CarolPassword, Transport::Udp);
+    QVERIFY(carol);
+    QVERIFY(carol->call(m_Server.addressOf(Alice)));
+    // The second call rings in beside the first, which stays connected.
+    QTRY_VERIFY_WITH_TIMEOUT(m_Changed->size() > 0 && m_Changed->last().first().value<CallRecord>().incoming, Timeout);
+    const CallRecord waiting = m_Changed->last().first().value<CallRecord>();
+    QVERIFY(waiting.session != first);
+    QCOMPARE(waiting.state, int(Incoming));
+    QCOMPARE(waiting.address, QStringLiteral("carol@localhost"));
+    QTRY_COMPARE_WITH_TIMEOUT(carol->callState(), SipPeer::CallState::OutgoingRinging, Timeout);
+    QCOMPARE(lastRecord(first).state, int(Connected));
+    QCOMPARE(m_Bob->callState(), SipPeer::CallState::StreamsRunning);
+
+    if (!answer) {
+        QCOMPARE(ask(Request::EndCall, {}, waiting.session), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(carol->callStates().contains(SipPeer::CallState::Released), Timeout);
+        QCOMPARE(carol->callEndStatus(), 603);
+        QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 1, Timeout);
+        QCOMPARE(lastRecord(first).state, int(Connected));
+        QCOMPARE(m_Bob->callState(), SipPeer::CallState::StreamsRunning);
+        return;
+    }
+    // Answering the second holds the first: Bob hears that he is held, Carol is connected.
+    QCOMPARE(ask(Request::AnswerCall, {}, waiting.session), 0);
+    QVERIFY(waitForState(waiting.session, Connected));
+    QVERIFY(waitForState(first, Held));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::PausedByRemote, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(carol->callState(), SipPeer::CallState::StreamsRunning, Timeout);
+    // Carol's call ends; Bob's is taken back.
+    QVERIFY(carol->hangUp());
+    QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 1, Timeout);
+    QCOMPARE(m_Ended->first().first().toInt(), waiting.session);
+    QCOMPARE(lastRecord(first).state, int(Held));
+    QCOMPARE(ask(Request::HoldCall, {{QStringLiteral("hold"), false}}, first), 0);
+    QVERIFY(waitForState(first, Connected));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::StreamsRunning, Timeout);
 }
 
 QTEST_GUILESS_MAIN(TestSipCalls)
