@@ -3,8 +3,11 @@
 #include "vorn/xmpp/debug_stream.h"
 #include "vorn/xmpp/log_redaction.h"
 #include "vorn/xmpp/stanza_gate.h"
+#include "vorn/xmpp/unread_payload.h"
+#include "zu/core/logging/logging.h"
 
 #include <QChildEvent>
+#include <QDomElement>
 #include <QPointer>
 #include <QXmppLogger.h>
 #include <QXmppOutgoingClient.h>
@@ -18,6 +21,16 @@ Client::Client(QObject* parent)
     auto* stream = findChild<QXmppOutgoingClient*>(QString(), Qt::FindDirectChildrenOnly);
     m_DebugStream = new DebugStream(stream, this);
     m_Gate = new StanzaGate(stream, this);
+    // Unread payload goes before any extension or handler sees the stanza: QXmpp's handling of
+    // the stream's elements is heard again after the program's own.
+    if (stream) {
+        if (!disconnect(stream, &QXmppOutgoingClient::elementReceived, this, nullptr))
+            ZU_LOG_WARNING << "QXmpp's handling of the stream's elements was not found";
+        connect(stream, &QXmppOutgoingClient::elementReceived, this,
+            [](const QDomElement& element, bool&) { UnreadPayload::drop(element); });
+        connect(
+            stream, SIGNAL(elementReceived(QDomElement, bool&)), this, SLOT(_q_elementReceived(QDomElement, bool&)));
+    }
     // The base constructor made the stream and its extensions before this class could see them.
     for (QObject* child : children()) {
         if (auto* loggable = qobject_cast<QXmppLoggable*>(child))

@@ -2,15 +2,20 @@
 // and a unit too large, too deep, of too many elements or declaring a document type ends the stream
 // with a stream error.
 // A loopback socket plays the server where the client's own reading of its socket matters.
+// Payload of namespaces nothing reads never reaches the client's extensions or handlers.
 #include "vorn/xmpp/client.h"
 #include "vorn/xmpp/stanza_gate.h"
 #include "vorn/xmpp/stanza_scanner.h"
 
+#include <QDomElement>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextStream>
+#include <QXmppClientExtension.h>
 #include <QXmppConfiguration.h>
+#include <QXmppElement.h>
 #include <QXmppMessage.h>
 #include <QtTest>
 
@@ -110,6 +115,41 @@ QByteArray heavy(qint64 weight)
     return open + QByteArray(int(textWeight / perByte), 'Q') + close;
 }
 
+// Every stanza as the client's extensions see it, written out, and every message's and
+// presence's extensions as QXmpp reports them (their names and namespaces).
+class Seen : public QXmppClientExtension
+{
+public:
+    explicit Seen(QXmppClient& client)
+    {
+        client.addExtension(this);
+        QObject::connect(&client, &QXmppClient::messageReceived, &client,
+            [this](const QXmppMessage& message) { noteExtensions(message.extensions()); });
+        QObject::connect(&client, &QXmppClient::presenceReceived, &client,
+            [this](const QXmppPresence& presence) { noteExtensions(presence.extensions()); });
+    }
+
+    bool handleStanza(const QDomElement& stanza) override
+    {
+        QString text;
+        QTextStream out(&text);
+        stanza.save(out, 0);
+        out.flush();
+        stanzas << text;
+        return false;
+    }
+
+    QStringList stanzas;
+    QStringList extensions;
+
+private:
+    void noteExtensions(const QXmppElementList& list)
+    {
+        for (const QXmppElement& element : list)
+            extensions << element.tagName() + QLatin1Char(' ') + element.attribute(QStringLiteral("xmlns"));
+    }
+};
+
 // The weight limit of the scanner's table.
 const int Weight = 450;
 
@@ -132,6 +172,8 @@ private slots:
     void theLargestStanzasAllowedArrive();
     void refusedUnitEndsTheStream_data();
     void refusedUnitEndsTheStream();
+    void unreadPayloadReachesNobody_data();
+    void unreadPayloadReachesNobody();
 };
 
 void TestStanzaGate::scannerFindsUnitEnds_data()
@@ -394,6 +436,68 @@ void TestStanzaGate::refusedUnitEndsTheStream()
     QTRY_VERIFY(!disconnected.isEmpty());
     QTRY_VERIFY(server.received().contains("<stream:error><" + condition));
     QCOMPARE(messages.received, QStringList {QStringLiteral("first=fine")});
+}
+
+void TestStanzaGate::unreadPayloadReachesNobody_data()
+{
+    QTest::addColumn<QByteArray>("stanza");
+    // What the extensions must see of it, and must not.
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("dropped");
+    // The extensions QXmpp reports of the message or presence.
+    QTest::addColumn<QStringList>("extensions");
+
+    const QByteArray deep = QByteArray("<x>").repeated(20) + "QUJD" + QByteArray("</x>").repeated(20);
+    const QByteArray sharing = "<file-sharing xmlns='urn:xmpp:sfs:0'><file xmlns='urn:xmpp:file:metadata:0'>"
+                               "<size>42</size></file><sources><url-data "
+                               "xmlns='http://jabber.org/protocol/url-data' target='https://files.example.test/a'/>"
+                               "</sources></file-sharing>";
+    QTest::newRow("a message's unknown payload, the body and a file offer's metadata stay")
+        << "<message from='bob@example.test/desk' type='chat' id='m1'><body>hi</body><x xmlns='urn:zarn:test'>" + deep
+            + "</x><p:y xmlns:p='urn:zarn:test'/>" + sharing + "</message>"
+        << QStringList({QStringLiteral(">hi</body>"), QStringLiteral("urn:xmpp:sfs:0"), QStringLiteral(">42</size>")})
+        << QStringList({QStringLiteral("urn:zarn:test"), QStringLiteral("QUJD")})
+        << QStringList({QStringLiteral("file-sharing urn:xmpp:sfs:0")});
+    QTest::newRow("inside a carbon copy's message too")
+        << QByteArray("<message from='alice@example.test' to='alice@example.test/zarn' id='c1'>"
+                      "<received xmlns='urn:xmpp:carbons:2'><forwarded xmlns='urn:xmpp:forward:0'>"
+                      "<message xmlns='jabber:client' from='bob@example.test/desk' type='chat' id='m2'>"
+                      "<body>copied</body><active xmlns='http://jabber.org/protocol/chatstates'/>"
+                      "<x xmlns='urn:zarn:test'>")
+            + deep + "</x></message></forwarded></received></message>"
+        << QStringList({QStringLiteral(">copied</body>"), QStringLiteral("http://jabber.org/protocol/chatstates"),
+               QStringLiteral("urn:xmpp:forward:0")})
+        << QStringList({QStringLiteral("urn:zarn:test")})
+        << QStringList({QStringLiteral("received urn:xmpp:carbons:2")});
+    QTest::newRow("a presence's unknown payload; its nickname and capabilities stay")
+        << QByteArray("<presence from='bob@example.test/desk' type='subscribe'>"
+                      "<nick xmlns='http://jabber.org/protocol/nick'>Bob</nick>"
+                      "<c xmlns='http://jabber.org/protocol/caps' hash='sha-1' node='n' ver='v'/>"
+                      "<x xmlns='urn:zarn:test'>")
+            + deep + "</x></presence>"
+        << QStringList({QStringLiteral("Bob</nick>"), QStringLiteral("http://jabber.org/protocol/caps")})
+        << QStringList({QStringLiteral("urn:zarn:test")})
+        << QStringList({QStringLiteral("nick http://jabber.org/protocol/nick")});
+    QTest::newRow("an answer's payload is what the program asked for")
+        << QByteArray("<iq from='example.test' type='result' id='q1'><query xmlns='urn:zarn:test'><x/></query></iq>")
+        << QStringList({QStringLiteral("urn:zarn:test")}) << QStringList() << QStringList();
+}
+
+void TestStanzaGate::unreadPayloadReachesNobody()
+{
+    QFETCH(QByteArray, stanza);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, extensions);
+    Client client;
+    Seen seen(client);
+    client.stanzaGate()->receive(StreamOpening + stanza);
+    QCOMPARE(seen.stanzas.size(), 1);
+    for (const QString& text : kept)
+        QVERIFY2(seen.stanzas.first().contains(text), qPrintable(seen.stanzas.first()));
+    for (const QString& text : dropped)
+        QVERIFY2(!seen.stanzas.first().contains(text), qPrintable(seen.stanzas.first()));
+    QCOMPARE(seen.extensions, extensions);
 }
 
 QTEST_GUILESS_MAIN(TestStanzaGate)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QDomElement;
+
+namespace Vorn {
+namespace Xmpp {
+
+// Anyone can put elements of any namespace into a message or presence, and QXmpp 1.4 keeps each
+// element of a namespace it does not know as a copy that writes out its whole subtree once for
+// every level of it: hundreds of milliseconds for a stanza the gate lets through, for payload that
+// nothing in the program reads. Before anything reads an incoming message or presence (also one
+// carried inside another, a carbon copy or an archived message), its elements in other namespaces
+// than those QXmpp 1.4 or this program reads are dropped. A new reader of a namespace adds it to
+// the list in unread_payload.cpp, or its elements never reach it.
+class UnreadPayload
+{
+public:
+    // Drops them from the stanza, in place (the document is shared with every later reader).
+    static void drop(const QDomElement& stanza);
+    // Whether something reads elements of the namespace; elements without one are kept too.
+    static bool isRead(const QString& ns);
+};
+
+} // namespace Xmpp
+} // namespace Vorn
