@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <utility>
+
 #include <bctoolbox/port.h>
 #include <linphone/core.h>
 
@@ -54,6 +56,7 @@ Calls::Calls(Core& core, CallHistory& history, std::function<int()> nextSession,
     , m_NextSession(std::move(nextSession))
 {
     connect(&m_Core, &Core::callStateChanged, this, &Calls::onStateChanged);
+    connect(&m_Core, &Core::transferStateChanged, this, &Calls::onTransferStateChanged);
 }
 
 Calls::~Calls()
@@ -71,6 +74,7 @@ bool Calls::carries(Request::Kind kind)
     case Request::HoldCall:
     case Request::MuteCall:
     case Request::SendDtmf:
+    case Request::TransferCall:
         return true;
     default:
         return false;
@@ -95,6 +99,10 @@ void Calls::handle(Request::Kind kind, const QVariantMap& payload, const Result&
 {
     if (kind == Request::StartCall) {
         startCall(payload, done);
+        return;
+    }
+    if (kind == Request::TransferCall) {
+        transfer(payload, done);
         return;
     }
     Entry* entry = find(payload.value(SessionKey).toInt());
@@ -134,10 +142,60 @@ void Calls::startCall(const QVariantMap& payload, const Result& done)
     }
     Entry& entry = add(call, false);
     entry.record.address = addresses.first().trimmed();
+    // A call placed to consult someone before handing another call to them.
+    const int consulted = payload.value(QStringLiteral("consultFor")).toInt();
+    if (find(consulted))
+        entry.record.associatedWith = consulted;
     const CallRecord record = entry.record;
     QMetaObject::invokeMethod(
         this, [this, record] { emit callChanged(record); }, Qt::QueuedConnection);
     answer(record.session, RequestError());
+}
+
+void Calls::transfer(const QVariantMap& payload, const Result& done)
+{
+    const auto answer = [this, done](const RequestError& error) {
+        QMetaObject::invokeMethod(
+            this, [done, error] { done(QVariant(), error); }, Qt::QueuedConnection);
+    };
+    Entry* entry = find(payload.value(SessionKey).toInt());
+    if (!entry) {
+        answer(RequestError(RequestError::NotFound, QStringLiteral("no such call")));
+        return;
+    }
+    const RequestError refused(RequestError::Refused, QStringLiteral("not in this state"));
+    if (!isLive(entry->record.state) || entry->transferDone) {
+        answer(refused);
+        return;
+    }
+    LinphoneStatus status = -1;
+    const int toSession = payload.value(QStringLiteral("toSession")).toInt();
+    if (toSession > 0) {
+        // Attended: the other party takes the place of the user's call with the target (REFER with
+        // Replaces), which the target then ends itself.
+        const Entry* target = find(toSession);
+        if (!target || target == entry || !isLive(target->record.state)) {
+            answer(RequestError(RequestError::Refused, QStringLiteral("no call to hand over to")));
+            return;
+        }
+        status = linphone_call_transfer_to_another(entry->call, target->call);
+    } else {
+        const QString to = payload.value(QStringLiteral("address")).toString().trimmed();
+        LinphoneAddress* address
+            = to.isEmpty() ? nullptr : linphone_core_interpret_url(m_Core.core(), to.toUtf8().constData());
+        if (!address) {
+            answer(RequestError(RequestError::Refused, QStringLiteral("not an address")));
+            return;
+        }
+        status = linphone_call_transfer_to(entry->call, address);
+        linphone_address_unref(address);
+    }
+    if (status != 0) {
+        answer(refused);
+        return;
+    }
+    entry->transferTarget = toSession;
+    entry->transferDone = done;
 }
 
 RequestError Calls::act(Request::Kind kind, const QVariantMap& payload, Entry& entry)
@@ -255,6 +313,30 @@ void Calls::onStateChanged(LinphoneCall* call, int state)
     }
 }
 
+void Calls::onTransferStateChanged(LinphoneCall* call, int state)
+{
+    Entry* entry = find(call);
+    if (!entry || !entry->transferDone)
+        return;
+    const Result done = std::exchange(entry->transferDone, Result());
+    const int session = entry->record.session;
+    if (state == LinphoneCallStateError) {
+        entry->transferTarget = 0;
+        ZU_LOG_INFO << "SIP: the other party of call " << session << " did not take the transfer";
+        QMetaObject::invokeMethod(
+            this,
+            [done] { done(QVariant(), RequestError(RequestError::Refused, QStringLiteral("transfer not taken"))); },
+            Qt::QueuedConnection);
+        return;
+    }
+    // The other party calls the target now: the user's part is done.
+    ZU_LOG_INFO << "SIP: call " << session << " handed over";
+    entry->transferred = true;
+    linphone_call_terminate(call);
+    QMetaObject::invokeMethod(
+        this, [done, session] { done(session, RequestError()); }, Qt::QueuedConnection);
+}
+
 void Calls::update(Entry& entry, int state)
 {
     if (entry.record.state == state)
@@ -277,14 +359,27 @@ void Calls::finish(LinphoneCall* call)
     const int code = linphone_error_info_get_protocol_code(linphone_call_get_error_info(call));
     const bool failed = !entry->record.incoming && entry->record.connectedAt == 0 && code >= 400;
     ZU_LOG_INFO << "SIP: call " << session << " ended, status " << code;
+    // An attended transfer's second call ends as the other party's new call replaces it, maybe before
+    // the first call hears how its transfer went.
+    bool transferred = entry->transferred;
+    for (const Entry& other : qAsConst(m_Calls))
+        transferred = transferred || other.transferTarget == session;
+    if (entry->transferDone) {
+        const Result done = entry->transferDone;
+        QMetaObject::invokeMethod(
+            this, [done] { done(QVariant(), RequestError(RequestError::Refused, QStringLiteral("the call ended"))); },
+            Qt::QueuedConnection);
+    }
     const History::Record logEntry = m_History.add(entry->record);
     linphone_call_unref(entry->call);
     m_Calls.remove(session);
     QMetaObject::invokeMethod(
         this,
-        [this, session, code, failed, logEntry] {
+        [this, session, code, failed, transferred, logEntry] {
             if (failed)
                 emit callFailed(session, code);
+            if (transferred)
+                emit callTransferred(session);
             emit callEnded(session);
             emit logged(logEntry);
         },

@@ -25,12 +25,16 @@ class Core;
 // in the account's history (logged).
 //
 // Requests: StartCall (addresses: one party - a number or user name at the registrar's domain, or a
-// SIP address; media "audio"), AnswerCall (a call ringing in; a call under way is held), EndCall
+// SIP address; media "audio"; consultFor: the session of a call it consults for, see TransferCall),
+// AnswerCall (a call ringing in; a call under way is held), EndCall
 // (hangs up, cancels, or declines a call ringing in with 603), HoldCall (hold a connected call,
 // resume a held one), MuteCall (the microphone of a call under way), SendDtmf (a connected call;
-// digits 0-9, "*", "#", with "," as a pause that is left out; sent as RTP events, RFC 4733). A call
-// that is not there is NotFound, one in the wrong state Refused; video and desk-phone calls are
-// Refused.
+// digits 0-9, "*", "#", with "," as a pause that is left out; sent as RTP events, RFC 4733),
+// TransferCall (a call under way handed to address - blind - or to the party of the call toSession -
+// attended, REFER with Replaces; answered once the other party calls the target, whereupon the user's
+// call ends as transferred (callTransferred before callEnded), also the attended one's second call;
+// refused when the other party does not take it). A call that is not there is NotFound, one in the
+// wrong state Refused; video and desk-phone calls are Refused.
 class Calls : public QObject
 {
     Q_OBJECT
@@ -52,6 +56,7 @@ signals:
     void callChanged(const Vorn::Backend::CallRecord& call);
     void callFailed(int session, int code);
     void callEnded(int session);
+    void callTransferred(int session);
     void logged(const Vorn::History::Record& entry);
 
 private:
@@ -59,10 +64,17 @@ private:
     {
         LinphoneCall* call = nullptr; // referenced
         Vorn::Backend::CallRecord record;
+        // A transfer asked of the other party and not yet taken: its answer, and the call it
+        // replaces (an attended transfer's session, else 0).
+        Result transferDone;
+        int transferTarget = 0;
+        bool transferred = false; // handed over: the other party is with someone else now
     };
 
     void onStateChanged(LinphoneCall* call, int state);
+    void onTransferStateChanged(LinphoneCall* call, int state);
     void startCall(const QVariantMap& payload, const Result& done);
+    void transfer(const QVariantMap& payload, const Result& done);
     Vorn::Backend::RequestError act(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, Entry& entry);
     Entry* find(LinphoneCall* call);
     Entry* find(int session);

@@ -121,6 +121,7 @@ void Connection::onRegistrarChecked()
     connect(m_Calls, &Calls::callChanged, this, &Connection::callChanged);
     connect(m_Calls, &Calls::callFailed, this, &Connection::callFailed);
     connect(m_Calls, &Calls::callEnded, this, &Connection::callEnded);
+    connect(m_Calls, &Calls::callTransferred, this, &Connection::callTransferred);
     connect(m_Calls, &Calls::logged, this, &Connection::historyAdded);
     if (!m_Registration->start({m_AccountUser, m_AccountDomain, m_Password}))
         fail(RequestError::AuthenticationFailed);

@@ -55,6 +55,11 @@ struct CoreCallbacks
     {
         emit coreOf(core)->dtmfReceived(call, dtmf);
     }
+
+    static void cbTransferStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state)
+    {
+        emit coreOf(core)->transferStateChanged(call, int(state));
+    }
 };
 
 Core::Core(const Options& options, QObject* parent)
@@ -84,6 +89,7 @@ Core::Core(const Options& options, QObject* parent)
     linphone_core_cbs_set_account_registration_state_changed(m_Callbacks, &CoreCallbacks::cbRegistrationStateChanged);
     linphone_core_cbs_set_call_state_changed(m_Callbacks, &CoreCallbacks::cbCallStateChanged);
     linphone_core_cbs_set_dtmf_received(m_Callbacks, &CoreCallbacks::cbDtmfReceived);
+    linphone_core_cbs_set_transfer_state_changed(m_Callbacks, &CoreCallbacks::cbTransferStateChanged);
     linphone_core_add_callbacks(m_Core, m_Callbacks);
 
     if (options.mediaFiles) {

@@ -54,6 +54,9 @@ signals:
     void registrationChanged(LinphoneAccount* account, int state);
     void callStateChanged(LinphoneCall* call, int state);
     void dtmfReceived(LinphoneCall* call, int dtmf);
+    // How the call the other party of a call the user transferred placed to the target is going
+    // (a LinphoneCallState), as that party tells it.
+    void transferStateChanged(LinphoneCall* call, int state);
 
 private:
     friend struct CoreCallbacks;

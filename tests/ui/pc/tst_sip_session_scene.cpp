@@ -107,10 +107,10 @@ void TestSipSessionScene::signsInWithTheSipConfiguration()
 
     // The session offers calls without what the telephony service carries instead.
     const QList<int> offered = Vorn::Actions::offeredActions(app()->session()->getConfig());
-    for (int id : {Action::Call, Action::AnswerCall})
+    for (int id : {Action::Call, Action::AnswerCall, Action::Transfer})
         QVERIFY(offered.contains(id));
     for (int id : {Action::CallFromPhone, Action::CallPark, Action::PullCall, Action::RetrieveParkedCall,
-             Action::Transfer, Action::Conference, Action::VideoCall})
+             Action::Conference, Action::VideoCall})
         QVERIFY(!offered.contains(id));
 }
 

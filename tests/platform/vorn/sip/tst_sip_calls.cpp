@@ -57,6 +57,8 @@ private slots:
     void historyOfTheRunComesWithTheNextSignIn();
     void secondCallWaitsWhileInACall_data();
     void secondCallWaitsWhileInACall();
+    void blindTransferHandsTheCallOver();
+    void attendedTransferJoinsTheOtherTwo();
 
 private:
     QString file(const QString& name) const { return m_Files.filePath(name); }
@@ -64,7 +66,7 @@ private:
     CallRecord lastRecord(int session) const;
     bool waitForState(int session, int state);
     // Alice places a call to the address; its session, 0 when refused.
-    int place(const QString& address);
+    int place(const QString& address, int consultFor = 0);
     // Alice's call with Bob, connected with its streams running at Bob's; its session.
     int connectedCall();
     // Bob's call to Alice, answered, with Alice's audio reaching Bob; its session.
@@ -141,12 +143,13 @@ bool TestSipCalls::waitForState(int session, int state)
     return QTest::qWaitFor([&] { return lastRecord(session).state == state; }, Timeout);
 }
 
-int TestSipCalls::place(const QString& address)
+int TestSipCalls::place(const QString& address, int consultFor)
 {
     QVariant result;
     int error = 0;
     if (!m_Alice->ask(Request::StartCall,
-            {{QStringLiteral("addresses"), QStringList {address}}, {QStringLiteral("media"), QStringLiteral("audio")}},
+            {{QStringLiteral("addresses"), QStringList {address}}, {QStringLiteral("media"), QStringLiteral("audio")},
+                {QStringLiteral("consultFor"), consultFor}},
             &result, &error)
         || error != 0)
         return 0;
@@ -536,6 +539,65 @@ void TestSipCalls::secondCallWaitsWhileInACall()
     QCOMPARE(ask(Request::HoldCall, {{QStringLiteral("hold"), false}}, first), 0);
     QVERIFY(waitForState(first, Connected));
     QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::StreamsRunning, Timeout);
+}
+
+void TestSipCalls::blindTransferHandsTheCallOver()
+{
+    QSignalSpy transferred(m_Alice->connection.get(), &Connection::callTransferred);
+    const int session = connectedCall();
+    QVERIFY(session > 0);
+    const auto carol = registeredPeer(m_Server, Carol, CarolPassword, Transport::Udp);
+    QVERIFY(carol);
+    // To nobody.
+    QCOMPARE(ask(Request::TransferCall, {{QStringLiteral("address"), QStringLiteral(" ")}}, session),
+        int(RequestError::Refused));
+    QCOMPARE(lastRecord(session).state, int(Connected));
+    QCOMPARE(ask(Request::TransferCall, {{QStringLiteral("address"), Carol}}, session), 0);
+    // Bob calls Carol himself; Alice's call with him ends as handed over.
+    QTRY_COMPARE_WITH_TIMEOUT(carol->callState(), SipPeer::CallState::IncomingReceived, Timeout);
+    QCOMPARE(carol->remoteAddress(), m_Server.addressOf(Bob));
+    QVERIFY(carol->answer());
+    QTRY_COMPARE_WITH_TIMEOUT(carol->callState(), SipPeer::CallState::StreamsRunning, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 1, Timeout);
+    QCOMPARE(transferred.size(), 1);
+    QCOMPARE(transferred.first().first().toInt(), session);
+    QCOMPARE(m_Failed->size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::StreamsRunning, Timeout);
+    QCOMPARE(m_Bob->remoteAddress(), m_Server.addressOf(Carol));
+}
+
+void TestSipCalls::attendedTransferJoinsTheOtherTwo()
+{
+    QSignalSpy transferred(m_Alice->connection.get(), &Connection::callTransferred);
+    const int withBob = connectedCall();
+    QVERIFY(withBob > 0);
+    QCOMPARE(ask(Request::HoldCall, {{QStringLiteral("hold"), true}}, withBob), 0);
+    QVERIFY(waitForState(withBob, Held));
+    const auto carol = registeredPeer(m_Server, Carol, CarolPassword, Transport::Udp);
+    QVERIFY(carol);
+    // Alice consults Carol.
+    const int withCarol = place(Carol, withBob);
+    QVERIFY(withCarol > 0);
+    QCOMPARE(lastRecord(withCarol).associatedWith, withBob);
+    QTRY_COMPARE_WITH_TIMEOUT(carol->callState(), SipPeer::CallState::IncomingReceived, Timeout);
+    QVERIFY(carol->answer());
+    QVERIFY(waitForState(withCarol, Connected));
+    // Not onto itself, nor onto a call that is not there.
+    QCOMPARE(ask(Request::TransferCall, {{QStringLiteral("toSession"), withBob}}, withBob), int(RequestError::Refused));
+    QCOMPARE(ask(Request::TransferCall, {{QStringLiteral("toSession"), 4242}}, withBob), int(RequestError::Refused));
+
+    QCOMPARE(ask(Request::TransferCall, {{QStringLiteral("toSession"), withCarol}}, withBob), 0);
+    // Bob's new call replaces Alice's with Carol, and both of Alice's calls end as handed over.
+    QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 2, Timeout);
+    QCOMPARE(transferred.size(), 2);
+    QCOMPARE(QSet<int>({transferred.at(0).first().toInt(), transferred.at(1).first().toInt()}),
+        QSet<int>({withBob, withCarol}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::StreamsRunning, Timeout);
+    // Bob's call to Carol took the place of hers with Alice.
+    QVERIFY2(m_Bob->remoteAddress().startsWith(m_Server.addressOf(Carol) + QStringLiteral("?Replaces=")),
+        qPrintable(m_Bob->remoteAddress()));
+    QTRY_COMPARE_WITH_TIMEOUT(carol->callState(), SipPeer::CallState::StreamsRunning, Timeout);
+    QCOMPARE(carol->remoteAddress(), m_Server.addressOf(Bob));
 }
 
 QTEST_GUILESS_MAIN(TestSipCalls)
