@@ -4,12 +4,10 @@
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
 #include "vorn/xmpp/muc_stanzas.h"
-#include "vorn/xmpp/service_discovery.h"
 #include "vorn/xmpp/stanza_claim.h"
 #include "zu/core/logging/logging.h"
 
 #include <QRandomGenerator>
-#include <QUuid>
 #include <QXmppClient.h>
 #include <QXmppPresence.h>
 #include <QXmppUtils.h>
@@ -27,9 +25,11 @@ RoomsDomain::RoomsDomain(DomainHost& connection)
     : Domain(connection)
     // First among the extensions: a room's presences and lines are the rooms' alone.
     , m_Claim(client(), [this](const QDomElement& stanza) { return claim(stanza); })
+    , m_List(connection)
     , m_Administration(connection)
     , m_Archive(connection)
     , m_OpenChats(connection)
+    , m_Invitations(connection, client(), *this, m_Administration)
 {
 }
 
@@ -61,7 +61,7 @@ bool RoomsDomain::takes(Request::Kind kind, const QVariantMap& payload) const
 void RoomsDomain::handle(int id, Request::Kind kind, const QVariantMap& payload, const QString& secret)
 {
     if (kind == Request::StartChat) {
-        startGroupChat(id, partiesOf(payload));
+        startGroupChat(id, m_Invitations.partiesOf(payload));
         return;
     }
     if (kind == Request::AddParticipants) {
@@ -97,7 +97,7 @@ void RoomsDomain::handle(int id, Request::Kind kind, const QVariantMap& payload,
         leave(id, jid);
         break;
     case Request::ListRooms:
-        listRooms(id);
+        m_List.list(id);
         break;
     case Request::CreateRoom:
         createRoom(id, payload.value(QStringLiteral("name")).toString().trimmed());
@@ -132,55 +132,35 @@ void RoomsDomain::handle(int id, Request::Kind kind, const QVariantMap& payload,
 
 void RoomsDomain::onServicesDiscovered()
 {
-    const QString service = connection().discovery().service(QStringLiteral("conference"), QStringLiteral("text"));
-    if (service.isEmpty())
-        ZU_LOG_INFO << "The XMPP server offers no room service";
-    m_Directory = std::make_unique<RoomDirectory>(connection().iqRequests(), service);
-    m_Directory->fetch([this](const QList<RoomRecord>& rooms, const QList<RoomRecord>& publicRooms, bool ok) {
-        if (!ok)
-            ZU_LOG_WARNING << "The XMPP server did not list the user's rooms";
-        remember(rooms);
-        remember(publicRooms);
-        if (m_SignedIn) {
-            emit connection().roomsListed(rooms, publicRooms);
-            return;
-        }
-        m_SignInRooms = rooms;
-        m_SignInPublicRooms = publicRooms;
-    });
+    m_List.onServicesDiscovered();
     rejoinOpenChats();
-    const QList<MucInvitation> held = std::exchange(m_HeldInvitations, {});
-    for (const MucInvitation& invitation : held)
-        onInvitation(invitation);
+    m_Invitations.onServiceKnown();
 }
 
 void RoomsDomain::fillSignIn(Backend::SignInResult& result)
 {
-    result.rooms = m_SignInRooms;
-    result.publicRooms = m_SignInPublicRooms;
+    m_List.fillSignIn(result);
     // A reconnection keeps its sign-in's ticket: the user's open group chats go on.
     m_OpenChats.signIn(result.ticket);
 }
 
 void RoomsDomain::onSignedIn()
 {
-    m_SignedIn = true;
+    m_List.onSignedIn();
     rejoinOpenChats();
 }
 
 void RoomsDomain::rejoinOpenChats()
 {
-    if (!m_SignedIn || !m_Directory)
+    if (!m_List.signedIn() || !m_List.serviceKnown())
         return;
     // Without the password, which is never kept: a room that asks for it says so as for any join.
     for (const QString& jid : m_OpenChats.takeRejoin()) {
         if (room(jid))
             continue;
-        Room fresh;
-        fresh.jid = jid;
-        fresh.nick = QXmppUtils::jidToUser(connection().bareJid());
+        Room& fresh = newRoom(jid);
         fresh.rejoin = true;
-        sendJoin(m_Rooms.insert(roomKey(jid), fresh).value());
+        sendJoin(fresh);
     }
 }
 
@@ -190,54 +170,24 @@ void RoomsDomain::setChatOpen(Room& room)
     m_OpenChats.open(room.jid);
 }
 
-void RoomsDomain::listRooms(int id)
-{
-    if (!m_Directory) {
-        connection().refuse(id, RequestError(RequestError::Unavailable));
-        return;
-    }
-    m_Directory->fetch([this, id](const QList<RoomRecord>& rooms, const QList<RoomRecord>& publicRooms, bool ok) {
-        if (!ok) {
-            connection().refuse(id, RequestError(RequestError::Unavailable, QStringLiteral("rooms not listed")));
-            return;
-        }
-        remember(rooms);
-        remember(publicRooms);
-        connection().answer(id,
-            QVariantMap {{QStringLiteral("rooms"), QVariant::fromValue(rooms)},
-                {QStringLiteral("publicRooms"), QVariant::fromValue(publicRooms)}});
-    });
-}
-
-void RoomsDomain::remember(const QList<RoomRecord>& rooms)
-{
-    for (const RoomRecord& record : rooms)
-        m_Names.insert(roomKey(record.jid), record.name);
-}
-
-QString RoomsDomain::roomName(const QString& jid) const
-{
-    return m_Names.value(roomKey(jid), jid);
-}
-
 RoomsDomain::Room* RoomsDomain::room(const QString& jid)
 {
     auto it = m_Rooms.find(roomKey(jid));
     return it == m_Rooms.end() ? nullptr : &it.value();
 }
 
-bool RoomsDomain::trustsRoomAt(const QString& roomJid) const
+RoomOccupants::View RoomsDomain::viewOf(const Room& room) const
 {
-    const QString service = m_Directory ? m_Directory->service() : QString();
-    return !service.isEmpty() && QXmppUtils::jidToDomain(roomJid).compare(service, Qt::CaseInsensitive) == 0;
+    return room.view(connection().bareJid(), trusts(room));
 }
 
-QString RoomsDomain::lineId(const Room& room, const MucMessage& message) const
+RoomsDomain::Room& RoomsDomain::newRoom(const QString& jid)
 {
-    // The archive's id for the line, from a room whose server strips those an occupant makes up.
-    if (trusts(room) && !message.stanzaId.isEmpty())
-        return RoomArchive::lineId(room.jid, message.stanzaId);
-    return QStringLiteral("room-") + QUuid::createUuid().toString(QUuid::Id128);
+    Room& fresh = m_Rooms[roomKey(jid)];
+    fresh = Room();
+    fresh.jid = jid;
+    fresh.nick = QXmppUtils::jidToUser(connection().bareJid());
+    return fresh;
 }
 
 void RoomsDomain::join(int id, const QString& jid, const QString& password)
@@ -263,13 +213,11 @@ void RoomsDomain::join(int id, const QString& jid, const QString& password)
         }
         return;
     }
-    Room fresh;
-    fresh.jid = jid;
-    fresh.nick = QXmppUtils::jidToUser(connection().bareJid());
+    Room& fresh = newRoom(jid);
     // An invitation that brought the password lets the user in without asking for it.
-    fresh.password = password.isEmpty() ? m_InvitedPasswords.value(roomKey(jid)) : password;
+    fresh.password = password.isEmpty() ? m_Invitations.invitedPassword(jid) : password;
     fresh.joinRequests << id;
-    sendJoin(m_Rooms.insert(roomKey(jid), fresh).value());
+    sendJoin(fresh);
 }
 
 void RoomsDomain::sendJoin(const Room& room)
@@ -285,7 +233,7 @@ void RoomsDomain::sendJoin(const Room& room)
 
 void RoomsDomain::createRoom(int id, const QString& name)
 {
-    if (!m_Directory || m_Directory->service().isEmpty()) {
+    if (m_List.service().isEmpty()) {
         connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("no room service")));
         return;
     }
@@ -293,18 +241,16 @@ void RoomsDomain::createRoom(int id, const QString& name)
     // makes it new.
     const QString local
         = QStringLiteral("room-%1").arg(QRandomGenerator::global()->generate() % 1000000, 6, 10, QLatin1Char('0'));
-    Room fresh;
-    fresh.jid = local + QLatin1Char('@') + m_Directory->service();
-    fresh.nick = QXmppUtils::jidToUser(connection().bareJid());
+    Room& fresh = newRoom(local + QLatin1Char('@') + m_List.service());
     fresh.createRequest = id;
     fresh.createName = name.isEmpty() ? local : name;
-    sendJoin(m_Rooms.insert(roomKey(fresh.jid), fresh).value());
+    sendJoin(fresh);
 }
 
 void RoomsDomain::finishJoin(Room& room)
 {
     room.password.clear();
-    m_InvitedPasswords.remove(roomKey(room.jid));
+    m_Invitations.forgetPassword(room.jid);
     const QList<int> requests = std::exchange(room.joinRequests, {});
     if (!requests.isEmpty() || room.rejoin) {
         setChatOpen(room);
@@ -323,10 +269,10 @@ void RoomsDomain::finishCreate(Room& room)
     const QString name = room.createName;
     // The new room is locked until configured: it opens at once under its name, and stays.
     const auto opened = [this, id, jid, name] {
-        m_Directory->setOwned(jid, true);
-        m_Names.insert(roomKey(jid), name);
+        m_List.directory()->setOwned(jid, true);
+        m_List.setName(jid, name);
         // The user's rooms are the bookmarks: the new room is one before it is reported.
-        m_Directory->bookmark(jid, name, [this, id, jid, name](bool ok) {
+        m_List.directory()->bookmark(jid, name, [this, id, jid, name](bool ok) {
             if (!ok)
                 ZU_LOG_WARNING << "The new room " << jid << " was not bookmarked";
             RoomRecord record;
@@ -358,15 +304,7 @@ void RoomsDomain::failJoin(Room& room, const QString& condition)
         sendJoin(room);
         return;
     }
-    RequestError::Code code = RequestError::Refused;
-    if (condition == QLatin1String("not-authorized"))
-        code = room.password.isEmpty() ? RequestError::PasswordRequired : RequestError::WrongPassword;
-    else if (condition == QLatin1String("registration-required"))
-        code = RequestError::MembersOnly;
-    else if (condition == QLatin1String("forbidden"))
-        code = RequestError::Banned;
-    else if (condition == QLatin1String("item-not-found"))
-        code = RequestError::NotFound;
+    const RequestError::Code code = room.refusalOf(condition);
     const RequestError error(code, QStringLiteral("the room refused: %1").arg(condition));
     const Room gone = m_Rooms.take(roomKey(room.jid));
     if (gone.createRequest)
@@ -416,12 +354,7 @@ Backend::ChatRecord RoomsDomain::chatRecord(const Room& room)
     chat.subject = room.subject;
     chat.createdByUser = room.created;
     chat.roomOwner = room.affiliation == QLatin1String("owner");
-    for (const Occupant& occupant : room.occupants) {
-        if (occupant.affiliation == QLatin1String("owner")) {
-            chat.ownerName = occupant.nick;
-            break;
-        }
-    }
+    chat.ownerName = room.occupants.ownerNick();
     return chat;
 }
 
@@ -431,13 +364,13 @@ void RoomsDomain::submitConfiguration(int id, const QString& jid, const QVariant
     m_Administration.submitConfiguration(id, jid, form, password, [this, id, jid, name] {
         if (Room* known = room(jid))
             known->created = false;
-        if (name.isEmpty() || !m_Directory) {
+        if (name.isEmpty() || !m_List.directory()) {
             connection().answer(id, jid);
             return;
         }
         // The rooms list shows the new name from its next reading.
-        m_Names.insert(jid.toLower(), name);
-        m_Directory->rename(jid, name, [this, id, jid](bool) { connection().answer(id, jid); });
+        m_List.setName(jid, name);
+        m_List.directory()->rename(jid, name, [this, id, jid](bool) { connection().answer(id, jid); });
     });
 }
 
@@ -445,16 +378,7 @@ void RoomsDomain::setRole(int id, const QString& jid, const QString& occupant, c
 {
     // The room knows its occupants by nickname; the platform by address.
     const Room* known = room(jid);
-    QString nick;
-    if (known) {
-        for (const Occupant& candidate : known->occupants) {
-            if (addressOf(*known, candidate).compare(occupant, Qt::CaseInsensitive) == 0
-                || candidate.nick == occupant) {
-                nick = candidate.nick;
-                break;
-            }
-        }
-    }
+    const QString nick = known ? known->occupants.nickOf(viewOf(*known), occupant) : QString();
     if (nick.isEmpty()) {
         connection().refuse(id, RequestError(RequestError::NotFound, QStringLiteral("not in the room")));
         return;
@@ -467,7 +391,7 @@ void RoomsDomain::destroyRoom(int id, const QString& jid)
     // Those in the room hear it go before the answer; the user too, if in it.
     const bool inRoom = room(jid) != nullptr;
     m_Administration.destroy(id, jid, [this, id, jid, inRoom] {
-        m_Names.remove(jid.toLower());
+        m_List.forgetName(jid);
         m_OpenChats.forget(jid);
         const auto gone = [this, id, jid, inRoom](bool) {
             if (!inRoom)
@@ -475,8 +399,8 @@ void RoomsDomain::destroyRoom(int id, const QString& jid)
             connection().answer(id, jid);
         };
         // Out of the rooms list before the answer.
-        if (m_Directory)
-            m_Directory->forget(jid, gone);
+        if (RoomDirectory* directory = m_List.directory())
+            directory->forget(jid, gone);
         else
             gone(true);
     });

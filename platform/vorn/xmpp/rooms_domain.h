@@ -1,32 +1,22 @@
 #pragma once
 
 #include "vorn/backend/chat_record.h"
-#include "vorn/backend/occupant_record.h"
-#include "vorn/backend/room_record.h"
 #include "vorn/xmpp/domain.h"
+#include "vorn/xmpp/joined_room.h"
 #include "vorn/xmpp/muc_stanzas.h"
 #include "vorn/xmpp/open_room_chats.h"
 #include "vorn/xmpp/room_administration.h"
 #include "vorn/xmpp/room_archive.h"
-#include "vorn/xmpp/room_directory.h"
+#include "vorn/xmpp/room_invitations.h"
+#include "vorn/xmpp/rooms_list.h"
 #include "vorn/xmpp/stanza_claim.h"
 
 #include <QDomElement>
 #include <QHash>
-#include <QMap>
-#include <QPointer>
 #include <QSet>
-
-class QXmppClient;
-
-#include <functional>
-#include <memory>
 
 namespace Vorn {
 namespace Xmpp {
-
-struct MucMessage;
-struct MucPresence;
 
 // Multi-user rooms (XEP-0045) on the server's room service: the rooms list (the user's bookmarks
 // and the service's public rooms), joining with a password, the room's group chat and subject,
@@ -54,16 +44,14 @@ struct MucPresence;
 // the user's own (the nickname may have been another's then).
 //
 // Invitations: a direct (XEP-0249) or mediated (XEP-0045) invitation into a room the user is not in
-// is told as an incoming group chat of the room (chatChanged, incoming), within the allowance of
-// invitations a minute of its sender and of the inviter it names, outside the contacts
-// (Domain::admitFrom); JoinRoom takes it up,
+// is told as an incoming group chat of the room (RoomInvitations); JoinRoom takes it up,
 // with the invitation's password when the request brings none. AddParticipants on a room's group
 // chat invites the parties (a member first where the user owns or administers the room), refused
 // (Refused) when the room does not let the user invite; StartChat
 // with several parties (or "group") makes a private room ("private-...", members only, unlisted,
 // everyone's address shown), opens its group chat and invites them; its answer is the session.
 // FetchChatHistory of a room's address reads the room's own archive (RoomArchive).
-class RoomsDomain : public Domain
+class RoomsDomain : public Domain, private RoomInvitations::Rooms
 {
     Q_OBJECT
 public:
@@ -79,33 +67,7 @@ public:
     void onSignedIn() override;
 
 private:
-    struct Occupant
-    {
-        QString nick;
-        QString realJid; // empty where the room hides it
-        QString role;
-        QString affiliation;
-    };
-
-    struct Room
-    {
-        QString jid;
-        QString nick; // the user's in it
-        QString password; // while joining only, for a second try under another nick
-        bool joined = false;
-        bool retried = false;
-        bool chatOpen = false; // JoinRoom asked: the user's group chat runs
-        bool rejoin = false; // going back in after a reconnection, unasked
-        bool created = false; // made by CreateRoom and not configured since
-        int startRequest = 0; // the StartChat that makes this private room
-        QStringList invitees; // whom that chat invites once the room is open
-        QList<int> joinRequests; // JoinRoom requests waiting for the room's answer
-        int createRequest = 0;
-        QString createName;
-        QString subject;
-        QString affiliation; // the user's
-        QMap<QString, Occupant> occupants; // by nick
-    };
+    using Room = JoinedRoom;
 
     // Joining and leaving (rooms_domain.cpp).
     void join(int id, const QString& jid, const QString& password);
@@ -113,38 +75,37 @@ private:
     void createRoom(int id, const QString& name);
     void sendJoin(const Room& room);
     void sendLeave(const Room& room);
-    void listRooms(int id);
     void finishJoin(Room& room);
     void finishCreate(Room& room);
     void failJoin(Room& room, const QString& condition);
     Vorn::Backend::ChatRecord chatRecord(const Room& room);
-    QString roomName(const QString& jid) const;
-    void remember(const QList<Vorn::Backend::RoomRecord>& rooms);
     // Goes back into the rooms whose group chats a reconnection keeps open: once signed in and the
     // room service is known, so that the rooms' lines are read as the trusted service's.
     void rejoinOpenChats();
     // The user's group chat in the room runs (or no longer does), also for a reconnection.
     void setChatOpen(Room& room);
     Room* room(const QString& jid);
+    // A room to go into under the user's own nickname, kept until the room answers.
+    Room& newRoom(const QString& jid);
     // Whether the room's claims (occupants' addresses, archive ids) are believed: see above.
     bool trusts(const Room& room) const { return trustsRoomAt(room.jid); }
-    bool trustsRoomAt(const QString& roomJid) const;
-    // The id a line of the room is kept under.
-    QString lineId(const Room& room, const MucMessage& message) const;
+    RoomOccupants::View viewOf(const Room& room) const;
 
-    // Invitations both ways and private group chats (rooms_domain_invitations.cpp).
-    void onInvitation(const MucInvitation& invitation);
+    // What the invitations ask of the rooms.
+    bool serviceKnown() const override { return m_List.serviceKnown(); }
+    bool trustsRoomAt(const QString& roomJid) const override { return m_List.isOwnServiceRoom(roomJid); }
+    bool isInRoom(const QString& roomJid) const override { return m_Rooms.contains(roomKey(roomJid)); }
+    QString roomName(const QString& roomJid) const override { return m_List.name(roomJid); }
+    bool isContactAddress(const QString& bareJid) const override { return isContact(bareJid); }
+    bool admitsFrom(const QString& bareJid, StrangerLimits::Kind kind) const override
+    {
+        return admitFrom(bareJid, kind);
+    }
+
+    // Invitations sent and private group chats (rooms_domain_group_chats.cpp).
     void invite(int id, const QVariantMap& payload);
     void startGroupChat(int id, const QStringList& addresses);
     void finishGroupChat(Room& room);
-    // Members first where the user may make them, then the room passes the invitations on; sent
-    // hears whether the room took them all (it refuses with an error message, ahead of its answer
-    // to a question asked after them).
-    void sendInvitations(const Room& room, const QStringList& addresses, const std::function<void(bool)>& sent);
-    // Whether the stanza is a room's refusal of an invitation the user sent; then it is noted.
-    bool takeRefusedInvitation(const QDomElement& stanza);
-    // Bare addresses of the request's parties other than the user: contact ids, uri, addresses.
-    QStringList partiesOf(const QVariantMap& payload) const;
 
     // What the rooms send (rooms_domain_occupants.cpp).
     bool claim(const QDomElement& stanza);
@@ -153,8 +114,6 @@ private:
     void onPresence(Room& room, const MucPresence& presence);
     void onSelfGone(const Room& room, const MucPresence& presence);
     void onMessage(Room& room, const MucMessage& message);
-    QString addressOf(const Room& room, const Occupant& occupant) const;
-    QList<Vorn::Backend::OccupantRecord> occupantRecords(const Room& room) const;
     void tellOccupants(const Room& room);
 
     // Administration, with the rooms' records kept up to date (rooms_domain.cpp).
@@ -163,22 +122,13 @@ private:
     void destroyRoom(int id, const QString& jid);
 
     InstalledClaim m_Claim;
-    std::unique_ptr<RoomDirectory> m_Directory;
+    RoomsList m_List;
     RoomAdministration m_Administration;
     RoomArchive m_Archive;
     OpenRoomChats m_OpenChats;
+    RoomInvitations m_Invitations;
     QHash<QString, Room> m_Rooms; // by lower-case jid: those joined or being joined
     QSet<QString> m_Leaving; // rooms left, until the room confirms it
-    QHash<QString, QString> m_Names; // room names as the lists give them, by lower-case jid
-    QHash<QString, QString> m_InvitedPasswords; // the passwords invitations gave, by lower-case jid
-    QHash<QString, QString> m_SentInvitations; // the room of each invitation sent, by message id
-    QSet<QString> m_RefusedInvitations; // ids of those the room refused
-    // Invitations rooms passed on before the room service was known, whose inviters are believed
-    // only once it is; a few, so that a flood before discovery costs little.
-    QList<MucInvitation> m_HeldInvitations;
-    QList<Vorn::Backend::RoomRecord> m_SignInRooms;
-    QList<Vorn::Backend::RoomRecord> m_SignInPublicRooms;
-    bool m_SignedIn = false;
 };
 
 } // namespace Xmpp

@@ -11,8 +11,6 @@
 namespace Vorn {
 namespace Xmpp {
 
-using Backend::OccupantRecord;
-
 bool RoomsDomain::claim(const QDomElement& stanza)
 {
     const QString from = stanza.attribute(QStringLiteral("from"));
@@ -23,12 +21,12 @@ bool RoomsDomain::claim(const QDomElement& stanza)
             reflectPresence();
         return false;
     }
-    if (!presence && (m_Archive.take(stanza) || takeRefusedInvitation(stanza)))
+    if (!presence && (m_Archive.take(stanza) || m_Invitations.takeRefused(stanza)))
         return true;
     if (!presence) {
         const MucInvitation invitation = MucInvitation::parse(stanza);
         if (invitation.isValid()) {
-            onInvitation(invitation);
+            m_Invitations.onInvitation(invitation);
             return true;
         }
     }
@@ -88,22 +86,17 @@ void RoomsDomain::onPresence(Room& room, const MucPresence& presence)
             onSelfGone(room, presence);
             return;
         }
-        const Occupant gone = room.occupants.take(presence.nick);
+        const RoomOccupants::Occupant gone = room.occupants.take(presence.nick);
         if (!room.joined)
             return;
         if (presence.codes.contains(307))
-            emit connection().roomOccupantKicked(room.jid, addressOf(room, gone));
+            emit connection().roomOccupantKicked(room.jid, RoomOccupants::addressOf(viewOf(room), gone));
         else if (presence.codes.contains(301))
-            emit connection().roomOccupantBanned(room.jid, addressOf(room, gone));
+            emit connection().roomOccupantBanned(room.jid, RoomOccupants::addressOf(viewOf(room), gone));
         tellOccupants(room);
         return;
     }
-    Occupant& occupant = room.occupants[presence.nick];
-    occupant.nick = presence.nick;
-    if (!presence.realJid.isEmpty())
-        occupant.realJid = presence.realJid;
-    occupant.role = presence.role;
-    occupant.affiliation = presence.affiliation;
+    room.occupants.update(presence.nick, presence.realJid, presence.role, presence.affiliation);
     if (!self) {
         if (room.joined)
             tellOccupants(room);
@@ -116,8 +109,8 @@ void RoomsDomain::onPresence(Room& room, const MucPresence& presence)
     const bool wasOwner = room.affiliation == QLatin1String("owner");
     room.affiliation = presence.affiliation;
     const bool owner = room.affiliation == QLatin1String("owner");
-    if (m_Directory)
-        m_Directory->setOwned(room.jid, owner);
+    if (RoomDirectory* directory = m_List.directory())
+        directory->setOwned(room.jid, owner);
     if (!room.joined) {
         room.joined = true;
         // A room that did not exist is made by joining it, the user its owner; it waits for its
@@ -147,8 +140,8 @@ void RoomsDomain::onSelfGone(const Room& room, const MucPresence& presence)
     // Banned, no longer a member, or the room went: the user is out of it.
     emit connection().roomOccupantsChanged(gone.jid, {});
     if (presence.destroyed) {
-        if (m_Directory)
-            m_Directory->forget(gone.jid);
+        if (RoomDirectory* directory = m_List.directory())
+            directory->forget(gone.jid);
         emit connection().roomRemoved(gone.jid);
     }
 }
@@ -164,49 +157,12 @@ void RoomsDomain::onMessage(Room& room, const MucMessage& message)
     if (!message.hasBody || message.nick.isEmpty())
         return;
     const Backend::ChatRecord chat = chatRecord(room);
-    Backend::ChatMessageRecord line;
-    line.id = lineId(room, message);
-    line.session = chat.session;
-    line.chat = room.jid;
-    // What the room kept from before is said by whoever had the nickname then: known by it alone.
-    const auto occupant = room.occupants.constFind(message.nick);
-    line.from = occupant != room.occupants.constEnd() && !message.delayed ? addressOf(room, *occupant)
-                                                                          : room.jid + QLatin1Char('/') + message.nick;
-    line.fromName = message.nick;
-    line.text = message.body;
-    line.time = message.time;
-    line.incoming = message.delayed || message.nick != room.nick;
-    emit connection().chatMessageReceived(chat, line);
-}
-
-QString RoomsDomain::addressOf(const Room& room, const Occupant& occupant) const
-{
-    if (occupant.nick == room.nick)
-        return connection().bareJid();
-    // Where the room hides who someone is, or is not believed, the occupant is known by the room's
-    // address for them.
-    return occupant.realJid.isEmpty() || !trusts(room) ? room.jid + QLatin1Char('/') + occupant.nick : occupant.realJid;
-}
-
-QList<OccupantRecord> RoomsDomain::occupantRecords(const Room& room) const
-{
-    QList<OccupantRecord> records;
-    for (const Occupant& occupant : room.occupants) {
-        OccupantRecord record;
-        record.address = addressOf(room, occupant);
-        record.name = occupant.nick;
-        if (occupant.affiliation == QLatin1String("owner"))
-            record.affiliation = OccupantRecord::Owner;
-        else if (occupant.role == QLatin1String("moderator") || occupant.affiliation == QLatin1String("admin"))
-            record.affiliation = OccupantRecord::Moderator;
-        records << record;
-    }
-    return records;
+    emit connection().chatMessageReceived(chat, room.lineOf(message, viewOf(room), chat.session));
 }
 
 void RoomsDomain::tellOccupants(const Room& room)
 {
-    emit connection().roomOccupantsChanged(room.jid, occupantRecords(room));
+    emit connection().roomOccupantsChanged(room.jid, room.occupants.records(viewOf(room)));
 }
 
 } // namespace Xmpp
