@@ -2,8 +2,12 @@
 // application object, signed in to a private Prosody over the XMPP back end with a chat window
 // open; another user (a plain XMPP client) sends one message at a time. Each is timed from its
 // arrival at the program's XMPP client (budget: 50 ms) and from the send, through the server's hop
-// on loopback, to the page's DOM holding it: the page tells that itself (its title follows the
-// number of messages it holds), so that nothing asks it again and again meanwhile.
+// on loopback, to the page's DOM holding it. The page tells that itself, with the time by its own
+// clock (its title follows the number of messages it holds), so that nothing asks it again and again
+// meanwhile and the way of the title back to the program is not counted; that way is reported
+// apart. The way is cut into the program's part (arrival to the fragment handed to the page), the
+// hand-over into the page's process (to the page's function starting), the page's function, and
+// the page's work at its next frames (keeping to the end of the conversation).
 
 #include "Models/Chat/message_model.h"
 #include "bench_support.h"
@@ -20,7 +24,6 @@
 #include "wait_for.h"
 
 #include <QDomElement>
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTimer>
@@ -28,6 +31,7 @@
 #include <QXmppClientExtension.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -40,6 +44,12 @@ const QString Password = QStringLiteral("bench-secret");
 bool waitFor(const std::function<bool()>& done)
 {
     return Bench::waitFor(done, TimeoutMs);
+}
+
+// Wall-clock time in milliseconds, the clock the page's own times are read in.
+double wallMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 double percentile(std::vector<double> values, double part)
@@ -172,63 +182,139 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The page sets its title to the number of messages it holds whenever that changes.
+    // The page's clock against the program's: the page's time must fall between the program's
+    // asking and its hearing the answer. The worst miss is reported (0: the clocks agree).
+    double clockMissMs = 0;
+    for (int probe = 0; probe < 5; ++probe) {
+        const double asked = wallMs();
+        page->evaluateJavaScript(QStringLiteral("document.title = 'clock:%1:' + (performance.timeOrigin + "
+                                                "performance.now()).toFixed(3);")
+                                     .arg(probe));
+        const QString answer = QStringLiteral("clock:%1:").arg(probe);
+        if (!waitFor([&] { return page->title().startsWith(answer); })) {
+            std::fprintf(stderr, "bench_xmpp_chat: the page does not tell its clock\n");
+            return 1;
+        }
+        const double heard = wallMs();
+        const double pageTime = page->title().mid(answer.size()).toDouble();
+        clockMissMs = std::max({clockMissMs, asked - pageTime, pageTime - heard});
+    }
+    // The page sets its title whenever the number of messages it holds changes: "shown:" that
+    // number, when its DOM took the last one, when its addMessage began and how long it ran, and
+    // the longest of its frame callbacks so far (wall-clock milliseconds, by the page's clock).
     page->evaluateJavaScript(QStringLiteral(
         "(function() {"
+        "  var now = function() { return performance.timeOrigin + performance.now(); };"
+        "  var began = 0, ran = 0, frameMax = 0;"
+        "  var add = window.addMessage;"
+        "  window.addMessage = function(html, prepend) {"
+        "    began = now(); var result = add(html, prepend); ran = now() - began; return result;"
+        "  };"
+        "  var frame = window.requestAnimationFrame.bind(window);"
+        "  window.requestAnimationFrame = function(callback) {"
+        "    return frame(function(time) {"
+        "      var start = performance.now(); callback(time);"
+        "      frameMax = Math.max(frameMax, performance.now() - start);"
+        "    });"
+        "  };"
         "  var count = function() {"
         "    return document.querySelectorAll('#messagelist .local_content, #messagelist .remote_content').length;"
         "  };"
         "  var told = -1;"
-        "  var tell = function() { var now = count(); if (now !== told) { told = now; document.title = 'shown:' + now; "
-        "} };"
+        "  var tell = function() {"
+        "    var shown = count();"
+        "    if (shown === told) return;"
+        "    told = shown;"
+        "    document.title = ['shown', shown, now().toFixed(3), began.toFixed(3), ran.toFixed(3),"
+        "                      frameMax.toFixed(3)].join(':');"
+        "  };"
         "  new MutationObserver(tell).observe(document.getElementById('messagelist'), {childList: true, subtree: "
         "true});"
         "  tell();"
         "})();"));
     const QString shownPrefix = QStringLiteral("shown:");
-    const auto shownNow = [page, &shownPrefix]() -> int {
+    // A field of the page's title: 1 the count, 2 DOM, 3 addMessage began, 4 its run, 5 longest frame.
+    const auto told = [page, &shownPrefix](int field) -> double {
         const QString title = page->title();
-        return title.startsWith(shownPrefix) ? title.mid(shownPrefix.size()).toInt() : -1;
+        return title.startsWith(shownPrefix) ? title.section(QLatin1Char(':'), field, field).toDouble() : -1;
     };
+    const auto shownNow = [&told]() { return int(told(1)); };
     if (!waitFor([&] { return shownNow() >= 0; })) {
         std::fprintf(stderr, "bench_xmpp_chat: the page does not tell what it shows\n");
         return 1;
     }
     const int before = shownNow();
-    QElapsedTimer clock;
-    clock.start();
+    // Wall-clock times of the message awaited now: its arrival, the fragment handed to the page,
+    // the program hearing the page's title.
     double arrivedMs = -1;
-    double shownMs = -1;
+    double handedMs = -1;
+    double heardMs = -1;
     int awaited = 0;
     xmpp.messageArrived = [&] {
         if (arrivedMs < 0)
-            arrivedMs = clock.nsecsElapsed() / 1e6;
+            arrivedMs = wallMs();
     };
+    Models::Chat::MessageModel* model = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<QML::CommunicationsWindow*>(widget);
+        if (window && window->isVisible())
+            model = qobject_cast<Models::Chat::MessageModel*>(window->messageModel());
+    }
+    if (!model) {
+        std::fprintf(stderr, "bench_xmpp_chat: no chat model\n");
+        return 1;
+    }
+    QObject::connect(model,
+        static_cast<void (Models::Chat::MessageModel::*)(QVariant, QVariant)>(
+            &Models::Chat::MessageModel::messageAdded),
+        &app, [&] {
+            if (handedMs < 0)
+                handedMs = wallMs();
+        });
     QObject::connect(page, &QDeclarativeWebView2::titleChanged, &app, [&] {
-        if (shownMs < 0 && shownNow() >= awaited)
-            shownMs = clock.nsecsElapsed() / 1e6;
+        if (heardMs < 0 && shownNow() >= awaited)
+            heardMs = wallMs();
     });
     std::vector<double> fromSend;
     std::vector<double> fromArrival;
+    std::vector<double> heard;
+    std::vector<double> programPart;
+    std::vector<double> handOver;
+    std::vector<double> pageRun;
+    std::vector<double> wayBack;
     for (int i = 0; i < messages; ++i) {
         arrivedMs = -1;
-        shownMs = -1;
+        handedMs = -1;
+        heardMs = -1;
         awaited = before + i + 1;
-        const double sentMs = clock.nsecsElapsed() / 1e6;
+        const double sentMs = wallMs();
         ada.sendChat(benchJid, QStringLiteral("Round trip %1 through the server").arg(i + 1));
-        if (!waitFor([&] { return shownMs >= 0 && arrivedMs >= 0; })) {
+        if (!waitFor([&] { return heardMs >= 0 && arrivedMs >= 0 && handedMs >= 0; })) {
             std::fprintf(
                 stderr, "bench_xmpp_chat: message %d never reached the page (%d shown)\n", i + 1, shownNow() - before);
             return 1;
         }
+        const double shownMs = told(2);
         fromSend.push_back(shownMs - sentMs);
         fromArrival.push_back(shownMs - arrivedMs);
+        heard.push_back(heardMs - arrivedMs);
+        programPart.push_back(handedMs - arrivedMs);
+        handOver.push_back(told(3) - handedMs);
+        pageRun.push_back(told(4));
+        wayBack.push_back(heardMs - shownMs);
     }
     std::printf("bench_xmpp_chat: messages=%d arrival_to_page_median_ms=%.1f arrival_to_page_p90_ms=%.1f "
                 "arrival_to_page_max_ms=%.1f (budget 50) send_to_page_median_ms=%.1f send_to_page_max_ms=%.1f "
                 "platform=%s\n",
         messages, percentile(fromArrival, 0.5), percentile(fromArrival, 0.9), percentile(fromArrival, 1.0),
         percentile(fromSend, 0.5), percentile(fromSend, 1.0), qPrintable(QGuiApplication::platformName()));
+    std::printf("bench_xmpp_chat: page_clock_miss_ms=%.2f program_part_max_ms=%.1f hand_over_median_ms=%.1f "
+                "hand_over_max_ms=%.1f page_function_median_ms=%.2f page_function_max_ms=%.1f "
+                "page_frame_max_ms=%.1f way_back_max_ms=%.1f arrival_to_program_hearing_median_ms=%.1f "
+                "arrival_to_program_hearing_max_ms=%.1f\n",
+        clockMissMs, percentile(programPart, 1.0), percentile(handOver, 0.5), percentile(handOver, 1.0),
+        percentile(pageRun, 0.5), percentile(pageRun, 1.0), told(5), percentile(wayBack, 1.0), percentile(heard, 0.5),
+        percentile(heard, 1.0));
     server.distrustCaCertificate();
     return 0;
 }

@@ -37,10 +37,29 @@ function lastBlock(list) {
     return block;
 }
 
+// The first entry a page lays out loads its fonts and styles, which took tens of milliseconds in
+// the frame of the first message, and the next message waited for that frame. A sample of each
+// kind of line is laid out once as the page loads, unseen, and goes again at once.
+function layOutSample() {
+    var sample = document.createElement("div");
+    sample.style.position = "absolute";
+    sample.style.visibility = "hidden";
+    sample.innerHTML = "<div class='date'>1/1/01</div>"
+        + "<div class='remote_sender_bg'><span class='remote_sender'><bdi><span class='sender'>Aa</span></bdi>"
+        + " 10:00</span></div><div class='remote_content'>Aa 1</div>"
+        + "<span class='local_sender'><bdi><span class='sender'>Aa</span></bdi> 10:00</span>"
+        + "<div class='local_content'>Aa 1</div><div class='system_msg'>Aa</div>";
+    document.body.appendChild(sample);
+    void sample.offsetHeight;
+    document.body.removeChild(sample);
+}
+
 document.addEventListener("DOMContentLoaded", function() {
     var list = chatList();
     if (list)
         intoBlocks(list);
+    if (document.body)
+        layOutSample();
 });
 
 function scrollRoot() {
