@@ -4,7 +4,7 @@
 // telephony). Also checks that opening the window loads no media stack: that waits until the Audio
 // or Video page is shown.
 
-#include "Dialogs/preferences_window.h"
+#include "Preferences/preferences_window.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "application.h"
@@ -46,7 +46,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && onPainted && qobject_cast<Dialogs::PreferencesWindow*>(watched)) {
+        if (event->type() == QEvent::Paint && onPainted && qobject_cast<Preferences::PreferencesWindow*>(watched)) {
             auto painted = std::move(onPainted);
             onPainted = nullptr;
             painted();
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
             QMetaObject::invokeMethod(
                 &app,
                 [&] {
-                    if (Dialogs::PreferencesWindow* window = app.preferencesWindow())
+                    if (Preferences::PreferencesWindow* window = app.preferencesWindow())
                         window->close();
                     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                     QTimer::singleShot(0, &app, openOnce);

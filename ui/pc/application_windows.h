@@ -8,12 +8,10 @@
 
 class QAbstractItemModel;
 
-namespace Dialogs {
-class PreferencesWindow;
-}
 namespace Preferences {
+class PreferencesWindow;
 class Watcher;
-}
+} // namespace Preferences
 namespace QML {
 class About;
 class ConnectorNotification;
@@ -53,14 +51,14 @@ public:
 
     // Each while it is open, else null.
     QML::About* about() const;
-    Dialogs::PreferencesWindow* preferences() const;
+    Preferences::PreferencesWindow* preferences() const;
     QML::ConnectorNotification* connectorNotification() const;
     QML::SessionDebugWindow* sessionDebugWindow() const;
 
 private:
     Utils::OwnedWindow<QML::About> m_AboutWindow;
     // Also its connector list lives on the QML engine.
-    Utils::OwnedWindow<Dialogs::PreferencesWindow> m_PreferencesWindow;
+    Utils::OwnedWindow<Preferences::PreferencesWindow> m_PreferencesWindow;
     Utils::OwnedWindow<QML::ConnectorNotification> m_ConnectorNotification;
     // Outlives sessions (it empties when its session's model goes).
     Utils::OwnedWindow<QML::SessionDebugWindow> m_SessionDebugWindow;

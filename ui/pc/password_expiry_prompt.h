@@ -2,9 +2,7 @@
 
 #include <QString>
 
-namespace Dialogs {
 class PasswordChangeNotification;
-}
 namespace Vorn {
 class Client;
 namespace Sessions {
@@ -22,6 +20,6 @@ public:
     static QString message(int days);
     // The notification for days left, shown; null when none is due (more than 3 days, no session
     // or no profile path configured). It deletes itself when closed.
-    static Dialogs::PasswordChangeNotification* open(
+    static PasswordChangeNotification* open(
         int days, Vorn::Sessions::SessionManagerBase* session, Vorn::Client* client);
 };

@@ -1,9 +1,9 @@
 // The media settings reach the session's media engine and, through it, the service: recording
 // directory, capture camera and resolution, gain control, the stored audio devices; plugged cameras; a machine without
 // devices; and the media stack that stays unmapped until the devices are asked for.
+#include "Preferences/preferences_widget.h"
 #include "Preferences/ui_preferences_form.h"
 #include "Utils/settings/preferences_watcher.h"
-#include "Widgets/preferences_widget.h"
 #include "media_engine_configurator.h"
 #include "support/media_files.h"
 #include "support/settings_store_fixture.h"
@@ -430,8 +430,8 @@ void TestMediaEngineConfigurator::ringPreviewThenOkReturnsToTheStoredDevices()
     signInWithDevices();
     createConfigurator();
     QCOMPARE(sounds.handler.outputDevice(), QByteArray("bell"));
-    Widgets::PreferencesWidget window(m_Sim.session.get(), {}, 1, nullptr);
-    connect(&window, &Widgets::PreferencesWidget::saveSettings, m_Watcher.get(), &Preferences::Watcher::changed);
+    Preferences::PreferencesWidget window(m_Sim.session.get(), {}, 1, nullptr);
+    connect(&window, &Preferences::PreferencesWidget::saveSettings, m_Watcher.get(), &Preferences::Watcher::changed);
     const Ui_preferencesForm& form = *window.form();
     QCOMPARE(form.ringDeviceSelect->currentData().toByteArray(), QByteArray("bell"));
     form.ringDeviceSelect->setCurrentIndex(1);

@@ -2,12 +2,12 @@
 // service says how many days the service-interface password has left; the notice shows the text
 // for those days, or nothing, and a change typed into it reaches the service and the user's
 // credentials.
-#include "Dialogs/password_change_notification.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/window/qml_view.h"
+#include "password_change_notification.h"
 #include "password_expiry_prompt.h"
 #include "support/log_capture.h"
 #include "support/sim_fixtures.h"
@@ -34,7 +34,6 @@
 namespace {
 
 using ApplicationSteps::app;
-using Dialogs::PasswordChangeNotification;
 
 const QString User = QStringLiteral("ann@example.org");
 const QString Password = QStringLiteral("pw1");

@@ -3,7 +3,7 @@
 // configuration's snapshot, a room-join link clicked in the window reaches the link handler, saved
 // preferences reach the window and the session's communications, a communication can open a page
 // of the preferences, and the application menu's Add Contact reaches the session's factory.
-#include "Dialogs/preferences_window.h"
+#include "Preferences/preferences_window.h"
 #include "Providers/config_xml.h"
 #include "Providers/contact_cards.h"
 #include "Providers/factory.h"
@@ -325,7 +325,7 @@ void TestSessionSetup::communicationOpensAPreferencesPage()
     QCOMPARE(triggered.count(), 1);
     // The page is taken once: the next opening from the menu starts afresh.
     QVERIFY(!preferences->property("tab").isValid());
-    QPointer<Dialogs::PreferencesWindow> window = app()->preferencesWindow();
+    QPointer<Preferences::PreferencesWindow> window = app()->preferencesWindow();
     QVERIFY(window);
     auto* pages = window->findChild<QTabWidget*>(QStringLiteral("preferencesTabs"));
     QVERIFY(pages);

@@ -4,8 +4,8 @@
 #include "Preferences/Widgets/credential_widget.h"
 #include "Preferences/Widgets/protocols_widget.h"
 #include "Preferences/my_room_pins.h"
+#include "Preferences/preferences_widget.h"
 #include "Utils/text/string_helper.h"
-#include "Widgets/preferences_widget.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
@@ -35,7 +35,7 @@ using Widgets::CredentialWidget;
 using Widgets::ProtocolsWidget;
 
 CredentialsHandler::CredentialsHandler(
-    Ui_preferencesForm* form, Vorn::Sessions::SessionManagerBase* session, ::Widgets::PreferencesWidget* container)
+    Ui_preferencesForm* form, Vorn::Sessions::SessionManagerBase* session, PreferencesWidget* container)
     : QObject(container)
     , m_Form(form)
     , m_Session(session)
@@ -46,8 +46,8 @@ CredentialsHandler::CredentialsHandler(
     m_Form->textDMUrl->setText(Vorn::readSetting(SettingsCatalogue::LastLoginAddress));
     m_Form->textDMUrl->setCursorPosition(0);
 
-    ZU_CONNECT(this, &CredentialsHandler::enableSave, container, &::Widgets::PreferencesWidget::enableSave);
-    ZU_CONNECT(container, &::Widgets::PreferencesWidget::saveSettings, this, &CredentialsHandler::saveSettings);
+    ZU_CONNECT(this, &CredentialsHandler::enableSave, container, &PreferencesWidget::enableSave);
+    ZU_CONNECT(container, &PreferencesWidget::saveSettings, this, &CredentialsHandler::saveSettings);
     connectReceivers();
     buildRows();
     fillMyRoom();

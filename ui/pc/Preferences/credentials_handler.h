@@ -19,11 +19,9 @@ class CredentialsManager;
 } // namespace Utils
 } // namespace Vorn
 
-namespace Widgets {
-class PreferencesWidget;
-}
-
 namespace Preferences {
+
+class PreferencesWidget;
 
 class MyRoomPins;
 namespace Widgets {
@@ -44,7 +42,7 @@ class CredentialsHandler : public QObject
 public:
     // form and container outlive the handler, a child of the container.
     CredentialsHandler(
-        Ui_preferencesForm* form, Vorn::Sessions::SessionManagerBase* session, ::Widgets::PreferencesWidget* container);
+        Ui_preferencesForm* form, Vorn::Sessions::SessionManagerBase* session, PreferencesWidget* container);
     ~CredentialsHandler() override;
 
 signals:

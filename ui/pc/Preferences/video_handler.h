@@ -12,11 +12,9 @@ class IMediaHandlerVideo;
 }
 } // namespace Vorn
 
-namespace Widgets {
-class PreferencesWidget;
-}
-
 namespace Preferences {
+
+class PreferencesWidget;
 
 // The Video page: the camera for video calls and its capture size. The choice is written on save
 // and the size set on every camera; until then nothing reaches the media engine.
@@ -25,8 +23,7 @@ class VideoHandler : public QObject
     Q_OBJECT
 public:
     // form is the container's and outlives the handler; the media handler belongs to the session.
-    VideoHandler(
-        Ui_preferencesForm* form, Vorn::MediaEngine::IMediaHandlerVideo* video, ::Widgets::PreferencesWidget* parent);
+    VideoHandler(Ui_preferencesForm* form, Vorn::MediaEngine::IMediaHandlerVideo* video, PreferencesWidget* parent);
 
 signals:
     void enableSave(bool enable);

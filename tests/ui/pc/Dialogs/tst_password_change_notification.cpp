@@ -1,6 +1,6 @@
 // The password-change notification on its own: the notice and the input form, the checks of the
 // typed passwords, what goes out to the server and what the answer shows.
-#include "Dialogs/password_change_notification.h"
+#include "password_change_notification.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -12,7 +12,6 @@
 
 namespace {
 
-using Dialogs::PasswordChangeNotification;
 using Vorn::Utils::Credentials::CredentialsData;
 using Vorn::Utils::Credentials::UserCredentials;
 

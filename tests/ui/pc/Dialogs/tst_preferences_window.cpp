@@ -1,9 +1,9 @@
 // The Preferences window around its pages: OK has every page save and only then tells the
 // preferences watcher, which announces one change; Cancel and the title-bar close undo once and
 // save nothing; the window's form, help topic and texts.
-#include "Dialogs/preferences_window.h"
+#include "Preferences/preferences_widget.h"
+#include "Preferences/preferences_window.h"
 #include "Utils/settings/preferences_watcher.h"
-#include "Widgets/preferences_widget.h"
 #include "libqml/utils/style.h"
 #include "support/qml_test_main.h"
 #include "support/settings_store_fixture.h"
@@ -60,14 +60,14 @@ private slots:
     void pagesNeverScrollSideways();
 
 private:
-    Dialogs::PreferencesWindow* open(Preferences::Watcher* watcher, int tab = 0);
-    Widgets::PreferencesWidget* container() const;
+    Preferences::PreferencesWindow* open(Preferences::Watcher* watcher, int tab = 0);
+    Preferences::PreferencesWidget* container() const;
     // Records the pages' saves and undos.
     void recordPages();
 
     QML::Style m_Style;
     std::unique_ptr<SettingsStoreFixture> m_Stores;
-    QPointer<Dialogs::PreferencesWindow> m_Window;
+    QPointer<Preferences::PreferencesWindow> m_Window;
     QStringList m_Events;
 };
 
@@ -88,23 +88,23 @@ void TestPreferencesWindow::cleanup()
     m_Stores.reset();
 }
 
-Dialogs::PreferencesWindow* TestPreferencesWindow::open(Preferences::Watcher* watcher, int tab)
+Preferences::PreferencesWindow* TestPreferencesWindow::open(Preferences::Watcher* watcher, int tab)
 {
-    m_Window = Dialogs::PreferencesWindow::create(watcher, nullptr, {}, tab, nullptr, false, nullptr);
+    m_Window = Preferences::PreferencesWindow::create(watcher, nullptr, {}, tab, nullptr, false, nullptr);
     m_Window->show();
     return m_Window;
 }
 
-Widgets::PreferencesWidget* TestPreferencesWindow::container() const
+Preferences::PreferencesWidget* TestPreferencesWindow::container() const
 {
-    return m_Window->findChild<Widgets::PreferencesWidget*>(QStringLiteral("preferencesWidget"));
+    return m_Window->findChild<Preferences::PreferencesWidget*>(QStringLiteral("preferencesWidget"));
 }
 
 void TestPreferencesWindow::recordPages()
 {
-    connect(container(), &Widgets::PreferencesWidget::saveSettings, this,
+    connect(container(), &Preferences::PreferencesWidget::saveSettings, this,
         [this] { m_Events.append(QStringLiteral("pages saved")); });
-    connect(container(), &Widgets::PreferencesWidget::cancelSettings, this,
+    connect(container(), &Preferences::PreferencesWidget::cancelSettings, this,
         [this] { m_Events.append(QStringLiteral("pages undone")); });
 }
 
@@ -174,7 +174,7 @@ void TestPreferencesWindow::okStaysEnabled()
 void TestPreferencesWindow::windowForm()
 {
     RecordingWatcher watcher(&m_Events);
-    m_Window = Dialogs::PreferencesWindow::create(&watcher, nullptr, {}, 0, nullptr, false, nullptr);
+    m_Window = Preferences::PreferencesWindow::create(&watcher, nullptr, {}, 0, nullptr, false, nullptr);
     // The form's size; once shown, only wider where a page needs it.
     QCOMPARE(m_Window->minimumSize(), QSize(585, 550));
     m_Window->show();
@@ -243,7 +243,7 @@ void TestPreferencesWindow::qualityDetectionReachesTheWatcher()
 // A page wider than the form's width widens the window instead of scrolling sideways.
 void TestPreferencesWindow::pagesNeverScrollSideways()
 {
-    m_Window = Dialogs::PreferencesWindow::create(nullptr, nullptr, {}, 0, nullptr, false, nullptr);
+    m_Window = Preferences::PreferencesWindow::create(nullptr, nullptr, {}, 0, nullptr, false, nullptr);
     auto* wide = container()->findChild<QCheckBox*>(QStringLiteral("autoSignin"));
     QVERIFY(wide);
     wide->setText(QString(90, QLatin1Char('w')));

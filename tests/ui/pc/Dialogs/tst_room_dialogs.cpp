@@ -1,10 +1,10 @@
 // The room configuration dialog (create and edit: the name's rules, the form it submits, the member
 // list, the connection's state, cancelling), its round trip from the service and back, and the room
 // deletion question (delete, cancel, close, the "always ask" setting, a refused deletion).
-#include "Dialogs/configure_room.h"
-#include "Dialogs/delete_room_dialog.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Models/Chat/room_members_model.h"
+#include "Utils/rooms/configure_room.h"
+#include "Utils/rooms/delete_room_dialog.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
 #include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
@@ -30,8 +30,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using Dialogs::ConfigureRoom;
-using Dialogs::DeleteRoomDialog;
+using Utils::ConfigureRoom;
+using Utils::DeleteRoomDialog;
 using Vorn::Controllers::RoomForm;
 using Vorn::Controllers::XmppChatController;
 

@@ -2,9 +2,9 @@
 // control, what a save writes (nothing of the devices before they are read), the microphone test through the test audio
 // back end, the media handler going away during a test, and the devices read only when the page is first shown.
 #include "Preferences/audio_handler.h"
+#include "Preferences/preferences_widget.h"
 #include "Preferences/ui_preferences_form.h"
 #include "Preferences/video_handler.h"
-#include "Widgets/preferences_widget.h"
 #include "support/media_files.h"
 #include "support/recording_media_backend.h"
 #include "support/settings_store_fixture.h"
@@ -304,7 +304,7 @@ void TestAudioHandler::okWithoutTheDevicePagesKeepsEveryStoredDevice()
     const QString size = QStringLiteral("settings/video/captureresolution");
     Vorn::Settings(Vorn::Settings::User).setValue(camera, QStringLiteral("cam-b"));
     Vorn::Settings(Vorn::Settings::User).setValue(size, 30);
-    Widgets::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
+    Preferences::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
     QVERIFY(window.findChild<Preferences::AudioHandler*>());
     QVERIFY(window.findChild<Preferences::VideoHandler*>());
     emit window.saveSettings();
@@ -403,7 +403,7 @@ void TestAudioHandler::mediaHandlerGoesAwayDuringTest()
 
 void TestAudioHandler::audioPageReadsTheDevicesWhenShown()
 {
-    Widgets::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
+    Preferences::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
     const Ui_preferencesForm& pages = *window.form();
     pages.preferencesTabs->setCurrentWidget(pages.generalTab);
     window.show();
@@ -423,7 +423,7 @@ void TestAudioHandler::mediaStackWaitsForTheAudioPage()
     // The media plugin itself in place of the test back end.
     m_Backend.reset();
     MediaFiles::usePlugin();
-    Widgets::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
+    Preferences::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
     const Ui_preferencesForm& pages = *window.form();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -7,7 +7,7 @@
 #include "Preferences/Widgets/credential_widget.h"
 #include "Preferences/Widgets/protocols_widget.h"
 #include "Preferences/credentials_handler.h"
-#include "Widgets/preferences_widget.h"
+#include "Preferences/preferences_widget.h"
 #include "support/log_capture.h"
 #include "support/private_slapd.h"
 #include "support/settings_store_fixture.h"
@@ -151,7 +151,7 @@ private:
     std::unique_ptr<Vorn::Sim::Service> m_Service;
     std::unique_ptr<Vorn::Configuration::Config> m_Config;
     std::unique_ptr<Vorn::Sessions::SessionManager> m_Session;
-    std::unique_ptr<Widgets::PreferencesWidget> m_Page;
+    std::unique_ptr<Preferences::PreferencesWidget> m_Page;
 };
 
 void TestCredentialsHandler::initTestCase()
@@ -217,8 +217,8 @@ void TestCredentialsHandler::signIn(ConfigValues values, const QString& presetDm
 
 void TestCredentialsHandler::openPage()
 {
-    m_Page = std::make_unique<Widgets::PreferencesWidget>(
-        m_Session.get(), Widgets::PreferencesWidget::Translators(), 3, nullptr, nullptr);
+    m_Page = std::make_unique<Preferences::PreferencesWidget>(
+        m_Session.get(), Preferences::PreferencesWidget::Translators(), 3, nullptr, nullptr);
     m_Page->show();
     QVERIFY(m_Page->findChild<Preferences::CredentialsHandler*>());
     // The user looks at the Credentials tab.
@@ -424,7 +424,7 @@ void TestCredentialsHandler::rowSaveReachesTheStoreAndTheDirectory()
     Vorn::Controllers::Search::LdapContactSearch* directory = m_Session->getLdapContactSearch();
     QVERIFY(directory && !directory->getLdapCredentials());
     openPage();
-    QSignalSpy enableSave(m_Page.get(), &Widgets::PreferencesWidget::enableSave);
+    QSignalSpy enableSave(m_Page.get(), &Preferences::PreferencesWidget::enableSave);
 
     using Vorn::Controllers::Search::LdapContactSearch;
     QSignalSpy refused(directory, &LdapContactSearch::authFailed);

@@ -1,6 +1,6 @@
 // The page container makes the general group's handlers: signed out only those that need no
 // session save, signed in the add-in switches too; without a call controller no team telephony.
-#include "Widgets/preferences_widget.h"
+#include "Preferences/preferences_widget.h"
 #include "page_container.h"
 #include "support/configured_session.h"
 
@@ -48,7 +48,7 @@ void TstPageHandlersCreated::savedKeys()
     SettingsStoreFixture stores;
     SettingsStoreFixture::set(Vorn::Settings::Data, AutoLoginKey, true);
     ConfiguredSession session(QStringLiteral("<value id=\"302\">true</value>"));
-    Widgets::PreferencesWidget page(signedIn ? &session : nullptr, {}, 0, nullptr);
+    Preferences::PreferencesWidget page(signedIn ? &session : nullptr, {}, 0, nullptr);
     QVERIFY(page.form()->autoSignin->isChecked());
 
     emit page.saveSettings();

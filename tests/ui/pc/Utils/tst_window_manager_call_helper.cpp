@@ -6,10 +6,10 @@
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Utils/sounds/sounds_player.h"
-#include "Widgets/Custom/video_call.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
+#include "libqml/components/communications/video_call.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
@@ -437,7 +437,7 @@ void TestWindowManagerCallHelper::videoCallDrawsIntoItsWindow()
     QVERIFY(m_Rig->calls().connectCall(User, session->getId()));
     QPointer<QML::CommunicationsWindow> window;
     QTRY_VERIFY((window = m_Rig->manager->getCommsWindow(session)));
-    Widgets::Custom::VideoCall* video = window->videoCallWidget();
+    QML::Communications::VideoCall* video = window->videoCallWidget();
     QVERIFY(video);
     // The call draws the far end's picture into the surface the window's video widget registered.
     QTRY_VERIFY(!video->frame().isNull());

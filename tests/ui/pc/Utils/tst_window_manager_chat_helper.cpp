@@ -2,12 +2,12 @@
 // message sound (once per open popup, none for an empty one-to-one chat), ignoring and showing,
 // the rooms' error boxes and the people a chat could not take, the password prompt's one answer
 // reaching the service, one configuration dialog per room, and deletion without a question.
-#include "Dialogs/configure_room.h"
 #include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Models/Chat/message_model.h"
+#include "Utils/rooms/configure_room.h"
+#include "Utils/rooms/xmpp_password_dialog.h"
 #include "Utils/sounds/sounds_player.h"
-#include "Widgets/Conference/xmpp_password_dialog.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
 #include "libqml/qml_types.h"
@@ -104,8 +104,8 @@ void TestWindowManagerChatHelper::initTestCase()
 void TestWindowManagerChatHelper::cleanup()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<Dialogs::MessageWindow*>(widget) || qobject_cast<Dialogs::ConfigureRoom*>(widget)
-            || qobject_cast<Widgets::Conference::XmppPasswordDialog*>(widget))
+        if (qobject_cast<Dialogs::MessageWindow*>(widget) || qobject_cast<Utils::ConfigureRoom*>(widget)
+            || qobject_cast<Utils::XmppPasswordDialog*>(widget))
             widget->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_Rig.reset();
@@ -258,7 +258,7 @@ void TestWindowManagerChatHelper::errorBoxes()
     if (title.isEmpty()) {
         QTest::qWait(50);
         QVERIFY(answers.shown().isEmpty());
-        QVERIFY(!qobject_cast<Widgets::Conference::XmppPasswordDialog*>(QApplication::activeWindow()));
+        QVERIFY(!qobject_cast<Utils::XmppPasswordDialog*>(QApplication::activeWindow()));
         return;
     }
     QTRY_COMPARE(answers.shown().size(), 1);
@@ -299,13 +299,12 @@ void TestWindowManagerChatHelper::passwordPromptAnswersTheJoinOnce()
     QSignalSpy joined(rooms(), &Vorn::Controllers::XmppChatController::roomJoined);
     // The room asks for a password: joining without one fails, and the helper asks the user.
     rooms()->joinRoom(Locked);
-    QPointer<Widgets::Conference::XmppPasswordDialog> prompt;
+    QPointer<Utils::XmppPasswordDialog> prompt;
     QTRY_VERIFY(prompt = [] {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<Widgets::Conference::XmppPasswordDialog*>(widget);
-                found && found->isVisible())
+            if (auto* found = qobject_cast<Utils::XmppPasswordDialog*>(widget); found && found->isVisible())
                 return found;
-        return static_cast<Widgets::Conference::XmppPasswordDialog*>(nullptr);
+        return static_cast<Utils::XmppPasswordDialog*>(nullptr);
     }());
     QCOMPARE(prompt->findChild<QLabel*>(QStringLiteral("errorLabel"))->text(),
         QStringLiteral("A password is required to enter this room"));
@@ -343,7 +342,7 @@ void TestWindowManagerChatHelper::roomThatAsksIsNotCalledUnavailable()
     QTRY_COMPARE(refused.size(), 1);
     QTRY_VERIFY([] {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<Widgets::Conference::XmppPasswordDialog*>(widget) && widget->isVisible())
+            if (qobject_cast<Utils::XmppPasswordDialog*>(widget) && widget->isVisible())
                 return true;
         return false;
     }());
@@ -358,7 +357,7 @@ void TestWindowManagerChatHelper::oneConfigurationDialogPerRoom()
     signIn();
     QXmppDataForm form(QXmppDataForm::Form);
     emit rooms()->xmppRoomConfigReceived(Team, form, nullptr);
-    QPointer<Dialogs::ConfigureRoom> first = helper()->configWindow(Team);
+    QPointer<Utils::ConfigureRoom> first = helper()->configWindow(Team);
     QVERIFY(first);
     // The owner's room: its members are asked for.
     QTRY_COMPARE(m_Rig->sim.service->requests(Request::FetchRoomMembers).size(), 1);
@@ -366,7 +365,7 @@ void TestWindowManagerChatHelper::oneConfigurationDialogPerRoom()
     QCOMPARE(helper()->configWindow(Team), first.data());
     int dialogs = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        dialogs += qobject_cast<Dialogs::ConfigureRoom*>(widget) && widget->isVisible() ? 1 : 0;
+        dialogs += qobject_cast<Utils::ConfigureRoom*>(widget) && widget->isVisible() ? 1 : 0;
     QCOMPARE(dialogs, 1);
 
     // A private group chat gets none; a member list for a room without a dialog is only logged.
@@ -398,10 +397,10 @@ void TestWindowManagerChatHelper::addRoomConfiguresTheNewRoomFirst()
     QSignalSpy roomCreated(helper(), &Utils::WindowManagerChatHelper::projectRoomCreated);
     // What the Add Room command asks of the platform.
     m_Rig->controller()->createChat();
-    Dialogs::ConfigureRoom* dialog = nullptr;
+    Utils::ConfigureRoom* dialog = nullptr;
     QVERIFY(QTest::qWaitFor([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* shown = qobject_cast<Dialogs::ConfigureRoom*>(widget);
+            auto* shown = qobject_cast<Utils::ConfigureRoom*>(widget);
             if (shown && shown->isVisible())
                 dialog = shown;
         }

@@ -1,6 +1,5 @@
 #include "libqml/components/blf_window.h"
 
-#include "Dialogs/team_telephony_close_dialog.h"
 #include "Providers/factory.h"
 #include "Utils/alerts/blf_call_alert_handler.h"
 #include "Utils/drag_drop/blf_contacts_drag_drop_handler.h"
@@ -11,6 +10,7 @@
 #include "Utils/windowing/window_placement.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
+#include "libqml/components/team_telephony_close_dialog.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/configuration/config.h"
@@ -108,7 +108,7 @@ BlfWindow::~BlfWindow()
         m_CloseDialog->close();
 }
 
-Dialogs::TeamTelephonyCloseDialog* BlfWindow::closeDialog() const
+QML::TeamTelephonyCloseDialog* BlfWindow::closeDialog() const
 {
     return m_CloseDialog.data();
 }
@@ -195,9 +195,9 @@ void BlfWindow::handleCloseWindowEvent()
         m_CloseDialog->showAndActivate();
         return;
     }
-    m_CloseDialog = new Dialogs::TeamTelephonyCloseDialog(
-        Vorn::readSetting(SettingsCatalogue::TeamTelephonyAlwaysOnTop), nullptr);
-    if (!connect(m_CloseDialog.data(), &Dialogs::TeamTelephonyCloseDialog::accepted, this, &BlfWindow::hideWindow))
+    m_CloseDialog
+        = new QML::TeamTelephonyCloseDialog(Vorn::readSetting(SettingsCatalogue::TeamTelephonyAlwaysOnTop), nullptr);
+    if (!connect(m_CloseDialog.data(), &QML::TeamTelephonyCloseDialog::accepted, this, &BlfWindow::hideWindow))
         ZU_LOG_ERROR << "___connect3_check___"
                      << " failed";
     m_CloseDialog->show();

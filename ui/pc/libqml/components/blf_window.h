@@ -8,9 +8,6 @@ class QAbstractItemModel;
 class QItemSelectionModel;
 class QScreen;
 
-namespace Dialogs {
-class TeamTelephonyCloseDialog;
-}
 namespace Providers {
 class Factory;
 }
@@ -34,6 +31,8 @@ class StaysBelowOwnDialogs;
 } // namespace Utils
 
 namespace QML {
+
+class TeamTelephonyCloseDialog;
 
 // The busy-lamp ("Team Telephony") window: the monitored colleagues' lines, each with its state;
 // answers a ringing colleague's call, takes calls dropped on a colleague (transfer), opens a
@@ -77,7 +76,7 @@ public:
     Utils::BlfSelectionHandler* selectionHandler() const { return m_SelectionHandler; }
     Utils::BlfContactsDragDropHandler* dragDropHandler() const { return m_DragDrop; }
     // The open close question, or null.
-    Dialogs::TeamTelephonyCloseDialog* closeDialog() const;
+    QML::TeamTelephonyCloseDialog* closeDialog() const;
     QString helpContext() const override;
 
 public slots:
@@ -109,7 +108,7 @@ private:
     Utils::BlfSelectionHandler* m_SelectionHandler;
     Utils::BlfContactsDragDropHandler* m_DragDrop;
     Utils::BlfCallAlertHandler* m_AlertHandler;
-    QPointer<Dialogs::TeamTelephonyCloseDialog> m_CloseDialog;
+    QPointer<QML::TeamTelephonyCloseDialog> m_CloseDialog;
     Utils::StaysBelowOwnDialogs* m_OnTop;
 };
 

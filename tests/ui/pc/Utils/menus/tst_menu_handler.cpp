@@ -1,4 +1,3 @@
-#include "Dialogs/delete_room_dialog.h"
 #include "Dialogs/file_dialog_test_answer.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/contact_cards.h"
@@ -6,6 +5,7 @@
 #include "Providers/menu_action_provider.h"
 #include "Utils/menus/chat_room_actions.h"
 #include "Utils/menus/menu_handler.h"
+#include "Utils/rooms/delete_room_dialog.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
 #include "libqml/components/contact_card.h"
 #include "support/media_files.h"
@@ -1023,9 +1023,9 @@ void TestMenuHandler::deletingARoomAsksFirst()
     build();
     Vorn::Controllers::XmppChatController* chat = m_Sim.session->getXmppChatController();
     const auto openQuestion = [] {
-        Dialogs::DeleteRoomDialog* found = nullptr;
+        Utils::DeleteRoomDialog* found = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<Dialogs::DeleteRoomDialog*>(widget); dialog && dialog->isVisible())
+            if (auto* dialog = qobject_cast<Utils::DeleteRoomDialog*>(widget); dialog && dialog->isVisible())
                 found = dialog;
         }
         return found;

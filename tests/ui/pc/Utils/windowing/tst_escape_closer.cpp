@@ -1,6 +1,6 @@
 // Escape closes the program's small windows (About, Configure Presence, the room configuration),
 // unless the widget with the keyboard claims the key, and their scenes go without script errors.
-#include "Dialogs/configure_room.h"
+#include "Utils/rooms/configure_room.h"
 #include "Utils/windowing/escape_closer.h"
 #include "libqml/components/about.h"
 #include "libqml/components/presence_rules_window.h"
@@ -112,7 +112,7 @@ void TestEscapeCloser::escapeClosesTheWindow_data()
     QTest::newRow("About") << WindowMaker([] { return new QML::About(false); });
     QTest::newRow("Configure Presence") << WindowMaker([] { return new QML::PresenceRulesWindow(nullptr, nullptr); });
     QTest::newRow("Edit Room") << WindowMaker([] {
-        return new Dialogs::ConfigureRoom(QStringLiteral("team@rooms.example.net"),
+        return new Utils::ConfigureRoom(QStringLiteral("team@rooms.example.net"),
             Vorn::Controllers::RoomForm::toDataForm({{"name", "Team"}}), false, 5,
             Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr);
     });
@@ -154,10 +154,10 @@ void TestEscapeCloser::escapeUsedInsideKeepsTheWindow()
 
 void TestEscapeCloser::closingTheRoomDialogCancelsIt()
 {
-    QPointer<Dialogs::ConfigureRoom> dialog = new Dialogs::ConfigureRoom(QStringLiteral("team@rooms.example.net"),
+    QPointer<Utils::ConfigureRoom> dialog = new Utils::ConfigureRoom(QStringLiteral("team@rooms.example.net"),
         Vorn::Controllers::RoomForm::toDataForm({{"name", "Team"}}), true, 5,
         Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr);
-    QSignalSpy canceled(dialog.data(), &Dialogs::ConfigureRoom::roomConfigCanceled);
+    QSignalSpy canceled(dialog.data(), &Utils::ConfigureRoom::roomConfigCanceled);
     QVERIFY(activate(dialog));
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
     QVERIFY(name);

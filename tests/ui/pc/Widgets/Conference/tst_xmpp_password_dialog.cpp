@@ -1,7 +1,7 @@
 // The room password prompt answers exactly once: the password after OK, a cancellation however
 // else it goes; Return on an empty field does nothing; the error text and the title.
 #include "../application_test_main.h"
-#include "Widgets/Conference/xmpp_password_dialog.h"
+#include "Utils/rooms/xmpp_password_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-using Widgets::Conference::XmppPasswordDialog;
+using Utils::XmppPasswordDialog;
 
 namespace {
 

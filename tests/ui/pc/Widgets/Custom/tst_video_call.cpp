@@ -1,7 +1,7 @@
 // The video pane: the preview box fitted to the camera's picture (sizes without area ignored),
 // full-screen keys and clicks, and the pictures of a call reaching the surfaces named by the
 // window ids the pane hands out, also while the window has turned updates off.
-#include "Widgets/Custom/video_call.h"
+#include "libqml/components/communications/video_call.h"
 #include "support/media_files.h"
 #include "support/recording_media_backend.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -16,13 +16,13 @@
 
 #include <memory>
 
+using QML::Communications::VideoCall;
 using Vorn::MediaEngine::CallBasePtr;
 using Vorn::MediaEngine::CallControllerBase;
 using Vorn::MediaEngine::CallVideo;
 using Vorn::MediaEngine::IMediaHandlerVideo;
 using Vorn::MediaEngine::TestPicture;
 using Vorn::MediaEngine::VideoSurfaces;
-using Widgets::Custom::VideoCall;
 using Widgets::Custom::VideoPreview;
 
 namespace {

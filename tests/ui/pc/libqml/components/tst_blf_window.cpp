@@ -2,7 +2,6 @@
 // ringing colleague's call is picked up from the row only where the configuration allows it, a
 // ringing line brings back a window the user closed, closing asks first, and the window grows
 // with the list.
-#include "Dialogs/team_telephony_close_dialog.h"
 #include "Providers/factory.h"
 #include "Utils/alerts/blf_call_alert_handler.h"
 #include "Utils/sounds/sounds_player.h"
@@ -10,6 +9,7 @@
 #include "libqml/components/blf_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
+#include "libqml/components/team_telephony_close_dialog.h"
 #include "libqml/utils/style.h"
 #include "support/qml_scene.h"
 #include "support/qml_test_main.h"
@@ -340,7 +340,7 @@ void TestBlfWindow::closeAsksFirst()
 {
     open();
     m_Window->close();
-    QPointer<Dialogs::TeamTelephonyCloseDialog> dialog = m_Window->closeDialog();
+    QPointer<QML::TeamTelephonyCloseDialog> dialog = m_Window->closeDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(m_Window->isVisible());

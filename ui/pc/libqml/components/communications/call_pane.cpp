@@ -1,9 +1,9 @@
 #include "libqml/components/communications/call_pane.h"
 
 #include "Dialogs/file_dialog.h"
-#include "Widgets/Custom/video_call.h"
 #include "libqml/components/call_debug_window.h"
 #include "libqml/components/communications/communication_window_dialpad.h"
+#include "libqml/components/communications/video_call.h"
 #include "vorn/configuration/config.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -49,7 +49,7 @@ QPoint besideCursor(const QSize& size, int gap)
 
 CallPane::CallPane(const PaneContext& context, QObject* parent)
     : Pane(context, parent)
-    , m_VideoWidget(new Widgets::Custom::VideoCall(config(), context.window))
+    , m_VideoWidget(new VideoCall(config(), context.window))
     , m_Dialpad(new CommunicationWindowDialpad(context.session, nullptr))
 {
     m_VideoWidget->setObjectName(QStringLiteral("VideoCallWidget"));

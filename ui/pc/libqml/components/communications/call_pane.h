@@ -13,17 +13,14 @@ namespace MediaEngine {
 class CallBasePtr;
 }
 } // namespace Vorn
-namespace Widgets {
-namespace Custom {
-class VideoCall;
-}
-} // namespace Widgets
 
 namespace QML {
 
 class CommunicationWindowDialpad;
 
 namespace Communications {
+
+class VideoCall;
 
 // The call of a communications window: the native video widget with the own preview, the frameless
 // dial pad, the call classifications menu, a sound file played into the call and the call's debug
@@ -41,7 +38,7 @@ public:
     CallPane(const PaneContext& context, QObject* parent);
     ~CallPane() override;
 
-    Widgets::Custom::VideoCall* videoWidget() const { return m_VideoWidget; }
+    VideoCall* videoWidget() const { return m_VideoWidget; }
     CommunicationWindowDialpad* dialpadWindow() const;
     bool showOwnVideo() const;
     void setShowOwnVideo(bool show);
@@ -83,7 +80,7 @@ private:
     // The file is played into the session's call, and the window hears of it.
     void playIntoCall(const QString& path);
 
-    Widgets::Custom::VideoCall* m_VideoWidget = nullptr;
+    VideoCall* m_VideoWidget = nullptr;
     QPointer<CommunicationWindowDialpad> m_Dialpad;
     bool m_AlwaysOnTop = false;
 };

@@ -132,7 +132,7 @@ public:
     Utils::Actions::ParticipantMenuActions* participantActions() const { return m_Participants->actions(); }
     Vorn::Actions::Provider* contactActionsProvider() const { return m_Participants->contactActionsProvider(); }
     NotificationsWidget* notificationswidget() const { return m_Views->strip(); }
-    Widgets::Custom::VideoCall* videoCallWidget() const { return m_Views->video(); }
+    Communications::VideoCall* videoCallWidget() const { return m_Views->video(); }
     CommunicationWindowDialpad* dialpadWindow() const { return m_Call->dialpadWindow(); }
     BorderWidgetHandler* borderWidgetHandler() const { return m_Views->borders(); }
     Utils::CommunicationSessionUiHelper* sessionUiHelper() const { return m_SessionUiHelper; }

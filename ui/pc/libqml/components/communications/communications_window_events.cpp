@@ -4,11 +4,11 @@
 // options menu, and bringing the user's attention to the window.
 
 #include "Utils/windowing/window_manager.h"
-#include "Widgets/Custom/video_call.h"
 #include "libqml/components/communications/communications_window_menu_actions.h"
 #include "libqml/components/communications/drop_handler.h"
 #include "libqml/components/communications/participants_pane.h"
 #include "libqml/components/communications/share_pane.h"
+#include "libqml/components/communications/video_call.h"
 #include "vorn/controllers/communication_session.h"
 #include "zu/core/logging/logging.h"
 

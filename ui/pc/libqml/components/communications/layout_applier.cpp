@@ -1,10 +1,10 @@
 #include "libqml/components/communications/layout_applier.h"
 
 #include "Utils/windowing/window_manager.h"
-#include "Widgets/Custom/video_call.h"
 #include "libqml/components/communications/border_widget_handler.h"
 #include "libqml/components/communications/notifications_widget.h"
 #include "libqml/components/communications/pane_views.h"
+#include "libqml/components/communications/video_call.h"
 #include "libqml/window/qml_view.h"
 #include "libqml/window/qml_window.h"
 #include "vorn/controllers/communication_session.h"

@@ -1,10 +1,10 @@
 #include "libqml/components/communications/pane_views.h"
 
 #include "Providers/factory.h"
-#include "Widgets/Custom/video_call.h"
 #include "libqml/components/communications/border_widget_handler.h"
 #include "libqml/components/communications/communication_window_dialpad.h"
 #include "libqml/components/communications/notifications_widget.h"
+#include "libqml/components/communications/video_call.h"
 
 #include <QBoxLayout>
 #include <QQmlContext>
@@ -78,8 +78,8 @@ template <typename Box> Box* makeBox(QWidget* parent = nullptr)
 
 } // namespace
 
-PaneViews::PaneViews(QWidget* window, Vorn::Controllers::CommunicationSession* session, Providers::Factory* factory,
-    Widgets::Custom::VideoCall* video)
+PaneViews::PaneViews(
+    QWidget* window, Vorn::Controllers::CommunicationSession* session, Providers::Factory* factory, VideoCall* video)
     : m_Window(window)
     , m_VideoCallWidget(video)
 {

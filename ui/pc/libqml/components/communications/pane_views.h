@@ -15,11 +15,6 @@ namespace Controllers {
 class CommunicationSession;
 }
 } // namespace Vorn
-namespace Widgets {
-namespace Custom {
-class VideoCall;
-}
-} // namespace Widgets
 
 namespace QML {
 
@@ -29,6 +24,8 @@ class NotificationsWidget;
 class View;
 
 namespace Communications {
+
+class VideoCall;
 
 // The widgets of a communications window: one view per pane (each a scene on the shared engine that
 // sees the window as "rootWindow"), the call pane's video widget, the notification strip, the
@@ -57,7 +54,7 @@ public:
     // Makes the widgets as children of window, each scene's "rootWindow", and lays them out in the
     // window's boxes (its dynamic properties "contentLayout" and "leftPaneLayout").
     PaneViews(QWidget* window, Vorn::Controllers::CommunicationSession* session, Providers::Factory* factory,
-        Widgets::Custom::VideoCall* video);
+        VideoCall* video);
     PaneViews(const PaneViews&) = delete;
     PaneViews& operator=(const PaneViews&) = delete;
 
@@ -72,7 +69,7 @@ public:
     // A widget by its object name ("CallWidget", "Footer", ...), or null.
     QWidget* pane(const QString& objectName) const;
     View* chatView() const { return m_ChatWidget; }
-    Widgets::Custom::VideoCall* video() const { return m_VideoCallWidget; }
+    VideoCall* video() const { return m_VideoCallWidget; }
     NotificationsWidget* strip() const { return m_NotificationsWidget; }
     BorderWidgetHandler* borders() const { return m_BorderHandler; }
     QBoxLayout* contentBox() const { return m_Content; }
@@ -94,7 +91,7 @@ private:
     View* m_SecurityBar = nullptr;
     View* m_WebCollabWidget = nullptr;
     // The call pane's.
-    Widgets::Custom::VideoCall* m_VideoCallWidget;
+    VideoCall* m_VideoCallWidget;
     NotificationsWidget* m_NotificationsWidget = nullptr;
     BorderWidgetHandler* m_BorderHandler = nullptr;
     QBoxLayout* m_Content = nullptr;

@@ -1,7 +1,7 @@
 #include "libqml/components/communications/window_keys.h"
 
-#include "Widgets/Custom/video_call.h"
 #include "libqml/components/communications/call_pane.h"
+#include "libqml/components/communications/video_call.h"
 #include "libqml/window/qml_window.h"
 #include "zu/core/logging/logging.h"
 
@@ -11,7 +11,7 @@
 namespace QML {
 namespace Communications {
 
-WindowKeys::WindowKeys(Window* window, CallPane* call, Widgets::Custom::VideoCall* video)
+WindowKeys::WindowKeys(Window* window, CallPane* call, VideoCall* video)
     : QObject(window)
     , m_Window(window)
     , m_Call(call)
@@ -22,8 +22,8 @@ WindowKeys::WindowKeys(Window* window, CallPane* call, Widgets::Custom::VideoCal
     auto* close = new QShortcut(QKeySequence::Close, window);
     close->setContext(Qt::WindowShortcut);
     ZU_CONNECT(close, &QShortcut::activated, window, &QWidget::close);
-    ZU_CONNECT(video, &Widgets::Custom::VideoCall::videoDoubleClicked, this, &WindowKeys::toggleFullScreen);
-    ZU_CONNECT(video, &Widgets::Custom::VideoCall::videoEscapePressed, this, &WindowKeys::exitFullScreen);
+    ZU_CONNECT(video, &VideoCall::videoDoubleClicked, this, &WindowKeys::toggleFullScreen);
+    ZU_CONNECT(video, &VideoCall::videoEscapePressed, this, &WindowKeys::exitFullScreen);
 }
 
 void WindowKeys::keyPressed(QKeyEvent* event)

@@ -4,12 +4,6 @@
 
 class QKeyEvent;
 
-namespace Widgets {
-namespace Custom {
-class VideoCall;
-}
-} // namespace Widgets
-
 namespace QML {
 
 class Window;
@@ -17,6 +11,7 @@ class Window;
 namespace Communications {
 
 class CallPane;
+class VideoCall;
 
 // The keys of a communications window and its full screen. Escape undoes the last thing first (full
 // screen, then an open dial pad, then the window) and the platform's Close keys close it, as window
@@ -28,7 +23,7 @@ class WindowKeys : public QObject
     Q_OBJECT
 
 public:
-    WindowKeys(Window* window, CallPane* call, Widgets::Custom::VideoCall* video);
+    WindowKeys(Window* window, CallPane* call, VideoCall* video);
 
     void keyPressed(QKeyEvent* event);
     void toggleFullScreen();

@@ -6,9 +6,9 @@
 #include "Utils/comms/comms_popup_stack.h"
 #include "Utils/sounds/sounds_player.h"
 #include "Utils/text/string_helper.h"
-#include "Widgets/Custom/video_call.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/video_call.h"
 #include "vorn/configuration/config.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -302,7 +302,7 @@ void WindowManagerCallHelper::callTransferredTo(CommunicationSession* session)
 void WindowManagerCallHelper::attachVideo(QML::CommunicationsWindow* window, CallBasePtr* call)
 {
     window->showAndActivate();
-    Widgets::Custom::VideoCall* video = window->videoCallWidget();
+    QML::Communications::VideoCall* video = window->videoCallWidget();
     if (!video || !call)
         return;
     if (call->isVideoCall()) {
@@ -316,7 +316,7 @@ void WindowManagerCallHelper::attachVideo(QML::CommunicationsWindow* window, Cal
 void WindowManagerCallHelper::setVideoUpdates(const CommunicationSession* session, bool enabled)
 {
     QML::CommunicationsWindow* window = windowOf(session);
-    if (Widgets::Custom::VideoCall* video = window ? window->videoCallWidget() : nullptr)
+    if (QML::Communications::VideoCall* video = window ? window->videoCallWidget() : nullptr)
         video->setUpdatesEnabled(enabled);
 }
 

@@ -1,13 +1,13 @@
 #include "libqml/components/communications/window_manager_chat_helper.h"
 
-#include "Dialogs/configure_room.h"
-#include "Dialogs/delete_room_dialog.h"
 #include "Dialogs/message_window.h"
 #include "Models/Chat/message_model.h"
 #include "Providers/factory.h"
 #include "Utils/comms/comms_popup_stack.h"
+#include "Utils/rooms/configure_room.h"
+#include "Utils/rooms/delete_room_dialog.h"
+#include "Utils/rooms/xmpp_password_dialog.h"
 #include "Utils/sounds/sounds_player.h"
-#include "Widgets/Conference/xmpp_password_dialog.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/communications_window.h"
 #include "vorn/configuration/config.h"
@@ -117,9 +117,9 @@ void WindowManagerChatHelper::tieToHelper(Dialogs::MessageWindow* box)
         ZU_CONNECT(this, &QObject::destroyed, box, &QWidget::close);
 }
 
-Dialogs::ConfigureRoom* WindowManagerChatHelper::configWindow(const QString& roomJid) const
+Utils::ConfigureRoom* WindowManagerChatHelper::configWindow(const QString& roomJid) const
 {
-    return qobject_cast<Dialogs::ConfigureRoom*>(m_ConfigWindows.value(roomKey(roomJid)).data());
+    return qobject_cast<Utils::ConfigureRoom*>(m_ConfigWindows.value(roomKey(roomJid)).data());
 }
 
 // Chat set-up
@@ -277,11 +277,11 @@ void WindowManagerChatHelper::handleAuthFailError(const QString& roomJid, ChatEr
     switch (error) {
     case ChatError::PasswordRequired:
     case ChatError::WrongPassword: {
-        auto* prompt = new Widgets::Conference::XmppPasswordDialog(roomJid, int(error), false);
-        ZU_CONNECT(prompt, &Widgets::Conference::XmppPasswordDialog::passwordEnterCanceled, this,
+        auto* prompt = new Utils::XmppPasswordDialog(roomJid, int(error), false);
+        ZU_CONNECT(prompt, &Utils::XmppPasswordDialog::passwordEnterCanceled, this,
             &WindowManagerChatHelper::passwordEnterCanceled);
-        ZU_CONNECT(prompt, &Widgets::Conference::XmppPasswordDialog::passwordEntered, this,
-            &WindowManagerChatHelper::passwordEntered);
+        ZU_CONNECT(
+            prompt, &Utils::XmppPasswordDialog::passwordEntered, this, &WindowManagerChatHelper::passwordEntered);
         prompt->show();
         break;
     }
@@ -312,7 +312,7 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(
             chat->end();
         return;
     }
-    if (Dialogs::ConfigureRoom* open = configWindow(roomJid)) {
+    if (Utils::ConfigureRoom* open = configWindow(roomJid)) {
         open->raise();
         open->activateWindow();
         return;
@@ -322,15 +322,15 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(
         return;
     const bool createMode = chat && chat->getXmppChatState() == Vorn::Controllers::XmppChat::Created;
     const Vorn::Configuration::Config* config = m_Session ? m_Session->getConfig() : nullptr;
-    auto* dialog = new Dialogs::ConfigureRoom(roomJid, configuration, createMode,
+    auto* dialog = new Utils::ConfigureRoom(roomJid, configuration, createMode,
         config ? config->number(ConfigId::RoomHistoryLength) : 0, m_Contacts, nullptr);
 
     if (Vorn::Sessions::SubSession* xmpp
         = m_Session ? m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr)
         checkConnection(bool(connect(xmpp, &Vorn::Sessions::SubSession::stateChanged, dialog,
-                            &Dialogs::ConfigureRoom::onXmppSessionStateChanged)),
+                            &Utils::ConfigureRoom::onXmppSessionStateChanged)),
             "___connect4_check___");
-    checkConnection(bool(connect(dialog, &Dialogs::ConfigureRoom::roomConfigAccepted, this,
+    checkConnection(bool(connect(dialog, &Utils::ConfigureRoom::roomConfigAccepted, this,
                         &WindowManagerChatHelper::roomConfigAccepted)),
         "___connect4_check___");
     checkConnection(bool(connect(dialog, &QObject::destroyed, this, &WindowManagerChatHelper::roomConfigDestroyed)),
@@ -338,13 +338,13 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(
     if (createMode) {
         // Cancelling a creation leaves the new room.
         QPointer<Vorn::Controllers::XmppChat> created = chat;
-        ZU_CONNECT(dialog, &Dialogs::ConfigureRoom::roomConfigCanceled, chat, [created] {
+        ZU_CONNECT(dialog, &Utils::ConfigureRoom::roomConfigCanceled, chat, [created] {
             if (created)
                 created->close();
         });
     } else if (Vorn::Controllers::XmppChatController* controller = xmppChat()) {
         controller->requestRoomMembers(roomJid);
-        ZU_CONNECT(dialog, &Dialogs::ConfigureRoom::removeParticipants, controller,
+        ZU_CONNECT(dialog, &Utils::ConfigureRoom::removeParticipants, controller,
             &Vorn::Controllers::XmppChatController::removeParticipantsFromChat);
     }
     m_ConfigWindows.insert(roomKey(roomJid), dialog);
@@ -371,7 +371,7 @@ void WindowManagerChatHelper::roomConfigDestroyed(QObject* window)
 
 void WindowManagerChatHelper::onMemberListReceived(const QString& roomJid, const QStringList& members)
 {
-    if (Dialogs::ConfigureRoom* dialog = configWindow(roomJid)) {
+    if (Utils::ConfigureRoom* dialog = configWindow(roomJid)) {
         dialog->setMembers(members);
         return;
     }
@@ -387,8 +387,8 @@ void WindowManagerChatHelper::deleteRoom(const QString& roomJid, const QString& 
         return;
     }
     // Not blocking: a session that ends while the question is open takes the connection along.
-    auto* dialog = new Dialogs::DeleteRoomDialog(roomJid, roomName, nullptr);
-    connect(dialog, qOverload<const QString&>(&Dialogs::DeleteRoomDialog::accepted), m_XmppChat.data(),
+    auto* dialog = new Utils::DeleteRoomDialog(roomJid, roomName, nullptr);
+    connect(dialog, qOverload<const QString&>(&Utils::DeleteRoomDialog::accepted), m_XmppChat.data(),
         &Vorn::Controllers::XmppChatController::destroyRoom);
     dialog->showAndActivate();
 }

@@ -14,9 +14,8 @@
 class QXmppDataForm;
 
 namespace Dialogs {
-class ConfigureRoom;
 class MessageWindow;
-} // namespace Dialogs
+}
 namespace Providers {
 class Factory;
 }
@@ -44,6 +43,7 @@ namespace Sounds {
 class IncomingMessagePlayer;
 }
 class CommsPopupStack;
+class ConfigureRoom;
 
 // The chat side of the communications-window manager: each window's chat page model, the
 // incoming-chat, file-offer and guest popups with the message sound, the rooms' join errors and
@@ -78,7 +78,7 @@ public:
 
     Sounds::IncomingMessagePlayer* messagePlayer() const { return m_MessagePlayer; }
     // The open configuration dialog of the room; null for none.
-    Dialogs::ConfigureRoom* configWindow(const QString& roomJid) const;
+    Utils::ConfigureRoom* configWindow(const QString& roomJid) const;
 
 signals:
     void passwordEntered(const QString& roomJid, const QString& password);

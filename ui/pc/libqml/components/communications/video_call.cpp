@@ -1,14 +1,14 @@
-#include "Widgets/Custom/video_call.h"
+#include "libqml/components/communications/video_call.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
 
-namespace Widgets {
-namespace Custom {
+namespace QML {
+namespace Communications {
 
 VideoCall::VideoCall(const Vorn::Configuration::Config*, QWidget* parent)
-    : VideoPreview(parent)
-    , m_Preview(new VideoPreview(this))
+    : Widgets::Custom::VideoPreview(parent)
+    , m_Preview(new Widgets::Custom::VideoPreview(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     m_Preview->setMinimumSize(PreviewWidth, PreviewHeight);
@@ -68,7 +68,7 @@ void VideoCall::fitPreview(const QSize& videoSize)
 void VideoCall::mouseDoubleClickEvent(QMouseEvent* event)
 {
     emit videoDoubleClicked();
-    VideoPreview::mouseDoubleClickEvent(event);
+    Widgets::Custom::VideoPreview::mouseDoubleClickEvent(event);
 }
 
 void VideoCall::keyPressEvent(QKeyEvent* event)
@@ -78,8 +78,8 @@ void VideoCall::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    VideoPreview::keyPressEvent(event);
+    Widgets::Custom::VideoPreview::keyPressEvent(event);
 }
 
-} // namespace Custom
-} // namespace Widgets
+} // namespace Communications
+} // namespace QML

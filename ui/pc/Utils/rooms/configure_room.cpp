@@ -1,4 +1,4 @@
-#include "Dialogs/configure_room.h"
+#include "Utils/rooms/configure_room.h"
 
 #include "Dialogs/message_window.h"
 #include "Models/Chat/room_members_model.h"
@@ -17,7 +17,7 @@
 #include <QRegExpValidator>
 #include <QVBoxLayout>
 
-namespace Dialogs {
+namespace Utils {
 
 namespace {
 
@@ -239,7 +239,7 @@ void ConfigureRoom::accepted()
     m_Configuration.setType(QXmppDataForm::Submit);
     emit roomConfigAccepted(m_RoomJid, m_Configuration, m_CreateMode);
     if (!m_CreateMode && !wasMembersOnly && makePrivate)
-        MessageWindow::showInformation(tr("Room Changed to Private Room"),
+        Dialogs::MessageWindow::showInformation(tr("Room Changed to Private Room"),
             tr("Chat room changed to private room, re-invite members to chat room."), false, 0, QDialogButtonBox::Ok,
             false, nullptr);
     close();
@@ -275,4 +275,4 @@ void ConfigureRoom::changeEvent(QEvent* event)
     Widgets::Window::changeEvent(event);
 }
 
-} // namespace Dialogs
+} // namespace Utils

@@ -1,4 +1,4 @@
-#include "Dialogs/team_telephony_close_dialog.h"
+#include "libqml/components/team_telephony_close_dialog.h"
 
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
@@ -12,7 +12,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-namespace Dialogs {
+namespace QML {
 
 namespace {
 
@@ -86,4 +86,4 @@ void TeamTelephonyCloseDialog::changeEvent(QEvent* event)
     Widgets::Window::changeEvent(event);
 }
 
-} // namespace Dialogs
+} // namespace QML

@@ -1,4 +1,4 @@
-#include "Dialogs/delete_room_dialog.h"
+#include "Utils/rooms/delete_room_dialog.h"
 
 #include "Utils/text/string_helper.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -13,7 +13,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-namespace Dialogs {
+namespace Utils {
 
 namespace {
 
@@ -96,4 +96,4 @@ void DeleteRoomDialog::changeEvent(QEvent* event)
     Widgets::Window::changeEvent(event);
 }
 
-} // namespace Dialogs
+} // namespace Utils

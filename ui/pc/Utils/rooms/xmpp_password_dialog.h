@@ -6,8 +6,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace Widgets {
-namespace Conference {
+namespace Utils {
 
 // Asks for the password of a chat room whose join failed for want of one (error 1) or because
 // the one given was wrong (error 2). It answers once: the password after OK, a cancellation
@@ -54,5 +53,4 @@ private:
     bool m_Answered = false;
 };
 
-} // namespace Conference
-} // namespace Widgets
+} // namespace Utils

@@ -1,4 +1,4 @@
-#include "Widgets/preferences_widget.h"
+#include "Preferences/preferences_widget.h"
 
 #include "Preferences/addins_handler.h"
 #include "Preferences/audio_handler.h"
@@ -28,7 +28,7 @@
 #include <QScrollBar>
 #include <QUrl>
 
-namespace Widgets {
+namespace Preferences {
 
 namespace {
 
@@ -259,4 +259,4 @@ void PreferencesWidget::connectSave(QObject* handler)
     ZU_CONNECT(this, SIGNAL(saveSettings()), handler, SLOT(saveSettings()));
 }
 
-} // namespace Widgets
+} // namespace Preferences

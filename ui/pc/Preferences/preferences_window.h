@@ -17,7 +17,7 @@ class SessionManagerBase;
 }
 } // namespace Vorn
 
-namespace Dialogs {
+namespace Preferences {
 
 // The Preferences window: the page container with OK and Cancel. It deletes itself when closed;
 // OK saves every page and then tells the watcher.
@@ -25,7 +25,7 @@ namespace Dialogs {
 // One at a time, held by the application (Application::cbActionPreferences, menu action 1): every
 // opener sets the action's "tab" property and triggers it; an open window is only raised and keeps
 // its page.
-class PreferencesWindow : public SettingsEditor
+class PreferencesWindow : public Dialogs::SettingsEditor
 {
     Q_OBJECT
 public:
@@ -47,4 +47,4 @@ private:
     PreferencesWindow(bool alwaysOnTop, QWidget* parent);
 };
 
-} // namespace Dialogs
+} // namespace Preferences

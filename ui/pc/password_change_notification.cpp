@@ -1,4 +1,4 @@
-#include "Dialogs/password_change_notification.h"
+#include "password_change_notification.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
-
-namespace Dialogs {
 
 namespace {
 
@@ -243,5 +241,3 @@ void PasswordChangeNotification::passwordChangeResult(bool succeeded, Vorn::Ivq:
     m_TextLabel->setText(tr("Cannot change password:") + QLatin1Char('\n') + error.getText() + QLatin1Char('\n')
         + tr("Error Code:") + QString::number(error.getCode()));
 }
-
-} // namespace Dialogs

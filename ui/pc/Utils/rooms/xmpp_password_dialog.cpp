@@ -1,4 +1,4 @@
-#include "Widgets/Conference/xmpp_password_dialog.h"
+#include "Utils/rooms/xmpp_password_dialog.h"
 
 #include "vorn/services/xmpp/xmpp_jid_validator.h"
 #include "zu/core/logging/logging.h"
@@ -14,8 +14,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-namespace Widgets {
-namespace Conference {
+namespace Utils {
 
 namespace {
 
@@ -171,5 +170,4 @@ void XmppPasswordDialog::answer(bool entered)
         emit passwordEnterCanceled(m_RoomJid);
 }
 
-} // namespace Conference
-} // namespace Widgets
+} // namespace Utils

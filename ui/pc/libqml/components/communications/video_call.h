@@ -10,13 +10,13 @@ class Config;
 }
 } // namespace Vorn
 
-namespace Widgets {
-namespace Custom {
+namespace QML {
+namespace Communications {
 
 // The video pane of the communications window: the remote party's pictures fill it, the own
 // camera's preview sits in a small box in its bottom-right corner. Double click and Escape ask the
 // window to enter or leave full screen.
-class VideoCall : public VideoPreview
+class VideoCall : public Widgets::Custom::VideoPreview
 {
     Q_OBJECT
 public:
@@ -32,7 +32,7 @@ public:
     QVariant previewWindowId() const;
     bool previewVisible() const;
     void setPreviewVisible(bool visible);
-    VideoPreview* preview() const { return m_Preview; }
+    Widgets::Custom::VideoPreview* preview() const { return m_Preview; }
     // Fits the preview box to the camera's picture size, keeping its shape; a size without area
     // changes nothing.
     void fitPreview(const QSize& videoSize);
@@ -50,8 +50,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    VideoPreview* m_Preview; // a child
+    Widgets::Custom::VideoPreview* m_Preview; // a child
 };
 
-} // namespace Custom
-} // namespace Widgets
+} // namespace Communications
+} // namespace QML

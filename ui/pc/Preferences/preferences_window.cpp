@@ -1,12 +1,12 @@
-#include "Dialogs/preferences_window.h"
+#include "Preferences/preferences_window.h"
 
+#include "Preferences/preferences_widget.h"
 #include "Utils/settings/preferences_watcher.h"
-#include "Widgets/preferences_widget.h"
 #include "zu/core/logging/logging.h"
 
 #include <QEvent>
 
-namespace Dialogs {
+namespace Preferences {
 
 namespace {
 
@@ -19,20 +19,20 @@ PreferencesWindow* PreferencesWindow::create(Preferences::Watcher* watcher, Vorn
     QWidget* parent)
 {
     auto* window = new PreferencesWindow(alwaysOnTop, parent);
-    auto* container = new Widgets::PreferencesWidget(session, translators, tab, addinsModel, window);
+    auto* container = new Preferences::PreferencesWidget(session, translators, tab, addinsModel, window);
     window->setMinimumSize(container->size());
     window->setContent(container, 0);
     // After the content's own connection: every page has saved when the watcher hears of it.
     if (watcher) {
-        ZU_CONNECT(window, &SettingsEditor::saveSettings, watcher, &Preferences::Watcher::changed);
-        ZU_CONNECT(
-            window, &SettingsEditor::qualityDetectionEnabled, watcher, &Preferences::Watcher::qualityDetectionEnabled);
+        ZU_CONNECT(window, &Dialogs::SettingsEditor::saveSettings, watcher, &Preferences::Watcher::changed);
+        ZU_CONNECT(window, &Dialogs::SettingsEditor::qualityDetectionEnabled, watcher,
+            &Preferences::Watcher::qualityDetectionEnabled);
     }
     return window;
 }
 
 PreferencesWindow::PreferencesWindow(bool alwaysOnTop, QWidget* parent)
-    : SettingsEditor(alwaysOnTop, parent)
+    : Dialogs::SettingsEditor(alwaysOnTop, parent)
 {
     setObjectName(QStringLiteral("preferencesWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -53,7 +53,7 @@ void PreferencesWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         setTitle(tr("Preferences"));
-    SettingsEditor::changeEvent(event);
+    Dialogs::SettingsEditor::changeEvent(event);
 }
 
-} // namespace Dialogs
+} // namespace Preferences
