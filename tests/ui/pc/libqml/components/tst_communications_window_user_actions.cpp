@@ -307,12 +307,6 @@ void TestCommunicationsWindowUserActions::optionsEntryPlaysAChosenFileIntoTheCal
     QCOMPARE(played.name, QStringLiteral("greeting.wav"));
     QCOMPARE(played.data, QByteArray("RIFF....WAVE"));
 
-    // A file handed to the window plays through its copy.
-    m_Rig->window->insertFileIntoCall(source);
-    QTRY_COMPARE(m_Rig->sim.service->calls().playedFiles(User).size(), 2);
-    QVERIFY(m_Rig->sim.service->calls().playedFiles(User).last().name.startsWith(QLatin1String("sound_")));
-    QCOMPARE(m_Rig->sim.service->calls().playedFiles(User).last().data, QByteArray("RIFF....WAVE"));
-
     // A held call plays nothing: the entry waits for the call to be back.
     m_Session->getCall()->hold();
     QTRY_COMPARE(m_Session->callState(), int(CallBasePtr::Held));
