@@ -12,22 +12,32 @@ QDateTime ChatHistory::since(int age)
     return QDateTime(QDate::currentDate().addDays(-age), QTime(0, 0));
 }
 
-void ChatHistory::writeMessage(const QString& chat, const Vorn::Data::Message::Data& message)
+void ChatHistory::addMessage(const QString& chat, int session, const Vorn::Data::Message::Data& message)
 {
     if (m_Database)
         m_Database->writeChatMessage(chat, message);
+    emit messageAdded(chat, session, message);
 }
 
-void ChatHistory::updateStatus(const QString& chat, const QString& id, int status)
+void ChatHistory::addHistory(const QString& chat, int session, const QList<Vorn::Data::Message::Data>& messages)
+{
+    if (m_Database)
+        m_Database->addChatMessages(chat, messages);
+    emit historyAdded(chat, session, messages);
+}
+
+void ChatHistory::updateStatus(const QString& chat, int session, const QString& id, int status)
 {
     if (m_Database)
         m_Database->updateChatMessageStatus(chat, id, status);
+    emit statusChanged(chat, session, id, status);
 }
 
-void ChatHistory::removeMessage(const QString& chat, const QString& id)
+void ChatHistory::removeMessage(const QString& chat, int session, const QString& id)
 {
     if (m_Database)
         m_Database->removeChatMessage(chat, id);
+    emit messageRemoved(chat, session, id);
 }
 
 QList<Vorn::Data::Message::Data> ChatHistory::messages(const QString& chat, int age) const

@@ -11,9 +11,13 @@
 namespace Vorn {
 namespace Controllers {
 
-// The chats' and file transfers' part of the communications history database: the session's chats
-// write their messages and transfers as they go and read them back for a history range. Without an
-// open database nothing is kept and nothing is read.
+// The chats' and file transfers' part of the communications history database, and the one way a
+// chat message goes, whatever brought it (the user, the service live, the server that kept it
+// while the user was away, another client of the user's, the service's archive): it is written
+// here first, then told to the chats, whose models listen for their own (XmppChat). A message is
+// named by its chat (the party's address or the room's jid) and the communication session whose
+// chat it came to, so that an earlier chat with the same party hears nothing of a later one.
+// Without an open database nothing is kept and nothing is read, but every change is still told.
 class ChatHistory : public QObject
 {
     Q_OBJECT
@@ -23,10 +27,14 @@ public:
     void setCommsDb(Vorn::Databases::Comms* database) { m_Database = database; }
     Vorn::Databases::Comms* commsDb() const { return m_Database; }
 
-    // chat: the party's address or the room's jid.
-    void writeMessage(const QString& chat, const Vorn::Data::Message::Data& message);
-    void updateStatus(const QString& chat, const QString& id, int status);
-    void removeMessage(const QString& chat, const QString& id);
+    // A message of the conversation under way (sent or received): messageAdded. It replaces a
+    // kept one with its id.
+    void addMessage(const QString& chat, int session, const Vorn::Data::Message::Data& message);
+    // A batch of the service's history, oldest first: historyAdded. What is kept already stays as
+    // it is (its delivery, its time).
+    void addHistory(const QString& chat, int session, const QList<Vorn::Data::Message::Data>& messages);
+    void updateStatus(const QString& chat, int session, const QString& id, int status);
+    void removeMessage(const QString& chat, int session, const QString& id);
     // The messages back to age (days; 0 or -1: all), oldest first.
     QList<Vorn::Data::Message::Data> messages(const QString& chat, int age) const;
     void erase(const QString& chat);
@@ -38,6 +46,12 @@ public:
 
     // The earliest time an age reaches back to; invalid for all.
     static QDateTime since(int age);
+
+signals:
+    void messageAdded(const QString& chat, int session, const Vorn::Data::Message::Data& message);
+    void historyAdded(const QString& chat, int session, const QList<Vorn::Data::Message::Data>& messages);
+    void statusChanged(const QString& chat, int session, const QString& id, int status);
+    void messageRemoved(const QString& chat, int session, const QString& id);
 
 private:
     QPointer<Vorn::Databases::Comms> m_Database;

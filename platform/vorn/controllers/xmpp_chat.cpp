@@ -32,6 +32,7 @@ XmppChat::XmppChat(
     , m_Requests(requests)
     , m_OwnAddress(ownAddress)
     , m_Model(new Models::ChatModel(this))
+    , m_OwnHistory(new ChatHistory(this))
     , m_Accepted(!record.incoming)
 {
     qRegisterMetaType<Vorn::Controllers::ChatInterface*>("Vorn::Controllers::ChatInterface*");
@@ -39,17 +40,24 @@ XmppChat::XmppChat(
         "Vorn::Controllers::ChatError::ChatRoomJoinError");
     if (record.createdByUser)
         m_State = Created;
-    // The service's history joins each history range the model reads.
+    listenTo(m_OwnHistory);
+    setHistory(nullptr);
+    // The service's history joins each history range the model reads, through the history.
     const QString address = record.address;
     QPointer<XmppChat> self(this);
     m_Model->setRemoteHistory(
-        [self, address](int age, Models::ChatModel::RemoteBatch done) {
+        [self, address](int age, Models::ChatModel::Wanted wanted) {
             if (!self)
                 return;
             ServiceHistoryReader::read(
                 self->m_Requests, self, address, ChatHistory::since(age),
                 [self](const Backend::ChatMessageRecord& record) { return self ? self->toData(record) : Data(); },
-                std::move(done));
+                [self, wanted = std::move(wanted)](const QList<Data>& batch) {
+                    if (!self || !wanted())
+                        return false;
+                    self->history()->addHistory(self->m_Record.address, self->m_Record.session, batch);
+                    return true;
+                });
         },
         [self, address] {
             if (self && self->m_Requests)
@@ -144,9 +152,7 @@ void XmppChat::sendMessage(const QString& text)
     if (text.trimmed().isEmpty())
         return;
     Data message(nextMessageId(), Data::Outgoing, QDateTime::currentDateTime(), m_OwnAddress, text, Data::Pending);
-    m_Model->appendMessage(message);
-    if (m_History)
-        m_History->writeMessage(m_Record.address, message);
+    history()->addMessage(m_Record.address, m_Record.session, message);
     if (!m_Requests || m_Ended) {
         applyMessageStatus(message.id(), Data::TimedOut);
         return;
@@ -173,10 +179,9 @@ void XmppChat::sendMessage(const QString& text)
 
 void XmppChat::deleteMessage(const QString& messageId)
 {
-    if (!m_Model->removeMessage(messageId))
+    if (heldMessage(messageId).id().isEmpty())
         return;
-    if (m_History)
-        m_History->removeMessage(m_Record.address, messageId);
+    history()->removeMessage(m_Record.address, m_Record.session, messageId);
     if (m_Requests)
         m_Requests->send(Backend::Request::DeleteChatMessage,
             {{QStringLiteral("address"), m_Record.address}, {QStringLiteral("id"), messageId}}, this, nullptr,
@@ -188,15 +193,58 @@ void XmppChat::setXmppChatController(XmppChatController* controller)
     m_Rooms = controller;
 }
 
-void XmppChat::setHistory(ChatHistory* history)
+ChatHistory* XmppChat::history() const
 {
-    m_History = history;
-    if (!history) {
-        m_Model->setHistorySource(nullptr, nullptr);
-        return;
+    return m_History ? m_History.data() : m_OwnHistory;
+}
+
+void XmppChat::listenTo(ChatHistory* history)
+{
+    connect(history, &ChatHistory::messageAdded, this, [this](const QString& chat, int session, const Data& message) {
+        if (isOwn(chat, session))
+            m_Model->appendMessage(message);
+    });
+    connect(history, &ChatHistory::historyAdded, this,
+        [this](const QString& chat, int session, const QList<Data>& messages) {
+            if (isOwn(chat, session))
+                m_Model->addHistory(messages);
+        });
+    connect(history, &ChatHistory::statusChanged, this,
+        [this](const QString& chat, int session, const QString& id, int status) {
+            if (isOwn(chat, session))
+                m_Model->updateStatus(id, status);
+        });
+    connect(history, &ChatHistory::messageRemoved, this, [this](const QString& chat, int session, const QString& id) {
+        if (isOwn(chat, session))
+            m_Model->removeMessage(id);
+    });
+}
+
+bool XmppChat::isOwn(const QString& chat, int session) const
+{
+    return session == m_Record.session && chat.compare(m_Record.address, Qt::CaseInsensitive) == 0;
+}
+
+Data XmppChat::heldMessage(const QString& id) const
+{
+    if (id.isEmpty())
+        return Data();
+    for (const Data& message : m_Model->getMessages()) {
+        if (message.id() == id)
+            return message;
     }
+    return Data();
+}
+
+void XmppChat::setHistory(ChatHistory* given)
+{
+    if (m_History)
+        disconnect(m_History, nullptr, this, nullptr);
+    m_History = given;
+    if (given)
+        listenTo(given);
     const QString address = m_Record.address;
-    QPointer<ChatHistory> guarded(history);
+    QPointer<ChatHistory> guarded(history());
     m_Model->setHistorySource(
         [guarded, address](int age) { return guarded ? guarded->messages(address, age) : QList<Data>(); },
         [guarded, address] {
@@ -237,9 +285,7 @@ void XmppChat::receiveMessage(const Backend::ChatMessageRecord& message)
     const Data data = toData(message);
     if (message.incoming)
         setTimeStamp(data.timeStamp());
-    m_Model->appendMessage(data);
-    if (m_History)
-        m_History->writeMessage(m_Record.address, data);
+    history()->addMessage(m_Record.address, m_Record.session, data);
     // A message ends its sender's typing.
     if (m_Typers.removeAll(message.from) > 0)
         emit typersChanged(m_Typers);
@@ -247,21 +293,14 @@ void XmppChat::receiveMessage(const Backend::ChatMessageRecord& message)
 
 void XmppChat::applyMessageStatus(const QString& messageId, int status)
 {
-    const Data before = [this, &messageId] {
-        for (const Data& message : m_Model->getMessages()) {
-            if (message.id() == messageId)
-                return message;
-        }
-        return Data();
-    }();
+    const Data before = heldMessage(messageId);
+    if (before.id().isEmpty())
+        return;
     // Delivery only moves forward: a late "sent" does not undo "delivered".
     int merged = status;
     if (status == Data::Sent && before.isDelivered())
         merged = before.status();
-    if (!m_Model->updateStatus(messageId, merged))
-        return;
-    if (m_History)
-        m_History->updateStatus(m_Record.address, messageId, merged);
+    history()->updateStatus(m_Record.address, m_Record.session, messageId, merged);
     if ((merged & Data::TimedOut) && !before.hasTimedOut())
         emit messageSendingFailed();
 }

@@ -18,8 +18,9 @@ class XmppChatController;
 // The chat of a communication session: one-to-one or a room's group chat. What the user does
 // (send, type, delete a message, close) is asked of the service; what the service reports (a
 // message, its delivery, who types, the room's subject and owner) is applied here by the session's
-// chat endpoint, or for room events by the rooms' side. Its messages are its chat model's; those
-// the history keeps are written there as they come.
+// chat endpoint, or for room events by the rooms' side. Every message, whatever brought it, and
+// every change of one goes into the chat history first (ChatHistory); the chat model takes what the
+// history tells of this chat's.
 class XmppChat : public ChatInterface
 {
     Q_OBJECT
@@ -75,7 +76,7 @@ public:
     void end();
 
     // Platform side: the rooms controller asked for room configuration; the history the messages
-    // are written to and read back from (may be null).
+    // are written to and read back from (null: one of the chat's own that keeps nothing).
     void setXmppChatController(Vorn::Controllers::XmppChatController* controller);
     void setHistory(Vorn::Controllers::ChatHistory* history);
     // What the service reports.
@@ -96,6 +97,12 @@ public:
 private:
     Vorn::Data::Message::Data toData(const Vorn::Backend::ChatMessageRecord& message) const;
     QString nextMessageId();
+    Vorn::Controllers::ChatHistory* history() const;
+    // The model's message with the id; a default one (empty id) when it holds none.
+    Vorn::Data::Message::Data heldMessage(const QString& id) const;
+    // The history's changes that are this chat's reach its model.
+    void listenTo(Vorn::Controllers::ChatHistory* history);
+    bool isOwn(const QString& chat, int session) const;
 
     Vorn::Backend::ChatRecord m_Record;
     // Kept when later reports of the chat no longer carry the invitation.
@@ -104,6 +111,7 @@ private:
     QString m_OwnAddress;
     Vorn::Models::ChatModel* m_Model; // child
     QPointer<Vorn::Controllers::XmppChatController> m_Rooms;
+    Vorn::Controllers::ChatHistory* m_OwnHistory; // child
     QPointer<Vorn::Controllers::ChatHistory> m_History;
     QStringList m_Typers;
     XmppChatState m_State = Joined;

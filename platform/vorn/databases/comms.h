@@ -68,6 +68,8 @@ public:
     // the room's jid; since: the earliest time to read (invalid: all). Writes are one transaction
     // each and false (logged) when nothing was written; reads are oldest first.
     bool writeChatMessage(const QString& chat, const Vorn::Data::Message::Data& message);
+    // Adds those whose id the chat does not hold yet, and leaves the others as they are.
+    bool addChatMessages(const QString& chat, const QList<Vorn::Data::Message::Data>& messages);
     bool updateChatMessageStatus(const QString& chat, const QString& id, int status);
     bool removeChatMessage(const QString& chat, const QString& id);
     bool eraseChat(const QString& chat);

@@ -41,19 +41,40 @@ qint64 sinceMs(const QDateTime& since)
     return since.isValid() ? since.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
+// Writes the messages with one statement; conflict: what an id already kept becomes ("REPLACE",
+// "IGNORE").
+QSqlError writeMessages(const QSqlDatabase& db, const QString& chat, const QList<Data>& messages, const char* conflict)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT OR %1 INTO chat_messages (id, chat, direction, time_ms, sender, sender_name, "
+                                 "text, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(QLatin1String(conflict)));
+    for (const Data& message : messages) {
+        const QVariantList values {text(message.id()), text(chat.toLower()), message.direction(),
+            message.timeStamp().toMSecsSinceEpoch(), text(message.senderId()), text(message.senderName()),
+            text(message.text()), message.status()};
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        if (!query.exec())
+            return query.lastError();
+    }
+    return QSqlError();
+}
+
 } // namespace
 
 bool Comms::writeChatMessage(const QString& chat, const Data& message)
 {
     return writeInTransaction(
-        [&](const QSqlDatabase& db) {
-            return runBound(db,
-                QStringLiteral("INSERT OR REPLACE INTO chat_messages (id, chat, direction, time_ms, sender, "
-                               "sender_name, text, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {text(message.id()), text(chat.toLower()), message.direction(), message.timeStamp().toMSecsSinceEpoch(),
-                    text(message.senderId()), text(message.senderName()), text(message.text()), message.status()});
-        },
-        "a chat message");
+        [&](const QSqlDatabase& db) { return writeMessages(db, chat, {message}, "REPLACE"); }, "a chat message");
+}
+
+bool Comms::addChatMessages(const QString& chat, const QList<Data>& messages)
+{
+    if (messages.isEmpty())
+        return true;
+    return writeInTransaction(
+        [&](const QSqlDatabase& db) { return writeMessages(db, chat, messages, "IGNORE"); }, "chat messages");
 }
 
 bool Comms::updateChatMessageStatus(const QString& chat, const QString& id, int status)

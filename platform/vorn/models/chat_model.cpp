@@ -72,15 +72,10 @@ void ChatModel::getMessagesFrom(int age)
     if (!m_Remote || age == Current)
         return;
     QPointer<ChatModel> guarded(this);
-    m_Remote(age, [guarded, reading](const QList<Data>& remote) {
-        if (!guarded || guarded->m_Reading != reading)
-            return false;
-        guarded->mergeRemote(remote);
-        return true;
-    });
+    m_Remote(age, [guarded, reading] { return guarded && guarded->m_Reading == reading; });
 }
 
-void ChatModel::mergeRemote(const QList<Data>& remote)
+void ChatModel::addHistory(const QList<Data>& remote)
 {
     QSet<QString> held;
     held.reserve(m_Messages.size() + remote.size());

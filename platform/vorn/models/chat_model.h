@@ -44,11 +44,11 @@ public:
 
     // The history of a chat, for an age, oldest first.
     using HistorySource = std::function<QList<Vorn::Data::Message::Data>(int age)>;
-    // Some of the service's history, oldest first, each batch older than the one before; false: the
-    // model wants no more of it.
-    using RemoteBatch = std::function<bool(const QList<Vorn::Data::Message::Data>&)>;
-    // The service's history of a chat, for an age: it answers later through done, in batches.
-    using RemoteHistory = std::function<void(int age, RemoteBatch done)>;
+    // Whether the model still wants what a reading of the service's history brings.
+    using Wanted = std::function<bool()>;
+    // Reads the service's history of a chat back to an age: its batches come later through
+    // addHistory, as long as they are wanted.
+    using RemoteHistory = std::function<void(int age, Wanted wanted)>;
 
     explicit ChatModel(QObject* parent = nullptr);
 
@@ -61,7 +61,7 @@ public:
     Vorn::Data::Message::Data lastMessage() const;
     int historyAge() const { return m_Age; }
     // Reads the history back to the age (MessageAge or a number of days) and resets the model; each
-    // batch the service's history adds later resets it once more.
+    // batch of the service's history that addHistory brings later resets it once more.
     Q_INVOKABLE void getMessagesFrom(int age);
     // Messages that arrived since the user last read the chat.
     int unreadCount() const { return m_Unread; }
@@ -78,6 +78,9 @@ public:
     }
     // A new message of the conversation: messageAdded.
     void appendMessage(Vorn::Data::Message::Data message);
+    // Some of the service's history, oldest first, each batch older than the one before: those not
+    // held yet join by time; resets.
+    void addHistory(const QList<Vorn::Data::Message::Data>& remote);
     // The message's status changed: messageUpdated; false for an unknown id.
     bool updateStatus(const QString& id, int status);
     // messageRemoved; false for an unknown id.
@@ -99,7 +102,6 @@ private:
     void setUnread(int count);
     // Replaces the messages by these (each once, by time) and resets.
     void resetTo(QList<Vorn::Data::Message::Data> messages);
-    void mergeRemote(const QList<Vorn::Data::Message::Data>& remote);
 
     QList<Vorn::Data::Message::Data> m_Messages;
     QList<Vorn::Data::Message::Data> m_Current; // the conversation under way

@@ -115,6 +115,7 @@ private slots:
 
     void writtenEntriesComeBackInANewObject();
     void failedWriteLeavesTheFileAsItWas();
+    void chatBatchAddsOnlyWhatIsNotKept();
     void olderSchemaIsBroughtUpToDate();
     void unusableFileIsSetAside_data();
     void unusableFileIsSetAside();
@@ -234,6 +235,47 @@ void TestCommsDatabase::failedWriteLeavesTheFileAsItWas()
     // Once free, writes go through again.
     QVERIFY(database.writeTimeline(second));
     QCOMPARE(described(database.timelineRecords()), described(second.kept));
+}
+
+void TestCommsDatabase::chatBatchAddsOnlyWhatIsNotKept()
+{
+    using Vorn::Data::Message::Data;
+    const auto described = [](const QList<Data>& messages) {
+        QStringList found;
+        for (const Data& message : messages)
+            found.append(QStringLiteral("%1 %2 %3").arg(message.id(), message.text()).arg(message.status()));
+        return found;
+    };
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC);
+    const QString ada = QStringLiteral("ada@example.net");
+    Comms database;
+    QVERIFY(database.Initialize(path()));
+    QVERIFY(database.writeChatMessage(ada,
+        Data(QStringLiteral("m1"), Data::Outgoing, start.addSecs(60), QStringLiteral("me"), QStringLiteral("sent"),
+            Data::Delivered)));
+    // The service's copy of a kept message changes nothing of it; the others join by time, each once,
+    // and another chat's message of the same id is its own.
+    const QList<Data> batch = {
+        Data(QStringLiteral("m0"), Data::Incoming, start, ada, QStringLiteral("older")),
+        Data(QStringLiteral("m1"), Data::Outgoing, start.addSecs(30), QStringLiteral("me"), QStringLiteral("copy"),
+            Data::Sent),
+        Data(QStringLiteral("m0"), Data::Incoming, start, ada, QStringLiteral("older again")),
+    };
+    QVERIFY(database.addChatMessages(ada, batch));
+    QVERIFY(database.addChatMessages(QStringLiteral("bob@example.net"), {batch.first()}));
+    QVERIFY(database.addChatMessages(ada, {}));
+    const QStringList expected = {QStringLiteral("m0 older 0"), QStringLiteral("m1 sent %1").arg(int(Data::Delivered))};
+    QCOMPARE(described(database.chatMessages(ada, QDateTime())), expected);
+    QCOMPARE(database.chatMessages(ada, QDateTime()).at(1).timeStamp(), start.addSecs(60));
+    QCOMPARE(database.chatMessages(QStringLiteral("bob@example.net"), QDateTime()).size(), 1);
+
+    // A batch that cannot be written leaves nothing of it.
+    RawFile other(path());
+    QVERIFY(other.run(QStringLiteral("BEGIN IMMEDIATE")));
+    QVERIFY(!database.addChatMessages(ada,
+        {Data(QStringLiteral("m2"), Data::Incoming, start.addSecs(90), ada, QStringLiteral("later")), batch.first()}));
+    QVERIFY(other.run(QStringLiteral("ROLLBACK")));
+    QCOMPARE(described(database.chatMessages(ada, QDateTime())), expected);
 }
 
 void TestCommsDatabase::olderSchemaIsBroughtUpToDate()

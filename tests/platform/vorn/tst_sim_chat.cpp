@@ -1,6 +1,7 @@
 // The chat domain as a signed-in session lives it: a chat the user starts or a message that
 // arrives becomes a communication session with its chat; messages go out and come back delivered
 // or timed out; typing travels both ways; the service's chat history answers by party and time.
+#include "support/kept_before_shown.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/test_main.h"
@@ -65,6 +66,7 @@ private slots:
     void historyAnswersByPartyAndTime();
     void closedChatLeavesItsSession();
     void historyIsKeptInTheCommsDatabase();
+    void everyMessageIsKeptBeforeItShows();
     void deletedMessageLeavesChatAndService();
     void serviceHistoryJoinsTheRange();
     void serviceHistoryComesNewestFirstInPages();
@@ -407,6 +409,51 @@ void TestSimChat::historyIsKeptInTheCommsDatabase()
     QTest::qWait(50);
     QCOMPARE(model->rowCount(), 0);
     QVERIFY(domain().messages(User).isEmpty());
+}
+
+void TestSimChat::everyMessageIsKeptBeforeItShows()
+{
+    // The user's message and its delivery, the party's, the service's history and a deletion each
+    // reach the history database before the chat shows them; each message once, in time order.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Vorn::Databases::Comms database;
+    QVERIFY(database.Initialize(dir.filePath(QStringLiteral("comms.db"))));
+    signIn();
+    m_Sim.session->getChatEndpoint()->setCommsDb(&database);
+    XmppChat* xmppChat = chatOf(start(Ada));
+    QVERIFY(xmppChat);
+    Vorn::Models::ChatModel* model = xmppChat->getChatModel();
+    KeptBeforeShown watch(model, &database, Ada);
+    const auto texts = [](const QList<Data>& messages) {
+        QStringList found;
+        for (const Data& message : messages)
+            found.append(message.text());
+        return found;
+    };
+
+    xmppChat->sendMessage(QStringLiteral("mine"));
+    QTRY_VERIFY(model->lastMessage().isDelivered());
+    QVERIFY(domain().receiveMessage(User, Ada, QStringLiteral("theirs")) > 0);
+    QTRY_COMPARE(model->rowCount(), 2);
+    xmppChat->sendMessage(QStringLiteral("typo"));
+    QCOMPARE(model->rowCount(), 3);
+    xmppChat->deleteMessage(model->lastMessage().id());
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(texts(database.chatMessages(Ada, QDateTime())), (QStringList {"mine", "theirs"}));
+    model->getMessagesFrom(Vorn::Models::ChatModel::All);
+    const QStringList all = {"old news", "newer", "mine", "theirs"};
+    QTRY_COMPARE(texts(model->getMessages()), all);
+    QCOMPARE(texts(database.chatMessages(Ada, QDateTime())), all);
+    QVERIFY(database.chatMessages(Ada, QDateTime()).at(2).isDelivered());
+    QVERIFY2(watch.faults().isEmpty(), qPrintable(watch.faults().join(QStringLiteral("; "))));
+    // Read again, what the history holds shows at once, and the service's copies add nothing.
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    model->getMessagesFrom(Vorn::Models::ChatModel::All);
+    QCOMPARE(texts(model->getMessages()), all);
+    QTRY_COMPARE(controller()->getRequestChannel()->pendingCount(), 0);
+    QCOMPARE(texts(model->getMessages()), all);
+    QCOMPARE(reset.count(), 1);
 }
 
 void TestSimChat::serviceHistoryJoinsTheRange()

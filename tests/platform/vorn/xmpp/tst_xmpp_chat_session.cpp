@@ -1,4 +1,5 @@
 #include "backend_user.h"
+#include "support/kept_before_shown.h"
 #include "support/private_xmpp_server.h"
 #include "support/sim_fixtures.h"
 #include "support/xmpp_peer.h"
@@ -16,6 +17,7 @@
 #include "vorn/databases/comms.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/models/ft_model.h"
+#include "vorn/sessions/request_channel.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/xmpp/log_redaction.h"
@@ -40,8 +42,9 @@ using Ft = Vorn::Data::FTAdapter;
 namespace {
 
 const QString Password = QStringLiteral("chat-secret");
-const QStringList Users = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("gina"),
-    QStringLiteral("hank"), QStringLiteral("mallory"), QStringLiteral("ivy")};
+const QStringList Users
+    = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("gina"), QStringLiteral("hank"),
+        QStringLiteral("mallory"), QStringLiteral("ivy"), QStringLiteral("jon"), QStringLiteral("kim")};
 
 // The transfer's states as told, in order.
 QList<int> states(const QSignalSpy& spy, const QString& id)
@@ -122,6 +125,7 @@ private slots:
     void sessionKeepsXmppChatsInItsHistory();
     void reconnectionHandsItsClientOverBeforeSigningIn();
     void messageThatWaitedOpensItsChatAsALiveOne();
+    void everyMessageIsKeptBeforeItShows();
 
 private:
     // The server ZARN_XMPP_SERVER names.
@@ -138,6 +142,9 @@ void TestXmppChatSession::initTestCase()
     // gina is ivy's contact: ivy's client confirms her messages (a stranger's it does not).
     QVERIFY2(
         m_Server.writeRoster(QStringLiteral("ivy"), {{m_Server.jid(QStringLiteral("gina")), QString(), {}}}, &error),
+        qPrintable(error));
+    QVERIFY2(
+        m_Server.writeRoster(QStringLiteral("kim"), {{m_Server.jid(QStringLiteral("jon")), QString(), {}}}, &error),
         qPrintable(error));
     QVERIFY2(m_Server.start(&error), qPrintable(error));
     m_Server.trustCaCertificate();
@@ -605,6 +612,81 @@ void TestXmppChatSession::messageThatWaitedOpensItsChatAsALiveOne()
     QVERIFY(gina.waitForReceipt(later));
     QCOMPARE(gina.receipts().count(waited), 1);
     QCOMPARE(database.chatMessages(ginaJid, QDateTime()).size(), 2);
+}
+
+void TestXmppChatSession::everyMessageIsKeptBeforeItShows()
+{
+    // Kim's messages with Jon come every way there is: from the archive only (written from her
+    // phone before), kept by the server while she was away, live, her own, and a copy of what her
+    // phone writes meanwhile. Each reaches the history database before the chat shows it, once.
+    XmppPeer jon;
+    QString error;
+    QVERIFY2(jon.signIn(m_Server, QStringLiteral("jon"), Password, &error), qPrintable(error));
+    const QString jonJid = m_Server.jid(QStringLiteral("jon"));
+    const QString kimJid = m_Server.jid(QStringLiteral("kim"));
+    {
+        XmppPeer phone;
+        QVERIFY2(phone.signIn(m_Server, QStringLiteral("kim"), Password, &error), qPrintable(error));
+        phone.sendChat(jonJid, QStringLiteral("archived"));
+        QVERIFY(jon.waitForMessage(kimJid, QStringLiteral("archived")));
+    }
+    // Servers stamp to the second: the next message comes in a later one, so that the order is one.
+    const qint64 archivedAt = QDateTime::currentSecsSinceEpoch();
+    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > archivedAt);
+    jon.sendChat(kimJid, QStringLiteral("waited"));
+    QVERIFY(jon.sync());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Vorn::Databases::Comms database;
+    QVERIFY(database.Initialize(dir.filePath(QStringLiteral("comms.db"))));
+    Vorn::Xmpp::Service service;
+    const auto config = SimFixtures::config(QStringLiteral("A"), {{361, QStringLiteral("true")}});
+    Vorn::Sessions::SessionManager session(&service, SimFixtures::credentials(kimJid, Password), config.get(),
+        QStringLiteral("xmpp://%1:%2").arg(m_Server.host()).arg(m_Server.port()), nullptr, {}, nullptr);
+    QObject::connect(&session, &Vorn::Sessions::SessionManager::opened,
+        [&session, &database] { session.getChatEndpoint()->setCommsDb(&database); });
+    session.start();
+    Vorn::Controllers::CommsSessionController* comms = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (comms = session.getCommsSessionController()) && comms->commsList().size() == 1, XmppPeer::Timeout);
+    auto* chat = qobject_cast<Vorn::Controllers::XmppChat*>(comms->commsList().first()->getChatInterface());
+    QVERIFY(chat);
+    Vorn::Models::ChatModel* model = chat->getChatModel();
+    QCOMPARE(model->lastMessage().text(), QStringLiteral("waited"));
+    const auto kept = [&database, &jonJid] {
+        QStringList texts;
+        for (const Data& message : database.chatMessages(jonJid, QDateTime()))
+            texts.append(message.text());
+        return texts;
+    };
+    QCOMPARE(kept(), QStringList {QStringLiteral("waited")});
+    KeptBeforeShown watch(model, &database, jonJid);
+
+    jon.sendChat(kimJid, QStringLiteral("live"));
+    QTRY_COMPARE(model->rowCount(), 2);
+    chat->sendMessage(QStringLiteral("own"));
+    QVERIFY(jon.waitForMessage(kimJid, QStringLiteral("own")));
+    QTRY_VERIFY(model->lastMessage().isDelivered());
+    {
+        XmppPeer phone;
+        QVERIFY2(phone.signIn(m_Server, QStringLiteral("kim"), Password, &error), qPrintable(error));
+        phone.sendChat(jonJid, QStringLiteral("copied"));
+        QVERIFY(jon.waitForMessage(kimJid, QStringLiteral("copied")));
+    }
+    QTRY_COMPARE(model->rowCount(), 4);
+    model->getMessagesFrom(Vorn::Models::ChatModel::All);
+    const QStringList all = {QStringLiteral("archived"), QStringLiteral("waited"), QStringLiteral("live"),
+        QStringLiteral("own"), QStringLiteral("copied")};
+    QTRY_COMPARE(kept(), all);
+    QTRY_COMPARE(model->rowCount(), all.size());
+    QTRY_COMPARE(comms->getRequestChannel()->pendingCount(), 0);
+    QStringList shown;
+    for (const Data& message : model->getMessages())
+        shown.append(message.text());
+    QCOMPARE(shown, all);
+    QVERIFY2(watch.faults().isEmpty(), qPrintable(watch.faults().join(QStringLiteral("; "))));
+    QVERIFY(database.chatMessages(jonJid, QDateTime()).at(3).isDelivered());
 }
 
 QTEST_GUILESS_MAIN(TestXmppChatSession)

@@ -59,8 +59,9 @@ class TransferEntries;
 // MessageEntries, a transfer's from TransferEntries and a notice's from ChatNotices.
 //
 // A service's history comes a page at a time, newest first (FetchChatHistory answers a
-// Backend::ChatHistoryPage naming the page before it); Controllers::ServiceHistoryReader hands it to
-// the chat model in batches that double, so a long archive shows its end at once.
+// Backend::ChatHistoryPage naming the page before it); Controllers::ServiceHistoryReader hands it on
+// in batches that double, so a long archive shows its end at once. Each batch, like every other
+// message, goes into the chat history (Controllers::ChatHistory) first, which the chat model hears.
 //
 // The page's style-sheet template and scripts are the theme's
 // (themes/default/windows/CommunicationsWindow/Chat); its head forbids every load but the program's
