@@ -1,7 +1,9 @@
-// The chat pane alone, without a window or a session: the page's model and smileys, the unread count,
-// and the input's text-field menu handed to the window.
+// The chat pane alone, without a window: the page's model and smileys, the unread count (without a
+// session, and over a signed-in session of the simulated service), and the input's text-field menu
+// handed to the window.
 #include "Models/Chat/message_model.h"
 #include "libqml/components/communications/chat_pane.h"
+#include "support/comms_window_rig.h"
 #include "vorn/contacts/contacts.h"
 
 #include <QMenu>
@@ -23,6 +25,7 @@ private slots:
     void messageModelIsTheChatsUntilItEnds();
     void smileysAreAnnouncedOnce();
     void activatingTheChatClearsTheCount();
+    void unseenMessagesOfASessionCountAndAlert();
     void textFieldMenuGoesToTheWindow();
 
 private:
@@ -76,6 +79,38 @@ void TestChatPane::activatingTheChatClearsTheCount()
     pane.onChatActivated();
     QCOMPARE(pane.newMessageCount(), 0);
     QCOMPARE(counted.count(), 1);
+}
+
+void TestChatPane::unseenMessagesOfASessionCountAndAlert()
+{
+    CommsWindowRig rig;
+    rig.signIn(SimFixtures::oneAccount(
+        SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada Lovelace', 'numbers': {'work': '+49 30 1'}}]")));
+    Vorn::Controllers::CommunicationSession* session = rig.place(QStringLiteral("+49 30 1"));
+    QVERIFY(session);
+    ChatPane pane(PaneContext {session, rig.sim.session.get(), rig.factory.get(), &m_Window}, nullptr);
+    QSignalSpy counted(&pane, &ChatPane::newMessageCountChanged);
+    QSignalSpy alerted(&pane, &ChatPane::alertRequested);
+
+    // Messages while the chat is not active count, and a window not active alerts for each.
+    QVERIFY(!m_Window.isActiveWindow());
+    pane.incomingMessage();
+    pane.incomingMessage();
+    QCOMPARE(pane.newMessageCount(), 2);
+    QCOMPARE(pane.property("newMessageCount").toInt(), 2);
+    QCOMPARE(counted.count(), 2);
+    QCOMPARE(alerted.count(), 2);
+
+    // The chat becomes active: the count goes back to 0, later messages do not count but alert.
+    session->setState(session->getState() | Vorn::Controllers::CommunicationSession::ChatState);
+    QVERIFY(session->chatActive());
+    pane.onChatActivated();
+    QCOMPARE(pane.newMessageCount(), 0);
+    QCOMPARE(counted.count(), 3);
+    pane.incomingMessage();
+    QCOMPARE(pane.newMessageCount(), 0);
+    QCOMPARE(counted.count(), 3);
+    QCOMPARE(alerted.count(), 3);
 }
 
 void TestChatPane::textFieldMenuGoesToTheWindow()
