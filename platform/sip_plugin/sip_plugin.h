@@ -18,6 +18,7 @@ class Plugin : public QObject, public Vorn::Backend::ServicePlugin
 
 public:
     Vorn::Backend::Service* createService(const QVariantMap& options, QObject* parent) override;
+    void logThrough(const Zu::Core::Logging::EntryPoints& program) override;
 };
 
 } // namespace SipPlugin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zu/core/logging/entry_points.h"
+
 #include <QVariantMap>
 #include <QtPlugin>
 
@@ -17,10 +19,13 @@ public:
     // A new service owned by parent. The options are the back end's own (named in its plugin);
     // those it does not know are left alone.
     virtual Vorn::Backend::Service* createService(const QVariantMap& options, QObject* parent) = 0;
+    // Called before createService: where the plugin's log records go, the program's logging (see
+    // Zu::Core::Logging::writeThrough; a plugin built with a base library of its own must pass it on).
+    virtual void logThrough(const Zu::Core::Logging::EntryPoints& program) = 0;
 };
 
 } // namespace Backend
 } // namespace Vorn
 
-#define ZARN_SERVICE_PLUGIN_IID "org.zarn.Backend.ServicePlugin/1.0"
+#define ZARN_SERVICE_PLUGIN_IID "org.zarn.Backend.ServicePlugin/1.1"
 Q_DECLARE_INTERFACE(Vorn::Backend::ServicePlugin, ZARN_SERVICE_PLUGIN_IID)

@@ -8,6 +8,7 @@
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "support/log_capture.h"
 #include "support/private_kamailio.h"
 #include "support/sip_libraries.h"
 #include "vorn/actions/action.h"
@@ -86,6 +87,7 @@ void TestSipSessionScene::signsInWithTheSipConfiguration()
     app()->client()->setSchemeService(QStringLiteral("sip"), sip);
 
     Dialogs::MessageWindowTestAnswer noBoxes;
+    LogCapture log;
     QML::LoginWindow* login = app()->loginWindow();
     QVERIFY(login);
     login->setConfigName(QStringLiteral("SIP"));
@@ -98,6 +100,11 @@ void TestSipSessionScene::signsInWithTheSipConfiguration()
     QVERIFY(mappedSipLibraries().contains(QStringLiteral("libzarn_sip.so")));
     QCOMPARE(app()->session()->getConfig()->getName(), QStringLiteral("SIP"));
     QCOMPARE(m_Server.registrationsOf(QStringLiteral("alice")), 1);
+    // The plugin's log records reach the program's log, also where the plugin carries a base library
+    // of its own (a build of static layers).
+    QVERIFY2(
+        log.messages(Zu::Core::Logging::Info).filter(QStringLiteral("SIP: registered sip:alice@localhost")).size() == 1,
+        qPrintable(log.messages().join(QLatin1Char('\n'))));
 
     SubSession* calls = app()->session()->getSubSession(SubSession::SIP);
     QVERIFY(calls && calls->isEnabled());
