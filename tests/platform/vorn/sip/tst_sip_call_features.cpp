@@ -257,14 +257,15 @@ void TestSipCallFeatures::attendedTransferJoinsTheOtherTwo()
     QSignalSpy transferred(m_Alice->connection.get(), &Connection::callTransferred);
     const int withBob = connectedCall();
     QVERIFY(withBob > 0);
-    QCOMPARE(ask(Request::HoldCall, {{QStringLiteral("hold"), true}}, withBob), 0);
-    QVERIFY(waitForState(withBob, Held));
     const auto carol = registeredPeer(m_Server, Carol, CarolPassword, Transport::Udp);
     QVERIFY(carol);
     // Alice consults Carol.
     const int withCarol = place(Carol, withBob);
     QVERIFY(withCarol > 0);
     QCOMPARE(lastRecord(withCarol).associatedWith, withBob);
+    // Calling out holds the call under way.
+    QVERIFY(waitForState(withBob, Held));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::PausedByRemote, Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(carol->callState(), SipPeer::CallState::IncomingReceived, Timeout);
     QVERIFY(carol->answer());
     QVERIFY(waitForState(withCarol, Connected));
