@@ -1,6 +1,8 @@
-// The participants pane alone, without a window or a session: the conference errors' texts, the
-// contact search before a call, and an added participant's request.
+// The participants pane alone, without a window: the conference errors' texts, the contact search
+// before a call and during one (over a signed-in session of the simulated service), and an added
+// participant's request.
 #include "libqml/components/communications/participants_pane.h"
+#include "support/comms_window_rig.h"
 #include "vorn/controllers/communication_session.h"
 
 #include <QSignalSpy>
@@ -20,6 +22,7 @@ private slots:
     void meetMeErrorIsClearedByTheScene();
     void searchBeforeACallHasNoModel();
     void addingAParticipantAsksTheWindow();
+    void contactSearchDuringACallFollowsTheText();
 
 private:
     QWidget m_Window;
@@ -91,6 +94,36 @@ void TestParticipantsPane::addingAParticipantAsksTheWindow()
     QCOMPARE(adding.at(0).at(0).value<Vorn::Controllers::CommunicationSession*>(), nullptr);
     QCOMPARE(adding.at(0).at(1).toString(), QStringLiteral("+49 30 9"));
     QCOMPARE(adding.at(0).at(2).toInt(), 7);
+}
+
+void TestParticipantsPane::contactSearchDuringACallFollowsTheText()
+{
+    CommsWindowRig rig;
+    rig.signIn(SimFixtures::oneAccount(SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada Lovelace', 'numbers': "
+                                                         "{'work': '+49 30 1'}}, {'id': 2, 'name': 'Bob Builder', "
+                                                         "'numbers': {'work': '+49 30 2'}}]")));
+    Vorn::Controllers::CommunicationSession* session = rig.place(QStringLiteral("+49 30 1"));
+    QVERIFY(session);
+    ParticipantsPane pane(PaneContext {session, rig.sim.session.get(), rig.factory.get(), &m_Window}, nullptr);
+    QSignalSpy changed(&pane, &ParticipantsPane::contactModelChanged);
+    pane.createContactFilter();
+    QCOMPARE(changed.count(), 1);
+    QAbstractItemModel* contacts = pane.contactModel();
+    QVERIFY(contacts);
+    QCOMPARE(pane.property("contactModel").value<QAbstractItemModel*>(), contacts);
+    QTRY_VERIFY(contacts->rowCount() >= 2);
+    const int all = contacts->rowCount();
+    pane.searchTextChanged(QStringLiteral("Bob"));
+    QTRY_VERIFY(contacts->rowCount() < all);
+    QCOMPARE(contacts->rowCount(), 1);
+
+    // The one the user picks goes to the window with the call's session.
+    QSignalSpy adding(&pane, &ParticipantsPane::addParticipant);
+    pane.addParticipantClicked(QStringLiteral("+49 30 2"), 2);
+    QCOMPARE(adding.count(), 1);
+    QCOMPARE(adding.at(0).at(0).value<Vorn::Controllers::CommunicationSession*>(), session);
+    QCOMPARE(adding.at(0).at(1).toString(), QStringLiteral("+49 30 2"));
+    QCOMPARE(adding.at(0).at(2).toInt(), 2);
 }
 
 QTEST_MAIN(TestParticipantsPane)
