@@ -1,20 +1,21 @@
-// One incoming XMPP stanza of 64 KiB to 1 MiB, arriving in reads of 16 KiB (a TLS record each) as
-// a stanza from the server does, timed from its first read until the client reports the message
-// or its stanza gate refuses the stanza and closes the stream: once through the program's client as
-// it reads its socket (the stanza gate, then QXmpp's parser), once handed to QXmpp's parser read by
+// One incoming XMPP stanza of 64 KiB to 1 MiB, arriving in reads of 16 KiB (a TLS record each) as a
+// stanza from the server does, timed from its first read until the client reports the message or
+// its stanza gate refuses the stanza and closes the stream: once through the program's client as it
+// reads its socket (the stanza gate, then QXmpp's parser), once handed to QXmpp's parser read by
 // read as QXmpp reads a socket by itself. Four shapes: a message whose body is one long text (as a
 // picture's data is), one with many small elements, and both again inside an extension's elements
 // as deep as the gate allows. Each is timed five times; the medians are printed as a table, with
 // the stanza's elements, its weight (StanzaScanner::unitWeight) and what the client made of it
 // ("parsed", or "refused" over the gate's bounds). A second table times the heaviest stanzas the
-// gate lets through, text or small elements at depths from 1 to the deepest allowed, each as
-// large as the gate's limits allow, and one at the element limit whose deep text takes the weight
-// left ("crowded+deep"). The program fails when the client takes more than the budget
-// for a stanza of 1 MiB or for any of the heaviest, when a stanza is neither reported nor refused,
-// or when the time of those parsed grows faster than the stanza (more than three times linear
-// from 64 KiB to the largest). The budget is of the processor time the client takes (the wall
-// time is shown too: on a loaded machine it holds the wait for a processor). Once QXmpp alone took over two seconds for
-// a shape, its larger sizes show -1 there.
+// gate lets through, text or small elements at depths from 1 to the deepest allowed, each as large
+// as the gate's limits allow (inside an extension nothing reads, and from 8 deep inside one of a
+// namespace the program reads, as a stranger may send it), and one at the element limit whose deep
+// text takes the weight left ("crowded+deep"). The program fails when the client takes more than
+// the budget for a stanza of 1 MiB or for any of the heaviest, when a stanza is neither reported
+// nor refused, or when the time of those parsed grows faster than the stanza (more than three times
+// linear from 64 KiB to the largest). The budget is of the processor time the client takes (the
+// wall time is shown too: on a loaded machine it holds the wait for a processor). Once QXmpp alone
+// took over two seconds for a shape, its larger sizes show -1 there.
 
 #include "vorn/xmpp/client.h"
 #include "vorn/xmpp/stanza_gate.h"
@@ -172,14 +173,18 @@ Timing median(bool throughGate, const QByteArray& text)
 const QByteArray Text = "QUJDRA==";
 const QByteArray Elements = "<z><y a='1'>ab</y></z>";
 
-// A message of size bytes with piece repeated inside elements of an extension, the piece's bytes
-// (or its outer elements) depth deep, the message counted as 1.
-QByteArray nested(int size, const QByteArray& piece, int depth)
+const QByteArray UnknownNs = "urn:zarn:bench";
+// A namespace the program reads (carbon copies), which a stranger's message may carry too.
+const QByteArray ReadNs = "urn:xmpp:carbons:2";
+
+// A message of size bytes with piece repeated inside elements of an extension (in ns), the piece's
+// bytes (or its outer elements) depth deep, the message counted as 1.
+QByteArray nested(int size, const QByteArray& piece, int depth, const QByteArray& ns = UnknownNs)
 {
     const int levels = depth - (piece == Elements ? 3 : 1);
     if (levels < 1)
         return stanza(size, piece, "<body>hi</body></message>");
-    const QByteArray opening = "<x xmlns='urn:zarn:bench'>" + QByteArray("<x>").repeated(levels - 1);
+    const QByteArray opening = "<x xmlns='" + ns + "'>" + QByteArray("<x>").repeated(levels - 1);
     return stanza(size, piece, QByteArray("</x>").repeated(levels) + "<body>hi</body></message>", opening);
 }
 
@@ -196,10 +201,10 @@ bool allowed(const QByteArray& text)
 }
 
 // The largest such message the gate lets through.
-QByteArray heaviest(const QByteArray& piece, int depth)
+QByteArray heaviest(const QByteArray& piece, int depth, const QByteArray& ns)
 {
     for (int size = int(Vorn::Xmpp::StanzaGate::MaxStanzaBytes);; size -= std::max(1, size / 100)) {
-        const QByteArray text = nested(size, piece, depth);
+        const QByteArray text = nested(size, piece, depth, ns);
         if (allowed(text))
             return text;
     }
@@ -287,11 +292,20 @@ int main(int argc, char** argv)
     std::printf("bench_xmpp_stanza: the heaviest stanzas allowed\n");
     std::printf("bench_xmpp_stanza: %-15s %8s %8s %9s %10s %8s %12s %13s\n", "shape", "depth", "KiB", "elements",
         "weight_MiB", "client", "client_ms", "client_cpu_ms");
-    for (const auto& [name, piece] : {std::make_pair("text", Text), std::make_pair("elements", Elements)}) {
+    struct Heavy
+    {
+        const char* name;
+        QByteArray piece;
+        QByteArray ns;
+    };
+    for (const Heavy& heavy : {Heavy {"text", Text, UnknownNs}, Heavy {"elements", Elements, UnknownNs},
+             Heavy {"text_read_ns", Text, ReadNs}, Heavy {"elements_read_ns", Elements, ReadNs}}) {
+        const char* const name = heavy.name;
+        const QByteArray& piece = heavy.piece;
         for (const int depth : {1, 2, 4, 8, 16, Vorn::Xmpp::StanzaGate::MaxDepth}) {
-            if (piece == Elements && depth < 3)
+            if ((piece == Elements && depth < 3) || (heavy.ns == ReadNs && depth < 8))
                 continue;
-            const QByteArray text = heaviest(piece, depth);
+            const QByteArray text = heaviest(piece, depth, heavy.ns);
             const Timing client = median(true, text);
             std::printf("bench_xmpp_stanza: %-15s %8d %8d %9d %10.2f %8s %12.2f %13.2f\n", name, depth,
                 int(text.size() / 1024), elementsOf(text), weightMiBOf(text), nameOf(client.outcome), client.ms,

@@ -22,7 +22,8 @@ Client::Client(QObject* parent)
     m_DebugStream = new DebugStream(stream, this);
     m_Gate = new StanzaGate(stream, this);
     // Unread payload goes before any extension or handler sees the stanza: QXmpp's handling of
-    // the stream's elements is heard again after the program's own.
+    // the stream's elements is heard again after the program's own; what QXmpp keeps whole of a
+    // stanza nobody took goes after it.
     if (stream) {
         if (!disconnect(stream, &QXmppOutgoingClient::elementReceived, this, nullptr))
             ZU_LOG_WARNING << "QXmpp's handling of the stream's elements was not found";
@@ -30,6 +31,10 @@ Client::Client(QObject* parent)
             [](const QDomElement& element, bool&) { UnreadPayload::drop(element); });
         connect(
             stream, SIGNAL(elementReceived(QDomElement, bool&)), this, SLOT(_q_elementReceived(QDomElement, bool&)));
+        connect(stream, &QXmppOutgoingClient::elementReceived, this, [](const QDomElement& element, bool& handled) {
+            if (!handled)
+                UnreadPayload::dropUnclaimed(element);
+        });
     }
     // The base constructor made the stream and its extensions before this class could see them.
     for (QObject* child : children()) {

@@ -1,7 +1,14 @@
 #include "vorn/xmpp/unread_payload.h"
 
+#include "vorn/xmpp/stanza_scanner.h"
+
+#include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 #include <QSet>
+#include <QXmppElement.h>
+#include <QXmppMessage.h>
+#include <QXmppPresence.h>
 
 namespace Vorn {
 namespace Xmpp {
@@ -119,7 +126,101 @@ void dropFrom(QDomElement element)
     }
 }
 
+// The elements the program reads from what QXmpp keeps of a message or presence.
+bool isReadWhole(const QDomElement& stanza, const QDomElement& child)
+{
+    const QString name = child.localName();
+    const QString ns = child.namespaceURI();
+    if (stanza.localName() == QLatin1String("message"))
+        return name == QLatin1String("file-sharing") && ns == QLatin1String("urn:xmpp:sfs:0");
+    return name == QLatin1String("nick") && ns == QLatin1String("http://jabber.org/protocol/nick");
+}
+
+QString keyOf(const QString& name, const QString& ns)
+{
+    return name + QLatin1Char(' ') + (ns.isEmpty() ? QStringLiteral("jabber:client") : ns);
+}
+
+// The children (by keyOf) QXmpp 1.4 keeps whole among the stanza's extensions: asked of QXmpp with
+// an empty element of each name at once, and remembered for the names that come most. A stanza of
+// many made-up names costs one small parse.
+QSet<QString> keptWhole(const QDomElement& stanza)
+{
+    static QHash<QString, bool> answers;
+    const bool message = stanza.localName() == QLatin1String("message");
+    const QString kind = message ? QStringLiteral("m ") : QStringLiteral("p ");
+    QSet<QString> kept;
+    QSet<QString> asked;
+    QDomDocument document;
+    QDomElement probe = document.createElementNS(QStringLiteral("jabber:client"), stanza.localName());
+    document.appendChild(probe);
+    for (QDomElement child = stanza.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString key = keyOf(child.tagName(), child.namespaceURI());
+        const auto known = answers.constFind(kind + key);
+        if (known != answers.constEnd()) {
+            if (known.value())
+                kept.insert(key);
+        } else if (!asked.contains(key)) {
+            asked.insert(key);
+            probe.appendChild(document.createElementNS(child.namespaceURI(), child.tagName()));
+        }
+    }
+    if (asked.isEmpty())
+        return kept;
+    QXmppElementList extensions;
+    if (message) {
+        QXmppMessage parsed;
+        parsed.parse(probe);
+        extensions = parsed.extensions();
+    } else {
+        QXmppPresence parsed;
+        parsed.parse(probe);
+        extensions = parsed.extensions();
+    }
+    QSet<QString> keptOfAsked;
+    for (const QXmppElement& extension : qAsConst(extensions))
+        keptOfAsked.insert(keyOf(extension.tagName(), extension.attribute(QStringLiteral("xmlns"))));
+    for (const QString& key : qAsConst(asked)) {
+        const bool whole = keptOfAsked.contains(key);
+        // A few hundred names cover what servers and clients send.
+        if (answers.size() < 256)
+            answers.insert(kind + key, whole);
+        if (whole)
+            kept.insert(key);
+    }
+    return kept;
+}
+
+// Whether the element weighs more than KeptBytesAtMost as the stanza gate weighs it (each byte and
+// element once for each element it sits in): what QXmpp's copy of it costs.
+bool isLarge(const QDomNode& node, int depth, qint64& left)
+{
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        left -= qint64(child.isText() ? child.toText().length() : StanzaScanner::ElementWeight) * depth;
+        if (left < 0 || (child.isElement() && isLarge(child, depth + 1, left)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+void UnreadPayload::dropUnclaimed(const QDomElement& stanza)
+{
+    if (!isStanzaWithPayload(stanza))
+        return;
+    const QSet<QString> kept = keptWhole(stanza);
+    QDomElement payload = stanza;
+    QDomElement child = stanza.firstChildElement();
+    while (!child.isNull()) {
+        QDomElement next = child.nextSiblingElement();
+        qint64 left = KeptBytesAtMost;
+        if (kept.contains(keyOf(child.tagName(), child.namespaceURI()))
+            && (!isReadWhole(stanza, child) || isLarge(child, 1, left)))
+            payload.removeChild(child);
+        child = next;
+    }
+}
 
 void UnreadPayload::drop(const QDomElement& stanza)
 {

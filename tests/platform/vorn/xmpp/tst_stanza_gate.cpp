@@ -6,6 +6,7 @@
 #include "vorn/xmpp/client.h"
 #include "vorn/xmpp/stanza_gate.h"
 #include "vorn/xmpp/stanza_scanner.h"
+#include "vorn/xmpp/unread_payload.h"
 
 #include <QDomElement>
 #include <QPointer>
@@ -22,6 +23,7 @@
 using Vorn::Xmpp::Client;
 using Vorn::Xmpp::StanzaGate;
 using Vorn::Xmpp::StanzaScanner;
+using Vorn::Xmpp::UnreadPayload;
 
 namespace {
 
@@ -467,8 +469,20 @@ void TestStanzaGate::unreadPayloadReachesNobody_data()
             + deep + "</x></message></forwarded></received></message>"
         << QStringList({QStringLiteral(">copied</body>"), QStringLiteral("http://jabber.org/protocol/chatstates"),
                QStringLiteral("urn:xmpp:forward:0")})
-        << QStringList({QStringLiteral("urn:zarn:test")})
-        << QStringList({QStringLiteral("received urn:xmpp:carbons:2")});
+        << QStringList({QStringLiteral("urn:zarn:test")}) << QStringList();
+    // Elements of a namespace something reads reach the extensions; what QXmpp would keep whole of
+    // a stanza none of them took is dropped, but for a small file offer's metadata.
+    QTest::newRow("a read namespace's payload nobody took")
+        << "<message from='mallory@example.test/desk' type='chat' id='m3'><body>hi</body>"
+           "<received xmlns='urn:xmpp:carbons:2'>"
+            + deep + "</received>" + sharing + "</message>"
+        << QStringList({QStringLiteral("urn:xmpp:carbons:2"), QStringLiteral("QUJD")}) << QStringList()
+        << QStringList({QStringLiteral("file-sharing urn:xmpp:sfs:0")});
+    QTest::newRow("a file offer's metadata too large to be one")
+        << "<message from='mallory@example.test/desk' type='chat' id='m4'><body>hi</body>"
+           "<file-sharing xmlns='urn:xmpp:sfs:0'><file xmlns='urn:xmpp:file:metadata:0'><desc>"
+            + QByteArray(UnreadPayload::KeptBytesAtMost, 'Q') + "</desc></file></file-sharing></message>"
+        << QStringList({QStringLiteral("urn:xmpp:sfs:0")}) << QStringList() << QStringList();
     QTest::newRow("a presence's unknown payload; its nickname and capabilities stay")
         << QByteArray("<presence from='bob@example.test/desk' type='subscribe'>"
                       "<nick xmlns='http://jabber.org/protocol/nick'>Bob</nick>"
