@@ -1,8 +1,12 @@
-// The share pane alone, without a window or a session: the second share back end's error texts by
-// the kind of error, in the language in force, and a share that never came.
+// The share pane alone, without a window: the second share back end's error texts by the kind of
+// error, in the language in force, a share that never came, and (over a signed-in session of the
+// simulated service) the user's answer to a share offered, reaching the service.
 #include "Utils/text/string_helper.h"
 #include "libqml/components/communications/share_pane.h"
+#include "support/comms_window_rig.h"
 #include "support/marking_translator.h"
+#include "vorn/sim/share_domain.h"
+#include "vorn/webcollab/webcollab_base.h"
 
 #include <QSignalSpy>
 #include <QWidget>
@@ -20,6 +24,8 @@ private slots:
     void dxvErrorIsWordedByItsKind();
     void dxvErrorFollowsALanguageChange();
     void noShareLeavesTheStateAlone();
+    void answerToAnOfferedShareReachesTheService_data();
+    void answerToAnOfferedShareReachesTheService();
 
 private:
     QWidget m_Window;
@@ -84,6 +90,51 @@ void TestSharePane::noShareLeavesTheStateAlone()
     QCOMPARE(pane.shareState(), 0);
     QCOMPARE(state.count(), 0);
     QCOMPARE(share.count(), 0);
+}
+
+void TestSharePane::answerToAnOfferedShareReachesTheService_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("accepted") << true;
+    QTest::newRow("ignored") << false;
+}
+
+void TestSharePane::answerToAnOfferedShareReachesTheService()
+{
+    using Vorn::Backend::Request;
+    using Vorn::Webcollab::WebcollabBase;
+    QFETCH(bool, accept);
+    CommsWindowRig rig;
+    rig.signIn(SimFixtures::oneAccount(SimFixtures::json("'contacts': []")));
+    Vorn::Sim::ShareDomain::Offer offer;
+    offer.from = QStringLiteral("ada@example.net");
+    offer.fromName = QStringLiteral("Ada Berg");
+    offer.size = QSize(160, 90);
+    const int id = rig.sim.service->shares().offerShare(CommsWindowRig::user(), offer);
+    Vorn::Controllers::CommunicationSession* session = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        session = rig.controller()->findSession(id);
+        return session && session->getWebCollab()
+            && session->getWebCollab()->getState() == WebcollabBase::ConfirmingJoin;
+    }));
+    SharePane pane(PaneContext {session, rig.sim.session.get(), rig.factory.get(), &m_Window}, nullptr);
+    pane.connectWebcollab();
+    QCOMPARE(pane.shareState(), int(WebcollabBase::ConfirmingJoin));
+    QSignalSpy state(&pane, &SharePane::shareStateChanged);
+
+    if (accept) {
+        emit pane.invitationAccepted();
+        QTRY_COMPARE(rig.sim.service->requests(Request::JoinShare).size(), 1);
+        // The pane follows the share's state as it moves on.
+        QTRY_VERIFY(pane.shareState() != int(WebcollabBase::ConfirmingJoin));
+        QVERIFY(state.count() >= 1);
+        QCOMPARE(rig.sim.service->requests(Request::DeclineShare).size(), 0);
+    } else {
+        emit pane.invitationIgnored();
+        QTRY_COMPARE(rig.sim.service->requests(Request::DeclineShare).size(), 1);
+        QTRY_VERIFY(rig.sim.service->shares().shares(CommsWindowRig::user()).isEmpty());
+        QCOMPARE(rig.sim.service->requests(Request::JoinShare).size(), 0);
+    }
 }
 
 QTEST_MAIN(TestSharePane)
