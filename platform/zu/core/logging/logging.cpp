@@ -208,10 +208,10 @@ EntryPoints programEntryPoints()
 
 void writeThrough(const EntryPoints& program)
 {
-    if (program.write == &ApacheLogger::write || !program.write || !program.isEnabledFor)
+    if (program.write == &ApacheLogger::write)
         return;
     const Lock lock(backEnd().lock);
-    backEnd().program = program;
+    backEnd().program = program.write && program.isEnabledFor ? program : EntryPoints();
 }
 
 bool ApacheLogger::isEnabledFor(int level, const char* logger)
