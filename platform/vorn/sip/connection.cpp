@@ -179,6 +179,18 @@ int Connection::sendWithSecret(Request::Kind kind, const QVariantMap& payload, c
         });
         return id;
     }
+    if (kind == Request::LoadHistory) {
+        // The registrar keeps no history: the run's entries are the whole list the pane loads.
+        QList<History::Record> entries;
+        for (const History::Record& entry : m_Service.historyOf(m_User).entries()) {
+            if (entry.type == payload.value(QStringLiteral("type")).toInt())
+                entries.append(entry);
+        }
+        const QVariant result = QVariant::fromValue(entries);
+        QMetaObject::invokeMethod(
+            this, [this, id, result] { emit answered(id, result); }, Qt::QueuedConnection);
+        return id;
+    }
     refuse(id, RequestError(RequestError::Refused, QStringLiteral("not carried over SIP: ") + Request::kindName(kind)));
     return id;
 }

@@ -28,7 +28,7 @@ class Service;
 // again once the registrar accepts a renewed registration. A registrar that refuses the credentials
 // later ends the session as CredentialsChanged. Calls are Calls'; every call that ends becomes an
 // entry of the account's history for the run (Service::historyOf), which each sign-in lists. Requests
-// nothing here carries are refused.
+// nothing here carries are refused; the history loads from the run's entries.
 class Connection : public Vorn::Backend::Connection
 {
     Q_OBJECT

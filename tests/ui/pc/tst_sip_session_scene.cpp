@@ -1,24 +1,43 @@
 // The whole program on one's own SIP server: a demo sign-in maps none of the SIP back end; the login
 // window's SIP configuration and a sip:// address load it and register, the session offers calls,
-// and a registrar that goes away shows in the banner until it is back.
+// the dial pad calls another SIP agent whose call shows active in its window and then in the call
+// history, and a registrar that goes away shows in the banner until it is back.
 #include "Dialogs/message_window_test_answer.h"
 #include "Models/error_info_model.h"
+#include "Utils/comms/communication_session_ui_helper.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "libqml/components/panes/history_pane.h"
+#include "libqml/window/qml_view.h"
 #include "support/log_capture.h"
 #include "support/private_kamailio.h"
+#include "support/qml_scene.h"
+#include "support/scene_items.h"
 #include "support/sip_libraries.h"
+#include "support/sip_peer_process.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/offered_actions.h"
 #include "vorn/backend/plugin_service.h"
 #include "vorn/configuration/config.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/models/timeline.h"
+#include "vorn/models/timeline_entry.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 
+#include <QPointer>
+#include <QQuickItem>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -28,6 +47,25 @@ using Vorn::Sessions::SubSession;
 
 constexpr int Timeout = 20000;
 const QString AlicePassword = QStringLiteral("alice-secret");
+// The other party: a number, as the dial pad takes digits only.
+const QString Peer = QStringLiteral("2002");
+const QString PeerPassword = QStringLiteral("peer-secret");
+
+// What a communications window's call pane and footer show of its call: the state, and the timer.
+QString stateText(const QML::CommunicationsWindow* window)
+{
+    const Vorn::Controllers::CommunicationSession* session = window ? window->getSession() : nullptr;
+    return session && window->sessionUiHelper() ? window->sessionUiHelper()->getCallStateText(session->callState())
+                                                : QString();
+}
+
+QString footerText(const QML::CommunicationsWindow* window)
+{
+    auto* footer = window ? qobject_cast<QML::View*>(window->pane(QStringLiteral("Footer"))) : nullptr;
+    QQuickItem* root = footer ? footer->rootObject() : nullptr;
+    QObject* info = root ? root->findChild<QObject*>(QStringLiteral("callInfoText")) : nullptr;
+    return info ? info->property("text").toString() : QString();
+}
 
 } // namespace
 
@@ -39,6 +77,7 @@ private slots:
     void cleanupTestCase();
     void demoSignInMapsNothingOfSip();
     void signsInWithTheSipConfiguration();
+    void dialPadCallsAnotherAgent();
     void registrarAwayShowsInTheBannerUntilItIsBack();
 
 private:
@@ -49,6 +88,7 @@ void TestSipSessionScene::initTestCase()
 {
     QString error;
     QVERIFY(m_Server.addUser(QStringLiteral("alice"), AlicePassword));
+    QVERIFY(m_Server.addUser(Peer, PeerPassword));
     QVERIFY2(m_Server.start(&error), qPrintable(error));
     Dialogs::MessageWindowTestAnswer noBoxes;
     QVERIFY(app()->initialize());
@@ -119,6 +159,73 @@ void TestSipSessionScene::signsInWithTheSipConfiguration()
     for (int id : {Action::CallFromPhone, Action::CallPark, Action::PullCall, Action::RetrieveParkedCall,
              Action::Conference, Action::VideoCall})
         QVERIFY(!offered.contains(id));
+}
+
+void TestSipSessionScene::dialPadCallsAnotherAgent()
+{
+    SipPeerProcess peer;
+    QString error;
+    QVERIFY2(peer.start(m_Server.registrarUri(PrivateKamailio::Transport::Tcp), Peer, PeerPassword,
+                 QLatin1String(PrivateKamailio::Domain), &error),
+        qPrintable(error));
+
+    QPointer<QML::MainWindow> window = app()->mainWindow();
+    QVERIFY(window);
+    window->resize(300, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    auto scene = std::make_unique<QmlScene>(window.data());
+    window->setActiveView(QStringLiteral("dialpadView"));
+    QTRY_VERIFY(scene->item(QStringLiteral("dialpad"))->isVisible());
+    scene->focus(QStringLiteral("dialpadInput"));
+    scene->type(Peer);
+    scene->key(Qt::Key_Return);
+
+    // The peer rings and answers; the call's window shows it active with its timer running.
+    Vorn::Controllers::CommsSessionController* controller = app()->session()->getCommsSessionController();
+    QTRY_COMPARE_WITH_TIMEOUT(controller->commsList().size(), 1, Timeout);
+    QPointer<Vorn::Controllers::CommunicationSession> session = controller->commsList().first();
+    QTRY_COMPARE_WITH_TIMEOUT(peer.count("ringing"), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(session->callState(), int(Vorn::MediaEngine::CallBasePtr::Connected), Timeout);
+    QPointer<QML::CommunicationsWindow> callWindow;
+    QTRY_VERIFY((callWindow = app()->communicationsWindowManager()->getCommsWindow(session)));
+    QTRY_VERIFY(callWindow->isVisible());
+    QTRY_COMPARE(stateText(callWindow), QStringLiteral("Call Active"));
+    static const QRegularExpression timer(QStringLiteral("^\\d\\d:\\d\\d$"));
+    QTRY_VERIFY2(timer.match(footerText(callWindow)).hasMatch(), qPrintable(footerText(callWindow)));
+    QTRY_COMPARE_WITH_TIMEOUT(peer.count("connected"), 1, Timeout);
+
+    // The user hangs up: the peer's call ends, having received the program's audio.
+    session->getCall()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(peer.lastCallPackets() >= 0, Timeout);
+    QVERIFY2(peer.lastCallPackets() > 0, peer.lines().join(' ').constData());
+    QTRY_VERIFY(!controller->commsList().contains(session));
+    QTRY_VERIFY(!callWindow || !callWindow->isVisible());
+
+    // The history lists the placed call with the number dialled.
+    window->setActiveView(QStringLiteral("historyView"));
+    QTRY_VERIFY(scene->item(QStringLiteral("historyContainer"))->isVisible());
+    Vorn::Models::Timeline* timeline = window->historyPane()->timeline();
+    QTRY_COMPARE_WITH_TIMEOUT(timeline->count(), 1, Timeout);
+    const Vorn::Models::TimelineEntry* entry = timeline->entryAt(0);
+    QCOMPARE(entry->getItemType(), int(Vorn::History::Record::Call));
+    QVERIFY2(entry->getAddress().startsWith(Peer), qPrintable(entry->getAddress()));
+    QVERIFY(!entry->isIncoming());
+    const auto listed = [&] {
+        QList<QQuickItem*> items;
+        SceneItems::collect(scene->item(QStringLiteral("historyList")), &items);
+        QStringList texts;
+        for (QQuickItem* found : items) {
+            if ((found->objectName() == QLatin1String("historyName")
+                    || found->objectName() == QLatin1String("historyAddress"))
+                && found->isVisible())
+                texts.append(found->property("text").toString());
+        }
+        return texts;
+    };
+    QTRY_VERIFY2(listed().filter(Peer).size() >= 1, qPrintable(listed().join(" | ")));
+    QCOMPARE(timeline->missedCallsCount(), 0);
+    window->setActiveView(QStringLiteral("dialpadView"));
 }
 
 void TestSipSessionScene::registrarAwayShowsInTheBannerUntilItIsBack()

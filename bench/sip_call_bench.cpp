@@ -1,0 +1,206 @@
+// Calls of the SIP back end on loopback, with the tests' private Kamailio as the registrar and a SIP
+// agent in a process of its own that answers every call: the time from the call request to the
+// peer ringing (its INVITE arrived, its 180 on the way) and to the call connected at the program,
+// median and longest of --calls; the memory of this process (PSS) signed in and with one audio call
+// up; the processor time of this process over --idle-seconds of one call with its audio flowing.
+// The peer and the server run as child processes and count with neither figure.
+
+#include "process_memory.h"
+#include "support/backend_signing.h"
+#include "support/private_kamailio.h"
+#include "support/sip_peer_process.h"
+#include "vorn/backend/call_record.h"
+#include "vorn/sip/service.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+using Vorn::Backend::CallRecord;
+using Vorn::Backend::Request;
+
+constexpr int ConnectedState = 3; // MediaEngine::CallBasePtr::Connected
+constexpr int TimeoutMs = 20000;
+const QString Alice = QStringLiteral("alice");
+const QString AlicePassword = QStringLiteral("alice-secret");
+const QString Peer = QStringLiteral("2002");
+const QString PeerPassword = QStringLiteral("peer-secret");
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const int n = int(values.size());
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+double mib(long kb)
+{
+    return double(kb) / 1024.0;
+}
+
+// One call to the peer; the times to its ringing and to connected, in ms. Its session stays up.
+struct PlacedCall
+{
+    int session = 0;
+    double ringingMs = -1;
+    double connectedMs = -1;
+};
+
+class Caller
+{
+public:
+    Caller(BackendTest::Signing& alice, SipPeerProcess& peer)
+        : m_Alice(alice)
+        , m_Peer(peer)
+    {
+        QObject::connect(alice.connection.get(), &Vorn::Backend::Connection::callChanged, alice.connection.get(),
+            [this](const CallRecord& call) {
+                if (call.state == ConnectedState && m_Current.connectedMs < 0) {
+                    m_Current.session = call.session;
+                    m_Current.connectedMs = double(m_Clock.nsecsElapsed()) / 1e6;
+                }
+            });
+        QObject::connect(&peer, &SipPeerProcess::lineRead, alice.connection.get(), [this](const QByteArray& line) {
+            if (line == "ringing" && m_Current.ringingMs < 0)
+                m_Current.ringingMs = double(m_Clock.nsecsElapsed()) / 1e6;
+        });
+    }
+
+    bool place(PlacedCall* placed)
+    {
+        m_Current = {};
+        const int connectedBefore = m_Peer.count("connected");
+        m_Clock.start();
+        if (m_Alice.connection->send(Request::StartCall,
+                {{QStringLiteral("addresses"), QStringList {Peer}}, {QStringLiteral("media"), QStringLiteral("audio")}})
+            == 0)
+            return false;
+        if (!QTest::qWaitFor([this] { return m_Current.connectedMs >= 0 && m_Current.ringingMs >= 0; }, TimeoutMs))
+            return false;
+        // Its audio runs at the peer too.
+        if (!QTest::qWaitFor([&] { return m_Peer.count("connected") > connectedBefore; }, TimeoutMs))
+            return false;
+        *placed = m_Current;
+        return true;
+    }
+
+    bool hangUp(int session)
+    {
+        const int endedBefore = endedCalls();
+        m_Alice.connection->send(Request::EndCall, {{QStringLiteral("session"), session}});
+        return QTest::qWaitFor([&] { return endedCalls() > endedBefore; }, TimeoutMs);
+    }
+
+private:
+    BackendTest::Signing& m_Alice;
+    SipPeerProcess& m_Peer;
+    QElapsedTimer m_Clock;
+    PlacedCall m_Current;
+
+    int endedCalls() const
+    {
+        const QByteArrayList lines = m_Peer.lines();
+        return int(std::count_if(
+            lines.cbegin(), lines.cend(), [](const QByteArray& line) { return line.startsWith("ended "); }));
+    }
+};
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "bench_sip_call: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption callsOption(
+        QStringLiteral("calls"), QStringLiteral("Calls to time."), QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption idleOption(QStringLiteral("idle-seconds"),
+        QStringLiteral("Seconds of one call whose processor time is measured."), QStringLiteral("s"),
+        QStringLiteral("30"));
+    parser.addOptions({callsOption, idleOption});
+    parser.process(app);
+    const int calls = qMax(1, parser.value(callsOption).toInt());
+    const int idleSeconds = qMax(1, parser.value(idleOption).toInt());
+
+    PrivateKamailio server;
+    QString error;
+    if (!server.addUser(Alice, AlicePassword) || !server.addUser(Peer, PeerPassword) || !server.start(&error))
+        return fail(qPrintable(QStringLiteral("the SIP server did not start: ") + error));
+    SipPeerProcess peer;
+    if (!peer.start(server.registrarUri(PrivateKamailio::Transport::Udp), Peer, PeerPassword,
+            QLatin1String(PrivateKamailio::Domain), &error))
+        return fail(qPrintable(error));
+
+    Vorn::Sip::Service service;
+    Vorn::Sip::Service::Options options;
+    options.core.bindAddress = QLatin1String(PrivateKamailio::Host);
+    // No sound device on a build machine: silence played, nothing recorded; the codec still runs.
+    options.core.mediaFiles = true;
+    service.setOptions(options);
+    BackendTest::Signing alice(service,
+        QStringLiteral("sip://localhost:%1").arg(server.port(PrivateKamailio::Transport::Udp)), QStringLiteral("SIP"));
+    if (!alice.signIn(Alice, AlicePassword) || alice.failure() != 0)
+        return fail("the sign-in failed");
+    // Settled after the sign-in.
+    QTest::qWait(2000);
+    const Bench::TreePss signedIn = Bench::processTreePss();
+
+    Caller caller(alice, peer);
+    QList<double> ringing;
+    QList<double> connected;
+    for (int i = 0; i < calls; ++i) {
+        PlacedCall placed;
+        if (!caller.place(&placed))
+            return fail("a call did not connect");
+        ringing.append(placed.ringingMs);
+        connected.append(placed.connectedMs);
+        if (!caller.hangUp(placed.session))
+            return fail("a call did not end");
+    }
+    std::printf("calls: %d\n", calls);
+    std::printf("dial to ringing: median %.1f ms, max %.1f ms (budget 100 ms)\n", median(ringing),
+        *std::max_element(ringing.cbegin(), ringing.cend()));
+    std::printf("dial to connected: median %.1f ms, max %.1f ms\n", median(connected),
+        *std::max_element(connected.cbegin(), connected.cend()));
+
+    PlacedCall held;
+    if (!caller.place(&held))
+        return fail("the measured call did not connect");
+    QTest::qWait(2000);
+    const Bench::TreePss inCall = Bench::processTreePss();
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(idleSeconds * 1000);
+    const double cpuShare = (cpuSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9) * 100.0;
+    const Bench::TreePss afterIdle = Bench::processTreePss();
+    caller.hangUp(held.session);
+
+    std::printf("memory signed in: %.1f MiB PSS\n", mib(signedIn.programKb));
+    std::printf("memory with one audio call: %.1f MiB PSS, %.1f MiB above signed in (budget 25 MiB); "
+                "after %d s of it %.1f MiB\n",
+        mib(inCall.programKb), mib(inCall.programKb - signedIn.programKb), idleSeconds, mib(afterIdle.programKb));
+    std::printf("processor of one audio call over %d s: %.2f %% of one core (budget 5 %%)\n", idleSeconds, cpuShare);
+    std::printf("peer received %lld audio packets in the last call\n", qint64(peer.lastCallPackets()));
+    return 0;
+}
