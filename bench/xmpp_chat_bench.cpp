@@ -84,9 +84,9 @@ class WatchedService : public Vorn::Xmpp::Service
 public:
     std::function<void()> messageArrived;
 
-    Vorn::Backend::Connection* connectTo(const QString& address, QObject* parent) override
+    Vorn::Xmpp::Connection* connectTo(const QString& address, QObject* parent) override
     {
-        Vorn::Backend::Connection* connection = Vorn::Xmpp::Service::connectTo(address, parent);
+        Vorn::Xmpp::Connection* connection = Vorn::Xmpp::Service::connectTo(address, parent);
         connection->xmppClient()->insertExtension(0, new ArrivalMark([this] {
             if (messageArrived)
                 messageArrived();

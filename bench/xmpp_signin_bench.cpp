@@ -36,9 +36,9 @@ public:
     std::function<void()> rosterReceived;
     std::function<void()> signedIn;
 
-    Vorn::Backend::Connection* connectTo(const QString& address, QObject* parent) override
+    Vorn::Xmpp::Connection* connectTo(const QString& address, QObject* parent) override
     {
-        Vorn::Backend::Connection* connection = Vorn::Xmpp::Service::connectTo(address, parent);
+        Vorn::Xmpp::Connection* connection = Vorn::Xmpp::Service::connectTo(address, parent);
         auto* roster = connection->xmppClient()->findExtension<QXmppRosterManager>();
         QObject::connect(roster, &QXmppRosterManager::rosterReceived, connection, [this] {
             if (rosterReceived)

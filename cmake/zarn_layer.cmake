@@ -6,8 +6,10 @@
 #   zarn_vorn_backend   platform/vorn/backend            the back-end interface: requests, errors, records,
 #                                                        connection and service; uses zu
 #   zarn_vorn           platform/vorn                    client platform; uses the back-end interface
-#   zarn_vorn_sim       platform/vorn/sim                the simulated service, a back end; uses vorn
-#   zarn_vorn_xmpp      platform/vorn/xmpp               the XMPP back end and the program's QXmpp client; uses vorn
+#   zarn_vorn_sim       platform/vorn/sim                the simulated service, a back end; uses the interface
+#   zarn_vorn_xmpp      platform/vorn/xmpp               the XMPP back end and the program's QXmpp client; uses the
+#                                                        interface
+#   zarn_vorn_sip       platform/vorn/sip                the SIP back end; uses the interface
 #   zarn_ui_foundation  ui/pc: libqml window, items and utils, Widgets, Dialogs, the general helpers
 #                       (Utils/windowing, text, sounds, actions, files, settings), constants, QML
 #                       controls and components (qml/foundation.qrc)

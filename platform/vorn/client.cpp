@@ -6,6 +6,7 @@
 #include "vorn/credentials_store.h"
 #include "vorn/keychain_secret_store.h"
 #include "vorn/services/prompts_endpoint.h"
+#include "vorn/settings/user_connection_times.h"
 #include "vorn/utils/credentials/credentials_manager.h"
 #include "zu/core/logging/logging.h"
 #include "zu/crypto/blowfish.h"
@@ -116,6 +117,8 @@ void Client::setService(Vorn::Backend::Service* service)
 void Client::setSchemeService(const QString& scheme, Vorn::Backend::Service* service)
 {
     m_SchemeServices.insert(scheme.toLower(), service);
+    if (service)
+        service->setConnectionTimes(std::make_unique<UserConnectionTimes>());
 }
 
 Vorn::Backend::Service* Client::service(const QString& loginAddress)

@@ -97,7 +97,7 @@ public:
     using ServiceMaker = std::function<Vorn::Backend::Service*(const QString& applicationDirectory, QObject* parent)>;
     void setDefaultService(ServiceMaker maker) { m_DefaultServiceMaker = std::move(maker); }
     // Sign-ins to a login address of that URL scheme go to service (not owned), whatever
-    // setService says.
+    // setService says; the service keeps its connection times in the user's own settings.
     void setSchemeService(const QString& scheme, Vorn::Backend::Service* service);
     // For sessions started from now on.
     void setSessionOptions(const Vorn::Sessions::SessionManager::Options& options) { m_SessionOptions = options; }

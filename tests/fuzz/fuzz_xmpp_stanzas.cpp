@@ -414,7 +414,7 @@ private:
     }
 
     Vorn::Xmpp::Service m_Service; // the account's state starts anew with each input
-    std::unique_ptr<Connection> m_Connection;
+    std::unique_ptr<Vorn::Xmpp::Connection> m_Connection;
     Vorn::Xmpp::Client* m_Client;
     const QString m_File; // the user's file offered to ada
     int m_HistoryRequest = 0;

@@ -15,10 +15,10 @@
 #include "service_prompts.h"
 #include "tray.h"
 #include "vorn/api_provider/controller.h"
+#include "vorn/api_provider/demo_addins.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/sessions/session_manager_base.h"
-#include "vorn/sim/demo_addins.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
@@ -156,7 +156,7 @@ void Application::createAddinsController()
     m_AddinsController = new Vorn::ApiProvider::Controller(this);
     m_AddinsController->InitializeController();
     // Before the notification: the demo's add-ins are decided already and never wait.
-    Vorn::Sim::DemoAddins::addFromDemo(QCoreApplication::applicationDirPath(), *m_AddinsController);
+    Vorn::ApiProvider::DemoAddins::addFromDemo(QCoreApplication::applicationDirPath(), *m_AddinsController);
     if (m_PreferencesWatcher) {
         ZU_CONNECT(m_PreferencesWatcher, &Preferences::Watcher::preferencesChanged, m_AddinsController,
             &Vorn::ApiProvider::Controller::preferencesChanged);

@@ -8,21 +8,55 @@ namespace Vorn {
 namespace Backend {
 
 // One call of a user as the service holds it, named by the communication session it belongs to.
-// State, type and video state are the numbers of MediaEngine::CallBasePtr (CallState, Type);
-// recording is its RecordingState.
+// The client's call (MediaEngine::CallBasePtr) takes the numbers of State, Type and RecordingState.
 struct CallRecord
 {
+    enum State {
+        NoCall = 0,
+        Calling = 1, // the user's call waits for the other party
+        Incoming = 2, // a call waits for the user
+        Connected = 3,
+        Disconnecting = 4,
+        ConnectedVideo = 5, // video is being added or changed
+        Transferring = 6,
+        Held = 7, // held by the user
+        OnHoldByPeer = 8,
+        HeldBoth = 9, // held by the user and by the other party
+        HeldConference = 10, // the user's leg of a conference is held
+        CallingVideo = 11,
+        IncomingVideo = 12,
+    };
+    // Video states take the same numbers: NoCall, Calling (the user asked for video), Incoming (the
+    // other party asks), Connected (video both ways), Disconnecting (video paused).
+
+    enum Type {
+        AudioCall = 0,
+        VideoCall = 1,
+        PhoneCall = 2, // placed through the user's desk phone
+        AudioConference = 3,
+        ConferenceVideoCall = 4,
+        ConferencePhoneCall = 5,
+        VideoShareSending = 6,
+        VideoShareReceiving = 7,
+    };
+
+    enum RecordingState {
+        NotRecording = 0,
+        Recording = 1,
+        RecordingPaused = 2,
+    };
+
     int session = 0;
-    int state = 0;
-    int type = 0;
+    int state = NoCall;
+    int type = AudioCall;
     QString address; // the other party's number or IM address
     QString displayName; // the name the other party's side gives, may be empty
     bool incoming = false;
     bool muted = false; // the user's microphone
-    int recording = 0; // 0 none, 1 recording, 2 paused
+    int recording = NotRecording; // a RecordingState
     int recordMode = 0; // what the account allows: 3 always (pause only), 4 on demand, 5 start and stop
     qint64 connectedAt = 0; // milliseconds since the epoch (UTC) when it connected; 0 not yet
-    int videoState = 0; // 0 none, 1 asked by the user, 2 asked by the other party, 3 both ways, 4 paused
+    int videoState = NoCall; // a State: NoCall, Calling, Incoming, Connected or Disconnecting
     int associatedWith = 0; // the call this one consults for a transfer (its session), 0 none
     QString executive; // an executive call: the executive's address (for or on behalf of)
     QString transferredFrom; // who handed the call over, empty when nobody did

@@ -12,8 +12,6 @@
 #include <QImage>
 #include <QObject>
 
-class QXmppClient;
-
 namespace Vorn {
 namespace Backend {
 
@@ -56,9 +54,9 @@ public:
     // The same with a secret beside the payload, which never enters a log.
     virtual int sendWithSecret(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret)
         = 0;
-    // The XMPP client that carries this connection, for the debug console; null for a back end
-    // without one.
-    virtual QXmppClient* xmppClient() const { return nullptr; }
+    // The object that carries this connection's protocol, for a debug console to follow (the XMPP
+    // back end's QXmppClient); null for a back end without one.
+    virtual QObject* protocolClient() const { return nullptr; }
 
 signals:
     void connected();
@@ -167,7 +165,7 @@ signals:
     void presenceRequestAdded(const QVariantMap& request);
     void presenceRequestRemoved(const QString& jid);
     // Chat domain: a chat of the user began or changed; a message came in (with its chat, which
-    // may be new); a message of the user's was delivered or timed out (Data::Message::Data
+    // may be new); a message of the user's was delivered or timed out (ChatMessageRecord
     // status flags); the parties typing now; a chat ended (ChatInterface::CloseReason).
     void chatChanged(const Vorn::Backend::ChatRecord& chat);
     void chatMessageReceived(const Vorn::Backend::ChatRecord& chat, const Vorn::Backend::ChatMessageRecord& message);

@@ -160,7 +160,7 @@ public:
         DeleteChatMessage = 233, // payload: address (the chat's), id; result: the id
         OfferFile = 234, // payload: session, name, size, path (the file); result: the transfer (FileTransferRecord)
         AcceptFileTransfer = 235, // payload: id; result: the id
-        RejectFileTransfer = 236, // payload: id, reason (FTAdapter::RejectReason); result: the id
+        RejectFileTransfer = 236, // payload: id, reason (FileTransferRecord::RejectReason); result: the id
         CancelFileTransfer = 237, // payload: id; result: the id
         DeleteChatHistory = 238, // payload: address (a party or a room); result: how many messages went
         // desktop shares (ShareDomain); session: the communication's id; result: it
@@ -195,8 +195,8 @@ public:
     static QString passwordChangeSecret(const QString& oldPassword, const QString& newPassword);
 };
 
-// Why the service refused a request. The first five match Sessions::SessionManagerBase::Error, so
-// that a refused sign-in reads the same either way; a failed connection carries them too.
+// Why the service refused a request. The first five also say why a connection or a sign-in failed
+// (the session's failure, Sessions::SessionManagerBase::Error, takes their numbers).
 class RequestError
 {
     Q_GADGET

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "vorn/backend/connection.h"
+#include "vorn/backend/connection_times.h"
 
 #include <QObject>
+
+#include <memory>
 
 namespace Vorn {
 namespace Backend {
@@ -21,6 +24,13 @@ public:
     // The session that signed in with ticket (SignInResult::ticket) has ended: whatever the back
     // end keeps to sign it in again goes.
     virtual void forgetTicket(const QString& ticket) { Q_UNUSED(ticket) }
+
+    // Where the client keeps when an account was last connected; null when it keeps nothing.
+    void setConnectionTimes(std::unique_ptr<ConnectionTimes> times) { m_ConnectionTimes = std::move(times); }
+    ConnectionTimes* connectionTimes() const { return m_ConnectionTimes.get(); }
+
+private:
+    std::unique_ptr<ConnectionTimes> m_ConnectionTimes;
 };
 
 } // namespace Backend

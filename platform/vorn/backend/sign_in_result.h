@@ -25,7 +25,7 @@ struct SignInResult
     QString user; // the user name as the service spells it
     QString displayName;
     QStringList services; // of "sip", "xmpp", "ivq"
-    QList<int> subSessionsDown; // Sessions::SubSession::Type values the service has down now
+    QList<int> subSessionsDown; // Backend::SubSessionType values the service has down now
     QList<int> subSessionsStopped; // those of subSessionsDown that the user stopped (StopSubSession)
     QMap<int, QString> subSessionHosts; // the host each sub-session connects to, by its type
     // contacts and presence

@@ -142,18 +142,7 @@ QString FTAdapter::pathInFolder(const QString& folder, const QString& fileName)
 
 bool FTAdapter::isPending(int state)
 {
-    switch (state) {
-    case Created:
-    case Offered:
-    case Accepted:
-    case Connecting:
-    case Transferring:
-    case WaitingForUser:
-    case Finishing:
-        return true;
-    default:
-        return false;
-    }
+    return Backend::FileTransferRecord::isPending(state);
 }
 
 FTAdapter::FTAdapter(const Backend::FileTransferRecord& record, const QString& ownAddress, QObject* parent)

@@ -33,32 +33,32 @@ class FTAdapter : public QObject
     Q_PROPERTY(int state READ getState NOTIFY stateChanged)
 
 public:
-    // The numbers are the platform's; the chat page tells 1, 3, 12 (pending), 6 (running) and the
-    // ends apart.
+    // The back ends' numbers (Backend::FileTransferRecord); the chat page tells 1, 3, 12 (pending), 6
+    // (running) and the ends apart.
     enum State {
-        None = 0,
-        Created = 1, // an offer of the user's, not yet with the service
-        Offered = 3, // the user's offer waits for the party
-        Accepted = 4, // accepted, the data is about to flow
-        Connecting = 5,
-        Transferring = 6,
-        Sent = 7,
-        Cancelled = 8,
-        Failed = 9,
-        TimedOut = 10,
-        WaitingForUser = 12, // an offer to the user waits for an answer
-        Finishing = 14, // all data is in, the file is being completed
-        EncryptionMismatch = 18,
-        Received = 19,
+        None = Backend::FileTransferRecord::None,
+        Created = Backend::FileTransferRecord::Created,
+        Offered = Backend::FileTransferRecord::Offered,
+        Accepted = Backend::FileTransferRecord::Accepted,
+        Connecting = Backend::FileTransferRecord::Connecting,
+        Transferring = Backend::FileTransferRecord::Transferring,
+        Sent = Backend::FileTransferRecord::Sent,
+        Cancelled = Backend::FileTransferRecord::Cancelled,
+        Failed = Backend::FileTransferRecord::Failed,
+        TimedOut = Backend::FileTransferRecord::TimedOut,
+        WaitingForUser = Backend::FileTransferRecord::WaitingForUser,
+        Finishing = Backend::FileTransferRecord::Finishing,
+        EncryptionMismatch = Backend::FileTransferRecord::EncryptionMismatch,
+        Received = Backend::FileTransferRecord::Received,
     };
     Q_ENUM(State)
 
     enum RejectReason {
-        NotRejected = 0,
-        SizeTooLarge = 1,
-        ExtensionNotAllowed = 2, // the file type is one the provider does not let through
-        DeclinedByPeer = 3,
-        InsecureAddress = 4, // the file's address was not https: nothing was fetched or sent
+        NotRejected = Backend::FileTransferRecord::NotRejected,
+        SizeTooLarge = Backend::FileTransferRecord::SizeTooLarge,
+        ExtensionNotAllowed = Backend::FileTransferRecord::ExtensionNotAllowed,
+        DeclinedByPeer = Backend::FileTransferRecord::DeclinedByPeer,
+        InsecureAddress = Backend::FileTransferRecord::InsecureAddress,
     };
     Q_ENUM(RejectReason)
 

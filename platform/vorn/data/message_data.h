@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorn/backend/chat_record.h"
+
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
@@ -16,12 +18,12 @@ public:
         Outgoing = 0, // sent by the user
         Incoming = 1,
     };
-    // Status flags.
+    // Status flags, the back ends' (Backend::ChatMessageRecord::Status).
     enum Status {
-        Pending = 0, // asked, not yet taken by the service
-        Sent = 1, // the service took it
-        TimedOut = 2, // it never reached the party
-        Delivered = 4, // the party's client has it
+        Pending = Backend::ChatMessageRecord::Pending,
+        Sent = Backend::ChatMessageRecord::Sent,
+        TimedOut = Backend::ChatMessageRecord::TimedOut,
+        Delivered = Backend::ChatMessageRecord::Delivered,
     };
 
     Data() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/backend/call_record.h"
 #include "zu/core/ref_countable.h"
 #include "zu/core/refcounting/smart_ptr.h"
 #include "zu/sip/uri.h"
@@ -13,9 +14,6 @@
 #include <QVariant>
 
 namespace Vorn {
-namespace Backend {
-struct CallRecord;
-}
 namespace Sessions {
 class RequestChannel;
 }
@@ -55,56 +53,55 @@ class CallBasePtr : public QObject, public Zu::Core::RefCountable
     Q_PROPERTY(bool sessionLost READ isSessionLost NOTIFY sessionLostChanged)
 
 public:
-    // The second names are those the scenes use.
+    // The back ends' numbers (Backend::CallRecord); the second names are those the scenes use.
     enum CallState {
-        NoCall = 0,
+        NoCall = Backend::CallRecord::NoCall,
         NotInACall = NoCall,
-        Calling = 1,
+        Calling = Backend::CallRecord::Calling,
         WaitingForThem = Calling,
-        Incoming = 2,
+        Incoming = Backend::CallRecord::Incoming,
         WaitingForUs = Incoming,
-        Connected = 3,
+        Connected = Backend::CallRecord::Connected,
         InACall = Connected,
-        Disconnecting = 4,
-        ConnectedVideo = 5,
+        Disconnecting = Backend::CallRecord::Disconnecting,
+        ConnectedVideo = Backend::CallRecord::ConnectedVideo,
         UpdatingVideo = ConnectedVideo,
-        Transferring = 6,
-        Held = 7,
+        Transferring = Backend::CallRecord::Transferring,
+        Held = Backend::CallRecord::Held,
         OnHold = Held,
-        OnHoldByPeer = 8,
-        HeldBoth = 9, // held by the user and by the other party
-        HeldConference = 10, // the user's leg of a conference is held
-        CallingVideo = 11,
-        IncomingVideo = 12,
+        OnHoldByPeer = Backend::CallRecord::OnHoldByPeer,
+        HeldBoth = Backend::CallRecord::HeldBoth,
+        HeldConference = Backend::CallRecord::HeldConference,
+        CallingVideo = Backend::CallRecord::CallingVideo,
+        IncomingVideo = Backend::CallRecord::IncomingVideo,
     };
     Q_ENUM(CallState)
 
     enum Type {
-        AudioCall = 0,
+        AudioCall = Backend::CallRecord::AudioCall,
         Audio = AudioCall,
-        VideoCall = 1,
+        VideoCall = Backend::CallRecord::VideoCall,
         Video = VideoCall,
-        PhoneCall = 2, // placed through the user's desk phone
+        PhoneCall = Backend::CallRecord::PhoneCall,
         Ivq = PhoneCall,
-        AudioConference = 3,
-        ConferenceVideoCall = 4,
+        AudioConference = Backend::CallRecord::AudioConference,
+        ConferenceVideoCall = Backend::CallRecord::ConferenceVideoCall,
         VideoConference = ConferenceVideoCall,
-        ConferencePhoneCall = 5,
+        ConferencePhoneCall = Backend::CallRecord::ConferencePhoneCall,
         IvqConference = ConferencePhoneCall,
-        VideoShareSending = 6,
-        VideoShareReceiving = 7,
+        VideoShareSending = Backend::CallRecord::VideoShareSending,
+        VideoShareReceiving = Backend::CallRecord::VideoShareReceiving,
     };
     Q_ENUM(Type)
 
     enum RecordingState {
-        CRS_NONE = 0,
-        CRS_RECORDING = 1,
-        CRS_PAUSED = 2,
+        CRS_NONE = Backend::CallRecord::NotRecording,
+        CRS_RECORDING = Backend::CallRecord::Recording,
+        CRS_PAUSED = Backend::CallRecord::RecordingPaused,
     };
     Q_ENUM(RecordingState)
 
-    // Video states use the CallState numbers: NoCall, Calling (the user asked for video), Incoming
-    // (the other party asks), Connected (video both ways), Disconnecting (video paused).
+    // Video states use the CallState numbers (see Backend::CallRecord).
 
     CallBasePtr(int type, int callState, QObject* parent);
     ~CallBasePtr() override;

@@ -1,6 +1,5 @@
 #include "vorn/presence/picture_decoder.h"
 
-#include "vorn/presence/presence_data.h"
 #include "zu/core/logging/logging.h"
 
 #include <QBuffer>
@@ -74,8 +73,8 @@ QImage PictureDecoder::toImage(const QByteArray& photo)
         ZU_LOG_INFO << "A picture is not shown: it says its size is " << size.width() << "x" << size.height();
         return QImage();
     }
-    if (size.width() > PresenceData::AvatarSize || size.height() > PresenceData::AvatarSize)
-        reader.setScaledSize(size.scaled(PresenceData::AvatarSize, PresenceData::AvatarSize, Qt::KeepAspectRatio));
+    if (size.width() > AvatarSize || size.height() > AvatarSize)
+        reader.setScaledSize(size.scaled(AvatarSize, AvatarSize, Qt::KeepAspectRatio));
     return reader.read();
 }
 

@@ -14,11 +14,13 @@ namespace Presence {
 // checked before it is decoded: PNG, JPEG or GIF by its content (the formats a user may choose for
 // the own picture; never SVG, which draws whatever it describes), at most MaxSide pixels a side by
 // its header. It is decoded beside the GUI thread, on the decoder's one worker, and scaled to what
-// the program shows (PresenceData::AvatarSize).
+// the program shows (AvatarSize). The back ends decode with it too.
 class PictureDecoder
 {
 public:
     static constexpr int MaxSide = 4096;
+    // The largest picture shown or sent to the service; a bigger one is scaled down, keeping its shape.
+    static constexpr int AvatarSize = 96;
 
     // The picture scaled; null when it is none the program shows. Any thread.
     static QImage toImage(const QByteArray& photo);

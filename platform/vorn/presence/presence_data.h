@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorn/backend/presence_state.h"
+#include "vorn/presence/picture_decoder.h"
 #include "vorn/utils/location_info.h"
 
 #include <QByteArray>
@@ -16,10 +18,8 @@ namespace Presence {
 // What a contact publishes about itself: its internal presence state, status text, location and
 // picture.
 //
-// Internal states (State): the numbers the service sends and the program compares. Several numbers
-// show alike (the presence helper's texts): 2 and 3 offline, 4 to 6 away, 7 and 10 available, 11
-// and 16 to 19 busy, 12 and 13 meeting, 14 and 15 on a call. A contact is online in the states
-// FirstOnline to LastOnline.
+// Internal states (State): the numbers the service sends and the program compares, the back ends'
+// (Backend::PresenceState, which says which show alike).
 //
 // For the user's own contact the writers only ask: the state, status text and picture change when
 // the service reports them back (Presence::PresenceEndpoint). setLocation() keeps the location the
@@ -35,37 +35,34 @@ class PresenceData : public QObject
     Q_PROPERTY(QPixmap avatar READ getAvatar NOTIFY avatarChanged)
 
 public:
-    // "Other" names a number that shows as the first of its kind, where nothing in the program
-    // tells them apart.
     enum State {
-        Unknown = 0,
-        Pending = 1,
-        Offline = 2,
-        OfflineOther = 3,
-        Away = 4,
-        AwayChosen = 5, // the availability menu's away
-        AwayExtended = 6, // away for long
-        AvailableOther = 7,
-        Deskphone = 8,
-        Mobile = 9,
-        Available = 10,
-        Busy = 11,
-        Meeting = 12,
-        MeetingOther = 13,
-        OnCall = 14,
-        OnCallOther = 15,
-        BusyOther = 16,
-        BusyChosen = 17, // the availability menu's busy
-        BusyAlias = 18, // others' shows as BusyChosen
-        DoNotDisturb = 19,
-        LastState = 20, // the highest number the service accepts; it has no text
-        FirstOnline = Away,
-        LastOnline = DoNotDisturb,
+        Unknown = Backend::PresenceState::Unknown,
+        Pending = Backend::PresenceState::Pending,
+        Offline = Backend::PresenceState::Offline,
+        OfflineOther = Backend::PresenceState::OfflineOther,
+        Away = Backend::PresenceState::Away,
+        AwayChosen = Backend::PresenceState::AwayChosen,
+        AwayExtended = Backend::PresenceState::AwayExtended,
+        AvailableOther = Backend::PresenceState::AvailableOther,
+        Deskphone = Backend::PresenceState::Deskphone,
+        Mobile = Backend::PresenceState::Mobile,
+        Available = Backend::PresenceState::Available,
+        Busy = Backend::PresenceState::Busy,
+        Meeting = Backend::PresenceState::Meeting,
+        MeetingOther = Backend::PresenceState::MeetingOther,
+        OnCall = Backend::PresenceState::OnCall,
+        OnCallOther = Backend::PresenceState::OnCallOther,
+        BusyOther = Backend::PresenceState::BusyOther,
+        BusyChosen = Backend::PresenceState::BusyChosen,
+        BusyAlias = Backend::PresenceState::BusyAlias,
+        DoNotDisturb = Backend::PresenceState::DoNotDisturb,
+        LastState = Backend::PresenceState::LastState,
+        FirstOnline = Backend::PresenceState::FirstOnline,
+        LastOnline = Backend::PresenceState::LastOnline,
     };
     Q_ENUM(State)
 
-    // The largest picture sent to the service; a bigger one is scaled down, keeping its shape.
-    static constexpr int AvatarSize = 96;
+    static constexpr int AvatarSize = PictureDecoder::AvatarSize;
 
     explicit PresenceData(QObject* parent = nullptr);
 
@@ -79,9 +76,9 @@ public:
     // The user's own location time goes on; what a contact published is getDate().
     Q_INVOKABLE QDateTime currentDate() const;
     bool isOnline() const { return isOnlineState(m_State); }
-    static bool isOnlineState(int state) { return state >= FirstOnline && state <= LastOnline; }
+    static bool isOnlineState(int state) { return Backend::PresenceState::isOnline(state); }
     // Whether the service accepts the number as a state.
-    static bool isValidState(int state) { return state >= Unknown && state <= LastState; }
+    static bool isValidState(int state) { return Backend::PresenceState::isValid(state); }
     QPixmap getAvatar() const;
     QImage avatarImage() const { return m_Avatar; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorn/services/call_center_agent_record.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -33,11 +35,11 @@ class CallCenterAgentHandler : public QObject
     Q_OBJECT
 public:
     enum ACDStates {
-        SignIn = 0, // signed in, not yet ready for calls
-        Available = 1,
-        Unavailable = 2, // the state that takes an unavailable code
-        WrapUp = 3,
-        SignOut = 4,
+        SignIn = CallCenterAgentRecord::AcdSignIn,
+        Available = CallCenterAgentRecord::AcdAvailable,
+        Unavailable = CallCenterAgentRecord::AcdUnavailable,
+        WrapUp = CallCenterAgentRecord::AcdWrapUp,
+        SignOut = CallCenterAgentRecord::AcdSignOut,
     };
     Q_ENUM(ACDStates)
 

@@ -23,6 +23,14 @@ inline const QLatin1String LogOffAllowed("logOffAllowed");
 inline const QLatin1String Status("status");
 inline const QLatin1String Reason("reason");
 inline const QLatin1String Name("name");
+// The ACD states by number, as State and StateNames count them.
+enum AcdState {
+    AcdSignIn = 0, // signed in, not yet ready for calls
+    AcdAvailable = 1,
+    AcdUnavailable = 2, // the state that takes an unavailable code
+    AcdWrapUp = 3,
+    AcdSignOut = 4,
+};
 } // namespace CallCenterAgentRecord
 
 } // namespace Services

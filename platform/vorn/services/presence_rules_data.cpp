@@ -1,6 +1,6 @@
 #include "vorn/services/presence_rules_data.h"
 
-#include "vorn/presence/presence_data.h"
+#include "vorn/backend/presence_state.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -20,15 +20,15 @@ int PresenceRulesData::PresenceStateToIMPState(int state)
 {
     switch (state) {
     case Available:
-        return Presence::PresenceData::Available;
+        return Backend::PresenceState::Available;
     case Away:
-        return Presence::PresenceData::Away;
+        return Backend::PresenceState::Away;
     case Busy:
-        return Presence::PresenceData::Busy;
+        return Backend::PresenceState::Busy;
     case Offline:
-        return Presence::PresenceData::Offline;
+        return Backend::PresenceState::Offline;
     default:
-        return Presence::PresenceData::Unknown;
+        return Backend::PresenceState::Unknown;
     }
 }
 

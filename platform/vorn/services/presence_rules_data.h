@@ -31,7 +31,7 @@ public:
 
     static constexpr int StateCount = 4;
 
-    // The presence id (Presence::PresenceData) of a rule's state; 0 (unknown) for other values.
+    // The presence id (Backend::PresenceState) of a rule's state; 0 (unknown) for other values.
     static int PresenceStateToIMPState(int state);
     // "available", "away", "busy", "offline"; -1 and empty for anything else.
     static int stateFromName(const QString& name);

@@ -39,6 +39,7 @@
 
 #include <QMetaEnum>
 #include <QUrl>
+#include <QXmppClient.h>
 
 namespace Vorn {
 namespace Sessions {
@@ -680,7 +681,7 @@ void SessionManager::forgetSecrets()
 void SessionManager::handOverXmppClient()
 {
     if (SubSession* xmpp = getSubSession(SubSession::XMPP); xmpp && xmpp->isEnabled())
-        xmpp->setXmppClient(m_Connection ? m_Connection->xmppClient() : nullptr);
+        xmpp->setXmppClient(m_Connection ? qobject_cast<QXmppClient*>(m_Connection->protocolClient()) : nullptr);
 }
 
 void SessionManager::disposeConnection()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/backend/request.h"
 #include "vorn/history/record.h"
 #include "vorn/media_engine/audio_handler.h"
 #include "vorn/media_engine/call_controller_base.h"
@@ -94,14 +95,18 @@ public:
     };
     Q_ENUM(State)
 
-    // Why a session failed; the keys appear in the log.
+    // Why a session failed, by the back ends' numbers (the first of Backend::RequestError); the keys
+    // appear in the log.
     enum Error {
-        NoError = 0,
-        NetworkUnreachable = 1, // no route to the service at all ("Connection Error")
-        AuthenticationFailed = 2, // the service refused the credentials ("Invalid User")
-        ServerConnectionFailed = 3, // the service was reached but the connection failed ("Connection Error")
-        ConfigurationError = 4, // anything else is reported as a configuration problem ("Login Failed")
-        CertificateNotTrusted = 5, // the server's certificate did not verify ("Untrusted Server")
+        NoError = Backend::RequestError::NoError,
+        NetworkUnreachable = Backend::RequestError::NetworkUnreachable, // no route to the service ("Connection Error")
+        AuthenticationFailed = Backend::RequestError::AuthenticationFailed, // refused credentials ("Invalid User")
+        // The service was reached but the connection failed ("Connection Error").
+        ServerConnectionFailed = Backend::RequestError::ServerConnectionFailed,
+        // Anything else is reported as a configuration problem ("Login Failed").
+        ConfigurationError = Backend::RequestError::ConfigurationError,
+        // The server's certificate did not verify ("Untrusted Server").
+        CertificateNotTrusted = Backend::RequestError::CertificateNotTrusted,
     };
     Q_ENUM(Error)
 

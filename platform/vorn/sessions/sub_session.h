@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorn/backend/sub_session_type.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,7 +12,7 @@ namespace Vorn {
 namespace Sessions {
 
 // One protocol sub-session of a signed-in session. Callers compare its type and state by number;
-// QML reads the keys. The type numbers match the credential types (0 SIP, 1 XMPP, 2 Ivq).
+// QML reads the keys. The type numbers are the back ends' (Backend::SubSessionType).
 class SubSession : public QObject
 {
     Q_OBJECT
@@ -19,9 +21,9 @@ class SubSession : public QObject
     Q_PROPERTY(QString currentHost READ currentHost NOTIFY currentHostChanged)
 public:
     enum Type {
-        SIP = 0, // calls
-        XMPP = 1, // chat and presence
-        IVQ = 2, // the service's REST interface
+        SIP = Backend::SubSessionType::Sip, // calls
+        XMPP = Backend::SubSessionType::Xmpp, // chat and presence
+        IVQ = Backend::SubSessionType::Ivq, // the service's REST interface
     };
     Q_ENUM(Type)
 

@@ -109,7 +109,7 @@ struct SettingsCatalogue
     static constexpr TextSetting MyRoomPin1 {"security/myRoomPin1", Settings::User, ""};
     static constexpr TextSetting MyRoomPin2 {"security/myRoomPin2", Settings::User, ""};
     // The XMPP account this program last knew connected, and until when (ISO 8601, UTC): what the
-    // server kept for the user since then is all it can have kept (Xmpp::ConnectedTimes).
+    // server kept for the user since then is all it can have kept (UserConnectionTimes).
     static constexpr TextSetting XmppConnectedAccount {"xmpp/connectedAccount", Settings::User, nullptr};
     static constexpr TextSetting XmppConnectedUntil {"xmpp/connectedUntil", Settings::User, nullptr};
 

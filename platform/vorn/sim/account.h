@@ -1,8 +1,8 @@
 #pragma once
 
+#include "vorn/backend/presence_state.h"
 #include "vorn/contacts/contact_record.h"
 #include "vorn/history/record.h"
-#include "vorn/presence/presence_data.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -27,7 +27,7 @@ struct Account
     QStringList services; // of "sip", "xmpp", "ivq"
 
     // The view of the other domains, filled by Service::account().
-    int presenceState = Presence::PresenceData::Available; // the user's own presence
+    int presenceState = Backend::PresenceState::Available; // the user's own presence
     QString statusText;
     QStringList groups; // the user's contact groups, in order
     QList<Vorn::Contacts::ContactRecord> contacts;

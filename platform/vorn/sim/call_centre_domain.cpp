@@ -1,7 +1,6 @@
 #include "vorn/sim/call_centre_domain.h"
 
 #include "vorn/backend/sign_in_result.h"
-#include "vorn/services/call_center_agent_handler.h"
 #include "vorn/services/call_center_agent_record.h"
 
 #include <QJsonArray>
@@ -16,7 +15,6 @@ namespace Sim {
 namespace {
 
 namespace Key = Vorn::Services::CallCenterAgentRecord;
-using Vorn::Services::CallCenterAgentHandler;
 
 const QString Section = QStringLiteral("callCentre");
 const int StateCount = 5;
@@ -152,7 +150,7 @@ Domain::Answer CallCentreDomain::publish(Agent& agent, const QVariantMap& payloa
         const QString reason = payload.value(Key::Reason).toString();
         changed.state = state;
         changed.unavailableCode.clear();
-        if (state == CallCenterAgentHandler::Unavailable) {
+        if (state == Key::AcdUnavailable) {
             if (reason.isEmpty() && changed.codesRequired)
                 return {QVariant(), refused("an unavailable code is required")};
             if (!reason.isEmpty() && !changed.unavailableCodes.contains(reason))

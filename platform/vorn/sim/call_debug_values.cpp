@@ -1,6 +1,6 @@
 #include "vorn/sim/call_debug_values.h"
 
-#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/backend/call_record.h"
 
 #include <QDateTime>
 

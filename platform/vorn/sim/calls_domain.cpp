@@ -1,9 +1,9 @@
 #include "vorn/sim/calls_domain.h"
 
 #include "vorn/backend/call_log.h"
+#include "vorn/backend/call_record.h"
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/history/record.h"
-#include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/domain_host.h"
@@ -17,7 +17,7 @@ namespace Sim {
 
 namespace {
 
-using Call = MediaEngine::CallBasePtr;
+using Call = Backend::CallRecord;
 
 const QString SessionKey = QStringLiteral("session");
 constexpr int BusyEndMs = 800;
@@ -36,7 +36,7 @@ QString engineOf(int type)
 
 bool isLive(int state)
 {
-    return state == Call::InACall || state == Call::OnHold || state == Call::OnHoldByPeer;
+    return state == Call::Connected || state == Call::Held || state == Call::OnHoldByPeer;
 }
 
 // The call-log entry of a call that ended now.
@@ -126,7 +126,7 @@ void CallsDomain::placeCall(const QString& user, int session, const QString& add
     const CallsSettings::Account account = m_Settings.of(name);
     CallRecord record;
     record.session = session;
-    record.state = Call::WaitingForThem;
+    record.state = Call::Calling;
     record.type = CallsSettings::callType(media);
     record.address = address;
     record.executive = onBehalfOf;
@@ -166,7 +166,7 @@ void CallsDomain::scheduleAnswer(const QString& name, const CallRecord& record)
     const auto whileRinging = [this, name, session](const std::function<void()>& step) {
         return [this, name, session, step] {
             const std::optional<CallRecord> now = call(name, session);
-            if (now && now->state == Call::WaitingForThem)
+            if (now && now->state == Call::Calling)
                 step();
         };
     };
@@ -228,7 +228,7 @@ int CallsDomain::ringIn(const QString& user, CallRecord record)
     if (name.isEmpty())
         return 0;
     record.session = host().communications().nextSessionId();
-    record.state = Call::WaitingForUs;
+    record.state = Call::Incoming;
     record.incoming = true;
     record.engine = engineOf(record.type);
     record.recordMode = m_Settings.of(name).recordMode;
@@ -240,13 +240,13 @@ int CallsDomain::ringIn(const QString& user, CallRecord record)
 bool CallsDomain::connectCall(const QString& user, int session, const QDateTime& since)
 {
     return change(user, session, [since](CallRecord& record) {
-        record.state = Call::InACall;
+        record.state = Call::Connected;
         record.connectedAt = since.toMSecsSinceEpoch();
         if (record.type == Call::VideoCall)
             record.videoState = Call::Connected;
         // An account whose calls are always recorded records from the start.
-        if (record.recordMode == 3 && record.recording == Call::CRS_NONE)
-            record.recording = Call::CRS_RECORDING;
+        if (record.recordMode == 3 && record.recording == Call::NotRecording)
+            record.recording = Call::Recording;
     });
 }
 
@@ -281,15 +281,15 @@ bool CallsDomain::endCall(const QString& user, int session)
 bool CallsDomain::setRecording(const QString& user, int session, bool recording)
 {
     return change(user, session,
-        [recording](CallRecord& record) { record.recording = recording ? Call::CRS_RECORDING : Call::CRS_NONE; });
+        [recording](CallRecord& record) { record.recording = recording ? Call::Recording : Call::NotRecording; });
 }
 
 void CallsDomain::holdOthers(const QString& name, int session)
 {
     const QList<CallRecord> list = m_Calls.value(name);
     for (const CallRecord& other : list) {
-        if (other.session != session && other.state == Call::InACall)
-            change(name, other.session, [](CallRecord& record) { record.state = Call::OnHold; });
+        if (other.session != session && other.state == Call::Connected)
+            change(name, other.session, [](CallRecord& record) { record.state = Call::Held; });
     }
 }
 
@@ -317,7 +317,7 @@ Domain::Answer CallsDomain::answer(const QString& user, const Request& request)
     const int state = current->state;
     switch (request.kind) {
     case Request::AnswerCall:
-        if (state != Call::WaitingForUs)
+        if (state != Call::Incoming)
             return refused;
         // Call waiting: the call under way is held while the user takes this one.
         holdOthers(accountUser(user), session);
@@ -330,11 +330,11 @@ Domain::Answer CallsDomain::answer(const QString& user, const Request& request)
         return done;
     case Request::HoldCall: {
         const bool hold = request.payload.value(QStringLiteral("hold")).toBool();
-        if (state != (hold ? Call::InACall : Call::OnHold))
+        if (state != (hold ? Call::Connected : Call::Held))
             return refused;
         if (!hold)
             holdOthers(accountUser(user), session);
-        change(user, session, [hold](CallRecord& record) { record.state = hold ? Call::OnHold : Call::InACall; });
+        change(user, session, [hold](CallRecord& record) { record.state = hold ? Call::Held : Call::Connected; });
         return done;
     }
     case Request::MuteCall: {
@@ -346,7 +346,7 @@ Domain::Answer CallsDomain::answer(const QString& user, const Request& request)
     }
     case Request::SendDtmf: {
         static const QRegularExpression Tones(QStringLiteral("^[0-9*#,]+$"));
-        if (state != Call::InACall
+        if (state != Call::Connected
             || !Tones.match(request.payload.value(QStringLiteral("digits")).toString()).hasMatch())
             return refused;
         return done;

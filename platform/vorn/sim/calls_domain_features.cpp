@@ -1,7 +1,7 @@
 // What the user does with a call beyond answering, holding and hanging up: recording, parking,
 // video, conferences, transfers, executives' calls, security classification and the media
 // engine's statistics, sound files played into a call.
-#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/backend/call_record.h"
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
@@ -16,7 +16,7 @@ namespace Sim {
 
 namespace {
 
-using Call = MediaEngine::CallBasePtr;
+using Call = Backend::CallRecord;
 
 constexpr int VideoAfterMs = 500;
 // SIP-like refusal of a party the conference could not reach.
@@ -24,7 +24,7 @@ constexpr int PartyRefused = 403;
 
 bool isLive(int state)
 {
-    return state == Call::InACall || state == Call::OnHold || state == Call::OnHoldByPeer;
+    return state == Call::Connected || state == Call::Held || state == Call::OnHoldByPeer;
 }
 
 Domain::Answer refusal(const QString& text)
@@ -56,7 +56,7 @@ Domain::Answer CallsDomain::answerFeature(const QString& user, const Request& re
         finish(user, session, false);
         return done;
     case Request::SetCallVideo: {
-        if (current.state != Call::InACall)
+        if (current.state != Call::Connected)
             return refusal(QStringLiteral("not in this state"));
         if (!payload.value(QStringLiteral("video")).toBool()) {
             change(user, session, [](CallRecord& record) { record.videoState = Call::NoCall; });
@@ -89,7 +89,7 @@ Domain::Answer CallsDomain::answerFeature(const QString& user, const Request& re
                 record.participants.append(current.address);
             record.participants.append(other->address);
             record.type = conferenceType(record.type);
-            record.state = Call::InACall;
+            record.state = Call::Connected;
         });
         return done;
     }
@@ -116,7 +116,7 @@ Domain::Answer CallsDomain::answerFeature(const QString& user, const Request& re
 
 Domain::Answer CallsDomain::playFile(const QString& user, const Request& request, const CallRecord& current)
 {
-    if (current.state != Call::InACall)
+    if (current.state != Call::Connected)
         return refusal(QStringLiteral("not connected"));
     const QString path = request.payload.value(QStringLiteral("path")).toString();
     QFile file(path);
@@ -132,15 +132,15 @@ Domain::Answer CallsDomain::record(const QString& user, const Request& request, 
     const int mode = current.recordMode;
     const int state = current.recording;
     int next = -1;
-    if (action == QLatin1String("start") && (mode == 4 || mode == 5) && state == Call::CRS_NONE
-        && current.state == Call::InACall)
-        next = Call::CRS_RECORDING;
-    else if (action == QLatin1String("pause") && mode >= 3 && mode <= 5 && state == Call::CRS_RECORDING)
-        next = Call::CRS_PAUSED;
-    else if (action == QLatin1String("resume") && mode >= 3 && mode <= 5 && state == Call::CRS_PAUSED)
-        next = Call::CRS_RECORDING;
-    else if (action == QLatin1String("stop") && (mode == 4 || mode == 5) && state != Call::CRS_NONE)
-        next = Call::CRS_NONE;
+    if (action == QLatin1String("start") && (mode == 4 || mode == 5) && state == Call::NotRecording
+        && current.state == Call::Connected)
+        next = Call::Recording;
+    else if (action == QLatin1String("pause") && mode >= 3 && mode <= 5 && state == Call::Recording)
+        next = Call::RecordingPaused;
+    else if (action == QLatin1String("resume") && mode >= 3 && mode <= 5 && state == Call::RecordingPaused)
+        next = Call::Recording;
+    else if (action == QLatin1String("stop") && (mode == 4 || mode == 5) && state != Call::NotRecording)
+        next = Call::NotRecording;
     if (next < 0)
         return refusal(QStringLiteral("the account's recording does not allow it"));
     change(user, current.session, [next](CallRecord& record) { record.recording = next; });
@@ -195,17 +195,17 @@ RequestError CallsDomain::addParticipants(const QString& user, int session, cons
 bool CallsDomain::holdByPeer(const QString& user, int session, bool held)
 {
     const std::optional<CallRecord> current = call(user, session);
-    const int from = held ? Call::InACall : Call::OnHoldByPeer;
+    const int from = held ? Call::Connected : Call::OnHoldByPeer;
     if (!current || current->state != from)
         return false;
     return change(
-        user, session, [held](CallRecord& record) { record.state = held ? Call::OnHoldByPeer : Call::InACall; });
+        user, session, [held](CallRecord& record) { record.state = held ? Call::OnHoldByPeer : Call::Connected; });
 }
 
 bool CallsDomain::requestVideo(const QString& user, int session)
 {
     const std::optional<CallRecord> current = call(user, session);
-    if (!current || current->state != Call::InACall || current->videoState != Call::NoCall)
+    if (!current || current->state != Call::Connected || current->videoState != Call::NoCall)
         return false;
     return change(user, session, [](CallRecord& record) { record.videoState = Call::Incoming; });
 }

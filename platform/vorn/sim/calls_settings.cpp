@@ -1,6 +1,6 @@
 #include "vorn/sim/calls_settings.h"
 
-#include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/backend/call_record.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -10,7 +10,7 @@ namespace Sim {
 
 namespace {
 
-using Call = MediaEngine::CallBasePtr;
+using Call = Backend::CallRecord;
 
 const QStringList DefaultEmergency = {QStringLiteral("112"), QStringLiteral("911"), QStringLiteral("999")};
 const QStringList PartyAnswers

@@ -1,8 +1,8 @@
 #include "vorn/sim/chat_domain.h"
 
+#include "vorn/backend/chat_record.h"
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/properties.h"
-#include "vorn/data/message_data.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
@@ -16,7 +16,7 @@ namespace Sim {
 
 namespace {
 
-using Message = Vorn::Data::Message::Data;
+using Message = Backend::ChatMessageRecord;
 
 const QString SessionKey = QStringLiteral("session");
 const QString IdKey = QStringLiteral("id");

@@ -1,6 +1,6 @@
 #include "vorn/sim/chat_file_transfers.h"
 
-#include "vorn/data/ft_adapter.h"
+#include "vorn/backend/chat_record.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/domain_host.h"
 
@@ -12,7 +12,7 @@ namespace Sim {
 
 namespace {
 
-using Ft = Vorn::Data::FTAdapter;
+using Ft = Backend::FileTransferRecord;
 
 const QString IdKey = QStringLiteral("id");
 const int PeerAnswerMs = 1000;

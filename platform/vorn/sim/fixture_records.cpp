@@ -1,7 +1,7 @@
 #include "vorn/sim/fixture_records.h"
 
+#include "vorn/backend/presence_state.h"
 #include "vorn/contacts/properties.h"
-#include "vorn/presence/presence_data.h"
 
 #include <QJsonArray>
 
@@ -43,18 +43,18 @@ bool readTexts(const QJsonObject& object, const QList<QPair<const char*, int>>& 
 int presenceStateFromJson(const QJsonValue& value)
 {
     if (value.isDouble())
-        return Presence::PresenceData::isValidState(value.toInt()) ? value.toInt() : -1;
+        return Backend::PresenceState::isValid(value.toInt()) ? value.toInt() : -1;
     static const QHash<QString, int> names {
-        {QStringLiteral("unknown"), Presence::PresenceData::Unknown},
-        {QStringLiteral("pending"), Presence::PresenceData::Pending},
-        {QStringLiteral("offline"), Presence::PresenceData::Offline},
-        {QStringLiteral("away"), Presence::PresenceData::Away},
-        {QStringLiteral("available"), Presence::PresenceData::Available},
-        {QStringLiteral("busy"), Presence::PresenceData::Busy},
-        {QStringLiteral("meeting"), Presence::PresenceData::Meeting},
-        {QStringLiteral("call"), Presence::PresenceData::OnCall},
-        {QStringLiteral("mobile"), Presence::PresenceData::Mobile},
-        {QStringLiteral("deskphone"), Presence::PresenceData::Deskphone},
+        {QStringLiteral("unknown"), Backend::PresenceState::Unknown},
+        {QStringLiteral("pending"), Backend::PresenceState::Pending},
+        {QStringLiteral("offline"), Backend::PresenceState::Offline},
+        {QStringLiteral("away"), Backend::PresenceState::Away},
+        {QStringLiteral("available"), Backend::PresenceState::Available},
+        {QStringLiteral("busy"), Backend::PresenceState::Busy},
+        {QStringLiteral("meeting"), Backend::PresenceState::Meeting},
+        {QStringLiteral("call"), Backend::PresenceState::OnCall},
+        {QStringLiteral("mobile"), Backend::PresenceState::Mobile},
+        {QStringLiteral("deskphone"), Backend::PresenceState::Deskphone},
     };
     return names.value(value.toString().toLower(), -1);
 }
@@ -113,7 +113,7 @@ std::optional<Contacts::ContactRecord> contactFromJson(const QJsonObject& object
     }
     const QJsonValue presence = object.value(QLatin1String("presence"));
     record.presenceState
-        = presence.isUndefined() ? int(Presence::PresenceData::Offline) : presenceStateFromJson(presence);
+        = presence.isUndefined() ? int(Backend::PresenceState::Offline) : presenceStateFromJson(presence);
     if (record.presenceState < 0)
         return fail(error, where + QStringLiteral(": unknown \"presence\"")), std::nullopt;
     record.statusText = object.value(QLatin1String("status")).toString();

@@ -1,8 +1,8 @@
 #include "vorn/sim/presence_domain.h"
 
+#include "vorn/backend/presence_state.h"
 #include "vorn/backend/sign_in_result.h"
-#include "vorn/presence/presence_data.h"
-#include "vorn/sessions/sub_session.h"
+#include "vorn/backend/sub_session_type.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/domain_host.h"
@@ -22,7 +22,7 @@ namespace {
 
 bool isState(int state)
 {
-    return Presence::PresenceData::isValidState(state);
+    return Backend::PresenceState::isValid(state);
 }
 
 } // namespace
@@ -91,9 +91,9 @@ Domain::Answer PresenceDomain::handleSubscription(const QString& user, const Req
         return {QVariant(), RequestError(RequestError::NotFound)};
     const bool subscribed = request.payload.value(QStringLiteral("subscribed")).toBool();
     if (!subscribed)
-        setPresence(user, id, Presence::PresenceData::Unknown);
-    else if (record->presenceState == Presence::PresenceData::Unknown)
-        setPresence(user, id, Presence::PresenceData::Pending);
+        setPresence(user, id, Backend::PresenceState::Unknown);
+    else if (record->presenceState == Backend::PresenceState::Unknown)
+        setPresence(user, id, Backend::PresenceState::Pending);
     return {id, RequestError()};
 }
 
@@ -173,10 +173,10 @@ bool PresenceDomain::setOfflineMode(const QString& user, bool offline)
     // The pause is told before the chat goes down and ends after the chat is back, so that the
     // client never takes it for a fault.
     if (!offline)
-        host().sessions().setSubSessionUp(name, Sessions::SubSession::XMPP, true);
+        host().sessions().setSubSessionUp(name, Backend::SubSessionType::Xmpp, true);
     tell(name, [offline](Connection* connection) { emit connection->offlineModeChanged(offline); });
     if (offline)
-        host().sessions().setSubSessionUp(name, Sessions::SubSession::XMPP, false);
+        host().sessions().setSubSessionUp(name, Backend::SubSessionType::Xmpp, false);
     return true;
 }
 

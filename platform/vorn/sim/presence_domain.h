@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/presence/presence_data.h"
+#include "vorn/backend/presence_state.h"
 #include "vorn/sim/domain.h"
 
 #include <QByteArray>
@@ -41,7 +41,7 @@ class PresenceDomain : public Domain
 public:
     struct Own
     {
-        int state = Presence::PresenceData::Available;
+        int state = Backend::PresenceState::Available;
         QString statusText;
         QVariantMap location; // as last published
         QVariantMap networkLocation;

@@ -13,8 +13,6 @@
 namespace Vorn {
 namespace Sim {
 
-using Sessions::SessionManagerBase;
-
 namespace {
 
 const int kFormat = 1;
@@ -59,7 +57,6 @@ Service::Service(QObject* parent)
     : Backend::Service(parent)
     , m_Domains(*this)
 {
-    qRegisterMetaType<Vorn::Sessions::SessionManagerBase::Error>("Vorn::Sessions::SessionManagerBase::Error");
 }
 
 Service::~Service()
@@ -177,17 +174,17 @@ void Service::deliver(Connection* connection, std::function<void()> event)
 void Service::handleConnect(Connection* connection)
 {
     m_ConnectAddresses.append(connection->address());
-    SessionManagerBase::Error error = SessionManagerBase::NoError;
-    if (m_PendingConnectFailure != SessionManagerBase::NoError) {
+    RequestError::Code error = RequestError::NoError;
+    if (m_PendingConnectFailure != RequestError::NoError) {
         error = m_PendingConnectFailure;
-        m_PendingConnectFailure = SessionManagerBase::NoError;
+        m_PendingConnectFailure = RequestError::NoError;
     } else if (!m_Reachable || !sessions().isServed(connection->address())) {
-        error = SessionManagerBase::NetworkUnreachable;
+        error = RequestError::NetworkUnreachable;
     }
     deliver(connection, [connection, error] {
-        if (error != SessionManagerBase::NoError) {
+        if (error != RequestError::NoError) {
             connection->m_Phase = Connection::Closed;
-            emit connection->failed(RequestError::Code(error));
+            emit connection->failed(error);
             return;
         }
         connection->m_Phase = Connection::Open;
@@ -196,12 +193,12 @@ void Service::handleConnect(Connection* connection)
     emit connectAttempted(connection->address());
 }
 
-void Service::failNext(SessionManagerBase::Error error)
+void Service::failNext(RequestError::Code error)
 {
-    if (error == SessionManagerBase::NetworkUnreachable || error == SessionManagerBase::ServerConnectionFailed)
+    if (error == RequestError::NetworkUnreachable || error == RequestError::ServerConnectionFailed)
         m_PendingConnectFailure = error;
-    else if (error != SessionManagerBase::NoError)
-        failNext(Request::SignIn, RequestError(RequestError::Code(error)));
+    else if (error != RequestError::NoError)
+        failNext(Request::SignIn, RequestError(error));
 }
 
 void Service::failNext(Request::Kind kind, const RequestError& error)

@@ -2,7 +2,6 @@
 
 #include "vorn/backend/request.h"
 #include "vorn/backend/service.h"
-#include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/account.h"
 #include "vorn/sim/anywhere_domain.h"
 #include "vorn/sim/blf_domain.h"
@@ -62,7 +61,7 @@ namespace Sim {
 //     "format": 1,
 //     "latencyMs": 150,                    optional, default 0
 //     "addins": [...],                     optional: add-ins shown as connected to the demo
-//                                          client, see DemoAddins
+//                                          client, see ApiProvider::DemoAddins
 //     "accounts": [
 //       {
 //         "user": "demo@zarn.example",     required: the full user name
@@ -140,7 +139,7 @@ namespace Sim {
 //     ]
 //   }
 // Presence states by name: "unknown", "pending", "offline", "away", "available", "busy",
-// "meeting", "call", "mobile", "deskphone", or a number (see Presence::PresenceData).
+// "meeting", "call", "mobile", "deskphone", or a number (see Backend::PresenceState).
 // Members it does not know are ignored, so that a fixture can carry notes ("about").
 //
 // Each domain reads its own members of an account (see its header); the service checks the format.
@@ -213,7 +212,7 @@ public:
     bool isReachable() const { return m_Reachable; }
     // The next attempt fails on purpose: NetworkUnreachable and ServerConnectionFailed at
     // connecting, the other errors at signing in (failNext(Request::SignIn, ...)).
-    void failNext(Vorn::Sessions::SessionManagerBase::Error error);
+    void failNext(Vorn::Backend::RequestError::Code error);
     // Every open connection reports dropped().
     void dropConnections();
     // The user's signed-in connections are closed: signed in elsewhere.
@@ -320,7 +319,7 @@ private:
     int m_Latency = 0;
     int m_TimeScale = 1;
     bool m_Reachable = true;
-    Vorn::Sessions::SessionManagerBase::Error m_PendingConnectFailure = Vorn::Sessions::SessionManagerBase::NoError;
+    Vorn::Backend::RequestError::Code m_PendingConnectFailure = Vorn::Backend::RequestError::NoError;
     QHash<int, RequestError> m_Failures; // by Request::Kind
     QSet<int> m_Held; // Request::Kind
     QList<HeldRequest> m_HeldRequests;

@@ -1,7 +1,7 @@
 #include "vorn/sim/session_domain.h"
 
 #include "vorn/backend/sign_in_result.h"
-#include "vorn/sessions/sub_session.h"
+#include "vorn/backend/sub_session_type.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/domain_host.h"
 
@@ -23,11 +23,11 @@ namespace {
 const char* serviceOf(int type)
 {
     switch (type) {
-    case Sessions::SubSession::SIP:
+    case Backend::SubSessionType::Sip:
         return "sip";
-    case Sessions::SubSession::XMPP:
+    case Backend::SubSessionType::Xmpp:
         return "xmpp";
-    case Sessions::SubSession::IVQ:
+    case Backend::SubSessionType::Ivq:
         return "ivq";
     default:
         return nullptr;
@@ -42,9 +42,9 @@ QString hostOf(const Account& account, int type)
     if (host.isEmpty())
         host = QStringLiteral("localhost");
     switch (type) {
-    case Sessions::SubSession::SIP:
+    case Backend::SubSessionType::Sip:
         return QStringLiteral("sip.") + host;
-    case Sessions::SubSession::XMPP:
+    case Backend::SubSessionType::Xmpp:
         return QStringLiteral("xmpp.") + host;
     default:
         return host;
@@ -77,7 +77,7 @@ void SessionDomain::fillSignIn(const QString& user, SignInResult& result) const
     std::sort(result.subSessionsDown.begin(), result.subSessionsDown.end());
     result.subSessionsStopped = stopped.values();
     std::sort(result.subSessionsStopped.begin(), result.subSessionsStopped.end());
-    for (int type : {Sessions::SubSession::SIP, Sessions::SubSession::XMPP, Sessions::SubSession::IVQ}) {
+    for (int type : {Backend::SubSessionType::Sip, Backend::SubSessionType::Xmpp, Backend::SubSessionType::Ivq}) {
         if (account->hasService(QString::fromLatin1(serviceOf(type))))
             result.subSessionHosts.insert(type, hostOf(*account, type));
     }

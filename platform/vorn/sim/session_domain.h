@@ -23,7 +23,7 @@ namespace Sim {
 // ticket as its secret, and is refused with a password. A ticket holds for the user that got it
 // until the user's password changes or the user is signed out by force.
 //
-// Sub-sessions (Sessions::SubSession::Type) are up unless a test takes one down or the user stops
+// Sub-sessions (Backend::SubSessionType) are up unless a test takes one down or the user stops
 // one (StopSubSession); one that is down stays down across reconnections and sign-ins until it is
 // started (StartSubSession) or brought up again. Both requests are refused with Refused for a
 // type the account's services do not include, and answered with the type otherwise; a change is

@@ -1,5 +1,6 @@
 #include "vorn/sip/calls.h"
 
+#include "vorn/backend/call_record.h"
 #include "vorn/sip/call_history.h"
 #include "vorn/sip/core.h"
 #include "zu/core/logging/logging.h"
@@ -20,9 +21,15 @@ using Backend::RequestError;
 
 namespace {
 
-// The client's call states and type (MediaEngine::CallBasePtr::CallState, Type).
-enum CallState { Calling = 1, Incoming = 2, Connected = 3, Held = 7, HeldByPeer = 8 };
-constexpr int AudioCall = 0;
+// The call states and type SIP calls take, by the back ends' numbers.
+enum CallState {
+    Calling = Backend::CallRecord::Calling,
+    Incoming = Backend::CallRecord::Incoming,
+    Connected = Backend::CallRecord::Connected,
+    Held = Backend::CallRecord::Held,
+    HeldByPeer = Backend::CallRecord::OnHoldByPeer,
+};
+constexpr int AudioCall = Backend::CallRecord::AudioCall;
 
 const QString SessionKey = QStringLiteral("session");
 

@@ -1,5 +1,6 @@
 #include "vorn/sip/connection.h"
 
+#include "vorn/backend/sub_session_type.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/sip/calls.h"
 #include "vorn/sip/core.h"
@@ -17,8 +18,7 @@ namespace {
 
 // A registrar that takes the connection but never answers the registration.
 constexpr int SignInTimeout = 60000;
-// The session's number of the SIP sub-session (Sessions::SubSession::SIP).
-constexpr int SipSubSession = 0;
+constexpr int SipSubSession = Backend::SubSessionType::Sip;
 
 struct UserAddress
 {

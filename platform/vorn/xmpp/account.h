@@ -66,7 +66,7 @@ public:
     // server kept for the user since then is dated by the server (MessageTimes).
     QDateTime connectionEnded;
 
-    // The user's own presence as last published (Presence::PresenceData states), so that a
+    // The user's own presence as last published (Backend::PresenceState states), so that a
     // reconnection opens with it.
     int ownState = 10;
     QString ownStatusText;

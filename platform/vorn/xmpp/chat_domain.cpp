@@ -1,6 +1,6 @@
 #include "vorn/xmpp/chat_domain.h"
 
-#include "vorn/data/message_data.h"
+#include "vorn/backend/chat_record.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/carbons.h"
 #include "vorn/xmpp/domain_host.h"
@@ -31,7 +31,7 @@ using Backend::ChatMessageRecord;
 using Backend::ChatRecord;
 using Backend::Request;
 using Backend::RequestError;
-using Message = Vorn::Data::Message::Data;
+using Message = Backend::ChatMessageRecord;
 
 const QString SessionKey = QStringLiteral("session");
 const QString AddressKey = QStringLiteral("address");

@@ -45,6 +45,11 @@ Client::Client(QObject* parent)
 
 Client::~Client() = default;
 
+QObject* Client::debugStream() const
+{
+    return m_DebugStream;
+}
+
 void Client::childEvent(QChildEvent* event)
 {
     QXmppClient::childEvent(event);

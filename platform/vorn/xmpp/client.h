@@ -30,12 +30,16 @@ class StanzaGate;
 class Client : public QXmppClient
 {
     Q_OBJECT
+    // The console's handle as a property, so that a console finds it from the QXmppClient alone,
+    // without this back end's headers.
+    Q_PROPERTY(QObject* debugStream READ debugStream CONSTANT)
 public:
     explicit Client(QObject* parent = nullptr);
     ~Client() override;
 
     // For the client's whole life.
     DebugStream* xmppStreamForDebugConsole() const { return m_DebugStream; }
+    QObject* debugStream() const;
     StanzaGate* stanzaGate() const { return m_Gate; }
 
 protected:

@@ -1,12 +1,11 @@
 #include "vorn/xmpp/connection.h"
 
-#include "vorn/presence/presence_data.h"
-#include "vorn/sessions/sub_session.h"
+#include "vorn/backend/presence_state.h"
+#include "vorn/backend/sub_session_type.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/capabilities.h"
 #include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/client.h"
-#include "vorn/xmpp/connected_times.h"
 #include "vorn/xmpp/domain.h"
 #include "vorn/xmpp/early_messages.h"
 #include "vorn/xmpp/file_domain.h"
@@ -118,12 +117,23 @@ void Connection::keepUnreleased()
     account().keptMessages.keep(unreleased);
 }
 
+QObject* Connection::protocolClient() const
+{
+    return m_Client;
+}
+
 void Connection::noteConnectionEnd()
 {
     if (m_Phase == SignedIn || m_SigningOut) {
         account().connectionEnded = QDateTime::currentDateTimeUtc();
-        ConnectedTimes::note(m_BareJid, account().connectionEnded);
+        noteConnected(account().connectionEnded);
     }
+}
+
+void Connection::noteConnected(const QDateTime& at)
+{
+    if (Backend::ConnectionTimes* kept = m_Service.connectionTimes())
+        kept->note(m_BareJid, at);
 }
 
 void Connection::createDomains()
@@ -282,7 +292,7 @@ void Connection::finishSignIn()
     result.user = m_BareJid;
     result.displayName = QXmppUtils::jidToUser(m_BareJid);
     result.services = QStringList {QStringLiteral("xmpp")};
-    result.subSessionHosts.insert(Sessions::SubSession::XMPP, m_Host);
+    result.subSessionHosts.insert(Backend::SubSessionType::Xmpp, m_Host);
     if (m_Ticket.isEmpty())
         m_Ticket = m_Service.keepPassword(m_BareJid, m_Client->configuration().password());
     result.ticket = m_Ticket;
@@ -298,12 +308,13 @@ void Connection::finishSignIn()
     if (m_Phase == SignedIn) {
         // Away since the account's last connection ended, in this run or, for the run's first
         // sign-in, in an earlier one; it is connected from now on whatever happens to this run.
-        QDateTime awaySince = ConnectedTimes::lastKnown(m_BareJid);
+        Backend::ConnectionTimes* kept = m_Service.connectionTimes();
+        QDateTime awaySince = kept ? kept->lastKnown(m_BareJid) : QDateTime();
         const QDateTime endedInRun = account().connectionEnded;
         if (endedInRun.isValid() && (!awaySince.isValid() || endedInRun > awaySince))
             awaySince = endedInRun;
         MessageTimes::of(*m_Client).storedDeliveryStarts(awaySince);
-        ConnectedTimes::note(m_BareJid, QDateTime::currentDateTimeUtc());
+        noteConnected(QDateTime::currentDateTimeUtc());
         m_EarlyMessages->release();
     }
 }
@@ -313,7 +324,7 @@ QXmppPresence Connection::initialPresence() const
     const Account& own = account();
     QXmppPresence presence;
     if (!PresenceStates::toPresence(own.ownState, own.ownStatusText, &presence))
-        PresenceStates::toPresence(Presence::PresenceData::Available, own.ownStatusText, &presence);
+        PresenceStates::toPresence(Backend::PresenceState::Available, own.ownStatusText, &presence);
     addCapabilities(*m_Client, &presence);
     return presence;
 }

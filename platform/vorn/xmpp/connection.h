@@ -66,9 +66,10 @@ public:
     void signOut() override;
     int send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload) override;
     int sendWithSecret(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
-    QXmppClient* xmppClient() const override { return m_Client; }
+    QObject* protocolClient() const override;
 
     // For the domains (see DomainHost).
+    QXmppClient* xmppClient() const override { return m_Client; }
     Account& account() const override;
     Service& service() const { return m_Service; }
     QString bareJid() const override { return m_BareJid; }
@@ -89,6 +90,8 @@ private:
     void fail(Vorn::Backend::RequestError::Code code);
     // Tells the account when a session of it ended, if one did.
     void noteConnectionEnd();
+    // Tells the client's ConnectionTimes, if any.
+    void noteConnected(const QDateTime& at);
     // Gives the account the messages that came while signing in and reached no session.
     void keepUnreleased();
     Vorn::Backend::RequestError::Code socketErrorCode(QAbstractSocket::SocketError error) const;

@@ -2,6 +2,8 @@
 
 #include "vorn/backend/connection.h"
 
+class QXmppClient;
+
 namespace Vorn {
 namespace Xmpp {
 
@@ -16,6 +18,8 @@ class DomainHost : public Vorn::Backend::Connection
 {
     Q_OBJECT
 public:
+    // The client that carries the connection.
+    virtual QXmppClient* xmppClient() const = 0;
     virtual Account& account() const = 0;
     // The signed-in user's bare JID (also while signing in).
     virtual QString bareJid() const = 0;

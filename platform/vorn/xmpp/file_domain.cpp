@@ -1,6 +1,6 @@
 #include "vorn/xmpp/file_domain.h"
 
-#include "vorn/data/ft_adapter.h"
+#include "vorn/backend/chat_record.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
@@ -33,7 +33,7 @@ namespace {
 using Backend::FileTransferRecord;
 using Backend::Request;
 using Backend::RequestError;
-using Ft = Vorn::Data::FTAdapter;
+using Ft = Backend::FileTransferRecord;
 
 const QString IdKey = QStringLiteral("id");
 // The slot's headers the upload may carry; no others.

@@ -24,7 +24,7 @@ namespace Xmpp {
 // takes seconds over it; the presences the user sets later are told back too and open no new
 // time), and the stamp lies in the time the
 // account was away, after its previous connection ended (Account::connectionEnded in this run,
-// ConnectedTimes from an earlier one) and before this sign-in. Where this program never knew the
+// the client's ConnectionTimes from an earlier one) and before this sign-in. Where this program never knew the
 // account connected, nothing bounds that time, and no stamp naming the server is believed: what
 // the server kept is dated at its arrival. Any other stamp is held to the sender's window. The
 // archive's messages carry their time inside the archive's own result and are not read here.

@@ -1,8 +1,8 @@
 #include "vorn/xmpp/presence_domain.h"
 
+#include "vorn/backend/presence_state.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/presence/picture_decoder.h"
-#include "vorn/presence/presence_data.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/capabilities.h"
 #include "vorn/xmpp/client.h"
@@ -25,9 +25,9 @@
 namespace Vorn {
 namespace Xmpp {
 
+using Backend::PresenceState;
 using Backend::Request;
 using Backend::RequestError;
-using Presence::PresenceData;
 
 namespace {
 
@@ -214,11 +214,11 @@ void PresenceDomain::setSubscription(int id, int contactId, bool subscribed)
     }
     if (subscribed) {
         m_Roster->subscribe(jid);
-        if (PresenceStates::ofContact(*m_Roster, jid).state == PresenceData::Unknown)
-            emit connection().presenceChanged(contactId, PresenceData::Pending, QString());
+        if (PresenceStates::ofContact(*m_Roster, jid).state == PresenceState::Unknown)
+            emit connection().presenceChanged(contactId, PresenceState::Pending, QString());
     } else {
         m_Roster->unsubscribe(jid);
-        emit connection().presenceChanged(contactId, PresenceData::Unknown, QString());
+        emit connection().presenceChanged(contactId, PresenceState::Unknown, QString());
     }
     connection().answer(id, contactId);
 }

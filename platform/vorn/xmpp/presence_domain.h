@@ -16,7 +16,7 @@ namespace Xmpp {
 
 // Presence both ways, with the status text, and the names and pictures of vCards.
 //
-// The user's own state is published as an XMPP presence (Presence::PresenceData states: away
+// The user's own state is published as an XMPP presence (Backend::PresenceState states: away
 // states as "away" or "xa", busy, meeting and call states as "dnd", offline as unavailable) and
 // told back at once as presenceChanged(0, ...), the state as the user chose it; the account keeps
 // it for reconnections. The contacts' presence (presenceChanged) follows their resources

@@ -1,6 +1,6 @@
 #include "vorn/xmpp/presence_states.h"
 
-#include "vorn/presence/presence_data.h"
+#include "vorn/backend/presence_state.h"
 
 #include <QXmppPresence.h>
 #include <QXmppRosterManager.h>
@@ -9,7 +9,7 @@ namespace Vorn {
 namespace Xmpp {
 namespace PresenceStates {
 
-using Presence::PresenceData;
+using Backend::PresenceState;
 
 Shown ofContact(const QXmppRosterManager& roster, const QString& bareJid)
 {
@@ -18,20 +18,20 @@ Shown ofContact(const QXmppRosterManager& roster, const QString& bareJid)
     const bool subscribed = subscription == QXmppRosterIq::Item::To || subscription == QXmppRosterIq::Item::Both;
     if (!subscribed) {
         const bool asked = item.subscriptionStatus() == QLatin1String("subscribe");
-        return {asked ? int(PresenceData::Pending) : int(PresenceData::Unknown), QString()};
+        return {asked ? int(PresenceState::Pending) : int(PresenceState::Unknown), QString()};
     }
     // The resource of highest priority speaks for the contact; among equals an available one.
-    Shown shown {PresenceData::Offline, QString()};
+    Shown shown {PresenceState::Offline, QString()};
     int bestPriority = 0;
     bool found = false;
     const QMap<QString, QXmppPresence> presences = roster.getAllPresencesForBareJid(bareJid);
     for (const QXmppPresence& presence : presences) {
         const int state = ofPresence(presence);
-        if (!PresenceData::isOnlineState(state))
+        if (!PresenceState::isOnline(state))
             continue;
         const bool better = !found || presence.priority() > bestPriority
-            || (presence.priority() == bestPriority && state == PresenceData::Available
-                && shown.state != PresenceData::Available);
+            || (presence.priority() == bestPriority && state == PresenceState::Available
+                && shown.state != PresenceState::Available);
         if (better) {
             shown = {state, presence.statusText()};
             bestPriority = presence.priority();
@@ -44,37 +44,37 @@ Shown ofContact(const QXmppRosterManager& roster, const QString& bareJid)
 int ofPresence(const QXmppPresence& presence)
 {
     if (presence.type() != QXmppPresence::Available)
-        return PresenceData::Offline;
+        return PresenceState::Offline;
     switch (presence.availableStatusType()) {
     case QXmppPresence::Away:
-        return PresenceData::Away;
+        return PresenceState::Away;
     case QXmppPresence::XA:
-        return PresenceData::AwayExtended;
+        return PresenceState::AwayExtended;
     case QXmppPresence::DND:
-        return PresenceData::Busy;
+        return PresenceState::Busy;
     case QXmppPresence::Invisible:
-        return PresenceData::Offline;
+        return PresenceState::Offline;
     case QXmppPresence::Online:
     case QXmppPresence::Chat:
     default:
-        return PresenceData::Available;
+        return PresenceState::Available;
     }
 }
 
 bool toPresence(int state, const QString& statusText, QXmppPresence* presence)
 {
-    if (state < PresenceData::Offline || state > PresenceData::LastState)
+    if (state < PresenceState::Offline || state > PresenceState::LastState)
         return false;
     QXmppPresence::AvailableStatusType type = QXmppPresence::Online;
     // Offline while signed in: unavailable to the contacts.
-    if (state == PresenceData::Offline || state == PresenceData::OfflineOther) {
+    if (state == PresenceState::Offline || state == PresenceState::OfflineOther) {
         *presence = QXmppPresence(QXmppPresence::Unavailable);
         presence->setStatusText(statusText);
         return true;
     }
-    if (state >= PresenceData::Away && state <= PresenceData::AwayExtended)
-        type = state == PresenceData::AwayExtended ? QXmppPresence::XA : QXmppPresence::Away;
-    else if (state >= PresenceData::Busy && state <= PresenceData::DoNotDisturb)
+    if (state >= PresenceState::Away && state <= PresenceState::AwayExtended)
+        type = state == PresenceState::AwayExtended ? QXmppPresence::XA : QXmppPresence::Away;
+    else if (state >= PresenceState::Busy && state <= PresenceState::DoNotDisturb)
         type = QXmppPresence::DND; // busy, in a meeting, on a call
     *presence = QXmppPresence(QXmppPresence::Available);
     presence->setAvailableStatusType(type);

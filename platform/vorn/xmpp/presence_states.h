@@ -8,7 +8,7 @@ class QXmppRosterManager;
 namespace Vorn {
 namespace Xmpp {
 
-// Between XMPP presence and the program's presence states (Presence::PresenceData).
+// Between XMPP presence and the program's presence states (Backend::PresenceState).
 namespace PresenceStates {
 
 // A contact's state and status text as the roster shows it: unknown (0) without a subscription

@@ -5,7 +5,7 @@
 namespace Vorn {
 namespace Xmpp {
 
-Vorn::Backend::Connection* Service::connectTo(const QString& address, QObject* parent)
+Connection* Service::connectTo(const QString& address, QObject* parent)
 {
     return new Connection(*this, address, parent);
 }

@@ -3,13 +3,12 @@
 #include "vorn/backend/kept_passwords.h"
 #include "vorn/backend/service.h"
 #include "vorn/xmpp/account.h"
+#include "vorn/xmpp/connection.h"
 
 #include <map>
 
 namespace Vorn {
 namespace Xmpp {
-
-class Connection;
 
 // The XMPP back end, chosen by a login address "xmpp://host[:port]" (port 5222 by default). The
 // user name is the account's bare JID. It keeps each account's state (Account) for the run, and
@@ -31,7 +30,7 @@ public:
 
     using Vorn::Backend::Service::Service;
 
-    Vorn::Backend::Connection* connectTo(const QString& address, QObject* parent) override;
+    Connection* connectTo(const QString& address, QObject* parent) override;
     void forgetTicket(const QString& ticket) override;
 
     // For connections made from now on.

@@ -237,7 +237,7 @@ void TestSessionLifecycle::signin()
     LifecycleFixture fixture;
     ClientLog log(fixture.client);
     if (failNext)
-        fixture.service.failNext(SessionManagerBase::Error(failNext));
+        fixture.service.failNext(Vorn::Backend::RequestError::Code(failNext));
     fixture.service.setReachable(reachable);
     const auto configuration = SimFixtures::config(config);
     fixture.client.signin(SimFixtures::credentials(user, password, address), configuration.get(), address, true);
@@ -598,7 +598,7 @@ void TestSessionLifecycle::reconnectionEndsOnlyForCertificate()
     ClientLog log(fixture.client);
     QVERIFY(fixture.signInAlice(log));
     fixture.service.clearRequests();
-    fixture.service.failNext(SessionManagerBase::Error(error));
+    fixture.service.failNext(Vorn::Backend::RequestError::Code(error));
     fixture.service.dropConnections();
     QVERIFY(log.waitFor(expected.last()));
     QCOMPARE(log.since(QStringLiteral("reconnecting 1")), expected);
@@ -610,7 +610,7 @@ void TestSessionLifecycle::reconnectionRefusedCredentials()
     ClientLog log(fixture.client);
     QVERIFY(fixture.signInAlice(log));
     fixture.service.dropConnections();
-    fixture.service.failNext(SessionManagerBase::AuthenticationFailed);
+    fixture.service.failNext(Vorn::Backend::RequestError::AuthenticationFailed);
     QVERIFY(log.waitFor(QStringLiteral("closed")));
     QCOMPARE(log.since(QStringLiteral("ivqAuthorizationFailed")),
         (QStringList {"ivqAuthorizationFailed", "startingLogout", "14", "0", "closed"}));

@@ -1,11 +1,12 @@
 #include "support/sim_fixtures.h"
 #include "vorn/api_provider/connector_data.h"
 #include "vorn/api_provider/controller.h"
+#include "vorn/api_provider/demo_addins.h"
 #include "vorn/backend/chat_record.h"
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/configuration/config.h"
+#include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
-#include "vorn/sim/demo_addins.h"
 #include "vorn/sim/service.h"
 
 #include <QAbstractItemModel>
@@ -151,7 +152,7 @@ void TestSimService::signIn()
     QVERIFY(service.loadJson(kFixture));
     service.setReachable(reachable);
     if (failNext)
-        service.failNext(SessionManagerBase::Error(failNext));
+        service.failNext(Vorn::Backend::RequestError::Code(failNext));
 
     QObject owner;
     Connection* connection = service.connectTo(address, &owner);
@@ -535,7 +536,7 @@ void TestSimService::fixtureAddinsJoinTheController()
     QFETCH(QList<int>, states);
     QFETCH(QList<bool>, connected);
     Vorn::ApiProvider::Controller controller;
-    QCOMPARE(Vorn::Sim::DemoAddins::add(fixture, controller), names.size());
+    QCOMPARE(Vorn::ApiProvider::DemoAddins::add(fixture, controller), names.size());
     const QList<Vorn::ApiProvider::ConnectorData*> connectors
         = controller.findChildren<Vorn::ApiProvider::ConnectorData*>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(connectors.size(), names.size());
@@ -549,13 +550,13 @@ void TestSimService::fixtureAddinsJoinTheController()
 void TestSimService::demoFixtureShowsOneDecidedAddin()
 {
     Vorn::ApiProvider::Controller controller;
-    QCOMPARE(Vorn::Sim::DemoAddins::addFromDemo(
+    QCOMPARE(Vorn::ApiProvider::DemoAddins::addFromDemo(
                  qEnvironmentVariable("ZARN_SOURCE_DIR") + QStringLiteral("/data"), controller),
         1);
     QCOMPARE(controller.getModel(Vorn::ApiProvider::Controller::AllConnectors)->rowCount(), 1);
     // Decided already: the demo does not open the "New Add-ins" notification at start-up.
     QCOMPARE(controller.getModel(Vorn::ApiProvider::Controller::WaitingConnectors)->rowCount(), 0);
-    QCOMPARE(Vorn::Sim::DemoAddins::addFromDemo(QStringLiteral("/nonexistent"), controller), 0);
+    QCOMPARE(Vorn::ApiProvider::DemoAddins::addFromDemo(QStringLiteral("/nonexistent"), controller), 0);
 }
 
 // A demo user meets the add-in's call and the presence service's offline mode a little after the

@@ -217,7 +217,7 @@ void TestSessionCycle::sessionErrorsAreReported()
     Dialogs::MessageWindowTestAnswer answer;
     answer.press(QDialogButtonBox::Ok);
     if (failure != 0)
-        m_Service.failNext(Error(failure));
+        m_Service.failNext(Vorn::Backend::RequestError::Code(failure));
     signIn(failure == 0 ? QStringLiteral("wrong") : Password);
 
     QTRY_COMPARE(answer.shown().size(), 1);

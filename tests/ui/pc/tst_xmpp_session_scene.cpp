@@ -30,6 +30,7 @@
 #include "vorn/models/timeline_filter.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "vorn/xmpp/client.h"
 
 #include <QMenu>
@@ -207,6 +208,9 @@ void TestXmppSessionScene::signsInAndListsTheRosterWithPresence()
     // The debug console's client is the stream's own.
     auto* client = qobject_cast<Vorn::Xmpp::Client*>(xmpp->xmppClient());
     QVERIFY(client && client->xmppStreamForDebugConsole());
+    // The back end told the program it is connected, which keeps it in the user's own settings for
+    // the first sign-in of a later run.
+    QCOMPARE(Vorn::readSetting(Vorn::SettingsCatalogue::XmppConnectedAccount), m_Server.jid(QStringLiteral("alice")));
 
     QML::MainWindow* window = app()->mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -10,6 +10,7 @@
 #include "vorn/models/chat_model.h"
 #include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings.h"
+#include "vorn/settings/user_connection_times.h"
 #include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/early_messages.h"
 #include "vorn/xmpp/message_times.h"
@@ -387,7 +388,7 @@ void TestXmppChat::messagesOfAFailedSignInComeWithTheNext()
         QVERIFY(lost.signIn(userJid, Password));
         QCOMPARE(lost.failure(), 0);
         ticket = lost.result().ticket;
-        const QString lostJid = lost.connection->xmppClient()->configuration().jid();
+        const QString lostJid = XmppTest::xmppClientOf(*lost.connection)->configuration().jid();
         lost.connection.reset();
         QVERIFY(bob.waitUntilGone(lostJid));
     }
@@ -402,7 +403,7 @@ void TestXmppChat::messagesOfAFailedSignInComeWithTheNext()
     TcpRelay relay(m_Server.host(), quint16(m_Server.port()));
     QVERIFY(relay.listen());
     XmppTest::Signing failing(service, QStringLiteral("xmpp://%1:%2").arg(m_Server.host()).arg(relay.port()));
-    QXmppClient* failingClient = failing.connection->xmppClient();
+    QXmppClient* failingClient = XmppTest::xmppClientOf(*failing.connection);
     auto* held = new AnswersHeld;
     failingClient->insertExtension(0, held);
     QObject::connect(failingClient, &QXmppClient::connected, held, &AnswersHeld::start);
@@ -610,7 +611,7 @@ void TestXmppChat::sendersStampCannotDateALiveMessage()
     // hands that over, a stamp naming her server from before she left, or from after she came
     // back, is forged.
     QSignalSpy signedOut(m_Alice->connection(), &Vorn::Backend::Connection::signedOut);
-    const QString aliceSession = m_Alice->connection()->xmppClient()->configuration().jid();
+    const QString aliceSession = XmppTest::xmppClientOf(*m_Alice->connection())->configuration().jid();
     QVERIFY2(!QXmppUtils::jidToResource(aliceSession).isEmpty(), qPrintable(aliceSession));
     m_Alice->connection()->signOut();
     QVERIFY(signedOut.wait());
@@ -658,7 +659,8 @@ void TestXmppChat::serversStampDatesWhatItKeptForTheUser()
     QFETCH(bool, earlierRun);
     QFETCH(int, storedAwaySecs);
     QFETCH(bool, halfHourBelieved);
-    // The user's own settings outlast the run; each run of the program has a service of its own.
+    // The user's own settings outlast the run; each run of the program has a service of its own,
+    // which keeps its connection times there as the client has it do.
     QTemporaryDir settings;
     Vorn::Settings::setPath(Vorn::Settings::User, settings.path());
     const auto unbind = qScopeGuard([] { Vorn::Settings::setPath(Vorn::Settings::User, QString()); });
@@ -675,10 +677,11 @@ void TestXmppChat::serversStampDatesWhatItKeptForTheUser()
     }
     if (earlierRun) {
         Vorn::Xmpp::Service earlierService;
+        earlierService.setConnectionTimes(std::make_unique<Vorn::UserConnectionTimes>());
         XmppTest::Signing earlier(earlierService, XmppTest::loginAddress(m_Server));
         QVERIFY(earlier.signIn(userJid, Password));
         QVERIFY(!earlier.signedIn.isEmpty());
-        const QString session = earlier.connection->xmppClient()->configuration().jid();
+        const QString session = XmppTest::xmppClientOf(*earlier.connection)->configuration().jid();
         const QDateTime leaving = QDateTime::currentDateTimeUtc();
         earlier.connection->signOut();
         QTRY_VERIFY_WITH_TIMEOUT(!earlier.signedOut.isEmpty(), XmppTest::Wait);
@@ -702,6 +705,7 @@ void TestXmppChat::serversStampDatesWhatItKeptForTheUser()
     // messages as kept by the user's server long ago, and half an hour ago.
     Vorn::Xmpp::MessageTimes::setStoredDeliveryMs(600000);
     Vorn::Xmpp::Service service;
+    service.setConnectionTimes(std::make_unique<Vorn::UserConnectionTimes>());
     XmppTest::Signing signing(service, XmppTest::loginAddress(m_Server));
     QSignalSpy received(signing.connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
     QVERIFY(signing.signIn(userJid, Password));
@@ -751,7 +755,7 @@ void TestXmppChat::laterOwnPresenceOpensNoTimeForServersStamps()
     Vorn::Xmpp::Service service;
     XmppTest::Signing signing(service, XmppTest::loginAddress(m_Server));
     auto* heard = new OwnPresenceHeard;
-    signing.connection->xmppClient()->insertExtension(0, heard);
+    XmppTest::xmppClientOf(*signing.connection)->insertExtension(0, heard);
     QSignalSpy received(signing.connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
     QVERIFY(signing.signIn(userJid, Password));
     QVERIFY(!signing.signedIn.isEmpty());
@@ -766,7 +770,7 @@ void TestXmppChat::laterOwnPresenceOpensNoTimeForServersStamps()
     const QString status = QStringLiteral("Back at the desk");
     QVERIFY(signing.ask(Request::PublishStatusText, {{QStringLiteral("text"), status}}));
     QTRY_VERIFY_WITH_TIMEOUT(heard->heard.size() >= 2 && heard->heard.last().second == status, XmppTest::Wait);
-    const QString session = signing.connection->xmppClient()->configuration().jid();
+    const QString session = XmppTest::xmppClientOf(*signing.connection)->configuration().jid();
     const QDateTime sent = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     QVERIFY(sendStamped(
         erin, session, QStringLiteral("As if kept half an hour ago"), now.addSecs(-1800), m_Server.domain()));
@@ -921,7 +925,7 @@ void TestXmppChat::roomChatGoesToTheRoom()
     QXmppPresence join;
     join.setTo(roomJid + QStringLiteral("/alice"));
     join.setMucSupported(true);
-    QVERIFY(m_Alice->connection()->xmppClient()->sendPacket(join));
+    QVERIFY(XmppTest::xmppClientOf(*m_Alice->connection())->sendPacket(join));
     QTRY_VERIFY(room->participants().contains(roomJid + QStringLiteral("/alice")));
     const int session = m_Alice->service().account(m_Server.jid(QStringLiteral("alice"))).sessionFor(roomJid, true);
 
@@ -943,7 +947,7 @@ void TestXmppChat::roomChatGoesToTheRoom()
     // The room's messages are the rooms domain's to report, and its occupants' chats are not the user's.
     QStringList bodies;
     QObject listening;
-    connect(m_Alice->connection()->xmppClient(), &QXmppClient::messageReceived, &listening,
+    connect(XmppTest::xmppClientOf(*m_Alice->connection()), &QXmppClient::messageReceived, &listening,
         [&bodies](const QXmppMessage& stanza) { bodies.append(stanza.body()); });
     room->sendMessage(QStringLiteral("Hi all"));
     QTRY_VERIFY(bodies.contains(QStringLiteral("Hi all")));

@@ -327,7 +327,7 @@ void TestXmppFloods::roomServicesInvitationsAreCutOthersStillArrive()
     // name of someone new; then it pings alice, whose answer comes once her client has read them all.
     XmppComponent rogue(RogueRooms, RogueSecret);
     QVERIFY(rogue.connectTo(m_RoguePort));
-    const QString aliceSession = alice->connection->xmppClient()->configuration().jid();
+    const QString aliceSession = XmppTest::xmppClientOf(*alice->connection)->configuration().jid();
     for (int i = 0; i < 15; ++i) {
         rogue.write(QStringLiteral("<message from='lure-%1@%2' to='%3'><x xmlns='http://jabber.org/protocol/muc#user'>"
                                    "<invite from='someone-%1@made-up.test'/></x></message>")

@@ -258,13 +258,13 @@ void TestXmppRooms::joinAsksForTheRoomsPassword()
     // marks it delivered), not told as a line of the room.
     QStringList echoed;
     QObject listening;
-    connect(ada->connection->xmppClient(), &QXmppClient::messageReceived, &listening,
+    connect(XmppTest::xmppClientOf(*ada->connection), &QXmppClient::messageReceived, &listening,
         [&echoed](const QXmppMessage& message) { echoed << message.body(); });
     QXmppMessage own;
     own.setTo(room);
     own.setType(QXmppMessage::GroupChat);
     own.setBody(QStringLiteral("Glad to be here"));
-    QVERIFY(ada->connection->xmppClient()->sendPacket(own));
+    QVERIFY(XmppTest::xmppClientOf(*ada->connection)->sendPacket(own));
     QTRY_COMPARE(echoed, QStringList {QStringLiteral("Glad to be here")});
     carolsRoom->sendMessage(QStringLiteral("Make yourself at home"));
     QTRY_COMPARE(lines.size(), 2);
@@ -424,9 +424,9 @@ void TestXmppRooms::ownerManagesMembers()
     grant.setTo(room);
     grant.setItems({member});
     bool granted = false;
-    const auto answer = connect(ada->connection->xmppClient(), &QXmppClient::iqReceived, this,
+    const auto answer = connect(XmppTest::xmppClientOf(*ada->connection), &QXmppClient::iqReceived, this,
         [&](const QXmppIq& iq) { granted = granted || (iq.id() == grant.id() && iq.type() == QXmppIq::Result); });
-    QVERIFY(ada->connection->xmppClient()->sendPacket(grant));
+    QVERIFY(XmppTest::xmppClientOf(*ada->connection)->sendPacket(grant));
     QTRY_VERIFY(granted);
     disconnect(answer);
     QCOMPARE(ask(*ada, Request::FetchRoomMembers, jid(room)).result.toStringList(), QStringList {carolAddress});
@@ -437,10 +437,10 @@ void TestXmppRooms::ownerManagesMembers()
     QTRY_COMPARE(lastOccupants(occupants, room).size(), 2);
 
     // What the user tells the world, those in the user's rooms see too.
-    QXmppPresence away = ada->connection->xmppClient()->clientPresence();
+    QXmppPresence away = XmppTest::xmppClientOf(*ada->connection)->clientPresence();
     away.setAvailableStatusType(QXmppPresence::Away);
     away.setStatusText(QStringLiteral("In a meeting"));
-    ada->connection->xmppClient()->setClientPresence(away);
+    XmppTest::xmppClientOf(*ada->connection)->setClientPresence(away);
     QTRY_COMPARE(
         carolsRoom->participantPresence(room + QStringLiteral("/ada")).statusText(), QStringLiteral("In a meeting"));
 
@@ -559,7 +559,7 @@ void TestXmppRooms::requestsWaitUntilTheServicesAreKnown()
     const auto signInHeld = [this](XmppTest::ServiceAnswersHeld** held) {
         auto ada = std::make_unique<XmppTest::Signing>(m_Service, XmppTest::loginAddress(m_Server));
         *held = new XmppTest::ServiceAnswersHeld;
-        ada->connection->xmppClient()->insertExtension(0, *held);
+        XmppTest::xmppClientOf(*ada->connection)->insertExtension(0, *held);
         if (!ada->signIn(m_Server.jid(QStringLiteral("ada")), AdaPassword) || ada->signedIn.isEmpty())
             return std::unique_ptr<XmppTest::Signing>();
         return ada;

@@ -518,7 +518,7 @@ void TestXmppRoster::namesAndPicturesFromVCards()
 void TestXmppRoster::forgedRosterResultChangesNothing()
 {
     auto alice = signInAlice();
-    QXmppClient* client = alice->connection->xmppClient();
+    QXmppClient* client = XmppTest::xmppClientOf(*alice->connection);
     QVERIFY(client);
     auto* roster = client->findExtension<QXmppRosterManager>();
     QVERIFY(roster);

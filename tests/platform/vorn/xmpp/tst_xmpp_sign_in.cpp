@@ -100,7 +100,7 @@ void TestXmppSignIn::signsInOverTls()
     QVERIFY(!result.ticket.isEmpty());
     QVERIFY(!result.ticket.contains(AlicePassword));
     QCOMPARE(signing.connection->phase(), Connection::SignedIn);
-    QVERIFY(signing.connection->xmppClient()->isConnected());
+    QVERIFY(XmppTest::xmppClientOf(*signing.connection)->isConnected());
 }
 
 void TestXmppSignIn::subSessionIsTheStream()
@@ -117,7 +117,7 @@ void TestXmppSignIn::subSessionIsTheStream()
         QVERIFY(signing.ask(kind, {{QStringLiteral("type"), int(SubSession::XMPP)}}, nullptr, &error));
         QCOMPARE(error, int(RequestError::Refused));
     }
-    QVERIFY(signing.connection->xmppClient()->isConnected());
+    QVERIFY(XmppTest::xmppClientOf(*signing.connection)->isConnected());
     QCOMPARE(signing.dropped.size(), 0);
 }
 
@@ -126,7 +126,7 @@ void TestXmppSignIn::servicesAreDiscoveredOnce()
     Signing signing(*m_Service, address());
     // Each discovery question the client sent: its kind and whom it asked.
     QStringList questions;
-    QObject::connect(signing.connection->xmppClient(), &QXmppClient::logMessage,
+    QObject::connect(XmppTest::xmppClientOf(*signing.connection), &QXmppClient::logMessage,
         [&questions](QXmppLogger::MessageType type, const QString& text) {
             QDomDocument stanza;
             if (type != QXmppLogger::SentMessage || !stanza.setContent(text, true))

@@ -177,7 +177,7 @@ private slots:
     void onlyContactsLearnOfTheUser();
 
 private:
-    QString aliceFullJid() const { return m_Alice->connection()->xmppClient()->configuration().jid(); }
+    QString aliceFullJid() const { return XmppTest::xmppClientOf(*m_Alice->connection())->configuration().jid(); }
 
     // The server ZARN_XMPP_SERVER names.
     const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();

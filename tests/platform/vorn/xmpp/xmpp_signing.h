@@ -26,6 +26,12 @@ const int Wait = XmppPeer::Timeout;
 using BackendTest::Signing;
 using BackendTest::waitForSignal;
 
+// The QXmpp client under a connection of the XMPP back end.
+inline QXmppClient* xmppClientOf(const Connection& connection)
+{
+    return qobject_cast<QXmppClient*>(connection.protocolClient());
+}
+
 // The login address of the private server.
 inline QString loginAddress(const PrivateXmppServer& server)
 {

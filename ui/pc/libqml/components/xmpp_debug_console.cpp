@@ -2,14 +2,13 @@
 
 #include "Dialogs/file_dialog.h"
 #include "libqml/window/qml_view.h"
-#include "vorn/xmpp/client.h"
-#include "vorn/xmpp/debug_stream.h"
 #include "zu/core/logging/logging.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QTextStream>
+#include <QXmppClient.h>
 
 #include <algorithm>
 
@@ -66,14 +65,15 @@ bool XmppDebugConsole::tie(QQuickItem* root)
     for (const QMetaObject::Connection& connection : qAsConst(m_Ties))
         disconnect(connection);
     m_Ties.clear();
-    auto* client = qobject_cast<Vorn::Xmpp::Client*>(m_Client.data());
-    Vorn::Xmpp::DebugStream* stream = client ? client->xmppStreamForDebugConsole() : nullptr;
+    QXmppClient* client = m_Client.data();
+    auto* stream = client ? client->property("debugStream").value<QObject*>() : nullptr;
     if (!stream)
         return false;
     ZU_LOG_INFO << "Connecting the debug console to the XMPP stream";
     m_Ties << ZU_CONNECT(root, SIGNAL(sendData(QString)), stream, SLOT(emulateSentData(QString)))
            << ZU_CONNECT(root, SIGNAL(receiveData(QString)), stream, SLOT(emulateReceivedData(QString)))
-           << ZU_CONNECT(this, &XmppDebugConsole::runScritpData, stream, &Vorn::Xmpp::DebugStream::emulateScriptedData)
+           << ZU_CONNECT(
+                  this, SIGNAL(runScritpData(QString, QString)), stream, SLOT(emulateScriptedData(QString, QString)))
            << ZU_CONNECT(client, &QXmppClient::logMessage, this, &XmppDebugConsole::handleTrafficUpdate);
     return std::all_of(m_Ties.cbegin(), m_Ties.cend(), [](const QMetaObject::Connection& tied) { return bool(tied); });
 }

@@ -18,8 +18,9 @@ namespace QML {
 
 // The XMPP debug console: the traffic of one XMPP client (stanzas sent and received, its debug,
 // information and warning lines) and a way to send or receive raw XML, typed or from a script
-// file, on the client's real stream. Only the program's own client (Vorn::Xmpp::Client) has that
-// stream; with any other, or none, the console stays hidden. A reconnection brings a new client,
+// file, on the client's real stream. Only the program's own client (the XMPP back end's, which
+// offers it as its "debugStream" property) has that stream; with any other, or none, the console
+// stays hidden. A reconnection brings a new client,
 // which the console follows (followClient) from its sign-in on. Always on top; it deletes itself
 // when closed.
 class XmppDebugConsole : public Window

@@ -5,12 +5,11 @@
 
 namespace Vorn {
 namespace ApiProvider {
+
 class Controller;
-}
 
-namespace Sim {
-
-// The add-ins that the demo shows as having connected to the client: the fixture's top-level
+// The add-ins that the demo shows as having connected to the client, from the top level of the
+// demo service's fixture:
 //   "addins": [
 //     {
 //       "name": "Desk Notes",              required
@@ -26,10 +25,10 @@ class DemoAddins
 public:
     // Adds the fixture's add-ins to the controller; returns how many. Entries without a name and
     // unknown states are left out; a fixture that is not a JSON object adds none.
-    static int add(const QByteArray& fixture, ApiProvider::Controller& controller);
+    static int add(const QByteArray& fixture, Controller& controller);
     // The same from the installation's "demo_service.json"; a missing file adds none.
-    static int addFromDemo(const QString& applicationDirectory, ApiProvider::Controller& controller);
+    static int addFromDemo(const QString& applicationDirectory, Controller& controller);
 };
 
-} // namespace Sim
+} // namespace ApiProvider
 } // namespace Vorn

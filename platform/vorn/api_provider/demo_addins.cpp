@@ -1,4 +1,4 @@
-#include "vorn/sim/demo_addins.h"
+#include "vorn/api_provider/demo_addins.h"
 
 #include "vorn/api_provider/connector_data.h"
 #include "vorn/api_provider/controller.h"
@@ -10,7 +10,7 @@
 #include <QJsonObject>
 
 namespace Vorn {
-namespace Sim {
+namespace ApiProvider {
 
 namespace {
 
@@ -19,17 +19,17 @@ int stateOf(const QJsonValue& value)
 {
     const QString name = value.toString(QStringLiteral("waiting"));
     if (name == QLatin1String("accepted"))
-        return ApiProvider::ConnectorData::Accepted;
+        return ConnectorData::Accepted;
     if (name == QLatin1String("rejected"))
-        return ApiProvider::ConnectorData::Rejected;
+        return ConnectorData::Rejected;
     if (name == QLatin1String("waiting"))
-        return ApiProvider::ConnectorData::Pending;
+        return ConnectorData::Pending;
     return -1;
 }
 
 } // namespace
 
-int DemoAddins::add(const QByteArray& fixture, ApiProvider::Controller& controller)
+int DemoAddins::add(const QByteArray& fixture, Controller& controller)
 {
     const QJsonArray addins = QJsonDocument::fromJson(fixture).object().value(QLatin1String("addins")).toArray();
     int added = 0;
@@ -39,9 +39,8 @@ int DemoAddins::add(const QByteArray& fixture, ApiProvider::Controller& controll
         const int state = stateOf(addin.value(QLatin1String("state")));
         if (name.isEmpty() || state < 0)
             continue;
-        ApiProvider::ConnectorData* connector
-            = controller.addConnector(name, addin.value(QLatin1String("vendor")).toString(),
-                addin.value(QLatin1String("description")).toString(), addin.value(QLatin1String("version")).toString());
+        ConnectorData* connector = controller.addConnector(name, addin.value(QLatin1String("vendor")).toString(),
+            addin.value(QLatin1String("description")).toString(), addin.value(QLatin1String("version")).toString());
         connector->setState(state);
         connector->setConnected(addin.value(QLatin1String("connected")).toBool());
         ++added;
@@ -49,7 +48,7 @@ int DemoAddins::add(const QByteArray& fixture, ApiProvider::Controller& controll
     return added;
 }
 
-int DemoAddins::addFromDemo(const QString& applicationDirectory, ApiProvider::Controller& controller)
+int DemoAddins::addFromDemo(const QString& applicationDirectory, Controller& controller)
 {
     QFile file(QDir(applicationDirectory).filePath(QStringLiteral("demo_service.json")));
     if (!file.open(QIODevice::ReadOnly))
@@ -57,5 +56,5 @@ int DemoAddins::addFromDemo(const QString& applicationDirectory, ApiProvider::Co
     return add(file.readAll(), controller);
 }
 
-} // namespace Sim
+} // namespace ApiProvider
 } // namespace Vorn
