@@ -19,7 +19,7 @@
 #include "vorn/data/message_data.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/models/ft_model.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,7 +170,7 @@ struct PageCopy
 // The chat page's model of a chat with Ada, its transfers and messages interleaved in time.
 struct Chat
 {
-    Vorn::Sessions::RequestChannel requests;
+    Vorn::Requests::RequestChannel requests;
     std::unique_ptr<Vorn::Controllers::XmppChat> chat;
     std::unique_ptr<Vorn::Models::FTModel> transfers;
     std::unique_ptr<Models::Chat::MessageModel> model;

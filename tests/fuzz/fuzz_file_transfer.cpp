@@ -9,7 +9,7 @@
 #include "fuzz_support.h"
 #include "vorn/backend/chat_record.h"
 #include "vorn/data/ft_adapter.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/xmpp/file_domain.h"
 
 #include <QDir>
@@ -119,7 +119,7 @@ void check(const QString& offered, qint64 size, const QByteArray& data, Already 
     const QMap<QString, QByteArray> folderBefore = contentsBelow(at.folder);
     const QMap<QString, QByteArray> outsideBefore = contentsBelow(at.outside);
 
-    Vorn::Sessions::RequestChannel requests;
+    Vorn::Requests::RequestChannel requests;
     Vorn::Backend::FileTransferRecord record;
     record.id = QStringLiteral("f1");
     record.address = QStringLiteral("ada@example.net");

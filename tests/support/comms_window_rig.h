@@ -11,7 +11,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/settings/settings.h"
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/service.h"

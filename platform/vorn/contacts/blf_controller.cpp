@@ -5,7 +5,7 @@
 #include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QSet>
@@ -15,7 +15,7 @@ namespace Vorn {
 namespace Contacts {
 
 BlfController::BlfController(
-    Contacts* contacts, Sessions::RequestChannel* requests, const Configuration::Config* config, QObject* parent)
+    Contacts* contacts, Requests::RequestChannel* requests, const Configuration::Config* config, QObject* parent)
     : QObject(parent)
     , m_Contacts(contacts)
     , m_Requests(requests)

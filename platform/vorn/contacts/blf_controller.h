@@ -12,7 +12,7 @@ namespace Vorn {
 namespace Configuration {
 class Config;
 }
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Backend {
@@ -40,7 +40,7 @@ public:
     static const int kContactIdBase = 1000000;
 
     BlfController(
-        Contacts* contacts, Sessions::RequestChannel* requests, const Configuration::Config* config, QObject* parent);
+        Contacts* contacts, Requests::RequestChannel* requests, const Configuration::Config* config, QObject* parent);
 
     // Whether the session offers team telephony at all.
     bool isEnabled() const { return true; }
@@ -70,7 +70,7 @@ private:
     void removeLine(int lineId);
 
     QPointer<Contacts> m_Contacts;
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     bool m_PickupAllowed;
     bool m_Ready = false;
     bool m_ReadyScheduled = false;

@@ -4,7 +4,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/controllers/search/sync_search.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 namespace Vorn {
 namespace Contacts {
@@ -20,7 +20,7 @@ ContactSynchronizer::ContactSynchronizer(
 
 bool ContactSynchronizer::syncWithDirectory(IContact* contact, int key)
 {
-    Vorn::Sessions::RequestChannel* requests = m_Search ? m_Search->requestChannel() : nullptr;
+    Vorn::Requests::RequestChannel* requests = m_Search ? m_Search->requestChannel() : nullptr;
     if (!contact || !requests || m_Running)
         return false;
     if (key == 0 && m_XmppEnabled && !contact->getJid().isEmpty())

@@ -4,7 +4,7 @@
 #include "vorn/contacts/properties.h"
 #include "vorn/models/contacts_model.h"
 #include "vorn/models/groups.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 #include <QTimer>
 
@@ -297,7 +297,7 @@ bool Contacts::accepts(const IContact* contact, int flags) const
     return true;
 }
 
-void Contacts::setRequestChannel(Sessions::RequestChannel* channel)
+void Contacts::setRequestChannel(Requests::RequestChannel* channel)
 {
     m_Requests = channel;
 }

@@ -5,7 +5,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/igroup.h"
 #include "vorn/contacts/presence_requests.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 #include <QHash>
 #include <QList>
@@ -121,9 +121,9 @@ public:
     // the service reports the change (below), so that a reconnection never undoes it. A refusal
     // leaves the list as it was and comes as requestFailed. Without a request channel (the
     // session's) every request is refused.
-    void setRequestChannel(Vorn::Sessions::RequestChannel* channel);
+    void setRequestChannel(Vorn::Requests::RequestChannel* channel);
     // The session's request channel; null without one. Other parts of the session's data ask through it too.
-    Vorn::Sessions::RequestChannel* requestChannel() const override { return m_Requests; }
+    Vorn::Requests::RequestChannel* requestChannel() const override { return m_Requests; }
     // The record's id is ignored: the service gives the new contact its id.
     void requestAddContact(const ContactRecord& record);
     // The contact's properties as a new contact of the list.
@@ -204,7 +204,7 @@ private:
     QHash<int, QPointer<Vorn::Models::Groups>> m_GroupsModels;
     bool m_Loading = false;
     bool m_ReadOnly = false;
-    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Requests::RequestChannel> m_Requests;
     PresenceRequests* m_PresenceRequests = nullptr; // a child
 };
 

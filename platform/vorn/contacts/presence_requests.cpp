@@ -4,7 +4,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/models/roles.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QSet>
@@ -120,7 +120,7 @@ int PresenceRequests::indexOf(const QString& jid) const
 
 void PresenceRequests::answer(IContact* contact, Vorn::Backend::Request::Kind kind)
 {
-    Vorn::Sessions::RequestChannel* channel = owner() ? owner()->requestChannel() : nullptr;
+    Vorn::Requests::RequestChannel* channel = owner() ? owner()->requestChannel() : nullptr;
     const QString jid = contact->getJid();
     if (!channel) {
         emit answerFailed(kind, jid, Vorn::Backend::RequestError(Vorn::Backend::RequestError::Unavailable));

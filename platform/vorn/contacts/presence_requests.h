@@ -12,7 +12,7 @@ namespace Vorn {
 namespace Backend {
 class Connection;
 }
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 
@@ -27,7 +27,7 @@ public:
     // A new empty temporary contact; -1 gives it a new (negative) id.
     virtual IContact* createContact(int id) = 0;
     // The session's requests; null without one.
-    virtual Vorn::Sessions::RequestChannel* requestChannel() const = 0;
+    virtual Vorn::Requests::RequestChannel* requestChannel() const = 0;
 
 protected:
     ~PresenceRequestsOwner() = default;

@@ -5,9 +5,9 @@
 namespace Vorn {
 namespace Controllers {
 
-void sendCallSettingsRequest(Sessions::RequestChannel* requests, Backend::Request::Kind kind,
-    const QVariantMap& payload, QObject* context, Sessions::RequestChannel::ResultHandler onResult,
-    Sessions::RequestChannel::ErrorHandler onError)
+void sendCallSettingsRequest(Requests::RequestChannel* requests, Backend::Request::Kind kind,
+    const QVariantMap& payload, QObject* context, Requests::RequestChannel::ResultHandler onResult,
+    Requests::RequestChannel::ErrorHandler onError)
 {
     if (requests) {
         requests->send(kind, payload, context, std::move(onResult), std::move(onError));

@@ -10,7 +10,7 @@
 #include "vorn/controllers/ft_controller.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/models/timeline_entry.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
@@ -24,7 +24,7 @@ namespace {
 
 const QString SessionKey = QStringLiteral("session");
 
-Sessions::RequestChannel::ErrorHandler logRefusal(Backend::Request::Kind kind)
+Requests::RequestChannel::ErrorHandler logRefusal(Backend::Request::Kind kind)
 {
     return [kind](const Backend::RequestError& error) {
         ZU_LOG_WARNING << "The service refused" << Backend::Request::kindName(kind) << "with code" << error.code;
@@ -76,7 +76,7 @@ QString callMedia(int actionId)
 
 } // namespace
 
-CommsSessionController::CommsSessionController(Sessions::RequestChannel* requests, QObject* parent)
+CommsSessionController::CommsSessionController(Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
 {
@@ -313,7 +313,7 @@ FtController* CommsSessionController::getFtController() const
     return m_FtController;
 }
 
-Sessions::RequestChannel* CommsSessionController::getRequestChannel() const
+Requests::RequestChannel* CommsSessionController::getRequestChannel() const
 {
     return m_Requests;
 }

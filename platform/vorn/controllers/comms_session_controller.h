@@ -6,7 +6,7 @@
 #include "vorn/contacts/properties.h"
 #include "vorn/controllers/session_participants_feed.h"
 #include "vorn/media_engine/call_base_ptr.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 #include <QList>
 #include <QObject>
@@ -24,7 +24,7 @@ namespace Contacts {
 class BlfController;
 class IContact;
 } // namespace Contacts
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 
@@ -52,9 +52,9 @@ class CommsSessionController : public QObject
 public:
     static const int kDefaultGroupLimit = 10;
 
-    CommsSessionController(Sessions::RequestChannel* requests, QObject* parent);
+    CommsSessionController(Requests::RequestChannel* requests, QObject* parent);
 
-    Sessions::RequestChannel* getRequestChannel() const;
+    Requests::RequestChannel* getRequestChannel() const;
 
     int groupLimit() const { return m_GroupLimit; }
     void setGroupLimit(int limit) { m_GroupLimit = limit; }
@@ -185,7 +185,7 @@ private:
     void forget(QObject* session);
     void sendForSession(CommunicationSession* session, Vorn::Backend::Request::Kind kind, QVariantMap payload);
 
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     QPointer<Vorn::MediaEngine::CallControllerBase> m_Media;
     QList<CommunicationSession*> m_Sessions;
     int m_GroupLimit = kDefaultGroupLimit;

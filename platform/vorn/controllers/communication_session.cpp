@@ -9,7 +9,7 @@
 #include "vorn/controllers/dxv_handler.h"
 #include "vorn/controllers/ft_controller.h"
 #include "vorn/controllers/xmpp_chat.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/webcollab/webcollab_base.h"
 #include "zu/core/logging/logging.h"
 

@@ -1,12 +1,12 @@
 #include "vorn/controllers/dxv_handler.h"
 
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
 namespace Controllers {
 
-DxvHandler::DxvHandler(Sessions::RequestChannel* requests, int sessionId, QObject* parent)
+DxvHandler::DxvHandler(Requests::RequestChannel* requests, int sessionId, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
     , m_SessionId(sessionId)

@@ -7,7 +7,7 @@
 #include <QVariantMap>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 
@@ -29,7 +29,7 @@ class DxvHandler : public QObject
 
 public:
     // sessionId: the communication's id at the service.
-    DxvHandler(Sessions::RequestChannel* requests, int sessionId, QObject* parent);
+    DxvHandler(Requests::RequestChannel* requests, int sessionId, QObject* parent);
 
     bool isSessionOwner() const { return m_SessionOwner; }
     bool isRoomOwner() const { return m_RoomOwner; }
@@ -58,7 +58,7 @@ signals:
 private:
     void ask(int kind, const QVariantMap& payload, bool reportFailure);
 
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     int m_SessionId;
     bool m_SessionOwner = false;
     bool m_RoomOwner = false;

@@ -7,7 +7,7 @@
 #include "vorn/controllers/xmpp_chat.h"
 #include "vorn/data/ft_adapter.h"
 #include "vorn/models/ft_model.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QFileInfo>
@@ -18,7 +18,7 @@ namespace Controllers {
 
 using Vorn::Data::FTAdapter;
 
-FtController::FtController(Sessions::RequestChannel* requests, const Configuration::Config* config, QObject* parent)
+FtController::FtController(Requests::RequestChannel* requests, const Configuration::Config* config, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
     , m_Config(config)
@@ -86,7 +86,7 @@ Models::FTModel* FtController::getCreateFTModel(const QString& address)
         return model;
     auto* model = new Models::FTModel(address.trimmed(), this);
     QPointer<ChatHistory> history(m_History);
-    QPointer<Sessions::RequestChannel> requests(m_Requests);
+    QPointer<Requests::RequestChannel> requests(m_Requests);
     const QString own = m_OwnAddress;
     model->setHistorySource(
         [history, key, own](int age, QObject* parent) {

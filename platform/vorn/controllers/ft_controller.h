@@ -23,7 +23,7 @@ class Comms;
 namespace Models {
 class FTModel;
 }
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Backend {
@@ -42,7 +42,7 @@ class FtController : public QObject
 {
     Q_OBJECT
 public:
-    FtController(Vorn::Sessions::RequestChannel* requests, const Vorn::Configuration::Config* config, QObject* parent);
+    FtController(Vorn::Requests::RequestChannel* requests, const Vorn::Configuration::Config* config, QObject* parent);
 
     // The user's IM address: the sender of the user's files.
     void setOwnAddress(const QString& address) { m_OwnAddress = address; }
@@ -79,7 +79,7 @@ private:
     // Writes the transfer to the history whenever it ends.
     void track(Vorn::Data::FTAdapter* ft);
 
-    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Requests::RequestChannel> m_Requests;
     const Vorn::Configuration::Config* m_Config;
     QString m_OwnAddress;
     QHash<QString, Vorn::Models::FTModel*> m_Models; // by lower-case address; children

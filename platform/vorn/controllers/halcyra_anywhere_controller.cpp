@@ -18,7 +18,7 @@ const QString AlertAllKey = QStringLiteral("alertAll");
 
 } // namespace
 
-HalcyraAnywhereController::HalcyraAnywhereController(Sessions::RequestChannel* requests, QObject* parent)
+HalcyraAnywhereController::HalcyraAnywhereController(Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
     , m_Locations(new Models::ObjectListModel(LocationRole, "location", this))

@@ -12,7 +12,7 @@ namespace Vorn {
 namespace Models {
 class ObjectListModel;
 }
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Backend {
@@ -41,7 +41,7 @@ public:
     // The role of getLocations() that holds the TqaLocation of a row.
     enum Roles { LocationRole = Qt::UserRole + 12 };
 
-    HalcyraAnywhereController(Sessions::RequestChannel* requests, QObject* parent);
+    HalcyraAnywhereController(Requests::RequestChannel* requests, QObject* parent);
 
     void attach(Vorn::Backend::Connection* connection);
     Q_INVOKABLE void fetchLocations();
@@ -93,7 +93,7 @@ private:
     TqaLocation* locationAt(int index);
     int rowOf(const TqaLocation* location) const;
 
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     Models::ObjectListModel* m_Locations;
     bool m_AlertAll = false;
     int m_AlertAllAsked = 0; // changes of alertAll not answered yet

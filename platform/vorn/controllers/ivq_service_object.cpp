@@ -6,7 +6,7 @@
 namespace Vorn {
 namespace Controllers {
 
-IvqServiceObject::IvqServiceObject(SupplementaryService::Id id, Sessions::RequestChannel* requests, QObject* parent)
+IvqServiceObject::IvqServiceObject(SupplementaryService::Id id, Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Id(id)
     , m_Requests(requests)

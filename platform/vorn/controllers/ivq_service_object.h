@@ -8,7 +8,7 @@
 #include <QVariantMap>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 
@@ -35,7 +35,7 @@ public:
     enum Activity { Idle = 0, Fetching = 1, Pushing = 2 };
     Q_ENUM(Activity)
 
-    IvqServiceObject(SupplementaryService::Id id, Sessions::RequestChannel* requests, QObject* parent);
+    IvqServiceObject(SupplementaryService::Id id, Requests::RequestChannel* requests, QObject* parent);
 
     SupplementaryService::Id getId() const { return m_Id; }
     int serviceId() const { return m_Id; }
@@ -76,7 +76,7 @@ private:
     void countPending(int& pending, int delta);
 
     SupplementaryService::Id m_Id;
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     int m_State = -1;
     QVariantMap m_Attributes;
     // What the server holds, for a refused push.

@@ -1,14 +1,14 @@
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 
 #include "vorn/backend/connection.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
 namespace Controllers {
 
 IvqSupplementaryServicesController2::IvqSupplementaryServicesController2(
-    Sessions::RequestChannel* requests, QObject* parent)
+    Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
 {

@@ -10,7 +10,7 @@
 #include <QPointer>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Backend {
@@ -27,7 +27,7 @@ class IvqSupplementaryServicesController2 : public QObject
 {
     Q_OBJECT
 public:
-    IvqSupplementaryServicesController2(Sessions::RequestChannel* requests, QObject* parent);
+    IvqSupplementaryServicesController2(Requests::RequestChannel* requests, QObject* parent);
 
     // Follows the connection's reports and asks for the list of services.
     void attach(Vorn::Backend::Connection* connection);
@@ -59,7 +59,7 @@ private:
     void onServices(const QVariantList& ids);
     void onServiceChanged(const QVariantMap& service);
 
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     QMap<SupplementaryService::Id, IvqServiceObject*> m_Services; // children
     bool m_Ready = false;
 };

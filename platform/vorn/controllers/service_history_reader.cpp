@@ -1,7 +1,7 @@
 #include "vorn/controllers/service_history_reader.h"
 
 #include "vorn/backend/request.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QPointer>
@@ -22,7 +22,7 @@ int s_Limit = DefaultLimit;
 
 struct Reading
 {
-    QPointer<Sessions::RequestChannel> requests;
+    QPointer<Requests::RequestChannel> requests;
     QPointer<QObject> context;
     QString address;
     QDateTime since;
@@ -82,7 +82,7 @@ void readPage(const std::shared_ptr<Reading>& reading, const QString& before)
 
 } // namespace
 
-void ServiceHistoryReader::read(Sessions::RequestChannel* requests, QObject* context, const QString& address,
+void ServiceHistoryReader::read(Requests::RequestChannel* requests, QObject* context, const QString& address,
     const QDateTime& since, Convert convert, Deliver deliver)
 {
     auto reading = std::make_shared<Reading>();

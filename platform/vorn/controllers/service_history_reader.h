@@ -12,7 +12,7 @@
 class QObject;
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Controllers {
@@ -30,7 +30,7 @@ public:
     using Deliver = std::function<bool(const QList<Vorn::Data::Message::Data>&)>;
 
     // Reading goes on only while context lives.
-    static void read(Vorn::Sessions::RequestChannel* requests, QObject* context, const QString& address,
+    static void read(Vorn::Requests::RequestChannel* requests, QObject* context, const QString& address,
         const QDateTime& since, Convert convert, Deliver deliver);
 
     // The most messages one reading takes, the newest ones; 0: the default, 5,000.

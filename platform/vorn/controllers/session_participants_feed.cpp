@@ -33,7 +33,7 @@ QString roomOf(const CommunicationSession* session)
 } // namespace
 
 SessionParticipantsFeed::SessionParticipantsFeed(
-    Sessions::RequestChannel* requests, Vorn::Contacts::Contacts* contacts, QObject* parent)
+    Requests::RequestChannel* requests, Vorn::Contacts::Contacts* contacts, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
     , m_Contacts(contacts)

@@ -10,7 +10,7 @@ class Contacts;
 namespace Models {
 class CommsSessionParticipants;
 }
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Backend {
@@ -28,7 +28,7 @@ class SessionParticipantsFeed : public QObject
 {
     Q_OBJECT
 public:
-    SessionParticipantsFeed(Sessions::RequestChannel* requests, Vorn::Contacts::Contacts* contacts, QObject* parent);
+    SessionParticipantsFeed(Requests::RequestChannel* requests, Vorn::Contacts::Contacts* contacts, QObject* parent);
 
     // The chat controller of the session, when the account has chat.
     void setXmppChatController(XmppChatController* controller);
@@ -44,7 +44,7 @@ private:
     // The share's presenter is the participants' floor holder.
     static void watchShare(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model);
 
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     QPointer<Vorn::Contacts::Contacts> m_Contacts;
     QPointer<XmppChatController> m_Chat;
     QList<QMetaObject::Connection> m_Events;

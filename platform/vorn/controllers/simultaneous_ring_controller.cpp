@@ -29,7 +29,7 @@ QVariantMap locationOf(const QVariantMap& ring, int id)
 
 } // namespace
 
-SimultaneousRingController::SimultaneousRingController(Sessions::RequestChannel* requests, QObject* parent)
+SimultaneousRingController::SimultaneousRingController(Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
     , m_Locations(new Models::ObjectListModel(RingLocationRole, "ringLocation", this))

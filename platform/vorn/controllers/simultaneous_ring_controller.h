@@ -13,7 +13,7 @@ namespace Vorn {
 namespace Models {
 class ObjectListModel;
 }
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Backend {
@@ -46,7 +46,7 @@ public:
     // The role of getLocations() that holds the SimultaneousRingDetail of a row.
     enum Roles { RingLocationRole = Qt::UserRole + 3 };
 
-    SimultaneousRingController(Sessions::RequestChannel* requests, QObject* parent);
+    SimultaneousRingController(Requests::RequestChannel* requests, QObject* parent);
 
     void attach(Vorn::Backend::Connection* connection);
     Q_INVOKABLE void fetchRing();
@@ -87,7 +87,7 @@ private:
     void setActive(bool active);
     void onFailed(const char* what, const Vorn::Backend::RequestError& error);
 
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     Models::ObjectListModel* m_Locations;
     bool m_Active = false;
     bool m_DoNotRing = false;

@@ -14,7 +14,7 @@ const QString HalcyraCallControlKey = QStringLiteral("halcyraCallControl");
 
 } // namespace
 
-TqaLocation::TqaLocation(const QVariantMap& record, Sessions::RequestChannel* requests, QObject* parent)
+TqaLocation::TqaLocation(const QVariantMap& record, Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Id(record.value(QStringLiteral("id")).toInt())
     , m_Requests(requests)

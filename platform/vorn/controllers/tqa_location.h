@@ -8,7 +8,7 @@
 #include <QVariantMap>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 
@@ -36,7 +36,7 @@ class TqaLocation : public QObject
 
 public:
     // record: the server's map of the location (id, description, phoneNumber, active).
-    TqaLocation(const QVariantMap& record, Sessions::RequestChannel* requests, QObject* parent);
+    TqaLocation(const QVariantMap& record, Requests::RequestChannel* requests, QObject* parent);
 
     int getId() const { return m_Id; }
     QString getDescription() const { return m_Description; }
@@ -83,7 +83,7 @@ private:
     void editDetail(bool Details::*member, bool value);
 
     int m_Id;
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     QString m_Description;
     QString m_PhoneNumber;
     bool m_Active = false;

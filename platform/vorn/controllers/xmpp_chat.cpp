@@ -4,7 +4,7 @@
 #include "vorn/controllers/service_history_reader.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/chat_model.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDateTime>
@@ -25,7 +25,7 @@ const int MemberAffiliation = 4;
 } // namespace
 
 XmppChat::XmppChat(
-    const Backend::ChatRecord& record, Sessions::RequestChannel* requests, const QString& ownAddress, QObject* parent)
+    const Backend::ChatRecord& record, Requests::RequestChannel* requests, const QString& ownAddress, QObject* parent)
     : ChatInterface(parent)
     , m_Record(record)
     , m_Reason(record.reason)

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Controllers {
@@ -36,7 +36,7 @@ public:
     Q_ENUM(XmppChatState)
 
     // ownAddress: the user's IM address, the sender of the user's messages.
-    XmppChat(const Vorn::Backend::ChatRecord& record, Vorn::Sessions::RequestChannel* requests,
+    XmppChat(const Vorn::Backend::ChatRecord& record, Vorn::Requests::RequestChannel* requests,
         const QString& ownAddress, QObject* parent = nullptr);
     ~XmppChat() override;
 
@@ -107,7 +107,7 @@ private:
     Vorn::Backend::ChatRecord m_Record;
     // Kept when later reports of the chat no longer carry the invitation.
     QString m_Reason;
-    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Requests::RequestChannel> m_Requests;
     QString m_OwnAddress;
     Vorn::Models::ChatModel* m_Model; // child
     QPointer<Vorn::Controllers::XmppChatController> m_Rooms;

@@ -3,7 +3,7 @@
 #include "vorn/backend/connection.h"
 #include "vorn/models/chat_rooms_filter.h"
 #include "vorn/models/chat_rooms_model.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QStandardItemModel>
@@ -13,7 +13,7 @@
 namespace Vorn {
 namespace Controllers {
 
-XmppChatController::XmppChatController(Sessions::RequestChannel* requests, QObject* parent)
+XmppChatController::XmppChatController(Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
     , m_Rooms(new QStandardItemModel(this))

@@ -17,7 +17,7 @@
 class QStandardItemModel;
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Models {
@@ -50,7 +50,7 @@ public:
         OwnerRole,
     };
 
-    XmppChatController(Sessions::RequestChannel* requests, QObject* parent);
+    XmppChatController(Requests::RequestChannel* requests, QObject* parent);
 
     // Replaces the rooms lists (at sign-in and on reconnection).
     void load(const QList<Vorn::Backend::RoomRecord>& rooms, const QList<Vorn::Backend::RoomRecord>& publicRooms = {},
@@ -139,7 +139,7 @@ private:
     // The list the pane shows follows the three sources.
     void refreshList();
 
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     QMetaObject::Connection m_RoomRemoved;
     QMetaObject::Connection m_RoomAdded;
     QMetaObject::Connection m_RoomsListed;

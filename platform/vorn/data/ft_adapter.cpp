@@ -1,7 +1,7 @@
 #include "vorn/data/ft_adapter.h"
 
 #include "vorn/configuration/config.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDir>
@@ -171,7 +171,7 @@ bool FTAdapter::isUsable() const
     return !m_Requests.isNull();
 }
 
-void FTAdapter::attach(Sessions::RequestChannel* requests)
+void FTAdapter::attach(Requests::RequestChannel* requests)
 {
     m_Requests = requests;
 }

@@ -15,7 +15,7 @@ namespace Vorn {
 namespace Configuration {
 class Config;
 }
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Data {
@@ -112,7 +112,7 @@ public:
 
     // Platform side: the channel the transfer asks the service through (null: from the history),
     // where an outgoing file lies, the service's changes and the data of an incoming file.
-    void attach(Vorn::Sessions::RequestChannel* requests);
+    void attach(Vorn::Requests::RequestChannel* requests);
     void setLocalPath(const QString& path) { m_LocalPath = path; }
     // The most an incoming file may bring (the provider's limit, bytes; 0: none) besides its size.
     void setReceiveLimit(qint64 bytes) { m_ReceiveLimit = bytes; }
@@ -140,7 +140,7 @@ private:
     QString m_OwnAddress;
     QString m_FileName;
     QString m_LocalPath;
-    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Requests::RequestChannel> m_Requests;
     std::unique_ptr<QSaveFile> m_Part;
     bool m_CancelAsked = false;
     // An incoming file is held to what was offered: its size (when told), and the bytes counted as

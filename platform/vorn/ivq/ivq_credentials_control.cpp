@@ -2,13 +2,13 @@
 
 #include "vorn/backend/connection.h"
 #include "vorn/backend/request.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
 namespace Ivq {
 
-IvqCredentialsControl::IvqCredentialsControl(Sessions::RequestChannel* requests, QObject* parent)
+IvqCredentialsControl::IvqCredentialsControl(Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
 {

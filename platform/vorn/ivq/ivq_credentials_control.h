@@ -6,7 +6,7 @@
 #include <QPointer>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Backend {
@@ -23,7 +23,7 @@ class IvqCredentialsControl : public QObject
 {
     Q_OBJECT
 public:
-    IvqCredentialsControl(Sessions::RequestChannel* requests, QObject* parent);
+    IvqCredentialsControl(Requests::RequestChannel* requests, QObject* parent);
 
     // Each sign-in: the service's reports arrive on this connection.
     void attach(Vorn::Backend::Connection* connection);
@@ -37,7 +37,7 @@ signals:
     void passwordChangeResult(bool succeeded, const Vorn::Ivq::IvqErrorInfo& error);
 
 private:
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
 };
 
 } // namespace Ivq

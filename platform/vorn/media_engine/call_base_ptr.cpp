@@ -6,7 +6,7 @@
 #include "vorn/media_engine/call_video.h"
 #include "vorn/media_engine/spirit/media_handler.h"
 #include "vorn/media_engine/webrtc/media_handler.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDateTime>
@@ -192,13 +192,13 @@ void CallBasePtr::updateTicking()
         m_Tick.stop();
 }
 
-void CallBasePtr::attach(Sessions::RequestChannel* requests, int sessionId)
+void CallBasePtr::attach(Requests::RequestChannel* requests, int sessionId)
 {
     m_Requests = requests;
     m_SessionId = sessionId;
 }
 
-Sessions::RequestChannel* CallBasePtr::requestChannel() const
+Requests::RequestChannel* CallBasePtr::requestChannel() const
 {
     return m_Requests;
 }

@@ -14,7 +14,7 @@
 #include <QVariant>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 
@@ -169,9 +169,9 @@ public:
     void setLocalVideoSize(const QSize& size);
 
     // What the user asks goes over this channel, naming the call by its session's id.
-    void attach(Vorn::Sessions::RequestChannel* requests, int sessionId);
+    void attach(Vorn::Requests::RequestChannel* requests, int sessionId);
     int sessionId() const { return m_SessionId; }
-    Vorn::Sessions::RequestChannel* requestChannel() const;
+    Vorn::Requests::RequestChannel* requestChannel() const;
     // The media engine that asks the user to confirm answering while another call is up.
     void setCallController(CallControllerBase* controller);
     // The service's report of the call.
@@ -272,7 +272,7 @@ private:
     QVariant m_PreviewWindow;
     QSize m_LocalVideoSize;
     QTimer m_Tick;
-    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Requests::RequestChannel> m_Requests;
     QPointer<CallControllerBase> m_Controller;
     // Its child: the pictures of the call.
     CallVideo* m_Video = nullptr;

@@ -2,7 +2,7 @@
 
 #include "vorn/media_engine/media_handler_audio.h"
 #include "vorn/media_engine/media_handler_video.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QMetaMethod>
@@ -22,7 +22,7 @@ Vorn::Media::Devices pluginDevices()
 
 } // namespace
 
-CallControllerBase::CallControllerBase(Sessions::RequestChannel* requests, QObject* parent)
+CallControllerBase::CallControllerBase(Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
     , m_Audio(new IMediaHandlerAudio(this))

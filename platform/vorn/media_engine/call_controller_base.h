@@ -12,7 +12,7 @@
 #include <functional>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace MediaEngine {
@@ -30,7 +30,7 @@ class CallControllerBase : public QObject
 public:
     using DeviceSource = std::function<Vorn::Media::Devices()>;
 
-    explicit CallControllerBase(Sessions::RequestChannel* requests, QObject* parent = nullptr);
+    explicit CallControllerBase(Requests::RequestChannel* requests, QObject* parent = nullptr);
     ~CallControllerBase() override;
 
     IMediaHandlerAudio* GetMediaHandlerAudio() const { return m_Audio; }
@@ -95,7 +95,7 @@ private:
     void sendConfiguration();
     void dropCall(QObject* call);
 
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     IMediaHandlerAudio* m_Audio;
     IMediaHandlerVideo* m_Video;
     DeviceSource m_Source;

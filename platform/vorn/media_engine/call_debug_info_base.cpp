@@ -1,7 +1,7 @@
 #include "vorn/media_engine/call_debug_info_base.h"
 
 #include "vorn/backend/request.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 #include <QTimer>
 
@@ -31,7 +31,7 @@ void CallDebugInfoBase::setValue(const QString& name, const QVariant& value)
 
 void CallDebugInfoBase::ask(int kind, const QVariantMap& payload)
 {
-    Sessions::RequestChannel* requests = m_Call ? m_Call->requestChannel() : nullptr;
+    Requests::RequestChannel* requests = m_Call ? m_Call->requestChannel() : nullptr;
     if (!requests) {
         setLastError(tr("The call has ended."));
         return;

@@ -5,7 +5,7 @@
 #include "vorn/models/roles.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/models/timeline_entry_voice_mail.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -20,7 +20,7 @@ Timeline::Timeline(
 }
 
 Timeline::Timeline(const Utils::SharedPointer<Contacts::Contacts>& contacts, Databases::Comms* commsDatabase,
-    const QList<Record>& records, Sessions::RequestChannel* requests, QObject* parent)
+    const QList<Record>& records, Requests::RequestChannel* requests, QObject* parent)
     : QAbstractListModel(parent)
     , m_Contacts(contacts)
     , m_Requests(requests)

@@ -22,7 +22,7 @@ class TimelineStore;
 namespace MediaEngine {
 class CallControllerBase;
 }
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Models {
@@ -70,7 +70,7 @@ public:
     // commsDatabase and requests may be null; the database must outlive the timeline.
     Timeline(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
         Vorn::Databases::Comms* commsDatabase, const QList<Vorn::History::Record>& records,
-        Vorn::Sessions::RequestChannel* requests = nullptr, QObject* parent = nullptr);
+        Vorn::Requests::RequestChannel* requests = nullptr, QObject* parent = nullptr);
 
     int count() const { return m_Entries.size(); }
     TimelineEntry* entryAt(int row) const;
@@ -139,7 +139,7 @@ private:
     void countNew(int type, int step);
 
     Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> m_Contacts;
-    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Requests::RequestChannel> m_Requests;
     // The session's entries of each kind not loaded yet: without a request channel the load
     // brings them; with one they only count until the service's list comes.
     QHash<int, QList<Vorn::History::Record>> m_Held;

@@ -11,7 +11,7 @@ namespace Vorn {
 namespace Models {
 
 TimelineEntryVoiceMail::TimelineEntryVoiceMail(
-    const History::Record& record, Contacts::IContact* contact, Sessions::RequestChannel* requests, QObject* parent)
+    const History::Record& record, Contacts::IContact* contact, Requests::RequestChannel* requests, QObject* parent)
     : TimelineEntry(record, contact, parent)
     , m_Media(new VoiceMailMedia(requests, record.id, this))
     , m_Duration(qint64(record.duration) * 1000)

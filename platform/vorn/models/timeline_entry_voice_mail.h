@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Models {
@@ -56,7 +56,7 @@ public:
     static const int kStallTimeout = 15000;
 
     TimelineEntryVoiceMail(const Vorn::History::Record& record, Vorn::Contacts::IContact* contact,
-        Vorn::Sessions::RequestChannel* requests, QObject* parent);
+        Vorn::Requests::RequestChannel* requests, QObject* parent);
     ~TimelineEntryVoiceMail() override;
 
     int getMediaState() const { return m_State; }

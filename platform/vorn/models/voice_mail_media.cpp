@@ -12,7 +12,7 @@
 namespace Vorn {
 namespace Models {
 
-VoiceMailMedia::VoiceMailMedia(Sessions::RequestChannel* requests, const QString& entryId, QObject* parent)
+VoiceMailMedia::VoiceMailMedia(Requests::RequestChannel* requests, const QString& entryId, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
     , m_EntryId(entryId)

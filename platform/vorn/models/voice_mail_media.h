@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +25,7 @@ public:
     };
     Q_ENUM(Failure)
 
-    VoiceMailMedia(Vorn::Sessions::RequestChannel* requests, const QString& entryId, QObject* parent);
+    VoiceMailMedia(Vorn::Requests::RequestChannel* requests, const QString& entryId, QObject* parent);
     ~VoiceMailMedia() override;
 
     // Asks the service once; fetched() or failed() follows. Nothing while a fetch runs.
@@ -46,7 +46,7 @@ private:
     void onFetched(const QVariant& result);
     void onRefused();
 
-    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Requests::RequestChannel> m_Requests;
     QString m_EntryId;
     std::unique_ptr<QTemporaryFile> m_File;
     bool m_Fetching = false;

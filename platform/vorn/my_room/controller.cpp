@@ -1,7 +1,7 @@
 #include "vorn/my_room/controller.h"
 
 #include "vorn/my_room/guest_handler.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QClipboard>
@@ -11,7 +11,7 @@ namespace Vorn {
 namespace MyRoom {
 
 Controller::Controller(
-    Sessions::RequestChannel* requests, const QString& roomJid, GuestHandler* guests, QObject* parent)
+    Requests::RequestChannel* requests, const QString& roomJid, GuestHandler* guests, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
     , m_RoomJid(roomJid)

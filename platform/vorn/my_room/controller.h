@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace MyRoom {
@@ -20,7 +20,7 @@ class Controller : public QObject
     Q_OBJECT
 public:
     // guests may be null: the room admits no guests.
-    Controller(Sessions::RequestChannel* requests, const QString& roomJid, GuestHandler* guests, QObject* parent);
+    Controller(Requests::RequestChannel* requests, const QString& roomJid, GuestHandler* guests, QObject* parent);
 
     QString roomJid() const { return m_RoomJid; }
     bool isReady() const { return m_Ready; }
@@ -49,7 +49,7 @@ signals:
 private:
     void askInvitation(bool reset);
 
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     QString m_RoomJid;
     QPointer<GuestHandler> m_Guests;
     bool m_Ready = false;

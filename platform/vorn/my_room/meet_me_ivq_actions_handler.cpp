@@ -1,7 +1,7 @@
 #include "vorn/my_room/meet_me_ivq_actions_handler.h"
 
 #include "vorn/data/comms_session_participant.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -13,7 +13,7 @@ const QString SessionKey = QStringLiteral("session");
 
 } // namespace
 
-MeetMeIvqActionsHandler::MeetMeIvqActionsHandler(Vorn::Sessions::RequestChannel* requests, int session, QObject* parent)
+MeetMeIvqActionsHandler::MeetMeIvqActionsHandler(Vorn::Requests::RequestChannel* requests, int session, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
     , m_Session(session)

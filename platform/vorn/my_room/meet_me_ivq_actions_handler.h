@@ -11,7 +11,7 @@ namespace Vorn {
 namespace Data {
 class CommsSessionParticipant;
 }
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace MyRoom {
@@ -25,7 +25,7 @@ class MeetMeIvqActionsHandler : public QObject
     Q_OBJECT
     Q_PROPERTY(bool conferenceLocked READ isConferenceLocked NOTIFY conferenceLockedChanged)
 public:
-    MeetMeIvqActionsHandler(Vorn::Sessions::RequestChannel* requests, int session, QObject* parent);
+    MeetMeIvqActionsHandler(Vorn::Requests::RequestChannel* requests, int session, QObject* parent);
 
     int session() const { return m_Session; }
     bool isConferenceLocked() const { return m_Locked; }
@@ -49,7 +49,7 @@ private:
     void send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, MeetMeErrorType error,
         const std::function<void(const QVariant&)>& answered, const std::function<void()>& refused = nullptr);
 
-    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Requests::RequestChannel> m_Requests;
     int m_Session;
     bool m_Locked = false;
 };

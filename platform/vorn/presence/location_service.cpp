@@ -4,7 +4,7 @@
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/presence/presence_data.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QTimer>
@@ -12,7 +12,7 @@
 namespace Vorn {
 namespace Presence {
 
-LocationService::LocationService(Contacts::Contacts* contacts, Sessions::RequestChannel* requests, QObject* parent)
+LocationService::LocationService(Contacts::Contacts* contacts, Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Contacts(contacts)
     , m_Requests(requests)

@@ -10,7 +10,7 @@ namespace Vorn {
 namespace Contacts {
 class Contacts;
 }
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Backend {
@@ -32,7 +32,7 @@ class LocationService : public QObject
 {
     Q_OBJECT
 public:
-    LocationService(Vorn::Contacts::Contacts* contacts, Vorn::Sessions::RequestChannel* requests, QObject* parent);
+    LocationService(Vorn::Contacts::Contacts* contacts, Vorn::Requests::RequestChannel* requests, QObject* parent);
 
     void attach(Vorn::Backend::Connection* connection);
     void load(const Vorn::Backend::SignInResult& result);
@@ -52,7 +52,7 @@ private:
     void reportPublishedLocation(const QVariantMap& location);
 
     QPointer<Vorn::Contacts::Contacts> m_Contacts;
-    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Requests::RequestChannel> m_Requests;
     bool m_Active = true;
 };
 

@@ -5,7 +5,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/presence/picture_decoder.h"
 #include "vorn/presence/presence_data.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 #include <QImage>
@@ -15,7 +15,7 @@
 namespace Vorn {
 namespace Presence {
 
-PresenceEndpoint::PresenceEndpoint(Contacts::Contacts* contacts, Sessions::RequestChannel* requests, QObject* parent)
+PresenceEndpoint::PresenceEndpoint(Contacts::Contacts* contacts, Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Contacts(contacts)
     , m_Requests(requests)

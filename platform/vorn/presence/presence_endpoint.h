@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vorn/backend/request.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 #include <QDateTime>
 #include <QList>
@@ -33,7 +33,7 @@ class PresenceEndpoint : public QObject
 {
     Q_OBJECT
 public:
-    PresenceEndpoint(Vorn::Contacts::Contacts* contacts, Vorn::Sessions::RequestChannel* requests, QObject* parent);
+    PresenceEndpoint(Vorn::Contacts::Contacts* contacts, Vorn::Requests::RequestChannel* requests, QObject* parent);
 
     // Follows the changes the connection reports.
     void attach(Vorn::Backend::Connection* connection);
@@ -57,7 +57,7 @@ private:
     Vorn::Presence::PresenceData* ownPresence() const;
 
     QPointer<Vorn::Contacts::Contacts> m_Contacts;
-    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Requests::RequestChannel> m_Requests;
     QList<QMetaObject::Connection> m_OwnWatch;
     // Counts the connections attached: a picture decoded for an earlier one is not shown.
     int m_Attachment = 0;

@@ -1,8 +1,8 @@
 #include "vorn/services/call_center_agent_handler.h"
 
+#include "vorn/requests/request_channel.h"
 #include "vorn/services/call_center_agent_queue.h"
 #include "vorn/services/call_center_agent_record.h"
-#include "vorn/sessions/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -10,7 +10,7 @@ namespace Services {
 
 namespace Key = CallCenterAgentRecord;
 
-CallCenterAgentHandler::CallCenterAgentHandler(Vorn::Sessions::RequestChannel* requests, QObject* parent)
+CallCenterAgentHandler::CallCenterAgentHandler(Vorn::Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
 {

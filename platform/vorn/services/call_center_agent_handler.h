@@ -10,7 +10,7 @@
 #include <QVariantMap>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 
@@ -43,7 +43,7 @@ public:
     };
     Q_ENUM(ACDStates)
 
-    CallCenterAgentHandler(Vorn::Sessions::RequestChannel* requests, QObject* parent);
+    CallCenterAgentHandler(Vorn::Requests::RequestChannel* requests, QObject* parent);
     ~CallCenterAgentHandler() override;
 
     // Asks the service for the agent's data; see the order of the answers above.
@@ -85,7 +85,7 @@ private:
     void queueNameAnswered(int fetch, const QString& id, const QString& name);
     CallCenterAgentQueue* queue(const QString& id) const;
 
-    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Requests::RequestChannel> m_Requests;
     int m_Fetch = 0; // the latest fetch; answers of earlier ones are dropped
     int m_NamesPending = 0;
     bool m_BasicAgent = false;

@@ -1,7 +1,7 @@
 #include "vorn/services/presence_rules_handler.h"
 
+#include "vorn/requests/request_channel.h"
 #include "vorn/services/presence_rules_model.h"
-#include "vorn/sessions/request_channel.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 #include "zu/core/logging/logging.h"
@@ -41,7 +41,7 @@ bool PresenceRulesHandler::xmppConnected() const
 void PresenceRulesHandler::requestPresenceRules()
 {
     setTransactionState(None);
-    Vorn::Sessions::RequestChannel* channel = m_Session ? m_Session->getRequestChannel() : nullptr;
+    Vorn::Requests::RequestChannel* channel = m_Session ? m_Session->getRequestChannel() : nullptr;
     if (!channel) {
         setTransactionState(ErrorFetching);
         return;
@@ -62,7 +62,7 @@ void PresenceRulesHandler::setPresenceRules()
 {
     if (m_State == Saving)
         return;
-    Vorn::Sessions::RequestChannel* channel = m_Session ? m_Session->getRequestChannel() : nullptr;
+    Vorn::Requests::RequestChannel* channel = m_Session ? m_Session->getRequestChannel() : nullptr;
     if (!channel) {
         setTransactionState(ErrorSaving);
         return;

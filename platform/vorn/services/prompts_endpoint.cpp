@@ -1,15 +1,15 @@
 #include "vorn/services/prompts_endpoint.h"
 
 #include "vorn/backend/connection.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/services/proxy_connectivity_test.h"
-#include "vorn/sessions/request_channel.h"
 #include "vorn/utils/web_address.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
 namespace Services {
 
-PromptsEndpoint::PromptsEndpoint(Vorn::Sessions::RequestChannel* requests, QObject* parent)
+PromptsEndpoint::PromptsEndpoint(Vorn::Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
     , m_Test(new ProxyConnectivityTest(this))

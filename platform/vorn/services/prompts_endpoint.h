@@ -8,7 +8,7 @@ namespace Vorn {
 namespace Backend {
 class Connection;
 }
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Services {
@@ -25,7 +25,7 @@ class PromptsEndpoint : public QObject
 {
     Q_OBJECT
 public:
-    PromptsEndpoint(Vorn::Sessions::RequestChannel* requests, QObject* parent);
+    PromptsEndpoint(Vorn::Requests::RequestChannel* requests, QObject* parent);
     ~PromptsEndpoint() override;
 
     // The connection signed in now; each sign-in attaches its own.
@@ -49,7 +49,7 @@ private:
     void onNewVersion(bool mandatory, const QString& url);
     void onTestFinished(bool ok);
 
-    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Requests::RequestChannel> m_Requests;
     ProxyConnectivityTest* m_Test; // a child
     QUrl m_TestUrl;
 };

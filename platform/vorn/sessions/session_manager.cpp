@@ -30,9 +30,9 @@
 #include "vorn/presence/location_service.h"
 #include "vorn/presence/presence_controller.h"
 #include "vorn/presence/presence_endpoint.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/services/call_center_agent_handler.h"
 #include "vorn/services/prompts_endpoint.h"
-#include "vorn/sessions/request_channel.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/webcollab/webcollab_controller.h"
 #include "zu/core/logging/logging.h"
@@ -69,7 +69,7 @@ SessionManager::SessionManager(Vorn::Backend::Service* service,
     m_LdapCredentials = credentials.getCredentials(Utils::Credentials::LDAP);
     setConfig(config);
     setCredentialsManager(credentialsManager);
-    m_Requests = new RequestChannel(this);
+    m_Requests = new Requests::RequestChannel(this);
     setRequestChannel(m_Requests);
     setCommsSessionController(new Controllers::CommsSessionController(m_Requests, this));
     setExecutiveHandler(new Controllers::ExecutiveHandler(this));

@@ -59,7 +59,7 @@ namespace Sessions {
 // when the service accepts the user, before opened(); the calls and chats under way (and the
 // chats' file transfers) right after opened(), once those who show them listen. All follow the service's
 // changes from then on (through the domains' endpoints) and are brought up to date after a
-// reconnection. Requests go through the session's RequestChannel, over the connection signed in
+// reconnection. Requests go through the session's Requests::RequestChannel, over the connection signed in
 // at the time.
 //
 // Sub-sessions: SIP, XMPP and IVQ, made when the service accepts the user; each is enabled when
@@ -178,7 +178,7 @@ private:
     QString m_LoginAddress;
     Options m_Options;
     QPointer<Vorn::Backend::Connection> m_Connection;
-    RequestChannel* m_Requests = nullptr;
+    Requests::RequestChannel* m_Requests = nullptr;
     Vorn::Contacts::ContactsEndpoint* m_ContactsEndpoint = nullptr;
     Vorn::Presence::PresenceEndpoint* m_PresenceEndpoint = nullptr;
     Vorn::Controllers::CallsEndpoint* m_CallsEndpoint = nullptr;

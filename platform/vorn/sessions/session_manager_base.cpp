@@ -1,7 +1,7 @@
 #include "vorn/sessions/session_manager_base.h"
 
 #include "vorn/contacts/contacts.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 #include "zu/core/logging/logging.h"
 

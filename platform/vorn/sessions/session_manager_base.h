@@ -63,9 +63,11 @@ namespace Webcollab {
 class WebcollabController;
 }
 
-namespace Sessions {
-
+namespace Requests {
 class RequestChannel;
+}
+
+namespace Sessions {
 
 // A session of the platform, from sign-in to sign-out: the owner of its sub-sessions and
 // controllers. The client creates it; see Client for what it reports and when.
@@ -135,8 +137,8 @@ public:
     const QList<Vorn::History::Record>& historyRecords() const { return m_History; }
     // Voice messages waiting on the service; 0 until signed in.
     int messageWaitingCount() const { return m_MessageWaiting; }
-    // How the session asks the service (see RequestChannel); null when it cannot.
-    RequestChannel* getRequestChannel() const { return m_Requests; }
+    // How the session asks the service (see Requests::RequestChannel); null when it cannot.
+    Requests::RequestChannel* getRequestChannel() const { return m_Requests; }
     // Starts and changes the session's calls, chats and conferences; null when the session has none.
     Vorn::Controllers::CommsSessionController* getCommsSessionController() const { return m_CommsController; }
     // The guest invitations of the user's My Room; null when the session offers no guest access.
@@ -262,7 +264,7 @@ protected:
     // what changed is changed, what is gone is removed.
     void updateHistoryRecords(const QList<Vorn::History::Record>& records);
     void setMessageWaitingCount(int count);
-    void setRequestChannel(RequestChannel* requests) { m_Requests = requests; }
+    void setRequestChannel(Requests::RequestChannel* requests) { m_Requests = requests; }
     void setCommsSessionController(Vorn::Controllers::CommsSessionController* controller)
     {
         m_CommsController = controller;
@@ -327,7 +329,7 @@ private:
     int m_MessageWaiting = 0;
     QPointer<Vorn::MediaEngine::AudioHandler> m_AudioHandler;
     QPointer<Vorn::MediaEngine::CallControllerBase> m_CallController;
-    RequestChannel* m_Requests = nullptr; // a child of the session
+    Requests::RequestChannel* m_Requests = nullptr; // a child of the session
     Vorn::Controllers::CommsSessionController* m_CommsController = nullptr; // a child of the session
     QPointer<Vorn::MyRoom::GuestHandler> m_GuestHandler;
     QPointer<Vorn::MyRoom::Controller> m_MyRoomController;

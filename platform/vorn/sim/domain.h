@@ -30,7 +30,7 @@ using Backend::SignInResult;
 // 4. a member of Service::Domains, listed in its all(), and an accessor in Service (and in
 //    DomainHost when other domains call it);
 // 5. on the client side an endpoint that sends its requests through the session's
-//    Sessions::RequestChannel and applies its events (see Contacts::ContactsEndpoint).
+//    Requests::RequestChannel and applies its events (see Contacts::ContactsEndpoint).
 class Domain
 {
 public:

@@ -1,6 +1,6 @@
 #include "vorn/webcollab/session_share.h"
 
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
@@ -17,7 +17,7 @@ bool contentUp(int state)
 
 } // namespace
 
-SessionShare::SessionShare(Sessions::RequestChannel* requests, int sessionId, bool newLibrary, QObject* parent)
+SessionShare::SessionShare(Requests::RequestChannel* requests, int sessionId, bool newLibrary, QObject* parent)
     : WebcollabBase(parent)
     , m_Requests(requests)
     , m_SessionId(sessionId)

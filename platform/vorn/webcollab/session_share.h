@@ -6,7 +6,7 @@
 #include <QVariantMap>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 
@@ -22,7 +22,7 @@ class SessionShare : public WebcollabBase
     Q_OBJECT
 public:
     // sessionId: the communication's id at the service; newLibrary: the second back end's share.
-    SessionShare(Sessions::RequestChannel* requests, int sessionId, bool newLibrary, QObject* parent);
+    SessionShare(Requests::RequestChannel* requests, int sessionId, bool newLibrary, QObject* parent);
 
     // The share's id at the service (the communication it was offered in).
     int shareId() const { return m_SessionId; }
@@ -64,7 +64,7 @@ private:
     void setPresenter(const QString& id, const QString& name);
     void updateContent();
 
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     int m_SessionId;
     bool m_NewLibrary;
     int m_State = None;

@@ -30,7 +30,7 @@ bool ended(const QVariantMap& share)
 } // namespace
 
 WebcollabController::WebcollabController(Controllers::CommsSessionController* sessions, Contacts::Contacts* contacts,
-    Sessions::RequestChannel* requests, QObject* parent)
+    Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Sessions(sessions)
     , m_Contacts(contacts)

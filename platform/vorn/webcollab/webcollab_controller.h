@@ -16,7 +16,7 @@ namespace Controllers {
 class CommsSessionController;
 class CommunicationSession;
 } // namespace Controllers
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Backend {
@@ -43,7 +43,7 @@ class WebcollabController : public QObject
 
 public:
     WebcollabController(Controllers::CommsSessionController* sessions, Contacts::Contacts* contacts,
-        Sessions::RequestChannel* requests, QObject* parent);
+        Requests::RequestChannel* requests, QObject* parent);
 
     void attach(Vorn::Backend::Connection* connection);
 
@@ -75,7 +75,7 @@ private:
 
     QPointer<Controllers::CommsSessionController> m_Sessions;
     QPointer<Contacts::Contacts> m_Contacts;
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     QColor m_Background = Qt::black;
     Vorn::Utils::Credentials::CredentialsData m_Credentials;
 };

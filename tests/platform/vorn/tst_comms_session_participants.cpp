@@ -10,7 +10,7 @@
 #include "vorn/data/comms_session_participant.h"
 #include "vorn/models/comms_session_participants.h"
 #include "vorn/my_room/meet_me_ivq_actions_handler.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/service.h"

@@ -19,7 +19,7 @@
 #include "vorn/media_engine/spirit/media_handler.h"
 #include "vorn/media_engine/webrtc/media_handler.h"
 #include "vorn/models/timeline_entry.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/service.h"
 

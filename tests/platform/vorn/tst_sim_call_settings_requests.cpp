@@ -2,7 +2,7 @@
 // what it refuses, what it keeps, and failNext() for every kind.
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -17,7 +17,7 @@
 #include "vorn/data/message_data.h"
 #include "vorn/databases/comms.h"
 #include "vorn/models/chat_model.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sim/service.h"
 
 #include <QAbstractItemModelTester>

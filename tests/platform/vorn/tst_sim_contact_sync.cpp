@@ -6,7 +6,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/controllers/search/sync_search.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -13,7 +13,7 @@
 #include "vorn/controllers/xmpp_chat.h"
 #include "vorn/data/ft_adapter.h"
 #include "vorn/models/ft_model.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sim/service.h"
 
 #include <QAbstractItemModelTester>

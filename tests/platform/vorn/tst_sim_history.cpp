@@ -7,7 +7,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sim/service.h"
 

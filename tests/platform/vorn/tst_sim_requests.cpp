@@ -5,7 +5,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/presence/presence_data.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sim/service.h"
 
@@ -17,7 +17,7 @@
 using Vorn::Backend::Request;
 using Vorn::Backend::RequestError;
 using Vorn::Presence::PresenceData;
-using Vorn::Sessions::RequestChannel;
+using Vorn::Requests::RequestChannel;
 using Vorn::Sessions::SessionManager;
 using Vorn::Sim::Service;
 

@@ -13,7 +13,7 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/dxv_handler.h"
 #include "vorn/models/comms_session_participants.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sim/share_domain.h"
 #include "vorn/webcollab/webcollab_base.h"
 #include "vorn/webcollab/webcollab_controller.h"

@@ -3,7 +3,7 @@
 #include "support/model_tester.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/sessions/sub_session_model.h"
 

@@ -7,7 +7,7 @@
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry_voice_mail.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sim/calls_domain.h"
 
 #include <QLibraryInfo>

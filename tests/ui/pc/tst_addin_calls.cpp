@@ -13,7 +13,7 @@
 #include "vorn/backend/call_record.h"
 #include "vorn/client.h"
 #include "vorn/controllers/comms_session_controller.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/service.h"
 

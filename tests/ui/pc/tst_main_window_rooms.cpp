@@ -16,7 +16,7 @@
 #include "support/sim_fixtures.h"
 #include "vorn/client.h"
 #include "vorn/my_room/controller.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/sim/service.h"

@@ -13,7 +13,7 @@
 #include "libqml/window/qml_view.h"
 #include "support/scene_items.h"
 #include "vorn/client.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/sim/service.h"

@@ -1,13 +1,13 @@
 #include "vorn/controllers/search/ivq_directory_search.h"
 
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {
 namespace Controllers {
 namespace Search {
 
-IvqDirectorySearch::IvqDirectorySearch(Sessions::RequestChannel* requests, QObject* parent)
+IvqDirectorySearch::IvqDirectorySearch(Requests::RequestChannel* requests, QObject* parent)
     : ContactSearch(parent)
     , m_Requests(requests)
 {

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Backend {
@@ -22,7 +22,7 @@ class IvqDirectorySearch : public ContactSearch
 {
     Q_OBJECT
 public:
-    IvqDirectorySearch(Sessions::RequestChannel* requests, QObject* parent);
+    IvqDirectorySearch(Requests::RequestChannel* requests, QObject* parent);
 
     void startSearch(const ContactSearchData& data, int searchId) override;
     void cancelSearch() override;
@@ -34,7 +34,7 @@ private:
     void onAnswer(quint32 serial, int searchId, const QVariant& result);
     void onError(quint32 serial, const Vorn::Backend::RequestError& error);
 
-    QPointer<Sessions::RequestChannel> m_Requests;
+    QPointer<Requests::RequestChannel> m_Requests;
     quint32 m_Serial = 0; // the search that may still answer
 };
 

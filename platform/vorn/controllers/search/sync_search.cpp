@@ -1,18 +1,18 @@
 #include "vorn/controllers/search/sync_search.h"
 
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 namespace Vorn {
 namespace Controllers {
 namespace Search {
 
-SyncSearch::SyncSearch(Vorn::Sessions::RequestChannel* requests, QObject* parent)
+SyncSearch::SyncSearch(Vorn::Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
 {
 }
 
-Vorn::Sessions::RequestChannel* SyncSearch::requestChannel() const
+Vorn::Requests::RequestChannel* SyncSearch::requestChannel() const
 {
     return m_Requests;
 }

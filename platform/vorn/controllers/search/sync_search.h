@@ -4,7 +4,7 @@
 #include <QPointer>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
 }
 namespace Controllers {
@@ -16,13 +16,13 @@ class SyncSearch : public QObject
 {
     Q_OBJECT
 public:
-    SyncSearch(Vorn::Sessions::RequestChannel* requests, QObject* parent);
+    SyncSearch(Vorn::Requests::RequestChannel* requests, QObject* parent);
 
     // Null once the session's channel is gone.
-    Vorn::Sessions::RequestChannel* requestChannel() const;
+    Vorn::Requests::RequestChannel* requestChannel() const;
 
 private:
-    QPointer<Vorn::Sessions::RequestChannel> m_Requests;
+    QPointer<Vorn::Requests::RequestChannel> m_Requests;
 };
 
 } // namespace Search

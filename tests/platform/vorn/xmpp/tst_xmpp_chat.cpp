@@ -8,7 +8,7 @@
 #include "vorn/data/message_data.h"
 #include "vorn/history/record.h"
 #include "vorn/models/chat_model.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/user_connection_times.h"
 #include "vorn/xmpp/chat_domain.h"
@@ -1082,7 +1082,7 @@ void TestXmppChat::longHistoryComesNewestFirst()
     // message once, in order.
     constexpr int Limit = 180;
     Vorn::Controllers::ServiceHistoryReader::setLimit(Limit);
-    Vorn::Sessions::RequestChannel requests;
+    Vorn::Requests::RequestChannel requests;
     requests.attach(grace.connection());
     ChatRecord record;
     record.address = frankJid;

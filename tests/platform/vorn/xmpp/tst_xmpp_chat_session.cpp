@@ -17,7 +17,7 @@
 #include "vorn/databases/comms.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/models/ft_model.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/xmpp/log_redaction.h"

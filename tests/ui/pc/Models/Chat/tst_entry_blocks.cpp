@@ -11,7 +11,7 @@
 #include "vorn/data/message_data.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/models/ft_model.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -112,7 +112,7 @@ public:
     }
 
 private:
-    Vorn::Sessions::RequestChannel m_Requests;
+    Vorn::Requests::RequestChannel m_Requests;
     Vorn::Models::ChatModel m_Chat;
     Vorn::Models::FTModel m_Transfers;
     MessageModel m_Model;

@@ -20,7 +20,7 @@
 #include "vorn/models/comms_session_participants.h"
 #include "vorn/models/ft_model.h"
 #include "vorn/models/smileys.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sim/chat_domain.h"
 #include "vorn/sim/rooms_domain.h"
 

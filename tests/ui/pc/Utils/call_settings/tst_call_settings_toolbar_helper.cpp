@@ -6,7 +6,7 @@
 #include "support/sim_session.h"
 #include "vorn/configuration/config.h"
 #include "vorn/controllers/supplementary_service.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 #include <QAction>
 #include <QMenu>

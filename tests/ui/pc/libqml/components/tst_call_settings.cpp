@@ -14,7 +14,7 @@
 #include "support/sim_session.h"
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/service.h"
 

@@ -31,7 +31,7 @@
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/media_handler_video.h"
 #include "vorn/my_room/meet_me_error_type.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/calls_domain.h"

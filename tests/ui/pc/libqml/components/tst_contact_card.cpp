@@ -22,7 +22,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/properties.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 

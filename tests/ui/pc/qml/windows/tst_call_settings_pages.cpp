@@ -14,7 +14,7 @@
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/simultaneous_ring_controller.h"
 #include "vorn/controllers/supplementary_service.h"
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/sim/anywhere_domain.h"
 #include "vorn/sim/simultaneous_ring_domain.h"
 #include "vorn/sim/supplementary_services_domain.h"

@@ -21,7 +21,7 @@ constexpr int HistoryItems = 4;
 
 HistoryPane::HistoryPane(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
     Vorn::Databases::Comms* commsDatabase, const QList<Vorn::History::Record>& records,
-    Vorn::Sessions::RequestChannel* requests, QObject* parent)
+    Vorn::Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
 {
     m_Timeline = new Vorn::Models::Timeline(contacts, commsDatabase, records, requests, this);

@@ -26,10 +26,12 @@ class Contacts;
 namespace Databases {
 class Comms;
 }
-namespace Sessions {
+namespace Requests {
 class RequestChannel;
+}
+namespace Sessions {
 class SessionManagerBase;
-} // namespace Sessions
+}
 } // namespace Vorn
 
 namespace QML {
@@ -52,7 +54,7 @@ public:
     // how the timeline asks the service.
     HistoryPane(const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts,
         Vorn::Databases::Comms* commsDatabase, const QList<Vorn::History::Record>& records,
-        Vorn::Sessions::RequestChannel* requests, QObject* parent);
+        Vorn::Requests::RequestChannel* requests, QObject* parent);
 
     Vorn::Models::Timeline* timeline() const { return m_Timeline; }
     Vorn::Models::TimelineFilter* historyFilter() const { return m_Filter; }

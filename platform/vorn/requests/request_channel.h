@@ -11,7 +11,7 @@
 #include <functional>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 
 // The session's way to ask the service: one per session, over whichever connection is signed in
 // now. Every request gets exactly one answer - its result or a RequestError - later, from the
@@ -74,5 +74,5 @@ private:
     QMap<int, Pending> m_Pending; // by request id, oldest first
 };
 
-} // namespace Sessions
+} // namespace Requests
 } // namespace Vorn

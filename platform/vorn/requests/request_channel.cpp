@@ -1,4 +1,4 @@
-#include "vorn/sessions/request_channel.h"
+#include "vorn/requests/request_channel.h"
 
 #include "vorn/backend/connection.h"
 #include "zu/core/logging/logging.h"
@@ -6,7 +6,7 @@
 #include <QTimer>
 
 namespace Vorn {
-namespace Sessions {
+namespace Requests {
 
 using Backend::RequestError;
 
@@ -85,5 +85,5 @@ void RequestChannel::refuseAllPending()
         refuseLater(request, RequestError(RequestError::Unavailable, QStringLiteral("connection closed")));
 }
 
-} // namespace Sessions
+} // namespace Requests
 } // namespace Vorn
