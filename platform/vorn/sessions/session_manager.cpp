@@ -9,7 +9,6 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/contacts_endpoint.h"
 #include "vorn/contacts/presence_requests.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/controllers/calls_endpoint.h"
 #include "vorn/controllers/chat_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -66,11 +65,15 @@ SessionManager::SessionManager(Vorn::Backend::Service* service,
     const Utils::Credentials::Type loginType = Utils::Credentials::IVQ;
     m_User = credentials.getCredentials(loginType).getUsername();
     m_Password = credentials.getCredentials(loginType).getPassword();
-    m_LdapCredentials = credentials.getCredentials(Utils::Credentials::LDAP);
+    m_ServiceCredentials
+        = std::make_unique<ServiceCredentials>(*this, m_User, credentials.getCredentials(Utils::Credentials::LDAP));
     setConfig(config);
     setCredentialsManager(credentialsManager);
     m_Requests = new Requests::RequestChannel(this);
     setRequestChannel(m_Requests);
+    m_SubSessionSwitch = std::make_unique<SubSessionSwitch>(
+        this, m_Requests, [this] { return m_Opened && !m_SigningOut && !m_Finished; },
+        [this] { return m_SigningOut || m_Finished; });
     setCommsSessionController(new Controllers::CommsSessionController(m_Requests, this));
     setExecutiveHandler(new Controllers::ExecutiveHandler(this));
     getCommsSessionController()->setExecutiveHandler(getExecutiveHandler());
@@ -168,8 +171,8 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     attachEndpoints();
     load(result);
     createSubSessions(result);
-    noteServiceIdentities(result);
-    restoreServiceCredentials();
+    m_ServiceCredentials->noteIdentities(result);
+    m_ServiceCredentials->restore();
     setState(StartingSubSessions);
     setSubSessionsState(SubSession::Connecting);
     handOverXmppClient();
@@ -402,10 +405,7 @@ void SessionManager::createDirectorySearches(const Vorn::Backend::SignInResult& 
         ldap = new Controllers::Search::LdapContactSearch(
             QUrl(server), Configuration::flag(getConfig(), Configuration::Id::LdapAuthenticationRequired), this);
         ldap->setChecked(Vorn::readSetting(SettingsCatalogue::LdapSearchEnabled));
-        m_LdapFromSignIn = !m_LdapCredentials.getUsername().isEmpty();
-        if (m_LdapFromSignIn)
-            ldap->setCredentials(m_LdapCredentials.getUsername(), m_LdapCredentials.getPassword());
-        m_LdapCredentials = Utils::Credentials::CredentialsData();
+        m_ServiceCredentials->giveTo(ldap);
     }
     setDirectorySearches(directory, full, ldap);
 }
@@ -468,74 +468,6 @@ void SessionManager::createSubSessions(const Vorn::Backend::SignInResult& accoun
     }
 }
 
-void SessionManager::noteServiceIdentities(const Vorn::Backend::SignInResult& result)
-{
-    using Utils::Credentials::Type;
-    Utils::Credentials::CredentialsManager* manager = getCredentialsManager();
-    Utils::Credentials::UserCredentials record;
-    if (!manager || !manager->getCredentials(manager->loginType(), m_User, record))
-        return;
-    QString sip = result.own.properties.value(Contacts::Properties::Uri).toString();
-    if (sip.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive))
-        sip = sip.mid(4);
-    // Without an address of its own, calls sign in with the login's name.
-    if (sip.isEmpty())
-        sip = m_User;
-    const struct
-    {
-        SubSession::Type subSession;
-        Type type;
-        QString name;
-    } identities[] = {
-        {SubSession::SIP, Utils::Credentials::SIP, sip},
-        {SubSession::XMPP, Utils::Credentials::XMPP, result.own.imAddress()},
-    };
-    bool changed = false;
-    for (const auto& identity : identities) {
-        const SubSession* subSession = getSubSession(identity.subSession);
-        if (!subSession || !subSession->isEnabled() || identity.name.isEmpty()
-            || record.getCredentials(identity.type).getUsername() == identity.name)
-            continue;
-        Utils::Credentials::CredentialsData data = record.getCredentials(identity.type);
-        data.setUsername(identity.name);
-        record.setCredentials(identity.type, data);
-        changed = true;
-    }
-    if (changed)
-        manager->addCredentials(record);
-}
-
-void SessionManager::restoreServiceCredentials()
-{
-    using Utils::Credentials::Type;
-    Utils::Credentials::CredentialsManager* manager = getCredentialsManager();
-    if (!manager)
-        return;
-    for (Type type : {Utils::Credentials::LDAP, Utils::Credentials::WebCollab}) {
-        // Only what the configuration has credentials for is asked of the secret store.
-        if (!manager->availableTypes().contains(type))
-            continue;
-        manager->fetchServiceCredentials(
-            m_User, type, this, [this, type](const Utils::Credentials::CredentialsData& data) {
-                if (data.getUsername().isEmpty() && data.getPassword().isEmpty())
-                    return;
-                if (Utils::Credentials::CredentialsManager* held = getCredentialsManager())
-                    held->restoreCredentials(m_User, type, data);
-                if (type == Utils::Credentials::LDAP) {
-                    if (Controllers::Search::LdapContactSearch* ldap = getLdapContactSearch();
-                        ldap && !m_LdapFromSignIn)
-                        ldap->setCredentials(data.getUsername(), data.getPassword());
-                    return;
-                }
-                if (webcollabController()) {
-                    Utils::Credentials::UserCredentials record;
-                    record.setCredentials(type, data);
-                    webcollabController()->setCredentials(record, Utils::Credentials::CredentialsData(), type);
-                }
-            });
-    }
-}
-
 void SessionManager::setSubSessionsState(SubSession::State state)
 {
     // A stopped sub-session neither reconnects nor disconnects with the others.
@@ -578,65 +510,12 @@ void SessionManager::onSubSessionChanged(int type, bool up)
 
 void SessionManager::stopSubSession(SubSession* subSession)
 {
-    if (!canAskFor(subSession, "stop"))
-        return;
-    const SubSession::State state = subSession->getState();
-    if (state != SubSession::Connecting && state != SubSession::Connected && state != SubSession::Reconnecting) {
-        ZU_LOG_INFO << "Sub-session " << int(subSession->getType()) << " is not running: nothing to stop";
-        return;
-    }
-    askForSubSession(subSession, Backend::Request::StopSubSession, SubSession::Disconnecting, SubSession::None);
+    m_SubSessionSwitch->stop(subSession);
 }
 
 void SessionManager::startSubSession(SubSession* subSession)
 {
-    if (!canAskFor(subSession, "start"))
-        return;
-    const SubSession::State state = subSession->getState();
-    if (state != SubSession::None && state != SubSession::Initialized && state != SubSession::Reconnecting) {
-        ZU_LOG_INFO << "Sub-session " << int(subSession->getType()) << " is running or stopping: not started";
-        return;
-    }
-    askForSubSession(subSession, Backend::Request::StartSubSession, SubSession::Connecting, SubSession::Connected);
-}
-
-bool SessionManager::canAskFor(const SubSession* subSession, const char* what) const
-{
-    const char* why = nullptr;
-    if (!subSession || subSession->parent() != this)
-        why = "not a sub-session of this session";
-    else if (!subSession->isEnabled())
-        why = "the sub-session is not enabled";
-    else if (!m_Opened || m_SigningOut || m_Finished)
-        why = "the session is not signed in";
-    else if (!m_Requests->isAttached())
-        why = "the session is reconnecting";
-    if (why)
-        ZU_LOG_WARNING << "Cannot " << what << " the sub-session: " << why;
-    return !why;
-}
-
-void SessionManager::askForSubSession(
-    SubSession* subSession, Vorn::Backend::Request::Kind kind, SubSession::State meanwhile, SubSession::State done)
-{
-    const SubSession::State before = subSession->getState();
-    const int type = subSession->getType();
-    ZU_LOG_INFO << Backend::Request::kindName(kind) << " of sub-session " << type;
-    subSession->setState(meanwhile);
-    m_Requests->send(
-        kind, {{QStringLiteral("type"), type}}, subSession,
-        [this, subSession, meanwhile, done](const QVariant&) { settleSubSession(subSession, meanwhile, done); },
-        [this, subSession, meanwhile, before, kind, type](const Backend::RequestError& error) {
-            ZU_LOG_WARNING << Backend::Request::kindName(kind) << " of sub-session " << type
-                           << " refused: " << QMetaEnum::fromType<Backend::RequestError::Code>().valueToKey(error.code);
-            settleSubSession(subSession, meanwhile, before);
-        });
-}
-
-void SessionManager::settleSubSession(SubSession* subSession, SubSession::State expected, SubSession::State next)
-{
-    if (!m_SigningOut && !m_Finished && subSession->getState() == expected)
-        subSession->setState(next);
+    m_SubSessionSwitch->start(subSession);
 }
 
 void SessionManager::failWith(Error error)

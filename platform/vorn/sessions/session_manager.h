@@ -3,11 +3,15 @@
 #include "vorn/backend/connection.h"
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/sessions/reconnect_backoff.h"
+#include "vorn/sessions/service_credentials.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/sessions/sub_session_switch.h"
 #include "vorn/utils/credentials/user_credentials.h"
 
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 namespace Vorn {
 namespace Contacts {
@@ -60,7 +64,8 @@ namespace Sessions {
 // chats' file transfers) right after opened(), once those who show them listen. All follow the service's
 // changes from then on (through the domains' endpoints) and are brought up to date after a
 // reconnection. Requests go through the session's Requests::RequestChannel, over the connection signed in
-// at the time.
+// at the time. The credentials of the services beside the session's own (the addresses for calls
+// and chat, the directory's and web collaboration's) are ServiceCredentials'.
 //
 // Sub-sessions: SIP, XMPP and IVQ, made when the service accepts the user; each is enabled when
 // the account has that service, XMPP also only with the configuration's XMPP chat and presence flag. An enabled one
@@ -69,7 +74,7 @@ namespace Sessions {
 // stay, and back to Connected when the service brings it up. Each takes the host the service names
 // for it at every sign-in (SubSession::currentHost).
 //
-// The user may stop and start an enabled sub-session while the session is signed in and not
+// The user may stop and start (SubSessionSwitch) an enabled sub-session while the session is signed in and not
 // reconnecting (SubSession::stop, start): stop, from Connecting, Connected or Reconnecting, goes
 // Disconnecting and asks the service (StopSubSession); once it agrees the sub-session is None and
 // stays so across reconnections, taking no part in them. Start, from None, Initialized or
@@ -127,12 +132,6 @@ private:
     void onClosedByService(Vorn::Backend::Connection::CloseReason reason);
     void endByService();
     void createSubSessions(const Vorn::Backend::SignInResult& result);
-    // The service signs the user in to calls and chat with the login's credentials: the user's
-    // record names the addresses it gave for them (no password).
-    void noteServiceIdentities(const Vorn::Backend::SignInResult& result);
-    // The directory's and web collaboration's credentials the user saved earlier, from the secret
-    // store: into the user's record and to the directory search and web collaboration.
-    void restoreServiceCredentials();
     void createEndpoints();
     // The chats and file transfers (with the XMPP service).
     void createChatControllers(Vorn::Controllers::XmppChatController* rooms);
@@ -154,13 +153,6 @@ private:
     // the host the service names.
     void connectSubSessions(const Vorn::Backend::SignInResult& result);
     void onSubSessionChanged(int type, bool up);
-    // Whether the user may ask the service to stop or start the sub-session now; logs why not.
-    bool canAskFor(const SubSession* subSession, const char* what) const;
-    // Sets meanwhile and asks the service; done once it agrees, back to the state before if not.
-    void askForSubSession(
-        SubSession* subSession, Vorn::Backend::Request::Kind kind, SubSession::State meanwhile, SubSession::State done);
-    // next, unless something else moved the sub-session on from expected meanwhile.
-    void settleSubSession(SubSession* subSession, SubSession::State expected, SubSession::State next);
     void failWith(Error error);
     void finish();
     void disposeConnection();
@@ -171,14 +163,13 @@ private:
     QString m_User;
     // Until the service accepts the user; the ticket it answers with signs in the reconnections.
     QString m_Password;
-    // Handed to the corporate directory search when it is made, then dropped.
-    Vorn::Utils::Credentials::CredentialsData m_LdapCredentials;
-    bool m_LdapFromSignIn = false; // the sign-in brought the directory's credentials: they win
+    std::unique_ptr<ServiceCredentials> m_ServiceCredentials;
     QString m_Ticket;
     QString m_LoginAddress;
     Options m_Options;
     QPointer<Vorn::Backend::Connection> m_Connection;
     Requests::RequestChannel* m_Requests = nullptr;
+    std::unique_ptr<SubSessionSwitch> m_SubSessionSwitch; // the user's stop and start
     Vorn::Contacts::ContactsEndpoint* m_ContactsEndpoint = nullptr;
     Vorn::Presence::PresenceEndpoint* m_PresenceEndpoint = nullptr;
     Vorn::Controllers::CallsEndpoint* m_CallsEndpoint = nullptr;
