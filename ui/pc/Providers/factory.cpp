@@ -6,6 +6,7 @@
 #include "Providers/config_xml.h"
 #include "Providers/contact_cards.h"
 #include "Providers/media_volume_helper.h"
+#include "Providers/outlook_questions.h"
 #include "Providers/profile_picture_helper.h"
 #include "Utils/actions/aggregation_enabler.h"
 #include "Utils/actions/session_state_watcher_enabler.h"
@@ -25,7 +26,6 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/ft_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
-#include "vorn/controllers/outlook_consent.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/presence/presence_controller.h"
 #include "vorn/presence/presence_data.h"
@@ -70,7 +70,12 @@ Factory::Factory(Vorn::Sessions::SessionManagerBase* session,
     , m_ConfigXml(new ConfigXML(session ? session->getConfig() : nullptr, this))
     , m_AggregationEnabler(new Utils::AggregationEnabler(this))
     , m_ContactCards(new ContactCards(this))
+    , m_OutlookQuestions(
+          new OutlookQuestions([this] { return getSession(); }, [this] { return isAlwaysOnTop(); }, this))
 {
+    ZU_CONNECT(m_OutlookQuestions, &OutlookQuestions::readyToProcessOutlook, this, &Factory::readyToProcessOutlook);
+    ZU_CONNECT(
+        m_OutlookQuestions, &OutlookQuestions::firstRunQueryAccepted, this, &Factory::outlookFirstRunQueryAccepted);
     createMediaVolumeHelper(session);
     // A file chosen or dropped in a chat window reaches the platform's file transfer.
     if (m_FtController && windowManager)
@@ -576,64 +581,17 @@ void Factory::cbGroupCommunicationError(int max, bool existingSession)
 
 bool Factory::isOutlookConsentNeeded() const
 {
-    using Vorn::Configuration::Id;
-    const Vorn::Configuration::Config* config = configuration();
-    const Vorn::Settings store(Vorn::SettingsCatalogue::OutlookSearchEnabled.store);
-    if (Vorn::Configuration::flag(config, Id::OutlookContactSearch)
-        && !store.contains(Vorn::SettingsCatalogue::OutlookSearchEnabled.key()))
-        return true;
-    return Vorn::Configuration::flag(config, Id::OutlookCalendar) && Vorn::Configuration::flag(config, Id::Presence)
-        && !store.contains(Vorn::SettingsCatalogue::OutlookCalendarEnabled.key());
+    return m_OutlookQuestions->isConsentNeeded();
 }
 
 void Factory::showOutlookFirstRunDialog()
 {
-    if (!isOutlookConsentNeeded()) {
-        emit outlookFirstRunQueryAccepted();
-        return;
-    }
-    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Outlook integration"),
-        tr("If you have Outlook installed on your computer, you can allow the client to search your Outlook "
-           "contacts and observe calendar events. To do this you need to allow %1 to access the information in "
-           "Outlook.\n\nYou can change these settings later through Preferences in the General tab.\nAllow? ")
-            .arg(QCoreApplication::applicationName()),
-        isAlwaysOnTop(), QDialogButtonBox::Yes | QDialogButtonBox::No, false, false);
-    ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, this, &Factory::outlookFirstRunQueryAccepted);
-    Vorn::Sessions::SessionManagerBase* session = getSession();
-    // Yes and No both reach the features, which keep the answer.
-    if (Vorn::Controllers::OutlookCalendar* calendar = session ? session->getOutlookCalendar() : nullptr)
-        ZU_CONNECT(
-            box, &Dialogs::MessageWindow::accepted, calendar, &Vorn::Controllers::OutlookConsent::outlookQueryResponse);
-    if (Vorn::Controllers::Search::OutlookContactSearch* search
-        = session ? session->getOutlookContactSearch() : nullptr)
-        ZU_CONNECT(
-            box, &Dialogs::MessageWindow::accepted, search, &Vorn::Controllers::OutlookConsent::outlookQueryResponse);
+    m_OutlookQuestions->askAtFirstRun();
 }
 
 void Factory::showOutlookAcceptanceDialog(bool available)
 {
-    if (!available)
-        return;
-    if (!isOutlookConsentNeeded()) {
-        emit readyToProcessOutlook();
-        return;
-    }
-    Dialogs::MessageWindow* box = Dialogs::MessageWindow::showQuestion(tr("Outlook detected"),
-        tr("Microsoft Outlook was detected in your system. %1 can include Outlook address book in your contacts "
-           "search and update your availability based on your Outlook calendar entries.\n\nPlease note that you "
-           "may be asked for additional permissions from Outlook if you proceed. These features can be enabled or "
-           "disabled later in application preferences.\nDo you want to enable these features? ")
-            .arg(QCoreApplication::applicationName()),
-        isAlwaysOnTop(), QDialogButtonBox::Yes | QDialogButtonBox::No, false, false);
-    // Yes enables the features: the box's own accepted value is its never-ask box, which it has not.
-    Vorn::Sessions::SessionManagerBase* session = getSession();
-    const QList<QPointer<Vorn::Controllers::OutlookConsent>> features
-        = {session ? session->getOutlookCalendar() : nullptr, session ? session->getOutlookContactSearch() : nullptr};
-    for (const QPointer<Vorn::Controllers::OutlookConsent>& feature : features) {
-        if (feature)
-            ZU_CONNECT(box, &Dialogs::MessageWindow::messageAccepted, feature.data(),
-                [feature] { feature->outlookCalendarChecked(true); });
-    }
+    m_OutlookQuestions->askOnceAvailable(available);
 }
 
 } // namespace Providers

@@ -40,6 +40,7 @@ class CommunicationsWindows;
 class ConfigXML;
 class ContactCards;
 class MediaVolumeHelper;
+class OutlookQuestions;
 class ProfilePictureHelper;
 
 // The session's actions-provider factory: one per signed-in session, without a Qt parent.
@@ -86,10 +87,8 @@ public:
     static const int QuestionNameLength = 30;
     static QString shortenedName(const QString& name);
 
-    // Whether to ask about Outlook: a feature the configuration offers has no stored answer yet.
+    // The Outlook questions (OutlookQuestions): whether one is needed; at session start.
     bool isOutlookConsentNeeded() const;
-    // At session start: asks for the Outlook features when an answer is missing, else says they
-    // were accepted.
     void showOutlookFirstRunDialog();
 
 signals:
@@ -162,6 +161,7 @@ private:
     Utils::SessionStateWatcherEnabler* m_CallSettingsWatcher = nullptr;
     ContactCards* m_ContactCards;
     Utils::PresenceHelper* m_PresenceHelper = nullptr;
+    OutlookQuestions* m_OutlookQuestions;
 };
 
 } // namespace Providers
