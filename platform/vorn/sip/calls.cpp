@@ -1,7 +1,7 @@
 #include "vorn/sip/calls.h"
 
+#include "vorn/backend/call_log.h"
 #include "vorn/backend/call_record.h"
-#include "vorn/sip/call_history.h"
 #include "vorn/sip/core.h"
 #include "zu/core/logging/logging.h"
 
@@ -56,7 +56,7 @@ bool isLive(int state)
 
 } // namespace
 
-Calls::Calls(Core& core, CallHistory& history, std::function<int()> nextSession, QObject* parent)
+Calls::Calls(Core& core, Backend::RunHistory& history, std::function<int()> nextSession, QObject* parent)
     : QObject(parent)
     , m_Core(core)
     , m_History(history)
@@ -377,7 +377,8 @@ void Calls::finish(LinphoneCall* call)
             this, [done] { done(QVariant(), RequestError(RequestError::Refused, QStringLiteral("the call ended"))); },
             Qt::QueuedConnection);
     }
-    const History::Record logEntry = m_History.add(entry->record);
+    const History::Record logEntry = m_History.add(
+        Backend::callLogEntry(entry->record, false, QDateTime::currentDateTimeUtc()), QStringLiteral("sc"));
     linphone_call_unref(entry->call);
     m_Calls.remove(session);
     QMetaObject::invokeMethod(

@@ -2,6 +2,7 @@
 
 #include "vorn/backend/call_record.h"
 #include "vorn/backend/request.h"
+#include "vorn/backend/run_history.h"
 #include "vorn/history/record.h"
 
 #include <QHash>
@@ -14,7 +15,6 @@ typedef struct _LinphoneCall LinphoneCall;
 
 namespace Vorn::Sip {
 
-class CallHistory;
 class Core;
 
 // The user's audio calls over SIP, each named by the communication session it belongs to (an id
@@ -42,7 +42,7 @@ public:
     using Result = std::function<void(const QVariant& result, const Vorn::Backend::RequestError& error)>;
 
     // nextSession hands out the ids of new calls' sessions; every call that ends goes into history.
-    Calls(Core& core, CallHistory& history, std::function<int()> nextSession, QObject* parent);
+    Calls(Core& core, Vorn::Backend::RunHistory& history, std::function<int()> nextSession, QObject* parent);
     ~Calls() override;
 
     static bool carries(Vorn::Backend::Request::Kind kind);
@@ -83,7 +83,7 @@ private:
     void finish(LinphoneCall* call);
 
     Core& m_Core;
-    CallHistory& m_History;
+    Vorn::Backend::RunHistory& m_History;
     std::function<int()> m_NextSession;
     QHash<int, Entry> m_Calls; // by session
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "vorn/backend/kept_passwords.h"
+#include "vorn/backend/run_history.h"
 #include "vorn/backend/service.h"
-#include "vorn/sip/call_history.h"
 #include "vorn/sip/core.h"
 #include "vorn/sip/registration.h"
 
@@ -38,13 +38,13 @@ public:
     // The id of a new call's communication session: unique for the run.
     int nextSession() { return ++m_LastSession; }
     // The calls of the account ("user@domain") in this run.
-    CallHistory& historyOf(const QString& account) { return m_Histories[account]; }
+    Vorn::Backend::RunHistory& historyOf(const QString& account) { return m_Histories[account]; }
 
 private:
     Options m_Options;
     int m_LastSession = 0;
     Vorn::Backend::KeptPasswords m_Passwords;
-    QHash<QString, CallHistory> m_Histories;
+    QHash<QString, Vorn::Backend::RunHistory> m_Histories;
 };
 
 } // namespace Vorn::Sip

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/xmpp/chat_history.h"
+#include "vorn/backend/run_history.h"
 #include "vorn/xmpp/kept_messages.h"
 #include "vorn/xmpp/stranger_limits.h"
 
@@ -59,8 +59,8 @@ public:
     StrangerLimits strangerLimits;
     // Messages that sign-ins received before they failed, for the next sign-in.
     KeptMessages keptMessages;
-    // The one-to-one chats of the run, as history entries.
-    ChatHistory chatHistory;
+    // The one-to-one chats of the run, as history entries: XMPP servers keep no such list.
+    Backend::RunHistory chatHistory;
 
     // When the account's last connection in this run ended (invalid before one did): what the
     // server kept for the user since then is dated by the server (MessageTimes).

@@ -3,6 +3,7 @@
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/domain_host.h"
 
+#include <QDateTime>
 #include <QXmppClient.h>
 #include <QXmppRosterManager.h>
 
@@ -38,7 +39,14 @@ bool Domain::admitFrom(const QString& bareJid, StrangerLimits::Kind kind) const
 
 void Domain::tellChatBegun(const Backend::ChatRecord& chat) const
 {
-    emit m_Connection.historyAdded(account().chatHistory.begin(chat.address, chat.name, chat.incoming));
+    // Incoming when the party began it; the chat itself carries what the user has not read.
+    History::Record entry;
+    entry.type = History::Record::Chat;
+    entry.address = chat.address;
+    entry.name = chat.name;
+    entry.time = QDateTime::currentDateTimeUtc();
+    entry.incoming = chat.incoming;
+    emit m_Connection.historyAdded(account().chatHistory.add(entry, QStringLiteral("xc")));
 }
 
 } // namespace Xmpp

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "vorn/history/record.h"
+
+#include <QList>
+#include <QString>
+
+namespace Vorn {
+namespace Backend {
+
+// The communications history a back end keeps for the run where its server keeps none: each entry
+// under an id of its own (the program keeps its history beyond the run by id), listed again at every
+// sign-in of the run. Bounded: beyond MaxEntries the oldest go from the list (the program keeps
+// what it showed).
+class RunHistory
+{
+public:
+    static constexpr int MaxEntries = 1000;
+
+    // Keeps entry under a new id that starts with idPrefix; returns it as kept.
+    History::Record add(History::Record entry, const QString& idPrefix);
+    // Oldest first.
+    QList<History::Record> entries() const { return m_Entries; }
+
+private:
+    QList<History::Record> m_Entries;
+};
+
+} // namespace Backend
+} // namespace Vorn
