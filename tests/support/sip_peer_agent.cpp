@@ -5,7 +5,8 @@
 //   sip_peer_agent <registrar uri> <user> <password> <domain>
 //
 // It registers, answers every call that rings in and writes one line a state on stdout:
-// "registered", "failed", "ringing", "connected", "ended <packets received>". It reads "hangup" and
+// "registered", "failed", "ringing", "connected", "hearing" (the call's first audio packets came),
+// "ended <packets received>". It reads "hangup" and
 // "quit" on stdin and ends when stdin closes.
 #include "support/sip_peer.h"
 
@@ -65,8 +66,12 @@ int main(int argc, char** argv)
     // The packet count of a call is gone once it ended: keep the last one seen.
     QTimer counter;
     QObject::connect(&counter, &QTimer::timeout, &peer, [&peer, &packets] {
-        if (peer.callState() == SipPeer::CallState::StreamsRunning)
-            packets = qMax(packets, peer.audioPacketsReceived());
+        if (peer.callState() != SipPeer::CallState::StreamsRunning)
+            return;
+        const quint64 received = peer.audioPacketsReceived();
+        if (packets == 0 && received > 0)
+            say("hearing");
+        packets = qMax(packets, received);
     });
     counter.start(100);
 

@@ -194,6 +194,8 @@ void TestSipSessionScene::dialPadCallsAnotherAgent()
     static const QRegularExpression timer(QStringLiteral("^\\d\\d:\\d\\d$"));
     QTRY_VERIFY2(timer.match(footerText(callWindow)).hasMatch(), qPrintable(footerText(callWindow)));
     QTRY_COMPARE_WITH_TIMEOUT(peer.count("connected"), 1, Timeout);
+    // The program's audio reaches the peer: hung up at once, the call could end before any did.
+    QTRY_COMPARE_WITH_TIMEOUT(peer.count("hearing"), 1, Timeout);
 
     // The user hangs up: the peer's call ends, having received the program's audio.
     session->getCall()->close();
