@@ -67,13 +67,27 @@ QString redactValues(QString content)
     return result + content.mid(copied);
 }
 
+// A lone surrogate makes the expressions refuse the whole text, which would then pass unredacted.
+QString withValidSurrogates(const QString& text)
+{
+    QString result = text;
+    for (int i = 0; i < result.size(); ++i) {
+        const QChar c = result.at(i);
+        if (c.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            result[i] = QChar::ReplacementCharacter;
+    }
+    return result;
+}
+
 } // namespace
 
 QString LogRedaction::redact(const QString& text)
 {
     static const QRegularExpression startTag(
         QStringLiteral(R"(<((?:[A-Za-z_][\w.\-]*:)?([A-Za-z_][\w.\-]*))(\s[^<>]*?)?(/?)>)"));
-    QString result = text;
+    QString result = withValidSurrogates(text);
     int position = 0;
     // The text is checked once: checking it again at every tag would take time that grows with
     // the square of its length. What replaces parts of it is itself valid.
