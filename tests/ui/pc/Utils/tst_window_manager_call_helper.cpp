@@ -15,10 +15,12 @@
 #include "libqml/utils/style.h"
 #include "notification_manager.h"
 #include "support/comms_window_rig.h"
+#include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "support/test_audio.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
+#include "vorn/backend/call_record.h"
 #include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -74,6 +76,8 @@ private slots:
     void errorBoxes();
     void missingAudioDeviceShowsOneBox();
     void secondReportOpensNoSecondPopup();
+    void executiveCallIsNamedAsItsWindowNamesIt_data();
+    void executiveCallIsNamedAsItsWindowNamesIt();
     void callAnsweredElsewhereStopsTheRinger();
     void acceptedAudioCallWithoutItsWindowIsReported_data();
     void acceptedAudioCallWithoutItsWindowIsReported();
@@ -84,6 +88,8 @@ private:
     // A configuration by id when one is given.
     void signIn(const QMap<int, QString>& config = {});
     CommunicationSession* ringIn(const QString& number);
+    // The session of the call the service reports with that id, once it has its call.
+    CommunicationSession* sessionOfCall(int id);
     CallControllerBase* calls() const { return m_Rig->sim.session->getCallController(); }
     Utils::WindowManagerCallHelper* helper() const { return m_Rig->manager->getCallHelper(); }
 
@@ -128,7 +134,11 @@ void TestWindowManagerCallHelper::signIn(const QMap<int, QString>& config)
 
 CommunicationSession* TestWindowManagerCallHelper::ringIn(const QString& number)
 {
-    const int id = m_Rig->sim.service->calls().ringIn(User, number);
+    return sessionOfCall(m_Rig->sim.service->calls().ringIn(User, number));
+}
+
+CommunicationSession* TestWindowManagerCallHelper::sessionOfCall(int id)
+{
     Vorn::Controllers::CommsSessionController* controller = m_Rig->sim.session->getCommsSessionController();
     CommunicationSession* found = nullptr;
     (void)QTest::qWaitFor([&] {
@@ -358,6 +368,64 @@ void TestWindowManagerCallHelper::secondReportOpensNoSecondPopup()
     helper()->showCallNotification(session);
     QCOMPARE(m_Rig->popups->findCommsNotification(session, 0), popup);
     QCOMPARE(ringing.size(), 1);
+}
+
+void TestWindowManagerCallHelper::executiveCallIsNamedAsItsWindowNamesIt_data()
+{
+    QTest::addColumn<QByteArray>("modes");
+    QTest::addColumn<QString>("caption"); // %1: the caller's number as the call gives it
+    QTest::addColumn<bool>("numberShown");
+
+    QTest::newRow("calling for, without the number")
+        << QByteArray() << QStringLiteral("\u2068Reception\u2069 is calling for \u2068Ada Lovelace\u2069") << false;
+    QTest::newRow("calling for, with the number")
+        << QByteArray("'executiveNameMode': 'originator', 'executiveNumberMode': 'originator', ")
+        << QStringLiteral("\u2068Reception\u2069 (\u2068%1\u2069) is calling for \u2068Ada Lovelace\u2069") << true;
+    QTest::newRow("the caller with the number")
+        << QByteArray("'executiveNameMode': 'executive', 'executiveNumberMode': 'originator', ")
+        << QStringLiteral("\u2068Reception\u2069 (\u2068%1\u2069)") << true;
+    QTest::newRow("the caller alone") << QByteArray(
+        "'executiveNameMode': 'executive', 'executiveNumberMode': 'executive', ")
+                                      << QStringLiteral("Reception") << false;
+}
+
+// A call that rings in for one of the user's executives: the popup names the caller as the
+// executive's modes say, in the words the call's window takes for its caption, and shows the
+// caller's number only where the number mode does.
+void TestWindowManagerCallHelper::executiveCallIsNamedAsItsWindowNamesIt()
+{
+    QFETCH(QByteArray, modes);
+    QFETCH(QString, caption);
+    QFETCH(bool, numberShown);
+
+    m_Rig = std::make_unique<CommsWindowRig>();
+    QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(SimFixtures::json(
+        QByteArray("'contacts': [{'id': 1, 'firstName': 'Ada', 'lastName': 'Lovelace', 'executive': true, " + modes
+            + "'numbers': {'work': '+49305551'}}]")
+            .constData()))));
+    Vorn::Backend::CallRecord forAda;
+    forAda.address = QStringLiteral("+4930777");
+    forAda.displayName = QStringLiteral("Reception");
+    forAda.executive = QStringLiteral("+49305551");
+    CommunicationSession* session = sessionOfCall(m_Rig->sim.service->calls().ringIn(User, forAda));
+    QVERIFY(session);
+    const Zu::Sip::UriPtr from = session->getCall()->getFromUri();
+    QVERIFY(from.Raw() && !from.Raw()->user().isEmpty());
+    const QString number = from.Raw()->user();
+    const QString expected = caption.contains(QLatin1String("%1")) ? caption.arg(number) : caption;
+
+    auto* popup = qobject_cast<QML::CommunicationNotification*>(m_Rig->popups->findCommsNotification(session, 0));
+    QVERIFY(popup);
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QQuickItem* header = SceneItems::named(popup->rootObject(), QStringLiteral("headerText"));
+    QQuickItem* second = SceneItems::named(popup->rootObject(), QStringLiteral("secondText"));
+    QVERIFY(header && second);
+    QTRY_COMPARE(header->property("text").toString(), QStringLiteral("Executive Call (\u2068%1\u2069)").arg(expected));
+    // The second row does not add the number the mode leaves out.
+    QCOMPARE((header->property("text").toString() + second->property("text").toString()).contains(number), numberShown);
+    QML::CommunicationsWindow* window = m_Rig->manager->getCommsWindow(session);
+    QVERIFY(window);
+    QTRY_COMPARE(window->windowTitle(), expected);
 }
 
 void TestWindowManagerCallHelper::callAnsweredElsewhereStopsTheRinger()

@@ -1,6 +1,6 @@
 #include "Utils/comms/caller_name.h"
 
-#include "Utils/text/string_helper.h"
+#include "Utils/comms/executive_caption.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
@@ -61,21 +61,14 @@ Vorn::Contacts::IContact* CallerName::contactOf(
     return nullptr;
 }
 
-CallerName::Result CallerName::of(const Vorn::MediaEngine::CallBasePtr& call, const Vorn::Contacts::Contacts* contacts)
+CallerName::Result CallerName::of(const Vorn::MediaEngine::CallBasePtr& call, const Vorn::Contacts::Contacts* contacts,
+    const Vorn::Controllers::ExecutiveHandler* executives)
 {
     QString name;
     const Zu::Sip::UriPtr from = call.getFromUri();
     if (call.isExecutiveCall() && from.Raw()) {
         name = from->displayName().isNull() ? from->user() : from->displayName();
-        // The caller rings for one of the user's executives, named as the contact list names them.
-        const Vorn::Contacts::IContact* executive = call.isIncoming() && contacts && !call.executiveName().isEmpty()
-            ? contacts->getContactByAddress(call.executiveName())
-            : nullptr;
-        if (executive)
-            name = tr("%1 %2 is calling for %3")
-                       .arg(Utils::StringHelper::isolated(name), QString(),
-                           Utils::StringHelper::isolated(executive->getUiName()))
-                       .simplified();
+        name = ExecutiveCaption::incoming(name, call, executives, contacts);
     }
     if (name.isEmpty()) {
         if (const Vorn::Contacts::IContact* contact = contactOf(call, contacts)) {

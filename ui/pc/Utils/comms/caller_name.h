@@ -7,6 +7,9 @@ namespace Contacts {
 class Contacts;
 class IContact;
 } // namespace Contacts
+namespace Controllers {
+class ExecutiveHandler;
+}
 namespace MediaEngine {
 class CallBasePtr;
 }
@@ -26,7 +29,10 @@ public:
         bool unknown = false;
     };
 
-    static Result of(const Vorn::MediaEngine::CallBasePtr& call, const Vorn::Contacts::Contacts* contacts);
+    // A call for one of the user's executives names its caller as the executive's modes say
+    // (executives: the session's handler, null without one).
+    static Result of(const Vorn::MediaEngine::CallBasePtr& call, const Vorn::Contacts::Contacts* contacts,
+        const Vorn::Controllers::ExecutiveHandler* executives);
     // The first contact of the list the call's addresses match, or null.
     static Vorn::Contacts::IContact* contactOf(
         const Vorn::MediaEngine::CallBasePtr& call, const Vorn::Contacts::Contacts* contacts);

@@ -1,6 +1,6 @@
 // How a caller is named from what the service reports of the call: the contact the address
 // matches, the name the caller's side gives (unless it is a forwarding server's "Transfer"), the
-// address itself, or "Unknown" for an anonymous caller, and whom a call for an executive rings for;
+// address itself, or "Unknown" for an anonymous caller, and a call for an executive as its modes say;
 // and when a temporary contact takes it.
 #include "Utils/comms/caller_name.h"
 #include "support/sim_fixtures.h"
@@ -27,7 +27,8 @@ private slots:
     void cleanupTestCase();
     void names_data();
     void names();
-    void callForAnExecutiveNamesTheExecutive();
+    void callForAnExecutive_data();
+    void callForAnExecutive();
     void temporaryContactTakesTheName_data();
     void temporaryContactTakesTheName();
 
@@ -38,7 +39,9 @@ private:
 void TestCallerName::initTestCase()
 {
     m_Sim.load(SimFixtures::oneAccount(SimFixtures::json(
-        "'contacts': [{'id': 1, 'firstName': 'Ada', 'lastName': 'Lovelace', 'numbers': {'work': '+49305551'}}]")));
+        "'contacts': [{'id': 1, 'firstName': 'Ada', 'lastName': 'Lovelace', 'numbers': {'work': '+49305551'}},"
+        " {'id': 2, 'firstName': 'Grace', 'lastName': 'Hopper', 'executive': true, 'executiveNameMode': 'executive',"
+        "  'executiveNumberMode': 'originator', 'numbers': {'work': '+49305552'}}]")));
     m_Sim.signIn(QStringLiteral("x@example.net"), QStringLiteral("p"));
 }
 
@@ -92,31 +95,48 @@ void TestCallerName::names()
     record.displayName = given;
     call.apply(record);
 
-    const CallerName::Result result = CallerName::of(call, m_Sim.session->contactsManager().data());
+    const CallerName::Result result
+        = CallerName::of(call, m_Sim.session->contactsManager().data(), m_Sim.session->getExecutiveHandler());
     QCOMPARE(result.name, name);
     QCOMPARE(result.unknown, unknown);
 }
 
-// A call that rings for one of the user's executives names the executive as the list does; an
-// executive the list does not know leaves the caller's name alone.
-void TestCallerName::callForAnExecutiveNamesTheExecutive()
+void TestCallerName::callForAnExecutive_data()
 {
-    for (const QString& executive : {QStringLiteral("+49305551"), QStringLiteral("+4930000")}) {
-        CallBasePtr call(CallBasePtr::AudioCall, CallBasePtr::Incoming, nullptr);
-        Vorn::Backend::CallRecord record;
-        record.session = 1;
-        record.state = CallBasePtr::Incoming;
-        record.incoming = true;
-        record.address = QStringLiteral("+4989555");
-        record.displayName = QStringLiteral("Reception");
-        record.executive = executive;
-        call.apply(record);
-        const CallerName::Result result = CallerName::of(call, m_Sim.session->contactsManager().data());
-        QCOMPARE(result.name,
-            executive == QLatin1String("+49305551")
-                ? QStringLiteral("\u2068Reception\u2069 is calling for \u2068Ada Lovelace\u2069")
-                : QStringLiteral("Reception"));
-    }
+    QTest::addColumn<QString>("executive");
+    QTest::addColumn<bool>("handler");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("calling for, without the number (the default modes)")
+        << "+49305551" << true << QStringLiteral("\u2068Reception\u2069 is calling for \u2068Ada Lovelace\u2069");
+    QTest::newRow("the caller with the number")
+        << "+49305552" << true << QStringLiteral("\u2068Reception\u2069 (\u2068+4989555\u2069)");
+    QTest::newRow("an executive the list does not know") << "+4930000" << true << QStringLiteral("Reception");
+    QTest::newRow("a session without executives") << "+49305551" << false << QStringLiteral("Reception");
+}
+
+// A call that rings for one of the user's executives names its caller as that executive's modes
+// say, with the executive named as the list names it.
+void TestCallerName::callForAnExecutive()
+{
+    QFETCH(QString, executive);
+    QFETCH(bool, handler);
+    QFETCH(QString, name);
+
+    CallBasePtr call(CallBasePtr::AudioCall, CallBasePtr::Incoming, nullptr);
+    Vorn::Backend::CallRecord record;
+    record.session = 1;
+    record.state = CallBasePtr::Incoming;
+    record.incoming = true;
+    record.address = QStringLiteral("+4989555");
+    record.displayName = QStringLiteral("Reception");
+    record.executive = executive;
+    call.apply(record);
+    QVERIFY(m_Sim.session->getExecutiveHandler());
+    const CallerName::Result result = CallerName::of(
+        call, m_Sim.session->contactsManager().data(), handler ? m_Sim.session->getExecutiveHandler() : nullptr);
+    QCOMPARE(result.name, name);
+    QVERIFY(!result.unknown);
 }
 
 void TestCallerName::temporaryContactTakesTheName_data()

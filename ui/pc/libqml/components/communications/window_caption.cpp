@@ -2,6 +2,7 @@
 
 #include "Providers/factory.h"
 #include "Utils/comms/communication_session_ui_helper.h"
+#include "Utils/comms/executive_caption.h"
 #include "Utils/presence/presence_helper.h"
 #include "Utils/text/string_helper.h"
 #include "vorn/contacts/contacts.h"
@@ -78,28 +79,8 @@ QString WindowCaption::executiveCaption(const QString& caption) const
     if (!handler)
         return caption;
     const Vorn::MediaEngine::CallBasePtr* call = m_Session->getCall();
-    if (call->isIncoming()) {
-        // The caller rings for one of the user's executives: the executive's modes say how.
-        const Zu::Sip::UriPtr uri = call->getExecutiveUri();
-        Vorn::Contacts::Contacts* contacts = m_SessionManager->contactsManager().data();
-        const Vorn::Contacts::IContact* executive
-            = uri.Raw() && contacts ? contacts->getContactByAddress(uri.Raw()->user()) : nullptr;
-        if (!executive)
-            return caption;
-        using Modes = Vorn::Contacts::ExecutiveModes;
-        const Zu::Sip::UriPtr from = call->getFromUri();
-        const QString callerNumber = from.Raw() ? from.Raw()->user() : QString();
-        const bool showNumber = handler->numberMode(executive->getId()) != Modes::Executive && !callerNumber.isEmpty();
-        if (handler->nameMode(executive->getId()) == Modes::Originator)
-            return tr("%1 %2 is calling for %3")
-                .arg(Utils::StringHelper::isolated(caption),
-                    showNumber ? QStringLiteral("(%1)").arg(Utils::StringHelper::isolated(callerNumber)) : QString(),
-                    Utils::StringHelper::isolated(executive->getUiName()))
-                .simplified();
-        return showNumber ? QStringLiteral("%1 (%2)").arg(
-                   Utils::StringHelper::isolated(caption), Utils::StringHelper::isolated(callerNumber))
-                          : caption;
-    }
+    if (call->isIncoming())
+        return Utils::ExecutiveCaption::incoming(caption, *call, handler, m_SessionManager->contactsManager().data());
     const Vorn::Contacts::IContact* executive = handler->getExecutiveCallContact();
     return executive
         ? tr("%1 on behalf of %2")

@@ -480,7 +480,8 @@ void WindowManagerCallHelper::updateCallerName(CommunicationSession* session)
     CallBasePtr* call = session ? session->getCall() : nullptr;
     if (!call)
         return;
-    const CallerName::Result name = CallerName::of(*call, m_Contacts.data());
+    const CallerName::Result name
+        = CallerName::of(*call, m_Contacts.data(), m_Session ? m_Session->getExecutiveHandler() : nullptr);
     call->setDisplayName(name.name);
     CallerName::nameTemporaryContact(session->getContact(), name);
 }

@@ -24,6 +24,7 @@ CommunicationNotification {
     }
     readonly property bool group: (session !== null && (session.state & 8) !== 0) || conference
     readonly property string phoneNumber: call && call.phoneNumber !== undefined ? call.phoneNumber : ""
+    readonly property bool executiveCall: call !== null && call.executiveName !== undefined && call.executiveName !== ""
 
     function actionEnabled(id) {
         if (!actions)
@@ -40,11 +41,13 @@ CommunicationNotification {
     headerText: {
         if (group)
             return callerName !== "" ? qsTr("Group Call (%1)").arg(qmlHelper.isolated(callerName)) : qsTr("Group Call")
-        if (call && call.executiveName !== "")
-            return qsTr("Executive Call (%1)").arg(qmlHelper.isolated(call.executiveName))
+        // The caller as the executive's modes name it, as the call's window does.
+        if (executiveCall)
+            return qsTr("Executive Call (%1)").arg(qmlHelper.isolated(callerName))
         return contactName !== "" ? contactName : callerName
     }
-    secondText: phoneNumber !== "" && phoneNumber !== headerText
+    // An executive's number mode alone decides whether the caller's number shows.
+    secondText: !executiveCall && phoneNumber !== "" && phoneNumber !== headerText
                 ? "%1 - %2".arg(phoneNumber).arg(qsTr("Incoming call")) : qsTr("Incoming call")
     onCloseClicked: rootWindow.callNotificationIgnored()
 
