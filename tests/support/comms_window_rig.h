@@ -11,6 +11,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/requests/request_channel.h"
 #include "vorn/settings/settings.h"
 #include "vorn/sim/calls_domain.h"
@@ -86,6 +87,31 @@ public:
             return found && found->getCall();
         });
         return arrived ? found : nullptr;
+    }
+
+    // A call from the address, answered on the service; its session once it is connected.
+    Vorn::Controllers::CommunicationSession* connectedCall(
+        int type = Vorn::MediaEngine::CallBasePtr::AudioCall, const QString& address = QStringLiteral("+49 30 1")) const
+    {
+        Vorn::Backend::CallRecord record;
+        record.address = address;
+        record.incoming = true;
+        record.state = Vorn::MediaEngine::CallBasePtr::Incoming;
+        record.type = type;
+        const int id = calls().ringIn(user(), record);
+        Vorn::Controllers::CommunicationSession* session = waitForSession(id);
+        if (!session || !calls().connectCall(user(), id))
+            return nullptr;
+        return QTest::qWaitFor([session] { return session->callState() == Vorn::MediaEngine::CallBasePtr::Connected; })
+            ? session
+            : nullptr;
+    }
+
+    // What a window gives its panes, for a pane made without one; the widget stands in for the window.
+    QML::Communications::PaneContext paneContext(
+        Vorn::Controllers::CommunicationSession* session, QWidget* window) const
+    {
+        return {session, sim.session.get(), factory.get(), window};
     }
 
     // A window for the session, built and activated as the manager does.

@@ -1,7 +1,8 @@
-// What the user does on a communications window, over a live service: drops (hostile ones too), a
-// sound file played into the call (its copy lives while it can be played; the service gets it), the dial pad placed at
-// the cursor, conference error texts, the "dismissed" boxes with other people's names, the Options
-// menu and a few single commands.
+// What the user does on a communications window, over a live service: drops routed to the pane that
+// takes them (which contacts are invited is the participants pane's test), a sound file handed to the
+// window's own slot or chosen from the Options entry played into the call, the slots the window
+// passes on to its panes, the Options menu and a few single commands. What each pane does with them
+// is its own test (tests/ui/pc/libqml/components/communications).
 #include "Dialogs/file_dialog_test_answer.h"
 #include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
@@ -19,18 +20,17 @@
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/my_room/meet_me_error_type.h"
 #include "vorn/settings/settings.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -73,18 +73,11 @@ private slots:
     void contactDrops();
     void contactDragNeedsInviting();
     void fileDragsNeedTheFileTransfer();
-    void soundCopyLivesWhileItCanPlay();
-    void soundCopyGoesWithTheWindow();
+    void fileHandedToTheWindowPlaysIntoTheCall();
     void optionsEntryPlaysAChosenFileIntoTheCall();
-    void dialpadOpensBesideTheCursor_data();
-    void dialpadOpensBesideTheCursor();
-    void meetMeErrorTexts_data();
-    void meetMeErrorTexts();
-    void dismissedBoxesShowNamesAsText();
+    void slotsReachTheirPanes();
     void optionsMenuVisibleWhileOpen();
     void singleCommands();
-    void debugWindowForCallsCarriedHere_data();
-    void debugWindowForCallsCarriedHere();
 
 private:
     // type: the call's type (CallBasePtr::Type).
@@ -127,16 +120,8 @@ void TestCommunicationsWindowUserActions::cleanup()
 void TestCommunicationsWindowUserActions::openOnCall(int type, const QMap<int, QString>& config)
 {
     m_Rig->signIn(SimFixtures::oneAccount(Contacts), config);
-    Vorn::Backend::CallRecord record;
-    record.address = AdaNumber;
-    record.incoming = true;
-    record.state = CallBasePtr::Incoming;
-    record.type = type;
-    const int id = m_Rig->sim.service->calls().ringIn(User, record);
-    QVERIFY(QTest::qWaitFor([&] { return controller()->findSession(id) && controller()->findSession(id)->getCall(); }));
-    m_Session = controller()->findSession(id);
-    QVERIFY(m_Rig->sim.service->calls().connectCall(User, id));
-    QTRY_COMPARE(m_Session->callState(), int(CallBasePtr::Connected));
+    m_Session = m_Rig->connectedCall(type, AdaNumber);
+    QVERIFY(m_Session);
     m_Rig->open(m_Session);
     QTRY_COMPARE(m_Rig->sim.session->getRequestChannel()->pendingCount(), 0);
     m_Rig->sim.service->clearRequests();
@@ -165,11 +150,10 @@ void TestCommunicationsWindowUserActions::contactDrops_data()
     // The contacts asked for, empty for no request.
     QTest::addColumn<QVariantList>("parties");
 
+    // Which contacts a drop invites is the participants pane's table; here the window takes a drop
+    // that invites and refuses one that does not.
     QTest::newRow("two contacts") << QByteArray("2,3") << QVariantList {2, 3};
-    QTest::newRow("unknown and own ids left out") << QByteArray("0,99,2,-3") << QVariantList {2};
     QTest::newRow("nothing known") << QByteArray("42,43") << QVariantList();
-    QTest::newRow("markup") << QByteArray("<img src=x onerror=alert(1)>") << QVariantList();
-    QTest::newRow("blanks and signs") << QByteArray(" 2,+3") << QVariantList();
 }
 
 void TestCommunicationsWindowUserActions::contactDrops()
@@ -220,7 +204,8 @@ void TestCommunicationsWindowUserActions::fileDragsNeedTheFileTransfer()
     QVERIFY(m_Rig->sim.service->requests(Request::AddParticipants).isEmpty());
 }
 
-void TestCommunicationsWindowUserActions::soundCopyLivesWhileItCanPlay()
+// The window's own slot, beside the Options entry's way in below.
+void TestCommunicationsWindowUserActions::fileHandedToTheWindowPlaysIntoTheCall()
 {
     openOnCall();
     QTemporaryDir dir;
@@ -234,40 +219,15 @@ void TestCommunicationsWindowUserActions::soundCopyLivesWhileItCanPlay()
     QCOMPARE(playing.count(), 1);
     const QString copy = playing.at(0).at(0).toString();
     QVERIFY(copy != source);
-    QVERIFY(copy.endsWith(QLatin1String(".wav")));
-    // The player opens the copy after the operation returned.
-    QTest::qWait(50);
-    QFile played(copy);
-    QVERIFY(played.open(QIODevice::ReadOnly));
-    QCOMPARE(played.readAll(), QByteArray("RIFF....WAVE"));
-    played.close();
-    // The call ends: nothing plays into it any more.
-    QVERIFY(m_Rig->sim.service->calls().endCall(User, m_Session->getId()));
-    QTRY_VERIFY(!QFile::exists(copy));
-    QVERIFY(QFile::exists(source));
-}
-
-void TestCommunicationsWindowUserActions::soundCopyGoesWithTheWindow()
-{
-    openOnCall();
-    QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("hold.amr"));
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!AMR");
-    file.close();
-    QSignalSpy playing(m_Rig->window.data(), &QML::CommunicationsWindow::startPlayingFileIntoCall);
-    m_Rig->window->insertFileIntoCall(source);
-    QCOMPARE(playing.count(), 1);
-    const QString copy = playing.at(0).at(0).toString();
+    QTRY_COMPARE(m_Rig->sim.service->calls().playedFiles(User).size(), 1);
+    const auto played = m_Rig->sim.service->calls().playedFiles(User).first();
+    QCOMPARE(played.session, m_Session->getId());
+    QCOMPARE(played.data, QByteArray("RIFF....WAVE"));
+    // The copy is the window's while the call goes on: it goes with the window.
     QVERIFY(QFile::exists(copy));
     delete m_Rig->window;
     QVERIFY(!QFile::exists(copy));
-    // A file that cannot be read is not played.
-    openOnCall();
-    QSignalSpy none(m_Rig->window.data(), &QML::CommunicationsWindow::startPlayingFileIntoCall);
-    m_Rig->window->insertFileIntoCall(dir.filePath(QStringLiteral("missing.wav")));
-    QCOMPARE(none.count(), 0);
+    QVERIFY(QFile::exists(source));
 }
 
 void TestCommunicationsWindowUserActions::optionsEntryPlaysAChosenFileIntoTheCall()
@@ -313,98 +273,54 @@ void TestCommunicationsWindowUserActions::optionsEntryPlaysAChosenFileIntoTheCal
     QTRY_VERIFY(!play->isEnabled());
 }
 
-void TestCommunicationsWindowUserActions::dialpadOpensBesideTheCursor_data()
-{
-    QTest::addColumn<QPoint>("cursor");
-    QTest::addColumn<bool>("left");
-    QTest::addColumn<bool>("above");
-
-    QTest::newRow("room to the right and below") << QPoint(10, 10) << false << false;
-    QTest::newRow("near the right edge") << QPoint(-10, 10) << true << false;
-    QTest::newRow("near the bottom edge") << QPoint(10, -10) << false << true;
-    QTest::newRow("near the corner") << QPoint(-10, -10) << true << true;
-}
-
-void TestCommunicationsWindowUserActions::dialpadOpensBesideTheCursor()
-{
-    QFETCH(QPoint, cursor);
-    QFETCH(bool, left);
-    QFETCH(bool, above);
-    openOnCall();
-    QML::CommunicationWindowDialpad* dialpad = m_Rig->window->dialpadWindow();
-    QVERIFY(dialpad);
-    dialpad->resize(200, 260);
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    // Negative coordinates count from the far edge.
-    const QPoint at(cursor.x() < 0 ? available.width() + cursor.x() : cursor.x(),
-        cursor.y() < 0 ? available.height() + cursor.y() : cursor.y());
-    QCursor::setPos(at);
-    if (QCursor::pos() != at)
-        QSKIP("The platform does not move the cursor");
-    QSignalSpy changed(m_Rig->window.data(), &QML::CommunicationsWindow::dialpadVisibleChanged);
-    m_Rig->window->setDialpadVisible(true);
-    QVERIFY(changed.count() >= 1);
-    QVERIFY(m_Rig->window->dialpadVisible());
-    QCOMPARE(dialpad->pos(), QPoint(left ? at.x() - 200 : at.x(), above ? at.y() - 260 : at.y()));
-    m_Rig->window->setDialpadVisible(false);
-    QVERIFY(!m_Rig->window->dialpadVisible());
-}
-
-void TestCommunicationsWindowUserActions::meetMeErrorTexts_data()
-{
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("dismiss") << 0 << QStringLiteral("Dismiss participant failed");
-    QTest::newRow("lock") << 1 << QStringLiteral("Lock conference failed");
-    QTest::newRow("unlock") << 2 << QStringLiteral("Unlock conference failed");
-    QTest::newRow("mute") << 3 << QStringLiteral("Mute participant failed");
-    QTest::newRow("unmute") << 4 << QStringLiteral("Unmute participant failed");
-    QTest::newRow("beyond the table") << 5 << QString();
-    QTest::newRow("negative") << -1 << QString();
-}
-
-void TestCommunicationsWindowUserActions::meetMeErrorTexts()
-{
-    QFETCH(int, code);
-    QFETCH(QString, text);
-    openOnCall();
-    QCOMPARE(m_Rig->window->meetMeError(), QString());
-    QSignalSpy changed(m_Rig->window.data(), &QML::CommunicationsWindow::meetMeErrorChanged);
-    m_Rig->window->onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType(code));
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(m_Rig->window->meetMeError(), text);
-    // Any write clears it.
-    m_Rig->window->setProperty("meetMeError", QStringLiteral("anything"));
-    QCOMPARE(changed.count(), 2);
-    QCOMPARE(m_Rig->window->meetMeError(), QString());
-}
-
-void TestCommunicationsWindowUserActions::dismissedBoxesShowNamesAsText()
+// What the scenes and the window's helpers call on the window reaches the pane that does it; what
+// each does is its pane's test.
+void TestCommunicationsWindowUserActions::slotsReachTheirPanes()
 {
     openOnCall();
-    const QString hostile = QStringLiteral("<b>Mallory</b><img src=x>");
-    m_Rig->window->onKickedFromChat(hostile);
-    QList<QMessageBox*> boxes = m_Rig->window->findChildren<QMessageBox*>();
+    QML::CommunicationsWindow* window = m_Rig->window;
+    QSignalSpy dialpad(window, &QML::CommunicationsWindow::dialpadVisibleChanged);
+    window->setDialpadVisible(true);
+    QVERIFY(dialpad.count() >= 1);
+    QVERIFY(window->dialpadVisible());
+    QVERIFY(window->dialpadWindow()->isVisible());
+    window->setDialpadVisible(false);
+    QVERIFY(!window->dialpadVisible());
+
+    // The conference's error; any write clears it.
+    QCOMPARE(window->meetMeError(), QString());
+    QSignalSpy error(window, &QML::CommunicationsWindow::meetMeErrorChanged);
+    window->onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType(1));
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(window->meetMeError(), QStringLiteral("Lock conference failed"));
+    window->setProperty("meetMeError", QStringLiteral("anything"));
+    QCOMPARE(error.count(), 2);
+    QCOMPARE(window->meetMeError(), QString());
+
+    // The dismissal boxes open on the window.
+    window->onKickedFromChat(QStringLiteral("Trent"));
+    QList<QMessageBox*> boxes = window->findChildren<QMessageBox*>();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Dismissed from Chat"));
-    QCOMPARE(
-        boxes.first()->text(), QStringLiteral("You have been dismissed from chat by \u2068%1\u2069.").arg(hostile));
-    QCOMPARE(boxes.first()->textFormat(), Qt::PlainText);
-    // A second dismissal only changes the texts; a dismissal from the share waits for the box.
-    m_Rig->window->onKickedFromChat(QStringLiteral("Trent"));
-    m_Rig->window->onKickedFromShare();
-    boxes = m_Rig->window->findChildren<QMessageBox*>();
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first()->text(), QStringLiteral("You have been dismissed from chat by \u2068Trent\u2069."));
     QPointer<QMessageBox> box = boxes.first();
     box->close();
     QTRY_VERIFY(!box);
-    m_Rig->window->onKickedFromShare();
-    boxes = m_Rig->window->findChildren<QMessageBox*>();
+    window->onKickedFromShare();
+    boxes = window->findChildren<QMessageBox*>();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Dismissed from Share"));
-    QCOMPARE(boxes.first()->text(), QStringLiteral("You have been dismissed from share."));
+
+    // The call's debug window goes with the window.
+    const auto debugWindows = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += qobject_cast<QML::CallDebugWindow*>(widget) && widget->isVisible() ? 1 : 0;
+        return count;
+    };
+    window->showDebugWindow();
+    QTRY_COMPARE(debugWindows(), 1);
+    delete m_Rig->window;
+    QTRY_COMPARE(debugWindows(), 0);
 }
 
 void TestCommunicationsWindowUserActions::optionsMenuVisibleWhileOpen()
@@ -450,39 +366,9 @@ void TestCommunicationsWindowUserActions::singleCommands()
     Dialogs::MessageWindowTestAnswer answers;
     answers.press(QDialogButtonBox::Ok);
     m_Rig->window->showProhibitedExtensionsClicked();
+    // The list itself is the chat pane's test.
     QTRY_COMPARE(answers.shown().size(), 1);
     QCOMPARE(answers.shown().first().title, QStringLiteral("File Type Not Allowed"));
-    QVERIFY(answers.shown().first().text.startsWith(QLatin1String("Following file types are not allowed\n\n")));
-}
-
-void TestCommunicationsWindowUserActions::debugWindowForCallsCarriedHere_data()
-{
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("windows");
-
-    QTest::newRow("audio") << int(CallBasePtr::AudioCall) << 1;
-    QTest::newRow("video") << int(CallBasePtr::VideoCall) << 1;
-    // The desk phone carries the media: nothing here to debug.
-    QTest::newRow("desk phone") << int(CallBasePtr::PhoneCall) << 0;
-    QTest::newRow("desk phone conference") << int(CallBasePtr::ConferencePhoneCall) << 0;
-}
-
-void TestCommunicationsWindowUserActions::debugWindowForCallsCarriedHere()
-{
-    QFETCH(int, type);
-    QFETCH(int, windows);
-    openOnCall(type);
-    const auto debugWindows = [] {
-        int count = 0;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            count += qobject_cast<QML::CallDebugWindow*>(widget) && widget->isVisible() ? 1 : 0;
-        return count;
-    };
-    m_Rig->window->showDebugWindow();
-    QTRY_COMPARE(debugWindows(), windows);
-    // It goes with its communications window.
-    delete m_Rig->window;
-    QTRY_COMPARE(debugWindows(), 0);
 }
 
 QTEST_MAIN(TestCommunicationsWindowUserActions)

@@ -1,12 +1,18 @@
 // The chat pane alone, without a window: the page's model and smileys, the unread count (without a
-// session, and over a signed-in session of the simulated service), and the input's text-field menu
-// handed to the window.
+// session, and over a signed-in session of the simulated service), the input's text-field menu
+// handed to the window, and over such a session: the "dismissed" boxes naming other people as text
+// and the list of file types not allowed.
+#include "Dialogs/message_window.h"
+#include "Dialogs/message_window_test_answer.h"
 #include "Models/Chat/message_model.h"
 #include "libqml/components/communications/chat_pane.h"
 #include "support/comms_window_rig.h"
+#include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contacts.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QWidget>
@@ -22,15 +28,29 @@ class TestChatPane : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
+
     void messageModelIsTheChatsUntilItEnds();
     void smileysAreAnnouncedOnce();
     void activatingTheChatClearsTheCount();
     void unseenMessagesOfASessionCountAndAlert();
     void textFieldMenuGoesToTheWindow();
+    void dismissedBoxesShowNamesAsText();
+    void prohibitedFileTypesAreListed();
 
 private:
     QWidget m_Window;
 };
+
+void TestChatPane::cleanup()
+{
+    // Boxes that close themselves go at the next turn of the event loop; the test ends first.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Dialogs::MessageWindow*>(widget))
+            widget->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 void TestChatPane::messageModelIsTheChatsUntilItEnds()
 {
@@ -124,6 +144,59 @@ void TestChatPane::textFieldMenuGoesToTheWindow()
     std::unique_ptr<QMenu> menu(requested.at(0).at(0).value<QMenu*>());
     QVERIFY(menu);
     QVERIFY(!menu->actions().isEmpty());
+}
+
+void TestChatPane::dismissedBoxesShowNamesAsText()
+{
+    CommsWindowRig rig;
+    rig.signIn(SimFixtures::oneAccount(
+        SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada Lovelace', 'numbers': {'work': '+49 30 1'}}]")));
+    Vorn::Controllers::CommunicationSession* session = rig.connectedCall();
+    QVERIFY(session);
+    QWidget window;
+    ChatPane pane(rig.paneContext(session, &window), nullptr);
+    QSignalSpy dismissed(&pane, &ChatPane::dismissed);
+    const QString hostile = QStringLiteral("<b>Mallory</b><img src=x>");
+    pane.onKickedFromChat(hostile);
+    QCOMPARE(dismissed.count(), 1);
+    QList<QMessageBox*> boxes = window.findChildren<QMessageBox*>();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Dismissed from Chat"));
+    QCOMPARE(
+        boxes.first()->text(), QStringLiteral("You have been dismissed from chat by \u2068%1\u2069.").arg(hostile));
+    QCOMPARE(boxes.first()->textFormat(), Qt::PlainText);
+    // A second dismissal only changes the texts; a dismissal from the share waits for the box.
+    pane.onKickedFromChat(QStringLiteral("Trent"));
+    pane.onKickedFromShare();
+    boxes = window.findChildren<QMessageBox*>();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->text(), QStringLiteral("You have been dismissed from chat by \u2068Trent\u2069."));
+    QPointer<QMessageBox> box = boxes.first();
+    box->close();
+    QTRY_VERIFY(!box);
+    pane.onKickedFromShare();
+    boxes = window.findChildren<QMessageBox*>();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Dismissed from Share"));
+    QCOMPARE(boxes.first()->text(), QStringLiteral("You have been dismissed from share."));
+    delete boxes.first();
+}
+
+void TestChatPane::prohibitedFileTypesAreListed()
+{
+    CommsWindowRig rig;
+    rig.signIn(SimFixtures::oneAccount(SimFixtures::json("'contacts': []")),
+        {{361, QStringLiteral("true")},
+            {int(Vorn::Configuration::Id::ProhibitedFileExtensions), QStringLiteral("exe,bat; cmd")}});
+    ChatPane pane(rig.paneContext(nullptr, &m_Window), nullptr);
+    Dialogs::MessageWindowTestAnswer answers;
+    answers.press(QDialogButtonBox::Ok);
+    pane.showProhibitedExtensionsClicked();
+    QTRY_COMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().first().title, QStringLiteral("File Type Not Allowed"));
+    QVERIFY(answers.shown().first().text.startsWith(QLatin1String("Following file types are not allowed\n\n")));
+    // The configuration's list, whatever separates its entries.
+    QCOMPARE(answers.shown().first().text, QStringLiteral("Following file types are not allowed\n\nexe, bat, cmd"));
 }
 
 QTEST_MAIN(TestChatPane)

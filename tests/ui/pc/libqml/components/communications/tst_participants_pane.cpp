@@ -1,10 +1,12 @@
 // The participants pane alone, without a window: the conference errors' texts, the contact search
-// before a call and during one (over a signed-in session of the simulated service), and an added
-// participant's request.
+// before a call and during one (over a signed-in session of the simulated service), an added
+// participant's request, and the contacts dropped on a call invited (only known ones, never the user).
 #include "libqml/components/communications/participants_pane.h"
 #include "support/comms_window_rig.h"
+#include "support/marking_translator.h"
 #include "vorn/controllers/communication_session.h"
 
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
@@ -20,9 +22,12 @@ private slots:
     void meetMeErrorNamesTheFailure_data();
     void meetMeErrorNamesTheFailure();
     void meetMeErrorIsClearedByTheScene();
+    void meetMeErrorFollowsALanguageChange();
     void searchBeforeACallHasNoModel();
     void addingAParticipantAsksTheWindow();
     void contactSearchDuringACallFollowsTheText();
+    void droppedContactsAreInvited_data();
+    void droppedContactsAreInvited();
 
 private:
     QWidget m_Window;
@@ -65,6 +70,26 @@ void TestParticipantsPane::meetMeErrorIsClearedByTheScene()
     QVERIFY(pane.setProperty("meetMeError", QStringLiteral("whatever")));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(pane.meetMeError(), QString());
+}
+
+void TestParticipantsPane::meetMeErrorFollowsALanguageChange()
+{
+    ParticipantsPane pane(PaneContext {nullptr, nullptr, nullptr, &m_Window}, nullptr);
+    QSignalSpy changed(&pane, &ParticipantsPane::meetMeErrorChanged);
+    // Nothing shown: nothing to tell again.
+    pane.retranslate();
+    QCOMPARE(changed.count(), 0);
+
+    pane.onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType(1));
+    const QString english = pane.meetMeError();
+    QCOMPARE(english, QStringLiteral("Lock conference failed"));
+    MarkingTranslator marking("QML::Communications::ParticipantsPane");
+    QCoreApplication::installTranslator(&marking);
+    pane.retranslate();
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(pane.meetMeError(), QLatin1Char('<') + english + QLatin1Char('>'));
+    QCoreApplication::removeTranslator(&marking);
+    QCOMPARE(pane.meetMeError(), english);
 }
 
 void TestParticipantsPane::searchBeforeACallHasNoModel()
@@ -124,6 +149,47 @@ void TestParticipantsPane::contactSearchDuringACallFollowsTheText()
     QCOMPARE(adding.at(0).at(0).value<Vorn::Controllers::CommunicationSession*>(), session);
     QCOMPARE(adding.at(0).at(1).toString(), QStringLiteral("+49 30 2"));
     QCOMPARE(adding.at(0).at(2).toInt(), 2);
+}
+
+void TestParticipantsPane::droppedContactsAreInvited_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    // The contacts asked for, empty for no request.
+    QTest::addColumn<QVariantList>("parties");
+
+    QTest::newRow("two contacts") << QByteArray("2,3") << QVariantList {2, 3};
+    QTest::newRow("unknown and own ids left out") << QByteArray("0,99,2,-3") << QVariantList {2};
+    QTest::newRow("nothing known") << QByteArray("42,43") << QVariantList();
+    QTest::newRow("markup") << QByteArray("<img src=x onerror=alert(1)>") << QVariantList();
+    QTest::newRow("blanks and signs") << QByteArray(" 2,+3") << QVariantList();
+}
+
+void TestParticipantsPane::droppedContactsAreInvited()
+{
+    using Vorn::Backend::Request;
+    QFETCH(QByteArray, data);
+    QFETCH(QVariantList, parties);
+    CommsWindowRig rig;
+    rig.signIn(SimFixtures::oneAccount(SimFixtures::json(
+        "'contacts': [{'id': 1, 'name': 'Ada Lovelace', 'numbers': {'work': '+49 30 1'}}, {'id': 2, 'name': 'Bob "
+        "Builder', 'numbers': {'work': '+49 30 2'}}, {'id': 3, 'name': 'Cleo', 'im': 'cleo@example.net'}]")));
+    Vorn::Controllers::CommunicationSession* session = rig.connectedCall();
+    QVERIFY(session);
+    QTRY_COMPARE(rig.sim.session->getRequestChannel()->pendingCount(), 0);
+    rig.sim.service->clearRequests();
+    ParticipantsPane pane(rig.paneContext(session, &m_Window), nullptr);
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/zarn.contact"), data);
+
+    QCOMPARE(pane.inviteDroppedContacts(&mime), !parties.isEmpty());
+    if (parties.isEmpty()) {
+        QTest::qWait(50);
+        QVERIFY(rig.sim.service->requests(Request::AddParticipants).isEmpty());
+        return;
+    }
+    QTRY_COMPARE(rig.sim.service->requests(Request::AddParticipants).size(), 1);
+    const QVariantMap payload = rig.sim.service->requests(Request::AddParticipants).first().payload;
+    QCOMPARE(payload.value(QStringLiteral("contactIds")).toList(), parties);
 }
 
 QTEST_MAIN(TestParticipantsPane)
