@@ -2,9 +2,9 @@
 // limits; the input sends through the session's chat (Enter), breaks lines (Enter with a modifier),
 // tells the service the user types and is read-only without the chat service; the warnings follow
 // the party; an emoticon goes in at the cursor; a history period asks the chat's model for it; a
-// room's input takes text; the page runs no script while idle and stays where the reader scrolled; an
-// offered file is suggested into the user's download folder under a name that is safe to have.
-#include "Dialogs/file_dialog_test_answer.h"
+// room's input takes text; the page runs no script while idle and stays where the reader scrolled.
+// The scene reads the window (its session, its chat pane and forwarders), so these cases open one;
+// the pane's own behaviour is tst_chat_pane.
 #include "Models/Chat/message_model.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/items/webview/qdeclarative_web_view2.h"
@@ -22,11 +22,8 @@
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
-#include "vorn/controllers/ft_controller.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
-#include "vorn/data/ft_adapter.h"
 #include "vorn/models/chat_model.h"
-#include "vorn/models/ft_model.h"
 #include "vorn/models/smileys.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/sessions/sub_session.h"
@@ -37,7 +34,6 @@
 #include <QApplication>
 #include <QQuickItem>
 #include <QQuickWidget>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
@@ -86,7 +82,6 @@ private slots:
     void roomInputTakesText();
     void idleChatRunsNoScript();
     void pageStaysWhereTheReaderScrolled();
-    void offeredFileIsSuggestedIntoTheDownloads();
 
 private:
     // A new sign-in; the offline notice as the configuration (id 132) says.
@@ -564,32 +559,6 @@ void TstCommsWindowChatPane::pageStaysWhereTheReaderScrolled()
     chats.receiveMessage(CommsWindowRig::user(), Ada, QStringLiteral("Back"));
     QTRY_COMPARE_WITH_TIMEOUT(messagesOnPage(), 33, PageTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(dom(atEnd), QStringLiteral("true"), PageTimeout);
-}
-
-void TstCommsWindowChatPane::offeredFileIsSuggestedIntoTheDownloads()
-{
-    QVERIFY(openAdasChat());
-    Vorn::Models::FTModel* transfers = m_Rig->sim.session->getFtController()->getCreateFTModel(Ada);
-    QVERIFY(transfers);
-    QSignalSpy added(transfers, &Vorn::Models::FTModel::newFTAdded);
-    QVERIFY(!m_Rig->sim.service->chat()
-                 .offerFile(CommsWindowRig::user(), Ada, QStringLiteral("../.bashrc"), 4, QByteArray("echo"))
-                 .isEmpty());
-    QVERIFY(added.wait());
-    auto* ft = added.first().first().value<Vorn::Data::FTAdapter*>();
-    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    QVERIFY(!downloads.isEmpty() && downloads != QDir::homePath());
-    QVERIFY(QDir().mkpath(downloads));
-    Dialogs::FileDialogTestAnswer answer;
-    answer.cancel();
-    // Where the transfers' question to save lands (the window's prompt for its party's files).
-    m_Rig->window->chatPane()->askSaveLocation(ft);
-    QTRY_COMPARE(answer.shown().size(), 1);
-    QCOMPARE(QDir(answer.shown().first().directory).absolutePath(), QDir(downloads).absolutePath());
-    // Neither hidden nor a path: the name the user is offered.
-    QCOMPARE(answer.shown().first().selectedFiles.size(), 1);
-    QCOMPARE(QFileInfo(answer.shown().first().selectedFiles.first()).fileName(), QStringLiteral("bashrc"));
-    QCOMPARE(ft->getState(), Vorn::Data::FTAdapter::WaitingForUser);
 }
 
 int main(int argc, char** argv)

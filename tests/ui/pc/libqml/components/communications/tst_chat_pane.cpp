@@ -1,7 +1,9 @@
 // The chat pane alone, without a window: the page's model and smileys, the unread count (without a
 // session, and over a signed-in session of the simulated service), the input's text-field menu
-// handed to the window, and over such a session: the "dismissed" boxes naming other people as text
-// and the list of file types not allowed.
+// handed to the window, and over such a session: the "dismissed" boxes naming other people as text,
+// the list of file types not allowed, and an offered file suggested into the user's download folder
+// under a name that is safe to have.
+#include "Dialogs/file_dialog_test_answer.h"
 #include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
 #include "Models/Chat/message_model.h"
@@ -9,11 +11,16 @@
 #include "support/comms_window_rig.h"
 #include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/ft_controller.h"
+#include "vorn/data/ft_adapter.h"
+#include "vorn/models/ft_model.h"
+#include "vorn/sim/chat_domain.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStringListModel>
 #include <QWidget>
 #include <QtTest>
@@ -37,6 +44,7 @@ private slots:
     void textFieldMenuGoesToTheWindow();
     void dismissedBoxesShowNamesAsText();
     void prohibitedFileTypesAreListed();
+    void offeredFileIsSuggestedIntoTheDownloads();
 
 private:
     QWidget m_Window;
@@ -197,6 +205,41 @@ void TestChatPane::prohibitedFileTypesAreListed()
     QVERIFY(answers.shown().first().text.startsWith(QLatin1String("Following file types are not allowed\n\n")));
     // The configuration's list, whatever separates its entries.
     QCOMPARE(answers.shown().first().text, QStringLiteral("Following file types are not allowed\n\nexe, bat, cmd"));
+}
+
+void TestChatPane::offeredFileIsSuggestedIntoTheDownloads()
+{
+    const QString ada = QStringLiteral("ada@example.net");
+    CommsWindowRig rig;
+    rig.signIn(SimFixtures::oneAccount(SimFixtures::json(
+                   "'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net', 'presence': 'available'}]")),
+        {{int(Vorn::Configuration::Id::XmppChatAndPresence), QStringLiteral("true")}});
+    const int id = rig.sim.service->chat().receiveMessage(CommsWindowRig::user(), ada, QStringLiteral("Hi"));
+    QVERIFY(id);
+    Vorn::Controllers::CommunicationSession* session = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (session = rig.controller()->findSession(id)) != nullptr; }));
+    ChatPane pane(rig.paneContext(session, &m_Window), nullptr);
+
+    Vorn::Models::FTModel* transfers = rig.sim.session->getFtController()->getCreateFTModel(ada);
+    QVERIFY(transfers);
+    QSignalSpy added(transfers, &Vorn::Models::FTModel::newFTAdded);
+    QVERIFY(!rig.sim.service->chat()
+                 .offerFile(CommsWindowRig::user(), ada, QStringLiteral("../.bashrc"), 4, QByteArray("echo"))
+                 .isEmpty());
+    QVERIFY(added.wait());
+    auto* ft = added.first().first().value<Vorn::Data::FTAdapter*>();
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QVERIFY(!downloads.isEmpty() && downloads != QDir::homePath());
+    QVERIFY(QDir().mkpath(downloads));
+    Dialogs::FileDialogTestAnswer answer;
+    answer.cancel();
+    pane.askSaveLocation(ft);
+    QTRY_COMPARE(answer.shown().size(), 1);
+    QCOMPARE(QDir(answer.shown().first().directory).absolutePath(), QDir(downloads).absolutePath());
+    // Neither hidden nor a path: the name the user is offered.
+    QCOMPARE(answer.shown().first().selectedFiles.size(), 1);
+    QCOMPARE(QFileInfo(answer.shown().first().selectedFiles.first()).fileName(), QStringLiteral("bashrc"));
+    QCOMPARE(ft->getState(), Vorn::Data::FTAdapter::WaitingForUser);
 }
 
 QTEST_MAIN(TestChatPane)
