@@ -1,7 +1,8 @@
 // A desktop share in its communications window, over a live service and the manager: the strip asks
 // whether to watch, the share pane shows the presenter's desktop in the share's shape, the window
-// maximises while a share shows and comes back when it stops, the end of a share closes a window
-// that was the share alone, and the user's own share brings the toast.
+// maximises while a share shows and comes back when it stops, and the end of a share closes a window
+// that was the share alone. The user's answer and the toast of the user's own share are the share
+// pane's test.
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
@@ -18,7 +19,6 @@
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
-#include "vorn/controllers/dxv_handler.h"
 #include "vorn/sim/share_domain.h"
 #include "vorn/webcollab/webcollab_base.h"
 #include "vorn/webcollab/webcollab_controller.h"
@@ -66,7 +66,6 @@ private slots:
     void endOfTheSessionFromTheViewClosesTheShare();
     void footerFollowsAndEndsTheShare_data();
     void footerFollowsAndEndsTheShare();
-    void ownShareShowsTheToast();
     void viewsBackgroundFollowsTheStyle();
 
 private:
@@ -400,30 +399,6 @@ void TestCommunicationsWindowShare::footerFollowsAndEndsTheShare()
     QVERIFY(QTest::qWaitFor([&] { return !paneItem(window, footer, shareButton)->property("active").toBool(); }));
     QVERIFY(session && session->callActive());
     QVERIFY(QTest::qWaitFor([&] { return !window->isMaximized(); }));
-}
-
-void TestCommunicationsWindowShare::ownShareShowsTheToast()
-{
-    CommunicationSession* session = offered(true, 0, true);
-    QVERIFY(session);
-    QVERIFY(watch(session, QStringLiteral("viewShareDxv")));
-    const auto toasts = [] {
-        int count = 0;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            count += qobject_cast<QML::WebcollabSharingNotification*>(widget) != nullptr;
-        return count;
-    };
-    QCOMPARE(toasts(), 0);
-    session->getDxvHandler()->startShare();
-    QVERIFY(QTest::qWaitFor([&] { return session->getWebCollab()->getState() == WebcollabBase::Sharing; }));
-    QVERIFY(QTest::qWaitFor([&] { return toasts() == 1; }));
-    // Pausing and going on is the same share: no second toast.
-    session->getWebCollab()->stopShare();
-    QVERIFY(QTest::qWaitFor([&] { return session->getWebCollab()->getState() == WebcollabBase::SharePaused; }));
-    session->getDxvHandler()->startShare();
-    QVERIFY(QTest::qWaitFor([&] { return session->getWebCollab()->getState() == WebcollabBase::Sharing; }));
-    QTest::qWait(50);
-    QCOMPARE(toasts(), 1);
 }
 
 void TestCommunicationsWindowShare::viewsBackgroundFollowsTheStyle()

@@ -1,13 +1,19 @@
 // The share pane alone, without a window: the second share back end's error texts by the kind of
 // error, in the language in force, a share that never came, and (over a signed-in session of the
-// simulated service) the user's answer to a share offered, reaching the service.
+// simulated service) the user's answer to a share offered, reaching the service, and the toast when
+// the user starts presenting.
 #include "Utils/text/string_helper.h"
 #include "libqml/components/communications/share_pane.h"
+#include "libqml/components/communications/webcollab_sharing_notification.h"
+#include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
 #include "support/marking_translator.h"
+#include "support/qml_test_main.h"
+#include "vorn/controllers/dxv_handler.h"
 #include "vorn/sim/share_domain.h"
 #include "vorn/webcollab/webcollab_base.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
@@ -26,8 +32,14 @@ private slots:
     void noShareLeavesTheStateAlone();
     void answerToAnOfferedShareReachesTheService_data();
     void answerToAnOfferedShareReachesTheService();
+    void ownShareShowsTheToast();
 
 private:
+    // The session of a share the service offers the user, once it asks the user to join.
+    static Vorn::Controllers::CommunicationSession* offered(CommsWindowRig& rig, bool newLibrary, bool owner);
+
+    // The toast's scene.
+    QML::Style m_Style;
     QWidget m_Window;
 };
 
@@ -106,17 +118,8 @@ void TestSharePane::answerToAnOfferedShareReachesTheService()
     QFETCH(bool, accept);
     CommsWindowRig rig;
     rig.signIn(SimFixtures::oneAccount(SimFixtures::json("'contacts': []")));
-    Vorn::Sim::ShareDomain::Offer offer;
-    offer.from = QStringLiteral("ada@example.net");
-    offer.fromName = QStringLiteral("Ada Berg");
-    offer.size = QSize(160, 90);
-    const int id = rig.sim.service->shares().offerShare(CommsWindowRig::user(), offer);
-    Vorn::Controllers::CommunicationSession* session = nullptr;
-    QVERIFY(QTest::qWaitFor([&] {
-        session = rig.controller()->findSession(id);
-        return session && session->getWebCollab()
-            && session->getWebCollab()->getState() == WebcollabBase::ConfirmingJoin;
-    }));
+    Vorn::Controllers::CommunicationSession* session = offered(rig, false, false);
+    QVERIFY(session);
     SharePane pane(PaneContext {session, rig.sim.session.get(), rig.factory.get(), &m_Window}, nullptr);
     pane.connectWebcollab();
     QCOMPARE(pane.shareState(), int(WebcollabBase::ConfirmingJoin));
@@ -137,5 +140,59 @@ void TestSharePane::answerToAnOfferedShareReachesTheService()
     }
 }
 
-QTEST_MAIN(TestSharePane)
+Vorn::Controllers::CommunicationSession* TestSharePane::offered(CommsWindowRig& rig, bool newLibrary, bool owner)
+{
+    using Vorn::Webcollab::WebcollabBase;
+    Vorn::Sim::ShareDomain::Offer offer;
+    offer.from = QStringLiteral("ada@example.net");
+    offer.fromName = QStringLiteral("Ada Berg");
+    offer.newLibrary = newLibrary;
+    offer.sessionOwner = owner;
+    offer.size = QSize(160, 90);
+    const int id = rig.sim.service->shares().offerShare(CommsWindowRig::user(), offer);
+    Vorn::Controllers::CommunicationSession* session = nullptr;
+    const bool asked = QTest::qWaitFor([&] {
+        session = rig.controller()->findSession(id);
+        return session && session->getWebCollab()
+            && session->getWebCollab()->getState() == WebcollabBase::ConfirmingJoin;
+    });
+    return asked ? session : nullptr;
+}
+
+void TestSharePane::ownShareShowsTheToast()
+{
+    using Vorn::Webcollab::WebcollabBase;
+    const auto toasts = [] {
+        QList<QML::WebcollabSharingNotification*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* toast = qobject_cast<QML::WebcollabSharingNotification*>(widget))
+                found << toast;
+        }
+        return found;
+    };
+    CommsWindowRig rig;
+    rig.signIn(SimFixtures::oneAccount(SimFixtures::json("'contacts': []")));
+    Vorn::Controllers::CommunicationSession* session = offered(rig, true, true);
+    QVERIFY(session);
+    QVERIFY(session->getDxvHandler());
+    SharePane pane(rig.paneContext(session, &m_Window), nullptr);
+    pane.connectWebcollab();
+    emit pane.invitationAccepted();
+    QTRY_VERIFY(session->getWebCollab()->getState() != WebcollabBase::ConfirmingJoin);
+    QCOMPARE(toasts().size(), 0);
+
+    session->getDxvHandler()->startShare();
+    QTRY_COMPARE(session->getWebCollab()->getState(), int(WebcollabBase::Sharing));
+    QTRY_COMPARE(toasts().size(), 1);
+    // Pausing and going on is the same share: no second toast.
+    session->getWebCollab()->stopShare();
+    QTRY_COMPARE(session->getWebCollab()->getState(), int(WebcollabBase::SharePaused));
+    session->getDxvHandler()->startShare();
+    QTRY_COMPARE(session->getWebCollab()->getState(), int(WebcollabBase::Sharing));
+    QTest::qWait(50);
+    QCOMPARE(toasts().size(), 1);
+    qDeleteAll(toasts());
+}
+
+ZARN_QML_TEST_MAIN(TestSharePane)
 #include "tst_share_pane.moc"
