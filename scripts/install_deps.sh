@@ -38,8 +38,9 @@ packages=(
   # the XMPP tests run private servers of their own: Prosody, and ejabberd with its SQLite driver
   prosody ejabberd erlang-p1-sqlite3
   # the SIP back end: liblinphone (SIP, RTP and media), and a private Kamailio with TLS as the tests'
-  # registrar and proxy
-  liblinphone-dev kamailio kamailio-tls-modules
+  # registrar and proxy, and with its presence modules as their presence server (voice-mail summaries,
+  # the states of watched lines)
+  liblinphone-dev kamailio kamailio-tls-modules kamailio-presence-modules
 )
 
 # The tests run ejabberd and Kamailio as processes of their own; the system's services, which the

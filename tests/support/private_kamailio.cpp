@@ -24,6 +24,8 @@ constexpr int StopTimeout = 15000;
 constexpr int ProbeTimeout = 200;
 constexpr int MaxAttempts = 5;
 const char* const PortTakenMessage = "Address already in use";
+// The empty tables Debian's Kamailio ships for its text database.
+const char* const TableDirectory = "/usr/share/kamailio/dbtext/kamailio/";
 
 // Debian keeps the modules under the architecture's library directory.
 QString moduleDirectory()
@@ -238,7 +240,7 @@ void PrivateKamailio::pickPorts()
 bool PrivateKamailio::writeFiles(QString* error) const
 {
     if (writeFile(configurationFile(), configuration())
-        && writeFile(path(QStringLiteral("tls.cfg")), tlsConfiguration()))
+        && writeFile(path(QStringLiteral("tls.cfg")), tlsConfiguration()) && writePresenceTables(error))
         return true;
     *error = QStringLiteral("cannot write Kamailio's configuration");
     return false;
@@ -254,12 +256,96 @@ QByteArray PrivateKamailio::tlsConfiguration() const
         + "\n[client:default]\nmethod = TLSv1.2+\nverify_certificate = no\nrequire_certificate = no\n";
 }
 
+bool PrivateKamailio::writePresenceTables(QString* error) const
+{
+    if (!m_Presence)
+        return true;
+    // The presence modules open these tables at start even when they keep everything in memory.
+    const QString tables = path(QStringLiteral("db"));
+    if (!QDir().mkpath(tables)) {
+        *error = QStringLiteral("no directory for Kamailio's tables");
+        return false;
+    }
+    for (const char* table : {"version", "presentity", "active_watchers", "watchers", "pua"}) {
+        const QString target = tables + QLatin1Char('/') + QLatin1String(table);
+        QFile::remove(target);
+        if (!QFile::copy(QLatin1String(TableDirectory) + QLatin1String(table), target)) {
+            *error = QStringLiteral("cannot copy Kamailio's table %1 from %2")
+                         .arg(QLatin1String(table), QLatin1String(TableDirectory));
+            return false;
+        }
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return true;
+}
+
+QByteArray PrivateKamailio::presenceModules() const
+{
+    if (!m_Presence)
+        return QByteArray();
+    const QByteArray database = "\"text://" + path(QStringLiteral("db")).toUtf8() + "\"";
+    const QByteArray self = "\"sip:" + QByteArray(Host) + ':' + QByteArray::number(m_UdpPort) + "\"";
+    return "loadmodule \"db_text.so\"\n"
+           "loadmodule \"dialog.so\"\n"
+           "loadmodule \"presence.so\"\n"
+           "loadmodule \"presence_mwi.so\"\n"
+           "loadmodule \"presence_dialoginfo.so\"\n"
+           "loadmodule \"pua.so\"\n"
+           "loadmodule \"pua_dialoginfo.so\"\n"
+           "modparam(\"presence\", \"db_url\", "
+        + database
+        + ")\n"
+          // Subscriptions and published states in memory only.
+          "modparam(\"presence\", \"subs_db_mode\", 0)\n"
+          "modparam(\"presence\", \"publ_cache\", 2)\n"
+          "modparam(\"presence\", \"server_address\", "
+        + self
+        + ")\n"
+          "modparam(\"pua\", \"db_url\", "
+        + database
+        + ")\n"
+          "modparam(\"pua\", \"db_mode\", 0)\n"
+          // The proxy's own PUBLISHes of its calls' states come back to itself.
+          "modparam(\"pua\", \"outbound_proxy\", "
+        + self
+        + ")\n"
+          "modparam(\"presence_dialoginfo\", \"force_single_dialog\", 1)\n"
+          // The presence server's NOTIFYs go to the subscriber's contact as given: a GRUU of the
+          // registrar's, which names no port, would send them to the default one.
+          "modparam(\"registrar\", \"gruu_enabled\", 0)\n";
+}
+
 QByteArray PrivateKamailio::configuration() const
 {
     QByteArray users;
     for (auto user = m_Users.cbegin(); user != m_Users.cend(); ++user)
         users += "\t$sht(users=>" + user.key().toUtf8() + ") = \"" + user.value().toUtf8() + "\";\n";
     const QByteArray host = Host;
+    // With the presence server: its PUBLISHes and SUBSCRIBEs of the two event packages are the
+    // server's own (the proxy's PUBLISHes of its calls come from its own port, unauthenticated), and
+    // each call it carries is a dialog whose states it publishes.
+    const QByteArray presenceEvents = "($hdr(Event) == \"message-summary\" || $hdr(Event) == \"dialog\")";
+    const QByteArray ownPublish = m_Presence ? "\tif (is_method(\"PUBLISH\") && $si == \"" + host
+            + "\" && $sp == " + QByteArray::number(m_UdpPort) + " && $hdr(Event) == \"dialog\") { route(PRESENCE); }\n"
+                                             : QByteArray();
+    const QByteArray presenceWithin = m_Presence
+        ? "\t\tif (is_method(\"SUBSCRIBE\") && uri == myself && " + presenceEvents + ") { route(PRESENCE); }\n"
+        : QByteArray();
+    // Without it, the proxy turns the packages down as a registrar without a presence server does.
+    const QByteArray presenceRequests = m_Presence ? "\tif (is_method(\"PUBLISH|SUBSCRIBE\") && " + presenceEvents
+            + ") { route(PRESENCE); }\n"
+              "\tif (is_method(\"INVITE\")) { dlg_manage(); }\n"
+                                                   : "\tif (is_method(\"PUBLISH|SUBSCRIBE\") && " + presenceEvents
+            + ") { sl_send_reply(\"489\", \"Bad Event\"); exit; }\n";
+    const QByteArray presenceRoute = m_Presence
+        ? "route[PRESENCE] {\n"
+          "\txlog(\"L_NOTICE\", \"$rm of $hdr(Event) for $rU from $fU handled\\n\");\n"
+          "\tif (!t_newtran()) { sl_reply_error(); exit; }\n"
+          "\tif (is_method(\"PUBLISH\")) { handle_publish(); } else { handle_subscribe(); }\n"
+          "\tt_release();\n"
+          "\texit;\n"
+          "}\n"
+        : QByteArray();
     return "#!KAMAILIO\n"
            "# Written by the test's PrivateKamailio.\n"
            "debug=2\n"
@@ -289,8 +375,7 @@ QByteArray PrivateKamailio::configuration() const
           "loadmodule \"htable.so\"\n"
           "loadmodule \"tls.so\"\n"
           "loadmodule \"xlog.so\"\n"
-          "modparam(\"tls\", \"config\", \""
-        + path(QStringLiteral("tls.cfg")).toUtf8()
+        + presenceModules() + "modparam(\"tls\", \"config\", \"" + path(QStringLiteral("tls.cfg")).toUtf8()
         + "\")\n"
           // Registrations in memory only: nothing outlives the process.
           "modparam(\"usrloc\", \"db_mode\", 0)\n"
@@ -303,19 +388,21 @@ QByteArray PrivateKamailio::configuration() const
           "request_route {\n"
           "\tif (!mf_process_maxfwd_header(\"10\")) { sl_send_reply(\"483\", \"Too Many Hops\"); exit; }\n"
           "\tif (has_totag()) {\n"
-          // Agents that registered an instance name give the proxy's GRUU as their contact: it is the
-          // registrar's to resolve within the dialog too.
-          "\t\tif (loose_route()) { if (uri == myself) { lookup(\"location\"); } route(RELAY); }\n"
-          "\t\tif (is_method(\"ACK\")) { if (t_check_trans()) { route(RELAY); } exit; }\n"
-          "\t\tsl_send_reply(\"404\", \"Not Here\"); exit;\n"
-          "\t}\n"
-          "\tif (is_method(\"CANCEL\")) { if (t_check_trans()) { route(RELAY); } exit; }\n"
-          // A retransmission of a request being handled is absorbed here.
-          "\tif (!is_method(\"ACK\")) { t_check_trans(); }\n"
-          "\tif (is_method(\"OPTIONS\") && uri == myself && $rU == $null) { sl_send_reply(\"200\", \"Here\"); exit; }\n"
-          "\troute(AUTH);\n"
+        + presenceWithin + // Agents that registered an instance name give the proxy's GRUU as their contact: it is the
+                           // registrar's to resolve within the dialog too.
+        "\t\tif (loose_route()) { if (uri == myself) { lookup(\"location\"); } route(RELAY); }\n"
+        "\t\tif (is_method(\"ACK\")) { if (t_check_trans()) { route(RELAY); } exit; }\n"
+        "\t\tsl_send_reply(\"404\", \"Not Here\"); exit;\n"
+        "\t}\n"
+        "\tif (is_method(\"CANCEL\")) { if (t_check_trans()) { route(RELAY); } exit; }\n"
+        // A retransmission of a request being handled is absorbed here.
+        "\tif (!is_method(\"ACK\")) { t_check_trans(); }\n"
+        "\tif (is_method(\"OPTIONS\") && uri == myself && $rU == $null) { sl_send_reply(\"200\", \"Here\"); exit; }\n"
+        + ownPublish
+        + "\troute(AUTH);\n"
           "\tremove_hf(\"Route\");\n"
-          "\tif (is_method(\"INVITE|SUBSCRIBE\")) { record_route(); }\n"
+        + presenceRequests
+        + "\tif (is_method(\"INVITE|SUBSCRIBE\")) { record_route(); }\n"
           "\tif (is_method(\"REGISTER\")) {\n"
           "\t\tif (!save(\"location\")) { sl_reply_error(); exit; }\n"
           "\t\txlog(\"L_NOTICE\", \"REGISTER of $fU accepted\\n\");\n"
@@ -330,13 +417,20 @@ QByteArray PrivateKamailio::configuration() const
           "route[AUTH] {\n"
           "\tif (is_method(\"ACK\")) { return; }\n"
           "\tif ($sht(users=>$fU) != $null) {\n"
-          "\t\tif (pv_auth_check(\"$fd\", \"$sht(users=>$fU)\", \"0\", \"1\")) { consume_credentials(); return; }\n"
+          // A PUBLISH is for someone else's state (the voice-mail system's for a user's summary): the
+          // sender need not be who the state is of.
+          "\t\t$var(sameUser) = 1;\n"
+          "\t\tif (is_method(\"PUBLISH\")) { $var(sameUser) = 0; }\n"
+          "\t\tif (pv_auth_check(\"$fd\", \"$sht(users=>$fU)\", \"0\", \"$var(sameUser)\")) { consume_credentials(); "
+          "return; }\n"
           "\t\tif ($rc == -2) { sl_send_reply(\"403\", \"Forbidden\"); exit; }\n"
           "\t}\n"
           "\tauth_challenge(\"$fd\", \"1\");\n"
           "\texit;\n"
           "}\n"
-          "route[RELAY] {\n"
+        + presenceRoute
+        + "route[RELAY] {\n"
+          "\tif (!is_method(\"ACK\")) { xlog(\"L_NOTICE\", \"$rm from $fU relayed\\n\"); }\n"
           "\tif (!t_relay()) { sl_reply_error(); }\n"
           "\texit;\n"
           "}\n";

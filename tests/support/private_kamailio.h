@@ -8,7 +8,11 @@
 
 // Kamailio as the test's own SIP registrar and proxy: a configuration written at test time into a
 // temporary directory, registrations kept in memory, digest authentication against the users the test
-// adds, and calls routed between registered users. It listens on free loopback ports for UDP, TCP and
+// adds, and calls routed between registered users. With setPresence() it is also a presence server for the
+// event packages message-summary (RFC 3842: an agent PUBLISHes a user's voice-mail summary) and
+// dialog (RFC 4235: the proxy publishes the state of each call it carries for both of its users);
+// subscriptions and published states live in memory only (the database module reads the empty tables
+// it needs from files in the directory). It listens on free loopback ports for UDP, TCP and
 // TLS (a certificate for "localhost" from a CA of this run only, caCertificateFile()), runs in the
 // foreground as the test's child process, as whoever runs the test, and ends with the test.
 class PrivateKamailio
@@ -28,6 +32,10 @@ public:
     // A user of "localhost"; takes effect at the next start. Names and passwords are letters, digits,
     // '.', '_' and '-' (false otherwise: the configuration quotes nothing else).
     bool addUser(const QString& user, const QString& password);
+    // The presence server (off by default); without it, the proxy refuses SUBSCRIBE and PUBLISH of
+    // the two packages (489 Bad Event), and agents get the registrar's GRUU as their contact. Takes
+    // effect at the next start.
+    void setPresence(bool presence) { m_Presence = presence; }
 
     // Starts Kamailio and waits until it answers on every port. The first start makes the certificate
     // and picks the ports; later starts keep both. False with the reason and the log.
@@ -71,6 +79,8 @@ private:
     bool writeFiles(QString* error) const;
     QByteArray configuration() const;
     QByteArray tlsConfiguration() const;
+    QByteArray presenceModules() const;
+    bool writePresenceTables(QString* error) const;
     Launch launch(QString* error);
     bool answersOnAllPorts() const;
     QString path(const QString& name) const { return m_Dir.filePath(name); }
@@ -78,6 +88,7 @@ private:
     QTemporaryDir m_Dir;
     ServerProcess m_Server;
     QMap<QString, QString> m_Users;
+    bool m_Presence = false;
     bool m_Prepared = false;
     bool m_Started = false; // clients know the ports
     int m_UdpPort = 0;

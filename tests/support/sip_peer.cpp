@@ -3,7 +3,9 @@
 #include "vorn/sip/core.h"
 
 #include <bctoolbox/port.h>
+#include <linphone/api/c-content.h>
 #include <linphone/core.h>
+#include <linphone/event.h>
 #include <linphone/factory.h>
 
 namespace {
@@ -88,6 +90,55 @@ SipPeer::~SipPeer()
 {
     if (m_Call)
         linphone_call_unref(m_Call);
+    for (LinphoneEvent* event : qAsConst(m_Events))
+        linphone_event_unref(event);
+}
+
+namespace {
+
+LinphoneContent* contentOf(LinphoneCore* core, const QByteArray& type, const QByteArray& body)
+{
+    LinphoneContent* content = linphone_core_create_content(core);
+    const int slash = type.indexOf('/');
+    linphone_content_set_type(content, type.left(slash).constData());
+    linphone_content_set_subtype(content, type.mid(slash + 1).constData());
+    linphone_content_set_buffer(content, reinterpret_cast<const uint8_t*>(body.constData()), size_t(body.size()));
+    return content;
+}
+
+} // namespace
+
+bool SipPeer::publish(const QString& resource, const QByteArray& event, const QByteArray& type, const QByteArray& body)
+{
+    LinphoneAddress* address = linphone_core_create_address(m_Core, resource.toUtf8().constData());
+    if (!address)
+        return false;
+    LinphoneEvent* published = linphone_core_create_publish(m_Core, address, event.constData(), 600);
+    linphone_address_unref(address);
+    if (!published)
+        return false;
+    m_Events.append(published);
+    LinphoneContent* content = contentOf(m_Core, type, body);
+    const bool sent = linphone_event_send_publish(published, content) == 0;
+    linphone_content_unref(content);
+    return sent;
+}
+
+bool SipPeer::notifyUnasked(
+    const QString& address, const QByteArray& event, const QByteArray& type, const QByteArray& body)
+{
+    LinphoneAddress* to = linphone_core_create_address(m_Core, address.toUtf8().constData());
+    if (!to)
+        return false;
+    LinphoneEvent* notification = linphone_core_create_notify(m_Core, to, event.constData());
+    linphone_address_unref(to);
+    if (!notification)
+        return false;
+    m_Events.append(notification);
+    LinphoneContent* content = contentOf(m_Core, type, body);
+    const bool sent = linphone_event_notify(notification, content) == 0;
+    linphone_content_unref(content);
+    return sent;
 }
 
 void SipPeer::signIn(const Account& account)

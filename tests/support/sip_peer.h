@@ -9,6 +9,7 @@
 typedef struct _LinphoneAccount LinphoneAccount;
 typedef struct _LinphoneCall LinphoneCall;
 typedef struct _LinphoneCore LinphoneCore;
+typedef struct _LinphoneEvent LinphoneEvent;
 
 namespace Vorn::Sip {
 class Core;
@@ -87,6 +88,13 @@ public:
     // The other party's address of the current (or last) call.
     QString remoteAddress() const { return m_RemoteAddress; }
 
+    // Publishes a state of an event package for a resource through the registrar (PUBLISH), as a
+    // voice-mail system publishes a user's summary ("message-summary",
+    // "application/simple-message-summary"); false when the library would not send it.
+    bool publish(const QString& resource, const QByteArray& event, const QByteArray& type, const QByteArray& body);
+    // Sends a NOTIFY of an event package to an address outside any subscription.
+    bool notifyUnasked(const QString& address, const QByteArray& event, const QByteArray& type, const QByteArray& body);
+
 signals:
     void registrationChanged(SipPeer::Registration registration);
     void callStateChanged(SipPeer::CallState state);
@@ -99,6 +107,7 @@ private:
     std::unique_ptr<Vorn::Sip::Core> m_Sip;
     LinphoneCore* m_Core;
     LinphoneCall* m_Call = nullptr; // referenced while it is the peer's call
+    QList<LinphoneEvent*> m_Events; // referenced: what the peer published or notified
     Registration m_Registration = Registration::None;
     int m_RegistrationRefusal = 0;
     CallState m_CallState = CallState::Idle;

@@ -4,6 +4,7 @@
 #include "vorn/contacts/properties.h"
 #include "vorn/sip/calls.h"
 #include "vorn/sip/core.h"
+#include "vorn/sip/message_waiting.h"
 #include "vorn/sip/registrar_check.h"
 #include "vorn/sip/registration.h"
 #include "vorn/sip/service.h"
@@ -64,7 +65,8 @@ Connection::Connection(Service& service, const QString& address, QObject* parent
 
 Connection::~Connection()
 {
-    // Both use the core, which goes before the children would.
+    // They use the core, which goes before the children would.
+    delete m_MessageWaiting;
     delete m_Calls;
     delete m_Registration;
 }
@@ -105,7 +107,10 @@ void Connection::onRegistrarChecked()
     connect(m_Registration, &Registration::registered, this, &Connection::onRegistered);
     connect(m_Registration, &Registration::refused, this, &Connection::fail);
     connect(m_Registration, &Registration::lost, this, [this] { emit subSessionChanged(SipSubSession, false); });
-    connect(m_Registration, &Registration::regained, this, [this] { emit subSessionChanged(SipSubSession, true); });
+    connect(m_Registration, &Registration::regained, this, [this] {
+        emit subSessionChanged(SipSubSession, true);
+        m_MessageWaiting->start(m_Registration->identity());
+    });
     connect(m_Registration, &Registration::credentialsRefused, this, [this] {
         m_Phase = Closed;
         m_Service.passwords().forget(m_User);
@@ -123,6 +128,8 @@ void Connection::onRegistrarChecked()
     connect(m_Calls, &Calls::callEnded, this, &Connection::callEnded);
     connect(m_Calls, &Calls::callTransferred, this, &Connection::callTransferred);
     connect(m_Calls, &Calls::logged, this, &Connection::historyAdded);
+    m_MessageWaiting = new MessageWaiting(*m_Core, this);
+    connect(m_MessageWaiting, &MessageWaiting::countChanged, this, &Connection::messageWaitingChanged);
     if (!m_Registration->start({m_AccountUser, m_AccountDomain, m_Password}))
         fail(RequestError::AuthenticationFailed);
 }
@@ -147,6 +154,7 @@ void Connection::onRegistered()
     result.history = m_Service.historyOf(m_User).entries();
     m_Phase = SignedIn;
     ZU_LOG_INFO << "SIP: registered " << m_Registration->identity() << " at " << m_Registrar->registrarUri();
+    m_MessageWaiting->start(m_Registration->identity());
     emit signedIn(result);
 }
 
@@ -213,6 +221,8 @@ void Connection::fail(RequestError::Code code)
     QMetaObject::invokeMethod(
         this,
         [this, code] {
+            delete m_MessageWaiting;
+            m_MessageWaiting = nullptr;
             delete m_Calls;
             m_Calls = nullptr;
             delete m_Registration;

@@ -12,6 +12,7 @@ namespace Vorn::Sip {
 
 class Calls;
 class Core;
+class MessageWaiting;
 class Registration;
 class RegistrarCheck;
 class Service;
@@ -27,7 +28,9 @@ class Service;
 // SIP sub-session going down (subSessionChanged) while the connection stays signed in; it comes up
 // again once the registrar accepts a renewed registration. A registrar that refuses the credentials
 // later ends the session as CredentialsChanged. Calls are Calls'; every call that ends becomes an
-// entry of the account's history for the run (Service::historyOf), which each sign-in lists. Requests
+// entry of the account's history for the run (Service::historyOf), which each sign-in lists. Once
+// registered it subscribes to the account's voice-mail summary (MessageWaiting), again whenever the
+// registration comes back, and tells each new count (messageWaitingChanged). Requests
 // nothing here carries are refused; the history loads from the run's entries.
 class Connection : public Vorn::Backend::Connection
 {
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<Core> m_Core;
     Registration* m_Registration = nullptr; // a child
     Calls* m_Calls = nullptr; // a child
+    MessageWaiting* m_MessageWaiting = nullptr; // a child
     QString m_AccountUser;
     QString m_AccountDomain;
     QString m_Password; // only until the registrar accepts it

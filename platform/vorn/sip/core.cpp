@@ -8,6 +8,9 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include <limits>
+
+#include <linphone/api/c-content.h>
 #include <linphone/core.h>
 #include <linphone/factory.h>
 #include <linphone/logging.h>
@@ -60,6 +63,20 @@ struct CoreCallbacks
     {
         emit coreOf(core)->transferStateChanged(call, int(state));
     }
+
+    static void cbSubscriptionStateChanged(LinphoneCore* core, LinphoneEvent* event, LinphoneSubscriptionState state)
+    {
+        emit coreOf(core)->subscriptionStateChanged(event, int(state));
+    }
+
+    static void cbNotifyReceived(LinphoneCore* core, LinphoneEvent* event, const char*, const LinphoneContent* body)
+    {
+        QByteArray data;
+        if (body && linphone_content_get_buffer(body))
+            data = QByteArray(reinterpret_cast<const char*>(linphone_content_get_buffer(body)),
+                int(qMin<size_t>(linphone_content_get_size(body), size_t(std::numeric_limits<int>::max()))));
+        emit coreOf(core)->notifyReceived(event, data);
+    }
 };
 
 Core::Core(const Options& options, QObject* parent)
@@ -90,6 +107,8 @@ Core::Core(const Options& options, QObject* parent)
     linphone_core_cbs_set_call_state_changed(m_Callbacks, &CoreCallbacks::cbCallStateChanged);
     linphone_core_cbs_set_dtmf_received(m_Callbacks, &CoreCallbacks::cbDtmfReceived);
     linphone_core_cbs_set_transfer_state_changed(m_Callbacks, &CoreCallbacks::cbTransferStateChanged);
+    linphone_core_cbs_set_subscription_state_changed(m_Callbacks, &CoreCallbacks::cbSubscriptionStateChanged);
+    linphone_core_cbs_set_notify_received(m_Callbacks, &CoreCallbacks::cbNotifyReceived);
     linphone_core_add_callbacks(m_Core, m_Callbacks);
 
     if (options.mediaFiles) {

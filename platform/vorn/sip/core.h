@@ -9,10 +9,12 @@ typedef struct _LinphoneAccount LinphoneAccount;
 typedef struct _LinphoneCall LinphoneCall;
 typedef struct _LinphoneCore LinphoneCore;
 typedef struct _LinphoneCoreCbs LinphoneCoreCbs;
+typedef struct _LinphoneEvent LinphoneEvent;
 
 // The library's objects pass through signals as they are, never queued.
 Q_DECLARE_OPAQUE_POINTER(LinphoneAccount*)
 Q_DECLARE_OPAQUE_POINTER(LinphoneCall*)
+Q_DECLARE_OPAQUE_POINTER(LinphoneEvent*)
 
 namespace Vorn::Sip {
 
@@ -57,6 +59,11 @@ signals:
     // How the call the other party of a call the user transferred placed to the target is going
     // (a LinphoneCallState), as that party tells it.
     void transferStateChanged(LinphoneCall* call, int state);
+    // A subscription changed state (a LinphoneSubscriptionState); a NOTIFY came with that event
+    // package's body (the library matched it to its subscription's dialog, or made an event of its
+    // own for one outside any).
+    void subscriptionStateChanged(LinphoneEvent* event, int state);
+    void notifyReceived(LinphoneEvent* event, const QByteArray& body);
 
 private:
     friend struct CoreCallbacks;
