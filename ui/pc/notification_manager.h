@@ -50,7 +50,7 @@ public:
     QWidget* findCommsNotification(QObject* session, int type) const override;
     // As findCommsNotification, for the popup whose guest contact is contact (the same object).
     QWidget* findGuestNotification(
-        QObject* session, int type, const Vorn::Utils::SharedPointer<Vorn::Contacts::IContact>& contact) const;
+        QObject* session, int type, const Vorn::Utils::SharedPointer<Vorn::Contacts::IContact>& contact) const override;
     // Closes the session's call popup, when there is one.
     void closeCommsNotification(QObject* session) override;
     // Closes the session's guest popup for contact, when there is one.

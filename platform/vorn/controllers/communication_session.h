@@ -229,6 +229,8 @@ public:
     // turned away or gone: hideGuestNotification).
     void addGuestRequest(Vorn::Contacts::IContact* guest, const QString& address);
     void endGuestRequest(const QString& address);
+    // The guests who wait now.
+    QList<Vorn::Contacts::IContact*> waitingGuests() const;
     // The user lets the guest (its address) in, or turns it away; the service answers by the room's
     // occupants.
     Q_INVOKABLE void handleNewGuestRequestAccepted(const QString& jid);

@@ -49,6 +49,15 @@ void CommunicationSession::endGuestRequest(const QString& address)
         guest->deleteLater();
 }
 
+QList<Vorn::Contacts::IContact*> CommunicationSession::waitingGuests() const
+{
+    QList<Vorn::Contacts::IContact*> guests;
+    for (const QPointer<Vorn::Contacts::IContact>& guest : m_Guests)
+        if (guest)
+            guests << guest.data();
+    return guests;
+}
+
 void CommunicationSession::handleNewGuestRequestAccepted(const QString& jid)
 {
     answerGuest(jid, true);

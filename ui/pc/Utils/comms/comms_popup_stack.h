@@ -25,6 +25,9 @@ public:
     // already (guests excepted) or none can be made.
     virtual QWidget* addCommsNotification(QObject* session, int type) = 0;
     virtual QWidget* findCommsNotification(QObject* session, int type) const = 0;
+    // The session's popup of that type for the guest contact, or null.
+    virtual QWidget* findGuestNotification(
+        QObject* session, int type, const Vorn::Utils::SharedPointer<Vorn::Contacts::IContact>& contact) const = 0;
     // Closes the session's call popup, when there is one.
     virtual void closeCommsNotification(QObject* session) = 0;
     virtual void closeGuestNotification(

@@ -64,11 +64,14 @@ private slots:
     void answerReachesTheService_data();
     void answerReachesTheService();
     void popupGoesWhenTheGuestLeaves();
+    void guestWaitingBeforeTheRoomOpensIsAnnounced();
     void knockNeedsARoomThatAdmitsGuests();
 
 private:
     // Signs in and enters the user's My Room; its session once its window is there.
     CommunicationSession* enterMyRoom(bool guests = true);
+    // Enters the user's My Room, signed in already.
+    CommunicationSession* joinMyRoom();
     // The guest popups shown now.
     static QList<Popup*> guestPopups();
     void click(Popup* popup, const QString& name);
@@ -98,8 +101,11 @@ void TestGuestRequests::cleanup()
 
 CommunicationSession* TestGuestRequests::enterMyRoom(bool guests)
 {
-    if (!m_Rig->signInWired(account(guests)))
-        return nullptr;
+    return m_Rig->signInWired(account(guests)) ? joinMyRoom() : nullptr;
+}
+
+CommunicationSession* TestGuestRequests::joinMyRoom()
+{
     Vorn::Controllers::CommsSessionController* controller = m_Rig->controller();
     controller->getRequestChannel()->send(
         Request::JoinRoom, {{QStringLiteral("jid"), MyRoom}}, controller, nullptr, nullptr);
@@ -200,6 +206,28 @@ void TestGuestRequests::popupGoesWhenTheGuestLeaves()
     session->handleNewGuestRequestRejected(Guest);
     QTRY_COMPARE(m_Rig->sim.service->requests(Request::TurnAwayGuest).size(), 1);
     QCOMPARE(affiliationAtTheService(*m_Rig->sim.service), -1);
+}
+
+// A guest who knocked before the user entered the room waits there already when its window first
+// opens: announced as one who knocks later, and let in from that popup.
+void TestGuestRequests::guestWaitingBeforeTheRoomOpensIsAnnounced()
+{
+    QVERIFY(m_Rig->signInWired(account(true)));
+    QVERIFY(m_Rig->sim.service->rooms().guestKnocks(User, Guest, QStringLiteral("Joanna")));
+    CommunicationSession* session = joinMyRoom();
+    QVERIFY(session);
+    QTRY_VERIFY(session->getParticipants()->getParticipantByAddress(Guest));
+    QCOMPARE(session->getParticipants()->getParticipantByAddress(Guest)->getChatAffiliation(),
+        Vorn::Data::CommsSessionParticipant::GuestPending);
+    QTRY_COMPARE(guestPopups().size(), 1);
+    Popup* popup = guestPopups().first();
+    QCOMPARE(popup->session(), session);
+    QTRY_COMPARE(SceneItems::named(popup->rootObject(), QStringLiteral("guestText"))->property("text").toString(),
+        QStringLiteral("\u2068Joanna\u2069 (guest) requests to join your room."));
+    m_Rig->sim.service->clearRequests();
+    click(popup, QStringLiteral("acceptButton"));
+    QTRY_COMPARE(affiliationAtTheService(*m_Rig->sim.service), int(OccupantRecord::Guest));
+    QTRY_VERIFY(guestPopups().isEmpty());
 }
 
 void TestGuestRequests::knockNeedsARoomThatAdmitsGuests()

@@ -24,12 +24,19 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
+#include <QWidget>
+
+#include <memory>
+
 namespace Utils {
 
 using Vorn::Controllers::CommunicationSession;
 using ConfigId = Vorn::Configuration::Id;
 
 namespace {
+
+// The incoming-communication popup of a guest's request.
+constexpr int GuestPopupType = 3;
 
 // The platform's limit log line for connections that must not fail silently.
 void checkConnection(bool connected)
@@ -217,6 +224,17 @@ void CommunicationsWindowManager::wireWindow(QML::CommunicationsWindow* window)
     ZU_CONNECT(
         window, &QML::CommunicationsWindow::startFileTransfer, this, &CommunicationsWindowManager::startFileTransfer);
     ZU_CONNECT(window, &QML::CommunicationsWindow::windowVisible, this, &CommunicationsWindowManager::windowVisible);
+    // A guest popup closes when its window shows or hides: a guest who waits when the window first
+    // shows has lost its popup to that show, or never had one. It is announced once the show is done.
+    auto firstShow = std::make_shared<QMetaObject::Connection>();
+    *firstShow = connect(window, &QML::CommunicationsWindow::windowVisible, this,
+        [this, firstShow, session = QPointer<CommunicationSession>(window->getSession())](bool visible) {
+            if (!visible)
+                return;
+            disconnect(*firstShow);
+            QMetaObject::invokeMethod(
+                this, [this, session] { showWaitingGuests(session); }, Qt::QueuedConnection);
+        });
     ZU_CONNECT(window, &QML::CommunicationsWindow::addParticipant, this, &CommunicationsWindowManager::addParticipant);
     ZU_CONNECT(this, &CommunicationsWindowManager::primarySortFieldChanged, window->participantsPane(),
         &QML::Communications::ParticipantsPane::primarySortFieldChanged);
@@ -309,6 +327,18 @@ void CommunicationsWindowManager::displayGuestNotification(
     QML::CommunicationsWindow* window = getCommsWindow(session);
     if (session && session->chatActive() && window)
         m_ChatHelper->showGuestNotification(session, m_Notifications, window, contact);
+}
+
+void CommunicationsWindowManager::showWaitingGuests(CommunicationSession* session)
+{
+    if (!session || !m_Notifications)
+        return;
+    for (Vorn::Contacts::IContact* guest : session->waitingGuests()) {
+        const Vorn::Contacts::ContactPtr contact(guest);
+        const QWidget* popup = m_Notifications->findGuestNotification(session, GuestPopupType, contact);
+        if (!popup || !popup->isVisible())
+            displayGuestNotification(session, contact);
+    }
 }
 
 void CommunicationsWindowManager::destroyGuestNotification(

@@ -124,6 +124,8 @@ private:
         uint oldState, uint newState);
     void wireWindow(QML::CommunicationsWindow* window);
     void showNotification(Vorn::Controllers::CommunicationSession* session);
+    // The guests waiting at the session's room that no popup announces now get one.
+    void showWaitingGuests(Vorn::Controllers::CommunicationSession* session);
     // The first show or the popup of a new session.
     void announce(Vorn::Controllers::CommunicationSession* session, bool incoming);
     void initVoiceMailSource();
