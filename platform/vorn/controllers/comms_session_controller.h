@@ -176,7 +176,6 @@ signals:
     void groupChatJoined(const QString& roomJid);
 
 private:
-    static QStringList partiesOf(const Vorn::Actions::Source& source, bool imOnly);
     void send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload);
     // A call's media, its party as the last dialled and the executive it goes out for.
     void addCallDetails(QVariantMap& payload, const QStringList& parties, int actionId);

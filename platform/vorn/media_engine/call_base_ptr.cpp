@@ -218,7 +218,6 @@ void CallBasePtr::apply(const Backend::CallRecord& record)
     m_Address = record.address;
     m_RemoteName = record.displayName;
     m_TransferredFrom = record.transferredFrom;
-    m_AssociatedWith = record.associatedWith;
     m_RecordMode = record.recordMode;
     if ((record.engine == WebRtcEngine) != bool(qobject_cast<WebRTC::MediaHandler*>(m_MediaHandler))) {
         delete m_MediaHandler;

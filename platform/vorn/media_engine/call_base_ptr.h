@@ -144,8 +144,6 @@ public:
     QString executiveName() const;
     // The conference's other parties (addresses), in the order they joined.
     QStringList participants() const { return m_Participants; }
-    // The session of the call this one consults for a transfer, 0 for none.
-    int associatedSessionId() const { return m_AssociatedWith; }
 
     // The name the program shows for the other party (the call helper sets it).
     QString getDisplayName() const { return m_DisplayName; }
@@ -180,9 +178,8 @@ public:
     // The call ended: state NoCall, then closed().
     void end();
     // The other party did not take the call the user placed (a SIP-like code: 486 busy, 603
-    // declined, 480 no answer, ...); failed() tells it, the end follows. 0 while it has not failed.
+    // declined, 480 no answer, ...); failed() tells the first such code only, the end follows.
     void setFailure(int code);
-    int failureCode() const { return m_Failure; }
 
     // The user's requests; nothing changes until the service reports back.
     // Hangs up, declines or cancels (reason: 0 by the user).
@@ -263,7 +260,6 @@ private:
     QString m_Executive;
     QString m_TransferredFrom;
     QStringList m_Participants;
-    int m_AssociatedWith = 0;
     int m_Failure = 0;
     QString m_Classification;
     bool m_ClassificationSubscribed = true;

@@ -209,7 +209,6 @@ public:
 
     // Test controls of the connections.
     void setReachable(bool reachable) { m_Reachable = reachable; }
-    bool isReachable() const { return m_Reachable; }
     // The next attempt fails on purpose: NetworkUnreachable and ServerConnectionFailed at
     // connecting, the other errors at signing in (failNext(Request::SignIn, ...)).
     void failNext(Vorn::Backend::RequestError::Code error);

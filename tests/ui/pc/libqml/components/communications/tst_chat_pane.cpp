@@ -1,8 +1,8 @@
 // The chat pane alone, without a window: the page's model and smileys, the unread count (without a
-// session, and over a signed-in session of the simulated service), the input's text-field menu
-// handed to the window, and over such a session: the "dismissed" boxes naming other people as text,
-// the list of file types not allowed, and an offered file suggested into the user's download folder
-// under a name that is safe to have.
+// session, and over a signed-in session of the simulated service), the session a message makes the
+// one the user works in, the input's text-field menu handed to the window, and over such a session:
+// the "dismissed" boxes naming other people as text, the list of file types not allowed, and an
+// offered file suggested into the user's download folder under a name that is safe to have.
 #include "Dialogs/file_dialog_test_answer.h"
 #include "Dialogs/message_window.h"
 #include "Dialogs/message_window_test_answer.h"
@@ -41,6 +41,7 @@ private slots:
     void smileysAreAnnouncedOnce();
     void activatingTheChatClearsTheCount();
     void unseenMessagesOfASessionCountAndAlert();
+    void messageMakesItsSessionTheCurrentOne();
     void textFieldMenuGoesToTheWindow();
     void dismissedBoxesShowNamesAsText();
     void prohibitedFileTypesAreListed();
@@ -139,6 +140,37 @@ void TestChatPane::unseenMessagesOfASessionCountAndAlert()
     QCOMPARE(pane.newMessageCount(), 0);
     QCOMPARE(counted.count(), 3);
     QCOMPARE(alerted.count(), 3);
+}
+
+void TestChatPane::messageMakesItsSessionTheCurrentOne()
+{
+    CommsWindowRig rig;
+    rig.signIn(SimFixtures::oneAccount(
+        SimFixtures::json("'contacts': ["
+                          "{'id': 1, 'name': 'Ada Lovelace', 'numbers': {'work': '+49 30 1'}},"
+                          "{'id': 2, 'name': 'Bert Zander', 'numbers': {'work': '+49 30 2'}}]")));
+    Vorn::Controllers::CommunicationSession* ada = rig.place(QStringLiteral("+49 30 1"));
+    Vorn::Controllers::CommunicationSession* bert = rig.place(QStringLiteral("+49 30 2"));
+    QVERIFY(ada && bert && ada != bert);
+    ChatPane adaPane(PaneContext {ada, rig.sim.session.get(), rig.factory.get(), &m_Window}, nullptr);
+    ChatPane bertPane(PaneContext {bert, rig.sim.session.get(), rig.factory.get(), &m_Window}, nullptr);
+    const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts> noContacts;
+    Models::Chat::MessageModel adaModel(noContacts, false);
+    Models::Chat::MessageModel bertModel(noContacts, false);
+    adaPane.setMessageModel(&adaModel);
+    bertPane.setMessageModel(&bertModel);
+    QVERIFY(!rig.controller()->currentSession());
+
+    // The controller hears from each pane which communication a message last came to.
+    emit bertModel.messageAdded(QVariant());
+    QCOMPARE(rig.controller()->currentSession(), bert);
+    emit adaModel.messageAdded(QVariant());
+    QCOMPARE(rig.controller()->currentSession(), ada);
+
+    // A released model no longer speaks for its pane.
+    bertPane.releaseMessageModel();
+    emit bertModel.messageAdded(QVariant());
+    QCOMPARE(rig.controller()->currentSession(), ada);
 }
 
 void TestChatPane::textFieldMenuGoesToTheWindow()
