@@ -1,6 +1,6 @@
 #include "contact_records.h"
 #include "support/model_rows.h"
-#include "support/temp_xdg_dirs.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/contact_group_sort_proxy.h"
 #include "vorn/models/groups.h"
@@ -11,7 +11,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using Vorn::Contacts::ContactRecord;
@@ -180,9 +179,7 @@ void TestContactSearch::sortByPrimaryField()
 
 void TestContactSearch::sortFollowsTheUsersChoice()
 {
-    TempXdgDirs dirs;
-    QTemporaryDir userDir;
-    Vorn::Settings::setPath(Vorn::Settings::User, userDir.path());
+    SettingsStoreFixture settings({Vorn::Settings::User});
     ContactGroupSortProxy proxy;
     // Nothing stored sorts by last name, as the menu shows it.
     proxy.updatePrimarySortField();

@@ -3,6 +3,7 @@
 // credentials given reach the proxy, refusals and cancels end the test, and the service hears how it
 // went.
 #include "support/auth_proxy.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/services/prompts_endpoint.h"
@@ -12,7 +13,6 @@
 
 #include <QNetworkProxy>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -91,15 +91,14 @@ private:
     std::optional<Vorn::Sim::PromptsDomain::Connectivity> waitForReport();
 
     SimSession m_Sim;
-    std::unique_ptr<QTemporaryDir> m_Store;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
     std::unique_ptr<AuthProxy> m_Proxy;
     Answerer m_Answerer;
 };
 
 void TestServicePrompts::init()
 {
-    m_Store = std::make_unique<QTemporaryDir>();
-    Vorn::Settings::setPath(Vorn::Settings::Proxy, m_Store->path());
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::Proxy}));
     m_Proxy = std::make_unique<AuthProxy>(ProxyUser, ProxyPassword);
     QVERIFY(m_Proxy->listen());
 }
@@ -108,8 +107,7 @@ void TestServicePrompts::cleanup()
 {
     m_Sim.reset();
     m_Proxy.reset();
-    Vorn::Settings::setPath(Vorn::Settings::Proxy, QString());
-    m_Store.reset();
+    m_Settings.reset();
 }
 
 void TestServicePrompts::signIn(const QByteArray& members)

@@ -1,5 +1,6 @@
 #include "backend_user.h"
 #include "support/private_xmpp_server.h"
+#include "support/settings_store_fixture.h"
 #include "support/tcp_relay.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/connection.h"
@@ -661,9 +662,7 @@ void TestXmppChat::serversStampDatesWhatItKeptForTheUser()
     QFETCH(bool, halfHourBelieved);
     // The user's own settings outlast the run; each run of the program has a service of its own,
     // which keeps its connection times there as the client has it do.
-    QTemporaryDir settings;
-    Vorn::Settings::setPath(Vorn::Settings::User, settings.path());
-    const auto unbind = qScopeGuard([] { Vorn::Settings::setPath(Vorn::Settings::User, QString()); });
+    SettingsStoreFixture settings({Vorn::Settings::User});
     QSettings stored(Vorn::Settings::filePath(Vorn::Settings::User), QSettings::IniFormat);
     const QString userJid = m_Server.jid(user);
     const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
@@ -736,9 +735,7 @@ void TestXmppChat::serversStampDatesWhatItKeptForTheUser()
 // back too, and opens no new time in which a stamp naming the server would pass.
 void TestXmppChat::laterOwnPresenceOpensNoTimeForServersStamps()
 {
-    QTemporaryDir settings;
-    Vorn::Settings::setPath(Vorn::Settings::User, settings.path());
-    const auto unbind = qScopeGuard([] { Vorn::Settings::setPath(Vorn::Settings::User, QString()); });
+    SettingsStoreFixture settings({Vorn::Settings::User});
     QSettings stored(Vorn::Settings::filePath(Vorn::Settings::User), QSettings::IniFormat);
     const QString userJid = m_Server.jid(QStringLiteral("nina"));
     const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);

@@ -23,7 +23,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QShortcut>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
@@ -717,9 +716,7 @@ void TestMenuActionProvider::releaseOfEnabledCopyLinkDoesNothing()
 void TestMenuActionProvider::helpShortcut()
 {
     // A help file to show: Help is enabled with the next session's configuration.
-    QTemporaryDir installation;
-    QVERIFY(installation.isValid());
-    Vorn::Settings::setPath(Vorn::Settings::Installation, installation.path());
+    SettingsStoreFixture installation({Vorn::Settings::Installation});
     Vorn::Settings(Vorn::Settings::Installation)
         .setValue(QStringLiteral("defaults/help_file"), QStringLiteral("https://help.example.org/zarn.html"));
     m_Provider->applySessionConfiguration(nullptr);
@@ -753,7 +750,6 @@ void TestMenuActionProvider::helpShortcut()
     QTest::keyClick(window.windowHandle(), Qt::Key(key & ~Qt::KeyboardModifierMask),
         Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
     QCOMPARE(helpTriggers, 1);
-    Vorn::Settings::setPath(Vorn::Settings::Installation, QString());
 }
 
 void TestMenuActionProvider::helpShortcutWithoutWidget()

@@ -10,6 +10,7 @@
 #include "libqml/components/contact_card.h"
 #include "support/media_files.h"
 #include "support/menu_text.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_session.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/contact_source_composite.h"
@@ -164,7 +165,7 @@ private:
     // A voice mail of the service's with the demo's 6-second recording, as the history shows it.
     Vorn::Models::TimelineEntryVoiceMail* voiceMail(const QString& id, bool unread);
 
-    std::unique_ptr<QTemporaryDir> m_SettingsDir;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
     SimSession m_Sim;
     std::unique_ptr<Vorn::Configuration::Config> m_Config;
     std::unique_ptr<QObject> m_Application;
@@ -180,9 +181,7 @@ private:
 
 void TestMenuHandler::init()
 {
-    m_SettingsDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_SettingsDir->isValid());
-    Vorn::Settings::setPath(Vorn::Settings::User, m_SettingsDir->path());
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::User}));
     QGuiApplication::clipboard()->clear();
     m_Sim.load(Fixture);
     // The session offers calls, video and shares; the menus' own configuration is build()'s.
@@ -203,8 +202,7 @@ void TestMenuHandler::cleanup()
     m_Application.reset();
     m_Sim.reset();
     m_Config.reset();
-    Vorn::Settings::setPath(Vorn::Settings::User, QString());
-    m_SettingsDir.reset();
+    m_Settings.reset();
 }
 
 void TestMenuHandler::build(const QList<int>& configIds)

@@ -5,6 +5,7 @@
 #include "Utils/search/search_sources.h"
 #include "support/model_tester.h"
 #include "support/private_slapd.h"
+#include "support/settings_store_fixture.h"
 #include "support/sim_session.h"
 #include "support/temp_xdg_dirs.h"
 #include "vorn/contacts/contacts_impl.h"
@@ -98,6 +99,8 @@ private:
     PrivateSlapd m_Slapd;
     bool m_HaveSlapd = false;
     SimSession m_Sim;
+    // Only for a test that keeps the user's choices; the session goes before it.
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
     std::unique_ptr<Vorn::Models::SearchGroups> m_Groups;
     std::unique_ptr<SearchManager> m_Manager;
 };
@@ -118,6 +121,7 @@ void TestSearchManager::cleanup()
     m_Manager.reset();
     m_Groups.reset();
     m_Sim.reset();
+    m_Settings.reset();
 }
 
 void TestSearchManager::start(QMap<int, QString> values)
@@ -367,7 +371,7 @@ void TestSearchManager::corporateDirectoryFollowsItsCheckBox()
 {
     if (!m_HaveSlapd)
         QSKIP("no /usr/sbin/slapd");
-    Vorn::Settings::setPath(Vorn::Settings::User, m_Dirs.path(QStringLiteral("user")));
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::User}));
     Vorn::writeSetting(Vorn::SettingsCatalogue::LdapSearchEnabled, true);
     start({{181, "true"}, {184, "0"}});
     SearchManager* manager = makeManager();

@@ -7,15 +7,16 @@
 #include "Utils/web_services/external_service_verification.h"
 #include "support/desktop_url_capture.h"
 #include "support/log_capture.h"
+#include "support/settings_store_fixture.h"
 #include "support/verification_server.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslConfiguration>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -97,7 +98,7 @@ private:
 
     TestCertificate m_Trusted;
     TestCertificate m_Untrusted;
-    QTemporaryDir m_SettingsDir;
+    std::unique_ptr<SettingsStoreFixture> m_Settings;
     std::unique_ptr<Dialogs::MessageWindowTestAnswer> m_Answer;
     std::unique_ptr<DesktopUrlCapture> m_Opened;
     std::unique_ptr<LogCapture> m_Log;
@@ -111,11 +112,11 @@ void TestExternalServiceVerification::initTestCase()
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificate(m_Trusted.certificate);
     QSslConfiguration::setDefaultConfiguration(configuration);
-    Vorn::Settings::setPath(Vorn::Settings::Data, m_SettingsDir.path());
 }
 
 void TestExternalServiceVerification::init()
 {
+    m_Settings.reset(new SettingsStoreFixture({Vorn::Settings::Data}));
     Vorn::writeSetting(Vorn::SettingsCatalogue::SimplifiedSslHandling, false);
     m_Answer = std::make_unique<Dialogs::MessageWindowTestAnswer>();
     m_Opened = std::make_unique<DesktopUrlCapture>(
@@ -125,6 +126,8 @@ void TestExternalServiceVerification::init()
 
 void TestExternalServiceVerification::cleanup()
 {
+    // The store goes last, after the windows, whatever the checks below find.
+    const auto release = qScopeGuard([this] { m_Settings.reset(); });
     // Nothing the program logged carries the credentials, the token or a body.
     if (m_Log) {
         const QString all = m_Log->messages().join(QLatin1Char('\n'));

@@ -2,6 +2,7 @@
 #include "libqml/items/combo_box_qml_adapter.h"
 #include "libqml/utils/style.h"
 #include "support/qml_scene.h"
+#include "support/settings_store_fixture.h"
 #include "vorn/settings/settings.h"
 
 #include <QApplication>
@@ -11,12 +12,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QQuickItem>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStringListModel>
-#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -76,28 +77,24 @@ private slots:
 private:
     QML::QComboBoxQmlAdapter* adapter(const char* name) const;
     QML::ComboBox* combo(const char* name) const { return adapter(name)->combo(); }
-    void writeTheme(const QString& key, const QString& css);
 
     QML::Style m_Style;
-    QTemporaryDir m_ThemeDir;
+    // The theme the boxes read, for the whole run.
+    std::unique_ptr<SettingsStoreFixture> m_Theme;
     QScopedPointer<QmlScene> m_Scene;
 };
 
 void TstQmlComboBoxes::initTestCase()
 {
-    QVERIFY(m_ThemeDir.isValid());
-    Vorn::Settings::setPath(Vorn::Settings::Theme, m_ThemeDir.path());
-    writeTheme(QStringLiteral("qml/combo/css"), BaseCss);
-    writeTheme(QStringLiteral("qml/login_combo/css"), LoginCss);
-    writeTheme(QStringLiteral("qml/filter_combo/css"), QStringLiteral("#filterCombo { }"));
-    writeTheme(QStringLiteral("qml/number_combo/css"), QStringLiteral("#numberSelectorCombo { }"));
-    writeTheme(QStringLiteral("qml/comm_win_number_combo/css"), QStringLiteral("#commWindowNumberSelectorCombo { }"));
-}
-
-void TstQmlComboBoxes::writeTheme(const QString& key, const QString& css)
-{
-    QSettings settings(Vorn::Settings::filePath(Vorn::Settings::Theme), QSettings::IniFormat);
-    settings.setValue(key, css);
+    const int theme = Vorn::Settings::Theme;
+    m_Theme.reset(new SettingsStoreFixture({theme}));
+    SettingsStoreFixture::set(theme, QStringLiteral("qml/combo/css"), BaseCss);
+    SettingsStoreFixture::set(theme, QStringLiteral("qml/login_combo/css"), LoginCss);
+    SettingsStoreFixture::set(theme, QStringLiteral("qml/filter_combo/css"), QStringLiteral("#filterCombo { }"));
+    SettingsStoreFixture::set(
+        theme, QStringLiteral("qml/number_combo/css"), QStringLiteral("#numberSelectorCombo { }"));
+    SettingsStoreFixture::set(
+        theme, QStringLiteral("qml/comm_win_number_combo/css"), QStringLiteral("#commWindowNumberSelectorCombo { }"));
 }
 
 void TstQmlComboBoxes::init()
