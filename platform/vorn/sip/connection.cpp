@@ -2,6 +2,7 @@
 
 #include "vorn/backend/sub_session_type.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/sip/busy_lamp.h"
 #include "vorn/sip/calls.h"
 #include "vorn/sip/core.h"
 #include "vorn/sip/message_waiting.h"
@@ -67,6 +68,7 @@ Connection::~Connection()
 {
     // They use the core, which goes before the children would.
     delete m_MessageWaiting;
+    delete m_BusyLamp;
     delete m_Calls;
     delete m_Registration;
 }
@@ -110,6 +112,7 @@ void Connection::onRegistrarChecked()
     connect(m_Registration, &Registration::regained, this, [this] {
         emit subSessionChanged(SipSubSession, true);
         m_MessageWaiting->start(m_Registration->identity());
+        m_BusyLamp->start();
     });
     connect(m_Registration, &Registration::credentialsRefused, this, [this] {
         m_Phase = Closed;
@@ -130,6 +133,8 @@ void Connection::onRegistrarChecked()
     connect(m_Calls, &Calls::logged, this, &Connection::historyAdded);
     m_MessageWaiting = new MessageWaiting(*m_Core, this);
     connect(m_MessageWaiting, &MessageWaiting::countChanged, this, &Connection::messageWaitingChanged);
+    m_BusyLamp = new BusyLamp(*m_Core, m_Registrar->watched, m_AccountDomain, this);
+    connect(m_BusyLamp, &BusyLamp::lineChanged, this, &Connection::busyLampLineChanged);
     if (!m_Registration->start({m_AccountUser, m_AccountDomain, m_Password}))
         fail(RequestError::AuthenticationFailed);
 }
@@ -154,7 +159,10 @@ void Connection::onRegistered()
     result.history = m_Service.historyOf(m_User).entries();
     m_Phase = SignedIn;
     ZU_LOG_INFO << "SIP: registered " << m_Registration->identity() << " at " << m_Registrar->registrarUri();
+    result.busyLamp = !m_BusyLamp->isEmpty();
+    result.busyLampLines = m_BusyLamp->lines();
     m_MessageWaiting->start(m_Registration->identity());
+    m_BusyLamp->start();
     emit signedIn(result);
 }
 
@@ -223,6 +231,8 @@ void Connection::fail(RequestError::Code code)
         [this, code] {
             delete m_MessageWaiting;
             m_MessageWaiting = nullptr;
+            delete m_BusyLamp;
+            m_BusyLamp = nullptr;
             delete m_Calls;
             m_Calls = nullptr;
             delete m_Registration;

@@ -10,6 +10,7 @@
 
 namespace Vorn::Sip {
 
+class BusyLamp;
 class Calls;
 class Core;
 class MessageWaiting;
@@ -30,7 +31,9 @@ class Service;
 // later ends the session as CredentialsChanged. Calls are Calls'; every call that ends becomes an
 // entry of the account's history for the run (Service::historyOf), which each sign-in lists. Once
 // registered it subscribes to the account's voice-mail summary (MessageWaiting), again whenever the
-// registration comes back, and tells each new count (messageWaitingChanged). Requests
+// registration comes back, and tells each new count (messageWaitingChanged); so it does for the
+// lines the login address watches (BusyLamp): the sign-in carries them as the busy lamp's lines and
+// each change follows (busyLampLineChanged). Picking a watched line's call up is not carried. Requests
 // nothing here carries are refused; the history loads from the run's entries.
 class Connection : public Vorn::Backend::Connection
 {
@@ -57,6 +60,7 @@ private:
     Registration* m_Registration = nullptr; // a child
     Calls* m_Calls = nullptr; // a child
     MessageWaiting* m_MessageWaiting = nullptr; // a child
+    BusyLamp* m_BusyLamp = nullptr; // a child
     QString m_AccountUser;
     QString m_AccountDomain;
     QString m_Password; // only until the registrar accepts it

@@ -23,13 +23,48 @@ std::optional<LoginAddress::Transport> transportNamed(const QString& name)
     return std::nullopt;
 }
 
+struct Parameters
+{
+    std::optional<LoginAddress::Transport> transport;
+    QStringList watched;
+};
+
+// ";transport=tls;watch=bob,carol@example.org", each at most once, in any order.
+std::optional<Parameters> parametersOf(const QString& text)
+{
+    static const QRegularExpression line(QStringLiteral("^[A-Za-z0-9._+-]+(@[A-Za-z0-9.-]+)?$"));
+    Parameters result;
+    bool watchGiven = false;
+    for (const QString& parameter : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int equals = parameter.indexOf(QLatin1Char('='));
+        const QString name = parameter.left(equals).toLower();
+        const QString value = parameter.mid(equals + 1);
+        if (name == QLatin1String("transport") && !result.transport) {
+            result.transport = transportNamed(value);
+            if (!result.transport)
+                return std::nullopt;
+        } else if (name == QLatin1String("watch") && !watchGiven) {
+            watchGiven = true;
+            for (const QString& watched : value.split(QLatin1Char(','))) {
+                if (!line.match(watched).hasMatch() || result.watched.contains(watched, Qt::CaseInsensitive)
+                    || result.watched.size() == LoginAddress::MaxWatched)
+                    return std::nullopt;
+                result.watched.append(watched);
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 std::optional<LoginAddress> LoginAddress::parse(const QString& address)
 {
-    // scheme, host (a name, or an IPv6 address in brackets), port, one transport parameter
+    // scheme, host (a name, or an IPv6 address in brackets), port, parameters
     static const QRegularExpression form(QStringLiteral("^sip://(?:\\[([0-9A-Fa-f:.]+)\\]|([A-Za-z0-9.-]+))"
-                                                        "(?::([0-9]{1,5}))?(?:;transport=([A-Za-z]+))?$"),
+                                                        "(?::([0-9]{1,5}))?((?:;[A-Za-z]+=[^;\\s]*)*)$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = form.match(address.trimmed());
     if (!match.hasMatch())
@@ -49,12 +84,12 @@ std::optional<LoginAddress> LoginAddress::parse(const QString& address)
                 return std::nullopt;
         }
     }
-    if (!match.captured(4).isEmpty()) {
-        const std::optional<Transport> transport = transportNamed(match.captured(4));
-        if (!transport)
-            return std::nullopt;
-        result.transport = *transport;
-    }
+    const std::optional<Parameters> parameters = parametersOf(match.captured(4));
+    if (!parameters)
+        return std::nullopt;
+    if (parameters->transport)
+        result.transport = *parameters->transport;
+    result.watched = parameters->watched;
     if (!match.captured(3).isEmpty()) {
         result.port = match.captured(3).toInt();
         if (result.port < 1 || result.port > MaxPort)
