@@ -11,6 +11,7 @@
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
 #include "libqml/window/qml_window.h"
+#include "samples.h"
 #include "software_graphics.h"
 #include "vorn/data/message_data.h"
 #include "vorn/models/chat_model.h"
@@ -126,13 +127,6 @@ bool append(Vorn::Models::ChatModel& chat, QDeclarativeWebView2* web, int first,
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     return true;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 } // namespace
@@ -257,10 +251,10 @@ int main(int argc, char** argv)
         "append_median_ms=%.2f append_max_ms=%.2f append_in_program_median_ms=%.2f history_ms=%.1f history_blocks=%d "
         "append_full_median_ms=%.2f append_full_max_ms=%.2f append_in_page_ms=%s appends=%d peak_rss_kb=%ld "
         "web_engine_peak_rss_kb=%ld html_kb=%lld\n",
-        messages, buildMs, rebuildMs, periodMs, reloadMs, openMs, opened, median(blockTimes), median(times),
-        *std::max_element(times.begin(), times.end()), median(syncTimes), historyMs, blocks, median(fullTimes),
-        *std::max_element(fullTimes.begin(), fullTimes.end()), qPrintable(inPageMs), appends,
-        statusKb(QStringLiteral("/proc/self/status"), "VmHWM:"), childrenPeakKb(),
+        messages, buildMs, rebuildMs, periodMs, reloadMs, openMs, opened, Bench::median(blockTimes),
+        Bench::median(times), *std::max_element(times.begin(), times.end()), Bench::median(syncTimes), historyMs,
+        blocks, Bench::median(fullTimes), *std::max_element(fullTimes.begin(), fullTimes.end()), qPrintable(inPageMs),
+        appends, statusKb(QStringLiteral("/proc/self/status"), "VmHWM:"), childrenPeakKb(),
         static_cast<long long>(model.htmlContent().size() * 2 / 1024));
     return 0;
 }

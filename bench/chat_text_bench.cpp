@@ -3,6 +3,7 @@
 // printed. The program fails when one takes more than the budget.
 
 #include "Models/Chat/chat_text_formatter.h"
+#include "samples.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -35,8 +36,7 @@ double medianMs(const QString& text)
         if (html.isEmpty())
             return -1;
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Bench::percentile(times, 0.5);
 }
 
 } // namespace

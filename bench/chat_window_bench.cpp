@@ -11,6 +11,7 @@
 #include "bench_support.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/main_window.h"
+#include "samples.h"
 #include "vorn/actions/action.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -216,12 +217,6 @@ void settle()
         SettleMs * 2);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
-}
-
 double mib(long kb)
 {
     return kb / 1024.0;
@@ -303,9 +298,10 @@ int main(int argc, char** argv)
         open.push_back(Bench::processTreePss(serverPid));
     }
     const double firstMs = openMs.front();
-    const double laterMs = median(std::vector<double>(openMs.begin() + 1, openMs.end()));
+    const double laterMs = Bench::percentile(std::vector<double>(openMs.begin() + 1, openMs.end()), 0.5);
     const double firstShownMs = shownMs.front();
-    const double laterShownMs = median(std::vector<double>(shownMs.begin() + 1, shownMs.begin() + openMs.size()));
+    const double laterShownMs
+        = Bench::percentile(std::vector<double>(shownMs.begin() + 1, shownMs.begin() + openMs.size()), 0.5);
     const long perFurtherKb = (open.back().totalKb() - open.front().totalKb()) / long(open.size() - 1);
 
     // The long chat: its window, then All History chosen in it.

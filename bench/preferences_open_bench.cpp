@@ -9,6 +9,7 @@
 #include "Providers/menu_action_provider.h"
 #include "application.h"
 #include "bench_support.h"
+#include "samples.h"
 #include "vorn/media/media_backend.h"
 
 #include <QAction>
@@ -54,13 +55,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 } // namespace
 
@@ -118,7 +112,7 @@ int main(int argc, char** argv)
     }
     std::printf("bench_preferences_open: runs=%d shown_median_ms=%.1f shown_max_ms=%.1f painted_median_ms=%.1f "
                 "painted_max_ms=%.1f media_loaded_before_audio_or_video=%s platform=%s\n",
-        runs, median(shown), *std::max_element(shown.begin(), shown.end()), median(painted),
+        runs, Bench::median(shown), *std::max_element(shown.begin(), shown.end()), Bench::median(painted),
         *std::max_element(painted.begin(), painted.end()), mediaBeforePages ? "yes" : "no",
         qPrintable(QGuiApplication::platformName()));
     // The budget: no media stack for a window that has not shown the Audio or Video page.

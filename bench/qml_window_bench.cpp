@@ -6,6 +6,7 @@
 #include "libqml/window/qml_engine.h"
 #include "libqml/window/qml_view.h"
 #include "libqml/window/qml_window.h"
+#include "samples.h"
 #include "software_graphics.h"
 
 #include <QApplication>
@@ -86,15 +87,6 @@ double openWindow()
     return watcher.framed() ? ms : -1;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 // VmHWM from /proc/self/status, in kB; 0 when unreadable.
 long peakRssKb()
 {
@@ -141,7 +133,7 @@ int main(int argc, char** argv)
         times.push_back(ms);
     }
     const double first = times.front();
-    const double rest = median(std::vector<double>(times.begin() + 1, times.end()));
+    const double rest = Bench::median(std::vector<double>(times.begin() + 1, times.end()));
     std::printf("bench_qml_window: windows=%d first_frame_ms=%.1f second_frame_ms=%.1f median_next_ms=%.1f "
                 "first_to_median=%.1fx peak_rss_kb=%ld platform=%s\n",
         windows, first, times[1], rest, rest > 0 ? first / rest : 0.0, peakRssKb(),

@@ -6,6 +6,7 @@
 // The peer and the server run as child processes and count with neither figure.
 
 #include "process_memory.h"
+#include "samples.h"
 #include "support/backend_signing.h"
 #include "support/private_kamailio.h"
 #include "support/sip_peer_process.h"
@@ -38,13 +39,6 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const int n = int(values.size());
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
 }
 
 double mib(long kb)
@@ -166,21 +160,21 @@ int main(int argc, char** argv)
     const Bench::TreePss signedIn = Bench::processTreePss();
 
     Caller caller(alice, peer);
-    QList<double> ringing;
-    QList<double> connected;
+    std::vector<double> ringing;
+    std::vector<double> connected;
     for (int i = 0; i < calls; ++i) {
         PlacedCall placed;
         if (!caller.place(&placed))
             return fail("a call did not connect");
-        ringing.append(placed.ringingMs);
-        connected.append(placed.connectedMs);
+        ringing.push_back(placed.ringingMs);
+        connected.push_back(placed.connectedMs);
         if (!caller.hangUp(placed.session))
             return fail("a call did not end");
     }
     std::printf("calls: %d\n", calls);
-    std::printf("dial to ringing: median %.1f ms, max %.1f ms (budget 100 ms)\n", median(ringing),
+    std::printf("dial to ringing: median %.1f ms, max %.1f ms (budget 100 ms)\n", Bench::median(ringing),
         *std::max_element(ringing.cbegin(), ringing.cend()));
-    std::printf("dial to connected: median %.1f ms, max %.1f ms\n", median(connected),
+    std::printf("dial to connected: median %.1f ms, max %.1f ms\n", Bench::median(connected),
         *std::max_element(connected.cbegin(), connected.cend()));
 
     PlacedCall held;

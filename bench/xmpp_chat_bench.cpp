@@ -14,6 +14,7 @@
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/items/webview/qdeclarative_web_view2.h"
 #include "libqml/window/qml_view.h"
+#include "samples.h"
 #include "support/private_prosody.h"
 #include "support/xmpp_peer.h"
 #include "vorn/contacts/contacts.h"
@@ -50,12 +51,6 @@ bool waitFor(const std::function<bool()>& done)
 double wallMs()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-double percentile(std::vector<double> values, double part)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(std::min(values.size() - 1, size_t(part * double(values.size()))));
 }
 
 // Tells when the client has read a chat message, before anything of the program handles it.
@@ -306,15 +301,16 @@ int main(int argc, char** argv)
     std::printf("bench_xmpp_chat: messages=%d arrival_to_page_median_ms=%.1f arrival_to_page_p90_ms=%.1f "
                 "arrival_to_page_max_ms=%.1f (budget 50) send_to_page_median_ms=%.1f send_to_page_max_ms=%.1f "
                 "platform=%s\n",
-        messages, percentile(fromArrival, 0.5), percentile(fromArrival, 0.9), percentile(fromArrival, 1.0),
-        percentile(fromSend, 0.5), percentile(fromSend, 1.0), qPrintable(QGuiApplication::platformName()));
+        messages, Bench::percentile(fromArrival, 0.5), Bench::percentile(fromArrival, 0.9),
+        Bench::percentile(fromArrival, 1.0), Bench::percentile(fromSend, 0.5), Bench::percentile(fromSend, 1.0),
+        qPrintable(QGuiApplication::platformName()));
     std::printf("bench_xmpp_chat: page_clock_miss_ms=%.2f program_part_max_ms=%.1f hand_over_median_ms=%.1f "
                 "hand_over_max_ms=%.1f page_function_median_ms=%.2f page_function_max_ms=%.1f "
                 "page_frame_max_ms=%.1f way_back_max_ms=%.1f arrival_to_program_hearing_median_ms=%.1f "
                 "arrival_to_program_hearing_max_ms=%.1f\n",
-        clockMissMs, percentile(programPart, 1.0), percentile(handOver, 0.5), percentile(handOver, 1.0),
-        percentile(pageRun, 0.5), percentile(pageRun, 1.0), told(5), percentile(wayBack, 1.0), percentile(heard, 0.5),
-        percentile(heard, 1.0));
+        clockMissMs, Bench::percentile(programPart, 1.0), Bench::percentile(handOver, 0.5),
+        Bench::percentile(handOver, 1.0), Bench::percentile(pageRun, 0.5), Bench::percentile(pageRun, 1.0), told(5),
+        Bench::percentile(wayBack, 1.0), Bench::percentile(heard, 0.5), Bench::percentile(heard, 1.0));
     server.distrustCaCertificate();
     return 0;
 }

@@ -8,6 +8,7 @@
 // connection that got through. A last figure, cut_ms, times a link cut for a moment: the relay
 // holds the session's tries until it lets them through, and the time counts from then.
 
+#include "samples.h"
 #include "support/private_prosody.h"
 #include "support/sim_fixtures.h"
 #include "support/tcp_relay.h"
@@ -47,12 +48,6 @@ bool chatShows(Vorn::Controllers::XmppChat* chat, const QString& text)
             return true;
     }
     return false;
-}
-
-double percentile(std::vector<double> values, double part)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(std::min(values.size() - 1, size_t(part * double(values.size()))));
 }
 
 int fail(const char* what)
@@ -154,8 +149,8 @@ int main(int argc, char** argv)
 
     std::printf("bench_xmpp_reconnect: rounds=%d back_median_ms=%.0f back_max_ms=%.0f accepted_median_ms=%.0f "
                 "accepted_max_ms=%.0f cut_ms=%.0f\n",
-        rounds, percentile(back, 0.5), percentile(back, 1.0), percentile(accepted, 0.5), percentile(accepted, 1.0),
-        cut);
+        rounds, Bench::percentile(back, 0.5), Bench::percentile(back, 1.0), Bench::percentile(accepted, 0.5),
+        Bench::percentile(accepted, 1.0), cut);
     server.distrustCaCertificate();
     return 0;
 }

@@ -17,6 +17,7 @@
 // wall time is shown too: on a loaded machine it holds the wait for a processor). Once QXmpp alone
 // took over two seconds for a shape, its larger sizes show -1 there.
 
+#include "samples.h"
 #include "vorn/xmpp/client.h"
 #include "vorn/xmpp/stanza_gate.h"
 #include "vorn/xmpp/stanza_scanner.h"
@@ -165,9 +166,7 @@ Timing median(bool throughGate, const QByteArray& text)
         times.push_back(timing.ms);
         cpuTimes.push_back(timing.cpuMs);
     }
-    std::sort(times.begin(), times.end());
-    std::sort(cpuTimes.begin(), cpuTimes.end());
-    return {times[times.size() / 2], outcome, cpuTimes[cpuTimes.size() / 2]};
+    return {Bench::percentile(times, 0.5), outcome, Bench::percentile(cpuTimes, 0.5)};
 }
 
 const QByteArray Text = "QUJDRA==";
