@@ -11,10 +11,10 @@
 // The demo's own service fixture as whole-program tests use it.
 namespace DemoFixture {
 
-// The demo without its calls that ring in, its file offers, its add-in's call and its offline
-// mode: on a loaded machine one could come in the middle of any step of a whole-program test, and
-// its popup (or the main window raised for the add-in's call, or a call left up that makes the next
-// one ask first) gets in the test's way.
+// The demo without its calls that ring in, its file offers, its guests' knocks at the user's room,
+// its add-in's call and its offline mode: on a loaded machine one could come in the middle of any
+// step of a whole-program test, and its popup (or the main window raised for the add-in's call, or a call left up that
+// makes the next one ask first) gets in the test's way.
 inline QByteArray withoutIncomingCommunications(const QByteArray& json)
 {
     const std::function<QJsonValue(const QJsonValue&)> strip = [&strip](const QJsonValue& value) -> QJsonValue {
@@ -35,6 +35,11 @@ inline QByteArray withoutIncomingCommunications(const QByteArray& json)
                 calls.remove(QStringLiteral("incoming"));
                 calls.remove(QStringLiteral("addinCalls"));
                 child = calls;
+            }
+            if (it.key() == QLatin1String("myRoom") && child.isObject()) {
+                QJsonObject myRoom = child.toObject();
+                myRoom.remove(QStringLiteral("guestKnocks"));
+                child = myRoom;
             }
             if (it.key() == QLatin1String("chat") && child.isObject()) {
                 QJsonObject chat = child.toObject();

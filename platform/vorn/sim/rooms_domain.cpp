@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -104,6 +105,20 @@ bool RoomsDomain::readAccount(const QString& user, const QJsonObject& account, Q
         for (const auto& member : MyRoomMembers)
             data.myRoomProperties.insert(member.key, myRoom.value(QLatin1String(member.member)).toString());
         data.guests = myRoom.value(QLatin1String("guests")).toBool(false);
+        for (const QJsonValue& value : myRoom.value(QLatin1String("guestKnocks")).toArray()) {
+            const QJsonObject knock = value.toObject();
+            Knock guest;
+            guest.address = knock.value(QLatin1String("address")).toString().trimmed();
+            guest.name = knock.value(QLatin1String("name")).toString(guest.address);
+            guest.afterMs = qMax(0, knock.value(QLatin1String("afterMs")).toInt(0));
+            if (guest.address.isEmpty() || !data.guests) {
+                if (error)
+                    *error = QStringLiteral("account %1: a guest knock needs an \"address\" and a room with guests")
+                                 .arg(user);
+                return false;
+            }
+            data.knocks << guest;
+        }
         QJsonObject owned = myRoom;
         owned.insert(QLatin1String("owner"), true);
         m_States.read(user, QJsonArray {owned});
@@ -190,8 +205,12 @@ Domain::Answer RoomsDomain::answerRoomRequest(const QString& user, const Request
         const int publicIndex = indexOf(data.publicRooms, named);
         if (publicIndex >= 0)
             return join(user, data.publicRooms.at(publicIndex).jid, password);
-        if (!data.myRoom.jid.isEmpty() && indexOf({data.myRoom}, named) == 0)
-            return join(user, data.myRoom.jid, password);
+        if (!data.myRoom.jid.isEmpty() && indexOf({data.myRoom}, named) == 0) {
+            const Answer answer = join(user, data.myRoom.jid, password);
+            if (!answer.error.isError())
+                enteredMyRoom(name);
+            return answer;
+        }
         // Another user's My Room: a room-join link's invitation.
         for (const Account& other : qAsConst(m_Accounts)) {
             if (!other.myRoom.jid.isEmpty() && indexOf({other.myRoom}, named) == 0)
@@ -261,6 +280,18 @@ bool RoomsDomain::guestKnocks(const QString& user, const QString& guest, const Q
     if (index >= 0 && state->occupants.at(index).affiliation != OccupantRecord::GuestPending)
         return false;
     return occupantJoins(data.myRoom.jid, {guest.trimmed(), name, OccupantRecord::GuestPending});
+}
+
+void RoomsDomain::enteredMyRoom(const QString& user)
+{
+    Account& data = m_Accounts[user];
+    if (data.entered)
+        return;
+    data.entered = true;
+    for (const Knock& knock : qAsConst(data.knocks)) {
+        QTimer::singleShot(host().realMs(knock.afterMs), host().timerContext(),
+            [this, user, knock] { guestKnocks(user, knock.address, knock.name); });
+    }
 }
 
 Domain::Answer RoomsDomain::answerGuest(const QString& user, const Request& request)

@@ -45,7 +45,11 @@ namespace Sim {
 //      "dialIn": "+1 555 0100", "bridgeNumber": "...", "conferenceId": "123456",
 //      "securityPin": "2468", "moderatorPin": "1357", "webCollaboration": "https://...",
 //                                         optional texts: the own contact's My Room properties
-//      "guests": true}                    optional, default false: guests join by an invitation link
+//      "guests": true,                    optional, default false: guests join by an invitation link
+//      "guestKnocks": [{"address": "sam@guest.zarn.example", "name": "Sam", "afterMs": 8000}]}
+//                                         optional, with guests: who knocks at the door (see
+//                                           guestKnocks) that long after the user first enters the
+//                                           room; once in the service's life
 //
 // Requests (payload "jid"; a room the user may not join is NotFound):
 // - JoinRoom (the room may also come first in "addresses", as an action names it): one of the
@@ -121,6 +125,12 @@ public:
 private:
     using Room = RoomStates::Room;
 
+    struct Knock
+    {
+        QString address;
+        QString name;
+        int afterMs = 0;
+    };
     struct Account
     {
         QList<RoomRecord> rooms;
@@ -130,6 +140,8 @@ private:
         bool guests = false;
         int invitation = 1; // the guest link's generation
         int created = 0;
+        QList<Knock> knocks; // guests who knock after the user first enters the My Room
+        bool entered = false; // the user has been in the My Room
     };
 
     Answer answerRoomRequest(const QString& user, const Request& request, const QString& password = QString());
@@ -148,6 +160,8 @@ private:
     Answer answerGuest(const QString& user, const Request& request);
     // The room's group chat begins for the user (ChatDomain).
     void joinRoomChat(const QString& user, const QString& jid);
+    // The user (account user) is in its My Room: the first time, the fixture's guests knock later.
+    void enteredMyRoom(const QString& user);
 
     QHash<QString, Account> m_Accounts; // by account user
     RoomStates m_States;

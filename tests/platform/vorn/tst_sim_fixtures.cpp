@@ -98,6 +98,10 @@ void TestSimFixtures::brokenFixtureIsRefused_data()
     QTest::newRow("rooms: no jid") << members("'rooms': [{'name': 'Nameless'}]") << "room";
     QTest::newRow("rooms: the same jid twice")
         << members("'rooms': [{'jid': 'a@rooms'}, {'jid': 'A@rooms'}]") << "room";
+    QTest::newRow("rooms: a guest knocks without an address")
+        << members("'myRoom': {'jid': 'x@myroom', 'guests': true, 'guestKnocks': [{'name': 'Sam'}]}") << "guest knock";
+    QTest::newRow("rooms: a guest knocks at a room without guests")
+        << members("'myRoom': {'jid': 'x@myroom', 'guestKnocks': [{'address': 'sam@guest'}]}") << "guest knock";
 
     QTest::newRow("shares: not a list") << members("'shares': {'from': 'a@b'}") << "share";
     QTest::newRow("shares: no presenter") << members("'shares': [{'afterMs': 10}]") << "share";

@@ -1,9 +1,11 @@
 // The chat-rooms domain as a signed-in session lives it: the rooms list arrives with the sign-in,
 // room requests reach the service and come back, a destroyed or created room leaves or joins the
 // list when the service says so, the list is asked for again, My Room and its guest link come with
-// the account, and a session without XMPP has no rooms.
+// the account with the guests who knock once the user is in it, and a session without XMPP has no
+// rooms.
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "vorn/backend/occupant_record.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"
@@ -13,6 +15,7 @@
 #include "vorn/models/chat_rooms_model.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/sessions/session_manager.h"
+#include "vorn/sim/rooms_domain.h"
 #include "vorn/sim/service.h"
 
 #include <QAbstractItemModelTester>
@@ -91,6 +94,7 @@ private slots:
     void myRoomComesWithTheAccount();
     void guestLinkComesFromTheService();
     void noGuestLinkWithoutGuests();
+    void fixtureGuestKnocksOnceTheUserIsInTheRoom();
     void demoHasEveryKindOfRoom();
 
 private:
@@ -429,6 +433,38 @@ void TestSimRooms::noGuestLinkWithoutGuests()
     QVERIFY(signIn());
     QVERIFY(!m_Sim.session->myroomController());
     QVERIFY(!m_Sim.session->guestHandler());
+}
+
+// A guest of the fixture knocks at the user's My Room a while after the user first enters it: not
+// at the sign-in, and once.
+void TestSimRooms::fixtureGuestKnocksOnceTheUserIsInTheRoom()
+{
+    const QString sam = QStringLiteral("sam@guest.example.net");
+    QVERIFY(signIn(SimFixtures::json("'myRoom': {'jid': 'x@myroom.example.net', 'guests': true, 'guestKnocks': "
+                                     "[{'address': 'sam@guest.example.net', 'name': 'Sam Reed', 'afterMs': 200}]}")));
+    const auto knocks = [this, &sam] {
+        int count = 0;
+        for (const Vorn::Backend::OccupantRecord& occupant : m_Sim.service->rooms().occupants(Mine))
+            if (occupant.address == sam && occupant.affiliation == Vorn::Backend::OccupantRecord::GuestPending
+                && occupant.name == QLatin1String("Sam Reed"))
+                ++count;
+        return count;
+    };
+    QCOMPARE(knocks(), 0);
+    Vorn::Controllers::CommsSessionController* controller = m_Sim.session->getCommsSessionController();
+    QSignalSpy joined(controller, &Vorn::Controllers::CommsSessionController::groupChatJoined);
+    controller->createGroupChat(Mine);
+    QVERIFY(joined.wait());
+    QCOMPARE(knocks(), 0);
+    QTRY_COMPARE(knocks(), 1);
+    // Turned away, the guest is gone for good: entering again brings nobody.
+    QVERIFY(m_Sim.service->rooms().occupantLeaves(Mine, sam));
+    QTRY_COMPARE(knocks(), 0);
+    m_Sim.service->clearRequests();
+    controller->getRequestChannel()->send(
+        Request::JoinRoom, {{QStringLiteral("jid"), Mine}}, controller, nullptr, nullptr);
+    QTRY_COMPARE(m_Sim.service->requests(Request::JoinRoom).size(), 1);
+    QVERIFY(!QTest::qWaitFor([&] { return knocks() > 0; }, 1000));
 }
 
 void TestSimRooms::demoHasEveryKindOfRoom()

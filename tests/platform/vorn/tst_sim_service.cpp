@@ -2,9 +2,13 @@
 #include "vorn/api_provider/connector_data.h"
 #include "vorn/api_provider/controller.h"
 #include "vorn/api_provider/demo_addins.h"
+#include "vorn/backend/call_record.h"
 #include "vorn/backend/chat_record.h"
+#include "vorn/backend/occupant_record.h"
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/contact_record.h"
+#include "vorn/contacts/properties.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/sim/service.h"
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 
+using Vorn::Backend::Request;
 using Vorn::Sessions::SessionManagerBase;
 using Vorn::Sim::Connection;
 using Vorn::Sim::Service;
@@ -77,6 +82,7 @@ private slots:
     void fixtureAddinsJoinTheController();
     void demoFixtureShowsOneDecidedAddin();
     void demoUserMeetsTheAddinsCallAndOfflineMode();
+    void demoUserAnswersForExecutivesAndMeetsAGuest();
     void addinCallsNeedAnAddinAndAnAddress();
 };
 
@@ -591,6 +597,57 @@ void TestSimService::demoUserMeetsTheAddinsCallAndOfflineMode()
     QCOMPARE(heard,
         QStringList({QStringLiteral("Desk Notes:+49 (30) 5550-103"), QStringLiteral("offline"),
             QStringLiteral("chat down"), QStringLiteral("chat up"), QStringLiteral("online")}));
+}
+
+// The demo user answers for two executives whose modes differ, and each gets a call a little after
+// the first sign-in (here on a fast clock); a guest knocks at the user's room once the user is in it.
+void TestSimService::demoUserAnswersForExecutivesAndMeetsAGuest()
+{
+    const QString source = qEnvironmentVariable("ZARN_SOURCE_DIR");
+    Service service;
+    QString error;
+    QVERIFY2(service.loadFile(source + QStringLiteral("/data/demo_service.json"), &error), qPrintable(error));
+    service.setTimeScale(200);
+    const auto demo = service.account(QStringLiteral("demo@zarn.example"));
+    QVERIFY(demo);
+    // Each executive's number, and its modes: how a call for it is shown.
+    QMap<QString, QString> modes;
+    for (const Vorn::Contacts::ContactRecord& contact : demo->contacts) {
+        if (contact.executive)
+            modes.insert(contact.properties.value(Vorn::Contacts::Properties::WorkPhone).toString(),
+                QStringLiteral("%1/%2").arg(contact.executiveModes.name).arg(contact.executiveModes.number));
+    }
+    using Modes = Vorn::Contacts::ExecutiveModes;
+    QCOMPARE(modes.value(QStringLiteral("+49 (30) 5550-101")),
+        QStringLiteral("%1/%2").arg(Modes::Originator).arg(Modes::Originator));
+    QCOMPARE(modes.value(QStringLiteral("+49 (30) 5550-107")),
+        QStringLiteral("%1/%2").arg(Modes::Executive).arg(Modes::Executive));
+
+    QObject owner;
+    Connection* connection = service.connectTo(demo->loginUrl, &owner);
+    connect(connection, &Connection::connected, this,
+        [&] { connection->signIn(demo->user, demo->password, demo->config, false); });
+    QSet<QString> executiveCalls; // the executives rung for
+    connect(connection, &Connection::callChanged, this, [&](const Vorn::Backend::CallRecord& call) {
+        if (call.incoming && !call.executive.isEmpty())
+            executiveCalls << call.executive;
+    });
+    QStringList waiting; // guests at the door of the user's room
+    connect(connection, &Connection::roomOccupantsChanged, this,
+        [&](const QString&, const QList<Vorn::Backend::OccupantRecord>& occupants) {
+            for (const Vorn::Backend::OccupantRecord& occupant : occupants)
+                if (occupant.affiliation == Vorn::Backend::OccupantRecord::GuestPending
+                    && !waiting.contains(occupant.name))
+                    waiting << occupant.name;
+        });
+    QSignalSpy signedIn(connection, &Connection::signedIn);
+    QVERIFY(signedIn.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(executiveCalls, (QSet<QString> {modes.firstKey(), modes.lastKey()}), 15000);
+    QVERIFY(waiting.isEmpty());
+    const auto myRoom = signedIn.first().first().value<Vorn::Backend::SignInResult>().myRoom.jid;
+    QVERIFY(!myRoom.isEmpty());
+    connection->send(Request::JoinRoom, {{QStringLiteral("jid"), myRoom}});
+    QTRY_COMPARE_WITH_TIMEOUT(waiting, QStringList {QStringLiteral("Sam Reed")}, 15000);
 }
 
 void TestSimService::addinCallsNeedAnAddinAndAnAddress()
