@@ -560,6 +560,8 @@ void TestCommunicationsWindow::executiveCaptionFollowsTheModes()
     QCOMPARE(window.windowTitle(), caption.contains(QLatin1String("%1")) ? caption.arg(from.Raw()->user()) : caption);
 }
 
+// The window hands a language change to its panes (each pane's own wording is its test) and offers
+// their errors to the scenes.
 void TestCommunicationsWindow::errorsShownFollowALanguageChange()
 {
     signIn();
@@ -641,6 +643,8 @@ void TestCommunicationsWindow::maximizedWindowKeepsItsLimits()
     QCOMPARE(window->size(), QSize(700, 400));
 }
 
+// The window's part of the count (tst_chat_pane counts): the chat becoming the active part resets
+// the pane, the pane's alert plays the window's sound, and the window offers the count.
 void TestCommunicationsWindow::unseenMessagesAreCountedAndAlerted()
 {
     signIn();

@@ -1,10 +1,15 @@
 // The participants pane alone, without a window: the conference errors' texts, the contact search
 // before a call and during one (over a signed-in session of the simulated service), an added
-// participant's request, and the contacts dropped on a call invited (only known ones, never the user).
+// participant's request, the contacts dropped on a call invited (only known ones, never the user), and
+// a room's people as the service reports them.
 #include "libqml/components/communications/participants_pane.h"
 #include "support/comms_window_rig.h"
 #include "support/marking_translator.h"
+#include "support/model_tester.h"
+#include "vorn/backend/occupant_record.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/xmpp_chat_controller.h"
+#include "vorn/sim/rooms_domain.h"
 
 #include <QMimeData>
 #include <QSignalSpy>
@@ -28,6 +33,7 @@ private slots:
     void contactSearchDuringACallFollowsTheText();
     void droppedContactsAreInvited_data();
     void droppedContactsAreInvited();
+    void roomsPeopleFollowTheService();
 
 private:
     QWidget m_Window;
@@ -190,6 +196,49 @@ void TestParticipantsPane::droppedContactsAreInvited()
     QTRY_COMPARE(rig.sim.service->requests(Request::AddParticipants).size(), 1);
     const QVariantMap payload = rig.sim.service->requests(Request::AddParticipants).first().payload;
     QCOMPARE(payload.value(QStringLiteral("contactIds")).toList(), parties);
+}
+
+void TestParticipantsPane::roomsPeopleFollowTheService()
+{
+    using Vorn::Backend::OccupantRecord;
+    const QString team = QStringLiteral("team@rooms.example.net");
+    CommsWindowRig rig;
+    rig.signIn(SimFixtures::oneAccount(
+                   SimFixtures::json("'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team Room', 'owner': true,"
+                                     " 'occupants': [{'address': 'ada@example.net', 'name': 'Ada', 'moderator': true},"
+                                     "               {'address': 'bo@example.net', 'name': 'Bo'}]}]")),
+        {{361, QStringLiteral("true")}});
+    rig.sim.session->getXmppChatController()->joinRoom(team);
+    Vorn::Controllers::CommunicationSession* session = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        const QList<Vorn::Controllers::CommunicationSession*> sessions = rig.controller()->commsList();
+        session = sessions.isEmpty() ? nullptr : sessions.last();
+        return session && session->getParticipants() && session->getParticipants()->rowCount() >= 3;
+    }));
+    ParticipantsPane pane(rig.paneContext(session, &m_Window), nullptr);
+    QSignalSpy changed(&pane, &ParticipantsPane::participantsChanged);
+    QVERIFY(pane.setParticipants(session->getParticipants()));
+    QCOMPARE(changed.count(), 1);
+    // The same list again changes nothing.
+    QVERIFY(!pane.setParticipants(session->getParticipants()));
+    QAbstractItemModel* people = pane.participants();
+    watchModels({people});
+    QVERIFY(pane.selectionHandler());
+    const auto names = [people] {
+        QStringList shown;
+        for (int row = 0; row < people->rowCount(); ++row)
+            shown << people->index(row, 0).data(Qt::DisplayRole).toString();
+        return shown;
+    };
+    QCOMPARE(people->rowCount(), 3);
+
+    QVERIFY(rig.sim.service->rooms().occupantJoins(
+        team, {QStringLiteral("cy@example.net"), QStringLiteral("Cy"), OccupantRecord::Member}));
+    QTRY_COMPARE(people->rowCount(), 4);
+    QVERIFY2(names().join(QLatin1Char(',')).contains(QLatin1String("Cy")), qPrintable(names().join(',')));
+    QVERIFY(rig.sim.service->rooms().occupantLeaves(team, QStringLiteral("bo@example.net")));
+    QTRY_COMPARE(people->rowCount(), 3);
+    QVERIFY(!names().contains(QStringLiteral("Bo")));
 }
 
 QTEST_MAIN(TestParticipantsPane)
