@@ -1,4 +1,4 @@
-#include "contact_records.h"
+#include "support/contact_records.h"
 #include "support/model_rows.h"
 #include "support/settings_store_fixture.h"
 #include "vorn/contacts/contacts.h"

@@ -1,4 +1,4 @@
-#include "contact_records.h"
+#include "support/contact_records.h"
 #include "support/model_rows.h"
 #include "vorn/actions/action.h"
 #include "vorn/contacts/contacts.h"

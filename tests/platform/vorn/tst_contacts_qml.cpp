@@ -1,4 +1,4 @@
-#include "contact_records.h"
+#include "support/contact_records.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/contact_group_sort_proxy.h"
 #include "vorn/models/groups.h"

@@ -1,4 +1,4 @@
-#include "contact_records.h"
+#include "support/contact_records.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/properties.h"

@@ -1,4 +1,4 @@
-#include "contact_records.h"
+#include "support/contact_records.h"
 #include "vorn/actions/action.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/models/roles.h"

@@ -1,5 +1,5 @@
 #include "Widgets/popup_window.h"
-#include "application_test_main.h"
+#include "support/application_test_main.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

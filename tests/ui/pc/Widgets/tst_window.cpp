@@ -1,7 +1,7 @@
 #include "Utils/windowing/window_manager.h"
 #include "Utils/windowing/window_placement.h"
 #include "Widgets/window.h"
-#include "application_test_main.h"
+#include "support/application_test_main.h"
 #include "support/settings_store_fixture.h"
 #include "vorn/settings/settings.h"
 

@@ -1,7 +1,7 @@
 // The room password prompt answers exactly once: the password after OK, a cancellation however
 // else it goes; Return on an empty field does nothing; the error text and the title.
-#include "../../Widgets/application_test_main.h"
 #include "Utils/rooms/xmpp_password_dialog.h"
+#include "support/application_test_main.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "../../Widgets/application_test_main.h"
 #include "libqml/items/declarative_drag_area.h"
+#include "support/application_test_main.h"
 #include "support/qml_scene.h"
 
 #include <QDrag>

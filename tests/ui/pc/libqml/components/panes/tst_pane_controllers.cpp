@@ -9,7 +9,7 @@
 #include "libqml/components/panes/pane_name.h"
 #include "libqml/components/panes/rooms_pane.h"
 #include "libqml/components/panes/temporary_contact.h"
-#include "platform/vorn/contact_records.h"
+#include "support/contact_records.h"
 #include "support/model_tester.h"
 #include "support/settings_store_fixture.h"
 #include "vorn/backend/request.h"
