@@ -228,8 +228,9 @@ void TestXmppClient::streamLogIsRedacted_data()
         QStringLiteral("session=8f1c2e")) << slot.arg(r, r);
     // A line cut inside a surrogate pair is still read, its broken half shown as a replacement.
     const QChar highHalf(0xd83d);
-    QTest::newRow("lone surrogate") << QStringLiteral("%1<password>s3cr3t</password>").arg(QString(highHalf))
-                                    << QStringLiteral("%1<password>%2</password>").arg(QString(QChar::ReplacementCharacter), r);
+    QTest::newRow("lone surrogate")
+        << QStringLiteral("%1<password>s3cr3t</password>").arg(QString(highHalf))
+        << QStringLiteral("%1<password>%2</password>").arg(QString(QChar::ReplacementCharacter), r);
     const QString chat
         = QStringLiteral("<message to='bob@example.test' type='chat'><body>my response</body></message>");
     QTest::newRow("nothing secret") << chat << chat;
