@@ -111,14 +111,14 @@ bool writeTone(const QString& path, int frequency, int seconds)
     return file.open(QIODevice::WriteOnly) && file.write(wave) == wave.size();
 }
 
-double toneShare(const QString& path, int frequency)
+double toneShare(const QString& path, int frequency, double fromSecond)
 {
     Wave wave;
     if (!readWave(path, &wave))
         return -1;
     // Blocks of a tenth of a second: every whole ten hertz falls on a bin of its own.
     const int block = wave.rate / 10;
-    const int start = wave.rate / 2;
+    const int start = int(std::lround(wave.rate * fromSecond));
     double energy = 0;
     double tone = 0;
     int blocks = 0;
@@ -131,6 +131,24 @@ double toneShare(const QString& path, int frequency)
     if (blocks == 0)
         return -1;
     return energy > 0 ? tone / energy : 0;
+}
+
+double recordedSeconds(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(HeaderSize);
+    if (header.size() < HeaderSize || !header.startsWith("RIFF"))
+        return 0;
+    QDataStream in(header.mid(22));
+    in.setByteOrder(QDataStream::LittleEndian);
+    quint16 channels = 0;
+    quint32 rate = 0;
+    in >> channels >> rate;
+    if (channels == 0 || rate == 0)
+        return 0;
+    return double(file.size() - HeaderSize) / (2.0 * channels * rate);
 }
 
 } // namespace ToneFiles

@@ -10,8 +10,12 @@ namespace ToneFiles {
 bool writeTone(const QString& path, int frequency, int seconds);
 
 // The share (0 to 1) of a 16-bit linear WAV file's sound that is the frequency, past its first half
-// second (a codec's start); 0 for silence, -1 for a file that is no such WAV (a recording is one only
-// once closed) or holds no sound past the half second.
-double toneShare(const QString& path, int frequency);
+// second (a codec's start) or from the given second on; 0 for silence, -1 for a file that is no such
+// WAV (a recording is one only once closed) or holds no sound from there.
+double toneShare(const QString& path, int frequency, double fromSecond = 0.5);
+
+// How many seconds a recording under way holds so far (the recorder's 44-byte header, then its
+// samples); 0 for one that has not started.
+double recordedSeconds(const QString& path);
 
 } // namespace ToneFiles

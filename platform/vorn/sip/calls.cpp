@@ -2,6 +2,7 @@
 
 #include "vorn/backend/call_log.h"
 #include "vorn/backend/call_record.h"
+#include "vorn/sip/conference.h"
 #include "vorn/sip/core.h"
 #include "zu/core/logging/logging.h"
 
@@ -30,6 +31,9 @@ enum CallState {
     HeldByPeer = Backend::CallRecord::OnHoldByPeer,
 };
 constexpr int AudioCall = Backend::CallRecord::AudioCall;
+constexpr int AudioConference = Backend::CallRecord::AudioConference;
+// A party the conference could not take in without a SIP status of its own.
+constexpr int PartyRefused = 403;
 
 const QString SessionKey = QStringLiteral("session");
 
@@ -61,15 +65,27 @@ Calls::Calls(Core& core, Backend::RunHistory& history, std::function<int()> next
     , m_Core(core)
     , m_History(history)
     , m_NextSession(std::move(nextSession))
+    , m_Conference(new Conference(core, this))
 {
+    connect(m_Conference, &Conference::partiesChanged, this, &Calls::onConferenceChanged);
+    connect(m_Conference, &Conference::ended, this, &Calls::onConferenceEnded);
+    connect(m_Conference, &Conference::partyFailed, this, [this](const QString& party, int code) {
+        const int session = m_ConferenceSession;
+        QMetaObject::invokeMethod(
+            this,
+            [this, session, party, code] { emit conferenceJoinFailed(session, code > 0 ? code : PartyRefused, party); },
+            Qt::QueuedConnection);
+    });
     connect(&m_Core, &Core::callStateChanged, this, &Calls::onStateChanged);
     connect(&m_Core, &Core::transferStateChanged, this, &Calls::onTransferStateChanged);
 }
 
 Calls::~Calls()
 {
-    for (const Entry& entry : qAsConst(m_Calls))
-        linphone_call_unref(entry.call);
+    for (const Entry& entry : qAsConst(m_Calls)) {
+        if (entry.call)
+            linphone_call_unref(entry.call);
+    }
 }
 
 bool Calls::carries(Request::Kind kind)
@@ -82,6 +98,9 @@ bool Calls::carries(Request::Kind kind)
     case Request::MuteCall:
     case Request::SendDtmf:
     case Request::TransferCall:
+    case Request::MergeCalls:
+    case Request::AddParticipants:
+    case Request::StartConference:
         return true;
     default:
         return false;
@@ -98,8 +117,11 @@ QList<CallRecord> Calls::records() const
 
 void Calls::endAll()
 {
-    for (const Entry& entry : qAsConst(m_Calls))
-        linphone_call_terminate(entry.call);
+    m_Conference->end();
+    for (const Entry& entry : qAsConst(m_Calls)) {
+        if (entry.call)
+            linphone_call_terminate(entry.call);
+    }
 }
 
 void Calls::handle(Request::Kind kind, const QVariantMap& payload, const Result& done)
@@ -112,10 +134,23 @@ void Calls::handle(Request::Kind kind, const QVariantMap& payload, const Result&
         transfer(payload, done);
         return;
     }
-    Entry* entry = find(payload.value(SessionKey).toInt());
-    const RequestError error
-        = entry ? act(kind, payload, *entry) : RequestError(RequestError::NotFound, QStringLiteral("no such call"));
-    const QVariant result = error.isError() ? QVariant() : payload.value(SessionKey);
+    if (kind == Request::StartConference) {
+        startConference(payload, done);
+        return;
+    }
+    int session = payload.value(SessionKey).toInt();
+    RequestError error;
+    if (kind == Request::MergeCalls) {
+        error = merge(payload, &session);
+    } else if (kind == Request::AddParticipants) {
+        error = addParty(payload);
+    } else {
+        Entry* entry = find(session);
+        error = !entry    ? RequestError(RequestError::NotFound, QStringLiteral("no such call"))
+            : entry->call ? act(kind, payload, *entry)
+                          : actOnConference(kind, payload, *entry);
+    }
+    const QVariant result = error.isError() ? QVariant() : QVariant(session);
     QMetaObject::invokeMethod(
         this, [done, result, error] { done(result, error); }, Qt::QueuedConnection);
 }
@@ -171,7 +206,7 @@ void Calls::transfer(const QVariantMap& payload, const Result& done)
         return;
     }
     const RequestError refused(RequestError::Refused, QStringLiteral("not in this state"));
-    if (!isLive(entry->record.state) || entry->transferDone) {
+    if (!isLive(entry->record.state) || entry->transferDone || !entry->call) {
         answer(refused);
         return;
     }
@@ -181,7 +216,7 @@ void Calls::transfer(const QVariantMap& payload, const Result& done)
         // Attended: the other party takes the place of the user's call with the target (REFER with
         // Replaces), which the target then ends itself.
         const Entry* target = find(toSession);
-        if (!target || target == entry || !isLive(target->record.state)) {
+        if (!target || target == entry || !target->call || !isLive(target->record.state)) {
             answer(RequestError(RequestError::Refused, QStringLiteral("no call to hand over to")));
             return;
         }
@@ -236,9 +271,7 @@ RequestError Calls::act(Request::Kind kind, const QVariantMap& payload, Entry& e
         const bool muted = payload.value(QStringLiteral("muted")).toBool();
         linphone_call_set_microphone_muted(call, muted);
         entry.record.muted = muted;
-        const CallRecord record = entry.record;
-        QMetaObject::invokeMethod(
-            this, [this, record] { emit callChanged(record); }, Qt::QueuedConnection);
+        emitRecord(entry);
         return {};
     }
     case Request::SendDtmf: {
@@ -289,6 +322,10 @@ Calls::Entry& Calls::add(LinphoneCall* call, bool incoming)
 
 void Calls::onStateChanged(LinphoneCall* call, int state)
 {
+    if (m_Conference->holds(call)) {
+        m_Conference->onCallState(call, state);
+        return;
+    }
     switch (LinphoneCallState(state)) {
     case LinphoneCallStateIncomingReceived:
         if (!find(call)) {
@@ -351,9 +388,7 @@ void Calls::update(Entry& entry, int state)
     entry.record.state = state;
     if (state == Connected && entry.record.connectedAt == 0)
         entry.record.connectedAt = QDateTime::currentMSecsSinceEpoch();
-    const CallRecord record = entry.record;
-    QMetaObject::invokeMethod(
-        this, [this, record] { emit callChanged(record); }, Qt::QueuedConnection);
+    emitRecord(entry);
 }
 
 void Calls::finish(LinphoneCall* call)
@@ -377,9 +412,16 @@ void Calls::finish(LinphoneCall* call)
             this, [done] { done(QVariant(), RequestError(RequestError::Refused, QStringLiteral("the call ended"))); },
             Qt::QueuedConnection);
     }
+    close(session, code, failed, transferred);
+}
+
+void Calls::close(int session, int code, bool failed, bool transferred)
+{
+    const Entry& entry = m_Calls[session];
     const History::Record logEntry = m_History.add(
-        Backend::callLogEntry(entry->record, false, QDateTime::currentDateTimeUtc()), QStringLiteral("sc"));
-    linphone_call_unref(entry->call);
+        Backend::callLogEntry(entry.record, false, QDateTime::currentDateTimeUtc()), QStringLiteral("sc"));
+    if (entry.call)
+        linphone_call_unref(entry.call);
     m_Calls.remove(session);
     QMetaObject::invokeMethod(
         this,
@@ -392,6 +434,176 @@ void Calls::finish(LinphoneCall* call)
             emit logged(logEntry);
         },
         Qt::QueuedConnection);
+}
+
+RequestError Calls::merge(const QVariantMap& payload, int* session)
+{
+    Entry* entry = find(*session);
+    Entry* other = find(payload.value(QStringLiteral("withSession")).toInt());
+    if (!entry || !other)
+        return RequestError(RequestError::NotFound, QStringLiteral("no such call"));
+    if (entry == other || !isLive(entry->record.state) || !isLive(other->record.state) || entry->transferDone
+        || other->transferDone)
+        return RequestError(RequestError::Refused, QStringLiteral("no call to merge"));
+    // A call joins the conference under way, whichever of the two names it; the conference stays.
+    if (!entry->call)
+        std::swap(entry, other);
+    bool merged = false;
+    if (!other->call)
+        merged = m_Conference->join(entry->call, entry->record.address);
+    else if (!m_Conference->isRunning())
+        merged = m_Conference->start(entry->call, entry->record.address, other->call, other->record.address);
+    else
+        return RequestError(RequestError::Refused, QStringLiteral("one conference at a time"));
+    if (!merged)
+        return RequestError(RequestError::Refused, QStringLiteral("the calls could not be merged"));
+    Entry& conference = other->call ? *entry : *other;
+    Entry& joined = other->call ? *other : *entry;
+    if (conference.call)
+        becomeConference(conference);
+    conference.record.participants = m_Conference->parties();
+    conference.record.state = Connected;
+    emitRecord(conference);
+    *session = conference.record.session;
+    ZU_LOG_INFO << "SIP: call " << joined.record.session << " joined the conference of call " << *session;
+    close(joined.record.session, 0, false, false);
+    return {};
+}
+
+RequestError Calls::addParty(const QVariantMap& payload)
+{
+    Entry* entry = find(payload.value(SessionKey).toInt());
+    if (!entry)
+        return RequestError(RequestError::NotFound, QStringLiteral("no such call"));
+    // The contacts the user picks are the program's; the registrar knows none of them.
+    const QString party = payload.value(QStringLiteral("uri")).toString().trimmed();
+    if (party.isEmpty())
+        return RequestError(RequestError::Refused, QStringLiteral("no party's address"));
+    if (!isLive(entry->record.state) || entry->transferDone || (entry->call && m_Conference->isRunning()))
+        return RequestError(RequestError::Refused, QStringLiteral("not in this state"));
+    if (entry->call) {
+        if (!m_Conference->start(entry->call, entry->record.address, nullptr, QString()))
+            return RequestError(RequestError::Refused, QStringLiteral("no conference"));
+        becomeConference(*entry);
+        entry->record.participants = m_Conference->parties();
+        entry->record.state = Connected;
+        emitRecord(*entry);
+    }
+    if (!m_Conference->invite(party))
+        return RequestError(RequestError::Refused, QStringLiteral("the party could not be called"));
+    return {};
+}
+
+void Calls::startConference(const QVariantMap& payload, const Result& done)
+{
+    const auto answer = [this, done](const QVariant& result, const RequestError& error) {
+        QMetaObject::invokeMethod(
+            this, [done, result, error] { done(result, error); }, Qt::QueuedConnection);
+    };
+    QStringList parties;
+    for (const QString& address : payload.value(QStringLiteral("addresses")).toStringList()) {
+        if (!address.trimmed().isEmpty() && !parties.contains(address.trimmed(), Qt::CaseInsensitive))
+            parties.append(address.trimmed());
+    }
+    if (parties.isEmpty() || m_Conference->isRunning() || !m_Conference->start(nullptr, {}, nullptr, {})) {
+        answer({},
+            RequestError(RequestError::Refused,
+                parties.isEmpty() ? QStringLiteral("no party") : QStringLiteral("no conference")));
+        return;
+    }
+    QStringList unreached;
+    for (const QString& party : qAsConst(parties)) {
+        if (!m_Conference->invite(party))
+            unreached.append(party);
+    }
+    if (unreached.size() == parties.size()) {
+        m_Conference->end();
+        answer({}, RequestError(RequestError::Refused, QStringLiteral("nobody could be called")));
+        return;
+    }
+    // The conference rings out until its first party answers.
+    Entry entry;
+    entry.record.session = m_NextSession();
+    entry.record.type = AudioConference;
+    entry.record.state = Calling;
+    entry.record.address = parties.first();
+    const int session = entry.record.session;
+    m_ConferenceSession = session;
+    m_Calls.insert(session, entry);
+    emitRecord(entry);
+    for (const QString& party : qAsConst(unreached)) {
+        QMetaObject::invokeMethod(
+            this, [this, session, party] { emit conferenceJoinFailed(session, PartyRefused, party); },
+            Qt::QueuedConnection);
+    }
+    answer(session, RequestError());
+}
+
+void Calls::becomeConference(Entry& entry)
+{
+    linphone_call_unref(std::exchange(entry.call, nullptr));
+    entry.record.type = AudioConference;
+    entry.record.associatedWith = 0;
+    m_ConferenceSession = entry.record.session;
+}
+
+RequestError Calls::actOnConference(Request::Kind kind, const QVariantMap& payload, Entry& entry)
+{
+    const RequestError refused(RequestError::Refused, QStringLiteral("not in this state"));
+    switch (kind) {
+    case Request::EndCall:
+        m_Conference->end();
+        return {};
+    case Request::HoldCall: {
+        const bool hold = payload.value(QStringLiteral("hold")).toBool();
+        if (entry.record.state != (hold ? Connected : Held) || !m_Conference->hold(hold))
+            return refused;
+        update(entry, hold ? Held : Connected);
+        return {};
+    }
+    case Request::MuteCall: {
+        // The mix takes the core's microphone: muting it is muting the user's voice in the conference.
+        const bool muted = payload.value(QStringLiteral("muted")).toBool();
+        linphone_core_enable_mic(m_Core.core(), !muted);
+        entry.record.muted = muted;
+        emitRecord(entry);
+        return {};
+    }
+    default:
+        return RequestError(RequestError::Refused, QStringLiteral("not carried by a conference"));
+    }
+}
+
+void Calls::onConferenceChanged()
+{
+    Entry* entry = find(m_ConferenceSession);
+    if (!entry)
+        return;
+    entry->record.participants = m_Conference->parties();
+    if (entry->record.state == Calling && !entry->record.participants.isEmpty())
+        update(*entry, Connected);
+    else
+        emitRecord(*entry);
+}
+
+void Calls::onConferenceEnded()
+{
+    const int session = std::exchange(m_ConferenceSession, 0);
+    Entry* entry = find(session);
+    if (!entry)
+        return;
+    // The next call is heard again.
+    if (entry->record.muted)
+        linphone_core_enable_mic(m_Core.core(), TRUE);
+    ZU_LOG_INFO << "SIP: conference " << session << " ended";
+    close(session, 0, false, false);
+}
+
+void Calls::emitRecord(const Entry& entry)
+{
+    const CallRecord record = entry.record;
+    QMetaObject::invokeMethod(
+        this, [this, record] { emit callChanged(record); }, Qt::QueuedConnection);
 }
 
 } // namespace Vorn::Sip

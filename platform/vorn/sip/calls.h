@@ -15,6 +15,7 @@ typedef struct _LinphoneCall LinphoneCall;
 
 namespace Vorn::Sip {
 
+class Conference;
 class Core;
 
 // The user's audio calls over SIP, each named by the communication session it belongs to (an id
@@ -33,8 +34,18 @@ class Core;
 // TransferCall (a call under way handed to address - blind - or to the party of the call toSession -
 // attended, REFER with Replaces; answered once the other party calls the target, whereupon the user's
 // call ends as transferred (callTransferred before callEnded), also the attended one's second call;
-// refused when the other party does not take it). A call that is not there is NotFound, one in the
-// wrong state Refused; video and desk-phone calls are Refused.
+// refused when the other party does not take it), MergeCalls (two calls under way, connected or held,
+// become one conference mixed on this computer, see Conference: the session's call becomes the
+// conference, of type AudioConference with its parties in participants, and withSession's call ends
+// as a call of its own; a call joins a conference under way the same way, whichever of the two
+// sessions names it; one conference at a time), AddParticipants (uri: a party called to join the
+// session's conference, or to make one of the session's call; contact ids name nobody over SIP; a
+// party that does not answer is told as conferenceJoinFailed), StartConference (addresses: a new
+// conference that calls every party; it rings out until the first answers; when none can be called
+// it is Refused). A conference's EndCall hangs up every
+// party, its HoldCall takes the user out of the mix (the parties go on hearing each other), its
+// MuteCall the microphone; it ends once its last party has hung up. A call that is not there is
+// NotFound, one in the wrong state Refused; video and desk-phone calls are Refused.
 class Calls : public QObject
 {
     Q_OBJECT
@@ -57,12 +68,13 @@ signals:
     void callFailed(int session, int code);
     void callEnded(int session);
     void callTransferred(int session);
+    void conferenceJoinFailed(int session, int code, const QString& party);
     void logged(const Vorn::History::Record& entry);
 
 private:
     struct Entry
     {
-        LinphoneCall* call = nullptr; // referenced
+        LinphoneCall* call = nullptr; // referenced; none for the conference, whose calls are its own
         Vorn::Backend::CallRecord record;
         // A transfer asked of the other party and not yet taken: its answer, and the call it
         // replaces (an attended transfer's session, else 0).
@@ -75,17 +87,32 @@ private:
     void onTransferStateChanged(LinphoneCall* call, int state);
     void startCall(const QVariantMap& payload, const Result& done);
     void transfer(const QVariantMap& payload, const Result& done);
+    void startConference(const QVariantMap& payload, const Result& done);
+    Vorn::Backend::RequestError merge(const QVariantMap& payload, int* session);
+    Vorn::Backend::RequestError addParty(const QVariantMap& payload);
+    Vorn::Backend::RequestError actOnConference(
+        Vorn::Backend::Request::Kind kind, const QVariantMap& payload, Entry& entry);
+    // The entry's call becomes the conference's: the entry now stands for the conference.
+    void becomeConference(Entry& entry);
+    void onConferenceChanged();
+    void onConferenceEnded();
+    void emitRecord(const Entry& entry);
     Vorn::Backend::RequestError act(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, Entry& entry);
     Entry* find(LinphoneCall* call);
     Entry* find(int session);
     Entry& add(LinphoneCall* call, bool incoming);
     void update(Entry& entry, int state);
     void finish(LinphoneCall* call);
+    // The entry goes: its history entry is written, then its end told (after why it failed or that
+    // it was handed over).
+    void close(int session, int code, bool failed, bool transferred);
 
     Core& m_Core;
     Vorn::Backend::RunHistory& m_History;
     std::function<int()> m_NextSession;
     QHash<int, Entry> m_Calls; // by session
+    Conference* m_Conference; // a child
+    int m_ConferenceSession = 0; // the entry that stands for the conference while it runs
 };
 
 } // namespace Vorn::Sip

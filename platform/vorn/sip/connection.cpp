@@ -130,6 +130,7 @@ void Connection::onRegistrarChecked()
     connect(m_Calls, &Calls::callFailed, this, &Connection::callFailed);
     connect(m_Calls, &Calls::callEnded, this, &Connection::callEnded);
     connect(m_Calls, &Calls::callTransferred, this, &Connection::callTransferred);
+    connect(m_Calls, &Calls::conferenceJoinFailed, this, &Connection::conferenceJoinFailed);
     connect(m_Calls, &Calls::logged, this, &Connection::historyAdded);
     m_MessageWaiting = new MessageWaiting(*m_Core, this);
     connect(m_MessageWaiting, &MessageWaiting::countChanged, this, &Connection::messageWaitingChanged);

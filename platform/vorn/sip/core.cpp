@@ -26,7 +26,10 @@ constexpr int AnyFreePort = -1;
 
 QByteArray coreConfiguration(const Core::Options& options)
 {
-    QByteArray configuration = "[video]\ncapture=0\ndisplay=0\n";
+    // No conference event package (RFC 4575): the library parses a subscriber's address with a
+    // grammar Debian does not ship and aborts the process, so another party's SUBSCRIBE to the
+    // user's conference would end the program.
+    QByteArray configuration = "[video]\ncapture=0\ndisplay=0\n[misc]\nconference_event_log_enabled=0\n";
     if (!options.bindAddress.isEmpty()) {
         const QByteArray address = options.bindAddress.toUtf8();
         configuration += "[sip]\nbind_address=" + address + "\n[rtp]\nbind_address=" + address + "\n";

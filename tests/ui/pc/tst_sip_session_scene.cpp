@@ -154,10 +154,10 @@ void TestSipSessionScene::signsInWithTheSipConfiguration()
 
     // The session offers calls without what the telephony service carries instead.
     const QList<int> offered = Vorn::Actions::offeredActions(app()->session()->getConfig());
-    for (int id : {Action::Call, Action::AnswerCall, Action::Transfer})
+    for (int id : {Action::Call, Action::AnswerCall, Action::Transfer, Action::Conference})
         QVERIFY(offered.contains(id));
-    for (int id : {Action::CallFromPhone, Action::CallPark, Action::PullCall, Action::RetrieveParkedCall,
-             Action::Conference, Action::VideoCall})
+    for (int id :
+        {Action::CallFromPhone, Action::CallPark, Action::PullCall, Action::RetrieveParkedCall, Action::VideoCall})
         QVERIFY(!offered.contains(id));
 }
 

@@ -16,14 +16,16 @@ constexpr int Timeout = 20000;
 const QString Alice = QStringLiteral("alice");
 const QString Bob = QStringLiteral("bob");
 const QString Carol = QStringLiteral("carol");
+const QString Dave = QStringLiteral("dave");
 const QString AlicePassword = QStringLiteral("alice-secret");
 const QString BobPassword = QStringLiteral("bob-secret");
 const QString CarolPassword = QStringLiteral("carol-secret");
+const QString DavePassword = QStringLiteral("dave-secret");
 
 inline bool startWithUsers(PrivateKamailio& server, QString* error)
 {
     return server.addUser(Alice, AlicePassword) && server.addUser(Bob, BobPassword)
-        && server.addUser(Carol, CarolPassword) && server.start(error);
+        && server.addUser(Carol, CarolPassword) && server.addUser(Dave, DavePassword) && server.start(error);
 }
 
 inline SipPeer::Account account(

@@ -1,0 +1,87 @@
+#include "sip_conference_fixture.h"
+
+#include "support/tone_files.h"
+
+namespace {
+
+// Of the part of a recording since the mix began, the share each other party's tone must reach
+// (several voices share it), and the most of one's own it may hold.
+constexpr double HeardInTheMix = 0.15;
+constexpr double Echoed = 0.05;
+
+} // namespace
+
+bool SipConferenceFixture::signIn(
+    const QString& user, const QString& password, int tone, std::unique_ptr<SipPeer>& peer)
+{
+    const QString played = file(user + QStringLiteral(".wav"));
+    peer.reset();
+    QFile::remove(heard(user));
+    if (!QFile::exists(played) && !ToneFiles::writeTone(played, tone, 30))
+        return false;
+    peer = registeredPeer(m_Server, user, password, Transport::Udp, played, heard(user));
+    return bool(peer);
+}
+
+int SipConferenceFixture::callCarol()
+{
+    const int session = place(Carol);
+    if (session == 0
+        || !QTest::qWaitFor([&] { return m_Carol->callState() == SipPeer::CallState::IncomingReceived; }, Timeout))
+        return 0;
+    m_Carol->answer();
+    if (!waitForState(session, Connected)
+        || !QTest::qWaitFor([&] { return m_Carol->callState() == SipPeer::CallState::StreamsRunning; }, Timeout))
+        return 0;
+    return session;
+}
+
+int SipConferenceFixture::conference()
+{
+    const int bob = connectedCall();
+    if (bob == 0 || !carolSignsIn())
+        return 0;
+    const int carol = callCarol();
+    if (carol == 0 || ask(Request::MergeCalls, {{QStringLiteral("withSession"), carol}}, bob) != 0)
+        return 0;
+    // Carol's call goes on inside Bob's, which is the conference now.
+    if (!QTest::qWaitFor([&] { return m_Ended->size() == 1; }, Timeout) || m_Ended->first().first().toInt() != carol)
+        return 0;
+    return bob;
+}
+
+QHash<QString, double> SipConferenceFixture::recordedNow(const QStringList& parties) const
+{
+    QHash<QString, double> result;
+    for (const QString& party : parties)
+        result.insert(party, ToneFiles::recordedSeconds(heard(party)));
+    return result;
+}
+
+bool SipConferenceFixture::recordMore(const QHash<QString, double>& from, double seconds)
+{
+    return QTest::qWaitFor(
+        [&] {
+            for (auto at = from.cbegin(); at != from.cend(); ++at) {
+                if (ToneFiles::recordedSeconds(heard(at.key())) < at.value() + seconds)
+                    return false;
+            }
+            return true;
+        },
+        Timeout);
+}
+
+bool SipConferenceFixture::heardEachOther(const QHash<QString, int>& tones, const QHash<QString, double>& from) const
+{
+    bool heardAll = true;
+    for (auto party = tones.cbegin(); party != tones.cend(); ++party) {
+        for (auto other = tones.cbegin(); other != tones.cend(); ++other) {
+            const double share = ToneFiles::toneShare(heard(party.key()), other.value(), from.value(party.key()));
+            const bool right = party == other ? share >= 0 && share < Echoed : share > HeardInTheMix;
+            if (!right)
+                qWarning("%s heard %f of %s's tone", qPrintable(party.key()), share, qPrintable(other.key()));
+            heardAll = heardAll && right;
+        }
+    }
+    return heardAll;
+}
