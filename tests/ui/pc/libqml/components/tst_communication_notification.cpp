@@ -228,6 +228,14 @@ void TestCommunicationNotification::guestNeedsAName()
     QTRY_COMPARE(label->property("text").toString(), text);
     QCOMPARE(label->property("textFormat").toInt(), PlainText);
     QCOMPARE(item(QStringLiteral("acceptButton"))->isVisible(), acceptable);
+    // The sentence stays clear of the buttons below it and of the close button.
+    QQuickItem* decline = item(QStringLiteral("declineButton"));
+    QQuickItem* close = item(QStringLiteral("closeButton"));
+    QVERIFY(decline && close);
+    const QRectF sentence
+        = label->mapRectToScene(QRectF(0, 0, label->width(), label->property("contentHeight").toReal()));
+    QVERIFY2(sentence.bottom() <= decline->mapRectToScene(decline->boundingRect()).top(), qPrintable(text));
+    QVERIFY(!sentence.intersects(close->mapRectToScene(close->boundingRect())));
     // Declining still works, and closes the popup.
     click(QStringLiteral("declineButton"));
     QTRY_VERIFY(!m_Popup);

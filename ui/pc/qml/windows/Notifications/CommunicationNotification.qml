@@ -83,8 +83,10 @@ Rectangle {
 
     Item {
         id: contentArea
-        anchors.top: second.bottom
-        anchors.topMargin: 6
+        // A popup without header texts gives their room to its content.
+        readonly property bool full: frame.headerText === "" && frame.secondText === ""
+        anchors.top: full ? parent.top : second.bottom
+        anchors.topMargin: full ? 10 : 6
         anchors.left: header.left
         anchors.right: parent.right
         anchors.rightMargin: 10

@@ -29,7 +29,8 @@ CommunicationNotification {
 
     Text {
         objectName: "guestText"
-        width: parent.width
+        // Clear of the close button.
+        width: parent.width - 20
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         maximumLineCount: 2
