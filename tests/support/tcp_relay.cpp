@@ -53,6 +53,12 @@ void TcpRelay::silenceAll()
         pipe->silent = true;
 }
 
+void TcpRelay::silenceServerSide()
+{
+    for (Pipe* pipe : qAsConst(m_Pipes))
+        pipe->serverSilent = true;
+}
+
 void TcpRelay::onConnection()
 {
     while (QTcpSocket* client = m_Listener.nextPendingConnection()) {
@@ -92,7 +98,7 @@ void TcpRelay::connectUpstream(Pipe* pipe)
     });
     connect(server, &QTcpSocket::readyRead, this, [pipe] {
         const QByteArray data = pipe->server->readAll();
-        if (!pipe->silent && pipe->client)
+        if (!pipe->silent && !pipe->serverSilent && pipe->client)
             pipe->client->write(data);
     });
     connect(server, &QTcpSocket::disconnected, this, [this, pipe] { close(pipe); });

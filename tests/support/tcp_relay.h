@@ -34,6 +34,9 @@ public:
     void cutAll();
     // The connections open now stop carrying data either way and stay open.
     void silenceAll();
+    // The connections open now stop carrying the server's data and stay open; what the client
+    // sends still reaches the server (answers lost on their way back).
+    void silenceServerSide();
     // Milliseconds since the relay was made, now and when each connection came.
     qint64 now() const { return m_Clock.elapsed(); }
     const QList<qint64>& arrivals() const { return m_Arrivals; }
@@ -48,6 +51,7 @@ private:
         QPointer<QTcpSocket> server;
         QByteArray pending; // from the client, until the server's side is connected
         bool silent = false;
+        bool serverSilent = false; // only the server's data goes nowhere
     };
 
     void onConnection();

@@ -3,6 +3,7 @@
 #include "vorn/backend/run_history.h"
 #include "vorn/xmpp/kept_messages.h"
 #include "vorn/xmpp/stranger_limits.h"
+#include "vorn/xmpp/stream_gap.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -59,6 +60,8 @@ public:
     StrangerLimits strangerLimits;
     // Messages that sign-ins received before they failed, for the next sign-in.
     KeptMessages keptMessages;
+    // What reconnections make good of a lost stream (chat messages either way).
+    StreamGap gap;
     // The one-to-one chats of the run, as history entries: XMPP servers keep no such list.
     Backend::RunHistory chatHistory;
 

@@ -2,6 +2,7 @@
 
 #include "vorn/backend/chat_record.h"
 #include "vorn/xmpp/account.h"
+#include "vorn/xmpp/archive_catch_up.h"
 #include "vorn/xmpp/carbons.h"
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/element_iq.h"
@@ -9,6 +10,7 @@
 #include "vorn/xmpp/message_times.h"
 #include "vorn/xmpp/receipts.h"
 #include "vorn/xmpp/service_discovery.h"
+#include "vorn/xmpp/stream_gap.h"
 #include "zu/core/logging/logging.h"
 
 #include <QTimer>
@@ -37,6 +39,7 @@ const QString SessionKey = QStringLiteral("session");
 const QString AddressKey = QStringLiteral("address");
 const QString IdKey = QStringLiteral("id");
 const QString ArchiveNs = QStringLiteral("urn:xmpp:mam:2");
+const QString PingNs = QStringLiteral("urn:xmpp:ping");
 const int DefaultReceiptTimeoutMs = 30000;
 // A history request reads one page of the archive, of at most this many messages (a server may
 // give fewer).
@@ -169,6 +172,114 @@ void ChatDomain::fillSignIn(Backend::SignInResult& result)
             result.chats.append(chatOf(session));
     }
     result.history += account().chatHistory.entries();
+}
+
+void ChatDomain::onStreamReady()
+{
+    // A receipt for a message a lost stream carried may come with what the server kept.
+    const QHash<QString, StreamGap::Unconfirmed>& waiting = account().gap.unconfirmed();
+    for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
+        Outgoing outgoing;
+        outgoing.session = it->session;
+        outgoing.address = it->address;
+        // Refused with the stream: the chat shows it timed out.
+        outgoing.timedOut = true;
+        m_Outgoing.insert(it.key(), outgoing);
+    }
+}
+
+void ChatDomain::onSignedIn()
+{
+    if (m_ArchiveSupport != ArchiveOffered) {
+        // Nothing tells whether the server took them: sent again, the party's client sees the id
+        // twice. After what the server kept is handed over: a receipt among it spares the message.
+        m_CaughtUp = true;
+        later([this] { sendUnconfirmed(); });
+        return;
+    }
+    if (!m_CatchUp)
+        m_CatchUp = new ArchiveCatchUp(*m_Archive, connection().iqRequests(), this);
+    const QPointer<ChatDomain> guarded(this);
+    StreamGap& gap = account().gap;
+    if (gap.takeFirstConnection()) {
+        // What the archive holds now is the user's history, not a gap.
+        m_CatchUp->findLast([guarded](bool ok, const QList<QXmppMessage>& messages, const QString& last) {
+            Q_UNUSED(messages)
+            if (!guarded || !guarded->client().isConnected())
+                return;
+            if (ok)
+                guarded->account().gap.setMark(last);
+            guarded->m_CaughtUp = true;
+            guarded->sendUnconfirmed();
+        });
+        return;
+    }
+    // Without a mark (lost before the archive told it), from the sign-in on; the server's clock
+    // decides, so a clock far ahead of it misses what came first.
+    m_CatchUp->readAfter(gap.mark(), gap.hasMark() ? QDateTime() : gap.signedInAt(),
+        [guarded](bool ok, const QList<QXmppMessage>& messages, const QString& last) {
+            if (guarded)
+                guarded->onCaughtUp(ok, messages, last);
+        });
+}
+
+void ChatDomain::onCaughtUp(bool ok, const QList<QXmppMessage>& messages, const QString& last)
+{
+    if (!client().isConnected())
+        return;
+    StreamGap& gap = account().gap;
+    for (const QXmppMessage& message : messages) {
+        const QString from = bareJidKey(message.from());
+        if (from == connection().bareJid()) {
+            // The server took the user's message before the stream went: it is not sent again.
+            const auto found = m_Outgoing.constFind(message.id());
+            if (gap.confirm(message.id()) && found != m_Outgoing.constEnd()) {
+                const Outgoing outgoing = *found;
+                emit connection().chatMessageStatusChanged(outgoing.session, message.id(), Message::Sent);
+                awaitReceipt(message.id(), outgoing);
+            }
+            continue;
+        }
+        const bool chatMessage = message.type() == QXmppMessage::Chat || message.type() == QXmppMessage::Normal;
+        if (!chatMessage || message.body().trimmed().isEmpty() || !from.contains(QLatin1Char('@'))
+            || !message.mucInvitationJid().isEmpty() || account().isGroupSession(account().findSession(from)))
+            continue;
+        onChatMessage(
+            message, from, message.stamp().isValid() ? message.stamp().toUTC() : QDateTime::currentDateTimeUtc());
+    }
+    if (ok) {
+        gap.setMark(last);
+    } else {
+        // A refused reading (an archive that no longer knows the mark): the next reconnection
+        // reads from the sign-in on.
+        gap.forgetMark();
+    }
+    m_CaughtUp = true;
+    sendUnconfirmed();
+}
+
+void ChatDomain::sendUnconfirmed()
+{
+    const QHash<QString, StreamGap::Unconfirmed> waiting = account().gap.unconfirmed();
+    for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
+        const QString messageId = it.key();
+        const ChatRecord chat = chatOf(it->session);
+        // A chat the user ended meanwhile is not written to again.
+        if (chat.session == 0 || chat.group || chat.address != it->address) {
+            account().gap.confirm(messageId);
+            continue;
+        }
+        if (!sendText(chat, messageId, it->text))
+            return;
+        Outgoing outgoing;
+        outgoing.session = chat.session;
+        outgoing.address = chat.address;
+        awaitReceipt(messageId, outgoing);
+        const int session = chat.session;
+        afterServerTook(messageId, [this, session, messageId] {
+            emit connection().chatMessageStatusChanged(session, messageId, Message::Sent);
+        });
+    }
 }
 
 void ChatDomain::onFeaturesDiscovered()
@@ -313,6 +424,23 @@ void ChatDomain::sendMessage(int id, const QVariantMap& payload)
     const QString messageId = payload.value(IdKey).toString();
     if (text.trimmed().isEmpty() || messageId.isEmpty() || m_Outgoing.contains(messageId))
         return connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("no text or no new id")));
+    if (!sendText(chat, messageId, text))
+        return connection().refuse(id, RequestError(RequestError::Unavailable, QStringLiteral("the stream is down")));
+    Outgoing outgoing;
+    outgoing.session = chat.session;
+    outgoing.address = chat.address;
+    outgoing.group = chat.group;
+    awaitReceipt(messageId, outgoing);
+    // A room's echo tells that it got there.
+    if (chat.group)
+        return connection().answer(id, messageId);
+    // Sent once the server has it; a stream lost before leaves it to the next connection.
+    account().gap.addUnconfirmed(messageId, {chat.session, chat.address, text});
+    afterServerTook(messageId, [this, id, messageId] { connection().answer(id, messageId); });
+}
+
+bool ChatDomain::sendText(const ChatRecord& chat, const QString& messageId, const QString& text)
+{
     QXmppMessage message;
     message.setId(messageId);
     message.setTo(chat.address);
@@ -321,12 +449,11 @@ void ChatDomain::sendMessage(int id, const QVariantMap& payload)
     message.setState(QXmppMessage::Active);
     // A receipt is one party's; a room echoes the message instead.
     message.setReceiptRequested(!chat.group);
-    if (!client().sendPacket(message))
-        return connection().refuse(id, RequestError(RequestError::Unavailable, QStringLiteral("the stream is down")));
-    Outgoing outgoing;
-    outgoing.session = chat.session;
-    outgoing.address = chat.address;
-    outgoing.group = chat.group;
+    return client().sendPacket(message);
+}
+
+void ChatDomain::awaitReceipt(const QString& messageId, const Outgoing& outgoing)
+{
     m_Outgoing.insert(messageId, outgoing);
     QTimer::singleShot(receiptTimeoutMs(), this, [this, messageId] {
         const auto found = m_Outgoing.find(messageId);
@@ -336,7 +463,19 @@ void ChatDomain::sendMessage(int id, const QVariantMap& payload)
         found->timedOut = true;
         emit connection().chatMessageStatusChanged(found->session, messageId, Message::TimedOut);
     });
-    connection().answer(id, messageId);
+}
+
+void ChatDomain::afterServerTook(const QString& messageId, const std::function<void()>& then)
+{
+    ElementIq ping(QXmppIq::Get, QXmppUtils::jidToDomain(connection().bareJid()), QStringLiteral("ping"), PingNs);
+    const QPointer<ChatDomain> guarded(this);
+    connection().iqRequests().send(ping, [guarded, messageId, then](const QDomElement& answer) {
+        // An error answers too: the server got that far.
+        if (!guarded || answer.isNull())
+            return;
+        guarded->account().gap.confirm(messageId);
+        then();
+    });
 }
 
 void ChatDomain::setStatus(const QString& messageId, int status)
@@ -355,8 +494,10 @@ void ChatDomain::onDelivered(const QString& jid, const QString& messageId)
 {
     const auto found = m_Outgoing.constFind(messageId);
     // Only the party the message went to confirms it.
-    if (found != m_Outgoing.constEnd() && !found->group && found->address == bareJidKey(jid))
+    if (found != m_Outgoing.constEnd() && !found->group && found->address == bareJidKey(jid)) {
+        account().gap.confirm(messageId);
         setStatus(messageId, Message::Sent | Message::Delivered);
+    }
 }
 
 void ChatDomain::onErrorMessage(const QXmppMessage& message)
@@ -370,6 +511,9 @@ void ChatDomain::onErrorMessage(const QXmppMessage& message)
 
 void ChatDomain::onMessage(const QXmppMessage& message)
 {
+    // The archive's id of what this stream received: a later reconnection reads on from there.
+    if (m_CaughtUp && !message.stanzaId().isEmpty() && bareJidKey(message.stanzaIdBy()) == connection().bareJid())
+        account().gap.setMark(message.stanzaId());
     const QString from = bareJidKey(message.from());
     // The server's own notices (no user part) are nobody's chat.
     if (!from.contains(QLatin1Char('@')) || from == connection().bareJid())
@@ -396,7 +540,7 @@ void ChatDomain::onMessage(const QXmppMessage& message)
     onChatMessage(message, from);
 }
 
-void ChatDomain::onChatMessage(const QXmppMessage& message, const QString& from)
+void ChatDomain::onChatMessage(const QXmppMessage& message, const QString& from, const QDateTime& archivedAt)
 {
     const bool hasText = !message.body().trimmed().isEmpty();
     if (!hasText) {
@@ -408,7 +552,8 @@ void ChatDomain::onChatMessage(const QXmppMessage& message, const QString& from)
         emit connection().chatTypersChanged(session, typers);
         return;
     }
-    if (!admitFrom(from, StrangerLimits::ChatMessage))
+    // The archive and the server's offline store may both hand over what a lost stream carried.
+    if (!account().gap.firstShowing(from, message.id()) || !admitFrom(from, StrangerLimits::ChatMessage))
         return;
     // A first message from a party starts a chat.
     bool created = false;
@@ -416,7 +561,7 @@ void ChatDomain::onChatMessage(const QXmppMessage& message, const QString& from)
     if (created)
         tellChatBegun(chat);
     ChatMessageRecord received = toRecord(message, chat.session, from);
-    received.time = MessageTimes::of(client()).sentAt(message);
+    received.time = archivedAt.isValid() ? archivedAt : MessageTimes::of(client()).sentAt(message);
     emit connection().chatTypersChanged(chat.session, {});
     emit connection().chatMessageReceived(chat, received);
     if (m_Receipts && connection().phase() == Backend::Connection::SignedIn)

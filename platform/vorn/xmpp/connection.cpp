@@ -170,6 +170,7 @@ void Connection::signIn(const QString& user, const QString& secret, const QStrin
     } else {
         // A new session of the user: the one-to-one chats of the one before ended with it.
         account().endChats();
+        account().gap.reset(QDateTime::currentDateTimeUtc());
     }
     QXmppConfiguration configuration;
     configuration.setJid(m_BareJid);

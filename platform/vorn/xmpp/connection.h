@@ -54,7 +54,8 @@ class ServiceDiscovery;
 // after the service's keepAliveInterval seconds and given up keepAliveTimeout seconds later
 // (XEP-0199), which drops it. Stream management is not used (StreamManagementOff says why): the
 // server ends a lost stream's session at once, so what others send meanwhile waits in the
-// server's offline store for the next sign-in.
+// server's offline store for the next sign-in; what the lost stream itself was carrying either way
+// the chat domain makes good from the server's archive (ChatDomain, StreamGap).
 class Connection : public DomainHost
 {
     Q_OBJECT

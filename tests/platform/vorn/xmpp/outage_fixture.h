@@ -36,13 +36,20 @@ const int FirstDelay = 100;
 const int LongestDelay = 400;
 const double Jitter = 0.25;
 
-inline bool chatShows(Vorn::Controllers::XmppChat* chat, const QString& text)
+// The chat's messages of that text, as many times as it shows them.
+inline QList<Vorn::Data::Message::Data> chatMessages(Vorn::Controllers::XmppChat* chat, const QString& text)
 {
+    QList<Vorn::Data::Message::Data> found;
     for (const Vorn::Data::Message::Data& message : chat->getChatModel()->getMessages()) {
         if (message.text() == text)
-            return true;
+            found.append(message);
     }
-    return false;
+    return found;
+}
+
+inline bool chatShows(Vorn::Controllers::XmppChat* chat, const QString& text)
+{
+    return !chatMessages(chat, text).isEmpty();
 }
 
 } // namespace OutageFigures
@@ -85,9 +92,17 @@ inline void OutageFixture::initFixture()
     if (auto* prosody = dynamic_cast<PrivateProsody*>(&m_Server))
         prosody->addModule("smacks");
     QString error;
-    QVERIFY2(startWithUsers(m_Server, Users, Password, &error), qPrintable(error));
     m_AliceJid = m_Server.jid(QStringLiteral("alice"));
     m_BobJid = m_Server.jid(QStringLiteral("bob"));
+    // Contacts of each other, so that each confirms the other's messages.
+    for (const QString& user : Users)
+        QVERIFY2(m_Server.createAccount(user, Password, &error), qPrintable(error));
+    QVERIFY2(m_Server.writeRoster(QStringLiteral("alice"), {{m_BobJid, QStringLiteral("Bob"), {}}}, &error),
+        qPrintable(error));
+    QVERIFY2(m_Server.writeRoster(QStringLiteral("bob"), {{m_AliceJid, QStringLiteral("Alice"), {}}}, &error),
+        qPrintable(error));
+    QVERIFY2(m_Server.start(&error), qPrintable(error));
+    m_Server.trustCaCertificate();
 }
 
 inline void OutageFixture::initSession()

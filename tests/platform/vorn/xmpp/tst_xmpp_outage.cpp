@@ -1,6 +1,9 @@
 #include "outage_fixture.h"
 
-// Outages ridden out: a server's restart, a link cut for a moment, a stream gone silent.
+// Outages ridden out: a server's restart, a link cut for a moment, a stream gone silent, and no
+// chat message lost or doubled by a stream that went.
+
+using Data = Vorn::Data::Message::Data;
 class TestXmppOutage : public OutageFixture
 {
     Q_OBJECT
@@ -11,6 +14,8 @@ private slots:
     void cleanupTestCase() { cleanupFixture(); }
     void serverRestartIsRiddenOut();
     void shortCutLosesNothing();
+    void lostStreamLosesNoMessage_data();
+    void lostStreamLosesNoMessage();
     void silentStreamIsNoticed();
 };
 
@@ -94,6 +99,69 @@ void TestXmppOutage::shortCutLosesNothing()
     QTRY_VERIFY_WITH_TIMEOUT(chatShows(m_Chat, QStringLiteral("In the gap")), XmppPeer::Timeout);
     m_Chat->sendMessage(QStringLiteral("Got it"));
     QVERIFY(m_Bob->waitForMessage(m_AliceJid, QStringLiteral("Got it")));
+}
+
+void TestXmppOutage::lostStreamLosesNoMessage_data()
+{
+    QTest::addColumn<bool>("serverSideOnly");
+    QTest::addColumn<int>("finalStatus");
+    // The user's message never reaches the server: sent again, and the party confirms it.
+    QTest::newRow("lost both ways") << false << int(Data::Sent | Data::Delivered);
+    // It reaches the server, whose answer is lost: not sent again; the party's receipt went to the
+    // lost stream.
+    QTest::newRow("lost on the way back") << true << int(Data::Sent);
+}
+
+void TestXmppOutage::lostStreamLosesNoMessage()
+{
+    QFETCH(bool, serverSideOnly);
+    QFETCH(int, finalStatus);
+    QVERIFY(signInWithChat());
+    QSignalSpy finished(m_Session.get(), &SessionManagerBase::reconnectingFinished);
+
+    // The link stops carrying data while its connection stays open, as a network that went away
+    // does, and new connections are turned away until it is back.
+    serverSideOnly ? m_Relay->silenceServerSide() : m_Relay->silenceAll();
+    m_Relay->setMode(TcpRelay::Mode::Refusing);
+    // The server passes bob's message on to the user's stream, which loses it.
+    const QString beforeId = m_Bob->sendChat(m_AliceJid, QStringLiteral("Just before"));
+    QVERIFY(m_Bob->sync());
+    m_Chat->sendMessage(QStringLiteral("Unanswered"));
+    QCOMPARE(chatMessages(m_Chat, QStringLiteral("Unanswered")).value(0).status(), int(Data::Pending));
+    QVERIFY(waitForState(SessionManagerBase::Reconnecting));
+    // The user's message went with the stream as far as the program knows.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        chatMessages(m_Chat, QStringLiteral("Unanswered")).value(0).status(), int(Data::TimedOut), XmppPeer::Timeout);
+    const QString gapId = m_Bob->sendChat(m_AliceJid, QStringLiteral("In the gap"));
+    QVERIFY(m_Bob->sync());
+    // Nothing told bob that the user has what never reached the program.
+    QVERIFY(!m_Bob->receipts().contains(beforeId));
+
+    m_Relay->setMode(TcpRelay::Mode::Forwarding);
+    QVERIFY(finished.wait(XmppPeer::Timeout));
+    QCOMPARE(m_Session->getState(), SessionManagerBase::SignedIn);
+    QTRY_VERIFY_WITH_TIMEOUT(chatShows(m_Chat, QStringLiteral("Just before")), XmppPeer::Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(chatShows(m_Chat, QStringLiteral("In the gap")), XmppPeer::Timeout);
+    QVERIFY(m_Bob->waitForMessage(m_AliceJid, QStringLiteral("Unanswered")));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        chatMessages(m_Chat, QStringLiteral("Unanswered")).value(0).status(), finalStatus, XmppPeer::Timeout);
+    QVERIFY(m_Bob->waitForReceipt(beforeId));
+    QVERIFY(m_Bob->waitForReceipt(gapId));
+
+    // Once everything before has gone both ways, each message is there once.
+    m_Chat->sendMessage(QStringLiteral("Later"));
+    QVERIFY(m_Bob->waitForMessage(m_AliceJid, QStringLiteral("Later")));
+    m_Bob->sendChat(m_AliceJid, QStringLiteral("Later too"));
+    QTRY_VERIFY_WITH_TIMEOUT(chatShows(m_Chat, QStringLiteral("Later too")), XmppPeer::Timeout);
+    for (const QString& text : {QStringLiteral("Hello"), QStringLiteral("Just before"), QStringLiteral("In the gap"),
+             QStringLiteral("Unanswered"), QStringLiteral("Later")})
+        QVERIFY2(chatMessages(m_Chat, text).size() == 1, qPrintable(text));
+    const QList<QXmppMessage>& received = m_Bob->messages();
+    QCOMPARE(std::count_if(received.cbegin(), received.cend(),
+                 [](const QXmppMessage& message) { return message.body() == QLatin1String("Unanswered"); }),
+        1);
+    QCOMPARE(m_Bob->receipts().count(beforeId), 1);
+    QCOMPARE(m_Bob->receipts().count(gapId), 1);
 }
 
 void TestXmppOutage::silentStreamIsNoticed()
