@@ -23,6 +23,7 @@
 #include <QXmppUtils.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace Vorn {
 namespace Xmpp {
@@ -185,6 +186,7 @@ void ChatDomain::onStreamReady()
         // Refused with the stream: the chat shows it timed out.
         outgoing.timedOut = true;
         m_Outgoing.insert(it.key(), outgoing);
+        m_CarriedOver.append(it.key());
     }
 }
 
@@ -210,7 +212,6 @@ void ChatDomain::onSignedIn()
             if (ok)
                 guarded->account().gap.setMark(last);
             guarded->m_CaughtUp = true;
-            guarded->sendUnconfirmed();
         });
         return;
     }
@@ -260,9 +261,12 @@ void ChatDomain::onCaughtUp(bool ok, const QList<QXmppMessage>& messages, const 
 
 void ChatDomain::sendUnconfirmed()
 {
-    const QHash<QString, StreamGap::Unconfirmed> waiting = account().gap.unconfirmed();
-    for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
-        const QString messageId = it.key();
+    // Only what earlier streams left: what this one sent waits for its own ping.
+    const QStringList carriedOver = std::exchange(m_CarriedOver, {});
+    for (const QString& messageId : carriedOver) {
+        const auto it = account().gap.unconfirmed().constFind(messageId);
+        if (it == account().gap.unconfirmed().constEnd())
+            continue;
         const ChatRecord chat = chatOf(it->session);
         // A chat the user ended meanwhile is not written to again.
         if (chat.session == 0 || chat.group || chat.address != it->address) {

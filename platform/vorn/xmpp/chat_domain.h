@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QXmppMessage.h>
 
 #include <functional>
@@ -159,6 +160,8 @@ private:
     ArchiveCatchUp* m_CatchUp = nullptr; // a child, once signed in with an archive
     // The archive has been read up to what this connection receives: received messages move the mark.
     bool m_CaughtUp = false;
+    // The unconfirmed messages earlier streams left, by id: sendUnconfirmed() sends them again.
+    QStringList m_CarriedOver;
 };
 
 } // namespace Xmpp
