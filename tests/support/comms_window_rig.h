@@ -78,6 +78,27 @@ public:
         return QTest::qWaitFor([session] { return session->getCall() != nullptr; }) ? session : nullptr;
     }
 
+    // The user's video call to the address, answered with video both ways; its session.
+    Vorn::Controllers::CommunicationSession* placeVideo(const QString& address) const
+    {
+        using Vorn::MediaEngine::CallBasePtr;
+        Vorn::Controllers::CommunicationSession* session = place(address, QStringLiteral("video"));
+        if (!session)
+            return nullptr;
+        calls().connectCall(user(), session->getId());
+        if (!QTest::qWaitFor([session] { return session->callState() == CallBasePtr::InACall; }))
+            return nullptr;
+        std::optional<Vorn::Backend::CallRecord> record = calls().call(user(), session->getId());
+        if (!record)
+            return nullptr;
+        // Where the service has not reported video both ways, the report it would send.
+        if (record->videoState != CallBasePtr::Connected) {
+            record->videoState = CallBasePtr::Connected;
+            session->getCall()->apply(*record);
+        }
+        return session->getCall()->getVideoState() == CallBasePtr::Connected ? session : nullptr;
+    }
+
     // The session of the service's call with that id, once it carries the call.
     Vorn::Controllers::CommunicationSession* waitForSession(int id) const
     {
