@@ -33,8 +33,6 @@ public:
     // Follows the requests the connection reports.
     void attach(Vorn::Backend::Connection* connection);
 
-    Vorn::Actions::Action::Id callActionType() const { return m_CallAction; }
-
 public slots:
     // Call, Call from Phone or Video Call; other actions are ignored.
     void SetCallActionType(Vorn::Actions::Action::Id action);

@@ -44,7 +44,6 @@ public:
     // 1 active, 0 not, -1 not known yet; the prepared value after setState().
     int getState() const { return m_State; }
     bool isActive() const { return m_State == 1; }
-    QVariantMap getAttributes() const { return m_Attributes; }
     Q_INVOKABLE QString getAttribute(const QString& name) const { return m_Attributes.value(name).toString(); }
     // Whether the server's values have arrived since the last markNotFetched().
     bool isFetched() const { return m_Fetched; }

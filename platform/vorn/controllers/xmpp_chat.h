@@ -84,7 +84,6 @@ public:
     void receiveMessage(const Vorn::Backend::ChatMessageRecord& message);
     void applyMessageStatus(const QString& messageId, int status);
     void applyTypers(const QStringList& typers);
-    void setXmppChatState(XmppChatState state) { m_State = state; }
     void setRoomNotExistent(bool gone);
     void setRoomOwner(bool owner, const QString& ownerName);
     void setSubject(const QString& subject);

@@ -37,7 +37,6 @@ public:
     void setRemoteVideoWindow(const QVariant& windowId);
     void setLocalVideoWindow(const QVariant& windowId);
     QVariant remoteVideoWindow() const { return m_Remote; }
-    QVariant localVideoWindow() const { return m_Local; }
     // The engine whose capture camera opens, at the resolution of its level. Without one, or
     // before the engine has read the devices, the stored camera opens at its own default size.
     void setVideoHandler(IMediaHandlerVideo* handler);

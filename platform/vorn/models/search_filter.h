@@ -17,7 +17,6 @@ class SearchFilter : public QSortFilterProxyModel
 public:
     SearchFilter(QAbstractItemModel* source, bool restricted, QObject* parent = nullptr);
 
-    bool isRestricted() const { return m_Restricted; }
     QString searchText() const { return m_SearchText; }
     void setSearchText(const QString& text);
     // The text the search field hands over, taken as typed as well.

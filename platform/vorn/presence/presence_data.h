@@ -77,8 +77,6 @@ public:
     Q_INVOKABLE QDateTime currentDate() const;
     bool isOnline() const { return isOnlineState(m_State); }
     static bool isOnlineState(int state) { return Backend::PresenceState::isOnline(state); }
-    // Whether the service accepts the number as a state.
-    static bool isValidState(int state) { return Backend::PresenceState::isValid(state); }
     QPixmap getAvatar() const;
     QImage avatarImage() const { return m_Avatar; }
 

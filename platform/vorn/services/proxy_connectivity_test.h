@@ -40,7 +40,6 @@ public:
     // Ignored while a test runs.
     void start(const QUrl& url, const QNetworkProxy& proxy);
     bool isRunning() const { return m_Running; }
-    bool isWaitingForCredentials() const { return m_Waiting; }
     QNetworkProxy proxy() const { return m_Proxy; }
 
 signals:
