@@ -205,6 +205,19 @@ bool SipPeer::resume()
     return m_Call && linphone_call_resume(m_Call) == 0;
 }
 
+void SipPeer::setEncryption(Encryption encryption)
+{
+    linphone_core_set_media_encryption(
+        m_Core, encryption == Encryption::None ? LinphoneMediaEncryptionNone : LinphoneMediaEncryptionSRTP);
+    linphone_core_set_media_encryption_mandatory(m_Core, encryption == Encryption::SrtpMandatory);
+}
+
+bool SipPeer::callEncrypted() const
+{
+    const LinphoneCallParams* params = m_Call ? linphone_call_get_current_params(m_Call) : nullptr;
+    return params && linphone_call_params_get_media_encryption(params) == LinphoneMediaEncryptionSRTP;
+}
+
 quint64 SipPeer::audioPacketsReceived() const
 {
     LinphoneCallStats* stats = m_Call ? linphone_call_get_audio_stats(m_Call) : nullptr;

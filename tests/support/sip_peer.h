@@ -77,6 +77,15 @@ public:
     // Holds and resumes the current call (re-INVITE with the audio sendonly, then sendrecv again).
     bool hold();
     bool resume();
+    // What the peer's calls from now on offer: SRTP (SDES keys) beside plain RTP, only SRTP
+    // (RTP/SAVP, no call without it), or plain RTP only (the library still takes keys offered to it,
+    // so such a peer stands for one without SRTP only in the calls it places). Like the program, a
+    // new peer offers SRTP beside plain RTP.
+    enum class Encryption { None, Srtp, SrtpMandatory };
+    Q_ENUM(Encryption)
+    void setEncryption(Encryption encryption);
+    // Whether the current call's media is SRTP, as the library reports it.
+    bool callEncrypted() const;
     // Audio packets the current call received so far.
     quint64 audioPacketsReceived() const;
     // The tones the other party sent in the current (or last) call, in order.

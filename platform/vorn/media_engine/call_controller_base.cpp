@@ -189,6 +189,7 @@ void CallControllerBase::sendConfiguration()
         {QStringLiteral("audioOutput"),
             QString::fromUtf8(
                 m_Audio->outputDevice().isEmpty() ? m_Devices.defaultAudioOutput : m_Audio->outputDevice())},
+        {QStringLiteral("audioRing"), QString::fromUtf8(m_Audio->ringDevice())},
         {QStringLiteral("screenWidth"), m_ScreenSize.width()},
         {QStringLiteral("screenHeight"), m_ScreenSize.height()},
     };

@@ -55,9 +55,12 @@ void IMediaHandlerAudio::setOutputDevice(const QByteArray& device)
 
 void IMediaHandlerAudio::setRingDevice(const QByteArray& device)
 {
-    m_RingDevice = device;
     if (AudioHandler* speaker = AudioHandler::instance())
         speaker->setOutputDevice(device.isEmpty() ? m_OutputDevice : device);
+    if (device == m_RingDevice)
+        return;
+    m_RingDevice = device;
+    emit settingsChanged();
 }
 
 void IMediaHandlerAudio::refresh()

@@ -33,8 +33,10 @@ class Service;
 // registered it subscribes to the account's voice-mail summary (MessageWaiting), again whenever the
 // registration comes back, and tells each new count (messageWaitingChanged); so it does for the
 // lines the login address watches (BusyLamp): the sign-in carries them as the busy lamp's lines and
-// each change follows (busyLampLineChanged). Picking a watched line's call up is not carried. Requests
-// nothing here carries are refused; the history loads from the run's entries.
+// each change follows (busyLampLineChanged). Picking a watched line's call up is not carried.
+// ConfigureMedia makes the devices it names the calls' devices (MediaDevices), also for the
+// connections of later sign-ins. Requests nothing here carries are refused; the history loads from
+// the run's entries.
 class Connection : public Vorn::Backend::Connection
 {
     Q_OBJECT

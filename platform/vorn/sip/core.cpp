@@ -21,8 +21,64 @@ namespace {
 
 // What the library asks for: about 50 iterations a second.
 constexpr int IterationInterval = 20;
+// While a call is being set up or changed: each SIP message of it is taken up within a few
+// milliseconds rather than up to one interval later, at each of the hops the set-up takes.
+constexpr int BusyIterationInterval = 4;
+
+// A call between two steps of SIP signalling, whose next message should not wait.
+bool inTransition(LinphoneCallState state)
+{
+    switch (state) {
+    case LinphoneCallStateOutgoingInit:
+    case LinphoneCallStateOutgoingProgress:
+    case LinphoneCallStateOutgoingRinging:
+    case LinphoneCallStateOutgoingEarlyMedia:
+    case LinphoneCallStateIncomingReceived:
+    case LinphoneCallStateIncomingEarlyMedia:
+    case LinphoneCallStateConnected:
+    case LinphoneCallStatePausing:
+    case LinphoneCallStateResuming:
+    case LinphoneCallStateReferred:
+    case LinphoneCallStateUpdating:
+    case LinphoneCallStateUpdatedByRemote:
+    case LinphoneCallStateEarlyUpdating:
+    case LinphoneCallStateEarlyUpdatedByRemote:
+        return true;
+    default:
+        return false;
+    }
+}
 // A media port of -1: the system picks a free one.
 constexpr int AnyFreePort = -1;
+
+// The audio codecs in the order calls offer them: wideband G.722 first, for its sound at a fraction of
+// Opus's processor time, then Opus, then the narrowband G.711 every SIP agent has; the library's
+// others after them as it has them.
+void orderAudioCodecs(LinphoneCore* core)
+{
+    static const char* const preferred[][2] = {{"G722", "8000"}, {"opus", "48000"}, {"PCMU", "8000"}, {"PCMA", "8000"}};
+    bctbx_list_t* codecs = linphone_core_get_audio_payload_types(core);
+    bctbx_list_t* ordered = nullptr;
+    for (const auto& [mime, rate] : preferred) {
+        for (bctbx_list_t* item = codecs; item; item = item->next) {
+            auto* codec = static_cast<LinphonePayloadType*>(bctbx_list_get_data(item));
+            if (codec && qstricmp(linphone_payload_type_get_mime_type(codec), mime) == 0
+                && linphone_payload_type_get_clock_rate(codec) == QByteArray(rate).toInt()) {
+                linphone_payload_type_enable(codec, TRUE);
+                ordered = bctbx_list_append(ordered, codec);
+                item->data = nullptr;
+            }
+        }
+    }
+    for (bctbx_list_t* item = codecs; item; item = item->next) {
+        if (item->data)
+            ordered = bctbx_list_append(ordered, item->data);
+    }
+    linphone_core_set_audio_payload_types(core, ordered);
+    // Every codec moved over, each referenced once.
+    bctbx_list_free_with_data(ordered, reinterpret_cast<bctbx_list_free_func>(linphone_payload_type_unref));
+    bctbx_list_free(codecs);
+}
 
 QByteArray coreConfiguration(const Core::Options& options)
 {
@@ -54,7 +110,9 @@ struct CoreCallbacks
 
     static void cbCallStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state, const char*)
     {
-        emit coreOf(core)->callStateChanged(call, int(state));
+        Core* self = coreOf(core);
+        self->paceIteration();
+        emit self->callStateChanged(call, int(state));
     }
 
     static void cbDtmfReceived(LinphoneCore* core, LinphoneCall* call, int dtmf)
@@ -137,6 +195,11 @@ Core::Core(const Options& options, QObject* parent)
     linphone_core_set_audio_port(m_Core, AnyFreePort);
     linphone_core_set_video_port(m_Core, AnyFreePort);
     trustQtsAuthorities();
+    // SRTP with keys in the SDP (SDES) whenever the other side takes it: offered beside plain RTP,
+    // accepted when offered; a side without it still gets a call.
+    linphone_core_set_media_encryption(m_Core, LinphoneMediaEncryptionSRTP);
+    linphone_core_set_media_encryption_mandatory(m_Core, FALSE);
+    orderAudioCodecs(m_Core);
     // Tones travel in the media as RTP events (RFC 4733), not as SIP INFO.
     linphone_core_set_use_rfc2833_for_dtmf(m_Core, TRUE);
     linphone_core_set_use_info_for_dtmf(m_Core, FALSE);
@@ -146,6 +209,8 @@ Core::Core(const Options& options, QObject* parent)
     linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_RANDOM);
     linphone_core_set_transports(m_Core, transports);
     linphone_transports_unref(transports);
+    if (options.beforeStart)
+        options.beforeStart(m_Core);
     linphone_core_start(m_Core);
 
     connect(&m_Iteration, &QTimer::timeout, this, [this] { linphone_core_iterate(m_Core); });
@@ -161,6 +226,16 @@ Core::~Core()
     linphone_core_cbs_unref(m_Callbacks);
     linphone_core_stop(m_Core);
     linphone_core_unref(m_Core);
+}
+
+void Core::paceIteration()
+{
+    bool busy = false;
+    for (const bctbx_list_t* item = linphone_core_get_calls(m_Core); item && !busy; item = item->next)
+        busy = inTransition(linphone_call_get_state(static_cast<const LinphoneCall*>(bctbx_list_get_data(item))));
+    const int interval = busy ? BusyIterationInterval : IterationInterval;
+    if (m_Iteration.interval() != interval)
+        m_Iteration.setInterval(interval);
 }
 
 bool Core::writeSilence(const QString& path)

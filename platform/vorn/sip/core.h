@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+
 typedef struct _LinphoneAccount LinphoneAccount;
 typedef struct _LinphoneCall LinphoneCall;
 typedef struct _LinphoneCore LinphoneCore;
@@ -20,9 +22,10 @@ namespace Vorn::Sip {
 
 // One liblinphone core: the SIP stack and media engine of one connection. Its files live in a
 // temporary directory of its own; a timer on the thread that made it drives the library, so every
-// callback arrives there, from the event loop. TLS servers must show a certificate from an authority
-// Qt trusts (QSslConfiguration's defaults when the core is made) for their own name. The library
-// logs only its errors, which never hold a password.
+// callback arrives there, from the event loop (faster while a call's signalling is under way). TLS servers must show a
+// certificate from an authority Qt trusts (QSslConfiguration's defaults when the core is made) for their own name.
+// Calls offer SRTP (SDES) beside plain RTP and take it when offered. The library logs only its errors, which never hold
+// a password.
 class Core : public QObject
 {
     Q_OBJECT
@@ -37,6 +40,8 @@ public:
         bool mediaFiles = false;
         QString playFile;
         QString recordFile;
+        // Called with the core before it starts: a test gives the media engine sound cards of its own.
+        std::function<void(LinphoneCore*)> beforeStart;
     };
 
     Core(const Options& options, QObject* parent);
@@ -69,6 +74,8 @@ private:
     friend struct CoreCallbacks;
 
     void trustQtsAuthorities();
+    // Iterates faster while a call is between two steps of its signalling.
+    void paceIteration();
 
     QTemporaryDir m_Dir;
     QTimer m_Iteration;

@@ -4,6 +4,7 @@
 #include "vorn/backend/run_history.h"
 #include "vorn/backend/service.h"
 #include "vorn/sip/core.h"
+#include "vorn/sip/media_devices.h"
 #include "vorn/sip/registration.h"
 
 #include <QHash>
@@ -33,6 +34,10 @@ public:
     // For connections made from now on.
     void setOptions(const Options& options) { m_Options = options; }
     const Options& options() const { return m_Options; }
+    // The devices the user chose for calls: every connection's core takes them as it is made and
+    // whenever they change.
+    const MediaDevices& mediaDevices() const { return m_MediaDevices; }
+    void setMediaDevices(const MediaDevices& devices) { m_MediaDevices = devices; }
 
     Vorn::Backend::KeptPasswords& passwords() { return m_Passwords; }
     // The id of a new call's communication session: unique for the run.
@@ -42,6 +47,7 @@ public:
 
 private:
     Options m_Options;
+    MediaDevices m_MediaDevices;
     int m_LastSession = 0;
     Vorn::Backend::KeptPasswords m_Passwords;
     QHash<QString, Vorn::Backend::RunHistory> m_Histories;
