@@ -16,9 +16,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -39,6 +42,33 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop as the program's does, asleep until something happens (QTest's waits sleep
+// 10 ms at a time between turns, which delays every callback and wakes the process 100 times a
+// second), until done() holds, looked at every millisecond; false after the timeout.
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// Runs the event loop for that long, asleep but for what the program's objects do.
+void idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double mib(long kb)
@@ -83,10 +113,10 @@ public:
                 {{QStringLiteral("addresses"), QStringList {Peer}}, {QStringLiteral("media"), QStringLiteral("audio")}})
             == 0)
             return false;
-        if (!QTest::qWaitFor([this] { return m_Current.connectedMs >= 0 && m_Current.ringingMs >= 0; }, TimeoutMs))
+        if (!waitFor([this] { return m_Current.connectedMs >= 0 && m_Current.ringingMs >= 0; }, TimeoutMs))
             return false;
         // Its audio runs at the peer too.
-        if (!QTest::qWaitFor([&] { return m_Peer.count("connected") > connectedBefore; }, TimeoutMs))
+        if (!waitFor([&] { return m_Peer.count("connected") > connectedBefore; }, TimeoutMs))
             return false;
         *placed = m_Current;
         return true;
@@ -96,7 +126,7 @@ public:
     {
         const int endedBefore = endedCalls();
         m_Alice.connection->send(Request::EndCall, {{QStringLiteral("session"), session}});
-        return QTest::qWaitFor([&] { return endedCalls() > endedBefore; }, TimeoutMs);
+        return waitFor([&] { return endedCalls() > endedBefore; }, TimeoutMs);
     }
 
 private:
@@ -156,7 +186,7 @@ int main(int argc, char** argv)
     if (!alice.signIn(Alice, AlicePassword) || alice.failure() != 0)
         return fail("the sign-in failed");
     // Settled after the sign-in.
-    QTest::qWait(2000);
+    idle(2000);
     const Bench::TreePss signedIn = Bench::processTreePss();
 
     Caller caller(alice, peer);
@@ -180,12 +210,12 @@ int main(int argc, char** argv)
     PlacedCall held;
     if (!caller.place(&held))
         return fail("the measured call did not connect");
-    QTest::qWait(2000);
+    idle(2000);
     const Bench::TreePss inCall = Bench::processTreePss();
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    QTest::qWait(idleSeconds * 1000);
+    idle(idleSeconds * 1000);
     const double cpuShare = (cpuSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9) * 100.0;
     const Bench::TreePss afterIdle = Bench::processTreePss();
     caller.hangUp(held.session);
