@@ -50,6 +50,9 @@ const QString AlicePassword = QStringLiteral("alice-secret");
 // The other party: a number, as the dial pad takes digits only.
 const QString Peer = QStringLiteral("2002");
 const QString PeerPassword = QStringLiteral("peer-secret");
+// A party added to a call, which makes it a conference.
+const QString SecondPeer = QStringLiteral("2003");
+const QString SecondPeerPassword = QStringLiteral("second-secret");
 
 // What a communications window's call pane and footer show of its call: the state, and the timer.
 QString stateText(const QML::CommunicationsWindow* window)
@@ -78,9 +81,14 @@ private slots:
     void demoSignInMapsNothingOfSip();
     void signsInWithTheSipConfiguration();
     void dialPadCallsAnotherAgent();
+    void addedPartyMakesTheCallAConference();
     void registrarAwayShowsInTheBannerUntilItIsBack();
 
 private:
+    // The peer's number typed into the dial pad; the call's session once its window shows it active.
+    QPointer<Vorn::Controllers::CommunicationSession> dial(QmlScene& scene, const QString& number);
+    bool startPeer(SipPeerProcess& peer, const QString& user, const QString& password);
+
     PrivateKamailio m_Server;
 };
 
@@ -89,6 +97,7 @@ void TestSipSessionScene::initTestCase()
     QString error;
     QVERIFY(m_Server.addUser(QStringLiteral("alice"), AlicePassword));
     QVERIFY(m_Server.addUser(Peer, PeerPassword));
+    QVERIFY(m_Server.addUser(SecondPeer, SecondPeerPassword));
     QVERIFY2(m_Server.start(&error), qPrintable(error));
     Dialogs::MessageWindowTestAnswer noBoxes;
     QVERIFY(app()->initialize());
@@ -161,13 +170,41 @@ void TestSipSessionScene::signsInWithTheSipConfiguration()
         QVERIFY(!offered.contains(id));
 }
 
+bool TestSipSessionScene::startPeer(SipPeerProcess& peer, const QString& user, const QString& password)
+{
+    QString error;
+    const bool started = peer.start(m_Server.registrarUri(PrivateKamailio::Transport::Tcp), user, password,
+        QLatin1String(PrivateKamailio::Domain), &error);
+    if (!started)
+        qWarning("%s", qPrintable(error));
+    return started;
+}
+
+QPointer<Vorn::Controllers::CommunicationSession> TestSipSessionScene::dial(QmlScene& scene, const QString& number)
+{
+    QML::MainWindow* window = app()->mainWindow();
+    // The keys go to the main window, which a call's window may have taken the activation from.
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    window->setActiveView(QStringLiteral("dialpadView"));
+    if (!QTest::qWaitFor([&] { return scene.item(QStringLiteral("dialpad"))->isVisible(); }, Timeout))
+        return nullptr;
+    // The number of a call before may still be there.
+    scene.setProperty(QStringLiteral("dialpadInput"), "text", QString());
+    scene.focus(QStringLiteral("dialpadInput"));
+    scene.type(number);
+    scene.key(Qt::Key_Return);
+    Vorn::Controllers::CommsSessionController* controller = app()->session()->getCommsSessionController();
+    if (!QTest::qWaitFor([&] { return controller->commsList().size() == 1; }, Timeout))
+        return nullptr;
+    return controller->commsList().first();
+}
+
 void TestSipSessionScene::dialPadCallsAnotherAgent()
 {
     SipPeerProcess peer;
-    QString error;
-    QVERIFY2(peer.start(m_Server.registrarUri(PrivateKamailio::Transport::Tcp), Peer, PeerPassword,
-                 QLatin1String(PrivateKamailio::Domain), &error),
-        qPrintable(error));
+    QVERIFY(startPeer(peer, Peer, PeerPassword));
 
     QPointer<QML::MainWindow> window = app()->mainWindow();
     QVERIFY(window);
@@ -175,16 +212,11 @@ void TestSipSessionScene::dialPadCallsAnotherAgent()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
     auto scene = std::make_unique<QmlScene>(window.data());
-    window->setActiveView(QStringLiteral("dialpadView"));
-    QTRY_VERIFY(scene->item(QStringLiteral("dialpad"))->isVisible());
-    scene->focus(QStringLiteral("dialpadInput"));
-    scene->type(Peer);
-    scene->key(Qt::Key_Return);
+    QPointer<Vorn::Controllers::CommunicationSession> session = dial(*scene, Peer);
+    QVERIFY(session);
+    Vorn::Controllers::CommsSessionController* controller = app()->session()->getCommsSessionController();
 
     // The peer rings and answers; the call's window shows it active with its timer running.
-    Vorn::Controllers::CommsSessionController* controller = app()->session()->getCommsSessionController();
-    QTRY_COMPARE_WITH_TIMEOUT(controller->commsList().size(), 1, Timeout);
-    QPointer<Vorn::Controllers::CommunicationSession> session = controller->commsList().first();
     QTRY_COMPARE_WITH_TIMEOUT(peer.count("ringing"), 1, Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(session->callState(), int(Vorn::MediaEngine::CallBasePtr::Connected), Timeout);
     QPointer<QML::CommunicationsWindow> callWindow;
@@ -227,6 +259,44 @@ void TestSipSessionScene::dialPadCallsAnotherAgent()
     };
     QTRY_VERIFY2(listed().filter(Peer).size() >= 1, qPrintable(listed().join(" | ")));
     QCOMPARE(timeline->missedCallsCount(), 0);
+    window->setActiveView(QStringLiteral("dialpadView"));
+}
+
+void TestSipSessionScene::addedPartyMakesTheCallAConference()
+{
+    SipPeerProcess first;
+    SipPeerProcess second;
+    QVERIFY(startPeer(first, Peer, PeerPassword));
+    QVERIFY(startPeer(second, SecondPeer, SecondPeerPassword));
+    QPointer<QML::MainWindow> window = app()->mainWindow();
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    auto scene = std::make_unique<QmlScene>(window.data());
+    QPointer<Vorn::Controllers::CommunicationSession> session = dial(*scene, Peer);
+    QVERIFY(session);
+    QTRY_COMPARE_WITH_TIMEOUT(session->callState(), int(Vorn::MediaEngine::CallBasePtr::Connected), Timeout);
+    QPointer<QML::CommunicationsWindow> callWindow;
+    QTRY_VERIFY((callWindow = app()->communicationsWindowManager()->getCommsWindow(session)));
+    QTRY_VERIFY(callWindow->isVisible());
+
+    // The number typed into the call window's participants: the second peer is called and answers,
+    // and the call is a conference of both, listed in the window's participants.
+    callWindow->participantsPane()->addParticipantClicked(SecondPeer, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(second.count("connected"), 1, Timeout);
+    Vorn::MediaEngine::CallBasePtr* call = session->getCall();
+    QTRY_VERIFY_WITH_TIMEOUT(call->isConferenceCall(), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(call->participants(), QStringList({Peer, SecondPeer}), Timeout);
+    QAbstractItemModel* listed = callWindow->participantsPane()->participants();
+    QVERIFY(listed);
+    QTRY_VERIFY_WITH_TIMEOUT(listed->rowCount() >= 2, Timeout);
+    QCOMPARE(app()->session()->getCommsSessionController()->commsList().size(), 1);
+
+    // Hanging up ends it for both peers.
+    call->close();
+    QTRY_VERIFY_WITH_TIMEOUT(first.lastCallPackets() >= 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(second.lastCallPackets() >= 0, Timeout);
+    QTRY_VERIFY(!app()->session()->getCommsSessionController()->commsList().contains(session));
     window->setActiveView(QStringLiteral("dialpadView"));
 }
 
