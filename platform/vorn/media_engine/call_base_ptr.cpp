@@ -132,8 +132,20 @@ Zu::Sip::UriPtr CallBasePtr::getExecutiveUri() const
 
 QString CallBasePtr::executiveName() const
 {
+    if (!isExecutiveCall())
+        return QString();
+    if (!m_ExecutiveName.isEmpty())
+        return m_ExecutiveName;
     const Zu::Sip::UriPtr uri = getExecutiveUri();
     return uri.Raw() ? uri.Raw()->user() : QString();
+}
+
+void CallBasePtr::setExecutiveName(const QString& name)
+{
+    if (m_ExecutiveName == name)
+        return;
+    m_ExecutiveName = name;
+    emit executiveChanged();
 }
 
 void CallBasePtr::setDisplayName(const QString& name)
@@ -230,6 +242,8 @@ void CallBasePtr::apply(const Backend::CallRecord& record)
     }
     if (m_Executive != record.executive) {
         m_Executive = record.executive;
+        // A name given for another executive no longer holds.
+        m_ExecutiveName.clear();
         emit executiveChanged();
     }
     if (m_Participants != record.participants) {

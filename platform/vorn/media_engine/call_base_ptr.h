@@ -141,7 +141,10 @@ public:
     Zu::Sip::UriPtr getConferenceUri() const;
     Zu::Sip::UriPtr getExecutiveUri() const;
     QString getPhoneNumber() const { return m_Address; }
+    // The executive the call is for, as the program names it (the call helper sets it), else the
+    // executive's number; empty for a call that is not an executive call.
     QString executiveName() const;
+    void setExecutiveName(const QString& name);
     // The conference's other parties (addresses), in the order they joined.
     QStringList participants() const { return m_Participants; }
 
@@ -258,6 +261,7 @@ private:
     QString m_RemoteName;
     QString m_DisplayName;
     QString m_Executive;
+    QString m_ExecutiveName;
     QString m_TransferredFrom;
     QStringList m_Participants;
     int m_Failure = 0;

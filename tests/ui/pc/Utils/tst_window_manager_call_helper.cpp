@@ -76,8 +76,8 @@ private slots:
     void errorBoxes();
     void missingAudioDeviceShowsOneBox();
     void secondReportOpensNoSecondPopup();
-    void executiveCallIsNamedAsItsWindowNamesIt_data();
-    void executiveCallIsNamedAsItsWindowNamesIt();
+    void executiveCallPopupNamesTheExecutive_data();
+    void executiveCallPopupNamesTheExecutive();
     void callAnsweredElsewhereStopsTheRinger();
     void acceptedAudioCallWithoutItsWindowIsReported_data();
     void acceptedAudioCallWithoutItsWindowIsReported();
@@ -370,33 +370,40 @@ void TestWindowManagerCallHelper::secondReportOpensNoSecondPopup()
     QCOMPARE(ringing.size(), 1);
 }
 
-void TestWindowManagerCallHelper::executiveCallIsNamedAsItsWindowNamesIt_data()
+void TestWindowManagerCallHelper::executiveCallPopupNamesTheExecutive_data()
 {
     QTest::addColumn<QByteArray>("modes");
+    QTest::addColumn<QString>("executive"); // the address the call rings in for
     QTest::addColumn<QString>("caption"); // %1: the caller's number as the call gives it
-    QTest::addColumn<bool>("numberShown");
+    QTest::addColumn<QString>("executiveName");
 
+    const QString ada = QStringLiteral("+49305551");
+    const QString lovelace = QStringLiteral("Ada Lovelace");
     QTest::newRow("calling for, without the number")
-        << QByteArray() << QStringLiteral("\u2068Reception\u2069 is calling for \u2068Ada Lovelace\u2069") << false;
+        << QByteArray() << ada << QStringLiteral("\u2068Reception\u2069 is calling for \u2068Ada Lovelace\u2069")
+        << lovelace;
     QTest::newRow("calling for, with the number")
-        << QByteArray("'executiveNameMode': 'originator', 'executiveNumberMode': 'originator', ")
-        << QStringLiteral("\u2068Reception\u2069 (\u2068%1\u2069) is calling for \u2068Ada Lovelace\u2069") << true;
+        << QByteArray("'executiveNameMode': 'originator', 'executiveNumberMode': 'originator', ") << ada
+        << QStringLiteral("\u2068Reception\u2069 (\u2068%1\u2069) is calling for \u2068Ada Lovelace\u2069") << lovelace;
     QTest::newRow("the caller with the number")
-        << QByteArray("'executiveNameMode': 'executive', 'executiveNumberMode': 'originator', ")
-        << QStringLiteral("\u2068Reception\u2069 (\u2068%1\u2069)") << true;
+        << QByteArray("'executiveNameMode': 'executive', 'executiveNumberMode': 'originator', ") << ada
+        << QStringLiteral("\u2068Reception\u2069 (\u2068%1\u2069)") << lovelace;
     QTest::newRow("the caller alone") << QByteArray(
         "'executiveNameMode': 'executive', 'executiveNumberMode': 'executive', ")
-                                      << QStringLiteral("Reception") << false;
+                                      << ada << QStringLiteral("Reception") << lovelace;
+    QTest::newRow("an executive the list does not know: its number")
+        << QByteArray() << QStringLiteral("+49305559") << QStringLiteral("Reception") << QStringLiteral("+49305559");
 }
 
-// A call that rings in for one of the user's executives: the popup names the caller as the
-// executive's modes say, in the words the call's window takes for its caption, and shows the
-// caller's number only where the number mode does.
-void TestWindowManagerCallHelper::executiveCallIsNamedAsItsWindowNamesIt()
+// A call that rings in for one of the user's executives: the popup's header names the executive
+// (by the list's name, else by its number) and its second row gives the call's number; the call
+// itself is named as the executive's modes say, as its window's caption names it.
+void TestWindowManagerCallHelper::executiveCallPopupNamesTheExecutive()
 {
     QFETCH(QByteArray, modes);
+    QFETCH(QString, executive);
     QFETCH(QString, caption);
-    QFETCH(bool, numberShown);
+    QFETCH(QString, executiveName);
 
     m_Rig = std::make_unique<CommsWindowRig>();
     QVERIFY(m_Rig->signInWired(SimFixtures::oneAccount(SimFixtures::json(
@@ -406,13 +413,14 @@ void TestWindowManagerCallHelper::executiveCallIsNamedAsItsWindowNamesIt()
     Vorn::Backend::CallRecord forAda;
     forAda.address = QStringLiteral("+4930777");
     forAda.displayName = QStringLiteral("Reception");
-    forAda.executive = QStringLiteral("+49305551");
+    forAda.executive = executive;
     CommunicationSession* session = sessionOfCall(m_Rig->sim.service->calls().ringIn(User, forAda));
     QVERIFY(session);
-    const Zu::Sip::UriPtr from = session->getCall()->getFromUri();
+    CallBasePtr* call = session->getCall();
+    const Zu::Sip::UriPtr from = call->getFromUri();
     QVERIFY(from.Raw() && !from.Raw()->user().isEmpty());
-    const QString number = from.Raw()->user();
-    const QString expected = caption.contains(QLatin1String("%1")) ? caption.arg(number) : caption;
+    const QString expected = caption.contains(QLatin1String("%1")) ? caption.arg(from.Raw()->user()) : caption;
+    QVERIFY(!call->getPhoneNumber().isEmpty());
 
     auto* popup = qobject_cast<QML::CommunicationNotification*>(m_Rig->popups->findCommsNotification(session, 0));
     QVERIFY(popup);
@@ -420,9 +428,11 @@ void TestWindowManagerCallHelper::executiveCallIsNamedAsItsWindowNamesIt()
     QQuickItem* header = SceneItems::named(popup->rootObject(), QStringLiteral("headerText"));
     QQuickItem* second = SceneItems::named(popup->rootObject(), QStringLiteral("secondText"));
     QVERIFY(header && second);
-    QTRY_COMPARE(header->property("text").toString(), QStringLiteral("Executive Call (\u2068%1\u2069)").arg(expected));
-    // The second row does not add the number the mode leaves out.
-    QCOMPARE((header->property("text").toString() + second->property("text").toString()).contains(number), numberShown);
+    QTRY_COMPARE(
+        header->property("text").toString(), QStringLiteral("Executive Call (\u2068%1\u2069)").arg(executiveName));
+    QCOMPARE(second->property("text").toString(), QStringLiteral("%1 - Incoming call").arg(call->getPhoneNumber()));
+    QCOMPARE(call->executiveName(), executiveName);
+    QCOMPARE(call->getDisplayName(), expected);
     QML::CommunicationsWindow* window = m_Rig->manager->getCommsWindow(session);
     QVERIFY(window);
     QTRY_COMPARE(window->windowTitle(), expected);

@@ -92,6 +92,11 @@ CallerName::Result CallerName::of(const Vorn::MediaEngine::CallBasePtr& call, co
         }
     }
     Result result;
+    if (call.isExecutiveCall()) {
+        const Vorn::Contacts::IContact* executive = ExecutiveCaption::executiveOf(call, contacts);
+        const Zu::Sip::UriPtr uri = call.getExecutiveUri();
+        result.executive = executive ? executive->getUiName() : uri.Raw() ? uri->user() : QString();
+    }
     if (name.isEmpty() || name.compare(QLatin1String("unavailable"), Qt::CaseInsensitive) == 0
         || name.compare(QLatin1String("anonymous"), Qt::CaseInsensitive) == 0) {
         result.name = tr("Unknown");

@@ -27,6 +27,9 @@ public:
     {
         QString name;
         bool unknown = false;
+        // For a call for one of the user's executives: the executive as the list names it, else
+        // the executive's number; empty for other calls.
+        QString executive;
     };
 
     // A call for one of the user's executives names its caller as the executive's modes say

@@ -14,8 +14,7 @@ QString ExecutiveCaption::incoming(const QString& caller, const Vorn::MediaEngin
 {
     if (!handler || !contacts || !call.isExecutiveCall() || !call.isIncoming())
         return caller;
-    const Zu::Sip::UriPtr uri = call.getExecutiveUri();
-    const Vorn::Contacts::IContact* executive = uri.Raw() ? contacts->getContactByAddress(uri.Raw()->user()) : nullptr;
+    const Vorn::Contacts::IContact* executive = executiveOf(call, contacts);
     if (!executive)
         return caller;
     using Modes = Vorn::Contacts::ExecutiveModes;
@@ -30,6 +29,13 @@ QString ExecutiveCaption::incoming(const QString& caller, const Vorn::MediaEngin
             .simplified();
     return showNumber ? QStringLiteral("%1 (%2)").arg(StringHelper::isolated(caller), StringHelper::isolated(number))
                       : caller;
+}
+
+const Vorn::Contacts::IContact* ExecutiveCaption::executiveOf(
+    const Vorn::MediaEngine::CallBasePtr& call, const Vorn::Contacts::Contacts* contacts)
+{
+    const Zu::Sip::UriPtr uri = call.getExecutiveUri();
+    return uri.Raw() && contacts ? contacts->getContactByAddress(uri.Raw()->user()) : nullptr;
 }
 
 } // namespace Utils

@@ -6,7 +6,8 @@
 namespace Vorn {
 namespace Contacts {
 class Contacts;
-}
+class IContact;
+} // namespace Contacts
 namespace Controllers {
 class ExecutiveHandler;
 }
@@ -30,6 +31,9 @@ public:
     // executive call, without a handler, or for an executive the list does not know.
     static QString incoming(const QString& caller, const Vorn::MediaEngine::CallBasePtr& call,
         const Vorn::Controllers::ExecutiveHandler* handler, const Vorn::Contacts::Contacts* contacts);
+    // The contact of the executive the call is for, or null.
+    static const Vorn::Contacts::IContact* executiveOf(
+        const Vorn::MediaEngine::CallBasePtr& call, const Vorn::Contacts::Contacts* contacts);
 };
 
 } // namespace Utils

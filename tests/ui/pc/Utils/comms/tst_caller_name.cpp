@@ -99,6 +99,7 @@ void TestCallerName::names()
         = CallerName::of(call, m_Sim.session->contactsManager().data(), m_Sim.session->getExecutiveHandler());
     QCOMPARE(result.name, name);
     QCOMPARE(result.unknown, unknown);
+    QVERIFY(result.executive.isEmpty());
 }
 
 void TestCallerName::callForAnExecutive_data()
@@ -106,22 +107,29 @@ void TestCallerName::callForAnExecutive_data()
     QTest::addColumn<QString>("executive");
     QTest::addColumn<bool>("handler");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("executiveName");
 
     QTest::newRow("calling for, without the number (the default modes)")
-        << "+49305551" << true << QStringLiteral("\u2068Reception\u2069 is calling for \u2068Ada Lovelace\u2069");
+        << "+49305551" << true << QStringLiteral("\u2068Reception\u2069 is calling for \u2068Ada Lovelace\u2069")
+        << QStringLiteral("Ada Lovelace");
     QTest::newRow("the caller with the number")
-        << "+49305552" << true << QStringLiteral("\u2068Reception\u2069 (\u2068+4989555\u2069)");
-    QTest::newRow("an executive the list does not know") << "+4930000" << true << QStringLiteral("Reception");
-    QTest::newRow("a session without executives") << "+49305551" << false << QStringLiteral("Reception");
+        << "+49305552" << true << QStringLiteral("\u2068Reception\u2069 (\u2068+4989555\u2069)")
+        << QStringLiteral("Grace Hopper");
+    QTest::newRow("an executive the list does not know")
+        << "+4930000" << true << QStringLiteral("Reception") << QStringLiteral("+4930000");
+    QTest::newRow("a session without executives")
+        << "+49305551" << false << QStringLiteral("Reception") << QStringLiteral("Ada Lovelace");
 }
 
 // A call that rings for one of the user's executives names its caller as that executive's modes
-// say, with the executive named as the list names it.
+// say, with the executive named as the list names it; the executive itself goes by the list's
+// name, or by its number when the list does not know it.
 void TestCallerName::callForAnExecutive()
 {
     QFETCH(QString, executive);
     QFETCH(bool, handler);
     QFETCH(QString, name);
+    QFETCH(QString, executiveName);
 
     CallBasePtr call(CallBasePtr::AudioCall, CallBasePtr::Incoming, nullptr);
     Vorn::Backend::CallRecord record;
@@ -137,6 +145,7 @@ void TestCallerName::callForAnExecutive()
         call, m_Sim.session->contactsManager().data(), handler ? m_Sim.session->getExecutiveHandler() : nullptr);
     QCOMPARE(result.name, name);
     QVERIFY(!result.unknown);
+    QCOMPARE(result.executive, executiveName);
 }
 
 void TestCallerName::temporaryContactTakesTheName_data()

@@ -483,6 +483,7 @@ void WindowManagerCallHelper::updateCallerName(CommunicationSession* session)
     const CallerName::Result name
         = CallerName::of(*call, m_Contacts.data(), m_Session ? m_Session->getExecutiveHandler() : nullptr);
     call->setDisplayName(name.name);
+    call->setExecutiveName(name.executive);
     CallerName::nameTemporaryContact(session->getContact(), name);
 }
 

@@ -41,13 +41,11 @@ CommunicationNotification {
     headerText: {
         if (group)
             return callerName !== "" ? qsTr("Group Call (%1)").arg(qmlHelper.isolated(callerName)) : qsTr("Group Call")
-        // The caller as the executive's modes name it, as the call's window does.
         if (executiveCall)
-            return qsTr("Executive Call (%1)").arg(qmlHelper.isolated(callerName))
+            return qsTr("Executive Call (%1)").arg(qmlHelper.isolated(call.executiveName))
         return contactName !== "" ? contactName : callerName
     }
-    // An executive's number mode alone decides whether the caller's number shows.
-    secondText: !executiveCall && phoneNumber !== "" && phoneNumber !== headerText
+    secondText: phoneNumber !== "" && phoneNumber !== headerText
                 ? "%1 - %2".arg(phoneNumber).arg(qsTr("Incoming call")) : qsTr("Incoming call")
     onCloseClicked: rootWindow.callNotificationIgnored()
 
