@@ -8,8 +8,10 @@ namespace SipPlugin {
 
 // The plugin's entry point: the SIP back end (Vorn::Sip::Service). Its options (Service::Options):
 // "bindAddress" (the address to listen on, empty for every interface), "mediaFiles" (files instead
-// of sound devices), "registrationExpiry" (seconds) and "retryDelay" (milliseconds, the first wait
-// before a lost registration is tried again).
+// of sound devices), "noSoundDevices" (as on a machine without any), "registrationExpiry" (seconds),
+// "retryDelay" (milliseconds, the first wait before a lost registration is tried again) and
+// "maxRetryDelay" (milliseconds, the longest wait the doubling reaches). Only tests shorten the
+// waits; users keep the back end's own.
 class Plugin : public QObject, public Vorn::Backend::ServicePlugin
 {
     Q_OBJECT

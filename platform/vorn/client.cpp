@@ -1,5 +1,6 @@
 #include "vorn/client.h"
 
+#include "vorn/backend/paired_service.h"
 #include "vorn/backend/service.h"
 #include "vorn/configuration/config.h"
 #include "vorn/configuration/config_container.h"
@@ -117,12 +118,28 @@ void Client::setService(Vorn::Backend::Service* service)
 void Client::setSchemeService(const QString& scheme, Vorn::Backend::Service* service)
 {
     m_SchemeServices.insert(scheme.toLower(), service);
+    // Pairs are made again of the services now in place; a session under way keeps its own.
+    m_PairedServices.clear();
     if (service)
         service->setConnectionTimes(std::make_unique<UserConnectionTimes>());
 }
 
 Vorn::Backend::Service* Client::service(const QString& loginAddress)
 {
+    // Two addresses: one sign-in to the chat service and the calls service together.
+    const Backend::PairedService::Addresses paired = Backend::PairedService::split(loginAddress);
+    if (!paired.chat.isEmpty()) {
+        const QString chatScheme = QUrl(paired.chat).scheme().toLower();
+        const QString callsScheme = QUrl(paired.calls).scheme().toLower();
+        Backend::Service* chat = m_SchemeServices.value(chatScheme);
+        Backend::Service* calls = m_SchemeServices.value(callsScheme);
+        if (chat && calls) {
+            QPointer<Backend::Service>& both = m_PairedServices[chatScheme + QLatin1Char('+') + callsScheme];
+            if (!both)
+                both = new Backend::PairedService(chat, calls, this);
+            return both;
+        }
+    }
     const QString scheme = QUrl(loginAddress.trimmed()).scheme().toLower();
     if (Backend::Service* chosen = m_SchemeServices.value(scheme))
         return chosen;

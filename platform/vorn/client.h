@@ -97,7 +97,9 @@ public:
     using ServiceMaker = std::function<Vorn::Backend::Service*(const QString& applicationDirectory, QObject* parent)>;
     void setDefaultService(ServiceMaker maker) { m_DefaultServiceMaker = std::move(maker); }
     // Sign-ins to a login address of that URL scheme go to service (not owned), whatever
-    // setService says; the service keeps its connection times in the user's own settings.
+    // setService says; the service keeps its connection times in the user's own settings. A login
+    // address of two such addresses ("xmpp://host sip://registrar") signs in to both services at
+    // once (Backend::PairedService).
     void setSchemeService(const QString& scheme, Vorn::Backend::Service* service);
     // For sessions started from now on.
     void setSessionOptions(const Vorn::Sessions::SessionManager::Options& options) { m_SessionOptions = options; }
@@ -167,6 +169,8 @@ private:
     QPointer<Vorn::Backend::Service> m_Service;
     ServiceMaker m_DefaultServiceMaker;
     QHash<QString, QPointer<Vorn::Backend::Service>> m_SchemeServices;
+    // Services of two schemes under one sign-in ("xmpp+sip"), made of the scheme services above.
+    QHash<QString, QPointer<Vorn::Backend::Service>> m_PairedServices;
     Vorn::Sessions::SessionManager::Options m_SessionOptions;
     QPointer<Vorn::Sessions::SessionManager> m_Session;
     bool m_StoreCredentials = false;

@@ -54,6 +54,14 @@ public:
     // The same with a secret beside the payload, which never enters a log.
     virtual int sendWithSecret(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret)
         = 0;
+    // Whether the back end carries requests of that kind (with that payload) at all; a paired
+    // connection sends each request to the one of its two that does.
+    virtual bool carries(Vorn::Backend::Request::Kind kind, const QVariantMap& payload) const
+    {
+        Q_UNUSED(kind)
+        Q_UNUSED(payload)
+        return true;
+    }
     // The object that carries this connection's protocol, for a debug console to follow (the XMPP
     // back end's QXmppClient); null for a back end without one.
     virtual QObject* protocolClient() const { return nullptr; }
@@ -73,6 +81,9 @@ signals:
 
     // Session domain: a sub-session (Sessions::SubSession::Type) went down or came up.
     void subSessionChanged(int type, bool up);
+    // Session domain: a line of a sub-session's protocol log, for a debug window; the back end
+    // redacted its secrets (Backend::LogRedaction).
+    void protocolLogged(int type, const QString& line);
     // Contacts domain: the signed-in user's list changed on the service.
     void contactUpdated(const Vorn::Contacts::ContactRecord& contact);
     void contactRemoved(int id);
@@ -140,6 +151,9 @@ signals:
     void callFailed(int session, int code);
     // The service handed the call of that session to another party; callEnded follows.
     void callTransferred(int session);
+    // The media engine of the service's calls has no sound device to play on or record from
+    // (MediaEngine::IMediaHandlerAudio::AvailableAudioDevices); its calls go on without sound.
+    void audioDevicesMissing(int available);
     // A conference could not take a party in (a SIP-like code: 403 refused, 486 busy, ...).
     void conferenceJoinFailed(int session, int code, const QString& party);
     // Share domain: a desktop share of that session is offered, changed or ended (see

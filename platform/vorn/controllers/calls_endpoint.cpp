@@ -12,6 +12,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 namespace Vorn {
 namespace Controllers {
 
@@ -38,6 +40,11 @@ void CallsEndpoint::attach(Backend::Connection* connection)
     ZU_CONNECT(connection, &Backend::Connection::callTransferred, this, &CallsEndpoint::transferred);
     ZU_CONNECT(connection, &Backend::Connection::callFailed, this, &CallsEndpoint::failed);
     ZU_CONNECT(connection, &Backend::Connection::conferenceJoinFailed, this, &CallsEndpoint::conferenceJoinFailed);
+    ZU_CONNECT(connection, &Backend::Connection::audioDevicesMissing, this, [this](int available) {
+        // Once a session: each reconnection's connection tells it again.
+        if (m_Media && !std::exchange(m_AudioDevicesTold, true))
+            m_Media->reportMissingAudio(MediaEngine::IMediaHandlerAudio::AvailableAudioDevices(available));
+    });
 }
 
 CommunicationSession* CallsEndpoint::find(int sessionId) const

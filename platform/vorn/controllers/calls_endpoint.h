@@ -29,8 +29,9 @@ class CommunicationSession;
 // reaches that call; a call that ends leaves its session, and a session left with nothing goes.
 // A consultation call and the call it consults for are associated both ways. A new call the user
 // placed while another is up is put to the user through the media engine (confirmCall): refused,
-// it is hung up. Attached to each signed-in connection; the sign-in result brings the calls up to
-// date after a reconnection.
+// it is hung up. A service whose calls have no sound device is told to the media engine once a
+// session. Attached to each signed-in connection; the sign-in result brings the calls up to date
+// after a reconnection.
 class CallsEndpoint : public QObject
 {
     Q_OBJECT
@@ -59,6 +60,7 @@ private:
     QPointer<CommsSessionController> m_Controller;
     QPointer<Contacts::Contacts> m_Contacts;
     QPointer<Vorn::MediaEngine::CallControllerBase> m_Media;
+    bool m_AudioDevicesTold = false; // the service said its calls have no sound device
 };
 
 } // namespace Controllers

@@ -131,9 +131,15 @@ void CallControllerBase::checkAudioDevices()
     const bool input = !m_Devices.audioInputs.isEmpty();
     if (output && input)
         return;
-    const auto available = output ? IMediaHandlerAudio::NoInputDevice
-        : input                   ? IMediaHandlerAudio::NoOutputDevice
-                                  : IMediaHandlerAudio::NoAudioDevices;
+    reportMissingAudio(output ? IMediaHandlerAudio::NoInputDevice
+            : input           ? IMediaHandlerAudio::NoOutputDevice
+                              : IMediaHandlerAudio::NoAudioDevices);
+}
+
+void CallControllerBase::reportMissingAudio(IMediaHandlerAudio::AvailableAudioDevices available)
+{
+    if (available == IMediaHandlerAudio::AllAudioDevices)
+        return;
     emit audioDeviceError(available);
     if (available == IMediaHandlerAudio::NoAudioDevices)
         emit m_Audio->audioDeviceError();

@@ -59,6 +59,8 @@ public:
     CallBasePtr* otherActiveCall(const CallBasePtr* call) const;
     // Checks the devices read (if any) before a call carries audio; reports what is missing.
     void checkAudioDevices();
+    // Tells that calls lack a sound device (audioDeviceError); nothing for AllAudioDevices.
+    void reportMissingAudio(IMediaHandlerAudio::AvailableAudioDevices available);
 
     // The primary screen's size in pixels, as the application tells it at sign-in and whenever the
     // screens change; the service gets it with the media settings (no picture needs to be larger).

@@ -119,6 +119,7 @@ void SessionManager::connectToService()
     ZU_CONNECT(m_Connection, &Backend::Connection::historyRemoved, this, &SessionManager::removeHistoryRecord);
     ZU_CONNECT(
         m_Connection, &Backend::Connection::messageWaitingChanged, this, &SessionManager::setMessageWaitingCount);
+    ZU_CONNECT(m_Connection, &Backend::Connection::protocolLogged, this, &SessionManager::addProtocolLogLine);
     // A reconnection's client is handed over before it signs in, so that the debug console shows
     // the sign-in too.
     if (m_Opened)
@@ -462,10 +463,25 @@ void SessionManager::createSubSessions(const Vorn::Backend::SignInResult& accoun
     for (const auto& kind : kinds) {
         auto* subSession = new SubSession(kind.type, this);
         subSession->setEnabled(kind.enabled);
+        for (const QString& line : m_EarlyProtocolLog.take(kind.type))
+            subSession->addLogLine(line);
         addSubSession(subSession);
         if (kind.enabled)
             subSession->setState(SubSession::Initialized);
     }
+}
+
+void SessionManager::addProtocolLogLine(int type, const QString& line)
+{
+    if (SubSession* subSession = getSubSession(type)) {
+        subSession->addLogLine(line);
+        return;
+    }
+    // The sign-in's lines, until its sub-sessions exist.
+    QStringList& early = m_EarlyProtocolLog[type];
+    early.append(line);
+    if (early.size() > SubSession::LogLines)
+        early.removeFirst();
 }
 
 void SessionManager::setSubSessionsState(SubSession::State state)

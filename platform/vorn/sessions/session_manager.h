@@ -8,7 +8,9 @@
 #include "vorn/sessions/sub_session_switch.h"
 #include "vorn/utils/credentials/user_credentials.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -153,6 +155,8 @@ private:
     // the host the service names.
     void connectSubSessions(const Vorn::Backend::SignInResult& result);
     void onSubSessionChanged(int type, bool up);
+    // A line of a sub-session's protocol log; kept until the sign-in made the sub-session.
+    void addProtocolLogLine(int type, const QString& line);
     void failWith(Error error);
     void finish();
     void disposeConnection();
@@ -181,6 +185,7 @@ private:
     ReconnectBackoff m_Backoff;
     int m_ReconnectTries = 0;
     bool m_Opened = false;
+    QHash<int, QStringList> m_EarlyProtocolLog;
     bool m_SigningOut = false;
     bool m_Finished = false;
 };

@@ -24,6 +24,19 @@ void SubSession::setState(State state)
     tellHost(host);
 }
 
+void SubSession::addLogLine(const QString& line)
+{
+    // Not between the halves of a character.
+    int kept = qMin(line.size(), LogLineChars);
+    if (kept < line.size() && line.at(kept - 1).isHighSurrogate())
+        --kept;
+    const QString shown = line.left(kept);
+    m_Log.append(shown);
+    if (m_Log.size() > LogLines)
+        m_Log.removeFirst();
+    emit logged(shown);
+}
+
 QString SubSession::currentHost() const
 {
     return m_State == None || m_State == Initialized ? QString() : m_Host;

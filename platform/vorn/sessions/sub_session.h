@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QXmppClient;
 
@@ -62,6 +63,14 @@ public:
     QXmppClient* xmppClient() const;
     void setXmppClient(QXmppClient* client);
 
+    // The protocol log its back end tells (its secrets redacted there), for a debug window: the
+    // last LogLines lines, each cut at LogLineChars characters. Lines told before the sub-session
+    // existed (the sign-in's) come first.
+    static constexpr int LogLines = 500;
+    static constexpr int LogLineChars = 16 * 1024;
+    QStringList log() const { return m_Log; }
+    void addLogLine(const QString& line);
+
     // Ask the service, through the session that owns the sub-session, to stop or start this
     // protocol for the user (see SessionManagerBase::stopSubSession). Without such a session, or
     // in a state where it makes no sense, nothing happens but a log line.
@@ -74,6 +83,8 @@ signals:
     void presenceRulesEnabled();
     // setXmppClient handed over another client (a reconnection's, before it signs in; or null).
     void xmppClientChanged(QXmppClient* client);
+    // A line joined the log (as log() holds it).
+    void logged(const QString& line);
 
 private:
     // Emits currentHostChanged when currentHost() is no longer before.
@@ -85,6 +96,7 @@ private:
     bool m_Enabled = true;
     bool m_PresenceRules = false;
     QPointer<QXmppClient> m_XmppClient;
+    QStringList m_Log;
 };
 
 } // namespace Sessions

@@ -6,10 +6,16 @@
 #include "vorn/sip/calls.h"
 #include "vorn/sip/core.h"
 #include "vorn/sip/message_waiting.h"
+#include "vorn/sip/protocol_log.h"
 #include "vorn/sip/registrar_check.h"
 #include "vorn/sip/registration.h"
 #include "vorn/sip/service.h"
+#include "vorn/sip/sound_devices.h"
 #include "zu/core/logging/logging.h"
+
+#include <linphone/core.h>
+
+#include <utility>
 
 namespace Vorn::Sip {
 
@@ -46,10 +52,12 @@ Connection::Connection(Service& service, const QString& address, QObject* parent
     : Backend::Connection(address, parent)
     , m_Service(service)
     , m_Registrar(LoginAddress::parse(address))
+    , m_Log(new ProtocolLog(this))
 {
     m_SignInTimer.setSingleShot(true);
     m_SignInTimer.setInterval(SignInTimeout);
     connect(&m_SignInTimer, &QTimer::timeout, this, [this] { fail(RequestError::ServerConnectionFailed); });
+    connect(m_Log, &ProtocolLog::line, this, [this](const QString& line) { emit protocolLogged(SipSubSession, line); });
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -138,6 +146,12 @@ void Connection::onRegistrarChecked()
     connect(m_MessageWaiting, &MessageWaiting::countChanged, this, &Connection::messageWaitingChanged);
     m_BusyLamp = new BusyLamp(*m_Core, m_Registrar->watched, m_AccountDomain, this);
     connect(m_BusyLamp, &BusyLamp::lineChanged, this, &Connection::busyLampLineChanged);
+    // Told with the first call whose media runs, when the user can hear that nothing is heard.
+    connect(m_Core.get(), &Core::callStateChanged, this, [this](LinphoneCall*, int state) {
+        if (state == LinphoneCallStateStreamsRunning && m_Core->availableAudio() != SoundDevices::Both
+            && !std::exchange(m_AudioDevicesTold, true))
+            emit audioDevicesMissing(m_Core->availableAudio());
+    });
     if (!m_Registration->start({m_AccountUser, m_AccountDomain, m_Password}))
         fail(RequestError::AuthenticationFailed);
 }
@@ -176,6 +190,13 @@ void Connection::signOut()
     m_Service.passwords().forget(m_User);
     m_Calls->endAll();
     m_Registration->unregister();
+}
+
+bool Connection::carries(Request::Kind kind, const QVariantMap& payload) const
+{
+    return Calls::carries(kind)
+        || (kind == Request::LoadHistory
+            && payload.value(QStringLiteral("type")).toInt() == int(History::Record::Call));
 }
 
 int Connection::send(Request::Kind kind, const QVariantMap& payload)

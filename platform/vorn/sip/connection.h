@@ -14,6 +14,7 @@ class BusyLamp;
 class Calls;
 class Core;
 class MessageWaiting;
+class ProtocolLog;
 class Registration;
 class RegistrarCheck;
 class Service;
@@ -36,7 +37,9 @@ class Service;
 // each change follows (busyLampLineChanged). Picking a watched line's call up is not carried.
 // ConfigureMedia makes the devices it names the calls' devices (MediaDevices), also for the
 // connections of later sign-ins. Requests nothing here carries are refused; the history loads from
-// the run's entries.
+// the run's entries. A machine without a sound device to play on or record from is told once
+// (audioDevicesMissing), with the first call whose media runs; its calls go on the null device
+// (Core). The library's log, redacted, is the SIP sub-session's protocol log (protocolLogged).
 class Connection : public Vorn::Backend::Connection
 {
     Q_OBJECT
@@ -48,6 +51,8 @@ public:
     void signOut() override;
     int send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload) override;
     int sendWithSecret(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
+    // Calls, and the history of calls.
+    bool carries(Vorn::Backend::Request::Kind kind, const QVariantMap& payload) const override;
 
 private:
     void onRegistrarChecked();
@@ -57,6 +62,7 @@ private:
 
     Service& m_Service;
     const std::optional<LoginAddress> m_Registrar;
+    ProtocolLog* m_Log; // a child
     RegistrarCheck* m_Check = nullptr; // a child while it runs
     std::unique_ptr<Core> m_Core;
     Registration* m_Registration = nullptr; // a child
@@ -69,6 +75,7 @@ private:
     QString m_Ticket;
     QTimer m_SignInTimer;
     int m_NextRequest = 1;
+    bool m_AudioDevicesTold = false;
 };
 
 } // namespace Vorn::Sip

@@ -1,5 +1,7 @@
 #include "vorn/sip/core.h"
 
+#include "vorn/sip/protocol_log.h"
+#include "vorn/sip/sound_devices.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDataStream>
@@ -145,6 +147,7 @@ Core::Core(const Options& options, QObject* parent)
 {
     LinphoneFactory* factory = linphone_factory_get();
     linphone_logging_service_set_log_level(linphone_logging_service_get(), LinphoneLogLevelError);
+    ProtocolLog::tapTheLibrary();
     // The factory's directories are read as a core is made: each core's are its own.
     const QByteArray dir = m_Dir.path().toUtf8();
     linphone_factory_set_config_dir(factory, dir.constData());
@@ -172,14 +175,15 @@ Core::Core(const Options& options, QObject* parent)
     linphone_core_cbs_set_notify_received(m_Callbacks, &CoreCallbacks::cbNotifyReceived);
     linphone_core_add_callbacks(m_Core, m_Callbacks);
 
-    if (options.mediaFiles) {
+    const bool nullDevice = !options.mediaFiles && !useSoundDevices(options);
+    if (options.mediaFiles || nullDevice) {
         QString play = options.playFile;
         if (play.isEmpty()) {
             play = m_Dir.filePath(QStringLiteral("silence.wav"));
             writeSilence(play);
         }
         linphone_core_set_play_file(m_Core, play.toUtf8().constData());
-        if (!options.recordFile.isEmpty())
+        if (!options.recordFile.isEmpty() && !nullDevice)
             linphone_core_set_record_file(m_Core, options.recordFile.toUtf8().constData());
         linphone_core_set_use_files(m_Core, TRUE);
         linphone_core_set_ring(m_Core, nullptr);
@@ -255,6 +259,17 @@ bool Core::writeSilence(const QString& path)
     wave.append(QByteArray(int(bytes), '\0'));
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(wave) == wave.size();
+}
+
+bool Core::useSoundDevices(const Options& options)
+{
+    const SoundDevices devices(options.noSoundDevices ? QList<SoundDevices::Device>() : SoundDevices::of(m_Core));
+    m_AvailableAudio = devices.available();
+    if (devices.canPlay() && devices.canRecord())
+        return true;
+    ZU_LOG_WARNING << "SIP: no sound device to " << (devices.canPlay() ? "record from" : "play on")
+                   << "; calls go without sound";
+    return false;
 }
 
 void Core::trustQtsAuthorities()

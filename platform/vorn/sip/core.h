@@ -24,8 +24,8 @@ namespace Vorn::Sip {
 // temporary directory of its own; a timer on the thread that made it drives the library, so every
 // callback arrives there, from the event loop (faster while a call's signalling is under way). TLS servers must show a
 // certificate from an authority Qt trusts (QSslConfiguration's defaults when the core is made) for their own name.
-// Calls offer SRTP (SDES) beside plain RTP and take it when offered. The library logs only its errors, which never hold
-// a password.
+// Calls offer SRTP (SDES) beside plain RTP and take it when offered. The library logs its errors, and its signalling its
+// messages as they travel: they reach the program only through ProtocolLog, redacted.
 class Core : public QObject
 {
     Q_OBJECT
@@ -42,6 +42,8 @@ public:
         QString recordFile;
         // Called with the core before it starts: a test gives the media engine sound cards of its own.
         std::function<void(LinphoneCore*)> beforeStart;
+        // Takes the machine as one without sound devices, whatever the library lists (tests).
+        bool noSoundDevices = false;
     };
 
     Core(const Options& options, QObject* parent);
@@ -51,6 +53,9 @@ public:
 
     // Null when the library could not make a core.
     LinphoneCore* core() const { return m_Core; }
+    // The sound devices calls have (SoundDevices::available()); without a device to play on and
+    // one to record from, calls go on the null device: silence out, nothing heard.
+    int availableAudio() const { return m_AvailableAudio; }
 
     // Ten seconds of silence as 16-bit linear mono WAV at 8 kHz, what a core of mediaFiles plays
     // into its calls by default; false when the file cannot be written.
@@ -76,11 +81,14 @@ private:
     void trustQtsAuthorities();
     // Iterates faster while a call is between two steps of its signalling.
     void paceIteration();
+    // Whether calls have a sound device to play on and one to record from; notes what there is.
+    bool useSoundDevices(const Options& options);
 
     QTemporaryDir m_Dir;
     QTimer m_Iteration;
     LinphoneCore* m_Core = nullptr;
     LinphoneCoreCbs* m_Callbacks = nullptr;
+    int m_AvailableAudio = 3; // SoundDevices::Both
 };
 
 } // namespace Vorn::Sip

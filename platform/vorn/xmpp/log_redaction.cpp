@@ -1,11 +1,13 @@
 #include "vorn/xmpp/log_redaction.h"
 
+#include "vorn/backend/log_redaction.h"
+
 #include <QRegularExpression>
 
 namespace Vorn {
 namespace Xmpp {
 
-const QString LogRedaction::RedactedText = QStringLiteral("[redacted]");
+const QString& LogRedaction::RedactedText = Backend::LogRedaction::RedactedText;
 
 namespace {
 
@@ -52,33 +54,11 @@ int endTagAt(const QString& text, const QString& qualifiedName, int from)
     return text.size();
 }
 
-QString redactValues(QString content)
+QString redactValues(const QString& content)
 {
     static const QRegularExpression value(QStringLiteral(R"((<(?:[\w.\-]+:)?value\b[^<>]*(?<!/)>)(.*?)(</|$))"),
         QRegularExpression::DotMatchesEverythingOption);
-    QString result;
-    int copied = 0;
-    for (auto it = value.globalMatch(content); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        result += content.mid(copied, match.capturedStart(2) - copied);
-        result += LogRedaction::RedactedText;
-        copied = match.capturedEnd(2);
-    }
-    return result + content.mid(copied);
-}
-
-// A lone surrogate makes the expressions refuse the whole text, which would then pass unredacted.
-QString withValidSurrogates(const QString& text)
-{
-    QString result = text;
-    for (int i = 0; i < result.size(); ++i) {
-        const QChar c = result.at(i);
-        if (c.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            result[i] = QChar::ReplacementCharacter;
-    }
-    return result;
+    return Backend::LogRedaction::redactCaptured(content, value);
 }
 
 } // namespace
@@ -87,7 +67,7 @@ QString LogRedaction::redact(const QString& text)
 {
     static const QRegularExpression startTag(
         QStringLiteral(R"(<((?:[A-Za-z_][\w.\-]*:)?([A-Za-z_][\w.\-]*))(\s[^<>]*?)?(/?)>)"));
-    QString result = withValidSurrogates(text);
+    QString result = Backend::LogRedaction::withValidSurrogates(text);
     int position = 0;
     // The text is checked once: checking it again at every tag would take time that grows with
     // the square of its length. What replaces parts of it is itself valid.

@@ -13,7 +13,9 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
+#include "libqml/components/session_debug_window.h"
 #include "libqml/window/qml_view.h"
+#include "sip_program_steps.h"
 #include "support/log_capture.h"
 #include "support/private_kamailio.h"
 #include "support/qml_scene.h"
@@ -128,21 +130,12 @@ void TestSipSessionScene::demoSignInMapsNothingOfSip()
 void TestSipSessionScene::signsInWithTheSipConfiguration()
 {
     // The application's own service for the scheme, with the test's network and sound.
-    auto* sip = new Vorn::Backend::PluginService(QStringLiteral("zarn_sip"),
-        {QCoreApplication::applicationDirPath() + QStringLiteral("/plugins")}, app()->client());
-    sip->setOptions(
-        {{QStringLiteral("bindAddress"), QLatin1String(PrivateKamailio::Host)}, {QStringLiteral("mediaFiles"), true},
-            {QStringLiteral("registrationExpiry"), 2}, {QStringLiteral("retryDelay"), 200}});
-    app()->client()->setSchemeService(QStringLiteral("sip"), sip);
+    Vorn::Backend::PluginService* sip = SipProgramSteps::useSipPlugin(
+        {{QStringLiteral("registrationExpiry"), 2}, {QStringLiteral("retryDelay"), 200}});
 
     Dialogs::MessageWindowTestAnswer noBoxes;
     LogCapture log;
-    QML::LoginWindow* login = app()->loginWindow();
-    QVERIFY(login);
-    login->setConfigName(QStringLiteral("SIP"));
-    login->setIvqAddress(
-        QStringLiteral("sip://localhost:%1;transport=tcp").arg(m_Server.port(PrivateKamailio::Transport::Tcp)));
-    ApplicationSteps::submitLogin(QStringLiteral("alice"), AlicePassword);
+    SipProgramSteps::submitSipLogin(m_Server, QStringLiteral("alice"), AlicePassword);
     QTRY_VERIFY_WITH_TIMEOUT(app()->mainWindow(), Timeout);
     QVERIFY(noBoxes.shown().isEmpty());
     QVERIFY(sip->isLoaded());
@@ -309,6 +302,7 @@ void TestSipSessionScene::registrarAwayShowsInTheBannerUntilItIsBack()
     QTRY_COMPARE(banner->rowCount(), 0);
     SubSession* calls = app()->session()->getSubSession(SubSession::SIP);
     QVERIFY(calls);
+    LogCapture log;
 
     m_Server.stop();
     QTRY_COMPARE_WITH_TIMEOUT(calls->getState(), SubSession::Reconnecting, Timeout);
@@ -320,6 +314,25 @@ void TestSipSessionScene::registrarAwayShowsInTheBannerUntilItIsBack()
     // Signed in all along.
     QCOMPARE(app()->mainWindow(), window);
     QCOMPARE(app()->session()->getState(), Vorn::Sessions::SessionManagerBase::SignedIn);
+
+    // The session debug window shows the registrations' digest exchanges (the sign-in's and the
+    // one after the restart) with the credentials' response redacted; no line of it, nor of the
+    // program's log meanwhile, holds the password.
+    app()->showSessionDebugWindow();
+    QML::SessionDebugWindow* debug = app()->sessionDebugWindow();
+    QVERIFY(debug);
+    const QRegularExpression credentials(
+        QStringLiteral("^\\s*Authorization:\\s*Digest"), QRegularExpression::MultilineOption);
+    QTRY_VERIFY(!debug->protocolLog().filter(credentials).isEmpty());
+    for (const QString& line : debug->protocolLog().filter(credentials))
+        QVERIFY2(line.contains(QStringLiteral("response=[redacted]")), qPrintable(line));
+    QmlScene debugScene(debug);
+    QTRY_VERIFY(debugScene.item(QStringLiteral("protocolLog"))->property("count").toInt() > 0);
+    for (const QStringList& lines : {debug->protocolLog(), log.messages()}) {
+        for (const QString& line : lines)
+            QVERIFY2(!line.contains(AlicePassword), qPrintable(line));
+    }
+    debug->close();
 
     ApplicationSteps::signOut();
 }

@@ -2,14 +2,15 @@ import QtQuick 2.15
 import Kalvos 1.0 as K
 
 // The session debug window: how many sub-sessions the session has and one row for each, with its
-// type, state and host and a button that stops or starts it.
+// type, state and host and a button that stops or starts it; below, the SIP sub-session's protocol
+// log, its secrets redacted by the back end, as plain text.
 Rectangle {
     id: root
 
     readonly property var sessionModel: rootWindow ? rootWindow.sessionModel : null
 
-    width: 480
-    height: 140
+    width: 640
+    height: 480
     color: K.Style.colors.whiteBackground
 
     Text {
@@ -34,7 +35,7 @@ Rectangle {
         anchors.topMargin: 6
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        height: 100
         anchors.leftMargin: 6
         anchors.rightMargin: 6
         clip: true
@@ -43,6 +44,30 @@ Rectangle {
         delegate: SubSessionRow {
             width: list.width
             subSession: model.subSession
+        }
+    }
+
+    ListView {
+        id: log
+
+        objectName: "protocolLog"
+        anchors.top: list.bottom
+        anchors.topMargin: 6
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 6
+        anchors.rightMargin: 6
+        clip: true
+        model: rootWindow ? rootWindow.protocolLog : []
+        delegate: Text {
+            width: log.width
+            font.family: "monospace"
+            font.pixelSize: 11
+            color: K.Style.colors.blackText
+            textFormat: Text.PlainText
+            wrapMode: Text.WrapAnywhere
+            text: modelData
         }
     }
 }

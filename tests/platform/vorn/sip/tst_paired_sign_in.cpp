@@ -1,0 +1,247 @@
+#include "kamailio_users.h"
+#include "support/backend_signing.h"
+#include "support/private_xmpp_server.h"
+#include "vorn/backend/paired_service.h"
+#include "vorn/backend/sub_session_type.h"
+#include "vorn/contacts/properties.h"
+#include "vorn/sip/service.h"
+#include "vorn/xmpp/service.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+#include <memory>
+
+using Transport = PrivateKamailio::Transport;
+using Vorn::Backend::Connection;
+using Vorn::Backend::PairedService;
+using Vorn::Backend::Request;
+using Vorn::Backend::RequestError;
+using Vorn::Backend::SignInResult;
+using Vorn::Backend::SubSessionType;
+using namespace kamailio_users;
+using BackendTest::Signing;
+
+namespace {
+
+// Whose password the XMPP server holds for Alice: the same as the registrar's, or another.
+const QString OtherPassword = QStringLiteral("another-secret");
+// Carol has an XMPP account whose password the registrar does not take; Dave has no XMPP account.
+const QString CarolsXmppPassword = QStringLiteral("carol-chat-secret");
+
+int closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+} // namespace
+
+// One sign-in to a private XMPP server and a private Kamailio at once (PairedService): both
+// sub-sessions come up, requests reach the service that carries them, each sub-session tells its
+// own state, and what a refusal or an unreachable server of either means.
+class TestPairedSignIn : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void oneSignInOpensChatAndCalls();
+    void refusalByEitherRefusesTheSignIn_data();
+    void refusalByEitherRefusesTheSignIn();
+    void registrarUnreachableLeavesCallsDown();
+    void registrarAwayIsOnlyTheCallsSubSession();
+    void reconnectionSignsInBothWithTheTicket();
+
+private:
+    QString address(int sipPort) const
+    {
+        return QStringLiteral("xmpp://%1:%2 sip://localhost:%3;transport=tcp")
+            .arg(m_Xmpp.host())
+            .arg(m_Xmpp.port())
+            .arg(sipPort);
+    }
+    QString address() const { return address(m_Kamailio.port(Transport::Tcp)); }
+    QString alice() const { return m_Xmpp.jid(Alice); }
+
+    PrivateKamailio m_Kamailio;
+    const std::unique_ptr<PrivateXmppServer> m_OwnXmpp = PrivateXmppServer::make();
+    PrivateXmppServer& m_Xmpp = *m_OwnXmpp;
+    std::unique_ptr<Vorn::Xmpp::Service> m_Chat;
+    std::unique_ptr<Vorn::Sip::Service> m_Calls;
+    std::unique_ptr<PairedService> m_Service;
+};
+
+void TestPairedSignIn::initTestCase()
+{
+    QString error;
+    QVERIFY2(startWithUsers(m_Kamailio, &error), qPrintable(error));
+    QVERIFY2(m_Xmpp.createAccount(Alice, AlicePassword, &error), qPrintable(error));
+    QVERIFY2(m_Xmpp.createAccount(Carol, CarolsXmppPassword, &error), qPrintable(error));
+    QVERIFY2(m_Xmpp.start(&error), qPrintable(error));
+}
+
+void TestPairedSignIn::init()
+{
+    m_Xmpp.trustCaCertificate();
+    m_Chat = std::make_unique<Vorn::Xmpp::Service>();
+    m_Calls = std::make_unique<Vorn::Sip::Service>();
+    Vorn::Sip::Service::Options options;
+    options.core.bindAddress = QLatin1String(PrivateKamailio::Host);
+    options.core.mediaFiles = true;
+    options.registration.expiry = 4;
+    options.registration.retryDelay = 200;
+    options.registration.maxRetryDelay = 1000;
+    m_Calls->setOptions(options);
+    m_Service = std::make_unique<PairedService>(m_Chat.get(), m_Calls.get());
+}
+
+void TestPairedSignIn::cleanup()
+{
+    m_Service.reset();
+    m_Calls.reset();
+    m_Chat.reset();
+    m_Kamailio.printLogIfFailed();
+    m_Xmpp.printLogIfFailed();
+    QString error;
+    if (!m_Kamailio.isRunning())
+        QVERIFY2(m_Kamailio.start(&error), qPrintable(error));
+}
+
+void TestPairedSignIn::oneSignInOpensChatAndCalls()
+{
+    Signing signing(*m_Service, address(), QStringLiteral("XMPP and SIP"));
+    QVERIFY(signing.signIn(alice(), AlicePassword));
+    QCOMPARE(signing.failure(), 0);
+    const SignInResult result = signing.result();
+    QVERIFY(result.hasService(QStringLiteral("xmpp")));
+    QVERIFY(result.hasService(QStringLiteral("sip")));
+    QCOMPARE(result.subSessionsDown, QList<int>());
+    QCOMPARE(result.subSessionHosts.value(SubSessionType::Sip), QStringLiteral("localhost"));
+    QVERIFY(!result.subSessionHosts.value(SubSessionType::Xmpp).isEmpty());
+    QCOMPARE(
+        result.own.properties.value(Vorn::Contacts::Properties::Uri).toString(), QStringLiteral("sip:alice@localhost"));
+    QCOMPARE(PairedService::splitTicket(result.ticket).size(), 2);
+    QCOMPARE(m_Kamailio.registrationsOf(Alice), 1);
+
+    // A call goes over SIP: Bob's phone rings with Alice's call.
+    const auto bob = registeredPeer(m_Kamailio, Bob, BobPassword, Transport::Udp);
+    QVERIFY(bob);
+    QSignalSpy calls(signing.connection.get(), &Connection::callChanged);
+    QVariant session;
+    int error = -1;
+    QVERIFY(signing.ask(Request::StartCall,
+        {{QStringLiteral("addresses"), QStringList {Bob}}, {QStringLiteral("media"), QStringLiteral("audio")}},
+        &session, &error));
+    QCOMPARE(error, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(bob->callState(), SipPeer::CallState::IncomingReceived, Timeout);
+    QVERIFY(!calls.isEmpty());
+    QVERIFY(bob->hangUp());
+    // The status text goes over XMPP and is answered there.
+    QVariant text;
+    QVERIFY(signing.ask(
+        Request::PublishStatusText, {{QStringLiteral("text"), QStringLiteral("in the lab")}}, &text, &error));
+    QCOMPARE(error, 0);
+    QCOMPARE(text.toString(), QStringLiteral("in the lab"));
+
+    // Signed out of both: the registrar knows Alice no more.
+    QTRY_COMPARE_WITH_TIMEOUT(bob->callState(), SipPeer::CallState::Released, Timeout);
+    QSignalSpy signedOut(signing.connection.get(), &Connection::signedOut);
+    signing.connection->signOut();
+    QTRY_COMPARE_WITH_TIMEOUT(signedOut.size(), 1, Timeout);
+    QVERIFY(bob->call(m_Kamailio.addressOf(Alice)));
+    QTRY_VERIFY_WITH_TIMEOUT(bob->callStates().contains(SipPeer::CallState::Error), Timeout);
+    QCOMPARE(bob->callEndStatus(), 404);
+}
+
+void TestPairedSignIn::refusalByEitherRefusesTheSignIn_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("refused by both") << Alice << OtherPassword;
+    // Carol's XMPP password is not her SIP one: the registrar refuses it.
+    QTest::newRow("refused by the registrar") << Carol << CarolsXmppPassword;
+    // Dave has no XMPP account: the chat server refuses his SIP password.
+    QTest::newRow("refused by the chat server") << Dave << DavePassword;
+}
+
+void TestPairedSignIn::refusalByEitherRefusesTheSignIn()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    Signing signing(*m_Service, address(), QStringLiteral("XMPP and SIP"));
+    QVERIFY(signing.signIn(m_Xmpp.jid(user), password));
+    QCOMPARE(signing.failure(), int(RequestError::AuthenticationFailed));
+    QVERIFY(signing.signedIn.isEmpty());
+}
+
+void TestPairedSignIn::registrarUnreachableLeavesCallsDown()
+{
+    Signing signing(*m_Service, address(closedPort()), QStringLiteral("XMPP and SIP"));
+    QVERIFY(signing.signIn(alice(), AlicePassword));
+    QCOMPARE(signing.failure(), 0);
+    const SignInResult result = signing.result();
+    QVERIFY(result.hasService(QStringLiteral("xmpp")));
+    QVERIFY(result.hasService(QStringLiteral("sip")));
+    QCOMPARE(result.subSessionsDown, QList<int> {SubSessionType::Sip});
+    // A call has nothing to go over.
+    QCOMPARE(
+        signing.connection->send(Request::StartCall,
+            {{QStringLiteral("addresses"), QStringList {Bob}}, {QStringLiteral("media"), QStringLiteral("audio")}}),
+        0);
+    int error = -1;
+    QVERIFY(signing.ask(
+        Request::PublishStatusText, {{QStringLiteral("text"), QStringLiteral("chat only")}}, nullptr, &error));
+    QCOMPARE(error, 0);
+}
+
+void TestPairedSignIn::registrarAwayIsOnlyTheCallsSubSession()
+{
+    Signing signing(*m_Service, address(), QStringLiteral("XMPP and SIP"));
+    QSignalSpy subSessions(signing.connection.get(), &Connection::subSessionChanged);
+    QVERIFY(signing.signIn(alice(), AlicePassword));
+    QCOMPARE(signing.failure(), 0);
+    m_Kamailio.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(subSessions.size(), 1, Timeout);
+    QCOMPARE(subSessions.last(), (QList<QVariant> {int(SubSessionType::Sip), false}));
+    // Chat goes on meanwhile.
+    int error = -1;
+    QVERIFY(signing.ask(
+        Request::PublishStatusText, {{QStringLiteral("text"), QStringLiteral("calls away")}}, nullptr, &error));
+    QCOMPARE(error, 0);
+    QString failure;
+    QVERIFY2(m_Kamailio.start(&failure), qPrintable(failure));
+    QTRY_COMPARE_WITH_TIMEOUT(subSessions.size(), 2, Timeout);
+    QCOMPARE(subSessions.last(), (QList<QVariant> {int(SubSessionType::Sip), true}));
+    QCOMPARE(signing.connection->phase(), Connection::SignedIn);
+    QCOMPARE(signing.dropped.size(), 0);
+}
+
+void TestPairedSignIn::reconnectionSignsInBothWithTheTicket()
+{
+    Signing first(*m_Service, address(), QStringLiteral("XMPP and SIP"));
+    QVERIFY(first.signIn(alice(), AlicePassword));
+    QCOMPARE(first.failure(), 0);
+    const QString ticket = first.result().ticket;
+
+    const int registered = m_Kamailio.registrationsOf(Alice);
+    Signing again(*m_Service, address(), QStringLiteral("XMPP and SIP"));
+    QVERIFY(again.signIn(alice(), ticket, true));
+    QCOMPARE(again.failure(), 0);
+    QCOMPARE(again.result().subSessionsDown, QList<int>());
+    QTRY_VERIFY_WITH_TIMEOUT(m_Kamailio.registrationsOf(Alice) > registered, Timeout);
+
+    // Forgotten with the session: no reconnection signs in with it any more.
+    QSignalSpy signedOut(first.connection.get(), &Connection::signedOut);
+    first.connection->signOut();
+    QTRY_COMPARE_WITH_TIMEOUT(signedOut.size(), 1, Timeout);
+    m_Service->forgetTicket(ticket);
+    Signing later(*m_Service, address(), QStringLiteral("XMPP and SIP"));
+    QVERIFY(later.signIn(alice(), ticket, true));
+    QCOMPARE(later.failure(), int(RequestError::AuthenticationFailed));
+}
+
+QTEST_GUILESS_MAIN(TestPairedSignIn)
+#include "tst_paired_sign_in.moc"

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "application_steps.h"
+#include "libqml/components/login_window.h"
+#include "libqml/components/main_window.h"
+#include "support/private_kamailio.h"
+#include "support/qml_scene.h"
+#include "vorn/backend/plugin_service.h"
+#include "vorn/client.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtTest>
+
+// What the program's tests on one's own SIP server do alike: the application's SIP plugin with the
+// test's network and sound, the SIP sign-in through the login window, a call from the dial pad.
+namespace SipProgramSteps {
+
+// The plugin the application would load for "sip", on the loopback address, playing files instead
+// of sound devices, with extra options (short registrations and retry waits) the test chooses.
+inline Vorn::Backend::PluginService* useSipPlugin(const QVariantMap& extra = {})
+{
+    auto* sip = new Vorn::Backend::PluginService(QStringLiteral("zarn_sip"),
+        {QCoreApplication::applicationDirPath() + QStringLiteral("/plugins")}, ApplicationSteps::app()->client());
+    QVariantMap options {
+        {QStringLiteral("bindAddress"), QLatin1String(PrivateKamailio::Host)}, {QStringLiteral("mediaFiles"), true}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        options.insert(it.key(), it.value());
+    sip->setOptions(options);
+    ApplicationSteps::app()->client()->setSchemeService(QStringLiteral("sip"), sip);
+    return sip;
+}
+
+// The login window with the SIP configuration and the private Kamailio's TCP address; Sign In.
+inline void submitSipLogin(const PrivateKamailio& server, const QString& user, const QString& password)
+{
+    QML::LoginWindow* login = ApplicationSteps::app()->loginWindow();
+    QVERIFY(login);
+    login->setConfigName(QStringLiteral("SIP"));
+    login->setIvqAddress(
+        QStringLiteral("sip://localhost:%1;transport=tcp").arg(server.port(PrivateKamailio::Transport::Tcp)));
+    ApplicationSteps::submitLogin(user, password);
+}
+
+// Types the number on the main window's dial pad and presses Return; the call's session once the
+// session lists it.
+inline void dial(
+    QmlScene& scene, const QString& number, int timeout, QPointer<Vorn::Controllers::CommunicationSession>* call)
+{
+    QML::MainWindow* window = ApplicationSteps::app()->mainWindow();
+    window->setActiveView(QStringLiteral("dialpadView"));
+    QTRY_VERIFY_WITH_TIMEOUT(scene.item(QStringLiteral("dialpad"))->isVisible(), timeout);
+    scene.focus(QStringLiteral("dialpadInput"));
+    scene.type(number);
+    scene.key(Qt::Key_Return);
+    Vorn::Controllers::CommsSessionController* controller
+        = ApplicationSteps::app()->session()->getCommsSessionController();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->commsList().isEmpty(), timeout);
+    *call = controller->commsList().last();
+}
+
+} // namespace SipProgramSteps

@@ -1,0 +1,126 @@
+// The whole program signed in once to a private XMPP server and a private Kamailio with the
+// configuration "XMPP and SIP": both sub-sessions come up, the session offers chat and calls, and the
+// banner shows the calls' sub-session down while its registrar is away, with chat going on.
+#include "Dialogs/message_window_test_answer.h"
+#include "Models/error_info_model.h"
+#include "application_steps.h"
+#include "isolated_application_main.h"
+#include "libqml/components/login_window.h"
+#include "libqml/components/main_window.h"
+#include "sip_program_steps.h"
+#include "support/private_kamailio.h"
+#include "support/private_xmpp_server.h"
+#include "vorn/actions/action.h"
+#include "vorn/actions/offered_actions.h"
+#include "vorn/configuration/config.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "vorn/sessions/sub_session.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using ApplicationSteps::app;
+using Vorn::Actions::Action;
+using Vorn::Sessions::SubSession;
+
+constexpr int Timeout = 20000;
+// One password for both of Alice's accounts.
+const QString AlicePassword = QStringLiteral("alice-secret");
+
+QStringList bannerTitles(const Models::ErrorInfoModel* banner)
+{
+    QStringList titles;
+    for (int row = 0; row < banner->rowCount(); ++row)
+        titles.append(banner->data(banner->index(row), Qt::DisplayRole).toString());
+    return titles;
+}
+
+} // namespace
+
+class TestPairedSessionScene : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void oneSignInOpensChatAndCalls();
+
+private:
+    PrivateKamailio m_Kamailio;
+    const std::unique_ptr<PrivateXmppServer> m_OwnXmpp = PrivateXmppServer::make();
+    PrivateXmppServer& m_Xmpp = *m_OwnXmpp;
+};
+
+void TestPairedSessionScene::initTestCase()
+{
+    QString error;
+    QVERIFY(m_Kamailio.addUser(QStringLiteral("alice"), AlicePassword));
+    QVERIFY2(m_Kamailio.start(&error), qPrintable(error));
+    QVERIFY2(m_Xmpp.createAccount(QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
+    QVERIFY2(m_Xmpp.start(&error), qPrintable(error));
+    m_Xmpp.trustCaCertificate();
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    QVERIFY(app()->initialize());
+    QVERIFY(noBoxes.shown().isEmpty());
+}
+
+void TestPairedSessionScene::cleanupTestCase()
+{
+    if (app()->session())
+        ApplicationSteps::signOut();
+    m_Kamailio.printLogIfFailed();
+    m_Xmpp.printLogIfFailed();
+}
+
+void TestPairedSessionScene::oneSignInOpensChatAndCalls()
+{
+    SipProgramSteps::useSipPlugin({{QStringLiteral("retryDelay"), 200}, {QStringLiteral("maxRetryDelay"), 1000}});
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    QML::LoginWindow* login = app()->loginWindow();
+    QVERIFY(login);
+    login->setConfigName(QStringLiteral("XMPP and SIP"));
+    login->setIvqAddress(QStringLiteral("xmpp://%1:%2 sip://localhost:%3;transport=tcp")
+                             .arg(m_Xmpp.host())
+                             .arg(m_Xmpp.port())
+                             .arg(m_Kamailio.port(PrivateKamailio::Transport::Tcp)));
+    ApplicationSteps::submitLogin(m_Xmpp.jid(QStringLiteral("alice")), AlicePassword);
+    QTRY_VERIFY_WITH_TIMEOUT(app()->mainWindow(), Timeout);
+    QVERIFY(noBoxes.shown().isEmpty());
+    QCOMPARE(app()->session()->getConfig()->getName(), QStringLiteral("XMPP and SIP"));
+
+    SubSession* chat = app()->session()->getSubSession(SubSession::XMPP);
+    SubSession* calls = app()->session()->getSubSession(SubSession::SIP);
+    QVERIFY(chat && chat->isEnabled());
+    QVERIFY(calls && calls->isEnabled());
+    QTRY_COMPARE(chat->getState(), SubSession::Connected);
+    QTRY_COMPARE(calls->getState(), SubSession::Connected);
+    QCOMPARE(m_Kamailio.registrationsOf(QStringLiteral("alice")), 1);
+    const QList<int> offered = Vorn::Actions::offeredActions(app()->session()->getConfig());
+    for (int id : {Action::Call, Action::AnswerCall, Action::Transfer})
+        QVERIFY2(offered.contains(id), qPrintable(QString::number(id)));
+    Models::ErrorInfoModel* banner = app()->mainWindow()->errorInfoModel();
+    QTRY_COMPARE(banner->rowCount(), 0);
+
+    // The registrar goes away: only calls are unavailable, chat stays up; then calls come back.
+    m_Kamailio.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(calls->getState(), SubSession::Reconnecting, Timeout);
+    QTRY_COMPARE(bannerTitles(banner), QStringList {QStringLiteral("Calls unavailable")});
+    QCOMPARE(chat->getState(), SubSession::Connected);
+    QString error;
+    QVERIFY2(m_Kamailio.start(&error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(calls->getState(), SubSession::Connected, Timeout);
+    QTRY_COMPARE(banner->rowCount(), 0);
+    QCOMPARE(app()->session()->getState(), Vorn::Sessions::SessionManagerBase::SignedIn);
+
+    ApplicationSteps::signOut();
+}
+
+int main(int argc, char** argv)
+{
+    return runInIsolatedHome<TestPairedSessionScene>(argc, argv);
+}
+
+#include "tst_paired_session_scene.moc"
