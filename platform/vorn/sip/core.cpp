@@ -175,20 +175,6 @@ Core::Core(const Options& options, QObject* parent)
     linphone_core_cbs_set_notify_received(m_Callbacks, &CoreCallbacks::cbNotifyReceived);
     linphone_core_add_callbacks(m_Core, m_Callbacks);
 
-    const bool nullDevice = !options.mediaFiles && !useSoundDevices(options);
-    if (options.mediaFiles || nullDevice) {
-        QString play = options.playFile;
-        if (play.isEmpty()) {
-            play = m_Dir.filePath(QStringLiteral("silence.wav"));
-            writeSilence(play);
-        }
-        linphone_core_set_play_file(m_Core, play.toUtf8().constData());
-        if (!options.recordFile.isEmpty() && !nullDevice)
-            linphone_core_set_record_file(m_Core, options.recordFile.toUtf8().constData());
-        linphone_core_set_use_files(m_Core, TRUE);
-        linphone_core_set_ring(m_Core, nullptr);
-        linphone_core_set_ringback(m_Core, nullptr);
-    }
     linphone_core_enable_video_capture(m_Core, FALSE);
     linphone_core_enable_video_display(m_Core, FALSE);
     // Bound to an IPv4 address, the core has no IPv6 to offer.
@@ -215,6 +201,21 @@ Core::Core(const Options& options, QObject* parent)
     linphone_transports_unref(transports);
     if (options.beforeStart)
         options.beforeStart(m_Core);
+    // After a test's own sound cards came in.
+    const bool nullDevice = !options.mediaFiles && !useSoundDevices(options);
+    if (options.mediaFiles || nullDevice) {
+        QString play = options.playFile;
+        if (play.isEmpty()) {
+            play = m_Dir.filePath(QStringLiteral("silence.wav"));
+            writeSilence(play);
+        }
+        linphone_core_set_play_file(m_Core, play.toUtf8().constData());
+        if (!options.recordFile.isEmpty() && !nullDevice)
+            linphone_core_set_record_file(m_Core, options.recordFile.toUtf8().constData());
+        linphone_core_set_use_files(m_Core, TRUE);
+        linphone_core_set_ring(m_Core, nullptr);
+        linphone_core_set_ringback(m_Core, nullptr);
+    }
     linphone_core_start(m_Core);
 
     connect(&m_Iteration, &QTimer::timeout, this, [this] { linphone_core_iterate(m_Core); });

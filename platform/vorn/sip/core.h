@@ -24,8 +24,8 @@ namespace Vorn::Sip {
 // temporary directory of its own; a timer on the thread that made it drives the library, so every
 // callback arrives there, from the event loop (faster while a call's signalling is under way). TLS servers must show a
 // certificate from an authority Qt trusts (QSslConfiguration's defaults when the core is made) for their own name.
-// Calls offer SRTP (SDES) beside plain RTP and take it when offered. The library logs its errors, and its signalling its
-// messages as they travel: they reach the program only through ProtocolLog, redacted.
+// Calls offer SRTP (SDES) beside plain RTP and take it when offered. The library logs its errors, and its signalling
+// its messages as they travel: they reach the program only through ProtocolLog, redacted.
 class Core : public QObject
 {
     Q_OBJECT
