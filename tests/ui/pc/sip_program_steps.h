@@ -47,20 +47,27 @@ inline void submitSipLogin(const PrivateKamailio& server, const QString& user, c
 }
 
 // Types the number on the main window's dial pad and presses Return; the call's session once the
-// session lists it.
-inline void dial(
-    QmlScene& scene, const QString& number, int timeout, QPointer<Vorn::Controllers::CommunicationSession>* call)
+// session lists it as its only one, null when it does not.
+inline QPointer<Vorn::Controllers::CommunicationSession> dial(QmlScene& scene, const QString& number, int timeout)
 {
     QML::MainWindow* window = ApplicationSteps::app()->mainWindow();
+    // The keys go to the main window, which a call's window may have taken the activation from.
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
     window->setActiveView(QStringLiteral("dialpadView"));
-    QTRY_VERIFY_WITH_TIMEOUT(scene.item(QStringLiteral("dialpad"))->isVisible(), timeout);
+    if (!QTest::qWaitFor([&] { return scene.item(QStringLiteral("dialpad"))->isVisible(); }, timeout))
+        return nullptr;
+    // The number of a call before may still be there.
+    scene.setProperty(QStringLiteral("dialpadInput"), "text", QString());
     scene.focus(QStringLiteral("dialpadInput"));
     scene.type(number);
     scene.key(Qt::Key_Return);
     Vorn::Controllers::CommsSessionController* controller
         = ApplicationSteps::app()->session()->getCommsSessionController();
-    QTRY_VERIFY_WITH_TIMEOUT(!controller->commsList().isEmpty(), timeout);
-    *call = controller->commsList().last();
+    if (!QTest::qWaitFor([&] { return controller->commsList().size() == 1; }, timeout))
+        return nullptr;
+    return controller->commsList().first();
 }
 
 } // namespace SipProgramSteps

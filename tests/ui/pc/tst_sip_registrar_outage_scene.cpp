@@ -137,8 +137,7 @@ void TestSipRegistrarOutageScene::registrarAwayForAWhileThenACall()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
     auto scene = std::make_unique<QmlScene>(window.data());
-    QPointer<Vorn::Controllers::CommunicationSession> call;
-    SipProgramSteps::dial(*scene, Peer, Timeout, &call);
+    QPointer<Vorn::Controllers::CommunicationSession> call = SipProgramSteps::dial(*scene, Peer, Timeout);
     QVERIFY(call);
     QTRY_COMPARE_WITH_TIMEOUT(peer.count("ringing"), 1, Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(call->callState(), int(Vorn::MediaEngine::CallBasePtr::Connected), Timeout);

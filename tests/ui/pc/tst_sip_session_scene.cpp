@@ -87,8 +87,6 @@ private slots:
     void registrarAwayShowsInTheBannerUntilItIsBack();
 
 private:
-    // The peer's number typed into the dial pad; the call's session once its window shows it active.
-    QPointer<Vorn::Controllers::CommunicationSession> dial(QmlScene& scene, const QString& number);
     bool startPeer(SipPeerProcess& peer, const QString& user, const QString& password);
 
     PrivateKamailio m_Server;
@@ -173,27 +171,6 @@ bool TestSipSessionScene::startPeer(SipPeerProcess& peer, const QString& user, c
     return started;
 }
 
-QPointer<Vorn::Controllers::CommunicationSession> TestSipSessionScene::dial(QmlScene& scene, const QString& number)
-{
-    QML::MainWindow* window = app()->mainWindow();
-    // The keys go to the main window, which a call's window may have taken the activation from.
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        return nullptr;
-    window->setActiveView(QStringLiteral("dialpadView"));
-    if (!QTest::qWaitFor([&] { return scene.item(QStringLiteral("dialpad"))->isVisible(); }, Timeout))
-        return nullptr;
-    // The number of a call before may still be there.
-    scene.setProperty(QStringLiteral("dialpadInput"), "text", QString());
-    scene.focus(QStringLiteral("dialpadInput"));
-    scene.type(number);
-    scene.key(Qt::Key_Return);
-    Vorn::Controllers::CommsSessionController* controller = app()->session()->getCommsSessionController();
-    if (!QTest::qWaitFor([&] { return controller->commsList().size() == 1; }, Timeout))
-        return nullptr;
-    return controller->commsList().first();
-}
-
 void TestSipSessionScene::dialPadCallsAnotherAgent()
 {
     SipPeerProcess peer;
@@ -205,7 +182,7 @@ void TestSipSessionScene::dialPadCallsAnotherAgent()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
     auto scene = std::make_unique<QmlScene>(window.data());
-    QPointer<Vorn::Controllers::CommunicationSession> session = dial(*scene, Peer);
+    QPointer<Vorn::Controllers::CommunicationSession> session = SipProgramSteps::dial(*scene, Peer, Timeout);
     QVERIFY(session);
     Vorn::Controllers::CommsSessionController* controller = app()->session()->getCommsSessionController();
 
@@ -266,7 +243,7 @@ void TestSipSessionScene::addedPartyMakesTheCallAConference()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
     auto scene = std::make_unique<QmlScene>(window.data());
-    QPointer<Vorn::Controllers::CommunicationSession> session = dial(*scene, Peer);
+    QPointer<Vorn::Controllers::CommunicationSession> session = SipProgramSteps::dial(*scene, Peer, Timeout);
     QVERIFY(session);
     QTRY_COMPARE_WITH_TIMEOUT(session->callState(), int(Vorn::MediaEngine::CallBasePtr::Connected), Timeout);
     QPointer<QML::CommunicationsWindow> callWindow;
