@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialogs/message_window_test_answer.h"
+#include "Models/error_info_model.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "application.h"
@@ -70,6 +71,16 @@ inline void signOut()
     QTRY_VERIFY(!app()->client()->getCurrentSession());
     QTRY_VERIFY(app()->loginWindow());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The main window's error banner: its rows' titles, in order.
+inline QStringList bannerTitles(const QML::MainWindow& window)
+{
+    QStringList titles;
+    const Models::ErrorInfoModel* banner = window.errorInfoModel();
+    for (int row = 0; banner && row < banner->rowCount(); ++row)
+        titles << banner->index(row).data(Qt::DisplayRole).toString();
+    return titles;
 }
 
 } // namespace ApplicationSteps

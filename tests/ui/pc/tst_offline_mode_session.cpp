@@ -36,17 +36,8 @@ const QByteArray Fixture = R"({
 })";
 
 using ApplicationSteps::app;
+using ApplicationSteps::bannerTitles;
 using Vorn::Sessions::SubSession;
-
-// The error banner's titles, in order.
-QStringList bannerTitles(const QML::MainWindow& window)
-{
-    QStringList titles;
-    const Models::ErrorInfoModel* banner = window.errorInfoModel();
-    for (int row = 0; row < banner->rowCount(); ++row)
-        titles << banner->index(row).data(Qt::DisplayRole).toString();
-    return titles;
-}
 
 // What the window shows of chat and presence: offline mode, the banner's chat row, the contact
 // list waiting for its roster ("Retrieving..."), the own presence flag reachable (its tip "My

@@ -30,14 +30,6 @@ constexpr int Timeout = 20000;
 // One password for both of Alice's accounts.
 const QString AlicePassword = QStringLiteral("alice-secret");
 
-QStringList bannerTitles(const Models::ErrorInfoModel* banner)
-{
-    QStringList titles;
-    for (int row = 0; row < banner->rowCount(); ++row)
-        titles.append(banner->data(banner->index(row), Qt::DisplayRole).toString());
-    return titles;
-}
-
 } // namespace
 
 class TestPairedSessionScene : public QObject
@@ -107,7 +99,8 @@ void TestPairedSessionScene::oneSignInOpensChatAndCalls()
     // The registrar goes away: only calls are unavailable, chat stays up; then calls come back.
     m_Kamailio.stop();
     QTRY_COMPARE_WITH_TIMEOUT(calls->getState(), SubSession::Reconnecting, Timeout);
-    QTRY_COMPARE(bannerTitles(banner), QStringList {QStringLiteral("Calls unavailable")});
+    QTRY_COMPARE(
+        ApplicationSteps::bannerTitles(*app()->mainWindow()), QStringList {QStringLiteral("Calls unavailable")});
     QCOMPARE(chat->getState(), SubSession::Connected);
     QString error;
     QVERIFY2(m_Kamailio.start(&error), qPrintable(error));

@@ -46,14 +46,6 @@ int outageSeconds()
     return ok && seconds > 0 ? seconds : 8;
 }
 
-QStringList bannerTitles(const Models::ErrorInfoModel* banner)
-{
-    QStringList titles;
-    for (int row = 0; row < banner->rowCount(); ++row)
-        titles.append(banner->data(banner->index(row), Qt::DisplayRole).toString());
-    return titles;
-}
-
 } // namespace
 
 class TestSipRegistrarOutageScene : public QObject
@@ -104,7 +96,7 @@ void TestSipRegistrarOutageScene::registrarAwayForAWhileThenACall()
 
     m_Server.stop();
     QTRY_COMPARE_WITH_TIMEOUT(calls->getState(), SubSession::Reconnecting, Timeout);
-    QTRY_COMPARE(bannerTitles(banner), QStringList {QStringLiteral("Calls unavailable")});
+    QTRY_COMPARE(ApplicationSteps::bannerTitles(*window), QStringList {QStringLiteral("Calls unavailable")});
 
     // The registrar stays away for the outage, whatever the back end tries meanwhile.
     QElapsedTimer away;
@@ -113,7 +105,7 @@ void TestSipRegistrarOutageScene::registrarAwayForAWhileThenACall()
     QTimer::singleShot(outageSeconds() * 1000, &outage, &QEventLoop::quit);
     outage.exec();
     QCOMPARE(calls->getState(), SubSession::Reconnecting);
-    QCOMPARE(bannerTitles(banner), QStringList {QStringLiteral("Calls unavailable")});
+    QCOMPARE(ApplicationSteps::bannerTitles(*window), QStringList {QStringLiteral("Calls unavailable")});
     QString error;
     QVERIFY2(m_Server.start(&error), qPrintable(error));
     QVERIFY(away.elapsed() >= outageSeconds() * 1000);
