@@ -223,10 +223,14 @@ private:
         const QVariant session = ask(Request::StartChat, {{QStringLiteral("addresses"), QStringList {Ada}}});
         if (!session.isValid())
             return false;
-        if (!ask(Request::SendChatMessage,
-                {{QStringLiteral("session"), session}, {QStringLiteral("id"), SentMessageId},
-                    {QStringLiteral("text"), QStringLiteral("Hello")}})
-                 .isValid())
+        // A message counts as sent once the server answers the ping that follows it.
+        m_Answering = true;
+        const bool sent = ask(Request::SendChatMessage,
+            {{QStringLiteral("session"), session}, {QStringLiteral("id"), SentMessageId},
+                {QStringLiteral("text"), QStringLiteral("Hello")}})
+                              .isValid();
+        m_Answering = false;
+        if (!sent)
             return false;
         const int join = m_Connection->send(Request::JoinRoom, {{QStringLiteral("jid"), Room}});
         feed(QStringLiteral("<presence from='%1/me'><x xmlns='http://jabber.org/protocol/muc#user'>"

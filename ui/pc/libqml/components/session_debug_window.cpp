@@ -9,6 +9,12 @@
 
 namespace QML {
 
+namespace {
+
+const QSize LogSize(640, 480);
+
+} // namespace
+
 const char* const SessionDebugWindow::SceneUrl = "qrc:/windows/SessionDebugWindow/SessionDebugWindow.qml";
 
 SessionDebugWindow::SessionDebugWindow(QWidget* parent)
@@ -72,6 +78,9 @@ void SessionDebugWindow::followProtocolLog()
         disconnect(m_Sip, nullptr, this, nullptr);
     m_Sip = sip;
     if (sip) {
+        // The sub-sessions' rows fit the window's first size; a protocol log needs room to be read.
+        if (height() < LogSize.height())
+            resize(qMax(width(), LogSize.width()), LogSize.height());
         ZU_CONNECT(sip, &Vorn::Sessions::SubSession::logged, this, &SessionDebugWindow::protocolLogChanged);
         ZU_CONNECT(sip, &QObject::destroyed, this, &SessionDebugWindow::protocolLogChanged);
     }

@@ -9,8 +9,8 @@ Rectangle {
 
     readonly property var sessionModel: rootWindow ? rootWindow.sessionModel : null
 
-    width: 640
-    height: 480
+    width: 480
+    height: 140
     color: K.Style.colors.whiteBackground
 
     Text {
@@ -35,7 +35,7 @@ Rectangle {
         anchors.topMargin: 6
         anchors.left: parent.left
         anchors.right: parent.right
-        height: 100
+        anchors.bottom: log.visible ? log.top : parent.bottom
         anchors.leftMargin: 6
         anchors.rightMargin: 6
         clip: true
@@ -51,13 +51,14 @@ Rectangle {
         id: log
 
         objectName: "protocolLog"
-        anchors.top: list.bottom
-        anchors.topMargin: 6
+        visible: count > 0
+        height: visible ? root.height * 2 / 3 : 0
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.leftMargin: 6
         anchors.rightMargin: 6
+        anchors.bottomMargin: 6
         clip: true
         model: rootWindow ? rootWindow.protocolLog : []
         delegate: Text {
