@@ -47,6 +47,15 @@ inline QList<Vorn::Data::Message::Data> chatMessages(Vorn::Controllers::XmppChat
     return found;
 }
 
+// For a failure's message: the text, and the id and status of each time the chat shows it.
+inline QString shownWithIds(Vorn::Controllers::XmppChat* chat, const QString& text)
+{
+    QStringList shown;
+    for (const Vorn::Data::Message::Data& message : chatMessages(chat, text))
+        shown << QStringLiteral("%1 (%2)").arg(message.id()).arg(message.status());
+    return QStringLiteral("%1 shown %2 times: %3").arg(text).arg(shown.size()).arg(shown.join(QStringLiteral(", ")));
+}
+
 inline bool chatShows(Vorn::Controllers::XmppChat* chat, const QString& text)
 {
     return !chatMessages(chat, text).isEmpty();

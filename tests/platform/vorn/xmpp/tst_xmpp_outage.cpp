@@ -155,7 +155,7 @@ void TestXmppOutage::lostStreamLosesNoMessage()
     QTRY_VERIFY_WITH_TIMEOUT(chatShows(m_Chat, QStringLiteral("Later too")), XmppPeer::Timeout);
     for (const QString& text : {QStringLiteral("Hello"), QStringLiteral("Just before"), QStringLiteral("In the gap"),
              QStringLiteral("Unanswered"), QStringLiteral("Later")})
-        QVERIFY2(chatMessages(m_Chat, text).size() == 1, qPrintable(text));
+        QVERIFY2(chatMessages(m_Chat, text).size() == 1, qPrintable(shownWithIds(m_Chat, text)));
     const QList<QXmppMessage>& received = m_Bob->messages();
     QCOMPARE(std::count_if(received.cbegin(), received.cend(),
                  [](const QXmppMessage& message) { return message.body() == QLatin1String("Unanswered"); }),
