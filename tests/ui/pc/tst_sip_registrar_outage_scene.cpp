@@ -102,7 +102,8 @@ void TestSipRegistrarOutageScene::registrarAwayForAWhileThenACall()
     QElapsedTimer away;
     away.start();
     QEventLoop outage;
-    QTimer::singleShot(outageSeconds() * 1000, &outage, &QEventLoop::quit);
+    // A coarse timer may end up to 5 % early.
+    QTimer::singleShot(outageSeconds() * 1000, Qt::PreciseTimer, &outage, &QEventLoop::quit);
     outage.exec();
     QCOMPARE(calls->getState(), SubSession::Reconnecting);
     QCOMPARE(ApplicationSteps::bannerTitles(*window), QStringList {QStringLiteral("Calls unavailable")});
