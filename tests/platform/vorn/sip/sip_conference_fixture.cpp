@@ -4,7 +4,7 @@
 
 namespace {
 
-// Of the part of a recording since the mix began, the share each other party's tone must reach
+// Of what was recorded since the mix began, the share each other party's tone must reach
 // (several voices share it), and the most of one's own it may hold.
 constexpr double HeardInTheMix = 0.15;
 constexpr double Echoed = 0.05;
