@@ -8,8 +8,12 @@ QDateTime UserConnectionTimes::lastKnown(const QString& account) const
 {
     if (readSetting(SettingsCatalogue::XmppConnectedAccount) != account)
         return QDateTime();
+    // The file is the user's to edit and the clock may have been set back: a time that does not read
+    // as one, or one still to come, bounds nothing and must not hold back the times noted from now on.
     const QDateTime at = QDateTime::fromString(readSetting(SettingsCatalogue::XmppConnectedUntil), Qt::ISODate);
-    return at.isValid() ? at.toUTC() : QDateTime();
+    if (!at.isValid() || at > QDateTime::currentDateTimeUtc())
+        return QDateTime();
+    return at.toUTC();
 }
 
 void UserConnectionTimes::note(const QString& account, const QDateTime& at)

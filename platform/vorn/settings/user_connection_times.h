@@ -9,6 +9,7 @@ namespace Vorn {
 class UserConnectionTimes : public Backend::ConnectionTimes
 {
 public:
+    // Invalid also where the stored time does not read as a time or lies in the future.
     QDateTime lastKnown(const QString& account) const override;
     // An earlier time than the one kept does not replace it.
     void note(const QString& account, const QDateTime& at) override;

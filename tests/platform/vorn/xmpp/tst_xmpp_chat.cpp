@@ -42,7 +42,7 @@ const QString Password = QStringLiteral("chat-secret");
 const QStringList Users = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"),
     QStringLiteral("dave"), QStringLiteral("erin"), QStringLiteral("frank"), QStringLiteral("gwen"),
     QStringLiteral("henry"), QStringLiteral("ivy"), QStringLiteral("jill"), QStringLiteral("kate"),
-    QStringLiteral("liam"), QStringLiteral("mia"), QStringLiteral("nina")};
+    QStringLiteral("liam"), QStringLiteral("mia"), QStringLiteral("nina"), QStringLiteral("olivia")};
 // Users whose sign-ins fail once the server has handed over what it kept; bob is their contact.
 const QStringList FailingUsers = {QStringLiteral("kate"), QStringLiteral("liam"), QStringLiteral("mia")};
 const int Delivered = Data::Sent | Data::Delivered;
@@ -648,10 +648,12 @@ void TestXmppChat::serversStampDatesWhatItKeptForTheUser_data()
     QTest::addColumn<int>("storedAwaySecs");
     QTest::addColumn<bool>("halfHourBelieved");
     // henry used the program in an earlier run and signed out; ivy's settings say she left an hour
-    // ago; jill never used it here.
+    // ago; jill never used it here; olivia's settings say she leaves in an hour (a clock set back, an
+    // edited file), which bounds nothing.
     QTest::newRow("signed out in an earlier run") << QStringLiteral("henry") << true << 0 << false;
     QTest::newRow("away for an hour as her settings say") << QStringLiteral("ivy") << false << 3600 << true;
     QTest::newRow("never here before") << QStringLiteral("jill") << false << 0 << false;
+    QTest::newRow("her settings name a time to come") << QStringLiteral("olivia") << false << -3600 << false;
 }
 
 void TestXmppChat::serversStampDatesWhatItKeptForTheUser()
@@ -669,7 +671,7 @@ void TestXmppChat::serversStampDatesWhatItKeptForTheUser()
     XmppPeer erin;
     QString error;
     QVERIFY2(erin.signIn(m_Server, QStringLiteral("erin"), Password, &error), qPrintable(error));
-    if (storedAwaySecs > 0) {
+    if (storedAwaySecs != 0) {
         stored.setValue(QStringLiteral("xmpp/connectedAccount"), userJid);
         stored.setValue(QStringLiteral("xmpp/connectedUntil"), now.addSecs(-storedAwaySecs).toString(Qt::ISODate));
         stored.sync();
@@ -707,9 +709,16 @@ void TestXmppChat::serversStampDatesWhatItKeptForTheUser()
     service.setConnectionTimes(std::make_unique<Vorn::UserConnectionTimes>());
     XmppTest::Signing signing(service, XmppTest::loginAddress(m_Server));
     QSignalSpy received(signing.connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
+    const QDateTime signingIn = QDateTime::currentDateTimeUtc();
     QVERIFY(signing.signIn(userJid, Password));
     QVERIFY(!signing.signedIn.isEmpty());
     const QDateTime back = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    // The settings now say the user was connected at the sign-in, whatever they said before.
+    stored.sync();
+    const QDateTime noted
+        = QDateTime::fromString(stored.value(QStringLiteral("xmpp/connectedUntil")).toString(), Qt::ISODate);
+    QVERIFY2(
+        noted >= signingIn && noted <= QDateTime::currentDateTimeUtc(), qPrintable(noted.toString(Qt::ISODateWithMs)));
     const QDateTime halfHourAgo = now.addSecs(-1800);
     QVERIFY(sendStamped(erin, userJid, QStringLiteral("As if kept long ago"), LongAgo, m_Server.domain()));
     QVERIFY(sendStamped(erin, userJid, QStringLiteral("As if kept half an hour ago"), halfHourAgo, m_Server.domain()));
