@@ -6,6 +6,7 @@
 #include "zu/core/logging/logging.h"
 
 #include <QMetaMethod>
+#include <QPointer>
 
 namespace Vorn {
 namespace Backend {
@@ -22,43 +23,68 @@ bool isOwnSignal(const QMetaMethod& method)
 
 } // namespace
 
-PairedConnection::PairedConnection(Connection* chat, Connection* calls, const QString& address, QObject* parent)
+PairedConnection::PairedConnection(
+    PairedService& service, Connection* chat, const QString& callsAddress, const QString& address, QObject* parent)
     : Connection(address, parent)
+    , m_Service(service)
+    , m_CallsAddress(callsAddress)
     , m_Chat(chat)
-    , m_Calls(calls)
+    , m_CallsBackoff(service.callsRetry())
 {
-    for (Connection* connection : {chat, calls}) {
-        connection->setParent(nullptr);
-        connect(connection, &Connection::connected, this, &PairedConnection::onOpened);
-        relayEvents(connection);
-        relayAnswers(connection);
-        // The other stays signed in: a sign-out would forget what the reconnection signs in with.
-        connect(connection, &Connection::dropped, this, [this] {
-            close();
-            emit dropped();
-        });
-        connect(connection, &Connection::closedByService, this, [this](CloseReason reason) {
-            close();
-            emit closedByService(reason);
-        });
-        connect(connection, &Connection::signedOut, this, [this] {
-            if (m_SigningOut > 0 && --m_SigningOut == 0)
-                emit signedOut();
-        });
-    }
+    m_CallsRetry.setSingleShot(true);
+    // A coarse timer may end a wait early.
+    m_CallsRetry.setTimerType(Qt::PreciseTimer);
+    connect(&m_CallsRetry, &QTimer::timeout, this, &PairedConnection::retryCalls);
+    attach(chat);
+    connect(chat, &Connection::connected, this, &PairedConnection::onOpened);
     connect(chat, &Connection::failed, this, &PairedConnection::fail);
-    connect(calls, &Connection::failed, this, &PairedConnection::onCallsFailed);
     connect(chat, &Connection::signedIn, this, [this](const SignInResult& result) {
         m_ChatResult = result;
         finishSignIn();
     });
-    connect(calls, &Connection::signedIn, this, [this](const SignInResult& result) {
-        m_CallsResult = result;
-        finishSignIn();
-    });
+    attachCalls(service.connectCalls(callsAddress));
 }
 
 PairedConnection::~PairedConnection() = default;
+
+void PairedConnection::attach(Connection* connection)
+{
+    connection->setParent(nullptr);
+    relayEvents(connection);
+    relayAnswers(connection);
+    // The other stays signed in: a sign-out would forget what the reconnection signs in with.
+    connect(connection, &Connection::dropped, this, [this] {
+        close();
+        emit dropped();
+    });
+    connect(connection, &Connection::closedByService, this, [this](CloseReason reason) {
+        close();
+        emit closedByService(reason);
+    });
+    connect(connection, &Connection::signedOut, this, [this] {
+        if (m_SigningOut > 0 && --m_SigningOut == 0)
+            emit signedOut();
+    });
+}
+
+void PairedConnection::attachCalls(Connection* calls)
+{
+    if (m_Calls) {
+        m_Calls->disconnect(this);
+        // It may be telling its failure right now.
+        m_Calls.release()->deleteLater();
+    }
+    m_Calls.reset(calls);
+    attach(calls);
+    connect(calls, &Connection::connected, this, [this] {
+        if (m_Phase == SignedIn)
+            m_Calls->signIn(m_SignInUser, m_CallsPassword, m_ConfigName, false);
+        else
+            onOpened();
+    });
+    connect(calls, &Connection::failed, this, &PairedConnection::onCallsFailed);
+    connect(calls, &Connection::signedIn, this, &PairedConnection::onCallsSignedIn);
+}
 
 void PairedConnection::relayEvents(Connection* from)
 {
@@ -93,24 +119,67 @@ void PairedConnection::onOpened()
 void PairedConnection::signIn(const QString& user, const QString& secret, const QString& configName, bool reconnection)
 {
     ZU_ASSERT_RETURN(m_Phase == Open);
+    m_SignInUser = user;
+    m_ConfigName = configName;
     if (!reconnection) {
+        m_CallsPassword = secret;
         m_Chat->signIn(user, secret, configName, false);
         m_Calls->signIn(user, secret, configName, false);
         return;
     }
     const QStringList tickets = PairedService::splitTicket(secret);
     m_Chat->signIn(user, tickets.value(0), configName, true);
-    // Calls were down at the sign-in before: there is nothing to sign in with.
-    if (tickets.value(1).isEmpty())
-        onCallsFailed(RequestError::ServerConnectionFailed);
-    else
-        m_Calls->signIn(user, tickets.value(1), configName, true);
+    const QString calls = tickets.value(1);
+    if (PairedService::isWaitingTicket(calls)) {
+        // Calls were down at the sign-in before: they sign in with the password kept for them.
+        m_CallsTicket = calls;
+        m_CallsPassword = m_Service.callsPassword(user, calls);
+        if (!m_CallsPassword.isEmpty()) {
+            m_Calls->signIn(user, m_CallsPassword, configName, false);
+            return;
+        }
+    } else if (!calls.isEmpty()) {
+        m_Calls->signIn(user, calls, configName, true);
+        return;
+    }
+    // Nothing to sign in to calls with.
+    onCallsFailed(RequestError::ServerConnectionFailed);
+}
+
+void PairedConnection::onCallsSignedIn(const SignInResult& result)
+{
+    if (m_Phase == Open) {
+        m_CallsResult = result;
+        finishSignIn();
+        return;
+    }
+    if (m_Phase != SignedIn || !m_CallsDown)
+        return;
+    ZU_LOG_INFO << "Calls are up for this connection after " << m_CallsBackoff.tries() << " more tries";
+    m_CallsDown = false;
+    m_CallsPassword.clear();
+    m_CallsBackoff.reset();
+    emit subSessionChanged(SubSessionType::Sip, true);
 }
 
 void PairedConnection::onCallsFailed(RequestError::Code code)
 {
-    if (m_Phase == Connecting || code == RequestError::AuthenticationFailed
-        || code == RequestError::CertificateNotTrusted) {
+    const bool refused = code == RequestError::AuthenticationFailed || code == RequestError::CertificateNotTrusted;
+    if (m_Phase == SignedIn) {
+        if (!m_CallsDown)
+            return;
+        if (!refused) {
+            retryCallsLater();
+            return;
+        }
+        // Chat goes on; what the server refused is not tried again, nor at a reconnection.
+        ZU_LOG_WARNING << "Calls stay down for this connection: their server refused the sign-in with " << int(code);
+        m_CallsPassword.clear();
+        if (PairedService::isWaitingTicket(m_CallsTicket))
+            m_Service.forgetTicket(PairedService::joinTickets(QString(), m_CallsTicket));
+        return;
+    }
+    if (m_Phase == Connecting || refused) {
         fail(code);
         return;
     }
@@ -119,6 +188,30 @@ void PairedConnection::onCallsFailed(RequestError::Code code)
     ZU_LOG_WARNING << "Calls are down for this connection: their sign-in failed with " << int(code);
     m_CallsDown = true;
     finishSignIn();
+}
+
+void PairedConnection::retryCallsLater()
+{
+    if (m_CallsPassword.isEmpty())
+        return;
+    const int tries = m_CallsBackoff.tries();
+    const int wait = m_CallsBackoff.nextDelay();
+    // Once the waits stop growing the tries go unlogged, however long the server stays away.
+    if (tries == 0 || m_CallsBackoff.baseDelay(tries - 1) < m_CallsBackoff.baseDelay(tries))
+        ZU_LOG_INFO << "Calls: their server is tried again in " << wait << " ms";
+    m_CallsRetry.start(wait);
+}
+
+void PairedConnection::retryCalls()
+{
+    if (m_Phase != SignedIn || !m_CallsDown)
+        return;
+    Connection* calls = m_Service.connectCalls(m_CallsAddress);
+    if (!calls) {
+        ZU_LOG_WARNING << "Calls stay down for this connection: their service is gone";
+        return;
+    }
+    attachCalls(calls);
 }
 
 void PairedConnection::finishSignIn()
@@ -141,18 +234,31 @@ void PairedConnection::finishSignIn()
         result.calls = calls.calls;
         result.history.append(calls.history);
         callsTicket = calls.ticket;
+        m_CallsPassword.clear();
+        // The password kept for them is no longer wanted.
+        if (PairedService::isWaitingTicket(m_CallsTicket))
+            m_Service.forgetTicket(PairedService::joinTickets(QString(), m_CallsTicket));
     } else {
         // Calls belong to the session all the same, down, as the banner says.
         if (!result.hasService(QStringLiteral("sip")))
             result.services.append(QStringLiteral("sip"));
         result.subSessionsDown.append(SubSessionType::Sip);
+        if (m_CallsTicket.isEmpty() && !m_CallsPassword.isEmpty())
+            m_CallsTicket = m_Service.keepCallsPassword(m_SignInUser, m_CallsPassword);
+        callsTicket = m_CallsTicket;
     }
     result.ticket = PairedService::joinTickets(m_ChatResult->ticket, callsTicket);
     m_ChatResult.reset();
     m_CallsResult.reset();
     m_User = result.user;
     m_Phase = SignedIn;
+    const QPointer<PairedConnection> alive(this);
     emit signedIn(result);
+    if (alive && m_Phase == SignedIn && m_CallsDown) {
+        // As a lost registration tells it, so that the banner shows calls unavailable.
+        emit subSessionChanged(SubSessionType::Sip, false);
+        retryCallsLater();
+    }
 }
 
 void PairedConnection::fail(RequestError::Code code)
@@ -166,6 +272,8 @@ void PairedConnection::fail(RequestError::Code code)
 void PairedConnection::close()
 {
     m_Phase = Closed;
+    m_CallsRetry.stop();
+    m_CallsPassword.clear();
     m_Requests.clear();
 }
 
@@ -183,6 +291,8 @@ void PairedConnection::signOut()
 {
     ZU_ASSERT_RETURN(m_Phase == SignedIn);
     m_Phase = Closed;
+    m_CallsRetry.stop();
+    m_CallsPassword.clear();
     for (Connection* connection : {m_Chat.get(), m_Calls.get()}) {
         if (connection->phase() == SignedIn) {
             ++m_SigningOut;

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "vorn/backend/connection.h"
+#include "vorn/sessions/reconnect_backoff.h"
 
 #include <QHash>
 #include <QPair>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
 
 namespace Vorn {
 namespace Backend {
+
+class PairedService;
 
 // One sign-in on two connections (PairedService): the chat service's and the calls service's.
 //
@@ -23,8 +27,12 @@ namespace Backend {
 //   way. The user gave one password for both; a session that opened anyway would hide that calls
 //   never come, and an untrusted server is the user's to decide on;
 // - the calls service fails otherwise (its server unreachable or silent): signed in with the SIP
-//   sub-session down (SignInResult::subSessionsDown), which the banner shows. It stays down on this
-//   connection; a reconnection tries again.
+//   sub-session down (SignInResult::subSessionsDown, then subSessionChanged down, as a lost
+//   registration tells it). A new calls connection tries again after waits that grow
+//   (PairedService::callsRetry), until one signs in: the SIP sub-session comes up. A try refused
+//   for the password or the certificate ends the tries; calls stay down and chat goes on. The ticket
+//   keeps the password for the calls (PairedService::keepCallsPassword), so that a reconnection
+//   signs in to them all the same.
 // Requests go to the calls connection when it carries them (Connection::carries), to the chat
 // connection otherwise, and are answered under this connection's ids. Every event of either is
 // this connection's, so each sub-session tells its own state; a drop or an end by either service
@@ -34,8 +42,10 @@ class PairedConnection : public Connection
 {
     Q_OBJECT
 public:
-    // Takes both connections, made for the two addresses (PairedService::split).
-    PairedConnection(Connection* chat, Connection* calls, const QString& address, QObject* parent);
+    // Takes the chat connection, made for the chat address (PairedService::split); makes the calls
+    // connections for callsAddress through the service, which outlives this connection.
+    PairedConnection(
+        PairedService& service, Connection* chat, const QString& callsAddress, const QString& address, QObject* parent);
     ~PairedConnection() override;
 
     void signIn(const QString& user, const QString& secret, const QString& configName, bool reconnection) override;
@@ -46,10 +56,16 @@ public:
     QObject* protocolClient() const override;
 
 private:
+    void attach(Connection* connection);
+    // A new calls connection in place of the one before.
+    void attachCalls(Connection* calls);
     void relayEvents(Connection* from);
     void relayAnswers(Connection* from);
     void onOpened();
+    void onCallsSignedIn(const SignInResult& result);
     void onCallsFailed(RequestError::Code code);
+    void retryCallsLater();
+    void retryCalls();
     void finishSignIn();
     void fail(RequestError::Code code);
     // Closed, without a word to either.
@@ -57,8 +73,17 @@ private:
     // Closed, signing out of either that signed in.
     void end();
 
+    PairedService& m_Service;
+    const QString m_CallsAddress;
     std::unique_ptr<Connection> m_Chat;
     std::unique_ptr<Connection> m_Calls;
+    // What a calls connection signs in with; the password only while calls are still to come.
+    QString m_SignInUser;
+    QString m_ConfigName;
+    QString m_CallsPassword;
+    QString m_CallsTicket;
+    QTimer m_CallsRetry;
+    Sessions::ReconnectBackoff m_CallsBackoff;
     std::optional<SignInResult> m_ChatResult;
     std::optional<SignInResult> m_CallsResult;
     bool m_CallsDown = false;

@@ -11,6 +11,8 @@ namespace {
 
 // Tickets are the services' own words: none holds a line break.
 const QChar TicketSeparator = QLatin1Char('\n');
+// Marks a calls ticket as this service's own; the services' tickets never start so.
+const QString WaitingPrefix = QStringLiteral("waiting:");
 
 } // namespace
 
@@ -45,8 +47,27 @@ Connection* PairedService::connectTo(const QString& address, QObject* parent)
     const Addresses addresses = split(address);
     if (!m_Chat || !m_Calls)
         return nullptr;
-    return new PairedConnection(
-        m_Chat->connectTo(addresses.chat, nullptr), m_Calls->connectTo(addresses.calls, nullptr), address, parent);
+    return new PairedConnection(*this, m_Chat->connectTo(addresses.chat, nullptr), addresses.calls, address, parent);
+}
+
+Connection* PairedService::connectCalls(const QString& address)
+{
+    return m_Calls ? m_Calls->connectTo(address, nullptr) : nullptr;
+}
+
+QString PairedService::keepCallsPassword(const QString& user, const QString& password)
+{
+    return WaitingPrefix + m_Waiting.keep(user, password);
+}
+
+bool PairedService::isWaitingTicket(const QString& callsTicket)
+{
+    return callsTicket.startsWith(WaitingPrefix);
+}
+
+QString PairedService::callsPassword(const QString& user, const QString& callsTicket) const
+{
+    return isWaitingTicket(callsTicket) ? m_Waiting.passwordOf(user, callsTicket.mid(WaitingPrefix.size())) : QString();
 }
 
 void PairedService::forgetTicket(const QString& ticket)
@@ -54,8 +75,11 @@ void PairedService::forgetTicket(const QString& ticket)
     const QStringList tickets = splitTicket(ticket);
     if (m_Chat && !tickets.value(0).isEmpty())
         m_Chat->forgetTicket(tickets.value(0));
-    if (m_Calls && !tickets.value(1).isEmpty())
-        m_Calls->forgetTicket(tickets.value(1));
+    const QString calls = tickets.value(1);
+    if (isWaitingTicket(calls))
+        m_Waiting.forgetTicket(calls.mid(WaitingPrefix.size()));
+    else if (m_Calls && !calls.isEmpty())
+        m_Calls->forgetTicket(calls);
 }
 
 } // namespace Backend

@@ -4,10 +4,13 @@
 #include "vorn/backend/paired_service.h"
 #include "vorn/backend/sub_session_type.h"
 #include "vorn/contacts/properties.h"
+#include "vorn/sessions/reconnect_backoff.h"
 #include "vorn/sip/service.h"
 #include "vorn/xmpp/service.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -36,6 +39,32 @@ int closedPort()
     return server.serverPort();
 }
 
+// The waits between the tries to reach an unreachable registrar, short for the tests.
+const Vorn::Sessions::ReconnectBackoff::Figures CallsRetry {200, 800, 0.25};
+
+// A port that takes every connection and closes it at once, noting when each came: a registrar
+// over TLS that never finishes a handshake.
+class ClosingServer : public QTcpServer
+{
+public:
+    ClosingServer()
+    {
+        m_Clock.start();
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                arrivals.append(m_Clock.elapsed());
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+    }
+    QList<qint64> arrivals;
+
+private:
+    QElapsedTimer m_Clock;
+};
+
 } // namespace
 
 // One sign-in to a private XMPP server and a private Kamailio at once (PairedService): both
@@ -53,7 +82,10 @@ private slots:
     void refusalByEitherRefusesTheSignIn();
     void registrarUnreachableLeavesCallsDown();
     void registrarAwayIsOnlyTheCallsSubSession();
+    void registrarAppearingAfterSignInBringsCallsUp();
+    void unreachableRegistrarIsTriedAfterGrowingWaits();
     void reconnectionSignsInBothWithTheTicket();
+    void reconnectionSignsInCallsThatWereDown();
 
 private:
     QString address(int sipPort) const
@@ -96,6 +128,7 @@ void TestPairedSignIn::init()
     options.registration.maxRetryDelay = 1000;
     m_Calls->setOptions(options);
     m_Service = std::make_unique<PairedService>(m_Chat.get(), m_Calls.get());
+    m_Service->setCallsRetry(CallsRetry);
 }
 
 void TestPairedSignIn::cleanup()
@@ -219,6 +252,74 @@ void TestPairedSignIn::registrarAwayIsOnlyTheCallsSubSession()
     QCOMPARE(signing.dropped.size(), 0);
 }
 
+void TestPairedSignIn::registrarAppearingAfterSignInBringsCallsUp()
+{
+    m_Kamailio.stop();
+    Signing signing(*m_Service, address(), QStringLiteral("XMPP and SIP"));
+    QSignalSpy subSessions(signing.connection.get(), &Connection::subSessionChanged);
+    QVERIFY(signing.signIn(alice(), AlicePassword));
+    QCOMPARE(signing.failure(), 0);
+    QCOMPARE(signing.result().subSessionsDown, QList<int> {SubSessionType::Sip});
+    // Told as a lost registration is, for the banner.
+    QTRY_COMPARE_WITH_TIMEOUT(subSessions.size(), 1, Timeout);
+    QCOMPARE(subSessions.last(), (QList<QVariant> {int(SubSessionType::Sip), false}));
+
+    QString failure;
+    QVERIFY2(m_Kamailio.start(&failure), qPrintable(failure));
+    QTRY_COMPARE_WITH_TIMEOUT(subSessions.size(), 2, Timeout);
+    QCOMPARE(subSessions.last(), (QList<QVariant> {int(SubSessionType::Sip), true}));
+    QCOMPARE(signing.connection->phase(), Connection::SignedIn);
+    QCOMPARE(signing.dropped.size(), 0);
+
+    // Calls go now, and chat still does.
+    const auto bob = registeredPeer(m_Kamailio, Bob, BobPassword, Transport::Udp);
+    QVERIFY(bob);
+    QVariant session;
+    int error = -1;
+    QVERIFY(signing.ask(Request::StartCall,
+        {{QStringLiteral("addresses"), QStringList {Bob}}, {QStringLiteral("media"), QStringLiteral("audio")}},
+        &session, &error));
+    QCOMPARE(error, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(bob->callState(), SipPeer::CallState::IncomingReceived, Timeout);
+    QVERIFY(bob->hangUp());
+    QVERIFY(signing.ask(
+        Request::PublishStatusText, {{QStringLiteral("text"), QStringLiteral("calls back")}}, nullptr, &error));
+    QCOMPARE(error, 0);
+}
+
+void TestPairedSignIn::unreachableRegistrarIsTriedAfterGrowingWaits()
+{
+    ClosingServer registrar;
+    const QString address = QStringLiteral("xmpp://%1:%2 sip://localhost:%3;transport=tls")
+                                .arg(m_Xmpp.host())
+                                .arg(m_Xmpp.port())
+                                .arg(registrar.serverPort());
+    Signing signing(*m_Service, address, QStringLiteral("XMPP and SIP"));
+    QSignalSpy subSessions(signing.connection.get(), &Connection::subSessionChanged);
+    QVERIFY(signing.signIn(alice(), AlicePassword));
+    QCOMPARE(signing.failure(), 0);
+    QCOMPARE(signing.result().subSessionsDown, QList<int> {SubSessionType::Sip});
+
+    // The sign-in's try and five more: the waits between them double up to the longest, each
+    // shortened by at most the jitter's share, never less.
+    const int tries = 6;
+    QTRY_VERIFY_WITH_TIMEOUT(registrar.arrivals.size() >= tries, Timeout);
+    Vorn::Sessions::ReconnectBackoff undisturbed({CallsRetry.firstDelay, CallsRetry.longestDelay, 0.0});
+    for (int i = 1; i < tries; ++i) {
+        const qint64 gap = registrar.arrivals.at(i) - registrar.arrivals.at(i - 1);
+        const qint64 shortest = qint64(undisturbed.nextDelay() * (1.0 - CallsRetry.jitter));
+        QVERIFY2(gap >= shortest,
+            qPrintable(
+                QStringLiteral("try %1 came %2 ms after the one before, not %3").arg(i + 1).arg(gap).arg(shortest)));
+    }
+    QCOMPARE(subSessions.size(), 1);
+    QCOMPARE(signing.connection->phase(), Connection::SignedIn);
+    int error = -1;
+    QVERIFY(signing.ask(
+        Request::PublishStatusText, {{QStringLiteral("text"), QStringLiteral("still chatting")}}, nullptr, &error));
+    QCOMPARE(error, 0);
+}
+
 void TestPairedSignIn::reconnectionSignsInBothWithTheTicket()
 {
     Signing first(*m_Service, address(), QStringLiteral("XMPP and SIP"));
@@ -241,6 +342,25 @@ void TestPairedSignIn::reconnectionSignsInBothWithTheTicket()
     Signing later(*m_Service, address(), QStringLiteral("XMPP and SIP"));
     QVERIFY(later.signIn(alice(), ticket, true));
     QCOMPARE(later.failure(), int(RequestError::AuthenticationFailed));
+}
+
+void TestPairedSignIn::reconnectionSignsInCallsThatWereDown()
+{
+    m_Kamailio.stop();
+    Signing first(*m_Service, address(), QStringLiteral("XMPP and SIP"));
+    QVERIFY(first.signIn(alice(), AlicePassword));
+    QCOMPARE(first.result().subSessionsDown, QList<int> {SubSessionType::Sip});
+    const QString ticket = first.result().ticket;
+    QVERIFY(!ticket.contains(AlicePassword));
+    first.connection.reset();
+
+    QString failure;
+    QVERIFY2(m_Kamailio.start(&failure), qPrintable(failure));
+    Signing again(*m_Service, address(), QStringLiteral("XMPP and SIP"));
+    QVERIFY(again.signIn(alice(), ticket, true));
+    QCOMPARE(again.failure(), 0);
+    QCOMPARE(again.result().subSessionsDown, QList<int>());
+    QTRY_VERIFY_WITH_TIMEOUT(m_Kamailio.registrationsOf(Alice) > 0, Timeout);
 }
 
 QTEST_GUILESS_MAIN(TestPairedSignIn)
