@@ -161,6 +161,7 @@ void Connection::onRegistered()
     if (m_Phase != Open)
         return;
     m_SignInTimer.stop();
+    m_Service.noteSignedIn(m_Address);
     m_User = m_AccountUser + QLatin1Char('@') + m_AccountDomain;
     if (m_Ticket.isEmpty())
         m_Ticket = m_Service.passwords().keep(m_User, m_Password);
@@ -256,7 +257,12 @@ void Connection::fail(RequestError::Code code)
     m_SignInTimer.stop();
     m_Phase = Closed;
     m_Password.clear();
-    ZU_LOG_WARNING << "SIP sign-in to " << m_Address << " failed: " << int(code);
+    const QString reason = m_Registration ? m_Registration->failureReason() : QString();
+    const QString failure
+        = reason.isEmpty() ? QString::number(int(code)) : QStringLiteral("%1 (%2)").arg(int(code)).arg(reason);
+    // A server away for long is tried again and again: the log tells how once.
+    if (m_Service.isNewSignInFailure(m_Address, failure))
+        ZU_LOG_WARNING << "SIP sign-in to " << m_Address << " failed: " << failure;
     // The core goes once the library has left its callback.
     QMetaObject::invokeMethod(
         this,

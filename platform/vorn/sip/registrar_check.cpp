@@ -38,7 +38,7 @@ void RegistrarCheck::start()
 void RegistrarCheck::onLookedUp(bool found)
 {
     if (!found) {
-        ZU_LOG_WARNING << "SIP registrar " << m_Registrar.host << " not found";
+        // The connection's failure names the address.
         finish(RequestError::NetworkUnreachable);
         return;
     }

@@ -198,11 +198,15 @@ bool Registration::credentialsWereRefused() const
 
 RequestError::Code Registration::failureCode() const
 {
-    if (credentialsWereRefused())
-        return RequestError::AuthenticationFailed;
-    ZU_LOG_WARNING << "SIP registration of " << m_Identity
-                   << " failed: " << linphone_reason_to_string(linphone_account_get_error(m_Account));
-    return RequestError::ServerConnectionFailed;
+    return credentialsWereRefused() ? RequestError::AuthenticationFailed : RequestError::ServerConnectionFailed;
+}
+
+QString Registration::failureReason() const
+{
+    if (!m_Account)
+        return QString();
+    const LinphoneReason reason = linphone_account_get_error(m_Account);
+    return reason == LinphoneReasonNone ? QString() : QString::fromUtf8(linphone_reason_to_string(reason));
 }
 
 } // namespace Vorn::Sip

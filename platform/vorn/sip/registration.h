@@ -45,6 +45,8 @@ public:
     void unregister();
     // "sip:user@domain".
     QString identity() const { return m_Identity; }
+    // The library's word for why the registration failed last; empty before.
+    QString failureReason() const;
 
 signals:
     void registered();

@@ -40,6 +40,10 @@ public:
     void setMediaDevices(const MediaDevices& devices) { m_MediaDevices = devices; }
 
     Vorn::Backend::KeptPasswords& passwords() { return m_Passwords; }
+    // Whether a sign-in to the address that failed so earns a line of the log: not when the sign-in
+    // before to it failed the same way, so that tries again and again leave one line.
+    bool isNewSignInFailure(const QString& address, const QString& failure);
+    void noteSignedIn(const QString& address) { m_SignInFailures.remove(address); }
     // The id of a new call's communication session: unique for the run.
     int nextSession() { return ++m_LastSession; }
     // The calls of the account ("user@domain") in this run.
@@ -51,6 +55,7 @@ private:
     int m_LastSession = 0;
     Vorn::Backend::KeptPasswords m_Passwords;
     QHash<QString, Vorn::Backend::RunHistory> m_Histories;
+    QHash<QString, QString> m_SignInFailures; // the latest failure by the login address
 };
 
 } // namespace Vorn::Sip

@@ -1,5 +1,6 @@
 #include "kamailio_users.h"
 #include "support/backend_signing.h"
+#include "support/log_capture.h"
 #include "support/private_xmpp_server.h"
 #include "vorn/backend/paired_service.h"
 #include "vorn/backend/sub_session_type.h"
@@ -40,10 +41,10 @@ int closedPort()
 }
 
 // The waits between the tries to reach an unreachable registrar, short for the tests.
-const Vorn::Sessions::ReconnectBackoff::Figures CallsRetry {200, 800, 0.25};
+const Vorn::Sessions::ReconnectBackoff::Figures CallsRetry {100, 400, 0.25};
 
 // A port that takes every connection and closes it at once, noting when each came: a registrar
-// over TLS that never finishes a handshake.
+// that never answers.
 class ClosingServer : public QTcpServer
 {
 public:
@@ -83,6 +84,7 @@ private slots:
     void registrarUnreachableLeavesCallsDown();
     void registrarAwayIsOnlyTheCallsSubSession();
     void registrarAppearingAfterSignInBringsCallsUp();
+    void unreachableRegistrarIsTriedAfterGrowingWaits_data();
     void unreachableRegistrarIsTriedAfterGrowingWaits();
     void reconnectionSignsInBothWithTheTicket();
     void reconnectionSignsInCallsThatWereDown();
@@ -287,25 +289,51 @@ void TestPairedSignIn::registrarAppearingAfterSignInBringsCallsUp()
     QCOMPARE(error, 0);
 }
 
+void TestPairedSignIn::unreachableRegistrarIsTriedAfterGrowingWaits_data()
+{
+    QTest::addColumn<QString>("transport");
+    // The connections that come before the waits have stopped growing for certain, and those seen
+    // in all.
+    QTest::addColumn<int>("whileGrowing");
+    QTest::addColumn<int>("connections");
+    // Whether each try is one connection, so that the waits show between them.
+    QTest::addColumn<bool>("oneATry");
+    // The handshake of the registrar's certificate fails.
+    QTest::newRow("tls") << QStringLiteral("tls") << 5 << 8 << true;
+    // The registration's connection closes before an answer; the library may connect again within
+    // a try.
+    QTest::newRow("tcp") << QStringLiteral("tcp") << 8 << 10 << false;
+}
+
 void TestPairedSignIn::unreachableRegistrarIsTriedAfterGrowingWaits()
 {
+    QFETCH(QString, transport);
+    QFETCH(int, whileGrowing);
+    QFETCH(int, connections);
+    QFETCH(bool, oneATry);
     ClosingServer registrar;
-    const QString address = QStringLiteral("xmpp://%1:%2 sip://localhost:%3;transport=tls")
+    const QString address = QStringLiteral("xmpp://%1:%2 sip://localhost:%3;transport=%4")
                                 .arg(m_Xmpp.host())
                                 .arg(m_Xmpp.port())
-                                .arg(registrar.serverPort());
+                                .arg(registrar.serverPort())
+                                .arg(transport);
+    LogCapture log;
     Signing signing(*m_Service, address, QStringLiteral("XMPP and SIP"));
     QSignalSpy subSessions(signing.connection.get(), &Connection::subSessionChanged);
     QVERIFY(signing.signIn(alice(), AlicePassword));
     QCOMPARE(signing.failure(), 0);
     QCOMPARE(signing.result().subSessionsDown, QList<int> {SubSessionType::Sip});
 
-    // The sign-in's try and five more: the waits between them double up to the longest, each
-    // shortened by at most the jitter's share, never less.
-    const int tries = 6;
-    QTRY_VERIFY_WITH_TIMEOUT(registrar.arrivals.size() >= tries, Timeout);
+    // Tries after the waits stopped growing leave the log as it was.
+    QTRY_VERIFY_WITH_TIMEOUT(registrar.arrivals.size() >= whileGrowing, Timeout);
+    const int logged = log.records().size();
+    QTRY_VERIFY_WITH_TIMEOUT(registrar.arrivals.size() >= connections, Timeout);
+    const QStringList later = log.messages().mid(logged);
+    QVERIFY2(later.isEmpty(), qPrintable(later.join(QLatin1Char('\n'))));
+    // The waits between the tries double up to the longest, each shortened by at most the jitter's
+    // share, never less.
     Vorn::Sessions::ReconnectBackoff undisturbed({CallsRetry.firstDelay, CallsRetry.longestDelay, 0.0});
-    for (int i = 1; i < tries; ++i) {
+    for (int i = 1; oneATry && i < connections; ++i) {
         const qint64 gap = registrar.arrivals.at(i) - registrar.arrivals.at(i - 1);
         const qint64 shortest = qint64(undisturbed.nextDelay() * (1.0 - CallsRetry.jitter));
         QVERIFY2(gap >= shortest,
