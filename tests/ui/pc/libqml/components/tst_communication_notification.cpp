@@ -296,6 +296,9 @@ void TestCommunicationNotification::invitationSaysWhyInItsOwnWords()
     }));
     QCOMPARE(session->getChatInterface()->reason(), words);
     QVERIFY(show(session, Popup::ChatNotification));
+    // The room has no contact: its name comes from the chat.
+    QCOMPARE(item(QStringLiteral("headerText"))->property("text").toString(),
+        QStringLiteral("Group Chat (\u2068Budget\u2069)"));
     QQuickItem* message = item(QStringLiteral("messageText"));
     QCOMPARE(message->property("text").toString(), words);
     QCOMPARE(message->property("textFormat").toInt(), int(Qt::PlainText));

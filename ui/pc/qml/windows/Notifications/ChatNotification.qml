@@ -21,7 +21,10 @@ CommunicationNotification {
     headerText: {
         if (!group)
             return contactName
-        return myRoom ? qsTr("My Room (%1)").arg(qmlHelper.isolated(contactName)) : qsTr("Group Chat (%1)").arg(qmlHelper.isolated(contactName))
+        if (myRoom)
+            return qsTr("My Room (%1)").arg(qmlHelper.isolated(contactName))
+        // A room has no contact of its own: the chat names it.
+        return qsTr("Group Chat (%1)").arg(qmlHelper.isolated(chat ? chat.contactName : ""))
     }
     secondText: chat && chat.timeStamp ? qmlHelper.formatDateTime(chat.timeStamp) : ""
     onCloseClicked: rootWindow.chatNotificationIgnored()
