@@ -293,6 +293,9 @@ void PairedConnection::signOut()
     m_Phase = Closed;
     m_CallsRetry.stop();
     m_CallsPassword.clear();
+    // A try under way for calls still to come goes with this connection, unheard.
+    if (m_CallsDown)
+        m_Calls->disconnect(this);
     for (Connection* connection : {m_Chat.get(), m_Calls.get()}) {
         if (connection->phase() == SignedIn) {
             ++m_SigningOut;

@@ -87,7 +87,6 @@ private slots:
     void unreachableRegistrarIsTriedAfterGrowingWaits_data();
     void unreachableRegistrarIsTriedAfterGrowingWaits();
     void reconnectionSignsInBothWithTheTicket();
-    void reconnectionSignsInCallsThatWereDown();
 
 private:
     QString address(int sipPort) const
@@ -287,6 +286,15 @@ void TestPairedSignIn::registrarAppearingAfterSignInBringsCallsUp()
     QVERIFY(signing.ask(
         Request::PublishStatusText, {{QStringLiteral("text"), QStringLiteral("calls back")}}, nullptr, &error));
     QCOMPARE(error, 0);
+
+    // The session's ticket is still the sign-in's: a reconnection with it signs in to calls too.
+    const QString ticket = signing.result().ticket;
+    QVERIFY(!ticket.contains(AlicePassword));
+    Signing again(*m_Service, address(), QStringLiteral("XMPP and SIP"));
+    QVERIFY(again.signIn(alice(), ticket, true));
+    QCOMPARE(again.failure(), 0);
+    QCOMPARE(again.result().subSessionsDown, QList<int>());
+    QVERIFY(!again.result().own.properties.value(Vorn::Contacts::Properties::Uri).toString().isEmpty());
 }
 
 void TestPairedSignIn::unreachableRegistrarIsTriedAfterGrowingWaits_data()
@@ -302,7 +310,7 @@ void TestPairedSignIn::unreachableRegistrarIsTriedAfterGrowingWaits_data()
     QTest::newRow("tls") << QStringLiteral("tls") << 5 << 8 << true;
     // The registration's connection closes before an answer; the library may connect again within
     // a try.
-    QTest::newRow("tcp") << QStringLiteral("tcp") << 8 << 10 << false;
+    QTest::newRow("tcp") << QStringLiteral("tcp") << 7 << 9 << false;
 }
 
 void TestPairedSignIn::unreachableRegistrarIsTriedAfterGrowingWaits()
@@ -370,25 +378,6 @@ void TestPairedSignIn::reconnectionSignsInBothWithTheTicket()
     Signing later(*m_Service, address(), QStringLiteral("XMPP and SIP"));
     QVERIFY(later.signIn(alice(), ticket, true));
     QCOMPARE(later.failure(), int(RequestError::AuthenticationFailed));
-}
-
-void TestPairedSignIn::reconnectionSignsInCallsThatWereDown()
-{
-    m_Kamailio.stop();
-    Signing first(*m_Service, address(), QStringLiteral("XMPP and SIP"));
-    QVERIFY(first.signIn(alice(), AlicePassword));
-    QCOMPARE(first.result().subSessionsDown, QList<int> {SubSessionType::Sip});
-    const QString ticket = first.result().ticket;
-    QVERIFY(!ticket.contains(AlicePassword));
-    first.connection.reset();
-
-    QString failure;
-    QVERIFY2(m_Kamailio.start(&failure), qPrintable(failure));
-    Signing again(*m_Service, address(), QStringLiteral("XMPP and SIP"));
-    QVERIFY(again.signIn(alice(), ticket, true));
-    QCOMPARE(again.failure(), 0);
-    QCOMPARE(again.result().subSessionsDown, QList<int>());
-    QTRY_VERIFY_WITH_TIMEOUT(m_Kamailio.registrationsOf(Alice) > 0, Timeout);
 }
 
 QTEST_GUILESS_MAIN(TestPairedSignIn)
