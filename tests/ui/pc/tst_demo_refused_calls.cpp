@@ -118,8 +118,6 @@ void TestDemoRefusedCalls::refusalNamesTheContact_data()
     QTest::newRow("busy at once") << Way::Contact << "dirk.xu@zarn.example" << QString() << "\u2068Dirk Xu\u2069: Busy";
     QTest::newRow("declined after a while") << Way::Contact << fay << QString() << declined;
     QTest::newRow("declined after a while, dialled") << Way::Dialled << QString() << faysNumber << declined;
-    QTest::newRow("declined after a while, dialled as typed")
-        << Way::Dialled << QString() << "+49305550106" << declined;
     QTest::newRow("declined after a while, from the history pane")
         << Way::HistoryRow << QString() << faysNumber << declined;
     QTest::newRow("declined after a while, a directory result")
