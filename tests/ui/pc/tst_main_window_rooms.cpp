@@ -1,7 +1,7 @@
 // The rooms pane and My Room in the program signed in to a live service: the list the service
 // gives, with its headers; keyboard travel that passes over the headers; joining a room by a double
-// click; Add Room; the My Room invitation copied and mailed; the guest link entries following the
-// guest handler.
+// click; Add Room, whose active row follows the name its owner gives; the My Room invitation copied
+// and mailed; the guest link entries following the guest handler.
 #include "Providers/menu_action_provider.h"
 #include "Utils/menus/menu_handler.h"
 #include "application.h"
@@ -15,6 +15,9 @@
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/client.h"
+#include "vorn/controllers/chat_interface.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -274,11 +277,32 @@ void TestMainWindowRooms::addRoomCreatesAndJoinsARoom()
     QCOMPARE(lines.mid(lines.size() - 2), (QStringList {"-", "Add Room"}));
 
     MenuText::entry(menu.get(), QStringLiteral("Add Room"))->trigger();
+    // Gone before the event loop runs, which may close it.
+    menu.reset();
     QTRY_COMPARE(m_Service.requests(Request::CreateRoom).size(), 1);
     QTRY_VERIFY(shownRows().contains(QStringLiteral("Room 1")));
     QTRY_COMPARE(m_Service.requests(Request::JoinRoom).size(), 1);
-    QCOMPARE(m_Service.requests(Request::JoinRoom).first().payload.value("jid").toString(),
-        QStringLiteral("room-1@rooms.zarn.example"));
+    const QString jid = QStringLiteral("room-1@rooms.zarn.example");
+    QCOMPARE(m_Service.requests(Request::JoinRoom).first().payload.value("jid").toString(), jid);
+
+    // Its row among the active communications takes the name its owner then gives it.
+    Vorn::Controllers::CommunicationSession* room = nullptr;
+    QTRY_VERIFY([&] {
+        for (Vorn::Controllers::CommunicationSession* candidate : session()->getCommsSessionController()->commsList())
+            if (candidate->getChatInterface() && candidate->getChatInterface()->getRoomAddress() == jid)
+                room = candidate;
+        return room != nullptr;
+    }());
+    const QString row = QStringLiteral("activecomm_%1").arg(room->getId());
+    const auto title = [&] {
+        QQuickItem* text = m_Scene->item(row) ? SceneItems::named(m_Scene->item(row), "activecommTitle") : nullptr;
+        return text ? text->property("text").toString() : QString();
+    };
+    QTRY_COMPARE(title(), QStringLiteral("\u2068Room 1\u2069 (Owner)"));
+    session()->getRequestChannel()->send(Request::SubmitRoomConfiguration,
+        {{QStringLiteral("jid"), jid}, {QStringLiteral("form"), QVariantMap {{QStringLiteral("name"), "Budget"}}}},
+        m_Window.data(), nullptr, nullptr);
+    QTRY_COMPARE(title(), QStringLiteral("\u2068Budget\u2069 (Owner)"));
 }
 
 void TestMainWindowRooms::invitationIsCopiedWithTheGuestLink()

@@ -179,9 +179,14 @@ Item {
         color: delegate.isSelected ? K.Style.colors.alternativeWhiteText : K.Style.colors.blackText
         text: {
             var texts = delegate.mainWindow.commsSessionUiHelper
-            // Read again whenever the session changes.
-            var state = delegate.activecomm ? delegate.activecomm.state : 0
-            return texts && state !== 0 ? texts.getFormCommunicationTitle(delegate.activecomm) : ""
+            var session = delegate.activecomm
+            var contact = session ? session.contact : null
+            var chat = session ? session.chat : null
+            // Read again whenever what the title is made of changes: the session's state and
+            // roles, its contact's name, a room's name and whether the user owns it.
+            var made = [session ? session.isMyRoom : false, contact ? contact.uiName : "",
+                        chat ? chat.subject : "", chat ? chat.isRoomOwner : false]
+            return texts && session && session.state !== 0 ? texts.getFormCommunicationTitle(session) : ""
         }
     }
 
