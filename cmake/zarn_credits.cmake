@@ -35,6 +35,8 @@ set(ZARN_CREDIT_TABLE
   "QXmpp::QXmpp|QXmpp|LGPL-2.1+"
   "linphone|liblinphone|GPL-3+"
   "bctoolbox|bctoolbox|GPL-3+"
+  "mediastreamer|mediastreamer2|GPL-3+"
+  "ortp|oRTP|GPL-3+"
 )
 
 # Link items that are not third-party components: the system's own libraries and link options.

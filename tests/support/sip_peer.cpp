@@ -7,6 +7,9 @@
 #include <linphone/core.h>
 #include <linphone/event.h>
 #include <linphone/factory.h>
+#include <mediastreamer2/mediastream.h>
+#include <mediastreamer2/msfactory.h>
+#include <mediastreamer2/mswebcam.h>
 
 namespace {
 
@@ -171,13 +174,69 @@ void SipPeer::signIn(const Account& account)
 
 bool SipPeer::call(const QString& address)
 {
-    LinphoneCall* call = linphone_core_invite(m_Core, address.toUtf8().constData());
+    LinphoneCallParams* params = linphone_core_create_call_params(m_Core, nullptr);
+    linphone_call_params_enable_video(params, m_Video);
+    LinphoneCall* call = linphone_core_invite_with_params(m_Core, address.toUtf8().constData(), params);
+    linphone_call_params_unref(params);
     return call != nullptr;
 }
 
 bool SipPeer::answer()
 {
-    return m_Call && linphone_call_accept(m_Call) == 0;
+    if (!m_Call)
+        return false;
+    LinphoneCallParams* params = linphone_core_create_call_params(m_Core, m_Call);
+    linphone_call_params_enable_video(params, m_Video);
+    const bool answered = linphone_call_accept_with_params(m_Call, params) == 0;
+    linphone_call_params_unref(params);
+    return answered;
+}
+
+// The media engine's moving test pattern, as its camera manager names it.
+const char* const SipPeer::SyntheticCamera = "Mire: Mire (synthetic moving picture)";
+
+void SipPeer::setVideo(bool video, const char* cameraSize)
+{
+    m_Video = video;
+    // Video the user offers in a call under way is taken.
+    LinphoneVideoActivationPolicy* policy = linphone_factory_create_video_activation_policy(linphone_factory_get());
+    linphone_video_activation_policy_set_automatically_accept(policy, video);
+    linphone_core_set_video_activation_policy(m_Core, policy);
+    linphone_video_activation_policy_unref(policy);
+    if (!video)
+        return;
+    useSyntheticCamera(m_Core, cameraSize);
+}
+
+bool SipPeer::useSyntheticCamera(LinphoneCore* core, const char* size)
+{
+    linphone_core_set_preferred_video_definition_by_name(core, size);
+    MSWebCamManager* cameras = ms_factory_get_web_cam_manager(linphone_core_get_ms_factory(core));
+    // The engine lists its pattern only in its debug mode: added by hand, first, so that it is also
+    // the default camera (the one a core whose user chose none takes).
+    if (!ms_web_cam_manager_get_cam(cameras, SyntheticCamera)) {
+        // Named by the pattern itself as it is made.
+        ms_web_cam_manager_prepend_cam(cameras, ms_web_cam_new(ms_mire_webcam_desc_get()));
+    }
+    return ms_web_cam_manager_get_cam(cameras, SyntheticCamera)
+        && linphone_core_set_video_device(core, SyntheticCamera) == 0;
+}
+
+bool SipPeer::callHasVideo() const
+{
+    const LinphoneCallParams* params = m_Call ? linphone_call_get_current_params(m_Call) : nullptr;
+    return params && linphone_call_params_video_enabled(params);
+}
+
+quint64 SipPeer::videoPacketsReceived() const
+{
+    LinphoneCallStats* stats = m_Call ? linphone_call_get_video_stats(m_Call) : nullptr;
+    if (!stats)
+        return 0;
+    const rtp_stats_t* rtp = linphone_call_stats_get_rtp_stats(stats);
+    const quint64 received = rtp ? rtp->packet_recv : 0;
+    linphone_call_stats_unref(stats);
+    return received;
 }
 
 bool SipPeer::hangUp()

@@ -88,6 +88,20 @@ public:
     bool callEncrypted() const;
     // Audio packets the current call received so far.
     quint64 audioPacketsReceived() const;
+    // Whether the peer's calls from now on offer video (placed) and take it (answered, also when the
+    // other side adds it to a call under way), sent from a
+    // synthetic camera (a moving test pattern) at cameraSize (the library's definition names: "qvga",
+    // "vga", ...); a new peer offers none.
+    void setVideo(bool video, const char* cameraSize = "qvga");
+    // Whether the current call carries video, as offer and answer settled it; the video packets it
+    // received so far.
+    bool callHasVideo() const;
+    quint64 videoPacketsReceived() const;
+    // Gives a core a synthetic camera (the media engine's moving test pattern) taking pictures at
+    // size, and makes it the core's camera; false when the engine has none.
+    static bool useSyntheticCamera(LinphoneCore* core, const char* size);
+    // The synthetic camera's device id.
+    static const char* const SyntheticCamera;
     // The tones the other party sent in the current (or last) call, in order.
     QString receivedTones() const { return m_Tones; }
     CallState callState() const { return m_CallState; }
@@ -124,4 +138,5 @@ private:
     int m_CallEndStatus = 0;
     QString m_RemoteAddress;
     QString m_Tones;
+    bool m_Video = false;
 };

@@ -66,6 +66,9 @@ struct CallRecord
     QString classification; // the security classification in force, empty for none
     bool classificationSubscribed = true; // the service tells the classifications
     bool lost = false; // the connection to the other party is lost for now
+    // The service's media engine makes the call's pictures and sends them (Connection::
+    // callVideoFrame); otherwise the client makes them itself.
+    bool videoFrames = false;
 
     bool operator==(const CallRecord& other) const
     {
@@ -75,7 +78,8 @@ struct CallRecord
             && videoState == other.videoState && associatedWith == other.associatedWith && executive == other.executive
             && transferredFrom == other.transferredFrom && participants == other.participants && engine == other.engine
             && silent == other.silent && classification == other.classification
-            && classificationSubscribed == other.classificationSubscribed && lost == other.lost;
+            && classificationSubscribed == other.classificationSubscribed && lost == other.lost
+            && videoFrames == other.videoFrames;
     }
 };
 

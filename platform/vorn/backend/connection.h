@@ -149,6 +149,12 @@ signals:
     // A call the user placed ends without being answered (a SIP-like code: 486 busy, 603 declined,
     // 480 no answer); callEnded follows.
     void callFailed(int session, int code);
+    // A picture of a call's video whose pictures the service's media engine makes
+    // (CallRecord::videoFrames): the other party's, or the user's camera's (preview).
+    void callVideoFrame(int session, bool preview, const QImage& picture);
+    // The user asked for video in a call and it could not start (no camera): the call goes on
+    // without it.
+    void callVideoFailed(int session);
     // The service handed the call of that session to another party; callEnded follows.
     void callTransferred(int session);
     // The media engine of the service's calls has no sound device to play on or record from

@@ -40,6 +40,11 @@ void CallsEndpoint::attach(Backend::Connection* connection)
     ZU_CONNECT(connection, &Backend::Connection::callTransferred, this, &CallsEndpoint::transferred);
     ZU_CONNECT(connection, &Backend::Connection::callFailed, this, &CallsEndpoint::failed);
     ZU_CONNECT(connection, &Backend::Connection::conferenceJoinFailed, this, &CallsEndpoint::conferenceJoinFailed);
+    ZU_CONNECT(connection, &Backend::Connection::callVideoFrame, this, &CallsEndpoint::showVideoFrame);
+    ZU_CONNECT(connection, &Backend::Connection::callVideoFailed, this, [this] {
+        if (m_Media)
+            emit m_Media->failedToStartVideo();
+    });
     ZU_CONNECT(connection, &Backend::Connection::audioDevicesMissing, this, [this](int available) {
         // Once a session: each reconnection's connection tells it again.
         if (m_Media && !std::exchange(m_AudioDevicesTold, true))
@@ -158,6 +163,13 @@ void CallsEndpoint::failed(int sessionId, int code)
     CommunicationSession* session = find(sessionId);
     if (CallBasePtr* call = session ? session->getCall() : nullptr)
         call->setFailure(code);
+}
+
+void CallsEndpoint::showVideoFrame(int sessionId, bool preview, const QImage& frame)
+{
+    CommunicationSession* session = find(sessionId);
+    if (CallBasePtr* call = session ? session->getCall() : nullptr)
+        call->showVideoFrame(preview, frame);
 }
 
 void CallsEndpoint::conferenceJoinFailed(int sessionId, int code, const QString& party)

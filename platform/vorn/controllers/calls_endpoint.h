@@ -2,6 +2,7 @@
 
 #include "vorn/backend/call_record.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -49,6 +50,8 @@ public:
     // A call the user placed was not taken (code: busy, declined, no answer); its end follows.
     void failed(int sessionId, int code);
     void conferenceJoinFailed(int sessionId, int code, const QString& party);
+    // A picture of a call whose pictures the service makes, for the call's windows.
+    void showVideoFrame(int sessionId, bool preview, const QImage& frame);
 
 private:
     CommunicationSession* find(int sessionId) const;

@@ -195,6 +195,11 @@ void CallBasePtr::setLocalVideoSize(const QSize& size)
     emit localVideoSizeChanged();
 }
 
+void CallBasePtr::showVideoFrame(bool preview, const QImage& frame)
+{
+    m_Video->showFrame(preview, frame);
+}
+
 void CallBasePtr::updateTicking()
 {
     const bool ticking = m_ConnectedAt > 0 && m_CallState != NoCall;
@@ -271,6 +276,7 @@ void CallBasePtr::apply(const Backend::CallRecord& record)
         m_VideoState = record.videoState;
         emit videoStateChanged();
     }
+    m_Video->setServiceFrames(record.videoFrames);
     setSessionLost(record.lost);
     setCallState(record.state);
     updateTicking();

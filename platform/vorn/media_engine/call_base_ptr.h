@@ -168,6 +168,9 @@ public:
     bool isLocalVideoActive() const;
     bool getLocalVideoSize(int& width, int& height) const;
     void setLocalVideoSize(const QSize& size);
+    // A picture of the call the service's media engine made (CallRecord::videoFrames): the other
+    // party's, or the camera's (preview); drawn into the window the call was given for it.
+    void showVideoFrame(bool preview, const QImage& frame);
 
     // What the user asks goes over this channel, naming the call by its session's id.
     void attach(Vorn::Requests::RequestChannel* requests, int sessionId);

@@ -87,17 +87,36 @@ void CallVideo::setActive(bool active)
     if (!active) {
         stopped(m_Remote);
         stopped(m_Local);
+        forgetLocalSize();
     }
     update();
 }
 
+void CallVideo::setServiceFrames(bool service)
+{
+    if (service == m_ServiceFrames)
+        return;
+    m_ServiceFrames = service;
+    update();
+}
+
+void CallVideo::showFrame(bool preview, const QImage& frame)
+{
+    if (!m_Active || !m_ServiceFrames)
+        return;
+    if (preview)
+        showLocal(frame);
+    else
+        onRemoteFrame(frame);
+}
+
 void CallVideo::update()
 {
-    if (m_Active && m_Remote.isValid())
+    if (m_Active && m_Remote.isValid() && !m_ServiceFrames)
         m_Picture.start();
     else
         m_Picture.stop();
-    if (m_Active && m_Local.isValid())
+    if (m_Active && m_Local.isValid() && !m_ServiceFrames)
         startCamera();
     else
         stopCamera();
@@ -131,6 +150,11 @@ void CallVideo::stopCamera()
     m_Camera->stop();
     m_Camera.reset();
     m_CameraTried = false;
+    forgetLocalSize();
+}
+
+void CallVideo::forgetLocalSize()
+{
     if (m_LocalSize.isValid()) {
         m_LocalSize = QSize(-1, -1);
         emit localVideoSizeChanged(m_LocalSize);
@@ -145,8 +169,12 @@ void CallVideo::onRemoteFrame(const QImage& frame)
 
 void CallVideo::cbFrame(const QImage& frame)
 {
-    if (!m_Camera)
-        return;
+    if (m_Camera)
+        showLocal(frame);
+}
+
+void CallVideo::showLocal(const QImage& frame)
+{
     if (frame.size() != m_LocalSize) {
         m_LocalSize = frame.size();
         emit localVideoSizeChanged(m_LocalSize);

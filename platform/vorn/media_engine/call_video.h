@@ -18,8 +18,9 @@ class IMediaHandlerVideo;
 
 // The video of one call: the remote party's picture (the service's moving test picture) goes to
 // the remote surface, the camera's pictures (when the media plugin finds a camera) to the preview
-// surface. Surfaces are named by the window ids the widgets hand out (VideoSurfaces); a surface
-// that has gone simply receives nothing.
+// surface. A service whose media engine makes the pictures itself sends them instead (showFrame):
+// then neither the test picture nor the camera runs here. Surfaces are named by the window ids the
+// widgets hand out (VideoSurfaces); a surface that has gone simply receives nothing.
 class CallVideo : public QObject, private Vorn::Media::FrameListener
 {
     Q_OBJECT
@@ -42,6 +43,10 @@ public:
     void setVideoHandler(IMediaHandlerVideo* handler);
     // Pictures flow while the call carries video.
     void setActive(bool active);
+    // The service sends the call's pictures (showFrame) rather than this object making them.
+    void setServiceFrames(bool service);
+    // A picture the service sent: the other party's, or the camera's (preview); shown while active.
+    void showFrame(bool preview, const QImage& frame);
     bool isActive() const { return m_Active; }
 
     // The camera delivers pictures.
@@ -54,10 +59,12 @@ signals:
 
 private:
     void cbFrame(const QImage& frame) override;
+    void showLocal(const QImage& frame);
     void onRemoteFrame(const QImage& frame);
     void update();
     void startCamera();
     void stopCamera();
+    void forgetLocalSize();
 
     TestPicture m_Picture;
     QPointer<IMediaHandlerVideo> m_Handler;
@@ -67,6 +74,7 @@ private:
     QSize m_LocalSize {-1, -1};
     bool m_Active = false;
     bool m_CameraTried = false;
+    bool m_ServiceFrames = false;
 };
 
 } // namespace MediaEngine

@@ -4,6 +4,7 @@
 #include "vorn/backend/call_record.h"
 #include "vorn/sip/conference.h"
 #include "vorn/sip/core.h"
+#include "vorn/sip/video_display.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDateTime>
@@ -31,6 +32,11 @@ enum CallState {
     HeldByPeer = Backend::CallRecord::OnHoldByPeer,
 };
 constexpr int AudioCall = Backend::CallRecord::AudioCall;
+constexpr int VideoCall = Backend::CallRecord::VideoCall;
+// Video states take the call states' numbers.
+constexpr int NoVideo = Backend::CallRecord::NoCall;
+constexpr int VideoAsked = Backend::CallRecord::Calling;
+constexpr int VideoFlowing = Backend::CallRecord::Connected;
 constexpr int AudioConference = Backend::CallRecord::AudioConference;
 // A party the conference could not take in without a SIP status of its own.
 constexpr int PartyRefused = 403;
@@ -53,6 +59,12 @@ QString shownAddress(const LinphoneAddress* address)
     return uri;
 }
 
+// What the other party's offer or the call's answer carries: video, both sides having offered it.
+bool carriesVideo(const LinphoneCallParams* params)
+{
+    return params && linphone_call_params_video_enabled(params);
+}
+
 bool isLive(int state)
 {
     return state == Connected || state == Held || state == HeldByPeer;
@@ -66,7 +78,9 @@ Calls::Calls(Core& core, Backend::RunHistory& history, std::function<int()> next
     , m_History(history)
     , m_NextSession(std::move(nextSession))
     , m_Conference(new Conference(core, this))
+    , m_Display(new VideoDisplay(this))
 {
+    connect(m_Display, &VideoDisplay::frame, this, &Calls::videoFrame);
     connect(m_Conference, &Conference::partiesChanged, this, &Calls::onConferenceChanged);
     connect(m_Conference, &Conference::ended, this, &Calls::onConferenceEnded);
     connect(m_Conference, &Conference::partyFailed, this, [this](const QString& party, int code) {
@@ -101,6 +115,7 @@ bool Calls::carries(Request::Kind kind)
     case Request::MergeCalls:
     case Request::AddParticipants:
     case Request::StartConference:
+    case Request::SetCallVideo:
         return true;
     default:
         return false;
@@ -163,8 +178,9 @@ void Calls::startCall(const QVariantMap& payload, const Result& done)
     };
     const QStringList addresses = payload.value(QStringLiteral("addresses")).toStringList();
     const QString media = payload.value(QStringLiteral("media")).toString();
-    if (addresses.size() != 1 || (!media.isEmpty() && media != QLatin1String("audio"))) {
-        answer({}, RequestError(RequestError::Refused, QStringLiteral("one party, audio only")));
+    const bool video = media == QLatin1String("video");
+    if (addresses.size() != 1 || (!media.isEmpty() && media != QLatin1String("audio") && !video)) {
+        answer({}, RequestError(RequestError::Refused, QStringLiteral("one party, audio or video")));
         return;
     }
     LinphoneCore* core = m_Core.core();
@@ -173,8 +189,10 @@ void Calls::startCall(const QVariantMap& payload, const Result& done)
         answer({}, RequestError(RequestError::Refused, QStringLiteral("not an address")));
         return;
     }
+    // Without a camera a video call goes on as an audio call.
+    const bool withVideo = video && m_Core.hasCamera();
     LinphoneCallParams* params = linphone_core_create_call_params(core, nullptr);
-    linphone_call_params_enable_video(params, FALSE);
+    linphone_call_params_enable_video(params, withVideo);
     LinphoneCall* call = linphone_core_invite_address_with_params(core, target, params);
     linphone_call_params_unref(params);
     linphone_address_unref(target);
@@ -184,6 +202,10 @@ void Calls::startCall(const QVariantMap& payload, const Result& done)
     }
     Entry& entry = add(call, false);
     entry.record.address = addresses.first().trimmed();
+    if (withVideo)
+        showVideo(entry, true);
+    else if (video)
+        noCamera(entry.record.session);
     // A call placed to consult someone before handing another call to them.
     const int consulted = payload.value(QStringLiteral("consultFor")).toInt();
     if (find(consulted))
@@ -249,12 +271,24 @@ RequestError Calls::act(Request::Kind kind, const QVariantMap& payload, Entry& e
     case Request::AnswerCall: {
         if (state != Incoming)
             return refused;
+        const bool video = payload.value(QStringLiteral("media")).toString() == QLatin1String("video")
+            && carriesVideo(linphone_call_get_remote_params(call));
+        const bool withVideo = video && m_Core.hasCamera();
+        // The pictures' way is set before the answer, which may start the streams at once.
+        if (withVideo)
+            showVideo(entry, false);
         LinphoneCallParams* params = linphone_core_create_call_params(m_Core.core(), call);
-        linphone_call_params_enable_video(params, FALSE);
+        linphone_call_params_enable_video(params, withVideo);
         const LinphoneStatus status = linphone_call_accept_with_params(call, params);
         linphone_call_params_unref(params);
-        return status == 0 ? RequestError() : refused;
+        if (status != 0)
+            return refused;
+        if (video && !withVideo)
+            noCamera(entry.record.session);
+        return {};
     }
+    case Request::SetCallVideo:
+        return changeVideo(payload.value(QStringLiteral("video")).toBool(), entry);
     case Request::EndCall:
         if (state == Incoming)
             return linphone_call_decline(call, LinphoneReasonDeclined) == 0 ? RequestError() : refused;
@@ -316,6 +350,9 @@ Calls::Entry& Calls::add(LinphoneCall* call, bool incoming)
         const LinphoneAddress* remote = linphone_call_get_remote_address(call);
         entry.record.address = shownAddress(remote);
         entry.record.displayName = QString::fromUtf8(linphone_address_get_display_name(remote));
+        // Offered with video: a video call until answered otherwise.
+        if (carriesVideo(linphone_call_get_remote_params(call)))
+            entry.record.type = VideoCall;
     }
     return *m_Calls.insert(entry.record.session, entry);
 }
@@ -337,8 +374,14 @@ void Calls::onStateChanged(LinphoneCall* call, int state)
         return;
     case LinphoneCallStateConnected:
     case LinphoneCallStateStreamsRunning:
-        if (Entry* entry = find(call))
-            update(*entry, Connected);
+        if (Entry* entry = find(call)) {
+            // A call answered here made its streams before the answer: their display is told again.
+            if (entry->record.videoFrames)
+                linphone_call_set_native_video_window_id(call, m_Display->windowFor(entry->record.session));
+            const bool videoChanged = takeVideo(*entry);
+            if (!update(*entry, Connected) && videoChanged)
+                emitRecord(*entry);
+        }
         return;
     case LinphoneCallStatePaused:
         if (Entry* entry = find(call))
@@ -381,14 +424,66 @@ void Calls::onTransferStateChanged(LinphoneCall* call, int state)
         this, [done, session] { done(session, RequestError()); }, Qt::QueuedConnection);
 }
 
-void Calls::update(Entry& entry, int state)
+bool Calls::update(Entry& entry, int state)
 {
     if (entry.record.state == state)
-        return;
+        return false;
     entry.record.state = state;
     if (state == Connected && entry.record.connectedAt == 0)
         entry.record.connectedAt = QDateTime::currentMSecsSinceEpoch();
     emitRecord(entry);
+    return true;
+}
+
+bool Calls::takeVideo(Entry& entry)
+{
+    const bool flowing = carriesVideo(linphone_call_get_current_params(entry.call));
+    const int videoState = flowing ? VideoFlowing : NoVideo;
+    const int type = flowing ? VideoCall : AudioCall;
+    if (entry.record.videoState == videoState && entry.record.type == type)
+        return false;
+    entry.record.videoState = videoState;
+    entry.record.type = type;
+    return true;
+}
+
+void Calls::showVideo(Entry& entry, bool asking)
+{
+    entry.record.type = VideoCall;
+    if (asking)
+        entry.record.videoState = VideoAsked;
+    entry.record.videoFrames = true;
+    linphone_call_set_native_video_window_id(entry.call, m_Display->windowFor(entry.record.session));
+}
+
+RequestError Calls::changeVideo(bool video, Entry& entry)
+{
+    const RequestError refused(RequestError::Refused, QStringLiteral("not in this state"));
+    if (entry.record.state != Connected)
+        return refused;
+    if (video == carriesVideo(linphone_call_get_current_params(entry.call)))
+        return {};
+    if (video && !m_Core.hasCamera())
+        return RequestError(RequestError::Refused, QStringLiteral("no camera"));
+    LinphoneCallParams* params = linphone_core_create_call_params(m_Core.core(), entry.call);
+    linphone_call_params_enable_video(params, video);
+    const LinphoneStatus status = linphone_call_update(entry.call, params);
+    linphone_call_params_unref(params);
+    if (status != 0)
+        return refused;
+    // Asked for until the other side answers the offer; it may take the video or not.
+    if (video) {
+        showVideo(entry, true);
+        emitRecord(entry);
+    }
+    return {};
+}
+
+void Calls::noCamera(int session)
+{
+    ZU_LOG_WARNING << "SIP: no camera for the video of call " << session << "; it goes on with audio";
+    QMetaObject::invokeMethod(
+        this, [this, session] { emit videoFailed(session); }, Qt::QueuedConnection);
 }
 
 void Calls::finish(LinphoneCall* call)
@@ -422,6 +517,7 @@ void Calls::close(int session, int code, bool failed, bool transferred)
         Backend::callLogEntry(entry.record, false, QDateTime::currentDateTimeUtc()), QStringLiteral("sc"));
     if (entry.call)
         linphone_call_unref(entry.call);
+    m_Display->forget(session);
     m_Calls.remove(session);
     QMetaObject::invokeMethod(
         this,

@@ -6,6 +6,7 @@
 #include "vorn/history/record.h"
 
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QVariant>
 
@@ -17,6 +18,7 @@ namespace Vorn::Sip {
 
 class Conference;
 class Core;
+class VideoDisplay;
 
 // The user's audio calls over SIP, each named by the communication session it belongs to (an id
 // the service counts, unique for the run). What the library reports of a call becomes a CallRecord
@@ -26,13 +28,12 @@ class Core;
 // in the account's history (logged).
 //
 // Requests: StartCall (addresses: one party - a number or user name at the registrar's domain, or a
-// SIP address; media "audio"; consultFor: the session of a call it consults for, see TransferCall),
-// AnswerCall (a call ringing in; a call under way is held), EndCall
-// (hangs up, cancels, or declines a call ringing in with 603), HoldCall (hold a connected call,
-// resume a held one), MuteCall (the microphone of a call under way), SendDtmf (a connected call;
-// digits 0-9, "*", "#", with "," as a pause that is left out; sent as RTP events, RFC 4733),
-// TransferCall (a call under way handed to address - blind - or to the party of the call toSession -
-// attended, REFER with Replaces; answered once the other party calls the target, whereupon the user's
+// SIP address; media "audio" or "video", see below; consultFor: the session of a call it consults for, see
+// TransferCall), AnswerCall (a call ringing in, media "audio" or "video"; a call under way is held), EndCall (hangs up,
+// cancels, or declines a call ringing in with 603), HoldCall (hold a connected call, resume a held one), MuteCall (the
+// microphone of a call under way), SendDtmf (a connected call; digits 0-9, "*", "#", with "," as a pause that is left
+// out; sent as RTP events, RFC 4733), TransferCall (a call under way handed to address - blind - or to the party of the
+// call toSession - attended, REFER with Replaces; answered once the other party calls the target, whereupon the user's
 // call ends as transferred (callTransferred before callEnded), also the attended one's second call;
 // refused when the other party does not take it), MergeCalls (two calls under way, connected or held,
 // become one conference mixed on this computer, see Conference: the session's call becomes the
@@ -45,7 +46,17 @@ class Core;
 // it is Refused). A conference's EndCall hangs up every
 // party, its HoldCall takes the user out of the mix (the parties go on hearing each other), its
 // MuteCall the microphone; it ends once its last party has hung up. A call that is not there is
-// NotFound, one in the wrong state Refused; video and desk-phone calls are Refused.
+// NotFound, one in the wrong state Refused; desk-phone calls are Refused.
+//
+// Video: a call the user places or answers with media "video" offers video (video state 1, type
+// VideoCall) and carries it when the other side does too (video state 3); otherwise it is an audio
+// call (type AudioCall, video state 0), as is every call the user places or answers with audio. A
+// call ringing in that offers video is a VideoCall until answered. The pictures of a call with video
+// - the other party's and the camera's - come as videoFrame (CallRecord::videoFrames). Without a
+// camera (the library's still picture only) such a call goes on with audio and videoFailed tells it.
+// SetCallVideo (video: true or false) offers video to a connected call (video state 1, then 3 or 0
+// as the other side answers) or takes it away; without a camera it is Refused. The other party's
+// offer to add video to a call under way is declined (the library answers it).
 class Calls : public QObject
 {
     Q_OBJECT
@@ -69,6 +80,10 @@ signals:
     void callEnded(int session);
     void callTransferred(int session);
     void conferenceJoinFailed(int session, int code, const QString& party);
+    // A picture of the call's video: the other party's, or the camera's (preview).
+    void videoFrame(int session, bool preview, const QImage& picture);
+    // The user asked for video and there is no camera: the call goes on with audio.
+    void videoFailed(int session);
     void logged(const Vorn::History::Record& entry);
 
 private:
@@ -101,7 +116,16 @@ private:
     Entry* find(LinphoneCall* call);
     Entry* find(int session);
     Entry& add(LinphoneCall* call, bool incoming);
-    void update(Entry& entry, int state);
+    // Whether the record changed (and was told).
+    bool update(Entry& entry, int state);
+    // The call's video as the offer and answer settled it; whether the record changed.
+    bool takeVideo(Entry& entry);
+    // The entry's call takes video, whose pictures come as its session's; asking: the user's offer
+    // waits for the other side's answer (video state 1).
+    void showVideo(Entry& entry, bool asking);
+    void noCamera(int session);
+    // Offers video to a connected call, or takes it away (a re-INVITE).
+    Vorn::Backend::RequestError changeVideo(bool video, Entry& entry);
     void finish(LinphoneCall* call);
     // The entry goes: its history entry is written, then its end told (after why it failed or that
     // it was handed over).
@@ -112,6 +136,7 @@ private:
     std::function<int()> m_NextSession;
     QHash<int, Entry> m_Calls; // by session
     Conference* m_Conference; // a child
+    VideoDisplay* m_Display; // a child
     int m_ConferenceSession = 0; // the entry that stands for the conference while it runs
 };
 

@@ -142,6 +142,8 @@ void Connection::onRegistrarChecked()
     connect(m_Calls, &Calls::callTransferred, this, &Connection::callTransferred);
     connect(m_Calls, &Calls::conferenceJoinFailed, this, &Connection::conferenceJoinFailed);
     connect(m_Calls, &Calls::logged, this, &Connection::historyAdded);
+    connect(m_Calls, &Calls::videoFrame, this, &Connection::callVideoFrame);
+    connect(m_Calls, &Calls::videoFailed, this, &Connection::callVideoFailed);
     m_MessageWaiting = new MessageWaiting(*m_Core, this);
     connect(m_MessageWaiting, &MessageWaiting::countChanged, this, &Connection::messageWaitingChanged);
     m_BusyLamp = new BusyLamp(*m_Core, m_Registrar->watched, m_AccountDomain, this);

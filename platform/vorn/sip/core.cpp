@@ -2,6 +2,7 @@
 
 #include "vorn/sip/protocol_log.h"
 #include "vorn/sip/sound_devices.h"
+#include "vorn/sip/video_display.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDataStream>
@@ -87,7 +88,7 @@ QByteArray coreConfiguration(const Core::Options& options)
     // No conference event package (RFC 4575): the library parses a subscriber's address with a
     // grammar Debian does not ship and aborts the process, so another party's SUBSCRIBE to the
     // user's conference would end the program.
-    QByteArray configuration = "[video]\ncapture=0\ndisplay=0\n[misc]\nconference_event_log_enabled=0\n";
+    QByteArray configuration = "[misc]\nconference_event_log_enabled=0\n";
     if (!options.bindAddress.isEmpty()) {
         const QByteArray address = options.bindAddress.toUtf8();
         configuration += "[sip]\nbind_address=" + address + "\n[rtp]\nbind_address=" + address + "\n";
@@ -175,8 +176,16 @@ Core::Core(const Options& options, QObject* parent)
     linphone_core_cbs_set_notify_received(m_Callbacks, &CoreCallbacks::cbNotifyReceived);
     linphone_core_add_callbacks(m_Core, m_Callbacks);
 
-    linphone_core_enable_video_capture(m_Core, FALSE);
-    linphone_core_enable_video_display(m_Core, FALSE);
+    // Video only where a call asks for it (its parameters): never offered or taken by itself.
+    LinphoneVideoActivationPolicy* policy = linphone_factory_create_video_activation_policy(factory);
+    linphone_video_activation_policy_set_automatically_initiate(policy, FALSE);
+    linphone_video_activation_policy_set_automatically_accept(policy, FALSE);
+    linphone_core_set_video_activation_policy(m_Core, policy);
+    linphone_video_activation_policy_unref(policy);
+    linphone_core_enable_video_capture(m_Core, TRUE);
+    linphone_core_enable_video_display(m_Core, TRUE);
+    linphone_core_enable_self_view(m_Core, TRUE);
+    VideoDisplay::install(m_Core);
     // Bound to an IPv4 address, the core has no IPv6 to offer.
     if (QHostAddress(options.bindAddress).protocol() == QAbstractSocket::IPv4Protocol)
         linphone_core_enable_ipv6(m_Core, FALSE);
@@ -241,6 +250,13 @@ void Core::paceIteration()
     const int interval = busy ? BusyIterationInterval : IterationInterval;
     if (m_Iteration.interval() != interval)
         m_Iteration.setInterval(interval);
+}
+
+bool Core::hasCamera() const
+{
+    // The library's stand-in when there is no camera: a still picture of its own.
+    const char* device = m_Core ? linphone_core_get_video_device(m_Core) : nullptr;
+    return device && !QByteArray(device).startsWith("StaticImage:");
 }
 
 bool Core::writeSilence(const QString& path)

@@ -56,6 +56,8 @@ public:
     // The sound devices calls have (SoundDevices::available()); without a device to play on and
     // one to record from, calls go on the null device: silence out, nothing heard.
     int availableAudio() const { return m_AvailableAudio; }
+    // Whether video calls have a camera to send from (the one the core uses now).
+    bool hasCamera() const;
 
     // Ten seconds of silence as 16-bit linear mono WAV at 8 kHz, what a core of mediaFiles plays
     // into its calls by default; false when the file cannot be written.

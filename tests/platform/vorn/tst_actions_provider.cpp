@@ -420,9 +420,9 @@ void TestActionsProvider::sessionOffersWhatItsConfigurationCarries_data()
 
     QTest::newRow("the XMPP configuration") << "@config_xmpp.xml" << QList<int>();
     QTest::newRow("the demo configuration") << "@config_demo.xml" << Telephony;
-    QTest::newRow("the SIP configuration")
-        << "@config_sip.xml"
-        << QList<int> {Action::AnswerCall, Action::Call, Action::EndAllCalls, Action::Conference, Action::Transfer};
+    QTest::newRow("the SIP configuration") << "@config_sip.xml"
+                                           << QList<int> {Action::AnswerCall, Action::Call, Action::VideoCall,
+                                                  Action::EndAllCalls, Action::Conference, Action::Transfer};
     QTest::newRow("calls with the park, transfer and conference buttons off")
         << "<value id=\"85\">true</value><value id=\"156\">false</value><value id=\"157\">false</value>"
            "<value id=\"158\">false</value>"

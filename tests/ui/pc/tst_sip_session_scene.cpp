@@ -154,10 +154,9 @@ void TestSipSessionScene::signsInWithTheSipConfiguration()
 
     // The session offers calls without what the telephony service carries instead.
     const QList<int> offered = Vorn::Actions::offeredActions(app()->session()->getConfig());
-    for (int id : {Action::Call, Action::AnswerCall, Action::Transfer, Action::Conference})
+    for (int id : {Action::Call, Action::AnswerCall, Action::VideoCall, Action::Transfer, Action::Conference})
         QVERIFY(offered.contains(id));
-    for (int id :
-        {Action::CallFromPhone, Action::CallPark, Action::PullCall, Action::RetrieveParkedCall, Action::VideoCall})
+    for (int id : {Action::CallFromPhone, Action::CallPark, Action::PullCall, Action::RetrieveParkedCall})
         QVERIFY(!offered.contains(id));
 }
 

@@ -20,12 +20,31 @@ void SipCallsFixture::init()
 {
     QFile::remove(file(QStringLiteral("alice-heard.wav")));
     QFile::remove(file(QStringLiteral("bob-heard.wav")));
+    startAlice(aliceHasCamera());
+    if (QTest::currentTestFailed())
+        return;
+    m_Bob = registeredPeer(m_Server, Bob, BobPassword, Transport::Udp, file(QStringLiteral("bob.wav")),
+        file(QStringLiteral("bob-heard.wav")));
+    QVERIFY(m_Bob);
+}
+
+void SipCallsFixture::startAlice(bool camera)
+{
+    m_Changed.reset();
+    m_Failed.reset();
+    m_Ended.reset();
+    m_Logged.reset();
+    m_Alice.reset();
     m_Service = std::make_unique<Vorn::Sip::Service>();
     Vorn::Sip::Service::Options options;
     options.core.bindAddress = QLatin1String(PrivateKamailio::Host);
     options.core.mediaFiles = true;
     options.core.playFile = file(QStringLiteral("alice.wav"));
     options.core.recordFile = file(QStringLiteral("alice-heard.wav"));
+    if (camera) {
+        // The user chose no camera: the core takes the first, the synthetic one.
+        options.core.beforeStart = [](LinphoneCore* core) { SipPeer::useSyntheticCamera(core, AlicesCamera); };
+    }
     m_Service->setOptions(options);
     const QString address = QStringLiteral("sip://localhost:%1").arg(m_Server.port(Transport::Udp));
     m_Alice = std::make_unique<Signing>(*m_Service, address, QStringLiteral("SIP"));
@@ -35,9 +54,6 @@ void SipCallsFixture::init()
     m_Logged = std::make_unique<QSignalSpy>(m_Alice->connection.get(), &Connection::historyAdded);
     QVERIFY(m_Alice->signIn(Alice, AlicePassword));
     QCOMPARE(m_Alice->failure(), 0);
-    m_Bob = registeredPeer(m_Server, Bob, BobPassword, Transport::Udp, file(QStringLiteral("bob.wav")),
-        file(QStringLiteral("bob-heard.wav")));
-    QVERIFY(m_Bob);
 }
 
 void SipCallsFixture::cleanup()

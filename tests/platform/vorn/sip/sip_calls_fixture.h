@@ -23,18 +23,26 @@ enum SipCallState { Calling = 1, Incoming = 2, Connected = 3, Held = 7, HeldByPe
 // it holds.
 constexpr int AlicesTone = 600;
 constexpr int BobsTone = 1000;
+// The sizes each party's camera takes pictures at, when it has one (the library's names): different,
+// so that a picture tells whose camera took it.
+constexpr const char* AlicesCamera = "cif"; // 352 x 288
+constexpr const char* BobsCamera = "qvga"; // 320 x 240
 
 // Alice signed in through the SIP back end for each test, with a liblinphone agent as Bob, the other
 // party, both playing their tones into calls and recording what they hear (file()).
 class SipCallsFixture : public QObject
 {
     Q_OBJECT
-private slots:
+protected slots:
     void initTestCase();
     void init();
     void cleanup();
 
 protected:
+    // Whether Alice's core has a camera (a synthetic one) in each test; none unless a test says so.
+    virtual bool aliceHasCamera() const { return false; }
+    // Signs Alice in anew, with a camera or without; Bob stays.
+    void startAlice(bool camera);
     QString file(const QString& name) const { return m_Files.filePath(name); }
     // The last record told of the session, or one with session 0.
     CallRecord lastRecord(int session) const;

@@ -156,8 +156,8 @@ void TestSipCalls::requestsOutsideWhatACallTakes()
 {
     int error = 0;
     QVERIFY(m_Alice->ask(Request::StartCall,
-        {{QStringLiteral("addresses"), QStringList {Bob}}, {QStringLiteral("media"), QStringLiteral("video")}}, nullptr,
-        &error));
+        {{QStringLiteral("addresses"), QStringList {Bob}}, {QStringLiteral("media"), QStringLiteral("deskphone")}},
+        nullptr, &error));
     QCOMPARE(error, int(RequestError::Refused));
     QVERIFY(
         m_Alice->ask(Request::StartCall, {{QStringLiteral("addresses"), QStringList {Bob, Alice}}}, nullptr, &error));

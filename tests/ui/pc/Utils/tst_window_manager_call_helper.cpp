@@ -83,6 +83,7 @@ private slots:
     void acceptedAudioCallWithoutItsWindowIsReported();
     void ringBackPlaysUntilAnswered();
     void videoCallDrawsIntoItsWindow();
+    void servicePicturesDrawIntoTheCallsWindow();
 
 private:
     // A configuration by id when one is given.
@@ -271,6 +272,17 @@ void TestWindowManagerCallHelper::errorBoxes_data()
                            << "Video Call Failed"
                            << "Unable to start video, please check that other applications are not using the camera. "
                               "Please also ensure that your web-camera drivers are up to date.";
+    // A service whose media engine is its own says so of a call whose video could not start.
+    QTest::newRow("video the service could not start")
+        << Raising([](TestWindowManagerCallHelper* t) {
+               const int session = t->m_Rig->sim.service->calls().ringIn(User, QStringLiteral("+4930999"));
+               QVERIFY(t->sessionOfCall(session));
+               t->m_Rig->sim.service->tellSignedIn(User,
+                   [session](Vorn::Backend::Connection* connection) { emit connection->callVideoFailed(session); });
+           })
+        << "Video Call Failed"
+        << "Unable to start video, please check that other applications are not using the camera. "
+           "Please also ensure that your web-camera drivers are up to date.";
     QTest::newRow("forbidden party") << Raising([](TestWindowManagerCallHelper* t) {
         emit t->calls()->addingParticipantCallToConferenceFailed(403, Hostile);
     }) << "Call Failed" << QStringLiteral("Action failed: ") + Isolated;
@@ -521,6 +533,60 @@ void TestWindowManagerCallHelper::videoCallDrawsIntoItsWindow()
     QTRY_VERIFY(!video->frame().isNull());
     QCOMPARE(session->getCall()->remoteVideoWindow(), video->remoteWindowId());
     QCOMPARE(session->getCall()->previewVideoWindow(), video->previewWindowId());
+}
+
+// A service that makes a call's pictures itself (SIP's media engine): the window shows those, the
+// remote one and the camera's, and neither the test picture nor a camera of the client runs.
+void TestWindowManagerCallHelper::servicePicturesDrawIntoTheCallsWindow()
+{
+    signIn();
+    Vorn::Backend::CallRecord offered;
+    offered.address = QStringLiteral("+4930999");
+    offered.type = Vorn::Backend::CallRecord::VideoCall;
+    offered.videoFrames = true;
+    const int id = m_Rig->sim.service->calls().ringIn(User, offered);
+    CommunicationSession* session = sessionOfCall(id);
+    QVERIFY(session);
+    QVERIFY(m_Rig->sim.service->calls().connectCall(User, id));
+    QTRY_COMPARE(session->getCall()->getVideoState(), int(CallBasePtr::Connected));
+    QPointer<QML::CommunicationsWindow> window;
+    QTRY_VERIFY((window = m_Rig->manager->getCommsWindow(session)));
+    QML::Communications::VideoCall* video = window->videoCallWidget();
+    QVERIFY(video);
+    QTRY_COMPARE(session->getCall()->remoteVideoWindow(), video->remoteWindowId());
+    QCOMPARE(session->getCall()->previewVideoWindow(), video->previewWindowId());
+
+    const auto send = [this](int to, bool preview, const QImage& picture) {
+        m_Rig->sim.service->tellSignedIn(User, [to, preview, picture](Vorn::Backend::Connection* connection) {
+            emit connection->callVideoFrame(to, preview, picture);
+        });
+    };
+    QImage remote(320, 240, QImage::Format_RGB32);
+    remote.fill(Qt::darkRed);
+    QImage own(352, 288, QImage::Format_RGB32);
+    own.fill(Qt::darkCyan);
+    send(id, false, remote);
+    send(id, true, own);
+    QTRY_COMPARE(video->frame(), remote);
+    QTRY_COMPARE(video->preview()->frame(), own);
+    int width = 0;
+    int height = 0;
+    QVERIFY(session->getCall()->getLocalVideoSize(width, height));
+    QCOMPARE(QSize(width, height), own.size());
+    // Another call's picture goes to that call only.
+    QImage stranger(remote);
+    stranger.fill(Qt::yellow);
+    send(id + 1, false, stranger);
+    QCoreApplication::processEvents();
+    QCOMPARE(video->frame(), remote);
+
+    // Held: the surfaces go black, and pictures that still come are not drawn.
+    QVERIFY(m_Rig->sim.service->calls().holdByPeer(User, id, true));
+    QTRY_VERIFY(video->frame().isNull());
+    send(id, false, remote);
+    QCoreApplication::processEvents();
+    QVERIFY(video->frame().isNull());
+    QVERIFY(video->preview()->frame().isNull());
 }
 
 QTEST_MAIN(TestWindowManagerCallHelper)

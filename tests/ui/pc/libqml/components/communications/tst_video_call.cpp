@@ -76,6 +76,7 @@ private slots:
     void theChosenCameraOpensAtItsLevel_data();
     void theChosenCameraOpensAtItsLevel();
     void pluginWithoutCameraLeavesThePreviewEmpty();
+    void servicePicturesReplaceTheClientsOwn();
 
 private:
     std::unique_ptr<Host> m_Host;
@@ -360,6 +361,43 @@ void TestVideoCall::pluginWithoutCameraLeavesThePreviewEmpty()
     QVERIFY(!call.isLocalVideoActive());
     QVERIFY(m_Video->preview()->frame().isNull());
     Vorn::Media::resetBackend();
+}
+
+// A call whose service sends its pictures: they reach the surfaces while the call carries video;
+// neither the test picture nor the client's camera starts.
+void TestVideoCall::servicePicturesReplaceTheClientsOwn()
+{
+    RecordingMediaBackend device;
+    device.cameraPicture = QImage(640, 480, QImage::Format_RGB32);
+    CallVideo call;
+    QSignalSpy sized(&call, &CallVideo::localVideoSizeChanged);
+    call.setServiceFrames(true);
+    call.setRemoteVideoWindow(m_Video->remoteWindowId());
+    call.setLocalVideoWindow(m_Video->previewWindowId());
+    QImage remote(320, 240, QImage::Format_RGB32);
+    remote.fill(Qt::darkRed);
+    // Not drawn before the call carries video.
+    call.showFrame(false, remote);
+    QVERIFY(m_Video->frame().isNull());
+    call.setActive(true);
+    QCOMPARE(device.camerasAsked, 0);
+    QTest::qWait(3 * TestPicture::FrameInterval);
+    QVERIFY(m_Video->frame().isNull());
+    call.showFrame(false, remote);
+    QCOMPARE(m_Video->frame(), remote);
+    QVERIFY(m_Video->preview()->frame().isNull());
+    QImage own(352, 288, QImage::Format_RGB32);
+    own.fill(Qt::darkCyan);
+    call.showFrame(true, own);
+    QCOMPARE(m_Video->preview()->frame(), own);
+    QCOMPARE(call.localVideoSize(), own.size());
+    QCOMPARE(sized.size(), 1);
+    // Stopped: both surfaces go black and the camera's size is forgotten.
+    call.setActive(false);
+    QVERIFY(m_Video->frame().isNull());
+    QVERIFY(m_Video->preview()->frame().isNull());
+    QCOMPARE(call.localVideoSize(), QSize(-1, -1));
+    QCOMPARE(sized.size(), 2);
 }
 
 QTEST_MAIN(TestVideoCall)
