@@ -91,8 +91,15 @@ void PairedConnection::relayEvents(Connection* from)
     const QMetaObject* type = &Connection::staticMetaObject;
     for (int index = QObject::staticMetaObject.methodCount(); index < type->methodCount(); ++index) {
         const QMetaMethod method = type->method(index);
-        if (method.methodType() == QMetaMethod::Signal && !isOwnSignal(method))
-            connect(from, method, this, method);
+        if (method.methodType() != QMetaMethod::Signal || isOwnSignal(method))
+            continue;
+        // Looked up in the sender's own class by signature: a plugin with the back-end layer linked in
+        // (static layers) has a copy of this class, whose signals are not ours to connect by method.
+        const QMetaObject* fromType = from->metaObject();
+        const int fromIndex = fromType->indexOfSignal(method.methodSignature().constData());
+        if (fromIndex < 0 || !connect(from, fromType->method(fromIndex), this, method))
+            ZU_LOG_WARNING << "Cannot pass on the event " << method.methodSignature().constData() << " of "
+                           << fromType->className();
     }
 }
 
