@@ -250,9 +250,11 @@ void TestSipSessionScene::addedPartyMakesTheCallAConference()
     QTRY_VERIFY(callWindow->isVisible());
 
     // The number typed into the call window's participants: the second peer is called and answers,
-    // and the call is a conference of both, listed in the window's participants.
+    // and the call is a conference of both, listed in the window's participants. Joining the
+    // conference updates each party's call (a re-INVITE), which its agent tells as "connected" again,
+    // soon after the answer or later: how often each was called is what its ringing tells.
     callWindow->participantsPane()->addParticipantClicked(SecondPeer, -1);
-    QTRY_COMPARE_WITH_TIMEOUT(second.count("connected"), 1, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(second.count("connected") >= 1, Timeout);
     Vorn::MediaEngine::CallBasePtr* call = session->getCall();
     QTRY_VERIFY_WITH_TIMEOUT(call->isConferenceCall(), Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(call->participants(), QStringList({Peer, SecondPeer}), Timeout);
@@ -260,6 +262,8 @@ void TestSipSessionScene::addedPartyMakesTheCallAConference()
     QVERIFY(listed);
     QTRY_VERIFY_WITH_TIMEOUT(listed->rowCount() >= 2, Timeout);
     QCOMPARE(app()->session()->getCommsSessionController()->commsList().size(), 1);
+    QCOMPARE(first.count("ringing"), 1);
+    QCOMPARE(second.count("ringing"), 1);
 
     // Hanging up ends it for both peers.
     call->close();
