@@ -2,20 +2,21 @@
 // stanza from the server does, timed from its first read until the client reports the message or
 // its stanza gate refuses the stanza and closes the stream: once through the program's client as it
 // reads its socket (the stanza gate, then QXmpp's parser), once handed to QXmpp's parser read by
-// read as QXmpp reads a socket by itself. Four shapes: a message whose body is one long text (as a
-// picture's data is), one with many small elements, and both again inside an extension's elements
-// as deep as the gate allows. Each is timed five times; the medians are printed as a table, with
-// the stanza's elements, its weight (StanzaScanner::unitWeight) and what the client made of it
-// ("parsed", or "refused" over the gate's bounds). A second table times the heaviest stanzas the
-// gate lets through, text or small elements at depths from 1 to the deepest allowed, each as large
-// as the gate's limits allow (inside an extension nothing reads, and from 8 deep inside one of a
-// namespace the program reads, as a stranger may send it), and one at the element limit whose deep
-// text takes the weight left ("crowded+deep"). The program fails when the client takes more than
-// the budget for a stanza of 1 MiB or for any of the heaviest, when a stanza is neither reported
-// nor refused, or when the time of those parsed grows faster than the stanza (more than three times
-// linear from 64 KiB to the largest). The budget is of the processor time the client takes (the
-// wall time is shown too: on a loaded machine it holds the wait for a processor). Once QXmpp alone
-// took over two seconds for a shape, its larger sizes show -1 there.
+// read as QXmpp reads a socket by itself. Five shapes: a message whose body is one long text (as a
+// picture's data is), one with many small elements, one with elements of as many attributes as
+// the gate allows, and the first two again inside an extension's elements as deep as the gate
+// allows. Each is timed five times; the medians are printed as a table, with the stanza's
+// elements, its weight (StanzaScanner::unitWeight) and what the client made of it ("parsed", or
+// "refused" over the gate's bounds). A second table times the heaviest stanzas the gate lets
+// through, text, small elements or elements of many attributes at depths from 1 to the deepest
+// allowed, each as large as the gate's limits allow (inside an extension nothing reads, and from 8
+// deep inside one of a namespace the program reads, as a stranger may send it), and one at the
+// element limit whose deep text takes the weight left ("crowded+deep"). The program fails when the
+// client takes more than the budget for a stanza of 1 MiB or for any of the heaviest, when a
+// stanza is neither reported nor refused, or when the time of those parsed grows faster than the
+// stanza (more than three times linear from 64 KiB to the largest). The budget is of the processor time the client
+// takes (the wall time is shown too: on a loaded machine it holds the wait for a processor). Once QXmpp alone took over
+// two seconds for a shape, its larger sizes show -1 there.
 
 #include "samples.h"
 #include "vorn/xmpp/client.h"
@@ -84,7 +85,7 @@ double threadCpuMs()
 // The weight the gate gives the stanza: each byte counted once for each element it sits in.
 double weightMiBOf(const QByteArray& text)
 {
-    Vorn::Xmpp::StanzaScanner scanner(1LL << 40, 1 << 20, 1 << 30, 1LL << 40);
+    Vorn::Xmpp::StanzaScanner scanner({1LL << 40, 1 << 20, 1 << 30, 1LL << 40, 1 << 30, 1 << 30});
     const QByteArray stream = StreamOpening + text;
     qint64 boundary = -1;
     // Up to the stanza's last byte, which ends it and weighs 1.
@@ -171,6 +172,19 @@ Timing median(bool throughGate, const QByteArray& text)
 
 const QByteArray Text = "QUJDRA==";
 const QByteArray Elements = "<z><y a='1'>ab</y></z>";
+// An element of as many attributes as the gate allows it (each a node to build, as an element is).
+const QByteArray Attributes = [] {
+    QByteArray element = "<z";
+    for (int n = 0; n < Vorn::Xmpp::StanzaGate::MaxElementAttributes; ++n)
+        element += " a" + QByteArray::number(n) + "=''";
+    return element + "/>";
+}();
+
+// How deep the piece's own elements go.
+int depthOf(const QByteArray& piece)
+{
+    return piece == Elements ? 2 : piece == Attributes ? 1 : 0;
+}
 
 const QByteArray UnknownNs = "urn:zarn:bench";
 // A namespace the program reads (carbon copies), which a stranger's message may carry too.
@@ -180,7 +194,7 @@ const QByteArray ReadNs = "urn:xmpp:carbons:2";
 // bytes (or its outer elements) depth deep, the message counted as 1.
 QByteArray nested(int size, const QByteArray& piece, int depth, const QByteArray& ns = UnknownNs)
 {
-    const int levels = depth - (piece == Elements ? 3 : 1);
+    const int levels = depth - 1 - depthOf(piece);
     if (levels < 1)
         return stanza(size, piece, "<body>hi</body></message>");
     const QByteArray opening = "<x xmlns='" + ns + "'>" + QByteArray("<x>").repeated(levels - 1);
@@ -190,10 +204,8 @@ QByteArray nested(int size, const QByteArray& piece, int depth, const QByteArray
 // Whether the gate lets the message through.
 bool allowed(const QByteArray& text)
 {
-    using Vorn::Xmpp::StanzaGate;
     using Vorn::Xmpp::StanzaScanner;
-    StanzaScanner scanner(
-        StanzaGate::MaxStanzaBytes, StanzaGate::MaxDepth, StanzaGate::MaxStanzaElements, StanzaGate::MaxStanzaWeight);
+    StanzaScanner scanner(Vorn::Xmpp::StanzaGate::limits());
     const QByteArray stream = StreamOpening + text;
     qint64 boundary = -1;
     return scanner.scan(stream.constData(), stream.size(), &boundary) == StanzaScanner::Fine;
@@ -248,6 +260,7 @@ int main(int argc, char** argv)
             [](int size) {
                 return stanza(size, "<x xmlns='urn:zarn:bench'><y a='1'>ab</y></x>", "<body>hi</body></message>");
             }},
+        {"many_attributes", [](int size) { return stanza(size, Attributes, "<body>hi</body></message>"); }},
         {"nested_text", [](int size) { return nested(size, Text, Vorn::Xmpp::StanzaGate::MaxDepth); }},
         {"nested_elements", [](int size) { return nested(size, Elements, Vorn::Xmpp::StanzaGate::MaxDepth); }},
     };
@@ -298,11 +311,12 @@ int main(int argc, char** argv)
         QByteArray ns;
     };
     for (const Heavy& heavy : {Heavy {"text", Text, UnknownNs}, Heavy {"elements", Elements, UnknownNs},
-             Heavy {"text_read_ns", Text, ReadNs}, Heavy {"elements_read_ns", Elements, ReadNs}}) {
+             Heavy {"attributes", Attributes, UnknownNs}, Heavy {"text_read_ns", Text, ReadNs},
+             Heavy {"elements_read_ns", Elements, ReadNs}}) {
         const char* const name = heavy.name;
         const QByteArray& piece = heavy.piece;
         for (const int depth : {1, 2, 4, 8, 16, Vorn::Xmpp::StanzaGate::MaxDepth}) {
-            if ((piece == Elements && depth < 3) || (heavy.ns == ReadNs && depth < 8))
+            if (depth < depthOf(piece) + 1 || (heavy.ns == ReadNs && depth < 8))
                 continue;
             const QByteArray text = heaviest(piece, depth, heavy.ns);
             const Timing client = median(true, text);

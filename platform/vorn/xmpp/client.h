@@ -24,9 +24,9 @@ class StanzaGate;
 //   notices) carry no stream data. While nobody reads the log, the children's messages are
 //   dropped unread;
 // - what the server sends reaches QXmpp's parser through a StanzaGate, a whole stanza at a time, and a
-//   stanza too large or of too many elements ends the stream;
-// - a message or presence reaches its extensions and handlers without the payload nothing reads
-//   (UnreadPayload).
+//   stanza too large or of too many elements or attributes ends the stream;
+// - a message or presence reaches its extensions and handlers without the payload nothing reads,
+//   and QXmpp keeps none of an iq nobody took but what it reads itself (UnreadPayload).
 class Client : public QXmppClient
 {
     Q_OBJECT

@@ -50,7 +50,7 @@ const char* reasonOf(StanzaScanner::Verdict verdict)
     case StanzaScanner::TooDeep:
         return "elements nested too deep";
     case StanzaScanner::TooMany:
-        return "a stanza of too many elements";
+        return "a stanza of too many elements or attributes";
     case StanzaScanner::TooHeavy:
         return "a stanza too large for the depth of its elements";
     default:
@@ -64,7 +64,7 @@ StanzaGate::StanzaGate(QXmppStream* stream, QObject* parent)
     : QObject(parent)
     , m_Stream(stream)
     , m_Socket(stream ? (stream->*SocketAccess::of)() : nullptr)
-    , m_Scanner(MaxStanzaBytes, MaxDepth, MaxStanzaElements, MaxStanzaWeight)
+    , m_Scanner(limits())
 {
     if (!m_Socket)
         return;

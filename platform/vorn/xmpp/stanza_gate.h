@@ -17,11 +17,11 @@ namespace Xmpp {
 // again at each, in time that grows with the square of its size. The gate takes the socket's reads
 // over and hands the parser only whole units (StanzaScanner), each parsed once.
 //
-// A unit over MaxStanzaBytes, of more than MaxStanzaElements elements or weighing more than
-// MaxStanzaWeight, elements nested deeper than MaxDepth or a document type declaration closes the
-// stream with a stream error
-// (policy-violation, or restricted-xml), logged with the sender and the id the unit's start tag
-// names; the gate reads nothing more of that stream. The client sees its stream end as any other end.
+// A unit over MaxStanzaBytes, of more than MaxStanzaElements elements or MaxStanzaNodes elements
+// and attributes, or weighing more than MaxStanzaWeight, elements nested deeper than MaxDepth, an
+// element of more than MaxElementAttributes attributes or a document type declaration closes the
+// stream with a stream error (policy-violation, or restricted-xml), logged with the sender and the id the unit's start
+// tag names; the gate reads nothing more of that stream. The client sees its stream end as any other end.
 class StanzaGate : public QObject
 {
     Q_OBJECT
@@ -61,10 +61,22 @@ public:
     // small elements as deep 400 ms. Weighed by depth (StanzaScanner::unitWeight), a roster that
     // fills the size limit (some 9,000 contacts, each in a group) weighs near 5.5 MiB, a vCard with
     // a photo of 1 MiB (4 deep) and an archived message of 1 MiB (5 deep) less than 6 MiB: what a
-    // server sends within the size limit passes. The heaviest stanzas allowed cost three times what
-    // a 2 MiB limit let through (bench_xmpp_stanza: 40 to 120 ms then), a bounded pause, not a
-    // freeze; a lower limit would refuse large rosters at every sign-in.
+    // server sends within the size limit passes. The client drops what nothing reads before QXmpp
+    // copies it (UnreadPayload), so the heaviest stanzas allowed cost what their nodes and bytes do.
     static constexpr qint64 MaxStanzaWeight = 6 * MaxStanzaBytes;
+    // QtXml's time for an element's attributes grows with the square of their number: 8,000 on
+    // one element took 0.7 s, 30,000 near 19 s. The richest real elements (a Jingle candidate, the
+    // stream's opening) have a dozen.
+    static constexpr int MaxElementAttributes = 32;
+    // An attribute costs the parser about what an element does (1.5 microseconds), and nothing
+    // else bounds their number: 1 MiB of elements of 30 attributes each took over 200 ms. A roster
+    // that fills the size limit has some 43,000 elements and attributes (three to an item).
+    static constexpr int MaxStanzaNodes = 48000;
+
+    static constexpr StanzaScanner::Limits limits()
+    {
+        return {MaxStanzaBytes, MaxDepth, MaxStanzaElements, MaxStanzaWeight, MaxElementAttributes, MaxStanzaNodes};
+    }
 
     // Takes over the reads of the stream's socket, for the stream's life.
     StanzaGate(QXmppStream* stream, QObject* parent);

@@ -19,11 +19,8 @@ bool isBlank(char c)
 
 } // namespace
 
-StanzaScanner::StanzaScanner(qint64 maxUnitBytes, int maxDepth, int maxUnitElements, qint64 maxUnitWeight)
-    : m_MaxUnitBytes(maxUnitBytes)
-    , m_MaxDepth(maxDepth)
-    , m_MaxUnitElements(maxUnitElements)
-    , m_MaxUnitWeight(maxUnitWeight)
+StanzaScanner::StanzaScanner(const Limits& limits)
+    : m_Limits(limits)
 {
 }
 
@@ -34,6 +31,8 @@ void StanzaScanner::reset()
     m_UnitBytes = 0;
     m_UnitWeight = 0;
     m_UnitElements = 0;
+    m_UnitNodes = 0;
+    m_TagAttributes = 0;
     m_UnitStarted = false;
     m_UnitEnded = false;
     m_NameMatched = 0;
@@ -87,6 +86,7 @@ StanzaScanner::Verdict StanzaScanner::scan(const char* data, qint64 size, qint64
             } else {
                 m_State = StartName;
                 m_NameMatched = c == StreamTag[0] ? 1 : -1;
+                m_TagAttributes = 0;
             }
             break;
         case StartName:
@@ -106,6 +106,7 @@ StanzaScanner::Verdict StanzaScanner::scan(const char* data, qint64 size, qint64
             if (c == '"' || c == '\'') {
                 m_State = AttributeValue;
                 m_Quote = c;
+                countAttribute();
             } else if (c == '/') {
                 m_State = Slash;
             } else if (c == '>') {
@@ -121,6 +122,7 @@ StanzaScanner::Verdict StanzaScanner::scan(const char* data, qint64 size, qint64
             } else if (c == '"' || c == '\'') {
                 m_State = AttributeValue;
                 m_Quote = c;
+                countAttribute();
             } else {
                 m_State = InTag;
             }
@@ -176,9 +178,9 @@ StanzaScanner::Verdict StanzaScanner::scan(const char* data, qint64 size, qint64
 
 bool StanzaScanner::withinLimits()
 {
-    if (m_UnitBytes > m_MaxUnitBytes)
+    if (m_UnitBytes > m_Limits.unitBytes)
         fail(TooLarge);
-    else if (m_UnitWeight > m_MaxUnitWeight)
+    else if (m_UnitWeight > m_Limits.unitWeight)
         fail(TooHeavy);
     return m_Verdict == Fine;
 }
@@ -190,6 +192,7 @@ void StanzaScanner::endUnit()
     m_UnitBytes = 0;
     m_UnitWeight = 0;
     m_UnitElements = 0;
+    m_UnitNodes = 0;
     m_UnitStarted = false;
     m_UnitEnded = true;
 }
@@ -203,7 +206,7 @@ void StanzaScanner::onStartTag()
         return;
     }
     // The stream's own element does not count.
-    if (++m_Depth > m_MaxDepth + 1)
+    if (++m_Depth > m_Limits.depth + 1)
         fail(TooDeep);
     countElement(m_Depth - 1);
 }
@@ -228,7 +231,15 @@ void StanzaScanner::onEmptyTag()
 void StanzaScanner::countElement(int depth)
 {
     m_UnitWeight += qint64(ElementWeight) * depth;
-    if (m_Verdict == Fine && ++m_UnitElements > m_MaxUnitElements)
+    ++m_UnitNodes;
+    if (m_Verdict == Fine && (++m_UnitElements > m_Limits.unitElements || m_UnitNodes > m_Limits.unitNodes))
+        fail(TooMany);
+}
+
+void StanzaScanner::countAttribute()
+{
+    ++m_UnitNodes;
+    if (++m_TagAttributes > m_Limits.elementAttributes || m_UnitNodes > m_Limits.unitNodes)
         fail(TooMany);
 }
 

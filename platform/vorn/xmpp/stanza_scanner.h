@@ -19,12 +19,23 @@ public:
         Fine,
         TooLarge, // a unit longer than its limit
         TooDeep, // elements nested deeper than the limit
-        TooMany, // a unit of more elements than its limit
+        TooMany, // a unit of more elements or nodes, or an element of more attributes, than their limits
         TooHeavy, // a unit weighing more than its limit (unitWeight)
         Malformed, // a document type declaration
     };
 
-    StanzaScanner(qint64 maxUnitBytes, int maxDepth, int maxUnitElements, qint64 maxUnitWeight);
+    // What a unit may hold. Attributes count with elements as nodes: the parser builds one for each.
+    struct Limits
+    {
+        qint64 unitBytes;
+        int depth;
+        int unitElements;
+        qint64 unitWeight;
+        int elementAttributes;
+        int unitNodes; // elements and attributes
+    };
+
+    explicit StanzaScanner(const Limits& limits);
 
     // Forgets what was scanned: a new stream.
     void reset();
@@ -74,15 +85,17 @@ private:
     bool withinLimits();
     void fail(Verdict verdict);
 
-    const qint64 m_MaxUnitBytes;
-    const int m_MaxDepth;
-    const int m_MaxUnitElements;
-    const qint64 m_MaxUnitWeight;
+    // A start tag's attribute begins (its value's opening quote).
+    void countAttribute();
+
+    const Limits m_Limits;
     State m_State = Text;
     int m_Depth = 0;
     qint64 m_UnitBytes = 0;
     qint64 m_UnitWeight = 0;
     int m_UnitElements = 0;
+    int m_UnitNodes = 0;
+    int m_TagAttributes = 0;
     bool m_UnitStarted = false; // a unit under way has more than blanks
     bool m_UnitEnded = false;
     // The start tag's name, as far as it can still be the stream's ("stream:stream").

@@ -203,10 +203,43 @@ bool isLarge(const QDomNode& node, int depth, qint64& left)
     return false;
 }
 
+bool isIq(const QDomElement& element)
+{
+    return element.localName() == QLatin1String("iq") && element.namespaceURI() == QLatin1String("jabber:client");
+}
+
+// What QXmpp's own reading of an iq nobody took still looks at: the resource binding, the session,
+// the old way of signing in, a ping, the error.
+bool isReadOfUnclaimedIq(const QDomElement& child)
+{
+    const QString ns = child.namespaceURI();
+    return ns == QLatin1String("urn:ietf:params:xml:ns:xmpp-bind")
+        || ns == QLatin1String("urn:ietf:params:xml:ns:xmpp-session") || ns == QLatin1String("jabber:iq:auth")
+        || ns == QLatin1String("urn:xmpp:ping")
+        || (child.localName() == QLatin1String("error") && ns == QLatin1String("jabber:client"));
+}
+
+// Of an iq nobody took, QXmpp keeps every child whole, only to answer that it does not know it.
+void dropFromUnclaimedIq(QDomElement iq)
+{
+    QDomElement child = iq.firstChildElement();
+    while (!child.isNull()) {
+        QDomElement next = child.nextSiblingElement();
+        qint64 left = UnreadPayload::KeptBytesAtMost;
+        if (!isReadOfUnclaimedIq(child) || isLarge(child, 1, left))
+            iq.removeChild(child);
+        child = next;
+    }
+}
+
 } // namespace
 
 void UnreadPayload::dropUnclaimed(const QDomElement& stanza)
 {
+    if (isIq(stanza)) {
+        dropFromUnclaimedIq(stanza);
+        return;
+    }
     if (!isStanzaWithPayload(stanza))
         return;
     const QSet<QString> kept = keptWhole(stanza);

@@ -18,12 +18,14 @@ namespace Xmpp {
 // What is left of a message or presence that no extension or handler took goes on to QXmpp's own
 // reading: there the elements QXmpp keeps whole are dropped too (dropUnclaimed), but for those the
 // program reads from what QXmpp kept (a file offer's metadata, a nickname), while they are small.
+// QXmpp keeps every child of an iq nobody took whole: those are dropped but for the few QXmpp's own
+// reading looks at (resource binding, session, ping, error), while they are small.
 class UnreadPayload
 {
 public:
     // Drops them from the stanza, in place (the document is shared with every later reader).
     static void drop(const QDomElement& stanza);
-    // The same for the elements QXmpp 1.4 would keep whole of a stanza nobody took.
+    // The same for the elements QXmpp 1.4 would keep whole of a stanza nobody took (also an iq).
     static void dropUnclaimed(const QDomElement& stanza);
     // What a kept element may weigh (its text and elements, each counted once for each element it
     // sits in, an element as StanzaScanner::ElementWeight bytes).

@@ -1,5 +1,5 @@
 // What the server sends reaches QXmpp's parser a whole unit at a time, however the reads cut it,
-// and a unit too large, too deep, of too many elements or declaring a document type ends the stream
+// and a unit too large, too deep, of too many elements or attributes or declaring a document type ends the stream
 // with a stream error.
 // A loopback socket plays the server where the client's own reading of its socket matters.
 // Payload of namespaces nothing reads never reaches the client's extensions or handlers.
@@ -17,6 +17,7 @@
 #include <QXmppClientExtension.h>
 #include <QXmppConfiguration.h>
 #include <QXmppElement.h>
+#include <QXmppIq.h>
 #include <QXmppMessage.h>
 #include <QtTest>
 
@@ -106,8 +107,7 @@ QByteArray heavy(qint64 weight)
         + QByteArray("<x>").repeated(levels - 1);
     const QByteArray close = QByteArray("</x>").repeated(levels) + "<body>deep</body></message>";
     // The tags' weight, from the scanner, so that the text's makes up the rest.
-    StanzaScanner scanner(
-        StanzaGate::MaxStanzaBytes, StanzaGate::MaxDepth, StanzaGate::MaxStanzaElements, StanzaGate::MaxStanzaWeight);
+    StanzaScanner scanner(StanzaGate::limits());
     qint64 boundary = -1;
     const QByteArray tags = StreamOpening + open + close;
     scanner.scan(tags.constData(), tags.size() - 1, &boundary);
@@ -176,6 +176,9 @@ private slots:
     void refusedUnitEndsTheStream();
     void unreadPayloadReachesNobody_data();
     void unreadPayloadReachesNobody();
+    void unclaimedIqKeepsWhatQxmppReads_data();
+    void unclaimedIqKeepsWhatQxmppReads();
+    void pingWithPayloadIsAnswered();
 };
 
 void TestStanzaGate::scannerFindsUnitEnds_data()
@@ -206,7 +209,7 @@ void TestStanzaGate::scannerFindsUnitEnds()
     QFETCH(QByteArray, stream);
     QFETCH(QList<int>, ends);
     // Byte by byte, every end is found where it is.
-    StanzaScanner scanner(1 << 20, 64, 1000, 1 << 24);
+    StanzaScanner scanner({1 << 20, 64, 1000, 1 << 24, 64, 2000});
     QList<int> found;
     for (int at = 0; at < stream.size(); ++at) {
         qint64 boundary = -1;
@@ -228,7 +231,8 @@ void TestStanzaGate::scannerRefuses_data()
     QTest::addColumn<int>("verdict");
 
     const QByteArray open = "<stream:stream>";
-    // Limits of 100 bytes, a depth of 3, 5 elements and a weight of 450 below.
+    // Limits of 100 bytes, a depth of 3, 5 elements, a weight of 450, 3 attributes to an element
+    // and 8 elements and attributes below.
     QTest::newRow("a unit of exactly the limit")
         << open + "<a>" + QByteArray(100 - 7, 'x') + "</a>" << int(StanzaScanner::Fine);
     QTest::newRow("one byte over, complete")
@@ -249,8 +253,23 @@ void TestStanzaGate::scannerRefuses_data()
     QTest::newRow("six elements") << open + "<a><b/><c></c><d/><e/><f/></a>" << int(StanzaScanner::TooMany);
     QTest::newRow("six elements, never ending")
         << open + "<a><b></b><c></c><d></d><e></e><f>" << int(StanzaScanner::TooMany);
+    QTest::newRow("three attributes") << open + "<a x='1' y=\"2\" z=''/>" << int(StanzaScanner::Fine);
+    QTest::newRow("four attributes") << open + "<a x='1' y=\"2\" z='' w='4'/>" << int(StanzaScanner::TooMany);
+    QTest::newRow("four attributes, never ending") << open + "<a x='1' y='2' z='3' w='4" << int(StanzaScanner::TooMany);
+    QTest::newRow("each element counts its own attributes")
+        << open + "<a x='1' y='2' z='3'><b x='1' y='2' z='3'/></a>" << int(StanzaScanner::Fine);
+    QTest::newRow("'=' and quotes inside a value are no attributes")
+        << open + "<a x=\"'a'='b' 'c'\" y='2' z='3'/>" << int(StanzaScanner::Fine);
+    QTest::newRow("eight elements and attributes")
+        << open + "<a x='1' y='2'><b x='1' y='2'/><c x='1'/></a>" << int(StanzaScanner::Fine);
+    QTest::newRow("nine elements and attributes")
+        << open + "<a x='1' y='2'><b x='1' y='2'/><c x='1' y='2'/></a>" << int(StanzaScanner::TooMany);
+    QTest::newRow("the stream's own attributes count for no unit")
+        << QByteArray("<stream:stream x='1' y='2' z='3'><a x='1' y='2'><b x='1' y='2'/><c x='1'/></a>")
+        << int(StanzaScanner::Fine);
     QTest::newRow("each unit counts its own")
         << open + "<a><b/><c/><d/><e/></a><a><b/><c/><d/><e/></a>" + "<a/>" + "<a/>" + "<a/>" + "<a/>" + "<a/>" + "<a/>"
+            + "<a x='1' y='2'><b x='1' y='2'/><c x='1'/></a><a x='1' y='2'><b x='1' y='2'/><c x='1'/></a>"
         << int(StanzaScanner::Fine);
     // Three deep around n bytes of text: the start tags weigh 1, 1 and 2 a byte, the text and
     // the first end tag 3, the others 2 and 1, the elements E (ElementWeight) times 1, 2 and 3:
@@ -284,7 +303,7 @@ void TestStanzaGate::scannerRefuses()
     QFETCH(QByteArray, stream);
     QFETCH(int, verdict);
     for (const int read : {1, 7, int(stream.size())}) {
-        StanzaScanner scanner(100, 3, 5, Weight);
+        StanzaScanner scanner({100, 3, 5, Weight, 3, 8});
         StanzaScanner::Verdict last = StanzaScanner::Fine;
         for (int at = 0; at < stream.size(); at += read) {
             qint64 boundary = -1;
@@ -322,21 +341,39 @@ void TestStanzaGate::unitsArriveWholeWhateverTheReads()
 void TestStanzaGate::gateLimitsAgree_data()
 {
     QTest::addColumn<int>("elements");
+    // Attributes of each element after the message, and of the last one.
+    QTest::addColumn<int>("attributes");
+    QTest::addColumn<int>("lastAttributes");
     QTest::addColumn<int>("verdict");
-    QTest::newRow("as many elements as allowed") << StanzaGate::MaxStanzaElements << int(StanzaScanner::Fine);
-    QTest::newRow("one more") << StanzaGate::MaxStanzaElements + 1 << int(StanzaScanner::TooMany);
+    const int perElement = StanzaGate::MaxElementAttributes;
+    QTest::newRow("as many elements as allowed") << StanzaGate::MaxStanzaElements << 0 << 0 << int(StanzaScanner::Fine);
+    QTest::newRow("one more") << StanzaGate::MaxStanzaElements + 1 << 0 << 0 << int(StanzaScanner::TooMany);
+    QTest::newRow("as many attributes as allowed") << 2 << 0 << perElement << int(StanzaScanner::Fine);
+    QTest::newRow("one attribute more") << 2 << 0 << perElement + 1 << int(StanzaScanner::TooMany);
+    // The message's three attributes, elements of two each, the last as many as are left.
+    const int pairs = (StanzaGate::MaxStanzaNodes - 1 - 3) / 3;
+    const int left = StanzaGate::MaxStanzaNodes - 1 - 3 - pairs * 3 - 1;
+    QTest::newRow("as many elements and attributes as allowed") << pairs + 2 << 2 << left << int(StanzaScanner::Fine);
+    QTest::newRow("one node more") << pairs + 2 << 2 << left + 1 << int(StanzaScanner::TooMany);
 }
 
 void TestStanzaGate::gateLimitsAgree()
 {
     QFETCH(int, elements);
+    QFETCH(int, attributes);
+    QFETCH(int, lastAttributes);
     QFETCH(int, verdict);
+    const auto element = [](int attributes) {
+        QByteArray text = "<x";
+        for (int n = 0; n < attributes; ++n)
+            text += " a" + QByteArray::number(n) + "=''";
+        return text + "/>";
+    };
     // The message and the rest as small as elements come, as shallow as they can be: the weight
-    // lets through as many as the count does.
+    // lets through as many as the counts do.
     const QByteArray stream = StreamOpening + "<message from='bob@example.test/desk' type='chat' id='m1'>"
-        + QByteArray("<x/>").repeated(elements - 1) + "</message>";
-    StanzaScanner scanner(
-        StanzaGate::MaxStanzaBytes, StanzaGate::MaxDepth, StanzaGate::MaxStanzaElements, StanzaGate::MaxStanzaWeight);
+        + element(attributes).repeated(elements - 2) + element(lastAttributes) + "</message>";
+    StanzaScanner scanner(StanzaGate::limits());
     StanzaScanner::Verdict last = StanzaScanner::Fine;
     for (int at = 0; at < stream.size(); at += 16384) {
         qint64 boundary = -1;
@@ -357,8 +394,7 @@ void TestStanzaGate::rosterAsLargeAsAllowedPasses()
             + QByteArray::number(n) + "' subscription='both'><group>Department " + QByteArray::number(n % 40)
             + "</group></item>";
     const QByteArray stream = StreamOpening + open + items + close;
-    StanzaScanner scanner(
-        StanzaGate::MaxStanzaBytes, StanzaGate::MaxDepth, StanzaGate::MaxStanzaElements, StanzaGate::MaxStanzaWeight);
+    StanzaScanner scanner(StanzaGate::limits());
     StanzaScanner::Verdict last = StanzaScanner::Fine;
     qint64 boundary = -1;
     for (int at = 0; at < stream.size() && last == StanzaScanner::Fine; at += 16384)
@@ -407,6 +443,11 @@ void TestStanzaGate::refusedUnitEndsTheStream_data()
     QTest::newRow("too many elements") << QByteArray("<message from='bob@example.test/desk' id='big'>")
             + QByteArray("<x/>").repeated(StanzaGate::MaxStanzaElements)
                                        << int(StanzaScanner::TooMany) << QByteArray("policy-violation");
+    QByteArray crowded = "<message from='bob@example.test/desk' id='big'><x";
+    for (int n = 0; n <= StanzaGate::MaxElementAttributes; ++n)
+        crowded += " a" + QByteArray::number(n) + "=''";
+    QTest::newRow("too many attributes") << crowded + "/></message>" << int(StanzaScanner::TooMany)
+                                         << QByteArray("policy-violation");
     QTest::newRow("too heavy") << heavy(StanzaGate::MaxStanzaWeight + StanzaGate::MaxDepth)
                                << int(StanzaScanner::TooHeavy) << QByteArray("policy-violation");
     QTest::newRow("a document type") << QByteArray("<message from='bob@example.test/desk' id='big'><!DOCTYPE x>")
@@ -512,6 +553,63 @@ void TestStanzaGate::unreadPayloadReachesNobody()
     for (const QString& text : dropped)
         QVERIFY2(!seen.stanzas.first().contains(text), qPrintable(seen.stanzas.first()));
     QCOMPARE(seen.extensions, extensions);
+}
+
+void TestStanzaGate::unclaimedIqKeepsWhatQxmppReads_data()
+{
+    QTest::addColumn<QByteArray>("stanza");
+    // The extensions QXmpp reports of the iq, and its error's text.
+    QTest::addColumn<QStringList>("extensions");
+    QTest::addColumn<QString>("errorText");
+
+    const QByteArray deep = "<query xmlns='urn:zarn:test'>" + QByteArray("<x>").repeated(20) + "QUJD"
+        + QByteArray("</x>").repeated(20) + "</query>";
+    const QByteArray error = "<error type='cancel'><item-not-found xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/>"
+                             "<text xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'>";
+    QTest::newRow("a stranger's result") << "<iq from='mallory@example.test/x' type='result' id='r1'>" + deep + "</iq>"
+                                         << QStringList() << QString();
+    QTest::newRow("an error keeps its error")
+        << "<iq from='example.test' type='error' id='r2'>" + deep + error + "gone</text></error></iq>"
+        << QStringList({QStringLiteral("error ")}) << QStringLiteral("gone");
+    QTest::newRow("an error too large to be one") << "<iq from='example.test' type='error' id='r3'>" + error
+            + QByteArray(UnreadPayload::KeptBytesAtMost, 'Q') + "</text></error></iq>"
+                                                  << QStringList() << QString();
+}
+
+// QXmpp keeps every child of an iq no extension took as a copy, only to report it or to answer that
+// it does not know it: what it does not read of it never gets there.
+void TestStanzaGate::unclaimedIqKeepsWhatQxmppReads()
+{
+    QFETCH(QByteArray, stanza);
+    QFETCH(QStringList, extensions);
+    QFETCH(QString, errorText);
+    Client client;
+    QStringList reported;
+    QString reportedError;
+    int iqs = 0;
+    connect(&client, &QXmppClient::iqReceived, this, [&](const QXmppIq& iq) {
+        ++iqs;
+        for (const QXmppElement& element : iq.extensions())
+            reported << element.tagName() + QLatin1Char(' ') + element.attribute(QStringLiteral("xmlns"));
+        reportedError = iq.error().text();
+    });
+    client.stanzaGate()->receive(StreamOpening + stanza);
+    QCOMPARE(iqs, 1);
+    QCOMPARE(reported, extensions);
+    QCOMPARE(reportedError, errorText);
+}
+
+// A ping nobody else takes is QXmpp's to answer, payload beside it or not.
+void TestStanzaGate::pingWithPayloadIsAnswered()
+{
+    LoopbackServer server;
+    Client client;
+    client.connectToServer(loopbackConfiguration(server.port()));
+    QTRY_VERIFY(server.opened());
+    server.write("<iq from='example.test' type='get' id='p1'><ping xmlns='urn:xmpp:ping'/><x xmlns='urn:zarn:test'>"
+                 "<x>QUJD</x></x></iq>");
+    QTRY_VERIFY2(server.received().contains("<iq id=\"p1\" to=\"example.test\" type=\"result\"/>"),
+        server.received().constData());
 }
 
 QTEST_GUILESS_MAIN(TestStanzaGate)
