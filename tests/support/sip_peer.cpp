@@ -222,6 +222,17 @@ bool SipPeer::useSyntheticCamera(LinphoneCore* core, const char* size)
         && linphone_core_set_video_device(core, SyntheticCamera) == 0;
 }
 
+bool SipPeer::updateCallVideo(bool video)
+{
+    if (!m_Call)
+        return false;
+    LinphoneCallParams* params = linphone_core_create_call_params(m_Core, m_Call);
+    linphone_call_params_enable_video(params, video);
+    const bool sent = linphone_call_update(m_Call, params) == 0;
+    linphone_call_params_unref(params);
+    return sent;
+}
+
 bool SipPeer::callHasVideo() const
 {
     const LinphoneCallParams* params = m_Call ? linphone_call_get_current_params(m_Call) : nullptr;

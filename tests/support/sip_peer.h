@@ -96,6 +96,8 @@ public:
     // Whether the current call carries video, as offer and answer settled it; the video packets it
     // received so far.
     bool callHasVideo() const;
+    // Offers video in the current call (a re-INVITE), or takes it away.
+    bool updateCallVideo(bool video);
     quint64 videoPacketsReceived() const;
     // Gives a core a synthetic camera (the media engine's moving test pattern) taking pictures at
     // size, and makes it the core's camera; false when the engine has none.

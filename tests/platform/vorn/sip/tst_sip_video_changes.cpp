@@ -9,6 +9,7 @@ private slots:
     void withoutCameraTheCallGoesOnWithAudio();
     void videoAddedToACallUnderWay_data();
     void videoAddedToACallUnderWay();
+    void videoThePeerAddsIsDeclined();
 };
 
 void TestSipVideoChanges::withoutCameraTheCallGoesOnWithAudio()
@@ -68,6 +69,24 @@ void TestSipVideoChanges::videoAddedToACallUnderWay()
     QTRY_VERIFY_WITH_TIMEOUT(!m_Bob->callHasVideo(), Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::StreamsRunning, Timeout);
     QTRY_VERIFY_WITH_TIMEOUT(m_Bob->audioPacketsReceived() > 10, Timeout);
+}
+
+// The other party's offer to add video to an audio call under way: the call stays an audio call.
+void TestSipVideoChanges::videoThePeerAddsIsDeclined()
+{
+    m_Bob->setVideo(true, BobsCamera);
+    const int session = callWith(true, QStringLiteral("audio"));
+    QVERIFY(session > 0);
+    const int statesBefore = m_Bob->callStates().size();
+    QVERIFY(m_Bob->updateCallVideo(true));
+    // Bob's offer was answered: his call runs its streams again, without video.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_Bob->callStates().size() > statesBefore && m_Bob->callState() == SipPeer::CallState::StreamsRunning, Timeout);
+    QVERIFY(!m_Bob->callHasVideo());
+    QCOMPARE(lastRecord(session).videoState, 0);
+    QCOMPARE(lastRecord(session).type, int(CallRecord::AudioCall));
+    QCOMPARE(lastRecord(session).state, int(Connected));
+    QCOMPARE(m_Remote.count, 0);
 }
 
 QTEST_GUILESS_MAIN(TestSipVideoChanges)
