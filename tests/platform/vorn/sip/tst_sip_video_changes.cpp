@@ -10,6 +10,7 @@ private slots:
     void videoAddedToACallUnderWay_data();
     void videoAddedToACallUnderWay();
     void videoThePeerAddsIsDeclined();
+    void connectionGoesWhilePicturesFlow();
 };
 
 void TestSipVideoChanges::withoutCameraTheCallGoesOnWithAudio()
@@ -87,6 +88,26 @@ void TestSipVideoChanges::videoThePeerAddsIsDeclined()
     QCOMPARE(lastRecord(session).type, int(CallRecord::AudioCall));
     QCOMPARE(lastRecord(session).state, int(Connected));
     QCOMPARE(m_Remote.count, 0);
+}
+
+// The user's connection goes (the program ending) in the middle of a video call: the pictures the
+// media threads still hand on reach nothing that has gone (the sanitizer watches), and the other
+// party's call ends.
+void TestSipVideoChanges::connectionGoesWhilePicturesFlow()
+{
+    m_Bob->setVideo(true, BobsCamera);
+    const int session = callWith(true, QStringLiteral("video"));
+    QVERIFY(session > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_Remote.count >= 2 && m_Preview.count >= 2, Timeout);
+    m_Changed.reset();
+    m_Failed.reset();
+    m_Ended.reset();
+    m_Logged.reset();
+    m_Alice.reset();
+    m_Service.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(m_Bob->callState() == SipPeer::CallState::Released, Timeout);
+    // What was posted before the end is dropped with its receiver.
+    QCoreApplication::sendPostedEvents();
 }
 
 QTEST_GUILESS_MAIN(TestSipVideoChanges)
