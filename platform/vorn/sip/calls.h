@@ -20,7 +20,7 @@ class Conference;
 class Core;
 class VideoDisplay;
 
-// The user's audio calls over SIP, each named by the communication session it belongs to (an id
+// The user's calls over SIP, audio and video, each named by the communication session it belongs to (an id
 // the service counts, unique for the run). What the library reports of a call becomes a CallRecord
 // (callChanged): ringing out or in, connected, held by the user or by the other party; a call the
 // user placed that the other side does not take tells its SIP status first (callFailed: 486 busy,
