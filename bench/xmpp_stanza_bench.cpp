@@ -1,22 +1,24 @@
 // One incoming XMPP stanza of 64 KiB to 1 MiB, arriving in reads of 16 KiB (a TLS record each) as a
-// stanza from the server does, timed from its first read until the client reports the message or
-// its stanza gate refuses the stanza and closes the stream: once through the program's client as it
-// reads its socket (the stanza gate, then QXmpp's parser), once handed to QXmpp's parser read by
-// read as QXmpp reads a socket by itself. Five shapes: a message whose body is one long text (as a
-// picture's data is), one with many small elements, one with elements of as many attributes as
-// the gate allows, and the first two again inside an extension's elements as deep as the gate
-// allows. Each is timed five times; the medians are printed as a table, with the stanza's
-// elements, its weight (StanzaScanner::unitWeight) and what the client made of it ("parsed", or
-// "refused" over the gate's bounds). A second table times the heaviest stanzas the gate lets
-// through, text, small elements or elements of many attributes at depths from 1 to the deepest
-// allowed, each as large as the gate's limits allow (inside an extension nothing reads, and from 8
-// deep inside one of a namespace the program reads, as a stranger may send it), and one at the
-// element limit whose deep text takes the weight left ("crowded+deep"). The program fails when the
-// client takes more than the budget for a stanza of 1 MiB or for any of the heaviest, when a
-// stanza is neither reported nor refused, or when the time of those parsed grows faster than the
-// stanza (more than three times linear from 64 KiB to the largest). The budget is of the processor time the client
-// takes (the wall time is shown too: on a loaded machine it holds the wait for a processor). Once QXmpp alone took over
-// two seconds for a shape, its larger sizes show -1 there.
+// stanza from the server does, timed from its first read until the client reports the message (or
+// iq) or its stanza gate refuses the stanza and closes the stream: once through the program's
+// client as it reads its socket (the stanza gate, then QXmpp's parser), once handed to QXmpp's
+// parser read by read as QXmpp reads a socket by itself. Five shapes: a message whose body is one
+// long text (as a picture's data is), one with many small elements, one with elements of as many
+// attributes as the gate allows, and the first two again inside an extension's elements as deep
+// as the gate allows. Each is timed five times; the medians are printed as a table, with the
+// stanza's elements, its weight (StanzaScanner::unitWeight) and what the client made of it
+// ("parsed", or "refused" over the gate's bounds). A second table times the heaviest stanzas the
+// gate lets through, text, small elements or elements of many attributes at depths from 1 to the
+// deepest allowed, each as large as the gate's limits allow (inside an extension nothing reads,
+// and from 8 deep inside one of a namespace the program reads, as a stranger may send it; the
+// first three also as the payload of an iq answer from a stranger that no extension takes, "_iq"),
+// and one at the element limit whose deep text takes the weight left ("crowded+deep"). The
+// program fails when the client takes more than the budget for a stanza of 1 MiB or for any of
+// the heaviest, when a stanza is neither reported nor refused, or when the time of those parsed
+// grows faster than the stanza (more than three times linear from 64 KiB to the largest). The
+// budget is of the processor time the client takes (the wall time is shown too: on a loaded
+// machine it holds the wait for a processor). Once QXmpp alone took over two seconds for a shape,
+// its larger sizes show -1 there.
 
 #include "samples.h"
 #include "vorn/xmpp/client.h"
@@ -25,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QXmppIq.h>
 #include <QXmppMessage.h>
 #include <QXmppOutgoingClient.h>
 
@@ -109,7 +112,9 @@ public:
         : m_Stream(m_Client.findChild<QXmppOutgoingClient*>())
         , m_ThroughGate(throughGate)
     {
-        QObject::connect(&m_Client, &QXmppClient::messageReceived, [this](const QXmppMessage&) { ++m_Messages; });
+        QObject::connect(&m_Client, &QXmppClient::messageReceived, [this](const QXmppMessage&) { ++m_Reported; });
+        // An answer no extension took, as QXmpp reports it.
+        QObject::connect(&m_Client, &QXmppClient::iqReceived, [this](const QXmppIq&) { ++m_Reported; });
         QObject::connect(m_Client.stanzaGate(), &Vorn::Xmpp::StanzaGate::refused, [this] { ++m_Refusals; });
         deliver(StreamOpening);
     }
@@ -125,7 +130,7 @@ public:
     // The time from the first read of text until the client reported its message or refused it.
     Timing time(const QByteArray& text)
     {
-        const int messages = m_Messages;
+        const int reported = m_Reported;
         const int refusals = m_Refusals;
         QElapsedTimer timer;
         const double cpuStart = threadCpuMs();
@@ -134,9 +139,9 @@ public:
             deliver(text.mid(at, ReadBytes));
         const double ms = timer.nsecsElapsed() / 1e6;
         const double cpuMs = threadCpuMs() - cpuStart;
-        if (m_Messages == messages + 1 && m_Refusals == refusals)
+        if (m_Reported == reported + 1 && m_Refusals == refusals)
             return {ms, Outcome::Parsed, cpuMs};
-        return {ms, m_Refusals == refusals + 1 && m_Messages == messages ? Outcome::Refused : Outcome::Lost, cpuMs};
+        return {ms, m_Refusals == refusals + 1 && m_Reported == reported ? Outcome::Refused : Outcome::Lost, cpuMs};
     }
 
     // The gate reads nothing more of a stream it closed.
@@ -146,7 +151,7 @@ private:
     Vorn::Xmpp::Client m_Client;
     QXmppOutgoingClient* m_Stream;
     bool m_ThroughGate;
-    int m_Messages = 0;
+    int m_Reported = 0;
     int m_Refusals = 0;
 };
 
@@ -212,10 +217,18 @@ bool allowed(const QByteArray& text)
 }
 
 // The largest such message the gate lets through.
-QByteArray heaviest(const QByteArray& piece, int depth, const QByteArray& ns)
+// The same payload as an answer from a stranger that no extension takes.
+QByteArray asAnswer(QByteArray message)
+{
+    message.replace("<message ", "<iq ").replace("type='chat'", "type='result'");
+    message.replace("<body>hi</body></message>", "</iq>");
+    return message;
+}
+
+QByteArray heaviest(const QByteArray& piece, int depth, const QByteArray& ns, bool answer)
 {
     for (int size = int(Vorn::Xmpp::StanzaGate::MaxStanzaBytes);; size -= std::max(1, size / 100)) {
-        const QByteArray text = nested(size, piece, depth, ns);
+        const QByteArray text = answer ? asAnswer(nested(size, piece, depth, ns)) : nested(size, piece, depth, ns);
         if (allowed(text))
             return text;
     }
@@ -309,16 +322,18 @@ int main(int argc, char** argv)
         const char* name;
         QByteArray piece;
         QByteArray ns;
+        bool answer = false; // as an iq's payload rather than a message's
     };
     for (const Heavy& heavy : {Heavy {"text", Text, UnknownNs}, Heavy {"elements", Elements, UnknownNs},
              Heavy {"attributes", Attributes, UnknownNs}, Heavy {"text_read_ns", Text, ReadNs},
-             Heavy {"elements_read_ns", Elements, ReadNs}}) {
+             Heavy {"elements_read_ns", Elements, ReadNs}, Heavy {"text_iq", Text, UnknownNs, true},
+             Heavy {"elements_iq", Elements, UnknownNs, true}, Heavy {"attributes_iq", Attributes, UnknownNs, true}}) {
         const char* const name = heavy.name;
         const QByteArray& piece = heavy.piece;
         for (const int depth : {1, 2, 4, 8, 16, Vorn::Xmpp::StanzaGate::MaxDepth}) {
             if (depth < depthOf(piece) + 1 || (heavy.ns == ReadNs && depth < 8))
                 continue;
-            const QByteArray text = heaviest(piece, depth, heavy.ns);
+            const QByteArray text = heaviest(piece, depth, heavy.ns, heavy.answer);
             const Timing client = median(true, text);
             std::printf("bench_xmpp_stanza: %-15s %8d %8d %9d %10.2f %8s %12.2f %13.2f\n", name, depth,
                 int(text.size() / 1024), elementsOf(text), weightMiBOf(text), nameOf(client.outcome), client.ms,
