@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <utility>
 
@@ -36,6 +37,10 @@ constexpr int VideoCall = Backend::CallRecord::VideoCall;
 // Video states take the call states' numbers.
 constexpr int NoVideo = Backend::CallRecord::NoCall;
 constexpr int VideoAsked = Backend::CallRecord::Calling;
+constexpr int VideoOffered = Backend::CallRecord::Incoming;
+// How long the other party's offer to add video waits for the user before it is declined, well
+// within the other side's patience for an answer to its re-INVITE.
+constexpr int VideoOfferWaitMs = 20000;
 constexpr int VideoFlowing = Backend::CallRecord::Connected;
 constexpr int AudioConference = Backend::CallRecord::AudioConference;
 // A party the conference could not take in without a SIP status of its own.
@@ -383,6 +388,10 @@ void Calls::onStateChanged(LinphoneCall* call, int state)
                 emitRecord(*entry);
         }
         return;
+    case LinphoneCallStateUpdatedByRemote:
+        if (Entry* entry = find(call))
+            askAboutVideo(*entry);
+        return;
     case LinphoneCallStatePaused:
         if (Entry* entry = find(call))
             update(*entry, Held);
@@ -456,11 +465,47 @@ void Calls::showVideo(Entry& entry, bool asking)
     linphone_call_set_native_video_window_id(entry.call, m_Display->windowFor(entry.record.session));
 }
 
+void Calls::askAboutVideo(Entry& entry)
+{
+    // Only an offer that adds video waits for the user; without a camera the library declines it.
+    const bool adds = carriesVideo(linphone_call_get_remote_params(entry.call))
+        && !carriesVideo(linphone_call_get_current_params(entry.call));
+    if (!adds || entry.record.state != Connected || !m_Core.hasCamera() || linphone_call_defer_update(entry.call) != 0)
+        return;
+    entry.videoOffered = true;
+    entry.record.videoState = VideoOffered;
+    emitRecord(entry);
+    const int session = entry.record.session;
+    QTimer::singleShot(VideoOfferWaitMs, this, [this, session] {
+        Entry* waiting = find(session);
+        if (waiting && waiting->videoOffered)
+            answerVideoOffer(false, *waiting);
+    });
+}
+
+RequestError Calls::answerVideoOffer(bool video, Entry& entry)
+{
+    entry.videoOffered = false;
+    if (video)
+        showVideo(entry, false);
+    LinphoneCallParams* params = linphone_core_create_call_params(m_Core.core(), entry.call);
+    linphone_call_params_enable_video(params, video);
+    const LinphoneStatus status = linphone_call_accept_update(entry.call, params);
+    linphone_call_params_unref(params);
+    if (!video) {
+        entry.record.videoState = NoVideo;
+        emitRecord(entry);
+    }
+    return status == 0 ? RequestError() : RequestError(RequestError::Refused, QStringLiteral("the offer is gone"));
+}
+
 RequestError Calls::changeVideo(bool video, Entry& entry)
 {
     const RequestError refused(RequestError::Refused, QStringLiteral("not in this state"));
     if (entry.record.state != Connected)
         return refused;
+    if (entry.videoOffered)
+        return answerVideoOffer(video, entry);
     if (video == carriesVideo(linphone_call_get_current_params(entry.call)))
         return {};
     if (video && !m_Core.hasCamera())

@@ -56,7 +56,9 @@ class VideoDisplay;
 // camera (the library's still picture only) such a call goes on with audio and videoFailed tells it.
 // SetCallVideo (video: true or false) offers video to a connected call (video state 1, then 3 or 0
 // as the other side answers) or takes it away; without a camera it is Refused. The other party's
-// offer to add video to a call under way is declined (the library answers it).
+// offer to add video to a call under way waits for the user (video state 2): SetCallVideo answers it
+// (true takes the video, false declines it); unanswered for 20 s, or without a camera, it is
+// declined.
 class Calls : public QObject
 {
     Q_OBJECT
@@ -96,6 +98,7 @@ private:
         Result transferDone;
         int transferTarget = 0;
         bool transferred = false; // handed over: the other party is with someone else now
+        bool videoOffered = false; // the other party's offer to add video waits for the user
     };
 
     void onStateChanged(LinphoneCall* call, int state);
@@ -124,8 +127,12 @@ private:
     // waits for the other side's answer (video state 1).
     void showVideo(Entry& entry, bool asking);
     void noCamera(int session);
-    // Offers video to a connected call, or takes it away (a re-INVITE).
+    // Offers video to a connected call, or takes it away (a re-INVITE); answers the other party's
+    // offer of video while it waits.
     Vorn::Backend::RequestError changeVideo(bool video, Entry& entry);
+    // The other party offers to add video: the offer waits for the user (video state 2).
+    void askAboutVideo(Entry& entry);
+    Vorn::Backend::RequestError answerVideoOffer(bool video, Entry& entry);
     void finish(LinphoneCall* call);
     // The entry goes: its history entry is written, then its end told (after why it failed or that
     // it was handed over).

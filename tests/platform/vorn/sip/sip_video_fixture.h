@@ -7,6 +7,7 @@
 
 constexpr int VideoFlowing = 3; // video both ways
 constexpr int VideoAsked = 1;
+constexpr int VideoOfferedByPeer = 2;
 
 // The pictures a call's video brought, one side's (the other party's or the camera's).
 struct Pictures

@@ -1,6 +1,7 @@
 #include "sip_video_fixture.h"
 
-// Video calls both sides offer, and calls one side offers no video in (audio calls).
+// Video calls both sides offer, calls one side offers no video in (audio calls), and a connection
+// that goes while a video call runs.
 class TestSipVideo : public SipVideoFixture
 {
     Q_OBJECT
@@ -10,6 +11,7 @@ private slots:
     void bothSidesOfferVideo();
     void withoutVideoAtOneSideTheCallIsAudio_data();
     void withoutVideoAtOneSideTheCallIsAudio();
+    void connectionGoesWhilePicturesFlow();
 };
 
 void TestSipVideo::bothSidesOfferVideo_data()
@@ -85,6 +87,26 @@ void TestSipVideo::withoutVideoAtOneSideTheCallIsAudio()
     QCOMPARE(m_Bob->videoPacketsReceived(), quint64(0));
     QCOMPARE(m_Remote.count, 0);
     QCOMPARE(m_Preview.count, 0);
+}
+
+// The user's connection goes (the program ending) in the middle of a video call: the pictures the
+// media threads still hand on reach nothing that has gone (the sanitizer watches), and the other
+// party's call ends.
+void TestSipVideo::connectionGoesWhilePicturesFlow()
+{
+    m_Bob->setVideo(true, BobsCamera);
+    const int session = callWith(true, QStringLiteral("video"));
+    QVERIFY(session > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_Remote.count >= 2 && m_Preview.count >= 2, Timeout);
+    m_Changed.reset();
+    m_Failed.reset();
+    m_Ended.reset();
+    m_Logged.reset();
+    m_Alice.reset();
+    m_Service.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(m_Bob->callState() == SipPeer::CallState::Released, Timeout);
+    // What was posted before the end is dropped with its receiver.
+    QCoreApplication::sendPostedEvents();
 }
 
 QTEST_GUILESS_MAIN(TestSipVideo)

@@ -1,6 +1,7 @@
 #include "sip_video_fixture.h"
 
-// Video added to a call under way and taken away again, and a video call without a camera.
+// Video added to a call under way and taken away again (by either side), and a video call without a
+// camera.
 class TestSipVideoChanges : public SipVideoFixture
 {
     Q_OBJECT
@@ -9,8 +10,8 @@ private slots:
     void withoutCameraTheCallGoesOnWithAudio();
     void videoAddedToACallUnderWay_data();
     void videoAddedToACallUnderWay();
-    void videoThePeerAddsIsDeclined();
-    void connectionGoesWhilePicturesFlow();
+    void videoThePeerOffers_data();
+    void videoThePeerOffers();
 };
 
 void TestSipVideoChanges::withoutCameraTheCallGoesOnWithAudio()
@@ -72,42 +73,49 @@ void TestSipVideoChanges::videoAddedToACallUnderWay()
     QTRY_VERIFY_WITH_TIMEOUT(m_Bob->audioPacketsReceived() > 10, Timeout);
 }
 
-// The other party's offer to add video to an audio call under way: the call stays an audio call.
-void TestSipVideoChanges::videoThePeerAddsIsDeclined()
+void TestSipVideoChanges::videoThePeerOffers_data()
 {
+    QTest::addColumn<bool>("aliceHasCamera");
+    QTest::addColumn<bool>("aliceTakesIt");
+    QTest::newRow("Alice takes it") << true << true;
+    QTest::newRow("Alice declines") << true << false;
+    QTest::newRow("Alice without a camera") << false << false;
+}
+
+// The other party's offer to add video to an audio call under way waits for the user (video state 2),
+// who takes it or declines it; without a camera it is declined at once.
+void TestSipVideoChanges::videoThePeerOffers()
+{
+    QFETCH(bool, aliceHasCamera);
+    QFETCH(bool, aliceTakesIt);
+    if (!aliceHasCamera) {
+        startAlice(false);
+        watchPictures();
+    }
     m_Bob->setVideo(true, BobsCamera);
     const int session = callWith(true, QStringLiteral("audio"));
     QVERIFY(session > 0);
     const int statesBefore = m_Bob->callStates().size();
     QVERIFY(m_Bob->updateCallVideo(true));
-    // Bob's offer was answered: his call runs its streams again, without video.
+    if (aliceHasCamera) {
+        QTRY_COMPARE_WITH_TIMEOUT(lastRecord(session).videoState, VideoOfferedByPeer, Timeout);
+        QCOMPARE(lastRecord(session).state, int(Connected));
+        QCOMPARE(ask(Request::SetCallVideo, {{QStringLiteral("video"), aliceTakesIt}}, session), 0);
+    }
+    // Bob's offer was answered: his call runs its streams again, with video as Alice said.
     QTRY_VERIFY_WITH_TIMEOUT(
         m_Bob->callStates().size() > statesBefore && m_Bob->callState() == SipPeer::CallState::StreamsRunning, Timeout);
-    QVERIFY(!m_Bob->callHasVideo());
-    QCOMPARE(lastRecord(session).videoState, 0);
-    QCOMPARE(lastRecord(session).type, int(CallRecord::AudioCall));
+    QCOMPARE(m_Bob->callHasVideo(), aliceTakesIt);
+    QTRY_COMPARE_WITH_TIMEOUT(lastRecord(session).videoState, aliceTakesIt ? VideoFlowing : 0, Timeout);
+    QCOMPARE(lastRecord(session).type, int(aliceTakesIt ? CallRecord::VideoCall : CallRecord::AudioCall));
     QCOMPARE(lastRecord(session).state, int(Connected));
-    QCOMPARE(m_Remote.count, 0);
-}
-
-// The user's connection goes (the program ending) in the middle of a video call: the pictures the
-// media threads still hand on reach nothing that has gone (the sanitizer watches), and the other
-// party's call ends.
-void TestSipVideoChanges::connectionGoesWhilePicturesFlow()
-{
-    m_Bob->setVideo(true, BobsCamera);
-    const int session = callWith(true, QStringLiteral("video"));
-    QVERIFY(session > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_Remote.count >= 2 && m_Preview.count >= 2, Timeout);
-    m_Changed.reset();
-    m_Failed.reset();
-    m_Ended.reset();
-    m_Logged.reset();
-    m_Alice.reset();
-    m_Service.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(m_Bob->callState() == SipPeer::CallState::Released, Timeout);
-    // What was posted before the end is dropped with its receiver.
-    QCoreApplication::sendPostedEvents();
+    if (aliceTakesIt) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_Remote.changes >= 2, Timeout);
+        QCOMPARE(m_Remote.last.size(), QSize(320, 240));
+        QTRY_VERIFY_WITH_TIMEOUT(m_Bob->videoPacketsReceived() > 0, Timeout);
+    } else {
+        QCOMPARE(m_Remote.count, 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSipVideoChanges)
