@@ -138,10 +138,13 @@ QList<CallRecord> Calls::records() const
 void Calls::endAll()
 {
     m_Conference->end();
+    // Not over m_Calls itself: a call the library ends at once leaves it.
+    QList<LinphoneCall*> calls;
     for (const Entry& entry : qAsConst(m_Calls)) {
         if (entry.call)
-            linphone_call_terminate(entry.call);
+            calls.append(entry.call);
     }
+    Core::terminate(calls);
 }
 
 void Calls::handle(Request::Kind kind, const QVariantMap& payload, const Result& done)

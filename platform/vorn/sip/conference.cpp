@@ -137,14 +137,7 @@ void Conference::end()
         return;
     m_Ending = true;
     m_Queued.clear();
-    // An end the library tells at once takes the call out of the lists and lets it go.
-    const QList<LinphoneCall*> calls = m_Invited.keys() + m_Legs.keys();
-    for (LinphoneCall* call : calls)
-        linphone_call_ref(call);
-    for (LinphoneCall* call : calls) {
-        linphone_call_terminate(call);
-        linphone_call_unref(call);
-    }
+    Core::terminate(m_Invited.keys() + m_Legs.keys());
     // One that nobody was in yet ends at once.
     if (m_Legs.isEmpty() && m_Invited.isEmpty())
         finish();

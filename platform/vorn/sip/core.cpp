@@ -259,6 +259,16 @@ bool Core::hasCamera() const
     return device && !QByteArray(device).startsWith("StaticImage:");
 }
 
+void Core::terminate(const QList<LinphoneCall*>& calls)
+{
+    for (LinphoneCall* call : calls)
+        linphone_call_ref(call);
+    for (LinphoneCall* call : calls) {
+        linphone_call_terminate(call);
+        linphone_call_unref(call);
+    }
+}
+
 bool Core::writeSilence(const QString& path)
 {
     constexpr quint32 rate = 8000;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -58,6 +59,10 @@ public:
     int availableAudio() const { return m_AvailableAudio; }
     // Whether video calls have a camera to send from (the one the core uses now).
     bool hasCamera() const;
+
+    // Hangs up each call. The library may tell a call's end at once, from within, whose handlers take it
+    // out of their lists and let it go: each is held until its turn has passed.
+    static void terminate(const QList<LinphoneCall*>& calls);
 
     // Ten seconds of silence as 16-bit linear mono WAV at 8 kHz, what a core of mediaFiles plays
     // into its calls by default; false when the file cannot be written.

@@ -24,6 +24,7 @@ private slots:
     void historyOfTheRunComesWithTheNextSignIn();
     void secondCallWaitsWhileInACall_data();
     void secondCallWaitsWhileInACall();
+    void signingOutHangsUpEveryCall();
     void blindTransferHandsTheCallOver();
     void attendedTransferJoinsTheOtherTwo();
 };
@@ -225,6 +226,27 @@ void TestSipCallFeatures::secondCallWaitsWhileInACall()
     QCOMPARE(ask(Request::HoldCall, {{QStringLiteral("hold"), false}}, first), 0);
     QVERIFY(waitForState(first, Connected));
     QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::StreamsRunning, Timeout);
+}
+
+// Every call goes, however soon the library tells its end.
+void TestSipCallFeatures::signingOutHangsUpEveryCall()
+{
+    const int first = connectedCall();
+    QVERIFY(first > 0);
+    const auto carol = registeredPeer(m_Server, Carol, CarolPassword, Transport::Udp);
+    QVERIFY(carol);
+    QVERIFY(carol->call(m_Server.addressOf(Alice)));
+    QTRY_COMPARE_WITH_TIMEOUT(carol->callState(), SipPeer::CallState::OutgoingRinging, Timeout);
+    QVERIFY(m_Changed->last().first().value<CallRecord>().incoming);
+    const int waiting = m_Changed->last().first().value<CallRecord>().session;
+    QVERIFY(waiting != first);
+
+    m_Alice->connection->signOut();
+    QTRY_COMPARE_WITH_TIMEOUT(m_Alice->signedOut.size(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 2, Timeout);
+    QCOMPARE(QSet<int>({m_Ended->at(0).first().toInt(), m_Ended->at(1).first().toInt()}), QSet<int>({first, waiting}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_Bob->callStates().contains(SipPeer::CallState::Released), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(carol->callStates().contains(SipPeer::CallState::Released), Timeout);
 }
 
 void TestSipCallFeatures::blindTransferHandsTheCallOver()
