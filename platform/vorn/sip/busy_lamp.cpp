@@ -62,10 +62,13 @@ void BusyLamp::start()
 
 void BusyLamp::onNotified(int index, const QByteArray& body)
 {
-    // No body: no call.
-    const std::optional<LineState> state
-        = body.trimmed().isEmpty() ? std::optional<LineState>(LineState {LineState::Available, {}}) : lineStateOf(body);
     Line& line = m_Lines[index];
+    // No body: no call.
+    const bool noCall = body.trimmed().isEmpty();
+    if (noCall)
+        line.dialogs = LineDialogs();
+    const std::optional<LineState> state
+        = noCall ? std::optional<LineState>(LineState {LineState::Available, {}}) : line.dialogs.read(body);
     if (!state || (state->state == line.state.state && state->caller == line.state.caller))
         return;
     line.state = *state;

@@ -15,7 +15,7 @@ class Subscription;
 
 // The lines the user watches (the login address's watch parameter) as the busy lamp's lines: each a
 // subscription to the dialog events (RFC 4235) of its address, whose NOTIFYs set its state
-// (lineStateOf; one without a body: Available). A line is Offline until the server accepts its
+// (LineDialogs, one after another; one without a body: Available). A line is Offline until the server accepts its
 // subscription (Available then, as a server tells a line without calls with a NOTIFY without body),
 // and stays so where the server refuses it (no presence server). Line ids are 1, 2, ... in the order given; a
 // line travels as a map: "id", "name" (as written), "number" (the user part, what a call to the line dials), "state"
@@ -43,6 +43,7 @@ private:
         QString name;
         QString address;
         LineState state;
+        LineDialogs dialogs;
         Subscription* subscription = nullptr; // a child
     };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -24,5 +25,20 @@ struct LineState
 // does not say); otherwise (no dialog, or only terminated ones) Available. Nothing for a document
 // that is not well-formed dialog-info.
 std::optional<LineState> lineStateOf(const QByteArray& document);
+
+// The documents of one line's subscription, read one after another. A dialog never goes back to an
+// earlier state, yet a presence server that takes a line's updates in parallel may notify a dialog's
+// earlier state after its later one (Kamailio: "early" after "confirmed" of a call answered at once):
+// each dialog of the last document is remembered, by id, at the furthest state it reached, and a
+// document that shows it earlier is read with that state.
+class LineDialogs
+{
+public:
+    // As lineStateOf, with what the earlier documents told.
+    std::optional<LineState> read(const QByteArray& document);
+
+private:
+    QHash<QString, int> m_Reached; // dialog id: how far it got
+};
 
 } // namespace Vorn::Sip

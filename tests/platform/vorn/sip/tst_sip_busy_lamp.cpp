@@ -27,10 +27,11 @@ QByteArray dialogInfo(const QByteArray& dialogs)
         + dialogs + "</dialog-info>";
 }
 
-QByteArray dialog(const QByteArray& direction, const QByteArray& state, const QByteArray& remote = QByteArray())
+QByteArray dialog(const QByteArray& direction, const QByteArray& state, const QByteArray& remote = QByteArray(),
+    const QByteArray& id = "a")
 {
-    return "<dialog id=\"a\" call-id=\"a\" direction=\"" + direction + "\"><state>" + state + "</state>" + remote
-        + "</dialog>";
+    return "<dialog id=\"" + id + "\" call-id=\"" + id + "\" direction=\"" + direction + "\"><state>" + state
+        + "</state>" + remote + "</dialog>";
 }
 
 } // namespace
@@ -44,6 +45,8 @@ private slots:
 
     void documentReading_data();
     void documentReading();
+    void documentsReadInTurn_data();
+    void documentsReadInTurn();
     void lineFollowsTheWatchedUsersCall();
     void withoutPresenceServerLinesStayOffline();
 
@@ -141,6 +144,44 @@ void TestSipBusyLamp::documentReading()
     QCOMPARE(read ? read->state : -1, state);
     if (read)
         QCOMPARE(read->caller, caller);
+}
+
+void TestSipBusyLamp::documentsReadInTurn_data()
+{
+    QTest::addColumn<QList<QByteArray>>("documents");
+    QTest::addColumn<int>("state"); // after the last
+
+    const QByteArray early = dialogInfo(dialog("recipient", "early"));
+    const QByteArray confirmed = dialogInfo(dialog("recipient", "confirmed"));
+    const QByteArray terminated = dialogInfo(dialog("recipient", "terminated"));
+    QTest::newRow("ringing, then answered") << QList<QByteArray> {early, confirmed} << int(LineState::Busy);
+    // As Kamailio sends a call answered at once: its two updates were taken in parallel.
+    QTest::newRow("answered, then ringing again")
+        << QList<QByteArray> {early, confirmed, early} << int(LineState::Busy);
+    QTest::newRow("ended, then in a call again")
+        << QList<QByteArray> {confirmed, terminated, confirmed} << int(LineState::Available);
+    QTest::newRow("not dialog-info between")
+        << QList<QByteArray> {confirmed, QByteArray("<x/>"), early} << int(LineState::Busy);
+    QTest::newRow("another call rings after the first")
+        << QList<QByteArray> {confirmed, dialogInfo(dialog("recipient", "early", QByteArray(), "b"))}
+        << int(LineState::Ringing);
+    QTest::newRow("a call no longer listed starts afresh")
+        << QList<QByteArray> {confirmed, dialogInfo(""), early} << int(LineState::Ringing);
+}
+
+// A dialog's state never goes back, whatever order the server's documents tell it in.
+void TestSipBusyLamp::documentsReadInTurn()
+{
+    QFETCH(QList<QByteArray>, documents);
+    QFETCH(int, state);
+    Vorn::Sip::LineDialogs dialogs;
+    std::optional<LineState> last;
+    for (const QByteArray& document : documents) {
+        if (const std::optional<LineState> read = dialogs.read(document))
+            last = read;
+    }
+    QVERIFY(last);
+    QCOMPARE(last->state, state);
 }
 
 void TestSipBusyLamp::lineFollowsTheWatchedUsersCall()
