@@ -51,6 +51,10 @@ bool inTransition(LinphoneCallState state)
         return false;
     }
 }
+// Audio in 40 ms packets rather than the usual 20: half the packets, and with them half the
+// encryption, system calls and network stack work a second of call costs, for 20 ms more delay.
+// Asked of the other side in the offer; what it asks for itself is what it gets.
+constexpr int PacketTime = 40;
 // A media port of -1: the system picks a free one.
 constexpr int AnyFreePort = -1;
 
@@ -199,6 +203,8 @@ Core::Core(const Options& options, QObject* parent)
     linphone_core_set_media_encryption(m_Core, LinphoneMediaEncryptionSRTP);
     linphone_core_set_media_encryption_mandatory(m_Core, FALSE);
     orderAudioCodecs(m_Core);
+    linphone_core_set_download_ptime(m_Core, PacketTime);
+    linphone_core_set_upload_ptime(m_Core, PacketTime);
     // Tones travel in the media as RTP events (RFC 4733), not as SIP INFO.
     linphone_core_set_use_rfc2833_for_dtmf(m_Core, TRUE);
     linphone_core_set_use_info_for_dtmf(m_Core, FALSE);
@@ -271,7 +277,8 @@ void Core::terminate(const QList<LinphoneCall*>& calls)
 
 bool Core::writeSilence(const QString& path)
 {
-    constexpr quint32 rate = 8000;
+    // At the rate of the codec calls offer first (G.722 samples at 16 kHz): no resampling of it.
+    constexpr quint32 rate = 16000;
     constexpr quint32 bytes = rate * 2 * 10;
     QByteArray wave;
     QDataStream out(&wave, QIODevice::WriteOnly);

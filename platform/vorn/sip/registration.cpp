@@ -65,6 +65,8 @@ bool Registration::start(const Account& account)
     if (!identityAddress)
         return false;
     m_Identity = QString::fromUtf8(identity);
+    m_User = account.user;
+    m_Domain = account.domain;
     const QByteArray user = account.user.toUtf8();
     const QByteArray password = account.password.toUtf8();
     const QByteArray domain = account.domain.toUtf8();
@@ -123,6 +125,7 @@ void Registration::onStateChanged(LinphoneAccount* account, int state)
     switch (LinphoneRegistrationState(state)) {
     case LinphoneRegistrationOk:
         m_NextRetryDelay = m_Options.retryDelay;
+        rememberRealm();
         if (m_Stage == Stage::Registering) {
             m_Stage = Stage::Registered;
             emit registered();
@@ -182,6 +185,29 @@ void Registration::onFailed()
         m_Retry.start(m_NextRetryDelay);
         m_NextRetryDelay = qMin(m_NextRetryDelay * 2, m_Options.maxRetryDelay);
     }
+}
+
+// The realm the registrar challenged in, once known, goes with each new call: the library then
+// answers the proxy's last challenge ahead, in the INVITE itself, instead of waiting for a 407 and
+// sending the INVITE again, a round trip less before ringing. A proxy that no longer takes that
+// challenge (its nonce gone stale) challenges anew, as it would without it.
+void Registration::rememberRealm()
+{
+    const LinphoneAccountParams* current = linphone_account_get_params(m_Account);
+    const char* known = linphone_account_params_get_realm(current);
+    if (known && *known)
+        return;
+    const QByteArray user = m_User.toUtf8();
+    const QByteArray domain = m_Domain.toUtf8();
+    const LinphoneAuthInfo* authentication
+        = linphone_core_find_auth_info(m_Core.core(), nullptr, user.constData(), domain.constData());
+    const char* realm = authentication ? linphone_auth_info_get_realm(authentication) : nullptr;
+    if (!realm || !*realm)
+        return;
+    LinphoneAccountParams* params = linphone_account_params_clone(current);
+    linphone_account_params_set_realm(params, realm);
+    linphone_account_set_params(m_Account, params);
+    linphone_account_params_unref(params);
 }
 
 void Registration::retry()

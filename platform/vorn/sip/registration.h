@@ -62,6 +62,7 @@ private:
     void onStateChanged(LinphoneAccount* account, int state);
     void onFailed();
     void retry();
+    void rememberRealm();
     Vorn::Backend::RequestError::Code failureCode() const;
     bool credentialsWereRefused() const;
 
@@ -70,6 +71,8 @@ private:
     const Options m_Options;
     LinphoneAccount* m_Account = nullptr; // referenced
     QString m_Identity;
+    QString m_User;
+    QString m_Domain;
     Stage m_Stage = Stage::Idle;
     int m_NextRetryDelay = 0;
     QTimer m_Retry;

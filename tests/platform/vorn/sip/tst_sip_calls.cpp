@@ -1,4 +1,5 @@
 #include "sip_calls_fixture.h"
+#include "vorn/backend/log_redaction.h"
 
 // Audio calls of a user signed in through the SIP back end, with a liblinphone agent as the other
 // party: placed and taken, turned down in each way, held from either side, muted, with tones.
@@ -18,6 +19,7 @@ private slots:
 
 void TestSipCalls::placedCallConnects()
 {
+    QSignalSpy told(m_Alice->connection.get(), &Connection::protocolLogged);
     const int session = place(Bob);
     QVERIFY(session > 0);
     // Told before the answer to the request.
@@ -29,6 +31,18 @@ void TestSipCalls::placedCallConnects()
     QTRY_COMPARE_WITH_TIMEOUT(m_Bob->callState(), SipPeer::CallState::IncomingReceived, Timeout);
     QCOMPARE(m_Bob->remoteAddress(), m_Server.addressOf(Alice));
     QCOMPARE(lastRecord(session).state, int(Calling));
+    // The INVITE went with the credentials of the registrar's realm ahead, redacted in the log (the
+    // proxy takes them out before it passes the INVITE on to Bob): no 407 and second INVITE.
+    QStringList messages;
+    for (const QList<QVariant>& arguments : qAsConst(told))
+        messages.append(arguments.at(1).toString());
+    const QStringList credentialed
+        = messages.filter(QRegularExpression(QStringLiteral("^INVITE sip:[^\\n]*\\n(.*\\n)*Proxy-Authorization:"),
+            QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption));
+    QCOMPARE(credentialed.size(), 1);
+    QVERIFY2(credentialed.first().contains(QStringLiteral("response=") + Vorn::Backend::LogRedaction::RedactedText),
+        qPrintable(credentialed.first()));
+    QVERIFY2(messages.filter(QStringLiteral("SIP/2.0 407")).isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
 
     QVERIFY(m_Bob->answer());
     QVERIFY(waitForState(session, Connected));
