@@ -428,9 +428,12 @@ void Calls::onTransferStateChanged(LinphoneCall* call, int state)
             Qt::QueuedConnection);
         return;
     }
-    // The other party calls the target now: the user's part is done.
+    // The other party calls the target now: the user's part is done. An attended transfer's second call
+    // is handed over too, whichever of the two ends first.
     ZU_LOG_INFO << "SIP: call " << session << " handed over";
     entry->transferred = true;
+    if (Entry* target = entry->transferTarget ? find(entry->transferTarget) : nullptr)
+        target->transferred = true;
     linphone_call_terminate(call);
     QMetaObject::invokeMethod(
         this, [done, session] { done(session, RequestError()); }, Qt::QueuedConnection);
