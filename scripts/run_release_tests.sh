@@ -12,14 +12,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_BUILD_TESTS=ON
 if [[ ${1:-} == --windows ]]; then
     # Each test is built by the target of its own name (an "_ejabberd" run shares its program).
     select='scene|web|window'
-    # Known to fail in Release and not yet mended (they pass in the sanitizer suite); the whole run
-    # without --windows still runs them.
-    known='^tst_(paired_session_scene|sip_team_telephony_scene)$'
-    mapfile -t targets < <(ctest --test-dir "$build" -N -R "$select" -E "$known" -LE layers | sed -n 's/^ *Test *#[0-9]*: \([^ ]*\)$/\1/p' |
+    mapfile -t targets < <(ctest --test-dir "$build" -N -R "$select" -LE layers | sed -n 's/^ *Test *#[0-9]*: \([^ ]*\)$/\1/p' |
         sed 's/_ejabberd$//' | sort -u)
     # The program's target brings what the tests load beside it (plugins, theme, configurations).
     cmake --build "$build" --target zarn "${targets[@]}"
-    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R "$select" -E "$known" -LE layers
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R "$select" -LE layers
 else
     cmake --build "$build"
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
