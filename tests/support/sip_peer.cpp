@@ -109,6 +109,17 @@ LinphoneContent* contentOf(LinphoneCore* core, const QByteArray& type, const QBy
     return content;
 }
 
+// The RTP packets the stream of these statistics received; takes the statistics' reference.
+quint64 packetsReceived(LinphoneCallStats* stats)
+{
+    if (!stats)
+        return 0;
+    const rtp_stats_t* rtp = linphone_call_stats_get_rtp_stats(stats);
+    const quint64 received = rtp ? rtp->packet_recv : 0;
+    linphone_call_stats_unref(stats);
+    return received;
+}
+
 } // namespace
 
 bool SipPeer::publish(const QString& resource, const QByteArray& event, const QByteArray& type, const QByteArray& body)
@@ -241,13 +252,7 @@ bool SipPeer::callHasVideo() const
 
 quint64 SipPeer::videoPacketsReceived() const
 {
-    LinphoneCallStats* stats = m_Call ? linphone_call_get_video_stats(m_Call) : nullptr;
-    if (!stats)
-        return 0;
-    const rtp_stats_t* rtp = linphone_call_stats_get_rtp_stats(stats);
-    const quint64 received = rtp ? rtp->packet_recv : 0;
-    linphone_call_stats_unref(stats);
-    return received;
+    return packetsReceived(m_Call ? linphone_call_get_video_stats(m_Call) : nullptr);
 }
 
 bool SipPeer::hangUp()
@@ -290,13 +295,7 @@ bool SipPeer::callEncrypted() const
 
 quint64 SipPeer::audioPacketsReceived() const
 {
-    LinphoneCallStats* stats = m_Call ? linphone_call_get_audio_stats(m_Call) : nullptr;
-    if (!stats)
-        return 0;
-    const rtp_stats_t* rtp = linphone_call_stats_get_rtp_stats(stats);
-    const quint64 received = rtp ? rtp->packet_recv : 0;
-    linphone_call_stats_unref(stats);
-    return received;
+    return packetsReceived(m_Call ? linphone_call_get_audio_stats(m_Call) : nullptr);
 }
 
 void SipPeer::onDtmfReceived(LinphoneCall* call, int dtmf)

@@ -22,13 +22,21 @@ inline Application* app()
     return qobject_cast<Application*>(qApp);
 }
 
-// Runs the start-up without a message box, then points the client at the service loaded with the
-// fixture.
-inline void startOn(Vorn::Sim::Service& service, const QByteArray& fixture)
+// Runs the start-up, which must show no message box.
+inline void startQuietly()
 {
     Dialogs::MessageWindowTestAnswer noBoxes;
     QVERIFY(app()->initialize());
     QVERIFY(noBoxes.shown().isEmpty());
+}
+
+// Runs the start-up without a message box, then points the client at the service loaded with the
+// fixture.
+inline void startOn(Vorn::Sim::Service& service, const QByteArray& fixture)
+{
+    startQuietly();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(app()->loginWindow());
     QVERIFY(service.loadJson(fixture));
     app()->client()->setService(&service);

@@ -20,6 +20,24 @@
 // test's network and sound, the SIP sign-in through the login window, a call from the dial pad.
 namespace SipProgramSteps {
 
+// Starts the private Kamailio with these users (name, password), then the program.
+inline void startServerAndProgram(PrivateKamailio& server, const QList<QPair<QString, QString>>& users)
+{
+    for (const auto& user : users)
+        QVERIFY(server.addUser(user.first, user.second));
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    ApplicationSteps::startQuietly();
+}
+
+// Signs out of what a test left signed in and prints the server's log when the test failed.
+inline void finish(const PrivateKamailio& server)
+{
+    if (ApplicationSteps::app()->session())
+        ApplicationSteps::signOut();
+    server.printLogIfFailed();
+}
+
 // The plugin the application would load for "sip", on the loopback address, playing files instead
 // of sound devices, with extra options (short registrations and retry waits) the test chooses.
 inline Vorn::Backend::PluginService* useSipPlugin(const QVariantMap& extra = {})

@@ -54,9 +54,7 @@ void TestPairedSessionScene::initTestCase()
     QVERIFY2(m_Xmpp.createAccount(QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
     QVERIFY2(m_Xmpp.start(&error), qPrintable(error));
     m_Xmpp.trustCaCertificate();
-    Dialogs::MessageWindowTestAnswer noBoxes;
-    QVERIFY(app()->initialize());
-    QVERIFY(noBoxes.shown().isEmpty());
+    ApplicationSteps::startQuietly();
 }
 
 void TestPairedSessionScene::cleanupTestCase()

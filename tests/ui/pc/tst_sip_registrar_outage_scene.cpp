@@ -62,20 +62,12 @@ private:
 
 void TestSipRegistrarOutageScene::initTestCase()
 {
-    QString error;
-    QVERIFY(m_Server.addUser(QStringLiteral("alice"), AlicePassword));
-    QVERIFY(m_Server.addUser(Peer, PeerPassword));
-    QVERIFY2(m_Server.start(&error), qPrintable(error));
-    Dialogs::MessageWindowTestAnswer noBoxes;
-    QVERIFY(app()->initialize());
-    QVERIFY(noBoxes.shown().isEmpty());
+    SipProgramSteps::startServerAndProgram(m_Server, {{QStringLiteral("alice"), AlicePassword}, {Peer, PeerPassword}});
 }
 
 void TestSipRegistrarOutageScene::cleanupTestCase()
 {
-    if (app()->session())
-        ApplicationSteps::signOut();
-    m_Server.printLogIfFailed();
+    SipProgramSteps::finish(m_Server);
 }
 
 void TestSipRegistrarOutageScene::registrarAwayForAWhileThenACall()

@@ -94,21 +94,13 @@ private:
 
 void TestSipSessionScene::initTestCase()
 {
-    QString error;
-    QVERIFY(m_Server.addUser(QStringLiteral("alice"), AlicePassword));
-    QVERIFY(m_Server.addUser(Peer, PeerPassword));
-    QVERIFY(m_Server.addUser(SecondPeer, SecondPeerPassword));
-    QVERIFY2(m_Server.start(&error), qPrintable(error));
-    Dialogs::MessageWindowTestAnswer noBoxes;
-    QVERIFY(app()->initialize());
-    QVERIFY(noBoxes.shown().isEmpty());
+    SipProgramSteps::startServerAndProgram(
+        m_Server, {{QStringLiteral("alice"), AlicePassword}, {Peer, PeerPassword}, {SecondPeer, SecondPeerPassword}});
 }
 
 void TestSipSessionScene::cleanupTestCase()
 {
-    if (app()->session())
-        ApplicationSteps::signOut();
-    m_Server.printLogIfFailed();
+    SipProgramSteps::finish(m_Server);
 }
 
 void TestSipSessionScene::demoSignInMapsNothingOfSip()

@@ -8,11 +8,11 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/tool_windows.h"
+#include "sip_program_steps.h"
 #include "support/private_kamailio.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
 #include "support/sip_peer_process.h"
-#include "vorn/backend/plugin_service.h"
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
@@ -64,20 +64,13 @@ private:
 void TestSipTeamTelephonyScene::initTestCase()
 {
     m_Server.setPresence(true);
-    QString error;
-    QVERIFY(m_Server.addUser(QStringLiteral("alice"), AlicePassword));
-    QVERIFY(m_Server.addUser(Colleague, ColleaguePassword));
-    QVERIFY2(m_Server.start(&error), qPrintable(error));
-    Dialogs::MessageWindowTestAnswer noBoxes;
-    QVERIFY(app()->initialize());
-    QVERIFY(noBoxes.shown().isEmpty());
+    SipProgramSteps::startServerAndProgram(
+        m_Server, {{QStringLiteral("alice"), AlicePassword}, {Colleague, ColleaguePassword}});
 }
 
 void TestSipTeamTelephonyScene::cleanupTestCase()
 {
-    if (app()->session())
-        ApplicationSteps::signOut();
-    m_Server.printLogIfFailed();
+    SipProgramSteps::finish(m_Server);
 }
 
 IContact* TestSipTeamTelephonyScene::line() const
@@ -101,11 +94,7 @@ QString TestSipTeamTelephonyScene::rowText() const
 
 void TestSipTeamTelephonyScene::watchedLineFollowsACallToIt()
 {
-    auto* sip = new Vorn::Backend::PluginService(QStringLiteral("zarn_sip"),
-        {QCoreApplication::applicationDirPath() + QStringLiteral("/plugins")}, app()->client());
-    sip->setOptions(
-        {{QStringLiteral("bindAddress"), QLatin1String(PrivateKamailio::Host)}, {QStringLiteral("mediaFiles"), true}});
-    app()->client()->setSchemeService(QStringLiteral("sip"), sip);
+    SipProgramSteps::useSipPlugin();
     SipPeerProcess colleague;
     QString error;
     QVERIFY2(colleague.start(m_Server.registrarUri(PrivateKamailio::Transport::Tcp), Colleague, ColleaguePassword,

@@ -66,6 +66,13 @@ private:
     QElapsedTimer m_Clock;
 };
 
+// Whether chat still carries a request: the status text is published without an error.
+bool chatAnswers(Signing& signing, const QString& text)
+{
+    int error = -1;
+    return signing.ask(Request::PublishStatusText, {{QStringLiteral("text"), text}}, nullptr, &error) && error == 0;
+}
+
 } // namespace
 
 // One sign-in to a private XMPP server and a private Kamailio at once (PairedService): both
@@ -225,10 +232,7 @@ void TestPairedSignIn::registrarUnreachableLeavesCallsDown()
         signing.connection->send(Request::StartCall,
             {{QStringLiteral("addresses"), QStringList {Bob}}, {QStringLiteral("media"), QStringLiteral("audio")}}),
         0);
-    int error = -1;
-    QVERIFY(signing.ask(
-        Request::PublishStatusText, {{QStringLiteral("text"), QStringLiteral("chat only")}}, nullptr, &error));
-    QCOMPARE(error, 0);
+    QVERIFY(chatAnswers(signing, QStringLiteral("chat only")));
 }
 
 void TestPairedSignIn::registrarAwayIsOnlyTheCallsSubSession()
@@ -241,10 +245,7 @@ void TestPairedSignIn::registrarAwayIsOnlyTheCallsSubSession()
     QTRY_COMPARE_WITH_TIMEOUT(subSessions.size(), 1, Timeout);
     QCOMPARE(subSessions.last(), (QList<QVariant> {int(SubSessionType::Sip), false}));
     // Chat goes on meanwhile.
-    int error = -1;
-    QVERIFY(signing.ask(
-        Request::PublishStatusText, {{QStringLiteral("text"), QStringLiteral("calls away")}}, nullptr, &error));
-    QCOMPARE(error, 0);
+    QVERIFY(chatAnswers(signing, QStringLiteral("calls away")));
     QString failure;
     QVERIFY2(m_Kamailio.start(&failure), qPrintable(failure));
     QTRY_COMPARE_WITH_TIMEOUT(subSessions.size(), 2, Timeout);
@@ -283,9 +284,7 @@ void TestPairedSignIn::registrarAppearingAfterSignInBringsCallsUp()
     QCOMPARE(error, 0);
     QTRY_COMPARE_WITH_TIMEOUT(bob->callState(), SipPeer::CallState::IncomingReceived, Timeout);
     QVERIFY(bob->hangUp());
-    QVERIFY(signing.ask(
-        Request::PublishStatusText, {{QStringLiteral("text"), QStringLiteral("calls back")}}, nullptr, &error));
-    QCOMPARE(error, 0);
+    QVERIFY(chatAnswers(signing, QStringLiteral("calls back")));
 
     // The session's ticket is still the sign-in's: a reconnection with it signs in to calls too.
     const QString ticket = signing.result().ticket;
@@ -350,10 +349,7 @@ void TestPairedSignIn::unreachableRegistrarIsTriedAfterGrowingWaits()
     }
     QCOMPARE(subSessions.size(), 1);
     QCOMPARE(signing.connection->phase(), Connection::SignedIn);
-    int error = -1;
-    QVERIFY(signing.ask(
-        Request::PublishStatusText, {{QStringLiteral("text"), QStringLiteral("still chatting")}}, nullptr, &error));
-    QCOMPARE(error, 0);
+    QVERIFY(chatAnswers(signing, QStringLiteral("still chatting")));
 }
 
 void TestPairedSignIn::reconnectionSignsInBothWithTheTicket()
