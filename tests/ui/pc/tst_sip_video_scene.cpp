@@ -89,7 +89,9 @@ void TestSipVideoScene::videoWithoutCameraLeavesAnAudioCall()
     QCOMPARE(session->getCall()->getVideoState(), 0);
     QCOMPARE(session->callState(), int(CallBasePtr::Connected));
 
-    // Its audio went on: the peer received the program's sound.
+    // Its audio went on: the peer received the program's sound (hung up at once, the call could end
+    // before any came).
+    QTRY_COMPARE_WITH_TIMEOUT(peer.count("hearing"), 1, Timeout);
     session->getCall()->close();
     QTRY_VERIFY_WITH_TIMEOUT(peer.lastCallPackets() >= 0, Timeout);
     QVERIFY2(peer.lastCallPackets() > 0, peer.lines().join(' ').constData());
