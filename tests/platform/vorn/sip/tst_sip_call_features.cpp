@@ -236,8 +236,9 @@ void TestSipCallFeatures::signingOutHangsUpEveryCall()
     const auto carol = registeredPeer(m_Server, Carol, CarolPassword, Transport::Udp);
     QVERIFY(carol);
     QVERIFY(carol->call(m_Server.addressOf(Alice)));
+    // Carol may hear the ringing before the program is told of the call.
+    QTRY_VERIFY_WITH_TIMEOUT(m_Changed->size() > 0 && m_Changed->last().first().value<CallRecord>().incoming, Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(carol->callState(), SipPeer::CallState::OutgoingRinging, Timeout);
-    QVERIFY(m_Changed->last().first().value<CallRecord>().incoming);
     const int waiting = m_Changed->last().first().value<CallRecord>().session;
     QVERIFY(waiting != first);
 
