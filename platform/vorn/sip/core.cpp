@@ -93,6 +93,10 @@ QByteArray coreConfiguration(const Core::Options& options)
     // grammar Debian does not ship and aborts the process, so another party's SUBSCRIBE to the
     // user's conference would end the program.
     QByteArray configuration = "[misc]\nconference_event_log_enabled=0\n";
+    // None of the library's databases (its own call log, chat and contact store, ZRTP secrets): the
+    // program keeps its own history, calls use SDES keys, and the library wrote and synced them on
+    // the main thread at each call's start and end, in the middle of the set-up.
+    configuration += "[storage]\nuri=null\ncall_logs_db_uri=null\nzrtp_secrets_db_uri=null\n";
     if (!options.bindAddress.isEmpty()) {
         const QByteArray address = options.bindAddress.toUtf8();
         configuration += "[sip]\nbind_address=" + address + "\n[rtp]\nbind_address=" + address + "\n";
@@ -153,8 +157,9 @@ Core::Core(const Options& options, QObject* parent)
     LinphoneFactory* factory = linphone_factory_get();
     linphone_logging_service_set_log_level(linphone_logging_service_get(), LinphoneLogLevelError);
     ProtocolLog::tapTheLibrary();
-    // The factory's directories are read as a core is made: each core's are its own.
-    const QByteArray dir = m_Dir.path().toUtf8();
+    // The factory's directories are read as a core is made: each core's are its own. The library
+    // appends file names to them as they are, so each ends with a separator.
+    const QByteArray dir = (m_Dir.path() + QLatin1Char('/')).toUtf8();
     linphone_factory_set_config_dir(factory, dir.constData());
     linphone_factory_set_data_dir(factory, dir.constData());
     linphone_factory_set_download_dir(factory, dir.constData());

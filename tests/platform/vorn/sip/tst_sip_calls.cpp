@@ -1,6 +1,9 @@
 #include "sip_calls_fixture.h"
 #include "vorn/backend/log_redaction.h"
 
+#include <QDirIterator>
+#include <QScopeGuard>
+
 // Audio calls of a user signed in through the SIP back end, with a liblinphone agent as the other
 // party: placed and taken, turned down in each way, held from either side, muted, with tones.
 class TestSipCalls : public SipCallsFixture
@@ -15,6 +18,7 @@ private slots:
     void holdFromEitherSide();
     void muteAndTones();
     void requestsOutsideWhatACallTakes();
+    void callsLeaveNoFilesBehind();
 };
 
 void TestSipCalls::placedCallConnects()
@@ -181,6 +185,44 @@ void TestSipCalls::requestsOutsideWhatACallTakes()
     QCOMPARE(error, int(RequestError::Refused));
     QCOMPARE(m_Changed->size(), 0);
     QCOMPARE(m_Bob->callState(), SipPeer::CallState::Idle);
+}
+
+void TestSipCalls::callsLeaveNoFilesBehind()
+{
+    // Alice's core anew, with the temporary files of this process in a folder of the test's own.
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QByteArray temporaryBefore = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", temporaryBefore); });
+    qputenv("TMPDIR", temporary.path().toUtf8());
+    startAlice(false);
+    const auto filesNow = [&] {
+        QStringList files;
+        QDirIterator it(temporary.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(QDir(temporary.path()).relativeFilePath(it.next()));
+        return files;
+    };
+
+    const int session = connectedCall();
+    QVERIFY(session > 0);
+    QCOMPARE(ask(Request::EndCall, {}, session), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 1, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_Bob->callStates().contains(SipPeer::CallState::Released), Timeout);
+    // No database of the library's, which it would write and sync at each call; nothing beside
+    // the core's own folder.
+    const QStringList during = filesNow();
+    QVERIFY2(
+        during.filter(QRegularExpression(QStringLiteral("\\.db|journal"))).isEmpty(), qPrintable(during.join(' ')));
+    QVERIFY2(during.filter(QRegularExpression(QStringLiteral("^[^/]*$"))).isEmpty(), qPrintable(during.join(' ')));
+
+    m_Changed.reset();
+    m_Failed.reset();
+    m_Ended.reset();
+    m_Logged.reset();
+    m_Alice.reset();
+    m_Service.reset();
+    QVERIFY2(filesNow().isEmpty(), qPrintable(filesNow().join(' ')));
 }
 
 QTEST_GUILESS_MAIN(TestSipCalls)
