@@ -13,10 +13,6 @@
 #include <QUdpSocket>
 #include <QUuid>
 
-#include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int StartTimeout = 60000;
@@ -96,13 +92,6 @@ bool isPlainWord(const QString& text)
 
 } // namespace
 
-void PrivateKamailio::ServerProcess::setupChildProcess()
-{
-    // Its own process group, so that stop() reaches the workers it forks as well.
-    ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-}
-
 PrivateKamailio::PrivateKamailio() = default;
 
 PrivateKamailio::~PrivateKamailio()
@@ -145,15 +134,14 @@ bool PrivateKamailio::start(QString* error)
 
 void PrivateKamailio::stop()
 {
-    if (!isRunning())
-        return;
-    const qint64 group = m_Server.processId();
-    m_Server.terminate();
-    if (!m_Server.waitForFinished(StopTimeout))
-        m_Server.kill();
-    m_Server.waitForFinished(StopTimeout);
-    // Workers that outlived their parent would keep the ports.
-    ::kill(-pid_t(group), SIGKILL);
+    if (isRunning()) {
+        m_Server.terminate();
+        if (!m_Server.waitForFinished(StopTimeout))
+            m_Server.kill();
+        m_Server.waitForFinished(StopTimeout);
+    }
+    // Workers that outlived their main process, also one that crashed, would keep the ports.
+    m_Server.endGroup();
 }
 
 bool PrivateKamailio::restart(QString* error)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "support/server_process.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 // Kamailio as the test's own SIP registrar and proxy: a configuration written at test time into a
 // temporary directory, registrations kept in memory, digest authentication against the users the test
@@ -44,6 +48,8 @@ public:
     void stop();
     bool restart(QString* error);
     bool isRunning() const { return m_Server.state() != QProcess::NotRunning; }
+    // Its main process, which forks the workers.
+    qint64 processId() const { return m_Server.processId(); }
 
     int port(Transport transport) const;
     // "sip:localhost:<port>;transport=<udp|tcp|tls>": the registrar and outbound proxy.
@@ -67,13 +73,6 @@ public:
 private:
     enum class Launch { Answering, PortTaken, Failed };
 
-    // Ends with the test, also when the test is killed or aborts.
-    class ServerProcess : public QProcess
-    {
-    protected:
-        void setupChildProcess() override;
-    };
-
     bool prepare(QString* error);
     void pickPorts();
     bool writeFiles(QString* error) const;
@@ -86,7 +85,8 @@ private:
     QString path(const QString& name) const { return m_Dir.filePath(name); }
 
     QTemporaryDir m_Dir;
-    ServerProcess m_Server;
+    // SIGTERM when the test dies: the main process ends its workers.
+    ServerProcess m_Server {SIGTERM};
     QMap<QString, QString> m_Users;
     bool m_Presence = false;
     bool m_Prepared = false;

@@ -13,9 +13,6 @@
 #include <QTcpSocket>
 #include <QTest>
 
-#include <csignal>
-#include <sys/prctl.h>
-
 namespace {
 
 constexpr int StartTimeout = 60000;
@@ -52,11 +49,6 @@ bool writeFile(const QString& path, const QByteArray& data)
 }
 
 } // namespace
-
-void PrivateXmppServer::ServerProcess::setupChildProcess()
-{
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-}
 
 PrivateXmppServer::Kind PrivateXmppServer::chosenKind()
 {
@@ -136,10 +128,11 @@ void PrivateXmppServer::stop()
 
 void PrivateXmppServer::kill()
 {
-    if (!isRunning())
-        return;
-    m_Server.kill();
-    m_Server.waitForFinished(StopTimeout);
+    if (isRunning()) {
+        m_Server.kill();
+        m_Server.waitForFinished(StopTimeout);
+    }
+    m_Server.endGroup();
 }
 
 bool PrivateXmppServer::restart(QString* error)

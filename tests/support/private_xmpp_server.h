@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/server_process.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFlags>
@@ -10,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <memory>
 
 // An XMPP server of the test's own (Prosody or ejabberd): its configuration, data, certificates and
@@ -157,13 +160,6 @@ protected:
     }
 
 private:
-    // Ends with the test, also when the test is killed or aborts.
-    class ServerProcess : public QProcess
-    {
-    protected:
-        void setupChildProcess() override;
-    };
-
     bool prepare(QString* error);
     void pickPorts();
     Launch launchServer(QString* error);
@@ -171,7 +167,7 @@ private:
     bool writeConfiguration(QString* error);
 
     QTemporaryDir m_Dir;
-    ServerProcess m_Server;
+    ServerProcess m_Server {SIGKILL};
     Features m_LeftOut;
     QByteArray m_Extra;
     bool m_Prepared = false;

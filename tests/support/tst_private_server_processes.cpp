@@ -1,0 +1,154 @@
+// A private server ends with the test program that started it, however that program ends: here a
+// stand-in (private_server_parent) killed with SIGKILL as its server boots or once the server
+// answers. This test adopts what the stand-in leaves (it is a child subreaper), so that any process
+// of the server left behind shows as a child of its own.
+#include "support/private_kamailio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Timeout = 60000;
+// A server that ends at all ends within seconds of its signal.
+constexpr int EndTimeout = 20000;
+
+struct Task
+{
+    pid_t pid = 0;
+    char state = '?';
+    QString executable;
+};
+
+// The processes whose parent is that one, from /proc.
+QList<Task> childrenOf(pid_t parent)
+{
+    QList<Task> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields.at(1).toInt() != parent)
+            continue;
+        children.append({pid, fields.at(0).isEmpty() ? '?' : fields.at(0).at(0),
+            QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))});
+    }
+    return children;
+}
+
+// The processes left to this test, once it has reaped those that ended.
+QStringList leftBehind()
+{
+    QStringList left;
+    for (const Task& child : childrenOf(::getpid())) {
+        if (child.state == 'Z')
+            ::waitpid(child.pid, nullptr, WNOHANG);
+        else
+            left << QStringLiteral("%1 %2").arg(child.pid).arg(child.executable);
+    }
+    return left;
+}
+
+bool runs(pid_t parent, const QString& executable)
+{
+    for (const Task& child : childrenOf(parent)) {
+        if (child.executable.endsWith(executable))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestPrivateServerProcesses : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void serverEndsWithItsKilledParent_data();
+    void serverEndsWithItsKilledParent();
+    void workersEndWithTheServer();
+
+private:
+    QTemporaryDir m_Dir;
+};
+
+void TestPrivateServerProcesses::initTestCase()
+{
+    QVERIFY(m_Dir.isValid());
+    QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    QVERIFY2(leftBehind().isEmpty(), qPrintable(leftBehind().join(QLatin1Char('\n'))));
+}
+
+void TestPrivateServerProcesses::serverEndsWithItsKilledParent_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("executable"); // the server's own, once the scripts before it are gone
+    QTest::addColumn<bool>("answering");
+    const QList<QPair<QString, QString>> servers {{QStringLiteral("ejabberd"), QStringLiteral("/beam.smp")},
+        {QStringLiteral("prosody"), QStringLiteral("/lua5.4")},
+        {QStringLiteral("kamailio"), QStringLiteral("/kamailio")}};
+    for (const auto& server : servers) {
+        QTest::addRow("%s booting", qPrintable(server.first)) << server.first << server.second << false;
+        QTest::addRow("%s answering", qPrintable(server.first)) << server.first << server.second << true;
+    }
+}
+
+void TestPrivateServerProcesses::serverEndsWithItsKilledParent()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, executable);
+    QFETCH(bool, answering);
+    QProcess parent;
+    // Its temporary directories, which it cannot remove when killed, go with this test's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), m_Dir.path());
+    parent.setProcessEnvironment(environment);
+    parent.start(QStringLiteral(ZARN_PRIVATE_SERVER_PARENT), {server});
+    QVERIFY2(parent.waitForStarted(Timeout), qPrintable(parent.errorString()));
+    const auto parentId = pid_t(parent.processId());
+    if (answering) {
+        QTRY_VERIFY_WITH_TIMEOUT(parent.state() == QProcess::NotRunning || parent.canReadLine(), Timeout);
+        const QByteArray said = parent.readLine();
+        QVERIFY2(said == "started\n", qPrintable(said + parent.readAll()));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(parent.state() == QProcess::NotRunning || runs(parentId, executable), Timeout);
+    }
+    QVERIFY(runs(parentId, executable));
+    ::kill(parentId, SIGKILL);
+    QVERIFY(parent.waitForFinished(Timeout));
+    QTRY_VERIFY2_WITH_TIMEOUT(leftBehind().isEmpty(), qPrintable(leftBehind().join(QLatin1Char('\n'))), EndTimeout);
+}
+
+void TestPrivateServerProcesses::workersEndWithTheServer()
+{
+    PrivateKamailio kamailio;
+    QVERIFY(kamailio.addUser(QStringLiteral("alice"), QStringLiteral("alice-secret")));
+    QString error;
+    QVERIFY2(kamailio.start(&error), qPrintable(error));
+    const auto main = pid_t(kamailio.processId());
+    QVERIFY(!childrenOf(main).isEmpty());
+    // The workers outlive a main process that dies without ending them, until the fixture stops.
+    ::kill(main, SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(!kamailio.isRunning(), Timeout);
+    QVERIFY(!leftBehind().isEmpty());
+    kamailio.stop();
+    QTRY_VERIFY2_WITH_TIMEOUT(leftBehind().isEmpty(), qPrintable(leftBehind().join(QLatin1Char('\n'))), EndTimeout);
+}
+
+QTEST_GUILESS_MAIN(TestPrivateServerProcesses)
+#include "tst_private_server_processes.moc"
