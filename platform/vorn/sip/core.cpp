@@ -1,6 +1,7 @@
 #include "vorn/sip/core.h"
 
 #include "vorn/sip/protocol_log.h"
+#include "vorn/sip/socket_wake.h"
 #include "vorn/sip/sound_devices.h"
 #include "vorn/sip/video_display.h"
 #include "zu/core/logging/logging.h"
@@ -27,6 +28,11 @@ constexpr int IterationInterval = 20;
 // While a call is being set up or changed: each SIP message of it is taken up within a few
 // milliseconds rather than up to one interval later, at each of the hops the set-up takes.
 constexpr int BusyIterationInterval = 4;
+// While every call is established, without video, and the SIP messages that could change one come
+// over the watched UDP socket (SocketWake, which iterates as each arrives): the timer then only
+// serves the library's own timers and the media's events (tones received, statistics), for a
+// tenth of a second's delay at most, and wakes the GUI thread a fifth as often during a call.
+constexpr int QuietIterationInterval = 100;
 
 // A call between two steps of SIP signalling, whose next message should not wait.
 bool inTransition(LinphoneCallState state)
@@ -51,6 +57,30 @@ bool inTransition(LinphoneCallState state)
         return false;
     }
 }
+
+// An audio call with its signalling at rest: streaming, or held by either side.
+bool quiet(LinphoneCall* call)
+{
+    switch (linphone_call_get_state(call)) {
+    case LinphoneCallStateStreamsRunning:
+    case LinphoneCallStatePaused:
+    case LinphoneCallStatePausedByRemote: {
+        const LinphoneCallParams* params = linphone_call_get_current_params(call);
+        return !params || !linphone_call_params_video_enabled(params);
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether the core's account signals over UDP, the transport SocketWake watches.
+bool signalsOverUdp(LinphoneCore* core)
+{
+    LinphoneAccount* account = linphone_core_get_default_account(core);
+    const LinphoneAccountParams* params = account ? linphone_account_get_params(account) : nullptr;
+    return params && linphone_account_params_get_transport(params) == LinphoneTransportUdp;
+}
+
 // Audio in 40 ms packets rather than the usual 20: half the packets, and with them half the
 // encryption, system calls and network stack work a second of call costs, for 20 ms more delay.
 // Asked of the other side in the offer; what it asks for itself is what it gets.
@@ -237,6 +267,7 @@ Core::Core(const Options& options, QObject* parent)
         linphone_core_set_ringback(m_Core, nullptr);
     }
     linphone_core_start(m_Core);
+    m_Wake = std::make_unique<SocketWake>(m_Core);
 
     connect(&m_Iteration, &QTimer::timeout, this, [this] { linphone_core_iterate(m_Core); });
     m_Iteration.start(IterationInterval);
@@ -245,6 +276,7 @@ Core::Core(const Options& options, QObject* parent)
 Core::~Core()
 {
     m_Iteration.stop();
+    m_Wake.reset();
     if (!m_Core)
         return;
     linphone_core_remove_callbacks(m_Core, m_Callbacks);
@@ -256,9 +288,18 @@ Core::~Core()
 void Core::paceIteration()
 {
     bool busy = false;
-    for (const bctbx_list_t* item = linphone_core_get_calls(m_Core); item && !busy; item = item->next)
-        busy = inTransition(linphone_call_get_state(static_cast<const LinphoneCall*>(bctbx_list_get_data(item))));
-    const int interval = busy ? BusyIterationInterval : IterationInterval;
+    bool allQuiet = true;
+    const bctbx_list_t* calls = linphone_core_get_calls(m_Core);
+    for (const bctbx_list_t* item = calls; item && !busy; item = item->next) {
+        auto* call = static_cast<LinphoneCall*>(bctbx_list_get_data(item));
+        busy = inTransition(linphone_call_get_state(call));
+        allQuiet = allQuiet && quiet(call);
+    }
+    int interval = IterationInterval;
+    if (busy)
+        interval = BusyIterationInterval;
+    else if (calls && allQuiet && signalsOverUdp(m_Core) && m_Wake && m_Wake->watching())
+        interval = QuietIterationInterval;
     if (m_Iteration.interval() != interval)
         m_Iteration.setInterval(interval);
 }

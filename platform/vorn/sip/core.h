@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 typedef struct _LinphoneAccount LinphoneAccount;
 typedef struct _LinphoneCall LinphoneCall;
@@ -21,10 +22,13 @@ Q_DECLARE_OPAQUE_POINTER(LinphoneEvent*)
 
 namespace Vorn::Sip {
 
+class SocketWake;
+
 // One liblinphone core: the SIP stack and media engine of one connection. Its files live in a
 // temporary directory of its own; a timer on the thread that made it drives the library, so every
-// callback arrives there, from the event loop (faster while a call's signalling is under way). TLS servers must show a
-// certificate from an authority Qt trusts (QSslConfiguration's defaults when the core is made) for their own name.
+// callback arrives there, from the event loop (faster while a call's signalling is under way, slower while
+// every call is at rest); a SIP message on its UDP socket is taken up as it arrives (SocketWake). TLS servers must show
+// a certificate from an authority Qt trusts (QSslConfiguration's defaults when the core is made) for their own name.
 // Calls offer SRTP (SDES) beside plain RTP and take it when offered. The library logs its errors, and its signalling
 // its messages as they travel: they reach the program only through ProtocolLog, redacted.
 class Core : public QObject
@@ -94,6 +98,7 @@ private:
     QTemporaryDir m_Dir;
     QTimer m_Iteration;
     LinphoneCore* m_Core = nullptr;
+    std::unique_ptr<SocketWake> m_Wake;
     LinphoneCoreCbs* m_Callbacks = nullptr;
     int m_AvailableAudio = 3; // SoundDevices::Both
 };
