@@ -1,5 +1,6 @@
 #include "support/private_kamailio.h"
 
+#include "support/server_log.h"
 #include "support/test_certificates.h"
 
 #include <QDeadlineTimer>
@@ -200,8 +201,7 @@ int PrivateKamailio::registrationsOf(const QString& user) const
 
 void PrivateKamailio::printLogIfFailed() const
 {
-    if (QTest::currentTestFailed())
-        qWarning("Kamailio's log:\n%s", log().constData());
+    printLogTailIfFailed(QStringLiteral("Kamailio"), log());
 }
 
 bool PrivateKamailio::prepare(QString* error)

@@ -67,7 +67,8 @@ public:
     // How many REGISTER requests of the user (renewals and removals too) the registrar accepted
     // since the first start.
     int registrationsOf(const QString& user) const;
-    // Prints Kamailio's log through qWarning when the current test function failed.
+    // Writes the end of Kamailio's log to standard error when the current test function failed; for
+    // cleanup() (support/server_log.h).
     void printLogIfFailed() const;
 
 private:

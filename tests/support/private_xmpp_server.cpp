@@ -2,6 +2,7 @@
 
 #include "support/private_ejabberd.h"
 #include "support/private_prosody.h"
+#include "support/server_log.h"
 #include "support/test_certificates.h"
 
 #include <QDeadlineTimer>
@@ -175,8 +176,7 @@ QByteArray PrivateXmppServer::log() const
 
 void PrivateXmppServer::printLogIfFailed() const
 {
-    if (QTest::currentTestFailed())
-        qWarning("The XMPP server's (%s) log:\n%s", qPrintable(name()), log().constData());
+    printLogTailIfFailed(name(), log());
 }
 
 bool PrivateXmppServer::prepared(const QString& what, bool needsStopped, QString* error)

@@ -126,7 +126,8 @@ public:
     virtual QString configurationFile() const = 0;
     virtual QString logFile() const = 0;
     QByteArray log() const;
-    // Prints the server's log through qWarning when the current test function failed.
+    // Writes the end of the server's log to standard error when the current test function failed; for
+    // cleanup() (support/server_log.h).
     void printLogIfFailed() const;
 
 protected:

@@ -30,12 +30,11 @@ inline void startServerAndProgram(PrivateKamailio& server, const QList<QPair<QSt
     ApplicationSteps::startQuietly();
 }
 
-// Signs out of what a test left signed in and prints the server's log when the test failed.
-inline void finish(const PrivateKamailio& server)
+// Signs out of what a test left signed in.
+inline void finish()
 {
     if (ApplicationSteps::app()->session())
         ApplicationSteps::signOut();
-    server.printLogIfFailed();
 }
 
 // The plugin the application would load for "sip", on the loopback address, playing files instead

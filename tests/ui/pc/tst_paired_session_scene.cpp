@@ -38,6 +38,7 @@ class TestPairedSessionScene : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void oneSignInOpensChatAndCalls();
 
 private:
@@ -61,6 +62,10 @@ void TestPairedSessionScene::cleanupTestCase()
 {
     if (app()->session())
         ApplicationSteps::signOut();
+}
+
+void TestPairedSessionScene::cleanup()
+{
     m_Kamailio.printLogIfFailed();
     m_Xmpp.printLogIfFailed();
 }

@@ -54,6 +54,7 @@ class TestSipRegistrarOutageScene : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void registrarAwayForAWhileThenACall();
 
 private:
@@ -67,7 +68,12 @@ void TestSipRegistrarOutageScene::initTestCase()
 
 void TestSipRegistrarOutageScene::cleanupTestCase()
 {
-    SipProgramSteps::finish(m_Server);
+    SipProgramSteps::finish();
+}
+
+void TestSipRegistrarOutageScene::cleanup()
+{
+    m_Server.printLogIfFailed();
 }
 
 void TestSipRegistrarOutageScene::registrarAwayForAWhileThenACall()

@@ -80,6 +80,7 @@ class TestSipSessionScene : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void demoSignInMapsNothingOfSip();
     void signsInWithTheSipConfiguration();
     void dialPadCallsAnotherAgent();
@@ -100,7 +101,12 @@ void TestSipSessionScene::initTestCase()
 
 void TestSipSessionScene::cleanupTestCase()
 {
-    SipProgramSteps::finish(m_Server);
+    SipProgramSteps::finish();
+}
+
+void TestSipSessionScene::cleanup()
+{
+    m_Server.printLogIfFailed();
 }
 
 void TestSipSessionScene::demoSignInMapsNothingOfSip()

@@ -52,6 +52,7 @@ class TestSipTeamTelephonyScene : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void watchedLineFollowsACallToIt();
 
 private:
@@ -70,7 +71,12 @@ void TestSipTeamTelephonyScene::initTestCase()
 
 void TestSipTeamTelephonyScene::cleanupTestCase()
 {
-    SipProgramSteps::finish(m_Server);
+    SipProgramSteps::finish();
+}
+
+void TestSipTeamTelephonyScene::cleanup()
+{
+    m_Server.printLogIfFailed();
 }
 
 IContact* TestSipTeamTelephonyScene::line() const

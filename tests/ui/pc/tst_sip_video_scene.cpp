@@ -39,6 +39,7 @@ class TestSipVideoScene : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void videoWithoutCameraLeavesAnAudioCall();
 
 private:
@@ -52,7 +53,12 @@ void TestSipVideoScene::initTestCase()
 
 void TestSipVideoScene::cleanupTestCase()
 {
-    SipProgramSteps::finish(m_Server);
+    SipProgramSteps::finish();
+}
+
+void TestSipVideoScene::cleanup()
+{
+    m_Server.printLogIfFailed();
 }
 
 void TestSipVideoScene::videoWithoutCameraLeavesAnAudioCall()

@@ -144,6 +144,7 @@ class TestXmppSessionScene : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void signsInAndListsTheRosterWithPresence();
     void offersChatButNoTelephonyCommands();
     void doubleClickOpensAChat();
@@ -186,6 +187,10 @@ void TestXmppSessionScene::cleanupTestCase()
 {
     if (app()->session())
         ApplicationSteps::signOut();
+}
+
+void TestXmppSessionScene::cleanup()
+{
     m_Server.printLogIfFailed();
 }
 

@@ -35,6 +35,10 @@ private slots:
     void redactsTheSecrets_data();
     void redactsTheSecrets();
     void registrationShowsItsDigestRedacted();
+    void cleanup();
+
+private:
+    PrivateKamailio m_Server;
 };
 
 void TestSipProtocolLog::redactsTheSecrets_data()
@@ -78,9 +82,8 @@ void TestSipProtocolLog::redactsTheSecrets()
 
 void TestSipProtocolLog::registrationShowsItsDigestRedacted()
 {
-    PrivateKamailio server;
     QString error;
-    QVERIFY2(startWithUsers(server, &error), qPrintable(error));
+    QVERIFY2(startWithUsers(m_Server, &error), qPrintable(error));
     Vorn::Sip::Service service;
     Vorn::Sip::Service::Options options;
     options.core.bindAddress = QLatin1String(PrivateKamailio::Host);
@@ -88,7 +91,7 @@ void TestSipProtocolLog::registrationShowsItsDigestRedacted()
     service.setOptions(options);
     LogCapture programLog;
     Signing alice(
-        service, QStringLiteral("sip://localhost:%1").arg(server.port(Transport::Udp)), QStringLiteral("SIP"));
+        service, QStringLiteral("sip://localhost:%1").arg(m_Server.port(Transport::Udp)), QStringLiteral("SIP"));
     QSignalSpy lines(alice.connection.get(), &Connection::protocolLogged);
     QVERIFY(alice.signIn(Alice, AlicePassword));
     QCOMPARE(alice.failure(), 0);
@@ -116,7 +119,11 @@ void TestSipProtocolLog::registrationShowsItsDigestRedacted()
         QVERIFY2(!line.contains(AlicePassword), qPrintable(line));
         QVERIFY2(!DigestResponse.match(line).hasMatch(), qPrintable(line));
     }
-    server.printLogIfFailed();
+}
+
+void TestSipProtocolLog::cleanup()
+{
+    m_Server.printLogIfFailed();
 }
 
 QTEST_GUILESS_MAIN(TestSipProtocolLog)

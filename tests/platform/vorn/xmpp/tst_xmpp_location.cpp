@@ -36,6 +36,7 @@ class TestXmppLocation : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void locationIsPublishedToContactsAndKeptByTheServer();
 
 private:
@@ -63,8 +64,12 @@ void TestXmppLocation::initTestCase()
 
 void TestXmppLocation::cleanupTestCase()
 {
-    m_Server.printLogIfFailed();
     m_Server.distrustCaCertificate();
+}
+
+void TestXmppLocation::cleanup()
+{
+    m_Server.printLogIfFailed();
 }
 
 std::unique_ptr<Signing> TestXmppLocation::signIn(Vorn::Xmpp::Service& service, const QString& user)
