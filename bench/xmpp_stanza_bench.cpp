@@ -2,10 +2,12 @@
 // stanza from the server does, timed from its first read until the client reports the message (or
 // iq) or its stanza gate refuses the stanza and closes the stream: once through the program's
 // client as it reads its socket (the stanza gate, then QXmpp's parser), once handed to QXmpp's
-// parser read by read as QXmpp reads a socket by itself. Five shapes: a message whose body is one
+// parser read by read as QXmpp reads a socket by itself. Six shapes: a message whose body is one
 // long text (as a picture's data is), one with many small elements, one with elements of as many
-// attributes as the gate allows, and the first two again inside an extension's elements as deep
-// as the gate allows. Each is timed five times; the medians are printed as a table, with the
+// attributes as the gate allows, the first two again inside an extension's elements as deep as the
+// gate allows, and the user's own server's answer to the roster request (contacts each in a group,
+// the largest stanza a user meets that is dense with elements and attributes; "parsed" once QXmpp's
+// roster manager holds every contact). Each is timed five times; the medians are printed as a table, with the
 // stanza's elements, its weight (StanzaScanner::unitWeight) and what the client made of it
 // ("parsed", or "refused" over the gate's bounds). A second table times the heaviest stanzas the
 // gate lets through, text, small elements or elements of many attributes at depths from 1 to the
@@ -18,7 +20,8 @@
 // grows faster than the stanza (more than three times linear from 64 KiB to the largest). The
 // budget is of the processor time the client takes (the wall time is shown too: on a loaded
 // machine it holds the wait for a processor). Once QXmpp alone took over two seconds for a shape,
-// its larger sizes show -1 there.
+// its larger sizes show -1 there. "--only NAME" times the shapes whose name holds NAME alone,
+// "--client" the client alone (QXmpp alone shows -1), to profile one.
 
 #include "samples.h"
 #include "vorn/xmpp/client.h"
@@ -30,6 +33,7 @@
 #include <QXmppIq.h>
 #include <QXmppMessage.h>
 #include <QXmppOutgoingClient.h>
+#include <QXmppRosterManager.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,6 +100,12 @@ double weightMiBOf(const QByteArray& text)
     return (scanner.unitWeight() + 1) / 1048576.0;
 }
 
+// The items of a roster answer.
+int itemsOf(const QByteArray& text)
+{
+    return text.count("<item ");
+}
+
 int elementsOf(const QByteArray& text)
 {
     int elements = 0;
@@ -116,6 +126,7 @@ public:
         // An answer no extension took, as QXmpp reports it.
         QObject::connect(&m_Client, &QXmppClient::iqReceived, [this](const QXmppIq&) { ++m_Reported; });
         QObject::connect(m_Client.stanzaGate(), &Vorn::Xmpp::StanzaGate::refused, [this] { ++m_Refusals; });
+
         deliver(StreamOpening);
     }
 
@@ -132,6 +143,12 @@ public:
     {
         const int reported = m_Reported;
         const int refusals = m_Refusals;
+        // QXmpp's roster manager takes a roster answer and reports nothing of it; it forgets its
+        // contacts at the end of a stream, as here.
+        auto* roster = m_Client.findExtension<QXmppRosterManager>();
+        const int rosterItems = itemsOf(text);
+        if (rosterItems > 0)
+            emit m_Client.disconnected();
         QElapsedTimer timer;
         const double cpuStart = threadCpuMs();
         timer.start();
@@ -139,6 +156,8 @@ public:
             deliver(text.mid(at, ReadBytes));
         const double ms = timer.nsecsElapsed() / 1e6;
         const double cpuMs = threadCpuMs() - cpuStart;
+        if (rosterItems > 0 && roster && roster->getRosterBareJids().size() == rosterItems)
+            ++m_Reported;
         if (m_Reported == reported + 1 && m_Refusals == refusals)
             return {ms, Outcome::Parsed, cpuMs};
         return {ms, m_Refusals == refusals + 1 && m_Reported == reported ? Outcome::Refused : Outcome::Lost, cpuMs};
@@ -254,12 +273,38 @@ QByteArray crowdedAndDeep()
     }
 }
 
+// The answer of the user's own server to the roster request, of size bytes at most: contacts
+// each in one of 40 groups, as a directory-fed roster has them.
+QByteArray roster(int size)
+{
+    const QByteArray open = "<iq type='result' id='roster1' to='alice@localhost/zarn'>"
+                            "<query xmlns='jabber:iq:roster' ver='v1'>";
+    const QByteArray close = "</query></iq>";
+    QByteArray items;
+    for (int n = 0;; ++n) {
+        const QByteArray item = "<item jid='contact" + QByteArray::number(n) + "@directory.example.test' name='Contact "
+            + QByteArray::number(n) + "' subscription='both'><group>Department " + QByteArray::number(n % 40)
+            + "</group></item>";
+        if (open.size() + items.size() + item.size() + close.size() > size)
+            break;
+        items += item;
+    }
+    return open + items + close;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // "--only NAME": the shapes whose name holds NAME alone (to profile one).
+    const QStringList arguments = application.arguments();
+    const int onlyAt = arguments.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt > 0 && onlyAt + 1 < arguments.size() ? arguments.at(onlyAt + 1) : QString();
+    const auto chosen = [&only](const char* name) { return QLatin1String(name).contains(only); };
+    // "--client": the client alone, without QXmpp's own reading (to profile the client).
+    const bool clientAlone = arguments.contains(QStringLiteral("--client"));
     struct Shape
     {
         const char* name;
@@ -276,18 +321,21 @@ int main(int argc, char** argv)
         {"many_attributes", [](int size) { return stanza(size, Attributes, "<body>hi</body></message>"); }},
         {"nested_text", [](int size) { return nested(size, Text, Vorn::Xmpp::StanzaGate::MaxDepth); }},
         {"nested_elements", [](int size) { return nested(size, Elements, Vorn::Xmpp::StanzaGate::MaxDepth); }},
+        {"roster", roster},
     };
     bool withinBudget = true;
     std::printf("bench_xmpp_stanza: reads of %d bytes, median of %d runs\n", ReadBytes, Runs);
     std::printf("bench_xmpp_stanza: %-15s %8s %9s %10s %8s %12s %13s %16s %18s\n", "shape", "KiB", "elements",
         "weight_MiB", "client", "client_ms", "client_cpu_ms", "qxmpp_alone_ms", "client_us_per_KiB");
     for (const Shape& shape : shapes) {
+        if (!chosen(shape.name))
+            continue;
         double first = -1;
         double largest = -1;
         int largestKiB = 0;
         Timing last;
         // QXmpp alone takes minutes for the largest nested stanzas; it is timed while it takes seconds.
-        bool timeAlone = true;
+        bool timeAlone = !clientAlone;
         for (int kib = 64; kib <= 1024; kib *= 2) {
             const QByteArray text = shape.make(kib * 1024);
             const Timing client = median(true, text);
@@ -330,6 +378,8 @@ int main(int argc, char** argv)
              Heavy {"elements_iq", Elements, UnknownNs, true}, Heavy {"attributes_iq", Attributes, UnknownNs, true}}) {
         const char* const name = heavy.name;
         const QByteArray& piece = heavy.piece;
+        if (!chosen(name))
+            continue;
         for (const int depth : {1, 2, 4, 8, 16, Vorn::Xmpp::StanzaGate::MaxDepth}) {
             if (depth < depthOf(piece) + 1 || (heavy.ns == ReadNs && depth < 8))
                 continue;
@@ -341,7 +391,7 @@ int main(int argc, char** argv)
             withinBudget = withinBudget && client.outcome == Outcome::Parsed && client.cpuMs <= BudgetMs;
         }
     }
-    {
+    if (chosen("crowded+deep")) {
         const QByteArray text = crowdedAndDeep();
         const Timing client = median(true, text);
         std::printf("bench_xmpp_stanza: %-15s %8d %8d %9d %10.2f %8s %12.2f %13.2f\n", "crowded+deep",
