@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -83,6 +84,21 @@ bool answersOptions(int port)
     QByteArray reply(int(socket.pendingDatagramSize()), '\0');
     socket.readDatagram(reply.data(), reply.size());
     return reply.startsWith("SIP/2.0 200") && reply.contains(callId);
+}
+
+// The Call-IDs of the user's REGISTER requests the registrar accepted in that part of its log, in turn.
+QList<QByteArray> acceptedRegistrations(const QByteArray& log, const QString& user)
+{
+    const QByteArray accepted = "REGISTER of " + user.toUtf8() + " accepted, Call-ID ";
+    QList<QByteArray> callIds;
+    for (int at = log.indexOf(accepted); at >= 0; at = log.indexOf(accepted, at + 1)) {
+        const int start = at + accepted.size();
+        const int end = log.indexOf('\n', start);
+        if (end < 0)
+            break;
+        callIds.append(log.mid(start, end - start));
+    }
+    return callIds;
 }
 
 bool isPlainWord(const QString& text)
@@ -194,9 +210,26 @@ QByteArray PrivateKamailio::log() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-int PrivateKamailio::registrationsOf(const QString& user) const
+qint64 PrivateKamailio::logMark() const
 {
-    return int(log().count("REGISTER of " + user.toUtf8() + " accepted\n"));
+    return QFileInfo(logFile()).size();
+}
+
+int PrivateKamailio::registrationsOf(const QString& user, qint64 since) const
+{
+    return acceptedRegistrations(log().mid(int(since)), user).size();
+}
+
+int PrivateKamailio::newRegistrationsOf(const QString& user, qint64 since) const
+{
+    const QByteArray text = log();
+    const QList<QByteArray> before = acceptedRegistrations(text.left(int(since)), user);
+    QSet<QByteArray> begun;
+    for (const QByteArray& callId : acceptedRegistrations(text.mid(int(since)), user)) {
+        if (!before.contains(callId))
+            begun.insert(callId);
+    }
+    return begun.size();
 }
 
 void PrivateKamailio::printLogIfFailed() const
@@ -393,7 +426,7 @@ QByteArray PrivateKamailio::configuration() const
         + "\tif (is_method(\"INVITE|SUBSCRIBE\")) { record_route(); }\n"
           "\tif (is_method(\"REGISTER\")) {\n"
           "\t\tif (!save(\"location\")) { sl_reply_error(); exit; }\n"
-          "\t\txlog(\"L_NOTICE\", \"REGISTER of $fU accepted\\n\");\n"
+          "\t\txlog(\"L_NOTICE\", \"REGISTER of $fU accepted, Call-ID $ci\\n\");\n"
           "\t\texit;\n"
           "\t}\n"
           "\tif ($rU == $null) { sl_send_reply(\"484\", \"Address Incomplete\"); exit; }\n"

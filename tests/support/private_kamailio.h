@@ -64,9 +64,15 @@ public:
     QString configurationFile() const;
     QString logFile() const;
     QByteArray log() const;
+    // Where the log ends now: a mark for the counts below, which a test sets before what it counts,
+    // as the log holds every start's registrations.
+    qint64 logMark() const;
     // How many REGISTER requests of the user (renewals and removals too) the registrar accepted
-    // since the first start.
-    int registrationsOf(const QString& user) const;
+    // since the mark.
+    int registrationsOf(const QString& user, qint64 since) const;
+    // How many registrations of the user began since the mark: a client keeps the Call-ID of its
+    // registration for the renewals and the removal, which therefore do not count.
+    int newRegistrationsOf(const QString& user, qint64 since) const;
     // Writes the end of Kamailio's log to standard error when the current test function failed; for
     // cleanup() (support/server_log.h).
     void printLogIfFailed() const;

@@ -81,6 +81,7 @@ void TestPairedSessionScene::oneSignInOpensChatAndCalls()
                              .arg(m_Xmpp.host())
                              .arg(m_Xmpp.port())
                              .arg(m_Kamailio.port(PrivateKamailio::Transport::Tcp)));
+    const qint64 mark = m_Kamailio.logMark();
     ApplicationSteps::submitLogin(m_Xmpp.jid(QStringLiteral("alice")), AlicePassword);
     QTRY_VERIFY_WITH_TIMEOUT(app()->mainWindow(), Timeout);
     QVERIFY(noBoxes.shown().isEmpty());
@@ -92,7 +93,7 @@ void TestPairedSessionScene::oneSignInOpensChatAndCalls()
     QVERIFY(calls && calls->isEnabled());
     QTRY_COMPARE(chat->getState(), SubSession::Connected);
     QTRY_COMPARE(calls->getState(), SubSession::Connected);
-    QCOMPARE(m_Kamailio.registrationsOf(QStringLiteral("alice")), 1);
+    QCOMPARE(m_Kamailio.newRegistrationsOf(QStringLiteral("alice"), mark), 1);
     const QList<int> offered = Vorn::Actions::offeredActions(app()->session()->getConfig());
     for (int id : {Action::Call, Action::AnswerCall, Action::Transfer})
         QVERIFY2(offered.contains(id), qPrintable(QString::number(id)));

@@ -106,6 +106,7 @@ void TestSipRegistrarOutageScene::registrarAwayForAWhileThenACall()
     QCOMPARE(calls->getState(), SubSession::Reconnecting);
     QCOMPARE(ApplicationSteps::bannerTitles(*window), QStringList {QStringLiteral("Calls unavailable")});
     QString error;
+    const qint64 mark = m_Server.logMark();
     QVERIFY2(m_Server.start(&error), qPrintable(error));
     QVERIFY(away.elapsed() >= outageSeconds() * 1000);
 
@@ -119,7 +120,7 @@ void TestSipRegistrarOutageScene::registrarAwayForAWhileThenACall()
     QVERIFY(noBoxes.shown().isEmpty());
 
     // The restarted registrar knows Alice again: the dial pad reaches a peer that registered since.
-    QTRY_VERIFY_WITH_TIMEOUT(m_Server.registrationsOf(QStringLiteral("alice")) >= 1, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_Server.registrationsOf(QStringLiteral("alice"), mark) >= 1, Timeout);
     SipPeerProcess peer;
     QVERIFY2(peer.start(m_Server.registrarUri(PrivateKamailio::Transport::Tcp), Peer, PeerPassword,
                  QLatin1String(PrivateKamailio::Domain), &error),

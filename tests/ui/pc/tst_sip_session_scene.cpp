@@ -131,13 +131,15 @@ void TestSipSessionScene::signsInWithTheSipConfiguration()
 
     Dialogs::MessageWindowTestAnswer noBoxes;
     LogCapture log;
+    const qint64 mark = m_Server.logMark();
     SipProgramSteps::submitSipLogin(m_Server, QStringLiteral("alice"), AlicePassword);
     QTRY_VERIFY_WITH_TIMEOUT(app()->mainWindow(), Timeout);
     QVERIFY(noBoxes.shown().isEmpty());
     QVERIFY(sip->isLoaded());
     QVERIFY(mappedSipLibraries().contains(QStringLiteral("libzarn_sip.so")));
     QCOMPARE(app()->session()->getConfig()->getName(), QStringLiteral("SIP"));
-    QCOMPARE(m_Server.registrationsOf(QStringLiteral("alice")), 1);
+    // One registration, which its two-second expiry may have had renewed already.
+    QCOMPARE(m_Server.newRegistrationsOf(QStringLiteral("alice"), mark), 1);
     // The plugin's log records reach the program's log, also where the plugin carries a base library
     // of its own (a build of static layers).
     QVERIFY2(

@@ -153,6 +153,7 @@ void TestPairedSignIn::cleanup()
 
 void TestPairedSignIn::oneSignInOpensChatAndCalls()
 {
+    const qint64 mark = m_Kamailio.logMark();
     Signing signing(*m_Service, address(), QStringLiteral("XMPP and SIP"));
     QVERIFY(signing.signIn(alice(), AlicePassword));
     QCOMPARE(signing.failure(), 0);
@@ -165,7 +166,8 @@ void TestPairedSignIn::oneSignInOpensChatAndCalls()
     QCOMPARE(
         result.own.properties.value(Vorn::Contacts::Properties::Uri).toString(), QStringLiteral("sip:alice@localhost"));
     QCOMPARE(PairedService::splitTicket(result.ticket).size(), 2);
-    QCOMPARE(m_Kamailio.registrationsOf(Alice), 1);
+    // One registration, which may have been renewed already.
+    QCOMPARE(m_Kamailio.newRegistrationsOf(Alice, mark), 1);
 
     // A call goes over SIP: Bob's phone rings with Alice's call.
     const auto bob = registeredPeer(m_Kamailio, Bob, BobPassword, Transport::Udp);
@@ -359,12 +361,13 @@ void TestPairedSignIn::reconnectionSignsInBothWithTheTicket()
     QCOMPARE(first.failure(), 0);
     const QString ticket = first.result().ticket;
 
-    const int registered = m_Kamailio.registrationsOf(Alice);
+    const qint64 mark = m_Kamailio.logMark();
     Signing again(*m_Service, address(), QStringLiteral("XMPP and SIP"));
     QVERIFY(again.signIn(alice(), ticket, true));
     QCOMPARE(again.failure(), 0);
     QCOMPARE(again.result().subSessionsDown, QList<int>());
-    QTRY_VERIFY_WITH_TIMEOUT(m_Kamailio.registrationsOf(Alice) > registered, Timeout);
+    // A registration of its own: the first sign-in's renewals do not count.
+    QTRY_COMPARE_WITH_TIMEOUT(m_Kamailio.newRegistrationsOf(Alice, mark), 1, Timeout);
 
     // Forgotten with the session: no reconnection signs in with it any more.
     QSignalSpy signedOut(first.connection.get(), &Connection::signedOut);

@@ -117,7 +117,7 @@ void TestSipSignIn::registersWithDigest()
 {
     QFETCH(Transport, transport);
     QFETCH(QString, user);
-    const int before = m_Server.registrationsOf(Alice);
+    const qint64 mark = m_Server.logMark();
     LogCapture log;
     Signing signing(*m_Service, address(transport), QStringLiteral("SIP"));
     QVERIFY(signing.signIn(user, AlicePassword));
@@ -131,7 +131,7 @@ void TestSipSignIn::registersWithDigest()
     QVERIFY(!result.ticket.isEmpty());
     QVERIFY(!result.ticket.contains(AlicePassword));
     QCOMPARE(signing.connection->phase(), Connection::SignedIn);
-    QCOMPARE(m_Server.registrationsOf(Alice), before + 1);
+    QCOMPARE(m_Server.registrationsOf(Alice, mark), 1);
     // Bob's call finds Alice where she registered.
     const auto bob = registeredPeer(m_Server, Bob, BobPassword, Transport::Udp);
     QVERIFY(bob);
@@ -182,7 +182,7 @@ void TestSipSignIn::signInFailures()
     address = address.contains(QLatin1String("closed"))
         ? address.replace(QStringLiteral("closed"), QString::number(closedPort()))
         : address.arg(m_Server.port(transport));
-    const int before = m_Server.registrationsOf(Alice);
+    const qint64 mark = m_Server.logMark();
     LogCapture log;
     Signing signing(*m_Service, address, QStringLiteral("SIP"));
     if (error == int(RequestError::ConfigurationError)) {
@@ -195,7 +195,7 @@ void TestSipSignIn::signInFailures()
     QCOMPARE(signing.signedIn.size(), 0);
     QCOMPARE(signing.failure(), error);
     QCOMPARE(signing.connection->phase(), Connection::Closed);
-    QCOMPARE(m_Server.registrationsOf(Alice), before);
+    QCOMPARE(m_Server.registrationsOf(Alice, mark), 0);
     for (const QString& message : log.messages())
         QVERIFY2(password.isEmpty() || !message.contains(password), qPrintable(message));
 }
@@ -207,9 +207,10 @@ void TestSipSignIn::registrationIsRenewedBeforeItExpires()
     QSignalSpy subSession(signing.connection.get(), &Connection::subSessionChanged);
     QVERIFY(signing.signIn(Alice, AlicePassword));
     QVERIFY(!signing.signedIn.isEmpty());
-    const int first = m_Server.registrationsOf(Alice);
+    const qint64 mark = m_Server.logMark();
     // Four-second registrations, renewed before each runs out: the registrar never misses Alice.
-    QTRY_VERIFY_WITH_TIMEOUT(m_Server.registrationsOf(Alice) >= first + 2, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_Server.registrationsOf(Alice, mark) >= 2, Timeout);
+    QCOMPARE(m_Server.newRegistrationsOf(Alice, mark), 0);
     QCOMPARE(subSession.size(), 0);
     QCOMPARE(signing.connection->phase(), Connection::SignedIn);
 }
@@ -224,7 +225,7 @@ void TestSipSignIn::registrarAwayIsTheSubSessionDown()
     QVERIFY(!signing.signedIn.isEmpty());
 
     // Its registrations go with it.
-    const int registeredBefore = m_Server.registrationsOf(Alice);
+    const qint64 mark = m_Server.logMark();
     m_Server.stop();
     QTRY_COMPARE_WITH_TIMEOUT(subSession.size(), 1, Timeout);
     QCOMPARE(subSession.first(), (QList<QVariant> {SipSubSession, false}));
@@ -236,7 +237,7 @@ void TestSipSignIn::registrarAwayIsTheSubSessionDown()
     QCOMPARE(signing.dropped.size(), 0);
     QCOMPARE(closed.size(), 0);
     // The restarted registrar, which lost every registration, holds Alice's again.
-    QVERIFY(m_Server.registrationsOf(Alice) > registeredBefore);
+    QVERIFY(m_Server.registrationsOf(Alice, mark) > 0);
 }
 
 void TestSipSignIn::signOutUnregistersAndForgetsTheTicket()
