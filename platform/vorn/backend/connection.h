@@ -81,6 +81,11 @@ signals:
 
     // Session domain: a sub-session (Sessions::SubSession::Type) went down or came up.
     void subSessionChanged(int type, bool up);
+    // Session domain: a sub-session down at sign-in (SignInResult::subSessionsDown) signed in on its own
+    // later: what its sign-in carries, as the sign-in result would have carried it (its service, its
+    // host, the user's own address on it, the busy lamp and its lines, history; no ticket). Its calls
+    // come as callChanged. subSessionChanged up follows.
+    void subSessionSignedIn(int type, const Vorn::Backend::SignInResult& details);
     // Session domain: a line of a sub-session's protocol log, for a debug window; the back end
     // redacted its secrets (Backend::LogRedaction).
     void protocolLogged(int type, const QString& line);

@@ -21,6 +21,25 @@ bool isOwnSignal(const QMetaMethod& method)
     return own.contains(method.name());
 }
 
+// What the calls service's sign-in adds to a sign-in result: its services, host, the user's own
+// address, calls and history, and the busy lamp (the chat service has none).
+void addCallsPart(SignInResult& result, const SignInResult& calls)
+{
+    for (const QString& service : calls.services) {
+        if (!result.services.contains(service))
+            result.services.append(service);
+    }
+    for (auto host = calls.subSessionHosts.cbegin(); host != calls.subSessionHosts.cend(); ++host)
+        result.subSessionHosts.insert(host.key(), host.value());
+    const QVariant address = calls.own.properties.value(Contacts::Properties::Uri);
+    if (address.isValid())
+        result.own.properties.insert(Contacts::Properties::Uri, address);
+    result.calls = calls.calls;
+    result.history.append(calls.history);
+    result.busyLamp = calls.busyLamp;
+    result.busyLampLines = calls.busyLampLines;
+}
+
 } // namespace
 
 PairedConnection::PairedConnection(
@@ -166,7 +185,13 @@ void PairedConnection::onCallsSignedIn(const SignInResult& result)
     m_CallsDown = false;
     m_CallsPassword.clear();
     m_CallsBackoff.reset();
-    emit subSessionChanged(SubSessionType::Sip, true);
+    // The session has from this sign-in what it would have had from the connection's.
+    SignInResult details;
+    addCallsPart(details, result);
+    const QPointer<PairedConnection> alive(this);
+    emit subSessionSignedIn(SubSessionType::Sip, details);
+    if (alive && m_Phase == SignedIn)
+        emit subSessionChanged(SubSessionType::Sip, true);
 }
 
 void PairedConnection::onCallsFailed(RequestError::Code code)
@@ -228,19 +253,8 @@ void PairedConnection::finishSignIn()
     SignInResult result = *m_ChatResult;
     QString callsTicket;
     if (m_CallsResult) {
-        const SignInResult& calls = *m_CallsResult;
-        for (const QString& service : calls.services) {
-            if (!result.services.contains(service))
-                result.services.append(service);
-        }
-        for (auto host = calls.subSessionHosts.cbegin(); host != calls.subSessionHosts.cend(); ++host)
-            result.subSessionHosts.insert(host.key(), host.value());
-        const QVariant address = calls.own.properties.value(Contacts::Properties::Uri);
-        if (address.isValid())
-            result.own.properties.insert(Contacts::Properties::Uri, address);
-        result.calls = calls.calls;
-        result.history.append(calls.history);
-        callsTicket = calls.ticket;
+        addCallsPart(result, *m_CallsResult);
+        callsTicket = m_CallsResult->ticket;
         m_CallsPassword.clear();
         // The password kept for them is no longer wanted.
         if (PairedService::isWaitingTicket(m_CallsTicket))

@@ -21,7 +21,7 @@ class PairedService;
 // with its own ticket) and is signed in once the chat service has signed in and the calls service
 // has answered:
 // - both in: the chat service's result with the calls service's services, sub-session host, own
-//   address (Contacts::Properties::Uri), calls and history added, and a ticket of both;
+//   address (Contacts::Properties::Uri), calls, history and busy lamp added, and a ticket of both;
 // - the chat service fails: the sign-in fails the same way;
 // - the calls service refuses the password or its server's certificate: the sign-in fails the same
 //   way. The user gave one password for both; a session that opened anyway would hide that calls
@@ -29,7 +29,8 @@ class PairedService;
 // - the calls service fails otherwise (its server unreachable or silent): signed in with the SIP
 //   sub-session down (SignInResult::subSessionsDown, then subSessionChanged down, as a lost
 //   registration tells it). A new calls connection tries again after waits that grow
-//   (PairedService::callsRetry), until one signs in: the SIP sub-session comes up. A try refused
+//   (PairedService::callsRetry), until one signs in: its part of the sign-in result comes as
+//   subSessionSignedIn, then the SIP sub-session comes up. A try refused
 //   for the password or the certificate ends the tries; calls stay down and chat goes on. The ticket
 //   keeps the password for the calls (PairedService::keepCallsPassword), so that a reconnection
 //   signs in to them all the same.

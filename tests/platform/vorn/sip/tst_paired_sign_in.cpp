@@ -6,6 +6,7 @@
 #include "vorn/backend/sub_session_type.h"
 #include "vorn/contacts/properties.h"
 #include "vorn/sessions/reconnect_backoff.h"
+#include "vorn/sip/dialog_info.h"
 #include "vorn/sip/service.h"
 #include "vorn/xmpp/service.h"
 
@@ -23,6 +24,7 @@ using Vorn::Backend::Request;
 using Vorn::Backend::RequestError;
 using Vorn::Backend::SignInResult;
 using Vorn::Backend::SubSessionType;
+using Vorn::Sip::LineState;
 using namespace kamailio_users;
 using BackendTest::Signing;
 
@@ -104,6 +106,8 @@ private:
             .arg(sipPort);
     }
     QString address() const { return address(m_Kamailio.port(Transport::Tcp)); }
+    // Alice watches Bob's line in the busy lamp.
+    QString watchingAddress() const { return address() + QStringLiteral(";watch=") + Bob; }
     QString alice() const { return m_Xmpp.jid(Alice); }
 
     PrivateKamailio m_Kamailio;
@@ -117,6 +121,8 @@ private:
 void TestPairedSignIn::initTestCase()
 {
     QString error;
+    // A presence server too, for the busy lamp's lines.
+    m_Kamailio.setPresence(true);
     QVERIFY2(startWithUsers(m_Kamailio, &error), qPrintable(error));
     QVERIFY2(m_Xmpp.createAccount(Alice, AlicePassword, &error), qPrintable(error));
     QVERIFY2(m_Xmpp.createAccount(Carol, CarolsXmppPassword, &error), qPrintable(error));
@@ -154,7 +160,7 @@ void TestPairedSignIn::cleanup()
 void TestPairedSignIn::oneSignInOpensChatAndCalls()
 {
     const qint64 mark = m_Kamailio.logMark();
-    Signing signing(*m_Service, address(), QStringLiteral("XMPP and SIP"));
+    Signing signing(*m_Service, watchingAddress(), QStringLiteral("XMPP and SIP"));
     QVERIFY(signing.signIn(alice(), AlicePassword));
     QCOMPARE(signing.failure(), 0);
     const SignInResult result = signing.result();
@@ -168,6 +174,10 @@ void TestPairedSignIn::oneSignInOpensChatAndCalls()
     QCOMPARE(PairedService::splitTicket(result.ticket).size(), 2);
     // One registration, which may have been renewed already.
     QCOMPARE(m_Kamailio.newRegistrationsOf(Alice, mark), 1);
+    // The busy lamp is the calls service's.
+    QVERIFY(result.busyLamp);
+    QCOMPARE(result.busyLampLines.size(), 1);
+    QCOMPARE(result.busyLampLines.value(0).toMap().value(QStringLiteral("number")).toString(), Bob);
 
     // A call goes over SIP: Bob's phone rings with Alice's call.
     const auto bob = registeredPeer(m_Kamailio, Bob, BobPassword, Transport::Udp);
@@ -256,14 +266,27 @@ void TestPairedSignIn::registrarAwayIsOnlyTheCallsSubSession()
     QCOMPARE(signing.dropped.size(), 0);
 }
 
+// Calls that sign in late come up, and tell first what their sign-in carries, as the sign-in result
+// would have: the user's SIP address, the calls' host and the busy lamp's lines, whose states follow
+// from then on.
 void TestPairedSignIn::registrarAppearingAfterSignInBringsCallsUp()
 {
     m_Kamailio.stop();
-    Signing signing(*m_Service, address(), QStringLiteral("XMPP and SIP"));
+    Signing signing(*m_Service, watchingAddress(), QStringLiteral("XMPP and SIP"));
     QSignalSpy subSessions(signing.connection.get(), &Connection::subSessionChanged);
+    QSignalSpy details(signing.connection.get(), &Connection::subSessionSignedIn);
+    QSignalSpy lines(signing.connection.get(), &Connection::busyLampLineChanged);
+    // How many details had come when calls came up.
+    int detailsWhenUp = -1;
+    connect(signing.connection.get(), &Connection::subSessionChanged, this, [&](int, bool up) {
+        if (up)
+            detailsWhenUp = details.size();
+    });
     QVERIFY(signing.signIn(alice(), AlicePassword));
     QCOMPARE(signing.failure(), 0);
     QCOMPARE(signing.result().subSessionsDown, QList<int> {SubSessionType::Sip});
+    QVERIFY(!signing.result().busyLamp);
+    QVERIFY(!signing.result().own.properties.contains(Vorn::Contacts::Properties::Uri));
     // Told as a lost registration is, for the banner.
     QTRY_COMPARE_WITH_TIMEOUT(subSessions.size(), 1, Timeout);
     QCOMPARE(subSessions.last(), (QList<QVariant> {int(SubSessionType::Sip), false}));
@@ -274,8 +297,24 @@ void TestPairedSignIn::registrarAppearingAfterSignInBringsCallsUp()
     QCOMPARE(subSessions.last(), (QList<QVariant> {int(SubSessionType::Sip), true}));
     QCOMPARE(signing.connection->phase(), Connection::SignedIn);
     QCOMPARE(signing.dropped.size(), 0);
+    QCOMPARE(details.size(), 1);
+    QCOMPARE(detailsWhenUp, 1);
+    QCOMPARE(details.first().at(0).toInt(), int(SubSessionType::Sip));
+    const auto late = details.first().at(1).value<SignInResult>();
+    QVERIFY(late.hasService(QStringLiteral("sip")));
+    QCOMPARE(late.subSessionHosts.value(SubSessionType::Sip), QStringLiteral("localhost"));
+    QCOMPARE(
+        late.own.properties.value(Vorn::Contacts::Properties::Uri).toString(), QStringLiteral("sip:alice@localhost"));
+    QVERIFY(late.ticket.isEmpty());
+    QVERIFY(late.busyLamp);
+    QCOMPARE(late.busyLampLines.size(), 1);
+    const QVariantMap line = late.busyLampLines.value(0).toMap();
+    QCOMPARE(line.value(QStringLiteral("number")).toString(), Bob);
 
-    // Calls go now, and chat still does.
+    // Calls go now, and chat still does; Bob's line follows Alice's call to him.
+    const auto lineState
+        = [&] { return (lines.isEmpty() ? line : lines.last().at(0).toMap()).value(QStringLiteral("state")).toInt(); };
+    QTRY_COMPARE_WITH_TIMEOUT(lineState(), int(LineState::Available), Timeout);
     const auto bob = registeredPeer(m_Kamailio, Bob, BobPassword, Transport::Udp);
     QVERIFY(bob);
     QVariant session;
@@ -285,17 +324,23 @@ void TestPairedSignIn::registrarAppearingAfterSignInBringsCallsUp()
         &session, &error));
     QCOMPARE(error, 0);
     QTRY_COMPARE_WITH_TIMEOUT(bob->callState(), SipPeer::CallState::IncomingReceived, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(lineState(), int(LineState::Ringing), Timeout);
+    QVERIFY(bob->answer());
+    QTRY_COMPARE_WITH_TIMEOUT(lineState(), int(LineState::Busy), Timeout);
     QVERIFY(bob->hangUp());
+    QTRY_COMPARE_WITH_TIMEOUT(lineState(), int(LineState::Available), Timeout);
     QVERIFY(chatAnswers(signing, QStringLiteral("calls back")));
+    QCOMPARE(details.size(), 1);
 
     // The session's ticket is still the sign-in's: a reconnection with it signs in to calls too.
     const QString ticket = signing.result().ticket;
     QVERIFY(!ticket.contains(AlicePassword));
-    Signing again(*m_Service, address(), QStringLiteral("XMPP and SIP"));
+    Signing again(*m_Service, watchingAddress(), QStringLiteral("XMPP and SIP"));
     QVERIFY(again.signIn(alice(), ticket, true));
     QCOMPARE(again.failure(), 0);
     QCOMPARE(again.result().subSessionsDown, QList<int>());
     QVERIFY(!again.result().own.properties.value(Vorn::Contacts::Properties::Uri).toString().isEmpty());
+    QVERIFY(again.result().busyLamp);
 }
 
 void TestPairedSignIn::unreachableRegistrarIsTriedAfterGrowingWaits_data()
