@@ -27,6 +27,21 @@
 
 #include <QAction>
 
+namespace {
+
+// The Team Telephony window, once the session's busy lamp has its first list.
+void showBusyLamp(Vorn::Sessions::SessionManagerBase* session, QML::MainWindow* window)
+{
+    Vorn::Contacts::BlfController* blf = session ? session->getBlfController() : nullptr;
+    if (!blf || !blf->isEnabled())
+        return;
+    ZU_CONNECT(blf, &Vorn::Contacts::BlfController::blfControllerReady, window, &QML::MainWindow::createBlfWindow);
+    if (blf->isReady())
+        window->createBlfWindow();
+}
+
+} // namespace
+
 SessionScope::SessionScope(Vorn::Sessions::SessionManagerBase& session)
     : m_Session(&session)
 {
@@ -92,12 +107,10 @@ void SessionScope::createMainWindow(Vorn::Client* client, Providers::MenuActionP
         ZU_CONNECT(contacts, &Vorn::Contacts::Contacts::groupRemoved, window, &QML::MainWindow::hasGroupsChanged);
     }
 
-    Vorn::Contacts::BlfController* blf = m_Session->getBlfController();
-    if (blf && blf->isEnabled()) {
-        ZU_CONNECT(blf, &Vorn::Contacts::BlfController::blfControllerReady, window, &QML::MainWindow::createBlfWindow);
-        if (blf->isReady())
-            window->createBlfWindow();
-    }
+    showBusyLamp(m_Session.data(), window);
+    // Calls that signed in late bring it later.
+    ZU_CONNECT(m_Session.data(), &Vorn::Sessions::SessionManagerBase::busyLampAdded, window,
+        [session = m_Session, window] { showBusyLamp(session.data(), window); });
 
     if (Vorn::MyRoom::Controller* myRoom = m_Session->myroomController()) {
         ZU_CONNECT(window, &QML::MainWindow::startMyRoom, myRoom, &Vorn::MyRoom::Controller::startMyRoom);

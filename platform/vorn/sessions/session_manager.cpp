@@ -8,6 +8,7 @@
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/contacts_endpoint.h"
+#include "vorn/contacts/icontact.h"
 #include "vorn/contacts/presence_requests.h"
 #include "vorn/controllers/calls_endpoint.h"
 #include "vorn/controllers/chat_endpoint.h"
@@ -37,6 +38,7 @@
 #include "zu/core/logging/logging.h"
 
 #include <QMetaEnum>
+#include <QSet>
 #include <QUrl>
 #include <QXmppClient.h>
 
@@ -114,6 +116,7 @@ void SessionManager::connectToService()
     ZU_CONNECT(m_Connection, &Backend::Connection::closedByService, this, &SessionManager::onClosedByService);
     ZU_CONNECT(m_Connection, &Backend::Connection::signedOut, this, &SessionManager::finish);
     ZU_CONNECT(m_Connection, &Backend::Connection::subSessionChanged, this, &SessionManager::onSubSessionChanged);
+    ZU_CONNECT(m_Connection, &Backend::Connection::subSessionSignedIn, this, &SessionManager::onSubSessionSignedIn);
     ZU_CONNECT(m_Connection, &Backend::Connection::historyAdded, this, &SessionManager::appendHistoryRecord);
     ZU_CONNECT(m_Connection, &Backend::Connection::historyChanged, this, &SessionManager::changeHistoryRecord);
     ZU_CONNECT(m_Connection, &Backend::Connection::historyRemoved, this, &SessionManager::removeHistoryRecord);
@@ -143,8 +146,10 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
         ZU_LOG_INFO << "Reconnected";
         m_ReconnectTries = 0;
         m_Backoff.reset();
+        addBusyLamp(result);
         attachEndpoints();
         load(result);
+        m_ServiceCredentials->noteIdentities(result);
         handOverXmppClient();
         connectSubSessions(result);
         setConnected(true);
@@ -332,6 +337,44 @@ void SessionManager::createBlfController(const Vorn::Backend::SignInResult& resu
     auto* blf = new Contacts::BlfController(contactsManager().data(), m_Requests, getConfig(), this);
     setBlfController(blf);
     getCommsSessionController()->setBlfController(blf);
+}
+
+void SessionManager::addBusyLamp(const Vorn::Backend::SignInResult& result)
+{
+    if (!result.busyLamp || getBlfController())
+        return;
+    createBlfController(result);
+    emit busyLampAdded();
+}
+
+void SessionManager::onSubSessionSignedIn(int type, const Vorn::Backend::SignInResult& details)
+{
+    if (!m_Opened || m_SigningOut || m_Finished)
+        return;
+    ZU_LOG_INFO << "Sub-session " << type << " signed in";
+    if (SubSession* subSession = getSubSession(type); subSession && subSession->isEnabled())
+        subSession->setHost(details.subSessionHosts.value(type));
+    if (Contacts::IContact* own = contactsManager() ? contactsManager()->getOwnContact() : nullptr) {
+        QMap<int, QVariant> properties = own->getProperties();
+        for (auto property = details.own.properties.cbegin(); property != details.own.properties.cend(); ++property)
+            properties.insert(property.key(), property.value());
+        own->setProperties(properties);
+    }
+    m_ServiceCredentials->noteIdentities(details);
+    QSet<QString> known;
+    for (const History::Record& record : historyRecords())
+        known.insert(record.id);
+    for (const History::Record& record : details.history) {
+        if (!known.contains(record.id))
+            appendHistoryRecord(record);
+    }
+    if (!details.busyLamp)
+        return;
+    if (!getBlfController()) {
+        addBusyLamp(details);
+        getBlfController()->attach(m_Connection);
+    }
+    getBlfController()->load(details.busyLampLines);
 }
 
 void SessionManager::createMyRoom(const Vorn::Backend::SignInResult& result)

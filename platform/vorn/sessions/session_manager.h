@@ -74,7 +74,8 @@ namespace Sessions {
 // goes Initialized, Connecting, Connected; a drop takes it to Reconnecting. The service may take
 // one down on its own (Connection::subSessionChanged): it goes to Reconnecting while the others
 // stay, and back to Connected when the service brings it up. Each takes the host the service names
-// for it at every sign-in (SubSession::currentHost).
+// for it at every sign-in (SubSession::currentHost). A sub-session down at sign-in may sign in later
+// (Connection::subSessionSignedIn): its part of the sign-in result is taken then, the busy lamp too.
 //
 // The user may stop and start (SubSessionSwitch) an enabled sub-session while the session is signed in and not
 // reconnecting (SubSession::stop, start): stop, from Connecting, Connected or Reconnecting, goes
@@ -144,6 +145,12 @@ private:
     void createMyRoom(const Vorn::Backend::SignInResult& result);
     // The busy lamp, when the account monitors colleagues' lines.
     void createBlfController(const Vorn::Backend::SignInResult& result);
+    // The same after the session opened: a reconnection's or a late sub-session's sign-in carried the
+    // busy lamp the first sign-in did not (busyLampAdded).
+    void addBusyLamp(const Vorn::Backend::SignInResult& result);
+    // What a sub-session that signed in late carries is taken as the sign-in would have given it: its
+    // host, the user's own address on it (and in the credentials), history not yet known, the busy lamp.
+    void onSubSessionSignedIn(int type, const Vorn::Backend::SignInResult& details);
     void attachEndpoints();
     void load(const Vorn::Backend::SignInResult& result);
     // The calls, chats and file transfers under way. At the first sign-in only after opened():

@@ -233,6 +233,9 @@ signals:
     void ivqAuthorizationFailed();
     // The session is signed in again after a dropped connection.
     void reconnectingFinished();
+    // getBlfController() came after opened(): the sign-in that carried the busy lamp came later
+    // (calls that signed in late, or a reconnection).
+    void busyLampAdded();
     void subSessionStateChanged(Vorn::Sessions::SessionManagerBase* manager,
         const Vorn::Sessions::SubSession* subSession, Vorn::Sessions::SubSession::State state);
     void reconnectionStateChanged(Vorn::Sessions::SessionManagerBase* manager, bool reconnecting);

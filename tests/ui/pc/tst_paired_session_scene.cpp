@@ -1,18 +1,24 @@
-// The whole program signed in once to a private XMPP server and a private Kamailio with the
-// configuration "XMPP and SIP": both sub-sessions come up, the session offers chat and calls, and the
-// banner shows the calls' sub-session down while its registrar is away, with chat going on.
+// The whole program signed in to a private XMPP server and a private Kamailio with the configuration
+// "XMPP and SIP": both sub-sessions come up, the session offers chat and calls, and the banner shows
+// the calls' sub-session down while its registrar is away, with chat going on; calls that come up only
+// after the sign-in bring the busy lamp's watched line.
 #include "Dialogs/message_window_test_answer.h"
 #include "Models/error_info_model.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "libqml/components/tool_windows.h"
 #include "sip_program_steps.h"
 #include "support/private_kamailio.h"
 #include "support/private_xmpp_server.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/offered_actions.h"
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/blf_controller.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/contacts/properties.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 
@@ -24,11 +30,14 @@ namespace {
 
 using ApplicationSteps::app;
 using Vorn::Actions::Action;
+using Vorn::Contacts::IContact;
 using Vorn::Sessions::SubSession;
 
 constexpr int Timeout = 20000;
 // One password for both of Alice's accounts.
 const QString AlicePassword = QStringLiteral("alice-secret");
+// Whose line Alice watches.
+const QString Colleague = QStringLiteral("bob");
 
 } // namespace
 
@@ -40,8 +49,11 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void oneSignInOpensChatAndCalls();
+    void callsComingUpLateBringTheWatchedLine();
 
 private:
+    void submitLogin(const QString& parameters = QString());
+
     PrivateKamailio m_Kamailio;
     const std::unique_ptr<PrivateXmppServer> m_OwnXmpp = PrivateXmppServer::make();
     PrivateXmppServer& m_Xmpp = *m_OwnXmpp;
@@ -50,12 +62,16 @@ private:
 void TestPairedSessionScene::initTestCase()
 {
     QString error;
+    // A presence server too, for the watched line.
+    m_Kamailio.setPresence(true);
     QVERIFY(m_Kamailio.addUser(QStringLiteral("alice"), AlicePassword));
+    QVERIFY(m_Kamailio.addUser(Colleague, QStringLiteral("bob-secret")));
     QVERIFY2(m_Kamailio.start(&error), qPrintable(error));
     QVERIFY2(m_Xmpp.createAccount(QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
     QVERIFY2(m_Xmpp.start(&error), qPrintable(error));
     m_Xmpp.trustCaCertificate();
     ApplicationSteps::startQuietly();
+    SipProgramSteps::useSipPlugin({{QStringLiteral("retryDelay"), 200}, {QStringLiteral("maxRetryDelay"), 1000}});
 }
 
 void TestPairedSessionScene::cleanupTestCase()
@@ -70,19 +86,24 @@ void TestPairedSessionScene::cleanup()
     m_Xmpp.printLogIfFailed();
 }
 
-void TestPairedSessionScene::oneSignInOpensChatAndCalls()
+void TestPairedSessionScene::submitLogin(const QString& parameters)
 {
-    SipProgramSteps::useSipPlugin({{QStringLiteral("retryDelay"), 200}, {QStringLiteral("maxRetryDelay"), 1000}});
-    Dialogs::MessageWindowTestAnswer noBoxes;
     QML::LoginWindow* login = app()->loginWindow();
     QVERIFY(login);
     login->setConfigName(QStringLiteral("XMPP and SIP"));
-    login->setIvqAddress(QStringLiteral("xmpp://%1:%2 sip://localhost:%3;transport=tcp")
+    login->setIvqAddress(QStringLiteral("xmpp://%1:%2 sip://localhost:%3;transport=tcp%4")
                              .arg(m_Xmpp.host())
                              .arg(m_Xmpp.port())
-                             .arg(m_Kamailio.port(PrivateKamailio::Transport::Tcp)));
-    const qint64 mark = m_Kamailio.logMark();
+                             .arg(m_Kamailio.port(PrivateKamailio::Transport::Tcp))
+                             .arg(parameters));
     ApplicationSteps::submitLogin(m_Xmpp.jid(QStringLiteral("alice")), AlicePassword);
+}
+
+void TestPairedSessionScene::oneSignInOpensChatAndCalls()
+{
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    const qint64 mark = m_Kamailio.logMark();
+    submitLogin();
     QTRY_VERIFY_WITH_TIMEOUT(app()->mainWindow(), Timeout);
     QVERIFY(noBoxes.shown().isEmpty());
     QCOMPARE(app()->session()->getConfig()->getName(), QStringLiteral("XMPP and SIP"));
@@ -111,6 +132,34 @@ void TestPairedSessionScene::oneSignInOpensChatAndCalls()
     QTRY_COMPARE_WITH_TIMEOUT(calls->getState(), SubSession::Connected, Timeout);
     QTRY_COMPARE(banner->rowCount(), 0);
     QCOMPARE(app()->session()->getState(), Vorn::Sessions::SessionManagerBase::SignedIn);
+
+    ApplicationSteps::signOut();
+}
+
+void TestPairedSessionScene::callsComingUpLateBringTheWatchedLine()
+{
+    Dialogs::MessageWindowTestAnswer noBoxes;
+    m_Kamailio.stop();
+    submitLogin(QStringLiteral(";watch=") + Colleague);
+    QTRY_VERIFY_WITH_TIMEOUT(app()->mainWindow(), Timeout);
+    QVERIFY(noBoxes.shown().isEmpty());
+    SubSession* calls = app()->session()->getSubSession(SubSession::SIP);
+    QVERIFY(calls && calls->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(calls->getState(), SubSession::Reconnecting, Timeout);
+    QVERIFY(!app()->session()->getBlfController());
+
+    QString error;
+    QVERIFY2(m_Kamailio.start(&error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(calls->getState(), SubSession::Connected, Timeout);
+    QCOMPARE(calls->currentHost(), QStringLiteral("localhost"));
+    QCOMPARE(app()->session()->contactsManager()->getOwnContact()->propertyText(Vorn::Contacts::Properties::Uri),
+        QStringLiteral("sip:alice@localhost"));
+    // The Team Telephony window lists the watched line, available once the server tells it.
+    QTRY_VERIFY_WITH_TIMEOUT(app()->mainWindow()->toolWindows()->blfWindow(), Timeout);
+    const QList<IContact*> lines = app()->session()->contactsManager()->getBusyLampContacts();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first()->propertyText(Vorn::Contacts::Properties::WorkPhone), Colleague);
+    QTRY_COMPARE_WITH_TIMEOUT(int(lines.first()->getBlfState()), int(IContact::BlfAvailable), Timeout);
 
     ApplicationSteps::signOut();
 }
