@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSslSocket>
+#include <QXmppLogger.h>
 #include <QXmppStream.h>
 
 // QXmpp 1.4 opens its parser's entry only to its own test class; a class of that name is how the
@@ -38,7 +39,9 @@ QString attributeOf(const QByteArray& startTag, const char* name)
 
 QByteArray streamError(StanzaScanner::Verdict verdict)
 {
-    const QByteArray condition = verdict == StanzaScanner::Malformed ? "restricted-xml" : "policy-violation";
+    const QByteArray condition = verdict == StanzaScanner::Malformed ? "restricted-xml"
+        : verdict == StanzaScanner::NotWellFormed                    ? "not-well-formed"
+                                                                     : "policy-violation";
     return "<stream:error><" + condition + " xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error>";
 }
 
@@ -53,6 +56,8 @@ const char* reasonOf(StanzaScanner::Verdict verdict)
         return "a stanza of too many elements or attributes";
     case StanzaScanner::TooHeavy:
         return "a stanza too large for the depth of its elements";
+    case StanzaScanner::NotWellFormed:
+        return "XML that is not well-formed (this stanza or one after it in the same read)";
     default:
         return "a document type declaration";
     }
@@ -66,6 +71,12 @@ StanzaGate::StanzaGate(QXmppStream* stream, QObject* parent)
     , m_Socket(stream ? (stream->*SocketAccess::of)() : nullptr)
     , m_Scanner(limits())
 {
+    if (stream) {
+        connect(stream, &QXmppLoggable::logMessage, this, [this](QXmppLogger::MessageType type, const QString&) {
+            if (type == QXmppLogger::ReceivedMessage)
+                m_Parsed = true;
+        });
+    }
     if (!m_Socket)
         return;
     if (!disconnect(m_Socket, &QIODevice::readyRead, stream, nullptr))
@@ -110,21 +121,31 @@ void StanzaGate::receive(const QByteArray& data)
         m_Pending += data;
     }
     // The refused unit starts where the last whole one ended.
-    QByteArray refusedStart;
-    if (verdict != StanzaScanner::Fine) {
-        m_Refused = true;
-        refusedStart = m_Pending.left(StartTagBytes);
+    const QByteArray refusedStart = verdict != StanzaScanner::Fine ? m_Pending.left(StartTagBytes) : QByteArray();
+    if (verdict != StanzaScanner::Fine)
         m_Pending.clear();
-    }
     // The units before a refused one still count.
-    if (!whole.isEmpty())
-        parse(m_Stream, whole);
+    if (!whole.isEmpty() && !handOver(whole)) {
+        m_Pending.clear();
+        refuse(StanzaScanner::NotWellFormed, whole.left(StartTagBytes).trimmed());
+        return;
+    }
     if (verdict != StanzaScanner::Fine)
         refuse(verdict, refusedStart);
 }
 
+bool StanzaGate::handOver(const QByteArray& whole)
+{
+    if (!m_Stream)
+        return true;
+    m_Parsed = false;
+    parse(m_Stream, whole);
+    return m_Parsed;
+}
+
 void StanzaGate::refuse(StanzaScanner::Verdict verdict, const QByteArray& unitStart)
 {
+    m_Refused = true;
     const int tagEnd = unitStart.indexOf('>');
     const QByteArray startTag = tagEnd < 0 ? unitStart : unitStart.left(tagEnd);
     const QString from = attributeOf(startTag, "from");

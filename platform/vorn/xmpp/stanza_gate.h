@@ -22,6 +22,14 @@ namespace Xmpp {
 // element of more than MaxElementAttributes attributes or a document type declaration closes the
 // stream with a stream error (policy-violation, or restricted-xml), logged with the sender and the id the unit's start
 // tag names; the gate reads nothing more of that stream. The client sees its stream end as any other end.
+//
+// So do whole units QXmpp's parser cannot read (a mismatched end tag, a character XML forbids):
+// QXmpp keeps what it could not parse and parses it again with every later read, handling nothing
+// more of the stream while the work grows with each stanza. Its parser says nothing of a failure,
+// but it logs what it received after each success, also of what it handles itself (SASL, stream
+// management, blanks); a hand-over without that log failed, and the stream ends with not-well-formed.
+// QXmpp gets the units of one read at once (each call of its parser costs far more than a small
+// stanza's parsing), so the log names the first unit of the read that failed.
 class StanzaGate : public QObject
 {
     Q_OBJECT
@@ -101,12 +109,15 @@ private:
     void restart();
     // Logs the unit, closes the stream with a stream error and tells.
     void refuse(StanzaScanner::Verdict verdict, const QByteArray& unitStart);
+    // Hands whole units to QXmpp; false when its parser could not read them.
+    bool handOver(const QByteArray& whole);
 
     QPointer<QXmppStream> m_Stream;
     QPointer<QSslSocket> m_Socket;
     StanzaScanner m_Scanner;
     QByteArray m_Pending; // the unit under way
     bool m_Refused = false;
+    bool m_Parsed = false; // QXmpp logged what it received
 };
 
 } // namespace Xmpp

@@ -22,6 +22,7 @@ public:
         TooMany, // a unit of more elements or nodes, or an element of more attributes, than their limits
         TooHeavy, // a unit weighing more than its limit (unitWeight)
         Malformed, // a document type declaration
+        NotWellFormed, // not found here: a whole unit the parser could not read (StanzaGate)
     };
 
     // What a unit may hold. Attributes count with elements as nodes: the parser builds one for each.

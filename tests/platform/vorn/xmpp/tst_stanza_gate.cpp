@@ -1,6 +1,6 @@
 // What the server sends reaches QXmpp's parser a whole unit at a time, however the reads cut it,
-// and a unit too large, too deep, of too many elements or attributes or declaring a document type ends the stream
-// with a stream error.
+// and a unit too large, too deep, of too many elements or attributes, declaring a document type or
+// that QXmpp's parser cannot read ends the stream with a stream error.
 // A loopback socket plays the server where the client's own reading of its socket matters.
 // Payload of namespaces nothing reads never reaches the client's extensions or handlers.
 #include "vorn/xmpp/client.h"
@@ -59,6 +59,8 @@ public:
         m_Server.listen(QHostAddress::LocalHost);
         connect(&m_Server, &QTcpServer::newConnection, this, [this] {
             m_Socket = m_Server.nextPendingConnection();
+            m_Opened = false;
+            ++m_Connections;
             connect(m_Socket, &QTcpSocket::readyRead, this, [this] {
                 m_Received += m_Socket->readAll();
                 if (!m_Opened && m_Received.contains("<stream:stream")) {
@@ -70,7 +72,9 @@ public:
     }
 
     quint16 port() const { return m_Server.serverPort(); }
+    // The client opened its stream on the latest connection.
     bool opened() const { return m_Opened; }
+    int connections() const { return m_Connections; }
     const QByteArray& received() const { return m_Received; }
     void write(const QByteArray& data)
     {
@@ -83,6 +87,7 @@ private:
     QPointer<QTcpSocket> m_Socket;
     QByteArray m_Received;
     bool m_Opened = false;
+    int m_Connections = 0;
 };
 
 QXmppConfiguration loopbackConfiguration(quint16 port)
@@ -174,6 +179,9 @@ private slots:
     void theLargestStanzasAllowedArrive();
     void refusedUnitEndsTheStream_data();
     void refusedUnitEndsTheStream();
+    void unreadableUnitEndsTheStream_data();
+    void unreadableUnitEndsTheStream();
+    void everyUnitQxmppReadsPasses();
     void unreadPayloadReachesNobody_data();
     void unreadPayloadReachesNobody();
     void unclaimedIqKeepsWhatQxmppReads_data();
@@ -479,6 +487,91 @@ void TestStanzaGate::refusedUnitEndsTheStream()
     QTRY_VERIFY(!disconnected.isEmpty());
     QTRY_VERIFY(server.received().contains("<stream:error><" + condition));
     QCOMPARE(messages.received, QStringList {QStringLiteral("first=fine")});
+}
+
+void TestStanzaGate::unreadableUnitEndsTheStream_data()
+{
+    QTest::addColumn<QByteArray>("stanza");
+    // QXmpp's parser cannot read it: the stream ends; otherwise the message arrives.
+    QTest::addColumn<bool>("unreadable");
+
+    const auto withBody = [](const QByteArray& body) {
+        return "<message from='mallory@example.test/x' type='chat' id='broken'><body>" + body + "</body></message>";
+    };
+    QTest::newRow("a mismatched end tag") << withBody("a</bod>") << true;
+    QTest::newRow("a NUL byte") << withBody(QByteArray("a\0b", 3)) << true;
+    QTest::newRow("the noncharacter U+FFFE") << withBody("a\xef\xbf\xbe") << true;
+    QTest::newRow("a bare ampersand") << withBody("a & b") << true;
+    QTest::newRow("'<' inside an attribute value")
+        << QByteArray("<message from='mallory@example.test/x' type='chat' id='broken' x='<'><body>a</body></message>")
+        << true;
+    // QtXml reads these, against XML's rules; QXmpp handles them and parses on.
+    QTest::newRow("an undeclared prefix") << withBody("a<p:x/>") << false;
+    QTest::newRow("a control character's reference") << withBody("a&#1;") << false;
+}
+
+// QXmpp keeps a unit its parser cannot read and parses it again with every later read, so nothing
+// after it would ever be handled: the stream ends, and the next stream reads as new.
+void TestStanzaGate::unreadableUnitEndsTheStream()
+{
+    QFETCH(QByteArray, stanza);
+    QFETCH(bool, unreadable);
+    LoopbackServer server;
+    Client client;
+    Messages messages(client);
+    QSignalSpy refusals(client.stanzaGate(), &StanzaGate::refused);
+    QSignalSpy disconnected(&client, &QXmppClient::disconnected);
+    client.connectToServer(loopbackConfiguration(server.port()));
+    QTRY_VERIFY(server.opened());
+    server.write(message("first", "fine"));
+    QTRY_COMPARE(messages.received, QStringList {QStringLiteral("first=fine")});
+
+    server.write("\n" + stanza);
+    server.write(message("after", "fine"));
+    if (!unreadable) {
+        QTRY_COMPARE(messages.received.size(), 3);
+        QCOMPARE(messages.received.last(), QStringLiteral("after=fine"));
+        QVERIFY(refusals.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(refusals.size(), 1);
+    QCOMPARE(refusals.first().at(0).toInt(), int(StanzaScanner::NotWellFormed));
+    QCOMPARE(refusals.first().at(1).toString(), QStringLiteral("mallory@example.test/x"));
+    QCOMPARE(refusals.first().at(2).toString(), QStringLiteral("broken"));
+    QTRY_VERIFY(server.received().contains("<stream:error><not-well-formed"));
+    QTRY_VERIFY(!disconnected.isEmpty());
+    QCOMPARE(messages.received, QStringList {QStringLiteral("first=fine")});
+
+    // What the broken stream left is not parsed together with the next stream.
+    client.connectToServer(loopbackConfiguration(server.port()));
+    QTRY_COMPARE(server.connections(), 2);
+    QTRY_VERIFY(server.opened());
+    server.write(message("next", "fine"));
+    QTRY_COMPARE(messages.received, QStringList({QStringLiteral("first=fine"), QStringLiteral("next=fine")}));
+    QCOMPARE(refusals.size(), 1);
+}
+
+// QXmpp reports nothing of many units it reads (the stream's opening, stream management's
+// requests and answers, blanks, comments), nor of those its stream handles itself (SASL): none is
+// taken for unreadable.
+void TestStanzaGate::everyUnitQxmppReadsPasses()
+{
+    Client client;
+    Messages messages(client);
+    QSignalSpy refusals(client.stanzaGate(), &StanzaGate::refused);
+    const QList<QByteArray> units = {StreamOpening,
+        "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><mechanism>PLAIN</mechanism>"
+        "</mechanisms></stream:features>",
+        " \n ", "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>", StreamOpening,
+        "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/><sm "
+        "xmlns='urn:xmpp:sm:3'/></stream:features>",
+        "<enabled xmlns='urn:xmpp:sm:3'/>", "<r xmlns='urn:xmpp:sm:3'/>", "<a xmlns='urn:xmpp:sm:3' h='0'/>",
+        "<!-- a comment -->", "<?target instruction?>", message("m1", "read")};
+    for (const QByteArray& unit : units) {
+        client.stanzaGate()->receive(unit);
+        QVERIFY2(refusals.isEmpty(), unit.constData());
+    }
+    QCOMPARE(messages.received, QStringList {QStringLiteral("m1=read")});
 }
 
 void TestStanzaGate::unreadPayloadReachesNobody_data()
