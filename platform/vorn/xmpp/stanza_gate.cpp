@@ -57,7 +57,7 @@ const char* reasonOf(StanzaScanner::Verdict verdict)
     case StanzaScanner::TooHeavy:
         return "a stanza too large for the depth of its elements";
     case StanzaScanner::NotWellFormed:
-        return "XML that is not well-formed (this stanza or one after it in the same read)";
+        return "XML that is not well-formed";
     default:
         return "a document type declaration";
     }
@@ -127,7 +127,11 @@ void StanzaGate::receive(const QByteArray& data)
     // The units before a refused one still count.
     if (!whole.isEmpty() && !handOver(whole)) {
         m_Pending.clear();
-        refuse(StanzaScanner::NotWellFormed, whole.left(StartTagBytes).trimmed());
+        // Which of several units QXmpp could not read is not known: none is named.
+        const int units = m_Scanner.unitsEnded();
+        if (units > 1)
+            ZU_LOG_WARNING << "XMPP: one of " << units << " stanzas the server sent in one read is not well-formed";
+        refuse(StanzaScanner::NotWellFormed, units > 1 ? QByteArray() : whole.left(StartTagBytes).trimmed());
         return;
     }
     if (verdict != StanzaScanner::Fine)

@@ -29,7 +29,7 @@ namespace Xmpp {
 // but it logs what it received after each success, also of what it handles itself (SASL, stream
 // management, blanks); a hand-over without that log failed, and the stream ends with not-well-formed.
 // QXmpp gets the units of one read at once (each call of its parser costs far more than a small
-// stanza's parsing), so the log names the first unit of the read that failed.
+// stanza's parsing): the refusal names the unit only when the read held one.
 class StanzaGate : public QObject
 {
     Q_OBJECT

@@ -32,6 +32,7 @@ void StanzaScanner::reset()
     m_UnitWeight = 0;
     m_UnitElements = 0;
     m_UnitNodes = 0;
+    m_UnitsEnded = 0;
     m_TagAttributes = 0;
     m_UnitStarted = false;
     m_UnitEnded = false;
@@ -45,6 +46,7 @@ void StanzaScanner::reset()
 StanzaScanner::Verdict StanzaScanner::scan(const char* data, qint64 size, qint64* boundary)
 {
     *boundary = -1;
+    m_UnitsEnded = 0;
     const char* p = data;
     const char* const end = data + size;
     while (p < end && m_Verdict == Fine) {
@@ -193,6 +195,7 @@ void StanzaScanner::endUnit()
     m_UnitWeight = 0;
     m_UnitElements = 0;
     m_UnitNodes = 0;
+    m_UnitsEnded += m_UnitStarted ? 1 : 0;
     m_UnitStarted = false;
     m_UnitEnded = true;
 }

@@ -46,6 +46,8 @@ public:
     Verdict scan(const char* data, qint64 size, qint64* boundary);
 
     Verdict verdict() const { return m_Verdict; }
+    // The units other than blanks that ended in the last scan.
+    int unitsEnded() const { return m_UnitsEnded; }
     // The bytes of the unit under way (0 between units).
     qint64 unitBytes() const { return m_UnitBytes; }
     // What the unit under way weighs: each of its bytes once for each of the unit's elements it
@@ -96,6 +98,7 @@ private:
     qint64 m_UnitWeight = 0;
     int m_UnitElements = 0;
     int m_UnitNodes = 0;
+    int m_UnitsEnded = 0;
     int m_TagAttributes = 0;
     bool m_UnitStarted = false; // a unit under way has more than blanks
     bool m_UnitEnded = false;

@@ -182,6 +182,7 @@ private slots:
     void unreadableUnitEndsTheStream_data();
     void unreadableUnitEndsTheStream();
     void everyUnitQxmppReadsPasses();
+    void unreadableReadOfSeveralUnitsNamesNone();
     void unreadPayloadReachesNobody_data();
     void unreadPayloadReachesNobody();
     void unclaimedIqKeepsWhatQxmppReads_data();
@@ -494,20 +495,23 @@ void TestStanzaGate::unreadableUnitEndsTheStream_data()
     QTest::addColumn<QByteArray>("stanza");
     // QXmpp's parser cannot read it: the stream ends; otherwise the message arrives.
     QTest::addColumn<bool>("unreadable");
+    // The refusal names the stanza's sender and id: the gate saw one unit.
+    QTest::addColumn<bool>("named");
 
-    const auto withBody = [](const QByteArray& body) {
-        return "<message from='mallory@example.test/x' type='chat' id='broken'><body>" + body + "</body></message>";
-    };
-    QTest::newRow("a mismatched end tag") << withBody("a</bod>") << true;
-    QTest::newRow("a NUL byte") << withBody(QByteArray("a\0b", 3)) << true;
-    QTest::newRow("the noncharacter U+FFFE") << withBody("a\xef\xbf\xbe") << true;
-    QTest::newRow("a bare ampersand") << withBody("a & b") << true;
+    const QByteArray start = "<message from='mallory@example.test/x' type='chat' id='broken'>";
+    const auto withBody = [&start](const QByteArray& body) { return start + "<body>" + body + "</body></message>"; };
+    QTest::newRow("a mismatched end tag") << start + "<body>a</bod></message>" << true << true;
+    // The gate counts elements, not names: the extra end tag ends a unit of its own.
+    QTest::newRow("an end tag too many") << withBody("a</bod>") << true << false;
+    QTest::newRow("a NUL byte") << withBody(QByteArray("a\0b", 3)) << true << true;
+    QTest::newRow("the noncharacter U+FFFE") << withBody("a\xef\xbf\xbe") << true << true;
+    QTest::newRow("a bare ampersand") << withBody("a & b") << true << true;
     QTest::newRow("'<' inside an attribute value")
         << QByteArray("<message from='mallory@example.test/x' type='chat' id='broken' x='<'><body>a</body></message>")
-        << true;
+        << true << true;
     // QtXml reads these, against XML's rules; QXmpp handles them and parses on.
-    QTest::newRow("an undeclared prefix") << withBody("a<p:x/>") << false;
-    QTest::newRow("a control character's reference") << withBody("a&#1;") << false;
+    QTest::newRow("an undeclared prefix") << withBody("a<p:x/>") << false << false;
+    QTest::newRow("a control character's reference") << withBody("a&#1;") << false << false;
 }
 
 // QXmpp keeps a unit its parser cannot read and parses it again with every later read, so nothing
@@ -516,6 +520,7 @@ void TestStanzaGate::unreadableUnitEndsTheStream()
 {
     QFETCH(QByteArray, stanza);
     QFETCH(bool, unreadable);
+    QFETCH(bool, named);
     LoopbackServer server;
     Client client;
     Messages messages(client);
@@ -526,9 +531,11 @@ void TestStanzaGate::unreadableUnitEndsTheStream()
     server.write(message("first", "fine"));
     QTRY_COMPARE(messages.received, QStringList {QStringLiteral("first=fine")});
 
+    // Alone in its read, so that the refusal can name it.
     server.write("\n" + stanza);
-    server.write(message("after", "fine"));
     if (!unreadable) {
+        QTRY_COMPARE(messages.received.size(), 2);
+        server.write(message("after", "fine"));
         QTRY_COMPARE(messages.received.size(), 3);
         QCOMPARE(messages.received.last(), QStringLiteral("after=fine"));
         QVERIFY(refusals.isEmpty());
@@ -536,8 +543,8 @@ void TestStanzaGate::unreadableUnitEndsTheStream()
     }
     QTRY_COMPARE(refusals.size(), 1);
     QCOMPARE(refusals.first().at(0).toInt(), int(StanzaScanner::NotWellFormed));
-    QCOMPARE(refusals.first().at(1).toString(), QStringLiteral("mallory@example.test/x"));
-    QCOMPARE(refusals.first().at(2).toString(), QStringLiteral("broken"));
+    QCOMPARE(refusals.first().at(1).toString(), named ? QStringLiteral("mallory@example.test/x") : QString());
+    QCOMPARE(refusals.first().at(2).toString(), named ? QStringLiteral("broken") : QString());
     QTRY_VERIFY(server.received().contains("<stream:error><not-well-formed"));
     QTRY_VERIFY(!disconnected.isEmpty());
     QCOMPARE(messages.received, QStringList {QStringLiteral("first=fine")});
@@ -572,6 +579,25 @@ void TestStanzaGate::everyUnitQxmppReadsPasses()
         QVERIFY2(refusals.isEmpty(), unit.constData());
     }
     QCOMPARE(messages.received, QStringList {QStringLiteral("m1=read")});
+}
+
+// Which unit of a read QXmpp could not read is not known: naming the first would blame a sender
+// (a contact whose vCard answer came first) for another's stanza.
+void TestStanzaGate::unreadableReadOfSeveralUnitsNamesNone()
+{
+    Client client;
+    Messages messages(client);
+    QSignalSpy refusals(client.stanzaGate(), &StanzaGate::refused);
+    client.stanzaGate()->receive(StreamOpening);
+    client.stanzaGate()->receive(message("first", "fine") + message("broken", "a</bod>"));
+    QCOMPARE(refusals.size(), 1);
+    QCOMPARE(refusals.first().at(0).toInt(), int(StanzaScanner::NotWellFormed));
+    QCOMPARE(refusals.first().at(1).toString(), QString());
+    QCOMPARE(refusals.first().at(2).toString(), QString());
+    // Nothing more of the stream reaches QXmpp.
+    client.stanzaGate()->receive(message("after", "fine"));
+    QVERIFY(messages.received.isEmpty());
+    QCOMPARE(refusals.size(), 1);
 }
 
 void TestStanzaGate::unreadPayloadReachesNobody_data()
