@@ -1,8 +1,14 @@
 // The session's sub-sessions as the user sees and drives them: their list model, the host each is
-// connected to, and stopping and starting one through the simulated service, refusals included.
+// connected to, stopping and starting one through the simulated service, refusals included, and what a
+// sub-session that signs in after the session brings.
 #include "support/model_tester.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "vorn/backend/connection.h"
+#include "vorn/contacts/blf_controller.h"
+#include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
+#include "vorn/contacts/properties.h"
 #include "vorn/requests/request_channel.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/sessions/sub_session_model.h"
@@ -13,6 +19,8 @@
 
 using Vorn::Backend::Request;
 using Vorn::Backend::RequestError;
+using Vorn::Backend::SignInResult;
+using Vorn::Contacts::IContact;
 using Vorn::Sessions::SubSession;
 using Vorn::Sessions::SubSessionModel;
 
@@ -63,6 +71,7 @@ private slots:
     void askingWhereItMakesNoSense();
     void signingOutDuringAStop();
     void serviceRefusesWhatTheAccountLacks();
+    void lateSignInIsTakenAsTheSignIns();
 
 private:
     void signIn(const QByteArray& members = QByteArray());
@@ -321,6 +330,66 @@ void TestSubSessions::serviceRefusesWhatTheAccountLacks()
         this, nullptr, [&refused](const RequestError& error) { refused = error.code == RequestError::Refused; });
     QTRY_VERIFY(refused);
     QVERIFY(!m_Sim.service->sessions().isSubSessionStopped(User, SubSession::XMPP));
+}
+
+// What the calls' sub-session signing in late carries reaches the session as if it had come with the
+// sign-in: its host, the user's own address, history, and a busy lamp the sign-in did not have.
+void TestSubSessions::lateSignInIsTakenAsTheSignIns()
+{
+    signIn();
+    Vorn::Sessions::SessionManager& session = *m_Sim.session;
+    QVERIFY(!session.getBlfController());
+    QSignalSpy busyLampAdded(&session, &Vorn::Sessions::SessionManagerBase::busyLampAdded);
+    const int historyBefore = session.historyRecords().size();
+    const auto tell = [this](const SignInResult& details) {
+        m_Sim.service->tellSignedIn(User, [details](Vorn::Backend::Connection* connection) {
+            emit connection->subSessionSignedIn(SubSession::SIP, details);
+        });
+    };
+    Vorn::History::Record call;
+    call.id = QStringLiteral("late-call");
+    call.type = Vorn::History::Record::Call;
+    SignInResult details;
+    details.services = QStringList {QStringLiteral("sip")};
+    details.subSessionHosts.insert(SubSession::SIP, QStringLiteral("pbx.example.net"));
+    details.own.properties.insert(Vorn::Contacts::Properties::Uri, QStringLiteral("sip:x@pbx.example.net"));
+    details.history = {call};
+    details.busyLamp = true;
+    details.busyLampLines = {QVariantMap {{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("Bob")},
+        {QStringLiteral("number"), QStringLiteral("2002")}, {QStringLiteral("state"), int(IContact::BlfAvailable)}}};
+    tell(details);
+
+    QTRY_COMPARE(subSession(SubSession::SIP)->currentHost(), QStringLiteral("pbx.example.net"));
+    IContact* own = session.contactsManager()->getOwnContact();
+    QCOMPARE(own->propertyText(Vorn::Contacts::Properties::Uri), QStringLiteral("sip:x@pbx.example.net"));
+    // What the sign-in gave stays.
+    QCOMPARE(own->propertyText(Vorn::Contacts::Properties::DisplayName), QStringLiteral("X"));
+    QCOMPARE(session.historyRecords().size(), historyBefore + 1);
+    QCOMPARE(session.historyRecords().last().id, call.id);
+    QVERIFY(session.getBlfController());
+    QCOMPARE(busyLampAdded.size(), 1);
+    QSignalSpy ready(session.getBlfController(), &Vorn::Contacts::BlfController::blfControllerReady);
+    QVERIFY(ready.wait());
+    const QList<IContact*> lines = session.contactsManager()->getBusyLampContacts();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first()->propertyText(Vorn::Contacts::Properties::WorkPhone), QStringLiteral("2002"));
+    QCOMPARE(int(lines.first()->getBlfState()), int(IContact::BlfAvailable));
+    // The lamp follows the connection's reports from then on.
+    QVariantMap busy = details.busyLampLines.first().toMap();
+    busy.insert(QStringLiteral("state"), int(IContact::BlfBusyInCall));
+    m_Sim.service->tellSignedIn(
+        User, [busy](Vorn::Backend::Connection* connection) { emit connection->busyLampLineChanged(busy); });
+    QTRY_COMPARE(int(lines.first()->getBlfState()), int(IContact::BlfBusyInCall));
+
+    // Calls signing in again bring their history again: only what is new is added; the lamp stays the one.
+    Vorn::History::Record next = call;
+    next.id = QStringLiteral("next-call");
+    details.history = {call, next};
+    tell(details);
+    QTRY_COMPARE(session.historyRecords().size(), historyBefore + 2);
+    QCOMPARE(session.historyRecords().last().id, next.id);
+    QCOMPARE(busyLampAdded.size(), 1);
+    QCOMPARE(session.contactsManager()->getBusyLampContacts().size(), 1);
 }
 
 QTEST_MAIN(TestSubSessions)
